@@ -1,0 +1,44 @@
+# Compiler settings shared by every target, and the helpers that give each
+# folder its one library, test executable or benchmark executable.
+
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  # Binaries must run on any CI machine: no newer instruction set than v2.
+  add_compile_options(-O2 -march=x86-64-v2)
+endif()
+
+if(TINTORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -O1 -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tintora_library(<name> [DEPS <targets>...])
+# One static library from every source file of the calling folder.
+function(tintora_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# tintora_test(<name> DEPS <targets>...)
+# One GoogleTest executable from every test source of the calling folder.
+function(tintora_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "TINTORA_PLATFORM=headless")
+endfunction()
+
+# tintora_bench(<name> DEPS <targets>...)
+function(tintora_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

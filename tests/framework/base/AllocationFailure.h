@@ -1,0 +1,27 @@
+#pragma once
+#include "framework/base/MemHooks.h"
+
+// Makes the reallocate and allocate hooks fail from the n-th call on, for as
+// long as the object lives. Keep its scope tight: the test framework's own
+// allocations go through the same hooks.
+class AllocationFailure {
+ public:
+  explicit AllocationFailure(int succeedingCalls = 0) : m_saved(gMemHooks) {
+    s_remaining = succeedingCalls;
+    s_real = m_saved;
+    gMemHooks.allocate = [](size_t bytes) -> void* {
+      return s_remaining-- > 0 ? s_real.allocate(bytes) : nullptr;
+    };
+    gMemHooks.reallocate = [](void* block, size_t bytes) -> void* {
+      return s_remaining-- > 0 ? s_real.reallocate(block, bytes) : nullptr;
+    };
+  }
+  ~AllocationFailure() { gMemHooks = m_saved; }
+  AllocationFailure(const AllocationFailure&) = delete;
+  AllocationFailure& operator=(const AllocationFailure&) = delete;
+
+ private:
+  tCMemHooks m_saved;
+  static inline int s_remaining = 0;
+  static inline tCMemHooks s_real{};
+};

@@ -1,0 +1,52 @@
+#include "framework/base/MemHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "framework/base/BaseObject.h"
+#include "tests/framework/base/AllocationFailure.h"
+
+TEST(MemHooks, ZeroByteAllocationsGiveDistinctUsableBlocks) {
+  void* a = MemAllocate(0);
+  void* b = MemAllocate(0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  MemFree(a);
+  MemFree(b);
+}
+
+TEST(MemHooks, ReallocatingToZeroKeepsABlockAndNullAllocates) {
+  void* block = MemReallocate(nullptr, 16);
+  ASSERT_NE(block, nullptr);
+  block = MemReallocate(block, 0);
+  ASSERT_NE(block, nullptr);
+  MemFree(block);
+  MemFree(nullptr);  // does nothing
+}
+
+TEST(MemHooks, AvailableMemoryIsReported) { EXPECT_GT(MemAvailable(), 0u); }
+
+TEST(MemHooks, PlainNewThrowsAndNothrowNewGivesNullWhenTheHookFails) {
+  bool threw = false;
+  int* nothrowResult = reinterpret_cast<int*>(1);
+  {
+    AllocationFailure failure;
+    nothrowResult = new (std::nothrow) int(3);
+    try {
+      int* never = new int(4);
+      delete never;
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+  }
+  EXPECT_EQ(nothrowResult, nullptr);
+  EXPECT_TRUE(threw);
+}
+
+TEST(MemHooks, DeletingNullDoesNothing) {
+  tCBaseObject* none = nullptr;
+  delete none;
+  SUCCEED();
+}
