@@ -1,0 +1,58 @@
+#include "framework/app/AppBase.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/ProcessInfo.h"
+
+namespace {
+
+CAppBase* gApp = nullptr;
+
+// TINTORA_HOME stands in for the executable's folder in tests and in the
+// build tree, where the resources do not lie beside the executable.
+std::string ProgramFolderPath() {
+  const char* home = std::getenv("TINTORA_HOME");
+  if (home && *home) {
+    std::string folder(home);
+    if (folder.back() != '/') folder += '/';
+    return folder;
+  }
+  const std::string executable = platform::ExecutablePath();
+  return executable.substr(0, executable.rfind('/') + 1);
+}
+
+}  // namespace
+
+CAppBase::CAppBase() {
+  gApp = this;
+  m_programFolder.AssignNarrow(ProgramFolderPath().c_str());
+  m_baseFolder = m_programFolder;
+  SetAppServices(&m_services);
+}
+
+CAppBase::~CAppBase() {
+  if (GetAppServices() == &m_services) SetAppServices(nullptr);
+  if (gApp == this) gApp = nullptr;
+}
+
+void CAppBase::HideAllCursors() {
+  HideSystemCursor();
+  HideCustomCursor();
+}
+
+int CAppBase::IsSystemCursorVisible() { return m_systemCursorHidden ? 0 : 1; }
+
+// Without a main window there is no backdrop to draw the custom cursor.
+void CAppBase::HideCustomCursor() {}
+void CAppBase::ShowCustomCursor() {}
+int CAppBase::IsCustomCursorVisible() { return 0; }
+
+int CAppBase::IsTickReady() { return m_tickReady; }
+void CAppBase::SetTickReady() { m_tickReady = 1; }
+void CAppBase::ClearTickReady() { m_tickReady = 0; }
+
+CAppBase* GetApp() { return gApp; }
+
+// Window objects arrive with the window layer; until then there is no main one.
+CWinWindow* GetMainWindow() { return nullptr; }

@@ -1,0 +1,10 @@
+#include "framework/base/AppServices.h"
+
+namespace {
+
+tCAppServices* gAppServices = nullptr;
+
+}  // namespace
+
+void SetAppServices(tCAppServices* services) { gAppServices = services; }
+tCAppServices* GetAppServices() { return gAppServices; }

@@ -1,0 +1,140 @@
+#include "framework/base/JobGroup.h"
+
+#include "framework/base/MemHooks.h"
+#include "framework/base/Result.h"
+#include "platform/ThreadPool.h"
+#include "platform/ThreadPriority.h"
+
+std::atomic<int> ProcessorCount{1};
+std::atomic<int> MultithreadingEnabled{1};
+
+// Taken from the allocate hook for each queued job and freed by the worker.
+struct tCJobRecord {
+  union {
+    tCJobFunction one;
+    tCJobFunction2 two;
+  } function;
+  int kind;  // 0: function(argument), 1: function(target, argument)
+  intptr_t target;
+  intptr_t argument;
+  tCJobGroup* group;  // null for an ungrouped work item
+};
+
+namespace {
+
+tCJobRecord OneArgumentJob(tCJobFunction function, intptr_t argument, tCJobGroup* group) {
+  tCJobRecord job{};
+  job.function.one = function;
+  job.kind = 0;
+  job.argument = argument;
+  job.group = group;
+  return job;
+}
+
+tCJobRecord TwoArgumentJob(tCJobFunction2 function, intptr_t target, intptr_t argument,
+                           tCJobGroup* group) {
+  tCJobRecord job{};
+  job.function.two = function;
+  job.kind = 1;
+  job.target = target;
+  job.argument = argument;
+  job.group = group;
+  return job;
+}
+
+bool HasFunction(const tCJobRecord& job) {
+  return job.kind == 1 ? job.function.two != nullptr : job.function.one != nullptr;
+}
+
+void CallJob(const tCJobRecord& job) {
+  if (job.kind == 1)
+    job.function.two(job.target, job.argument);
+  else
+    job.function.one(job.argument);
+}
+
+}  // namespace
+
+tCJobGroup::tCJobGroup() : m_pending(1), m_semaphore(0), m_waiterCount(0), m_refusedCount(0) {}
+
+int tCJobGroup::PostFunction(tCJobFunction function, intptr_t argument) {
+  return PostJob(OneArgumentJob(function, argument, this));
+}
+
+int tCJobGroup::Post(tCJobFunction2 function, intptr_t target, intptr_t argument) {
+  return PostJob(TwoArgumentJob(function, target, argument, this));
+}
+
+int tCJobGroup::QueueWorkItem(tCJobFunction function, intptr_t value) {
+  return PostJob(OneArgumentJob(function, value, nullptr));
+}
+
+int tCJobGroup::QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second) {
+  return PostJob(TwoArgumentJob(function, first, second, nullptr));
+}
+
+int tCJobGroup::PostJob(const tCJobRecord& job) {
+  if (!MultithreadingEnabled) {
+    if (HasFunction(job)) CallJob(job);
+    return kResultSuccess;
+  }
+  auto* record = static_cast<tCJobRecord*>(MemAllocate(sizeof(tCJobRecord)));
+  if (!record) return kResultOutOfMemory;
+  *record = job;
+  if (job.group) job.group->CountJob();
+  if (!platform::QueueWorkItem(WorkerRoutine, record)) {
+    // Neither lose the job nor leave it counted: run it here, through the
+    // same routine, so the count drops as if a worker had taken it.
+    if (job.group) ++job.group->m_refusedCount;
+    WorkerRoutine(record);
+  }
+  return kResultSuccess;
+}
+
+int tCJobGroup::WorkerRoutine(void* context) {
+  auto* record = static_cast<tCJobRecord*>(context);
+  if (!record) return 0;
+  if (HasFunction(*record)) {
+    const int saved = platform::CurrentThreadPriority();
+    platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+    CallJob(*record);
+    platform::SetCurrentThreadPriority(saved);
+  }
+  if (record->group) record->group->FinishJob();
+  MemFree(record);
+  return 1;
+}
+
+void tCJobGroup::CountJob() {
+  std::lock_guard countLock(m_countLock);
+  ++m_pending;
+}
+
+// Only the step that brings the count to 0 wakes the waiters, and it holds
+// the count lock, under which a waiter registers itself: no lost wake-up.
+void tCJobGroup::FinishJob() {
+  std::lock_guard countLock(m_countLock);
+  if (--m_pending != 0) return;
+  std::lock_guard waiterLock(m_waiterLock);
+  const int waiters = m_waiterCount;
+  if (waiters > 0) m_semaphore.release(waiters);
+  m_waiterCount = 0;
+}
+
+int tCJobGroup::WaitAll() {
+  FinishJob();  // the group's own count
+  std::unique_lock countLock(m_countLock);
+  if (m_pending != 0) {
+    ++m_waiterCount;
+    countLock.unlock();
+    {
+      platform::BlockingWaitScope blocking;
+      m_semaphore.acquire();
+    }
+    countLock.lock();
+    std::lock_guard waiterLock(m_waiterLock);
+    if (m_waiterCount > 0) --m_waiterCount;
+  }
+  m_pending = 0;
+  return m_refusedCount ? kResultCreateFailed : kResultSuccess;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <semaphore>
+
+// The number of processors the application reported at start-up, 1 until
+// then and whenever it reports 1 or less. Posting code reads it to decide
+// whether to split a batch and into how many jobs; the group itself does not.
+extern std::atomic<int> ProcessorCount;
+
+// The multithreading switch of the preferences, 1 at start. At 0 every job
+// runs at once on the posting thread. Read at every post, from any thread.
+extern std::atomic<int> MultithreadingEnabled;
+
+// A job's function. Arguments are pointer-sized so that a job can be handed
+// either plain values or pointers to its target and its record.
+typedef int (*tCJobFunction)(intptr_t argument);
+typedef int (*tCJobFunction2)(intptr_t target, intptr_t argument);
+
+struct tCJobRecord;
+
+// A batch of independent jobs on the system thread pool. A local object of
+// the posting function for one batch: construct, post, WaitAll, destroy.
+// After WaitAll the group holds no count of its own, so it is not reused.
+class tCJobGroup {
+ public:
+  tCJobGroup();
+  tCJobGroup(const tCJobGroup&) = delete;
+  tCJobGroup& operator=(const tCJobGroup&) = delete;
+
+  // 0, or 5 when the job record cannot be allocated (the job then neither
+  // runs nor counts). With multithreading off the job runs inside the call.
+  int PostFunction(tCJobFunction function, intptr_t argument);
+  int Post(tCJobFunction2 function, intptr_t target, intptr_t argument);
+
+  // Returns when every posted job has finished: 0, or 24 when the pool
+  // refused some of them, which then ran on the posting thread inside their
+  // post.
+  int WaitAll();
+
+  // One work item outside any group: nobody waits for it. Same rules and
+  // results as the posts; a one-value item is called with its value alone.
+  static int QueueWorkItem(tCJobFunction function, intptr_t value);
+  static int QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second);
+
+  static int GetWorkerCount() { return ProcessorCount; }
+  static bool IsMultithreaded() { return MultithreadingEnabled != 0; }
+
+ private:
+  static int PostJob(const tCJobRecord& job);
+  static int WorkerRoutine(void* record);
+  void CountJob();
+  void FinishJob();
+
+  // 1 for the group's own count until WaitAll, plus one per unfinished job.
+  int m_pending;
+  std::mutex m_countLock;
+  std::counting_semaphore<10000> m_semaphore;
+  std::mutex m_waiterLock;
+  // Threads sleeping on the semaphore.
+  std::atomic<int> m_waiterCount;
+  // Jobs the pool refused; touched by the posting thread only.
+  int m_refusedCount;
+};

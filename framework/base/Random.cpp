@@ -1,0 +1,15 @@
+#include "framework/base/Random.h"
+
+uint32_t tCRandom::NextWord() {
+  s0 = 36969u * (s0 & 0xFFFFu) + (s0 >> 16) + 214013u;
+  s1 = 18000u * (s1 & 0xFFFFu) + (s1 >> 16) + 0x9E3779B9u;
+  return s0 ^ s1;
+}
+
+int tCRandom::NextInt() { return static_cast<int>(NextWord() & 0xFFFFu); }
+
+float tCRandom::NextFloat() {
+  const uint32_t x = NextWord();
+  const uint32_t v = ((x << 16) ^ x) & 0x0FFFFFFFu;
+  return static_cast<float>(v / 268435456.0);
+}

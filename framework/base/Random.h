@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+// The small random source of brush engines, stickers, noise and widgets: a
+// multiply-with-carry pair on 16-bit halves. There is no common default seed:
+// every owner states its two seeds, and may read or set them directly (the
+// first seed is also the hash seed of the noise functions).
+struct tCRandom {
+  uint32_t s0;
+  uint32_t s1;
+
+  constexpr tCRandom(uint32_t seed0, uint32_t seed1) : s0(seed0), s1(seed1) {}
+
+  // Both draws advance both seeds, so integers and floats share one sequence.
+  // NextInt: 0 to 65535.
+  int NextInt();
+  // NextFloat: 0 to 1 inclusive; the largest draws round to 1.0.
+  float NextFloat();
+
+ private:
+  // Advances both seeds and gives the mixed word s0 XOR s1.
+  uint32_t NextWord();
+};
+
+static_assert(std::is_trivially_copyable_v<tCRandom>);

@@ -1,0 +1,21 @@
+#pragma once
+#include <span>
+
+// Numbers as text exactly as the C library prints and reads them in the "C"
+// locale, whatever locale the process runs in (files and scripts must not
+// change with the user's decimal separator).
+
+namespace platform {
+
+// Each writes at most out.size() characters, no terminator, and returns the
+// count written; longer text is cut as snprintf cuts it.
+int PrintInt(std::span<char16_t> out, int value);                     // "%d"
+int PrintUnsigned(std::span<char16_t> out, unsigned value);           // "%u"
+int PrintGeneral(std::span<char16_t> out, double value);              // "%g"
+int PrintFixed(std::span<char16_t> out, double value, int decimals);  // "%.<decimals>f"
+
+// The leading decimal number of a narrow text as atof reads it (0 when the
+// text, or the pointer, holds none).
+double ParseLeadingReal(const char* text);
+
+}  // namespace platform

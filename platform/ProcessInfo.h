@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The full path of the running executable in UTF-8, with symbolic links
+// resolved; empty when the system cannot tell.
+std::string ExecutablePath();
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace platform {
+
+// The process-wide pool of worker threads that runs queued work items.
+// Workers are started on demand, up to one per processor (at least two); a
+// worker that blocks in a BlockingWaitScope is replaced while it waits.
+// At process exit the pool refuses new items, runs those already queued and
+// joins its workers.
+
+// What the routine returns is its own business; the pool does not look at it.
+typedef int (*WorkItemRoutine)(void* context);
+
+// False when the item cannot be queued (the pool is shutting down, refuses
+// items, or no worker can be started); the routine is then not called.
+bool QueueWorkItem(WorkItemRoutine routine, void* context);
+
+// The number of workers the pool keeps for items that do not block.
+int ThreadPoolSize();
+
+// Marks the calling thread as waiting for other work items while the scope
+// lives. On a pool worker this lets the pool start a stand-in, so a job that
+// waits for jobs queued behind it cannot stall the pool; elsewhere it does
+// nothing.
+class BlockingWaitScope {
+ public:
+  BlockingWaitScope();
+  ~BlockingWaitScope();
+  BlockingWaitScope(const BlockingWaitScope&) = delete;
+  BlockingWaitScope& operator=(const BlockingWaitScope&) = delete;
+
+ private:
+  bool m_onPoolThread;
+};
+
+// Tests only: while set, QueueWorkItem refuses every item.
+void SetThreadPoolRefusesWorkItems(bool refuse);
+
+}  // namespace platform

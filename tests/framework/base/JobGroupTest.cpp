@@ -1,0 +1,301 @@
+#include "framework/base/JobGroup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+#include "framework/base/Result.h"
+#include "platform/ThreadPool.h"
+#include "platform/ThreadPriority.h"
+#include "tests/framework/base/AllocationFailure.h"
+
+namespace {
+
+// Where each job ran and in which order; a job's argument is its index.
+struct Log {
+  static constexpr int kSlots = 64;
+  std::array<std::thread::id, kSlots> thread{};
+  std::array<int, kSlots> order{};
+  std::array<intptr_t, kSlots> target{};
+  std::atomic<int> next{0};
+};
+
+Log* gLog = nullptr;
+
+void Record(intptr_t target, intptr_t index) {
+  gLog->thread[index] = std::this_thread::get_id();
+  gLog->target[index] = target;
+  gLog->order[index] = gLog->next++;
+}
+
+int OneArgumentJob(intptr_t index) {
+  Record(0, index);
+  return 0;
+}
+
+int TwoArgumentJob(intptr_t target, intptr_t index) {
+  Record(target, index);
+  return 0;
+}
+
+// Job i goes by PostFunction when even, by Post with target i + 1000 when odd.
+int PostOne(tCJobGroup& group, int i) {
+  return i % 2 ? group.Post(TwoArgumentJob, i + 1000, i) : group.PostFunction(OneArgumentJob, i);
+}
+
+// Posts jobs 0..count-1; returns the first non-zero post result.
+int PostAll(tCJobGroup& group, int count) {
+  int result = 0;
+  for (int i = 0; i < count; ++i) {
+    const int posted = PostOne(group, i);
+    if (posted && !result) result = posted;
+  }
+  return result;
+}
+
+class JobGroup : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &m_log; }
+  void TearDown() override {
+    MultithreadingEnabled = 1;
+    platform::SetThreadPoolRefusesWorkItems(false);
+    gLog = nullptr;
+  }
+
+  void ExpectRanAll(int count) {
+    EXPECT_EQ(m_log.next, count);
+    for (int i = 0; i < count; ++i) {
+      EXPECT_NE(m_log.thread[i], std::thread::id()) << "job " << i;
+      EXPECT_EQ(m_log.target[i], i % 2 ? i + 1000 : 0) << "job " << i;
+    }
+  }
+
+  // With no worker involved every job ran inside its post: on this thread
+  // and in posting order.
+  void ExpectRanInTurnHere(int count) {
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(m_log.thread[i], std::this_thread::get_id()) << "job " << i;
+      EXPECT_EQ(m_log.order[i], i);
+    }
+  }
+
+  Log m_log;
+};
+
+TEST_F(JobGroup, WaitAllWithNoJobsReturnsAtOnce) {
+  tCJobGroup group;
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+}
+
+TEST_F(JobGroup, EveryJobHasFinishedWhenWaitAllReturns) {
+  tCJobGroup group;
+  ASSERT_EQ(PostAll(group, Log::kSlots), kResultSuccess);
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  ExpectRanAll(Log::kSlots);
+  for (int i = 0; i < Log::kSlots; ++i) EXPECT_NE(m_log.thread[i], std::this_thread::get_id());
+}
+
+// Many small batches, so that jobs finish both before and after the poster
+// starts to wait; a lost wake-up would hang here, an early one fail.
+TEST_F(JobGroup, ManyBatchesInARowEachWaitForTheirJobs) {
+  for (int batch = 0; batch < 300; ++batch) {
+    m_log.next = 0;
+    tCJobGroup group;
+    const int count = 1 + batch % 5;
+    PostAll(group, count);
+    group.WaitAll();
+    ASSERT_EQ(m_log.next, count) << "batch " << batch;
+  }
+}
+
+struct Gate {
+  std::binary_semaphore open{0};
+  std::atomic<int> passed{0};
+};
+
+int PassGate(intptr_t gate) {
+  auto* g = reinterpret_cast<Gate*>(gate);
+  g->open.acquire();
+  ++g->passed;
+  return 0;
+}
+
+TEST_F(JobGroup, WaitAllOutlastsAJobStillBlocked) {
+  Gate gate;
+  tCJobGroup group;
+  ASSERT_EQ(group.PostFunction(PassGate, reinterpret_cast<intptr_t>(&gate)), kResultSuccess);
+  int passedWhenWaitReturned = -1;
+  std::thread poster([&] {
+    group.WaitAll();
+    passedWhenWaitReturned = gate.passed;
+  });
+  gate.open.release();
+  poster.join();
+  EXPECT_EQ(passedWhenWaitReturned, 1);
+}
+
+TEST_F(JobGroup, WithMultithreadingOffJobsRunInTurnInsideTheirPost) {
+  MultithreadingEnabled = 0;
+  EXPECT_FALSE(tCJobGroup::IsMultithreaded());
+  tCJobGroup group;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(PostOne(group, i), kResultSuccess);
+    EXPECT_EQ(m_log.next, i + 1) << "job " << i << " has run when its post returns";
+  }
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  ExpectRanAll(6);
+  ExpectRanInTurnHere(6);
+}
+
+TEST_F(JobGroup, JobsThePoolRefusesRunOnThePosterAndWaitAllReportsIt) {
+  platform::SetThreadPoolRefusesWorkItems(true);
+  tCJobGroup group;
+  EXPECT_EQ(PostAll(group, 6), kResultSuccess);
+  ExpectRanAll(6);
+  ExpectRanInTurnHere(6);
+  EXPECT_EQ(group.WaitAll(), kResultCreateFailed);
+}
+
+TEST_F(JobGroup, AJobWithoutMemoryForItsRecordNeitherRunsNorCounts) {
+  tCJobGroup group;
+  int oneResult = 0;
+  int twoResult = 0;
+  {
+    AllocationFailure failure;
+    oneResult = group.PostFunction(OneArgumentJob, 0);
+    twoResult = group.Post(TwoArgumentJob, 1000, 1);
+  }
+  EXPECT_EQ(oneResult, kResultOutOfMemory);
+  EXPECT_EQ(twoResult, kResultOutOfMemory);
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  EXPECT_EQ(m_log.next, 0);
+}
+
+TEST_F(JobGroup, AJobWithoutAFunctionIsCountedAndFinished) {
+  for (const int multithreading : {0, 1}) {
+    MultithreadingEnabled = multithreading;
+    tCJobGroup group;
+    EXPECT_EQ(group.PostFunction(nullptr, 0), kResultSuccess);
+    EXPECT_EQ(group.Post(nullptr, 0, 0), kResultSuccess);
+    EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  }
+}
+
+// Outer jobs outnumber the pool's workers and each waits for a batch of its
+// own: the waiting workers must not stall the inner jobs queued behind.
+int PostInnerBatch(intptr_t innerRuns) {
+  tCJobGroup inner;
+  for (int i = 0; i < 3; ++i)
+    inner.PostFunction([](intptr_t runs) { return ++*reinterpret_cast<std::atomic<int>*>(runs); },
+                       innerRuns);
+  inner.WaitAll();
+  return 0;
+}
+
+TEST_F(JobGroup, JobsMayWaitForBatchesOfTheirOwn) {
+  std::atomic<int> innerRuns{0};
+  const int outer = 2 * platform::ThreadPoolSize() + 1;
+  tCJobGroup group;
+  for (int i = 0; i < outer; ++i)
+    group.PostFunction(PostInnerBatch, reinterpret_cast<intptr_t>(&innerRuns));
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  EXPECT_EQ(innerRuns, 3 * outer);
+}
+
+int gPriorityInJob = 0;
+
+int NotePriority(intptr_t) {
+  gPriorityInJob = platform::CurrentThreadPriority();
+  return 0;
+}
+
+// The refused path runs the job through the worker routine on a thread of
+// the test's own, whose priority the test knows.
+TEST_F(JobGroup, AJobRunsTimeCriticalAndPutsTheThreadsPriorityBack) {
+  constexpr int kOwnLevel = 3;
+  bool canRaise = false;
+  std::thread([&] {
+    canRaise = platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+  }).join();
+  platform::SetThreadPoolRefusesWorkItems(true);
+  int levelAfter = 0;
+  std::thread([&] {
+    platform::SetCurrentThreadPriority(kOwnLevel);
+    tCJobGroup group;
+    group.PostFunction(NotePriority, 0);
+    group.WaitAll();
+    levelAfter = platform::CurrentThreadPriority();
+  }).join();
+  EXPECT_EQ(gPriorityInJob, canRaise ? platform::kTimeCriticalThreadPriority : kOwnLevel);
+  EXPECT_EQ(levelAfter, kOwnLevel);
+}
+
+struct WorkItemProbe {
+  std::binary_semaphore ran{0};
+  intptr_t first = -1;
+  intptr_t second = -1;
+  std::thread::id thread;
+};
+
+WorkItemProbe* gProbe = nullptr;
+
+int ProbeOne(intptr_t value) {
+  gProbe->second = value;
+  gProbe->thread = std::this_thread::get_id();
+  gProbe->ran.release();
+  return 0;
+}
+
+int ProbeTwo(intptr_t first, intptr_t second) {
+  gProbe->first = first;
+  return ProbeOne(second);
+}
+
+TEST_F(JobGroup, AWorkItemRunsOnceOnAWorkerWithItsValues) {
+  WorkItemProbe one;
+  gProbe = &one;
+  ASSERT_EQ(tCJobGroup::QueueWorkItem(ProbeOne, 7), kResultSuccess);
+  one.ran.acquire();
+  EXPECT_EQ(one.second, 7);
+  EXPECT_NE(one.thread, std::this_thread::get_id());
+
+  WorkItemProbe two;
+  gProbe = &two;
+  ASSERT_EQ(tCJobGroup::QueueWorkItem2(ProbeTwo, 8, 9), kResultSuccess);
+  two.ran.acquire();
+  EXPECT_EQ(two.first, 8);
+  EXPECT_EQ(two.second, 9);
+  gProbe = nullptr;
+}
+
+TEST_F(JobGroup, AWorkItemRunsInsideTheCallWhenItCannotGoToAWorker) {
+  for (const bool multithreadingOff : {true, false}) {
+    MultithreadingEnabled = multithreadingOff ? 0 : 1;
+    platform::SetThreadPoolRefusesWorkItems(!multithreadingOff);
+    WorkItemProbe probe;
+    gProbe = &probe;
+    EXPECT_EQ(tCJobGroup::QueueWorkItem2(ProbeTwo, 1, 2), kResultSuccess);
+    EXPECT_TRUE(probe.ran.try_acquire()) << "multithreading off: " << multithreadingOff;
+    EXPECT_EQ(probe.thread, std::this_thread::get_id());
+    gProbe = nullptr;
+  }
+}
+
+TEST_F(JobGroup, AWorkItemWithoutMemoryForItsRecordDoesNotRun) {
+  WorkItemProbe probe;
+  gProbe = &probe;
+  int result = 0;
+  {
+    AllocationFailure failure;
+    result = tCJobGroup::QueueWorkItem(ProbeOne, 1);
+  }
+  EXPECT_EQ(result, kResultOutOfMemory);
+  EXPECT_FALSE(probe.ran.try_acquire());
+  gProbe = nullptr;
+}
+
+}  // namespace

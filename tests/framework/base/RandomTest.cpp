@@ -1,0 +1,31 @@
+#include "framework/base/Random.h"
+
+#include <gtest/gtest.h>
+
+TEST(Random, FirstDrawFromZeroSeeds) {
+  tCRandom random(0, 0);
+  EXPECT_EQ(random.NextInt(), 0x3A44);
+  EXPECT_EQ(random.s0, 214013u);
+  EXPECT_EQ(random.s1, 0x9E3779B9u);
+}
+
+TEST(Random, IntegerAndFloatDrawsShareOneSequence) {
+  tCRandom intFirst(0, 0);
+  EXPECT_EQ(intFirst.NextInt(), 0x3A44);
+  EXPECT_EQ(intFirst.NextFloat(), 0.5621957778930664f);
+  EXPECT_EQ(intFirst.NextInt(), 0xD478);
+
+  tCRandom floatFirst(0, 0);
+  EXPECT_EQ(floatFirst.NextFloat(), 0.27739930152893066f);
+  EXPECT_EQ(floatFirst.NextInt(), 0xC105);
+  EXPECT_EQ(floatFirst.s0, 0x265D76C5u);
+  EXPECT_EQ(floatFirst.s1, 0xBFA6B7C0u);
+}
+
+TEST(Random, FloatsReachBothEndsInclusive) {
+  // Seeds picked so that the first draw's 28-bit value is all ones / zero.
+  tCRandom top(2101607446u, 0);
+  EXPECT_EQ(top.NextFloat(), 1.0f);
+  tCRandom bottom(1891040278u, 0);
+  EXPECT_EQ(bottom.NextFloat(), 0.0f);
+}

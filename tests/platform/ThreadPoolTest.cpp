@@ -1,0 +1,131 @@
+#include "platform/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <semaphore>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using platform::QueueWorkItem;
+
+// Lifts the refusal however a test ends.
+struct RefusalScope {
+  RefusalScope() { platform::SetThreadPoolRefusesWorkItems(true); }
+  ~RefusalScope() { platform::SetThreadPoolRefusesWorkItems(false); }
+};
+
+struct Tally {
+  std::atomic<int> runs{0};
+  std::atomic<int> onCaller{0};
+  std::thread::id caller = std::this_thread::get_id();
+  std::counting_semaphore<1000> done{0};
+};
+
+int CountRun(void* context) {
+  auto* tally = static_cast<Tally*>(context);
+  if (std::this_thread::get_id() == tally->caller) ++tally->onCaller;
+  ++tally->runs;
+  tally->done.release();
+  return 0;
+}
+
+TEST(ThreadPool, RunsEveryQueuedItemOnAWorker) {
+  EXPECT_GE(platform::ThreadPoolSize(), 2);
+  constexpr int kItems = 200;
+  Tally tally;
+  for (int i = 0; i < kItems; ++i) ASSERT_TRUE(QueueWorkItem(CountRun, &tally));
+  for (int i = 0; i < kItems; ++i) tally.done.acquire();
+  EXPECT_EQ(tally.runs, kItems);
+  EXPECT_EQ(tally.onCaller, 0);
+}
+
+TEST(ThreadPool, RefusesItemsWithoutRunningThemWhileToldTo) {
+  Tally tally;
+  {
+    RefusalScope refusal;
+    EXPECT_FALSE(QueueWorkItem(CountRun, &tally));
+  }
+  EXPECT_FALSE(QueueWorkItem(nullptr, &tally));
+  ASSERT_TRUE(QueueWorkItem(CountRun, &tally));
+  tally.done.acquire();
+  EXPECT_EQ(tally.runs, 1);
+}
+
+// Each outer item waits for an inner item queued behind all the outer ones;
+// with more outer items than workers that only ends if blocked workers get
+// stand-ins.
+struct Nested {
+  std::counting_semaphore<1000> outerDone{0};
+};
+
+struct Inner {
+  std::binary_semaphore ran{0};
+};
+
+int ReleaseInner(void* context) {
+  static_cast<Inner*>(context)->ran.release();
+  return 0;
+}
+
+int WaitForInner(void* context) {
+  Inner inner;
+  // Refused while the process exits: then nobody else will run it.
+  if (!QueueWorkItem(ReleaseInner, &inner)) ReleaseInner(&inner);
+  {
+    platform::BlockingWaitScope blocking;
+    inner.ran.acquire();
+  }
+  static_cast<Nested*>(context)->outerDone.release();
+  return 0;
+}
+
+TEST(ThreadPool, AnItemWaitingForItemsQueuedBehindItDoesNotStallThePool) {
+  const int outer = 2 * platform::ThreadPoolSize() + 1;
+  Nested nested;
+  for (int i = 0; i < outer; ++i) ASSERT_TRUE(QueueWorkItem(WaitForInner, &nested));
+  for (int i = 0; i < outer; ++i) nested.outerDone.acquire();
+}
+
+// The exit cases run in a fresh process: the pool's workers do not survive
+// a plain fork.
+class ThreadPoolExit : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+int QueueNestedAndWait(void*) {
+  Nested nested;
+  int accepted = 0;
+  for (int i = 0; i < 8; ++i) accepted += QueueWorkItem(WaitForInner, &nested) ? 1 : 0;
+  platform::BlockingWaitScope blocking;
+  for (int i = 0; i < accepted; ++i) nested.outerDone.acquire();
+  return 0;
+}
+
+int ExitFromItem(void*) {
+  std::exit(3);
+}
+
+TEST_F(ThreadPoolExit, ExitWhileNestedItemsRunEnds) {
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 4; ++i) QueueWorkItem(QueueNestedAndWait, nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ThreadPoolExit, ExitCalledFromAnItemEnds) {
+  EXPECT_EXIT(
+      {
+        QueueWorkItem(ExitFromItem, nullptr);
+        for (;;) std::this_thread::yield();
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
