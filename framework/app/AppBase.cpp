@@ -52,6 +52,11 @@ int CAppBase::IsTickReady() { return m_tickReady; }
 void CAppBase::SetTickReady() { m_tickReady = 1; }
 void CAppBase::ClearTickReady() { m_tickReady = 0; }
 
+int CAppBase::OpenResources() {
+  SetAppResources(&m_resources);
+  return m_resources.Open();
+}
+
 CAppBase* GetApp() { return gApp; }
 
 // Window objects arrive with the window layer; until then there is no main one.

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/app/AppServicesAdapter.h"
+#include "framework/base/AppResources.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/WideString.h"
 
@@ -35,6 +36,28 @@ class CAppBase : public tCCmdTarget {
   virtual void SetTickReady();
   virtual void ClearTickReady();
 
+  // The start-up step that opens the resource files and loads the main
+  // string table, registering them for the framework's loaders; answers the
+  // first failure.
+  int OpenResources();
+  tCAppResources& GetResources() { return m_resources; }
+  // Pools 0 to 5 (0 text and image lists, 1 images, 5 fonts); pool -1
+  // searches pools 0 to 4. The pools own what is added.
+  tCResourceObject* FindResource(int pool, const tCString& name) {
+    return m_resources.FindResource(pool, name);
+  }
+  tCResourceObject* FindResourceById(int pool, int id) {
+    return m_resources.FindResourceById(pool, id);
+  }
+  int AddResource(int pool, tCResourceObject* object) {
+    return m_resources.AddResource(pool, object);
+  }
+  // The part-th "|" field of the text of id in the main string table, or
+  // "%%String Table Error".
+  int GetString(tCString& out, int id, int part = 0) {
+    return m_resources.GetStringTable().GetString(out, id, part);
+  }
+
  protected:
   // Kept by the platform's HideSystemCursor and ShowSystemCursor.
   int m_systemCursorHidden = 0;
@@ -44,6 +67,8 @@ class CAppBase : public tCCmdTarget {
   tCString m_programFolder;
   tCString m_baseFolder;
   CAppServicesAdapter m_services{*this};
+  // Its pools are cleared 0 to 5 before its tables and files go.
+  tCAppResources m_resources;
 };
 
 // Null while no application object exists.

@@ -20,6 +20,7 @@ class CAppServicesAdapter final : public tCAppServices {
   int IsTickReady() override;
   void SetTickReady() override;
   void ClearTickReady() override;
+  int DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t payload) override;
 
  private:
   CAppBase& m_app;

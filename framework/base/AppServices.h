@@ -3,6 +3,8 @@
 
 #include "framework/base/BaseObject.h"
 
+class tCCmdTarget;
+
 // What the framework base needs of the application object, which lives in a
 // library above it. The application registers itself at construction; while
 // nothing is registered (tests, early start-up) the base behaves as if there
@@ -24,6 +26,24 @@ class tCAppServices : public tCBaseObject {
   virtual int IsTickReady() = 0;
   virtual void SetTickReady() = 0;
   virtual void ClearTickReady() = 0;
+
+  // Offers a notification (0xF1xxxxxx) to the application's handlers in turn
+  // and returns the first non-zero answer, 0 when nobody answered. A
+  // non-zero answer to a progress notification means "cancel".
+  virtual int DispatchNotification(uint32_t /*code*/, tCCmdTarget* /*sender*/,
+                                   int64_t /*payload*/) {
+    return 0;
+  }
+
+  // The first save remembers which cursor is visible and shows the system
+  // cursor; later saves do nothing until a restore puts that state back.
+  // An application without standard cursors keeps these defaults.
+  virtual void SaveCursorState() {}
+  virtual void RestoreCursorState() {}
+  // Standard cursor types: 0 arrow, 1 hand, 2 wait, 3 cross, 4 no-entry,
+  // 5 text I-beam; another value is stored without changing the cursor.
+  virtual int GetCursorType() { return 0; }
+  virtual void SetCursorType(int /*type*/) {}
 };
 
 // Null unregisters.

@@ -1,0 +1,86 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/base/Stream.h"
+#include "framework/base/WideString.h"
+
+// The text readers' view of a stream: units (bytes, or little-endian UTF-16
+// units) one by one, read ahead in blocks. A block that comes back short is
+// the last; a trailing half unit is left alone. The readers put the stream's
+// position back behind what they used, since they always read ahead.
+template <class Unit, int kBlockBytes>
+class tCStreamUnitReader {
+ public:
+  static_assert(sizeof(Unit) <= 2 && kBlockBytes % 2 == 0);
+
+  explicit tCStreamUnitReader(tCStream* stream) : m_stream(stream) {}
+
+  // False at the end of the data.
+  bool Next(Unit* unit) {
+    if (!Peek(unit)) return false;
+    ++m_index;
+    return true;
+  }
+  bool Peek(Unit* unit) {
+    if (m_index == m_count && !Fill()) return false;
+    const unsigned char* at = m_bytes + m_index * sizeof(Unit);
+    *unit = sizeof(Unit) == 1 ? static_cast<Unit>(at[0]) : static_cast<Unit>(at[0] | (at[1] << 8));
+    return true;
+  }
+  // True when the next unit is the first of a block (some readers treat it
+  // specially); reads that block when needed.
+  bool AtBlockStart() {
+    if (m_index == m_count && !Fill()) return false;
+    return m_index == 0;
+  }
+
+ private:
+  bool Fill() {
+    if (m_last) return false;
+    const int64_t before = m_stream->GetPosition();
+    m_stream->Read(m_bytes, kBlockBytes);
+    const int64_t got = std::clamp<int64_t>(m_stream->GetPosition() - before, 0, kBlockBytes);
+    m_last = got < kBlockBytes;
+    m_count = static_cast<int>(got / static_cast<int64_t>(sizeof(Unit)));
+    m_index = 0;
+    return m_count > 0;
+  }
+
+  tCStream* m_stream;
+  unsigned char m_bytes[kBlockBytes];
+  int m_count = 0;
+  int m_index = 0;
+  bool m_last = false;
+};
+
+// Gathers the units of a line and appends them to the output string in
+// runs, so that the string grows rarely.
+class tCUnitCollector {
+ public:
+  explicit tCUnitCollector(tCString* out) : m_out(out) {}
+  int Add(char16_t unit) {
+    m_run[m_count++] = unit;
+    return m_count == kRunLength ? Flush() : 0;
+  }
+  int Flush() {
+    const int count = m_count;
+    m_count = 0;
+    return m_out->Append(m_run, count);
+  }
+
+ private:
+  static constexpr int kRunLength = 512;
+  tCString* m_out;
+  char16_t m_run[kRunLength];
+  int m_count = 0;
+};
+
+// The swap rule of the UTF-16 text readers: units from 0xFEFF on are never
+// swapped, so both byte-order marks stay recognisable.
+inline char16_t SwappedUnit(char16_t unit, int byteSwap) {
+  return byteSwap && unit <= 0xFEFE ? static_cast<char16_t>((unit << 8) | (unit >> 8)) : unit;
+}
+
+inline constexpr char16_t kByteOrderMark = 0xFEFF;
+inline constexpr char16_t kSwappedByteOrderMark = 0xFFFE;

@@ -1,0 +1,35 @@
+#include "platform/DiskFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/TextCodec.h"
+
+namespace platform {
+
+std::FILE* OpenDiskFile(std::u16string_view path, const char* mode) {
+  const std::string utf8 = Utf16ToNarrow(path);
+  return std::fopen(utf8.c_str(), mode);
+}
+
+int64_t DiskFilePosition(std::FILE* file) { return ftello(file); }
+
+int SeekDiskFile(std::FILE* file, int64_t position) {
+  if (position < 0) return -1;
+  return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0 ? 0 : -1;
+}
+
+int64_t DiskFileLength(std::FILE* file) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0) return -1;
+  return status.st_size;
+}
+
+int SetDiskFileLength(std::FILE* file, int64_t length) {
+  if (length < 0) return -1;
+  return ftruncate(fileno(file), static_cast<off_t>(length)) == 0 ? 0 : -1;
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// What the path objects need of the file system and the desktop. Paths are
+// UTF-16 here and UTF-8 on disk; a path without an exact UTF-8 form (an
+// unpaired surrogate) names nothing, so it never reaches a file of another
+// name.
+
+namespace platform {
+
+// Whether anything exists under the path (folders included); symbolic links
+// are followed.
+bool PathExists(std::u16string_view path);
+bool FolderExists(std::u16string_view path);
+
+// Makes one folder whose parent exists; true when the path names a folder
+// afterwards, also when it already did.
+bool MakeFolder(std::u16string_view path);
+
+// The folder that the program's own files are found below, ending with '/':
+// TINTORA_HOME when set, else the folder of the executable; empty when
+// neither is known.
+std::u16string ProgramFolder();
+
+enum class OpenOutcome {
+  kStarted,
+  kNotFound,  // no such file, folder or program
+  kRefused,   // no program takes it, or access was denied
+  kOutOfMemory,
+  kNotAProgram,  // an executable that the system cannot run
+};
+
+// Opens a document, folder or address in the program the desktop associates
+// with it (xdg-open). With parameters, a path that names an executable is run
+// itself, the parameters split into words as a shell would split them but
+// never running commands or a shell.
+OpenOutcome OpenInDesktop(std::u16string_view target, std::u16string_view parameters);
+
+}  // namespace platform
