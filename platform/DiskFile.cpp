@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/TextCodec.h"
@@ -11,7 +12,16 @@ namespace platform {
 
 std::FILE* OpenDiskFile(std::u16string_view path, const char* mode) {
   const std::string utf8 = Utf16ToNarrow(path);
-  return std::fopen(utf8.c_str(), mode);
+  std::FILE* file = std::fopen(utf8.c_str(), mode);
+  // A folder opens for reading here, where the program expects it to fail
+  // as on other systems: every read from it would fail.
+  struct stat status;
+  if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 int64_t DiskFilePosition(std::FILE* file) { return ftello(file); }

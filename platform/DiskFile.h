@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Opens the file with an fopen mode ("rb", "r+b", ...); null on failure.
+// Opens the file with an fopen mode ("rb", "r+b", ...); null on failure and
+// for a folder.
 std::FILE* OpenDiskFile(std::u16string_view path, const char* mode);
 
 // -1 when the position cannot be told.

@@ -1,33 +1,17 @@
 #include "framework/app/AppBase.h"
 
-#include <cstdlib>
-#include <string>
-
-#include "platform/ProcessInfo.h"
+#include "framework/base/ProgramFolder.h"
 
 namespace {
 
 CAppBase* gApp = nullptr;
 
-// TINTORA_HOME stands in for the executable's folder in tests and in the
-// build tree, where the resources do not lie beside the executable.
-std::string ProgramFolderPath() {
-  const char* home = std::getenv("TINTORA_HOME");
-  if (home && *home) {
-    std::string folder(home);
-    if (folder.back() != '/') folder += '/';
-    return folder;
-  }
-  const std::string executable = platform::ExecutablePath();
-  return executable.substr(0, executable.rfind('/') + 1);
-}
-
 }  // namespace
 
 CAppBase::CAppBase() {
   gApp = this;
-  m_programFolder.AssignNarrow(ProgramFolderPath().c_str());
-  m_baseFolder = m_programFolder;
+  m_programFolder = GetProgramFolderPath();
+  m_baseFolder = GetBaseFolderPath();
   SetAppServices(&m_services);
 }
 

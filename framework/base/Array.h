@@ -54,12 +54,13 @@ class tCArray {
   T& operator[](int index) { return m_data[ClampIndex(index)]; }
   const T& operator[](int index) const { return m_data[ClampIndex(index)]; }
 
+  // The same count changes nothing, so an emptied array keeps its storage.
   tCResult SetSize(int n) {
+    if (n == m_count) return kResultSuccess;
     if (n <= 0) {
       RemoveAll();
       return kResultSuccess;
     }
-    if (n == m_count) return kResultSuccess;
     if (Reserve(n) != kResultSuccess) return kResultOutOfMemory;
     if (n > m_count)
       std::uninitialized_value_construct_n(m_data + m_count, n - m_count);

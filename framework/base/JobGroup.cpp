@@ -55,7 +55,10 @@ void CallJob(const tCJobRecord& job) {
 
 }  // namespace
 
-tCJobGroup::tCJobGroup() : m_pending(1), m_semaphore(0), m_waiterCount(0), m_refusedCount(0) {}
+tCJobGroup::tCJobGroup()
+    : m_pending(1), m_semaphore(0), m_waiterCount(0), m_refusedCount(0), m_ownCountDropped(false) {}
+
+tCJobGroup::~tCJobGroup() { WaitAll(); }
 
 int tCJobGroup::PostFunction(tCJobFunction function, intptr_t argument) {
   return PostJob(OneArgumentJob(function, argument, this));
@@ -122,7 +125,12 @@ void tCJobGroup::FinishJob() {
 }
 
 int tCJobGroup::WaitAll() {
-  FinishJob();  // the group's own count
+  // The own count goes once: dropping it again would leave the count below 0
+  // and the caller waiting for ever.
+  if (!m_ownCountDropped) {
+    m_ownCountDropped = true;
+    FinishJob();
+  }
   std::unique_lock countLock(m_countLock);
   if (m_pending != 0) {
     ++m_waiterCount;

@@ -26,6 +26,9 @@ struct tCJobRecord;
 class tCJobGroup {
  public:
   tCJobGroup();
+  // Waits for jobs still running when WaitAll was not called (a poster that
+  // returns early on a failed post), so that no worker touches a freed group.
+  ~tCJobGroup();
   tCJobGroup(const tCJobGroup&) = delete;
   tCJobGroup& operator=(const tCJobGroup&) = delete;
 
@@ -36,7 +39,7 @@ class tCJobGroup {
 
   // Returns when every posted job has finished: 0, or 24 when the pool
   // refused some of them, which then ran on the posting thread inside their
-  // post.
+  // post. A further call only waits for jobs posted since.
   int WaitAll();
 
   // One work item outside any group: nobody waits for it. Same rules and
@@ -62,4 +65,6 @@ class tCJobGroup {
   std::atomic<int> m_waiterCount;
   // Jobs the pool refused; touched by the posting thread only.
   int m_refusedCount;
+  // Whether WaitAll has dropped the group's own count; posting thread only.
+  bool m_ownCountDropped;
 };

@@ -20,7 +20,7 @@ tCProgress::tCProgress(int total, const tCString& title, int mode, tCMillisecond
     m_savedCursorType = app->GetCursorType();
     app->SetCursorType(kWaitCursor);
   }
-  if (Notify(kNotifyProgressBegin, 0)) m_fraction = kCancelled;
+  if (Notify(kNotifyProgressBegin, 0)) Cancel();
 }
 
 tCProgress::~tCProgress() {
@@ -37,13 +37,18 @@ int tCProgress::Notify(uint32_t code, int64_t payload) {
   return app ? app->DispatchNotification(code, this, payload) : 0;
 }
 
+void tCProgress::Cancel() {
+  m_cancelled = 1;
+  m_fraction = kCancelled;
+}
+
 int tCProgress::SetFraction(float fraction) {
-  if (m_fraction == kCancelled) return kResultCancelled;
+  if (m_cancelled) return kResultCancelled;
   const uint32_t elapsed = ElapsedSinceTimerStart();
   if (m_notShown && elapsed >= kShowDelay) {
     m_notShown = 0;
     if (const int answer = Notify(kNotifyProgressShow, 0)) {
-      m_fraction = kCancelled;
+      Cancel();
       return answer;
     }
   }

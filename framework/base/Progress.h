@@ -53,6 +53,8 @@ class tCProgress : public tCCmdTarget {
   static constexpr uint32_t kUpdateInterval = 50;
   static constexpr uint32_t kShowDelay = 200;
 
+  // Final: every later report answers 4.
+  void Cancel();
   int Notify(uint32_t code, int64_t payload);
   int ReportCount();
   uint32_t ElapsedSinceTimerStart() const { return m_clock() - m_timerStart; }
@@ -62,6 +64,8 @@ class tCProgress : public tCCmdTarget {
   int m_total;
   int m_current = 0;
   float m_fraction = 0.0f;
+  // Kept apart from the fraction, so that a report of -1 does not cancel.
+  int m_cancelled = 0;
   tCMillisecondClock m_clock;
   uint32_t m_timerStart;
   int m_notShown = 1;

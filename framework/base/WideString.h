@@ -122,7 +122,7 @@ class tCString {
   int FindOneOfFrom(int start, const tCString& set) const;
 
   // 1 for an empty string, 2 when no separator character occurs (head gets
-  // everything), else 0. A separator of several characters is found by the
+  // everything), 5 when a piece finds no memory, else 0. A separator of several characters is found by the
   // first of any of its characters and then skipped by its full length.
   int SplitAtSeparator(tCString& head, tCString& tail, const tCString& separator,
                        int dropLast) const;

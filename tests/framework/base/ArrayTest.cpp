@@ -96,6 +96,12 @@ TEST(Array, ElementsComingIntoUseAreZeroAndShrinkingKeepsTheStorage) {
   EXPECT_EQ(Contents(array), (std::vector<int>{7, 0, 0}));
   EXPECT_EQ(array.GetCapacity(), capacity);
 
+  // Emptied by removal, the storage stays: the same count changes nothing.
+  array.RemoveAt(0, 3);
+  ASSERT_EQ(array.SetSize(0), 0);
+  EXPECT_EQ(array.GetCapacity(), capacity);
+
+  ASSERT_EQ(array.SetSize(2), 0);
   ASSERT_EQ(array.SetSize(0), 0);
   EXPECT_EQ(array.GetData(), nullptr);
   EXPECT_EQ(array.GetCapacity(), 0);

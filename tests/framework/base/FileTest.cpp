@@ -191,6 +191,30 @@ TEST_F(FileTest, ReadLineStopsAtCarriageReturnOrZero) {
   EXPECT_EQ(file.GetPosition(), 8);  // just behind the CR
 }
 
+TEST_F(FileTest, LinesWrittenAsStringsComeBackBareThroughReadLine) {
+  tCFile file;
+  const tCFRef ref = Missing("lines.txt");
+  ASSERT_EQ(file.Open(&ref, kFileReadWrite), 0);
+  const std::u16string texts[] = {u"ab", u"", std::u16string(5000, u'x'), u"cd"};
+  for (const std::u16string& text : texts) ASSERT_EQ(file.WriteString(text.c_str(), 1), 0);
+  ASSERT_EQ(file.SeekToStart(), 0);
+  for (const std::u16string& text : texts) {
+    tCString line;
+    EXPECT_EQ(file.ReadLine(&line), 0);
+    EXPECT_EQ(line, text.c_str());
+  }
+}
+
+TEST_F(FileTest, AFolderDoesNotOpenAsAFile) {
+  folder.WriteFile("sub/inside.bin");
+  const tCFRef folderRef(WidePath(folder.Path("sub")));
+  for (int access : {kFileRead, kFileReadWrite, kFileWrite, kFileAppend}) {
+    tCFile file;
+    EXPECT_EQ(file.Open(&folderRef, access), kResultOpenFailed) << access;
+    EXPECT_EQ(file.OpenExisting(&folderRef, access), kResultOpenFailed) << access;
+  }
+}
+
 TEST_F(FileTest, ReadNarrowStringKeepsTheFirstLineEndCharacter) {
   tCFile file;
   const tCFRef ref = FileWith("narrow.txt", std::string("one\r\ntwo\n\rthree", 15));

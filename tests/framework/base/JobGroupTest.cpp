@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -124,18 +125,38 @@ int PassGate(intptr_t gate) {
   return 0;
 }
 
-TEST_F(JobGroup, WaitAllOutlastsAJobStillBlocked) {
-  Gate gate;
+// The destructor waits too: a poster that gives up on a failed post and
+// returns without WaitAll must not leave its jobs finishing into a freed group.
+TEST_F(JobGroup, WaitAllAndTheDestructorOutlastAJobStillBlocked) {
+  for (const bool byDestructor : {false, true}) {
+    Gate gate;
+    std::optional<tCJobGroup> group(std::in_place);
+    ASSERT_EQ(group->PostFunction(PassGate, reinterpret_cast<intptr_t>(&gate)), kResultSuccess);
+    int passedWhenDone = -1;
+    std::thread poster([&] {
+      if (byDestructor)
+        group.reset();
+      else
+        group->WaitAll();
+      passedWhenDone = gate.passed;
+    });
+    gate.open.release();
+    poster.join();
+    EXPECT_EQ(passedWhenDone, 1) << "by destructor: " << byDestructor;
+  }
+}
+
+TEST_F(JobGroup, ASecondWaitAllReturnsAtOnceOrWaitsForJobsPostedSince) {
   tCJobGroup group;
-  ASSERT_EQ(group.PostFunction(PassGate, reinterpret_cast<intptr_t>(&gate)), kResultSuccess);
-  int passedWhenWaitReturned = -1;
-  std::thread poster([&] {
-    group.WaitAll();
-    passedWhenWaitReturned = gate.passed;
-  });
+  PostAll(group, 4);
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  Gate gate;
+  group.PostFunction(PassGate, reinterpret_cast<intptr_t>(&gate));
   gate.open.release();
-  poster.join();
-  EXPECT_EQ(passedWhenWaitReturned, 1);
+  EXPECT_EQ(group.WaitAll(), kResultSuccess);
+  EXPECT_EQ(gate.passed, 1);
+  ExpectRanAll(4);
 }
 
 TEST_F(JobGroup, WithMultithreadingOffJobsRunInTurnInsideTheirPost) {

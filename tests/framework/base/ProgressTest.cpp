@@ -200,6 +200,15 @@ TEST(Progress, CountsReportCurrentOverTotal) {
   EXPECT_FLOAT_EQ(positioned.GetFraction(), 0.0f);
 }
 
+TEST(Progress, AReportOfMinusOneIsNoCancellation) {
+  gNow = 0;
+  tCProgress progress(2, u"", kProgressBar, FakeNow);
+  EXPECT_EQ(progress.Advance(-2), 0);
+  EXPECT_FLOAT_EQ(progress.GetFraction(), -1.0f);
+  EXPECT_EQ(progress.Advance(3), 0);
+  EXPECT_FLOAT_EQ(progress.GetFraction(), 0.5f);
+}
+
 TEST(Progress, RunsWithoutAnApplication) {
   ASSERT_EQ(GetAppServices(), nullptr);
   gNow = 0;

@@ -199,6 +199,30 @@ TEST_P(StreamKinds, StringsComeBackThroughReadString) {
   }
 }
 
+TEST_P(StreamKinds, LinesInARowComeBackThroughTheirCounterpartReaders) {
+  // Wide lines through ReadString, 8-bit lines through ReadNarrowString, each
+  // ending as the kind's reader ends it.
+  const bool memory = GetParam() == StreamKind::Memory;
+  const std::u16string texts[] = {u"one", u"", u"caf\u00e9 \U0001F58C"};
+  auto stream = Make();
+  ASSERT_TRUE(stream);
+  for (const std::u16string& text : texts) ASSERT_EQ(stream->WriteString(text.c_str(), 1), 0);
+  for (const std::u16string& text : texts)
+    ASSERT_EQ(stream->WriteNarrowString(text.c_str(), 1), 0);
+  stream->SeekToStart();
+  for (const std::u16string& text : texts) {
+    tCString line;
+    EXPECT_EQ(stream->ReadString(&line), 0);
+    EXPECT_EQ(line, (text + (memory ? u"\r\n" : u"\n")).c_str());
+  }
+  for (const std::u16string& text : texts) {
+    tCString line;
+    EXPECT_EQ(stream->ReadNarrowString(&line), 0);
+    EXPECT_EQ(line, (text + (memory ? u"\n" : u"\r")).c_str());
+  }
+  EXPECT_EQ(stream->IsEOF(), 1);
+}
+
 TEST_P(StreamKinds, NarrowTextModeWritesAndReadsEightBitText) {
   auto stream = Make();
   ASSERT_TRUE(stream);
