@@ -6,13 +6,18 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/TextCodec.h"
+#include "platform/DiskPath.h"
 
 namespace platform {
 
 std::FILE* OpenDiskFile(std::u16string_view path, const char* mode) {
-  const std::string utf8 = Utf16ToNarrow(path);
-  std::FILE* file = std::fopen(utf8.c_str(), mode);
+  // A path without an exact UTF-8 form would open a file of another name.
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(diskPath.c_str(), mode);
   // A folder opens for reading here, where the program expects it to fail
   // as on other systems: every read from it would fail.
   struct stat status;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/DiskPath.h"
 #include "platform/ProcessInfo.h"
 #include "platform/TextCodec.h"
 
@@ -27,11 +28,6 @@ namespace {
 // may also stay until that program ends; then it counts as started.
 constexpr auto kDesktopAnswerTime = std::chrono::seconds(2);
 constexpr auto kDesktopPollStep = std::chrono::milliseconds(20);
-
-bool ToDiskPath(std::u16string_view path, std::string& out) {
-  out = Utf16ToNarrow(path);
-  return !path.empty() && out.find('\0') == std::string::npos && NarrowToUtf16(out) == path;
-}
 
 bool Status(std::u16string_view path, struct stat& status) {
   std::string diskPath;

@@ -2,6 +2,7 @@
 
 #include "framework/base/FileRef.h"
 #include "framework/base/FileRelative.h"
+#include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
 
 namespace {
@@ -26,7 +27,7 @@ int tCAppResources::Open() {
   int result = OpenResourceFile(kSystemResourceFile, kSystemResourceFileName);
   const int fonts = OpenResourceFile(kFontResourceFile, kSystemResourceFileName);
   if (!result) result = fonts;
-  if (tCFRelative(kSystemStringFile, 0).Exists()) {
+  if (RelativeFileExists(kSystemStringFile, 0)) {
     const int strings = m_strings.LoadFromFile(kSystemStringFile, 1);
     if (!result) result = strings;
   }

@@ -7,8 +7,7 @@
 #include <utility>
 
 #include "framework/base/File.h"
-#include "framework/base/FileRef.h"
-#include "framework/base/FileRelative.h"
+#include "framework/base/RelativeFiles.h"
 #include "framework/base/ResourceLine.h"
 #include "framework/base/Result.h"
 #include "framework/base/StreamSnapshot.h"
@@ -70,11 +69,8 @@ int tCStringTable::Load(tCStream* stream, int replace) {
 }
 
 int tCStringTable::LoadFromFile(const tCString& relativePath, int replace) {
-  const tCFRelative path(relativePath, 0);
-  if (!path.IsSet()) return kResultBadParameter;
-  const tCFRef reference(path);
   tCFile file;
-  if (const int result = file.OpenExisting(&reference, kFileRead)) return result;
+  if (const int result = OpenRelativeFile(file, relativePath, kFileRead, 0)) return result;
   return Load(&file, replace);
 }
 

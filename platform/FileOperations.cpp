@@ -1,0 +1,214 @@
+#include "platform/FileOperations.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/DiskPath.h"
+
+namespace platform {
+
+namespace {
+
+// Each level of a deletion holds one open folder; a tree deeper than this
+// is refused rather than running out of descriptors.
+constexpr int kMaxRemovalDepth = 256;
+constexpr size_t kCopyPieceSize = 256 * 1024;
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return m_fd; }
+  // Closes now and tells whether the last writes reached the file.
+  bool Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int m_fd;
+};
+
+FileOutcome OutcomeOfError(int error) {
+  switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+      return FileOutcome::kTargetExists;
+    case EBUSY:
+    case ETXTBSY:
+      return FileOutcome::kInUse;
+    default:
+      return FileOutcome::kFailed;
+  }
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = write(fd, data, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    data += wrote;
+    size -= static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+bool CopyContent(int from, int to) {
+  std::vector<char> buffer(kCopyPieceSize);
+  for (;;) {
+    const ssize_t got = read(from, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!WriteAll(to, buffer.data(), static_cast<size_t>(got))) return false;
+  }
+}
+
+// Puts a finished file at the target's name unless something is there.
+// File systems without the no-replace rename get the same through a hard
+// link, which also never replaces.
+int PlaceWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+FileOutcome CopyDiskFile(const std::string& source, const std::string& target, bool replace) {
+  Descriptor from(open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (from.Get() < 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
+  struct stat status;
+  if (fstat(from.Get(), &status) != 0 || !S_ISREG(status.st_mode)) return FileOutcome::kFailed;
+  struct stat existing;
+  // Saves copying for nothing; the placing below decides for certain.
+  if (!replace && lstat(target.c_str(), &existing) == 0) return FileOutcome::kTargetExists;
+
+  std::string temporary = FolderOf(target) + ".tintora-copy-XXXXXX";
+  Descriptor to(mkostemp(temporary.data(), O_CLOEXEC));
+  if (to.Get() < 0) return FileOutcome::kFailed;
+  const bool written = CopyContent(from.Get(), to.Get()) &&
+                       fchmod(to.Get(), status.st_mode & 0777) == 0 && to.Close();
+  int error = EIO;
+  if (written) {
+    error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                    : PlaceWithoutReplacing(temporary, target);
+  }
+  if (error == 0) return FileOutcome::kDone;
+  unlink(temporary.c_str());
+  return OutcomeOfError(error);
+}
+
+// The folder's entries, deleted one by one; folders inside are opened
+// without following a link, so a link is only ever deleted itself.
+bool RemoveEntries(int folder, int depth) {
+  if (depth > kMaxRemovalDepth) {
+    close(folder);
+    return false;
+  }
+  DIR* listing = fdopendir(folder);
+  if (!listing) {
+    close(folder);
+    return false;
+  }
+  // Names are collected first: deleting while reading may skip entries.
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  bool removed = true;
+  for (const std::string& name : names) {
+    struct stat status;
+    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) removed = false;
+      continue;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+      if (unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) removed = false;
+      continue;
+    }
+    const int inner = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inner < 0 || !RemoveEntries(inner, depth + 1) ||
+        unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0) {
+      removed = false;
+    }
+  }
+  closedir(listing);
+  return removed;
+}
+
+}  // namespace
+
+FileOutcome RemoveFile(std::u16string_view path) {
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) return FileOutcome::kSourceMissing;
+  struct stat status;
+  if (lstat(diskPath.c_str(), &status) != 0)
+    return errno == ENOENT ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
+  if (S_ISDIR(status.st_mode)) return FileOutcome::kFailed;
+  return unlink(diskPath.c_str()) == 0 ? FileOutcome::kDone : OutcomeOfError(errno);
+}
+
+FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, bool replace) {
+  std::string diskSource;
+  std::string diskTarget;
+  if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
+  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  return CopyDiskFile(diskSource, diskTarget, replace);
+}
+
+FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
+  std::string diskSource;
+  std::string diskTarget;
+  if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
+  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  struct stat status;
+  if (lstat(diskSource.c_str(), &status) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? FileOutcome::kSourceMissing : FileOutcome::kFailed;
+  if (renameat2(AT_FDCWD, diskSource.c_str(), AT_FDCWD, diskTarget.c_str(), RENAME_NOREPLACE) == 0)
+    return FileOutcome::kDone;
+  const int error = errno;
+  // Another file system, or one without the no-replace rename: a file is
+  // copied (never over an existing target) and the source deleted after.
+  if ((error != EXDEV && error != EINVAL && error != ENOSYS) || !S_ISREG(status.st_mode))
+    return OutcomeOfError(error);
+  const FileOutcome copied = CopyDiskFile(diskSource, diskTarget, false);
+  if (copied != FileOutcome::kDone) return copied;
+  if (unlink(diskSource.c_str()) == 0) return FileOutcome::kDone;
+  // The file must not end up in both places.
+  unlink(diskTarget.c_str());
+  return FileOutcome::kFailed;
+}
+
+bool RemoveEmptyFolder(std::u16string_view path) {
+  std::string diskPath;
+  return ToDiskPath(path, diskPath) && rmdir(diskPath.c_str()) == 0;
+}
+
+bool RemoveFolderContents(std::u16string_view path) {
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) return false;
+  const int folder = open(diskPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder >= 0 && RemoveEntries(folder, 0);
+}
+
+}  // namespace platform

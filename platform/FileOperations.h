@@ -1,0 +1,38 @@
+#pragma once
+#include <string_view>
+
+// Deleting, copying and moving files and removing folders. Paths are UTF-16;
+// a path without an exact UTF-8 form names nothing.
+
+namespace platform {
+
+enum class FileOutcome {
+  kDone,
+  kSourceMissing,
+  kTargetExists,  // and was left as it was
+  kInUse,         // the system holds the file busy
+  kFailed,        // any other refusal
+};
+
+// Deletes a file or a symbolic link itself; a folder is refused.
+FileOutcome RemoveFile(std::u16string_view path);
+
+// Copies a file's content and permissions. The copy is written beside the
+// target under a temporary name and then put in place in one step, so the
+// target is never seen half written. Without replace, an existing target
+// (also one that appears meanwhile) is never replaced.
+FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, bool replace);
+
+// Moves or renames a file or folder; an existing target is never replaced.
+// A file moved to another file system is copied and then deleted.
+FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
+
+// Removes an empty folder.
+bool RemoveEmptyFolder(std::u16string_view path);
+
+// Deletes everything inside the folder and keeps the folder. Symbolic links
+// inside are deleted as links: nothing outside the folder is touched, even
+// when a link is swapped in while the deletion runs.
+bool RemoveFolderContents(std::u16string_view path);
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#include "platform/FolderListing.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/DiskPath.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries) {
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) return false;
+  std::error_code listError;
+  fs::directory_iterator entry(diskPath, listError);
+  if (listError) return false;
+  // A failing step leaves the iterator at the end with the error set.
+  for (; entry != fs::directory_iterator(); entry.increment(listError)) {
+    FolderEntry listed;
+    if (!FromDiskPath(entry->path().filename().native(), listed.name)) continue;
+    std::error_code statusError;
+    const fs::file_status status = entry->symlink_status(statusError);
+    if (statusError) continue;  // gone while listing
+    listed.isLink = fs::is_symlink(status);
+    listed.isFolder = fs::is_directory(status);
+    entries.push_back(std::move(listed));
+  }
+  return !listError;
+}
+
+bool IsFolderEmpty(std::u16string_view path) {
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) return true;
+  std::error_code error;
+  const fs::directory_iterator entry(diskPath, error);
+  return error || entry == fs::directory_iterator();
+}
+
+bool IsSymbolicLink(std::u16string_view path) {
+  std::string diskPath;
+  std::error_code error;
+  return ToDiskPath(path, diskPath) && fs::is_symlink(fs::symlink_status(diskPath, error));
+}
+
+bool ResolveSymbolicLink(std::u16string_view path, std::u16string& target, bool& isFolder) {
+  std::string diskPath;
+  if (!ToDiskPath(path, diskPath)) return false;
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(diskPath, error))) return false;
+  const fs::path resolved = fs::canonical(diskPath, error);
+  if (error || !FromDiskPath(resolved.native(), target)) return false;
+  isFolder = fs::is_directory(resolved, error);
+  return !error;
+}
+
+}  // namespace platform
