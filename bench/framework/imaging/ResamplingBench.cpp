@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/Resampling.h"
+
+namespace {
+
+constexpr int kSourceSide = 4096;
+constexpr int kDownSide = 1024;
+constexpr int kUpSide = 5120;
+
+// A 4096 x 4096 picture of random translucent and opaque pixels, made once.
+CImage& SourceImage() {
+  static CImage* image = [] {
+    auto* made = new CImage(kSourceSide, kSourceSide);
+    CImNav nav(made);
+    std::mt19937 random(4096u);
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      PixelARGB* row = nav.GetRow(y);
+      for (int x = 0; x < nav.GetWidth(); ++x) row[x] = random() | (x & 1 ? 0xFF000000u : 0);
+    }
+    return made;
+  }();
+  return *image;
+}
+
+template <class Resample>
+void RunResample(benchmark::State& state, int side, Resample resample) {
+  CImage destination(side, side);
+  CImNav to(&destination);
+  const CImNav from(&SourceImage());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(resample(to, from));
+    benchmark::ClobberMemory();
+  }
+  // Items are pixels: items_per_second reads as Mpixel/s in its M unit.
+  state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
+}
+
+void BM_BilinearDown(benchmark::State& state) {
+  RunResample(state, kDownSide,
+              [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
+}
+BENCHMARK(BM_BilinearDown)->Unit(benchmark::kMillisecond);
+
+void BM_BilinearUp(benchmark::State& state) {
+  RunResample(state, kUpSide,
+              [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
+}
+BENCHMARK(BM_BilinearUp)->Unit(benchmark::kMillisecond);
+
+void BM_BoxAverageDown(benchmark::State& state) {
+  RunResample(state, kDownSide,
+              [](CImNav& to, const CImNav& from) { return ShrinkNavBoxAverage(&to, &from); });
+}
+BENCHMARK(BM_BoxAverageDown)->Unit(benchmark::kMillisecond);
+
+// The alpha-weighted box average going down, its transparency-keeping
+// bilinear sampling going up.
+void BM_AreaAverageDown(benchmark::State& state) {
+  RunResample(state, kDownSide,
+              [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
+}
+BENCHMARK(BM_AreaAverageDown)->Unit(benchmark::kMillisecond);
+
+void BM_AreaAverageUp(benchmark::State& state) {
+  RunResample(state, kUpSide,
+              [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
+}
+BENCHMARK(BM_AreaAverageUp)->Unit(benchmark::kMillisecond);
+
+}  // namespace
