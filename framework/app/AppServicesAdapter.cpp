@@ -17,9 +17,7 @@ int CAppServicesAdapter::IsTickReady() { return m_app.IsTickReady(); }
 void CAppServicesAdapter::SetTickReady() { m_app.SetTickReady(); }
 void CAppServicesAdapter::ClearTickReady() { m_app.ClearTickReady(); }
 
-// The message hub and the main window come later; until then the
-// application's own handler is the only listener.
 int CAppServicesAdapter::DispatchNotification(uint32_t code, tCCmdTarget* sender,
                                               int64_t payload) {
-  return m_app.OnNotify(code, sender, payload);
+  return m_app.DispatchNotification(code, sender, payload);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/app/App.h"
 #include "framework/base/ErrorReporter.h"
 #include "platform/ProcessInfo.h"
 #include "tests/framework/base/RecordingMessageBox.h"
@@ -13,7 +14,7 @@
 namespace {
 
 // The platform side of the system cursor, reduced to its hidden flag.
-class TestApp : public CAppBase {
+class TestApp : public CApp {
  public:
   int HideSystemCursor() override {
     m_systemCursorHidden = 1;

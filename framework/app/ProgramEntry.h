@@ -1,0 +1,14 @@
+#pragma once
+#include "framework/base/WideString.h"
+
+// The command line as the application's start-up reads it: every argument
+// after the program's own path, trimmed of tab, space, line feed and
+// carriage return, in double quotes, each after one space; the whole line
+// trimmed the same way. No arguments give an empty line.
+tCString BuildCommandLine(int argc, const char* const* argv);
+
+// What the program's main does: without an application object -1; else
+// installs the crash handler, offers the restart registration ("-rm"),
+// and runs the application with the rebuilt command line. The answer is
+// the process's exit status.
+int RunProgram(int argc, const char* const* argv);

@@ -1,0 +1,82 @@
+#include "framework/app/TimeStep.h"
+
+#include <cmath>
+
+#include "framework/base/Easing.h"
+
+namespace {
+
+// The settle curve runs 1.25 times as long as the others.
+constexpr float kSettleTimeScale = 0.8f;
+
+}  // namespace
+
+CTimeStep::CTimeStep(float start, float target, float interval, float increment, int running)
+    : m_interval(interval),
+      m_increment(increment),
+      m_current(start),
+      m_target(target),
+      m_running(running),
+      m_start(start) {
+  if (running) m_timer.Start();
+}
+
+int64_t CTimeStep::Start(float from, float to, float duration, float interval) {
+  m_current = from;
+  m_start = from;
+  m_target = to;
+  m_interval = interval;
+  if (duration > 0 && interval > 0) {
+    m_increment = interval * (to - from) / duration;
+  } else {
+    // No time to move in: the value is at its end.
+    m_increment = 0;
+    m_current = to;
+  }
+  m_running = 1;
+  return m_timer.Start();
+}
+
+float CTimeStep::GetValue() {
+  if (m_current == m_target || !(m_interval > 0)) {
+    m_running = 0;
+    m_current = m_target;
+    return m_current;
+  }
+  float elapsed = static_cast<float>(m_timer.GetElapsedMilliseconds());
+  if (m_easing == kEasingSettle) elapsed *= kSettleTimeScale;
+  float step = std::fabs(m_increment);
+  if (!(m_target > m_current)) step = -step;
+  // Whole steps only; kept in floating point so that a tiny interval
+  // cannot overflow an integer.
+  const double steps = std::trunc(static_cast<double>(elapsed) / m_interval);
+  const float v = static_cast<float>(steps * step + m_start);
+  m_current = v;
+  if ((step >= 0 && v >= m_target) || (step < 0 && v <= m_target)) {
+    m_running = 0;
+    m_current = m_target;
+    return m_target;
+  }
+  const float t = (v - m_start) / (m_target - m_start);
+  return Shape(v, t);
+}
+
+float CTimeStep::Shape(float v, float t) const {
+  const float range = m_target - m_start;
+  const double p = m_parameter;
+  switch (m_easing) {
+    case kEasingSmoothstep:
+      return m_start + range * static_cast<float>((3.0 - 2.0 * t) * t * t);
+    case kEasingSettle:
+      return m_start + EaseWithOvershoot(t, m_parameter) * range;
+    case kEasingBias:
+      return m_start + range * static_cast<float>(t / ((1.0 / p - 2.0) * (1.0 - t) + 1.0));
+    case kEasingGain: {
+      const double m = (1.0 - 2.0 * t) * (1.0 / p - 2.0);
+      const double fraction = t < 0.5 ? t / (m + 1.0) : (m - t) / (m - 1.0);
+      return m_start + range * static_cast<float>(fraction);
+    }
+    default:
+      return v;
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/Messages.h"
+#include "platform/Window.h"
+
+// The state behind the queue and the windows, shared by their two files.
+namespace platform::detail {
+
+struct ThreadQueue {
+  std::mutex mutex;
+  std::condition_variable posted;
+  std::deque<Message> messages;
+};
+
+// Made on first use and kept for the life of the process.
+ThreadQueue& QueueOf(ThreadId thread);
+
+struct WindowRecord {
+  WindowProcedure procedure = nullptr;
+  void* userData = nullptr;
+  ThreadId owner = 0;
+  WindowRect client;
+  WindowRect invalid;
+};
+
+// Takes the windows' lock. Never call it while holding it, and never take a
+// queue's lock while holding it: the queue takes the windows' lock inside
+// its own.
+bool FindWindow(WindowHandle window, WindowRecord& out);
+// The first window of the thread with an invalid area that the filter's
+// window allows; 0 for none.
+WindowHandle FindWindowToPaint(ThreadId thread, WindowHandle filterWindow);
+
+}  // namespace platform::detail

@@ -1,0 +1,35 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include "platform/MessageQueue.h"
+
+namespace platform::headless {
+
+HeadlessPlatform::HeadlessPlatform(ClockKind clock)
+    : m_previousBackend(platform::GetBackend()),
+      m_previousBoxes(GetMessageBoxBackend()),
+      m_ownsClock(clock == kFakeClock) {
+  SetBackend(&m_backend);
+  SetMessageBoxBackend(&m_boxes);
+  if (m_ownsClock) SetClock(&m_clock);
+}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (m_ownsClock) SetClock(nullptr);
+  SetMessageBoxBackend(m_previousBoxes);
+  SetBackend(m_previousBackend);
+}
+
+int RunUntilIdle(int maxSteps) {
+  Message message;
+  int steps = 0;
+  while (PeekMessage(message, {}, false)) {
+    if (steps == maxSteps) return -1;
+    PeekMessage(message, {}, true);
+    ++steps;
+    if (message.message == kMessageQuit) break;
+    DispatchMessage(message);
+  }
+  return steps;
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/headless/FakeClock.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/ScriptedMessageBoxes.h"
+
+namespace platform::headless {
+
+// Installs the headless backend and scripted message boxes for its
+// lifetime, the previous ones coming back when it ends, and the fake clock
+// when asked (the program keeps the system clock; the system clock is
+// back when it ends).
+class HeadlessPlatform {
+ public:
+  enum ClockKind { kSystemClock, kFakeClock };
+
+  explicit HeadlessPlatform(ClockKind clock = kFakeClock);
+  ~HeadlessPlatform();
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+  HeadlessBackend& GetBackend() { return m_backend; }
+  FakeClock& GetClock() { return m_clock; }
+  ScriptedMessageBoxes& GetMessageBoxes() { return m_boxes; }
+
+ private:
+  HeadlessBackend m_backend;
+  FakeClock m_clock;
+  ScriptedMessageBoxes m_boxes;
+  Backend* m_previousBackend;
+  MessageBoxBackend* m_previousBoxes;
+  bool m_ownsClock;
+};
+
+// Takes and dispatches the calling thread's messages until none is left
+// or maxSteps were handled. The number handled, or -1 when messages were
+// still waiting after maxSteps (a loop that never settles). A quit message
+// counts as a step and ends the run.
+int RunUntilIdle(int maxSteps);
+
+}  // namespace platform::headless

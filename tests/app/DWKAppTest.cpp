@@ -1,0 +1,167 @@
+#include "app/DWKApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
+#include "framework/base/StringFileWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/framework/base/WideStringPrinter.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace {
+
+// The program's application, quitting after a few ticks as a user would,
+// and keeping the files it was asked to open.
+class QuittingApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    if (++ticks == 3) RequestQuit();
+    return 0;
+  }
+  int OnFilesDropped(tCArray<tCString>& paths) override {
+    for (int i = 0; i < paths.GetCount(); ++i) opened.push_back(paths[i].ToNarrow());
+    return 0;
+  }
+  int ticks = 0;
+  std::vector<std::string> opened;
+};
+
+class DWKAppTest : public ScratchFolderTest {
+ protected:
+  void WriteStrings(const std::string& below,
+                    const std::vector<std::pair<int, const char16_t*>>& entries) {
+    const std::string path = scratch.WriteFile("program/Resources/" + below);
+    tCString widePath;
+    widePath.AssignNarrow(path.c_str());
+    const tCFRef reference(widePath);
+    tCFile file;
+    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
+    tCStringFileWriter writer(&file);
+    for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
+    ASSERT_EQ(file.Close(), 0);
+  }
+  void WriteProgramStrings() {
+    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+    WriteStrings("version.tsf", {{5, u"3.0"}});
+  }
+  int Run(CDWKApp& app, const tCString& line) { return app.Run(&line, 1); }
+  std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : headless.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::u16string ResultText(int code) {
+    tCString text;
+    text.AssignNarrow(GetResultText(code));
+    return std::u16string(text.View());
+  }
+
+  platform::headless::HeadlessPlatform headless{platform::headless::HeadlessPlatform::kSystemClock};
+};
+
+TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
+  WriteProgramStrings();
+  QuittingApp app;
+  EXPECT_EQ(app.GetCreatorCode(), ChunkTag('T', 'N', 'T', 'G'));
+  EXPECT_EQ(Run(app, u"\"picture.ptg\" \"My Paintings/b.ptg\""), 0);
+  EXPECT_EQ(app.ticks, 3);
+  EXPECT_EQ(app.opened, (std::vector<std::string>{"picture.ptg", "My Paintings/b.ptg"}));
+  tCString text;
+  app.GetString(text, 201);
+  EXPECT_EQ(text, u"Languages");
+  app.GetString(text, 5);
+  EXPECT_EQ(text, u"3.0");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DWKAppTest, ARestartAfterACrashOpensNoFileFromTheCommandLine) {
+  WriteProgramStrings();
+  QuittingApp app;
+  EXPECT_EQ(Run(app, u"\"-rm\""), 0);
+  EXPECT_TRUE(app.opened.empty());
+}
+
+TEST_F(DWKAppTest, AMissingStringFileIsReportedAndEndsTheStart) {
+  const struct {
+    const char* present;
+    const char16_t* detail;
+  } cases[] = {
+      {nullptr,
+       u"Tintora failed to load in the ImmutableStrings resource file, you may need to "
+       u"reinstall the application."},
+      {"Languages/ImmutableStrings.tsf",
+       u"Tintora failed to load in the Version resource file, you may need to reinstall the "
+       u"application."},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder own;
+    ASSERT_TRUE(own.IsReady());
+    if (c.present) {
+      const std::string path = own.WriteFile(std::string("program/Resources/") + c.present);
+      tCString widePath;
+      widePath.AssignNarrow(path.c_str());
+      const tCFRef reference(widePath);
+      tCFile file;
+      ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
+      ASSERT_EQ(tCStringFileWriter(&file).WriteEntry(201, u"", u"Languages"), 0);
+      ASSERT_EQ(file.Close(), 0);
+    }
+    platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kSystemClock};
+    QuittingApp app;
+    EXPECT_EQ(Run(app, u""), kResultCreateFailed);
+    EXPECT_EQ(app.ticks, 0);
+    std::vector<std::u16string> boxes;
+    for (const auto& box : fresh.GetMessageBoxes().GetAsked()) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, (std::vector<std::u16string>{
+                         ResultText(kResultReadWriteFailed) + u"\n" + c.detail,
+                         ResultText(kResultCreateFailed)}));
+  }
+}
+
+TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWithout) {
+  WriteStrings("titles.tsf", {{1010024, u"Could not create"}, {1010006, u"%%unset"}});
+  CDWKApp app;
+  ASSERT_EQ(app.GetResources().GetStringTable().LoadFromFile(u"Resources:titles.tsf", 1), 0);
+  app.SetTickReady();
+  EXPECT_EQ(app.ShowErrorMessage(kResultBadParameter, u"ignored"), 0);
+  EXPECT_EQ(app.ShowErrorMessage(kResultFailure, u"no title"), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(app.ShowErrorMessage(kResultCreateFailed, u"Error creating the Backdrop."), 0);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].caption, u"Could not create");
+  EXPECT_EQ(asked[0].text, u"Error creating the Backdrop.");
+  EXPECT_EQ(app.IsTickReady(), 1);
+}
+
+TEST(DWKAppCommandLine, LosesItsOuterQuotesAndSplitsIntoThePaths) {
+  const struct {
+    const char16_t* line;
+    const char16_t* prepared;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {u"", u"", {}},
+      {u"\"-rm\"", u"", {}},
+      {u"\"picture.ptg\" \"My Paintings/b.ptg\"", u"picture.ptg\" \"My Paintings/b.ptg",
+       {"picture.ptg", "My Paintings/b.ptg"}},
+      {u"\"\"", u"", {}},
+      {u"\" a.ptg \" \"\" \"b.ptg\"", u"a.ptg \" \"\" \"b.ptg", {"a.ptg", "b.ptg"}},
+  };
+  for (const auto& c : cases) {
+    const tCString prepared = PrepareCommandLine(c.line);
+    EXPECT_EQ(prepared, c.prepared);
+    tCArray<tCString> paths;
+    SplitCommandLinePaths(prepared, paths);
+    std::vector<std::string> narrow;
+    for (int i = 0; i < paths.GetCount(); ++i) narrow.push_back(paths[i].ToNarrow());
+    EXPECT_EQ(narrow, c.paths) << prepared.ToNarrow();
+  }
+}
+
+}  // namespace

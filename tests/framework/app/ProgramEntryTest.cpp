@@ -1,0 +1,36 @@
+#include "framework/app/ProgramEntry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/app/AppBase.h"
+#include "tests/framework/base/WideStringPrinter.h"
+
+namespace {
+
+TEST(ProgramEntry, RebuildsTheCommandLineWithEveryArgumentInQuotes) {
+  const struct {
+    std::vector<const char*> argv;
+    const char16_t* line;
+  } cases[] = {
+      {{"/opt/tintora/tintora"}, u""},
+      {{"tintora", "picture.ptg", "My Paintings/b.ptg"}, u"\"picture.ptg\" \"My Paintings/b.ptg\""},
+      {{"tintora", " \t\r\n"}, u"\"\""},
+      {{"tintora", "  padded.ptg\n"}, u"\"padded.ptg\""},
+      {{"tintora", "-rm"}, u"\"-rm\""},
+      {{"tintora", "Mal\xc3\xa9.ptg"}, u"\"Mal\u00e9.ptg\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BuildCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), c.line)
+        << c.argv.size();
+  }
+}
+
+TEST(ProgramEntry, WithoutAnApplicationObjectTheProgramEndsWithMinusOne) {
+  ASSERT_EQ(GetApp(), nullptr);
+  const char* argv[] = {"tintora"};
+  EXPECT_EQ(RunProgram(1, argv), -1);
+}
+
+}  // namespace

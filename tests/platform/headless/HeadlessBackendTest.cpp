@@ -1,0 +1,178 @@
+#include "platform/headless/HeadlessBackend.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/MessageQueue.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+using platform::headless::HeadlessBackend;
+using platform::headless::HeadlessPlatform;
+
+// Sets (or with null clears) an environment variable for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : m_name(name) {
+    if (const char* old = getenv(name)) m_saved = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (m_saved)
+      setenv(m_name.c_str(), m_saved->c_str(), 1);
+    else
+      unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_saved;
+};
+
+intptr_t Ignore(platform::WindowHandle, uint32_t, uintptr_t, intptr_t) { return 0; }
+intptr_t Default(platform::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
+  return platform::DefWindowProc(w, m, wp, lp);
+}
+
+TEST(HeadlessBackend, WindowsAreImagesThatShowWhatWasPresented) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {3, 2, u"Bild"});
+  ASSERT_NE(window, 0u);
+  HeadlessBackend::WindowImage image;
+  ASSERT_TRUE(backend.GetWindowImage(window, image));
+  EXPECT_EQ(image.title, u"Bild");
+  EXPECT_EQ(image.pixels, std::vector<uint32_t>(6, 0));
+
+  // A stride wider than the image: the padding is not shown.
+  const uint32_t pixels[] = {1, 2, 3, 99, 4, 5, 6, 99};
+  platform::PresentWindow(window, pixels, 3, 2, 4);
+  ASSERT_TRUE(backend.GetWindowImage(window, image));
+  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+
+  platform::DestroyWindowHandle(window);
+  EXPECT_FALSE(backend.GetWindowImage(window, image));
+  backend.SetRefusesWindows(true);
+  EXPECT_EQ(platform::CreateWindowHandle(Ignore, nullptr, {3, 2, u""}), 0u);
+  EXPECT_EQ(backend.GetWindowCount(), 0);
+}
+
+TEST(HeadlessBackend, InjectedInputQueuesMessagesAndKeepsTheButtonAndKeyState) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  backend.InjectKey(window, 0x10, true);
+  backend.InjectMouseButton(window, 0, true, 12, -3);
+  EXPECT_TRUE(backend.IsKeyDown(platform::kKeyLeftButton));
+  EXPECT_TRUE(backend.IsKeyDown(0x10));
+  backend.InjectMouseMove(window, 13, 4);
+  backend.InjectWheel(window, -120, 13, 4);
+  backend.InjectMouseButton(window, 0, false, 13, 4);
+  backend.InjectChar(window, u'\u00e9');
+  EXPECT_FALSE(backend.IsKeyDown(platform::kKeyLeftButton));
+
+  const struct {
+    uint32_t message;
+    uintptr_t wParam;
+    int x, y;
+  } expected[] = {
+      {platform::kMessageKeyDown, 0x10, 1, 0},
+      {platform::kMessageLeftButtonDown, platform::kMouseLeftButton | platform::kMouseShift, 12, -3},
+      {platform::kMessageMouseMove, platform::kMouseLeftButton | platform::kMouseShift, 13, 4},
+      {platform::kMessageMouseWheel,
+       (uintptr_t{0xFF88} << 16) | platform::kMouseLeftButton | platform::kMouseShift, 13, 4},
+      {platform::kMessageLeftButtonUp, platform::kMouseShift, 13, 4},
+      {platform::kMessageChar, 0xE9, 1, 0},
+  };
+  for (const auto& e : expected) {
+    platform::Message message;
+    ASSERT_TRUE(platform::PeekMessage(message, {}, true));
+    EXPECT_EQ(message.window, window);
+    EXPECT_EQ(message.message, e.message);
+    EXPECT_EQ(message.wParam, e.wParam) << message.message;
+    EXPECT_EQ(platform::PointParamX(message.lParam), e.x) << message.message;
+    EXPECT_EQ(platform::PointParamY(message.lParam), e.y) << message.message;
+  }
+  platform::DestroyWindowHandle(window);
+}
+
+TEST(HeadlessBackend, MessageBoxesAnswerFromTheScriptAndRecordWhatTheyWereAsked) {
+  HeadlessPlatform headless;
+  headless.GetMessageBoxes().ScriptAnswer(platform::kMessageBoxAnswerNo);
+  EXPECT_EQ(platform::ShowMessageBox(u"Keep?", u"Ask", 4, platform::kMessageBoxYesNo),
+            platform::kMessageBoxAnswerNo);
+  EXPECT_EQ(platform::ShowMessageBox(u"Done", u"Tell", 0, platform::kMessageBoxOk),
+            platform::kMessageBoxAnswerOk);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].caption, u"Ask");
+  EXPECT_EQ(asked[0].owner, 4u);
+  EXPECT_EQ(asked[1].text, u"Done");
+}
+
+TEST(HeadlessBackend, TheFakeClockMovesOnlyWhenAdvancedAndWrapsItsMilliseconds) {
+  const uint32_t before = platform::MonotonicMilliseconds();
+  {
+    HeadlessPlatform headless;
+    platform::headless::FakeClock& clock = headless.GetClock();
+    clock.AdvanceMicroseconds((int64_t{1} << 32) * 1000 - 5000);
+    const uint32_t start = platform::MonotonicMilliseconds();
+    EXPECT_EQ(start, 0xFFFFFFFBu);
+    clock.AdvanceMilliseconds(8);
+    EXPECT_EQ(platform::MonotonicMilliseconds(), 3u);
+    EXPECT_EQ(platform::MonotonicMilliseconds() - start, 8u);
+    EXPECT_EQ(platform::MonotonicMicroseconds(), (int64_t{1} << 32) * 1000 + 3000);
+  }
+  // The system clock is back.
+  EXPECT_LT(platform::MonotonicMilliseconds() - before, 60000u);
+}
+
+TEST(HeadlessBackend, RunUntilIdleIsBoundedByItsSteps) {
+  HeadlessPlatform headless;
+  const platform::WindowHandle window = platform::CreateWindowHandle(Default, nullptr, {5, 5, u""});
+  const platform::WindowHandle stubborn = platform::CreateWindowHandle(Ignore, nullptr, {5, 5, u""});
+  for (int i = 0; i < 3; ++i) platform::PostMessage(window, 0x0400, i, 0);
+  platform::InvalidateRect(window, nullptr);
+  EXPECT_EQ(platform::headless::RunUntilIdle(10), 4);
+  EXPECT_EQ(platform::headless::RunUntilIdle(10), 0);
+  // A window that never validates would paint for ever.
+  platform::InvalidateRect(stubborn, nullptr);
+  EXPECT_EQ(platform::headless::RunUntilIdle(10), -1);
+  platform::ValidateRect(stubborn);
+  platform::PostQuitMessage(0);
+  platform::PostMessage(window, 0x0400, 0, 0);
+  EXPECT_EQ(platform::headless::RunUntilIdle(10), 1);
+  EXPECT_EQ(platform::headless::RunUntilIdle(10), 1);
+  platform::DestroyWindowHandle(window);
+  platform::DestroyWindowHandle(stubborn);
+}
+
+TEST(HeadlessBackend, IsChosenWhenAskedForOrWithoutADisplay) {
+  const struct {
+    const char* platform;
+    const char* display;
+    bool headless;
+  } cases[] = {
+      {"headless", ":0", true},
+      {nullptr, nullptr, true},
+      {nullptr, ":0", false},
+      {"gtk", ":1", false},
+  };
+  for (const auto& c : cases) {
+    ScopedVariable chosen("TINTORA_PLATFORM", c.platform);
+    ScopedVariable display("DISPLAY", c.display);
+    ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_EQ(platform::IsHeadlessRequested(), c.headless) << (c.display ? c.display : "-");
+  }
+}
+
+}  // namespace
