@@ -14,6 +14,17 @@ if(TINTORA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Data races: the paint surface's tiles are written by job-group workers.
+# Cannot be combined with TINTORA_SANITIZE.
+option(TINTORA_TSAN "Build with the thread sanitizer" OFF)
+if(TINTORA_TSAN AND TINTORA_SANITIZE)
+  message(FATAL_ERROR "TINTORA_TSAN and TINTORA_SANITIZE cannot be combined")
+endif()
+if(TINTORA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -g)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # tintora_library(<name> [DEPS <targets>...])
 # One static library from every source file of the calling folder.
 function(tintora_library name)

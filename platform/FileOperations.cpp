@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/DiskPath.h"
+#include "platform/RandomBytes.h"
 
 namespace platform {
 
@@ -92,6 +94,60 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
+// A new file beside the target under a name nobody else uses, created
+// exclusively with the usual permissions less the user's file-creation
+// mask; -1 when none could be made.
+int CreateFileBeside(const std::string& target, std::string* temporary) {
+  constexpr int kAttempts = 16;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    uint8_t random[6];
+    if (!FillRandomBytes(random, sizeof random)) return -1;
+    std::string name = FolderOf(target) + ".tintora-new-";
+    for (const uint8_t byte : random) {
+      constexpr char kHex[] = "0123456789abcdef";
+      name += kHex[byte >> 4];
+      name += kHex[byte & 15];
+    }
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      *temporary = std::move(name);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+// Writes a new file beside the target with fill, then puts it at the
+// target's name in one step, so that nobody ever sees the target half
+// written; a failure leaves no temporary file behind. A mode of -1 keeps
+// the permissions the new file was created with.
+template <class Fill>
+FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill fill) {
+  std::string temporary;
+  Descriptor to(CreateFileBeside(target, &temporary));
+  if (to.Get() < 0) return FileOutcome::kFailed;
+  const bool written = fill(to.Get()) &&
+                       (mode < 0 || fchmod(to.Get(), static_cast<mode_t>(mode)) == 0) &&
+                       fsync(to.Get()) == 0 && to.Close();
+  int error = EIO;
+  if (written) {
+    error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                    : PlaceWithoutReplacing(temporary, target);
+  }
+  if (error == 0) return FileOutcome::kDone;
+  unlink(temporary.c_str());
+  return OutcomeOfError(error);
+}
+
+// A file that is replaced keeps its permissions.
+int ModeOfExistingFile(const std::string& target) {
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+    return static_cast<int>(existing.st_mode & 07777);
+  return -1;
+}
+
 FileOutcome CopyDiskFile(const std::string& source, const std::string& target, bool replace) {
   Descriptor from(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (from.Get() < 0)
@@ -101,20 +157,8 @@ FileOutcome CopyDiskFile(const std::string& source, const std::string& target, b
   struct stat existing;
   // Saves copying for nothing; the placing below decides for certain.
   if (!replace && lstat(target.c_str(), &existing) == 0) return FileOutcome::kTargetExists;
-
-  std::string temporary = FolderOf(target) + ".tintora-copy-XXXXXX";
-  Descriptor to(mkostemp(temporary.data(), O_CLOEXEC));
-  if (to.Get() < 0) return FileOutcome::kFailed;
-  const bool written = CopyContent(from.Get(), to.Get()) &&
-                       fchmod(to.Get(), status.st_mode & 0777) == 0 && to.Close();
-  int error = EIO;
-  if (written) {
-    error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
-                    : PlaceWithoutReplacing(temporary, target);
-  }
-  if (error == 0) return FileOutcome::kDone;
-  unlink(temporary.c_str());
-  return OutcomeOfError(error);
+  return PlaceNewFile(target, static_cast<int>(status.st_mode & 0777), replace,
+                      [&](int to) { return CopyContent(from.Get(), to); });
 }
 
 // The folder's entries, deleted one by one; folders inside are opened
@@ -197,6 +241,14 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
   // The file must not end up in both places.
   unlink(diskTarget.c_str());
   return FileOutcome::kFailed;
+}
+
+FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size) {
+  std::string diskTarget;
+  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  return PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
+    return WriteAll(to, static_cast<const char*>(data), size);
+  });
 }
 
 bool RemoveEmptyFolder(std::u16string_view path) {

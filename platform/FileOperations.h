@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 // Deleting, copying and moving files and removing folders. Paths are UTF-16;
@@ -26,6 +27,11 @@ FileOutcome CopyFile(std::u16string_view source, std::u16string_view target, boo
 // Moves or renames a file or folder; an existing target is never replaced.
 // A file moved to another file system is copied and then deleted.
 FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
+
+// Writes the data as the whole new content of the target, created or
+// replaced: the data goes to a temporary file beside it that is then put in
+// its place in one step, so a failed write leaves the old file as it was.
+FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
 
 // Removes an empty folder.
 bool RemoveEmptyFolder(std::u16string_view path);

@@ -1,6 +1,7 @@
 #include <new>
 #include <utility>
 
+#include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RLE.h"
@@ -42,7 +43,13 @@ struct RunLengthImageForm {
     if (result != 0) return result;
     auto* row = reinterpret_cast<Value*>(image.m_pixels);
     for (int y = 0; y < image.m_height; ++y, row += image.m_width) {
-      form->SeekPixel(0, y);
+      // A row the form cannot find is damage, not a row of zeros: the
+      // image keeps its run-length form and the caller hears of it.
+      if (form->SeekPixel(0, y) != 0) {
+        image.CImageBase::FreePixels();
+        image.m_hasPixels = 1;
+        return kResultDamaged;
+      }
       for (int x = 0; x < image.m_width; ++x) row[x] = form->Read();
     }
     delete form;
@@ -57,7 +64,9 @@ struct RunLengthImageForm {
   static int Encode(CRLE8& form, const CImNav8& nav) { return form.Encode(nav); }
 };
 
-int CImage::Compress() { return RunLengthImageForm<CRLE, CImNav>::Compress(*this, m_runLengthForm); }
+int CImage::Compress() {
+  return RunLengthImageForm<CRLE, CImNav>::Compress(*this, m_runLengthForm);
+}
 
 int CImage::IsCompressed() const { return m_runLengthForm && m_runLengthForm->IsCoded() ? 1 : 0; }
 

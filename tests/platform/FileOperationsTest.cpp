@@ -63,3 +63,45 @@ TEST_F(FileOperations, PathsWithoutAnExactDiskFormNameNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything in a folder, hidden names included.
+size_t EntryCount(const std::string& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST_F(FileOperations, WritingReplacesWholeAndKeepsThePermissions) {
+  const std::string folder = scratch.Path("out");
+  fs::create_directory(folder);
+  const std::string target = folder + "/painting.png";
+  const std::u16string wideTarget = platform::NarrowToUtf16(target);
+  ASSERT_EQ(platform::WriteFileReplacing(wideTarget, "first", 5), platform::FileOutcome::kDone);
+  EXPECT_EQ(FileContent(target), "first");
+  // A new file gets the usual permissions less the creation mask, never the
+  // private ones of a temporary file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0666 & ~mask));
+
+  fs::permissions(target, fs::perms(0640));
+  ASSERT_EQ(platform::WriteFileReplacing(wideTarget, "second, longer", 14),
+            platform::FileOutcome::kDone);
+  EXPECT_EQ(FileContent(target), "second, longer");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
+  EXPECT_EQ(EntryCount(folder), 1u);
+}
+
+TEST_F(FileOperations, AFailedWriteLeavesNothingBehind) {
+  const std::string folder = scratch.Path("sub");
+  fs::create_directory(folder);
+  // A folder in the target's place cannot be replaced by a file.
+  fs::create_directory(folder + "/taken");
+  EXPECT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(folder + "/taken"), "x", 1),
+            platform::FileOutcome::kFailed);
+  EXPECT_EQ(EntryCount(folder), 1u);
+  EXPECT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(scratch.Path("none/file")), "x", 1),
+            platform::FileOutcome::kFailed);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RLE.h"
@@ -99,6 +100,19 @@ TEST(ImageCompressionTest, OutOfMemoryKeepsTheFormerForm) {
   EXPECT_EQ(image.IsCompressed(), 1);
   EXPECT_EQ(image.HasPixels(), 1);
   EXPECT_EQ(image.Decompress(), 0);
+}
+
+TEST(ImageCompressionTest, DamagedFormIsReportedAndKept) {
+  CImage image(20, 12);
+  PaintBands(image);
+  ASSERT_EQ(image.Compress(), 0);
+  ASSERT_EQ(image.IsCompressed(), 1);
+  // Row 0 of the row table points far beyond the data.
+  image.GetRunLengthForm()->GetBuffer()[0] = 0x7FFFFFF0u;
+  EXPECT_EQ(image.Decompress(), kResultDamaged);
+  EXPECT_EQ(image.IsCompressed(), 1);
+  EXPECT_EQ(image.HasPixels(), 1);
+  EXPECT_EQ(CImNav(&image).IsValid(), 0);
 }
 
 }  // namespace

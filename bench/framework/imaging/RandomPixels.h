@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+
+// Fills an image with random colours, every other column opaque and the
+// rest of random alpha, so that blends and samplers take all their paths.
+inline void FillRandomPixels(CImage& image, uint32_t seed) {
+  CImNav nav(&image);
+  std::mt19937 random(seed);
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    PixelARGB* row = nav.GetRow(y);
+    for (int x = 0; x < nav.GetWidth(); ++x) row[x] = random() | (x & 1 ? 0xFF000000u : 0);
+  }
+}

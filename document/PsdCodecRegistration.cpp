@@ -1,0 +1,27 @@
+#include "document/PsdCodecRegistration.h"
+
+#include "document/PsdIO.h"
+#include "framework/imaging/PsdCodecHook.h"
+
+namespace {
+
+int ReadPsd(tCStream* stream, CImageBase* image) {
+  tCPsdIO codec;
+  return codec.Read(stream, image);
+}
+
+// The resolution record of a saved file: whole dots per inch in 16.16
+// fixed point, pixels per inch with size units 5.
+int WritePsd(tCStream* stream, CImageBase* image, int xResolution, int yResolution) {
+  const PsdResolutionInfo resolution{
+      static_cast<int32_t>(static_cast<uint32_t>(xResolution) << 16), 1, 5,
+      static_cast<int32_t>(static_cast<uint32_t>(yResolution) << 16), 1, 5};
+  tCPsdIO codec;
+  return codec.Write(stream, image, &resolution);
+}
+
+const PsdCodecHook kPsdCodec{IsPsdStream, ReadPsd, WritePsd};
+
+}  // namespace
+
+void RegisterPsdCodecWithImaging() { RegisterPsdCodec(&kPsdCodec); }

@@ -1,0 +1,118 @@
+#include "document/PsdPackBits.h"
+
+#include <cstring>
+
+#include "framework/base/Result.h"
+#include "framework/base/Stream.h"
+
+namespace {
+
+constexpr int kLongestPacket = 127;
+
+// One walk for sizing and encoding, over any row of bytes: emit is called
+// with each packet's header, its first byte and its byte count (1 for a
+// repeat) and answers false to stop.
+template <class ByteAt, class Emit>
+void WalkPackets(int count, ByteAt byteAt, Emit emit) {
+  int p = 0;
+  while (p < count) {
+    if (p != count - 1) {
+      int run = 1;
+      while (p + run < count && run < kLongestPacket && byteAt(p + run) == byteAt(p)) ++run;
+      if (run >= 2) {
+        if (!emit(static_cast<uint8_t>(1 - run), p, 1)) return;
+        p += run;
+        continue;
+      }
+    }
+    int literal = 1;
+    while (p + literal - 1 != count - 1 && byteAt(p + literal - 1) != byteAt(p + literal) &&
+           literal < kLongestPacket)
+      ++literal;
+    if (!emit(static_cast<uint8_t>(literal - 1), p, literal)) return;
+    p += literal;
+  }
+}
+
+template <class ByteAt>
+int PackedSize(int count, ByteAt byteAt) {
+  int size = 0;
+  WalkPackets(count, byteAt, [&](uint8_t, int, int bytes) {
+    size += 1 + bytes;
+    return true;
+  });
+  return size;
+}
+
+template <class ByteAt>
+int Encode(int count, ByteAt byteAt, uint8_t* output, int outputSize) {
+  int written = 0;
+  WalkPackets(count, byteAt, [&](uint8_t header, int first, int bytes) {
+    if (outputSize - written < 1 + bytes) return false;
+    output[written++] = header;
+    for (int i = 0; i < bytes; ++i) output[written++] = byteAt(first + i);
+    return true;
+  });
+  return written;
+}
+
+auto ChannelByte(const uint32_t* pixels, int shift) {
+  return [=](int i) { return static_cast<uint8_t>(pixels[i] >> shift); };
+}
+
+}  // namespace
+
+int PackBitsRowSize(const uint8_t* bytes, int count) {
+  return PackedSize(count, [=](int i) { return bytes[i]; });
+}
+
+int PackBitsEncodeRow(const uint8_t* bytes, int count, uint8_t* output, int outputSize) {
+  return Encode(
+      count, [=](int i) { return bytes[i]; }, output, outputSize);
+}
+
+int PackBitsChannelRowSize(const uint32_t* pixels, int count, int shift) {
+  return PackedSize(count, ChannelByte(pixels, shift));
+}
+
+int PackBitsEncodeChannelRow(const uint32_t* pixels, int count, int shift, uint8_t* output,
+                             int outputSize) {
+  return Encode(count, ChannelByte(pixels, shift), output, outputSize);
+}
+
+int64_t PackBitsMinimumRowSize(int samples, int bytesPerSample) {
+  // The longest packet, a repeat of 128 samples, takes a header and a sample.
+  return (int64_t{samples} + 127) / 128 * (1 + bytesPerSample);
+}
+
+int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
+                 int packedLength) {
+  CMemBlockT<unsigned char> packed;
+  if (packedLength > 0 && !packed.Resize(packedLength, 0)) return kResultOutOfMemory;
+  if (packedLength > 0)
+    if (const int result = stream->ReadExact(packed.GetBuffer(), packedLength)) return result;
+  const uint8_t* in = packed.GetBuffer();
+  uint8_t* out = row->GetBuffer();
+  const int64_t outSize = row->GetSize();
+  int64_t o = 0;
+  int i = 0;
+  while (i < packedLength) {
+    const int header = static_cast<int8_t>(in[i++]);
+    if (header == -128) continue;
+    const int samples = header < 0 ? 1 - header : header + 1;
+    const int64_t bytes = int64_t{samples} * bytesPerSample;
+    if (o + bytes > outSize) return kResultReadWriteFailed;
+    if (header < 0) {
+      if (packedLength - i < bytesPerSample) return kResultReadWriteFailed;
+      for (int s = 0; s < samples; ++s, o += bytesPerSample)
+        std::memcpy(out + o, in + i, static_cast<size_t>(bytesPerSample));
+      i += bytesPerSample;
+    } else {
+      if (packedLength - i < bytes) return kResultReadWriteFailed;
+      std::memcpy(out + o, in + i, static_cast<size_t>(bytes));
+      o += bytes;
+      i += static_cast<int>(bytes);
+    }
+  }
+  return kResultSuccess;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/MemBlock.h"
+
+class tCStream;
+
+// PackBits rows as PSD image data stores them. Runs are at most 127 bytes;
+// a pair of equal bytes after literal bytes closes the literal packet with
+// its first byte. The size functions answer exactly what the encoders write.
+int PackBitsRowSize(const uint8_t* bytes, int count);
+// The bytes written; the encoder stops early when the output is too small.
+int PackBitsEncodeRow(const uint8_t* bytes, int count, uint8_t* output, int outputSize);
+
+// The same over one byte of each 32-bit pixel: (pixel >> shift) & 0xFF.
+int PackBitsChannelRowSize(const uint32_t* pixels, int count, int shift);
+int PackBitsEncodeChannelRow(const uint32_t* pixels, int count, int shift, uint8_t* output,
+                             int outputSize);
+
+// Reads packedLength bytes and unpacks them into the row buffer, whose size
+// is one row. Samples are bytesPerSample (1 or 2) wide: counts count samples.
+// 16 for a packet that would write beyond the row or read beyond the packed
+// bytes; a row that decodes short is no error. 5 out of memory, or the
+// stream's code.
+int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
+                 int packedLength);
+
+// The fewest packed bytes that can fill a row of that many samples: a
+// smaller packed row cannot be a whole row.
+int64_t PackBitsMinimumRowSize(int samples, int bytesPerSample);

@@ -1,0 +1,114 @@
+#include "framework/imaging/ImageImport.h"
+
+#include <cmath>
+
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/base/Stream.h"
+#include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/PaintingPreview.h"
+#include "framework/imaging/PsdCodecHook.h"
+#include "framework/imaging/Streamer.h"
+#include "platform/codecs/ImageCodecs.h"
+
+namespace {
+
+constexpr int kFallbackResolution = 72;
+constexpr int kMaxResolution = 10000;
+
+int ResolutionOrFallback(double dpi) {
+  if (!(dpi >= 0.5 && dpi < kMaxResolution + 0.5)) return kFallbackResolution;
+  return static_cast<int>(std::lround(dpi));
+}
+
+int ResultOfDecoder(int codecResult) {
+  switch (codecResult) {
+    case platform::kCodecOk: return kResultSuccess;
+    case platform::kCodecOutOfMemory: return kResultOutOfMemory;
+    case platform::kCodecDamaged: return kResultReadWriteFailed;
+    default: return kResultBadParameter;  // unrecognised, unsupported or too large
+  }
+}
+
+int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+  platform::PixelFormat target = platform::PixelFormat::kGrey8;
+  switch (image->GetBitsPerElement()) {
+    case 32: target = platform::PixelFormat::kArgb32; break;
+    case 16: target = platform::PixelFormat::kGrey16; break;
+    case 8: break;
+    default: return kResultBadParameter;  // 24- and 64-bit images have no reader
+  }
+  platform::DecodedImage decoded;
+  {
+    CStreamer streamer(stream);
+    if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded)))
+      return result;
+  }
+  if (resolution) {
+    resolution->xResolution = ResolutionOrFallback(decoded.xDpi);
+    resolution->yResolution = ResolutionOrFallback(decoded.yDpi);
+  }
+  if (const int result = image->Resize(decoded.width, decoded.height)) return result;
+  CImNavBase navigator(image);
+  if (!navigator.IsValid() || navigator.GetWidth() != decoded.width ||
+      navigator.GetHeight() != decoded.height)
+    return kResultOutOfMemory;
+  for (int y = 0; y < decoded.height; ++y) decoded.CopyRow(y, target, navigator.GetRowBytesAt(y));
+  return kResultSuccess;
+}
+
+}  // namespace
+
+FileTypeId DetectImageType(tCStream* stream) {
+  if (!stream) return kFileTypeNone;
+  if (const PsdCodecHook* psd = RegisteredPsdCodec(); psd && psd->isPsdStream(stream))
+    return kFileTypePsd;
+  if (IsPaintingFile(stream)) return kFileTypePainting;
+  const int64_t position = stream->GetPosition();
+  int codec = -1;
+  {
+    CStreamer streamer(stream);
+    codec = platform::DetectImageCodec(&streamer);
+  }
+  stream->SetPosition(position);
+  if (codec < 0) return kFileTypeNone;
+  tCString name(platform::ImageCodecs()[static_cast<size_t>(codec)].formatDescription);
+  name.Append(u" Image");
+  tCFTypeEntry entry;
+  if (FindDecoderByName(name, entry) != kResultSuccess) return kFileTypeNone;
+  return entry.id;
+}
+
+int IsLoadableImage(tCStream* stream) { return DetectImageType(stream) != kFileTypeNone ? 1 : 0; }
+
+int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+  if (!stream || !image) return kResultBadParameter;
+  const FileTypeId kind = DetectImageType(stream);
+  if (kind == kFileTypeNone) return kResultBadParameter;
+  if (kind == kFileTypePsd) return RegisteredPsdCodec()->read(stream, image);
+  if (kind == kFileTypePainting) {
+    tCTNPtgIO painting;
+    return painting.Read(stream, image);
+  }
+  return DecodeThroughCodec(stream, image, resolution);
+}
+
+int LoadImage(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+  return LoadImageFromStream(stream, image, resolution);
+}
+
+int LoadImageFromFile(const tCFRef* file, CImageBase* image, ImageResolution* resolution) {
+  if (!file || file->GetPath().IsEmpty()) return kResultBadParameter;
+  tCFile disk;
+  if (const int result = disk.OpenExisting(file, kFileRead)) return result;
+  return LoadImageFromStream(&disk, image, resolution);
+}
+
+int LoadImageFromMemory(CMemBlock* block, CImageBase* image, ImageResolution* resolution) {
+  if (!block) return kResultBadParameter;
+  tCMemFile memory(block);
+  return LoadImageFromStream(&memory, image, resolution);
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "framework/base/FileTypeList.h"
+#include "framework/imaging/ImageSaveOptions.h"
+
+class CImageBase;
+class CMemBlock;
+class tCFRef;
+class tCStream;
+
+// Reading framework images from the data at a stream's position; the kind
+// of data is told by its content, never by a name. The image is resized to
+// the picture. Results: 0; 5 when memory or the pixel lock fails; 6 for data
+// that is no image we read, a picture beyond the size bounds (or larger than
+// its data could hold), an image of 24 or 64 bits, or a reference without a
+// path; 14 when the file cannot be opened; 16 for damaged or cut-short
+// data; the PSD codec's and the painting reader's own codes.
+
+// 9 for PSD, 12 for a painting file, the readable codec kind, or 0; the
+// position is kept.
+FileTypeId DetectImageType(tCStream* stream);
+int IsLoadableImage(tCStream* stream);
+
+// The resolution is filled only for codec kinds; it may be null.
+int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* resolution);
+// The same entry point under its second name.
+int LoadImage(tCStream* stream, CImageBase* image, ImageResolution* resolution);
+int LoadImageFromFile(const tCFRef* file, CImageBase* image, ImageResolution* resolution);
+// Reads the caller's block in place.
+int LoadImageFromMemory(CMemBlock* block, CImageBase* image, ImageResolution* resolution);

@@ -1,0 +1,20 @@
+#pragma once
+
+class CImageBase;
+class tCStream;
+
+// The flat PSD codec belongs to the painting documents, which lie above
+// imaging; they register it here at start-up so that image import and
+// export can hand PSD data to it. Until then PSD data is not recognised and
+// cannot be written.
+struct PsdCodecHook {
+  // Non-zero when the stream holds a PSD file at its position, which is kept.
+  int (*isPsdStream)(tCStream* stream);
+  int (*read)(tCStream* stream, CImageBase* image);
+  // Resolutions in dots per inch.
+  int (*write)(tCStream* stream, CImageBase* image, int xResolution, int yResolution);
+};
+
+// The hook must outlive its registration; null removes it.
+void RegisterPsdCodec(const PsdCodecHook* hook);
+const PsdCodecHook* RegisteredPsdCodec();

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "framework/base/Geometry.h"
+
+// The renderer's transform of the layer being moved, scaled or rotated; the
+// paint-cell map hands it unchanged to its transform kernel.
+struct SLayerXFormState {
+  static constexpr int kNoLayer = -2;
+
+  SLayerXFormState() { Reset(); }
+  void Reset() {
+    angle = 0.0f;
+    xScale = 1.0f;
+    yScale = 1.0f;
+    xOffset = 0.0f;
+    yOffset = 0.0f;
+    xFlip = 0;
+    yFlip = 0;
+    layerIndex = kNoLayer;
+    flags = 0;
+  }
+  tCPointF GetOffset() const { return {xOffset, yOffset}; }
+
+  // In turns.
+  float angle;
+  float xScale;
+  float yScale;
+  // In cells.
+  float xOffset;
+  float yOffset;
+  // 0 not mirrored.
+  int xFlip;
+  int yFlip;
+  int layerIndex;
+  int flags;
+};

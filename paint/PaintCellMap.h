@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+
+#include "framework/base/BaseObject.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/MemBlock.h"
+#include "paint/PaintCombiners.h"
+
+class CImageBase;
+class CImNav16;
+class CRegion;
+class CTransitTile;
+
+// The tiled store of paint cells for one rectangle of paint (a layer, or a
+// scratch copy). Tiles of 128 x 128 cells exist only where paint has been
+// written; a missing tile means all its cells are empty. Beside each paint
+// tile there may be a transit tile with the coverage of the stroke being
+// drawn, and the map carries the settings with which that stroke is
+// committed.
+//
+// Threads: job-group workers may fetch and create tiles at once (GetTile,
+// GetTransitTile). A slot is read with an acquire load and filled with a
+// release store under the lock after a second look, so each index gets
+// exactly one tile and a reader that finds a pointer sees the tile's
+// zeroed storage. Everything else runs on one thread while no job runs on
+// the map.
+class CPaintCellMap : public tCBaseObject {
+ public:
+  class CPaintCellTile;
+  class CPaintCellTileNav;
+
+  static constexpr int kTileShift = 7;
+  static constexpr int kTileSize = 1 << kTileShift;
+
+  CPaintCellMap();
+  // A failed sizing leaves the map unsized.
+  CPaintCellMap(int width, int height);
+  ~CPaintCellMap() override;
+  CPaintCellMap(const CPaintCellMap&) = delete;
+  CPaintCellMap& operator=(const CPaintCellMap&) = delete;
+
+  // 0 at once for the current size of a sized map; otherwise every paint
+  // tile goes and both pointer blocks are sized anew: 0, or 5 (the map is
+  // then unsized). Transit tiles are the caller's to clear first.
+  int SetSize(int width, int height);
+  void ClearTiles();
+  void ClearTransitTiles();
+  tCRect GetBounds() const { return bounds; }
+  int IsSized() const { return sized; }
+
+  int GetColumns() const { return (bounds.right >> kTileShift) + 1; }
+  int GetRows() const { return (bounds.bottom >> kTileShift) + 1; }
+  int GetTileCount() const { return tiles.GetSize(); }
+  int GetTileIndex(int x, int y) const {
+    return (y >> kTileShift) * GetColumns() + (x >> kTileShift);
+  }
+  // The tile's rectangle in map coordinates, not clipped to the bounds.
+  tCRect GetTileRect(int index) const;
+
+  // The tile at an index, created first (zero-filled) unless noCreate is
+  // non-zero; null for an index outside the map or when the tile cannot be
+  // allocated. GetTileUnlocked is for callers on one thread only.
+  CPaintCellTile* GetTile(int index, int noCreate);
+  CPaintCellTile* GetTileUnlocked(int index, int noCreate);
+  CTransitTile* GetTransitTile(int index, int noCreate);
+
+  // Deletes every paint tile that holds only empty cells.
+  void FreeEmptyTiles();
+  // 1 when no cell of any tile has depth, shine, wet or metallic.
+  int HasNoDepth();
+  // 1 when every cell of every tile is empty.
+  int IsEmpty();
+  // Adds the rectangle of every paint tile (not clipped to the bounds) to
+  // the region: 0, or the region's failure.
+  int AddTilesToRegion(CRegion* region);
+  // 6 for a null or unsized map; otherwise other is cleared or resized
+  // (its failure returned) and every tile moves to it: 0.
+  int MoveTilesTo(CPaintCellMap* other);
+  // This map becomes other's size with copies of other's tiles that hold
+  // paint: 0, the sizing failure, or 5 when a copy cannot be allocated.
+  int CopyFrom(CPaintCellMap* other);
+  // Copies an image of 128 x 128 cells into the tile at index, creating it:
+  // 6 for an index outside the map, else 0.
+  int CopyTile(int index, CImageBase* image);
+
+  // Lays the transit coverage into the paint with the stroke's colour,
+  // shine and metallic, then clears the transit tiles: 0. With keepAlpha
+  // (the layer's transparency lock) cells keep their alpha.
+  int CommitTransit(uint32_t colour, int shine, int metallic, int keepAlpha);
+  // The weight 0..256 with which the commit lays one coverage value, by the
+  // stroke opacity and, when on, the envelope.
+  int CommitWeight(uint32_t coverage) const;
+  // Inclusive bounds of every cell with coverage, (-1, -1, -1, -1) for none.
+  tCRect GetTransitBounds();
+
+  int IsTransitUsed() const { return transitUsed; }
+
+  // The settings of the transit commit, copied in by the tool at stroke start.
+  SPaintCombiners combiners;
+  // 0 or less lays no paint.
+  float strokeOpacity = 1.0f;
+  // 0: the commit weight follows the coverage; else the envelope shapes it.
+  int envelopeOn = 0;
+  float envelopeStart = 0.0f;
+  float envelopeAttack = 0.0f;
+  float envelopeHold = 0.0f;
+  float envelopeDecay = 0.0f;
+  float envelopeSustain = 0.0f;
+
+ private:
+  template <class Tile>
+  Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
+  void DeleteTile(int index);
+
+  CMemBlockT<CPaintCellTile*> tiles;
+  CMemBlockT<CTransitTile*> transitTiles;
+  int transitUsed = 0;
+  int sized = 0;
+  tCRect bounds;
+  std::mutex lock;
+};

@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/BaseObject.h"
+#include "framework/base/Geometry.h"
+#include "paint/PaintCell.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTile.h"
+#include "paint/TransitTile.h"
+
+// Walks a rectangle of a paint-cell map row by row, crossing tile borders on
+// its own and holding at most one paint tile and one transit tile locked.
+// Callers seek at the start of every row they walk (rows 0 to height - 1,
+// columns 0 to width - 1 of the rectangle). Readers pass create 0 and take a
+// null cell as an empty one; they never create tiles. A navigator belongs
+// to one thread and must not outlive its map's tiles.
+class CPaintCellNav : public tCBaseObject {
+ public:
+  // Without a rectangle the whole map; else the rectangle clipped to it.
+  explicit CPaintCellNav(CPaintCellMap* map, const tCRect* rect = nullptr);
+  ~CPaintCellNav() override;
+  CPaintCellNav(const CPaintCellNav&) = delete;
+  CPaintCellNav& operator=(const CPaintCellNav&) = delete;
+
+  // Unlocks whatever is locked; harmless when nothing is. Called before the
+  // map's tiles change while the navigator lives.
+  virtual void ReleaseTiles();
+
+  const tCRect& GetRect() const { return rect; }
+  int GetWidth() const { return width; }
+  int GetHeight() const { return height; }
+
+  void Seek(int col, int row, int create) {
+    SeekTo(col, row);
+    ReleasePaintTile();
+    FetchPaintTile(create, rowOffset + (127 - remaining));
+  }
+  // The cell at the cursor, then the cursor moves right; null over a
+  // missing tile.
+  CPaintCell* NextCell(int create) {
+    if (remaining < 0) {
+      NextTile();
+      FetchPaintTile(create, rowOffset);
+    }
+    --remaining;
+    return cell ? cell++ : nullptr;
+  }
+
+  void SeekTransit(int col, int row, int create) {
+    SeekTo(col, row);
+    ReleaseTransitTile();
+    FetchTransitTile(create, rowOffset + (127 - remaining));
+  }
+  uint16_t* NextTransitValue(int create) {
+    if (remaining < 0) {
+      NextTile();
+      FetchTransitTile(create, rowOffset);
+    }
+    --remaining;
+    return transitCell ? transitCell++ : nullptr;
+  }
+
+  // Both cursors at once, sharing one count: the walk of code that reads or
+  // writes cells together with their coverage.
+  void SeekWithTransit(int col, int row, int create) {
+    SeekTo(col, row);
+    ReleasePaintTile();
+    ReleaseTransitTile();
+    FetchPaintTile(create, rowOffset + (127 - remaining));
+    FetchTransitTile(create, rowOffset + (127 - remaining));
+  }
+  // The cell (null over a missing tile), with its coverage value in
+  // *transitValue (null over a missing transit tile).
+  CPaintCell* NextCellWithTransit(int create, uint16_t** transitValue) {
+    if (remaining < 0) {
+      NextTile();
+      FetchPaintTile(create, rowOffset);
+      FetchTransitTile(create, rowOffset);
+    }
+    --remaining;
+    *transitValue = transitCell ? transitCell++ : nullptr;
+    return cell ? cell++ : nullptr;
+  }
+
+  // Writes one value of one channel (0 colour, 1 depth, 2 wet, 3 shine,
+  // 4 metallic) at the cursor and moves on. A tile is created only for a
+  // value that carries paint; a value over a missing tile that carries none
+  // is dropped.
+  void WriteChannelValue(uint32_t value, int channel);
+
+ private:
+  void SeekTo(int col, int row) {
+    const int x = rect.left + col;
+    const int y = rect.top + row;
+    tileIndex = map->GetTileIndex(x, y);
+    remaining = 127 - (x & 127);
+    rowOffset = (y & 127) << 7;
+  }
+  // The row has left the tile: both tiles go, the next one comes.
+  void NextTile() {
+    ReleasePaintTile();
+    ReleaseTransitTile();
+    ++tileIndex;
+    remaining = 127;
+  }
+  void FetchPaintTile(int create, int element);
+  void FetchTransitTile(int create, int element);
+  void ReleasePaintTile();
+  void ReleaseTransitTile();
+
+  tCRect rect;
+  int width = 0;
+  int height = 0;
+  int remaining = 0;
+  int tileIndex = -1;
+  int rowOffset = 0;
+  CPaintCellMap* map;
+  CPaintCellMap::CPaintCellTile* tile = nullptr;
+  CPaintCell* cell = nullptr;
+  CTransitTile* transitTile = nullptr;
+  uint16_t* transitCell = nullptr;
+};
+
+inline void CPaintCellNav::FetchPaintTile(int create, int element) {
+  tile = map->GetTile(tileIndex, !create);
+  uint8_t* pixels = nullptr;
+  if (tile && tile->LockAllPixels(&pixels) == 0 && pixels) {
+    cell = reinterpret_cast<CPaintCell*>(pixels) + element;
+  }
+}
+
+inline void CPaintCellNav::FetchTransitTile(int create, int element) {
+  transitTile = map->GetTransitTile(tileIndex, !create);
+  uint8_t* pixels = nullptr;
+  if (transitTile && transitTile->LockAllPixels(&pixels) == 0 && pixels) {
+    transitCell = reinterpret_cast<uint16_t*>(pixels) + element;
+  }
+}
+
+inline void CPaintCellNav::ReleasePaintTile() {
+  if (cell) {
+    tile->UnlockAllPixels();
+    cell = nullptr;
+  }
+}
+
+inline void CPaintCellNav::ReleaseTransitTile() {
+  if (transitCell) {
+    transitTile->UnlockAllPixels();
+    transitCell = nullptr;
+  }
+}

@@ -1,0 +1,71 @@
+#include "paint/PaintCellTile.h"
+
+#include <algorithm>
+
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/PaintCellTileNav.h"
+#include "paint/TileLock.h"
+
+CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
+  m_bitsPerElement = 64;
+  Allocate(kTileSize, kTileSize);
+  m_pitchBytes = GetRowBytes();
+  m_pitchElements = kTileSize;
+}
+
+CPaintCellMap::CPaintCellTile::~CPaintCellTile() = default;
+
+int CPaintCellMap::CPaintCellTile::LoadFromResourceName(const tCString&, tCStream*,
+                                                        tCResourceDirectory*) {
+  return kResultNotImplemented;
+}
+
+int CPaintCellMap::CPaintCellTile::LoadFromResourceId(int, tCStream*, tCResourceDirectory*) {
+  return kResultNotImplemented;
+}
+
+int CPaintCellMap::CPaintCellTile::LockPixels(uint8_t** pixels, const tCPoint* position) {
+  return LockTilePixels(m_pixels, m_hasPixels, m_width, m_height, m_bytesPerElement, m_pitchBytes,
+                        pixels, position);
+}
+
+CPaintCell* CPaintCellMap::CPaintCellTile::GetCells() {
+  uint8_t* pixels = nullptr;
+  if (LockPixels(&pixels) != 0) return nullptr;
+  return reinterpret_cast<CPaintCell*>(pixels);
+}
+
+int CPaintCellMap::CPaintCellTile::HoldsPaint() {
+  const CPaintCell* cells = GetCells();
+  if (!cells) return 0;
+  return std::any_of(cells, cells + kCellCount, [](const CPaintCell& c) { return c.HoldsPaint(); });
+}
+
+int CPaintCellMap::CPaintCellTile::HasDepth() {
+  const CPaintCell* cells = GetCells();
+  if (!cells) return 0;
+  return std::any_of(cells, cells + kCellCount,
+                     [](const CPaintCell& c) { return c.GetSecondWord() != 0; });
+}
+
+int CPaintCellMap::CPaintCellTile::BlendTowardMasked(CPaintCellTile* other, CImNav16* mask) {
+  if (!mask || !mask->IsValid() || !other) return 0;
+  CPaintCellTileNav here(this);
+  CPaintCellTileNav there(other);
+  if (!here.IsValid() || !there.IsValid()) return kResultOutOfMemory;
+  const int width = std::min(mask->GetWidth(), kTileSize);
+  const int height = std::min(mask->GetHeight(), kTileSize);
+  for (int y = 0; y < height; ++y) {
+    const uint16_t* maskRow = mask->GetRow(y);
+    CPaintCell* row = here.GetRow(y);
+    const CPaintCell* otherRow = there.GetRow(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t lo = maskRow[x] & 0xFFu;
+      const uint32_t hi = maskRow[x] >> 8;
+      const uint32_t amount = 255u - (255u - lo) * (255u - hi) / 255u;
+      if (amount) row[x].LerpToward(otherRow[x], amount);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "framework/imaging/ImNav.h"
+#include "paint/NormalCombiners.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTile.h"
+#include "tests/paint/PaintMapTesting.h"
+
+namespace {
+
+TEST(TransitCommitTest, WeightFollowsCoverageAndOpacity) {
+  CPaintCellMap map(10, 10);
+  const struct {
+    float opacity;
+    uint32_t coverage;
+    int weight;
+  } cases[] = {{1.0f, 65535, 256}, {1.0f, 128, 1}, {1.0f, 127, 0},
+               {0.5f, 32768, 64},  {2.0f, 65535, 256}};
+  for (const auto& c : cases) {
+    map.strokeOpacity = c.opacity;
+    EXPECT_EQ(map.CommitWeight(c.coverage), c.weight) << c.opacity << " " << c.coverage;
+  }
+}
+
+TEST(TransitCommitTest, EnvelopeShapesTheWeight) {
+  CPaintCellMap map(10, 10);
+  map.envelopeOn = 1;
+  const struct {
+    float start, attack, hold, decay, sustain;
+    uint32_t coverage;
+    int weight;
+  } cases[] = {
+      {0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 30000, 0},     // below the start: nothing
+      {0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 32767, 0},
+      {0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 40960, 128},   // half-way up the attack
+      {0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 65535, 256},
+      {0.0f, 0.5f, 0.5f, 0.5f, 0.25f, 16384, 128},  // attack
+      {0.0f, 0.5f, 0.5f, 0.5f, 0.25f, 39321, 256},  // hold
+      {0.0f, 0.5f, 0.5f, 0.5f, 0.25f, 53248, 160},  // decay
+      {0.0f, 0.5f, 0.5f, 0.5f, 0.25f, 65535, 64},   // sustain
+  };
+  for (const auto& c : cases) {
+    map.envelopeStart = c.start;
+    map.envelopeAttack = c.attack;
+    map.envelopeHold = c.hold;
+    map.envelopeDecay = c.decay;
+    map.envelopeSustain = c.sustain;
+    EXPECT_EQ(map.CommitWeight(c.coverage), c.weight) << c.coverage;
+  }
+}
+
+class TransitCommitCellTest : public ::testing::Test {
+ protected:
+  // Commits one covered cell at (130, 5) and returns it.
+  CPaintCell CommitOne(const CPaintCell& before, uint16_t coverage, uint32_t colour, int shine,
+                       int metallic, int keepAlpha) {
+    PutCell(map, 130, 5, before);
+    PutCoverage(map, 130, 5, coverage);
+    EXPECT_EQ(map.CommitTransit(colour, shine, metallic, keepAlpha), 0);
+    EXPECT_FALSE(map.IsTransitUsed());
+    EXPECT_EQ(map.GetTransitTile(1, 1), nullptr);
+    return *CellAt(map, 130, 5);
+  }
+
+  CPaintCellMap map{300, 200};
+};
+
+TEST_F(TransitCommitCellTest, FullCoverageLaysTheStrokeAndDries) {
+  map.combiners.colourCombiner = NormalOver;
+  const CPaintCell cell = CommitOne({0x00000000u, 300, 0x01, 0}, 65535, 0xFF204080u, 150, 100, 0);
+  EXPECT_EQ(cell.colour, 0xFF204080u);
+  EXPECT_EQ(cell.depth, 0);  // a transparent cell keeps no depth
+  EXPECT_EQ(cell.GetShine(), 150u);
+  EXPECT_EQ(cell.metallic, 100);
+  EXPECT_EQ(cell.GetWet(), 0u);
+}
+
+TEST_F(TransitCommitCellTest, FaintCoverageBarelyChangesTheCell) {
+  map.combiners.colourCombiner = NormalOver;
+  const CPaintCell cell = CommitOne({0xFF000000u, 1000, 0x65, 10}, 128, 0xFFFFFFFFu, 200, 255, 0);
+  EXPECT_EQ(cell.colour, 0xFF000000u);  // the source alpha (255 x 1) >> 8 is 0
+  EXPECT_EQ(cell.depth, 1000);
+  EXPECT_EQ(cell.GetShine(), 100u);
+  EXPECT_EQ(cell.metallic, 11);
+  EXPECT_EQ(cell.GetWet(), 1u);
+}
+
+TEST_F(TransitCommitCellTest, DepthShrinksWithTheCellsAlpha) {
+  const CPaintCell cell = CommitOne({0x40FFFFFFu, 1000, 0, 0}, 65535, 0xFF000000u, 0, 0, 0);
+  EXPECT_EQ(cell.depth, 250);
+  EXPECT_EQ(cell.colour, 0xFF000000u);  // NormalOpaque, the new map's combiner
+}
+
+TEST_F(TransitCommitCellTest, TransparencyLockKeepsTheAlpha) {
+  const CPaintCell clear = CommitOne({0, 0, 0, 0}, 65535, 0xFF112233u, 0, 0, 1);
+  EXPECT_EQ(clear.colour, 0x00112233u);
+  const CPaintCell half = CommitOne({0x80000000u, 0, 0, 0}, 65535, 0xFF112233u, 0, 0, 1);
+  EXPECT_EQ(half.colour, 0x80112233u);
+}
+
+TEST_F(TransitCommitCellTest, ZeroOpacityOnlyClearsTheTransit) {
+  map.strokeOpacity = 0.0f;
+  const CPaintCell cell = CommitOne({0xFF000000u, 7, 0, 0}, 65535, 0xFFFFFFFFu, 0, 0, 0);
+  EXPECT_EQ(cell.colour, 0xFF000000u);
+  EXPECT_EQ(cell.depth, 7);
+}
+
+TEST(TransitBoundsTest, CoversEveryCellWithCoverage) {
+  CPaintCellMap map(400, 300);
+  EXPECT_EQ(map.GetTransitBounds(), tCRect(-1, -1, -1, -1));
+  map.GetTransitTile(0, 0);  // a tile without coverage
+  EXPECT_EQ(map.GetTransitBounds(), tCRect(-1, -1, -1, -1));
+  PutCoverage(map, 130, 5, 1);
+  EXPECT_EQ(map.GetTransitBounds(), tCRect(130, 5, 130, 5));
+
+  CPaintCellMap spread(400, 300);
+  PutCoverage(spread, 10, 20, 9);
+  PutCoverage(spread, 300, 3, 9);
+  PutCoverage(spread, 50, 140, 9);
+  EXPECT_EQ(spread.GetTransitBounds(), tCRect(10, 3, 300, 140));
+
+  // A row whose only cell lies between the bounds found so far.
+  CPaintCellMap inner(400, 300);
+  PutCoverage(inner, 10, 10, 9);
+  PutCoverage(inner, 120, 10, 9);
+  PutCoverage(inner, 60, 70, 9);
+  EXPECT_EQ(inner.GetTransitBounds(), tCRect(10, 10, 120, 70));
+}
+
+TEST(BlendTowardMaskedTest, MovesCellsByTheMask) {
+  CPaintCellMap::CPaintCellTile tile;
+  CPaintCellMap::CPaintCellTile other;
+  for (int i = 0; i < 4; ++i) {
+    tile.GetCells()[i] = {0xFF000000u, 0, 0, 0};
+    other.GetCells()[i] = {0xFFFFFFFFu, 400, 0x01, 9};
+  }
+  CImage16 mask(128, 128);
+  const tCRect rect(0, 0, 4, 1);
+  CImNav16 maskNav(&mask, &rect);
+  maskNav.GetPixels()[0] = 0x00FF;  // low byte 255: copy
+  maskNav.GetPixels()[1] = 0xFF00;  // high byte 255: copy
+  maskNav.GetPixels()[2] = 0x0080;  // 128: half way
+  maskNav.GetPixels()[3] = 0x0000;  // untouched
+  EXPECT_EQ(tile.BlendTowardMasked(&other, &maskNav), 0);
+  EXPECT_EQ(tile.GetCells()[0].GetSecondWord(), other.GetCells()[0].GetSecondWord());
+  EXPECT_EQ(tile.GetCells()[1].colour, 0xFFFFFFFFu);
+  EXPECT_EQ(tile.GetCells()[2].colour, 0xFF808080u);
+  EXPECT_EQ(tile.GetCells()[2].depth, 202);
+  EXPECT_EQ(tile.GetCells()[3].colour, 0xFF000000u);
+  EXPECT_EQ(tile.GetCells()[128].colour, 0u);  // outside the mask rectangle
+
+  EXPECT_EQ(tile.BlendTowardMasked(nullptr, &maskNav), 0);
+  EXPECT_EQ(tile.BlendTowardMasked(&other, nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/CodecTable.h"
+#include "platform/codecs/ImageCodecs.h"
+#include "platform/codecs/MemoryStream.h"
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Of(std::initializer_list<int> values) { return Bytes(values.begin(), values.end()); }
+
+int DecodeBytes(const Bytes& bytes) {
+  MemoryStream stream(bytes);
+  DecodedImage image;
+  const int result = DecodeImage(&stream, &image);
+  if (result != kCodecOk) EXPECT_EQ(image.pixels, nullptr);
+  return result;
+}
+
+struct Signature {
+  const char* name;
+  Bytes head;
+  int codec;  // -1: none
+};
+
+class CodecDetectionTest : public ::testing::TestWithParam<Signature> {};
+
+TEST_P(CodecDetectionTest, TellsTheFormatFromItsFirstBytesAndKeepsThePosition) {
+  MemoryStream stream(GetParam().head);
+  EXPECT_EQ(DetectImageCodec(&stream), GetParam().codec);
+  EXPECT_EQ(stream.Bytes().size(), GetParam().head.size());
+  uint64_t position = 99;
+  stream.Seek(0, kStreamSeekCurrent, &position);
+  EXPECT_EQ(position, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FewBytes, CodecDetectionTest,
+    ::testing::Values(
+        Signature{"Bmp", Of({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0}), 0},
+        Signature{"BmpWithUnknownHeader", Of({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 41, 0, 0, 0}), -1},
+        Signature{"Jpeg", Of({0xFF, 0xD8, 0xFF}), 1},
+        Signature{"Gif87", Of({'G', 'I', 'F', '8', '7', 'a'}), 2},
+        Signature{"Gif89", Of({'G', 'I', 'F', '8', '9', 'a'}), 2},
+        Signature{"TiffIntel", Of({'I', 'I', 42, 0}), 3},
+        Signature{"TiffMotorola", Of({'M', 'M', 0, 42}), 3},
+        Signature{"Png", Of({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}), 4},
+        Signature{"Jp2", Of({0, 0, 0, 12, 'j', 'P', ' ', ' ', '\r', '\n', 0x87, '\n'}), 5},
+        Signature{"J2kCodestream", Of({0xFF, 0x4F, 0xFF, 0x51}), 5},
+        Signature{"Ico", Of({0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 0, 0, 22, 0, 0, 0}), 6},
+        Signature{"Psd", Of({'8', 'B', 'P', 'S', 0, 1}), -1},
+        Signature{"Text", Of({'h', 'e', 'l', 'l', 'o'}), -1},
+        Signature{"Empty", Bytes{}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One complete file of each encoder, cut at several points.
+class CodecTruncationTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CodecTruncationTest, CutShortDataIsAnErrorNotAPicture) {
+  std::vector<uint8_t> pixels(61 * 47 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(i * 7 + i / 13);
+  const PixelRows rows{pixels.data(), 61, 47, 61 * 4, PixelFormat::kArgb32, 0, 0};
+  MemoryStream out;
+  ASSERT_EQ(EncodeImage(&out, ImageCodecs()[GetParam()].classId, rows, {}), kCodecOk);
+  const Bytes& file = out.Bytes();
+  for (size_t keep : {size_t{0}, size_t{5}, size_t{40}, file.size() / 3, file.size() / 2,
+                      file.size() - 20}) {
+    const Bytes cut(file.begin(), file.begin() + std::min(keep, file.size()));
+    EXPECT_NE(DecodeBytes(cut), kCodecOk) << "kept " << keep << " of " << file.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEncoder, CodecTruncationTest, ::testing::Values(0, 1, 2, 3, 4, 5));
+
+void PutBe32(Bytes& b, uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void PutChunk(Bytes& b, const Bytes& typeAndData) {
+  PutBe32(b, static_cast<uint32_t>(typeAndData.size() - 4));
+  b.insert(b.end(), typeAndData.begin(), typeAndData.end());
+  PutBe32(b, static_cast<uint32_t>(crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size()))));
+}
+
+// A PNG whose header claims the sides, with a few bytes of image data.
+Bytes PngClaiming(uint32_t width, uint32_t height) {
+  Bytes b = Of({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+  Bytes header = Of({'I', 'H', 'D', 'R'});
+  PutBe32(header, width);
+  PutBe32(header, height);
+  for (int v : {8, 6, 0, 0, 0}) header.push_back(static_cast<uint8_t>(v));
+  PutChunk(b, header);
+  Bytes data = Of({'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 0, 0, 1, 0, 1});
+  PutChunk(b, data);
+  return b;
+}
+
+TEST(CodecHostileDataTest, SidesBeyondTheBoundsOrTheDataAreRefusedBeforeAllocating) {
+  EXPECT_EQ(DecodeBytes(PngClaiming(40000, 40000)), kCodecTooLarge);  // far more than the data holds
+  EXPECT_EQ(DecodeBytes(PngClaiming(70000, 1)), kCodecDamaged);       // beyond the side bound
+  // A GIF screen of 65535 x 65535 over a few bytes.
+  Bytes gif = Of({'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0});
+  gif.resize(64, 0);
+  EXPECT_EQ(DecodeBytes(gif), kCodecTooLarge);
+  // A BMP whose rows would need 4 GB.
+  Bytes bmp = Of({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                  0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 32, 0});
+  bmp.resize(80, 0);
+  EXPECT_NE(DecodeBytes(bmp), kCodecOk);
+}
+
+TEST(CodecHostileDataTest, IconEntriesPointingOutsideTheFileAreDamaged) {
+  Bytes ico = Of({0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0, 0, 22, 0, 0, 0});
+  ico.resize(40, 0);
+  EXPECT_EQ(DecodeBytes(ico), kCodecDamaged);
+}
+
+// An icon with one 2 x 2 entry of 32 bits and its transparency mask.
+TEST(CodecIconTest, DecodesTheBitmapEntryWithItsAlpha) {
+  Bytes ico = Of({0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0});
+  const uint32_t entryBytes = 40 + 16 + 8;
+  for (int s = 0; s < 32; s += 8) ico.push_back(static_cast<uint8_t>(entryBytes >> s));
+  for (int v : {22, 0, 0, 0}) ico.push_back(static_cast<uint8_t>(v));
+  Bytes dib = Of({40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 32, 0});
+  dib.resize(40, 0);
+  // Bottom row first: blue opaque, half-transparent red; then the top row.
+  for (uint32_t v : {0xFF0000FFu, 0x80FF0000u, 0xFF00FF00u, 0x00000000u})
+    for (int s = 0; s < 32; s += 8) dib.push_back(static_cast<uint8_t>(v >> s));
+  dib.resize(dib.size() + 8, 0);  // the mask, unused with alpha
+  ico.insert(ico.end(), dib.begin(), dib.end());
+  MemoryStream stream(ico);
+  DecodedImage image;
+  ASSERT_EQ(DecodeImage(&stream, &image), kCodecOk);
+  ASSERT_EQ(image.width, 2);
+  ASSERT_EQ(image.height, 2);
+  const auto* top = reinterpret_cast<const uint32_t*>(image.Row(0));
+  const auto* bottom = reinterpret_cast<const uint32_t*>(image.Row(1));
+  EXPECT_EQ(top[0], 0xFF00FF00u);
+  EXPECT_EQ(top[1], 0u);
+  EXPECT_EQ(bottom[0], 0xFF0000FFu);
+  EXPECT_EQ(bottom[1], 0x80FF0000u);
+}
+
+}  // namespace
+}  // namespace platform
