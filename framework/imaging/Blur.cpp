@@ -1,0 +1,173 @@
+#include "framework/imaging/Blur.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/BlurLineFilters.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+
+namespace {
+
+// The line filters of one kind of value.
+template <class Element>
+struct LineFilters {
+  void (*row)(Element* first, int step, int weight, int count);
+  void (*columnsWide)(Element* first, int step, int weight, int count, int stride);
+  int wideColumns;
+  void (*columns4)(Element* first, int step, int weight, int count, int stride);
+  void (*column)(Element* first, int step, int weight, int count, int stride);
+};
+
+constexpr LineFilters<uint32_t> kLowHalfFilters{
+    BlurRowLowHalf, BlurColumnsWideLowHalf, kWideColumns32, BlurColumns4LowHalf, BlurColumnLowHalf};
+constexpr LineFilters<uint32_t> kHighHalfFilters{BlurRowHighHalf, BlurColumnsWideHighHalf,
+                                                 kWideColumns32, BlurColumns4HighHalf,
+                                                 BlurColumnHighHalf};
+constexpr LineFilters<uint32_t> kHalvesFilters{BlurRowHalves, BlurColumnsWideHalves, kWideColumns32,
+                                               BlurColumns4Halves, BlurColumnHalves};
+constexpr LineFilters<uint16_t> kU16Filters{BlurRowU16, BlurColumnsWideU16, kWideColumnsU16,
+                                            BlurColumns4U16, BlurColumnU16};
+
+template <class Element>
+void FilterRows(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
+                int first, int end) {
+  for (int y = first; y < end; ++y) {
+    filters.row(reinterpret_cast<Element*>(nav.GetRowBytesAt(y)), step.step, step.weight,
+                nav.GetWidth());
+  }
+}
+
+// Groups of adjacent columns so that each row's memory is touched once per
+// group: 64 bytes wide, then four, then the columns left over one by one.
+// Columns are independent, so the grouping never changes a value.
+template <class Element>
+void FilterColumns(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
+                   int first, int end) {
+  Element* top = reinterpret_cast<Element*>(nav.GetPixelBytes());
+  int x = first;
+  for (; x + filters.wideColumns <= end; x += filters.wideColumns) {
+    filters.columnsWide(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());
+  }
+  for (; x + 4 <= end; x += 4) {
+    filters.columns4(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());
+  }
+  for (; x < end; ++x) {
+    filters.column(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());
+  }
+}
+
+template <class Element>
+int RunBand(BlurBandJob* job, const LineFilters<Element>& filters) {
+  if (!job || !job->nav || !job->nav->IsValid() ||
+      job->nav->GetBytesPerElement() != static_cast<int>(sizeof(Element))) {
+    return 0;
+  }
+  const CImNavBase& nav = *job->nav;
+  const BlurPassStep step = BlurPassStepForLevel(job->level);
+  const int length = job->rows ? nav.GetHeight() : nav.GetWidth();
+  const int first = std::clamp(job->first, 0, length);
+  const int end = static_cast<int>(std::clamp<int64_t>(int64_t{first} + job->count, first, length));
+  if (job->rows)
+    FilterRows(nav, filters, step, first, end);
+  else
+    FilterColumns(nav, filters, step, first, end);
+  job->done = 1;
+  return 1;
+}
+
+template <int (*Job)(BlurBandJob*)>
+int PostedBandJob(intptr_t record) {
+  return Job(reinterpret_cast<BlurBandJob*>(record));
+}
+
+bool RunsInBands(const CImNavBase& nav, int workers) {
+  const int smallerSide = std::min(nav.GetWidth(), nav.GetHeight());
+  return tCJobGroup::IsMultithreaded() && workers >= 2 && smallerSide >= 8 &&
+         smallerSide >= 2 * workers;
+}
+
+constexpr int kMostBandJobs = 8;
+
+// Posts the bands of one direction on a group of their own and waits for
+// them; false when a band could not be posted or did not finish. The worker
+// count is read once per blur, so both directions cut the same way.
+bool BlurInBands(CImNavBase& nav, float level, int rows, tCJobFunction job, int workers) {
+  const int jobs = std::min(2 * workers + 1, kMostBandJobs);
+  const int length = rows ? nav.GetHeight() : nav.GetWidth();
+  const int band = std::max(length / (jobs - 1) + 1, 4);
+  BlurBandJob records[kMostBandJobs];
+  int posted = 0;
+  bool allPosted = true;
+  tCJobGroup group;
+  for (int start = 0; posted < jobs && start < length; ++posted) {
+    records[posted] = {&nav, start, std::min(band, length - start), level, rows, 0};
+    if (group.PostFunction(job, reinterpret_cast<intptr_t>(&records[posted])) != 0) {
+      allPosted = false;
+      break;
+    }
+    start += records[posted].count;
+  }
+  // A refused post still ran its job on this thread, which done tells.
+  group.WaitAll();
+  return allPosted && std::all_of(records, records + posted,
+                                  [](const BlurBandJob& record) { return record.done == 1; });
+}
+
+template <class Element>
+int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filters,
+                 tCJobFunction job) {
+  const float level = BlurLevelForRadius(radius);
+  const int workers = tCJobGroup::GetWorkerCount();
+  if (RunsInBands(nav, workers)) {
+    return BlurInBands(nav, level, 1, job, workers) && BlurInBands(nav, level, 0, job, workers) ? 1
+                                                                                                : 0;
+  }
+  const BlurPassStep step = BlurPassStepForLevel(level);
+  FilterRows(nav, filters, step, 0, nav.GetHeight());
+  FilterColumns(nav, filters, step, 0, nav.GetWidth());
+  return 1;
+}
+
+bool IsValidNav(const CImNavBase* nav) { return nav && nav->IsValid(); }
+
+}  // namespace
+
+int BlurBandJobLowHalf(BlurBandJob* job) { return RunBand(job, kLowHalfFilters); }
+int BlurBandJobHighHalf(BlurBandJob* job) { return RunBand(job, kHighHalfFilters); }
+int BlurBandJobHalves(BlurBandJob* job) { return RunBand(job, kHalvesFilters); }
+int BlurBandJobU16(BlurBandJob* job) { return RunBand(job, kU16Filters); }
+
+int BlurNavHalf(CImNav* nav, float radius, int highHalf) {
+  if (BlurRadiusIsNone(radius)) return 1;
+  if (!IsValidNav(nav)) return 0;
+  if (highHalf)
+    return BlurValidNav(*nav, radius, kHighHalfFilters, PostedBandJob<BlurBandJobHighHalf>);
+  return BlurValidNav(*nav, radius, kLowHalfFilters, PostedBandJob<BlurBandJobLowHalf>);
+}
+
+int BlurNav32(CImNav* nav, float radius) {
+  if (BlurRadiusIsNone(radius)) return 1;
+  if (!IsValidNav(nav)) return 0;
+  return BlurValidNav(*nav, radius, kHalvesFilters, PostedBandJob<BlurBandJobHalves>);
+}
+
+int BlurNav16(CImNav16* nav, float radius) {
+  if (!IsValidNav(nav)) return 0;
+  if (BlurRadiusIsNone(radius)) return 1;
+  return BlurValidNav(*nav, radius, kU16Filters, PostedBandJob<BlurBandJobU16>);
+}
+
+int BlurImageHalf(CImageBase* image, float radius, int highHalf) {
+  CImNav nav(image);
+  if (!nav.IsValid()) return 0;
+  return BlurNavHalf(&nav, radius, highHalf);
+}
+
+int BlurImage16(CImageBase* image, float radius) {
+  if (!image || !image->HasPixels()) return 0;
+  CImNav16 nav(image);
+  if (!nav.IsValid()) return 0;
+  return BlurNav16(&nav, radius);
+}

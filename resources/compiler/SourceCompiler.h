@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+class tCMemFile;
+
+// The files the compiler makes, told apart by the output's extension.
+enum class tEResourceOutput { kStringFile, kResourceFile };
+
+// ".tsf" or ".trf"; false for any other name.
+bool ResourceOutputFromName(std::string_view fileName, tEResourceOutput& kind);
+
+// Compiles the source into out with the framework's own writer, then reads
+// the result back with the program's own loader and compares it with the
+// source, so a file that the program would read differently is never
+// installed. 0, or the code of the first refusal with the error text.
+int CompileSource(std::string_view source, tEResourceOutput kind, tCMemFile& out,
+                  std::string& error);
