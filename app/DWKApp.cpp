@@ -1,5 +1,9 @@
 #include "app/DWKApp.h"
 
+#include <new>
+
+#include "framework/app/Backdrop.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/AppServices.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
@@ -10,8 +14,13 @@
 
 namespace {
 
-constexpr tChar kBlanks[] = u"\t \n\r";
 constexpr tChar kRestartOption[] = u"-rm";
+
+constexpr char kMainWindowClass[] = "Tintora";
+constexpr tChar kProgramTitle[] = u"Tintora";
+constexpr tChar kMainWindowFailure[] = u"Error creating the main window.";
+// The program's icon resource.
+constexpr int kProgramIconId = 101;
 
 constexpr tChar kImmutableStringsFile[] = u"Resources:Languages:ImmutableStrings.tsf";
 constexpr tChar kVersionFile[] = u"Resources:version.tsf";
@@ -86,15 +95,26 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
   return 0;
 }
 
-// The splash, the interface, the backdrop, the backbone and the main window
-// join this step with their subsystems.
-int CDWKApp::InitInstance(const tCString& commandLine) {
-  const tCString prepared = PrepareCommandLine(commandLine);
+// The splash, the interface, the program's own backdrop and the backbone
+// join this step with their subsystems; until then the main window shows a
+// plain backdrop.
+int CDWKApp::InitInstance(const tCString&) {
+  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
+  if (!backdrop) return kResultOutOfMemory;
+  const int created =
+      CreateMainWindow(backdrop, kProgramIconId, kMainWindowFlags, kMainWindowFraction,
+                       kMainWindowFraction, 0.0f, 0.0f, kMainWindowClass, 1);
+  if (created) {
+    // A window that could not be made took the backdrop with it; otherwise
+    // the backdrop was never taken or has been handed back.
+    if (created != kResultFailure) delete backdrop;
+    ReportError(kResultCreateFailed, kMainWindowFailure);
+    return kResultCreateFailed;
+  }
+  GetMainWindow()->SetTitle(kProgramTitle);
   SetTickReady();
-  if (prepared.IsEmpty()) return 0;
   tCArray<tCString> paths;
-  SplitCommandLinePaths(prepared, paths);
-  if (paths.GetCount()) OnFilesDropped(paths);
+  if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
 }
 
@@ -106,20 +126,9 @@ int CDWKApp::PostInit() {
   return result;
 }
 
-tCString PrepareCommandLine(const tCString& commandLine) {
-  tCString line = commandLine.Trimmed(kBlanks);
-  line.TrimChar(u'"');
-  line.Trim(kBlanks);
-  if (line == kRestartOption) line.Empty();
-  return line;
-}
-
-int SplitCommandLinePaths(const tCString& prepared, tCArray<tCString>& paths) {
-  tCArray<tCString> pieces;
-  prepared.SplitByChar(pieces, u'"');
-  for (int i = 0; i < pieces.GetCount(); ++i) {
-    tCString piece = pieces[i].Trimmed(kBlanks);
-    if (!piece.IsEmpty()) paths.Add(piece);
-  }
+int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths) {
+  if (arguments.GetCount() == 1 && arguments[0] == kRestartOption) return 0;
+  for (int i = 0; i < arguments.GetCount(); ++i)
+    if (!arguments[i].IsEmpty()) paths.Add(arguments[i]);
   return paths.GetCount();
 }

@@ -9,6 +9,10 @@ class CDWKApp : public CApp {
  public:
   // The painting file's creator code.
   static constexpr int kCreatorCode = ChunkTag('T', 'N', 'T', 'G');
+  // The main window: three quarters of the work area, centred, with a
+  // sizing border.
+  static constexpr int kMainWindowFlags = 0x02 | 0x04 | 0x10 | 0x20;
+  static constexpr float kMainWindowFraction = 0.75f;
 
   CDWKApp();
   ~CDWKApp() override = default;
@@ -20,16 +24,15 @@ class CDWKApp : public CApp {
   // The failure box: the detail under the title that the string files give
   // the code (string 1010000 + code); nothing when that title is unset.
   int ShowErrorMessage(int code, const tCString& detail) override;
-  // Readies the tick's work and opens the paintings named on the command
-  // line like dropped files.
+  // Makes the main window, readies the tick's work and opens the paintings
+  // named by the arguments like dropped files (none after a restart, "-rm").
+  // 24 when the main window cannot be made.
   int InitInstance(const tCString& commandLine) override;
   // The framework's step, then the pen-input methods are announced to the
   // backbone.
   int PostInit() override;
 };
 
-// The rebuilt command line trimmed of blanks and of the double quotes at
-// its ends; a restart after a crash ("-rm") opens nothing.
-tCString PrepareCommandLine(const tCString& commandLine);
-// The pieces between double quotes, trimmed, without the empty ones.
-int SplitCommandLinePaths(const tCString& prepared, tCArray<tCString>& paths);
+// The paths to open from the program's arguments: every non-empty one, none
+// when the only argument is the restart option "-rm".
+int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths);

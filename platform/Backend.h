@@ -2,7 +2,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
+#include "platform/Monitors.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -36,8 +39,45 @@ class Backend {
                        int stride) = 0;
 
   // Read synchronously, so that polling loops see the state of this very
-  // moment rather than what the queue has delivered so far.
+  // moment rather than what the queue has delivered so far. Mouse buttons
+  // are virtual keys 1 (left), 2 (right) and 4 (middle), as pressed
+  // physically, whatever the button swap.
   virtual bool IsKeyDown(int virtualKey) = 0;
+
+  // The operations below have answers for a display that cannot do them, so
+  // that a backend implements what it has.
+
+  // The frame a window of the style gets around its client area.
+  virtual FrameInsets GetFrameInsets(uint32_t /*style*/) { return {}; }
+  // Moves and sizes the client area (screen pixels) and applies the style
+  // (caption: decorated; sizing border: resizable; maximised bit). False
+  // when the display refuses.
+  virtual bool PlaceNativeWindow(WindowHandle /*window*/, const WindowRect& /*clientScreen*/,
+                                 uint32_t /*style*/) {
+    return true;
+  }
+  // A show command of Window.h.
+  virtual void ShowNativeWindow(WindowHandle /*window*/, int /*showCommand*/) {}
+  virtual void SetNativeWindowTitle(WindowHandle /*window*/, std::u16string_view /*title*/) {}
+  virtual void RaiseNativeWindow(WindowHandle /*window*/) {}
+  virtual void FlashNativeWindow(WindowHandle /*window*/) {}
+  // Keyboard focus and activation asked for by the program; 0 for none.
+  virtual void FocusNativeWindow(WindowHandle /*window*/) {}
+  virtual void ActivateNativeWindow(WindowHandle /*window*/) {}
+  // Files may be dropped on the window (text/uri-list) while accepted.
+  virtual void SetNativeWindowAcceptsDrops(WindowHandle /*window*/, bool /*accept*/) {}
+
+  // The monitors, primary first; false when unknown.
+  virtual bool GetMonitors(std::vector<MonitorInfo>& /*out*/) { return false; }
+
+  // The pointer in screen pixels.
+  virtual bool GetPointerPosition(int& /*x*/, int& /*y*/) { return false; }
+  virtual bool SetPointerPosition(int /*x*/, int /*y*/) { return false; }
+  // Hides or shows the pointer over the program's windows.
+  virtual void SetPointerVisible(bool /*visible*/) {}
+  // One of the standard cursor ids of Cursor.h.
+  virtual void SetPointerShape(int /*cursorId*/) {}
+  virtual bool AreMouseButtonsSwapped() { return false; }
 };
 
 // The backend is not owned; null removes it.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/Messages.h"
 
@@ -18,29 +19,125 @@ struct WindowRect {
   bool IsEmpty() const { return right <= left || bottom <= top; }
 };
 
+// Frame styles, the customary bits. Only the caption, the sizing border and
+// the maximised bit change what a backend shows; the rest are kept as given.
+inline constexpr uint32_t kWindowStyleCaption = 0x00C00000;
+inline constexpr uint32_t kWindowStyleSysMenu = 0x00080000;
+inline constexpr uint32_t kWindowStyleSizeBorder = 0x00040000;
+inline constexpr uint32_t kWindowStyleMinimizeBox = 0x00020000;
+inline constexpr uint32_t kWindowStyleMaximizeBox = 0x00010000;
+inline constexpr uint32_t kWindowStyleMaximized = 0x01000000;
+
+// What the frame of a style adds around the client area, in pixels.
+struct FrameInsets {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 struct WindowSpec {
+  // The client size.
   int width = 0;
   int height = 0;
   std::u16string title;
+  // The screen position of the client area's top-left corner.
+  int x = 0;
+  int y = 0;
+  uint32_t style = 0;
 };
+
+// Show commands.
+inline constexpr int kShowHide = 0;
+inline constexpr int kShowNormal = 1;
+inline constexpr int kShowMinimized = 2;
+inline constexpr int kShowMaximized = 3;
+inline constexpr int kShowRestore = 9;
+
+// Flags of SetWindowPos.
+inline constexpr uint32_t kPlaceNoSize = 0x0001;
+inline constexpr uint32_t kPlaceNoMove = 0x0002;
+inline constexpr uint32_t kPlaceNoRedraw = 0x0008;
+inline constexpr uint32_t kPlaceFrameChanged = 0x0020;
 
 // Makes a window owned by the calling thread and asks the display backend
 // for its surface; 0 when the backend cannot make one. The user data is the
 // framework's window object.
 WindowHandle CreateWindowHandle(WindowProcedure procedure, void* userData, const WindowSpec& spec);
-// Sends the destroy message, then forgets the window; its queued messages
-// are dropped. False for an unknown handle.
+// Sends the destroy message and then the non-client destroy message, then
+// forgets the window; its queued messages are dropped. False for an unknown
+// handle, or one whose destruction is already under way.
 bool DestroyWindowHandle(WindowHandle window);
 bool IsWindowHandle(WindowHandle window);
 void* GetWindowUserData(WindowHandle window);
-// The size the window was made with; an empty rectangle for an unknown one.
+// (0, 0, client width, client height); an empty rectangle for an unknown one.
 WindowRect GetClientRect(WindowHandle window);
+// The client area in screen pixels.
+WindowRect GetClientScreenRect(WindowHandle window);
+// The outer rectangle, frame included, in screen pixels.
+WindowRect GetWindowRect(WindowHandle window);
+
+// The client rectangle grown by the frame that the style gives (the
+// backend's insets; none without a backend).
+WindowRect AdjustWindowRect(const WindowRect& client, uint32_t style);
+uint32_t GetWindowStyle(WindowHandle window);
+// Takes effect in the frame at the next SetWindowPos (as with the frame-
+// changed flag); the client area keeps its place until then.
+void SetWindowStyle(WindowHandle window, uint32_t style);
+// Places the outer rectangle (screen pixels), keeping the position or the
+// size by the flags. False when the window is unknown or the backend refuses
+// the placement; nothing changes then. A new client size sends the size
+// message (wParam 2 while the style has the maximised bit, else 0), and
+// the whole client area is invalidated unless the no-redraw flag is given.
+bool SetWindowPos(WindowHandle window, const WindowRect& outer, uint32_t flags);
+
+// For backends: the display moved or resized the window by itself (the
+// user dragged its frame, the window manager maximised it). Posts the move
+// and size messages for what changed; sizeKind is their wParam.
+void ReportWindowPlaced(WindowHandle window, const WindowRect& clientScreen, uintptr_t sizeKind);
+
+// Answers whether the window was visible before. Minimised windows count as
+// visible; kShowRestore and kShowNormal bring them back.
+bool ShowWindow(WindowHandle window, int showCommand);
+bool IsWindowVisible(WindowHandle window);
+bool IsWindowMinimized(WindowHandle window);
+
+bool SetWindowText(WindowHandle window, std::u16string_view text);
+std::u16string GetWindowText(WindowHandle window);
+
+// Moves the window above every other window of the program.
+void BringWindowToTop(WindowHandle window);
+// Draws the user's attention (a taskbar flash or urgency hint) until the
+// window is activated.
+void FlashWindow(WindowHandle window);
+
+// The window that takes key messages; 0 for none. Setting it to an unknown
+// window clears it.
+void SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+
+// Makes the window the active one: the window that was active is sent the
+// non-client activate message with wParam 0 and lParam the new window, then
+// the new one with wParam 1 and lParam the old one. Nothing when it already
+// is active. 0 deactivates.
+void SetActiveWindow(WindowHandle window);
+WindowHandle GetActiveWindow();
+// For backends: the display activated a window (or, with 0, another
+// program); the same two messages are posted instead of sent.
+void ReportActiveWindow(WindowHandle window);
+
+// The visible, not minimised window of the program whose outer rectangle
+// holds the screen point, the one brought to the top last first; 0 when
+// none does.
+WindowHandle WindowFromPoint(int x, int y);
 
 // A direct call of the window's procedure on the calling thread; 0 for an
 // unknown handle.
 intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // What a window does with a message its procedure does not handle: close
 // destroys the window and paint validates it; everything else answers 0.
+// Alt+F4 (system key down, F4) sends the close message; set cursor sets the
+// arrow; non-client activate answers 1.
 intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // Null marks the whole client area. The invalid area is kept as the

@@ -1,6 +1,15 @@
 #include "framework/app/AppBase.h"
 
 #include <algorithm>
+#include <new>
+
+#include "framework/app/AppWindow.h"
+#include "framework/app/AppWindowList.h"
+#include "framework/app/Backdrop.h"
+#include "framework/base/MemHooks.h"
+#include "framework/base/Result.h"
+#include "platform/ThreadPool.h"
+#include "platform/ThreadPriority.h"
 
 #include "framework/base/FileTypeList.h"
 #include "framework/base/JobGroup.h"
@@ -10,6 +19,46 @@
 namespace {
 
 CAppBase* gApp = nullptr;
+CWinWindow* gMainWindow = nullptr;
+
+// A work item outside any group: the start routine frees it.
+struct SWorkRecord {
+  tCJobFunction one;
+  tCJobFunction2 two;
+  intptr_t first;
+  intptr_t second;
+};
+
+int StartWorkItem(void* context) {
+  auto* record = static_cast<SWorkRecord*>(context);
+  const int saved = platform::CurrentThreadPriority();
+  platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+  if (record->two)
+    record->two(record->first, record->second);
+  else
+    record->one(record->second);
+  platform::SetCurrentThreadPriority(saved);
+  MemFree(record);
+  return 0;
+}
+
+// The pool's refusal is answered, not hidden: the item has not run.
+int QueueWorkRecord(const SWorkRecord& work) {
+  if (!MultithreadingEnabled) {
+    if (work.two)
+      work.two(work.first, work.second);
+    else if (work.one)
+      work.one(work.second);
+    return kResultSuccess;
+  }
+  if (!work.one && !work.two) return kResultBadParameter;
+  auto* record = static_cast<SWorkRecord*>(MemAllocate(sizeof(SWorkRecord)));
+  if (!record) return kResultOutOfMemory;
+  *record = work;
+  if (platform::QueueWorkItem(StartWorkItem, record)) return kResultSuccess;
+  MemFree(record);
+  return kResultCreateFailed;
+}
 
 constexpr tChar kSystemResourcePath[] = u"Resources:system.trf";
 
@@ -36,10 +85,62 @@ void CAppBase::HideAllCursors() {
 
 int CAppBase::IsSystemCursorVisible() { return m_systemCursorHidden ? 0 : 1; }
 
-// Without a main window there is no backdrop to draw the custom cursor.
-void CAppBase::HideCustomCursor() {}
-void CAppBase::ShowCustomCursor() {}
-int CAppBase::IsCustomCursorVisible() { return 0; }
+CBackdrop* CAppBase::MainBackdrop() {
+  CWinWindow* main = GetMainWindow();
+  return main ? main->GetBackdrop() : nullptr;
+}
+
+void CAppBase::HideCustomCursor() {
+  if (CBackdrop* backdrop = MainBackdrop()) backdrop->HideCursorWidget();
+}
+
+void CAppBase::ShowCustomCursor() {
+  CBackdrop* backdrop = MainBackdrop();
+  if (!backdrop) return;
+  if (IsSystemCursorVisible()) HideSystemCursor();
+  backdrop->ShowCursorWidget();
+}
+
+int CAppBase::IsCustomCursorVisible() {
+  CBackdrop* backdrop = MainBackdrop();
+  return backdrop && backdrop->IsCursorWidgetVisible() && !IsSystemCursorVisible() ? 1 : 0;
+}
+
+void CAppBase::SaveCursorState() {
+  if (m_cursorStateSaved) return;
+  m_savedSystemCursorVisible = IsSystemCursorVisible();
+  m_savedCustomCursorVisible = IsCustomCursorVisible();
+  m_cursorStateSaved = 1;
+  if (!IsSystemCursorVisible()) ShowSystemCursor();
+}
+
+void CAppBase::RestoreCursorState() {
+  if (!m_cursorStateSaved) return;
+  m_cursorStateSaved = 0;
+  if (m_savedSystemCursorVisible)
+    ShowSystemCursor();
+  else if (m_savedCustomCursorVisible)
+    ShowCustomCursor();
+  else
+    HideSystemCursor();
+}
+
+void CAppBase::UpdateCustomCursor() {
+  CBackdrop* backdrop = MainBackdrop();
+  if (!backdrop || !m_cursorTracking) return;
+  tCPoint pointer;
+  GetCursorPos(pointer);
+  const tCPoint origin = GetMainWindow()->GetScreenOrigin();
+  backdrop->MoveCursorWidget(pointer - origin - backdrop->LocalToRootPoint({0, 0}));
+}
+
+int CAppBase::QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second) {
+  return QueueWorkRecord({nullptr, function, first, second});
+}
+
+int CAppBase::QueueWorkItem(tCJobFunction function, intptr_t value) {
+  return QueueWorkRecord({function, nullptr, 0, value});
+}
 
 int CAppBase::RunTickNow() {
   const int result = OnTick(0);
@@ -52,8 +153,9 @@ void CAppBase::ClearTickReady() { m_tickReady = 0; }
 
 int CAppBase::DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t value) {
   if (const int answer = OnNotify(code, sender, value)) return answer;
-  // The main window's backdrop is offered it too once windows exist.
-  return NotifyListeners(code, sender, value);
+  if (const int answer = NotifyListeners(code, sender, value)) return answer;
+  CBackdrop* backdrop = MainBackdrop();
+  return backdrop ? backdrop->HandleMessage(code, sender, value) : 0;
 }
 
 int CAppBase::InitResources() {
@@ -63,14 +165,23 @@ int CAppBase::InitResources() {
   return m_resources.Open();
 }
 
-// The pen, cursor, sound and paint steps and the windows' hover and tick
-// steps join as their subsystems arrive; until windows exist the tick ends
-// after the hook.
+// The pen and sound steps join with their subsystems.
 int CAppBase::OnTick(int) {
+  UpdateCustomCursor();
   ++m_tickCount;
+  tCArray<CWinWindow*>& windows = OpenWindowList();
+  if (GetMainWindow() && HasPendingPaint())
+    for (int i = 0; i < windows.GetCount(); ++i) windows[i]->OnPaint();
   if (m_quitting) return 0;
   if (!m_tickReady) return 2;
-  return TickHook();
+  if (const int result = TickHook()) return result;
+  if (!GetMainWindow()) return 0;
+  for (int i = 0; i < windows.GetCount(); ++i)
+    if (const int result = windows[i]->UpdateHoverWidget()) return result;
+  // A window's tick may close windows: the count is read anew each time.
+  for (int i = 0; i < windows.GetCount(); ++i)
+    if (const int result = windows[i]->OnTick()) return result;
+  return 0;
 }
 
 int CAppBase::PostInit() {
@@ -78,7 +189,71 @@ int CAppBase::PostInit() {
   return 0;
 }
 
+template <class Creation>
+int CAppBase::CreateMainWindowWith(CBackdrop* backdrop, const char* className, int keep,
+                                   Creation create) {
+  CAppWindow* window = NewWindow();
+  if (!window) return kResultOutOfMemory;
+  SetMainWindow(window);
+  tCString name;
+  if (className)
+    name.AssignNarrow(className);
+  else if (backdrop)
+    name = backdrop->GetResourceName();
+  if (!keep) window->SetMaximised(1);
+  window->SetBackdrop(backdrop, true);
+  if (!create(window, name)) {
+    // The window object has deleted itself.
+    SetMainWindow(nullptr);
+    return kResultFailure;
+  }
+  if (!backdrop) return window->Show(true);
+  if (const int result = backdrop->OnWindowAttached()) {
+    window->SetBackdrop(nullptr, false);
+    return result;
+  }
+  backdrop->MarkAttached();
+  if (const int result = window->Show(true)) {
+    window->SetBackdrop(nullptr, false);
+    return result;
+  }
+  return 0;
+}
+
+CAppWindow* CAppBase::NewWindow() { return new (std::nothrow) CAppWindow(); }
+
+int CAppBase::CreateMainWindowSized(CBackdrop* backdrop, int iconId, int width, int height,
+                                    const char* className, int keep) {
+  if (backdrop && width == 0 && height == 0) {
+    width = static_cast<int>(backdrop->GetWidth());
+    height = static_cast<int>(backdrop->GetHeight());
+  }
+  return CreateMainWindowWith(backdrop, className, keep, [&](CAppWindow* window,
+                                                             const tCString& name) {
+    return window->Create(width, height, name, iconId);
+  });
+}
+
+int CAppBase::CreateMainWindow(CBackdrop* backdrop, int iconId, int flags, float width,
+                               float height, float x, float y, const char* className,
+                               int keep) {
+  return CreateMainWindowWith(backdrop, className, keep, [&](CAppWindow* window,
+                                                             const tCString& name) {
+    return window->CreatePlaced(flags, width, height, x, y, name, iconId);
+  });
+}
+
 CAppBase* GetApp() { return gApp; }
 
-// Window objects arrive with the window layer; until then there is no main one.
-CWinWindow* GetMainWindow() { return nullptr; }
+CWinWindow* GetMainWindow() { return gApp ? gMainWindow : nullptr; }
+void SetMainWindow(CWinWindow* window) { gMainWindow = window; }
+
+int GetProgramFolderInto(tCString* out) {
+  if (out && gApp) gApp->GetProgramFolder(*out);
+  return 0;
+}
+
+int GetBaseFolderInto(tCString* out) {
+  if (out && gApp) gApp->GetBaseFolder(*out);
+  return 0;
+}

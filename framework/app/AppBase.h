@@ -8,9 +8,13 @@
 #include "framework/base/Array.h"
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/WideString.h"
 
+class CAppWindow;
+class CBackdrop;
+class CImageBase;
 class CWinWindow;
 
 // The single application object: it lives for the whole process and every
@@ -38,26 +42,60 @@ class CAppBase : public tCCmdTarget {
   virtual int ConfirmQuit() { return 2; }
   virtual int SaveSettingsAndQuit() { return 0; }
   // One work item on the system thread pool that nobody waits for (at once
-  // on the calling thread while multithreading is off); 0, or 5.
-  virtual int QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second) {
-    return tCJobGroup::QueueWorkItem2(function, first, second);
-  }
-  virtual int QueueWorkItem(tCJobFunction function, intptr_t value) {
-    return tCJobGroup::QueueWorkItem(function, value);
-  }
+  // on the calling thread while multithreading is off); 0, 5, or 24 when
+  // the pool refuses it (it then does not run).
+  virtual int QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second);
+  virtual int QueueWorkItem(tCJobFunction function, intptr_t value);
+  // Show the main window minimised or restored; nothing without one; 0.
+  virtual int MinimizeWindow() = 0;
+  virtual int RestoreWindow() = 0;
 
   virtual int GetCreatorCode() { return m_creatorCode; }
   virtual void SetCreatorCode(int code) { m_creatorCode = code; }
 
+  // Buttons and keys as they are at this moment (not as queued). The left
+  // button is the primary one, the right one when the user swapped them.
+  virtual int IsLeftButtonDown() = 0;
+  virtual int IsRightButtonDown() = 0;
+  virtual int IsMiddleButtonDown() = 0;
+  // Down, and no press or release of any button waiting in the queue.
+  virtual int IsLeftButtonHeld() = 0;
+  virtual int IsRightButtonHeld() = 0;
+  virtual int IsMiddleButtonHeld() = 0;
+  virtual int IsAnyButtonDown() = 0;
+  virtual int IsAnyButtonHeld() = 0;
+  // A button message for the main window (any window without one) waits.
+  virtual int HasPendingClick() = 0;
+  virtual int IsKeyDown(int virtualKey) = 0;
+  virtual int IsShiftDown() = 0;
+  virtual int IsControlDown() = 0;
+  virtual int IsAltDown() = 0;
+  virtual int IsAppsKeyDown() = 0;
+  // The pointer in screen pixels ((0, 0) when the platform cannot tell).
+  virtual tCPoint& GetCursorPos(tCPoint& out) = 0;
+
   // The system cursor is the platform's; the custom cursor is a widget that
   // the main window's backdrop draws.
+  // Around progress reports and dialogs: the first save remembers which
+  // cursor is visible and shows the system cursor; one restore puts it back.
+  virtual void SaveCursorState();
+  virtual void RestoreCursorState();
   virtual void HideAllCursors();
+  // The display counter is driven to exactly -1 (hidden) or 0 (shown), so
+  // that hides and shows never pile up; both answer the counter.
   virtual int HideSystemCursor() = 0;
   virtual int ShowSystemCursor() = 0;
   virtual int IsSystemCursorVisible();
   virtual void HideCustomCursor();
   virtual void ShowCustomCursor();
   virtual int IsCustomCursorVisible();
+  virtual int SetCursorPos(int x, int y) = 0;
+  // Kinds: 0 arrow, 1 hand, 2 wait, 3 cross, 4 no-entry, 5 text beam;
+  // another kind is stored and selects nothing.
+  virtual int GetCursorType() = 0;
+  virtual void SetCursorType(int kind) = 0;
+  // On every tick: the custom cursor follows the pointer while tracking.
+  virtual void UpdateCustomCursor();
 
   // One tick at once; 0 and 2 are both answered as 0.
   virtual int RunTickNow();
@@ -67,9 +105,23 @@ class CAppBase : public tCCmdTarget {
   virtual void SetTickReady();
   virtual void ClearTickReady();
 
+  virtual void DisableCursorTracking() { m_cursorTracking = 0; }
+  virtual void EnableCursorTracking() { m_cursorTracking = 1; }
+
   // Waits for the next message and handles it and all queued behind it;
   // 0 to go on, else the code that ends the loop.
   virtual int PumpMessage() = 0;
+  // Drops queued mouse messages of any window, at most 100.
+  virtual void FlushMouseMessages() = 0;
+
+  // The clipboard: 0; 2 when there is nothing to put or take (no image, no
+  // pixels, a compressed image; no text or image on the clipboard); 24 when
+  // the clipboard cannot be opened, read or written; a decoder's code for
+  // an encoded image.
+  virtual int SetClipboardImage(CImageBase* image) = 0;
+  virtual int SetClipboardText(const tCString& text) = 0;
+  virtual int GetClipboardImage(CImageBase* image) = 0;
+  virtual int GetClipboardText(tCString& out) = 0;
 
   // The paths are the caller's own copy; the framework discards them.
   virtual int OnFilesDropped(tCArray<tCString>& /*paths*/) { return 0; }
@@ -89,6 +141,20 @@ class CAppBase : public tCCmdTarget {
   // loaded, and lookups find nothing), nor is a missing string file.
   virtual int InitResources();
 
+  // Registry values under the machine or the user root: 0, or 11 when the
+  // value cannot be read (missing, of the other type, an empty text) or
+  // written.
+  virtual int ReadMachineString(const tCString& key, const tCString& name, tCString& out) = 0;
+  virtual int ReadMachineDword(const tCString& key, const tCString& name, int& out) = 0;
+  virtual int WriteMachineString(const tCString& key, const tCString& name,
+                                 const tCString& value) = 0;
+  virtual int WriteMachineDword(const tCString& key, const tCString& name, int value) = 0;
+  virtual int ReadUserString(const tCString& key, const tCString& name, tCString& out) = 0;
+  virtual int ReadUserDword(const tCString& key, const tCString& name, int& out) = 0;
+  virtual int WriteUserString(const tCString& key, const tCString& name,
+                              const tCString& value) = 0;
+  virtual int WriteUserDword(const tCString& key, const tCString& name, int value) = 0;
+
   // Extension points with fixed answers; nothing in the framework calls them.
   virtual int ReservedHook1(int64_t /*value*/) { return 0; }
   virtual int ReservedHook2(int64_t /*a*/, int64_t /*b*/, int64_t /*c*/) { return 0; }
@@ -107,6 +173,17 @@ class CAppBase : public tCCmdTarget {
   // A step of background work on every tick while the tick-ready flag is
   // set; a non-zero answer ends that tick with it.
   virtual int TickHook() { return 0; }
+  // The main window, placed by the placement flags or sized (0 x 0: the
+  // backdrop's size); without a class name the backdrop's resource name.
+  // A keep flag of 0 makes it maximised. 0; 5 when no window object can be
+  // made; 1 when the window cannot be created; the backdrop's hook's code.
+  virtual int CreateMainWindow(CBackdrop* backdrop, int iconId, int flags, float width,
+                               float height, float x, float y, const char* className,
+                               int keep);
+  virtual int CreateMainWindowSized(CBackdrop* backdrop, int iconId, int width, int height,
+                                    const char* className, int keep);
+  // Null when out of memory.
+  virtual CAppWindow* NewWindow();
   // Whether a paint message waits in the UI thread's queue.
   virtual int HasPendingPaint() = 0;
   // The third start-up step.
@@ -119,6 +196,8 @@ class CAppBase : public tCCmdTarget {
   // Both end with "/".
   tCString GetProgramFolder() const { return m_programFolder; }
   tCString GetBaseFolder() const { return m_baseFolder; }
+  tCString& GetProgramFolder(tCString& out) const { return out = m_programFolder; }
+  tCString& GetBaseFolder(tCString& out) const { return out = m_baseFolder; }
 
   tCAppResources& GetResources() { return m_resources; }
   // Pools 0 to 5 (0 text and image lists, 1 images, 5 fonts); pool -1
@@ -141,11 +220,22 @@ class CAppBase : public tCCmdTarget {
   // Restarted when the program is activated and when a popup menu closes.
   CTimer& GetActivationTimer() { return m_activationTimer; }
   int GetTickCount() const { return m_tickCount; }
+  // Bit 24 of the last character message: an extended key.
+  int GetExtendedKey() const { return m_extendedKey; }
+  void SetExtendedKey(int extended) { m_extendedKey = extended; }
 
  protected:
+  // The main window's backdrop, or null.
+  static CBackdrop* MainBackdrop();
+  // The steps the two main-window creations share around their own.
+  template <class Creation>
+  int CreateMainWindowWith(CBackdrop* backdrop, const char* className, int keep,
+                           Creation create);
+
   int m_quitting = 0;
   // Kept by the platform's HideSystemCursor and ShowSystemCursor.
   int m_systemCursorHidden = 0;
+  int m_cursorTracking = 1;
 
  private:
   int m_creatorCode = kUnsetCreatorCode;
@@ -158,9 +248,18 @@ class CAppBase : public tCCmdTarget {
   tCAppResources m_resources;
   CMessageHub m_hub;
   int m_tickCount = 0;
+  int m_savedSystemCursorVisible = 1;
+  int m_savedCustomCursorVisible = 0;
+  int m_cursorStateSaved = 0;
+  int m_extendedKey = 0;
 };
 
 // Null while no application object exists.
 CAppBase* GetApp();
 // Null when there is no application object or no main window.
 CWinWindow* GetMainWindow();
+void SetMainWindow(CWinWindow* window);
+
+// Assign the application's folders to an existing string; 0.
+int GetProgramFolderInto(tCString* out);
+int GetBaseFolderInto(tCString* out);

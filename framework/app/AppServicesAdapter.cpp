@@ -1,10 +1,14 @@
 #include "framework/app/AppServicesAdapter.h"
 
 #include "framework/app/AppBase.h"
+#include "framework/app/WinWindow.h"
 
-// No window kind exists yet, so there is never a main window that could own
-// a box or hold timers.
-uint64_t CAppServicesAdapter::GetMainWindowHandle() { return 0; }
+uint64_t CAppServicesAdapter::GetMainWindowHandle() {
+  CWinWindow* main = GetMainWindow();
+  return main ? main->GetHandle() : 0;
+}
+
+// Windows hold no platform timers: the tick drives every timed step.
 void CAppServicesAdapter::KillMainWindowTimer(int) {}
 
 int CAppServicesAdapter::IsSystemCursorVisible() { return m_app.IsSystemCursorVisible(); }
@@ -21,3 +25,8 @@ int CAppServicesAdapter::DispatchNotification(uint32_t code, tCCmdTarget* sender
                                               int64_t payload) {
   return m_app.DispatchNotification(code, sender, payload);
 }
+
+void CAppServicesAdapter::SaveCursorState() { m_app.SaveCursorState(); }
+void CAppServicesAdapter::RestoreCursorState() { m_app.RestoreCursorState(); }
+int CAppServicesAdapter::GetCursorType() { return m_app.GetCursorType(); }
+void CAppServicesAdapter::SetCursorType(int type) { m_app.SetCursorType(type); }

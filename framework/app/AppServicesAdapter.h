@@ -21,6 +21,10 @@ class CAppServicesAdapter final : public tCAppServices {
   void SetTickReady() override;
   void ClearTickReady() override;
   int DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t payload) override;
+  void SaveCursorState() override;
+  void RestoreCursorState() override;
+  int GetCursorType() override;
+  void SetCursorType(int type) override;
 
  private:
   CAppBase& m_app;

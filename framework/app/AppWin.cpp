@@ -2,9 +2,24 @@
 
 #include <thread>
 
+#include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
+#include "platform/Backend.h"
+#include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+
+namespace {
+
+constexpr int kMaxFlushedMouseMessages = 100;
+
+// The standard cursors of the kinds 0 to 5.
+constexpr int kCursorOfKind[] = {platform::kCursorArrow, platform::kCursorHand,
+                                 platform::kCursorWait,  platform::kCursorCross,
+                                 platform::kCursorNo,    platform::kCursorIBeam};
+
+}  // namespace
 
 CAppWin::~CAppWin() { StopTickThread(); }
 
@@ -37,6 +52,8 @@ int CAppWin::Run(const tCString* commandLine, int showState) {
   }
   StopTickThread();
   ReportErrorCode(result);
+  DestroyMainWindow();
+  SetMainWindow(nullptr);
   const int exit = ExitInstance();
   if (exit) ReportErrorCode(exit);
   // The exit step's success must not hide that the start failed.
@@ -60,14 +77,108 @@ void CAppWin::RequestQuit() {
     platform::PostQuitMessage(0);
 }
 
-// The display counter of the system cursor: -1 hidden, 0 shown.
+int CAppWin::DriveCursorCounter(int target) {
+  int count = platform::ShowCursor(true);
+  while (count < target) count = platform::ShowCursor(true);
+  while (count > target) count = platform::ShowCursor(false);
+  return count;
+}
+
 int CAppWin::HideSystemCursor() {
+  const int count = DriveCursorCounter(-1);
   m_systemCursorHidden = 1;
-  return -1;
+  return count;
 }
 
 int CAppWin::ShowSystemCursor() {
+  HideCustomCursor();
+  const int count = DriveCursorCounter(0);
   m_systemCursorHidden = 0;
+  if (m_cursorType != 0) {
+    SetCursorType(0);
+    return 0;
+  }
+  return count;
+}
+
+int CAppWin::SetCursorPos(int x, int y) {
+  platform::SetCursorPos(x, y);
+  return 0;
+}
+
+tCPoint& CAppWin::GetCursorPos(tCPoint& out) {
+  int x = 0;
+  int y = 0;
+  if (!platform::GetCursorPos(x, y)) x = y = 0;
+  out = {x, y};
+  return out;
+}
+
+void CAppWin::SetCursorType(int kind) {
+  m_cursorType = kind;
+  if (kind >= 0 && kind <= 5) platform::SetStandardCursor(kCursorOfKind[kind]);
+}
+
+int CAppWin::IsKeyDown(int virtualKey) {
+  platform::Backend* backend = platform::GetBackend();
+  return backend && backend->IsKeyDown(virtualKey) ? 1 : 0;
+}
+
+int CAppWin::IsShiftDown() { return IsKeyDown(platform::kKeyShift); }
+int CAppWin::IsControlDown() { return IsKeyDown(platform::kKeyControl); }
+int CAppWin::IsAltDown() { return IsKeyDown(platform::kKeyMenu); }
+int CAppWin::IsAppsKeyDown() { return IsKeyDown(platform::kKeyApps); }
+
+int CAppWin::IsLeftButtonDown() {
+  return IsKeyDown(platform::AreMouseButtonsSwapped() ? platform::kKeyRightButton
+                                                      : platform::kKeyLeftButton);
+}
+
+int CAppWin::IsRightButtonDown() {
+  return IsKeyDown(platform::AreMouseButtonsSwapped() ? platform::kKeyLeftButton
+                                                      : platform::kKeyRightButton);
+}
+
+int CAppWin::IsMiddleButtonDown() { return IsKeyDown(platform::kKeyMiddleButton); }
+
+int CAppWin::IsAnyButtonDown() {
+  return IsLeftButtonDown() || IsRightButtonDown() || IsMiddleButtonDown() ? 1 : 0;
+}
+
+int CAppWin::HasPendingClick() {
+  CWinWindow* main = GetMainWindow();
+  platform::Message message;
+  return platform::PeekMessage(message,
+                               {main ? main->GetHandle() : 0, platform::kMessageLeftButtonDown,
+                                platform::kMessageMiddleButtonDoubleClick},
+                               false)
+             ? 1
+             : 0;
+}
+
+int CAppWin::IsLeftButtonHeld() { return IsLeftButtonDown() && !HasPendingClick() ? 1 : 0; }
+int CAppWin::IsRightButtonHeld() { return IsRightButtonDown() && !HasPendingClick() ? 1 : 0; }
+int CAppWin::IsMiddleButtonHeld() { return IsMiddleButtonDown() && !HasPendingClick() ? 1 : 0; }
+int CAppWin::IsAnyButtonHeld() { return IsAnyButtonDown() && !HasPendingClick() ? 1 : 0; }
+
+void CAppWin::FlushMouseMessages() {
+  platform::Message message;
+  for (int i = 0; i < kMaxFlushedMouseMessages; ++i)
+    if (!platform::PeekMessage(message,
+                               {0, platform::kMessageMouseFirst, platform::kMessageMouseLast},
+                               true))
+      return;
+}
+
+int CAppWin::MinimizeWindow() {
+  if (CWinWindow* main = GetMainWindow())
+    platform::ShowWindow(main->GetHandle(), platform::kShowMinimized);
+  return 0;
+}
+
+int CAppWin::RestoreWindow() {
+  if (CWinWindow* main = GetMainWindow())
+    platform::ShowWindow(main->GetHandle(), platform::kShowRestore);
   return 0;
 }
 
@@ -109,7 +220,14 @@ int CAppWin::RunMessageLoop() {
     if (message.message != platform::kMessageQuit) platform::DispatchMessage(message);
   OnMessageLoopEnd();
   StopTickThread();
+  // The main-window global stays: the window clears it as it goes.
+  DestroyMainWindow();
   return result;
+}
+
+void CAppWin::DestroyMainWindow() {
+  CWinWindow* main = GetMainWindow();
+  if (main && main->IsOpen()) main->Destroy();
 }
 
 int CAppWin::GetProcessorCount() {

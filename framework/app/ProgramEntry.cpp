@@ -26,11 +26,23 @@ tCString BuildCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
+int CollectArguments(int argc, const char* const* argv, tCArray<tCString>& out) {
+  for (int i = 1; i < argc; ++i) {
+    tCString argument;
+    argument.AssignNarrow(argv[i]);
+    if (const int result = out.Add(argument)) return result;
+  }
+  return 0;
+}
+
 int RunProgram(int argc, const char* const* argv) {
   CAppWin* app = dynamic_cast<CAppWin*>(GetApp());
   if (!app) return -1;
   platform::InstallCrashHandler();
   platform::RegisterApplicationRestart(u"-rm");
+  tCArray<tCString> arguments;
+  CollectArguments(argc, argv, arguments);
+  app->SetArguments(arguments);
   const tCString line = BuildCommandLine(argc, argv);
   return app->Run(&line, kShowNormal);
 }

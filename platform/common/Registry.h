@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -22,8 +23,19 @@ struct WindowRecord {
   WindowProcedure procedure = nullptr;
   void* userData = nullptr;
   ThreadId owner = 0;
+  // (0, 0, width, height).
   WindowRect client;
   WindowRect invalid;
+  // The client area in screen pixels.
+  WindowRect screen;
+  uint32_t style = 0;
+  std::u16string title;
+  bool visible = false;
+  bool minimized = false;
+  bool acceptsDrops = false;
+  bool destroying = false;
+  // Higher is nearer the top.
+  uint64_t zOrder = 0;
 };
 
 // Takes the windows' lock. Never call it while holding it, and never take a

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
 
 namespace platform::headless {
 
 namespace {
-
-constexpr int kKeyShift = 0x10;
-constexpr int kKeyControl = 0x11;
 
 // The repeat count 1; a release also has its previous-state and transition
 // bits set.
@@ -27,7 +26,17 @@ constexpr ButtonMessages kButtons[] = {
     {kKeyMiddleButton, kMessageMiddleButtonDown, kMessageMiddleButtonUp},
 };
 
+constexpr int kF10 = 0x79;
+
 }  // namespace
+
+HeadlessBackend::HeadlessBackend() {
+  MonitorInfo monitor;
+  monitor.whole = {0, 0, 1920, 1080};
+  monitor.work = {0, 0, 1920, 1040};
+  monitor.primary = true;
+  m_monitors.push_back(monitor);
+}
 
 void HeadlessBackend::Block(std::unique_lock<std::mutex>& queueLock,
                             std::condition_variable& posted) {
@@ -41,6 +50,8 @@ bool HeadlessBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& 
   image.width = std::max(spec.width, 0);
   image.height = std::max(spec.height, 0);
   image.title = spec.title;
+  image.clientScreen = {spec.x, spec.y, spec.x + image.width, spec.y + image.height};
+  image.style = spec.style;
   image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
   return true;
 }
@@ -59,6 +70,7 @@ void HeadlessBackend::Present(WindowHandle window, const uint32_t* pixels, int w
   WindowImage& image = it->second;
   image.width = width;
   image.height = height;
+  ++image.presents;
   image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int y = 0; y < height; ++y)
     std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride), width,
@@ -68,6 +80,71 @@ void HeadlessBackend::Present(WindowHandle window, const uint32_t* pixels, int w
 bool HeadlessBackend::IsKeyDown(int virtualKey) {
   std::lock_guard<std::mutex> lock(m_mutex);
   return m_keysDown.count(virtualKey) != 0;
+}
+
+FrameInsets HeadlessBackend::GetFrameInsets(uint32_t style) {
+  FrameInsets insets;
+  if ((style & kWindowStyleCaption) == kWindowStyleCaption) insets.top = kCaptionHeight;
+  if (style & kWindowStyleSizeBorder) {
+    insets.left += kSizeBorder;
+    insets.top += kSizeBorder;
+    insets.right += kSizeBorder;
+    insets.bottom += kSizeBorder;
+  }
+  return insets;
+}
+
+bool HeadlessBackend::PlaceNativeWindow(WindowHandle window, const WindowRect& clientScreen,
+                                        uint32_t style) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_windows.find(window);
+  if (m_refusesPlacement || it == m_windows.end()) return false;
+  it->second.clientScreen = clientScreen;
+  it->second.style = style;
+  return true;
+}
+
+void HeadlessBackend::ShowNativeWindow(WindowHandle window, int showCommand) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.showCommand = showCommand;
+}
+
+void HeadlessBackend::SetNativeWindowTitle(WindowHandle window, std::u16string_view title) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.title = title;
+}
+
+void HeadlessBackend::SetNativeWindowAcceptsDrops(WindowHandle window, bool accept) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.acceptsDrops = accept;
+}
+
+bool HeadlessBackend::GetMonitors(std::vector<MonitorInfo>& out) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  out = m_monitors;
+  return !out.empty();
+}
+
+void HeadlessBackend::SetMonitors(std::vector<MonitorInfo> monitors) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_monitors = std::move(monitors);
+}
+
+bool HeadlessBackend::GetPointerPosition(int& x, int& y) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  x = m_pointerX;
+  y = m_pointerY;
+  return true;
+}
+
+bool HeadlessBackend::SetPointerPosition(int x, int y) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_pointerX = x;
+  m_pointerY = y;
+  return true;
 }
 
 bool HeadlessBackend::GetWindowImage(WindowHandle window, WindowImage& out) const {
@@ -103,6 +180,8 @@ void HeadlessBackend::SetKey(int virtualKey, bool down) {
 }
 
 void HeadlessBackend::InjectMouseMove(WindowHandle window, int x, int y) {
+  const WindowRect screen = GetClientScreenRect(window);
+  SetPointerPosition(screen.left + x, screen.top + y);
   const uintptr_t flags = MouseFlags();
   PostMessage(window, kMessageMouseMove, flags, PointParam(x, y));
 }
@@ -110,7 +189,13 @@ void HeadlessBackend::InjectMouseMove(WindowHandle window, int x, int y) {
 void HeadlessBackend::InjectMouseButton(WindowHandle window, int button, bool down, int x, int y) {
   if (button < 0 || button > 2) return;
   const ButtonMessages& messages = kButtons[button];
-  SetKey(messages.virtualKey, down);
+  const WindowRect screen = GetClientScreenRect(window);
+  SetPointerPosition(screen.left + x, screen.top + y);
+  // The key state is physical: with swapped buttons the left message comes
+  // from the right button.
+  const int physicalKey = m_buttonsSwapped && button < 2 ? kButtons[1 - button].virtualKey
+                                                         : messages.virtualKey;
+  SetKey(physicalKey, down);
   const uintptr_t flags = MouseFlags();
   PostMessage(window, down ? messages.down : messages.up, flags, PointParam(x, y));
 }
@@ -118,17 +203,43 @@ void HeadlessBackend::InjectMouseButton(WindowHandle window, int button, bool do
 void HeadlessBackend::InjectWheel(WindowHandle window, int delta, int x, int y) {
   const uintptr_t flags = MouseFlags();
   const uintptr_t notches = static_cast<uint16_t>(static_cast<int16_t>(delta));
-  PostMessage(window, kMessageMouseWheel, (notches << 16) | flags, PointParam(x, y));
+  const WindowRect screen = GetClientScreenRect(window);
+  PostMessage(window, kMessageMouseWheel, (notches << 16) | flags,
+              PointParam(screen.left + x, screen.top + y));
 }
 
 void HeadlessBackend::InjectKey(WindowHandle window, int virtualKey, bool down) {
   SetKey(virtualKey, down);
-  PostMessage(window, down ? kMessageKeyDown : kMessageKeyUp, static_cast<uintptr_t>(virtualKey),
+  const bool system = IsKeyDown(kKeyMenu) || virtualKey == kKeyMenu || virtualKey == kF10;
+  const uint32_t message = system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp)
+                                  : (down ? kMessageKeyDown : kMessageKeyUp);
+  PostMessage(window, message, static_cast<uintptr_t>(virtualKey),
               down ? kKeyPressParam : kKeyReleaseParam);
 }
 
 void HeadlessBackend::InjectChar(WindowHandle window, char16_t character) {
   PostMessage(window, kMessageChar, character, kKeyPressParam);
 }
+
+}  // namespace platform::headless
+
+namespace platform::headless {
+
+bool HeadlessBackend::InjectDrop(WindowHandle window, std::vector<std::u16string> paths, int x,
+                                 int y) {
+  return PostFileDrop(window, std::move(paths), x, y);
+}
+
+void HeadlessBackend::InjectPlacement(WindowHandle window, const WindowRect& clientScreen,
+                                      uintptr_t sizeKind) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_windows.find(window);
+    if (it != m_windows.end()) it->second.clientScreen = clientScreen;
+  }
+  ReportWindowPlaced(window, clientScreen, sizeKind);
+}
+
+void HeadlessBackend::InjectActivation(WindowHandle window) { ReportActiveWindow(window); }
 
 }  // namespace platform::headless

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,7 +22,19 @@ class HeadlessBackend final : public Backend {
     std::u16string title;
     // Row after row, as last presented; all 0 before the first present.
     std::vector<uint32_t> pixels;
+    // As last placed and shown.
+    WindowRect clientScreen;
+    uint32_t style = 0;
+    int showCommand = -1;
+    bool acceptsDrops = false;
+    int presents = 0;
   };
+
+  // A caption 24 pixels high; a sizing border of 4 on every side.
+  static constexpr int kCaptionHeight = 24;
+  static constexpr int kSizeBorder = 4;
+
+  HeadlessBackend();
 
   const char* GetName() const override { return "headless"; }
   void DeliverPendingInput() override {}
@@ -32,6 +45,26 @@ class HeadlessBackend final : public Backend {
   void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                int stride) override;
   bool IsKeyDown(int virtualKey) override;
+  FrameInsets GetFrameInsets(uint32_t style) override;
+  bool PlaceNativeWindow(WindowHandle window, const WindowRect& clientScreen,
+                         uint32_t style) override;
+  void ShowNativeWindow(WindowHandle window, int showCommand) override;
+  void SetNativeWindowTitle(WindowHandle window, std::u16string_view title) override;
+  void SetNativeWindowAcceptsDrops(WindowHandle window, bool accept) override;
+  bool GetMonitors(std::vector<MonitorInfo>& out) override;
+  bool GetPointerPosition(int& x, int& y) override;
+  bool SetPointerPosition(int x, int y) override;
+  void SetPointerVisible(bool visible) override { m_pointerVisible = visible; }
+  void SetPointerShape(int cursorId) override { m_pointerShape = cursorId; }
+  bool AreMouseButtonsSwapped() override { return m_buttonsSwapped; }
+
+  // One monitor of 1920 x 1080 with a 40-pixel panel at the bottom until
+  // set; an empty list makes the monitors unreadable.
+  void SetMonitors(std::vector<MonitorInfo> monitors);
+  void SetRefusesPlacement(bool refuse) { m_refusesPlacement = refuse; }
+  void SetButtonsSwapped(bool swapped) { m_buttonsSwapped = swapped; }
+  bool IsPointerVisible() const { return m_pointerVisible; }
+  int GetPointerShape() const { return m_pointerShape; }
 
   // False for a window that does not exist (or no longer does).
   bool GetWindowImage(WindowHandle window, WindowImage& out) const;
@@ -43,10 +76,17 @@ class HeadlessBackend final : public Backend {
   void InjectMouseMove(WindowHandle window, int x, int y);
   // Button 0 left, 1 right, 2 middle.
   void InjectMouseButton(WindowHandle window, int button, bool down, int x, int y);
-  // One notch is 120.
+  // One notch is 120; the message carries the screen point, as a desktop's.
   void InjectWheel(WindowHandle window, int delta, int x, int y);
+  // While Alt is held (and for Alt itself) the system-key messages come.
   void InjectKey(WindowHandle window, int virtualKey, bool down);
   void InjectChar(WindowHandle window, char16_t character);
+  // False when the window does not accept files.
+  bool InjectDrop(WindowHandle window, std::vector<std::u16string> paths, int x, int y);
+  // The user moved or resized the window (client area in screen pixels).
+  void InjectPlacement(WindowHandle window, const WindowRect& clientScreen, uintptr_t sizeKind);
+  // The display activated the window (0: another program).
+  void InjectActivation(WindowHandle window);
 
  private:
   uintptr_t MouseFlags() const;
@@ -56,6 +96,13 @@ class HeadlessBackend final : public Backend {
   std::map<WindowHandle, WindowImage> m_windows;
   std::set<int> m_keysDown;
   bool m_refusesWindows = false;
+  bool m_refusesPlacement = false;
+  std::vector<MonitorInfo> m_monitors;
+  int m_pointerX = 0;
+  int m_pointerY = 0;
+  std::atomic<bool> m_pointerVisible{true};
+  std::atomic<int> m_pointerShape{0};
+  std::atomic<bool> m_buttonsSwapped{false};
 };
 
 }  // namespace platform::headless

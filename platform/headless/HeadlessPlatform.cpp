@@ -7,14 +7,17 @@ namespace platform::headless {
 HeadlessPlatform::HeadlessPlatform(ClockKind clock)
     : m_previousBackend(platform::GetBackend()),
       m_previousBoxes(GetMessageBoxBackend()),
+      m_previousClipboard(GetClipboardBackend()),
       m_ownsClock(clock == kFakeClock) {
   SetBackend(&m_backend);
   SetMessageBoxBackend(&m_boxes);
+  SetClipboardBackend(&m_clipboard);
   if (m_ownsClock) SetClock(&m_clock);
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
   if (m_ownsClock) SetClock(nullptr);
+  SetClipboardBackend(m_previousClipboard);
   SetMessageBoxBackend(m_previousBoxes);
   SetBackend(m_previousBackend);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "platform/headless/MemoryClipboard.h"
 #include "platform/headless/ScriptedMessageBoxes.h"
 
 namespace platform::headless {
 
-// Installs the headless backend and scripted message boxes for its
+// Installs the headless backend, scripted message boxes and the memory
+// clipboard for its
 // lifetime, the previous ones coming back when it ends, and the fake clock
 // when asked (the program keeps the system clock; the system clock is
 // back when it ends).
@@ -21,13 +23,16 @@ class HeadlessPlatform {
   HeadlessBackend& GetBackend() { return m_backend; }
   FakeClock& GetClock() { return m_clock; }
   ScriptedMessageBoxes& GetMessageBoxes() { return m_boxes; }
+  MemoryClipboard& GetClipboard() { return m_clipboard; }
 
  private:
   HeadlessBackend m_backend;
   FakeClock m_clock;
   ScriptedMessageBoxes m_boxes;
+  MemoryClipboard m_clipboard;
   Backend* m_previousBackend;
   MessageBoxBackend* m_previousBoxes;
+  ClipboardBackend* m_previousClipboard;
   bool m_ownsClock;
 };
 

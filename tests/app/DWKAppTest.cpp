@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/WinWindow.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
@@ -21,7 +22,10 @@ namespace {
 class QuittingApp : public CDWKApp {
  public:
   int TickHook() override {
-    if (++ticks == 3) RequestQuit();
+    if (++ticks == 3) {
+      hadMainWindow = GetMainWindow() != nullptr && GetMainWindow()->IsOpen();
+      RequestQuit();
+    }
     return 0;
   }
   int OnFilesDropped(tCArray<tCString>& paths) override {
@@ -29,8 +33,15 @@ class QuittingApp : public CDWKApp {
     return 0;
   }
   int ticks = 0;
+  bool hadMainWindow = false;
   std::vector<std::string> opened;
 };
+
+tCArray<tCString> Arguments(const std::vector<const char16_t*>& texts) {
+  tCArray<tCString> arguments;
+  for (const char16_t* text : texts) arguments.Add(tCString(text));
+  return arguments;
+}
 
 class DWKAppTest : public ScratchFolderTest {
  protected:
@@ -50,7 +61,11 @@ class DWKAppTest : public ScratchFolderTest {
     WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
     WriteStrings("version.tsf", {{5, u"3.0"}});
   }
-  int Run(CDWKApp& app, const tCString& line) { return app.Run(&line, 1); }
+  int Run(CDWKApp& app, const std::vector<const char16_t*>& arguments) {
+    app.SetArguments(Arguments(arguments));
+    const tCString line;
+    return app.Run(&line, 1);
+  }
   std::vector<std::u16string> Boxes() {
     std::vector<std::u16string> texts;
     for (const auto& box : headless.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
@@ -69,9 +84,13 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
   WriteProgramStrings();
   QuittingApp app;
   EXPECT_EQ(app.GetCreatorCode(), ChunkTag('T', 'N', 'T', 'G'));
-  EXPECT_EQ(Run(app, u"\"picture.ptg\" \"My Paintings/b.ptg\""), 0);
+  EXPECT_EQ(Run(app, {u"picture.ptg", u"My \"Paintings\"/b.ptg"}), 0);
   EXPECT_EQ(app.ticks, 3);
-  EXPECT_EQ(app.opened, (std::vector<std::string>{"picture.ptg", "My Paintings/b.ptg"}));
+  EXPECT_TRUE(app.hadMainWindow);
+  // The main window is gone after the loop.
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  EXPECT_EQ(headless.GetBackend().GetWindowCount(), 0);
+  EXPECT_EQ(app.opened, (std::vector<std::string>{"picture.ptg", "My \"Paintings\"/b.ptg"}));
   tCString text;
   app.GetString(text, 201);
   EXPECT_EQ(text, u"Languages");
@@ -83,7 +102,7 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
 TEST_F(DWKAppTest, ARestartAfterACrashOpensNoFileFromTheCommandLine) {
   WriteProgramStrings();
   QuittingApp app;
-  EXPECT_EQ(Run(app, u"\"-rm\""), 0);
+  EXPECT_EQ(Run(app, {u"-rm"}), 0);
   EXPECT_TRUE(app.opened.empty());
 }
 
@@ -114,7 +133,7 @@ TEST_F(DWKAppTest, AMissingStringFileIsReportedAndEndsTheStart) {
     }
     platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kSystemClock};
     QuittingApp app;
-    EXPECT_EQ(Run(app, u""), kResultCreateFailed);
+    EXPECT_EQ(Run(app, {}), kResultCreateFailed);
     EXPECT_EQ(app.ticks, 0);
     std::vector<std::u16string> boxes;
     for (const auto& box : fresh.GetMessageBoxes().GetAsked()) boxes.push_back(box.text);
@@ -140,27 +159,33 @@ TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWi
   EXPECT_EQ(app.IsTickReady(), 1);
 }
 
-TEST(DWKAppCommandLine, LosesItsOuterQuotesAndSplitsIntoThePaths) {
+TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
+  WriteProgramStrings();
+  QuittingApp app;
+  headless.GetBackend().SetRefusesWindows(true);
+  EXPECT_EQ(Run(app, {}), kResultCreateFailed);
+  EXPECT_EQ(app.ticks, 0);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_NE(Boxes()[0].find(u"Error creating the main window."), std::u16string::npos);
+}
+
+TEST(DWKAppArguments, EveryNonEmptyArgumentIsOpenedExceptAfterARestart) {
   const struct {
-    const char16_t* line;
-    const char16_t* prepared;
+    std::vector<const char16_t*> arguments;
     std::vector<std::string> paths;
   } cases[] = {
-      {u"", u"", {}},
-      {u"\"-rm\"", u"", {}},
-      {u"\"picture.ptg\" \"My Paintings/b.ptg\"", u"picture.ptg\" \"My Paintings/b.ptg",
-       {"picture.ptg", "My Paintings/b.ptg"}},
-      {u"\"\"", u"", {}},
-      {u"\" a.ptg \" \"\" \"b.ptg\"", u"a.ptg \" \"\" \"b.ptg", {"a.ptg", "b.ptg"}},
+      {{}, {}},
+      {{u"-rm"}, {}},
+      {{u"-rm", u"a.ptg"}, {"-rm", "a.ptg"}},
+      {{u" spaced name.ptg ", u"", u"\"quoted\".ptg"}, {" spaced name.ptg ", "\"quoted\".ptg"}},
   };
   for (const auto& c : cases) {
-    const tCString prepared = PrepareCommandLine(c.line);
-    EXPECT_EQ(prepared, c.prepared);
     tCArray<tCString> paths;
-    SplitCommandLinePaths(prepared, paths);
+    PathsToOpen(Arguments(c.arguments), paths);
     std::vector<std::string> narrow;
     for (int i = 0; i < paths.GetCount(); ++i) narrow.push_back(paths[i].ToNarrow());
-    EXPECT_EQ(narrow, c.paths) << prepared.ToNarrow();
+    EXPECT_EQ(narrow, c.paths);
   }
 }
 

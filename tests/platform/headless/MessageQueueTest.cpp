@@ -169,8 +169,9 @@ TEST_F(MessageQueueTest, SendCallsTheProcedureAtOnceAndCloseDestroysTheWindow) {
   EXPECT_EQ(received[0].lParam, 6);
 
   platform::SendMessage(window, platform::kMessageClose, 0, 0);
-  ASSERT_EQ(received.size(), 3u);
+  ASSERT_EQ(received.size(), 4u);
   EXPECT_EQ(received[2].message, platform::kMessageDestroy);
+  EXPECT_EQ(received[3].message, platform::kMessageNcDestroy);
   EXPECT_FALSE(platform::IsWindowHandle(window));
   Message message;
   EXPECT_FALSE(platform::PeekMessage(message, {}, false));

@@ -1,0 +1,108 @@
+#include <vector>
+
+#include "framework/app/AppWin.h"
+#include "framework/app/ClipboardBitmap.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/MemBlock.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+#include "platform/Clipboard.h"
+#include "platform/TextCodec.h"
+
+namespace {
+
+// Encoded images shorter than this hold no picture.
+constexpr size_t kMinimumEncodedImage = 17;
+
+// Opens the clipboard for the main window and closes it on every way out.
+class ClipboardSession {
+ public:
+  ClipboardSession() {
+    CWinWindow* main = GetMainWindow();
+    m_open = platform::OpenClipboard(main ? main->GetHandle() : 0);
+  }
+  ~ClipboardSession() {
+    if (m_open) platform::CloseClipboard();
+  }
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  bool IsOpen() const { return m_open; }
+
+ private:
+  bool m_open;
+};
+
+bool EncodePng(CImageBase* image, std::vector<uint8_t>& out) {
+  tCMemFile file;
+  if (SaveImageToStream(&file, image, u"PNG", ImageSaveOptions())) return false;
+  const unsigned char* data = file.GetData();
+  out.assign(data, data + file.GetDataSize());
+  return true;
+}
+
+}  // namespace
+
+int CAppWin::SetClipboardText(const tCString& text) {
+  ClipboardSession clipboard;
+  if (!clipboard.IsOpen() || !platform::EmptyClipboard()) return kResultCreateFailed;
+  const std::string utf8 = platform::Utf16ToNarrow(text.View());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  return platform::SetClipboardData(platform::kClipboardUtf8Text, bytes, utf8.size())
+             ? kResultSuccess
+             : kResultCreateFailed;
+}
+
+int CAppWin::SetClipboardImage(CImageBase* image) {
+  if (!image || !image->HasPixels() || image->IsCompressed()) return kResultHandled;
+  std::vector<uint8_t> bitmap;
+  std::vector<uint8_t> png;
+  if (WriteClipboardBitmap(image, bitmap) || !EncodePng(image, png)) return kResultCreateFailed;
+  ClipboardSession clipboard;
+  if (!clipboard.IsOpen() || !platform::EmptyClipboard()) return kResultCreateFailed;
+  if (!platform::SetClipboardData(platform::kClipboardPng, png.data(), png.size()) ||
+      !platform::SetClipboardData(platform::kClipboardBmp, bitmap.data(), bitmap.size()))
+    return kResultCreateFailed;
+  return kResultSuccess;
+}
+
+int CAppWin::GetClipboardText(tCString& out) {
+  const char* format = nullptr;
+  if (platform::IsClipboardFormatAvailable(platform::kClipboardUtf8Text))
+    format = platform::kClipboardUtf8Text;
+  else if (platform::IsClipboardFormatAvailable(platform::kClipboardText))
+    format = platform::kClipboardText;
+  else
+    return kResultHandled;
+  ClipboardSession clipboard;
+  std::vector<uint8_t> bytes;
+  if (!clipboard.IsOpen() || !platform::GetClipboardData(format, bytes))
+    return kResultCreateFailed;
+  // Text ends at its first zero, as other programs may add one.
+  size_t length = 0;
+  while (length < bytes.size() && bytes[length]) ++length;
+  const std::string_view narrow(reinterpret_cast<const char*>(bytes.data()), length);
+  const std::u16string wide = platform::NarrowToUtf16(narrow);
+  out.Assign(wide.data(), static_cast<int>(wide.size()));
+  return kResultSuccess;
+}
+
+int CAppWin::GetClipboardImage(CImageBase* image) {
+  if (!image) return kResultHandled;
+  ClipboardSession clipboard;
+  if (!clipboard.IsOpen()) return kResultCreateFailed;
+  std::vector<uint8_t> bytes;
+  if (platform::IsClipboardFormatAvailable(platform::kClipboardPng)) {
+    if (!platform::GetClipboardData(platform::kClipboardPng, bytes)) return kResultCreateFailed;
+    if (bytes.size() < kMinimumEncodedImage) return kResultHandled;
+    tCOSMemBlock block(bytes.data(), static_cast<int>(bytes.size()));
+    return LoadImageFromMemory(&block, image, nullptr);
+  }
+  if (platform::IsClipboardFormatAvailable(platform::kClipboardBmp)) {
+    if (!platform::GetClipboardData(platform::kClipboardBmp, bytes)) return kResultCreateFailed;
+    return ReadClipboardBitmap(bytes.data(), bytes.size(), image);
+  }
+  return kResultHandled;
+}

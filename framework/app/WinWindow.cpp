@@ -1,0 +1,204 @@
+#include "framework/app/WinWindow.h"
+
+#include <algorithm>
+#include <new>
+
+#include "framework/app/AppBase.h"
+#include "framework/app/AppWin.h"
+#include "framework/app/AppWindowList.h"
+#include "framework/app/Backdrop.h"
+#include "framework/imaging/Image.h"
+#include "platform/Cursor.h"
+#include "platform/FileDrop.h"
+#include "platform/Monitors.h"
+#include "platform/Window.h"
+
+namespace {
+
+// Titles are read into a buffer of this many characters with its end.
+constexpr size_t kMaxTitleLength = 1023;
+
+platform::WindowRect DesktopRect() { return platform::GetPrimaryMonitor().whole; }
+
+}  // namespace
+
+CWinWindow::CWinWindow() { RegisterAppWindow(this, 1); }
+
+CWinWindow::~CWinWindow() {
+  if (m_handle) {
+    // Deleted while its platform window still stands: the window's messages
+    // must no longer reach this object.
+    const platform::WindowHandle handle = m_handle;
+    m_handle = 0;
+    platform::DestroyWindowHandle(handle);
+  }
+  RegisterAppWindow(this, 0);
+  Close();
+}
+
+intptr_t CWinWindow::StaticWindowProc(platform::WindowHandle window, uint32_t message,
+                                      uintptr_t wParam, intptr_t lParam) {
+  auto* object = static_cast<CWinWindow*>(platform::GetWindowUserData(window));
+  if (!object || object->m_handle != window)
+    return platform::DefWindowProc(window, message, wParam, lParam);
+  return object->WindowProc(window, message, wParam, lParam);
+}
+
+bool CWinWindow::MakePlatformWindow(int width, int height, const tCString& className,
+                                    uint32_t frame) {
+  const platform::WindowRect desktop = DesktopRect();
+  width = std::min(width, desktop.right - desktop.left);
+  height = std::min(height, desktop.bottom - desktop.top);
+  // The frame's top-left corner at the screen origin.
+  const platform::WindowRect grown = platform::AdjustWindowRect({0, 0, width, height}, frame);
+  platform::WindowSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.title = className.View();
+  spec.x = -grown.left;
+  spec.y = -grown.top;
+  spec.style = frame;
+  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
+  if (m_handle) return true;
+  delete this;
+  return false;
+}
+
+bool CWinWindow::FinishCreation() {
+  platform::DragAcceptFiles(m_handle, true);
+  if (m_backdrop) return true;
+  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
+  if (!backdrop) {
+    platform::DestroyWindowHandle(m_handle);
+    return false;
+  }
+  SetBackdrop(backdrop, false);
+  return true;
+}
+
+bool CWinWindow::Create(int width, int height, const tCString& className, int iconId) {
+  if (CAppBase* app = GetApp()) app->ClearTickReady();
+  m_iconId = iconId;
+  const uint32_t frame = m_backdrop && m_backdrop->GetTitleBar() ? kTitleFrame : 0;
+  if (!MakePlatformWindow(width, height, className, frame)) return false;
+  if (!FinishCreation()) return false;
+  if (SizeAndCenter(width, height, true)) {
+    platform::DestroyWindowHandle(m_handle);
+    return false;
+  }
+  SetBufferSize(m_width, m_height);
+  m_open = 1;
+  return true;
+}
+
+bool CWinWindow::CreatePlaced(int flags, float width, float height, float x, float y,
+                              const tCString& className, int iconId) {
+  if (CAppBase* app = GetApp()) app->ClearTickReady();
+  m_iconId = iconId;
+  const tCPointF position(x, y);
+  const tCRect placed = ComputePlacement(flags, width, height, &position);
+  uint32_t frame = m_backdrop && m_backdrop->GetTitleBar() ? kTitleFrame : 0;
+  if (flags & kPlaceSizingBorder) {
+    frame |= platform::kWindowStyleSizeBorder;
+    m_resizable = 1;
+  }
+  const tCPoint size = placed.Size();
+  if (!MakePlatformWindow(size.x, size.y, className, frame)) return false;
+  // The scroll messages that the Parts' hidden scroll bars produced come
+  // from the backends directly.
+  if (!FinishCreation()) return false;
+  ApplyPlacement(flags, width, height, &position, false);
+  SetBufferSize(m_width, m_height);
+  m_open = 1;
+  return true;
+}
+
+int CWinWindow::Show(bool show) {
+  if (!show) {
+    platform::ShowWindow(m_handle, platform::kShowHide);
+    return 0;
+  }
+  const CAppWin* app = dynamic_cast<CAppWin*>(GetApp());
+  const int state = app && app->GetShowState() ? app->GetShowState() : platform::kShowNormal;
+  platform::ShowWindow(m_handle, state);
+  platform::SetFocus(m_handle);
+  return 0;
+}
+
+int CWinWindow::SetIcon(int iconId) {
+  m_iconId = iconId;
+  return 0;
+}
+
+void CWinWindow::Destroy() {
+  if (m_handle)
+    platform::DestroyWindowHandle(m_handle);
+  else
+    delete this;
+}
+
+void CWinWindow::OnNcDestroy() {
+  m_handle = 0;
+  delete this;
+}
+
+int CWinWindow::SetTitle(const tCString& title) {
+  platform::SetWindowText(m_handle, title.View());
+  return 0;
+}
+
+tCString CWinWindow::GetTitle() {
+  const std::u16string text = platform::GetWindowText(m_handle);
+  return tCString(text.data(), static_cast<int>(std::min(text.size(), kMaxTitleLength)));
+}
+
+tCPoint CWinWindow::GetScreenOrigin() {
+  const platform::WindowRect screen = platform::GetClientScreenRect(m_handle);
+  return {screen.left, screen.top};
+}
+
+tCRect CWinWindow::GetScreenRect() {
+  const platform::WindowRect screen = platform::GetClientScreenRect(m_handle);
+  return {screen.left, screen.top, screen.right, screen.bottom};
+}
+
+void CWinWindow::BringToTop() { platform::BringWindowToTop(m_handle); }
+
+void CWinWindow::SetOpacity(float opacity) {
+  if (!m_backdrop || !m_backdrop->IsLayered()) return;
+  m_opacity = opacity;
+  m_backdrop->Present();
+}
+
+void CWinWindow::Flash() { platform::FlashWindow(m_handle); }
+
+bool CWinWindow::IsCursorOver() {
+  int x = 0;
+  int y = 0;
+  return m_handle && platform::GetCursorPos(x, y) && platform::WindowFromPoint(x, y) == m_handle;
+}
+
+void CWinWindow::Invalidate() { platform::InvalidateRect(m_handle, nullptr); }
+
+void CWinWindow::PresentImage() {
+  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
+  uint8_t* pixels = nullptr;
+  if (!m_handle || !image || image->LockAllPixels(&pixels)) return;
+  platform::PresentWindow(m_handle, reinterpret_cast<const uint32_t*>(pixels), image->GetWidth(),
+                          image->GetHeight(), image->GetPitchElements());
+  image->UnlockAllPixels();
+}
+
+void CWinWindow::OnPaint() {
+  platform::WindowRect invalid;
+  const bool due = platform::GetUpdateRect(m_handle, invalid);
+  platform::ValidateRect(m_handle);
+  if (due && m_backdrop && !m_backdrop->IsLayered()) PresentImage();
+}
+
+CWinWindow* GetWindowAt(int index) {
+  tCArray<CWinWindow*>& windows = OpenWindowList();
+  const int count = windows.GetCount();
+  if (!count) return nullptr;
+  return windows[std::clamp(index, 0, count - 1)];
+}
