@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "document/PsdCodecRegistration.h"
 #include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/AppServices.h"
@@ -59,7 +60,11 @@ void KillMainWindowTimers() {
 
 }  // namespace
 
-CDWKApp::CDWKApp() { SetCreatorCode(kCreatorCode); }
+CDWKApp::CDWKApp() {
+  SetCreatorCode(kCreatorCode);
+  // PSD pictures come and go through the document layer's codec.
+  RegisterPsdCodecWithImaging();
+}
 
 int CDWKApp::InitResources() {
   tCStringTable& strings = GetResources().GetStringTable();

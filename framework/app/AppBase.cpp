@@ -8,6 +8,7 @@
 #include "framework/app/Backdrop.h"
 #include "framework/base/MemHooks.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/SineTable.h"
 #include "platform/ThreadPool.h"
 #include "platform/ThreadPriority.h"
 
@@ -70,6 +71,7 @@ CAppBase::CAppBase() {
   m_baseFolder = GetBaseFolderPath();
   SetAppServices(&m_services);
   SetAppResources(&m_resources);
+  BuildSineTable();
 }
 
 CAppBase::~CAppBase() {

@@ -57,6 +57,8 @@ class tCFPath : public tCBasePath {
   int OpenWithShell() const;
 
   uint32_t GetFileTypeCode() const { return m_fileType; }
+  // A save dialog records the kind the user chose.
+  void SetFileTypeCode(uint32_t fileType) { m_fileType = fileType; }
   uint32_t GetCreatorCode() const { return m_creator; }
 
   // Copies kind, the source's path as its GetPath answers it (a relative

@@ -122,11 +122,6 @@ tCString ExtensionForFilter(const tCFTypeList& types, int filterIndex) {
   return extension;
 }
 
-// The type code is the one field of a path without a setter of its own.
-struct TypeCodeAccess : tCFPath {
-  static void Set(tCFPath& path, uint32_t typeCode) { path.*(&TypeCodeAccess::m_fileType) = typeCode; }
-};
-
 bool IsInSystemFolder(const tCString& path) {
   const std::u16string system = platform::SystemFolderPath();
   if (system.empty()) return false;
@@ -170,7 +165,7 @@ int tCFileDlg::AskSaveFile(tCFRef& file, tCFTypeList* types) {
     const int k = answer.filterIndex;
     if (path.View().ends_with(u'.') && path.Append(ExtensionForFilter(*types, k)))
       return kResultOutOfMemory;
-    TypeCodeAccess::Set(file, static_cast<uint32_t>(types->GetTypeCodeAt(k - 1)));
+    file.SetFileTypeCode(static_cast<uint32_t>(types->GetTypeCodeAt(k - 1)));
     types->SetChosenType(types->GetTypeAt(k - 1));
   }
   if (IsInSystemFolder(path)) return kResultReadWriteFailed;

@@ -8,9 +8,15 @@
 
 #include "framework/app/WinWindow.h"
 #include "framework/base/File.h"
+#include "framework/base/FileTypeList.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+#include "framework/imaging/PsdCodecHook.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/ScratchFolder.h"
@@ -190,3 +196,18 @@ TEST(DWKAppArguments, EveryNonEmptyArgumentIsOpenedExceptAfterARestart) {
 }
 
 }  // namespace
+
+TEST(DWKAppCodecs, ThePsdCodecServesImagesOnceTheApplicationExists) {
+  CDWKApp app;
+  ASSERT_NE(RegisteredPsdCodec(), nullptr);
+  // Start-up builds the kinds of file when it reads its resources.
+  ASSERT_EQ(BuildCodecTables(), 0);
+  CImage image(3, 2);
+  tCMemFile psd;
+  ASSERT_EQ(SaveImageToStream(&psd, &image, tCString(u"psd"), ImageSaveOptions{}), 0);
+  ASSERT_EQ(psd.SetPosition(0), 0);
+  CImage read;
+  EXPECT_EQ(LoadImageFromStream(&psd, &read, nullptr), 0);
+  EXPECT_EQ(read.GetWidth(), 3);
+  EXPECT_EQ(read.GetHeight(), 2);
+}

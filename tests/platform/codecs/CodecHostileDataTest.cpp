@@ -20,7 +20,9 @@ int DecodeBytes(const Bytes& bytes) {
   MemoryStream stream(bytes);
   DecodedImage image;
   const int result = DecodeImage(&stream, &image);
-  if (result != kCodecOk) EXPECT_EQ(image.pixels, nullptr);
+  if (result != kCodecOk) {
+    EXPECT_EQ(image.pixels, nullptr);
+  }
   return result;
 }
 

@@ -1,0 +1,407 @@
+#include "platform/gtk/GtkNativeWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/FileDrop.h"
+#include "platform/MessageQueue.h"
+#include "platform/TextCodec.h"
+#include "platform/VirtualKeys.h"
+#include "platform/gtk/GtkDroppedFiles.h"
+#include "platform/gtk/GtkInputParams.h"
+#include "platform/gtk/GtkKeyTable.h"
+#include "platform/gtk/GtkPixelConversion.h"
+
+namespace platform::gtk {
+
+namespace {
+
+constexpr GdkEventMask kAreaEvents = static_cast<GdkEventMask>(
+    GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
+constexpr GdkEventMask kWindowEvents = static_cast<GdkEventMask>(
+    GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+
+// The hit-test code of the client area, in the set-cursor message.
+constexpr intptr_t kHitClient = 1;
+
+GtkNativeWindow& Self(gpointer self) { return *static_cast<GtkNativeWindow*>(self); }
+
+int Rounded(double value) { return static_cast<int>(std::lround(value)); }
+
+struct ButtonMessages {
+  uint32_t down;
+  uint32_t up;
+};
+
+// GDK buttons 1 to 3; the others have no message here.
+bool MessagesOfButton(unsigned button, ButtonMessages& out) {
+  switch (button) {
+    case 1: out = {kMessageLeftButtonDown, kMessageLeftButtonUp}; return true;
+    case 2: out = {kMessageMiddleButtonDown, kMessageMiddleButtonUp}; return true;
+    case 3: out = {kMessageRightButtonDown, kMessageRightButtonUp}; return true;
+    default: return false;
+  }
+}
+
+// Keys without a virtual key of their own (shifted symbols, letters of
+// other scripts) are named by the key's unshifted value in the first
+// keyboard group, as a key keeps its code whatever the layout shifts.
+VirtualKey VirtualKeyOfEvent(const GdkEventKey* event) {
+  const VirtualKey key = VirtualKeyOfKeyValue(event->keyval);
+  if (key.code) return key;
+  guint baseValue = 0;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode,
+                                           static_cast<GdkModifierType>(0), 0, &baseValue,
+                                           nullptr, nullptr, nullptr))
+    return {};
+  return VirtualKeyOfKeyValue(baseValue);
+}
+
+const GtkTargetEntry kUriList = {const_cast<char*>("text/uri-list"), 0, 0};
+
+}  // namespace
+
+GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& spec,
+                                 GtkWindowShared& shared)
+    : m_handle(handle), m_shared(shared) {
+  m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  // Positions name the client area itself, not the window manager's frame.
+  gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
+  gtk_window_set_title(GTK_WINDOW(m_window), Utf16ToNarrow(spec.title).c_str());
+  m_area = gtk_drawing_area_new();
+  gtk_widget_add_events(m_area, kAreaEvents);
+  gtk_container_add(GTK_CONTAINER(m_window), m_area);
+  gtk_widget_show(m_area);
+  gtk_widget_add_events(m_window, kWindowEvents);
+
+  m_inputMethod = gtk_im_context_simple_new();
+  g_signal_connect(m_inputMethod, "commit", G_CALLBACK(OnCommit), this);
+
+  g_signal_connect(m_area, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButton), this);
+  g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
+  g_signal_connect(m_area, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
+  g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
+  g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
+  g_signal_connect(m_window, "realize", G_CALLBACK(OnRealize), this);
+  g_signal_connect(m_area, "realize", G_CALLBACK(OnAreaRealize), this);
+  g_signal_connect(m_window, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
+
+  Place({spec.x, spec.y, spec.x + spec.width, spec.y + spec.height}, spec.style);
+}
+
+GtkNativeWindow::~GtkNativeWindow() {
+  m_shared.activation.OnFocusOut(m_handle);
+  // Destroying the window emits signals of its own (focus, unrealize); none
+  // may reach this object once it is going.
+  g_signal_handlers_disconnect_by_data(m_window, this);
+  g_signal_handlers_disconnect_by_data(m_area, this);
+  g_signal_handlers_disconnect_by_data(m_inputMethod, this);
+  gtk_im_context_set_client_window(m_inputMethod, nullptr);
+  g_object_unref(m_inputMethod);
+  gtk_widget_destroy(m_window);
+  if (m_image) cairo_surface_destroy(m_image);
+}
+
+void GtkNativeWindow::Present(const uint32_t* pixels, int width, int height, int stride) {
+  if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+  if (!m_image || cairo_image_surface_get_width(m_image) != width ||
+      cairo_image_surface_get_height(m_image) != height) {
+    if (m_image) cairo_surface_destroy(m_image);
+    m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  if (cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(m_image);
+  unsigned char* target = cairo_image_surface_get_data(m_image);
+  const size_t targetStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+  // The program's windows are opaque: none asks for per-pixel alpha.
+  for (int y = 0; y < height; ++y)
+    ConvertRowForCairo(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
+                       reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * targetStride),
+                       width, false);
+  cairo_surface_mark_dirty(m_image);
+  gtk_widget_queue_draw(m_area);
+}
+
+void GtkNativeWindow::Place(const WindowRect& clientScreen, uint32_t style) {
+  m_style = style;
+  GtkWindow* window = GetGtkWindow();
+  const int width = std::max(clientScreen.right - clientScreen.left, 1);
+  const int height = std::max(clientScreen.bottom - clientScreen.top, 1);
+  const bool resizable = (style & kWindowStyleSizeBorder) != 0;
+  gtk_window_set_decorated(window, (style & kWindowStyleCaption) == kWindowStyleCaption);
+  gtk_window_set_resizable(window, resizable);
+  // The window manager places a maximised window; asking it for another
+  // size would only bring back the maximised one, and its size message.
+  if (style & kWindowStyleMaximized) {
+    gtk_window_maximize(window);
+    return;
+  }
+  if (m_maximised) gtk_window_unmaximize(window);
+  // A window without a sizing border takes the size of its content, so the
+  // client area asks for exactly its size; a sizable one may be made
+  // smaller by the user.
+  if (resizable)
+    gtk_widget_set_size_request(m_area, 1, 1);
+  else
+    gtk_widget_set_size_request(m_area, width, height);
+  gtk_window_resize(window, width, height);
+  gtk_window_move(window, clientScreen.left, clientScreen.top);
+}
+
+void GtkNativeWindow::Show(int showCommand) {
+  GtkWindow* window = GetGtkWindow();
+  switch (showCommand) {
+    case kShowHide:
+      gtk_widget_hide(m_window);
+      return;
+    case kShowMinimized:
+      gtk_widget_show(m_window);
+      gtk_window_iconify(window);
+      return;
+    case kShowMaximized:
+      gtk_window_maximize(window);
+      gtk_widget_show(m_window);
+      return;
+    default:
+      gtk_window_deiconify(window);
+      gtk_widget_show(m_window);
+      return;
+  }
+}
+
+void GtkNativeWindow::SetTitle(std::u16string_view title) {
+  gtk_window_set_title(GetGtkWindow(), Utf16ToNarrow(title).c_str());
+}
+
+void GtkNativeWindow::Raise() {
+  if (GdkWindow* window = gtk_widget_get_window(m_window)) gdk_window_raise(window);
+}
+
+void GtkNativeWindow::Flash() {
+  m_flashing = true;
+  gtk_window_set_urgency_hint(GetGtkWindow(), TRUE);
+}
+
+void GtkNativeWindow::Activate() {
+  if (gtk_window_has_toplevel_focus(GetGtkWindow())) return;
+  gtk_window_present(GetGtkWindow());
+}
+
+void GtkNativeWindow::SetAcceptsDrops(bool accept) {
+  if (accept)
+    gtk_drag_dest_set(m_window, GTK_DEST_DEFAULT_ALL, &kUriList, 1, GDK_ACTION_COPY);
+  else
+    gtk_drag_dest_unset(m_window);
+}
+
+void GtkNativeWindow::ApplyCursor() {
+  if (GdkWindow* window = gtk_widget_get_window(m_area))
+    gdk_window_set_cursor(window, m_shared.cursor);
+}
+
+void GtkNativeWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  PostMessage(m_handle, message, wParam, lParam);
+}
+
+void GtkNativeWindow::PostSetCursor(uint32_t mouseMessage) {
+  Post(kMessageSetCursor, static_cast<uintptr_t>(m_handle),
+       kHitClient | static_cast<intptr_t>(mouseMessage << 16));
+}
+
+gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cairo, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  if (!window.m_image) return FALSE;
+  cairo_set_source_surface(cairo, window.m_image, 0, 0);
+  cairo_paint(cairo);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer self) {
+  // A double press arrives as two single presses as well; the program's
+  // windows take no double-click messages.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
+  ButtonMessages messages;
+  if (!MessagesOfButton(event->button, messages)) return FALSE;
+  const bool pressed = event->type == GDK_BUTTON_PRESS;
+  const uint32_t message = pressed ? messages.down : messages.up;
+  GtkNativeWindow& window = Self(self);
+  window.PostSetCursor(message);
+  window.Post(message, MouseFlagsAfterButton(event->state, event->button, pressed),
+              PointParam(Rounded(event->x), Rounded(event->y)));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  window.PostSetCursor(kMessageMouseMove);
+  window.Post(kMessageMouseMove, MouseFlagsOfState(event->state),
+              PointParam(Rounded(event->x), Rounded(event->y)));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  int delta = 0;
+  uint32_t message = kMessageMouseWheel;
+  switch (event->direction) {
+    case GDK_SCROLL_UP: delta = 120; break;
+    case GDK_SCROLL_DOWN: delta = -120; break;
+    case GDK_SCROLL_RIGHT: delta = 120; message = kMessageMouseHWheel; break;
+    case GDK_SCROLL_LEFT: delta = -120; message = kMessageMouseHWheel; break;
+    default: return FALSE;
+  }
+  // The wheel messages carry the pointer in screen pixels: they are routed
+  // to whichever window lies under it.
+  Self(self).Post(message, WheelParam(delta, MouseFlagsOfState(event->state)),
+                  PointParam(Rounded(event->x_root), Rounded(event->y_root)));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  Self(self).HandleKey(event);
+  return TRUE;
+}
+
+void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
+  const bool released = event->type == GDK_KEY_RELEASE;
+  const bool wasDown = m_keysHeld.count(event->hardware_keycode) != 0;
+  if (released)
+    m_keysHeld.erase(event->hardware_keycode);
+  else
+    m_keysHeld.insert(event->hardware_keycode);
+
+  const VirtualKey key = VirtualKeyOfEvent(event);
+  const bool altHeld = (event->state & GDK_MOD1_MASK) != 0;
+  const bool controlHeld = (event->state & GDK_CONTROL_MASK) != 0;
+  if (key.code) {
+    // Keys with Alt, Alt itself and F10 are the system's keys.
+    const bool system = altHeld || key.code == kKeyMenu || key.code == kKeyF1 + 9;
+    const uint32_t message = system ? (released ? kMessageSysKeyUp : kMessageSysKeyDown)
+                                    : (released ? kMessageKeyUp : kMessageKeyDown);
+    KeyEvent params;
+    // X key codes are the PC scan codes plus 8.
+    params.scanCode = event->hardware_keycode >= 8 ? event->hardware_keycode - 8 : 0;
+    params.extended = key.extended;
+    params.altHeld = altHeld;
+    params.wasDown = wasDown;
+    params.released = released;
+    Post(message, static_cast<uintptr_t>(key.code), KeyParam(params));
+  }
+  if (released || altHeld) return;
+  if (!controlHeld &&
+      gtk_im_context_filter_keypress(m_inputMethod, const_cast<GdkEventKey*>(event)))
+    return;
+  if (const char16_t character = ControlCharacterOf(event->keyval, controlHeld))
+    PostCharacters(std::u16string_view(&character, 1));
+}
+
+void GtkNativeWindow::OnCommit(GtkIMContext*, const char* text, gpointer self) {
+  Self(self).PostCharacters(NarrowToUtf16(text));
+}
+
+void GtkNativeWindow::PostCharacters(std::u16string_view characters) {
+  // Characters beyond the first plane arrive as their two surrogates, one
+  // message each.
+  for (const char16_t unit : characters) Post(kMessageChar, unit, 1);
+}
+
+gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  if (event->in) {
+    gtk_im_context_focus_in(window.m_inputMethod);
+    if (window.m_flashing) gtk_window_set_urgency_hint(window.GetGtkWindow(), FALSE);
+    window.m_flashing = false;
+    window.m_shared.activation.OnFocusIn(window.m_handle);
+  } else {
+    gtk_im_context_focus_out(window.m_inputMethod);
+    window.m_keysHeld.clear();
+    window.m_shared.activation.OnFocusOut(window.m_handle);
+  }
+  return FALSE;
+}
+
+gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  // The window procedure decides; its default destroys the window.
+  Self(self).Post(kMessageClose, 0, 0);
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnConfigure(GtkWidget*, GdkEventConfigure*, gpointer self) {
+  Self(self).ReportPlacement();
+  return FALSE;
+}
+
+void GtkNativeWindow::OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self) {
+  Self(self).ReportPlacement();
+}
+
+gboolean GtkNativeWindow::OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  const unsigned state = event->new_window_state;
+  const bool maximised = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+  const bool minimised = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (maximised == window.m_maximised && minimised == window.m_minimised) return FALSE;
+  window.m_maximised = maximised;
+  window.m_minimised = minimised;
+  window.ReportPlacement();
+  return FALSE;
+}
+
+// The client area is the drawing area: its origin follows the top-level
+// window at once, its size only once GTK has allocated the new one, so both
+// the top-level's configure event and the area's allocation report.
+void GtkNativeWindow::ReportPlacement() {
+  GdkWindow* client = gtk_widget_get_window(m_area);
+  if (!client) return;
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(client, &x, &y);
+  const int width = gtk_widget_get_allocated_width(m_area);
+  const int height = gtk_widget_get_allocated_height(m_area);
+  MeasureFrame();
+  const uintptr_t kind =
+      m_minimised ? kSizeMinimized : (m_maximised ? kSizeMaximized : kSizeRestored);
+  ReportWindowPlaced(m_handle, {x, y, x + width, y + height}, kind);
+}
+
+void GtkNativeWindow::MeasureFrame() {
+  if ((m_style & kWindowStyleCaption) != kWindowStyleCaption) return;
+  GdkWindow* window = gtk_widget_get_window(m_window);
+  if (!window) return;
+  GdkRectangle frame;
+  gdk_window_get_frame_extents(window, &frame);
+  int x = 0;
+  int y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  const FrameInsets insets = {x - frame.x, y - frame.y,
+                              frame.x + frame.width - x - gdk_window_get_width(window),
+                              frame.y + frame.height - y - gdk_window_get_height(window)};
+  // Without a window manager the frame is the window itself.
+  if (insets.left > 0 || insets.top > 0) m_shared.decoratedFrame = insets;
+}
+
+void GtkNativeWindow::OnRealize(GtkWidget* widget, gpointer self) {
+  gtk_im_context_set_client_window(Self(self).m_inputMethod, gtk_widget_get_window(widget));
+}
+
+void GtkNativeWindow::OnAreaRealize(GtkWidget*, gpointer self) { Self(self).ApplyCursor(); }
+
+void GtkNativeWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, int x, int y,
+                                         GtkSelectionData* data, unsigned, unsigned time,
+                                         gpointer self) {
+  gchar** uris = gtk_selection_data_get_uris(data);
+  std::vector<std::u16string> paths = LocalPathsOfUris(uris);
+  g_strfreev(uris);
+  gtk_drag_finish(context, !paths.empty(), FALSE, time);
+  if (!paths.empty()) PostFileDrop(Self(self).m_handle, std::move(paths), x, y);
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,95 @@
+#pragma once
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/gtk/GtkActivation.h"
+
+namespace platform::gtk {
+
+// What every window of the backend shares.
+struct GtkWindowShared {
+  explicit GtkWindowShared(GtkActivation::Broadcast broadcast)
+      : activation(std::move(broadcast)) {}
+  GtkActivation activation;
+  // The frame the window manager put around the last decorated window it
+  // showed; none until one was shown (and none without a window manager).
+  FrameInsets decoratedFrame;
+  // The pointer shape over the windows; not owned, null for the default.
+  GdkCursor* cursor = nullptr;
+};
+
+// The GTK side of one program window: a top-level GtkWindow whose drawing
+// area, the client area, shows the window's image. Its signal handlers only
+// turn GDK events into queued messages for the handle; nothing of the
+// program runs inside them. UI thread only.
+class GtkNativeWindow {
+ public:
+  GtkNativeWindow(WindowHandle handle, const WindowSpec& spec, GtkWindowShared& shared);
+  ~GtkNativeWindow();
+  GtkNativeWindow(const GtkNativeWindow&) = delete;
+  GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;
+
+  GtkWindow* GetGtkWindow() const { return GTK_WINDOW(m_window); }
+
+  // Copies the image (straight alpha, stride in pixels) and asks GTK to
+  // draw it when it next draws.
+  void Present(const uint32_t* pixels, int width, int height, int stride);
+  // The client area in screen pixels and the frame style.
+  void Place(const WindowRect& clientScreen, uint32_t style);
+  void Show(int showCommand);
+  void SetTitle(std::u16string_view title);
+  void Raise();
+  void Flash();
+  // Brings the window to the front with the keyboard focus, unless it has
+  // it already.
+  void Activate();
+  void SetAcceptsDrops(bool accept);
+  void ApplyCursor();
+
+ private:
+  static gboolean OnDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
+  static gboolean OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean OnScroll(GtkWidget* widget, GdkEventScroll* event, gpointer self);
+  static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static void OnCommit(GtkIMContext* context, const char* text, gpointer self);
+  static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
+  static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
+  static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
+  static void OnRealize(GtkWidget* widget, gpointer self);
+  static void OnAreaRealize(GtkWidget* widget, gpointer self);
+  static void OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, int x, int y,
+                                 GtkSelectionData* data, unsigned info, unsigned time,
+                                 gpointer self);
+
+  void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Before every mouse message, as the window sets its cursor then.
+  void PostSetCursor(uint32_t mouseMessage);
+  void HandleKey(const GdkEventKey* event);
+  void PostCharacters(std::u16string_view characters);
+  void ReportPlacement();
+  void MeasureFrame();
+
+  WindowHandle m_handle;
+  GtkWindowShared& m_shared;
+  GtkWidget* m_window = nullptr;
+  GtkWidget* m_area = nullptr;
+  GtkIMContext* m_inputMethod = nullptr;
+  cairo_surface_t* m_image = nullptr;
+  uint32_t m_style = 0;
+  bool m_maximised = false;
+  bool m_minimised = false;
+  bool m_flashing = false;
+  // Hardware key codes held, so that auto-repeat presses are marked as
+  // repeats.
+  std::set<unsigned> m_keysHeld;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,107 @@
+#pragma once
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tintora_test {
+
+// A program started with an argument vector (never through a shell), its
+// standard output optionally sent to a file, ended when the object goes.
+// Descriptors opened without close-on-exec are inherited.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess() { Kill(); }
+
+  // Variables given as "NAME=value" come on top of this process's own.
+  bool Start(const std::vector<std::string>& arguments, const std::vector<std::string>& variables,
+             const std::string& outputFile = {}) {
+    std::vector<std::string> environment = variables;
+    for (char** variable = environ; *variable; ++variable) {
+      const std::string entry = *variable;
+      const std::string name = entry.substr(0, entry.find('='));
+      bool overridden = false;
+      for (const std::string& given : variables) overridden |= given.rfind(name + "=", 0) == 0;
+      if (!overridden) environment.push_back(entry);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputFile.empty())
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    const int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) m_pid = -1;
+    return m_pid > 0;
+  }
+
+  // The exit code, or -1 when the program did not end in time (it is then
+  // killed) or ended by a signal.
+  int Wait(std::chrono::milliseconds limit) {
+    if (m_pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(m_pid, &status, WNOHANG);
+      if (done == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) {
+        Kill();
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  bool IsRunning() {
+    if (m_pid <= 0) return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+    m_pid = -1;
+    return false;
+  }
+
+  pid_t GetPid() const { return m_pid; }
+
+  void Kill() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    int status = 0;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+};
+
+// Runs a program to its end within the limit; its exit code, or -1.
+inline int RunProgram(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& variables, std::chrono::milliseconds limit,
+                      const std::string& outputFile = {}) {
+  ChildProcess child;
+  if (!child.Start(arguments, variables, outputFile)) return -1;
+  return child.Wait(limit);
+}
+
+}  // namespace tintora_test

@@ -1,0 +1,263 @@
+// Starts a window of the gtk backend under a virtual X display, drives it
+// with xdotool as a user would and reads the screen back with xwd. Skips
+// when the tools are missing or the virtual display cannot start; every
+// wait is bounded.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/platform/gtk/ChildProcess.h"
+#include "tests/platform/gtk/XwdImage.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using tintora_test::ChildProcess;
+using tintora_test::RunProgram;
+using tintora_test::XwdImage;
+
+constexpr auto kToolLimit = 10s;
+
+bool IsOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Polls until the condition holds or the time is up.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class GtkSmokeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+      if (!IsOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+    char folder[] = "/tmp/tintora-gtk-smoke-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    m_folder = folder;
+    if (!StartDisplay()) GTEST_SKIP() << "the virtual display did not start";
+  }
+
+  void TearDown() override {
+    m_window.Kill();
+    m_display.Kill();
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
+  }
+
+  // Xvfb picks a free display number and writes it to the descriptor.
+  bool StartDisplay() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
+    const bool started = m_display.Start(
+        {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "640x480x24",
+         "-nolisten", "tcp", "-br"},
+        {});
+    close(pipeEnds[1]);
+    std::string number;
+    pollfd reader = {pipeEnds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + kToolLimit;
+    while (started && std::chrono::steady_clock::now() < deadline &&
+           number.find('\n') == std::string::npos) {
+      if (poll(&reader, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      number.append(buffer, static_cast<size_t>(got));
+    }
+    close(pipeEnds[0]);
+    if (number.find('\n') == std::string::npos) return false;
+    m_displayName = ":" + number.substr(0, number.find('\n'));
+    return true;
+  }
+
+  std::vector<std::string> Environment() const {
+    return {"DISPLAY=" + m_displayName, "GDK_BACKEND=x11", "TINTORA_PLATFORM=gtk",
+            "HOME=" + m_folder.string(), "XDG_RUNTIME_DIR=" + m_folder.string(),
+            // Nothing here speaks to a session bus or keeps settings.
+            "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory",
+            // The display libraries keep caches for the life of the process.
+            "ASAN_OPTIONS=detect_leaks=0"};
+  }
+
+  int Tool(const std::vector<std::string>& arguments) {
+    return RunProgram(arguments, Environment(), kToolLimit);
+  }
+
+  std::string ToolOutput(const std::vector<std::string>& arguments) {
+    const std::filesystem::path output = m_folder / "tool-output";
+    if (RunProgram(arguments, Environment(), kToolLimit, output.string()) != 0) return {};
+    return ReadFile(output);
+  }
+
+  // The first visible window with the title; empty when none shows up.
+  std::string FindWindow(const std::string& title) {
+    const std::string found =
+        ToolOutput({"xdotool", "search", "--sync", "--onlyvisible", "--name", title});
+    return found.substr(0, found.find('\n'));
+  }
+
+  bool Screenshot(const std::string& window, XwdImage& out) {
+    const std::string path = (m_folder / "screen.xwd").string();
+    return Tool({"xwd", "-silent", "-id", window, "-out", path}) == 0 && out.Load(path);
+  }
+
+  // Waits until the screenshot's pixel has the colour.
+  bool ShowsColour(const std::string& window, int x, int y, uint32_t rgb) {
+    return Eventually(
+        [&] {
+          XwdImage image;
+          return Screenshot(window, image) && x < image.GetWidth() && y < image.GetHeight() &&
+                 image.Rgb(x, y) == rgb;
+        },
+        5s);
+  }
+
+  std::filesystem::path m_folder;
+  std::string m_displayName;
+  ChildProcess m_display;
+  ChildProcess m_window;
+};
+
+TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
+  const std::filesystem::path log = m_folder / "probe.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WINDOW_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk window probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+
+  XwdImage image;
+  ASSERT_TRUE(ShowsColour(window, 10, 10, 0x2040C0)) << "the image was not presented";
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.GetWidth(), 160);
+  EXPECT_EQ(image.GetHeight(), 120);
+  EXPECT_EQ(image.Rgb(150, 55), 0x2040C0u);
+  // Alpha 0 in the image does not make an opaque window show through.
+  EXPECT_EQ(image.Rgb(10, 100), 0xE0A020u);
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "30", "20"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "k"}), 0);
+  const bool delivered = Eventually(
+      [&] {
+        const std::string text = ReadFile(log);
+        return text.find("key-down 75\n") != std::string::npos &&
+               text.find("char 107\n") != std::string::npos;
+      },
+      5s);
+  const std::string received = ReadFile(log);
+  EXPECT_TRUE(delivered) << received;
+  EXPECT_NE(received.find("left-down 30 20\n"), std::string::npos) << received;
+  EXPECT_TRUE(ShowsColour(window, 80, 100, 0x20C040)) << "the window did not repaint";
+  // The program became active, and the window with it.
+  EXPECT_NE(received.find("activate-app 1\n"), std::string::npos) << received;
+  EXPECT_NE(received.find("nc-activate 1\n"), std::string::npos) << received;
+
+  // The wheel carries the screen point: the client area starts at (40, 30).
+  ASSERT_EQ(Tool({"xdotool", "click", "4"}), 0);
+  EXPECT_TRUE(Eventually(
+      [&] { return ReadFile(log).find("wheel 120 70 50\n") != std::string::npos; }, 5s))
+      << ReadFile(log);
+
+  // Moved by someone else, the window reports where its client area went.
+  ASSERT_EQ(Tool({"xdotool", "windowmove", "--sync", window, "100", "80"}), 0);
+  EXPECT_TRUE(
+      Eventually([&] { return ReadFile(log).find("move 100 80\n") != std::string::npos; }, 5s))
+      << ReadFile(log);
+
+  // Alt+F4 closes the window through the close message, which ends the
+  // probe's loop.
+  ASSERT_EQ(Tool({"xdotool", "key", "alt+F4"}), 0);
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
+  // Held by another client while the probe asks, so that the answers come
+  // from the display's state of the moment: the probe has no window that
+  // events could reach. The server lets go of what a client held when it
+  // disconnects, so the holder stays until the probe is done.
+  ChildProcess holder;
+  ASSERT_TRUE(holder.Start({"xdotool", "keydown", "shift", "mousedown", "1", "sleep", "8",
+                            "mouseup", "1", "keyup", "shift"},
+                           Environment()));
+  const std::string report = ToolOutput({TINTORA_GTK_WINDOW_PROBE, "services"});
+  holder.Kill();
+
+  const char* expected[] = {
+      "monitor whole 0 0 640 480 work 0 0 640 480 primary 1\n",
+      "pointer 1 100 120\n",
+      "shift-down 1\n",
+      "control-down 0\n",
+      "left-button-down 1\n",
+      "right-button-down 0\n",
+      "swapped 0\n",
+      "clipboard-write 1\n",
+      "clipboard-text 1 gr\xC3\xBC\xC3\x9F e\n",
+      "clipboard-own 1 1 2 0 255\n",
+      "clipboard-png 0\n",
+      "clipboard-bmp-as-png 1 1 1 1\n",
+  };
+  for (const char* line : expected)
+    EXPECT_NE(report.find(line), std::string::npos) << line << report;
+}
+
+TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      15s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+
+  // The window shows what the program drew, not the black of the empty
+  // display behind it.
+  bool drawn = Eventually(
+      [&] {
+        XwdImage image;
+        if (!Screenshot(window, image)) return false;
+        for (int y = 0; y < image.GetHeight(); y += 4)
+          for (int x = 0; x < image.GetWidth(); x += 4)
+            if (image.Rgb(x, y) != 0) return true;
+        return false;
+      },
+      10s);
+  EXPECT_TRUE(drawn) << "the window stayed empty";
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "20", "20"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(m_window.IsRunning()) << "the program ended after a click and a key";
+#endif
+}
+
+}  // namespace
