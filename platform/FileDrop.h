@@ -17,7 +17,8 @@ uintptr_t CreateFileDrop(std::vector<std::u16string> paths, int x, int y);
 // made then.
 bool PostFileDrop(WindowHandle window, std::vector<std::u16string> paths, int x, int y);
 
-// Whether the window takes dropped files (off until asked for).
+// Whether the window takes dropped files (off until asked for, and never
+// while it is disabled).
 void DragAcceptFiles(WindowHandle window, bool accept);
 bool AcceptsDroppedFiles(WindowHandle window);
 

@@ -102,6 +102,16 @@ bool ShowWindow(WindowHandle window, int showCommand);
 bool IsWindowVisible(WindowHandle window);
 bool IsWindowMinimized(WindowHandle window);
 
+// A disabled window takes no mouse, keyboard or dropped files from the user
+// while other windows (a modal dialog) run; what the program itself posts or
+// sends still arrives. Answers whether the window was enabled before.
+bool EnableWindow(WindowHandle window, bool enable);
+bool IsWindowEnabled(WindowHandle window);
+// How backends queue what the user did in a window: like PostMessage, but
+// mouse and keyboard messages for a disabled window are dropped. False when
+// nothing was queued.
+bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
 bool SetWindowText(WindowHandle window, std::u16string_view text);
 std::u16string GetWindowText(WindowHandle window);
 

@@ -7,6 +7,7 @@
 #include "framework/app/AppWindowList.h"
 #include "framework/app/Backdrop.h"
 #include "framework/base/MemHooks.h"
+#include "framework/base/ModalWindows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/SineTable.h"
 #include "platform/ThreadPool.h"
@@ -71,11 +72,13 @@ CAppBase::CAppBase() {
   m_baseFolder = GetBaseFolderPath();
   SetAppServices(&m_services);
   SetAppResources(&m_resources);
+  SetModalWindows(&m_modalWindows);
   BuildSineTable();
 }
 
 CAppBase::~CAppBase() {
   FreeCodecTables();
+  if (GetModalWindows() == &m_modalWindows) SetModalWindows(nullptr);
   if (GetAppServices() == &m_services) SetAppServices(nullptr);
   if (gApp == this) gApp = nullptr;
 }

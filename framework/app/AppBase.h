@@ -3,6 +3,7 @@
 
 #include "framework/app/AppServicesAdapter.h"
 #include "framework/app/MessageHub.h"
+#include "framework/app/OpenWindowsSwitch.h"
 #include "framework/app/Timer.h"
 #include "framework/base/AppResources.h"
 #include "framework/base/Array.h"
@@ -246,6 +247,8 @@ class CAppBase : public tCCmdTarget {
   CAppServicesAdapter m_services{*this};
   // Its pools are cleared 0 to 5 before its tables and files go.
   tCAppResources m_resources;
+  // The other windows are switched off while a file dialog runs.
+  COpenWindowsSwitch m_modalWindows;
   CMessageHub m_hub;
   int m_tickCount = 0;
   int m_savedSystemCursorVisible = 1;

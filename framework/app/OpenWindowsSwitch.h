@@ -11,6 +11,8 @@ class COpenWindowsSwitch final : public tCModalWindows {
   // How one window is switched; the window class supplies it.
   typedef void (*EnableWindowFunction)(CWinWindow* window, int enable);
 
+  // Switches the windows' input off and on through the platform.
+  COpenWindowsSwitch();
   explicit COpenWindowsSwitch(EnableWindowFunction enableWindow) : m_enableWindow(enableWindow) {}
 
   void DisableAllButMainWindow() override { SwitchAllButMainWindow(0); }

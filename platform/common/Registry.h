@@ -31,6 +31,8 @@ struct WindowRecord {
   uint32_t style = 0;
   std::u16string title;
   bool visible = false;
+  // A disabled window takes no input from the user (a modal dialog runs).
+  bool enabled = true;
   bool minimized = false;
   bool acceptsDrops = false;
   bool destroying = false;

@@ -257,6 +257,27 @@ bool IsWindowVisible(WindowHandle window) {
   return detail::FindWindow(window, record) && record.visible;
 }
 
+bool EnableWindow(WindowHandle window, bool enable) {
+  bool wasEnabled = false;
+  Update(window, [enable, &wasEnabled](WindowRecord& r) {
+    wasEnabled = r.enabled;
+    r.enabled = enable;
+  });
+  return wasEnabled;
+}
+
+bool IsWindowEnabled(WindowHandle window) {
+  WindowRecord record;
+  return detail::FindWindow(window, record) && record.enabled;
+}
+
+bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  const bool isInput = (message >= kMessageKeyDown && message <= kMessageSysKeyUp) ||
+                       (message >= kMessageMouseFirst && message <= kMessageMouseLast);
+  if (isInput && !IsWindowEnabled(window)) return false;
+  return PostMessage(window, message, wParam, lParam);
+}
+
 bool IsWindowMinimized(WindowHandle window) {
   WindowRecord record;
   return detail::FindWindow(window, record) && record.minimized;
@@ -331,7 +352,7 @@ void DragAcceptFiles(WindowHandle window, bool accept) {
 
 bool AcceptsDroppedFiles(WindowHandle window) {
   WindowRecord record;
-  return detail::FindWindow(window, record) && record.acceptsDrops;
+  return detail::FindWindow(window, record) && record.acceptsDrops && record.enabled;
 }
 
 intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

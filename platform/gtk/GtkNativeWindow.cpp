@@ -209,7 +209,7 @@ void GtkNativeWindow::ApplyCursor() {
 }
 
 void GtkNativeWindow::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  PostMessage(m_handle, message, wParam, lParam);
+  PostUserInput(m_handle, message, wParam, lParam);
 }
 
 void GtkNativeWindow::PostSetCursor(uint32_t mouseMessage) {

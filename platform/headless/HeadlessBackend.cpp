@@ -183,7 +183,7 @@ void HeadlessBackend::InjectMouseMove(WindowHandle window, int x, int y) {
   const WindowRect screen = GetClientScreenRect(window);
   SetPointerPosition(screen.left + x, screen.top + y);
   const uintptr_t flags = MouseFlags();
-  PostMessage(window, kMessageMouseMove, flags, PointParam(x, y));
+  PostUserInput(window, kMessageMouseMove, flags, PointParam(x, y));
 }
 
 void HeadlessBackend::InjectMouseButton(WindowHandle window, int button, bool down, int x, int y) {
@@ -197,14 +197,14 @@ void HeadlessBackend::InjectMouseButton(WindowHandle window, int button, bool do
                                                          : messages.virtualKey;
   SetKey(physicalKey, down);
   const uintptr_t flags = MouseFlags();
-  PostMessage(window, down ? messages.down : messages.up, flags, PointParam(x, y));
+  PostUserInput(window, down ? messages.down : messages.up, flags, PointParam(x, y));
 }
 
 void HeadlessBackend::InjectWheel(WindowHandle window, int delta, int x, int y) {
   const uintptr_t flags = MouseFlags();
   const uintptr_t notches = static_cast<uint16_t>(static_cast<int16_t>(delta));
   const WindowRect screen = GetClientScreenRect(window);
-  PostMessage(window, kMessageMouseWheel, (notches << 16) | flags,
+  PostUserInput(window, kMessageMouseWheel, (notches << 16) | flags,
               PointParam(screen.left + x, screen.top + y));
 }
 
@@ -213,12 +213,12 @@ void HeadlessBackend::InjectKey(WindowHandle window, int virtualKey, bool down) 
   const bool system = IsKeyDown(kKeyMenu) || virtualKey == kKeyMenu || virtualKey == kF10;
   const uint32_t message = system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp)
                                   : (down ? kMessageKeyDown : kMessageKeyUp);
-  PostMessage(window, message, static_cast<uintptr_t>(virtualKey),
+  PostUserInput(window, message, static_cast<uintptr_t>(virtualKey),
               down ? kKeyPressParam : kKeyReleaseParam);
 }
 
 void HeadlessBackend::InjectChar(WindowHandle window, char16_t character) {
-  PostMessage(window, kMessageChar, character, kKeyPressParam);
+  PostUserInput(window, kMessageChar, character, kKeyPressParam);
 }
 
 }  // namespace platform::headless

@@ -8,6 +8,7 @@
 
 #include "framework/app/App.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/ModalWindows.h"
 #include "platform/ProcessInfo.h"
 #include "tests/framework/base/RecordingMessageBox.h"
 
@@ -79,9 +80,12 @@ TEST(AppBase, ProgramHomeStandsInForTheExecutablesFolder) {
 TEST(AppBase, RegistersAsTheApplicationForItsLifetime) {
   EXPECT_EQ(GetApp(), nullptr);
   EXPECT_EQ(GetAppServices(), nullptr);
+  EXPECT_EQ(GetModalWindows(), nullptr);
   {
     TestApp app;
     EXPECT_EQ(GetApp(), &app);
+    // File dialogs switch the other windows off through the application.
+    EXPECT_NE(GetModalWindows(), nullptr);
     EXPECT_EQ(GetMainWindow(), nullptr);
     tCAppServices* services = GetAppServices();
     ASSERT_NE(services, nullptr);
@@ -100,6 +104,7 @@ TEST(AppBase, RegistersAsTheApplicationForItsLifetime) {
   }
   EXPECT_EQ(GetApp(), nullptr);
   EXPECT_EQ(GetAppServices(), nullptr);
+  EXPECT_EQ(GetModalWindows(), nullptr);
 }
 
 TEST(AppBase, ErrorBoxShowsTheHiddenSystemCursorAndHoldsTicksWhileOpen) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -102,6 +103,33 @@ TEST(HeadlessBackend, InjectedInputQueuesMessagesAndKeepsTheButtonAndKeyState) {
     EXPECT_EQ(platform::PointParamX(message.lParam), e.x) << message.message;
     EXPECT_EQ(platform::PointParamY(message.lParam), e.y) << message.message;
   }
+  platform::DestroyWindowHandle(window);
+}
+
+// While a modal dialog runs the other windows are disabled: what the user
+// does there is not delivered, what the program posts still is.
+TEST(HeadlessBackend, ADisabledWindowTakesNoInputFromTheUser) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  platform::DragAcceptFiles(window, true);
+  EXPECT_TRUE(platform::EnableWindow(window, false));
+  EXPECT_FALSE(platform::IsWindowEnabled(window));
+  backend.InjectKey(window, 0x41, true);
+  backend.InjectMouseButton(window, 0, true, 1, 1);
+  backend.InjectWheel(window, 120, 1, 1);
+  backend.InjectChar(window, u'a');
+  EXPECT_FALSE(backend.InjectDrop(window, {u"/tmp/a.png"}, 1, 1));
+  ASSERT_TRUE(platform::PostMessage(window, platform::kMessageCommand, 7, 0));
+  platform::Message message;
+  ASSERT_TRUE(platform::PeekMessage(message, {}, true));
+  EXPECT_EQ(message.message, platform::kMessageCommand);
+  EXPECT_FALSE(platform::PeekMessage(message, {}, true));
+
+  EXPECT_FALSE(platform::EnableWindow(window, true));
+  backend.InjectChar(window, u'b');
+  ASSERT_TRUE(platform::PeekMessage(message, {}, true));
+  EXPECT_EQ(message.message, platform::kMessageChar);
   platform::DestroyWindowHandle(window);
 }
 
