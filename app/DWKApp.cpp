@@ -5,13 +5,11 @@
 #include "document/PsdCodecRegistration.h"
 #include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
-#include "framework/base/AppServices.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
-#include "framework/base/ShowMessage.h"
 
 namespace {
 
@@ -34,8 +32,6 @@ constexpr tChar kVersionFailure[] =
 
 // The failure titles, one per result code.
 constexpr int kFailureTitleBase = 1010000;
-// The main window's timers are killed behind a failure box.
-constexpr int kMainWindowTimerIds = 32;
 
 // The pen-input announcements to the backbone: Tablet PC input, Wintab.
 constexpr uint32_t kMessageTabletPcInput = 0xFF001065;
@@ -50,12 +46,6 @@ int LoadImmutableStrings(tCStringTable& strings) {
 
 bool IsUnsetText(const tCString& text) {
   return text.GetLength() >= 2 && text.View().substr(0, 2) == u"%%";
-}
-
-void KillMainWindowTimers() {
-  tCAppServices* services = GetAppServices();
-  if (!services || !services->GetMainWindowHandle()) return;
-  for (int id = 0; id < kMainWindowTimerIds; ++id) services->KillMainWindowTimer(id);
 }
 
 }  // namespace
@@ -86,17 +76,7 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
   tCString title;
   GetString(title, kFailureTitleBase + code);
   if (IsUnsetText(title)) return 0;
-  CursorStateSaver cursors;
-  cursors.Save();
-  CursorShowGuard systemCursor;
-  systemCursor.Begin();
-  AppFlagSuspender tickWork;
-  tickWork.Begin();
-  KillMainWindowTimers();
-  ShowMessage(detail, title);
-  tickWork.End();
-  systemCursor.End();
-  cursors.Restore();
+  ShowGuardedMessage(detail, title);
   return 0;
 }
 

@@ -1,6 +1,19 @@
 #include "framework/base/ModalGuards.h"
 
 #include "framework/base/AppServices.h"
+#include "framework/base/ShowMessage.h"
+
+namespace {
+
+constexpr int kMainWindowTimerIds = 32;
+
+void KillMainWindowTimers() {
+  tCAppServices* app = GetAppServices();
+  if (!app || !app->GetMainWindowHandle()) return;
+  for (int id = 0; id < kMainWindowTimerIds; ++id) app->KillMainWindowTimer(id);
+}
+
+}  // namespace
 
 void CursorStateSaver::Save() {
   tCAppServices* app = GetAppServices();
@@ -41,4 +54,18 @@ void AppFlagSuspender::Begin() {
 void AppFlagSuspender::End() {
   tCAppServices* app = GetAppServices();
   if (app && tickWasReady) app->SetTickReady();
+}
+
+void ShowGuardedMessage(const tCString& text, const tCString& caption) {
+  CursorStateSaver cursors;
+  cursors.Save();
+  CursorShowGuard systemCursor;
+  systemCursor.Begin();
+  AppFlagSuspender tickWork;
+  tickWork.Begin();
+  KillMainWindowTimers();
+  ShowMessage(text, caption);
+  tickWork.End();
+  systemCursor.End();
+  cursors.Restore();
 }

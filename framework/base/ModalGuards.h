@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/base/WideString.h"
 
 // Records kept on the stack around a modal box or dialog, so that the user
 // sees the system cursor while it is open and the application's cursors and
@@ -28,3 +29,8 @@ struct AppFlagSuspender {
   void Begin();
   void End();
 };
+
+// Shows a one-button message box inside all three records above. The main
+// window's timers would keep firing behind the box; they are killed and not
+// restarted afterwards.
+void ShowGuardedMessage(const tCString& text, const tCString& caption);

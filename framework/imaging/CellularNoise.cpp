@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "framework/base/FloatRounding.h"
-#include "framework/imaging/FloatTruncation.h"
 #include "framework/imaging/LatticeNoise.h"
 #include "framework/imaging/NoiseRandom.h"
 

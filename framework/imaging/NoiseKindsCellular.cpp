@@ -3,7 +3,6 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/CellularNoise.h"
-#include "framework/imaging/FloatTruncation.h"
 #include "framework/imaging/LatticeNoise.h"
 #include "framework/imaging/NoiseKindFunctions.h"
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "framework/base/FloatRounding.h"
-#include "framework/imaging/FloatTruncation.h"
 #include "framework/imaging/LatticeNoise.h"
 #include "framework/imaging/NoiseKindFunctions.h"
 #include "framework/imaging/NoiseRandom.h"

@@ -4,23 +4,6 @@
 
 #include "framework/imaging/FixedPoint.h"
 
-namespace {
-
-// The bilinear step on each byte of the value; unlike BilinearPixel there
-// is no special treatment of transparent pixels.
-template <class Value>
-Value Bilinear(Value tl, Value tr, Value bl, Value br, uint32_t fx, uint32_t fy) {
-  uint32_t result = 0;
-  for (unsigned shift = 0; shift < 8 * sizeof(Value); shift += 8) {
-    const auto channel = [shift](Value v) { return (static_cast<uint32_t>(v) >> shift) & 0xFFu; };
-    result |= BilinearByWeights(channel(tl), channel(tr), channel(bl), channel(br), fx, fy)
-              << shift;
-  }
-  return static_cast<Value>(result);
-}
-
-}  // namespace
-
 template <class Store, class Value>
 Value RLERowSampler<Store, Value>::ReadFrom(CRLECursor* saved) {
   m_reader->SetCursor(*saved);
@@ -64,8 +47,8 @@ Value RLERowSampler<Store, Value>::Sample(int x, int fx, int fy) {
   } else if (x != m_x) {
     Seek(x, m_y, m_y2);
   }
-  return Bilinear(m_tl, m_tr, m_bl, m_br, static_cast<uint32_t>(fx) & 0xFFu,
-                  static_cast<uint32_t>(fy) & 0xFFu);
+  return BilinearEachByte(m_tl, m_tr, m_bl, m_br, static_cast<uint32_t>(fx) & 0xFFu,
+                          static_cast<uint32_t>(fy) & 0xFFu);
 }
 
 template class RLERowSampler<CRLE, PixelARGB>;

@@ -100,6 +100,9 @@ int WriteAll(png_structp png, png_infop info, const PngPlan* plan, png_bytepp ro
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (plan->xPpm && plan->yPpm)
     png_set_pHYs(png, info, plan->xPpm, plan->yPpm, PNG_RESOLUTION_METER);
+  // Saving a painting must feel instant: level 3 writes about twice as fast
+  // as zlib's default for files a few percent larger.
+  png_set_compression_level(png, 3);
   png_write_info(png, info);
   if (plan->swapBytes) png_set_swap(png);
   if (plan->bgr) png_set_bgr(png);

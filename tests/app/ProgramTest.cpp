@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
+#include "tests/platform/CommandOutput.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
 
-// Runs the program with its output and error streams caught; the exit
-// status, or -1 when it did not end normally.
+// Runs the program with its output and error streams caught.
 int RunTintora(const std::string& environment, std::string& output) {
-  const std::string command = environment + " '" TINTORA_PROGRAM "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return RunCommand(environment + " '" TINTORA_PROGRAM "'", output);
 }
 
 TEST(Program, WithoutItsResourcesItReportsTheMissingFileAndEndsWithAFailure) {

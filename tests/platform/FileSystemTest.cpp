@@ -5,23 +5,15 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/TextCodec.h"
+#include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
 
 std::u16string Wide(const std::string& utf8) { return platform::NarrowToUtf16(utf8); }
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 using FileSystem = ScratchFolderTest;
 
@@ -94,7 +86,7 @@ class DesktopOpen : public ScratchFolderTest {
     chmod(path.c_str(), 0755);
     return path;
   }
-  std::string ArgumentsOf(const std::string& script) { return ReadAll(script + ".args"); }
+  std::string ArgumentsOf(const std::string& script) { return FileContent(script + ".args"); }
   // A program started with parameters is not waited for.
   bool AwaitArguments(const std::string& script) {
     for (int i = 0; i < 500 && !std::filesystem::exists(script + ".args"); ++i) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 
 // The resource folder this build made, read with the program's own loaders.
@@ -42,8 +41,8 @@ void LoadKeyed(const fs::path& path, tCStringTable& table) {
 }
 
 std::vector<tCStringSourceEntry> EnglishSource() {
-  std::ifstream in(fs::path(TINTORA_SOURCE_FOLDER) / "Languages/EN/Strings.txt", std::ios::binary);
-  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string content =
+      FileContent(fs::path(TINTORA_SOURCE_FOLDER) / "Languages/EN/Strings.txt");
   std::vector<tCStringSourceEntry> entries;
   std::string error;
   EXPECT_EQ(ParseStringSource(content, entries, error), kResultSuccess) << error;

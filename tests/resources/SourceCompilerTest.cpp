@@ -1,11 +1,7 @@
 #include "resources/compiler/SourceCompiler.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "framework/base/MemFile.h"
@@ -13,6 +9,8 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "tests/platform/CommandOutput.h"
+#include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
@@ -81,18 +79,7 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
 
 // Runs the host program; the exit status, or -1.
 int RunCompiler(const std::string& source, const std::string& output, std::string& messages) {
-  const std::string command = "'" TINTORA_RC "' '" + source + "' '" + output + "' 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) messages += buffer;
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return RunCommand("'" TINTORA_RC "' '" + source + "' '" + output + "'", messages);
 }
 
 // The host program as the build runs it, on sources in a scratch folder.
@@ -103,7 +90,7 @@ TEST_F(ResourceCompilerProgram, ARefusedSourceFailsTheBuildStepAndLeavesTheEarli
   const std::string output = scratch.Path("Strings.tsf");
   std::string messages;
   ASSERT_EQ(RunCompiler(source, output, messages), 0) << messages;
-  const std::string good = Content(output);
+  const std::string good = FileContent(output);
   ASSERT_FALSE(good.empty());
 
   scratch.WriteFile("src/Strings.txt", "1\tA\tx\n1\tB\ty\n");
@@ -111,7 +98,7 @@ TEST_F(ResourceCompilerProgram, ARefusedSourceFailsTheBuildStepAndLeavesTheEarli
   EXPECT_NE(messages.find("Strings.txt: line 2: the id is already given on line 1"),
             std::string::npos)
       << messages;
-  EXPECT_EQ(Content(output), good);
+  EXPECT_EQ(FileContent(output), good);
 
   messages.clear();
   EXPECT_EQ(RunCompiler(source, scratch.Path("Strings.txt"), messages), 1);

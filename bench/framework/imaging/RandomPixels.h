@@ -15,3 +15,11 @@ inline void FillRandomPixels(CImage& image, uint32_t seed) {
     for (int x = 0; x < nav.GetWidth(); ++x) row[x] = random() | (x & 1 ? 0xFF000000u : 0);
   }
 }
+
+// A picture filled as above that a bench keeps for all its runs; it is
+// never freed.
+inline CImage& LastingRandomImage(int width, int height, uint32_t seed) {
+  auto* image = new CImage(width, height);
+  FillRandomPixels(*image, seed);
+  return *image;
+}

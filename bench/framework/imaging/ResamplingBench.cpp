@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <random>
 
+#include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
@@ -15,17 +15,8 @@ constexpr int kUpSide = 5120;
 
 // A 4096 x 4096 picture of random translucent and opaque pixels, made once.
 CImage& SourceImage() {
-  static CImage* image = [] {
-    auto* made = new CImage(kSourceSide, kSourceSide);
-    CImNav nav(made);
-    std::mt19937 random(4096u);
-    for (int y = 0; y < nav.GetHeight(); ++y) {
-      PixelARGB* row = nav.GetRow(y);
-      for (int x = 0; x < nav.GetWidth(); ++x) row[x] = random() | (x & 1 ? 0xFF000000u : 0);
-    }
-    return made;
-  }();
-  return *image;
+  static CImage& image = LastingRandomImage(kSourceSide, kSourceSide, 4096u);
+  return image;
 }
 
 template <class Resample>

@@ -13,12 +13,8 @@ constexpr int kHeight = 1080;
 
 // A 1920 x 1080 picture of random translucent and opaque pixels, made once.
 CImage& SourceImage() {
-  static CImage* image = [] {
-    auto* made = new CImage(kWidth, kHeight);
-    FillRandomPixels(*made, 1920u);
-    return made;
-  }();
-  return *image;
+  static CImage& image = LastingRandomImage(kWidth, kHeight, 1920u);
+  return image;
 }
 
 // Angle in thousandths of a radian, scale in hundredths, then the blend.

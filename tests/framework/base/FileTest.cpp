@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/framework/base/StreamTestKinds.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
@@ -27,8 +26,7 @@ class FileTest : public ::testing::Test {
   }
   tCFRef Missing(const std::string& name) { return tCFRef(WidePath(folder.Path(name))); }
   std::string OnDisk(const tCFRef& ref) {
-    std::ifstream in(ref.GetPath().ToNarrow(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return FileContent(ref.GetPath().ToNarrow());
   }
 
   ScratchFolder folder;

@@ -107,3 +107,17 @@ TEST(RoundHalfEvenToInt, RoundsHalvesToEvenAndDefinesOutOfRange) {
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEvenToInt(c.value), c.expected) << c.value;
 }
+
+TEST(TruncateToInt, TruncatesTowardZeroAndDefinesOutOfRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    int32_t expected;
+  } cases[] = {
+      {2.9f, 2},          {-2.9f, -2},       {-0.5f, 0},
+      {2147483520.0f, 2147483520},  {2147483648.0f, INT32_MAX},
+      {-inf, INT32_MIN},  {-2147483648.0f, INT32_MIN},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
+}

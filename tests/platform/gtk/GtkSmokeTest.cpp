@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "tests/platform/FileContent.h"
 #include "tests/platform/gtk/ChildProcess.h"
 #include "tests/platform/gtk/XwdImage.h"
 
@@ -30,11 +30,6 @@ bool IsOnPath(const std::string& program) {
   while (std::getline(folders, folder, ':'))
     if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0) return true;
   return false;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Polls until the condition holds or the time is up.
@@ -107,7 +102,7 @@ class GtkSmokeTest : public testing::Test {
   std::string ToolOutput(const std::vector<std::string>& arguments) {
     const std::filesystem::path output = m_folder / "tool-output";
     if (RunProgram(arguments, Environment(), kToolLimit, output.string()) != 0) return {};
-    return ReadFile(output);
+    return FileContent(output);
   }
 
   // The first visible window with the title; empty when none shows up.
@@ -160,12 +155,12 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   ASSERT_EQ(Tool({"xdotool", "key", "k"}), 0);
   const bool delivered = Eventually(
       [&] {
-        const std::string text = ReadFile(log);
+        const std::string text = FileContent(log);
         return text.find("key-down 75\n") != std::string::npos &&
                text.find("char 107\n") != std::string::npos;
       },
       5s);
-  const std::string received = ReadFile(log);
+  const std::string received = FileContent(log);
   EXPECT_TRUE(delivered) << received;
   EXPECT_NE(received.find("left-down 30 20\n"), std::string::npos) << received;
   EXPECT_TRUE(ShowsColour(window, 80, 100, 0x20C040)) << "the window did not repaint";
@@ -176,14 +171,14 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   // The wheel carries the screen point: the client area starts at (40, 30).
   ASSERT_EQ(Tool({"xdotool", "click", "4"}), 0);
   EXPECT_TRUE(Eventually(
-      [&] { return ReadFile(log).find("wheel 120 70 50\n") != std::string::npos; }, 5s))
-      << ReadFile(log);
+      [&] { return FileContent(log).find("wheel 120 70 50\n") != std::string::npos; }, 5s))
+      << FileContent(log);
 
   // Moved by someone else, the window reports where its client area went.
   ASSERT_EQ(Tool({"xdotool", "windowmove", "--sync", window, "100", "80"}), 0);
   EXPECT_TRUE(
-      Eventually([&] { return ReadFile(log).find("move 100 80\n") != std::string::npos; }, 5s))
-      << ReadFile(log);
+      Eventually([&] { return FileContent(log).find("move 100 80\n") != std::string::npos; }, 5s))
+      << FileContent(log);
 
   // Alt+F4 closes the window through the close message, which ends the
   // probe's loop.
