@@ -33,7 +33,7 @@ class Backend {
   virtual void WakeUp() = 0;
 
   // False when the display cannot make the surface.
-  virtual bool CreateNativeWindow(WindowHandle window, const WindowSpec& spec) = 0;
+  virtual bool CreateNativeWindow(WindowHandle window, const WindowSpec& windowSpec) = 0;
   virtual void DestroyNativeWindow(WindowHandle window) = 0;
   virtual void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                        int stride) = 0;

@@ -63,7 +63,8 @@ inline constexpr uint32_t kPlaceFrameChanged = 0x0020;
 // Makes a window owned by the calling thread and asks the display backend
 // for its surface; 0 when the backend cannot make one. The user data is the
 // framework's window object.
-WindowHandle CreateWindowHandle(WindowProcedure procedure, void* userData, const WindowSpec& spec);
+WindowHandle CreateWindowHandle(WindowProcedure procedure, void* userData,
+                                const WindowSpec& windowSpec);
 // Sends the destroy message and then the non-client destroy message, then
 // forgets the window; its queued messages are dropped. False for an unknown
 // handle, or one whose destruction is already under way.

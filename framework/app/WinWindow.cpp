@@ -51,14 +51,14 @@ bool CWinWindow::MakePlatformWindow(int width, int height, const tCString& class
   height = std::min(height, desktop.bottom - desktop.top);
   // The frame's top-left corner at the screen origin.
   const platform::WindowRect grown = platform::AdjustWindowRect({0, 0, width, height}, frame);
-  platform::WindowSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.title = className.View();
-  spec.x = -grown.left;
-  spec.y = -grown.top;
-  spec.style = frame;
-  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
+  platform::WindowSpec windowSpec;
+  windowSpec.width = width;
+  windowSpec.height = height;
+  windowSpec.title = className.View();
+  windowSpec.x = -grown.left;
+  windowSpec.y = -grown.top;
+  windowSpec.style = frame;
+  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, windowSpec);
   if (m_handle) return true;
   delete this;
   return false;

@@ -96,21 +96,22 @@ WindowHandle FindWindowToPaint(ThreadId thread, WindowHandle filterWindow) {
 
 }  // namespace detail
 
-WindowHandle CreateWindowHandle(WindowProcedure procedure, void* userData, const WindowSpec& spec) {
+WindowHandle CreateWindowHandle(WindowProcedure procedure, void* userData,
+                                const WindowSpec& windowSpec) {
   if (!procedure) return 0;
   const WindowHandle handle = gNextHandle++;
   Backend* backend = GetBackend();
-  if (backend && !backend->CreateNativeWindow(handle, spec)) return 0;
+  if (backend && !backend->CreateNativeWindow(handle, windowSpec)) return 0;
   WindowRecord record;
   record.procedure = procedure;
   record.userData = userData;
   record.owner = CurrentThreadId();
-  const int width = std::max(spec.width, 0);
-  const int height = std::max(spec.height, 0);
+  const int width = std::max(windowSpec.width, 0);
+  const int height = std::max(windowSpec.height, 0);
   record.client = {0, 0, width, height};
-  record.screen = {spec.x, spec.y, spec.x + width, spec.y + height};
-  record.style = spec.style;
-  record.title = spec.title;
+  record.screen = {windowSpec.x, windowSpec.y, windowSpec.x + width, windowSpec.y + height};
+  record.style = windowSpec.style;
+  record.title = windowSpec.title;
   record.zOrder = gNextZOrder++;
   std::lock_guard<std::mutex> lock(gWindowsMutex);
   gWindows[handle] = record;

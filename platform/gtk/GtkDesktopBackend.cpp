@@ -72,9 +72,9 @@ void GtkDesktopBackend::Block(std::unique_lock<std::mutex>& queueLock,
 
 void GtkDesktopBackend::WakeUp() { g_main_context_wakeup(nullptr); }
 
-bool GtkDesktopBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& spec) {
+bool GtkDesktopBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& windowSpec) {
   if (!IsUiThread()) return false;
-  m_windows[window] = std::make_unique<GtkNativeWindow>(window, spec, m_shared);
+  m_windows[window] = std::make_unique<GtkNativeWindow>(window, windowSpec, m_shared);
   return true;
 }
 

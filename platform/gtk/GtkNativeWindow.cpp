@@ -62,13 +62,13 @@ const GtkTargetEntry kUriList = {const_cast<char*>("text/uri-list"), 0, 0};
 
 }  // namespace
 
-GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& spec,
+GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSpec,
                                  GtkWindowShared& shared)
     : m_handle(handle), m_shared(shared) {
   m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   // Positions name the client area itself, not the window manager's frame.
   gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
-  gtk_window_set_title(GTK_WINDOW(m_window), Utf16ToNarrow(spec.title).c_str());
+  gtk_window_set_title(GTK_WINDOW(m_window), Utf16ToNarrow(windowSpec.title).c_str());
   m_area = gtk_drawing_area_new();
   gtk_widget_add_events(m_area, kAreaEvents);
   gtk_container_add(GTK_CONTAINER(m_window), m_area);
@@ -95,7 +95,9 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& spec,
   g_signal_connect(m_area, "realize", G_CALLBACK(OnAreaRealize), this);
   g_signal_connect(m_window, "drag-data-received", G_CALLBACK(OnDragDataReceived), this);
 
-  Place({spec.x, spec.y, spec.x + spec.width, spec.y + spec.height}, spec.style);
+  Place({windowSpec.x, windowSpec.y, windowSpec.x + windowSpec.width,
+         windowSpec.y + windowSpec.height},
+        windowSpec.style);
 }
 
 GtkNativeWindow::~GtkNativeWindow() {

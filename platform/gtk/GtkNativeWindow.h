@@ -29,7 +29,7 @@ struct GtkWindowShared {
 // program runs inside them. UI thread only.
 class GtkNativeWindow {
  public:
-  GtkNativeWindow(WindowHandle handle, const WindowSpec& spec, GtkWindowShared& shared);
+  GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSpec, GtkWindowShared& shared);
   ~GtkNativeWindow();
   GtkNativeWindow(const GtkNativeWindow&) = delete;
   GtkNativeWindow& operator=(const GtkNativeWindow&) = delete;

@@ -43,15 +43,16 @@ void HeadlessBackend::Block(std::unique_lock<std::mutex>& queueLock,
   posted.wait(queueLock);
 }
 
-bool HeadlessBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& spec) {
+bool HeadlessBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& windowSpec) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_refusesWindows) return false;
   WindowImage& image = m_windows[window];
-  image.width = std::max(spec.width, 0);
-  image.height = std::max(spec.height, 0);
-  image.title = spec.title;
-  image.clientScreen = {spec.x, spec.y, spec.x + image.width, spec.y + image.height};
-  image.style = spec.style;
+  image.width = std::max(windowSpec.width, 0);
+  image.height = std::max(windowSpec.height, 0);
+  image.title = windowSpec.title;
+  image.clientScreen = {windowSpec.x, windowSpec.y, windowSpec.x + image.width,
+                        windowSpec.y + image.height};
+  image.style = windowSpec.style;
   image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
   return true;
 }

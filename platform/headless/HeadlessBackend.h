@@ -40,7 +40,7 @@ class HeadlessBackend final : public Backend {
   void DeliverPendingInput() override {}
   void Block(std::unique_lock<std::mutex>& queueLock, std::condition_variable& posted) override;
   void WakeUp() override {}
-  bool CreateNativeWindow(WindowHandle window, const WindowSpec& spec) override;
+  bool CreateNativeWindow(WindowHandle window, const WindowSpec& windowSpec) override;
   void DestroyNativeWindow(WindowHandle window) override;
   void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                int stride) override;

@@ -18,10 +18,10 @@
 namespace {
 
 platform::WindowHandle MakeWindow() {
-  platform::WindowSpec spec;
-  spec.width = 10;
-  spec.height = 10;
-  return platform::CreateWindowHandle(platform::DefWindowProc, nullptr, spec);
+  platform::WindowSpec windowSpec;
+  windowSpec.width = 10;
+  windowSpec.height = 10;
+  return platform::CreateWindowHandle(platform::DefWindowProc, nullptr, windowSpec);
 }
 
 class DesktopTest : public ::testing::Test {

@@ -91,14 +91,15 @@ intptr_t Procedure(platform::WindowHandle window, uint32_t message, uintptr_t wP
 }
 
 int RunWindow() {
-  platform::WindowSpec spec;
-  spec.width = kWidth;
-  spec.height = kHeight;
-  spec.x = 40;
-  spec.y = 30;
-  spec.title = u"gtk window probe";
-  spec.style = platform::kWindowStyleCaption | platform::kWindowStyleSysMenu;
-  const platform::WindowHandle window = platform::CreateWindowHandle(Procedure, nullptr, spec);
+  platform::WindowSpec windowSpec;
+  windowSpec.width = kWidth;
+  windowSpec.height = kHeight;
+  windowSpec.x = 40;
+  windowSpec.y = 30;
+  windowSpec.title = u"gtk window probe";
+  windowSpec.style = platform::kWindowStyleCaption | platform::kWindowStyleSysMenu;
+  const platform::WindowHandle window =
+      platform::CreateWindowHandle(Procedure, nullptr, windowSpec);
   if (!window) return 3;
   platform::ShowWindow(window, platform::kShowNormal);
 
