@@ -4,7 +4,9 @@
 #include "framework/base/WideString.h"
 
 // The painting program's application object: it fills the framework's
-// start-up steps with the program's own resources and interface.
+// start-up steps with the program's own resources and interface. The pen
+// hook, quitting, termination and the opening of dropped files arrive with
+// the document and tool hub they hand their work to.
 class CDWKApp : public CApp {
  public:
   // The painting file's creator code.

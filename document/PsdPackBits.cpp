@@ -114,5 +114,8 @@ int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerS
       i += static_cast<int>(bytes);
     }
   }
+  // Packed data that ends early leaves the rest of the row empty rather
+  // than holding the previous row's samples.
+  if (o < outSize) std::memset(out + o, 0, static_cast<size_t>(outSize - o));
   return kResultSuccess;
 }

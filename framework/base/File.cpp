@@ -12,11 +12,11 @@
 namespace {
 
 // The fopen mode of an access; null for an unknown one. Read-write access
-// to an existing file must not create it.
-const char* ModeFor(int access, bool mayCreate) {
+// opens an existing file (OpenAs creates a missing one when it may).
+const char* ModeFor(int access) {
   switch (access) {
     case kFileReadWrite:
-      return mayCreate ? "r+b" : "rb+";
+      return "r+b";
     case kFileRead:
       return "rb";
     case kFileWrite:
@@ -41,7 +41,7 @@ int tCFile::OpenExisting(const tCFRef* file, int access) { return OpenAs(file, a
 int tCFile::OpenAs(const tCFRef* file, int access, bool mayCreate) {
   if (!file || !file->IsSet()) return kResultBadParameter;
   Close();
-  const char* mode = ModeFor(access, mayCreate);
+  const char* mode = ModeFor(access);
   if (!mode) {
     if (mayCreate) ReportError(kResultBadParameter, u"Unknown Access state passed to tCFile.");
     return kResultBadParameter;

@@ -88,6 +88,9 @@ int SaveImageToFile(const tCFRef* file, CImageBase* image, FileTypeId type,
   if (!file || file->GetPath().IsEmpty()) return kResultBadParameter;
   tCMemFile encoded;
   if (const int result = SaveImageToStreamAsType(&encoded, image, type, options)) return result;
+  // An encoder may answer success without writing (a PSD of an image without
+  // pixels): that must never empty a good file.
+  if (encoded.GetLength() == 0) return kResultBadParameter;
   // The encoded picture replaces the file in one step: a failed write leaves
   // the old file as it was.
   const platform::FileOutcome outcome = platform::WriteFileReplacing(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -109,6 +110,21 @@ TEST(PsdUnpackRow, ShortRowIsNoError) {
   std::vector<uint8_t> row;
   EXPECT_EQ(Unpack({0x00, 7}, 4, 1, &row), 0);
   EXPECT_EQ(row, (std::vector<uint8_t>{7, 0, 0, 0}));
+}
+
+// The row buffer is reused from row to row: what a short row does not
+// reach must not keep the previous row's samples.
+TEST(PsdUnpackRow, AShortRowLeavesNothingOfThePreviousRow) {
+  tCMemFile stream;
+  stream.WriteUInt8(0);
+  stream.WriteUInt8(7);
+  stream.SeekToStart();
+  CMemBlockT<unsigned char> block;
+  block.Resize(4, 1);
+  std::memset(block.GetBuffer(), 0xEE, 4);
+  ASSERT_EQ(PsdUnpackRow(&stream, &block, 1, 2), 0);
+  EXPECT_EQ(std::vector<uint8_t>(block.GetBuffer(), block.GetBuffer() + 4),
+            (std::vector<uint8_t>{7, 0, 0, 0}));
 }
 
 TEST(PsdUnpackRow, PackedBytesMissingFromTheStream) {

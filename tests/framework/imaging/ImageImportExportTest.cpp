@@ -321,6 +321,17 @@ TEST_F(ImageFileTest, SavesAndLoadsAFileAndNeverSpoilsAGoodOne) {
   EXPECT_EQ(SaveImageToFile(&file, &packed, png, ImageSaveOptions{}), kResultBadParameter);
   EXPECT_EQ(std::filesystem::file_size(m_folder + "/picture.png"), before);
 
+  // The PSD codec answers success without writing for an image without
+  // pixels; the good file stays.
+  static const PsdCodecHook silent{PsdDouble::IsPsd, PsdDouble::Read,
+                                   [](tCStream*, CImageBase*, int, int) { return 0; }};
+  RegisterPsdCodec(&silent);
+  CImage empty;
+  EXPECT_EQ(SaveImageToFile(&file, &empty, FindFileTypeForWriting(tCString(u"psd")),
+                            ImageSaveOptions{}),
+            kResultBadParameter);
+  EXPECT_EQ(std::filesystem::file_size(m_folder + "/picture.png"), before);
+
   const tCFRef missing = Ref("missing.png");
   EXPECT_EQ(LoadImageFromFile(&missing, &loaded, nullptr), kResultOpenFailed);
   const tCFRef unset;
