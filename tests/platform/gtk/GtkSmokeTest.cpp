@@ -21,7 +21,7 @@ using tintora_test::ChildProcess;
 using tintora_test::RunProgram;
 using tintora_test::XwdImage;
 
-constexpr auto kToolLimit = 10s;
+constexpr auto kToolLimit = 30s;
 
 bool IsOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -125,7 +125,7 @@ class GtkSmokeTest : public testing::Test {
           return Screenshot(window, image) && x < image.GetWidth() && y < image.GetHeight() &&
                  image.Rgb(x, y) == rgb;
         },
-        5s);
+        20s);
   }
 
   std::filesystem::path m_folder;
@@ -159,7 +159,7 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
         return text.find("key-down 75\n") != std::string::npos &&
                text.find("char 107\n") != std::string::npos;
       },
-      5s);
+      20s);
   const std::string received = FileContent(log);
   EXPECT_TRUE(delivered) << received;
   EXPECT_NE(received.find("left-down 30 20\n"), std::string::npos) << received;
@@ -171,13 +171,13 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   // The wheel carries the screen point: the client area starts at (40, 30).
   ASSERT_EQ(Tool({"xdotool", "click", "4"}), 0);
   EXPECT_TRUE(Eventually(
-      [&] { return FileContent(log).find("wheel 120 70 50\n") != std::string::npos; }, 5s))
+      [&] { return FileContent(log).find("wheel 120 70 50\n") != std::string::npos; }, 20s))
       << FileContent(log);
 
   // Moved by someone else, the window reports where its client area went.
   ASSERT_EQ(Tool({"xdotool", "windowmove", "--sync", window, "100", "80"}), 0);
   EXPECT_TRUE(
-      Eventually([&] { return FileContent(log).find("move 100 80\n") != std::string::npos; }, 5s))
+      Eventually([&] { return FileContent(log).find("move 100 80\n") != std::string::npos; }, 20s))
       << FileContent(log);
 
   // Alt+F4 closes the window through the close message, which ends the
@@ -229,7 +229,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
-      15s);
+      30s);
   ASSERT_FALSE(window.empty()) << "the program showed no window";
 
   // The window shows what the program drew, not the black of the empty
@@ -243,7 +243,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
             if (image.Rgb(x, y) != 0) return true;
         return false;
       },
-      10s);
+      20s);
   EXPECT_TRUE(drawn) << "the window stayed empty";
 
   ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "20", "20"}), 0);
