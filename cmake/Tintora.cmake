@@ -50,6 +50,10 @@ function(tintora_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  # Every test source parses the GoogleTest and GoogleMock headers; parse them once.
+  # -fpch-preprocess lets the compiler cache see the precompiled header.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_compile_options(${name} PRIVATE -fpch-preprocess)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "TINTORA_PLATFORM=headless")
 endfunction()
