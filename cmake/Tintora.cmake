@@ -41,7 +41,12 @@ function(tintora_library name)
 endfunction()
 
 # tintora_test(<name> DEPS <targets>...)
-# One GoogleTest executable from every test source of the calling folder.
+# One GoogleTest executable from every test source of the calling folder. The
+# runner starts it in a few shards rather than once per test: a process per
+# test spends most of its time starting up and checking for leaks under the
+# sanitizers. Each shard writes its results to build/test-results/, where
+# scripts/test counts the tests; the watchdog in tests/support names a test
+# that hangs.
 function(tintora_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,13 +54,32 @@ function(tintora_test name)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tintora_test_main)
   # Every test source parses the GoogleTest and GoogleMock headers; parse them once.
   # -fpch-preprocess lets the compiler cache see the precompiled header.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_options(${name} PRIVATE -fpch-preprocess)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "TINTORA_PLATFORM=headless")
+
+  # About one shard for every 40 tests, at most 8: enough to keep the cores busy.
+  set(test_count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} test_lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH test_lines lines)
+    math(EXPR test_count "${test_count} + ${lines}")
+  endforeach()
+  math(EXPR shards "(${test_count} + 39) / 40")
+  if(shards LESS 1)
+    set(shards 1)
+  elseif(shards GREATER 8)
+    set(shards 8)
+  endif()
+  math(EXPR last_shard "${shards} - 1")
+  foreach(shard RANGE ${last_shard})
+    add_test(NAME ${name}/${shard} COMMAND ${name})
+    set_tests_properties(${name}/${shard} PROPERTIES
+      TIMEOUT 600
+      ENVIRONMENT "TINTORA_PLATFORM=headless;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/test-results/${name}-${shard}.xml")
+  endforeach()
 endfunction()
 
 # tintora_bench(<name> DEPS <targets>...)
