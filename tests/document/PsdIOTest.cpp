@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,50 @@ TEST(PsdRead, SixteenBitPicturesPackedByteByByte) {
     }
 }
 
+// The record of resource 1005: 16.16 fixed-point pixels per inch, with
+// units the reader does not need.
+std::string ResolutionRecord(uint32_t horizontal, uint32_t vertical, size_t keep = 16) {
+  PsdBytes record;
+  record.U32(horizontal).U16(2).U16(5).U32(vertical).U16(2).U16(5);
+  return record.bytes.substr(0, keep);
+}
+
+TEST(PsdRead, FindsTheResolutionAmongTheImageResources) {
+  const std::string resolution = PsdResourceBlock(1005, "", ResolutionRecord(300 << 16, 0x960000));
+  const std::string other = PsdResourceBlock(1037, "odd", "abc");  // odd data, padded
+  struct Case {
+    const char* what;
+    std::string resources;
+    bool found;
+  } cases[] = {
+      {"after a block with a name and odd data",
+       other + PsdResourceBlock(1005, "dpi", ResolutionRecord(300 << 16, 0x960000)), true},
+      {"first and alone", resolution, true},
+      {"none", other, false},
+      {"a record cut short", PsdResourceBlock(1005, "", ResolutionRecord(300 << 16, 0x960000, 12)),
+       false},
+      {"behind a block without the signature", "8BIX" + other.substr(4) + resolution, false},
+      {"behind a block longer than the section",
+       PsdResourceBlock(1037, "", "abcd", 4000) + resolution, false},
+  };
+  for (const Case& c : cases) {
+    PsdFileFields fields;
+    fields.resources = c.resources;
+    tCMemFile stream;
+    FillStream(stream, PsdFileStart(fields, 0).Raw(RawChannels(3)).bytes);
+    std::optional<PsdResolutionInfo> found = PsdResolutionInfo{};
+    CImage image;
+    tCPsdIO codec;
+    ASSERT_EQ(codec.ReadWithResolution(&stream, &image, &found), 0) << c.what;
+    EXPECT_EQ(ReadRows<uint32_t>(image)[1][2], 0xFF06101Au) << c.what;
+    ASSERT_EQ(found.has_value(), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(found->horizontalResolution, 300 << 16) << c.what;
+      EXPECT_EQ(found->verticalResolution, 0x960000) << c.what;
+    }
+  }
+}
+
 TEST(PsdRead, UnknownCompressionLeavesOpaqueBlack) {
   PsdFileFields fields;
   CImage image;
@@ -448,9 +493,12 @@ TEST(PsdHandOff, ImageImportAndExportReachTheCodec) {
   file.SeekToStart();
   EXPECT_EQ(DetectImageType(&file), kFileTypePsd);
   CImage back;
-  ASSERT_EQ(LoadImageFromStream(&file, &back, nullptr), 0);
+  ImageResolution resolution;
+  ASSERT_EQ(LoadImageFromStream(&file, &back, &resolution), 0);
   EXPECT_EQ(ReadRows<uint32_t>(back), rows);
   EXPECT_EQ(U32At(file, kResourcesField + 4 + 12), 200u << 16);
+  EXPECT_EQ(resolution.xResolution, 200);
+  EXPECT_EQ(resolution.yResolution, 100);
 }
 
 }  // namespace
