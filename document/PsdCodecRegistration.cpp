@@ -5,9 +5,15 @@
 
 namespace {
 
-int ReadPsd(tCStream* stream, CImageBase* image) {
+// The record holds 16.16 fixed-point pixels per inch whichever unit the
+// file shows them in.
+int ReadPsd(tCStream* stream, CImageBase* image, double* xDpi, double* yDpi) {
+  std::optional<PsdResolutionInfo> resolution;
   tCPsdIO codec;
-  return codec.Read(stream, image);
+  const int result = codec.ReadWithResolution(stream, image, &resolution);
+  *xDpi = resolution ? resolution->horizontalResolution / 65536.0 : 0;
+  *yDpi = resolution ? resolution->verticalResolution / 65536.0 : 0;
+  return result;
 }
 
 // The resolution record of a saved file: whole dots per inch in 16.16

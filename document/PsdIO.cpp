@@ -24,6 +24,19 @@ int SkipSection(tCStream* stream) {
   return PsdSkip(stream, length);
 }
 
+// The image resources, of which the flat reader looks only for the
+// resolution, and only when asked.
+int ReadImageResources(tCStream* stream, std::optional<PsdResolutionInfo>* resolution) {
+  uint32_t length = 0;
+  if (const int result = PsdReadValue(stream, &length)) return result;
+  const int64_t start = stream->GetPosition();
+  if (const int result = PsdSkip(stream, length)) return result;
+  if (!resolution) return kResultSuccess;
+  if (const int result = stream->SetPosition(start)) return result;
+  if (const int result = PsdReadResolutionResource(stream, length, resolution)) return result;
+  return stream->SetPosition(start + length);
+}
+
 // The layer and mask section. The flat reader takes only the layer count
 // from it: a negative count means the merged picture carries transparency
 // in its first extra channel (and a 32-bit image is the only one to take it).
@@ -91,13 +104,19 @@ int WriteFile(tCStream* stream, CImageBase* image, const PsdResolutionInfo* reso
 }  // namespace
 
 int tCPsdIO::Read(tCStream* stream, CImageBase* image) {
+  return ReadWithResolution(stream, image, nullptr);
+}
+
+int tCPsdIO::ReadWithResolution(tCStream* stream, CImageBase* image,
+                                std::optional<PsdResolutionInfo>* resolution) {
+  if (resolution) resolution->reset();
   if (!image || (image->GetBitsPerElement() != 32 && image->GetBitsPerElement() != 8))
     return kResultBadParameter;
   if (!stream) return kResultBadParameter;
   PsdHeader header;
   if (const int result = PsdReadHeader(stream, &header)) return result;
   if (const int result = SkipSection(stream)) return result;  // colour mode data
-  if (const int result = SkipSection(stream)) return result;  // image resources
+  if (const int result = ReadImageResources(stream, resolution)) return result;
   int mergedAlpha = 0;
   if (const int result = ReadLayerSection(stream, *image, &mergedAlpha)) return result;
   return PsdReadImageData(stream, image, header, mergedAlpha);

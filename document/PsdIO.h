@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "document/PsdBytes.h"
 #include "document/PsdResolutionInfo.h"
@@ -57,6 +58,10 @@ class tCPsdIO : public tCBaseObject {
   // its data have been checked: a file refused for those leaves it as it
   // was; a packed row found damaged later leaves it partly filled.
   virtual int Read(tCStream* stream, CImageBase* image);
+  // Read, also handing back the record of resolution resource 1005 when the
+  // file holds a whole one (none otherwise); resolution may be null.
+  int ReadWithResolution(tCStream* stream, CImageBase* image,
+                         std::optional<PsdResolutionInfo>* resolution);
   // Writes the image from the stream's position: RGB (with a transparency
   // layer when any pixel is not opaque) for a 32-bit image, grey for an
   // 8-bit one. 0, also without writing for no image or one without pixels;

@@ -1,5 +1,7 @@
 #include "document/PsdImageResources.h"
 
+#include <algorithm>
+
 #include "document/PsdBytes.h"
 #include "document/PsdThumbnail.h"
 #include "framework/base/MemFile.h"
@@ -56,7 +58,58 @@ int WriteResourceData(tCStream* data, int id, CImageBase* image,
   }
 }
 
+// The six fields, big-endian, as the writer puts them.
+int ReadResolution(tCStream* data, PsdResolutionInfo* info) {
+  const int results[] = {
+      PsdReadValue(data, &info->horizontalResolution),
+      PsdReadValue(data, &info->horizontalUnit),
+      PsdReadValue(data, &info->widthUnit),
+      PsdReadValue(data, &info->verticalResolution),
+      PsdReadValue(data, &info->verticalUnit),
+      PsdReadValue(data, &info->heightUnit),
+  };
+  for (const int result : results)
+    if (result) return result;
+  return kResultSuccess;
+}
+
+constexpr int64_t kResolutionBytes = 16;
+
 }  // namespace
+
+int PsdReadResolutionResource(tCStream* stream, uint32_t sectionLength,
+                              std::optional<PsdResolutionInfo>* resolution) {
+  const int64_t end = stream->GetPosition() + sectionLength;
+  // Signature, id, an empty name with its pad byte and the data length.
+  constexpr int64_t kFewestBlockBytes = 12;
+  while (end - stream->GetPosition() >= kFewestBlockBytes) {
+    uint32_t signature = 0;
+    uint16_t id = 0;
+    uint8_t nameLength = 0;
+    uint32_t length = 0;
+    if (const int result = PsdReadValue(stream, &signature)) return result;
+    if (const int result = PsdReadValue(stream, &id)) return result;
+    if (const int result = stream->ReadExactValue(&nameLength)) return result;
+    if (signature != kPsdBlockSignature) return kResultSuccess;
+    // The name and its length byte take an even number of bytes.
+    const int64_t nameBytes = nameLength % 2 ? nameLength : nameLength + 1;
+    if (nameBytes + 4 > end - stream->GetPosition()) return kResultSuccess;
+    if (const int result = stream->SetPosition(stream->GetPosition() + nameBytes)) return result;
+    if (const int result = PsdReadValue(stream, &length)) return result;
+    const int64_t data = stream->GetPosition();
+    if (length > end - data) return kResultSuccess;
+    if (id == kPsdResourceResolution && length >= kResolutionBytes) {
+      PsdResolutionInfo info;
+      if (const int result = ReadResolution(stream, &info)) return result;
+      *resolution = info;
+      return kResultSuccess;
+    }
+    // The data is padded to an even length.
+    if (const int result = stream->SetPosition(std::min(data + length + length % 2, end)))
+      return result;
+  }
+  return kResultSuccess;
+}
 
 int PsdWriteImageResource(tCStream* stream, int id, CImageBase* image,
                           const PsdResolutionInfo* resolution) {

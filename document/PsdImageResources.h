@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "document/PsdResolutionInfo.h"
 
 class CImageBase;
 class tCStream;
 
-// Image-resource ids the writer knows.
+// Image-resource ids the writer knows, and the resolution the reader looks for.
 inline constexpr int kPsdResourceResolution = 1005;
 inline constexpr int kPsdResource1011 = 1011;
 inline constexpr int kPsdResource1034 = 1034;
@@ -22,3 +23,11 @@ inline constexpr int kPsdResourcePrintFlags = 10000;
 // encoder's or the resampling's code.
 int PsdWriteImageResource(tCStream* stream, int id, CImageBase* image,
                           const PsdResolutionInfo* resolution);
+
+// The resolution record of resource 1005 in the image-resource section of
+// that many bytes at the stream's position, when the section holds a whole
+// one; the position is left anywhere within the section. Blocks that break
+// the section's bounds end the search: the record is only ever extra
+// information. 0, or the stream's code.
+int PsdReadResolutionResource(tCStream* stream, uint32_t sectionLength,
+                              std::optional<PsdResolutionInfo>* resolution);

@@ -1,5 +1,6 @@
 #include "document/PsdPackBits.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/base/Result.h"
@@ -56,6 +57,33 @@ int Encode(int count, ByteAt byteAt, uint8_t* output, int outputSize) {
   return written;
 }
 
+// Unpacks counting in samples of that many bytes; the bytes written, or -1
+// for a packet beyond the row or beyond the packed bytes.
+int64_t UnpackPackets(const uint8_t* in, int packedLength, int bytesPerSample, uint8_t* out,
+                      int64_t outSize) {
+  int64_t o = 0;
+  int i = 0;
+  while (i < packedLength) {
+    const int header = static_cast<int8_t>(in[i++]);
+    if (header == -128) continue;
+    const int samples = header < 0 ? 1 - header : header + 1;
+    const int64_t bytes = int64_t{samples} * bytesPerSample;
+    if (o + bytes > outSize) return -1;
+    if (header < 0) {
+      if (packedLength - i < bytesPerSample) return -1;
+      for (int s = 0; s < samples; ++s, o += bytesPerSample)
+        std::memcpy(out + o, in + i, static_cast<size_t>(bytesPerSample));
+      i += bytesPerSample;
+    } else {
+      if (packedLength - i < bytes) return -1;
+      std::memcpy(out + o, in + i, static_cast<size_t>(bytes));
+      o += bytes;
+      i += static_cast<int>(bytes);
+    }
+  }
+  return o;
+}
+
 auto ChannelByte(const uint32_t* pixels, int shift) {
   return [=](int i) { return static_cast<uint8_t>(pixels[i] >> shift); };
 }
@@ -81,8 +109,12 @@ int PackBitsEncodeChannelRow(const uint32_t* pixels, int count, int shift, uint8
 }
 
 int64_t PackBitsMinimumRowSize(int samples, int bytesPerSample) {
-  // The longest packet, a repeat of 128 samples, takes a header and a sample.
-  return (int64_t{samples} + 127) / 128 * (1 + bytesPerSample);
+  // The longest packet, a repeat of 128, takes a header and one byte or
+  // sample; the row may be counted in bytes or in samples.
+  const int64_t bytes = int64_t{samples} * bytesPerSample;
+  const int64_t countedInBytes = (bytes + 127) / 128 * 2;
+  const int64_t countedInSamples = (int64_t{samples} + 127) / 128 * (1 + bytesPerSample);
+  return std::min(countedInBytes, countedInSamples);
 }
 
 int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
@@ -93,29 +125,21 @@ int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerS
     if (const int result = stream->ReadExact(packed.GetBuffer(), packedLength)) return result;
   const uint8_t* in = packed.GetBuffer();
   uint8_t* out = row->GetBuffer();
-  const int64_t outSize = row->GetSize();
-  int64_t o = 0;
-  int i = 0;
-  while (i < packedLength) {
-    const int header = static_cast<int8_t>(in[i++]);
-    if (header == -128) continue;
-    const int samples = header < 0 ? 1 - header : header + 1;
-    const int64_t bytes = int64_t{samples} * bytesPerSample;
-    if (o + bytes > outSize) return kResultReadWriteFailed;
-    if (header < 0) {
-      if (packedLength - i < bytesPerSample) return kResultReadWriteFailed;
-      for (int s = 0; s < samples; ++s, o += bytesPerSample)
-        std::memcpy(out + o, in + i, static_cast<size_t>(bytesPerSample));
-      i += bytesPerSample;
-    } else {
-      if (packedLength - i < bytes) return kResultReadWriteFailed;
-      std::memcpy(out + o, in + i, static_cast<size_t>(bytes));
-      o += bytes;
-      i += static_cast<int>(bytes);
-    }
+  const int64_t size = row->GetSize();
+  // The writers in wide use count bytes whatever the depth; some count
+  // samples. A reading that fills the row is taken, bytes first; failing
+  // that, one that holds together, bytes first.
+  int64_t filled = UnpackPackets(in, packedLength, 1, out, size);
+  if (filled != size && bytesPerSample > 1) {
+    const int64_t bySamples = UnpackPackets(in, packedLength, bytesPerSample, out, size);
+    if (bySamples != size && filled >= 0)
+      UnpackPackets(in, packedLength, 1, out, size);
+    else
+      filled = bySamples;
   }
+  if (filled < 0) return kResultReadWriteFailed;
   // Packed data that ends early leaves the rest of the row empty rather
   // than holding the previous row's samples.
-  if (o < outSize) std::memset(out + o, 0, static_cast<size_t>(outSize - o));
+  if (filled < size) std::memset(out + filled, 0, static_cast<size_t>(size - filled));
   return kResultSuccess;
 }

@@ -18,13 +18,15 @@ int PackBitsEncodeChannelRow(const uint32_t* pixels, int count, int shift, uint8
                              int outputSize);
 
 // Reads packedLength bytes and unpacks them into the row buffer, whose size
-// is one row. Samples are bytesPerSample (1 or 2) wide: counts count samples.
-// 16 for a packet that would write beyond the row or read beyond the packed
-// bytes; a row that decodes short is no error. 5 out of memory, or the
-// stream's code.
+// is one row. With 2-byte samples the counts are read as bytes first, and
+// as samples when only that fills the row; when neither does, the reading
+// that holds together wins, bytes before samples. 16 when no reading
+// holds together (a packet that would write beyond the row or read beyond
+// the packed bytes); a row that decodes short is no error and is left
+// zero beyond. 5 out of memory, or the stream's code.
 int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
                  int packedLength);
 
-// The fewest packed bytes that can fill a row of that many samples: a
-// smaller packed row cannot be a whole row.
+// The fewest packed bytes that can fill a row of that many samples, counted
+// in bytes or in samples: a smaller packed row cannot be a whole row.
 int64_t PackBitsMinimumRowSize(int samples, int bytesPerSample);

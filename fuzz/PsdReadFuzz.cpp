@@ -4,6 +4,7 @@
 // grows or moves past its data.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "document/PsdIO.h"
 #include "fuzz/FuzzImage.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCFuzzImage target(input);
   CImageBase* image = target.Get();
   tCPsdIO codec;
-  if (codec.Read(&input.Stream(), image) == 0 && image->HasPixels()) {
+  std::optional<PsdResolutionInfo> resolution;
+  if (codec.ReadWithResolution(&input.Stream(), image, &resolution) == 0 && image->HasPixels()) {
     FUZZ_CHECK(image->GetWidth() >= 1 && image->GetWidth() <= 30000);
     FUZZ_CHECK(image->GetHeight() >= 1 && image->GetHeight() <= 30000);
   }

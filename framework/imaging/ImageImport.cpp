@@ -24,6 +24,12 @@ int ResolutionOrFallback(double dpi) {
   return static_cast<int>(std::lround(dpi));
 }
 
+void ReportResolution(double xDpi, double yDpi, ImageResolution* resolution) {
+  if (!resolution) return;
+  resolution->xResolution = ResolutionOrFallback(xDpi);
+  resolution->yResolution = ResolutionOrFallback(yDpi);
+}
+
 int ResultOfDecoder(int codecResult) {
   switch (codecResult) {
     case platform::kCodecOk: return kResultSuccess;
@@ -47,10 +53,7 @@ int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* res
     if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded)))
       return result;
   }
-  if (resolution) {
-    resolution->xResolution = ResolutionOrFallback(decoded.xDpi);
-    resolution->yResolution = ResolutionOrFallback(decoded.yDpi);
-  }
+  ReportResolution(decoded.xDpi, decoded.yDpi, resolution);
   if (const int result = image->Resize(decoded.width, decoded.height)) return result;
   CImNavBase navigator(image);
   if (!navigator.IsValid() || navigator.GetWidth() != decoded.width ||
@@ -58,6 +61,14 @@ int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* res
     return kResultOutOfMemory;
   for (int y = 0; y < decoded.height; ++y) decoded.CopyRow(y, target, navigator.GetRowBytesAt(y));
   return kResultSuccess;
+}
+
+int ReadThroughPsdCodec(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+  double xDpi = 0;
+  double yDpi = 0;
+  const int result = RegisteredPsdCodec()->read(stream, image, &xDpi, &yDpi);
+  if (result == kResultSuccess) ReportResolution(xDpi, yDpi, resolution);
+  return result;
 }
 
 }  // namespace
@@ -88,7 +99,7 @@ int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* re
   if (!stream || !image) return kResultBadParameter;
   const FileTypeId kind = DetectImageType(stream);
   if (kind == kFileTypeNone) return kResultBadParameter;
-  if (kind == kFileTypePsd) return RegisteredPsdCodec()->read(stream, image);
+  if (kind == kFileTypePsd) return ReadThroughPsdCodec(stream, image, resolution);
   if (kind == kFileTypePainting) {
     tCTNPtgIO painting;
     return painting.Read(stream, image);

@@ -20,7 +20,9 @@ class tCStream;
 FileTypeId DetectImageType(tCStream* stream);
 int IsLoadableImage(tCStream* stream);
 
-// The resolution is filled only for codec kinds; it may be null.
+// The resolution, which may be null, is filled for codec kinds and PSD
+// files; a direction without a stated resolution from 1 to 10000 dots per
+// inch gets 72.
 int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* resolution);
 // The same entry point under its second name.
 int LoadImage(tCStream* stream, CImageBase* image, ImageResolution* resolution);

@@ -10,7 +10,9 @@ class tCStream;
 struct PsdCodecHook {
   // Non-zero when the stream holds a PSD file at its position, which is kept.
   int (*isPsdStream)(tCStream* stream);
-  int (*read)(tCStream* stream, CImageBase* image);
+  // Also gives the resolution the file states in dots per inch, 0 where it
+  // states none.
+  int (*read)(tCStream* stream, CImageBase* image, double* xDpi, double* yDpi);
   // Resolutions in dots per inch.
   int (*write)(tCStream* stream, CImageBase* image, int xResolution, int yResolution);
 };

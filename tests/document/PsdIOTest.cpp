@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/PsdIO.h"
+#include "document/PsdPackBits.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -215,11 +217,102 @@ TEST(PsdRead, SixteenBitSamplesKeepTheirHighByte) {
   CImage8 image;
   ASSERT_EQ(ReadFile(PsdFileStart(fields, 0).Raw({0xAB, 0xFF, 0x01, 0x80}).bytes, &image), 0);
   EXPECT_EQ(ReadRows<uint8_t>(image), (PixelRows<uint8_t>{{0xAB, 0x01}}));
-  // The same as PackBits: a repeat of 2 two-byte samples.
+  // Packed as most writers pack: a repeat of 4 bytes, counted in bytes.
   PsdBytes packed = PsdFileStart(fields, 1);
-  packed.U16(3).Raw({0xFF, 0x42, 0x00});
+  packed.U16(2).Raw({0xFD, 0x42});
   ASSERT_EQ(ReadFile(packed.bytes, &image), 0);
   EXPECT_EQ(ReadRows<uint8_t>(image), (PixelRows<uint8_t>{{0x42, 0x42}}));
+  // Counted in 2-byte samples: a repeat of 2 samples.
+  PsdBytes inSamples = PsdFileStart(fields, 1);
+  inSamples.U16(3).Raw({0xFF, 0x37, 0x00});
+  ASSERT_EQ(ReadFile(inSamples.bytes, &image), 0);
+  EXPECT_EQ(ReadRows<uint8_t>(image), (PixelRows<uint8_t>{{0x37, 0x37}}));
+}
+
+// A 16-bit RGB picture with transparency whose rows are packed byte by
+// byte, the samples big-endian.
+TEST(PsdRead, SixteenBitPicturesPackedByteByByte) {
+  PsdFileFields fields;
+  fields.channels = 4;
+  fields.rows = 3;
+  fields.columns = 40;
+  fields.depth = 16;
+  fields.layerCount = -1;
+  std::vector<std::vector<uint8_t>> rows;
+  for (int c = 0; c < 4; ++c)
+    for (int y = 0; y < 3; ++y) {
+      std::vector<uint8_t> row;
+      for (int x = 0; x < 40; ++x) {
+        // Runs of equal samples beside changing ones.
+        row.push_back(static_cast<uint8_t>(x < 20 ? 16 * c + y : x * 5 + c));
+        row.push_back(static_cast<uint8_t>(x < 20 ? 0x99 : x));
+      }
+      rows.push_back(row);
+    }
+  PsdBytes file = PsdFileStart(fields, 1);
+  std::vector<uint8_t> packedRows;
+  for (const std::vector<uint8_t>& row : rows) {
+    std::vector<uint8_t> packed(static_cast<size_t>(PackBitsRowSize(row.data(), 80)));
+    PackBitsEncodeRow(row.data(), 80, packed.data(), static_cast<int>(packed.size()));
+    file.U16(static_cast<uint16_t>(packed.size()));
+    packedRows.insert(packedRows.end(), packed.begin(), packed.end());
+  }
+  file.Raw(packedRows);
+  CImage image;
+  ASSERT_EQ(ReadFile(file.bytes, &image), 0);
+  const PixelRows<uint32_t> pixels = ReadRows<uint32_t>(image);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 40; ++x) {
+      // Red, green, blue and alpha, each by its high byte.
+      constexpr int kShifts[] = {16, 8, 0, 24};
+      uint32_t expected = 0;
+      for (int c = 0; c < 4; ++c) expected |= uint32_t{rows[3 * c + y][2 * x]} << kShifts[c];
+      ASSERT_EQ(pixels[y][x], expected) << x << ", " << y;
+    }
+}
+
+// The record of resource 1005: 16.16 fixed-point pixels per inch, with
+// units the reader does not need.
+std::string ResolutionRecord(uint32_t horizontal, uint32_t vertical, size_t keep = 16) {
+  PsdBytes record;
+  record.U32(horizontal).U16(2).U16(5).U32(vertical).U16(2).U16(5);
+  return record.bytes.substr(0, keep);
+}
+
+TEST(PsdRead, FindsTheResolutionAmongTheImageResources) {
+  const std::string resolution = PsdResourceBlock(1005, "", ResolutionRecord(300 << 16, 0x960000));
+  const std::string other = PsdResourceBlock(1037, "odd", "abc");  // odd data, padded
+  struct Case {
+    const char* what;
+    std::string resources;
+    bool found;
+  } cases[] = {
+      {"after a block with a name and odd data",
+       other + PsdResourceBlock(1005, "dpi", ResolutionRecord(300 << 16, 0x960000)), true},
+      {"first and alone", resolution, true},
+      {"none", other, false},
+      {"a record cut short", PsdResourceBlock(1005, "", ResolutionRecord(300 << 16, 0x960000, 12)),
+       false},
+      {"behind a block without the signature", "8BIX" + other.substr(4) + resolution, false},
+      {"behind a block longer than the section",
+       PsdResourceBlock(1037, "", "abcd", 4000) + resolution, false},
+  };
+  for (const Case& c : cases) {
+    PsdFileFields fields;
+    fields.resources = c.resources;
+    tCMemFile stream;
+    FillStream(stream, PsdFileStart(fields, 0).Raw(RawChannels(3)).bytes);
+    std::optional<PsdResolutionInfo> found = PsdResolutionInfo{};
+    CImage image;
+    tCPsdIO codec;
+    ASSERT_EQ(codec.ReadWithResolution(&stream, &image, &found), 0) << c.what;
+    EXPECT_EQ(ReadRows<uint32_t>(image)[1][2], 0xFF06101Au) << c.what;
+    ASSERT_EQ(found.has_value(), c.found) << c.what;
+    if (c.found) {
+      EXPECT_EQ(found->horizontalResolution, 300 << 16) << c.what;
+      EXPECT_EQ(found->verticalResolution, 0x960000) << c.what;
+    }
+  }
 }
 
 TEST(PsdRead, UnknownCompressionLeavesOpaqueBlack) {
@@ -400,9 +493,12 @@ TEST(PsdHandOff, ImageImportAndExportReachTheCodec) {
   file.SeekToStart();
   EXPECT_EQ(DetectImageType(&file), kFileTypePsd);
   CImage back;
-  ASSERT_EQ(LoadImageFromStream(&file, &back, nullptr), 0);
+  ImageResolution resolution;
+  ASSERT_EQ(LoadImageFromStream(&file, &back, &resolution), 0);
   EXPECT_EQ(ReadRows<uint32_t>(back), rows);
   EXPECT_EQ(U32At(file, kResourcesField + 4 + 12), 200u << 16);
+  EXPECT_EQ(resolution.xResolution, 200);
+  EXPECT_EQ(resolution.yResolution, 100);
 }
 
 }  // namespace

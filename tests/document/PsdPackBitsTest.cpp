@@ -84,11 +84,40 @@ TEST(PackBits, RandomRowsRoundTrip) {
   }
 }
 
-TEST(PsdUnpackRow, TwoByteSamplesRepeatPairs) {
-  std::vector<uint8_t> row;
-  // Repeat the pair 12 34 three times, then a literal of one pair, a no-op.
-  ASSERT_EQ(Unpack({0xFE, 0x12, 0x34, 0x00, 0x56, 0x78, 0x80}, 8, 2, &row), 0);
-  EXPECT_EQ(row, (std::vector<uint8_t>{0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x56, 0x78}));
+// Most writers count bytes in a packed row whatever the depth; some count
+// 2-byte samples. The bytes are read first, the samples only when they fill
+// the row and the bytes do not.
+TEST(PsdUnpackRow, TwoByteSamplesAreUnpackedByteByByteFirst) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> packed;
+    int result;
+    std::vector<uint8_t> row;
+  } cases[] = {
+      {"both readings fill the row",
+       {0x00, 0x00, 0xFE, 0xFE, 0xFD, 0x00},
+       0,
+       {0x00, 0xFE, 0xFE, 0xFE, 0x00, 0x00, 0x00, 0x00}},
+      {"only the bytes fill it",
+       {0x01, 'A', 'B', 0xFB, 'C'},
+       0,
+       {'A', 'B', 'C', 'C', 'C', 'C', 'C', 'C'}},
+      {"only the samples fill it: a pair repeated three times, a literal pair, a no-op",
+       {0xFE, 0x12, 0x34, 0x00, 0x56, 0x78, 0x80},
+       0,
+       {0x12, 0x34, 0x12, 0x34, 0x12, 0x34, 0x56, 0x78}},
+      {"neither fills it", {0xFF, 'A', 0x80}, 0, {'A', 'A', 0, 0, 0, 0, 0, 0}},
+      {"the bytes are damaged, the samples short",
+       {0x00, 'A', 0x05},
+       0,
+       {'A', 0x05, 0, 0, 0, 0, 0, 0}},
+      {"both are damaged", {0x05, 'A'}, kResultReadWriteFailed, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> row;
+    ASSERT_EQ(Unpack(c.packed, 8, 2, &row), c.result) << c.what;
+    if (c.result == 0) EXPECT_EQ(row, c.row) << c.what;
+  }
 }
 
 TEST(PsdUnpackRow, DamagedRowsFail) {

@@ -35,16 +35,32 @@ struct PsdFileFields {
   uint32_t columns = 3;
   uint16_t depth = 8;
   uint16_t mode = 3;
-  int layerCount = 0;  // written as a layer section when not 0
+  int layerCount = 0;     // written as a layer section when not 0
+  std::string resources;  // the blocks of the image-resource section
 };
 
-// Header, empty colour mode data and resources, the layer section, and the
+// One image-resource block: the name as a length byte and its text padded
+// to an even length, the data padded the same way.
+inline std::string PsdResourceBlock(uint16_t id, const std::string& name, const std::string& data,
+                                    uint32_t declaredLength) {
+  PsdBytes block;
+  block.Text("8BIM").U16(id).U8(static_cast<uint8_t>(name.size())).Text(name);
+  if (name.size() % 2 == 0) block.U8(0);
+  block.U32(declaredLength).Text(data);
+  if (data.size() % 2) block.U8(0);
+  return block.bytes;
+}
+inline std::string PsdResourceBlock(uint16_t id, const std::string& name, const std::string& data) {
+  return PsdResourceBlock(id, name, data, static_cast<uint32_t>(data.size()));
+}
+
+// Header, empty colour mode data, the resources given, the layer section and the
 // compression field; the caller appends the channel data.
 inline PsdBytes PsdFileStart(const PsdFileFields& fields, uint16_t compression) {
   PsdBytes file;
   file.U32(fields.signature).U16(fields.version).U32(0).U16(0);
   file.U16(fields.channels).U32(fields.rows).U32(fields.columns).U16(fields.depth).U16(fields.mode);
-  file.U32(0).U32(0);
+  file.U32(0).U32(static_cast<uint32_t>(fields.resources.size())).Text(fields.resources);
   if (fields.layerCount == 0) {
     file.U32(0);
   } else {

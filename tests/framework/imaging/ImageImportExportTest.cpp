@@ -230,8 +230,10 @@ struct PsdDouble {
     stream->SetPosition(position);
     return std::memcmp(head, "8BPS", 4) == 0;
   }
-  static int Read(tCStream*, CImageBase* image) {
+  static int Read(tCStream*, CImageBase* image, double* xDpi, double* yDpi) {
     ++reads;
+    *xDpi = 240.4;
+    *yDpi = 0;  // none stated
     return image->Resize(3, 1);
   }
   static int Write(tCStream* stream, CImageBase*, int x, int y) {
@@ -251,11 +253,12 @@ TEST_F(ImageImportExportTest, PsdDataGoesToTheRegisteredCodec) {
   EXPECT_EQ(PsdDouble::yWritten, 200);
   stream.SeekToStart();
   EXPECT_EQ(DetectImageType(&stream), kFileTypePsd);
-  ImageResolution untouched{5, 5};
-  EXPECT_EQ(LoadImageFromStream(&stream, &image, &untouched), 0);
+  ImageResolution resolution{5, 5};
+  EXPECT_EQ(LoadImageFromStream(&stream, &image, &resolution), 0);
   EXPECT_EQ(PsdDouble::reads, 1);
   EXPECT_EQ(image.GetWidth(), 3);
-  EXPECT_EQ(untouched.xResolution, 5);
+  EXPECT_EQ(resolution.xResolution, 240);
+  EXPECT_EQ(resolution.yResolution, 72);
 }
 
 TEST(StreamerTest, SeesTheStreamFromItsOrigin) {
