@@ -11,7 +11,7 @@
 namespace platform {
 
 std::FILE* OpenDiskFile(std::u16string_view path, const char* mode) {
-  // A path without an exact UTF-8 form would open a file of another name.
+  // A path without an exact form on disk would open a file of another name.
   std::string diskPath;
   if (!ToDiskPath(path, diskPath)) {
     errno = ENOENT;

@@ -3,7 +3,7 @@
 #include <string_view>
 
 // Deleting, copying and moving files and removing folders. Paths are UTF-16;
-// a path without an exact UTF-8 form names nothing.
+// a path without an exact form on disk (DiskPath.h) names nothing.
 
 namespace platform {
 

@@ -16,7 +16,6 @@
 
 #include "platform/DiskPath.h"
 #include "platform/ProcessInfo.h"
-#include "platform/TextCodec.h"
 
 extern char** environ;
 
@@ -162,7 +161,7 @@ std::u16string ProgramFolder() {
     folder.erase(folder.rfind('/') + 1);  // nothing is left without a '/'
   }
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  return NarrowToUtf16(folder);
+  return FromDiskPath(folder);
 }
 
 OpenOutcome OpenInDesktop(std::u16string_view target, std::u16string_view parameters) {
@@ -174,7 +173,10 @@ OpenOutcome OpenInDesktop(std::u16string_view target, std::u16string_view parame
   }
   const bool executable = S_ISREG(status.st_mode) && access(diskTarget.c_str(), X_OK) == 0;
   if (!parameters.empty() && executable) {
-    return RunProgram(diskTarget, Utf16ToNarrow(parameters));
+    // Arguments are bytes as names are, and mostly name files.
+    std::string diskParameters;
+    if (!ToDiskPath(parameters, diskParameters)) return OpenOutcome::kRefused;
+    return RunProgram(diskTarget, diskParameters);
   }
   return OpenWithXdgOpen(diskTarget);
 }

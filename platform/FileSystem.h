@@ -2,10 +2,9 @@
 #include <string>
 #include <string_view>
 
-// What the path objects need of the file system and the desktop. Paths are
-// UTF-16 here and UTF-8 on disk; a path without an exact UTF-8 form (an
-// unpaired surrogate) names nothing, so it never reaches a file of another
-// name.
+// What the path objects need of the file system and the desktop. Paths reach
+// the disk as DiskPath.h converts them; a path without an exact form there
+// names nothing, so it never reaches a file of another name.
 
 namespace platform {
 
@@ -34,7 +33,8 @@ enum class OpenOutcome {
 // Opens a document, folder or address in the program the desktop associates
 // with it (xdg-open). With parameters, a path that names an executable is run
 // itself, the parameters split into words as a shell would split them but
-// never running commands or a shell.
+// never running commands or a shell; parameters without an exact form on
+// disk (DiskPath.h) are refused.
 OpenOutcome OpenInDesktop(std::u16string_view target, std::u16string_view parameters);
 
 }  // namespace platform

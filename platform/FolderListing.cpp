@@ -18,7 +18,7 @@ bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries) {
   // A failing step leaves the iterator at the end with the error set.
   for (; entry != fs::directory_iterator(); entry.increment(listError)) {
     FolderEntry listed;
-    if (!FromDiskPath(entry->path().filename().native(), listed.name)) continue;
+    listed.name = FromDiskPath(entry->path().filename().native());
     std::error_code statusError;
     const fs::file_status status = entry->symlink_status(statusError);
     if (statusError) continue;  // gone while listing
@@ -49,7 +49,8 @@ bool ResolveSymbolicLink(std::u16string_view path, std::u16string& target, bool&
   std::error_code error;
   if (!fs::is_symlink(fs::symlink_status(diskPath, error))) return false;
   const fs::path resolved = fs::canonical(diskPath, error);
-  if (error || !FromDiskPath(resolved.native(), target)) return false;
+  if (error) return false;
+  target = FromDiskPath(resolved.native());
   isFolder = fs::is_directory(resolved, error);
   return !error;
 }

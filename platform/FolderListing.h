@@ -15,8 +15,7 @@ struct FolderEntry {
 };
 
 // The folder's entries in the order the system gives them, without "." and
-// "..". A name that is not UTF-8 could not be named again and is left out.
-// False when the folder cannot be listed.
+// "..". False when the folder cannot be listed.
 bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries);
 
 // True when the folder has no entry, and also when it cannot be listed.

@@ -3,8 +3,8 @@
 
 namespace platform {
 
-// The full path of the running executable in UTF-8, with symbolic links
-// resolved; empty when the system cannot tell.
+// The full path of the running executable as the disk names it, with
+// symbolic links resolved; empty when the system cannot tell.
 std::string ExecutablePath();
 
 }  // namespace platform

@@ -103,8 +103,7 @@ std::u16string SpecialFolderPath(SpecialFolder folder) {
     std::filesystem::create_directories(*path, error);
     if (!std::filesystem::is_directory(*path, error)) return {};
   }
-  std::u16string wide;
-  return FromDiskPath(*path, wide) ? wide : std::u16string();
+  return FromDiskPath(*path);
 }
 
 }  // namespace platform

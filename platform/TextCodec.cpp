@@ -23,36 +23,16 @@ int DecodeWindows1252(std::string_view bytes, char16_t* out) {
   return static_cast<int>(bytes.size());
 }
 
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-// Returns the UTF-16 unit count, or -1 as soon as the bytes are not UTF-8;
-// units already written to `out` are then overwritten by the fallback.
+// Strict UTF-8 as a whole: the UTF-16 unit count, or -1 as soon as the
+// bytes are not UTF-8; units already written to `out` are then overwritten
+// by the fallback.
 int DecodeUtf8(std::string_view bytes, char16_t* out) {
   int units = 0;
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
+  while (!bytes.empty()) {
     char32_t code;
-    size_t trailing;
-    if (lead < 0x80) {
-      code = lead, trailing = 0;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      code = lead & 0x1F, trailing = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      code = lead & 0x0F, trailing = 2;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      code = lead & 0x07, trailing = 3;
-    } else {
-      return -1;
-    }
-    if (bytes.size() - i <= trailing) return -1;
-    for (size_t k = 1; k <= trailing; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return -1;
-      code = (code << 6) | (next & 0x3F);
-    }
-    if (trailing == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return -1;
-    if (trailing == 3 && (code < 0x10000 || code > 0x10FFFF)) return -1;
-    i += trailing + 1;
+    const int length = DecodeUtf8Sequence(bytes, code);
+    if (length == 0) return -1;
+    bytes.remove_prefix(static_cast<size_t>(length));
     if (code >= 0x10000) {
       if (out) {
         out[units] = static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
@@ -65,6 +45,37 @@ int DecodeUtf8(std::string_view bytes, char16_t* out) {
     }
   }
   return units;
+}
+
+bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+}  // namespace
+
+int DecodeUtf8Sequence(std::string_view bytes, char32_t& code) {
+  if (bytes.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  size_t trailing;
+  if (lead < 0x80) {
+    code = lead, trailing = 0;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    code = lead & 0x1F, trailing = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    code = lead & 0x0F, trailing = 2;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    code = lead & 0x07, trailing = 3;
+  } else {
+    return 0;
+  }
+  if (bytes.size() <= trailing) return 0;
+  for (size_t k = 1; k <= trailing; ++k) {
+    const auto next = static_cast<unsigned char>(bytes[k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (trailing == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) return 0;
+  if (trailing == 3 && (code < 0x10000 || code > 0x10FFFF)) return 0;
+  return static_cast<int>(trailing) + 1;
 }
 
 void AppendUtf8(std::string& text, char32_t code) {
@@ -85,10 +96,23 @@ void AppendUtf8(std::string& text, char32_t code) {
   }
 }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+void AppendUtf16(std::u16string& text, char32_t code) {
+  if (code >= 0x10000) {
+    text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+    text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+  } else {
+    text += static_cast<char16_t>(code);
+  }
+}
 
-}  // namespace
+char32_t TakeCodePoint(std::u16string_view text, size_t& i) {
+  const char32_t c = text[i++];
+  if (IsHighSurrogate(c) && i < text.size() && IsLowSurrogate(text[i]))
+    return 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00);
+  return c;
+}
+
+bool IsSurrogate(char32_t code) { return IsHighSurrogate(code) || IsLowSurrogate(code); }
 
 int NarrowToUtf16(std::string_view bytes, char16_t* out) {
   const int units = DecodeUtf8(bytes, out);
@@ -104,16 +128,9 @@ std::u16string NarrowToUtf16(std::string_view bytes) {
 std::string Utf16ToNarrow(std::u16string_view text) {
   std::string narrow;
   narrow.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      AppendUtf8(narrow, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-      ++i;
-    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
-      AppendUtf8(narrow, 0xFFFD);
-    } else {
-      AppendUtf8(narrow, c);
-    }
+  for (size_t i = 0; i < text.size();) {
+    const char32_t code = TakeCodePoint(text, i);
+    AppendUtf8(narrow, IsSurrogate(code) ? 0xFFFD : code);
   }
   return narrow;
 }

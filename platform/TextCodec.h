@@ -18,4 +18,18 @@ std::u16string NarrowToUtf16(std::string_view bytes);
 // UTF-8 of `text`; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToNarrow(std::u16string_view text);
 
+// The pieces the conversions are made of, for the other form of narrow text
+// that file names take (DiskPath.h).
+//
+// The length (1 to 4) of the strict UTF-8 sequence (no overlong form, no
+// surrogate, nothing above U+10FFFF) that `bytes` starts with, its code point
+// in `code`; 0 when `bytes` does not start with one.
+int DecodeUtf8Sequence(std::string_view bytes, char32_t& code);
+void AppendUtf8(std::string& text, char32_t code);
+void AppendUtf16(std::u16string& text, char32_t code);
+// The code point at text[i], with i moved past it; an unpaired surrogate
+// comes back as itself.
+char32_t TakeCodePoint(std::u16string_view text, size_t& i);
+bool IsSurrogate(char32_t code);
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include "framework/app/AppWin.h"
 #include "platform/CrashHandler.h"
+#include "platform/DiskPath.h"
 
 namespace {
 
@@ -10,13 +11,19 @@ constexpr tChar kBlanks[] = u"\t \n\r";
 // The show state of a window opened the ordinary way.
 constexpr int kShowNormal = 1;
 
+// Arguments are bytes as file names are, and mostly name files: they take
+// the form that leads back to the file.
+tCString ArgumentText(const char* argument) {
+  const std::u16string text = platform::FromDiskPath(argument);
+  return tCString(text.data(), static_cast<int>(text.size()));
+}
+
 }  // namespace
 
 tCString BuildCommandLine(int argc, const char* const* argv) {
   tCString line;
   for (int i = 1; i < argc; ++i) {
-    tCString argument;
-    argument.AssignNarrow(argv[i]);
+    tCString argument = ArgumentText(argv[i]);
     argument.Trim(kBlanks);
     line += u" \"";
     line += argument;
@@ -28,9 +35,7 @@ tCString BuildCommandLine(int argc, const char* const* argv) {
 
 int CollectArguments(int argc, const char* const* argv, tCArray<tCString>& out) {
   for (int i = 1; i < argc; ++i) {
-    tCString argument;
-    argument.AssignNarrow(argv[i]);
-    if (const int result = out.Add(argument)) return result;
+    if (const int result = out.Add(ArgumentText(argv[i]))) return result;
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "platform/TextCodec.h"
+#include "platform/DiskPath.h"
 
 namespace platform::gtk {
 
@@ -12,7 +12,7 @@ std::vector<std::u16string> LocalPathsOfUris(const char* const* uris) {
   for (const char* const* uri = uris; *uri; ++uri) {
     gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
     if (!path) continue;
-    paths.push_back(NarrowToUtf16(path));
+    paths.push_back(FromDiskPath(path));
     g_free(path);
   }
   return paths;

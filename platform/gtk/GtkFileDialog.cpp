@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DiskPath.h"
 #include "platform/TextCodec.h"
+#include "platform/gtk/GtkSaveName.h"
 
 namespace platform::gtk {
 
@@ -85,21 +87,19 @@ std::vector<GtkFileFilter*> AddFilters(GtkFileChooser* chooser,
   return added;
 }
 
+// A path without an exact form on disk is not proposed.
 void SetStartingPoint(GtkFileChooser* chooser, const FileDialogRequest& request) {
-  if (!request.proposedPath.empty()) {
-    const std::string path = Utf16ToNarrow(request.proposedPath);
+  std::string path;
+  if (ToDiskPath(request.proposedPath, path)) {
     if (request.kind != FileDialogKind::kSave) {
       gtk_file_chooser_set_filename(chooser, path.c_str());
       return;
     }
-    gchar* folder = g_path_get_dirname(path.c_str());
-    gchar* name = g_path_get_basename(path.c_str());
+    g_autofree gchar* folder = g_path_get_dirname(path.c_str());
     gtk_file_chooser_set_current_folder(chooser, folder);
-    gtk_file_chooser_set_current_name(chooser, name);
-    g_free(folder);
-    g_free(name);
-  } else if (!request.initialFolder.empty()) {
-    gtk_file_chooser_set_current_folder(chooser, Utf16ToNarrow(request.initialFolder).c_str());
+    gtk_file_chooser_set_current_name(chooser, ShownSaveName(path).c_str());
+  } else if (ToDiskPath(request.initialFolder, path)) {
+    gtk_file_chooser_set_current_folder(chooser, path.c_str());
   }
 }
 
@@ -113,17 +113,21 @@ int FilterIndexOf(GtkFileChooser* chooser, const std::vector<GtkFileFilter*>& fi
 FileDialogAnswer ReadChoice(GtkFileChooser* chooser, const FileDialogRequest& request,
                             const std::vector<GtkFileFilter*>& filters) {
   FileDialogAnswer answer;
-  gchar* name = gtk_file_chooser_get_filename(chooser);
+  g_autofree gchar* name = gtk_file_chooser_get_filename(chooser);
   if (!name) {
     // A folder without a file-system path is told to the caller as such.
     answer.chosen = request.kind == FileDialogKind::kFolder;
     if (!answer.chosen) answer.error = FileDialogError::kGeneralFailure;
     return answer;
   }
-  answer.path = NarrowToUtf16(name);
-  g_free(name);
-  if (request.kind == FileDialogKind::kSave)
-    answer.path = ApplyDefaultExtension(std::move(answer.path), request.defaultExtension);
+  if (request.kind == FileDialogKind::kSave) {
+    std::string proposed;
+    ToDiskPath(request.proposedPath, proposed);  // stays empty without a form on disk
+    answer.path = ApplyDefaultExtension(FromDiskPath(SavePathOnDisk(name, proposed)),
+                                        request.defaultExtension);
+  } else {
+    answer.path = FromDiskPath(name);
+  }
   if (request.kind != FileDialogKind::kFolder &&
       static_cast<int>(answer.path.size()) >= request.pathCapacity) {
     answer.path.clear();

@@ -59,6 +59,9 @@ TEST_F(FileSystem, ProgramFolderIsTintoraHomeWithItsSeparator) {
   EXPECT_EQ(platform::ProgramFolder(), Wide(scratch.Path("install/")));
   scratch.SetVariable("TINTORA_HOME", scratch.Path("install/"));
   EXPECT_EQ(platform::ProgramFolder(), Wide(scratch.Path("install/")));
+  // A Latin-1 folder name keeps the form that leads back to its bytes.
+  scratch.SetVariable("TINTORA_HOME", scratch.Path("caf\xE9"));
+  EXPECT_EQ(platform::ProgramFolder(), Wide(scratch.Path()) + u"caf\xDCE9/");
 }
 
 TEST_F(FileSystem, ProgramFolderFallsBackToTheExecutablesFolder) {
@@ -147,6 +150,16 @@ TEST_F(DesktopOpen, RunsAProgramWithItsParametersSplitIntoWords) {
             platform::OpenOutcome::kStarted);
   ASSERT_TRUE(AwaitArguments(program));
   EXPECT_EQ(ArgumentsOf(program), "-a\nb c\nd\n");
+}
+
+TEST_F(DesktopOpen, ParametersKeepTheBytesOfNamesThatAreNotUtf8) {
+  const std::string program = MakeScript("tool/run", 0);
+  EXPECT_EQ(platform::OpenInDesktop(Wide(program), u"a\xD800"), platform::OpenOutcome::kRefused);
+  EXPECT_FALSE(std::filesystem::exists(program + ".args"));
+  ASSERT_EQ(platform::OpenInDesktop(Wide(program), u"'caf\xDCE9.ptg'"),
+            platform::OpenOutcome::kStarted);
+  ASSERT_TRUE(AwaitArguments(program));
+  EXPECT_EQ(ArgumentsOf(program), "caf\xE9.ptg\n");
 }
 
 TEST_F(DesktopOpen, ParametersNeverRunCommands) {

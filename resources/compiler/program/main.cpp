@@ -5,7 +5,7 @@
 
 #include "framework/base/MemFile.h"
 #include "platform/FileOperations.h"
-#include "platform/TextCodec.h"
+#include "platform/DiskPath.h"
 #include "resources/compiler/SourceCompiler.h"
 
 // tintora-rc <source> <output>: compiles one resource source into the file
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (CompileSource(content, kind, compiled, error)) return Fail(source, error);
   const auto outcome =
-      platform::WriteFileReplacing(platform::NarrowToUtf16(output), compiled.GetData(),
+      platform::WriteFileReplacing(platform::FromDiskPath(output), compiled.GetData(),
                                    static_cast<size_t>(compiled.GetLength()));
   if (outcome != platform::FileOutcome::kDone) return Fail(source, "cannot write " + output);
   return 0;

@@ -20,11 +20,23 @@ TEST(ProgramEntry, RebuildsTheCommandLineWithEveryArgumentInQuotes) {
       {{"tintora", "  padded.ptg\n"}, u"\"padded.ptg\""},
       {{"tintora", "-rm"}, u"\"-rm\""},
       {{"tintora", "Mal\xc3\xa9.ptg"}, u"\"Mal\u00e9.ptg\""},
+      // A Latin-1 file name keeps the form that leads back to its bytes.
+      {{"tintora", "caf\xe9.ptg"}, u"\"caf\xDCE9.ptg\""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BuildCommandLine(static_cast<int>(c.argv.size()), c.argv.data()), c.line)
         << c.argv.size();
   }
+}
+
+TEST(ProgramEntry, CollectsEveryArgumentInTheFormThatLeadsBackToItsBytes) {
+  const char* argv[] = {"tintora", "-rm", "Mal\xc3\xa9.ptg", "caf\xe9.ptg"};
+  tCArray<tCString> arguments;
+  ASSERT_EQ(CollectArguments(4, argv, arguments), 0);
+  ASSERT_EQ(arguments.GetCount(), 3);
+  EXPECT_EQ(arguments[0], u"-rm");
+  EXPECT_EQ(arguments[1], u"Mal\u00e9.ptg");
+  EXPECT_EQ(arguments[2], u"caf\xDCE9.ptg");
 }
 
 TEST(ProgramEntry, WithoutAnApplicationObjectTheProgramEndsWithMinusOne) {

@@ -234,4 +234,48 @@ TEST_F(FolderListingTest, ShortcutsAreSymbolicLinks) {
   }
 }
 
+// Names from an old archive hold Latin-1 bytes that are not UTF-8: such a
+// file, a folder and a link's target are listed, and the file is read,
+// saved over and renamed under its own bytes.
+TEST_F(FolderListingTest, NamesThatAreNotUtf8KeepTheirBytes) {
+  const std::string latin = scratch.Path("archive/");
+  scratch.WriteFile("archive/caf\xE9.txt", "old");
+  scratch.WriteFile("archive/\xC4rger/inner.txt");
+  scratch.WriteFile("elsewhere/\xFC" "ber.txt", "linked");
+  fs::create_symlink(scratch.Path("elsewhere/\xFC" "ber.txt"), latin + "link");
+
+  tCArray<tCFRef*> files;
+  tCArray<tCFolderRef*> folders;
+  ASSERT_EQ(ListFolder(tCFolderRef(WidePath(latin)), &files, &folders), 0);
+  ASSERT_EQ(folders.GetCount(), 1);
+  EXPECT_EQ(folders[0]->GetPath(), WidePath(latin) + u"\xDCC4rger/");
+  std::set<std::u16string> names;
+  tCFRef listed;
+  for (int i = 0; i < files.GetCount(); ++i) {
+    names.insert(std::u16string(files[i]->GetFileName().View()));
+    if (files[i]->GetFileName() == u"caf\xDCE9.txt") listed = *files[i];
+  }
+  EXPECT_EQ(names, (std::set<std::u16string>{u"caf\xDCE9.txt", u"\xDCFC" u"ber.txt"}));
+  DeleteAll(files);
+  DeleteAll(folders);
+
+  tCFile file;
+  ASSERT_EQ(file.OpenExisting(&listed, kFileRead), 0);
+  EXPECT_EQ(file.GetLength(), 3);
+  ASSERT_EQ(file.Open(&listed, kFileWrite), 0);
+  ASSERT_EQ(file.Write("saved over", 10), 0);
+  file.Close();
+  EXPECT_EQ(FileContent(latin + "caf\xE9.txt"), "saved over");
+
+  const tCFRef renamed(WidePath(latin) + u"caf\xDCE9 (2).txt");
+  ASSERT_EQ(MoveFileRef(listed, renamed), 0);
+  EXPECT_EQ(NamesIn(latin), (std::set<std::string>{"caf\xE9 (2).txt", "\xC4rger", "link"}));
+  ASSERT_EQ(ListFolder(tCFolderRef(WidePath(latin)), &files, nullptr), 0);
+  names.clear();
+  for (int i = 0; i < files.GetCount(); ++i)
+    names.insert(std::u16string(files[i]->GetFileName().View()));
+  EXPECT_EQ(names, (std::set<std::u16string>{u"caf\xDCE9 (2).txt", u"\xDCFC" u"ber.txt"}));
+  DeleteAll(files);
+}
+
 }  // namespace
