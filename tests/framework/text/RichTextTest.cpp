@@ -215,7 +215,9 @@ const EditCase kEditCases[] = {
      },
      [](CRichText& d) { return d.AppendText(u"cd"); }, 0, u"abcd", "", "0, 4 a1", ""},
     {"AppendText of the text itself",
-     [] { return Doc(u"ab", {}, {{}, {.alignment = 1, .start = 2}}); },
+     [] {
+       return Doc(u"ab", {}, {{}, {.alignment = 1, .start = 2}});
+     },
      [](CRichText& d) { return d.AppendText(d.text); }, 0, u"abab", "", "0, 4 a1", ""},
     {"AppendText leaves the styles",
      [] {
@@ -295,8 +297,11 @@ const EditCase kEditCases[] = {
      [](CRichText& d) { return d.SetColour(kRed, -4, 1); }, 0, u"abcdef", "0 cFFFF0000, 2", "", ""},
     {"SetColour clamps bounds past the text", [] { return Doc(u"abcdef", {{.start = 0}}); },
      [](CRichText& d) { return d.SetColour(kRed, 8, 30); }, 0, u"abcdef", "0, 5 cFFFF0000", "", ""},
-    {"SetColour with last before first does nothing", [] { return Doc(u"abcdef", {{.start = 0}}); },
-     [](CRichText& d) { return d.SetColour(kRed, 4, 2); }, 0, u"abcdef", "0", "", ""},
+    {"SetColour with last before first does nothing",
+     [] {
+       return Doc(u"abcdef", {{}, {.bold = 1, .start = 2}});
+     },
+     [](CRichText& d) { return d.SetColour(kRed, 4, -3); }, 0, u"abcdef", "0, 2 b", "", ""},
 
     // Flags, bytes and sizes.
     {"SetStyleFlag kind 0 with 0 sets all three", [] { return Doc(u"abc", {{}}); },
