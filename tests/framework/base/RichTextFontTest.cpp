@@ -1,13 +1,12 @@
-#include "framework/base/FontSpec.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/base/RichTextFont.h"
 #include "tests/framework/base/AllocationFailure.h"
 
-TEST(FontSpec, SetAndCopiesOwnTheirFace) {
-  SFontSpec font;
+TEST(RichTextFont, SetAndCopiesOwnTheirFace) {
+  CRichTextFont font;
   EXPECT_EQ(font.Set(u"DejaVu Sans", 2, 0), 0);
-  SFontSpec copy;
+  CRichTextFont copy;
   copy = font;
   font.Set(u"Other", -1, -1);
   EXPECT_EQ(copy.GetFace(), u"DejaVu Sans");
@@ -17,8 +16,8 @@ TEST(FontSpec, SetAndCopiesOwnTheirFace) {
   EXPECT_EQ(font.firstAttribute, -1);
 }
 
-TEST(FontSpec, SetReportsAFaceThatCannotBeCopied) {
-  SFontSpec font;
+TEST(RichTextFont, SetReportsAFaceThatCannotBeCopied) {
+  CRichTextFont font;
   const tCString face(u"DejaVu Sans");
   int result;
   {
