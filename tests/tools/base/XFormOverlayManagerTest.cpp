@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "paint/Layer.h"
+#include "paint/LayerBackbone.h"
 #include "tools/base/XFormOverlayManager.h"
 
 namespace {
@@ -69,6 +71,38 @@ TEST(XFormOverlayManagerTest, ShowingNeedsACallback) {
   overlay.BeginTransform(nullptr, nullptr, &target, 0, 0);
   overlay.SetShown(0, 0);
   overlay.SetShown(1, 0);
+  EXPECT_FALSE(overlay.IsShown());
+}
+
+// The backbone's side of the layers' view of its transform overlay.
+class OverlayBackbone : public CLayerBackbone {
+ public:
+  explicit OverlayBackbone(CXFormOverlayManager& overlay) : m_overlay(overlay) {
+    SetLayerBackbone(this);
+  }
+  ~OverlayBackbone() override { SetLayerBackbone(nullptr); }
+
+  tCCmdTarget* GetTransformTarget() override { return m_overlay.GetTarget(); }
+  void SetTransformShown(int shown, int present) override { m_overlay.SetShown(shown, present); }
+  void EndTransform(tCCmdTarget* target, int present) override {
+    m_overlay.EndTransform(target, present);
+  }
+
+ private:
+  CXFormOverlayManager& m_overlay;
+};
+
+TEST(XFormOverlayManagerTest, ALayerDestroyedWhileTransformedEndsTheTransform) {
+  CXFormOverlayManager overlay;
+  OverlayBackbone backbone(overlay);
+  auto* layer = new CLayer;
+  auto* other = new CLayer;
+  overlay.BeginTransform(nullptr, IgnoreCallback, layer, 0, 0);
+  delete other;
+  EXPECT_EQ(overlay.GetTarget(), layer);
+  EXPECT_TRUE(overlay.IsShown());
+  delete layer;
+  EXPECT_EQ(overlay.GetTarget(), nullptr);
   EXPECT_FALSE(overlay.IsShown());
 }
 
