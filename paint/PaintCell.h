@@ -129,9 +129,7 @@ inline void CPaintCell::LerpToward(const CPaintCell& src, uint32_t amount) {
     } else {
       PixelARGB moved = 0;
       for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t c = ChannelAt(colour, shift);
-        const uint32_t s = ChannelAt(src.colour, shift);
-        moved |= (c > s ? c - (((c - s) * t) >> 8) : c + (((s - c) * t) >> 8)) << shift;
+        moved |= LerpTruncated(ChannelAt(colour, shift), ChannelAt(src.colour, shift), t) << shift;
       }
       colour = moved;
     }

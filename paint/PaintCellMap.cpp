@@ -108,7 +108,7 @@ int CPaintCellMap::MoveTilesTo(CPaintCellMap* other) {
   return 0;
 }
 
-int CPaintCellMap::CopyFrom(CPaintCellMap* other) {
+int CPaintCellMap::CopyFrom(const CPaintCellMap* other) {
   if (!other || other == this) return kResultBadParameter;
   if (const int result = SetSize(other->bounds.right, other->bounds.bottom)) return result;
   // Sizing keeps the tiles of an unchanged size; a copy holds only other's.

@@ -79,7 +79,7 @@ class CPaintCellMap : public tCBaseObject {
   int MoveTilesTo(CPaintCellMap* other);
   // This map becomes other's size with copies of other's tiles that hold
   // paint: 0, the sizing failure, or 5 when a copy cannot be allocated.
-  int CopyFrom(CPaintCellMap* other);
+  int CopyFrom(const CPaintCellMap* other);
   // Copies an image of 128 x 128 cells into the tile at index, creating it:
   // 6 for an index outside the map, else 0.
   int CopyTile(int index, CImageBase* image);

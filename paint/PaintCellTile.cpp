@@ -4,6 +4,7 @@
 
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/MaskBlendAmount.h"
 #include "paint/PaintCellTileNav.h"
 #include "paint/TileLock.h"
 
@@ -61,9 +62,7 @@ int CPaintCellMap::CPaintCellTile::BlendTowardMasked(CPaintCellTile* other, CImN
     CPaintCell* row = here.GetRow(y);
     const CPaintCell* otherRow = there.GetRow(y);
     for (int x = 0; x < width; ++x) {
-      const uint32_t lo = maskRow[x] & 0xFFu;
-      const uint32_t hi = maskRow[x] >> 8;
-      const uint32_t amount = 255u - (255u - lo) * (255u - hi) / 255u;
+      const uint32_t amount = MaskBlendAmount(maskRow[x]);
       if (amount) row[x].LerpToward(otherRow[x], amount);
     }
   }

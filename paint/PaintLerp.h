@@ -16,6 +16,12 @@ constexpr uint32_t Lerp16(uint32_t a, uint32_t b, uint32_t t) {
   return b < a ? a - (((a - b) * t + 0x7FFFu) >> 16) : a + (((b - a) * t + 0x7FFFu) >> 16);
 }
 
+// a moved toward b by t/256 (t 0..256) with the step truncated: the mixer's
+// and the cell interpolation's colour step.
+constexpr uint32_t LerpTruncated(uint32_t a, uint32_t b, uint32_t t) {
+  return b < a ? a - (((a - b) * t) >> 8) : a + (((b - a) * t) >> 8);
+}
+
 // An 8-bit amount 0..255 widened to a weight 0..256 (255 -> 256, 128 -> 129).
 constexpr uint32_t WidenAmount(uint32_t amount) { return (amount * 0x810101u) >> 23; }
 

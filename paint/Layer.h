@@ -1,0 +1,100 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Geometry.h"
+#include "framework/imaging/Image.h"
+#include "paint/CanvasInfo.h"
+#include "paint/LayerBase.h"
+#include "paint/PaintCellMap.h"
+
+class CRegion;
+
+// A paint layer: a layer-stack entry that owns the paint cells of its size,
+// the paper grain it is painted on, and a small preview of its paint for
+// the layer list with the rectangle of cells changed since the preview was
+// last brought up to date. Text and sticker layers derive from it. Its size
+// is that of its cells.
+//
+// Threads: the UI thread; the cells guard the creation of their tiles
+// themselves for the renderer's and the tools' workers.
+class CLayer : public CLayerBase {
+ public:
+  // Canvas surface settings: the payload is the CCanvasInfo to fill (query)
+  // or to take (set).
+  static constexpr uint32_t kMessageCanvasInfo = 0xFF001006u;
+  // Sent to the backbone when the paper changed.
+  static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  static constexpr uint32_t kPaintRecordTag = 0xFF003086u;
+
+  CLayer();
+  // Ends the transform overlay first when this layer is its target.
+  ~CLayer() override;
+
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // 1 when no cell holds paint.
+  int IsEmpty() override;
+  int GetWidth() const override;
+  int GetHeight() const override;
+  tCPoint GetSize() const override;
+  // Sizes the cells (dropping every tile), then the preview to the layer
+  // preview size when that has been chosen.
+  int Resize(int width, int height) override;
+  // A new size makes the whole layer dirty.
+  int ResizePreview(int width, int height) override;
+  // 6 unless both are paint layers; otherwise the size, the properties, a
+  // copy of the grain and of the cells, and a fresh preview.
+  int CopyFrom(const CLayerBase& other) override;
+
+  virtual uint32_t GetRecordTag() const;
+  // The paper relief's height 0..1, negative for an inverted grain.
+  virtual void SetGrainDepth(float depth);
+  virtual float GetGrainDepth() const;
+  // The relief's size 0..1; 0.5 is the grain image's own size.
+  virtual void SetGrainScale(float scale);
+  virtual float GetGrainScale() const;
+  // Takes a copy; null, or an image without pixels, leaves the layer
+  // without grain, and so does a copy that fails.
+  virtual void SetGrainImage(const CImage8* image);
+  // Still the layer's own; null without grain.
+  virtual CImage8* GetGrainImage() const;
+  virtual const CPaintCellMap* GetPaintCellMap() const;
+  virtual CPaintCellMap* GetPaintCellMap();
+  virtual CImage* GetPreviewImage();
+  // Adds the square of every tile of paint: 0, or the region's failure.
+  virtual int AddPaintedRegion(CRegion& region);
+  // Empties the layer and its preview.
+  virtual int ResetPaint();
+  // Gives target this layer's size, properties, name, paint and grain, and
+  // leaves this layer without paint and grain.
+  virtual int MoveContentTo(CLayer& target);
+  // Widens the rectangle of cells whose preview is out of date; an empty
+  // one takes the rectangle as it is.
+  virtual void AddDirtyRect(const tCRect& rect);
+  // Renders the whole preview, showing an area of the given size in cells.
+  virtual int RefreshPreview(float shownWidth, float shownHeight);
+  // Takes the grain settings and a copy of the grain image: 0.
+  virtual int SetCanvasInfo(const CCanvasInfo& info);
+  // Renders the cells into a rectangle of the preview over the checkerboard
+  // of transparency, the area shown (of the given size in cells) centred on
+  // the layer. Where a mask and a second layer of the layer's size are
+  // given, each cell is first moved toward the second layer's by the mask.
+  // 0, or 5 when the preview cannot be locked.
+  virtual int RenderPreview(const tCRect& rect, float shownWidth, float shownHeight, CImage16* mask,
+                            CLayer* second);
+  // Query: the grain settings, the grain image itself and 0 for the paper's
+  // colour, opacity, shine and reflection, which belong to the canvas. Set:
+  // takes the settings, refreshes the preview and asks for a redraw.
+  virtual int ExchangeCanvasInfo(CCanvasInfo* info, int set);
+
+  const tCRect& GetDirtyRect() const { return m_dirtyRect; }
+
+ private:
+  int RefreshWholePreview();
+
+  CPaintCellMap m_paintCells;
+  float m_grainDepth = 0.5f;
+  float m_grainScale = 0.5f;
+  CImage8* m_grainImage = nullptr;
+  CImage m_preview;
+  tCRect m_dirtyRect;
+};

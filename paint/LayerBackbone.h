@@ -1,0 +1,21 @@
+#pragma once
+#include "framework/base/BaseObject.h"
+
+class tCCmdTarget;
+
+// What layers need of the backbone's members that live above the paint
+// surface: so far the transform overlay. The application core's backbone
+// registers itself; while nothing is registered no layer is anybody's
+// transform target.
+class CLayerBackbone : public tCBaseObject {
+ public:
+  // The transform overlay's current target, null when it has none.
+  virtual tCCmdTarget* GetTransformTarget() = 0;
+  // Shows or hides the overlay without ending its transform.
+  virtual void SetTransformShown(int shown, int present) = 0;
+  virtual void EndTransform(tCCmdTarget* target, int present) = 0;
+};
+
+// Null unregisters.
+void SetLayerBackbone(CLayerBackbone* backbone);
+CLayerBackbone* GetLayerBackbone();

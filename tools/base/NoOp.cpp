@@ -1,0 +1,3 @@
+#include "tools/base/NoOp.h"
+
+void NoOp() {}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Geometry.h"
+
+// The two-dimensional transform that the transform overlay edits and its
+// targets apply, relative to the target's untransformed bounds: a point p
+// maps to R(rotation) (scale x (p - centre)) + centre + offset. A plain value,
+// copied and compared field by field.
+struct XFormRecord {
+  XFormRecord() { Reset(); }
+
+  // May move, rotate and scale; an empty rectangle; no scale, turn, offset
+  // or mirror.
+  void Reset() {
+    flags = 7;
+    bounds = {};
+    pivot = {};
+    scaleX = 1.0f;
+    scaleY = 1.0f;
+    rotation = 0.0f;
+    offset = {};
+    flipX = 0;
+    flipY = 0;
+  }
+
+  bool operator==(const XFormRecord&) const = default;
+
+  // Permission bits: 1 move, 2 rotate, 4 scale, 8 stretch, 32 flip.
+  uint32_t flags;
+  // Canvas coordinates.
+  tCRectF bounds;
+  // The pivot's offset from the transformed centre.
+  tCPointF pivot;
+  float scaleX;
+  float scaleY;
+  // In turns, not normalised.
+  float rotation;
+  tCPointF offset;
+  // Mirror flags 0 or 1, applied by the target to its content.
+  int32_t flipX;
+  int32_t flipY;
+};
