@@ -65,6 +65,10 @@ class CBackdrop : public tCCmdTarget {
     m_otherWindowHoverWidget = nullptr;
   }
   CWidget* GetHoverWidget() const { return m_hoverWidget; }
+  // The widget that last took the keyboard focus in this window; a widget
+  // clears it when it is destroyed. Not owned.
+  CWidget* GetFocusedWidget() const { return m_focusedWidget; }
+  void SetFocusedWidget(CWidget* widget) { m_focusedWidget = widget; }
   // Widgets whose presses right after the program was activated are dropped.
   tCArray<CWidget*>& GetGuardedWidgets() { return m_guardedWidgets; }
 
@@ -119,6 +123,7 @@ class CBackdrop : public tCCmdTarget {
   tCPoint m_origin;
   CImage* m_image = nullptr;
   CWindowBase* m_window = nullptr;
+  CWidget* m_focusedWidget = nullptr;
   tCString m_resourceName;
   tCArray<CWidget*> m_guardedWidgets;
 };

@@ -18,6 +18,11 @@ inline bool RectsOverlap(const tCRect& a, const tCRect& b) {
   return left < right && top < bottom;
 }
 
+// The right and bottom edges lie outside.
+inline bool RectContains(const tCRect& r, tCPoint p) {
+  return r.left <= p.x && p.x < r.right && r.top <= p.y && p.y < r.bottom;
+}
+
 inline bool RectCovers(const tCRect& outer, const tCRect& inner) {
   return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
          inner.bottom <= outer.bottom;

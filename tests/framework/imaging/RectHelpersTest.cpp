@@ -49,6 +49,9 @@ TEST(RectTests, EmptyCoverAndOverlapAreTheirFigures) {
   EXPECT_FALSE(RectCovers({0, 0, 10, 10}, {0, 0, 11, 10}));
   EXPECT_TRUE(RectsOverlap({0, 0, 5, 5}, {4, 4, 8, 8}));
   EXPECT_FALSE(RectsOverlap({0, 0, 5, 5}, {5, 0, 8, 5}));
+  EXPECT_TRUE(RectContains({2, 3, 6, 8}, {2, 3}));
+  EXPECT_FALSE(RectContains({2, 3, 6, 8}, {6, 7}));  // right edge outside
+  EXPECT_FALSE(RectContains({2, 3, 6, 8}, {5, 8}));  // bottom edge outside
 }
 
 TEST(FitRectCentred, CentresOrScalesDown) {

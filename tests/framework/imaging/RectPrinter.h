@@ -5,7 +5,8 @@
 #include "framework/base/Array.h"
 #include "framework/base/Geometry.h"
 
-// Readable rectangles in test failures.
+// Readable points and rectangles in test failures.
+inline void PrintTo(const tCPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
 inline void PrintTo(const tCRect& r, std::ostream* os) {
   *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }

@@ -1,0 +1,397 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Array.h"
+#include "framework/base/ChunkHeader.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/ResourceObject.h"
+#include "framework/base/WideString.h"
+#include "framework/base/WrappingInt.h"
+#include "framework/widgets/WidgetEvents.h"
+
+// A plain widget draws nothing of its own; several operations treat it
+// apart from every other kind.
+inline constexpr int32_t kWidgetTypePlain = kResourceTypeWidget;
+inline constexpr int32_t kWidgetTypeBackdrop = ChunkTag('b', 'k', 'd', 'p');
+
+inline constexpr int kAxisX = 0;
+inline constexpr int kAxisY = 1;
+
+// How a widget is placed along one axis of its parent: a position and an
+// extent, each in pixels or as a fraction of the parent's extent.
+struct SWidgetAxis {
+  float position = 0.0f;
+  float size = 0.0f;
+  // The position is a fraction of the parent's extent.
+  int positionRelative = 0;
+  // The position is measured from the parent's right (bottom) edge.
+  int fromFarEdge = 0;
+  // The extent is a fraction of the parent's.
+  int sizeRelative = 0;
+  // The extent is the parent's minus size.
+  int sizeFromParent = 0;
+  // The position names the widget's right (bottom) edge.
+  int namesFarEdge = 0;
+  int centred = 0;
+
+  bool HasModes() const {
+    return positionRelative || fromFarEdge || sizeRelative || sizeFromParent || namesFarEdge ||
+           centred;
+  }
+};
+
+// The base of every element of the program's own interface: a rectangle
+// in its parent's coordinates (right and bottom exclusive) with owned
+// children, index 0 being the front-most. It is created hidden, active,
+// focusable, opaque in opacity (255), not hit-testable and taking
+// notifications only. Results are tCResult codes unless said otherwise;
+// a present argument that is non-zero ends the operation with Present.
+class CWidget : public tCResourceObject {
+ public:
+  static constexpr int kUserSlots = 8;
+
+  CWidget();
+  // Deletes the subtree and the user objects, and leaves nothing pointing
+  // at the widget: its parent's list and focus path, the drag widget, the
+  // modal stack, the gesture claim and the main backdrop's focused widget
+  // forget it, and dispatches that are walking it stop. Nothing repaints.
+  ~CWidget() override;
+  CWidget(const CWidget&) = delete;
+  CWidget& operator=(const CWidget&) = delete;
+
+  virtual int32_t GetTypeCode() const { return kWidgetTypePlain; }
+  bool IsPlain() const { return GetTypeCode() == kWidgetTypePlain; }
+
+  // Event handlers: the widget's own answer to an event when no callback
+  // is installed for it. Points are in the widget's own coordinates. The
+  // base takes nothing and answers 0.
+  virtual int OnKeyDown(CWidget** handled, int value);
+  virtual int OnKeyUp(CWidget** handled, int value);
+  virtual int OnTimer(CWidget** handled, int value);
+  virtual int OnTick();
+  virtual int OnMouseMove(CWidget** handled, tCPoint point);
+  virtual int OnLeftDown(CWidget** handled, tCPoint point);
+  virtual int OnLeftUp(CWidget** handled, tCPoint point);
+  virtual int OnMiddleDown(CWidget** handled, tCPoint point);
+  virtual int OnMiddleUp(CWidget** handled, tCPoint point);
+  virtual int OnMouseWheel(CWidget** handled, int first, int second, tCPoint point);
+  virtual int OnRightDown(CWidget** handled, tCPoint point);
+  virtual int OnRightUp(CWidget** handled, tCPoint point);
+  virtual int OnGesture(CWidget** handled, tCPoint point, const SGestureRecord& record, int phase);
+
+  // Callbacks: each setter installs the pair for its event and enables the
+  // event's bit (not upward); it answers what EnableEvents answers. The
+  // draw callback only is stored; the drag callback enables kEventDrag.
+  CWidget* SetKeyDownHandler(WidgetKeyFunction function, intptr_t data);
+  CWidget* SetKeyUpHandler(WidgetKeyFunction function, intptr_t data);
+  CWidget* SetTimerHandler(WidgetKeyFunction function, intptr_t data);
+  CWidget* SetTickHandler(WidgetTickFunction function, intptr_t data);
+  CWidget* SetMouseMoveHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetLeftDownHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetLeftUpHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetMiddleDownHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetMiddleUpHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetRightDownHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetRightUpHandler(WidgetPointerFunction function, intptr_t data);
+  CWidget* SetMessageHandler(WidgetMessageFunction function, intptr_t data);
+  CWidget* SetDrawHandler(WidgetDrawFunction function, intptr_t data);
+  CWidget* SetWheelHandler(WidgetWheelFunction function, intptr_t data);
+  CWidget* SetGestureHandler(WidgetGestureFunction function, intptr_t data);
+  CWidget* SetDragHandler(WidgetDragFunction function, intptr_t data);
+  // The function of an entry; null outside 0..15.
+  WidgetCallback::Function GetHandler(int index) const;
+
+  // The subtree forms: nothing, and no visit below, at a widget without the
+  // event's bit; otherwise the plain setter on the widget (unless skipSelf)
+  // and the same on every child.
+  void SetKeyDownHandlerDeep(WidgetKeyFunction function, intptr_t data, int skipSelf);
+  void SetKeyUpHandlerDeep(WidgetKeyFunction function, intptr_t data, int skipSelf);
+  void SetTimerHandlerDeep(WidgetKeyFunction function, intptr_t data, int skipSelf);
+  void SetTickHandlerDeep(WidgetTickFunction function, intptr_t data, int skipSelf);
+  void SetMouseMoveHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetLeftDownHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetLeftUpHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetMiddleDownHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetMiddleUpHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetRightDownHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetRightUpHandlerDeep(WidgetPointerFunction function, intptr_t data, int skipSelf);
+  void SetMessageHandlerDeep(WidgetMessageFunction function, intptr_t data, int skipSelf);
+  void SetWheelHandlerDeep(WidgetWheelFunction function, intptr_t data, int skipSelf);
+  void SetGestureHandlerDeep(WidgetGestureFunction function, intptr_t data, int skipSelf);
+
+  // ORs the bits in; upward, the same on every ancestor so that the events
+  // can reach the widget, answering the root, else the widget.
+  CWidget* EnableEvents(WidgetEventMask bits, int upward);
+  // The new mask.
+  WidgetEventMask DisableEvents(WidgetEventMask bits);
+  WidgetEventMask GetEventMask() const { return m_eventMask; }
+
+  // User values and owned user objects, slots 0 to 7. The setters answer 1,
+  // or 0 for a slot past 7; an object already in a slot is not deleted.
+  int SetUserValue(unsigned index, int32_t value);
+  int32_t GetUserValue(unsigned index) const;
+  int SetUserObject(unsigned index, tCBaseObject* object);
+  tCBaseObject* GetUserObject(unsigned index) const;
+  // 0; 6 for a slot past 7; 2 for an empty slot.
+  int DeleteUserObject(unsigned index);
+  void DeleteUserObjects();
+
+  // State. Visibility and opacity changes repaint; the plain flags store.
+  virtual void SetVisible(int visible, int present);
+  // Clamped into 0..255.
+  void SetOpacity(int opacity, int present);
+  void SetPropagateOpacity(int propagate, int present);
+  CWidget* SetActive(int active);
+  CWidget* SetKeepInParent(int keep);
+  // The hit threshold: a plain widget is hit when it is non-zero.
+  CWidget* SetHitTestable(int threshold);
+  CWidget* SetOpaque(int opaque);
+  CWidget* SetMoveByBlit(int moveByBlit);
+  CWidget* SetFocusable(int focusable);
+  int IsVisible() const { return m_visible; }
+  int IsActive() const { return m_active; }
+  int GetOpacity() const { return m_opacity; }
+  int GetPropagateOpacity() const { return m_propagateOpacity; }
+  int IsHitTestable() const { return m_hitThreshold; }
+  int IsOpaque() const { return m_opaque; }
+  int IsMoveByBlit() const { return m_moveByBlit; }
+  int IsFocusable() const { return m_focusable; }
+  int IsKeptInParent() const { return m_keepInParent; }
+  // 0: ticks go to this widget alone while it is the top of the modal
+  // stack; 1: they still reach the whole tree.
+  int GetModalFlag() const { return m_modalFlag; }
+  void SetModalFlag(int flag) { m_modalFlag = flag; }
+
+  // Geometry. Positions and sizes are stored as given, the frame computed
+  // from them by UpdateLayout; each setter answers UpdateLayout's code.
+  // The position setters clear the relative and centring modes of the axes
+  // they set; the size setters clear the relative and from-parent modes.
+  int SetPosition(float x, float y, int present);
+  int SetPositionPoint(tCPoint point, int present);
+  int SetX(float x, int present);
+  int SetY(float y, int present);
+  // Moves the frame by the offset, however the position is measured; the
+  // position becomes absolute.
+  int MoveBy(int dx, int dy, int present);
+  int MoveByPoint(tCPoint offset, int present);
+  virtual int SetSize(float width, float height, int present);
+  virtual int SetSizePoint(tCPoint size, int present);
+  int SetWidth(float width, int present);
+  int SetHeight(float height, int present);
+  // The placement of one axis as it stands, and all of it at once (as a
+  // layout file gives it); the setter stores only.
+  const SWidgetAxis& GetAxis(int axis) const { return m_axes[axis == kAxisY ? 1 : 0]; }
+  void SetAxis(int axis, const SWidgetAxis& placement) {
+    m_axes[axis == kAxisY ? 1 : 0] = placement;
+  }
+  // Recomputes the frame and repaints what changed; 0 or the first error.
+  virtual int UpdateLayout(int present);
+  // Hooks of UpdateLayout: the size changed, the frame changed.
+  virtual int OnSizeChanged() { return 0; }
+  virtual int OnLayoutChanged() { return 0; }
+  int GetWidth() const { return WrappingSub(m_frame.right, m_frame.left); }
+  int GetHeight() const { return WrappingSub(m_frame.bottom, m_frame.top); }
+  const tCRect& GetFrame() const { return m_frame; }
+  // The frame widened by the margins of the widget's effects.
+  const tCRect& GetDrawnArea() const { return m_drawnArea; }
+  tCPoint GetTopLeft() const { return m_frame.TopLeft(); }
+  tCPointF GetFloatPosition() const { return {m_axes[0].position, m_axes[1].position}; }
+
+  // The tree. AddChild puts the child in front; 6 for a null child, the
+  // widget itself, one of its ancestors, or a child listed elsewhere; 5
+  // when the list cannot grow.
+  virtual int AddChild(CWidget* child, int present);
+  int GetChildCount() const { return m_children.GetCount(); }
+  // The index is clamped into the list; null for an empty list.
+  CWidget* GetChildAt(int index) const;
+  int IndexOfChild(const CWidget* child) const;
+  // Depth-first, this widget first, children in list order; null if none.
+  CWidget* FindChildById(int id);
+  // Names compare exactly; an empty name finds a widget without one.
+  CWidget* FindChildByName(const tCString& name);
+  // 6 and nothing changed for an index outside the list; otherwise 0.
+  // A detached child no longer names this widget as its parent.
+  int DeleteChildAt(int index, int present) { return RemoveChildAt(index, present, true); }
+  int DetachChildAt(int index, int present) { return RemoveChildAt(index, present, false); }
+  // For a widget that is not a child only presents when asked; 0.
+  int DeleteChild(CWidget* child, int present) { return RemoveChild(child, present, true); }
+  int DetachChild(CWidget* child, int present) { return RemoveChild(child, present, false); }
+  // The first direct child with the name or id. Deleting by id never
+  // presents; without a match both present when asked.
+  int DeleteChildByName(const tCString& name, int present);
+  int DeleteChildById(int id, int present);
+  int DeleteAllChildren(int present);
+  // Deletes every child without repainting.
+  void DeleteChildren();
+  // 6 for a null parent; otherwise out of the old parent and into the new.
+  int SetParent(CWidget* parent, int present);
+  int DetachFromParent(int present);
+  // Stores the link only (the backdrop links its cursor widget this way).
+  void SetParentLink(CWidget* parent) { m_parent = parent; }
+  CWidget* GetParent() const { return m_parent; }
+  // Nothing (0) for an index outside the list.
+  int BringChildToFront(int index, int present);
+  virtual int BringToFront(int present);
+  // 1 plus every descendant.
+  int CountWidgets() const;
+
+  // Ancestry: the walk starts at the parent. Names match when both are
+  // empty or equal exactly.
+  int IsDescendantOf(const CWidget* widget) const;
+  int HasAncestorWithId(int id) const { return FindAncestorById(id) != nullptr; }
+  int HasAncestorWithName(const tCString& name) const {
+    return FindAncestorByName(name) != nullptr;
+  }
+  CWidget* FindAncestorById(int id) const;
+  CWidget* FindAncestorByName(const tCString& name) const;
+  // The root when it is a backdrop, else null.
+  CWidget* GetBackdrop();
+
+  // Focus. TakeFocus makes a visible, active widget its own focus child and
+  // passes the path up; the backdrop at the top keeps the target.
+  void TakeFocus(int announce);
+  virtual void SetFocus(int announce) { TakeFocus(announce); }
+  // Nothing (answers this widget) unless visible and active; the base
+  // records the child and answers its parent's answer, or itself at the root.
+  virtual CWidget* SetFocusChild(CWidget* child, CWidget* target, int announce);
+  CWidget* GetFocusChild() const { return m_focusChild; }
+  // Met on the focus path from the backdrop down.
+  int HasFocus();
+
+  // Coordinates, converted in place. The root conversions run from the
+  // root's outer coordinates (screen positions under a backdrop); the window
+  // ones from the root's own.
+  tCPoint& PointToParent(tCPoint& point) const { return point = point + GetTopLeft(); }
+  tCRect& RectToParent(tCRect& rect) const { return rect = rect + GetTopLeft(); }
+  tCPoint& PointFromParent(tCPoint& point) const { return point = point - GetTopLeft(); }
+  tCRect& RectFromParent(tCRect& rect) const { return rect = rect - GetTopLeft(); }
+  virtual void RootToLocalPoint(tCPoint& point);
+  virtual void RootToLocalRect(tCRect& rect);
+  virtual void LocalToRootPoint(tCPoint& point);
+  virtual void LocalToRootRect(tCRect& rect);
+  virtual void WindowToLocalPoint(tCPoint& point);
+  virtual void WindowToLocalRect(tCRect& rect);
+  virtual void LocalToWindowPoint(tCPoint& point);
+  virtual void LocalToWindowRect(tCRect& rect);
+
+  // Invalidation: rectangles travel up to the root, which records them;
+  // Present travels up and the root copies what was repainted to its
+  // window. A widget without parent does nothing with either.
+  virtual void InvalidateRect(const tCRect& rect, int present);
+  // The rectangle in parent coordinates.
+  void InvalidateInParent(const tCRect& rect, int present);
+  void InvalidateDrawnArea(int present);
+  void Invalidate(int present);
+  void InvalidateSelf(int present);
+  // What a plain widget shows of a rectangle is its children.
+  void InvalidateTransparent(const tCRect& rect, int present);
+  virtual void Present();
+
+  // Hit testing, point in own coordinates: the base is hit when its hit
+  // threshold is non-zero. HitTestPoint serves touch gestures.
+  virtual int HitTest(tCPoint point);
+  virtual int HitTestPoint(tCPoint point) { return HitTest(point); }
+  // The front-most visible, active widget of the subtree that is hit at the
+  // point (in parent coordinates), whatever its event bits; 0.
+  virtual int FindWidgetAt(CWidget** out, tCPoint point);
+  // The same with the point in own coordinates; the widget or null.
+  CWidget* HitWidgetAt(tCPoint point);
+
+  // Dispatch. Each answers the first non-zero result of a handler or
+  // callback; the handled word stops the walk once it is set, naming the
+  // widget that took the event. Points are in the parent's coordinates.
+  // Keys follow the focus path; pointer events go front to back to the
+  // widget under the point, a parent hearing of one only when no child
+  // consumed it. A handler may delete widgets: a walk never touches them
+  // again, and a targeted event whose taker went with them ends, taken in
+  // the name of the nearest widget that is left.
+  virtual int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value);
+  virtual int DispatchKeyDown(CWidget** handled, int value);
+  virtual int DispatchKeyUp(CWidget** handled, int value);
+  virtual int DispatchTimer(CWidget** handled, int value);
+  virtual int DispatchTick();
+  virtual int DispatchMouseMove(CWidget** handled, tCPoint point);
+  virtual int DispatchLeftDown(CWidget** handled, tCPoint point);
+  virtual int DispatchLeftUp(CWidget** handled, tCPoint point);
+  virtual int DispatchMiddleDown(CWidget** handled, tCPoint point);
+  virtual int DispatchMiddleUp(CWidget** handled, tCPoint point);
+  virtual int DispatchWheel(CWidget** handled, int first, int second, tCPoint point);
+  virtual int DispatchRightDown(CWidget** handled, tCPoint point);
+  virtual int DispatchRightUp(CWidget** handled, tCPoint point);
+  // Phase 0 lets the widget under the point claim the gesture by writing
+  // its address into the handled word; phases 1 and 2 reach the claimer.
+  virtual int DispatchGesture(CWidget** handled, tCPoint point, const SGestureRecord& record,
+                              int phase);
+
+ private:
+  struct PointerEvent;
+
+  // A widget destroyed by an event has had it: the nearest survivor above
+  // it takes the event in its name, so that nothing behind hears it.
+  static int TakenBy(CWidget** handled, CWidget* survivor) {
+    *handled = survivor;
+    return 0;
+  }
+  bool TakesEvents(WidgetEventMask bit) const {
+    return m_visible && m_active && (m_eventMask & bit);
+  }
+  template <class Function>
+  Function CallbackAt(int index) const {
+    return reinterpret_cast<Function>(m_callbacks[index].function);
+  }
+  template <class Function>
+  CWidget* InstallCallback(int index, WidgetEventMask bits, Function function, intptr_t data);
+  template <class Function>
+  void InstallCallbackDeep(CWidget* (CWidget::*setter)(Function, intptr_t), WidgetEventMask bit,
+                           Function function, intptr_t data, int skipSelf);
+
+  int CallKeyHandler(int index, int (CWidget::*handler)(CWidget**, int), CWidget** handled,
+                     int value);
+  int DispatchKey(int index, int (CWidget::*handler)(CWidget**, int),
+                  int (CWidget::*dispatch)(CWidget**, int), CWidget** handled, int value);
+  int DispatchPointer(const PointerEvent& event, CWidget** handled, tCPoint point);
+  int CallPointerHandler(const PointerEvent& event, CWidget** handled, tCPoint point);
+  int ClaimGesture(CWidget** handled, tCPoint point, const SGestureRecord& record);
+  int DeliverGesture(CWidget** handled, tCPoint point, const SGestureRecord& record, int phase);
+  int CallGestureHandler(CWidget** handled, tCPoint point, const SGestureRecord& record, int phase);
+
+  // Deleting or detaching: the child's area is repainted when it showed.
+  int RemoveChildAt(int index, int present, bool destroy);
+  int RemoveChild(CWidget* child, int present, bool destroy);
+  // Takes the child out of the list at the index and out of this widget's
+  // focus path; its parent link is cleared.
+  void ReleaseChildAt(int index);
+  // Clears the focus path that leads to the child, up the chain.
+  void ForgetFocusChild(const CWidget* child);
+  // A child's own kind of repaint, as when it is added.
+  void RepaintChild(CWidget* child);
+  // This widget's own kind of repaint, for visibility and opacity changes.
+  void RepaintByKind();
+  tCRect ParentBounds() const;
+  int LayOutResized(int present);
+  tCRect OwnDrawnArea() const { return m_drawnArea - GetTopLeft(); }
+  // The stored position that puts the frame's start at the target along an
+  // axis, keeping the far-edge modes.
+  float PositionForFrameStart(int axis, int target) const;
+
+  int32_t m_userValues[kUserSlots] = {};
+  tCBaseObject* m_userObjects[kUserSlots] = {};
+  WidgetCallback m_callbacks[kCallbackCount];
+  WidgetEventMask m_eventMask = kEventNotification;
+  tCRect m_frame;
+  tCRect m_drawnArea;
+  tCArray<CWidget*> m_children;
+  CWidget* m_parent = nullptr;
+  int m_keepInParent = 0;
+  int m_focusable = 1;
+  int m_visible = 0;
+  int m_active = 1;
+  CWidget* m_focusChild = nullptr;
+  int m_modalFlag = 0;
+  int m_opacity = 255;
+  int m_hitThreshold = 0;
+  int m_propagateOpacity = 1;
+  int m_opaque = 0;
+  int m_moveByBlit = 0;
+  SWidgetAxis m_axes[2];
+};
