@@ -58,6 +58,11 @@ class AppWinTest : public ScratchFolderTest {
   void SetUp() override {
     ScratchFolderTest::SetUp();
     scratch.SetVariable("XDG_RUNTIME_DIR", scratch.Path());
+    // Tests share the thread's queue: a tick posted while an earlier test's
+    // application stopped its tick thread must not reach this one.
+    platform::Message stale;
+    for (int i = 0; i < 1000 && platform::PeekMessage(stale, {}, true); ++i) {
+    }
   }
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
