@@ -7,12 +7,11 @@ if(CCACHE_PROGRAM)
   # Settings travel with the launcher, so every build of the project (the
   # program, the tests, a developer's own configuration) keys the cache alike:
   # paths below the source root are made relative, the working folder is left
-  # out of the hash, and precompiled headers may be cached.
+  # out of the hash.
   set(TINTORA_CCACHE_LAUNCHER
       env
       "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
       CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       CCACHE_MAXSIZE=6G
       "CCACHE_STATSLOG=${CMAKE_BINARY_DIR}/ccache-stats.log"
       "${CCACHE_PROGRAM}")

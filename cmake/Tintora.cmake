@@ -55,10 +55,8 @@ function(tintora_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tintora_test_main)
-  # Every test source parses the GoogleTest and GoogleMock headers; parse them once.
-  # -fpch-preprocess lets the compiler cache see the precompiled header.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  target_compile_options(${name} PRIVATE -fpch-preprocess)
+  # No precompiled GoogleTest headers: measured on the sanitizer build they save
+  # no compiler time (code generation dominates) and cost system time.
 
   # About one shard for every 40 tests, at most 8: enough to keep the cores busy.
   set(test_count 0)
