@@ -3,30 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/framework/imaging/PixelRows.h"
+#include "tests/framework/imaging/RandomPixelRows.h"
 
 namespace {
-
-// Random colours under alphas that take every path of the transparency
-// rules: transparent (with colour bits left in), opaque and partial.
-PixelRows<PixelARGB> MixedAlphaRows(int width, int height, uint32_t seed) {
-  std::mt19937 random(seed);
-  PixelRows<PixelARGB> rows(height, std::vector<PixelARGB>(width));
-  for (auto& row : rows) {
-    for (PixelARGB& pixel : row) {
-      const uint32_t kind = random() % 4;
-      const uint32_t alpha = kind < 2 ? 0 : kind == 2 ? 255 : random() & 0xFF;
-      pixel = alpha << 24 | (random() & 0x00FFFFFFu);
-    }
-  }
-  return rows;
-}
 
 struct ScaleCase {
   int fromWidth, fromHeight, toWidth, toHeight;
