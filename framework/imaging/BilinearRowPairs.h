@@ -15,9 +15,11 @@ class CImNavBase;
 // of BilinearPixel.
 class CBilinearRowPairs {
  public:
-  // A run of count pixels over the source's rows. False when memory for the
-  // scratch rows cannot be had.
-  bool Begin(const CImNavBase* source, int count, bool keepTransparency);
+  // A run of count pixels over the source's rows. With stream set, the
+  // destination rows are written past the cache: for destinations far
+  // larger than it, which would otherwise be read in before each write.
+  // False when memory for the scratch rows cannot be had.
+  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream);
   // Pixel i of the run reads source columns index and index + 1 (both inside
   // the source) with the weight (0..255) toward the second. Every pixel is
   // set before the first row.
@@ -39,10 +41,15 @@ class CBilinearRowPairs {
   // alsoNeeded when it is not kept yet.
   KeptRow& Kept(int index, int alsoNeeded);
   void HorizontalStep(KeptRow& kept);
+  // Pixels from .. to of the vertical step.
+  void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
+                   int from, int to, bool stream);
 
   const CImNavBase* m_source = nullptr;
   int m_count = 0;
   bool m_keepTransparency = false;
+  bool m_avx2 = false;
+  bool m_stream = false;
   CMemBlockT<int32_t> m_columns;
   // Each pixel's weight in four 16-bit lanes, one per channel.
   CMemBlockT<uint64_t> m_weights;

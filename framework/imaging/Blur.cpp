@@ -65,13 +65,11 @@ void FilterColumns(const CImNavBase& nav, const LineFilters<Element>& filters, B
       continue;
     }
     Element* copy = group.GetBuffer();
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(copy + static_cast<ptrdiff_t>(y) * wide, top + x + static_cast<ptrdiff_t>(y) * nav.GetStride(), wideBytes);
-    }
+    const auto inImage = [&](int y) { return top + x + static_cast<ptrdiff_t>(y) * nav.GetStride(); };
+    const auto inCopy = [&](int y) { return copy + static_cast<ptrdiff_t>(y) * wide; };
+    for (int y = 0; y < height; ++y) std::memcpy(inCopy(y), inImage(y), wideBytes);
     filters.columnsWide(copy, step.step, step.weight, height, wide);
-    for (int y = 0; y < height; ++y) {
-      std::memcpy(top + x + static_cast<ptrdiff_t>(y) * nav.GetStride(), copy + static_cast<ptrdiff_t>(y) * wide, wideBytes);
-    }
+    for (int y = 0; y < height; ++y) std::memcpy(inImage(y), inCopy(y), wideBytes);
   }
   for (; x + 4 <= end; x += 4) {
     filters.columns4(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());

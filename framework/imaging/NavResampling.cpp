@@ -20,6 +20,9 @@ namespace {
 // count on sides from 32767 on being refused.
 constexpr int kLargestBilinearSide = 32766;
 
+// Destinations from this size on are far larger than the processor's cache.
+constexpr int64_t kStreamedDestinationBytes = int64_t{64} << 20;
+
 // Calls visit(Destination*, const Source*) for 1- and 4-byte elements only:
 // filtering interpolates bytes or the four channels of a pixel.
 template <class Visitor>
@@ -122,7 +125,9 @@ bool BilinearPixelRows(CImNavBase& destination, const CImNavBase& source, bool k
   int end = first;
   while (end < width && column(end).interior) ++end;
   CBilinearRowPairs pairs;
-  if (!pairs.Begin(&source, end - first, keepTransparency)) return false;
+  const bool pastTheCache = int64_t{destination.GetRowBytes()} * destination.GetHeight() >=
+                            kStreamedDestinationBytes;
+  if (!pairs.Begin(&source, end - first, keepTransparency, pastTheCache)) return false;
   for (int j = first; j < end; ++j) pairs.SetColumn(j - first, column(j).index, column(j).weight);
 
   int64_t py = FirstSamplePosition(sy);

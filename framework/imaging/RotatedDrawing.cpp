@@ -70,9 +70,8 @@ bool DrawShiftedArea(CImNav& out, const CImNav& in, int64_t rowX, int64_t rowY, 
   const int inner = end - first;
   CBilinearRowPairs pairs;
   CMemBlockT<PixelARGB> samples;
-  if (!pairs.Begin(&in, inner, true) || (blend != 0 && !samples.Resize(std::max(inner, 1), 0))) {
-    return false;
-  }
+  if (!pairs.Begin(&in, inner, true, false)) return false;
+  if (blend != 0 && !samples.Resize(std::max(inner, 1), 0)) return false;
   const uint32_t weightX = FixedWeight(static_cast<int32_t>(rowX & 0xFFFF));
   for (int j = 0; j < inner; ++j) {
     pairs.SetColumn(j, static_cast<int>(firstColumn + first + j), weightX);

@@ -49,8 +49,8 @@ class CopyFloor {
   };
   static std::unique_ptr<unsigned char, Free> Allocate(size_t bytes) {
     constexpr size_t kPage = 4096;
-    return std::unique_ptr<unsigned char, Free>(
-        static_cast<unsigned char*>(std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage)));
+    return std::unique_ptr<unsigned char, Free>(static_cast<unsigned char*>(
+        std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage)));
   }
 
   size_t m_bytes;

@@ -1,5 +1,3 @@
-#include "framework/imaging/PixelBuffer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "framework/imaging/Image.h"
+#include "framework/imaging/PixelBuffer.h"
 
 namespace {
 

@@ -1,0 +1,110 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it.
+
+#include <immintrin.h>
+
+#include "framework/imaging/BilinearRowKernels.h"
+
+namespace {
+
+struct Avx2 {
+  using Register = __m256i;
+  // Two registers, as the pair loads give them.
+  struct Two {
+    Register first;
+    Register second;
+  };
+  static constexpr int kPixels = 8;
+
+  static Register Load(const void* at) {
+    return _mm256_loadu_si256(static_cast<const Register*>(at));
+  }
+  static void Store(void* at, Register value) {
+    _mm256_storeu_si256(static_cast<Register*>(at), value);
+  }
+  static void Stream(void* at, Register value) {
+    _mm256_stream_si256(static_cast<Register*>(at), value);
+  }
+  static Register Zero() { return _mm256_setzero_si256(); }
+  static Register Words(int value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+  static Register Pixels(int value) { return _mm256_set1_epi32(value); }
+  static Register And(Register a, Register b) { return _mm256_and_si256(a, b); }
+  static Register AndNot(Register mask, Register b) { return _mm256_andnot_si256(mask, b); }
+  static Register Or(Register a, Register b) { return _mm256_or_si256(a, b); }
+  static Register Xor(Register a, Register b) { return _mm256_xor_si256(a, b); }
+  static Register Select(Register mask, Register a, Register b) {
+    return _mm256_blendv_epi8(b, a, mask);
+  }
+  static bool AnyLane(Register mask) { return !_mm256_testz_si256(mask, mask); }
+  static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
+  static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
+  static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
+  static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
+
+  // Unpacking and packing work within each 128-bit half, so the order of
+  // the bytes comes back as it was.
+  static Register Step(Register distance, Register low, Register high) {
+    const Register zero = Zero();
+    const Register rounding = Words(127);
+    const Register stepLow = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(distance, zero), low), rounding),
+        8);
+    const Register stepHigh = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(distance, zero), high), rounding),
+        8);
+    return _mm256_packus_epi16(stepLow, stepHigh);
+  }
+
+  // Column indexes only grow, so those of eight pixels often lie within
+  // eight source pixels: then whole loads and permutes take them, never
+  // reading past the last right neighbour. Otherwise four pairs per 128-bit
+  // half, each load a pixel and its right neighbour.
+  static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
+    const int first = columns[0], last = columns[kPixels - 1];
+    if (last - first == kPixels - 1) return {Load(row + first), Load(row + first + 1)};
+    if (last - first < kPixels - 1 && last >= kPixels - 2) {
+      const int start = last - (kPixels - 2);
+      const Register span = Load(row + start);
+      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(start));
+      return {_mm256_permutevar8x32_epi32(span, offsets),
+              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
+    }
+    const auto pair = [&](int k) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
+    };
+    const auto half = [&](int k, __m128i& left, __m128i& right) {
+      const __m128i firstPairs = _mm_unpacklo_epi32(pair(k), pair(k + 1));
+      const __m128i secondPairs = _mm_unpacklo_epi32(pair(k + 2), pair(k + 3));
+      left = _mm_unpacklo_epi64(firstPairs, secondPairs);
+      right = _mm_unpackhi_epi64(firstPairs, secondPairs);
+    };
+    __m128i left0, right0, left1, right1;
+    half(0, left0, right0);
+    half(4, left1, right1);
+    return {_mm256_set_m128i(left1, left0), _mm256_set_m128i(right1, right0)};
+  }
+
+  // Pixels 0, 1 and 4, 5 are the low unpack's, 2, 3 and 6, 7 the high one's.
+  static Two LoadWeights(const uint64_t* weights) {
+    const Register first = Load(weights);
+    const Register second = Load(weights + 4);
+    return {_mm256_permute2x128_si256(first, second, 0x20),
+            _mm256_permute2x128_si256(first, second, 0x31)};
+  }
+};
+
+}  // namespace
+
+int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
+                       const int32_t* columns, const uint64_t* weights, int count,
+                       bool keepTransparency) {
+  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, weights, count,
+                                                    keepTransparency);
+}
+
+int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
+                     const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
+                     int count, bool keepTransparency, bool stream) {
+  return bilinear_row_kernels::VerticalStep<Avx2>(out, top, bottom, topClear, bottomClear, weight,
+                                                  count, keepTransparency, stream);
+}
