@@ -9,8 +9,9 @@
 // many pixels it made; the caller finishes the rest.
 //
 // Ops gives kPixels and, on its registers of 32-bit pixels: Load and Store
-// (unaligned), Stream (aligned, past the cache), Zero, Words(w) and Pixels(v) (every 16- or 32-bit
-// lane), And, AndNot, Or, Xor, Select(mask, a, b), AnyLane(mask), EqualPixels, EqualBytes,
+// (unaligned), Stream (aligned, past the cache), Zero, Words(w) and
+// Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
+// Select(mask, a, b), AnyLane(mask), EqualPixels, EqualBytes,
 // SubtractSaturated and Subtract (bytes), Step(distance, low, high): the
 // bytes (d x w + 127) >> 8 with the weights in 16-bit lanes, low for the
 // bytes the register's low unpack takes and high for the others;
@@ -105,9 +106,11 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 
 }  // namespace bilinear_row_kernels
 
-// The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), for processors
-// that have it.
+// Whether the processor (and the system) run AVX2; asked in a unit compiled
+// without it.
 bool ProcessorHasAvx2();
+// The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
+// processors that have it.
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
                        const int32_t* columns, const uint64_t* weights, int count,
                        bool keepTransparency);
