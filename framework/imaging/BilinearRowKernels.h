@@ -11,23 +11,35 @@
 // Ops gives kPixels and, on its registers of 32-bit pixels: Load and Store
 // (unaligned), Stream (aligned, past the cache), Zero, Words(w) and
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
-// Select(mask, a, b), AnyLane(mask), EqualPixels, EqualBytes,
-// SubtractSaturated and Subtract (bytes), Step(distance, low, high): the
-// bytes (d x w + 127) >> 8 with the weights in 16-bit lanes, low for the
-// bytes the register's low unpack takes and high for the others;
-// LoadPairs(row, columns): the left and right pixels of the column pairs;
-// LoadWeights(weights): the low and high weights of the pixels' 4 x 16-bit
-// entries; both give a Two of first and second.
+// Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
+// EqualBytes,
+// MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
+// SubtractSaturated and Subtract (bytes), LoadPairs(row, columns): the left
+// and right pixels of the column pairs as a Two of first and second.
 
 namespace bilinear_row_kernels {
+
+// (d x w + 127) >> 8 on every byte, with each pixel's weight in both of
+// its 16-bit lanes: the even bytes and the odd ones each take a multiply,
+// and the products stay below 65536.
+template <class Ops, class Register>
+Register Step(Register distance, Register weights) {
+  const Register lowBytes = Ops::Words(0x00FF);
+  const Register rounding = Ops::Words(127);
+  const Register even = Ops::ShiftRight8(
+      Ops::AddWords(Ops::MultiplyWords(Ops::And(distance, lowBytes), weights), rounding));
+  const Register odd = Ops::AndNot(
+      lowBytes, Ops::AddWords(Ops::MultiplyWords(Ops::ShiftRight8(distance), weights), rounding));
+  return Ops::Or(even, odd);
+}
 
 // LerpByWeight on every byte, p toward q: the step is made on the distance,
 // as the scalar form makes it, and then added or taken away.
 template <class Ops, class Register>
-Register LerpBytes(Register p, Register q, Register weightsLow, Register weightsHigh) {
+Register LerpBytes(Register p, Register q, Register weights) {
   const Register down = Ops::SubtractSaturated(p, q);
   const Register distance = Ops::Or(down, Ops::SubtractSaturated(q, p));
-  const Register step = Ops::Step(distance, weightsLow, weightsHigh);
+  const Register step = Step<Ops>(distance, weights);
   // All ones where q >= p: p - ((step ^ rising) - rising) is then p + step.
   const Register rising = Ops::EqualBytes(down, Ops::Zero());
   return Ops::Subtract(p, Ops::Subtract(Ops::Xor(step, rising), rising));
@@ -53,20 +65,22 @@ void BorrowColours(Register& first, Register& second, Register firstClear, Regis
 // (written only when transparency is kept).
 template <class Ops>
 int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                   const int32_t* columns, const uint64_t* weights, int count,
+                   const int32_t* columns, const uint32_t* weights, int count,
                    bool keepTransparency) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
     auto [left, right] = Ops::LoadPairs(row, columns + i);
     if (keepTransparency) {
-      const auto leftClear = TransparentLanes<Ops>(left);
-      const auto rightClear = TransparentLanes<Ops>(right);
-      Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
-      if (Ops::AnyLane(Ops::Or(leftClear, rightClear)))
+      if (Ops::AnyTransparent(left, right)) {
+        const auto leftClear = TransparentLanes<Ops>(left);
+        const auto rightClear = TransparentLanes<Ops>(right);
+        Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
         BorrowColours<Ops>(left, right, leftClear, rightClear);
+      } else {
+        Ops::Store(bothClear + i, Ops::Zero());
+      }
     }
-    const auto [low, high] = Ops::LoadWeights(weights + i);
-    Ops::Store(out + i, LerpBytes<Ops>(left, right, low, high));
+    Ops::Store(out + i, LerpBytes<Ops>(left, right, Ops::Load(weights + i)));
   }
   return i;
 }
@@ -85,14 +99,12 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
     auto second = Ops::Load(bottom + i);
     // Only a transparent kept pixel borrows, and only a pair of them can
     // stand for four transparent neighbours.
-    bool anyClear = false;
-    if (keepTransparency) {
-      const auto firstClear = TransparentLanes<Ops>(first);
-      const auto secondClear = TransparentLanes<Ops>(second);
-      anyClear = Ops::AnyLane(Ops::Or(firstClear, secondClear));
-      if (anyClear) BorrowColours<Ops>(first, second, firstClear, secondClear);
+    const bool anyClear = keepTransparency && Ops::AnyTransparent(first, second);
+    if (anyClear) {
+      BorrowColours<Ops>(first, second, TransparentLanes<Ops>(first),
+                         TransparentLanes<Ops>(second));
     }
-    auto result = LerpBytes<Ops>(first, second, weights, weights);
+    auto result = LerpBytes<Ops>(first, second, weights);
     if (anyClear) {
       result = Ops::AndNot(Ops::And(Ops::Load(topClear + i), Ops::Load(bottomClear + i)), result);
     }
@@ -112,7 +124,7 @@ bool ProcessorHasAvx2();
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it.
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint64_t* weights, int count,
+                       const int32_t* columns, const uint32_t* weights, int count,
                        bool keepTransparency);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,

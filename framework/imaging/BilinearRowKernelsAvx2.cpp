@@ -35,25 +35,18 @@ struct Avx2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm256_blendv_epi8(b, a, mask);
   }
-  static bool AnyLane(Register mask) { return !_mm256_testz_si256(mask, mask); }
+  // An alpha byte of 0 in either leaves one in their smaller bytes.
+  static bool AnyTransparent(Register a, Register b) {
+    const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());
+    return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
+  }
+  static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
+  static Register AddWords(Register a, Register b) { return _mm256_add_epi16(a, b); }
+  static Register ShiftRight8(Register a) { return _mm256_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
   static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
-
-  // Unpacking and packing work within each 128-bit half, so the order of
-  // the bytes comes back as it was.
-  static Register Step(Register distance, Register low, Register high) {
-    const Register zero = Zero();
-    const Register rounding = Words(127);
-    const Register stepLow = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(distance, zero), low), rounding),
-        8);
-    const Register stepHigh = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(distance, zero), high), rounding),
-        8);
-    return _mm256_packus_epi16(stepLow, stepHigh);
-  }
 
   // Column indexes only grow, so those of eight pixels often lie within
   // eight source pixels: then whole loads and permutes take them, never
@@ -84,19 +77,12 @@ struct Avx2 {
     return {_mm256_set_m128i(left1, left0), _mm256_set_m128i(right1, right0)};
   }
 
-  // Pixels 0, 1 and 4, 5 are the low unpack's, 2, 3 and 6, 7 the high one's.
-  static Two LoadWeights(const uint64_t* weights) {
-    const Register first = Load(weights);
-    const Register second = Load(weights + 4);
-    return {_mm256_permute2x128_si256(first, second, 0x20),
-            _mm256_permute2x128_si256(first, second, 0x31)};
-  }
 };
 
 }  // namespace
 
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint64_t* weights, int count,
+                       const int32_t* columns, const uint32_t* weights, int count,
                        bool keepTransparency) {
   return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, weights, count,
                                                     keepTransparency);

@@ -44,21 +44,18 @@ struct Sse2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
   }
-  static bool AnyLane(Register mask) { return _mm_movemask_epi8(mask) != 0; }
+  // An alpha byte of 0 in either leaves one in their smaller bytes.
+  static bool AnyTransparent(Register a, Register b) {
+    const Register zeroBytes = _mm_cmpeq_epi8(_mm_min_epu8(a, b), Zero());
+    return (_mm_movemask_epi8(zeroBytes) & 0x8888) != 0;
+  }
+  static Register MultiplyWords(Register a, Register b) { return _mm_mullo_epi16(a, b); }
+  static Register AddWords(Register a, Register b) { return _mm_add_epi16(a, b); }
+  static Register ShiftRight8(Register a) { return _mm_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }
   static Register EqualBytes(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi8(a, b); }
-
-  static Register Step(Register distance, Register low, Register high) {
-    const Register zero = Zero();
-    const Register rounding = Words(127);
-    const Register stepLow = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(distance, zero), low), rounding), 8);
-    const Register stepHigh = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(distance, zero), high), rounding), 8);
-    return _mm_packus_epi16(stepLow, stepHigh);
-  }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
@@ -70,9 +67,6 @@ struct Sse2 {
     const Register second = _mm_unpacklo_epi32(pair(2), pair(3));
     return {_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second)};
   }
-
-  // Pixels 0 and 1 are the low unpack's, 2 and 3 the high one's.
-  static Two LoadWeights(const uint64_t* weights) { return {Load(weights), Load(weights + 2)}; }
 };
 
 }  // namespace
@@ -99,7 +93,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
-  m_weights.GetBuffer()[pixel] = uint64_t{weight} * 0x0001000100010001u;
+  m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
 }
 
 CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
@@ -115,7 +109,7 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const auto* row = reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index));
   const int32_t* columns = m_columns.GetBuffer();
-  const uint64_t* weights = m_weights.GetBuffer();
+  const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
   int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, weights, m_count,

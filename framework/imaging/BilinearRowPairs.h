@@ -51,7 +51,7 @@ class CBilinearRowPairs {
   bool m_avx2 = false;
   bool m_stream = false;
   CMemBlockT<int32_t> m_columns;
-  // Each pixel's weight in four 16-bit lanes, one per channel.
-  CMemBlockT<uint64_t> m_weights;
+  // Each pixel's weight in both 16-bit halves.
+  CMemBlockT<uint32_t> m_weights;
   KeptRow m_kept[2];
 };
