@@ -48,19 +48,29 @@ struct Avx2 {
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
 
-  // Column indexes only grow, so those of eight pixels often lie within
-  // eight source pixels: then whole loads and permutes take them, never
-  // reading past the last right neighbour. Otherwise four pairs per 128-bit
-  // half, each load a pixel and its right neighbour.
+  // Eight columns that follow each other take two whole loads; eight that
+  // lie within seven source pixels take one load and two permutes, which
+  // never read past the last right neighbour. Otherwise four pairs per
+  // 128-bit half, each load a pixel and its right neighbour.
   static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
-    const int first = columns[0], last = columns[kPixels - 1];
-    if (last - first == kPixels - 1) return {Load(row + first), Load(row + first + 1)};
-    if (last - first < kPixels - 1 && last >= kPixels - 2) {
+    const Register indexes = Load(columns);
+    const int first = columns[0];
+    const Register following =
+        _mm256_add_epi32(Pixels(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(indexes, following)) == -1) {
+      return {Load(row + first), Load(row + first + 1)};
+    }
+    const int last = columns[kPixels - 1];
+    if (last >= kPixels - 2) {
       const int start = last - (kPixels - 2);
-      const Register span = Load(row + start);
-      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(start));
-      return {_mm256_permutevar8x32_epi32(span, offsets),
-              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
+      const Register offsets = _mm256_sub_epi32(indexes, Pixels(start));
+      const Register outside = _mm256_or_si256(_mm256_cmpgt_epi32(offsets, Pixels(kPixels - 2)),
+                                               _mm256_cmpgt_epi32(Zero(), offsets));
+      if (_mm256_testz_si256(outside, outside)) {
+        const Register span = Load(row + start);
+        return {_mm256_permutevar8x32_epi32(span, offsets),
+                _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
+      }
     }
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
@@ -76,7 +86,6 @@ struct Avx2 {
     half(4, left1, right1);
     return {_mm256_set_m128i(left1, left0), _mm256_set_m128i(right1, right0)};
   }
-
 };
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(BilinearRowPairs, ResamplersGiveThePixelByPixelValues) {
 }
 
 // Pixels of the run against the four-neighbour steps themselves, with
-// columns that repeat (enlarging), follow each other (moving) and skip
-// (shrinking), for runs of every length around the register widths and
+// columns that repeat (enlarging), follow each other (moving), skip
+// (shrinking) or jump about, for runs of every length around the register widths and
 // destinations at every 4-byte offset, streamed past the cache or not.
 TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   constexpr int kWidth = 64;
@@ -66,13 +66,13 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   const CImNav nav(&source);
   const PixelARGB* rows[3] = {nav.GetRow(0), nav.GetRow(1), nav.GetRow(2)};
   std::vector<PixelARGB> out(64 + 8);
-  for (const int spacing : {0, 1, 2, 3}) {
+  for (const int spacing : {0, 1, 2, 3, 17}) {
     for (int count = 1; count <= 21; ++count) {
       for (const bool keep : {false, true}) {
         for (const bool stream : {false, true}) {
           CBilinearRowPairs pairs;
           ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream));
-          // spacing 0: a column every other pixel; 3: shrinking by three.
+          // spacing 0: a column every other pixel; 17 jumps back and forth.
           const auto column = [&](int i) {
             return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
           };
