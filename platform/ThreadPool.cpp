@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadPriority.h"
+
 namespace platform {
 
 namespace {
@@ -103,6 +105,9 @@ class Pool {
 
   void Work() {
     tOnPoolThread = true;
+    // Once for the worker's life: every item is a burst of work that
+    // goes before the machine's ordinary threads.
+    SetCurrentThreadPriority(kTimeCriticalThreadPriority);
     std::unique_lock lock(m_mutex);
     for (;;) {
       ++m_idle;

@@ -6,12 +6,9 @@
 #include "framework/app/AppWindow.h"
 #include "framework/app/AppWindowList.h"
 #include "framework/app/Backdrop.h"
-#include "framework/base/MemHooks.h"
 #include "framework/base/ModalWindows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/SineTable.h"
-#include "platform/ThreadPool.h"
-#include "platform/ThreadPriority.h"
 
 #include "framework/base/FileTypeList.h"
 #include "framework/base/JobGroup.h"
@@ -22,45 +19,6 @@ namespace {
 
 CAppBase* gApp = nullptr;
 CWinWindow* gMainWindow = nullptr;
-
-// A work item outside any group: the start routine frees it.
-struct SWorkRecord {
-  tCJobFunction one;
-  tCJobFunction2 two;
-  intptr_t first;
-  intptr_t second;
-};
-
-int StartWorkItem(void* context) {
-  auto* record = static_cast<SWorkRecord*>(context);
-  const int saved = platform::CurrentThreadPriority();
-  platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
-  if (record->two)
-    record->two(record->first, record->second);
-  else
-    record->one(record->second);
-  platform::SetCurrentThreadPriority(saved);
-  MemFree(record);
-  return 0;
-}
-
-// The pool's refusal is answered, not hidden: the item has not run.
-int QueueWorkRecord(const SWorkRecord& work) {
-  if (!MultithreadingEnabled) {
-    if (work.two)
-      work.two(work.first, work.second);
-    else if (work.one)
-      work.one(work.second);
-    return kResultSuccess;
-  }
-  if (!work.one && !work.two) return kResultBadParameter;
-  auto* record = static_cast<SWorkRecord*>(MemAllocate(sizeof(SWorkRecord)));
-  if (!record) return kResultOutOfMemory;
-  *record = work;
-  if (platform::QueueWorkItem(StartWorkItem, record)) return kResultSuccess;
-  MemFree(record);
-  return kResultCreateFailed;
-}
 
 constexpr tChar kSystemResourcePath[] = u"Resources:system.trf";
 
@@ -140,11 +98,11 @@ void CAppBase::UpdateCustomCursor() {
 }
 
 int CAppBase::QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second) {
-  return QueueWorkRecord({nullptr, function, first, second});
+  return tCJobGroup::QueueWorkItem2(function, first, second);
 }
 
 int CAppBase::QueueWorkItem(tCJobFunction function, intptr_t value) {
-  return QueueWorkRecord({function, nullptr, 0, value});
+  return tCJobGroup::QueueWorkItem(function, value);
 }
 
 int CAppBase::RunTickNow() {

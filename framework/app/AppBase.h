@@ -42,9 +42,8 @@ class CAppBase : public tCCmdTarget {
   // 2 lets the main window close; anything else keeps it open.
   virtual int ConfirmQuit() { return 2; }
   virtual int SaveSettingsAndQuit() { return 0; }
-  // One work item on the system thread pool that nobody waits for (at once
-  // on the calling thread while multithreading is off); 0, 5, or 24 when
-  // the pool refuses it (it then does not run).
+  // One work item that nobody waits for, queued as tCJobGroup::QueueWorkItem
+  // and QueueWorkItem2 queue it.
   virtual int QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second);
   virtual int QueueWorkItem(tCJobFunction function, intptr_t value);
   // Show the main window minimised or restored; nothing without one; 0.

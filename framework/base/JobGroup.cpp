@@ -87,22 +87,23 @@ int tCJobGroup::PostJob(const tCJobRecord& job) {
   if (job.group) job.group->CountJob();
   if (!platform::QueueWorkItem(WorkerRoutine, record)) {
     // Neither lose the job nor leave it counted: run it here, through the
-    // same routine, so the count drops as if a worker had taken it.
+    // same routine, so the count drops as if a worker had taken it. This
+    // thread is not a worker: it is raised for the job alone.
     if (job.group) ++job.group->m_refusedCount;
+    const int saved = platform::CurrentThreadPriority();
+    platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
     WorkerRoutine(record);
+    platform::SetCurrentThreadPriority(saved);
   }
   return kResultSuccess;
 }
 
+// Workers run at time-critical priority from their start (the pool sets it
+// once), so a job costs no priority calls of its own.
 int tCJobGroup::WorkerRoutine(void* context) {
   auto* record = static_cast<tCJobRecord*>(context);
   if (!record) return 0;
-  if (HasFunction(*record)) {
-    const int saved = platform::CurrentThreadPriority();
-    platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
-    CallJob(*record);
-    platform::SetCurrentThreadPriority(saved);
-  }
+  if (HasFunction(*record)) CallJob(*record);
   if (record->group) record->group->FinishJob();
   MemFree(record);
   return 1;

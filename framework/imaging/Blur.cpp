@@ -1,9 +1,12 @@
 #include "framework/imaging/Blur.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/base/JobGroup.h"
+#include "framework/base/MemBlock.h"
 #include "framework/imaging/BlurLineFilters.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -41,14 +44,32 @@ void FilterRows(const CImNavBase& nav, const LineFilters<Element>& filters, Blur
 
 // Groups of adjacent columns so that each row's memory is touched once per
 // group: 64 bytes wide, then four, then the columns left over one by one.
-// Columns are independent, so the grouping never changes a value.
+// Columns are independent, so the grouping never changes a value. A wide
+// group is filtered in a dense copy of its own when memory allows: in the
+// image its rows lie a row pitch apart, and pitches of a power of two map
+// them all onto a few cache sets, so the group would be fetched from memory
+// again for every pass (and workers would share that memory's bandwidth).
 template <class Element>
 void FilterColumns(const CImNavBase& nav, const LineFilters<Element>& filters, BlurPassStep step,
                    int first, int end) {
   Element* top = reinterpret_cast<Element*>(nav.GetPixelBytes());
+  const int height = nav.GetHeight();
+  const int wide = filters.wideColumns;
+  const size_t wideBytes = static_cast<size_t>(wide) * sizeof(Element);
+  CMemBlockT<Element> group;
+  const bool dense = end - first >= wide && group.Resize(wide * height, 0);
   int x = first;
-  for (; x + filters.wideColumns <= end; x += filters.wideColumns) {
-    filters.columnsWide(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());
+  for (; x + wide <= end; x += wide) {
+    if (!dense) {
+      filters.columnsWide(top + x, step.step, step.weight, height, nav.GetStride());
+      continue;
+    }
+    Element* copy = group.GetBuffer();
+    const auto inImage = [&](int y) { return top + x + static_cast<ptrdiff_t>(y) * nav.GetStride(); };
+    const auto inCopy = [&](int y) { return copy + static_cast<ptrdiff_t>(y) * wide; };
+    for (int y = 0; y < height; ++y) std::memcpy(inCopy(y), inImage(y), wideBytes);
+    filters.columnsWide(copy, step.step, step.weight, height, wide);
+    for (int y = 0; y < height; ++y) std::memcpy(inImage(y), inCopy(y), wideBytes);
   }
   for (; x + 4 <= end; x += 4) {
     filters.columns4(top + x, step.step, step.weight, nav.GetHeight(), nav.GetStride());

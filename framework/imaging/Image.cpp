@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "framework/base/MemHooks.h"
 #include "framework/imaging/ImageBytes.h"
+#include "framework/imaging/PixelBuffer.h"
 #include "framework/imaging/RLE.h"
 #include "framework/imaging/RLE8.h"
 
@@ -24,7 +24,7 @@ CImageBase::CImageBase(int option) : tCResourceObject(kResourceTypeImage), m_dib
 CImageBase::~CImageBase() { CImageBase::FreePixels(); }
 
 void CImageBase::FreePixels() {
-  if (!m_borrowedPixels) MemFree(m_pixels);
+  if (!m_borrowedPixels) FreePixelBuffer(m_pixels);
   m_pixels = nullptr;
   m_borrowedPixels = 0;
   m_hasPixels = 0;
@@ -112,7 +112,7 @@ int CImageBase::AllocateBuffer() {
       !ImageByteCount(GetRowBytes(), m_height, &bytes)) {
     return 5;
   }
-  m_pixels = static_cast<uint8_t*>(MemAllocate(bytes));
+  m_pixels = AllocatePixelBuffer(bytes);
   return m_pixels ? 0 : 5;
 }
 

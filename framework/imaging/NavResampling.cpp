@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "framework/imaging/BilinearPixel.h"
+#include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/BoxAverage.h"
 #include "framework/imaging/ElementConversion.h"
 #include "framework/imaging/FixedPoint.h"
@@ -18,6 +19,9 @@ namespace {
 // The largest source side the navigator bilinear scaler takes: its callers
 // count on sides from 32767 on being refused.
 constexpr int kLargestBilinearSide = 32766;
+
+// Destinations from this size on are far larger than the processor's cache.
+constexpr int64_t kStreamedDestinationBytes = int64_t{64} << 20;
 
 // Calls visit(Destination*, const Source*) for 1- and 4-byte elements only:
 // filtering interpolates bytes or the four channels of a pixel.
@@ -104,6 +108,46 @@ void BilinearRows(CImNavBase& destination, const CImNavBase& source, Interior in
   }
 }
 
+// BilinearRows for 32-bit pixels both ways, with BilinearEachByte or, keeping
+// transparency, BilinearPixel as the interior step: the same values, the
+// interior columns of each row made by CBilinearRowPairs. False, with
+// nothing written, when that has no memory for its rows.
+bool BilinearPixelRows(CImNavBase& destination, const CImNavBase& source, bool keepTransparency) {
+  const int width = destination.GetWidth();
+  const int64_t sx = ScaleStep(source.GetWidth(), width);
+  const int64_t sy = ScaleStep(source.GetHeight(), destination.GetHeight());
+  const int64_t firstX = FirstSamplePosition(sx);
+  const auto column = [&](int j) { return LineAt(firstX + j * sx, source.GetWidth()); };
+  // Positions only grow, so the interior columns lie together between the
+  // edge columns of both ends.
+  int first = 0;
+  while (first < width && !column(first).interior) ++first;
+  int end = first;
+  while (end < width && column(end).interior) ++end;
+  CBilinearRowPairs pairs;
+  const bool pastTheCache = int64_t{destination.GetRowBytes()} * destination.GetHeight() >=
+                            kStreamedDestinationBytes;
+  if (!pairs.Begin(&source, end - first, keepTransparency, pastTheCache)) return false;
+  for (int j = first; j < end; ++j) pairs.SetColumn(j - first, column(j).index, column(j).weight);
+
+  int64_t py = FirstSamplePosition(sy);
+  for (int i = 0; i < destination.GetHeight(); ++i, py += sy) {
+    const SampleLine row = LineAt(py, source.GetHeight());
+    const int bottomIndex = row.index + (row.interior ? 1 : 0);
+    const auto* top = reinterpret_cast<const PixelARGB*>(source.GetRowBytesAt(row.index));
+    const auto* bottom = reinterpret_cast<const PixelARGB*>(source.GetRowBytesAt(bottomIndex));
+    auto* out = reinterpret_cast<PixelARGB*>(destination.GetRowBytesAt(i));
+    const auto edge = [&](int j) {
+      const int x = column(j).index;
+      out[j] = EdgeColumnPixel(top[x], bottom[x], row.weight);
+    };
+    for (int j = 0; j < first; ++j) edge(j);
+    pairs.BlendRows(out + first, row.index, bottomIndex, row.weight);
+    for (int j = end; j < width; ++j) edge(j);
+  }
+  return true;
+}
+
 // Box of at least one source pixel per axis, colours weighted by alpha.
 void AreaAverageRows(CImNav& destination, const CImNav& source) {
   const int64_t sx = ScaleStep(source.GetWidth(), destination.GetWidth());
@@ -154,6 +198,9 @@ int ResampleNavBilinear(CImNavBase* destination, const CImNavBase* source, int a
       *destination, *source, [&](auto* destinationType, const auto* sourceType) {
         using Destination = std::remove_pointer_t<decltype(destinationType)>;
         using Source = std::remove_const_t<std::remove_pointer_t<decltype(sourceType)>>;
+        if constexpr (std::is_same_v<Destination, PixelARGB> && std::is_same_v<Source, PixelARGB>) {
+          if (BilinearPixelRows(*destination, *source, false)) return;
+        }
         BilinearRows<Destination, Source>(*destination, *source, BilinearEachByte<Source>);
       });
   return known ? kResultSuccess : kResultBadParameter;
@@ -186,7 +233,7 @@ int ResampleNavAreaAverage(CImNav* destination, const CImNav* source) {
   const int64_t sy = ScaleStep(source->GetHeight(), destination->GetHeight());
   if (sx >= kHalvingStep || sy >= kHalvingStep) {
     AreaAverageRows(*destination, *source);
-  } else {
+  } else if (!BilinearPixelRows(*destination, *source, true)) {
     BilinearRows<PixelARGB, PixelARGB>(*destination, *source, BilinearPixel);
   }
   return 0;

@@ -1,11 +1,15 @@
 #include "framework/imaging/RotatedDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
 #include "framework/base/FloatRounding.h"
+#include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/BilinearRowPairs.h"
+#include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelBlend.h"
@@ -41,6 +45,67 @@ int ClampToInt(int64_t value) {
   return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int>(value);
 }
 
+constexpr int64_t kFixedOne = 65536;
+
+// A sample written as the blend asks.
+void Put(PixelARGB& pixel, PixelARGB sample, int blend, PixelBlendFunction normal) {
+  pixel = blend == 0 ? sample : normal(sample, pixel);
+}
+
+// A mapping that only moves the picture (no turn, no scale), from the source
+// position of the area's top-left pixel: the samples of a row share their
+// weights, so the inner part of each row, whose four neighbours all lie in
+// the source, goes through CBilinearRowPairs; the ends are sampled one by
+// one. False, with nothing drawn, when the rows cannot be kept.
+bool DrawShiftedArea(CImNav& out, const CImNav& in, int64_t rowX, int64_t rowY, int blend,
+                     PixelBlendFunction normal) {
+  const int sourceWidth = in.GetWidth(), sourceHeight = in.GetHeight();
+  // Inner positions then fit the sampler's int32 positions as they are.
+  if (sourceWidth >= 32768 || sourceHeight >= 32768) return false;
+  const int width = out.GetWidth();
+  const int64_t firstColumn = rowX >> 16;
+  const int first = static_cast<int>(std::clamp<int64_t>(-firstColumn, 0, width));
+  const int end =
+      static_cast<int>(std::clamp<int64_t>(sourceWidth - 1 - firstColumn, first, width));
+  const int inner = end - first;
+  CBilinearRowPairs pairs;
+  CMemBlockT<PixelARGB> samples;
+  if (!pairs.Begin(&in, inner, true, false)) return false;
+  if (blend != 0 && !samples.Resize(std::max(inner, 1), 0)) return false;
+  const uint32_t weightX = FixedWeight(static_cast<int32_t>(rowX & 0xFFFF));
+  for (int j = 0; j < inner; ++j) {
+    pairs.SetColumn(j, static_cast<int>(firstColumn + first + j), weightX);
+  }
+
+  for (int y = 0; y < out.GetHeight(); ++y) {
+    PixelARGB* row = out.GetRow(y);
+    const int64_t sy = rowY + y * kFixedOne;
+    const int64_t sourceRow = sy >> 16;
+    const bool innerRow = inner > 0 && sourceRow >= 0 && sourceRow + 1 < sourceHeight;
+    const auto sampleOneByOne = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        Put(row[x], in.SampleBilinear(ClampToInt(rowX + x * kFixedOne), ClampToInt(sy)), blend,
+            normal);
+      }
+    };
+    if (!innerRow) {
+      sampleOneByOne(0, width);
+      continue;
+    }
+    sampleOneByOne(0, first);
+    const auto top = static_cast<int>(sourceRow);
+    const uint32_t weightY = FixedWeight(static_cast<int32_t>(sy & 0xFFFF));
+    if (blend == 0) {
+      pairs.BlendRows(row + first, top, top + 1, weightY);
+    } else {
+      pairs.BlendRows(samples.GetBuffer(), top, top + 1, weightY);
+      for (int j = 0; j < inner; ++j) Put(row[first + j], samples.GetBuffer()[j], blend, normal);
+    }
+    sampleOneByOne(end, width);
+  }
+  return true;
+}
+
 int DrawMappedArea(CImage* destination, CImage* source, const tCRect& area, const SourceMapping& m,
                    int blend) {
   CImNav out(destination, &area);
@@ -62,12 +127,16 @@ int DrawMappedArea(CImage* destination, CImage* source, const tCRect& area, cons
                        ToFixed(sx0, &rowX) && ToFixed(sy0, &rowY);
 
   const PixelBlendFunction normal = GetPixelBlendFunction(PixelBlendMode::Normal);
+  const bool shiftOnly = stepXAlongRow == kFixedOne && stepYAlongRow == 0 && stepXDownRows == 0 &&
+                         stepYDownRows == kFixedOne;
+  if (sampled && shiftOnly && DrawShiftedArea(out, in, rowX, rowY, blend, normal)) {
+    return kResultSuccess;
+  }
   for (int y = 0; y < out.GetHeight(); ++y) {
     PixelARGB* row = out.GetRow(y);
     int64_t sx = rowX, sy = rowY;
     for (int x = 0; x < out.GetWidth(); ++x) {
-      const PixelARGB sample = sampled ? in.SampleBilinear(ClampToInt(sx), ClampToInt(sy)) : 0;
-      row[x] = blend == 0 ? sample : normal(sample, row[x]);
+      Put(row[x], sampled ? in.SampleBilinear(ClampToInt(sx), ClampToInt(sy)) : 0, blend, normal);
       sx += stepXAlongRow;
       sy += stepYAlongRow;
     }

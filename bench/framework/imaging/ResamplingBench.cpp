@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
+#include "bench/framework/imaging/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -19,15 +21,18 @@ CImage& SourceImage() {
   return image;
 }
 
+// Beside a memset of the destination's pixels, the floor of any pass that
+// writes them.
 template <class Resample>
 void RunResample(benchmark::State& state, int side, Resample resample) {
   CImage destination(side, side);
   CImNav to(&destination);
   const CImNav from(&SourceImage());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(resample(to, from));
-    benchmark::ClobberMemory();
-  }
+  RunBesideFloor(
+      state, "of_memset", [&] { benchmark::DoNotOptimize(resample(to, from)); },
+      [&] {
+        std::memset(to.GetPixelBytes(), 0, static_cast<size_t>(to.GetRowBytes()) * side);
+      });
   // Items are pixels: items_per_second reads as Mpixel/s in its M unit.
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
 }
@@ -36,19 +41,19 @@ void BM_BilinearDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
-BENCHMARK(BM_BilinearDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilinearDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BilinearUp(benchmark::State& state) {
   RunResample(state, kUpSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
-BENCHMARK(BM_BilinearUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilinearUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BoxAverageDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ShrinkNavBoxAverage(&to, &from); });
 }
-BENCHMARK(BM_BoxAverageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxAverageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The alpha-weighted box average going down, its transparency-keeping
 // bilinear sampling going up.
@@ -56,12 +61,12 @@ void BM_AreaAverageDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
 }
-BENCHMARK(BM_AreaAverageDown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAverageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AreaAverageUp(benchmark::State& state) {
   RunResample(state, kUpSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
 }
-BENCHMARK(BM_AreaAverageUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAverageUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

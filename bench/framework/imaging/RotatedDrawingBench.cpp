@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 
+#include "bench/framework/imaging/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedDrawing.h"
@@ -17,18 +19,22 @@ CImage& SourceImage() {
   return image;
 }
 
-// Angle in thousandths of a radian, scale in hundredths, then the blend.
+// Angle in thousandths of a radian, scale in hundredths, then the blend;
+// beside a memcpy of the picture's bytes.
 void BM_DrawImageTransformed(benchmark::State& state) {
   const float angle = static_cast<float>(state.range(0)) / 1000.0f;
   const float scale = static_cast<float>(state.range(1)) / 100.0f;
   const int blend = static_cast<int>(state.range(2));
   CImage destination(kWidth, kHeight);
   tCRect touched;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(DrawImageTransformedEx(&destination, &SourceImage(), angle, scale,
-                                                    0.5f, 0.5f, &touched, blend));
-    benchmark::ClobberMemory();
-  }
+  const CopyFloor floor(size_t{kWidth} * kHeight * 4);
+  RunBesideFloor(
+      state, "of_memcpy",
+      [&] {
+        benchmark::DoNotOptimize(DrawImageTransformedEx(&destination, &SourceImage(), angle,
+                                                        scale, 0.5f, 0.5f, &touched, blend));
+      },
+      floor);
   // Items are pixels of the touched area.
   state.SetItemsProcessed(state.iterations() * int64_t{touched.right - touched.left} *
                           (touched.bottom - touched.top));
@@ -39,6 +45,7 @@ BENCHMARK(BM_DrawImageTransformed)
     ->Args({300, 100, 0})
     ->Args({300, 100, 1})
     ->Args({1571, 75, 1})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 void BM_DrawImageRotated(benchmark::State& state) {

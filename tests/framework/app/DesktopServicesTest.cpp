@@ -134,16 +134,24 @@ int CountWork(intptr_t value) {
   return 0;
 }
 
-TEST_F(DesktopTest, WorkItemsRunAtOnceWithoutThreadsAndARefusedOneIsReported) {
+int CountWorkTimesFirst(intptr_t first, intptr_t second) {
+  return CountWork(first * second);
+}
+
+// The application's work items are the job group's: with multithreading off
+// and when the pool refuses them they run inside the call, so no work is
+// lost and nothing is reported.
+TEST_F(DesktopTest, WorkItemsThatCannotGoToAWorkerRunAtOnce) {
   gWorkDone = 0;
   MultithreadingEnabled = 0;
   EXPECT_EQ(app.QueueWorkItem(CountWork, 3), 0);
   EXPECT_EQ(gWorkDone, 3);
   MultithreadingEnabled = 1;
   platform::SetThreadPoolRefusesWorkItems(true);
-  EXPECT_EQ(app.QueueWorkItem(CountWork, 4), kResultCreateFailed);
+  EXPECT_EQ(app.QueueWorkItem(CountWork, 4), 0);
+  EXPECT_EQ(app.QueueWorkItem2(CountWorkTimesFirst, 5, 6), 0);
   platform::SetThreadPoolRefusesWorkItems(false);
-  EXPECT_EQ(gWorkDone, 3);
+  EXPECT_EQ(gWorkDone, 37);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
+
 #include "framework/base/MemHooks.h"
 
 // Makes the reallocate and allocate hooks fail from the n-th call on, for as
 // long as the object lives. Keep its scope tight: the test framework's own
-// allocations go through the same hooks.
+// allocations go through the same hooks. The calls are counted from any
+// thread (job-group workers allocate too).
 class AllocationFailure {
  public:
   explicit AllocationFailure(int succeedingCalls = 0) : m_saved(gMemHooks) {
@@ -22,6 +25,6 @@ class AllocationFailure {
 
  private:
   tCMemHooks m_saved;
-  static inline int s_remaining = 0;
+  static inline std::atomic<int> s_remaining = 0;
   static inline tCMemHooks s_real{};
 };

@@ -255,6 +255,22 @@ TEST_F(JobGroup, AJobRunsTimeCriticalAndPutsTheThreadsPriorityBack) {
   EXPECT_EQ(levelAfter, kOwnLevel);
 }
 
+// Workers are raised once, when they start, and keep the level for every job.
+TEST_F(JobGroup, JobsOnWorkersRunTimeCritical) {
+  bool canRaise = false;
+  std::thread([&] {
+    canRaise = platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+  }).join();
+  if (!canRaise) GTEST_SKIP() << "the system refuses the raised level";
+  for (int batch = 0; batch < 3; ++batch) {
+    gPriorityInJob = 0;
+    tCJobGroup group;
+    group.PostFunction(NotePriority, 0);
+    group.WaitAll();
+    EXPECT_EQ(gPriorityInJob, platform::kTimeCriticalThreadPriority) << "batch " << batch;
+  }
+}
+
 struct WorkItemProbe {
   std::binary_semaphore ran{0};
   intptr_t first = -1;

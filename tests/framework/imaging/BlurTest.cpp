@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/base/JobGroup.h"
@@ -285,6 +286,33 @@ TEST(Blur, BandsEqualTheSerialBlurExactly) {
         for (Kind kind : {Kind::kLowHalf, Kind::kHighHalf, Kind::kHalves})
           EXPECT_EQ(Blurred32(rows32, radius, kind), serial32[index++]) << workers;
       }
+    }
+  }
+}
+
+// Wide column groups are filtered in a dense copy when memory allows and in
+// place when it does not: the same values either way.
+TEST(Blur, ColumnGroupsGiveTheSameValuesWithAndWithoutTheirCopy) {
+  const JobSettings serial(1, 0);
+  for (const auto& size : {std::pair{64, 64}, std::pair{100, 37}, std::pair{33, 130}}) {
+    const PixelRows<uint16_t> rows16 = RandomRows<uint16_t>(size.first, size.second, 7u);
+    const PixelRows<uint32_t> rows32 = RandomRows<uint32_t>(size.first, size.second, 8u);
+    for (float radius : {3.0f, 40.0f}) {
+      const PixelRows<uint16_t> copied16 = Blurred16(rows16, radius);
+      const PixelRows<uint32_t> copied32 = Blurred32(rows32, radius, Kind::kHalves);
+      CImage16 image16(size.first, size.second);
+      CImage image32(size.first, size.second);
+      WriteRows(image16, rows16);
+      WriteRows(image32, rows32);
+      CImNav nav32(&image32);
+      {
+        AllocationFailure failure;
+        EXPECT_EQ(BlurImage16(&image16, radius), 1);
+        EXPECT_EQ(BlurNav32(&nav32, radius), 1);
+      }
+      nav32.Release();
+      EXPECT_EQ(ReadRows<uint16_t>(image16), copied16) << size.first << "x" << size.second;
+      EXPECT_EQ(ReadRows<uint32_t>(image32), copied32) << size.first << "x" << size.second;
     }
   }
 }

@@ -8,7 +8,9 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedDrawing.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "tests/framework/imaging/PixelRows.h"
+#include "tests/framework/imaging/RandomPixelRows.h"
 #include "tests/framework/imaging/RectPrinter.h"
 
 namespace {
@@ -186,6 +188,47 @@ TEST(DrawImageRotated, AClipThatMissesWritesNothing) {
   ASSERT_EQ(DrawImageRotated(&destination, &source, 0.5f, {5.0f, 5.0f}, {0, 0, 20, 0}, 0), 0);
   EXPECT_EQ(ReadRows<PixelARGB>(destination),
             PixelRows<PixelARGB>(20, std::vector<PixelARGB>(20, 0u)));
+}
+
+// Unturned and unscaled, the inner part of each row is filtered several
+// pixels at a time; without memory for that it is sampled pixel by pixel,
+// as always. Both give the very same pixels, with the source's edges inside,
+// beside or beyond the destination.
+TEST(DrawImageTransformedEx, AShiftOnlyGivesThePixelByPixelValues) {
+  struct ShiftCase {
+    int sourceWidth, sourceHeight, width, height;
+    float cx, cy;
+  };
+  const ShiftCase cases[] = {
+      {40, 30, 40, 30, 0.5f, 0.5f},   {41, 29, 40, 30, 0.5f, 0.5f},  {37, 23, 60, 50, 0.3f, 0.7f},
+      {60, 50, 20, 10, 0.51f, 0.43f}, {9, 7, 12, 12, 0.0f, 1.0f},    {3, 2, 8, 8, 0.55f, 0.5f},
+      {1, 1, 4, 4, 0.5f, 0.5f},       {50, 40, 30, 20, -0.2f, 0.1f},
+  };
+  uint32_t seed = 11;
+  for (const ShiftCase& c : cases) {
+    CImage source(c.sourceWidth, c.sourceHeight);
+    WriteRows(source, MixedAlphaRows(c.sourceWidth, c.sourceHeight, seed++));
+    const PixelRows<uint32_t> under = MixedAlphaRows(c.width, c.height, seed++);
+    for (const int blend : {0, 1}) {
+      CImage rows(c.width, c.height);
+      CImage pixels(c.width, c.height);
+      WriteRows(rows, under);
+      WriteRows(pixels, under);
+      tCRect touched, touchedPixelByPixel;
+      ASSERT_EQ(DrawImageTransformedEx(&rows, &source, 0.0f, 1.0f, c.cx, c.cy, &touched, blend), 0);
+      int result = -1;
+      {
+        AllocationFailure failure;
+        result = DrawImageTransformedEx(&pixels, &source, 0.0f, 1.0f, c.cx, c.cy,
+                                        &touchedPixelByPixel, blend);
+      }
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(touched, touchedPixelByPixel);
+      EXPECT_EQ(ReadRows<PixelARGB>(rows), ReadRows<PixelARGB>(pixels))
+          << c.sourceWidth << "x" << c.sourceHeight << " into " << c.width << "x" << c.height
+          << " at " << c.cx << ", " << c.cy << " blend " << blend;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it.
+
+#include <immintrin.h>
+
+#include "framework/imaging/BilinearRowKernels.h"
+
+namespace {
+
+struct Avx2 {
+  using Register = __m256i;
+  // Two registers, as the pair loads give them.
+  struct Two {
+    Register first;
+    Register second;
+  };
+  static constexpr int kPixels = 8;
+
+  static Register Load(const void* at) {
+    return _mm256_loadu_si256(static_cast<const Register*>(at));
+  }
+  static void Store(void* at, Register value) {
+    _mm256_storeu_si256(static_cast<Register*>(at), value);
+  }
+  static void Stream(void* at, Register value) {
+    _mm256_stream_si256(static_cast<Register*>(at), value);
+  }
+  static Register Zero() { return _mm256_setzero_si256(); }
+  static Register Words(int value) { return _mm256_set1_epi16(static_cast<short>(value)); }
+  static Register Pixels(int value) { return _mm256_set1_epi32(value); }
+  static Register And(Register a, Register b) { return _mm256_and_si256(a, b); }
+  static Register AndNot(Register mask, Register b) { return _mm256_andnot_si256(mask, b); }
+  static Register Or(Register a, Register b) { return _mm256_or_si256(a, b); }
+  static Register Xor(Register a, Register b) { return _mm256_xor_si256(a, b); }
+  static Register Select(Register mask, Register a, Register b) {
+    return _mm256_blendv_epi8(b, a, mask);
+  }
+  // An alpha byte of 0 in either leaves one in their smaller bytes.
+  static bool AnyTransparent(Register a, Register b) {
+    const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());
+    return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
+  }
+  static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
+  static Register AddWords(Register a, Register b) { return _mm256_add_epi16(a, b); }
+  static Register ShiftRight8(Register a) { return _mm256_srli_epi16(a, 8); }
+  static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
+  static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
+  static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
+  static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
+
+  // Eight columns that follow each other take two whole loads; eight that
+  // lie within seven source pixels take one load and two permutes, which
+  // never read past the last right neighbour. Otherwise four pairs per
+  // 128-bit half, each load a pixel and its right neighbour.
+  static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
+    const Register indexes = Load(columns);
+    const int first = columns[0];
+    const Register following =
+        _mm256_add_epi32(Pixels(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(indexes, following)) == -1) {
+      return {Load(row + first), Load(row + first + 1)};
+    }
+    const int last = columns[kPixels - 1];
+    if (last >= kPixels - 2) {
+      const int start = last - (kPixels - 2);
+      const Register offsets = _mm256_sub_epi32(indexes, Pixels(start));
+      const Register outside = _mm256_or_si256(_mm256_cmpgt_epi32(offsets, Pixels(kPixels - 2)),
+                                               _mm256_cmpgt_epi32(Zero(), offsets));
+      if (_mm256_testz_si256(outside, outside)) {
+        const Register span = Load(row + start);
+        return {_mm256_permutevar8x32_epi32(span, offsets),
+                _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
+      }
+    }
+    const auto pair = [&](int k) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
+    };
+    const auto half = [&](int k, __m128i& left, __m128i& right) {
+      const __m128i firstPairs = _mm_unpacklo_epi32(pair(k), pair(k + 1));
+      const __m128i secondPairs = _mm_unpacklo_epi32(pair(k + 2), pair(k + 3));
+      left = _mm_unpacklo_epi64(firstPairs, secondPairs);
+      right = _mm_unpackhi_epi64(firstPairs, secondPairs);
+    };
+    __m128i left0, right0, left1, right1;
+    half(0, left0, right0);
+    half(4, left1, right1);
+    return {_mm256_set_m128i(left1, left0), _mm256_set_m128i(right1, right0)};
+  }
+};
+
+}  // namespace
+
+int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
+                       const int32_t* columns, const uint32_t* weights, int count,
+                       bool keepTransparency) {
+  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, weights, count,
+                                                    keepTransparency);
+}
+
+int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
+                     const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
+                     int count, bool keepTransparency, bool stream) {
+  return bilinear_row_kernels::VerticalStep<Avx2>(out, top, bottom, topClear, bottomClear, weight,
+                                                  count, keepTransparency, stream);
+}

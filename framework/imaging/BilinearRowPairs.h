@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/MemBlock.h"
+#include "framework/imaging/PixelARGB.h"
+
+class CImNavBase;
+
+// Bilinear filtering of a run of 32-bit pixels, a destination row at a time.
+// The horizontal step of a source row is made once and kept while the
+// destination rows that need it pass; each destination row is then the
+// vertical step between two kept rows. Several pixels go through each step
+// at once. For pixels whose four neighbours lie in the source, the results
+// are bit for bit those of BilinearEachByte or, when transparency is kept,
+// of BilinearPixel.
+class CBilinearRowPairs {
+ public:
+  // A run of count pixels over the source's rows. With stream set, the
+  // destination rows are written past the cache: for destinations far
+  // larger than it, which would otherwise be read in before each write.
+  // False when memory for the scratch rows cannot be had.
+  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream);
+  // Pixel i of the run reads source columns index and index + 1 (both inside
+  // the source) with the weight (0..255) toward the second. Every pixel is
+  // set before the first row.
+  void SetColumn(int pixel, int index, uint32_t weight);
+  // The run between source rows top and bottom (equal for a single row),
+  // weight toward bottom, into out. A kept row serves later calls as long
+  // as rows are asked for in increasing order.
+  void BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight);
+
+ private:
+  struct KeptRow {
+    int index = -1;
+    CMemBlockT<PixelARGB> pixels;
+    // All ones where both pixels of the pair are transparent.
+    CMemBlockT<uint32_t> bothClear;
+  };
+
+  // The kept row of that index, made in the slot that does not hold
+  // alsoNeeded when it is not kept yet.
+  KeptRow& Kept(int index, int alsoNeeded);
+  void HorizontalStep(KeptRow& kept);
+  // Pixels from .. to of the vertical step.
+  void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
+                   int from, int to, bool stream);
+
+  const CImNavBase* m_source = nullptr;
+  int m_count = 0;
+  bool m_keepTransparency = false;
+  bool m_avx2 = false;
+  bool m_stream = false;
+  CMemBlockT<int32_t> m_columns;
+  // Each pixel's weight in both 16-bit halves.
+  CMemBlockT<uint32_t> m_weights;
+  KeptRow m_kept[2];
+};

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/imaging/BilinearPixel.h"
+#include "framework/imaging/BilinearRowPairs.h"
+#include "framework/imaging/FixedPoint.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/Resampling.h"
+#include "tests/framework/base/AllocationFailure.h"
+#include "tests/framework/imaging/PixelRows.h"
+#include "tests/framework/imaging/RandomPixelRows.h"
+
+namespace {
+
+struct ScaleCase {
+  int fromWidth, fromHeight, toWidth, toHeight;
+};
+
+// Without memory for the kept rows the resamplers step pixel by pixel, as
+// they always did: the rows made several pixels at a time must give the
+// very same values, tails and edge columns included.
+TEST(BilinearRowPairs, ResamplersGiveThePixelByPixelValues) {
+  const ScaleCase cases[] = {
+      {37, 23, 53, 41}, {64, 64, 80, 80}, {80, 80, 64, 64}, {5, 3, 17, 9}, {2, 2, 9, 9},
+      {9, 1, 13, 1},    {1, 5, 7, 9},     {50, 40, 31, 79}, {7, 7, 3, 3},  {13, 11, 13, 12},
+  };
+  uint32_t seed = 1;
+  for (const ScaleCase& c : cases) {
+    CImage source(c.fromWidth, c.fromHeight);
+    WriteRows(source, MixedAlphaRows(c.fromWidth, c.fromHeight, seed++));
+    const CImNav from(&source);
+    for (const bool areaAverage : {false, true}) {
+      CImage rows(c.toWidth, c.toHeight);
+      CImage pixels(c.toWidth, c.toHeight);
+      CImNav toRows(&rows);
+      CImNav toPixels(&pixels);
+      const auto resample = [&](CImNav& to) {
+        return areaAverage ? ResampleNavAreaAverage(&to, &from)
+                           : ResampleNavBilinear(&to, &from, 0);
+      };
+      ASSERT_EQ(resample(toRows), 0);
+      int pixelResult = -1;
+      {
+        AllocationFailure failure;
+        pixelResult = resample(toPixels);
+      }
+      ASSERT_EQ(pixelResult, 0);
+      EXPECT_EQ(ReadRows<PixelARGB>(rows), ReadRows<PixelARGB>(pixels))
+          << c.fromWidth << "x" << c.fromHeight << " to " << c.toWidth << "x" << c.toHeight
+          << (areaAverage ? " area average" : " bilinear");
+    }
+  }
+}
+
+// Pixels of the run against the four-neighbour steps themselves, with
+// columns that repeat (enlarging), follow each other (moving), skip
+// (shrinking) or jump about, for runs of every length around the register widths and
+// destinations at every 4-byte offset, streamed past the cache or not.
+TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
+  constexpr int kWidth = 64;
+  CImage source(kWidth, 3);
+  WriteRows(source, MixedAlphaRows(kWidth, 3, 77u));
+  const CImNav nav(&source);
+  const PixelARGB* rows[3] = {nav.GetRow(0), nav.GetRow(1), nav.GetRow(2)};
+  std::vector<PixelARGB> out(64 + 8);
+  for (const int spacing : {0, 1, 2, 3, 17}) {
+    for (int count = 1; count <= 21; ++count) {
+      for (const bool keep : {false, true}) {
+        for (const bool stream : {false, true}) {
+          CBilinearRowPairs pairs;
+          ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream));
+          // spacing 0: a column every other pixel; 17 jumps back and forth.
+          const auto column = [&](int i) {
+            return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
+          };
+          const auto weight = [](int i) { return static_cast<uint32_t>(i * 37 + 11) & 0xFFu; };
+          for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
+          for (int offset = 0; offset < 8; ++offset) {
+            const int top = offset % 2, bottom = top + offset % 3 / 2;
+            const uint32_t weightY = 40u * static_cast<uint32_t>(offset) + 3u;
+            pairs.BlendRows(out.data() + offset, top, bottom, weightY);
+            for (int i = 0; i < count; ++i) {
+              const int x = column(i);
+              const PixelARGB tl = rows[top][x], tr = rows[top][x + 1];
+              const PixelARGB bl = rows[bottom][x], br = rows[bottom][x + 1];
+              const PixelARGB expected =
+                  keep ? BilinearPixel(tl, tr, bl, br, static_cast<int>(weight(i)),
+                                       static_cast<int>(weightY))
+                       : BilinearEachByte(tl, tr, bl, br, weight(i), weightY);
+              ASSERT_EQ(out[offset + i], expected)
+                  << "pixel " << i << " of " << count << " spacing " << spacing << " keep " << keep
+                  << " stream " << stream << " offset " << offset;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
