@@ -99,6 +99,21 @@ void CloseWithReset(int connection) {
   close(connection);
 }
 
+std::string Exchange(uint16_t port, std::string_view request) {
+  const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = Address();
+  address.sin_port = htons(port);
+  std::string answer;
+  if (connection >= 0 &&
+      connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      WriteAll(connection, request))
+    answer = ReadToClose(connection);
+  if (connection >= 0) close(connection);
+  return answer;
+}
+
 Server::Server(std::function<bool(int connection)> serve, int connections) {
   m_listener = Listen(&m_port);
   m_thread = std::thread([this, serve = std::move(serve), connections] {

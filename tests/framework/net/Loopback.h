@@ -32,6 +32,10 @@ bool WriteAll(int connection, std::string_view bytes);
 // Closes with a reset rather than an orderly end (a zero linger time).
 void CloseWithReset(int connection);
 
+// Connects to the port, sends the bytes and reads the answer up to the
+// close; empty when no connection could be made.
+std::string Exchange(uint16_t port, std::string_view request);
+
 // Accepts `connections` connections one after another and hands each to
 // `serve` on the server's thread, which closes it afterwards unless `serve`
 // answered false (it closed it itself).
