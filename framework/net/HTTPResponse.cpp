@@ -185,9 +185,10 @@ int CHTTPSession::PrepareBody() {
   const bool hasRange = m_status == 206 && m_lengthKnown == 2;
   const bool toFile = !m_safeName.IsEmpty();
   // A part of the content belongs in a file only where it continues what
-  // the file holds: the range asked for.
-  if (toFile && hasRange && static_cast<uint64_t>(m_rangeStart) != m_askedStart)
-    return kResultReadWriteFailed;
+  // the file holds (the range asked for) or is all of it.
+  const bool continues = m_askedStart > 0 && static_cast<uint64_t>(m_rangeStart) == m_askedStart;
+  const bool whole = m_rangeStart == 0 && static_cast<uint64_t>(m_rangeEnd) + 1 == m_total;
+  if (toFile && hasRange && !continues && !whole) return kResultReadWriteFailed;
   m_resuming = toFile && hasRange && m_askedStart > 0;
   m_received = m_resuming ? m_askedStart : 0;
   if (m_chunked) m_lengthKnown = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/net/HTTPSession.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -281,7 +283,37 @@ TEST_F(HTTPResponseTest, ADownloadContinuesAFileOnlyForThe206OfTheRangeAskedFor)
   EXPECT_EQ(otherRecorder.Feed("HTTP/1.1 206 Partial\r\nContent-Range: bytes 5-19/20\r\n\r\n"),
             kResultReadWriteFailed);
   EXPECT_EQ(FileContent(target), "0123456789");
+
+  // Nor does a part that nobody asked for.
+  CHTTPSession unasked;
+  ASSERT_EQ(unasked.StartRequest(u"/", Folder(), u"part.bin", 0), 0);
+  SessionRecorder unaskedRecorder(unasked);
+  unasked.HTTPCallbacks().onFailure = {};
+  EXPECT_EQ(unaskedRecorder.Feed("HTTP/1.1 206 Partial\r\nContent-Range: bytes 0-3/20\r\n\r\n"),
+            kResultReadWriteFailed);
+  EXPECT_EQ(FileContent(target), "0123456789");
   EXPECT_EQ(Files(), (std::vector<std::string>{"part.bin"}));
+}
+
+TEST_F(HTTPResponseTest, AFileThatOnOpenFileOpensTakesTheBody) {
+  const std::string own = scratch.WriteFile("own.bin", "");
+  session.HTTPCallbacks().onOpenFile = {
+      [](CHTTPSession*, tCString, tCString* safeName, uint64_t total, tCFile** file, void* user) {
+        EXPECT_EQ(*safeName, u"asked_for.bin");
+        EXPECT_EQ(total, 4u);
+        auto* opened = new tCFile;
+        tCString path;
+        path.AssignNarrow(static_cast<std::string*>(user)->c_str());
+        const tCFRef reference(path);
+        EXPECT_EQ(opened->Open(&reference, kFileWrite), 0);
+        *file = opened;
+        return 0;
+      },
+      const_cast<std::string*>(&own)};
+  Ask(u"asked/for.bin");
+  ASSERT_EQ(recorder.Feed("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nmine"), 0);
+  EXPECT_EQ(FileContent(own), "mine");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"own.bin"}));
 }
 
 TEST_F(HTTPResponseTest, OnHeadersReceivedCanEndTheTransferWithoutABody) {
@@ -291,6 +323,35 @@ TEST_F(HTTPResponseTest, OnHeadersReceivedCanEndTheTransferWithoutABody) {
   ASSERT_EQ(recorder.Feed("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc"), 0);
   EXPECT_EQ(recorder.Content(), "");
   EXPECT_EQ(session.IsDone(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A session that reports its own progress after the base has counted, as a
+// derived session of the update exchange does.
+class CountingSession : public CHTTPSession {
+ public:
+  int ProcessBody() override {
+    const int result = CHTTPSession::ProcessBody();
+    seen.push_back(GetReceived());
+    return result;
+  }
+  std::vector<uint64_t> seen;
+};
+
+TEST(HTTPDerivedSession, ProcessBodyIsCalledThroughItsSlotForEveryChunk) {
+  platform::headless::HeadlessPlatform headless;
+  CountingSession session;
+  SessionRecorder recorder(session);
+  ASSERT_EQ(session.StartRequest(u"/", u"", u"", 0), 0);
+  ASSERT_EQ(recorder.Feed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                          "5\r\nhello\r\n3\r\nabc\r\n0\r\n\r\n"),
+            0);
+  EXPECT_EQ(session.seen.back(), 8u);
+  EXPECT_NE(std::find(session.seen.begin(), session.seen.end(), 5u), session.seen.end());
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"finished 1 8"}));
 }
 
 }  // namespace
