@@ -1,6 +1,5 @@
 #include "platform/Socket.h"
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>

@@ -1,10 +1,10 @@
 #include "framework/net/HTTPSession.h"
 
+#include <cstdio>
 #include <new>
 
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
-#include "framework/net/DownloadFile.h"
 #include "framework/net/HeaderLines.h"
 #include "framework/net/PercentCoding.h"
 #include "platform/Clock.h"
@@ -66,10 +66,10 @@ int CHTTPSession::BeginRequest(int asClient, const tCString& hostAndPort, const 
     m_activityTime = platform::MonotonicMilliseconds();
     InstallSocketHandlers();
     if (const int result = Create(port)) return result;
+    if (const int result = ConnectTo(host, port)) return result;
     // The request is built while the look-up runs; it waits in the send
     // buffer until the socket is writable.
     if (const int result = StartRequest(path, folder, name, rangeStart)) return result;
-    if (const int result = ConnectTo(host, port)) return result;
   }
   if (m_http.onRequestStarted.function)
     return m_http.onRequestStarted.function(this, m_http.onRequestStarted.user);

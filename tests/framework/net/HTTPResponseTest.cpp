@@ -55,6 +55,20 @@ TEST_F(HTTPResponseTest, AHeaderInTwoPiecesIsHandledOnceTheSecondHasArrived) {
   EXPECT_EQ(recorder.log, (Log{"finished 1 5", "state 4", "state 4"}));
 }
 
+// The body starts behind the header's bytes, whatever characters the
+// header's bytes make.
+TEST_F(HTTPResponseTest, TheBodyStartsRightBehindTheHeadersBytes) {
+  for (const char* value : {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \xFF\x80"}) {
+    CHTTPSession asked;
+    ASSERT_EQ(asked.StartRequest(u"/", u"", u"", 0), 0);
+    SessionRecorder answer(asked);
+    ASSERT_EQ(answer.Feed(std::string("HTTP/1.1 200 OK\r\nX-Name: ") + value +
+                          "\r\nContent-Length: 5\r\n\r\nhello"),
+              0);
+    EXPECT_EQ(answer.Content(), "hello") << value;
+  }
+}
+
 TEST_F(HTTPResponseTest, TheStatusLineGivesTheCodeAndAnEmptyCodeIs404) {
   const struct {
     const char* statusLine;

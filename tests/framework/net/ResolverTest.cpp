@@ -161,7 +161,7 @@ TEST_F(ResolverTest, ASocketClosedDuringItsLookUpGetsNoAnswer) {
 
 TEST_F(ResolverTest, AFoundHostIsConnectedToAtThePortAskedFor) {
   int found = 0;
-  loopback::Server server([](int) { return true; });
+  loopback::Server server([](int connection) { return loopback::ReadToClose(connection), true; });
   CTCPSocket socket;
   socket.Callbacks().onHostResolved = {
       [](int, void* user) { return ++*static_cast<int*>(user), 0; }, &found};

@@ -94,7 +94,7 @@ TEST_F(TCPSocketTest, ARefusedConnectFailsClosesAndTellsOnConnect) {
 }
 
 TEST_F(TCPSocketTest, PortZeroConnectsToTheDefaultPortAndTheLocalAddressIsTheConnections) {
-  loopback::Server server([](int) { return true; });
+  loopback::Server server([](int connection) { return loopback::ReadToClose(connection), true; });
   RecordingSocket socket;
   ASSERT_EQ(socket.Create(server.Port()), 0);
   EXPECT_EQ(socket.GetLocalAddress(), 0u);
@@ -130,33 +130,41 @@ TEST_F(TCPSocketTest, ReadAndOrderlyCloseOfOnePassAreHandledInThatPass) {
   EXPECT_FALSE(socket.IsOpen());
 }
 
-TEST_F(TCPSocketTest, AResetWithBytesWaitingClosesOnlyOnceTheyAreRead) {
-  const std::string sent = loopback::Pattern(100);
-  std::atomic<bool> reset{false};
-  loopback::Server server([&](int connection) {
-    loopback::WriteAll(connection, sent);
-    loopback::RunUntil([] {}, [&] { return reset.load(); });
-    loopback::CloseWithReset(connection);
-    return false;
-  });
-  RecordingSocket socket;
-  socket.readSize = 10;
-  ASSERT_EQ(socket.Create(server.Port()), 0);
-  ASSERT_EQ(socket.Connect(loopback::Address(), 0), 0);
-  ASSERT_TRUE(loopback::RunUntil([&] { socket.Poll(); }, [&] { return !socket.received.empty(); }));
-  ASSERT_EQ(socket.HasDataPending(), 1);
-  reset = true;
-  ASSERT_TRUE(server.Finish());
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(socket.Poll(), 0);
-  EXPECT_TRUE(socket.IsOpen());
-  EXPECT_EQ(socket.IsClosePending(), 1);
-  EXPECT_EQ(socket.HasCloseError(), 1);
-  EXPECT_EQ(socket.GetLastError(), 10054);
+// An orderly close as much as a reset: bytes still waiting in the stack
+// are read by the following passes before the socket closes.
+TEST_F(TCPSocketTest, ACloseWithBytesWaitingHappensOnlyOnceTheyAreRead) {
+  for (const bool reset : {true, false}) {
+    const std::string sent = loopback::Pattern(100);
+    std::atomic<bool> end{false};
+    loopback::Server server([&](int connection) {
+      loopback::WriteAll(connection, sent);
+      loopback::RunUntil([] {}, [&] { return end.load(); });
+      if (!reset) return true;
+      loopback::CloseWithReset(connection);
+      return false;
+    });
+    RecordingSocket socket;
+    socket.readSize = 10;
+    ASSERT_EQ(socket.Create(server.Port()), 0);
+    ASSERT_EQ(socket.Connect(loopback::Address(), 0), 0);
+    ASSERT_TRUE(
+        loopback::RunUntil([&] { socket.Poll(); }, [&] { return !socket.received.empty(); }));
+    ASSERT_EQ(socket.HasDataPending(), 1);
+    end = true;
+    ASSERT_TRUE(server.Finish());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(socket.Poll(), 0);
+    EXPECT_TRUE(socket.IsOpen()) << reset;
+    EXPECT_EQ(socket.IsClosePending(), 1) << reset;
+    EXPECT_EQ(socket.HasCloseError(), reset ? 1 : 0);
+    if (reset) {
+      EXPECT_EQ(socket.GetLastError(), 10054);
+    }
 
-  ASSERT_TRUE(PollUntilClosed(socket));
-  EXPECT_EQ(socket.received, sent);
-  EXPECT_EQ(socket.GetState(), ClosedWithError);
+    ASSERT_TRUE(PollUntilClosed(socket));
+    EXPECT_EQ(socket.received, sent) << reset;
+    EXPECT_EQ(socket.GetState(), reset ? ClosedWithError : Closed);
+  }
 }
 
 TEST_F(TCPSocketTest, ACallbacksResultEndsThePassAndTheOtherEventsComeInTheNext) {
