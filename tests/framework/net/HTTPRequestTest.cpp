@@ -4,7 +4,10 @@
 
 #include "framework/net/HTTPSession.h"
 #include "framework/net/HeaderLines.h"
+#include "framework/net/Resolver.h"
+#include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/framework/net/Loopback.h"
 #include "tests/framework/net/SessionRecorder.h"
 
 namespace {
@@ -24,19 +27,19 @@ TEST(HTTPRequest, TheRequestIsExactlyTheseBytes) {
     bool extraHeaders;
     const char* expected;
   } cases[] = {
-      {u"127.0.0.1", u"/news?id=3", u"1.0", u"", 0, false,
-       "GET /news?id=3 HTTP/1.0\r\nHost: 127.0.0.1\r\nUser-Agent:\r\nConnection: close\r\n"
+      {u"localhost", u"/news?id=3", u"1.0", u"", 0, false,
+       "GET /news?id=3 HTTP/1.0\r\nHost: localhost\r\nUser-Agent:\r\nConnection: close\r\n"
        "Accept-Encoding:\r\n\r\n"},
-      {u"127.0.0.1:8080", u"/file.bin", u"1.1", u"Painter/2", 1000, false,
-       "GET /file.bin HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nUser-Agent: Painter/2\r\n"
+      {u"localhost:8080", u"/file.bin", u"1.1", u"Painter/2", 1000, false,
+       "GET /file.bin HTTP/1.1\r\nHost: localhost:8080\r\nUser-Agent: Painter/2\r\n"
        "Connection: close\r\nAccept-Encoding:\r\nRange: bytes=1000-\r\n\r\n"},
       // Line ends, spaces, controls and non-ASCII never reach the request
       // as they are: no header can be slipped in through the path.
-      {u"127.0.0.1", u"/a b\r\nX-Evil: 1\t/\u00e9", u"1.1", u"", 0, false,
-       "GET /a%20b%0D%0AX-Evil:%201%09/%C3%A9 HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent:\r\n"
+      {u"localhost", u"/a b\r\nX-Evil: 1\t/\u00e9", u"1.1", u"", 0, false,
+       "GET /a%20b%0D%0AX-Evil:%201%09/%C3%A9 HTTP/1.1\r\nHost: localhost\r\nUser-Agent:\r\n"
        "Connection: close\r\nAccept-Encoding:\r\n\r\n"},
-      {u"127.0.0.1", u"/", u"1.1", u"", 0, true,
-       "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Agent:\r\nConnection: close\r\n"
+      {u"localhost", u"/", u"1.1", u"", 0, true,
+       "GET / HTTP/1.1\r\nHost: localhost\r\nUser-Agent:\r\nConnection: close\r\n"
        "Accept-Encoding:\r\nX-Kind: paint\r\nX-Empty:\r\n\r\n"},
   };
   platform::headless::HeadlessPlatform headless;
@@ -57,8 +60,18 @@ TEST(HTTPRequest, TheRequestIsExactlyTheseBytes) {
     }
     ASSERT_EQ(session.BeginRequest(1, c.hostAndPort, c.path, u"", u"", c.rangeStart), 0);
     EXPECT_EQ(SentBytes(session), c.expected) << c.expected;
-    EXPECT_EQ(session.GetState(), Connecting);
+    // Still looking the host up: nothing is connected to.
+    EXPECT_EQ(session.GetState(), Idle);
   }
+  // The answers of the look-ups the sessions left behind.
+  platform::Message reply;
+  while (GetResolver().GetPendingCount() > 0 &&
+         loopback::RunUntil([] {},
+                            [&] {
+                              return platform::PeekMessage(
+                                  reply, {0, ResolverReplyMessage, ResolverReplyMessage}, true);
+                            }))
+    GetResolver().OnLookupReply(&reply);
 }
 
 TEST(HTTPRequest, TheDefaultUserAgentIsSetOnlyAfterTheRequestWasBuilt) {
