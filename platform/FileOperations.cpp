@@ -251,6 +251,23 @@ FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, siz
   });
 }
 
+std::u16string CreateEmptyFileBeside(std::u16string_view target) {
+  std::string diskTarget;
+  std::string temporary;
+  if (!ToDiskPath(target, diskTarget)) return {};
+  Descriptor made(CreateFileBeside(diskTarget, &temporary));
+  return made.Get() < 0 ? std::u16string() : FromDiskPath(temporary);
+}
+
+FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) {
+  std::string diskSource;
+  std::string diskTarget;
+  if (!ToDiskPath(source, diskSource)) return FileOutcome::kSourceMissing;
+  if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  if (rename(diskSource.c_str(), diskTarget.c_str()) == 0) return FileOutcome::kDone;
+  return errno == ENOENT ? FileOutcome::kSourceMissing : OutcomeOfError(errno);
+}
+
 bool RemoveEmptyFolder(std::u16string_view path) {
   std::string diskPath;
   return ToDiskPath(path, diskPath) && rmdir(diskPath.c_str()) == 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Deleting, copying and moving files and removing folders. Paths are UTF-16;
@@ -32,6 +33,13 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target);
 // replaced: the data goes to a temporary file beside it that is then put in
 // its place in one step, so a failed write leaves the old file as it was.
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size);
+
+// A new empty file beside the target under a name nobody else uses, made
+// exclusively; its path, or empty when none could be made.
+std::u16string CreateEmptyFileBeside(std::u16string_view target);
+
+// Puts the file at the target's name in one step, replacing what is there.
+FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target);
 
 // Removes an empty folder.
 bool RemoveEmptyFolder(std::u16string_view path);

@@ -4,6 +4,7 @@
 
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/net/Resolver.h"
 #include "platform/Backend.h"
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
@@ -199,6 +200,9 @@ int CAppWin::PumpMessage() {
   bool tookMore = false;
   for (;;) {
     platform::DispatchMessage(message);
+    if (message.message == ResolverReplyMessage) {
+      if (const int result = GetResolver().OnLookupReply(&message)) return result;
+    }
     if (const int result = HookMessage(&message)) return result;
     if (!platform::PeekMessage(message, {}, true)) break;
     if (message.message != platform::kMessageQuit) {
