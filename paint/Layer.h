@@ -88,6 +88,12 @@ class CLayer : public CLayerBase {
 
   const tCRect& GetDirtyRect() const { return m_dirtyRect; }
 
+  // Blends the cells of row y, columns x0 up to x1 (not included), into
+  // row, whose element i belongs to column x0 + i, with the layer's mode
+  // and its opacity times the multiplier. Reads tiles without creating any;
+  // the renderer's band jobs call it at once for different rows.
+  void BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row, float multiplier);
+
  private:
   int RefreshWholePreview();
 
