@@ -8,6 +8,7 @@
 #include "paint/PaintCellMap.h"
 
 class CRegion;
+class tCProgress;
 
 // A paint layer: a layer-stack entry that owns the paint cells of its size,
 // the paper grain it is painted on, and a small preview of its paint for
@@ -93,6 +94,16 @@ class CLayer : public CLayerBase {
   // and its opacity times the multiplier. Reads tiles without creating any;
   // the renderer's band jobs call it at once for different rows.
   void BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row, float multiplier);
+
+  // Fills this layer with what the entries from..to of the stack show
+  // together, colours in linear light by each entry's mode and opacity,
+  // depths by its bump mode, groups honoured; the entries below the range
+  // are the backdrop the modes see but are not taken in. This layer may be
+  // one of the entries. 0 (also when there is nothing to do), 1 when the
+  // group structure around the range does not allow it, 5 when the rows
+  // cannot be had, 6 when an entry taking part is not this layer's size;
+  // on a failure nothing has changed. UI thread only.
+  int CompositeLayer(CLayerArray& layers, int from, int to, tCProgress* progress);
 
  private:
   int RefreshWholePreview();
