@@ -46,6 +46,22 @@ class CLayer : public CLayerBase {
   // copy of the grain and of the cells, and a fresh preview.
   int CopyFrom(const CLayerBase& other) override;
 
+  // Nothing hit (2) off the layer or over an empty cell; else the content
+  // transform's answer.
+  int HitTest(tCPointF point) override;
+
+  // Passes over every cell, reading tiles without creating any; 0.
+  virtual int ClearWetFlags();
+  virtual int SetWetOnPaintedCells();
+  // Gives a nearly opaque layer (every cell alpha 253 or more) a height:
+  // at least depth, plus the paper grain's relief where there is grain;
+  // the cells become wet and shiny, without metal. Any other layer stays.
+  virtual int RaiseFromGrain(int depth);
+  // A new mask of the cells' alpha over the box of the cells with alpha,
+  // widened by the margin on every side, and the mask's top-left cell at
+  // origin; null when no cell has alpha. The caller owns the mask.
+  virtual CImage8* ExtractAlphaMask(int margin, tCPoint* origin);
+
   virtual uint32_t GetRecordTag() const;
   // The paper relief's height 0..1, negative for an inverted grain.
   virtual void SetGrainDepth(float depth);
