@@ -192,7 +192,6 @@ CImage8* CLayer::ExtractAlphaMask(int margin, tCPoint* origin) {
     return nullptr;
   }
   CImNav8 nav(mask);
-  for (int y = 0; y < nav.GetHeight(); ++y) std::fill_n(nav.GetRow(y), nav.GetWidth(), 0);
   const int inset = static_cast<int>(a);
   ForEachCell(&m_paintCells, [&](int x, int y, CPaintCell& cell) {
     if (x < minX || x > maxX || y < minY || y > maxY || (cell.colour >> 24) == 0) return;

@@ -35,8 +35,8 @@ void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row
   if (y < 0 || y >= GetHeight() || width <= 0) return;
   // The row keeps its columns; only the walk is limited to the layer, up to
   // and including its last column.
-  const int start = std::clamp(x0, 0, width - 1);
-  const int end = std::clamp(x1, start, width);
+  const int start = std::max(x0, 0);
+  const int end = std::min(x1, width);
   if (end <= start) return;
   const uint32_t rowSeed = DissolveRowSeed(width, y, layerIndex);
   CPaintCellNav nav(&m_paintCells);

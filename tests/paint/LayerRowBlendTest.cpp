@@ -32,6 +32,14 @@ TEST(LayerRowBlendTest, PaintRowScalesTheAlphaByOpacityAndReachesTheLastColumn) 
   layer->SetOpacity(1.0f);
   layer->BlendPaintRow(0, 2, 8, 0, part.data(), 1.0f);
   EXPECT_EQ(part, (std::vector<PixelARGB>{kRed, kRed, kRed, kWhite, kWhite, kWhite}));
+
+  // Columns before the layer stay; a row wholly past it is not touched.
+  std::vector<PixelARGB> shifted(4, kWhite);
+  layer->BlendPaintRow(0, -2, 2, 0, shifted.data(), 1.0f);
+  EXPECT_EQ(shifted, (std::vector<PixelARGB>{kWhite, kWhite, kRed, kRed}));
+  std::vector<PixelARGB> past(3, kWhite);
+  layer->BlendPaintRow(0, 9, 12, 0, past.data(), 1.0f);
+  EXPECT_EQ(past, std::vector<PixelARGB>(3, kWhite));
 }
 
 TEST(LayerRowBlendTest, OpacityOpStopsAtFullWhateverTheMultiplier) {
