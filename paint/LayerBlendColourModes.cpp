@@ -95,7 +95,8 @@ PixelARGB* BlendSaturation(PixelARGB* out, PixelARGB base, PixelARGB top,
   });
 }
 
-PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table) {
+PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table) {
   return BlendByColour(out, base, top, table, [](PixelARGB b, PixelARGB t) {
     const SLab lb = LabOf(b);
     const SLab lt = LabOf(t);

@@ -23,12 +23,12 @@ tColourCombiner NormalCombinerOfKind(int kind) {
 }
 
 constexpr tColourCombiner kModeFunctions[kBlendModeCount] = {
-    nullptr,         BlendDarken,      BlendLighten,     BlendHue,          BlendSaturation,
-    BlendColour,     BlendLuminosity,  BlendMultiply,    BlendScreen,       BlendDissolve,
-    BlendOverlay,    BlendHardLight,   BlendSoftLight,   BlendDifference,   BlendExclusion,
-    BlendColourDodge, BlendColourBurn, BlendLinearBurn,  BlendLinearDodge,  BlendVividLight,
-    BlendLinearLight, BlendPinLight,   BlendHardMix,     BlendScreen,       BlendLinearBurn,
-    BlendMultiply,   nullptr,          BlendGlaze,
+    nullptr,          BlendDarken,     BlendLighten,    BlendHue,         BlendSaturation,
+    BlendColour,      BlendLuminosity, BlendMultiply,   BlendScreen,      BlendDissolve,
+    BlendOverlay,     BlendHardLight,  BlendSoftLight,  BlendDifference,  BlendExclusion,
+    BlendColourDodge, BlendColourBurn, BlendLinearBurn, BlendLinearDodge, BlendVividLight,
+    BlendLinearLight, BlendPinLight,   BlendHardMix,    BlendScreen,      BlendLinearBurn,
+    BlendMultiply,    nullptr,         BlendGlaze,
 };
 
 int LinearBurnChannel(int b, int t) { return Clamp255(b + t - 255); }
@@ -63,7 +63,8 @@ PixelARGB* BlendDissolve(PixelARGB* out, PixelARGB base, PixelARGB top, const SP
   return out;
 }
 
-PixelARGB* BlendDarken(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table) {
+PixelARGB* BlendDarken(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table) {
   return BlendByChannel(out, base, top, table, [](int b, int t) { return std::min(b, t); });
 }
 
@@ -77,7 +78,8 @@ PixelARGB* BlendMultiply(PixelARGB* out, PixelARGB base, PixelARGB top,
   return BlendByChannel(out, base, top, table, [](int b, int t) { return MultiplyChannel(t, b); });
 }
 
-PixelARGB* BlendScreen(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table) {
+PixelARGB* BlendScreen(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table) {
   return BlendByChannel(out, base, top, table, [](int b, int t) { return ScreenChannel(t, b); });
 }
 
@@ -157,15 +159,16 @@ PixelARGB* BlendHardMix(PixelARGB* out, PixelARGB base, PixelARGB top,
   return BlendByChannel(out, base, top, table, [](int b, int t) { return t < 255 - b ? 0 : 255; });
 }
 
-PixelARGB* BlendGlaze(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table) {
+PixelARGB* BlendGlaze(PixelARGB* out, PixelARGB base, PixelARGB top,
+                      const SPaintGammaTable* table) {
   if (TakesEitherSide(out, base, top)) return out;
   const int alpha = AlphaOf(top);
   const PixelARGB darkened = BlendEachChannel(top, base, alpha, [alpha](int t, int b) {
     return b - std::min(b, (255 - t) + (alpha >> 2));
   });
   // The paint's own colour shows the more, the more of it there is.
-  const float kFloat = static_cast<float>(alpha) /
-                       (static_cast<float>(255 - alpha) * 0.004040404222905636f + 1.0f);
+  const float kFloat =
+      static_cast<float>(alpha) / (static_cast<float>(255 - alpha) * 0.004040404222905636f + 1.0f);
   const auto k = static_cast<uint32_t>(std::nearbyint(kFloat));
   const PixelARGB glazed =
       MoveTowardTop(ShowTopThroughBase(darkened, base, top), top, WidenAmount(k));

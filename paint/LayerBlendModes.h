@@ -40,18 +40,21 @@ void SelectLayerBlendMode(SPaintCombiners* combiners, unsigned mode, int kind);
 // The byte that BlendDissolve compares with the top's alpha.
 uint32_t DissolveDraw(uint32_t seed);
 
-PixelARGB* BlendDarken(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table);
+PixelARGB* BlendDarken(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table);
 PixelARGB* BlendLighten(PixelARGB* out, PixelARGB base, PixelARGB top,
                         const SPaintGammaTable* table);
 PixelARGB* BlendHue(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table);
 PixelARGB* BlendSaturation(PixelARGB* out, PixelARGB base, PixelARGB top,
                            const SPaintGammaTable* table);
-PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table);
+PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table);
 PixelARGB* BlendLuminosity(PixelARGB* out, PixelARGB base, PixelARGB top,
                            const SPaintGammaTable* table);
 PixelARGB* BlendMultiply(PixelARGB* out, PixelARGB base, PixelARGB top,
                          const SPaintGammaTable* table);
-PixelARGB* BlendScreen(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* table);
+PixelARGB* BlendScreen(PixelARGB* out, PixelARGB base, PixelARGB top,
+                       const SPaintGammaTable* table);
 // Whole pixels: the top made opaque where the draw plus its alpha passes
 // 255, else the base (transparent black under NormalCopy).
 PixelARGB* BlendDissolve(PixelARGB* out, PixelARGB base, PixelARGB top,

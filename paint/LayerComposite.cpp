@@ -161,8 +161,8 @@ void ComposeDepth(SCompositeRow& row, CLayer& entry, int mode, uint32_t op) {
     CPaintCell& r = row.cells[x];
     const uint32_t wet = (op * w) >> 8 >= 128 ? s->GetWet() : r.GetWet();
     const uint32_t layerDepth = ((s->depth * w) >> 8) & 0xFFFFu;
-    r.depth = static_cast<uint16_t>(row.pair.depthCombiner(r.depth, static_cast<int>(layerDepth),
-                                                           static_cast<int>(a)));
+    r.depth = static_cast<uint16_t>(
+        row.pair.depthCombiner(r.depth, static_cast<int>(layerDepth), static_cast<int>(a)));
     r.wetShine = static_cast<uint8_t>((Lerp8(r.GetShine(), s->GetShine(), w) & 0xFEu) | wet);
     r.metallic = static_cast<uint8_t>(Lerp8(r.metallic, s->metallic, w));
   }
@@ -223,7 +223,8 @@ int CLayer::CompositeLayer(CLayerArray& layers, int from, int to, tCProgress* pr
   if (passThrough != kNoPassThrough) {
     for (int i = 0; i <= l; ++i) {
       const CLayerBase* entry = layers[i];
-      if (entry && entry->GetKind() == kKindGroupEnd && entry->GetGroupHeaderIndex() == passThrough) {
+      if (entry && entry->GetKind() == kKindGroupEnd &&
+          entry->GetGroupHeaderIndex() == passThrough) {
         start = i;
         break;
       }
@@ -238,8 +239,8 @@ int CLayer::CompositeLayer(CLayerArray& layers, int from, int to, tCProgress* pr
     start = l;
   } else if (IsGroupHeader(top) && bottom->GetKind() == kKindGroupEnd &&
              bottom->GetGroupHeaderIndex() == m) {
-    resultMode = top->GetBlendMode() == kBlendModePassThrough ? kBlendModeNormal
-                                                              : top->GetBlendMode();
+    resultMode =
+        top->GetBlendMode() == kBlendModePassThrough ? kBlendModeNormal : top->GetBlendMode();
     start = l;
   }
   if (!GroupsBalance(layers, start, l, m)) return kResultStructure;

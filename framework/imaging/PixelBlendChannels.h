@@ -32,7 +32,9 @@ inline int Mix128(int d, int t, int w) { return d + ((t - d) * w >> 7); }
 // lower. All stay within 0..255 for 8-bit inputs.
 inline int MultiplyChannel(int s, int d) { return (s * d) >> 8; }
 inline int ScreenChannel(int s, int d) { return 255 - (((255 - s) * (255 - d)) >> 8); }
-inline int DodgeChannel(int s, int d) { return s == 255 ? 255 : std::min(d * 256 / (255 - s), 255); }
+inline int DodgeChannel(int s, int d) {
+  return s == 255 ? 255 : std::min(d * 256 / (255 - s), 255);
+}
 inline int BurnChannel(int s, int d) { return s == 0 ? 0 : std::max(255 - (255 - d) * 256 / s, 0); }
 // The rounded hard-light forms (overlay and hard light differ only in which
 // channel picks the half).
@@ -43,8 +45,7 @@ inline int RoundedLightChannel(int s, int d, bool upperHalf) {
 // Applies rule(s, d) to red, green and blue alike and packs the results
 // under the given alpha.
 template <typename Rule>
-inline PixelARGB BlendEachChannel(PixelARGB source, PixelARGB destination, int alpha,
-                                  Rule rule) {
+inline PixelARGB BlendEachChannel(PixelARGB source, PixelARGB destination, int alpha, Rule rule) {
   return PackPixel(alpha, rule(RedOf(source), RedOf(destination)),
                    rule(GreenOf(source), GreenOf(destination)),
                    rule(BlueOf(source), BlueOf(destination)));

@@ -185,7 +185,8 @@ TEST(LayerRowBlendTest, CanvasInBandsEqualsTheSingleThreadCanvas) {
   stack.AddPaint(kWidth, kHeight, 0x70FFEE00u, 9, 6);
   CLayerBase* isolated = stack.AddGroupEntry(CLayerBase::kKindGroupOpen, kWidth, kHeight, 9, 8);
   stack.AddPaint(kWidth, kHeight, 0xC0102030u, 12, 8);
-  CLayerBase* passThrough = stack.AddGroupEntry(CLayerBase::kKindGroupOpen, kWidth, kHeight, 26, -1);
+  CLayerBase* passThrough =
+      stack.AddGroupEntry(CLayerBase::kKindGroupOpen, kWidth, kHeight, 26, -1);
   stack.AddPaint(kWidth, kHeight, 0x60FFFFFFu, 9);
   isolated->SetOpacity(0.7f);
   passThrough->SetOpacity(0.6f);

@@ -69,8 +69,8 @@ inline std::vector<PixelARGB> BlendStackInBands(CLayerArray& layers, int width, 
   };
   std::vector<SBand> jobs;
   for (int band = 0; band < bands; ++band) {
-    jobs.push_back({&layers, canvas.data(), width, height * band / bands,
-                    height * (band + 1) / bands, band});
+    jobs.push_back(
+        {&layers, canvas.data(), width, height * band / bands, height * (band + 1) / bands, band});
   }
   tCJobGroup group;
   for (SBand& job : jobs) {
@@ -78,7 +78,8 @@ inline std::vector<PixelARGB> BlendStackInBands(CLayerArray& layers, int width, 
         [](intptr_t argument) {
           const auto* b = reinterpret_cast<const SBand*>(argument);
           for (int y = b->first; y < b->last; ++y) {
-            BlendStackRow(*b->layers, b->band, b->width, y, b->canvas + static_cast<size_t>(y) * b->width);
+            BlendStackRow(*b->layers, b->band, b->width, y,
+                          b->canvas + static_cast<size_t>(y) * b->width);
           }
           return 0;
         },
