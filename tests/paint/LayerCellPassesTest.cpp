@@ -163,6 +163,9 @@ TEST(LayerCellPassesTest, AlphaMaskCoversThePaintWidenedByTheMargin) {
   CImNav8 wide(mask.get());
   EXPECT_EQ(wide.GetRow(10)[240], 0x40);
   EXPECT_EQ(wide.GetRow(0)[0], 0x9A);
+
+  // A margin that takes the size past an int gives no mask.
+  EXPECT_EQ(layer.ExtractAlphaMask(1 << 30, &origin), nullptr);
 }
 
 }  // namespace
