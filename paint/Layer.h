@@ -8,6 +8,7 @@
 #include "paint/PaintCellMap.h"
 
 class CRegion;
+class tCProgress;
 
 // A paint layer: a layer-stack entry that owns the paint cells of its size,
 // the paper grain it is painted on, and a small preview of its paint for
@@ -44,6 +45,22 @@ class CLayer : public CLayerBase {
   // 6 unless both are paint layers; otherwise the size, the properties, a
   // copy of the grain and of the cells, and a fresh preview.
   int CopyFrom(const CLayerBase& other) override;
+
+  // Nothing hit (2) off the layer or over an empty cell; else the content
+  // transform's answer.
+  int HitTest(tCPointF point) override;
+
+  // Passes over every cell, reading tiles without creating any; 0.
+  virtual int ClearWetFlags();
+  virtual int SetWetOnPaintedCells();
+  // Gives a nearly opaque layer (every cell alpha 253 or more) a height:
+  // at least depth, plus the paper grain's relief where there is grain;
+  // the cells become wet and shiny, without metal. Any other layer stays.
+  virtual int RaiseFromGrain(int depth);
+  // A new mask of the cells' alpha over the box of the cells with alpha,
+  // widened by the margin on every side, and the mask's top-left cell at
+  // origin; null when no cell has alpha. The caller owns the mask.
+  virtual CImage8* ExtractAlphaMask(int margin, tCPoint* origin);
 
   virtual uint32_t GetRecordTag() const;
   // The paper relief's height 0..1, negative for an inverted grain.
@@ -87,6 +104,22 @@ class CLayer : public CLayerBase {
   virtual int ExchangeCanvasInfo(CCanvasInfo* info, int set);
 
   const tCRect& GetDirtyRect() const { return m_dirtyRect; }
+
+  // Blends the cells of row y, columns x0 up to x1 (not included), into
+  // row, whose element i belongs to column x0 + i, with the layer's mode
+  // and its opacity times the multiplier. Reads tiles without creating any;
+  // the renderer's band jobs call it at once for different rows.
+  void BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row, float multiplier);
+
+  // Fills this layer with what the entries from..to of the stack show
+  // together, colours in linear light by each entry's mode and opacity,
+  // depths by its bump mode, groups honoured; the entries below the range
+  // are the backdrop the modes see but are not taken in. This layer may be
+  // one of the entries. 0 (also when there is nothing to do), 1 when the
+  // group structure around the range does not allow it, 5 when the rows
+  // cannot be had, 6 when an entry taking part is not this layer's size;
+  // on a failure nothing has changed. UI thread only.
+  int CompositeLayer(CLayerArray& layers, int from, int to, tCProgress* progress);
 
  private:
   int RefreshWholePreview();

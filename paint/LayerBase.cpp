@@ -107,6 +107,24 @@ PixelARGB* CLayerBase::GetScratchRow(int band) {
   return pixels.GetSize() >= GetWidth() ? pixels.GetBuffer() : nullptr;
 }
 
+PixelARGB* CLayerBase::GetScratchRow(int band, int length) {
+  PixelARGB* row = GetScratchRow(band);
+  if (!row || length <= GetWidth()) return row;
+  CMemBlockT<PixelARGB>& pixels = m_scratchRows[band].pixels;
+  if (pixels.GetSize() < length && !pixels.Resize(length, 1)) return nullptr;
+  return pixels.GetBuffer();
+}
+
+void CLayerBase::SetSavedMultiplier(float multiplier, int band) {
+  EnsureScratchRows(RowsThrough(band));
+  if (m_scratchRows.GetCount() > 0) m_scratchRows[band].savedMultiplier = multiplier;
+}
+
+float CLayerBase::GetSavedMultiplier(int band) {
+  EnsureScratchRows(RowsThrough(band));
+  return m_scratchRows.GetCount() > 0 ? m_scratchRows[band].savedMultiplier : 1.0f;
+}
+
 int CLayerBase::BeginContentTransform() { return 0; }
 
 // Only grows what is too small, so once every band's row is in place the

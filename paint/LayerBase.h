@@ -7,6 +7,7 @@
 #include "framework/base/MemBlock.h"
 #include "framework/base/WideString.h"
 #include "framework/imaging/PixelARGB.h"
+#include "paint/LayerArray.h"
 #include "paint/LayerGroupState.h"
 
 // An entry of a canvas's layer stack: what paint layers and the entries of
@@ -93,6 +94,13 @@ class CLayerBase : public tCCmdTarget {
   // The band's scratch row of at least the width in pixels; null when there
   // is no such row (memory ran out).
   virtual PixelARGB* GetScratchRow(int band);
+  // The same row made at least length pixels long first: a group row may be
+  // longer than the header is wide. Only the band's own row grows.
+  PixelARGB* GetScratchRow(int band, int length);
+  // A pass-through header's multiplier kept for one band, so that parallel
+  // bands never share it.
+  void SetSavedMultiplier(float multiplier, int band);
+  float GetSavedMultiplier(int band);
   virtual int BeginContentTransform();
 
   // Gives bands 0 to bandCount - 1 their rows, each of at least the width,
@@ -101,11 +109,20 @@ class CLayerBase : public tCCmdTarget {
   int EnsureScratchRows(int bandCount);
   int GetScratchRowCount() const { return m_scratchRows.GetCount(); }
 
+  // The group step of one row for the renderer's band jobs, columns x0 to
+  // x1 of row y: an end marker sends the row into its header's scratch row
+  // for the band (or, under a pass-through header, scales the multiplier);
+  // the header brings the outer row back and blends the group into it with
+  // its mode and opacity. Other kinds do nothing.
+  void BlendGroupRow(int band, CLayerArray& layers, int layerIndex, int x0, int x1, int y,
+                     PixelARGB** row, float* multiplier);
+
  protected:
   // A band's row of pixels and the output row it redirected.
   struct SScratchRow {
     CMemBlockT<PixelARGB> pixels;
     PixelARGB* savedRow = nullptr;
+    float savedMultiplier = 1.0f;
   };
 
   float m_opacity = 1.0f;

@@ -40,17 +40,21 @@ void CPaintCellNav::ReleaseTiles() {
   ReleaseTransitTile();
 }
 
-void CPaintCellNav::WriteChannelValue(uint32_t value, int channel) {
-  if (remaining >= 0 && cell) {
-    WriteChannel(cell++, value, channel);
-    --remaining;
-    return;
-  }
-  const bool empty = IsEmptyChannelValue(value, channel);
+CPaintCell* CPaintCellNav::CellForWrite(bool empty) {
   if (remaining < 0 || (!empty && !cell)) {
     if (remaining < 0) NextTile();
     FetchPaintTile(!empty, rowOffset - remaining + 127);
   }
   --remaining;
-  if (cell) WriteChannel(cell++, value, channel);
+  return cell ? cell++ : nullptr;
+}
+
+void CPaintCellNav::WriteCell(const CPaintCell& value) {
+  if (CPaintCell* target = CellForWrite(value.IsEmpty())) *target = value;
+}
+
+void CPaintCellNav::WriteChannelValue(uint32_t value, int channel) {
+  if (CPaintCell* target = CellForWrite(IsEmptyChannelValue(value, channel))) {
+    WriteChannel(target, value, channel);
+  }
 }

@@ -87,6 +87,9 @@ class CPaintCellNav : public tCBaseObject {
   // value that carries paint; a value over a missing tile that carries none
   // is dropped.
   void WriteChannelValue(uint32_t value, int channel);
+  // The whole cell likewise: a tile is created only for a cell that is not
+  // empty.
+  void WriteCell(const CPaintCell& value);
 
  private:
   void SeekTo(int col, int row) {
@@ -103,6 +106,9 @@ class CPaintCellNav : public tCBaseObject {
     ++tileIndex;
     remaining = 127;
   }
+  // The cursor's cell to write, its tile created only for a value that is
+  // not empty; null where the value is dropped. The cursor moves on.
+  CPaintCell* CellForWrite(bool empty);
   void FetchPaintTile(int create, int element);
   void FetchTransitTile(int create, int element);
   void ReleasePaintTile();

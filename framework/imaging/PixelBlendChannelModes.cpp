@@ -8,12 +8,6 @@
 
 namespace {
 
-// The two rounded hard-light forms share their arithmetic and differ only
-// in which channel picks the half.
-int RoundedLightTarget(int s, int d, bool upperHalf) {
-  return upperHalf ? 255 - ((256 - s) * (255 - d) >> 7) : (d * (s + 1)) >> 7;
-}
-
 // Overlay and hard light likewise.
 int OverlayTarget(int s, int d, bool upperHalf) {
   return upperHalf ? 255 - ((255 - s) * (255 - d) >> 7) : (s * d) >> 7;
@@ -22,8 +16,7 @@ int OverlayTarget(int s, int d, bool upperHalf) {
 }  // namespace
 
 PixelARGB BlendMultiply(PixelARGB source, PixelARGB destination) {
-  return ApplyBySourceAlpha(source, destination, AlphaOf(destination),
-                            [](int s, int d) { return (s * d) >> 8; });
+  return ApplyBySourceAlpha(source, destination, AlphaOf(destination), MultiplyChannel);
 }
 
 PixelARGB BlendDoubleMultiply(PixelARGB source, PixelARGB destination) {
@@ -35,9 +28,7 @@ PixelARGB BlendDoubleMultiply(PixelARGB source, PixelARGB destination) {
 }
 
 PixelARGB BlendScreen(PixelARGB source, PixelARGB destination) {
-  return ApplyBySourceAlpha(source, destination, AlphaOf(destination), [](int s, int d) {
-    return 255 - (((255 - s) * (255 - d)) >> 8);
-  });
+  return ApplyBySourceAlpha(source, destination, AlphaOf(destination), ScreenChannel);
 }
 
 PixelARGB BlendDoubleScreen(PixelARGB source, PixelARGB destination) {
@@ -62,16 +53,12 @@ PixelARGB BlendDarken(PixelARGB source, PixelARGB destination) {
 
 PixelARGB BlendColourDodge(PixelARGB source, PixelARGB destination) {
   if (AlphaOf(source) == 0) return destination;
-  return ApplyBySourceAlpha(source, destination, 255, [](int s, int d) {
-    return s == 255 ? 255 : std::min(d * 256 / (255 - s), 255);
-  });
+  return ApplyBySourceAlpha(source, destination, 255, DodgeChannel);
 }
 
 PixelARGB BlendColourBurn(PixelARGB source, PixelARGB destination) {
   if (AlphaOf(source) == 0) return destination;
-  return ApplyBySourceAlpha(source, destination, 255, [](int s, int d) {
-    return s == 0 ? 0 : std::max(255 - (255 - d) * 256 / s, 0);
-  });
+  return ApplyBySourceAlpha(source, destination, 255, BurnChannel);
 }
 
 PixelARGB BlendSoftLight(PixelARGB source, PixelARGB destination) {
@@ -85,7 +72,7 @@ PixelARGB BlendSoftLight(PixelARGB source, PixelARGB destination) {
 
 PixelARGB BlendHardLightRounded(PixelARGB source, PixelARGB destination) {
   return ApplyBySourceAlpha(source, destination, AlphaOf(destination),
-                            [](int s, int d) { return RoundedLightTarget(s, d, s >= 128); });
+                            [](int s, int d) { return RoundedLightChannel(s, d, s >= 128); });
 }
 
 PixelARGB BlendOverlay(PixelARGB source, PixelARGB destination) {
@@ -114,7 +101,7 @@ PixelARGB BlendOvershoot(PixelARGB source, PixelARGB destination) {
 
 PixelARGB BlendOverlayRounded(PixelARGB source, PixelARGB destination) {
   return ApplyBySourceAlpha(source, destination, AlphaOf(destination),
-                            [](int s, int d) { return RoundedLightTarget(s, d, d >= 128); });
+                            [](int s, int d) { return RoundedLightChannel(s, d, d >= 128); });
 }
 
 PixelARGB BlendDifference(PixelARGB source, PixelARGB destination) {

@@ -27,11 +27,25 @@ inline int Clamp255(int v) { return std::clamp(v, 0, 255); }
 inline int Mix256(int d, int t, int w) { return d + ((t - d) * w >> 8); }
 inline int Mix128(int d, int t, int w) { return d + ((t - d) * w >> 7); }
 
+// Channel targets that both the imaging blend functions and the paint
+// layers' blend modes use; s is the upper (source, top) channel, d the
+// lower. All stay within 0..255 for 8-bit inputs.
+inline int MultiplyChannel(int s, int d) { return (s * d) >> 8; }
+inline int ScreenChannel(int s, int d) { return 255 - (((255 - s) * (255 - d)) >> 8); }
+inline int DodgeChannel(int s, int d) {
+  return s == 255 ? 255 : std::min(d * 256 / (255 - s), 255);
+}
+inline int BurnChannel(int s, int d) { return s == 0 ? 0 : std::max(255 - (255 - d) * 256 / s, 0); }
+// The rounded hard-light forms (overlay and hard light differ only in which
+// channel picks the half).
+inline int RoundedLightChannel(int s, int d, bool upperHalf) {
+  return upperHalf ? 255 - ((256 - s) * (255 - d) >> 7) : (d * (s + 1)) >> 7;
+}
+
 // Applies rule(s, d) to red, green and blue alike and packs the results
 // under the given alpha.
 template <typename Rule>
-inline PixelARGB BlendEachChannel(PixelARGB source, PixelARGB destination, int alpha,
-                                  Rule rule) {
+inline PixelARGB BlendEachChannel(PixelARGB source, PixelARGB destination, int alpha, Rule rule) {
   return PackPixel(alpha, rule(RedOf(source), RedOf(destination)),
                    rule(GreenOf(source), GreenOf(destination)),
                    rule(BlueOf(source), BlueOf(destination)));

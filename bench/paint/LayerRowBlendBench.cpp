@@ -1,0 +1,225 @@
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "framework/base/JobGroup.h"
+#include "framework/base/Progress.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellNav.h"
+
+// The renderer blends every paint layer into the canvas row by row, so a
+// full redraw rests on BlendPaintRow. Each benchmark blends a 1920 x 1080
+// layer of pseudo-random colours (alpha 1..254) into an opaque canvas and,
+// in the same iteration, lets pixman composite the same pixels with its
+// nearest operator; "xPixman" is our speed as a fraction of pixman's.
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
+
+template <class Pass>
+double Seconds(Pass&& pass) {
+  const auto start = std::chrono::steady_clock::now();
+  pass();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+uint32_t Premultiplied(PixelARGB p) {
+  const uint32_t a = p >> 24;
+  auto channel = [a](uint32_t c) { return (c * a + 127) / 255; };
+  return a << 24 | channel((p >> 16) & 0xFF) << 16 | channel((p >> 8) & 0xFF) << 8 |
+         channel(p & 0xFF);
+}
+
+void FillLayer(CLayer& layer, int width, int height, uint32_t seed) {
+  layer.Resize(width, height);
+  std::mt19937 engine(seed);
+  CPaintCellNav nav(layer.GetPaintCellMap());
+  for (int y = 0; y < height; ++y) {
+    nav.Seek(0, y, 1);
+    for (int x = 0; x < width; ++x) {
+      const PixelARGB colour = (engine() % 254u + 1u) << 24 | (engine() & 0x00FFFFFFu);
+      nav.WriteCell({colour, static_cast<uint16_t>(engine() & 0xFFF), 0, 0});
+    }
+  }
+  nav.ReleaseTiles();
+}
+
+struct SScene {
+  CLayer layer;
+  std::vector<PixelARGB> canvas;
+  std::vector<uint32_t> pixmanSource;
+  std::vector<uint32_t> pixmanCanvas;
+
+  SScene() {
+    FillLayer(layer, kWidth, kHeight, 5);
+    std::mt19937 engine(9);
+    canvas.resize(kPixels);
+    for (PixelARGB& p : canvas) p = 0xFF000000u | (engine() & 0x00FFFFFFu);
+    pixmanCanvas = canvas;
+    pixmanSource.resize(kPixels);
+    CPaintCellNav nav(layer.GetPaintCellMap());
+    for (int y = 0; y < kHeight; ++y) {
+      nav.Seek(0, y, 0);
+      for (int x = 0; x < kWidth; ++x) {
+        pixmanSource[static_cast<size_t>(y) * kWidth + x] = Premultiplied(nav.NextCell(0)->colour);
+      }
+    }
+    nav.ReleaseTiles();
+  }
+};
+
+SScene& Scene() {
+  static SScene scene;
+  return scene;
+}
+
+// The layer into the canvas in as many bands as threads, each a job.
+void BlendLayer(CLayer& layer, PixelARGB* canvas, int threads) {
+  struct SBand {
+    CLayer* layer;
+    PixelARGB* canvas;
+    int first, last;
+  };
+  std::vector<SBand> bands;
+  for (int band = 0; band < threads; ++band) {
+    bands.push_back({&layer, canvas, kHeight * band / threads, kHeight * (band + 1) / threads});
+  }
+  tCJobGroup group;
+  for (SBand& band : bands) {
+    group.PostFunction(
+        [](intptr_t argument) {
+          const auto* b = reinterpret_cast<const SBand*>(argument);
+          for (int y = b->first; y < b->last; ++y) {
+            b->layer->BlendPaintRow(0, 0, kWidth, y, b->canvas + static_cast<size_t>(y) * kWidth,
+                                    1.0f);
+          }
+          return 0;
+        },
+        reinterpret_cast<intptr_t>(&band));
+  }
+  group.WaitAll();
+}
+
+double PixmanPass(SScene& scene, pixman_op_t op) {
+  std::vector<uint32_t> target = scene.pixmanCanvas;
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
+                                                    scene.pixmanSource.data(), kWidth * 4);
+  pixman_image_t* destination =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
+  const double seconds = Seconds([&] {
+    pixman_image_composite32(op, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+    benchmark::DoNotOptimize(target.data());
+  });
+  pixman_image_unref(destination);
+  pixman_image_unref(source);
+  return seconds;
+}
+
+double OurPass(SScene& scene, int threads) {
+  std::vector<PixelARGB> target = scene.canvas;
+  return Seconds([&] {
+    BlendLayer(scene.layer, target.data(), threads);
+    benchmark::DoNotOptimize(target.data());
+  });
+}
+
+pixman_op_t PixmanOperator(int mode) {
+  switch (mode) {
+    case 7: return PIXMAN_OP_MULTIPLY;
+    case 8: return PIXMAN_OP_SCREEN;
+    case 3: return PIXMAN_OP_HSL_HUE;
+    case 4: return PIXMAN_OP_HSL_SATURATION;
+    case 5: return PIXMAN_OP_HSL_COLOR;
+    case 6: return PIXMAN_OP_HSL_LUMINOSITY;
+    default: return PIXMAN_OP_OVER;
+  }
+}
+
+// Normal on 1 and on 8 threads; "xOneThread" is the speed-up over one
+// thread measured in the same iteration, beside the machine's core count.
+void BM_BlendPaintRowNormal(benchmark::State& state) {
+  SScene& scene = Scene();
+  scene.layer.SetBlendMode(0);
+  const int threads = static_cast<int>(state.range(0));
+  double ours = 0.0, pixman = 0.0, oneThread = 0.0;
+  for (auto _ : state) {
+    const double seconds = OurPass(scene, threads);
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    pixman += PixmanPass(scene, PIXMAN_OP_OVER);
+    oneThread += threads == 1 ? seconds : OurPass(scene, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
+  state.counters["xPixman"] = pixman / ours;
+  state.counters["xOneThread"] = oneThread / ours;
+  state.counters["cores"] = std::thread::hardware_concurrency();
+}
+BENCHMARK(BM_BlendPaintRowNormal)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The separable and the HSL/Lab modes on one thread against pixman's
+// counterparts.
+void BM_BlendPaintRowMode(benchmark::State& state) {
+  SScene& scene = Scene();
+  const int mode = static_cast<int>(state.range(0));
+  scene.layer.SetBlendMode(mode);
+  double ours = 0.0, pixman = 0.0;
+  for (auto _ : state) {
+    const double seconds = OurPass(scene, 1);
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    pixman += PixmanPass(scene, PixmanOperator(mode));
+  }
+  scene.layer.SetBlendMode(0);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
+  state.counters["xPixman"] = pixman / ours;
+}
+BENCHMARK(BM_BlendPaintRowMode)
+    ->ArgName("mode")
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Merging four 2048 x 2048 layers of different modes into one.
+void BM_CompositeLayer(benchmark::State& state) {
+  constexpr int kSide = 2048;
+  static const auto layers = [] {
+    std::vector<std::unique_ptr<CLayer>> made;
+    const int modes[] = {0, 7, 8, 12};
+    for (int i = 0; i < 4; ++i) {
+      made.push_back(std::make_unique<CLayer>());
+      FillLayer(*made.back(), kSide, kSide, 20 + i);
+      made.back()->SetBlendMode(modes[i]);
+    }
+    return made;
+  }();
+  CLayerArray array;
+  for (const auto& layer : layers) array.Add(layer.get());
+  CLayer target;
+  target.Resize(kSide, kSide);
+  for (auto _ : state) {
+    tCProgress progress(kSide, tCString(), kProgressSilent);
+    benchmark::DoNotOptimize(target.CompositeLayer(array, 0, 3, &progress));
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_CompositeLayer)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
