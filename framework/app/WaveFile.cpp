@@ -107,7 +107,7 @@ int ReadWaveHeader(tCStream* stream, CSound* sound, int* dataSize) {
     format.bits = 8;
   else if (format.blockAlign == 0)
     return kResultInvalidFile;
-  if (format.blockAlign != format.bits * format.channels / 8) return kResultInvalidFile;
+  if (format.blockAlign != uint32_t{format.bits} * format.channels / 8) return kResultInvalidFile;
   // Longer format chunks are skipped.
   if (const int result = stream->SetPosition(formatStart + formatSize)) return result;
 

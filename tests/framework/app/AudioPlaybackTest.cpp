@@ -73,9 +73,9 @@ class AudioPlaybackTest : public ScratchFolderTest {
   // Plays a half-second 440 Hz tone shifted by semitones, held in memory or
   // streamed from a file, and answers the frequency that came out.
   double PlayedFrequency(bool streamed, int semitones) {
-    SWaveSpec spec;
-    spec.samples = SineSamples(440, kRate, kToneFrames, 16000);
-    const std::vector<uint8_t> wave = BuildWave(spec);
+    SWaveFields fields;
+    fields.samples = SineSamples(440, kRate, kToneFrames, 16000);
+    const std::vector<uint8_t> wave = BuildWave(fields);
     {
       CApp app;
       EXPECT_NE(app.GetAudioDevice()->GetOutput(), nullptr);
@@ -145,9 +145,9 @@ TEST_F(AudioPlaybackTest, BufferSoundsAndVoicesPlayAtTheirPitch) {
 TEST_F(AudioPlaybackTest, AVoiceIsFinishedOnlyOnceItsLastBufferHasPlayed) {
   // Two and a half buffers: the last refill goes out while the other
   // buffer still plays.
-  SWaveSpec spec;
-  spec.samples = SineSamples(440, kRate, 40000, 16000);
-  const tCFRef reference(WriteWaveFile(BuildWave(spec)));
+  SWaveFields fields;
+  fields.samples = SineSamples(440, kRate, 40000, 16000);
+  const tCFRef reference(WriteWaveFile(BuildWave(fields)));
   {
     CApp app;
     tCFile file;
@@ -166,9 +166,9 @@ TEST_F(AudioPlaybackTest, AVoiceIsFinishedOnlyOnceItsLastBufferHasPlayed) {
 
 TEST_F(AudioPlaybackTest, LoudVoicesClipInsteadOfWrapping) {
   // Full-scale-ish constant samples: two of them sum past the 16-bit range.
-  SWaveSpec spec;
-  for (int i = 0; i < kToneFrames; ++i) Put16(spec.samples, 30000);
-  const tCFRef reference(WriteWaveFile(BuildWave(spec)));
+  SWaveFields fields;
+  for (int i = 0; i < kToneFrames; ++i) Put16(fields.samples, 30000);
+  const tCFRef reference(WriteWaveFile(BuildWave(fields)));
   {
     CApp app;
     ASSERT_NE(app.GetAudioDevice()->GetOutput(), nullptr);
@@ -202,10 +202,10 @@ TEST_F(AudioPlaybackTest, VoicesStoppedWhileTheAudioThreadRefillsThem) {
   // No delay between periods: the audio thread refills all the time.
   scratch.SetVariable("SDL_DISKAUDIOFILE", "/dev/null");
   scratch.SetVariable("SDL_DISKAUDIODELAY", "0");
-  SWaveSpec spec;
-  spec.samples = SineSamples(440, 8000, 8000, 1000);
-  spec.rate = 8000;
-  const tCFRef reference(WriteWaveFile(BuildWave(spec)));
+  SWaveFields fields;
+  fields.samples = SineSamples(440, 8000, 8000, 1000);
+  fields.rate = 8000;
+  const tCFRef reference(WriteWaveFile(BuildWave(fields)));
   CApp app;
   tCFile file;
   ASSERT_EQ(file.OpenExisting(&reference, kFileRead), 0);

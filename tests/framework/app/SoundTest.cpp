@@ -41,9 +41,9 @@ std::vector<uint8_t> SoundRecord(const std::vector<uint8_t>& wave) {
 }
 
 std::vector<uint8_t> ShortTone(int frames) {
-  SWaveSpec spec;
-  spec.samples = SineSamples(440, 44100, frames, 8000);
-  return BuildWave(spec);
+  SWaveFields fields;
+  fields.samples = SineSamples(440, 44100, frames, 8000);
+  return BuildWave(fields);
 }
 
 }  // namespace
@@ -181,4 +181,19 @@ TEST(Sound, DestroyingASoundStopsItsVoices) {
     EXPECT_EQ(device->GetVoiceCount(), 2);
   }
   EXPECT_EQ(device->GetVoiceCount(), 0);
+}
+
+TEST(Sound, ASoundMayOutliveTheApplication) {
+  tCMemFile stream;
+  FillStream(stream, ShortTone(44100));
+  CSound sound;
+  {
+    CApp app;
+    ASSERT_EQ(sound.ReadWave(&stream), kResultSuccess);
+    ASSERT_EQ(sound.Play(0), 0);
+  }
+  // The output has closed under the playing buffer; the sound still goes
+  // quietly.
+  sound.Stop();
+  EXPECT_EQ(sound.Play(0), -1);
 }

@@ -31,13 +31,13 @@ constexpr size_t kDataTagAt = 36;
 TEST(WaveFile, HeadersAreReadOrRefusedWithTheirCodes) {
   CApp app;
   ASSERT_NE(app.GetAudioDevice()->GetOutput(), nullptr);
-  const auto wave = [](std::function<void(SWaveSpec&)> change) {
-    SWaveSpec spec;
-    spec.samples = Silence(6);
-    change(spec);
-    return BuildWave(spec);
+  const auto wave = [](std::function<void(SWaveFields&)> change) {
+    SWaveFields fields;
+    fields.samples = Silence(6);
+    change(fields);
+    return BuildWave(fields);
   };
-  const std::vector<uint8_t> plain = wave([](SWaveSpec&) {});
+  const std::vector<uint8_t> plain = wave([](SWaveFields&) {});
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -46,60 +46,66 @@ TEST(WaveFile, HeadersAreReadOrRefusedWithTheirCodes) {
   } cases[] = {
       {"plain 16-bit mono", plain, kResultSuccess, 12},
       {"a fact chunk before the data",
-       wave([](SWaveSpec& s) { s.between = Chunk("fact", {6, 0, 0, 0}); }), kResultSuccess, 12},
-      {"an 18-byte format chunk", wave([](SWaveSpec& s) { s.formatSize = 18; }), kResultSuccess,
+       wave([](SWaveFields& s) { s.between = Chunk("fact", {6, 0, 0, 0}); }), kResultSuccess, 12},
+      {"an 18-byte format chunk", wave([](SWaveFields& s) { s.formatSize = 18; }), kResultSuccess,
        12},
-      {"extensible PCM", wave([](SWaveSpec& s) {
+      {"extensible PCM", wave([](SWaveFields& s) {
          s.tag = 0xFFFE;
          s.formatSize = 40;
        }),
        kResultSuccess, 12},
-      {"bits 0 with block align 1 are 8 bits", wave([](SWaveSpec& s) {
+      {"bits 0 with block align 1 are 8 bits", wave([](SWaveFields& s) {
          s.bits = 0;
          s.blockAlign = 1;
        }),
        kResultSuccess, 12},
       {"a LIST chunk before the data",
-       wave([](SWaveSpec& s) { s.between = Chunk("LIST", {'I', 'N', 'F', 'O'}); }),
+       wave([](SWaveFields& s) { s.between = Chunk("LIST", {'I', 'N', 'F', 'O'}); }),
        kResultInvalidFile, 0},
-      {"block align that does not fit", wave([](SWaveSpec& s) { s.blockAlign = 4; }),
+      {"block align that does not fit", wave([](SWaveFields& s) { s.blockAlign = 4; }),
        kResultInvalidFile, 0},
-      {"block align 0", wave([](SWaveSpec& s) { s.blockAlign = 0; }), kResultInvalidFile, 0},
+      {"block align 0", wave([](SWaveFields& s) { s.blockAlign = 0; }), kResultInvalidFile, 0},
+      {"bits and channels at their largest", wave([](SWaveFields& s) {
+         s.bits = 0xFFFF;
+         s.channels = 0xFFFF;
+         s.blockAlign = 0xFFFF;
+       }),
+       kResultInvalidFile, 0},
       {"fewer than 20 bytes", Truncated(plain, 19), kResultInvalidFile, 0},
       {"cut inside the format chunk", Truncated(plain, 30), kResultInvalidFile, 0},
       {"cut before the data chunk", Truncated(plain, kDataTagAt), kResultInvalidFile, 0},
       {"cut inside the samples", Truncated(plain, plain.size() - 1), kResultInvalidFile, 0},
       {"a format chunk too short for its fields",
-       wave([](SWaveSpec& s) { s.formatSizeField = 8; }), kResultInvalidFile, 0},
-      {"a format size past the end", wave([](SWaveSpec& s) { s.formatSizeField = 1000; }),
+       wave([](SWaveFields& s) { s.formatSizeField = 8; }), kResultInvalidFile, 0},
+      {"a format size past the end", wave([](SWaveFields& s) { s.formatSizeField = 1000; }),
        kResultInvalidFile, 0},
-      {"a negative format size", wave([](SWaveSpec& s) { s.formatSizeField = -1; }),
+      {"a negative format size", wave([](SWaveFields& s) { s.formatSizeField = -1; }),
        kResultInvalidFile, 0},
       {"a negative fact size",
-       wave([](SWaveSpec& s) { s.between = {'f', 'a', 'c', 't', 0xFF, 0xFF, 0xFF, 0xFF}; }),
+       wave([](SWaveFields& s) { s.between = {'f', 'a', 'c', 't', 0xFF, 0xFF, 0xFF, 0xFF}; }),
        kResultInvalidFile, 0},
       {"a fact size past the end",
-       wave([](SWaveSpec& s) { s.between = {'f', 'a', 'c', 't', 0x00, 0x10, 0x00, 0x00}; }),
+       wave([](SWaveFields& s) { s.between = {'f', 'a', 'c', 't', 0x00, 0x10, 0x00, 0x00}; }),
        kResultInvalidFile, 0},
-      {"a negative data size", wave([](SWaveSpec& s) { s.dataSizeField = -2; }),
+      {"a negative data size", wave([](SWaveFields& s) { s.dataSizeField = -2; }),
        kResultInvalidFile, 0},
-      {"an extensible chunk without its extension", wave([](SWaveSpec& s) { s.tag = 0xFFFE; }),
+      {"an extensible chunk without its extension", wave([](SWaveFields& s) { s.tag = 0xFFFE; }),
        kResultInvalidFile, 0},
-      {"floating-point samples", wave([](SWaveSpec& s) {
+      {"floating-point samples", wave([](SWaveFields& s) {
          s.tag = 3;
          s.bits = 32;
        }),
        kResultNotImplemented, 0},
-      {"extensible floating point", wave([](SWaveSpec& s) {
+      {"extensible floating point", wave([](SWaveFields& s) {
          s.tag = 0xFFFE;
          s.formatSize = 40;
          s.subFormat = 3;
          s.bits = 32;
        }),
        kResultNotImplemented, 0},
-      {"three channels", wave([](SWaveSpec& s) { s.channels = 3; }), kResultNotImplemented, 0},
-      {"24 bits", wave([](SWaveSpec& s) { s.bits = 24; }), kResultNotImplemented, 0},
-      {"a rate of 0", wave([](SWaveSpec& s) { s.rate = 0; }), kResultNotImplemented, 0},
+      {"three channels", wave([](SWaveFields& s) { s.channels = 3; }), kResultNotImplemented, 0},
+      {"24 bits", wave([](SWaveFields& s) { s.bits = 24; }), kResultNotImplemented, 0},
+      {"a rate of 0", wave([](SWaveFields& s) { s.rate = 0; }), kResultNotImplemented, 0},
   };
   for (const auto& c : cases) {
     tCMemFile stream;
@@ -120,12 +126,12 @@ TEST(WaveFile, FormatChunksSetTheSoundsFormat) {
     int is16Bit, stereo, block;
   } cases[] = {{1, 8, 0, 0, 1}, {2, 8, 0, 1, 2}, {1, 16, 1, 0, 2}, {2, 16, 1, 1, 4}};
   for (const auto& c : cases) {
-    SWaveSpec spec;
-    spec.channels = c.channels;
-    spec.bits = c.bits;
-    spec.rate = 11025;
+    SWaveFields fields;
+    fields.channels = c.channels;
+    fields.bits = c.bits;
+    fields.rate = 11025;
     tCMemFile stream;
-    FillStream(stream, BuildWave(spec));
+    FillStream(stream, BuildWave(fields));
     CSound sound;
     int dataSize = -1;
     ASSERT_EQ(ReadWaveHeader(&stream, &sound, &dataSize), kResultSuccess);
@@ -139,9 +145,9 @@ TEST(WaveFile, FormatChunksSetTheSoundsFormat) {
 
 TEST(WaveFile, ReadWaveLoadsTheSamplesIntoTheBuffer) {
   CApp app;
-  SWaveSpec spec;
-  spec.samples = {1, 2, 3, 4, 5, 6, 7};  // three frames and a stray byte
-  std::vector<uint8_t> bytes = BuildWave(spec);
+  SWaveFields fields;
+  fields.samples = {1, 2, 3, 4, 5, 6, 7};  // three frames and a stray byte
+  std::vector<uint8_t> bytes = BuildWave(fields);
   CMemBlock block;
   ASSERT_TRUE(block.Resize(static_cast<int>(bytes.size()), 0));
   block.CopyIn(bytes.data(), static_cast<int>(bytes.size()));
@@ -185,9 +191,9 @@ TEST(WaveFile, ReadWaveTellsOtherDataFromDamagedWaveData) {
 
 TEST(WaveFile, WithoutAnAudioDeviceTheBufferCannotBeMade) {
   tCMemFile stream;
-  SWaveSpec spec;
-  spec.samples = Silence(4);
-  FillStream(stream, BuildWave(spec));
+  SWaveFields fields;
+  fields.samples = Silence(4);
+  FillStream(stream, BuildWave(fields));
   CSound sound;
   EXPECT_EQ(ReadWave(&stream, &sound), kResultCreateFailed);
 }

@@ -11,7 +11,7 @@
 // WAVE files spelled out byte by byte for the tests, with every field
 // settable so that damaged and refused files are one change away from a
 // good one.
-struct SWaveSpec {
+struct SWaveFields {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
@@ -42,7 +42,7 @@ inline void Put32(std::vector<uint8_t>& out, uint32_t value) {
   Put16(out, static_cast<uint16_t>(value >> 16));
 }
 
-// A chunk with its tag, size and body, for SWaveSpec::between.
+// A chunk with its tag, size and body, for SWaveFields::between.
 inline std::vector<uint8_t> Chunk(std::string_view tag, std::vector<uint8_t> body) {
   std::vector<uint8_t> out;
   PutBytes(out, tag);
@@ -51,21 +51,22 @@ inline std::vector<uint8_t> Chunk(std::string_view tag, std::vector<uint8_t> bod
   return out;
 }
 
-inline std::vector<uint8_t> BuildWave(const SWaveSpec& spec) {
+inline std::vector<uint8_t> BuildWave(const SWaveFields& fields) {
   std::vector<uint8_t> format;
-  Put16(format, spec.tag);
-  Put16(format, spec.channels);
-  Put32(format, spec.rate);
-  const uint16_t align = spec.blockAlign.value_or(spec.bits * spec.channels / 8);
-  Put32(format, spec.rate * align);
+  Put16(format, fields.tag);
+  Put16(format, fields.channels);
+  Put32(format, fields.rate);
+  const uint16_t align = fields.blockAlign.value_or(
+      static_cast<uint16_t>(uint32_t{fields.bits} * fields.channels / 8));
+  Put32(format, fields.rate * align);
   Put16(format, align);
-  Put16(format, spec.bits);
-  if (spec.formatSize >= 18) Put16(format, static_cast<uint16_t>(spec.formatSize - 18));
-  if (spec.formatSize >= 40) {
-    Put16(format, spec.bits);
-    Put32(format, spec.channels == 2 ? 3 : 4);
+  Put16(format, fields.bits);
+  if (fields.formatSize >= 18) Put16(format, static_cast<uint16_t>(fields.formatSize - 18));
+  if (fields.formatSize >= 40) {
+    Put16(format, fields.bits);
+    Put32(format, fields.channels == 2 ? 3 : 4);
     // The sub-format GUID: its format code, then the fixed tail.
-    Put16(format, spec.subFormat);
+    Put16(format, fields.subFormat);
     const uint8_t tail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
                             0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
     format.insert(format.end(), std::begin(tail), std::end(tail));
@@ -75,12 +76,12 @@ inline std::vector<uint8_t> BuildWave(const SWaveSpec& spec) {
   PutBytes(out, "RIFF");
   Put32(out, 0);
   PutBytes(out, "WAVEfmt ");
-  Put32(out, static_cast<uint32_t>(spec.formatSizeField.value_or(format.size())));
+  Put32(out, static_cast<uint32_t>(fields.formatSizeField.value_or(format.size())));
   out.insert(out.end(), format.begin(), format.end());
-  out.insert(out.end(), spec.between.begin(), spec.between.end());
+  out.insert(out.end(), fields.between.begin(), fields.between.end());
   PutBytes(out, "data");
-  Put32(out, static_cast<uint32_t>(spec.dataSizeField.value_or(spec.samples.size())));
-  out.insert(out.end(), spec.samples.begin(), spec.samples.end());
+  Put32(out, static_cast<uint32_t>(fields.dataSizeField.value_or(fields.samples.size())));
+  out.insert(out.end(), fields.samples.begin(), fields.samples.end());
   const uint32_t riffSize = static_cast<uint32_t>(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(riffSize >> (8 * i));
   return out;
