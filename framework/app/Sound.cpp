@@ -72,6 +72,8 @@ int CSound::ReadWave(tCStream* stream) {
 }
 
 int CSound::SetFormat(int bits, int stereo, int rate, int frames) {
+  // Voices read the format on the audio thread: they go before it changes.
+  Stop();
   m_stereo = stereo;
   m_sampleRate = rate;
   m_16Bit = bits == 16;
