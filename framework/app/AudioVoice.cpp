@@ -121,5 +121,7 @@ void CAudioVoice::OnBufferDone(void* context, int buffer) {
 
 void CAudioVoice::Close() {
   m_stopping = 1;
+  // Off the audio thread first: a refill running now still reads m_output.
+  if (m_output) m_output->Close();
   m_output.reset();
 }

@@ -11,7 +11,9 @@ WaveOutput::WaveOutput(std::shared_ptr<AudioMixer> mixer, const PcmFormat& forma
                        DoneCallback done, void* context)
     : MixerSource(std::move(mixer)), m_format(format), m_done(done), m_context(context) {}
 
-WaveOutput::~WaveOutput() { Mixer().Detach(this); }
+WaveOutput::~WaveOutput() { Close(); }
+
+void WaveOutput::Close() { Mixer().Detach(this); }
 
 bool WaveOutput::Start(float pitch) { return StartConversion(m_format, pitch); }
 

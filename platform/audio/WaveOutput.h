@@ -15,9 +15,14 @@ class WaveOutput final : public MixerSource {
   // (context, buffer index) on the audio thread, under the device lock.
   using DoneCallback = void (*)(void* context, int buffer);
 
-  // Takes the stream out of the audio thread's reach first: no callback
-  // runs once it returns, and the buffers are the caller's again.
+  // Closes first.
   ~WaveOutput() override;
+
+  // Takes the stream out of the audio thread's reach: no callback runs once
+  // it returns, and the buffers are the caller's again. Its owner closes it
+  // before letting go of it, so that a callback never finds the owner's
+  // pointer half cleared.
+  void Close();
 
   // Queues buffer 0 or 1 with length bytes (whole frames are played). The
   // memory stays the caller's and must not change until its done callback.
