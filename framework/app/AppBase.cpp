@@ -35,6 +35,7 @@ CAppBase::CAppBase() {
 }
 
 CAppBase::~CAppBase() {
+  m_audio.StopAll();
   FreeCodecTables();
   if (GetModalWindows() == &m_modalWindows) SetModalWindows(nullptr);
   if (GetAppServices() == &m_services) SetAppServices(nullptr);
@@ -128,10 +129,11 @@ int CAppBase::InitResources() {
   return m_resources.Open();
 }
 
-// The pen and sound steps join with their subsystems.
+// The pen step joins with its subsystem.
 int CAppBase::OnTick(int) {
   UpdateCustomCursor();
-  ++m_tickCount;
+  // Finished voices are freed every 256 ticks.
+  if ((++m_tickCount & 0xFF) == 0) m_audio.ReapFinished();
   tCArray<CWinWindow*>& windows = OpenWindowList();
   if (GetMainWindow() && HasPendingPaint())
     for (int i = 0; i < windows.GetCount(); ++i) windows[i]->OnPaint();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/app/AppServicesAdapter.h"
+#include "framework/app/AudioDevice.h"
 #include "framework/app/MessageHub.h"
 #include "framework/app/OpenWindowsSwitch.h"
 #include "framework/app/Timer.h"
@@ -155,6 +156,8 @@ class CAppBase : public tCCmdTarget {
                               const tCString& value) = 0;
   virtual int WriteUserDword(const tCString& key, const tCString& name, int value) = 0;
 
+  virtual CAudioDevice* GetAudioDevice() { return &m_audio; }
+
   // Extension points with fixed answers; nothing in the framework calls them.
   virtual int ReservedHook1(int64_t /*value*/) { return 0; }
   virtual int ReservedHook2(int64_t /*a*/, int64_t /*b*/, int64_t /*c*/) { return 0; }
@@ -249,6 +252,7 @@ class CAppBase : public tCCmdTarget {
   // The other windows are switched off while a file dialog runs.
   COpenWindowsSwitch m_modalWindows;
   CMessageHub m_hub;
+  CAudioDevice m_audio;
   int m_tickCount = 0;
   int m_savedSystemCursorVisible = 1;
   int m_savedCustomCursorVisible = 0;

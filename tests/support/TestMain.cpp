@@ -77,6 +77,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every application object opens the audio output: tests play into
+  // nothing unless a test chooses a driver of its own.
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
   testing::InitGoogleMock(&argc, argv);
   // Death tests fork: the watchdog thread must not be running in the child.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
