@@ -7,6 +7,7 @@
 #include "paint/LayerBase.h"
 #include "paint/PaintCellMap.h"
 
+class CImNav16;
 class CRegion;
 
 // A paint layer: a layer-stack entry that owns the paint cells of its size,
@@ -88,8 +89,37 @@ class CLayer : public CLayerBase {
 
   const tCRect& GetDirtyRect() const { return m_dirtyRect; }
 
+  // Layer records (see CLayerBase).
+  int Write(tCStream* stream, int grainDiffers, int firstLayer, CImage16* mask,
+            tCProgress* progress) override;
+  int WriteRasterCopy(tCStream* stream, int grainDiffers, int firstLayer,
+                      tCProgress* progress) override;
+  int WriteRecord(tCStream* stream) override;
+  int ReadTag(tCChunkWalker& walk, tCProgress* progress) override;
+  // The twelve items of the settings block; the canvas form carries the
+  // canvas's paper, asked of the backbone.
+  virtual int WriteSettings(tCStream* stream, int positiveDepth, int canvasForm);
+  // Chunks a derived layer adds to its content record.
+  virtual int WriteExtra(tCStream* stream, CImNav16* mask);
+
+  // The paper of files before format 3.0, which the painting reader turns
+  // into a paper layer or canvas settings.
+  struct SLegacyPaper {
+    uint32_t colour = 0;
+    float shine = 0.0f;
+    float depth = 0.0f;
+    float reflect = 0.0f;
+    float scale = 0.0f;
+    float opacity = 0.0f;
+  };
+  const SLegacyPaper& GetLegacyPaper() const { return m_legacyPaper; }
+
  private:
   int RefreshWholePreview();
+  int WriteCells(tCStream* stream, CImage16* mask, tCProgress* progress);
+  int ReadSettings(tCChunkWalker& walk);
+  int ReadChannels(tCChunkWalker& walk, tCProgress* progress);
+  int ReadGrainChunk(tCChunkWalker& walk);
 
   CPaintCellMap m_paintCells;
   float m_grainDepth = 0.5f;
@@ -97,4 +127,5 @@ class CLayer : public CLayerBase {
   CImage8* m_grainImage = nullptr;
   CImage m_preview;
   tCRect m_dirtyRect;
+  SLegacyPaper m_legacyPaper;
 };

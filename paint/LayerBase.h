@@ -9,6 +9,12 @@
 #include "framework/imaging/PixelARGB.h"
 #include "paint/LayerGroupState.h"
 
+class CImage16;
+class tCChunkWalker;
+class tCMemFile;
+class tCProgress;
+class tCStream;
+
 // An entry of a canvas's layer stack: what paint layers and the entries of
 // the group structure share. Group entries (kinds 1 to 3) are plain
 // CLayerBase objects; paint layers are CLayer, and text and sticker layers
@@ -95,6 +101,25 @@ class CLayerBase : public tCCmdTarget {
   virtual PixelARGB* GetScratchRow(int band);
   virtual int BeginContentTransform();
 
+  // Layer records: what painting files, undo bodies and the layer clipboard
+  // carry of a layer. Write gives the content record (paint layers) and the
+  // property record; the first int is not used, firstLayer marks the bottom
+  // layer of a painting file, mask (the selection) limits the cells.
+  virtual int Write(tCStream* stream, int grainDiffers, int firstLayer, CImage16* mask,
+                    tCProgress* progress);
+  // Text and sticker layers only: their cells as a paint record.
+  virtual int WriteRasterCopy(tCStream* stream, int grainDiffers, int firstLayer,
+                              tCProgress* progress);
+  // The fixed-form record of undo's property steps; it carries no cells.
+  virtual int WriteRecord(tCStream* stream);
+  // Reads one or more records from the stream's position, size bytes at
+  // most. Values out of range are clamped; a chunk that does not fit gives
+  // 17, a damaged payload 16.
+  virtual int ReadRecord(tCMemFile* stream, int64_t size, tCProgress* progress);
+  // One chunk of a record, the walk standing at its payload: 0 for a tag
+  // the layer does not know.
+  virtual int ReadTag(tCChunkWalker& walk, tCProgress* progress);
+
   // Gives bands 0 to bandCount - 1 their rows, each of at least the width,
   // new pixels cleared: 0, or 5 when memory runs out (the rows had so far
   // stay). Rows never shrink.
@@ -102,6 +127,10 @@ class CLayerBase : public tCCmdTarget {
   int GetScratchRowCount() const { return m_scratchRows.GetCount(); }
 
  protected:
+  // The property record, open or fixed form.
+  int WriteProperties(tCStream* stream, int fixed);
+  int ReadChunks(tCChunkWalker& walk, tCProgress* progress, int64_t total, int depth);
+
   // A band's row of pixels and the output row it redirected.
   struct SScratchRow {
     CMemBlockT<PixelARGB> pixels;
