@@ -7,6 +7,8 @@
 #include "framework/base/MemBlock.h"
 #include "paint/PaintCombiners.h"
 
+class CImage16;
+struct SResizeRequest;
 class CImageBase;
 class CImNav16;
 class CRegion;
@@ -96,6 +98,13 @@ class CPaintCellMap : public tCBaseObject {
   tCRect GetTransitBounds();
 
   int IsTransitUsed() const { return transitUsed; }
+
+  // The new size with the content scaled or placed unscaled at the offset: 0, 6 for a negative size, 5
+  // when memory runs out (the map stays as it was).
+  int ResizeContent(const SResizeRequest& request);
+  // Inclusive bounds of every cell with paint, under a mask of the map's
+  // size only where its value is below 0xFF00; (-1, -1, -1, -1) for none.
+  tCRect GetContentBounds(CImage16* mask);
 
   // Channel records: one field of the cells of a rectangle (0 colour,
   // 1 depth, 2 wet, 3 shine, 4 metallic), raw or run-length. The rectangle

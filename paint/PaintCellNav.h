@@ -115,6 +115,11 @@ class CPaintCellNav : public tCBaseObject {
   // Null fills with the empty cell.
   void FillCells(const CPaintCell* cell);
 
+  // Scales the source's rectangle onto this one: interpolating (linear or
+  // smoothstep weights) while a step is below two cells, averaging boxes
+  // from two on. Border cells repeat outward. 6 for an empty destination.
+  int ResampleFrom(CPaintCellNav& source, int linear);
+
  private:
   void SeekTo(int col, int row) {
     const int x = rect.left + col;

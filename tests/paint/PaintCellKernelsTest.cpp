@@ -5,6 +5,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/PaintCellNav.h"
+#include "paint/ResizeRequest.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -139,6 +140,96 @@ TEST(PaintCellBlockTransferTest, ImagesAlphaAndFillsCreateTilesOnlyForPaint) {
   EXPECT_EQ(CountTiles(map), 4);
   EXPECT_TRUE(CellAt(map, 150, 150)->IsEmpty());
   EXPECT_EQ(outPixels.GetRow(150)[150], 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintCellResamplingTest, ScalesByInterpolationBelowTwoAndBoxesFromTwo) {
+  CPaintCellMap source(6, 1);
+  for (int x = 0; x < 6; ++x) PutCell(source, x, 0, Opaque(0, uint16_t(x * 100)));
+  struct Case {
+    const char* what;
+    int width;
+    std::vector<uint16_t> depths;
+  };
+  const Case cases[] = {
+      {"scale 1", 6, {0, 100, 200, 300, 400, 500}},
+      // Column 0 repeats the border, 1 is source 0, 2 halfway.
+      {"enlarged 2", 12, {0, 0, 50, 100, 150, 200, 250, 300, 350, 400, 450, 500}},
+      {"shrunk 2", 3, {50, 250, 450}},
+      // Step 1.5 starts at source 0.5.
+      {"shrunk 1.5", 4, {50, 200, 350, 500}},
+  };
+  for (const Case& c : cases) {
+    CPaintCellMap target(c.width, 1);
+    CPaintCellNav to(&target), from(&source);
+    ASSERT_EQ(to.ResampleFrom(from, 1), 0);
+    to.ReleaseTiles();
+    for (int x = 0; x < c.width; ++x) EXPECT_EQ(CellAt(target, x, 0)->depth, c.depths[x]) << c.what << " " << x;
+  }
+  CPaintCellMap nothing;
+  CPaintCellNav none(&nothing), from(&source);
+  EXPECT_EQ(none.ResampleFrom(from, 1), 6);
+}
+
+TEST(PaintCellResamplingTest, LargeBoxesSumInSixtyFourBits) {
+  // Boxes of 300 x 300 opaque white cells: each sum of red passes 32 bits.
+  CPaintCellMap source(600, 600);
+  CPaintCellNav fill(&source);
+  const CPaintCell white = Opaque(0xFFFFFF, 0);
+  fill.FillCells(&white);
+  fill.ReleaseTiles();
+  CPaintCellMap target(2, 2);
+  CPaintCellNav to(&target), from(&source);
+  ASSERT_EQ(to.ResampleFrom(from, 0), 0);
+  to.ReleaseTiles();
+  EXPECT_EQ(CellAt(target, 1, 1)->colour, 0xFFFFFFFFu);
+}
+
+TEST(PaintCellMapResizeTest, OffsetsPlaceTheOldContent) {
+  struct Case {
+    int from, to, offset, oldCell, newCell;
+  };
+  const Case cases[] = {{100, 300, 100, 0, 100}, {100, 300, 100, 99, 199}, {300, 100, -150, 150, 0},
+                        {300, 100, -150, 249, 99}};
+  for (const Case& c : cases) {
+    CPaintCellMap map(c.from, c.from);
+    PutCell(map, c.oldCell, c.oldCell, Opaque(0x445566));
+    SResizeRequest request;
+    request.width = request.height = c.to;
+    request.offsetX = request.offsetY = c.offset;
+    ASSERT_EQ(map.ResizeContent(request), 0);
+    EXPECT_EQ(map.GetBounds(), tCRect(0, 0, c.to, c.to));
+    EXPECT_EQ(map.GetContentBounds(nullptr), tCRect(c.newCell, c.newCell, c.newCell, c.newCell))
+        << c.from << " to " << c.to << " cell " << c.oldCell;
+  }
+  CPaintCellMap map(10, 10);
+  PutCell(map, 1, 1, Opaque(1));
+  SResizeRequest away;
+  away.width = away.height = 10;
+  away.offsetX = 50;
+  away.width = 11;
+  ASSERT_EQ(map.ResizeContent(away), 0);
+  EXPECT_EQ(map.GetContentBounds(nullptr), tCRect(-1, -1, -1, -1));
+  away.width = -1;
+  EXPECT_EQ(map.ResizeContent(away), 6);
+}
+
+TEST(PaintCellMapResizeTest, ContentBoundsLeaveOutUnselectedCells) {
+  CPaintCellMap map(50, 50);
+  PutCell(map, 10, 20, Opaque(1));
+  PutCell(map, 30, 40, Opaque(2));
+  CImage16 mask(50, 50);
+  CImNav16(&mask).Fill(0xFF00);
+  EXPECT_EQ(map.GetContentBounds(&mask), tCRect(-1, -1, -1, -1));
+  const tCRect selected{0, 0, 20, 30};
+  CImNav16(&mask, &selected).Fill(0);
+  EXPECT_EQ(map.GetContentBounds(&mask), tCRect(10, 20, 10, 20));
+  EXPECT_EQ(map.GetContentBounds(nullptr), tCRect(10, 20, 30, 40));
+  CImage16 other(10, 10);
+  EXPECT_EQ(map.GetContentBounds(&other), tCRect(10, 20, 30, 40));
 }
 
 }  // namespace
