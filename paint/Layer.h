@@ -42,6 +42,12 @@ class CLayer : public CLayerBase {
   int Resize(int width, int height) override;
   // A new size makes the whole layer dirty.
   int ResizePreview(int width, int height) override;
+  // The cells scaled or placed at the request's offset; the whole layer
+  // becomes dirty.
+  int ResizePoint(const SResizeRequest& request) override;
+  // Inclusive bounds of the cells with paint, inside the mask (the
+  // selection, of the layer's size) when given; (-1, -1, -1, -1) for none.
+  virtual tCRect GetContentBounds(CImage16* mask);
   // 6 unless both are paint layers; otherwise the size, the properties, a
   // copy of the grain and of the cells, and a fresh preview.
   int CopyFrom(const CLayerBase& other) override;

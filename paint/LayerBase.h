@@ -10,6 +10,7 @@
 #include "paint/LayerGroupState.h"
 
 class CImage16;
+struct SResizeRequest;
 class tCChunkWalker;
 class tCMemFile;
 class tCProgress;
@@ -85,6 +86,9 @@ class CLayerBase : public tCCmdTarget {
   virtual int GetHeight() const;
   virtual tCPoint GetSize() const;
   virtual int Resize(int width, int height);
+  // A canvas-size change: here the size alone; layers with cells move or
+  // scale them as asked.
+  virtual int ResizePoint(const SResizeRequest& request);
   virtual int ResizePreview(int width, int height);
   // 6 when the kinds differ; otherwise the size (its failure returned) and
   // the properties, not the name, kind, offset or derived state.

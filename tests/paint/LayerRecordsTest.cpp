@@ -15,6 +15,7 @@
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
+#include "paint/ResizeRequest.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -337,6 +338,28 @@ TEST_F(LayerRecordsTest, BottomLayerGrainChunkIsTheCanvasGrainInCurrentFiles) {
     EXPECT_EQ(back.GetGrainImage() != nullptr, index != 0) << index;
   }
   SetLayerReadContext({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LayerResizePointTest, PaintLayersMoveTheirCellsAndEntriesTakeTheSize) {
+  CLayer layer;
+  layer.Resize(100, 100);
+  PutCell(*layer.GetPaintCellMap(), 0, 0, CPaintCell{0xFF000001u, 0, 0, 0});
+  SResizeRequest request;
+  request.width = 300;
+  request.height = 200;
+  request.offsetX = 100;
+  request.offsetY = 50;
+  ASSERT_EQ(layer.ResizePoint(request), 0);
+  EXPECT_EQ(layer.GetSize(), (tCPoint{300, 200}));
+  EXPECT_EQ(layer.GetContentBounds(nullptr), tCRect(100, 50, 100, 50));
+  EXPECT_EQ(layer.GetDirtyRect(), tCRect(0, 0, 300, 200));
+  CImage16 mask(300, 200);
+  CImNav16(&mask).Fill(0xFF00);
+  EXPECT_EQ(layer.GetContentBounds(&mask), tCRect(-1, -1, -1, -1));
 }
 
 }  // namespace
