@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -100,8 +101,13 @@ void LoadRow(CPaintCellNav& nav, const SRecordArea& area, int row, int channel, 
   }
 }
 
+// Records are little-endian, as is every target we build for.
+static_assert(std::endian::native == std::endian::little);
+
 void AppendValue(std::vector<uint8_t>& bytes, uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  const size_t at = bytes.size();
+  bytes.resize(at + static_cast<size_t>(width));
+  std::memcpy(bytes.data() + at, &value, static_cast<size_t>(width));
 }
 
 void EncodeRow(std::vector<uint8_t>& bytes, const uint32_t* values, int width, int channel,
@@ -154,7 +160,7 @@ class CRecordBytes {
   }
   uint32_t Take(int width) {
     uint32_t value = 0;
-    for (int i = 0; i < width; ++i) value |= uint32_t{m_bytes[m_used + i]} << (8 * i);
+    std::memcpy(&value, m_bytes.data() + m_used, static_cast<size_t>(width));
     m_used += static_cast<size_t>(width);
     return value;
   }
