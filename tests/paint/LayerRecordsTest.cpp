@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -360,6 +361,30 @@ TEST(LayerResizePointTest, PaintLayersMoveTheirCellsAndEntriesTakeTheSize) {
   CImage16 mask(300, 200);
   CImNav16(&mask).Fill(0xFF00);
   EXPECT_EQ(layer.GetContentBounds(&mask), tCRect(-1, -1, -1, -1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LayerRecordsTest, NegativeGrainDepthTravelsAsItsSizeAndAMarker) {
+  CLayer layer;
+  layer.Resize(16, 16);
+  layer.SetGrainDepth(-0.4f);
+  tCMemFile file;
+  ASSERT_EQ(layer.Write(&file, 1, 0, nullptr, nullptr), 0);
+  // The paint record's header, the settings chunk's, then items 1 to 10.
+  float depth = 0.0f;
+  file.SetPosition(12 + 12 + 40);
+  file.ReadExactValue(&depth);
+  EXPECT_EQ(depth, 0.4f);
+  file.SetPosition(12 + 12 + 8);
+  file.ReadExactValue(&depth);
+  EXPECT_EQ(depth, 0.4f);
+  const std::vector<uint8_t> bytes = Chunks::Bytes(file);
+  const uint8_t marker[] = {0x00, 0x32, 0x00, 0xFF, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker)),
+            bytes.end());
 }
 
 }  // namespace
