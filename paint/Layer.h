@@ -7,6 +7,7 @@
 #include "paint/LayerBase.h"
 #include "paint/PaintCellMap.h"
 
+class CImNav16;
 class CRegion;
 class tCProgress;
 
@@ -42,6 +43,12 @@ class CLayer : public CLayerBase {
   int Resize(int width, int height) override;
   // A new size makes the whole layer dirty.
   int ResizePreview(int width, int height) override;
+  // The cells scaled or placed at the request's offset; the whole layer
+  // becomes dirty.
+  int ResizePoint(const SResizeRequest& request) override;
+  // Inclusive bounds of the cells with paint, inside the mask (the
+  // selection, of the layer's size) when given; (-1, -1, -1, -1) for none.
+  virtual tCRect GetContentBounds(CImage16* mask);
   // 6 unless both are paint layers; otherwise the size, the properties, a
   // copy of the grain and of the cells, and a fresh preview.
   int CopyFrom(const CLayerBase& other) override;
@@ -121,8 +128,37 @@ class CLayer : public CLayerBase {
   // on a failure nothing has changed. UI thread only.
   int CompositeLayer(CLayerArray& layers, int from, int to, tCProgress* progress);
 
+  // Layer records (see CLayerBase).
+  int Write(tCStream* stream, int grainDiffers, int firstLayer, CImage16* mask,
+            tCProgress* progress) override;
+  int WriteRasterCopy(tCStream* stream, int grainDiffers, int firstLayer,
+                      tCProgress* progress) override;
+  int WriteRecord(tCStream* stream) override;
+  int ReadTag(tCChunkWalker& walk, tCProgress* progress) override;
+  // The twelve items of the settings block; the canvas form carries the
+  // canvas's paper, asked of the backbone.
+  virtual int WriteSettings(tCStream* stream, int positiveDepth, int canvasForm);
+  // Chunks a derived layer adds to its content record.
+  virtual int WriteExtra(tCStream* stream, CImNav16* mask);
+
+  // The paper of files before format 3.0, which the painting reader turns
+  // into a paper layer or canvas settings.
+  struct SLegacyPaper {
+    uint32_t colour = 0;
+    float shine = 0.0f;
+    float depth = 0.0f;
+    float reflect = 0.0f;
+    float scale = 0.0f;
+    float opacity = 0.0f;
+  };
+  const SLegacyPaper& GetLegacyPaper() const { return m_legacyPaper; }
+
  private:
   int RefreshWholePreview();
+  int WriteCells(tCStream* stream, CImage16* mask, tCProgress* progress);
+  int ReadSettings(tCChunkWalker& walk);
+  int ReadChannels(tCChunkWalker& walk, tCProgress* progress);
+  int ReadGrainChunk(tCChunkWalker& walk);
 
   CPaintCellMap m_paintCells;
   float m_grainDepth = 0.5f;
@@ -130,4 +166,5 @@ class CLayer : public CLayerBase {
   CImage8* m_grainImage = nullptr;
   CImage m_preview;
   tCRect m_dirtyRect;
+  SLegacyPaper m_legacyPaper;
 };

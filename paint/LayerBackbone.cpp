@@ -4,5 +4,7 @@ namespace {
 CLayerBackbone* gLayerBackbone = nullptr;
 }  // namespace
 
+const CImage8* CLayerBackbone::FindGrainImage(uint64_t) { return nullptr; }
+
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }

@@ -1,6 +1,9 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/base/BaseObject.h"
 
+class CImage8;
 class tCCmdTarget;
 
 // What layers need of the backbone's members that live above the paint
@@ -14,6 +17,10 @@ class CLayerBackbone : public tCBaseObject {
   // Shows or hides the overlay without ending its transform.
   virtual void SetTransformShown(int shown, int present) = 0;
   virtual void EndTransform(tCCmdTarget* target, int present) = 0;
+  // The grain image whose identity an undo record of this run carries,
+  // among the images the backbone holds; the identity is only compared,
+  // never followed. Null for one it does not hold.
+  virtual const CImage8* FindGrainImage(uint64_t identity);
 };
 
 // Null unregisters.

@@ -10,6 +10,13 @@
 #include "paint/LayerArray.h"
 #include "paint/LayerGroupState.h"
 
+class CImage16;
+struct SResizeRequest;
+class tCChunkWalker;
+class tCMemFile;
+class tCProgress;
+class tCStream;
+
 // An entry of a canvas's layer stack: what paint layers and the entries of
 // the group structure share. Group entries (kinds 1 to 3) are plain
 // CLayerBase objects; paint layers are CLayer, and text and sticker layers
@@ -80,6 +87,9 @@ class CLayerBase : public tCCmdTarget {
   virtual int GetHeight() const;
   virtual tCPoint GetSize() const;
   virtual int Resize(int width, int height);
+  // A canvas-size change: here the size alone; layers with cells move or
+  // scale them as asked.
+  virtual int ResizePoint(const SResizeRequest& request);
   virtual int ResizePreview(int width, int height);
   // 6 when the kinds differ; otherwise the size (its failure returned) and
   // the properties, not the name, kind, offset or derived state.
@@ -103,6 +113,25 @@ class CLayerBase : public tCCmdTarget {
   float GetSavedMultiplier(int band);
   virtual int BeginContentTransform();
 
+  // Layer records: what painting files, undo bodies and the layer clipboard
+  // carry of a layer. Write gives the content record (paint layers) and the
+  // property record; the first int is not used, firstLayer marks the bottom
+  // layer of a painting file, mask (the selection) limits the cells.
+  virtual int Write(tCStream* stream, int grainDiffers, int firstLayer, CImage16* mask,
+                    tCProgress* progress);
+  // Text and sticker layers only: their cells as a paint record.
+  virtual int WriteRasterCopy(tCStream* stream, int grainDiffers, int firstLayer,
+                              tCProgress* progress);
+  // The fixed-form record of undo's property steps; it carries no cells.
+  virtual int WriteRecord(tCStream* stream);
+  // Reads one or more records from the stream's position, size bytes at
+  // most. Values out of range are clamped; a chunk that does not fit gives
+  // 17, a damaged payload 16.
+  virtual int ReadRecord(tCMemFile* stream, int64_t size, tCProgress* progress);
+  // One chunk of a record, the walk standing at its payload: 0 for a tag
+  // the layer does not know.
+  virtual int ReadTag(tCChunkWalker& walk, tCProgress* progress);
+
   // Gives bands 0 to bandCount - 1 their rows, each of at least the width,
   // new pixels cleared: 0, or 5 when memory runs out (the rows had so far
   // stay). Rows never shrink.
@@ -118,6 +147,10 @@ class CLayerBase : public tCCmdTarget {
                      PixelARGB** row, float* multiplier);
 
  protected:
+  // The property record, open or fixed form.
+  int WriteProperties(tCStream* stream, int fixed);
+  int ReadChunks(tCChunkWalker& walk, tCProgress* progress, int64_t total, int depth);
+
   // A band's row of pixels and the output row it redirected.
   struct SScratchRow {
     CMemBlockT<PixelARGB> pixels;

@@ -7,10 +7,13 @@
 #include "framework/base/MemBlock.h"
 #include "paint/PaintCombiners.h"
 
+class CImage16;
+struct SResizeRequest;
 class CImageBase;
 class CImNav16;
 class CRegion;
 class CTransitTile;
+class tCStream;
 
 // The tiled store of paint cells for one rectangle of paint (a layer, or a
 // scratch copy). Tiles of 128 x 128 cells exist only where paint has been
@@ -95,6 +98,28 @@ class CPaintCellMap : public tCBaseObject {
   tCRect GetTransitBounds();
 
   int IsTransitUsed() const { return transitUsed; }
+
+  // The new size with the content scaled or placed unscaled at the offset: 0, 6 for a negative size, 5
+  // when memory runs out (the map stays as it was).
+  int ResizeContent(const SResizeRequest& request);
+  // Inclusive bounds of every cell with paint, under a mask of the map's
+  // size only where its value is below 0xFF00; (-1, -1, -1, -1) for none.
+  tCRect GetContentBounds(CImage16* mask);
+
+  // Channel records: one field of the cells of a rectangle (0 colour,
+  // 1 depth, 2 wet, 3 shine, 4 metallic), raw or run-length. The rectangle
+  // is the map, or the mask walker's rectangle clipped to it; under a mask
+  // (the selection, 0xFF00 where nothing is selected) colours lose alpha by
+  // the mask's high byte.
+  // The exact size WriteChannel will write, and whether run-length rows
+  // are the smaller (*runLength 1) or raw rows (0).
+  uint64_t MeasureChannel(CImNav16* mask, int channel, int* runLength);
+  // raw 1 writes raw rows, 0 run-length rows: 0, 6, or the stream's code.
+  int WriteChannel(tCStream* stream, CImNav16* mask, int channel, int raw);
+  // Reads one record into the map; with resize the map first takes the
+  // record's size, without the sizes must agree. 16 for a damaged record
+  // (cells read before it stay), else 0 or the stream's or sizing's code.
+  int ReadChannel(tCStream* stream, int channel, int resize);
 
   // The settings of the transit commit, copied in by the tool at stroke start.
   SPaintCombiners combiners;

@@ -8,6 +8,8 @@
 #include "paint/PaintCellTile.h"
 #include "paint/TransitTile.h"
 
+class CImNav;
+
 // Walks a rectangle of a paint-cell map row by row, crossing tile borders on
 // its own and holding at most one paint tile and one transit tile locked.
 // Callers seek at the start of every row they walk (rows 0 to height - 1,
@@ -91,6 +93,33 @@ class CPaintCellNav : public tCBaseObject {
   // empty.
   void WriteCell(const CPaintCell& value);
 
+  // Samplers at 16.16 positions in the rectangle's frame, interpolating the
+  // four cells around; outside the rectangle counts as empty, so content
+  // fades over one cell at its border. They never create tiles.
+  void SampleCell(int u, int v, CPaintCell* out);
+  void SampleColour(int u, int v, PixelARGB* out);
+
+  // Block transfers, walking this navigator's rectangle. Where a source has
+  // no tile its cells count as empty.
+  // The block of the smaller width and height, 1:1.
+  int CopyFrom(CPaintCellNav& source);
+  // Pixels become cells with no depth, wet, shine or metallic.
+  int CopyImage(CImNav& image);
+  // The image repeated; anchor 0 top-left, 1 top-right, 2 bottom-left,
+  // 3 bottom-right, 4 centred. 6 for an image without pixels.
+  int TileImage(CImNav& image, int anchor);
+  // The colours into the image; 0 where there is no tile.
+  int CopyColoursTo(CImNav& image);
+  // Every cell takes the alpha's low byte; 0 creates no tiles.
+  void SetAlpha(int alpha);
+  // Null fills with the empty cell.
+  void FillCells(const CPaintCell* cell);
+
+  // Scales the source's rectangle onto this one: interpolating (linear or
+  // smoothstep weights) while a step is below two cells, averaging boxes
+  // from two on. Border cells repeat outward. 6 for an empty destination.
+  int ResampleFrom(CPaintCellNav& source, int linear);
+
  private:
   void SeekTo(int col, int row) {
     const int x = rect.left + col;
@@ -110,6 +139,10 @@ class CPaintCellNav : public tCBaseObject {
   // not empty; null where the value is dropped. The cursor moves on.
   CPaintCell* CellForWrite(bool empty);
   void FetchPaintTile(int create, int element);
+  // Random access for the samplers: the cell at a rectangle position inside
+  // the rectangle, null over a missing tile; the tile stays locked for the
+  // next neighbour.
+  const CPaintCell* PeekCell(int col, int row);
   void FetchTransitTile(int create, int element);
   void ReleasePaintTile();
   void ReleaseTransitTile();
@@ -123,6 +156,8 @@ class CPaintCellNav : public tCBaseObject {
   CPaintCellMap* map;
   CPaintCellMap::CPaintCellTile* tile = nullptr;
   CPaintCell* cell = nullptr;
+  // The first cell of the tile PeekCell holds.
+  CPaintCell* peekBase = nullptr;
   CTransitTile* transitTile = nullptr;
   uint16_t* transitCell = nullptr;
 };

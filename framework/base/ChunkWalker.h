@@ -37,6 +37,8 @@ class tCChunkWalker {
   int64_t Size() const { return m_header.size; }
   int64_t PayloadStart() const { return m_payloadStart; }
   int64_t PayloadEnd() const { return m_payloadStart + m_header.size; }
+  // For payloads that a reader of their own consumes from the stream.
+  tCStream* GetStream() const { return m_stream; }
   // Payload bytes from the stream's position on; 0 outside the payload.
   int64_t Remaining();
 

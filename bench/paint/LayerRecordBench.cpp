@@ -1,0 +1,96 @@
+// The layer record against PNG of the same pixels, timed in one run: the
+// painting file's save and open rest on this record.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "framework/base/FileTypeList.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellNav.h"
+
+namespace {
+
+constexpr int kSide = 2048;
+
+// Gradients with a noisy half, as in a painting.
+void Paint(CImage& image) {
+  CImNav nav(&image);
+  uint32_t seed = 12345;
+  for (int y = 0; y < kSide; ++y) {
+    PixelARGB* row = nav.GetRow(y);
+    for (int x = 0; x < kSide; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t noise = x > kSide / 2 ? seed >> 28 : 0;
+      row[x] = 0xFF000000u | ((x / 8 + noise) & 0xFF) << 16 | ((y / 8) & 0xFF) << 8 |
+               ((x + y) / 16 & 0xFF);
+    }
+  }
+}
+
+double Seconds(const auto& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct SFixture {
+  CImage image{kSide, kSide};
+  CLayer layer;
+  SFixture() {
+    BuildCodecTables();
+    Paint(image);
+    layer.Resize(kSide, kSide);
+    CImNav pixels(&image);
+    CPaintCellNav(layer.GetPaintCellMap()).CopyImage(pixels);
+  }
+  ~SFixture() { FreeCodecTables(); }
+};
+
+// Counters: the record's and PNG's seconds per round and their ratio
+// (at most 0.1 wanted for writing, 1 for reading).
+void BM_LayerRecordWriteVsPngEncode(benchmark::State& state) {
+  SFixture f;
+  double record = 0, png = 0;
+  for (auto _ : state) {
+    tCProgress progress(100, tCString(), 0);
+    tCMemFile out, encoded;
+    record += Seconds([&] { f.layer.Write(&out, 1, 0, nullptr, &progress); });
+    png += Seconds(
+        [&] { SaveImageToStream(&encoded, &f.image, tCString(u"PNG"), ImageSaveOptions{}); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["record_s"] = record / n;
+  state.counters["png_s"] = png / n;
+  state.counters["ratio"] = record / png;
+}
+BENCHMARK(BM_LayerRecordWriteVsPngEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LayerRecordReadVsPngDecode(benchmark::State& state) {
+  SFixture f;
+  tCProgress progress(100, tCString(), 0);
+  tCMemFile record, encoded;
+  f.layer.Write(&record, 1, 0, nullptr, &progress);
+  SaveImageToStream(&encoded, &f.image, tCString(u"PNG"), ImageSaveOptions{});
+  double read = 0, decode = 0;
+  for (auto _ : state) {
+    CLayer back;
+    CImage decoded;
+    record.SeekToStart();
+    encoded.SeekToStart();
+    read += Seconds([&] { back.ReadRecord(&record, record.GetLength(), &progress); });
+    decode += Seconds([&] { LoadImageFromStream(&encoded, &decoded, nullptr); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["record_s"] = read / n;
+  state.counters["png_s"] = decode / n;
+  state.counters["ratio"] = read / decode;
+}
+BENCHMARK(BM_LayerRecordReadVsPngDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the painting reader tells the layers it reads: the stack index of
+// the layer being read (0 the bottom, -1 when no painting file is being
+// read: undo and the clipboard) and the file's format version. Set on the
+// UI thread around each layer record.
+struct SLayerReadContext {
+  static constexpr int kCurrentFormat = 0x00030000;
+
+  int layerIndex = -1;
+  int formatVersion = kCurrentFormat;
+
+  // From format 3.0 on, the bottom layer's plain grain chunk is the canvas's.
+  bool GrainIsCanvasGrain() const { return layerIndex == 0 && formatVersion >= kCurrentFormat; }
+};
+
+void SetLayerReadContext(const SLayerReadContext& context);
+const SLayerReadContext& GetLayerReadContext();
