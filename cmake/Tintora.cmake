@@ -25,11 +25,24 @@ if(TINTORA_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
-# tintora_library(<name> [DEPS <targets>...])
-# One static library from every source file of the calling folder.
+# The source files of the calling folder, or of the listed subfolders of it.
+function(tintora_sources out folders)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(folders)
+    list(TRANSFORM folders PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE patterns)
+    list(TRANSFORM patterns APPEND /*.cpp)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# tintora_library(<name> [FOLDERS <subfolders>...] [DEPS <targets>...])
+# One static library from every source file of the calling folder. FOLDERS
+# builds it from those subfolders instead, for the one library whose parts
+# call one another in every direction (script/).
 function(tintora_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  tintora_sources(sources "${ARG_FOLDERS}")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -40,7 +53,7 @@ function(tintora_library name)
   endif()
 endfunction()
 
-# tintora_test(<name> DEPS <targets>...)
+# tintora_test(<name> [FOLDERS <subfolders>...] DEPS <targets>...)
 # One GoogleTest executable from every test source of the calling folder. The
 # runner starts it in a few shards rather than once per test: a process per
 # test spends most of its time starting up and checking for leaks under the
@@ -48,8 +61,8 @@ endfunction()
 # scripts/test counts the tests; the watchdog in tests/support names a test
 # that hangs.
 function(tintora_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
+  tintora_sources(sources "${ARG_FOLDERS}")
   if(NOT sources)
     return()
   endif()

@@ -48,6 +48,9 @@ class tCDictionary : public tCBaseObject {
     return kResultSuccess;
   }
 
+  // Empties the dictionary without deleting what the entries point to.
+  void RemoveAll() { m_items.RemoveAll(); }
+
   int GetCount() const { return m_items.GetCount(); }
   // Read-only: changing an entry could break the order.
   const tCArray<T>& GetItems() const { return m_items; }

@@ -15,6 +15,15 @@ inline int32_t TruncateToInt(float value) {
   return static_cast<int32_t>(value);
 }
 
+// The same for a result computed in double precision, without first
+// rounding it to a float.
+inline int32_t TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483648.0) return INT32_MAX;
+  if (value <= -2147483649.0) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
 // Rounding to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2). nearbyint rounds halves to even in the default rounding
 // mode, which the program never changes.

@@ -92,6 +92,15 @@ TEST_F(IntDictionary, EmptyDictionaryFindsNothing) {
   EXPECT_EQ(dictionary.RemoveKey(1), 31);
 }
 
+TEST_F(IntDictionary, RemoveAllEmptiesAndStaysUsable) {
+  for (int key : {3, 1, 2}) ASSERT_EQ(dictionary.AddKey(key), 0);
+  dictionary.RemoveAll();
+  EXPECT_EQ(dictionary.GetCount(), 0);
+  EXPECT_EQ(dictionary.FindKey(1), -1);
+  ASSERT_EQ(dictionary.AddKey(1), 0);
+  EXPECT_EQ(Contents(), (std::vector<int>{1}));
+}
+
 TEST_F(IntDictionary, FailedGrowthReturns5AndAddsNothing) {
   ASSERT_EQ(dictionary.AddKey(4), 0);  // storage for exactly one entry
   int result;

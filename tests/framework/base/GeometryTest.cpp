@@ -121,3 +121,18 @@ TEST(TruncateToInt, TruncatesTowardZeroAndDefinesOutOfRange) {
   };
   for (const auto& c : cases) EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
 }
+
+// A double keeps the digits a float would lose (100000001 is no float).
+TEST(TruncateToInt, TruncatesADoubleWithoutRoundingItToAFloat) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int32_t expected;
+  } cases[] = {
+      {100000001.9, 100000001},     {-100000001.9, -100000001},   {2147483647.9, INT32_MAX},
+      {2147483648.0, INT32_MAX},    {-2147483648.9, INT32_MIN},   {-2147483649.0, INT32_MIN},
+      {inf, INT32_MAX},             {-inf, INT32_MIN},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
+}

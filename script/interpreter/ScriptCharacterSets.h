@@ -1,0 +1,12 @@
+#pragma once
+#include <string_view>
+
+#include "framework/base/WideString.h"
+
+// The characters that end a name anywhere in script text: in declarations,
+// operands and function heads. Every other character can be part of a name.
+inline constexpr tChar ScriptNameDelimiters[] = u" (<>=-/?~@#^&!.,;':\"\\[]{}+)*%\t\n\r";
+static_assert(std::char_traits<tChar>::length(ScriptNameDelimiters) == 32);
+
+// The white space that every reader of script text removes after what it read.
+inline constexpr tChar ScriptWhiteSpace[] = u"\t \n\r";

@@ -1,0 +1,9 @@
+#include "script/values/ScriptCallFrame.h"
+
+void ScriptCallFrame::Reset() {
+  scopes.Clear();
+  current.Reset();
+  line = 0;
+  resultSlot = nullptr;
+  resumeText.Empty();
+}
