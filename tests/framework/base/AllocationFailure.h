@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <climits>
+
 #include "framework/base/MemHooks.h"
 
 // Makes the reallocate and allocate hooks fail from the n-th call on, for as
@@ -17,11 +20,16 @@ class AllocationFailure {
     };
   }
   ~AllocationFailure() { gMemHooks = m_saved; }
+
+  // Lets every later call succeed while the hooks stay in place, for a test
+  // that must wait for other threads before the hooks go back.
+  void SucceedFromNowOn() { s_remaining = INT_MAX; }
   AllocationFailure(const AllocationFailure&) = delete;
   AllocationFailure& operator=(const AllocationFailure&) = delete;
 
  private:
   tCMemHooks m_saved;
-  static inline int s_remaining = 0;
+  // Worker threads may allocate while the test thread counts.
+  static inline std::atomic<int> s_remaining = 0;
   static inline tCMemHooks s_real{};
 };
