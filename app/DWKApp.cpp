@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "document/PsdCodecRegistration.h"
 #include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
@@ -50,11 +49,7 @@ bool IsUnsetText(const tCString& text) {
 
 }  // namespace
 
-CDWKApp::CDWKApp() {
-  SetCreatorCode(kCreatorCode);
-  // PSD pictures come and go through the document layer's codec.
-  RegisterPsdCodecWithImaging();
-}
+CDWKApp::CDWKApp() { SetCreatorCode(kCreatorCode); }
 
 int CDWKApp::InitResources() {
   tCStringTable& strings = GetResources().GetStringTable();

@@ -1,5 +1,7 @@
-#include "document/PsdCodecRegistration.h"
-
+// Hands the flat PSD codec to image import and export, which cannot reach
+// this library by themselves. Nothing calls into this file: it registers
+// the codec while the program loads, and document/CMakeLists.txt makes every
+// program that links the library keep it.
 #include "document/PsdIO.h"
 #include "framework/imaging/PsdCodecHook.h"
 
@@ -26,8 +28,9 @@ int WritePsd(tCStream* stream, CImageBase* image, int xResolution, int yResoluti
   return codec.Write(stream, image, &resolution);
 }
 
-const PsdCodecHook kPsdCodec{IsPsdStream, ReadPsd, WritePsd};
+constexpr PsdCodecHook kPsdCodec{IsPsdStream, ReadPsd, WritePsd};
 
 }  // namespace
 
-void RegisterPsdCodecWithImaging() { RegisterPsdCodec(&kPsdCodec); }
+// The symbol the linker is told to keep.
+extern "C" const bool TintoraPsdCodecRegistered = (RegisterPsdCodec(&kPsdCodec), true);

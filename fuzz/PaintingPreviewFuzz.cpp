@@ -1,21 +1,14 @@
 // Reads arbitrary bytes as a painting file's preview into a 32-bit or (option
-// bit 0) an 8-bit image, with the codecs and the PSD hand-off in place as the
-// program has them, so that previews reach every decoder. The reader must
-// answer, never crash, and never read a painting through its own preview.
+// bit 0) an 8-bit image, with the codecs and the PSD hand-off that linking
+// the document library brings, so that previews reach every decoder. The
+// reader must answer, never crash, and never read a painting through its own
+// preview.
 #include <cstddef>
 #include <cstdint>
 
-#include "document/PsdCodecRegistration.h"
-#include "framework/base/FileTypeList.h"
 #include "framework/imaging/PaintingPreview.h"
 #include "fuzz/FuzzImage.h"
 #include "fuzz/FuzzInput.h"
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  BuildCodecTables();
-  RegisterPsdCodecWithImaging();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCFuzzInput input(data, size);

@@ -4,8 +4,11 @@
 namespace platform {
 
 // The single-instance check: an exclusive lock on a file named after the
-// instance in $XDG_RUNTIME_DIR (or the temporary folder), held while the
-// object lives. A second holder, in this process or another, is refused.
+// instance in $XDG_RUNTIME_DIR, or without it in a folder of the user's own
+// below the temporary folder ("tintora-<uid>", mode 0700, its owner and mode
+// checked), held while the object lives. A second holder, in this process or
+// another, is refused; a link in place of the file, or a folder that others
+// could write into, fails.
 class InstanceLock {
  public:
   enum Outcome { kAcquired, kAlreadyHeld, kFailed };

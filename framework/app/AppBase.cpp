@@ -34,9 +34,10 @@ CAppBase::CAppBase() {
   BuildSineTable();
 }
 
+// The codec tables outlive the application object: library users and later
+// application objects of the same process keep finding their codecs.
 CAppBase::~CAppBase() {
   m_audio.StopAll();
-  FreeCodecTables();
   if (GetModalWindows() == &m_modalWindows) SetModalWindows(nullptr);
   if (GetAppServices() == &m_services) SetAppServices(nullptr);
   if (gApp == this) gApp = nullptr;

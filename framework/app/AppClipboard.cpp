@@ -2,13 +2,12 @@
 
 #include "framework/app/AppWin.h"
 #include "framework/app/ClipboardBitmap.h"
+#include "framework/app/ClipboardPicture.h"
 #include "framework/app/WinWindow.h"
-#include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
-#include "framework/imaging/ImageImport.h"
 #include "platform/Clipboard.h"
 #include "platform/TextCodec.h"
 
@@ -97,8 +96,7 @@ int CAppWin::GetClipboardImage(CImageBase* image) {
   if (platform::IsClipboardFormatAvailable(platform::kClipboardPng)) {
     if (!platform::GetClipboardData(platform::kClipboardPng, bytes)) return kResultCreateFailed;
     if (bytes.size() < kMinimumEncodedImage) return kResultHandled;
-    tCOSMemBlock block(bytes.data(), static_cast<int>(bytes.size()));
-    return LoadImageFromMemory(&block, image, nullptr);
+    return ReadClipboardPicture(bytes.data(), bytes.size(), u"PNG", image);
   }
   if (platform::IsClipboardFormatAvailable(platform::kClipboardBmp)) {
     if (!platform::GetClipboardData(platform::kClipboardBmp, bytes)) return kResultCreateFailed;

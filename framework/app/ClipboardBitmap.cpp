@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/base/MemBlock.h"
+#include "framework/app/ClipboardPicture.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
-#include "framework/imaging/ImageImport.h"
 
 namespace {
 
@@ -42,13 +41,6 @@ struct SChannel {
   int mask8;
 };
 
-// A decoder's code passes up; anything it cannot read is "no usable image".
-int Decode(const uint8_t* data, size_t size, CImageBase* image) {
-  if (size > static_cast<size_t>(INT32_MAX)) return kResultHandled;
-  tCOSMemBlock block(const_cast<unsigned char*>(data), static_cast<int>(size));
-  return LoadImageFromMemory(&block, image, nullptr);
-}
-
 void MakeOpaque(CImageBase* image) {
   uint8_t* pixels = nullptr;
   if (image->GetBitsPerElement() != 32 || image->LockAllPixels(&pixels)) return;
@@ -60,9 +52,11 @@ void MakeOpaque(CImageBase* image) {
   image->UnlockAllPixels();
 }
 
-// 32-bit plain or bit-field pixels; sizes already checked.
+// 32-bit plain or bit-field pixels; sizes already checked. The pixels are
+// written as they are, so only a 32-bit image can take them.
 int ReadPixels32(const uint8_t* dib, const uint8_t* source, int width, int height,
                  bool bottomUp, uint32_t compression, CImageBase* image) {
+  if (image->GetBitsPerElement() != 32) return kResultBadParameter;
   if (image->Resize(width, height)) return kResultHandled;
   SChannel a{24, 0xFF}, r{16, 0xFF}, g{8, 0xFF}, b{0, 0xFF};
   bool alphaFromData = false;
@@ -184,7 +178,8 @@ int ReadClipboardBitmap(const uint8_t* data, size_t size, CImageBase* image) {
   const size_t available = size - pixelOffset;
   if (compression == kCompressionJpeg || compression == kCompressionPng) {
     if (imageSize > available) return kResultHandled;
-    return Decode(pixels, imageSize, image);
+    return ReadClipboardPicture(pixels, imageSize, compression == kCompressionJpeg ? u"JPEG" : u"PNG",
+                                image);
   }
   if (w == INT32_MIN || h == INT32_MIN || w == 0 || h == 0) return kResultHandled;
   const int width = std::abs(w);
@@ -196,7 +191,7 @@ int ReadClipboardBitmap(const uint8_t* data, size_t size, CImageBase* image) {
   }
   // Palette, 16- and 24-bit and run-length bitmaps: the BMP decoder reads
   // them whole.
-  const int result = Decode(data, size, image);
+  const int result = ReadClipboardPicture(data, size, u"BMP", image);
   if (result) return result;
   if (Read32(dib + 52) == 0 || bits < 32) MakeOpaque(image);
   return 0;

@@ -18,8 +18,9 @@ class CImageBase;
 int WriteClipboardBitmap(CImageBase* image, std::vector<uint8_t>& out);
 
 // Reads a BMP file into the image: 0; 2 when the data is too short or not
-// a bitmap we read, or the image cannot be resized; a decoder's code for
-// compressed or palette bitmaps.
+// a bitmap we read, or the image cannot be resized; 6 when 32-bit pixels
+// meet an image of another depth; a decoder's code for compressed or
+// palette bitmaps.
 int ReadClipboardBitmap(const uint8_t* data, size_t size, CImageBase* image);
 
 // For a channel mask: shift and 8-bit mask so that (pixel >> shift) & mask8

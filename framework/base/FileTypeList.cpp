@@ -1,15 +1,48 @@
 #include "framework/base/FileTypeList.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string_view>
 
 #include "framework/base/Result.h"
 
-tCArray<tCFTypeEntry> ReadableCodecTable;
-tCArray<tCFTypeEntry> WritableCodecTable;
-tCArray<tCFTypeEntry> ReadWriteCodecTable;
+namespace {
+
+struct CodecTables {
+  tCArray<tCFTypeEntry> readable;
+  tCArray<tCFTypeEntry> writable;
+  tCArray<tCFTypeEntry> readWrite;
+};
+
+// Ready before any code runs and never destroyed: the application object is
+// a global of its own, and whatever order the globals die in, nothing can
+// reach the tables after they are gone.
+union ProcessLifetimeTables {
+  constexpr ProcessLifetimeTables() : tables() {}
+  ~ProcessLifetimeTables() {}
+  CodecTables tables;
+};
+
+constinit ProcessLifetimeTables gStorage;
+
+std::mutex gTablesMutex;
+// Set once the tables were built or emptied on purpose: from then on the
+// lookups use them as they are.
+std::atomic<bool> gTablesSettled{false};
+bool gTablesBuilt = false;
+
+}  // namespace
+
+constinit tCArray<tCFTypeEntry>& ReadableCodecTable = gStorage.tables.readable;
+constinit tCArray<tCFTypeEntry>& WritableCodecTable = gStorage.tables.writable;
+constinit tCArray<tCFTypeEntry>& ReadWriteCodecTable = gStorage.tables.readWrite;
 
 namespace {
+
+void EnsureCodecTables() {
+  if (!gTablesSettled.load(std::memory_order_acquire)) BuildCodecTables();
+}
 
 using View = std::u16string_view;
 
@@ -95,6 +128,7 @@ bool IsBuiltInKind(FileTypeId id, FileTypeId last = kLastBuiltInKind) { return i
 bool IsCodecId(FileTypeId id) { return id >= kFileTypeReadableCodec; }
 
 const tCFTypeEntry* FindCodecEntry(FileTypeId id) {
+  EnsureCodecTables();
   for (const CodecRange& range : kCodecRanges) {
     if (id < range.base) continue;
     const int index = id - range.base;
@@ -104,6 +138,7 @@ const tCFTypeEntry* FindCodecEntry(FileTypeId id) {
 }
 
 const tCArray<tCFTypeEntry>* CodecTableOfBase(FileTypeId id) {
+  EnsureCodecTables();
   for (const CodecRange& range : kCodecRanges)
     if (id == range.base) return range.table;
   return nullptr;
@@ -175,6 +210,7 @@ tCString Lowered(const tCString& text) {
 }
 
 FileTypeId FindFileType(const tCArray<tCFTypeEntry>& table, const tCString& extension) {
+  EnsureCodecTables();
   const View wanted = AfterFirstDot(extension.View());
   const auto matches = [wanted](View segment) {
     return SameIgnoringCase(Trim(AfterFirstDot(segment)), wanted);
@@ -225,6 +261,7 @@ tCString CommaPattern(View extensions) {
 // The patterns of an "All Image Files." item: every codec of its table, then
 // painting files for the readable kinds, then PSD.
 tCString AllImagesPatterns(FileTypeId id) {
+  EnsureCodecTables();
   const tCArray<tCFTypeEntry>& table = id == kFileTypeAllImagesReadable   ? ReadableCodecTable
                                        : id == kFileTypeAllImagesWritable ? WritableCodecTable
                                                                           : ReadWriteCodecTable;
@@ -292,7 +329,13 @@ class FilterWriter {
 
 }  // namespace
 
-int BuildCodecTables() {
+namespace {
+
+void EmptyCodecTables() {
+  for (const CodecRange& range : kCodecRanges) range.table->RemoveAll();
+}
+
+int FillCodecTables() {
   const auto codecs = platform::ImageCodecs();
   for (const platform::ImageCodecInfo& codec : codecs) {
     if (!Offers(codec, platform::kCodecDecodes)) continue;
@@ -317,8 +360,25 @@ int BuildCodecTables() {
   return 0;
 }
 
+}  // namespace
+
+int BuildCodecTables() {
+  std::lock_guard lock(gTablesMutex);
+  int result = 0;
+  if (!gTablesBuilt) {
+    EmptyCodecTables();
+    result = FillCodecTables();
+    gTablesBuilt = result == 0;
+  }
+  gTablesSettled.store(true, std::memory_order_release);
+  return result;
+}
+
 void FreeCodecTables() {
-  for (const CodecRange& range : kCodecRanges) range.table->RemoveAll();
+  std::lock_guard lock(gTablesMutex);
+  EmptyCodecTables();
+  gTablesBuilt = false;
+  gTablesSettled.store(true, std::memory_order_release);
 }
 
 int GetFileTypeInfo(FileTypeId id, tCFTypeEntry& entry) {
@@ -338,6 +398,7 @@ void NormaliseFormatName(tCString& name) {
 }
 
 int FindEncoderByName(const tCString& name, tCFTypeEntry& entry) {
+  EnsureCodecTables();
   const tCString wanted = Normalised(name);
   for (int i = 0; i < WritableCodecTable.GetCount(); ++i) {
     if (Normalised(WritableCodecTable[i].description) == wanted) {
@@ -357,6 +418,7 @@ int FindEncoderByName(const tCString& name, tCFTypeEntry& entry) {
 }
 
 int FindDecoderByName(const tCString& name, tCFTypeEntry& entry) {
+  EnsureCodecTables();
   const bool fullDescription = name.View().find(u"Image") != View::npos;
   for (int i = 0; i < ReadableCodecTable.GetCount(); ++i) {
     View description = ReadableCodecTable[i].description.View();

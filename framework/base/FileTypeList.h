@@ -62,14 +62,20 @@ struct tCFTypeEntry {
   platform::CodecClassId encoderClassId{};
 };
 
-// The platform's codecs, filled once at start-up and read-only afterwards.
-extern tCArray<tCFTypeEntry> ReadableCodecTable;
-extern tCArray<tCFTypeEntry> WritableCodecTable;
+// The platform's codecs. The lookups below fill them on their first use
+// (once, whichever thread comes first), so no start-up call is needed; they
+// are read-only afterwards and live as long as the process, never destroyed.
+extern tCArray<tCFTypeEntry>& ReadableCodecTable;
+extern tCArray<tCFTypeEntry>& WritableCodecTable;
 // Encoders whose description equals a decoder's, with both class ids.
-extern tCArray<tCFTypeEntry> ReadWriteCodecTable;
+extern tCArray<tCFTypeEntry>& ReadWriteCodecTable;
 
-// 0, or 5 when an entry cannot be added (the tables keep what was added).
+// Fills the tables unless they are filled already: 0, or 5 when an entry
+// cannot be added (the tables keep what was added; the next call tries
+// again).
 int BuildCodecTables();
+// Empties the tables; they stay empty until BuildCodecTables is called.
+// Must not run while another thread looks codecs up.
 void FreeCodecTables();
 
 // 0 with the entry filled for a built-in kind 1 to 24 (mimeType untouched) or

@@ -31,7 +31,7 @@ int Report(int code, const char16_t* detail) {
 }
 
 // The data of an 'imag' record: an int32 byte count and an encoded image
-// file, decoded into the image. The count is checked against what the file
+// file, decoded into the image; 6 when it holds no picture. The count is checked against what the file
 // still holds before any memory is taken for it.
 int LoadRecordData(CImageBase* image, tCStream* source, const LoadTexts& texts) {
   int32_t size = 0;
@@ -45,6 +45,9 @@ int LoadRecordData(CImageBase* image, tCStream* source, const LoadTexts& texts) 
       return Report(result, texts.load);
   tCMemFile encoded(&block);
   if (const int result = LoadImage(&encoded, image, nullptr)) return Report(result, texts.load);
+  // The import also takes a painting file, which may hold no picture: that
+  // is no image either.
+  if (!image->HasPixels()) return Report(kResultBadParameter, texts.load);
   return kResultSuccess;
 }
 

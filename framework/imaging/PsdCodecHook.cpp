@@ -1,12 +1,15 @@
 #include "framework/imaging/PsdCodecHook.h"
 
+#include <atomic>
+
 namespace {
 
-// Set once at start-up on the UI thread and read there afterwards.
-const PsdCodecHook* g_psdCodec = nullptr;
+// Null from the start, before any registration made while the program loads
+// can run.
+constinit std::atomic<const PsdCodecHook*> g_psdCodec{nullptr};
 
 }  // namespace
 
-void RegisterPsdCodec(const PsdCodecHook* hook) { g_psdCodec = hook; }
+void RegisterPsdCodec(const PsdCodecHook* hook) { g_psdCodec.store(hook, std::memory_order_release); }
 
-const PsdCodecHook* RegisteredPsdCodec() { return g_psdCodec; }
+const PsdCodecHook* RegisteredPsdCodec() { return g_psdCodec.load(std::memory_order_acquire); }

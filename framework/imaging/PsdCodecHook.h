@@ -4,9 +4,10 @@ class CImageBase;
 class tCStream;
 
 // The flat PSD codec belongs to the painting documents, which lie above
-// imaging; they register it here at start-up so that image import and
-// export can hand PSD data to it. Until then PSD data is not recognised and
-// cannot be written.
+// imaging; that library registers it here while the program loads (before
+// main runs, with no call from the program), so that image import and
+// export can hand PSD data to it in every program that links it. Without it
+// PSD data is not recognised and cannot be written.
 struct PsdCodecHook {
   // Non-zero when the stream holds a PSD file at its position, which is kept.
   int (*isPsdStream)(tCStream* stream);
@@ -17,6 +18,7 @@ struct PsdCodecHook {
   int (*write)(tCStream* stream, CImageBase* image, int xResolution, int yResolution);
 };
 
-// The hook must outlive its registration; null removes it.
+// The hook must outlive its registration; null removes it. Safe from any
+// thread.
 void RegisterPsdCodec(const PsdCodecHook* hook);
 const PsdCodecHook* RegisteredPsdCodec();

@@ -23,6 +23,10 @@ uint32_t CStreamer::Release() {
 
 int CStreamer::Read(void* buffer, uint32_t count, uint32_t* bytesRead) {
   if (!m_stream) return platform::kStreamOk;
+  if (m_pastEnd >= 0) {
+    if (bytesRead) *bytesRead = 0;
+    return platform::kStreamOk;
+  }
   const int64_t position = m_stream->GetPosition();
   const int64_t left = m_stream->GetLength() - position;
   const int64_t n = left < int64_t{count} ? left : int64_t{count};
@@ -41,6 +45,11 @@ int CStreamer::Read(void* buffer, uint32_t count, uint32_t* bytesRead) {
 int CStreamer::Write(const void* buffer, uint32_t count, uint32_t* bytesWritten) {
   if (!m_stream) return platform::kStreamOk;
   if (count > INT32_MAX) return platform::kStreamFailed;
+  // Only a write makes the stream reach a position past its end.
+  if (m_pastEnd >= 0) {
+    if (m_stream->SetPosition(m_pastEnd) != 0) return platform::kStreamFailed;
+    m_pastEnd = -1;
+  }
   if (m_stream->Write(buffer, static_cast<int>(count)) != 0) return platform::kStreamFailed;
   if (bytesWritten) *bytesWritten = count;
   return platform::kStreamOk;
@@ -49,13 +58,18 @@ int CStreamer::Write(const void* buffer, uint32_t count, uint32_t* bytesWritten)
 int CStreamer::Seek(int64_t move, int origin, uint64_t* newPosition) {
   if (!m_stream) return platform::kStreamOk;
   int64_t base = m_origin;
-  if (origin == platform::kStreamSeekCurrent) base = m_stream->GetPosition();
+  if (origin == platform::kStreamSeekCurrent) base = m_pastEnd >= 0 ? m_pastEnd : m_stream->GetPosition();
   else if (origin == platform::kStreamSeekEnd) base = m_stream->GetLength();
   int64_t target = 0;
-  if (base < 0 || __builtin_add_overflow(base, move, &target) || target < m_origin ||
-      m_stream->SetPosition(target) != 0)
+  if (base < 0 || __builtin_add_overflow(base, move, &target) || target < m_origin)
     return platform::kStreamInvalidFunction;
-  if (newPosition) *newPosition = static_cast<uint64_t>(m_stream->GetPosition() - m_origin);
+  // A position past the end is only remembered: moving the stream there
+  // would lengthen it (a memory stream grows to reach it), and a reader
+  // must never change what it reads.
+  const bool pastEnd = target > m_stream->GetLength();
+  if (!pastEnd && m_stream->SetPosition(target) != 0) return platform::kStreamInvalidFunction;
+  m_pastEnd = pastEnd ? target : -1;
+  if (newPosition) *newPosition = static_cast<uint64_t>(target - m_origin);
   return platform::kStreamOk;
 }
 

@@ -33,5 +33,7 @@ class CStreamer final : public platform::IStream {
   std::atomic<uint32_t> m_references{1};
   tCStream* m_stream;
   int64_t m_origin = 0;
+  // A position past the stream's end that a seek asked for, or -1.
+  int64_t m_pastEnd = -1;
   platform::StreamStat m_stat;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/codecs/CodecEntries.h"
 #include "platform/codecs/CodecSupport.h"
+#include "platform/codecs/Jpeg2000Layout.h"
 
 namespace platform {
 
@@ -18,8 +19,11 @@ constexpr uint8_t kCodestreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
 constexpr OPJ_SIZE_T kChunkBytes = 1 << 16;
 // OpenJPEG keeps each decoded sample as a 32-bit int.
 constexpr int kLibraryBytesPerSample = 4;
-// Empty code blocks cost next to nothing (a blank 4096 x 4096 picture takes
-// under 400 bytes), so no ratio to the data holds: only the byte bounds do.
+// Empty code blocks cost next to nothing: a blank 4096 x 4096 picture of
+// ours takes under 400 bytes, for about 340 MB of the library's samples and
+// our pixels, some 900 000 bytes per byte. A picture needing more than this
+// many bytes of memory per byte of data is more than the data can carry.
+constexpr int64_t kMaxMemoryPerDataByte = int64_t{1} << 20;
 constexpr int64_t kAnyRatio = kMaxDecodedBytes;
 
 struct StreamState {
@@ -134,6 +138,14 @@ bool SniffJpeg2000(const uint8_t* head, size_t size) {
 }
 
 int DecodeJpeg2000(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
+  // The headers are checked against the bytes present before the library
+  // allocates anything from them.
+  Jpeg2000Layout layout;
+  if (const int result = ReadJpeg2000Layout(stream, dataBytes, &layout)) return result;
+  const int64_t memoryPerPixel = kLibraryBytesPerSample * layout.components + 4;
+  if (static_cast<uint64_t>(layout.width * layout.height * memoryPerPixel / kMaxMemoryPerDataByte) >=
+      dataBytes)
+    return kCodecDamaged;
   const int64_t start = StreamPosition(stream);
   uint8_t head[sizeof kJp2Signature] = {};
   if (start < 0 || !ReadFully(stream, head, 4) || !SeekTo(stream, static_cast<uint64_t>(start)))
@@ -147,7 +159,9 @@ int DecodeJpeg2000(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
   SilenceCodec(codec.get());
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) return kCodecDamaged;
+  // Cut-short data is an error, not a partly blank picture.
+  if (!opj_setup_decoder(codec.get(), &parameters) || !opj_decoder_set_strict_mode(codec.get(), OPJ_TRUE))
+    return kCodecDamaged;
   opj_image_t* header = nullptr;
   const OPJ_BOOL read = opj_read_header(input.get(), codec.get(), &header);
   std::unique_ptr<opj_image_t, ImageDestroyer> decoded(header);

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/TextCodec.h"
@@ -14,12 +16,30 @@ namespace platform {
 
 namespace {
 
-std::string LockFolder() {
-  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-    const char* value = std::getenv(variable);
-    if (value && *value) return value;
-  }
-  return "/tmp";
+const char* NonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// A folder nobody else can write into or swap: a real folder (not a link)
+// of the user's, open to nobody else.
+bool IsPrivateFolder(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+         status.st_uid == getuid() && (status.st_mode & 077) == 0;
+}
+
+// $XDG_RUNTIME_DIR, the user's own by its convention; without it a folder
+// of the user's below the temporary folder, made private, since a lock file
+// of a guessable name in a shared folder could be planted by anyone.
+std::optional<std::string> LockFolder() {
+  if (const char* runtime = NonEmptyVariable("XDG_RUNTIME_DIR")) return std::string(runtime);
+  const char* temporary = NonEmptyVariable("TMPDIR");
+  const std::string folder =
+      std::string(temporary ? temporary : "/tmp") + "/tintora-" + std::to_string(getuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (!IsPrivateFolder(folder)) return std::nullopt;
+  return folder;
 }
 
 // Separators and control characters would change the folder or break the
@@ -38,9 +58,17 @@ InstanceLock::~InstanceLock() { Release(); }
 
 InstanceLock::Outcome InstanceLock::Acquire(std::u16string_view name) {
   Release();
-  const std::string path = LockFolder() + "/" + LockFileName(name);
-  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::optional<std::string> folder = LockFolder();
+  if (!folder) return kFailed;
+  const std::string path = *folder + "/" + LockFileName(name);
+  // A link in place of the file is refused, never followed.
+  const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (descriptor < 0) return kFailed;
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != getuid()) {
+    close(descriptor);
+    return kFailed;
+  }
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     close(descriptor);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "framework/app/App.h"
@@ -12,6 +14,7 @@
 #include "platform/Clipboard.h"
 #include "platform/RegistryStore.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/framework/imaging/PaintingFiles.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
@@ -169,6 +172,46 @@ TEST_F(BitmapReadTest, SizesBeyondTheDataAreRefusedBeforeAnyPixelIsRead) {
   Put32(embedded, 14 + 16, 5);
   Put32(embedded, 14 + 20, 1000);
   EXPECT_EQ(ReadClipboardBitmap(embedded.data(), embedded.size(), &image), kResultHandled);
+}
+
+TEST_F(BitmapReadTest, ThirtyTwoBitPixelsAreRefusedByImagesOfOtherDepths) {
+  CImage8 grey;
+  CImage16 grey16;
+  CImage24 colour;
+  for (CImageBase* image : std::initializer_list<CImageBase*>{&grey, &grey16, &colour}) {
+    EXPECT_EQ(ReadClipboardBitmap(bmp.data(), bmp.size(), image), kResultBadParameter)
+        << image->GetBitsPerElement();
+    EXPECT_FALSE(image->HasPixels());
+  }
+}
+
+// A painting file without a preview, which the general import reads as an
+// image without pixels.
+std::vector<uint8_t> PaintingWithoutPreview() {
+  const std::string bytes = PaintingFile("Tintora 2").bytes;
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST_F(ClipboardTest, PngDataOfAnotherKindIsNoImage) {
+  const std::vector<uint8_t> painting = PaintingWithoutPreview();
+  ASSERT_TRUE(platform::OpenClipboard(0));
+  platform::EmptyClipboard();
+  platform::SetClipboardData(platform::kClipboardPng, painting.data(), painting.size());
+  platform::CloseClipboard();
+  CImage image;
+  EXPECT_EQ(app.GetClipboardImage(&image), kResultHandled);
+  EXPECT_FALSE(image.HasPixels());
+}
+
+TEST_F(BitmapReadTest, AnEmbeddedPictureOfAnotherKindIsNoImage) {
+  const std::vector<uint8_t> painting = PaintingWithoutPreview();
+  bmp.resize(14 + 124);
+  bmp.insert(bmp.end(), painting.begin(), painting.end());
+  Put32(bmp, 14 + 16, 5);
+  Put32(bmp, 14 + 20, static_cast<uint32_t>(painting.size()));
+  CImage image;
+  EXPECT_EQ(ReadClipboardBitmap(bmp.data(), bmp.size(), &image), kResultHandled);
+  EXPECT_FALSE(image.HasPixels());
 }
 
 TEST(SplitColourMask, ShiftsAndMasks) {

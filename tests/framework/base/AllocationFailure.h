@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <climits>
 
 #include "framework/base/MemHooks.h"
 
@@ -20,11 +21,16 @@ class AllocationFailure {
     };
   }
   ~AllocationFailure() { gMemHooks = m_saved; }
+
+  // Lets every later call succeed while the hooks stay in place, for a test
+  // that must wait for other threads before the hooks go back.
+  void SucceedFromNowOn() { s_remaining = INT_MAX; }
   AllocationFailure(const AllocationFailure&) = delete;
   AllocationFailure& operator=(const AllocationFailure&) = delete;
 
  private:
   tCMemHooks m_saved;
+  // Worker threads may allocate while the test thread counts.
   static inline std::atomic<int> s_remaining = 0;
   static inline tCMemHooks s_real{};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/framework/base/AllocationFailure.h"
@@ -14,12 +15,15 @@ constexpr int kJpegCode = 0x4A504547;  // 'JPEG'
 constexpr int kPsdCode = 0x38425053;   // '8BPS'
 constexpr int kUnknownCode = 0x3F3F3F3F;
 
-// Every test starts and ends with empty codec tables; a test fills them
-// either from the platform or with codecs of its own.
+// Every test starts with empty codec tables and fills them either from the
+// platform or with codecs of its own; the platform's are back afterwards.
 class FileTypeListTest : public ::testing::Test {
  protected:
   void SetUp() override { FreeCodecTables(); }
-  void TearDown() override { FreeCodecTables(); }
+  void TearDown() override {
+    FreeCodecTables();
+    BuildCodecTables();
+  }
 
   static FileTypeId AddCodec(tCArray<tCFTypeEntry>& table, FileTypeId base, const tChar* description,
                              const tChar* extensions, const tChar* mimeType = u"") {
@@ -122,6 +126,26 @@ TEST_F(FileTypeListTest, CodecTablesKeepWhatWasAddedWhenMemoryRunsOut) {
     ASSERT_LT(allowed, 1000);
   }
   EXPECT_EQ(ReadWriteCodecTable.GetCount(), static_cast<int>(platform::ImageCodecs().size()) - 1);
+}
+
+// Nobody builds the tables here: the first lookups, made by several threads
+// at once, fill them exactly once (ctest runs each test in a process of its
+// own).
+TEST(CodecTables, TheFirstLookupsFromSeveralThreadsFillThemOnce) {
+  const FileTypeId png = kFileTypeReadableCodec + 4;
+  ASSERT_EQ(tCString(platform::ImageCodecs()[4].formatDescription), u"PNG");
+  std::vector<FileTypeId> found(8, kFileTypeNone);
+  {
+    std::vector<std::jthread> threads;
+    for (FileTypeId& id : found) threads.emplace_back([&id] { id = FindFileTypeForReading(u"png"); });
+  }
+  for (const FileTypeId id : found) EXPECT_EQ(id, png);
+  const int codecs = static_cast<int>(platform::ImageCodecs().size());
+  EXPECT_EQ(ReadableCodecTable.GetCount(), codecs);
+  EXPECT_EQ(WritableCodecTable.GetCount(), codecs - 1);
+  // An explicit build on top adds nothing twice.
+  EXPECT_EQ(BuildCodecTables(), 0);
+  EXPECT_EQ(ReadableCodecTable.GetCount(), codecs);
 }
 
 TEST_F(FileTypeListTest, TypeCodeForExtension) {

@@ -283,6 +283,18 @@ TEST(StreamerTest, SeesTheStreamFromItsOrigin) {
   EXPECT_EQ(streamer.Write("ab", 2, &got), platform::kStreamOk);
   EXPECT_EQ(stream.GetLength(), 12);
 
+  // A seek past the end leaves the stream as it was until something is
+  // written there: reading, a memory stream does not grow.
+  EXPECT_EQ(streamer.Seek(100, platform::kStreamSeekSet, &position), platform::kStreamOk);
+  EXPECT_EQ(position, 100u);
+  EXPECT_EQ(streamer.Read(bytes, 8, &got), platform::kStreamOk);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(streamer.Seek(2, platform::kStreamSeekCurrent, &position), platform::kStreamOk);
+  EXPECT_EQ(position, 102u);
+  EXPECT_EQ(stream.GetLength(), 12);
+  EXPECT_EQ(streamer.Write("c", 1, &got), platform::kStreamOk);
+  EXPECT_EQ(stream.GetLength(), 4 + 102 + 1);
+
   auto* shared = new CStreamer(&stream);  // deleted by its last release
   EXPECT_EQ(shared->AddRef(), 2u);
   EXPECT_EQ(shared->Release(), 1u);

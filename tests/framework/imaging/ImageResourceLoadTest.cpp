@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageResourceLoad.h"
+#include "tests/framework/imaging/PaintingFiles.h"
 #include "tests/framework/imaging/PixelRows.h"
 #include "tests/framework/imaging/ResourceFileFixture.h"
 
@@ -17,6 +18,8 @@ class ImageResourceLoadTest : public ResourceFileTest {
   void SetUp() override {
     ResourceFileTest::SetUp();
     AddImageRecord(7, u"Dot", EncodePng(picture));
+    // A painting file without a preview: the import reads it without a picture.
+    AddImageRecord(10, u"Painting", PaintingFile("Tintora 2").bytes);
     // A count that promises more than the record holds, and a cut count.
     std::string overlong(4, '\0');
     overlong[0] = 0x7F;
@@ -58,6 +61,7 @@ TEST_F(ImageResourceLoadTest, DamagedRecordsAreReportedAndYieldNothing) {
   } cases[] = {
       {8, kResultReadWriteFailed, u"Image failed to load from resources."},
       {9, kResultReadWriteFailed, u"Image load size failed."},
+      {10, kResultBadParameter, u"Image failed to load from resources."},
   };
   for (const Case& c : cases) {
     boxes.boxes.clear();

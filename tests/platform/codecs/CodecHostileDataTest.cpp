@@ -118,6 +118,86 @@ TEST(CodecHostileDataTest, SidesBeyondTheBoundsOrTheDataAreRefusedBeforeAllocati
   EXPECT_NE(DecodeBytes(bmp), kCodecOk);
 }
 
+void PutBe16(Bytes& b, uint32_t v) {
+  b.push_back(static_cast<uint8_t>(v >> 8));
+  b.push_back(static_cast<uint8_t>(v));
+}
+
+// A grey JPEG 2000 codestream whose headers claim the sides, split into
+// square tiles, five decompositions with precincts of 2^precinct samples
+// (15: the default), and one tile-part for each present tile: an empty
+// packet, or a part claiming more bytes than follow.
+struct Codestream {
+  uint32_t width = 64, height = 64, tileSide = 64;
+  int precinct = 15;
+  uint32_t tilesPresent = 1;
+  bool lastPartCutShort = false;
+
+  Bytes Build() const {
+    Bytes b = Of({0xFF, 0x4F, 0xFF, 0x51});
+    PutBe16(b, 41);
+    PutBe16(b, 0);
+    for (uint32_t v : {width, height, 0u, 0u, tileSide, tileSide, 0u, 0u}) PutBe32(b, v);
+    PutBe16(b, 1);
+    for (int v : {7, 1, 1}) b.push_back(static_cast<uint8_t>(v));
+    const bool ownPrecincts = precinct != 15;
+    PutBe16(b, 0xFF52);
+    PutBe16(b, ownPrecincts ? 18 : 12);
+    for (int v : {ownPrecincts ? 1 : 0, 0, 0, 1, 0, 5, 4, 4, 0, 1}) b.push_back(static_cast<uint8_t>(v));
+    if (ownPrecincts)
+      for (int r = 0; r < 6; ++r) b.push_back(static_cast<uint8_t>(precinct << 4 | precinct));
+    PutBe16(b, 0xFF5C);
+    PutBe16(b, 19);
+    b.push_back(0x40);
+    for (int band = 0; band < 16; ++band) b.push_back(static_cast<uint8_t>(9 << 3));
+    for (uint32_t tile = 0; tile < tilesPresent; ++tile) {
+      const bool cut = lastPartCutShort && tile + 1 == tilesPresent;
+      PutBe16(b, 0xFF90);
+      PutBe16(b, 10);
+      PutBe16(b, tile);
+      PutBe32(b, cut ? 1000 : 15);
+      b.push_back(0);
+      b.push_back(1);
+      PutBe16(b, 0xFF93);
+      b.push_back(0);
+    }
+    PutBe16(b, 0xFFD9);
+    return b;
+  }
+};
+
+TEST(CodecHostileDataTest, Jpeg2000HeadersMustFitTheBytesPresent) {
+  // Complete, but 2 GB of samples from about a hundred bytes.
+  EXPECT_EQ(DecodeBytes(Codestream{23170, 23170, 23170}.Build()), kCodecDamaged);
+  // The same with its only tile-part cut short.
+  Codestream cut{23170, 23170, 23170};
+  cut.lastPartCutShort = true;
+  EXPECT_EQ(DecodeBytes(cut.Build()), kCodecDamaged);
+  // Four tiles of 32 declared, three present.
+  Codestream missing{64, 64, 32};
+  missing.tilesPresent = 3;
+  EXPECT_EQ(DecodeBytes(missing.Build()), kCodecDamaged);
+  // Precincts of 2 x 2 samples: far more packets than bytes.
+  Codestream precincts{2048, 2048, 2048};
+  precincts.precinct = 1;
+  EXPECT_EQ(DecodeBytes(precincts.Build()), kCodecDamaged);
+  // A small picture laid out the same way stays readable.
+  Codestream fits{64, 64, 32};
+  fits.tilesPresent = 4;
+  EXPECT_EQ(DecodeBytes(fits.Build()), kCodecOk);
+}
+
+// Blank pictures are the most compressed ones; ours read back (the bound
+// leaves room for them up to 4096 x 4096).
+TEST(CodecHostileDataTest, OurOwnBlankJpeg2000PicturesReadBack) {
+  std::vector<uint8_t> pixels(size_t{2048} * 2048 * 4, 0);
+  const PixelRows rows{pixels.data(), 2048, 2048, 2048 * 4, PixelFormat::kArgb32, 0, 0};
+  MemoryStream out;
+  ASSERT_EQ(EncodeImage(&out, ImageCodecs()[5].classId, rows, {}), kCodecOk);
+  EXPECT_LT(out.Bytes().size(), 400u);
+  EXPECT_EQ(DecodeBytes(out.Bytes()), kCodecOk);
+}
+
 TEST(CodecHostileDataTest, IconEntriesPointingOutsideTheFileAreDamaged) {
   Bytes ico = Of({0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0, 0, 22, 0, 0, 0});
   ico.resize(40, 0);

@@ -50,20 +50,22 @@ class ChildProcess {
     const int error = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error) m_pid = -1;
+    m_exitCode = -1;
     return m_pid > 0;
   }
 
   // The exit code, or -1 when the program did not end in time (it is then
-  // killed) or ended by a signal.
+  // killed) or ended by a signal. A program that IsRunning already saw end
+  // answers at once.
   int Wait(std::chrono::milliseconds limit) {
-    if (m_pid <= 0) return -1;
+    if (m_pid <= 0) return m_exitCode;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
       int status = 0;
       const pid_t done = waitpid(m_pid, &status, WNOHANG);
       if (done == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        Ended(status);
+        return m_exitCode;
       }
       if (std::chrono::steady_clock::now() >= deadline) {
         Kill();
@@ -77,7 +79,7 @@ class ChildProcess {
     if (m_pid <= 0) return false;
     int status = 0;
     if (waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
-    m_pid = -1;
+    Ended(status);
     return false;
   }
 
@@ -89,10 +91,17 @@ class ChildProcess {
     int status = 0;
     waitpid(m_pid, &status, 0);
     m_pid = -1;
+    m_exitCode = -1;
   }
 
  private:
+  void Ended(int status) {
+    m_pid = -1;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
   pid_t m_pid = -1;
+  int m_exitCode = -1;
 };
 
 // Runs a program to its end within the limit; its exit code, or -1.

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/platform/FileContent.h"
+#include "tests/platform/gtk/CloseRequest.h"
 #include "tests/platform/gtk/ChildProcess.h"
 #include "tests/platform/gtk/XwdImage.h"
 
@@ -253,6 +254,56 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(m_window.IsRunning()) << "the program ended after a click and a key";
 #endif
+}
+
+// The program as the README's run command builds it: the sanitizer build
+// does not show faults of the optimised one's start and end.
+const char* OptimisedProgram() {
+  const char* program = std::getenv("TINTORA_OPTIMISED_PROGRAM");
+  return program && *program ? program : nullptr;
+}
+
+TEST_F(GtkSmokeTest, TheOptimisedProgramEndsCleanlyWhenItsWindowIsClosed) {
+  const char* program = OptimisedProgram();
+  if (!program) GTEST_SKIP() << "TINTORA_OPTIMISED_PROGRAM is not set (scripts/test sets it)";
+  ASSERT_TRUE(m_window.Start({program}, Environment()));
+  const std::string pid = std::to_string(m_window.GetPid());
+  std::string window;
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithAFailure) {
+  const char* program = OptimisedProgram();
+  if (!program) GTEST_SKIP() << "TINTORA_OPTIMISED_PROGRAM is not set (scripts/test sets it)";
+  const std::filesystem::path empty = m_folder / "no-resources";
+  std::filesystem::create_directories(empty);
+  std::vector<std::string> environment = Environment();
+  environment.push_back("TINTORA_HOME=" + empty.string());
+  ASSERT_TRUE(m_window.Start({program}, environment));
+  // Every error box is answered as a user would, until the program ends.
+  int boxes = 0;
+  Eventually(
+      [&] {
+        const std::string found =
+            ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Error\\.$"});
+        const std::string box = found.substr(0, found.find('\n'));
+        if (!box.empty() && Tool({"xdotool", "windowfocus", "--sync", box}) == 0 &&
+            Tool({"xdotool", "key", "--window", box, "Return"}) == 0)
+          ++boxes;
+        return !m_window.IsRunning();
+      },
+      60s);
+  EXPECT_GE(boxes, 1) << "no error box was shown";
+  EXPECT_EQ(m_window.Wait(kToolLimit), 24);
 }
 
 }  // namespace

@@ -1,0 +1,237 @@
+// Writes starting inputs for the fuzz targets into <folder>/<target>/, made
+// by the project's own encoders and writers:
+//   FuzzSeeds <folder>
+// Targets that read through tCFuzzInput get their options byte in front.
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/PsdIO.h"
+#include "framework/app/ClipboardBitmap.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/ResourceFileWriter.h"
+#include "framework/base/ResourceObject.h"
+#include "framework/imaging/Gradient.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/Noise.h"
+#include "platform/CodecTable.h"
+#include "platform/RegistryStore.h"
+#include "platform/codecs/ImageCodecs.h"
+#include "platform/codecs/MemoryStream.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::filesystem::path gFolder;
+
+void Put(const std::string& target, const std::string& name, const Bytes& bytes,
+         int options = -1) {
+  const std::filesystem::path folder = gFolder / target;
+  std::filesystem::create_directories(folder);
+  std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+  if (options >= 0) file.put(static_cast<char>(options));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes BytesOf(tCMemFile& file) {
+  return Bytes(file.GetData(), file.GetData() + file.GetDataSize());
+}
+
+Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A small picture with a little of everything: colours, partial and zero
+// alpha, and a second row unlike the first.
+constexpr int kWidth = 7;
+constexpr int kHeight = 5;
+
+uint32_t PixelAt(int x, int y) {
+  const uint32_t alpha = x == 0 ? 0 : x == 1 ? 0x80 : 0xFF;
+  return alpha << 24 | static_cast<uint32_t>(x * 36) << 16 | static_cast<uint32_t>(y * 60) << 8 |
+         static_cast<uint32_t>((x + y) * 20);
+}
+
+void FillPicture(CImage& image) {
+  uint8_t* pixels = nullptr;
+  if (image.LockAllPixels(&pixels)) return;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      reinterpret_cast<uint32_t*>(pixels)[y * image.GetPitchElements() + x] = PixelAt(x, y);
+  image.UnlockAllPixels();
+}
+
+struct Encoded {
+  std::string name;
+  Bytes bytes;
+};
+
+// Every encoder of ours on the picture in colour, 8-bit grey and 16-bit grey.
+std::vector<Encoded> EncodeWithEveryCodec(const std::string& codecName) {
+  std::vector<uint32_t> colour(kWidth * kHeight);
+  std::vector<uint8_t> grey(kWidth * kHeight);
+  std::vector<uint16_t> grey16(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      colour[y * kWidth + x] = PixelAt(x, y);
+      grey[y * kWidth + x] = static_cast<uint8_t>(x * 36 + y);
+      grey16[y * kWidth + x] = static_cast<uint16_t>(x * 9000 + y * 7);
+    }
+  using platform::PixelFormat;
+  const struct {
+    const char* name;
+    const void* pixels;
+    PixelFormat format;
+    int bytes;
+    platform::EncodeOptions options;
+  } kinds[] = {{"colour", colour.data(), PixelFormat::kArgb32, 4, {}},
+               {"lossy", colour.data(), PixelFormat::kArgb32, 4, {50, 0}},
+               {"grey", grey.data(), PixelFormat::kGrey8, 1, {}},
+               {"grey16", grey16.data(), PixelFormat::kGrey16, 2, {-1, 16}}};
+  std::vector<Encoded> files;
+  for (const platform::ImageCodecInfo& codec : platform::ImageCodecs()) {
+    if (std::u16string(codec.formatDescription) != std::u16string(codecName.begin(), codecName.end()))
+      continue;
+    for (const auto& kind : kinds) {
+      const platform::PixelRows rows{static_cast<const uint8_t*>(kind.pixels), kWidth, kHeight,
+                                     kWidth * kind.bytes, kind.format, 96, 96};
+      platform::MemoryStream out;
+      if (platform::EncodeImage(&out, codec.classId, rows, kind.options) == 0)
+        files.push_back({kind.name, out.Bytes()});
+    }
+  }
+  return files;
+}
+
+// A painting file whose larger preview is the given file.
+Bytes PaintingWithPreview(const Bytes& preview) {
+  std::string bytes = "Brackwel Works Project file. \r\nTintora 2\r\n";
+  const auto value = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  value(0x00030000u);
+  value(0xFF003B00u);
+  const int64_t size = static_cast<int64_t>(preview.size());
+  bytes.append(reinterpret_cast<const char*>(&size), 8);
+  bytes.append(preview.begin(), preview.end());
+  return BytesOf(bytes);
+}
+
+// A resource file with an image record and a list naming that image, both
+// of id 7, the image first so that the targets' ids hit it.
+Bytes ResourceFile(const Bytes& png) {
+  tCMemFile file;
+  tCResourceFileWriter writer(&file);
+  Bytes image(4);
+  const int32_t size = static_cast<int32_t>(png.size());
+  std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, image.begin());
+  image.insert(image.end(), png.begin(), png.end());
+  writer.WriteRecord(kResourceTypeImage, 7, u"a", image.data(), static_cast<int>(image.size()));
+  // Not exclusive, one entry named "a".
+  const uint8_t list[] = {0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, '\r', 0, '\n', 0};
+  writer.WriteRecord(kResourceTypeImageList, 7, u"list", list, sizeof list);
+  writer.WriteRecord(kResourceTypeImageList8, 7, u"list8", list, sizeof list);
+  writer.WriteVersion(3);
+  return BytesOf(file);
+}
+
+void CodecSeeds() {
+  const std::pair<const char*, const char*> codecs[] = {
+      {"BMP", "BmpDecodeFuzz"}, {"JPEG", "JpegDecodeFuzz"},         {"GIF", "GifDecodeFuzz"},
+      {"TIFF", "TiffDecodeFuzz"}, {"PNG", "PngDecodeFuzz"}, {"JPEG2000", "Jpeg2000DecodeFuzz"}};
+  for (const auto& [codec, target] : codecs)
+    for (const Encoded& file : EncodeWithEveryCodec(codec)) {
+      Put(target, file.name, file.bytes);
+      Put("ImageSniffFuzz", std::string(codec) + "-" + file.name, file.bytes, 0);
+      Put("ImageSniffFuzz", std::string(codec) + "-" + file.name + "-8", file.bytes, 1);
+    }
+}
+
+void DocumentSeeds(const Bytes& png) {
+  CImage picture(kWidth, kHeight);
+  FillPicture(picture);
+  tCMemFile psd;
+  tCPsdIO codec;
+  codec.Write(&psd, &picture, nullptr);
+  const Bytes psdBytes = BytesOf(psd);
+  Put("PsdReadFuzz", "colour", psdBytes, 0);
+  Put("PsdReadFuzz", "colour-8", psdBytes, 1);
+  Put("ImageSniffFuzz", "psd", psdBytes, 0);
+  for (const auto& [name, preview] : {std::pair{"png", png}, std::pair{"psd", psdBytes}}) {
+    Put("PaintingPreviewFuzz", name, PaintingWithPreview(preview), 0);
+    Put("ImageSniffFuzz", std::string("painting-") + name, PaintingWithPreview(preview), 0);
+  }
+}
+
+void ClipboardSeeds(const Bytes& png) {
+  CImage picture(kWidth, kHeight);
+  FillPicture(picture);
+  Bytes bitmap;
+  WriteClipboardBitmap(&picture, bitmap);
+  Put("ClipboardBitmapFuzz", "bitfields", bitmap, 0);
+  for (const Encoded& file : EncodeWithEveryCodec("BMP")) Put("ClipboardBitmapFuzz", file.name, file.bytes, 0);
+  // Options bits 1 and 2: PNG, bitmap, UTF-8 text, plain text.
+  Put("ClipboardFuzz", "png", png, 0);
+  Put("ClipboardFuzz", "bitmap", bitmap, 2);
+  Put("ClipboardFuzz", "utf8", BytesOf("Gr\xC3\xBC\xC3\x9F \xE2\x98\xBA"), 4);
+  Put("ClipboardFuzz", "text", BytesOf("caf\xE9"), 6);
+}
+
+void ResourceSeeds(const Bytes& png) {
+  const Bytes resources = ResourceFile(png);
+  // Options: bit 0 the directory, bits 1 and 2 image, 8-bit image, lists.
+  for (int options : {0, 1, 2, 4, 5, 6}) Put("ImageResourceFuzz", "file" + std::to_string(options), resources, options);
+  for (int options : {0, 1, 2}) Put("ResourceSeekFuzz", "file" + std::to_string(options), resources, options);
+  Put("DiskStreamFuzz", "resources", resources, 0);
+
+  CNoise noise;
+  tCMemFile noiseRecord;
+  noise.WriteRecord(&noiseRecord);
+  Put("NoiseRecordFuzz", "noise", BytesOf(noiseRecord), 0);
+  CGradient gradient(0x80FF0000u, 0xFF0000FFu);
+  tCMemFile gradientRecord;
+  gradient.WriteToStream(&gradientRecord);
+  Put("NoiseRecordFuzz", "gradient", BytesOf(gradientRecord), 1);
+}
+
+void PlatformSeeds() {
+  // The registry as the program writes it, in a folder of the seeds' own.
+  const std::filesystem::path config = gFolder / "registry-config";
+  std::filesystem::create_directories(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  using platform::RegistryRoot;
+  platform::WriteRegistryValue(RegistryRoot::kUser, u"Software\\Tintora", u"Name",
+                               {platform::kRegistryText, u"tab\there \u00e9", 0});
+  platform::WriteRegistryValue(RegistryRoot::kUser, u"Software\\Tintora\\Sizes", u"Width",
+                               {platform::kRegistryNumber, u"", 1024});
+  std::ifstream stored(platform::RegistryFilePath(RegistryRoot::kUser), std::ios::binary);
+  Put("RegistryFileFuzz", "user", Bytes(std::istreambuf_iterator<char>(stored), {}));
+
+  Put("UserDirsFuzz", "dirs",
+      BytesOf("# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+              "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"Docs\\\"\"\nXDG_PICTURES_DIR=\"/srv/art\"\n"));
+  Put("DroppedUrisFuzz", "uris",
+      BytesOf("file:///tmp/a%20b.png\nfile://localhost/home/u/caf%C3%A9.ptg\n"
+              "http://example.invalid/x.png\nfile:///\n"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    return 2;
+  }
+  gFolder = argv[1];
+  CodecSeeds();
+  const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
+  DocumentSeeds(png);
+  ClipboardSeeds(png);
+  ResourceSeeds(png);
+  PlatformSeeds();
+  return 0;
+}
