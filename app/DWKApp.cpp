@@ -35,6 +35,8 @@ constexpr int kFailureTitleBase = 1010000;
 // The pen-input announcements to the backbone: Tablet PC input, Wintab.
 constexpr uint32_t kMessageTabletPcInput = 0xFF001065;
 constexpr uint32_t kMessageWintabInput = 0xFF001066;
+// Asks the backbone to start a stroke from the pen.
+constexpr uint32_t kMessageStartPenStroke = 0xFF000017;
 
 int LoadImmutableStrings(tCStringTable& strings) {
   tCFile file;
@@ -104,6 +106,14 @@ int CDWKApp::PostInit() {
   SendToBackbone(kMessageTabletPcInput, this, 0);
   SendToBackbone(kMessageWintabInput, this, 0);
   return result;
+}
+
+int CDWKApp::HookMessage(const platform::Message* message) {
+  if (message->message == platform::kMessagePenPress && message->wParam == 1 &&
+      !GetTopBackdrop()) {
+    SendToBackbone(kMessageStartPenStroke, this, 0);
+  }
+  return 0;
 }
 
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths) {

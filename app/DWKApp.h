@@ -4,9 +4,9 @@
 #include "framework/base/WideString.h"
 
 // The painting program's application object: it fills the framework's
-// start-up steps with the program's own resources and interface. The pen
-// hook, quitting, termination and the opening of dropped files arrive with
-// the document and tool hub they hand their work to.
+// start-up steps with the program's own resources and interface. Quitting,
+// termination and the opening of dropped files arrive with the document and
+// tool hub they hand their work to.
 class CDWKApp : public CApp {
  public:
   // The painting file's creator code.
@@ -33,6 +33,10 @@ class CDWKApp : public CApp {
   // The framework's step, then the pen-input methods are announced to the
   // backbone.
   int PostInit() override;
+  // A stylus or ink pen going down (the pen-press message with wParam 1)
+  // starts a stroke: the backbone is told, unless a modal dialog is open.
+  // Whichever window the message names. Always 0: the loop goes on.
+  int HookMessage(const platform::Message* message) override;
 };
 
 // The paths to open from the program's arguments: every non-empty one, none

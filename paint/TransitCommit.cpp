@@ -64,7 +64,8 @@ int CPaintCellMap::CommitWeight(uint32_t coverage) const {
 
 int CPaintCellMap::CommitTransit(uint32_t colour, int shine, int metallic, int keepAlpha) {
   if (strokeOpacity > 0.0f) {
-    const uint32_t shineLevel = static_cast<uint32_t>(std::clamp(shine, 0, 255)) & 0xFEu;
+    // An odd level is cut to even after the step toward it, not before.
+    const uint32_t shineLevel = static_cast<uint32_t>(std::clamp(shine, 0, 255));
     const uint32_t metallicLevel = static_cast<uint32_t>(std::clamp(metallic, 0, 255));
     for (int i = 0; i < transitTiles.GetSize(); ++i) {
       CTransitTile* transit = transitTiles.GetBuffer()[i];

@@ -47,10 +47,11 @@ float CTimeStep::GetValue() {
   if (m_easing == kEasingSettle) elapsed *= kSettleTimeScale;
   float step = std::fabs(m_increment);
   if (!(m_target > m_current)) step = -step;
-  // Whole steps only; kept in floating point so that a tiny interval
-  // cannot overflow an integer.
-  const double steps = std::trunc(static_cast<double>(elapsed) / m_interval);
-  const float v = static_cast<float>(steps * step + m_start);
+  // Whole steps, counted in single precision: 3 ms at an interval of 0.1
+  // are 30 steps, where a wider quotient would give 29. Kept in floating
+  // point so that a tiny interval cannot overflow an integer.
+  const float steps = std::trunc(elapsed / m_interval);
+  const float v = steps * step + m_start;
   m_current = v;
   if ((step >= 0 && v >= m_target) || (step < 0 && v <= m_target)) {
     m_running = 0;

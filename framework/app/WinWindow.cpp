@@ -104,8 +104,8 @@ bool CWinWindow::CreatePlaced(int flags, float width, float height, float x, flo
   }
   const tCPoint size = placed.Size();
   if (!MakePlatformWindow(size.x, size.y, className, frame)) return false;
-  // The scroll messages that the Parts' hidden scroll bars produced come
-  // from the backends directly.
+  // Scroll messages come from the backends directly, so the window needs
+  // no hidden scroll bars to produce them.
   if (!FinishCreation()) return false;
   ApplyPlacement(flags, width, height, &position, false);
   SetBufferSize(m_width, m_height);

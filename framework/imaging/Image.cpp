@@ -24,6 +24,8 @@ CImageBase::CImageBase(int option) : tCResourceObject(kResourceTypeImage), m_dib
 CImageBase::~CImageBase() { CImageBase::FreePixels(); }
 
 void CImageBase::FreePixels() {
+  // The context draws into the buffer, so it goes first.
+  ReleaseMemoryDC();
   if (!m_borrowedPixels) FreePixelBuffer(m_pixels);
   m_pixels = nullptr;
   m_borrowedPixels = 0;

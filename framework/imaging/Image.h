@@ -14,6 +14,9 @@ template <class Form, class Nav>
 struct RunLengthImageForm;
 class tCResourceDirectory;
 class tCStream;
+namespace platform {
+struct DeviceContext;
+}
 
 // A rectangle of equally sized elements (8, 16, 24, 32 or 64 bits). Pixels
 // are reached only through a lock (a navigator or CImLocker), never through
@@ -59,6 +62,14 @@ class CImageBase : public tCResourceObject {
   virtual int Allocate(int width, int height);
   virtual int AllocateDib(int width, int height);
 
+  // A drawing context over the image's own pixels (for copying them to a
+  // window or a printer), made on first use and kept until ReleaseMemoryDC
+  // or until the pixels are freed or reallocated. Null when the image has
+  // no plain pixels, for 24- and 64-bit elements and for rows that are not
+  // a whole number of 4-byte words.
+  platform::DeviceContext* GetMemoryDC();
+  void ReleaseMemoryDC();
+
   tCRect GetBounds() const { return {0, 0, m_width, m_height}; }
   // Navigators add the origin to every rectangle they are given, so that a
   // widget drawn into a window image can use its own coordinates.
@@ -99,6 +110,7 @@ class CImageBase : public tCResourceObject {
   int m_pitchBytes = 0;
   int m_pitchElements = 0;
   int m_bytesPerElement = 0;
+  platform::DeviceContext* m_memoryDC = nullptr;
 };
 
 // 32-bit PixelARGB elements; may hold its pixels in run-length form.

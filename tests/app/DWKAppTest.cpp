@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/FileRef.h"
@@ -17,6 +19,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PsdCodecHook.h"
+#include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/ScratchFolder.h"
@@ -41,6 +44,27 @@ class QuittingApp : public CDWKApp {
   int ticks = 0;
   bool hadMainWindow = false;
   std::vector<std::string> opened;
+};
+
+// Records the codes that reach the backbone.
+class RecordingBackbone : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t, int set) override {
+    if (code == kStartPenStroke && sender && set) ++strokes;
+    return 0;
+  }
+  static constexpr uint32_t kStartPenStroke = 0xFF000017u;
+  int strokes = 0;
+};
+
+// Presses the pen on its first tick, as the stylus path does.
+class PenPressingApp : public QuittingApp {
+ public:
+  int TickHook() override {
+    if (ticks == 0)
+      platform::PostThreadMessage(platform::CurrentThreadId(), platform::kMessagePenPress, 1, 0);
+    return QuittingApp::TickHook();
+  }
 };
 
 tCArray<tCString> Arguments(const std::vector<const char16_t*>& texts) {
@@ -174,6 +198,45 @@ TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
   EXPECT_EQ(GetMainWindow(), nullptr);
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes()[0].find(u"Error creating the main window."), std::u16string::npos);
+}
+
+TEST_F(DWKAppTest, APenGoingDownStartsAStrokeThroughTheBackbone) {
+  WriteProgramStrings();
+  RecordingBackbone backbone;
+  tCCmdTarget::SetBackboneTarget(&backbone);
+  PenPressingApp app;
+  const int result = Run(app, {});
+  tCCmdTarget::SetBackboneTarget(nullptr);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(backbone.strokes, 1);
+}
+
+TEST(DWKAppPenPress, OnlyAPenPressOutsideModalDialogsStartsAStroke) {
+  CDWKApp app;
+  platform::Message press;
+  press.window = 77;  // not a window of the program: it is not looked at
+  press.message = platform::kMessagePenPress;
+  press.wParam = 1;
+  // Without a backbone nothing is told and nothing fails.
+  EXPECT_EQ(app.HookMessage(&press), 0);
+
+  RecordingBackbone backbone;
+  tCCmdTarget::SetBackboneTarget(&backbone);
+  platform::Message other = press;
+  other.wParam = 0;
+  EXPECT_EQ(app.HookMessage(&other), 0);
+  other = press;
+  other.message = platform::kMessagePenPress + 1;
+  EXPECT_EQ(app.HookMessage(&other), 0);
+  {
+    CBackdrop dialog;
+    PushModalBackdrop(&dialog);
+    EXPECT_EQ(app.HookMessage(&press), 0);
+  }
+  EXPECT_EQ(backbone.strokes, 0);
+  EXPECT_EQ(app.HookMessage(&press), 0);
+  tCCmdTarget::SetBackboneTarget(nullptr);
+  EXPECT_EQ(backbone.strokes, 1);
 }
 
 TEST(DWKAppArguments, EveryNonEmptyArgumentIsOpenedExceptAfterARestart) {

@@ -85,6 +85,22 @@ TEST_F(TransitCommitCellTest, FaintCoverageBarelyChangesTheCell) {
   EXPECT_EQ(cell.GetWet(), 1u);
 }
 
+TEST_F(TransitCommitCellTest, AnOddShineIsCutToEvenAfterTheStep) {
+  const struct {
+    uint8_t cellShine;
+    int strokeShine;
+    uint16_t coverage;  // 16384 weighs 64, 32768 128, 65280 255
+    uint32_t shine;
+  } cases[] = {
+      {40, 151, 16384, 68}, {40, 150, 16384, 66}, {4, 3, 32768, 4}, {0, 129, 65280, 128},
+  };
+  for (const auto& c : cases) {
+    const CPaintCell before{0xFF000000u, 0, c.cellShine, 0};
+    const CPaintCell cell = CommitOne(before, c.coverage, 0xFF000000u, c.strokeShine, 0, 0);
+    EXPECT_EQ(cell.GetShine(), c.shine) << int{c.cellShine} << " toward " << c.strokeShine;
+  }
+}
+
 TEST_F(TransitCommitCellTest, DepthShrinksWithTheCellsAlpha) {
   const CPaintCell cell = CommitOne({0x40FFFFFFu, 1000, 0, 0}, 65535, 0xFF000000u, 0, 0, 0);
   EXPECT_EQ(cell.depth, 250);

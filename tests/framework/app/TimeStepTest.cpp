@@ -49,6 +49,15 @@ TEST_F(TimeStepTest, ValuesFollowTheirEasingByElapsedTime) {
   }
 }
 
+TEST_F(TimeStepTest, StepsAreCountedInSinglePrecision) {
+  CTimeStep value(0, 0, 1, 1, 0);
+  value.SetEasing(CTimeStep::kEasingSteps, 0.75f);
+  value.Start(0, 100, 1000, 0.1f);
+  Advance(3);
+  // 3 / 0.1f is 30 in float; the increment is 0.01.
+  EXPECT_FLOAT_EQ(value.GetValue(), 30 * (0.1f * 100 / 1000));
+}
+
 TEST_F(TimeStepTest, ReachingTheTargetStopsAndStays) {
   CTimeStep value(0, 0, 1, 1, 0);
   EXPECT_EQ(value.GetEasing(), CTimeStep::kEasingSmoothstep);

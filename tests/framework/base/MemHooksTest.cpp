@@ -45,8 +45,16 @@ TEST(MemHooks, PlainNewThrowsAndNothrowNewGivesNullWhenTheHookFails) {
   EXPECT_TRUE(threw);
 }
 
-TEST(MemHooks, DeletingNullDoesNothing) {
-  tCBaseObject* none = nullptr;
-  delete none;
-  SUCCEED();
+TEST(MemHooks, NullPointersNeverReachTheFreeHook) {
+  static int frees = 0;
+  const tCMemHooks saved = gMemHooks;
+  gMemHooks.free = [](void*) { ++frees; };
+  tCBaseObject* object = nullptr;
+  delete object;
+  int* values = nullptr;
+  delete[] values;
+  ::operator delete(nullptr);
+  MemFree(nullptr);
+  gMemHooks = saved;
+  EXPECT_EQ(frees, 0);
 }
