@@ -6,7 +6,7 @@
 // Returns once every worker of the pool has finished what it was running: a
 // job group's wait ends when the last job has counted itself done, while
 // its worker still frees the job's record through the memory hooks, so a
-// test that replaced the hooks puts them back only after this.
+// test changes the hooks only after this.
 inline void WaitUntilThePoolIsIdle() {
   const int workers = platform::ThreadPoolSize();
   struct Gate {

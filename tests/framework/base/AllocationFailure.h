@@ -3,14 +3,17 @@
 #include <climits>
 
 #include "framework/base/MemHooks.h"
+#include "tests/platform/ThreadPoolIdle.h"
 
 // Makes the reallocate and allocate hooks fail from the n-th call on, for as
 // long as the object lives. Keep its scope tight: the test framework's own
 // allocations go through the same hooks. The calls are counted from any
-// thread (job-group workers allocate too).
+// thread (job-group workers allocate too), and the hooks change only while no
+// pool worker runs (a job's record is freed after the job counts itself done).
 class AllocationFailure {
  public:
-  explicit AllocationFailure(int succeedingCalls = 0) : m_saved(gMemHooks) {
+  explicit AllocationFailure(int succeedingCalls = 0)
+      : m_saved((WaitUntilThePoolIsIdle(), gMemHooks)) {
     s_remaining = succeedingCalls;
     s_real = m_saved;
     gMemHooks.allocate = [](size_t bytes) -> void* {
@@ -20,11 +23,11 @@ class AllocationFailure {
       return s_remaining-- > 0 ? s_real.reallocate(block, bytes) : nullptr;
     };
   }
-  ~AllocationFailure() { gMemHooks = m_saved; }
-
-  // Lets every later call succeed while the hooks stay in place, for a test
-  // that must wait for other threads before the hooks go back.
-  void SucceedFromNowOn() { s_remaining = INT_MAX; }
+  ~AllocationFailure() {
+    s_remaining = INT_MAX;
+    WaitUntilThePoolIsIdle();
+    gMemHooks = m_saved;
+  }
   AllocationFailure(const AllocationFailure&) = delete;
   AllocationFailure& operator=(const AllocationFailure&) = delete;
 

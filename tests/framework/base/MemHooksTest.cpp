@@ -29,6 +29,9 @@ TEST(MemHooks, ReallocatingToZeroKeepsABlockAndNullAllocates) {
 TEST(MemHooks, AvailableMemoryIsReported) { EXPECT_GT(MemAvailable(), 0u); }
 
 TEST(MemHooks, PlainNewThrowsAndNothrowNewGivesNullWhenTheHookFails) {
+#ifdef __SANITIZE_THREAD__
+  GTEST_SKIP() << "the thread sanitizer brings an operator new of its own";
+#endif
   bool threw = false;
   int* nothrowResult = reinterpret_cast<int*>(1);
   {

@@ -13,7 +13,6 @@
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/framework/imaging/PixelRows.h"
 #include "tests/framework/imaging/RandomPixelRows.h"
-#include "tests/platform/ThreadPoolIdle.h"
 
 namespace {
 
@@ -351,8 +350,6 @@ TEST(Blur, AFailedBandMakesTheBlurFail) {
       // first few fail, and their bands never run.
       AllocationFailure failure(posts);
       done = BlurNav16(&nav, 4.0f);
-      failure.SucceedFromNowOn();
-      WaitUntilThePoolIsIdle();
     }
     EXPECT_EQ(done, 0) << posts;
   }
