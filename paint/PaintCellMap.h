@@ -89,7 +89,9 @@ class CPaintCellMap : public tCBaseObject {
 
   // Lays the transit coverage into the paint with the stroke's colour,
   // shine and metallic, then clears the transit tiles: 0. With keepAlpha
-  // (the layer's transparency lock) cells keep their alpha.
+  // (the layer's transparency lock) cells keep their alpha. With one of the
+  // normal colour combiners the tiles are laid in bands on the job group;
+  // the call returns when all are done.
   int CommitTransit(uint32_t colour, int shine, int metallic, int keepAlpha);
   // The weight 0..256 with which the commit lays one coverage value, by the
   // stroke opacity and, when on, the envelope.

@@ -1,6 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
 
+#include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
 #include "paint/NormalCombiners.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellNav.h"
@@ -49,19 +55,29 @@ void BM_NavigatorWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_NavigatorWalk)->Unit(benchmark::kMillisecond);
 
+// The commit beside a plain copy of the map's cells, every cell covered,
+// with one worker and with as many as the program would use.
 void BM_CommitTransit(benchmark::State& state) {
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = static_cast<int>(state.range(0));
   CPaintCellMap map(kSide, kSide);
   map.combiners.colourCombiner = NormalOver;
   PaintEveryCell(map);
-  for (auto _ : state) {
-    state.PauseTiming();
-    CoverEveryCell(map);
-    state.ResumeTiming();
-    map.CommitTransit(0xC0406080u, 150, 20, 0);
-  }
+  std::vector<CPaintCell> from(kCells);
+  std::vector<CPaintCell> to(kCells);
+  TimeBesideFloor(
+      state, Timing::kWall, "of_memcpy", [&] { CoverEveryCell(map); },
+      [&] { map.CommitTransit(0xC0406080u, 150, 20, 0); },
+      [&] { std::memcpy(to.data(), from.data(), kCells * sizeof(CPaintCell)); });
+  ProcessorCount = savedWorkers;
   state.SetItemsProcessed(state.iterations() * kCells);
 }
-BENCHMARK(BM_CommitTransit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitTransit)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TileCreation(benchmark::State& state) {
   CPaintCellMap map(kSide, kSide);

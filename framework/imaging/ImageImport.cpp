@@ -39,6 +39,35 @@ int ResultOfDecoder(int codecResult) {
   }
 }
 
+// The image's own pixels as the decoder's destination, when the decoded
+// format is the image's.
+class ImageRows : public platform::RowDestination {
+ public:
+  ImageRows(CImageBase* image, platform::PixelFormat format) : m_image(image), m_format(format) {}
+  ~ImageRows() override {
+    if (m_locked) m_image->UnlockAllPixels();
+  }
+
+  uint8_t* Rows(int width, int height, platform::PixelFormat format, ptrdiff_t* stride) override {
+    uint8_t* pixels = nullptr;
+    // An image over pixels that it does not own keeps its size whatever it
+    // is asked, so the size is looked at again.
+    if (format != m_format || m_image->Resize(width, height) != 0 ||
+        m_image->GetWidth() != width || m_image->GetHeight() != height ||
+        m_image->LockAllPixels(&pixels) != 0)
+      return nullptr;
+    m_locked = true;
+    *stride = m_image->GetRowBytes();
+    return pixels;
+  }
+  bool IsLocked() const { return m_locked; }
+
+ private:
+  CImageBase* m_image;
+  platform::PixelFormat m_format;
+  bool m_locked = false;
+};
+
 int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
   platform::PixelFormat target = platform::PixelFormat::kGrey8;
   switch (image->GetBitsPerElement()) {
@@ -47,13 +76,19 @@ int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* res
     case 8: break;
     default: return kResultBadParameter;  // 24- and 64-bit images have no reader
   }
+  ImageRows rows(image, target);
   platform::DecodedImage decoded;
+  decoded.destination = &rows;
   {
     CStreamer streamer(stream);
-    if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded)))
+    if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded))) {
+      // Rows written before the data failed are no picture: none is kept.
+      if (rows.IsLocked()) image->Clear();
       return result;
+    }
   }
   ReportResolution(decoded.xDpi, decoded.yDpi, resolution);
+  if (decoded.written) return kResultSuccess;
   if (const int result = image->Resize(decoded.width, decoded.height)) return result;
   CImNavBase navigator(image);
   if (!navigator.IsValid() || navigator.GetWidth() != decoded.width ||

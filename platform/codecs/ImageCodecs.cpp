@@ -57,9 +57,14 @@ int DecodeImage(IStream* stream, DecodedImage* image) {
   const int codec = DetectImageCodec(stream);
   if (codec < 0) return kCodecUnrecognised;
   StreamReference hold(stream);
+  RowDestination* const destination = image->destination;
   *image = DecodedImage{};
+  image->destination = destination;
   const int result = kFunctions[codec].decode(stream, BytesLeft(stream), image);
-  if (result != kCodecOk) *image = DecodedImage{};
+  if (result != kCodecOk) {
+    *image = DecodedImage{};
+    image->destination = destination;
+  }
   return result;
 }
 

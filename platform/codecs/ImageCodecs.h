@@ -21,7 +21,8 @@ struct EncodeOptions {
 // position, or -1; the position is kept.
 int DetectImageCodec(IStream* stream);
 
-// Decodes the data at the stream's position; a CodecResult.
+// Decodes the data at the stream's position; a CodecResult. The image's
+// destination stays as the caller set it, also when decoding fails.
 int DecodeImage(IStream* stream, DecodedImage* image);
 
 // Encodes the rows from the stream's position with the encoder of the class

@@ -28,6 +28,18 @@ struct PixelRows {
   int yDpi = 0;
 };
 
+// Pixels that a caller already holds, which a decoder may write its rows
+// into in place of pixels of its own, saving a copy of the whole picture.
+class RowDestination {
+ public:
+  virtual ~RowDestination() = default;
+  // The first row of a picture of that size and format, rows stride bytes
+  // apart, or null when the caller cannot hold it so. Asked at most once,
+  // after the size passed the decoder's bounds and before any row is
+  // written.
+  virtual uint8_t* Rows(int width, int height, PixelFormat format, ptrdiff_t* stride) = 0;
+};
+
 // What a decoder gives: rows packed top row first, always kArgb32 except a
 // 16-bit grey source, which keeps its precision as kGrey16. A resolution the
 // file does not state is 0.
@@ -38,6 +50,10 @@ struct DecodedImage {
   double xDpi = 0;
   double yDpi = 0;
   std::unique_ptr<uint8_t[]> pixels;
+  // Set by the caller before decoding. A decoder that wrote its rows there
+  // sets written and leaves pixels empty; the others ignore it.
+  RowDestination* destination = nullptr;
+  bool written = false;
 
   ptrdiff_t Stride() const { return static_cast<ptrdiff_t>(width) * BytesPerPixel(format); }
   uint8_t* Row(int y) const { return pixels.get() + y * Stride(); }

@@ -158,14 +158,34 @@ int DecodePng(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
   PngHeader header;
   if (const int result = ReadHeader(structs.png(), structs.info(), &header)) return result;
   const PixelFormat format = header.grey16 ? PixelFormat::kGrey16 : PixelFormat::kArgb32;
-  if (const int result = AllocateDecoded(image, header.width, header.height, format, dataBytes,
-                                         kMaxCompressionRatio))
+  if (header.rowBytes !=
+      static_cast<size_t>(header.width) * static_cast<size_t>(BytesPerPixel(format)))
+    return kCodecDamaged;
+  if (const int result = CheckDecodedSize(header.width, header.height, BytesPerPixel(format),
+                                          dataBytes, kMaxCompressionRatio))
     return result;
-  if (header.rowBytes != static_cast<size_t>(image->Stride())) return kCodecDamaged;
-  std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[image->height]);
+  const int width = static_cast<int>(header.width);
+  const int height = static_cast<int>(header.height);
+  // libpng fills every row, so the caller's own pixels take them without a
+  // picture-sized copy in between.
+  ptrdiff_t stride = 0;
+  uint8_t* first =
+      image->destination ? image->destination->Rows(width, height, format, &stride) : nullptr;
+  if (!first) {
+    if (const int result =
+            AllocateDecoded(image, width, height, format, dataBytes, kMaxCompressionRatio))
+      return result;
+    first = image->Row(0);
+    stride = image->Stride();
+  }
+  std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[height]);
   if (!rows) return kCodecOutOfMemory;
-  for (int y = 0; y < image->height; ++y) rows[y] = image->Row(y);
+  for (int y = 0; y < height; ++y) rows[y] = first + y * stride;
   if (const int result = ReadRows(structs.png(), rows.get())) return result;
+  image->width = width;
+  image->height = height;
+  image->format = format;
+  image->written = !image->pixels;
   image->xDpi = header.xDpi;
   image->yDpi = header.yDpi;
   return kCodecOk;

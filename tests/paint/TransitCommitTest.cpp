@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/NormalCombiners.h"
 #include "paint/PaintCellMap.h"
@@ -119,6 +122,90 @@ TEST_F(TransitCommitCellTest, ZeroOpacityOnlyClearsTheTransit) {
   const CPaintCell cell = CommitOne({0xFF000000u, 7, 0, 0}, 65535, 0xFFFFFFFFu, 0, 0, 0);
   EXPECT_EQ(cell.colour, 0xFF000000u);
   EXPECT_EQ(cell.depth, 7);
+}
+
+// The normal combiners reached through other pointers, which the commit
+// calls for every cell instead of laying their results inline.
+PixelARGB* OverByCall(PixelARGB* out, PixelARGB base, PixelARGB top, const SPaintGammaTable* g) {
+  return NormalOver(out, base, top, g);
+}
+PixelARGB* OpaqueByCall(PixelARGB* out, PixelARGB base, PixelARGB top,
+                        const SPaintGammaTable* g) {
+  return NormalOpaque(out, base, top, g);
+}
+
+// Random paint and coverage over every cell: transparent, opaque and
+// translucent cells, every depth, shine, wet and metallic byte, some cells
+// uncovered and some fully covered.
+void PaintAndCoverAtRandom(CPaintCellMap& map, uint32_t seed) {
+  std::mt19937 random(seed);
+  const tCRect bounds = map.GetBounds();
+  for (int y = bounds.top; y <= bounds.bottom; ++y) {
+    for (int x = bounds.left; x <= bounds.right; ++x) {
+      const uint32_t alphaKind = random() % 3;
+      const uint32_t colour = random() & 0x00FFFFFFu;
+      const uint32_t alpha = alphaKind == 0 ? 0 : alphaKind == 1 ? 255 : random() & 0xFF;
+      const uint32_t second = random();
+      PutCell(map, x, y,
+              {alpha << 24 | colour, static_cast<uint16_t>(second), static_cast<uint8_t>(second >> 16),
+               static_cast<uint8_t>(second >> 24)});
+      const uint32_t coverageKind = random() % 8;
+      PutCoverage(map, x, y,
+                  static_cast<uint16_t>(coverageKind == 0   ? 0
+                                        : coverageKind == 1 ? 65535
+                                                            : random()));
+    }
+  }
+}
+
+TEST(TransitCommitTest, InlineAndBandedLayingGiveTheCombinersCells) {
+  const int savedWorkers = ProcessorCount;
+  const struct {
+    tColourCombiner inlined;
+    tColourCombiner called;
+  } combiners[] = {{NormalOver, OverByCall}, {NormalOpaque, OpaqueByCall}};
+  const struct {
+    uint32_t colour;
+    float opacity;
+  } strokes[] = {{0xC0406080u, 0.8f}, {0xFF20A0E0u, 1.0f}};
+  uint32_t seed = 300;
+  for (const auto& combiner : combiners) {
+    for (const auto& stroke : strokes) {
+      for (const int envelope : {0, 1}) {
+        for (const int keepAlpha : {0, 1}) {
+          CPaintCellMap banded(300, 200);
+          CPaintCellMap called(300, 200);
+          PaintAndCoverAtRandom(banded, ++seed);
+          PaintAndCoverAtRandom(called, seed);
+          for (CPaintCellMap* map : {&banded, &called}) {
+            map->strokeOpacity = stroke.opacity;
+            map->envelopeOn = envelope;
+            map->envelopeStart = 0.1f;
+            map->envelopeAttack = 0.3f;
+            map->envelopeHold = 0.2f;
+            map->envelopeDecay = 0.5f;
+            map->envelopeSustain = 0.6f;
+          }
+          banded.combiners.colourCombiner = combiner.inlined;
+          called.combiners.colourCombiner = combiner.called;
+          ProcessorCount = 4;  // in bands on the job group
+          banded.CommitTransit(stroke.colour, 151, 77, keepAlpha);
+          ProcessorCount = savedWorkers;
+          called.CommitTransit(stroke.colour, 151, 77, keepAlpha);
+          int differing = 0;
+          for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 300; ++x) {
+              const CPaintCell a = *CellAt(banded, x, y);
+              const CPaintCell b = *CellAt(called, x, y);
+              differing += a.colour != b.colour || a.GetSecondWord() != b.GetSecondWord();
+            }
+          }
+          EXPECT_EQ(differing, 0) << std::hex << stroke.colour << std::dec << ", envelope "
+                                  << envelope << ", keepAlpha " << keepAlpha;
+        }
+      }
+    }
+  }
 }
 
 TEST(TransitBoundsTest, CoversEveryCellWithCoverage) {

@@ -14,6 +14,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
+#include "framework/imaging/ImWrapper.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PsdCodecHook.h"
 #include "framework/imaging/Streamer.h"
@@ -101,6 +102,40 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageRoundTripTest,
                                            DepthCase{"BMP", 0}, DepthCase{"JPEG2000", 0},
                                            DepthCase{"JPG", 8}),
                          [](const auto& info) { return std::string(info.param.format); });
+
+TEST_F(ImageImportExportTest, PngRowsLandInTheImagesOwnRowsAndACutFileLeavesNoHalfPicture) {
+  CImage16 grey(5, 3, 0);
+  const PixelRows<uint16_t> values = Pattern<uint16_t>(5, 3, Grey16);
+  WriteRows(grey, values);
+  tCMemFile png;
+  ASSERT_EQ(SaveImageToStream(&png, &grey, tCString(u"PNG"), ImageSaveOptions{}), 0);
+  png.SeekToStart();
+  // Rows of five 16-bit values padded to 12 bytes, in an image of another size.
+  CImage16 padded(9, 9, 1);
+  ASSERT_EQ(LoadImageFromStream(&png, &padded, nullptr), 0);
+  ASSERT_EQ(padded.GetRowBytes(), 12);
+  EXPECT_EQ(ReadRows<uint16_t>(padded), values);
+
+  CImage colour(6, 5);
+  WriteRows(colour, Pattern<uint32_t>(6, 5, Argb));
+  tCMemFile whole;
+  ASSERT_EQ(SaveImageToStream(&whole, &colour, tCString(u"PNG"), ImageSaveOptions{}), 0);
+  // Borrowed pixels too few for the picture are never written.
+  std::vector<uint32_t> borrowed(4, 7);
+  CImWrapper wrapper;
+  wrapper.Wrap(reinterpret_cast<uint8_t*>(borrowed.data()), 2, 2);
+  whole.SeekToStart();
+  EXPECT_EQ(LoadImageFromStream(&whole, &wrapper, nullptr), kResultOutOfMemory);
+  EXPECT_EQ(borrowed, std::vector<uint32_t>(4, 7));
+
+  tCMemFile cut;
+  cut.CopyFrom(&whole, 0, whole.GetLength() - 30);
+  cut.SeekToStart();
+  CImage target(6, 5);
+  WriteRows(target, Pattern<uint32_t>(6, 5, Grey8));
+  EXPECT_EQ(LoadImageFromStream(&cut, &target, nullptr), kResultReadWriteFailed);
+  EXPECT_EQ(ReadRows<uint32_t>(target), PixelRows<uint32_t>(5, std::vector<uint32_t>(6, 0)));
+}
 
 TEST_F(ImageImportExportTest, GifKeepsColoursAndFullTransparency) {
   CImage source(4, 2);
