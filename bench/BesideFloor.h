@@ -2,6 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 // What a side-by-side benchmark measures: the wall clock, for passes that
 // spread over worker threads, or the processor time of the calling thread,
 // for passes that run on it alone and should not count the time the thread
@@ -21,8 +26,8 @@ inline double SecondsNow(Timing timing) {
 // is the floor's time over the pass's, the share of the floor's speed that
 // the pass reaches. prepare runs untimed before each pass.
 template <class Prepare, class Pass, class Floor>
-void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, Prepare prepare,
-                     Pass pass, Floor floor) {
+void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, Prepare&& prepare,
+                     Pass&& pass, Floor&& floor) {
   double passSeconds = 0;
   double floorSeconds = 0;
   for (auto _ : state) {
@@ -40,3 +45,34 @@ void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, P
   }
   if (passSeconds > 0) state.counters[name] = floorSeconds / passSeconds;
 }
+
+// The wall-clock form with nothing to prepare between iterations.
+template <class Pass, class Floor>
+void RunBesideFloor(benchmark::State& state, const char* counter, Pass&& pass, Floor&& floor) {
+  TimeBesideFloor(state, Timing::kWall, counter, [] {}, pass, floor);
+}
+
+// Two page-aligned buffers for a memcpy floor that no placement slows down.
+class CopyFloor {
+ public:
+  explicit CopyFloor(size_t bytes)
+      : m_bytes(bytes), m_from(Allocate(bytes)), m_to(Allocate(bytes)) {
+    std::memset(m_from.get(), 1, bytes);
+    std::memset(m_to.get(), 0, bytes);
+  }
+  void operator()() const { std::memcpy(m_to.get(), m_from.get(), m_bytes); }
+
+ private:
+  struct Free {
+    void operator()(void* block) const { std::free(block); }
+  };
+  static std::unique_ptr<unsigned char, Free> Allocate(size_t bytes) {
+    constexpr size_t kPage = 4096;
+    return std::unique_ptr<unsigned char, Free>(static_cast<unsigned char*>(
+        std::aligned_alloc(kPage, (bytes + kPage - 1) / kPage * kPage)));
+  }
+
+  size_t m_bytes;
+  std::unique_ptr<unsigned char, Free> m_from;
+  std::unique_ptr<unsigned char, Free> m_to;
+};

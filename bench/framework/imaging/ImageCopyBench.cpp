@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "bench/framework/imaging/BesideFloor.h"
+#include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageCopy.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bench/framework/imaging/BesideFloor.h"
+#include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bench/framework/imaging/BesideFloor.h"
+#include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RotatedDrawing.h"
