@@ -12,3 +12,8 @@ std::string PercentDecode(std::string_view coded);
 // spaces, controls and every byte outside ASCII written as "%" and two
 // hexadecimal digits, so that no line end or header can be slipped in.
 tCString PercentEncodePath(const tCString& path);
+
+// A value as it may stand in a query: its UTF-8 bytes, with every byte but
+// the letters, digits and "-", ".", "_", "~" written as "%" and two
+// hexadecimal digits, so that a value can add no key, fragment or line.
+tCString PercentEncodeQueryValue(const tCString& value);
