@@ -219,6 +219,14 @@ void PlatformSeeds() {
               "http://example.invalid/x.png\nfile:///\n"));
 }
 
+void UpdateSeeds() {
+  Put("NewsBundleFuzz", "narrow",
+      BytesOf("Results:[UPTODATE:no,LATESTVER:3.1.0,UPDATEURL:x%%]News:[first%%second%%]"), 0);
+  // Little-endian, then big-endian items.
+  const char wide[] = "Results:[UPTODATE:yes%%]News:[\xFF\xFEN\0e\0w\0%%\xFE\xFF\0B\0E%%]";
+  Put("NewsBundleFuzz", "wide", BytesOf(std::string(wide, sizeof wide - 1)), 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,5 +241,6 @@ int main(int argc, char** argv) {
   ClipboardSeeds(png);
   ResourceSeeds(png);
   PlatformSeeds();
+  UpdateSeeds();
   return 0;
 }

@@ -64,9 +64,15 @@ int CTNUTransferManager::OpenSession(const tCString& host, const tCString& path,
 }
 
 int CTNUTransferManager::Tick() {
+  // Asked for from inside a session callback (a pane that cancels on the
+  // result): the session must outlive its callback, so the next tick does
+  // the work.
+  if (m_polling) return kResultSuccess;
   if (m_state == kQuerying && m_startTime.GetElapsedMilliseconds() > kQueryTimeLimit) TimeOut();
   if (m_session) {
+    m_polling = 1;
     m_session->Poll();
+    m_polling = 0;
     if (m_session->GetDoneFlag()) {
       DeleteSession(m_session);
       m_session = nullptr;

@@ -99,6 +99,8 @@ class CTNUTransferManager : public tCCmdTarget {
   int m_state = kIdle;
   // Set first in the destructor: session callbacks then do nothing.
   int m_closing = 0;
+  // Set while the session polls, which is when its callbacks run.
+  int m_polling = 0;
   CTimer m_startTime;
   CTNUHTTPSession* m_session = nullptr;
   tCArray<CTNUHTTPSession*> m_retired;

@@ -196,6 +196,28 @@ TEST_F(TNUTransferManagerTest, CancellingEndsTheQueryAndNoReplyIsHandledAfterwar
   EXPECT_TRUE(targets.backdrop.Of(kMessageUpdateFailure).empty());
 }
 
+TEST_F(TNUTransferManagerTest, APaneThatClosesOnTheResultCancelsWithoutPullingTheSessionAway) {
+  // The backbone passes the result on to a pane that closes at once.
+  class ClosingPane : public tCCmdTarget {
+   public:
+    explicit ClosingPane(CTNUTransferManager& manager) : m_manager(manager) {}
+    int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
+      if (code == kMessageUpdateResult && m_manager.GetState() == CTNUTransferManager::kQuerying)
+        m_manager.Cancel();
+      return 0;
+    }
+
+   private:
+    CTNUTransferManager& m_manager;
+  } pane(*manager);
+  tCCmdTarget::SetBackboneTarget(&pane);
+  AnsweringServer server(Answer("200 OK", "", Reply("UPTODATE:no", "]")));
+  ASSERT_EQ(Start(Target(server)), kResultSuccess);
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(manager->GetState(), CTNUTransferManager::kFinished);
+  tCCmdTarget::SetBackboneTarget(&targets.backbone);
+}
+
 TEST_F(TNUTransferManagerTest, ABodyOverOneMebibyteIsRefusedWhileItArrives) {
   const std::string body = Reply("UPTODATE:no", std::string(2 << 20, 'n') + "%%]");
   AnsweringServer server(Answer("200 OK", "", body));
