@@ -89,4 +89,15 @@ TEST_F(TNUHTTPSessionTest, ARefusedStatusGivesNoHeadersAndOneFailureNotice) {
             (std::vector<int64_t>{FailureNoticePayload(kStringServerUnreachable)}));
 }
 
+TEST_F(TNUHTTPSessionTest, AHostThatIsNotFoundGivesTheFailureNoticeButNoServerLocated) {
+  CTNUHTTPSession session;
+  ASSERT_EQ(session.Create(80), kResultSuccess);
+  // The resolver's answer for a name it could not find.
+  ASSERT_EQ(session.OnResolved(u"updates.example", 0, 0), kResultSuccess);
+  EXPECT_EQ(session.GetState(), ConnectFailed);
+  EXPECT_TRUE(targets.backdrop.StatusTexts().empty());
+  EXPECT_EQ(targets.backdrop.PayloadsOf(kMessageUpdateFailure),
+            (std::vector<int64_t>{FailureNoticePayload(kStringServerUnreachable)}));
+}
+
 }  // namespace
