@@ -2,8 +2,8 @@
 
 #include <locale.h>
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 

@@ -24,8 +24,7 @@ int ReadFollowingOperand(ScriptValueHolder& operand, tCString& text,
                          const ScriptEvalContext& context) {
   const int group = EvaluateParenthesised(operand.Slot(), text, context);
   if (group == kResultSuccess) {
-    if (ParseOperand(operand.Slot(), text, context) != kResultSuccess)
-      return kResultBadParameter;
+    if (ParseOperand(operand.Slot(), text, context) != kResultSuccess) return kResultBadParameter;
   } else if (group != kResultHandled) {
     return group;
   }
@@ -60,8 +59,8 @@ int Reduce(tCArray<CVariable*>& values, tCArray<int>& operators) {
   int pendingCount = 0;
   for (int next = 0; next < operators.GetCount(); ++next) {
     const int code = operators[next];
-    while (pendingCount > 0 &&
-           ScriptOperatorPrecedence[operators[pendingCount - 1]] <= ScriptOperatorPrecedence[code]) {
+    while (pendingCount > 0 && ScriptOperatorPrecedence[operators[pendingCount - 1]] <=
+                                   ScriptOperatorPrecedence[code]) {
       if (const int result = ApplyTop(values, valueCount, operators[pendingCount - 1]))
         return result;
       --pendingCount;
@@ -74,8 +73,7 @@ int Reduce(tCArray<CVariable*>& values, tCArray<int>& operators) {
     ++valueCount;
   }
   for (; pendingCount > 0; --pendingCount) {
-    if (const int result = ApplyTop(values, valueCount, operators[pendingCount - 1]))
-      return result;
+    if (const int result = ApplyTop(values, valueCount, operators[pendingCount - 1])) return result;
   }
   return kResultSuccess;
 }

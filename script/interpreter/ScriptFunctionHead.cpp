@@ -6,8 +6,8 @@
 #include "script/interpreter/ScriptText.h"
 #include "script/values/ScriptFuncList.h"
 
-int CScriptFuncList::DeclareFunction(int32_t returnType, const tCString& head,
-                                     uint32_t positionLow, uint32_t positionHigh, int32_t line) {
+int CScriptFuncList::DeclareFunction(int32_t returnType, const tCString& head, uint32_t positionLow,
+                                     uint32_t positionHigh, int32_t line) {
   const int nameEnd = FindFirstOfSet(head, 0, ScriptNameDelimiters);
   if (nameEnd == -1) return kResultHandled;
   const std::u16string_view view = head.View();

@@ -169,8 +169,8 @@ int BooleanWordValue(const tCString& name) {
 // A variable with its optional subscript and method call. The element and
 // the method's value are new values; the named variable stays as it is,
 // also when they fail, and a method called without a subscript acts on it.
-int ReadVariable(CVariable** result, CVariable& variable, tCString& text,
-                 const Prefixes& prefixes, const ScriptEvalContext& context) {
+int ReadVariable(CVariable** result, CVariable& variable, tCString& text, const Prefixes& prefixes,
+                 const ScriptEvalContext& context) {
   ScriptValueHolder derived;
   if (BeginsWith(text, u'[')) {
     if (const int taken = TakeSubscriptedElement(&derived, variable, text, context)) return taken;

@@ -3,6 +3,7 @@
 #include "framework/base/FloatRounding.h"
 #include "framework/base/FormatString.h"
 #include "framework/base/Result.h"
+#include "script/values/ScalarOperands.h"
 #include "script/values/ScriptFlagVariable.h"
 #include "script/values/ScriptIntVariable.h"
 #include "script/values/ScriptRealVariable.h"
@@ -24,21 +25,17 @@ int32_t FlagOf(const CVariable& value) {
 
 }  // namespace
 
+// Reals and ints are read as doubles, which hold both exactly, so each
+// conversion below rounds once.
 int ConvertToInt(const CVariable& value, FlagAsInt flags, int32_t* out) {
-  switch (value.GetType()) {
-    case kScriptVarInt:
-      *out = IntOf(value);
-      return kResultSuccess;
-    case kScriptVarReal:
-      *out = TruncateToInt(RealOf(value));
-      return kResultSuccess;
-    case kScriptVarFlag:
-      if (flags == FlagAsInt::kRefused) return kResultBadParameter;
-      *out = FlagOf(value) ? 1 : 0;
-      return kResultSuccess;
-    default:
-      return kResultBadParameter;
+  if (value.GetType() == kScriptVarFlag && flags == FlagAsInt::kZeroOrOne) {
+    *out = FlagOf(value) ? 1 : 0;
+    return kResultSuccess;
   }
+  double number;
+  if (!ReadNumber(value, &number)) return kResultBadParameter;
+  *out = TruncateToInt(number);
+  return kResultSuccess;
 }
 
 int ConvertToIntBits(const CVariable& value, uint32_t* out) {
@@ -55,32 +52,21 @@ int ConvertToIntBits(const CVariable& value, uint32_t* out) {
 }
 
 int ConvertToReal(const CVariable& value, float* out) {
-  switch (value.GetType()) {
-    case kScriptVarReal:
-      *out = RealOf(value);
-      return kResultSuccess;
-    case kScriptVarInt:
-      *out = static_cast<float>(IntOf(value));
-      return kResultSuccess;
-    default:
-      return kResultBadParameter;
-  }
+  double number;
+  if (!ReadNumber(value, &number)) return kResultBadParameter;
+  *out = static_cast<float>(number);
+  return kResultSuccess;
 }
 
 int ConvertToFlag(const CVariable& value, int32_t* out) {
-  switch (value.GetType()) {
-    case kScriptVarFlag:
-      *out = FlagOf(value) ? 1 : 0;
-      return kResultSuccess;
-    case kScriptVarInt:
-      *out = IntOf(value) != 0;
-      return kResultSuccess;
-    case kScriptVarReal:
-      *out = RealOf(value) != 0.0f;
-      return kResultSuccess;
-    default:
-      return kResultBadParameter;
+  if (value.GetType() == kScriptVarFlag) {
+    *out = FlagOf(value) ? 1 : 0;
+    return kResultSuccess;
   }
+  double number;
+  if (!ReadNumber(value, &number)) return kResultBadParameter;
+  *out = number != 0.0;
+  return kResultSuccess;
 }
 
 int ConvertToString(const CVariable& value, tCString* out) {
