@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 // std::to_chars is specified to print as printf does in the "C" locale and
 // never looks at the process locale, so it serves all four formats.
@@ -63,6 +64,24 @@ double ParseLeadingReal(const char* text) {
   if (!text) return 0;
   static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
   return cLocale ? strtod_l(text, nullptr, cLocale) : std::strtod(text, nullptr);
+}
+
+double ParseLeadingReal(std::u16string_view text) {
+  // Numbers of script and settings lines are short: no allocation for them.
+  char shortCopy[64];
+  std::string longCopy;
+  char* copy = shortCopy;
+  if (text.size() >= sizeof shortCopy) {
+    longCopy.resize(text.size() + 1);
+    copy = longCopy.data();
+  }
+  size_t count = 0;
+  while (count < text.size() && text[count] != 0 && text[count] < 0x80) {
+    copy[count] = static_cast<char>(text[count]);
+    ++count;
+  }
+  copy[count] = 0;
+  return ParseLeadingReal(copy);
 }
 
 }  // namespace platform

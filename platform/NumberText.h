@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string_view>
 
 // Numbers as text exactly as the C library prints and reads them in the "C"
 // locale, whatever locale the process runs in (files and scripts must not
@@ -17,5 +18,8 @@ int PrintFixed(std::span<char16_t> out, double value, int decimals);  // "%.<dec
 // The leading decimal number of a narrow text as atof reads it (0 when the
 // text, or the pointer, holds none).
 double ParseLeadingReal(const char* text);
+// The same for UTF-16 text, read where it is: a character outside ASCII
+// ends the number as any other character that is not part of it.
+double ParseLeadingReal(std::u16string_view text);
 
 }  // namespace platform

@@ -24,6 +24,17 @@ inline int32_t TruncateToInt(double value) {
   return static_cast<int32_t>(value);
 }
 
+// Truncation toward zero to 64 bits, for callers that keep the low 32 bits
+// of a real as an unsigned value; beyond the int64 range it clamps the same
+// way and NaN gives 0.
+inline int64_t TruncateToInt64(float value) {
+  if (std::isnan(value)) return 0;
+  // 2^63 is exactly representable; every float below it fits in an int64.
+  if (value >= 9223372036854775808.0f) return INT64_MAX;
+  if (value <= -9223372036854775808.0f) return INT64_MIN;
+  return static_cast<int64_t>(value);
+}
+
 // Rounding to the nearest integer, halves to even (0.5 -> 0, 1.5 -> 2,
 // -2.5 -> -2). nearbyint rounds halves to even in the default rounding
 // mode, which the program never changes.

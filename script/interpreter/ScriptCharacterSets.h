@@ -10,3 +10,11 @@ static_assert(std::char_traits<tChar>::length(ScriptNameDelimiters) == 32);
 
 // The white space that every reader of script text removes after what it read.
 inline constexpr tChar ScriptWhiteSpace[] = u"\t \n\r";
+
+// The characters before which an expression ends, for its caller to read.
+inline constexpr tChar ScriptExpressionStops[] = u")],{};";
+static_assert(std::char_traits<tChar>::length(ScriptExpressionStops) == 6);
+
+// The characters that end a number literal.
+inline constexpr tChar ScriptNumberDelimiters[] = u" \t\n\r()[]+=-*/<>,;";
+static_assert(std::char_traits<tChar>::length(ScriptNumberDelimiters) == 17);

@@ -1,13 +1,16 @@
 #include "script/values/ScriptFlagVariable.h"
 
+#include <memory>
 #include <new>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "script/values/ScalarOperands.h"
+#include "script/values/ScriptInitialiserValue.h"
 #include "script/values/ScriptIntVariable.h"
 #include "script/values/ScriptOperatorCode.h"
 #include "script/values/ScriptRealVariable.h"
+#include "script/values/ScriptValueConversion.h"
 
 namespace CScriptVarDef {
 
@@ -53,6 +56,13 @@ int CFlagVariable::ApplyUnary(int, int complementSeen, int negate, int notOdd,
   if (complementSeen || negate || complementOdd) return kResultBadParameter;
   if (notOdd) m_value = 1 - m_value;
   return kResultSuccess;
+}
+
+int CFlagVariable::AssignFromText(tCString& text, const ScriptEvalContext& context) {
+  std::unique_ptr<CVariable> value;
+  if (const int result = EvaluateInitialiser(text, context, AnswerTwo::kFailure, &value))
+    return result;
+  return ConvertToFlag(*value, &m_value);
 }
 
 }  // namespace CScriptVarDef

@@ -1,5 +1,6 @@
 #include "script/values/ScriptIntVariable.h"
 
+#include <memory>
 #include <new>
 
 #include "framework/base/FloatRounding.h"
@@ -7,8 +8,10 @@
 #include "framework/base/WrappingInt.h"
 #include "script/values/ScalarOperands.h"
 #include "script/values/ScriptFlagVariable.h"
+#include "script/values/ScriptInitialiserValue.h"
 #include "script/values/ScriptOperatorCode.h"
 #include "script/values/ScriptRealVariable.h"
+#include "script/values/ScriptValueConversion.h"
 
 namespace CScriptVarDef {
 
@@ -101,6 +104,13 @@ int CIntVariable::ApplyUnary(int notSeen, int, int negate, int notOdd, int compl
   if (complementOdd) m_value = ~m_value;
   if (notSeen) m_value = notOdd ? (m_value == 0) : (m_value != 0);
   return kResultSuccess;
+}
+
+int CIntVariable::AssignFromText(tCString& text, const ScriptEvalContext& context) {
+  std::unique_ptr<CVariable> value;
+  if (const int result = EvaluateInitialiser(text, context, AnswerTwo::kFailure, &value))
+    return result;
+  return ConvertToInt(*value, FlagAsInt::kZeroOrOne, &m_value);
 }
 
 }  // namespace CScriptVarDef

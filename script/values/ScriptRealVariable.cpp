@@ -1,10 +1,13 @@
 #include "script/values/ScriptRealVariable.h"
 
+#include <memory>
 #include <new>
 
 #include "framework/base/Result.h"
 #include "script/values/ScalarOperands.h"
+#include "script/values/ScriptInitialiserValue.h"
 #include "script/values/ScriptOperatorCode.h"
+#include "script/values/ScriptValueConversion.h"
 
 namespace CScriptVarDef {
 
@@ -49,6 +52,13 @@ int CRealVariable::ApplyUnary(int notSeen, int complementSeen, int negate, int n
   if (notSeen || complementSeen || notOdd || complementOdd) return kResultBadParameter;
   if (negate) m_value = -m_value;
   return kResultSuccess;
+}
+
+int CRealVariable::AssignFromText(tCString& text, const ScriptEvalContext& context) {
+  std::unique_ptr<CVariable> value;
+  if (const int result = EvaluateInitialiser(text, context, AnswerTwo::kValue, &value))
+    return result;
+  return ConvertToReal(*value, &m_value);
 }
 
 }  // namespace CScriptVarDef

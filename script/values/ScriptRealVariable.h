@@ -16,6 +16,8 @@ class CRealVariable : public CVariable {
 
   CVariable* Clone() const override;
   CVariable* ApplyOperator(int code, const CVariable& right) override;
+  // The initialiser's expression, converted to this kind.
+  int AssignFromText(tCString& text, const ScriptEvalContext& context) override;
   int Increment() override;
   int Decrement() override;
   int ApplyUnary(int notSeen, int complementSeen, int negate, int notOdd,

@@ -1,40 +1,15 @@
 #include "script/values/ScriptStringVariable.h"
 
+#include <memory>
 #include <new>
 
 #include "framework/base/Result.h"
 #include "script/values/ScalarOperands.h"
-#include "script/values/ScriptFlagVariable.h"
-#include "script/values/ScriptIntVariable.h"
+#include "script/values/ScriptInitialiserValue.h"
 #include "script/values/ScriptOperatorCode.h"
-#include "script/values/ScriptRealVariable.h"
+#include "script/values/ScriptValueConversion.h"
 
 namespace CScriptVarDef {
-
-namespace {
-
-// The text an operand joins a string as: "%g" for a real, "%d" for an int,
-// "true" or "false"; false for the kinds that have none.
-bool ReadOperandText(const CVariable& operand, tCString* text) {
-  switch (operand.GetType()) {
-    case kScriptVarReal:
-      *text = tCString(static_cast<const CRealVariable&>(operand).GetValue());
-      return true;
-    case kScriptVarInt:
-      *text = tCString(static_cast<int>(static_cast<const CIntVariable&>(operand).GetValue()));
-      return true;
-    case kScriptVarFlag:
-      *text = static_cast<const CFlagVariable&>(operand).GetValue() ? u"true" : u"false";
-      return true;
-    case kScriptVarString:
-      *text = static_cast<const CStringVariable&>(operand).GetValue();
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 CVariable* CStringVariable::Clone() const {
   CStringVariable* clone = new (std::nothrow) CStringVariable(*this);
@@ -53,7 +28,7 @@ CVariable* CStringVariable::ApplyOperator(int code, const CVariable& right) {
   }
   if (code != kScriptOpSum && code != kScriptOpAssign && code != kScriptOpAddTo) return nullptr;
   tCString text;
-  if (!ReadOperandText(right, &text)) return nullptr;
+  if (ConvertToString(right, &text) != kResultSuccess) return nullptr;
   if (code == kScriptOpSum) {
     tCString sum(m_value);
     if (sum.Append(text) != kResultSuccess) return nullptr;
@@ -61,6 +36,13 @@ CVariable* CStringVariable::ApplyOperator(int code, const CVariable& right) {
   }
   if (code == kScriptOpAssign) return m_value.Assign(text) == kResultSuccess ? this : nullptr;
   return m_value.Append(text) == kResultSuccess ? this : nullptr;
+}
+
+int CStringVariable::AssignFromText(tCString& text, const ScriptEvalContext& context) {
+  std::unique_ptr<CVariable> value;
+  if (const int result = EvaluateInitialiser(text, context, AnswerTwo::kFailure, &value))
+    return result;
+  return ConvertToString(*value, &m_value);
 }
 
 }  // namespace CScriptVarDef

@@ -17,6 +17,8 @@ class CStringVariable : public CVariable {
 
   CVariable* Clone() const override;
   CVariable* ApplyOperator(int code, const CVariable& right) override;
+  // The initialiser's expression, converted to this kind.
+  int AssignFromText(tCString& text, const ScriptEvalContext& context) override;
 
  private:
   tCString m_value;

@@ -37,6 +37,11 @@ class CVariable : public CScriptNamedThing {
   virtual int AssignElementFromText(int index, tCString& text, const ScriptEvalContext& context);
   virtual int GetElement(CVariable** result, int index);
 
+  // The assignment statement on this variable, from the text after its
+  // name: "++" or "--", "=" with a brace list, or an assigning operator and
+  // an expression. Text after the expression stays in the text.
+  int ExecuteAssignment(tCString& text, const ScriptEvalContext& context);
+
  protected:
   explicit CVariable(ScriptVarType type) : m_type(type) {}
   CVariable(const CVariable&) = default;

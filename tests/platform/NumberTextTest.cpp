@@ -72,3 +72,18 @@ TEST(NumberText, ParsesTheLeadingNumberAsAtof) {
     EXPECT_EQ(platform::ParseLeadingReal(text), std::atof(text)) << text;
   EXPECT_EQ(platform::ParseLeadingReal(nullptr), 0.0);
 }
+
+TEST(NumberText, ParsesTheLeadingNumberOfWideTextAsAtofDoesItsNarrowCopy) {
+  const std::u16string longNumber = u"1." + std::u16string(100, u'5');
+  const struct {
+    std::u16string wide;
+    const char* narrow;
+  } cases[] = {
+      {u"1.5", "1.5"},   {u"  -2.25e3xyz", "  -2.25e3xyz"}, {u"1e999", "1e999"},
+      {u"1.5\u00e9", "1.5"}, {u"\u00e91.5", ""},           {std::u16string(u"2.5\0" u"9", 5), "2.5"},
+      {longNumber, "1.5555555555555555555555555555555555555555555555555555555"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ParseLeadingReal(std::u16string_view(c.wide)), std::atof(c.narrow))
+        << c.narrow;
+}

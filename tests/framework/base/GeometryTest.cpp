@@ -136,3 +136,21 @@ TEST(TruncateToInt, TruncatesADoubleWithoutRoundingItToAFloat) {
   };
   for (const auto& c : cases) EXPECT_EQ(TruncateToInt(c.value), c.expected) << c.value;
 }
+
+TEST(TruncateToInt64, TruncatesTowardZeroAndDefinesOutOfRange) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    int64_t expected;
+  } cases[] = {
+      {3e9f, 3000000000},
+      {-2.7f, -2},
+      {9.2233714e18f, 9223371487098961920},  // the largest float below 2^63
+      {9.2233720e18f, INT64_MAX},
+      {inf, INT64_MAX},
+      {-9.2233720e18f, INT64_MIN},
+      {-inf, INT64_MIN},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TruncateToInt64(c.value), c.expected) << c.value;
+}

@@ -1,0 +1,118 @@
+// Reads arbitrary UTF-16 text (little-endian, after the options byte) as a
+// script expression and through each typed front-end, with a context that
+// holds a variable of every kind a script can name and one user function.
+// An evaluation leaves no value behind when it fails and never changes a
+// named variable.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fuzz/FuzzInput.h"
+#include "platform/MessageBox.h"
+#include "script/interpreter/ScriptExpression.h"
+#include "script/interpreter/ScriptTypedEvaluation.h"
+#include "script/recorder/ScriptManager.h"
+#include "script/values/ScriptFileVariable.h"
+#include "script/values/ScriptFlagVariable.h"
+#include "script/values/ScriptFuncList.h"
+#include "script/values/ScriptIntVariable.h"
+#include "script/values/ScriptRealVariable.h"
+#include "script/values/ScriptScopeStack.h"
+#include "script/values/ScriptStringVariable.h"
+#include "script/values/ScriptVarList.h"
+
+namespace {
+
+// Nobody answers the error boxes of a fuzz run.
+class SilentMessageBox : public platform::MessageBoxBackend {
+ public:
+  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
+    return platform::kMessageBoxAnswerOk;
+  }
+};
+
+void List(CScriptVarList& list, const char16_t* name, CScriptVarDef::CVariable* variable) {
+  variable->SetName(name);
+  FUZZ_CHECK(list.AddKey(variable) == 0);
+}
+
+struct Script {
+  Script() {
+    List(current, u"r", new CScriptVarDef::CRealVariable(2.5f));
+    List(current, u"i", new CScriptVarDef::CIntVariable(7));
+    List(current, u"s", new CScriptVarDef::CStringVariable(u"ab"));
+    List(current, u"f", new CScriptVarDef::CFlagVariable(1));
+    List(current, u"file", new CScriptVarDef::CFileVariable());
+    List(globals, u"global_g", new CScriptVarDef::CIntVariable(100));
+    FUZZ_CHECK(functions.DeclareFunction(kScriptVarInt, u"twice(int x)", 0, 0, 1) == 0);
+    platform::SetMessageBoxBackend(&box);
+    SetApplicationScriptManager(&manager);
+  }
+
+  // The values of the named variables, which no evaluation may change.
+  std::u16string Values() const {
+    std::u16string values;
+    for (const char16_t* name : {u"r", u"i", u"s", u"f"}) {
+      tCString text;
+      const tCString expression(name);
+      tCString remaining(expression);
+      FUZZ_CHECK(EvaluateToString(&text, remaining, context) == 0);
+      values += std::u16string(text.View()) + u"|";
+    }
+    return values;
+  }
+
+  SilentMessageBox box;
+  CScriptManager manager;
+  CScriptVarList current, globals;
+  ScriptScopeStack scopes;
+  CScriptFuncList functions;
+  const ScriptEvalContext context{&current, &scopes, &globals, &functions};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Script script;
+  static const std::u16string before = script.Values();
+  if (size == 0) return 0;
+  std::u16string wide;
+  for (size_t i = 1; i + 1 < size; i += 2)
+    wide += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+  const tCString text(wide.data(), static_cast<int>(wide.size()));
+  const ScriptEvalContext& context = script.context;
+
+  tCString remaining(text);
+  CScriptVarDef::CVariable* value = nullptr;
+  const int result = EvaluateExpression(&value, remaining, context);
+  FUZZ_CHECK((result == 0) == (value != nullptr));
+  FUZZ_CHECK(remaining.GetLength() <= text.GetLength());
+  delete value;
+
+  // The options byte chooses one front-end, so each input stays quick.
+  remaining = text;
+  int32_t integer = 0;
+  uint32_t bits = 0;
+  float real = 0;
+  tCString string;
+  switch (data[0] % 5) {
+    case 0:
+      EvaluateToInt(&integer, remaining, context);
+      break;
+    case 1:
+      EvaluateToIntCopy(&bits, remaining, context);
+      break;
+    case 2:
+      EvaluateToReal(&real, remaining, context);
+      break;
+    case 3:
+      EvaluateToFlag(&integer, remaining, context);
+      break;
+    default:
+      EvaluateToString(&string, remaining, context);
+      break;
+  }
+  FUZZ_CHECK(script.Values() == before);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "script/interpreter/ScriptNesting.h"
+
+thread_local int ScriptNestingLevel::s_depth = 0;

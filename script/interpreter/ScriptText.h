@@ -1,0 +1,22 @@
+#pragma once
+#include "framework/base/WideString.h"
+
+// Reading script text from its front, in place.
+
+// The index of the first character from `start` on that is in the set, or
+// -1. As in the C library's search for one of a set, an embedded zero
+// character ends the search.
+inline int FindFirstOfSet(const tCString& text, int start, const tChar* set) {
+  if (start < 0 || start >= text.GetLength()) return -1;
+  const tChar* const from = text.GetText() + start;
+  const int at = WideComplementSpan(from, set);
+  return from[at] ? start + at : -1;
+}
+
+inline bool BeginsWith(const tCString& text, tChar c) { return text.GetText()[0] == c; }
+
+// Removes the first `count` characters and the white space after them.
+void ConsumeScriptText(tCString& text, int count);
+
+// Removes the white space at the front.
+inline void TrimScriptSpace(tCString& text) { ConsumeScriptText(text, 0); }
