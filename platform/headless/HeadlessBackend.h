@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/TouchInput.h"
 
 namespace platform::headless {
 
@@ -88,6 +89,38 @@ class HeadlessBackend final : public Backend {
   // The display activated the window (0: another program).
   void InjectActivation(WindowHandle window);
 
+  // One step of a pen timeline. The point is in client pixels of the
+  // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright
+  // down to 0 flat; rotation a fraction of a turn; out of proximity the pen
+  // sends nothing.
+  struct PenStep {
+    int x = 0;
+    int y = 0;
+    float pressure = 0.0f;
+    float tilt = 1.0f;
+    float rotation = 0.0f;
+    bool eraser = false;
+    bool inProximity = true;
+  };
+  // The device of the pen steps: 10 units a screen pixel over the virtual
+  // screen, 1024 pressure levels, orientation in tenths of a degree.
+  static constexpr int kPenUnitsPerPixel = 10;
+  static constexpr int kPenPressureLevels = 1023;
+  // Plugs the pen tablet in, or pulls it out.
+  void AttachPen(bool attached);
+  // The pen also moves the pointer, and its tip presses the left button as
+  // a desktop's pen does.
+  void InjectPen(WindowHandle window, const PenStep& step);
+
+  // One step of a touch timeline (client pixels).
+  struct TouchStep {
+    uint32_t id = 0;
+    TouchPhase phase = TouchPhase::kDown;
+    int x = 0;
+    int y = 0;
+  };
+  void InjectTouch(WindowHandle window, const TouchStep& step);
+
  private:
   uintptr_t MouseFlags() const;
   void SetKey(int virtualKey, bool down);
@@ -103,6 +136,7 @@ class HeadlessBackend final : public Backend {
   std::atomic<bool> m_pointerVisible{true};
   std::atomic<int> m_pointerShape{0};
   std::atomic<bool> m_buttonsSwapped{false};
+  bool m_penTipDown = false;
 };
 
 }  // namespace platform::headless
