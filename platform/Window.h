@@ -158,6 +158,11 @@ void ValidateRect(WindowHandle window);
 // False when nothing is invalid.
 bool GetUpdateRect(WindowHandle window, WindowRect& out);
 
+// The parts of the window that take the pointer: mask bytes non-zero, one
+// a pixel of the client area; clicks elsewhere reach what lies below. Null
+// makes the whole window take it again.
+void SetWindowInputShape(WindowHandle window, const uint8_t* mask, int width, int height);
+
 // Hands the window's 32-bit image (stride in pixels) to the backend to show.
 void PresentWindow(WindowHandle window, const uint32_t* pixels, int width, int height,
                    int stride);

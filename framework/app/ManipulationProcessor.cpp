@@ -93,6 +93,14 @@ void CManipulationProcessor::ProcessDown(uint32_t id, float x, float y) {
   }
   // A new contact moves the reference, not the manipulation.
   m_contacts[id] = {x, y};
+  ReportUnchanged();
+}
+
+void CManipulationProcessor::ReportUnchanged() {
+  if (!m_events) return;
+  const SShape now = Measure(m_contacts);
+  m_events->ManipulationDelta(now.centroid.x, now.centroid.y, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
+                              m_translationX, m_translationY, m_scale, m_expansion, m_rotation);
 }
 
 void CManipulationProcessor::ProcessMove(uint32_t id, float x, float y) {
@@ -110,13 +118,8 @@ void CManipulationProcessor::ProcessUp(uint32_t id, float x, float y) {
   if (it->second.x != x || it->second.y != y) ProcessMove(id, x, y);
   m_contacts.erase(id);
   if (!m_contacts.empty()) {
-    // The remaining contacts are the new reference: a delta without change.
-    if (m_events) {
-      const SShape now = Measure(m_contacts);
-      m_events->ManipulationDelta(now.centroid.x, now.centroid.y, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
-                                  m_translationX, m_translationY, m_scale, m_expansion,
-                                  m_rotation);
-    }
+    // The remaining contacts are the new reference.
+    ReportUnchanged();
     return;
   }
   if (m_events)

@@ -61,6 +61,8 @@ class CManipulationProcessor {
   float MeanTurn(const std::map<uint32_t, SPoint>& before, const SShape& was,
                  const SShape& now) const;
   void Update(const std::map<uint32_t, SPoint>& before);
+  // A contact came or went: a delta without change, from the new reference.
+  void ReportUnchanged();
 
   IManipulationEvents* m_events = nullptr;
   int m_supported = kTranslateX | kTranslateY | kScale | kRotate;

@@ -29,6 +29,9 @@ class HeadlessBackend final : public Backend {
     int showCommand = -1;
     bool acceptsDrops = false;
     int presents = 0;
+    // The input shape, one byte a pixel; empty while the whole window
+    // takes the pointer.
+    std::vector<uint8_t> inputShape;
   };
 
   // A caption 24 pixels high; a sizing border of 4 on every side.
@@ -58,6 +61,9 @@ class HeadlessBackend final : public Backend {
   void SetPointerVisible(bool visible) override { m_pointerVisible = visible; }
   void SetPointerShape(int cursorId) override { m_pointerShape = cursorId; }
   bool AreMouseButtonsSwapped() override { return m_buttonsSwapped; }
+  int GetKeyCharacter(int virtualKey) override;
+  void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
+                           int height) override;
 
   // One monitor of 1920 x 1080 with a 40-pixel panel at the bottom until
   // set; an empty list makes the monitors unreadable.

@@ -10,7 +10,7 @@
 #include "framework/app/WinWindow.h"
 #include "platform/headless/HeadlessPlatform.h"
 
-// A backdrop that records the gestures handed to it.
+// A backdrop that records the gestures and key codes handed to it.
 class GestureBackdrop : public CBackdrop {
  public:
   struct Gesture {
@@ -22,7 +22,12 @@ class GestureBackdrop : public CBackdrop {
     gestures.push_back({point, {record[0], record[1], record[2], record[3]}, phase});
     return CBackdrop::DispatchDrop(point, record, phase, taken);
   }
+  int DispatchKeyDown(int keyCode, CWidget** taken) override {
+    keys.push_back(keyCode);
+    return CBackdrop::DispatchKeyDown(keyCode, taken);
+  }
   std::vector<Gesture> gestures;
+  std::vector<int> keys;
 };
 
 // The application on the headless platform with a pen attached, a main
