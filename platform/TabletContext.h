@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Messages.h"
+#include "platform/Window.h"
 
 namespace platform {
 
@@ -116,6 +117,19 @@ bool WTEnable(TabletContextHandle context, bool enable);
 bool WTOverlap(TabletContextHandle context, bool toTop);
 bool WTGetA(TabletContextHandle context, TabletContextRecord* out);
 bool WTQueueSizeSet(TabletContextHandle context, int size);
+
+// The pen device the display backends describe: it spans the virtual
+// screen at 10 units a pixel, has 1024 pressure levels read from the axis
+// while the tip (button 0) is down, and orientation in tenths of a degree
+// (3600 a turn, 900 upright).
+inline constexpr int kPenUnitsPerPixel = 10;
+inline constexpr int kPenPressureLevels = 1023;
+inline constexpr int kPenTenthsPerTurn = 3600;
+inline constexpr int kPenUpright = 900;
+inline constexpr uint32_t kPenTipButton = 0x1;
+// The cursor index of the eraser end.
+inline constexpr uint32_t kPenEraserCursor = 1;
+TabletDevice ScreenPenDevice(const WindowRect& virtualScreen);
 
 // For backends. Null: no pen device (open contexts stay, and hear nothing).
 void SetTabletDevice(const TabletDevice* device);

@@ -27,6 +27,9 @@ inline constexpr uint32_t kWindowStyleSizeBorder = 0x00040000;
 inline constexpr uint32_t kWindowStyleMinimizeBox = 0x00020000;
 inline constexpr uint32_t kWindowStyleMaximizeBox = 0x00010000;
 inline constexpr uint32_t kWindowStyleMaximized = 0x01000000;
+// A borderless popup beside the program's main window (tool windows),
+// with per-pixel alpha where the display has it.
+inline constexpr uint32_t kWindowStylePopup = 0x80000000;
 
 // What the frame of a style adds around the client area, in pixels.
 struct FrameInsets {

@@ -2,24 +2,11 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 
+#include "framework/app/GestureTurn.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Geometry.h"
 #include "platform/TouchInput.h"
-
-namespace {
-
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
-
-// The rotation handed on: a fraction of a turn, counter-clockwise on screen.
-float TurnFraction(float radians) {
-  float turn = std::fmod(-radians / kTwoPi, 1.0f);
-  if (turn < 0.0f) turn += 1.0f;
-  return turn;
-}
-
-}  // namespace
 
 CManipulationEventSink::~CManipulationEventSink() { Disconnect(); }
 
@@ -70,7 +57,7 @@ void CManipulationEventSink::ManipulationDelta(float x, float y, float, float, f
       SetCentre(x, y);
       m_active = 1;
     }
-    Hand(cumulativeScale, TurnFraction(cumulativeRotation), cumulativeTranslationX / 100.0f,
+    Hand(cumulativeScale, GestureTurnFraction(cumulativeRotation), cumulativeTranslationX / 100.0f,
          cumulativeTranslationY / 100.0f, m_beginSent ? 1 : 0);
     m_beginSent = 1;
     return;
@@ -85,7 +72,7 @@ void CManipulationEventSink::ManipulationCompleted(float, float, float cumulativ
                                                    float cumulativeScale, float,
                                                    float cumulativeRotation) {
   if (m_active)
-    Hand(cumulativeScale, TurnFraction(cumulativeRotation), cumulativeTranslationX / 100.0f,
+    Hand(cumulativeScale, GestureTurnFraction(cumulativeRotation), cumulativeTranslationX / 100.0f,
          cumulativeTranslationY / 100.0f, 2);
   m_active = m_beginSent = m_touchCount = 0;
 }

@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kHitTest = 0x0084;
 // The hit-test answer that lets the click through to the window below.
 constexpr intptr_t kTransparent = -1;
-constexpr uint32_t kPopupStyle = 0x80000000;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   spec.y = rect->top;
   spec.width = rect->Size().x;
   spec.height = rect->Size().y;
-  spec.style = kPopupStyle;
+  spec.style = platform::kWindowStylePopup;
   m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
   if (!m_handle) {
     delete this;

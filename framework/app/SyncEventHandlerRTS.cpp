@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "framework/app/AppWin.h"
+#include "framework/app/GestureTurn.h"
 #include "framework/app/WinWindow.h"
 #include "platform/MessageQueue.h"
 
@@ -28,12 +29,6 @@ float Distance2(float ax, float ay, float bx, float by) {
   return (ax - bx) * (ax - bx) + (ay - by) * (ay - by);
 }
 
-// The rotation handed on: a fraction of a turn, counter-clockwise on screen.
-float TurnFraction(float radians) {
-  float turn = std::fmod(-radians / kTwoPi, 1.0f);
-  if (turn < 0.0f) turn += 1.0f;
-  return turn;
-}
 
 }  // namespace
 
@@ -318,7 +313,7 @@ void CSyncEventHandlerRTS::DispatchGesture(int code) {
   int phase = 0;
   if (code != kEventGestureBegin) {
     record[0] = snapshot.totalScale;
-    record[1] = TurnFraction(snapshot.totalRotation);
+    record[1] = GestureTurnFraction(snapshot.totalRotation);
     record[2] = snapshot.totalTranslationX;
     record[3] = snapshot.totalTranslationY;
     phase = code == kEventGestureEnd ? 2 : (wasActive ? 1 : 0);

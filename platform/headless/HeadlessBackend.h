@@ -108,11 +108,8 @@ class HeadlessBackend final : public Backend {
     bool eraser = false;
     bool inProximity = true;
   };
-  // The device of the pen steps: 10 units a screen pixel over the virtual
-  // screen, 1024 pressure levels, orientation in tenths of a degree.
-  static constexpr int kPenUnitsPerPixel = 10;
-  static constexpr int kPenPressureLevels = 1023;
-  // Plugs the pen tablet in, or pulls it out.
+  // Plugs the pen tablet in (the screen pen device of TabletContext.h), or
+  // pulls it out.
   void AttachPen(bool attached);
   // The pen also moves the pointer, and its tip presses the left button as
   // a desktop's pen does.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Monitors.h"
@@ -6,42 +7,12 @@
 
 namespace platform::headless {
 
-namespace {
-
-// Orientation in tenths of a degree: 3600 a turn, 900 upright.
-constexpr int kTenthsPerTurn = 3600;
-constexpr int kUpright = 900;
-constexpr uint32_t kTipButton = 0x1;
-constexpr uint32_t kEraserCursor = 1;
-
-TabletAxis Axis(int maximum, uint32_t resolution) {
-  TabletAxis axis;
-  axis.maximum = maximum;
-  axis.resolution = resolution;
-  return axis;
-}
-
-}  // namespace
-
 void HeadlessBackend::AttachPen(bool attached) {
   if (!attached) {
     SetTabletDevice(nullptr);
     return;
   }
-  const WindowRect screen = GetVirtualScreen();
-  TabletDevice device;
-  device.x = Axis((screen.right - screen.left) * kPenUnitsPerPixel, 0);
-  device.y = Axis((screen.bottom - screen.top) * kPenUnitsPerPixel, 0);
-  device.pressure = Axis(kPenPressureLevels, 0);
-  device.hasOrientation = true;
-  device.orientation[0] = Axis(kTenthsPerTurn - 1, kTenthsPerTurn << 16);
-  device.orientation[1] = Axis(kUpright, kTenthsPerTurn << 16);
-  device.orientation[2] = Axis(kTenthsPerTurn - 1, kTenthsPerTurn << 16);
-  // The tip is button 0; its pressure is read from the pressure axis.
-  device.pressureButton = 0;
-  device.buttonMap = {0, 1, 2};
-  device.pressureRelease = 0;
-  device.pressurePress = kPenPressureLevels;
+  const TabletDevice device = ScreenPenDevice(GetVirtualScreen());
   SetTabletDevice(&device);
 }
 
@@ -62,16 +33,15 @@ void HeadlessBackend::InjectPen(WindowHandle window, const PenStep& step) {
   const WindowRect screen = GetVirtualScreen();
   TabletPacket packet;
   packet.status = step.eraser ? kTabletStatusInverted : 0;
-  packet.cursor = step.eraser ? kEraserCursor : 0;
-  packet.buttons = tipDown ? kTipButton : 0;
+  packet.cursor = step.eraser ? kPenEraserCursor : 0;
+  packet.buttons = tipDown ? kPenTipButton : 0;
   packet.x = (client.left + step.x - screen.left) * kPenUnitsPerPixel;
   packet.y = (client.top + step.y - screen.top) * kPenUnitsPerPixel;
-  packet.normalPressure =
-      static_cast<uint32_t>(std::lround(std::fmin(std::fmax(step.pressure, 0.0f), 1.0f) *
-                                        kPenPressureLevels));
-  packet.altitude = static_cast<int32_t>(std::lround(step.tilt * kUpright));
-  packet.azimuth = static_cast<int32_t>(std::lround(step.rotation * kTenthsPerTurn)) %
-                   kTenthsPerTurn;
+  packet.normalPressure = static_cast<uint32_t>(
+      std::lround(std::clamp(step.pressure, 0.0f, 1.0f) * kPenPressureLevels));
+  packet.altitude = static_cast<int32_t>(std::lround(step.tilt * kPenUpright));
+  packet.azimuth =
+      static_cast<int32_t>(std::lround(step.rotation * kPenTenthsPerTurn)) % kPenTenthsPerTurn;
   PostTabletPacket(packet);
 }
 

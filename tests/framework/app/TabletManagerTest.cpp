@@ -13,7 +13,7 @@ namespace {
 
 using PenStep = platform::headless::HeadlessBackend::PenStep;
 
-constexpr float kLevel = 1.0f / platform::headless::HeadlessBackend::kPenPressureLevels;
+constexpr float kLevel = 1.0f / platform::kPenPressureLevels;
 
 PenStep Step(int x, int y, float pressure, float tilt = 1.0f, float rotation = 0.0f,
              bool eraser = false) {
@@ -197,6 +197,29 @@ TEST_F(TabletManagerTest, FlushDiscardsQueuedPacketsAndEndsTheStroke) {
       message, {0, platform::kMessageTabletPacket, platform::kMessageTabletPacket}, false));
   EXPECT_FALSE(platform::WTPacket(static_cast<platform::TabletContextHandle>(message.lParam),
                                   static_cast<uint32_t>(message.wParam), &packet));
+}
+
+TEST_F(TabletManagerTest, TheWindowProcedureHandsPacketsToTheManager) {
+  tablet().SetStrokeActive(1);
+  backend().InjectPen(mainHandle(), Step(70, 80, 0.75f, 1.0f, 0.5f, true));
+  platform::headless::RunUntilIdle(100);
+  const tCPoint origin = mainOrigin();
+  EXPECT_FLOAT_EQ(tablet().GetCurrentSample().x, static_cast<float>(origin.x + 70));
+  EXPECT_NEAR(tablet().GetCurrentSample().pressure, 0.75f, kLevel);
+  EXPECT_NEAR(tablet().GetCurrentSample().rotation, 0.5f, 1e-3f);
+  EXPECT_EQ(GetPenInverted(), 1);
+  // Press-and-hold stays off for the window.
+  EXPECT_EQ(platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0),
+            0x201);
+}
+
+TEST_F(TabletManagerTest, TheContextHearsThePenOnlyWhileTheProgramIsActive) {
+  platform::SendMessage(mainHandle(), platform::kMessageNcActivate, 0, 0);
+  backend().InjectPen(mainHandle(), Step(5, 5, 0.5f));
+  EXPECT_EQ(QueuedPackets(), 0);
+  platform::SendMessage(mainHandle(), platform::kMessageNcActivate, 1, 0);
+  backend().InjectPen(mainHandle(), Step(6, 5, 0.5f));
+  EXPECT_EQ(QueuedPackets(), 1);
 }
 
 TEST_F(TabletManagerTest, ASecondPostInitKeepsTheManager) {
