@@ -78,6 +78,15 @@ class Backend {
   // One of the standard cursor ids of Cursor.h.
   virtual void SetPointerShape(int /*cursorId*/) {}
   virtual bool AreMouseButtonsSwapped() { return false; }
+  // The character of the virtual key in the keyboard layout's first group,
+  // upper-cased; 0 for a key without one. Without a keymap: letters,
+  // digits and the space bar.
+  virtual int GetKeyCharacter(int virtualKey);
+  // The parts of the window that take the pointer (mask non-zero, one byte
+  // a pixel, row after row); clicks elsewhere reach what lies below. Null
+  // makes the whole window take it again.
+  virtual void SetNativeInputShape(WindowHandle /*window*/, const uint8_t* /*mask*/,
+                                   int /*width*/, int /*height*/) {}
 };
 
 // The backend is not owned; null removes it.

@@ -27,6 +27,9 @@ inline constexpr uint32_t kWindowStyleSizeBorder = 0x00040000;
 inline constexpr uint32_t kWindowStyleMinimizeBox = 0x00020000;
 inline constexpr uint32_t kWindowStyleMaximizeBox = 0x00010000;
 inline constexpr uint32_t kWindowStyleMaximized = 0x01000000;
+// A borderless popup beside the program's main window (tool windows),
+// with per-pixel alpha where the display has it.
+inline constexpr uint32_t kWindowStylePopup = 0x80000000;
 
 // What the frame of a style adds around the client area, in pixels.
 struct FrameInsets {
@@ -157,6 +160,11 @@ void InvalidateRect(WindowHandle window, const WindowRect* rect);
 void ValidateRect(WindowHandle window);
 // False when nothing is invalid.
 bool GetUpdateRect(WindowHandle window, WindowRect& out);
+
+// The parts of the window that take the pointer: mask bytes non-zero, one
+// a pixel of the client area; clicks elsewhere reach what lies below. Null
+// makes the whole window take it again.
+void SetWindowInputShape(WindowHandle window, const uint8_t* mask, int width, int height);
 
 // Hands the window's 32-bit image (stride in pixels) to the backend to show.
 void PresentWindow(WindowHandle window, const uint32_t* pixels, int width, int height,

@@ -6,6 +6,9 @@
 #include "framework/app/AppWindow.h"
 #include "framework/app/AppWindowList.h"
 #include "framework/app/Backdrop.h"
+#include "framework/app/RealTimeStylusInput.h"
+#include "framework/app/SyncEventHandlerRTS.h"
+#include "framework/app/TabletManager.h"
 #include "framework/base/ModalWindows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/SineTable.h"
@@ -38,6 +41,7 @@ CAppBase::CAppBase() {
 // application objects of the same process keep finding their codecs.
 CAppBase::~CAppBase() {
   m_audio.StopAll();
+  DestroyTabletManager();
   if (GetModalWindows() == &m_modalWindows) SetModalWindows(nullptr);
   if (GetAppServices() == &m_services) SetAppServices(nullptr);
   if (gApp == this) gApp = nullptr;
@@ -131,7 +135,11 @@ int CAppBase::InitResources() {
 }
 
 // The pen step joins with its subsystem.
+void CAppBase::DestroyTabletManager() { m_tabletManager.reset(); }
+
 int CAppBase::OnTick(int) {
+  if (m_tabletManager) m_tabletManager->PumpStylusEvent();
+  if (GetMainWindow()) PumpWindowStylusEvents();
   UpdateCustomCursor();
   // Finished voices are freed every 256 ticks.
   if ((++m_tickCount & 0xFF) == 0) m_audio.ReapFinished();
@@ -150,9 +158,23 @@ int CAppBase::OnTick(int) {
   return 0;
 }
 
+// Every window's plug-in takes one queued event: touch gestures come this
+// way on every path; pen presses only where the manager reads the pen
+// from the stylus input, which PumpStylusEvent serves as well.
+void CAppBase::PumpWindowStylusEvents() {
+  tCArray<CWinWindow*>& windows = OpenWindowList();
+  for (int i = 0; i < windows.GetCount(); ++i) {
+    CRealTimeStylusInput* input = windows[i]->GetStylusInput();
+    if (input && input->GetPlugin()) input->GetPlugin()->HandleEvent();
+  }
+}
+
 int CAppBase::PostInit() {
   ProcessorCount = std::max(GetProcessorCount(), 1);
-  return 0;
+  if (m_tabletManager) return 0;
+  m_tabletManager.reset(new (std::nothrow) CTabletManager());
+  if (!m_tabletManager) return kResultOutOfMemory;
+  return m_tabletManager->Start();
 }
 
 template <class Creation>

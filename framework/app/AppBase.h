@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/app/AppServicesAdapter.h"
 #include "framework/app/AudioDevice.h"
@@ -15,6 +16,8 @@
 #include "framework/base/WideString.h"
 
 class CAppWindow;
+class CShortcutManagerBase;
+class CTabletManager;
 class CBackdrop;
 class CImageBase;
 class CWinWindow;
@@ -220,6 +223,14 @@ class CAppBase : public tCCmdTarget {
     return m_resources.GetStringTable().GetString(out, id, part);
   }
 
+  // Null until PostInit.
+  CTabletManager* GetTabletManager() const { return m_tabletManager.get(); }
+  // Releases the tablet context first at exit or after a crash.
+  void DestroyTabletManager();
+  // Registered by the shortcut settings; not owned.
+  CShortcutManagerBase* GetShortcutManager() const { return m_shortcutManager; }
+  void SetShortcutManager(CShortcutManagerBase* manager) { m_shortcutManager = manager; }
+
   // Restarted when the program is activated and when a popup menu closes.
   CTimer& GetActivationTimer() { return m_activationTimer; }
   int GetTickCount() const { return m_tickCount; }
@@ -230,6 +241,7 @@ class CAppBase : public tCCmdTarget {
  protected:
   // The main window's backdrop, or null.
   static CBackdrop* MainBackdrop();
+  void PumpWindowStylusEvents();
   // The steps the two main-window creations share around their own.
   template <class Creation>
   int CreateMainWindowWith(CBackdrop* backdrop, const char* className, int keep,
@@ -258,6 +270,8 @@ class CAppBase : public tCCmdTarget {
   int m_savedCustomCursorVisible = 0;
   int m_cursorStateSaved = 0;
   int m_extendedKey = 0;
+  std::unique_ptr<CTabletManager> m_tabletManager;
+  CShortcutManagerBase* m_shortcutManager = nullptr;
 };
 
 // Null while no application object exists.

@@ -7,10 +7,15 @@
 #include "framework/app/AppWin.h"
 #include "framework/app/AppWindowList.h"
 #include "framework/app/Backdrop.h"
+#include "framework/app/ManipulationEventSink.h"
+#include "framework/app/PenInputSettings.h"
+#include "framework/app/RealTimeStylusInput.h"
+#include "framework/app/TabletManager.h"
 #include "framework/imaging/Image.h"
 #include "platform/Cursor.h"
 #include "platform/FileDrop.h"
 #include "platform/Monitors.h"
+#include "platform/TouchInput.h"
 #include "platform/Window.h"
 
 namespace {
@@ -25,6 +30,7 @@ platform::WindowRect DesktopRect() { return platform::GetPrimaryMonitor().whole;
 CWinWindow::CWinWindow() { RegisterAppWindow(this, 1); }
 
 CWinWindow::~CWinWindow() {
+  m_stylusInput.reset();
   if (m_handle) {
     // Deleted while its platform window still stands: the window's messages
     // must no longer reach this object.
@@ -66,6 +72,8 @@ bool CWinWindow::MakePlatformWindow(int width, int height, const tCString& class
 
 bool CWinWindow::FinishCreation() {
   platform::DragAcceptFiles(m_handle, true);
+  SetPenFlicks(m_handle, false);
+  if (GetPenInputSettings().touchInput) InitStylusInput(this);
   if (m_backdrop) return true;
   CBackdrop* backdrop = new (std::nothrow) CBackdrop();
   if (!backdrop) {
@@ -130,7 +138,19 @@ int CWinWindow::SetIcon(int iconId) {
   return 0;
 }
 
+void CWinWindow::SetStylusInput(std::unique_ptr<CRealTimeStylusInput> input) {
+  m_stylusInput = std::move(input);
+}
+
+void CWinWindow::SetManipulation(std::unique_ptr<CManipulationEventSink> sink,
+                                 std::unique_ptr<CManipulationProcessor> processor) {
+  m_manipulationSink.reset();
+  m_manipulationProcessor = std::move(processor);
+  m_manipulationSink = std::move(sink);
+}
+
 void CWinWindow::Destroy() {
+  if (m_manipulationSink && m_handle) platform::UnregisterTouchWindow(m_handle);
   if (m_handle)
     platform::DestroyWindowHandle(m_handle);
   else
@@ -138,6 +158,9 @@ void CWinWindow::Destroy() {
 }
 
 void CWinWindow::OnNcDestroy() {
+  SetManipulation(nullptr, nullptr);
+  // The stylus source lets go of the window while its handle is known.
+  m_stylusInput.reset();
   m_handle = 0;
   delete this;
 }

@@ -1,8 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/app/WindowBase.h"
 #include "platform/Window.h"
+
+class CManipulationEventSink;
+class CManipulationProcessor;
+class CRealTimeStylusInput;
 
 // Every on-screen window of the program: a top-level platform window whose
 // whole client area shows its backdrop's offscreen image, placed and sized
@@ -68,6 +73,18 @@ class CWinWindow : public CWindowBase {
   // Keys pressed without a character of their own become key codes.
   virtual void OnVirtualKey(int virtualKey);
 
+  // The stylus input (touch contacts here) of the window, when touch input
+  // was enabled at its creation.
+  CRealTimeStylusInput* GetStylusInput() const { return m_stylusInput.get(); }
+  void SetStylusInput(std::unique_ptr<CRealTimeStylusInput> input);
+  // A tool window's touch gestures.
+  CManipulationEventSink* GetManipulationSink() const { return m_manipulationSink.get(); }
+  CManipulationProcessor* GetManipulationProcessor() const {
+    return m_manipulationProcessor.get();
+  }
+  void SetManipulation(std::unique_ptr<CManipulationEventSink> sink,
+                       std::unique_ptr<CManipulationProcessor> processor);
+
   platform::WindowHandle GetHandle() const { return m_handle; }
   int GetIconId() const { return m_iconId; }
 
@@ -95,6 +112,15 @@ class CWinWindow : public CWindowBase {
   int m_iconId = -1;
 
  private:
+  // The processor outlives its sink, which lets go of it first.
+  std::unique_ptr<CManipulationProcessor> m_manipulationProcessor;
+  std::unique_ptr<CManipulationEventSink> m_manipulationSink;
+  std::unique_ptr<CRealTimeStylusInput> m_stylusInput;
+
+  // The pen and touch rows of the window procedure.
+  intptr_t OnTouchMessage(platform::WindowHandle window, uintptr_t wParam, intptr_t lParam);
+  bool IsTouchGestureUnderWay() const;
+  void EndTouchGestures();
   intptr_t OnActivation(uintptr_t wParam, intptr_t lParam);
   void OnWheelMessage(uintptr_t wParam, intptr_t lParam);
   void OnDroppedFiles(uintptr_t drop);

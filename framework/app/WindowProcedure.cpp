@@ -3,10 +3,13 @@
 #include "framework/app/AppWindowList.h"
 #include "framework/app/Backdrop.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/ShortcutManagerBase.h"
+#include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "platform/Cursor.h"
 #include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
+#include "platform/TabletContext.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 
@@ -43,6 +46,26 @@ void ActivateMainWindowFrom(const CWinWindow* window) {
   CWinWindow* main = GetMainWindow();
   if (main && main != window) platform::SetActiveWindow(main->GetHandle());
 }
+
+// The shortcut filter sees every key press first; true when it took it.
+bool TakenAsShortcut(uintptr_t virtualKey) {
+  CAppBase* app = GetApp();
+  CShortcutManagerBase* shortcuts = app ? app->GetShortcutManager() : nullptr;
+  return shortcuts && shortcuts->OnKeyDown(static_cast<int>(virtualKey)) == kResultHandled;
+}
+
+// The release or character of a key the filter took is dropped once.
+bool ClearedShortcutMark() {
+  CAppBase* app = GetApp();
+  CShortcutManagerBase* shortcuts = app ? app->GetShortcutManager() : nullptr;
+  if (!shortcuts || !shortcuts->IsHandled()) return false;
+  shortcuts->ClearHandled();
+  return true;
+}
+
+// The answer to the system-gesture query: press-and-hold off (0x1) with
+// the gesture flag 0x200 beside it.
+constexpr intptr_t kNoPressAndHold = 0x201;
 
 int WheelDelta(uintptr_t wParam) { return static_cast<int16_t>((wParam >> 16) & 0xFFFF); }
 
@@ -95,16 +118,17 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
     case kMessageNcActivate:
       return OnActivation(wParam, lParam);
     case kMessageKeyDown:
-      OnVirtualKey(static_cast<int>(wParam));
+      if (!TakenAsShortcut(wParam)) OnVirtualKey(static_cast<int>(wParam));
       return 0;
     case kMessageKeyUp:
-      OnKeyUp(static_cast<int>(wParam));
+      if (!ClearedShortcutMark()) OnKeyUp(static_cast<int>(wParam));
       return 0;
     case kMessageChar:
       if (app) app->SetExtendedKey(static_cast<int>((lParam >> 24) & 1));
-      OnKeyDown(static_cast<int>(wParam & 0xFFFF));
+      if (!ClearedShortcutMark()) OnKeyDown(static_cast<int>(wParam & 0xFFFF));
       return 0;
     case kMessageSysKeyDown:
+      if (TakenAsShortcut(wParam)) return 0;
       if (m_systemKeys) {
         OnVirtualKey(static_cast<int>(wParam));
         return 0;
@@ -128,10 +152,11 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
       OnMouseMove(point);
       return 0;
     case kMessageLeftButtonDown:
-      OnLeftDown(point);
+      if (!IsTouchGestureUnderWay()) OnLeftDown(point);
       return 0;
     case kMessageLeftButtonUp:
-      OnLeftUp(point);
+      if (!IsTouchGestureUnderWay()) OnLeftUp(point);
+      EndTouchGestures();
       ActivateMainWindowFrom(this);
       return 0;
     case kMessageRightButtonDown:
@@ -152,6 +177,18 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
     case kMessageDropFiles:
       OnDroppedFiles(wParam);
       return 0;
+    case kMessageTouch:
+      return OnTouchMessage(window, wParam, lParam);
+    case kMessageTabletQuerySystemGesture:
+      if (m_backdrop) return kNoPressAndHold;
+      break;
+    case kMessageTabletPacket:
+      if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr)
+        tablet->OnPacket(&wParam, &lParam);
+      break;
+    case kMessageTabletInfoChange:
+      if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr) tablet->OnInfoChange();
+      break;
     default:
       break;
   }
@@ -181,6 +218,9 @@ void CWinWindow::OnSizeMessage(uintptr_t kind, intptr_t lParam) {
 }
 
 intptr_t CWinWindow::OnActivation(uintptr_t wParam, intptr_t lParam) {
+  CAppBase* app = GetApp();
+  if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr)
+    tablet->OnActivate(&wParam, &lParam);
   SetApplicationActive(0);
   if (wParam || IsProgramWindow(static_cast<platform::WindowHandle>(lParam))) {
     SetApplicationActive(1);

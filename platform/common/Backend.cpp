@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/VirtualKeys.h"
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,13 @@ bool IsSet(const char* name) {
 }
 
 }  // namespace
+
+int Backend::GetKeyCharacter(int virtualKey) {
+  if ((virtualKey >= kKeyLetterA && virtualKey <= kKeyLetterZ) ||
+      (virtualKey >= kKeyDigit0 && virtualKey <= kKeyDigit9) || virtualKey == kKeySpace)
+    return virtualKey;
+  return 0;
+}
 
 void SetBackend(Backend* backend) { gBackend = backend; }
 Backend* GetBackend() { return gBackend; }

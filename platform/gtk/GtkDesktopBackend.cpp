@@ -6,6 +6,7 @@
 #include "platform/gtk/GtkFileDialog.h"
 #include "platform/gtk/GtkInputParams.h"
 #include "platform/gtk/GtkInputState.h"
+#include "platform/gtk/GtkKeyCharacter.h"
 
 namespace platform::gtk {
 
@@ -209,6 +210,17 @@ void GtkDesktopBackend::OnMonitorsChanged(gpointer self) {
 
 void GtkDesktopBackend::Broadcast(uint32_t message, uintptr_t wParam, intptr_t lParam) {
   for (const auto& [handle, window] : m_windows) PostMessage(handle, message, wParam, lParam);
+}
+
+void GtkDesktopBackend::SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
+                                            int height) {
+  if (GtkNativeWindow* native = Find(window)) native->SetInputShape(mask, width, height);
+}
+
+int GtkDesktopBackend::GetKeyCharacter(int virtualKey) {
+  if (!IsUiThread()) return Backend::GetKeyCharacter(virtualKey);
+  const int character = KeyCharacterOfVirtualKey(gdk_keymap_get_for_display(m_display), virtualKey);
+  return character >= 0 ? character : Backend::GetKeyCharacter(virtualKey);
 }
 
 GtkNativeWindow* GtkDesktopBackend::Find(WindowHandle window) {

@@ -58,6 +58,9 @@ class GtkDesktopBackend final : public Backend {
   void SetPointerVisible(bool visible) override;
   void SetPointerShape(int cursorId) override;
   bool AreMouseButtonsSwapped() override;
+  int GetKeyCharacter(int virtualKey) override;
+  void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
+                           int height) override;
 
  private:
   static void OnMonitorsChanged(gpointer self);

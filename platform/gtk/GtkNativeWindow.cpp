@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
+#include "platform/Monitors.h"
+#include "platform/TabletContext.h"
+#include "platform/TouchInput.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
 #include "platform/gtk/GtkDroppedFiles.h"
 #include "platform/gtk/GtkInputParams.h"
 #include "platform/gtk/GtkKeyTable.h"
+#include "platform/gtk/GtkPenInput.h"
 #include "platform/gtk/GtkPixelConversion.h"
 
 namespace platform::gtk {
@@ -17,7 +22,8 @@ namespace platform::gtk {
 namespace {
 
 constexpr GdkEventMask kAreaEvents = static_cast<GdkEventMask>(
-    GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK);
+    GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+    GDK_TOUCH_MASK | GDK_TOUCHPAD_GESTURE_MASK);
 constexpr GdkEventMask kWindowEvents = static_cast<GdkEventMask>(
     GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
 
@@ -27,6 +33,13 @@ constexpr intptr_t kHitClient = 1;
 GtkNativeWindow& Self(gpointer self) { return *static_cast<GtkNativeWindow*>(self); }
 
 int Rounded(double value) { return static_cast<int>(std::lround(value)); }
+
+int32_t Hundredths(double value) { return static_cast<int32_t>(std::lround(value * 100.0)); }
+
+// The contact ids of a touchpad pinch, apart from the touch sequences'.
+constexpr uint32_t kPinchContact = 0xFFFFFF00u;
+// The pinch's two contacts lie this far from its centre at scale 1.
+constexpr double kPinchRadius = 100.0;
 
 struct ButtonMessages {
   uint32_t down;
@@ -69,6 +82,12 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   // Positions name the client area itself, not the window manager's frame.
   gtk_window_set_gravity(GTK_WINDOW(m_window), GDK_GRAVITY_STATIC);
   gtk_window_set_title(GTK_WINDOW(m_window), Utf16ToNarrow(windowSpec.title).c_str());
+  if (windowSpec.style & kWindowStylePopup) {
+    gtk_window_set_type_hint(GTK_WINDOW(m_window), GDK_WINDOW_TYPE_HINT_UTILITY);
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), TRUE);
+    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window)))
+      gtk_widget_set_visual(m_window, rgba);
+  }
   m_area = gtk_drawing_area_new();
   gtk_widget_add_events(m_area, kAreaEvents);
   gtk_container_add(GTK_CONTAINER(m_window), m_area);
@@ -83,6 +102,8 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
   g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
+  g_signal_connect(m_area, "touch-event", G_CALLBACK(OnTouch), this);
+  g_signal_connect(m_area, "event", G_CALLBACK(OnAnyEvent), this);
   g_signal_connect(m_area, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
   g_signal_connect(m_window, "key-press-event", G_CALLBACK(OnKey), this);
   g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
@@ -239,6 +260,7 @@ gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer s
   window.PostSetCursor(message);
   window.Post(message, MouseFlagsAfterButton(event->state, event->button, pressed),
               PointParam(Rounded(event->x), Rounded(event->y)));
+  window.PostPen(reinterpret_cast<const GdkEvent*>(event));
   return TRUE;
 }
 
@@ -247,6 +269,7 @@ gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer s
   window.PostSetCursor(kMessageMouseMove);
   window.Post(kMessageMouseMove, MouseFlagsOfState(event->state),
               PointParam(Rounded(event->x), Rounded(event->y)));
+  window.PostPen(reinterpret_cast<const GdkEvent*>(event));
   return TRUE;
 }
 
@@ -404,6 +427,95 @@ void GtkNativeWindow::OnDragDataReceived(GtkWidget*, GdkDragContext* context, in
   g_strfreev(uris);
   gtk_drag_finish(context, !paths.empty(), FALSE, time);
   if (!paths.empty()) PostFileDrop(Self(self).m_handle, std::move(paths), x, y);
+}
+
+void GtkNativeWindow::PostPen(const GdkEvent* event) {
+  PenValues pen;
+  if (!ReadPenEvent(event, pen)) return;
+  const WindowRect screen = GetVirtualScreen();
+  // The first pen event makes the device known.
+  if (!HasTabletDevice()) {
+    const TabletDevice device = ScreenPenDevice(screen);
+    SetTabletDevice(&device);
+  }
+  PostTabletPacket(PenPacketOf(pen, screen));
+}
+
+gboolean GtkNativeWindow::OnTouch(GtkWidget*, GdkEventTouch* event, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  TouchPhase phase;
+  switch (event->type) {
+    case GDK_TOUCH_BEGIN: phase = TouchPhase::kDown; break;
+    case GDK_TOUCH_UPDATE: phase = TouchPhase::kMove; break;
+    case GDK_TOUCH_END:
+    case GDK_TOUCH_CANCEL: phase = TouchPhase::kUp; break;
+    default: return FALSE;
+  }
+  auto found = window.m_touchIds.find(event->sequence);
+  if (found == window.m_touchIds.end()) {
+    if (phase != TouchPhase::kDown) return TRUE;
+    found = window.m_touchIds.emplace(event->sequence, window.m_nextTouchId++).first;
+  }
+  const uint32_t id = found->second;
+  if (phase == TouchPhase::kUp) window.m_touchIds.erase(found);
+  DeliverTouch(window.m_handle, id, phase, Hundredths(event->x), Hundredths(event->y));
+  return TRUE;
+}
+
+gboolean GtkNativeWindow::OnAnyEvent(GtkWidget*, GdkEvent* event, gpointer self) {
+  if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
+  Self(self).DeliverPinch(&event->touchpad_pinch);
+  return TRUE;
+}
+
+void GtkNativeWindow::DeliverPinch(const GdkEventTouchpadPinch* event) {
+  TouchPhase phase = TouchPhase::kMove;
+  switch (event->phase) {
+    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
+      phase = TouchPhase::kDown;
+      m_pinchX = event->x;
+      m_pinchY = event->y;
+      m_pinchAngle = 0.0;
+      break;
+    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
+      m_pinchX += event->dx;
+      m_pinchY += event->dy;
+      m_pinchAngle += event->angle_delta;
+      break;
+    default:
+      phase = TouchPhase::kUp;
+      break;
+  }
+  const double radians = m_pinchAngle * std::numbers::pi / 180.0;
+  const double reach = kPinchRadius * event->scale;
+  const double dx = std::cos(radians) * reach;
+  const double dy = std::sin(radians) * reach;
+  DeliverTouch(m_handle, kPinchContact, phase, Hundredths(m_pinchX - dx), Hundredths(m_pinchY - dy));
+  DeliverTouch(m_handle, kPinchContact + 1, phase, Hundredths(m_pinchX + dx),
+               Hundredths(m_pinchY + dy));
+}
+
+void GtkNativeWindow::SetInputShape(const uint8_t* mask, int width, int height) {
+  if (!mask) {
+    gtk_widget_input_shape_combine_region(m_window, nullptr);
+    return;
+  }
+  cairo_region_t* region = cairo_region_create();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = mask + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < width && row[x]) ++x;
+      const cairo_rectangle_int_t run = {start, y, x - start, 1};
+      cairo_region_union_rectangle(region, &run);
+    }
+  }
+  gtk_widget_input_shape_combine_region(m_window, region);
+  cairo_region_destroy(region);
 }
 
 }  // namespace platform::gtk

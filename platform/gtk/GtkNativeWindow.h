@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ class GtkNativeWindow {
   void Activate();
   void SetAcceptsDrops(bool accept);
   void ApplyCursor();
+  // Where the window takes the pointer (one byte a client pixel); null for
+  // everywhere.
+  void SetInputShape(const uint8_t* mask, int width, int height);
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
@@ -65,6 +69,8 @@ class GtkNativeWindow {
   static gboolean OnWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   static void OnRealize(GtkWidget* widget, gpointer self);
   static void OnAreaRealize(GtkWidget* widget, gpointer self);
+  static gboolean OnTouch(GtkWidget* widget, GdkEventTouch* event, gpointer self);
+  static gboolean OnAnyEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void OnDragDataReceived(GtkWidget* widget, GdkDragContext* context, int x, int y,
                                  GtkSelectionData* data, unsigned info, unsigned time,
                                  gpointer self);
@@ -76,6 +82,10 @@ class GtkNativeWindow {
   void PostCharacters(std::u16string_view characters);
   void ReportPlacement();
   void MeasureFrame();
+  // Beside the mouse message of a pen event, its tablet packet.
+  void PostPen(const GdkEvent* event);
+  // A touchpad pinch as two contacts about its centre.
+  void DeliverPinch(const GdkEventTouchpadPinch* event);
 
   WindowHandle m_handle;
   GtkWindowShared& m_shared;
@@ -90,6 +100,12 @@ class GtkNativeWindow {
   // Hardware key codes held, so that auto-repeat presses are marked as
   // repeats.
   std::set<unsigned> m_keysHeld;
+  // Touch sequences as contact ids.
+  std::map<const GdkEventSequence*, uint32_t> m_touchIds;
+  uint32_t m_nextTouchId = 1;
+  double m_pinchX = 0.0;
+  double m_pinchY = 0.0;
+  double m_pinchAngle = 0.0;
 };
 
 }  // namespace platform::gtk

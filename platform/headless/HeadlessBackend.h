@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/TouchInput.h"
 
 namespace platform::headless {
 
@@ -28,6 +29,9 @@ class HeadlessBackend final : public Backend {
     int showCommand = -1;
     bool acceptsDrops = false;
     int presents = 0;
+    // The input shape, one byte a pixel; empty while the whole window
+    // takes the pointer.
+    std::vector<uint8_t> inputShape;
   };
 
   // A caption 24 pixels high; a sizing border of 4 on every side.
@@ -57,6 +61,9 @@ class HeadlessBackend final : public Backend {
   void SetPointerVisible(bool visible) override { m_pointerVisible = visible; }
   void SetPointerShape(int cursorId) override { m_pointerShape = cursorId; }
   bool AreMouseButtonsSwapped() override { return m_buttonsSwapped; }
+  int GetKeyCharacter(int virtualKey) override;
+  void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
+                           int height) override;
 
   // One monitor of 1920 x 1080 with a 40-pixel panel at the bottom until
   // set; an empty list makes the monitors unreadable.
@@ -88,6 +95,35 @@ class HeadlessBackend final : public Backend {
   // The display activated the window (0: another program).
   void InjectActivation(WindowHandle window);
 
+  // One step of a pen timeline. The point is in client pixels of the
+  // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright
+  // down to 0 flat; rotation a fraction of a turn; out of proximity the pen
+  // sends nothing.
+  struct PenStep {
+    int x = 0;
+    int y = 0;
+    float pressure = 0.0f;
+    float tilt = 1.0f;
+    float rotation = 0.0f;
+    bool eraser = false;
+    bool inProximity = true;
+  };
+  // Plugs the pen tablet in (the screen pen device of TabletContext.h), or
+  // pulls it out.
+  void AttachPen(bool attached);
+  // The pen also moves the pointer, and its tip presses the left button as
+  // a desktop's pen does.
+  void InjectPen(WindowHandle window, const PenStep& step);
+
+  // One step of a touch timeline (client pixels).
+  struct TouchStep {
+    uint32_t id = 0;
+    TouchPhase phase = TouchPhase::kDown;
+    int x = 0;
+    int y = 0;
+  };
+  void InjectTouch(WindowHandle window, const TouchStep& step);
+
  private:
   uintptr_t MouseFlags() const;
   void SetKey(int virtualKey, bool down);
@@ -103,6 +139,7 @@ class HeadlessBackend final : public Backend {
   std::atomic<bool> m_pointerVisible{true};
   std::atomic<int> m_pointerShape{0};
   std::atomic<bool> m_buttonsSwapped{false};
+  bool m_penTipDown = false;
 };
 
 }  // namespace platform::headless

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 
 #include "platform/MessageQueue.h"
+#include "platform/TabletContext.h"
 
 namespace platform::headless {
 
@@ -16,6 +17,8 @@ HeadlessPlatform::HeadlessPlatform(ClockKind clock)
 }
 
 HeadlessPlatform::~HeadlessPlatform() {
+  // A pen attached by a test leaves with it.
+  SetTabletDevice(nullptr);
   if (m_ownsClock) SetClock(nullptr);
   SetClipboardBackend(m_previousClipboard);
   SetMessageBoxBackend(m_previousBoxes);

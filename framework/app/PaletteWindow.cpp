@@ -1,0 +1,157 @@
+#include "framework/app/PaletteWindow.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "framework/app/AppBase.h"
+#include "framework/app/Backdrop.h"
+#include "framework/app/DesktopServices.h"
+#include "framework/app/ManipulationEventSink.h"
+#include "framework/app/PenInputSettings.h"
+#include "framework/app/TabletManager.h"
+#include "framework/imaging/Image.h"
+#include "platform/FileDrop.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr uint32_t kHitTest = 0x0084;
+// The hit-test answer that lets the click through to the window below.
+constexpr intptr_t kTransparent = -1;
+
+}  // namespace
+
+bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
+  CAppBase* app = GetApp();
+  if (app) app->ClearTickReady();
+  if (!rect) {
+    delete this;
+    return false;
+  }
+  m_bringToTop = bringToTop;
+  platform::WindowSpec spec;
+  spec.x = rect->left;
+  spec.y = rect->top;
+  spec.width = rect->Size().x;
+  spec.height = rect->Size().y;
+  spec.style = platform::kWindowStylePopup;
+  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
+  if (!m_handle) {
+    delete this;
+    return false;
+  }
+  platform::DragAcceptFiles(m_handle, true);
+  SetPenFlicks(m_handle, false);
+  if (GetPenInputSettings().touchInput) SetupTouch(this);
+  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
+  if (!backdrop) {
+    platform::DestroyWindowHandle(m_handle);
+    return false;
+  }
+  SetBackdrop(backdrop, true);
+  backdrop->SetTitleBar(0, 0);
+  backdrop->SetLayered(1);
+  SetBufferSize(spec.width, spec.height);
+  PresentImage();
+  m_open = 1;
+  if (app) app->SetTickReady();
+  return true;
+}
+
+int CPaletteWindow::Show(bool show) {
+  const int result = CWinWindow::Show(show);
+  if (show) BringToTop();
+  return result;
+}
+
+void CPaletteWindow::OnKeyDown(int keyCode) {
+  CWidget* taken = nullptr;
+  if (m_backdrop) m_backdrop->DispatchKeyDown(keyCode, &taken);
+  CWinWindow* main = GetMainWindow();
+  if (!taken && main && main != this) main->OnKeyDown(keyCode);
+}
+
+void CPaletteWindow::OnKeyUp(int virtualKey) {
+  CWidget* taken = nullptr;
+  if (m_backdrop) m_backdrop->DispatchKeyUp(virtualKey, &taken);
+  CWinWindow* main = GetMainWindow();
+  if (!taken && main && main != this) main->OnKeyUp(virtualKey);
+}
+
+bool CPaletteWindow::IsModalElsewhere() const {
+  CBackdrop* top = GetTopBackdrop();
+  return top && top != m_backdrop;
+}
+
+bool CPaletteWindow::HitsBackdrop(tCPoint point) {
+  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
+  if (!image || point.x < 0 || point.y < 0 || point.x >= image->GetWidth() ||
+      point.y >= image->GetHeight())
+    return false;
+  uint8_t* pixels = nullptr;
+  if (image->LockAllPixels(&pixels)) return false;
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(
+      pixels)[static_cast<size_t>(point.y) * image->GetPitchElements() + point.x];
+  image->UnlockAllPixels();
+  return (pixel >> 24) != 0;
+}
+
+// The display cannot ask the window at every click, so the window tells it
+// after every present where it takes the pointer.
+void CPaletteWindow::UpdateInputShape() {
+  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
+  if (!m_handle || !image) return;
+  const int width = image->GetWidth();
+  const int height = image->GetHeight();
+  std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      mask[static_cast<size_t>(y) * width + x] = HitsBackdrop(tCPoint(x, y)) ? 1 : 0;
+  platform::SetWindowInputShape(m_handle, mask.data(), width, height);
+}
+
+void CPaletteWindow::PresentImage() {
+  CWinWindow::PresentImage();
+  UpdateInputShape();
+}
+
+void CPaletteWindow::KeepOnWorkArea() {
+  tCRect work;
+  GetWorkArea(work, this);
+  tCRect rect = GetScreenRect();
+  if (rect.left >= work.left && rect.top >= work.top && rect.right <= work.right &&
+      rect.bottom <= work.bottom)
+    return;
+  if (rect.bottom > work.bottom) rect = rect - tCPoint(0, rect.bottom - work.bottom);
+  if (rect.right > work.right) rect = rect - tCPoint(rect.right - work.right, 0);
+  SetPosition(std::max(rect.left, work.left), std::max(rect.top, work.top), true);
+}
+
+intptr_t CPaletteWindow::WindowProc(platform::WindowHandle window, uint32_t message,
+                                    uintptr_t wParam, intptr_t lParam) {
+  switch (message) {
+    case platform::kMessageActivateApp: {
+      CBackdrop* top = GetTopBackdrop();
+      if (wParam && m_bringToTop && platform::IsWindowVisible(m_handle) && m_backdrop && top &&
+          top == m_backdrop && platform::IsWindowEnabled(m_handle))
+        BringToTop();
+      break;
+    }
+    case platform::kMessageDisplayChange:
+      KeepOnWorkArea();
+      return platform::DefWindowProc(window, message, wParam, lParam);
+    case kHitTest: {
+      const tCPoint origin = GetScreenOrigin();
+      const tCPoint point(platform::PointParamX(lParam) - origin.x,
+                          platform::PointParamY(lParam) - origin.y);
+      if (m_backdrop && !HitsBackdrop(point)) return kTransparent;
+      if (IsApplicationActive() && platform::IsWindowVisible(m_handle) && IsModalElsewhere())
+        return kTransparent;
+      break;
+    }
+    default:
+      break;
+  }
+  return CWinWindow::WindowProc(window, message, wParam, lParam);
+}

@@ -1,0 +1,61 @@
+#include "platform/gtk/GtkPenInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace platform::gtk {
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+int32_t Tenths(double degrees) { return static_cast<int32_t>(std::lround(degrees * 10.0)); }
+
+}  // namespace
+
+TabletPacket PenPacketOf(const PenValues& pen, const WindowRect& virtualScreen) {
+  TabletPacket packet;
+  packet.status = pen.eraser ? kTabletStatusInverted : 0;
+  packet.cursor = pen.eraser ? kPenEraserCursor : 0;
+  packet.buttons = pen.tipDown ? kPenTipButton : 0;
+  packet.x = static_cast<int32_t>(std::lround((pen.rootX - virtualScreen.left) * kPenUnitsPerPixel));
+  packet.y = static_cast<int32_t>(std::lround((pen.rootY - virtualScreen.top) * kPenUnitsPerPixel));
+  // A pen without a pressure axis presses fully while the tip is down.
+  const double pressure = pen.hasPressure ? std::clamp(pen.pressure, 0.0, 1.0)
+                                          : (pen.tipDown ? 1.0 : 0.0);
+  packet.normalPressure = static_cast<uint32_t>(std::lround(pressure * kPenPressureLevels));
+  const double leanX = std::tan(std::clamp(pen.xTilt, -1.0, 1.0) * kFullTiltDegrees / kDegrees);
+  const double leanY = std::tan(std::clamp(pen.yTilt, -1.0, 1.0) * kFullTiltDegrees / kDegrees);
+  const double altitude = 90.0 - std::atan(std::hypot(leanX, leanY)) * kDegrees;
+  packet.altitude = Tenths(altitude);
+  // An upright pen points nowhere: azimuth 0.
+  double azimuth = leanX == 0.0 && leanY == 0.0 ? 0.0 : std::atan2(leanX, -leanY) * kDegrees;
+  if (azimuth < 0.0) azimuth += 360.0;
+  packet.azimuth = Tenths(azimuth) % kPenTenthsPerTurn;
+  return packet;
+}
+
+bool ReadPenEvent(const GdkEvent* event, PenValues& out) {
+  GdkDevice* device = gdk_event_get_source_device(event);
+  if (!device) return false;
+  const GdkInputSource source = gdk_device_get_source(device);
+  GdkDeviceTool* tool = gdk_event_get_device_tool(event);
+  const bool eraser = source == GDK_SOURCE_ERASER ||
+                      (tool && gdk_device_tool_get_tool_type(tool) == GDK_DEVICE_TOOL_TYPE_ERASER);
+  if (source != GDK_SOURCE_PEN && !eraser) return false;
+  out = PenValues();
+  out.eraser = eraser;
+  gdk_event_get_root_coords(event, &out.rootX, &out.rootY);
+  out.hasPressure = gdk_event_get_axis(event, GDK_AXIS_PRESSURE, &out.pressure);
+  gdk_event_get_axis(event, GDK_AXIS_XTILT, &out.xTilt);
+  gdk_event_get_axis(event, GDK_AXIS_YTILT, &out.yTilt);
+  GdkModifierType state = static_cast<GdkModifierType>(0);
+  gdk_event_get_state(event, &state);
+  const GdkEventType type = gdk_event_get_event_type(event);
+  out.tipDown = type == GDK_BUTTON_PRESS ||
+                (type != GDK_BUTTON_RELEASE && (state & GDK_BUTTON1_MASK) != 0);
+  return true;
+}
+
+}  // namespace platform::gtk

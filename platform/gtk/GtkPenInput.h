@@ -1,0 +1,33 @@
+#pragma once
+#include <gdk/gdk.h>
+
+#include "platform/TabletContext.h"
+#include "platform/Window.h"
+
+namespace platform::gtk {
+
+// What GDK tells of a pen at one event. Tilts are GDK's normalised axes,
+// -1 to 1 for the full lean of the device each way.
+struct PenValues {
+  double rootX = 0.0;
+  double rootY = 0.0;
+  bool hasPressure = false;
+  double pressure = 0.0;
+  double xTilt = 0.0;
+  double yTilt = 0.0;
+  bool eraser = false;
+  bool tipDown = false;
+};
+
+// The lean GDK's tilt of 1 stands for, in degrees: the range pens report.
+inline constexpr double kFullTiltDegrees = 64.0;
+
+// The packet of the screen pen device (TabletContext.h): position in device
+// units, pressure levels, the tilts as altitude above the surface and
+// azimuth clockwise from screen up.
+TabletPacket PenPacketOf(const PenValues& pen, const WindowRect& virtualScreen);
+
+// True for an event of a pen or an eraser end, with its values.
+bool ReadPenEvent(const GdkEvent* event, PenValues& out);
+
+}  // namespace platform::gtk

@@ -1,0 +1,285 @@
+#include "framework/app/TabletManager.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/Cursor.h"
+#include "platform/MessageQueue.h"
+#include "platform/TabletContext.h"
+#include "tests/framework/app/PenInputFixture.h"
+
+namespace {
+
+using PenStep = platform::headless::HeadlessBackend::PenStep;
+
+constexpr float kLevel = 1.0f / platform::kPenPressureLevels;
+
+PenStep Step(int x, int y, float pressure, float tilt = 1.0f, float rotation = 0.0f,
+             bool eraser = false) {
+  PenStep step;
+  step.x = x;
+  step.y = y;
+  step.pressure = pressure;
+  step.tilt = tilt;
+  step.rotation = rotation;
+  step.eraser = eraser;
+  return step;
+}
+
+int QueuedPackets() {
+  int count = 0;
+  platform::Message message;
+  while (platform::PeekMessage(message,
+                               {0, platform::kMessageTabletPacket, platform::kMessageTabletPacket},
+                               true))
+    ++count;
+  return count;
+}
+
+using TabletManagerTest = PenInputTest;
+
+TEST_F(TabletManagerTest, WithoutAPenTheMouseGivesTheCursorAndPressureK) {
+  backend().AttachPen(false);
+  GetPenInputSettings().pressureA = 0.25f;
+  ASSERT_EQ(tablet().Start(), 0);
+  EXPECT_FALSE(tablet().HasWintabContext());
+  SetPenInverted(1);
+  platform::SetCursorPos(120, 140);
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(sample.x, 120.0f);
+  EXPECT_FLOAT_EQ(sample.y, 140.0f);
+  EXPECT_FLOAT_EQ(sample.pressure, 0.25f);
+  EXPECT_EQ(GetPenInverted(), 0);
+}
+
+TEST_F(TabletManagerTest, SentinelsBeforeTheFirstPacketAndWhileHovering) {
+  ASSERT_TRUE(tablet().HasWintabContext());
+  const tCPoint origin = mainOrigin();
+  SPenSample sample;
+  // No packet yet: the cursor, upright.
+  sample.tilt = 0.3f;
+  sample.rotation = 0.4f;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
+  EXPECT_FLOAT_EQ(sample.rotation, 0.0f);
+  EXPECT_FLOAT_EQ(tablet().GetCurrentSample().pressure, CTabletManager::kNoPenYet);
+
+  // Hovering without a stroke: the cursor with pressure k once, then the
+  // first sentinel again.
+  backend().InjectPen(mainHandle(), Step(30, 40, 0.0f, 0.5f, 0.25f));
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(sample.x, static_cast<float>(origin.x + 30));
+  EXPECT_FLOAT_EQ(sample.pressure, 0.5f);
+  EXPECT_NEAR(sample.tilt, 0.5f, 1e-3f);
+  EXPECT_NEAR(sample.rotation, 0.25f, 1e-3f);
+  EXPECT_FLOAT_EQ(tablet().GetCurrentSample().pressure, CTabletManager::kNoPenYet);
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(sample.tilt, 1.0f);
+}
+
+TEST_F(TabletManagerTest, TenQueuedPacketsAreReadAsTheLastOne) {
+  tablet().SetStrokeActive(1);
+  for (int i = 1; i <= 10; ++i) backend().InjectPen(mainHandle(), Step(10 * i, 20, 0.05f * i));
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+  EXPECT_EQ(sample.flags, 1);
+  EXPECT_FLOAT_EQ(sample.x, 100.0f);
+  EXPECT_FLOAT_EQ(sample.y, 20.0f);
+  EXPECT_NEAR(sample.pressure, 0.5f, kLevel);
+  EXPECT_EQ(QueuedPackets(), 0);
+}
+
+TEST_F(TabletManagerTest, TheEraserEndSetsTheInvertedFlagAndTheMousePathClearsIt) {
+  tablet().SetStrokeActive(1);
+  backend().InjectPen(mainHandle(), Step(50, 60, 0.4f, 1.0f, 0.0f, true));
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+  EXPECT_EQ(GetPenInverted(), 1);
+  backend().InjectPen(mainHandle(), Step(52, 60, 0.4f));
+  tablet().ReadPointer(&sample);
+  EXPECT_EQ(GetPenInverted(), 0);
+
+  backend().InjectPen(mainHandle(), Step(54, 60, 0.4f, 1.0f, 0.0f, true));
+  tablet().ReadPointer(&sample);
+  ASSERT_EQ(GetPenInverted(), 1);
+  backend().AttachPen(false);
+  ASSERT_EQ(tablet().Start(), 0);
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_EQ(GetPenInverted(), 0);
+}
+
+TEST_F(TabletManagerTest, TheFirstPacketWaitEndsAfterTwentyMillisecondsOrAtAPacket) {
+  tablet().SetStrokeActive(1);
+  tablet().SetWaitForPacket(1);
+  platform::headless::FakeClock& clock = headless.GetClock();
+  const uint32_t start = clock.Milliseconds();
+  // The clock runs to 30 ms past the start and stands there: a wait that
+  // the clock did not bound would never end.
+  constexpr uint32_t kClockStop = 30;
+  std::thread ticking([&] {
+    while (clock.Milliseconds() - start < kClockStop) {
+      clock.AdvanceMicroseconds(100);
+      std::this_thread::yield();
+    }
+  });
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  const uint32_t waited = clock.Milliseconds() - start;
+  ticking.join();
+  EXPECT_GE(waited, CTabletManager::kFirstPacketWaitMilliseconds);
+
+  // The flag is spent; with a packet already queued nothing waits either.
+  tablet().SetWaitForPacket(1);
+  backend().InjectPen(mainHandle(), Step(5, 6, 0.5f));
+  const uint32_t before = clock.Milliseconds();
+  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+  EXPECT_EQ(clock.Milliseconds(), before);
+}
+
+TEST_F(TabletManagerTest, PositionsFromTheAxesAreScaledToTheScreen) {
+  GetPenInputSettings().positionFromCursor = 0;
+  tablet().SetStrokeActive(1);
+  backend().InjectPen(mainHandle(), Step(100, 80, 0.5f));
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+  // The axes' point is taken one pixel up and to the left.
+  EXPECT_FLOAT_EQ(sample.x, 99.0f);
+  EXPECT_FLOAT_EQ(sample.y, 79.0f);
+}
+
+// A device without pressure range or axis maxima.
+platform::TabletDevice BareDevice(uint32_t pressureMarks) {
+  platform::TabletDevice device;
+  device.pressureButton = 0;
+  device.pressureRelease = device.pressurePress = pressureMarks;
+  return device;
+}
+
+TEST_F(TabletManagerTest, ADeviceWithoutRangesPressesFullyAndKeepsScaleOne) {
+  const platform::TabletDevice device = BareDevice(0);
+  platform::SetTabletDevice(&device);
+  GetPenInputSettings().positionFromCursor = 0;
+  ASSERT_EQ(tablet().Start(), 0);
+  tablet().SetStrokeActive(1);
+  platform::TabletPacket packet;
+  packet.buttons = 1;  // the tip
+  packet.normalPressure = 7;
+  packet.x = 300;
+  packet.y = 200;
+  platform::PostTabletPacket(packet);
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 0);
+  EXPECT_FLOAT_EQ(sample.pressure, 1.0f);
+  const tCPoint origin = mainOrigin();
+  EXPECT_FLOAT_EQ(sample.x, 300.0f - 1.0f - static_cast<float>(origin.x));
+
+  // The tip up: pressure from the axis, also without range.
+  packet.buttons = 0;
+  platform::PostTabletPacket(packet);
+  tablet().ReadPointer(&sample);
+  EXPECT_FLOAT_EQ(sample.pressure, 1.0f);
+  packet.normalPressure = 0;
+  platform::PostTabletPacket(packet);
+  tablet().ReadPointer(&sample);
+  EXPECT_FLOAT_EQ(sample.pressure, 0.0f);
+}
+
+TEST_F(TabletManagerTest, FlushDiscardsQueuedPacketsAndEndsTheStroke) {
+  tablet().SetStrokeActive(1);
+  for (int i = 0; i < 5; ++i) backend().InjectPen(mainHandle(), Step(i, i, 0.5f));
+  EXPECT_EQ(tablet().FlushPenInput(), 0);
+  platform::TabletPacket packet;
+  // The ring is empty, so the messages find nothing to read.
+  platform::Message message;
+  ASSERT_TRUE(platform::PeekMessage(
+      message, {0, platform::kMessageTabletPacket, platform::kMessageTabletPacket}, false));
+  EXPECT_FALSE(platform::WTPacket(static_cast<platform::TabletContextHandle>(message.lParam),
+                                  static_cast<uint32_t>(message.wParam), &packet));
+}
+
+TEST_F(TabletManagerTest, TheWindowProcedureHandsPacketsToTheManager) {
+  tablet().SetStrokeActive(1);
+  backend().InjectPen(mainHandle(), Step(70, 80, 0.75f, 1.0f, 0.5f, true));
+  platform::headless::RunUntilIdle(100);
+  const tCPoint origin = mainOrigin();
+  EXPECT_FLOAT_EQ(tablet().GetCurrentSample().x, static_cast<float>(origin.x + 70));
+  EXPECT_NEAR(tablet().GetCurrentSample().pressure, 0.75f, kLevel);
+  EXPECT_NEAR(tablet().GetCurrentSample().rotation, 0.5f, 1e-3f);
+  EXPECT_EQ(GetPenInverted(), 1);
+  // Press-and-hold stays off for the window.
+  EXPECT_EQ(platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0),
+            0x201);
+}
+
+TEST_F(TabletManagerTest, TheContextHearsThePenOnlyWhileTheProgramIsActive) {
+  platform::SendMessage(mainHandle(), platform::kMessageNcActivate, 0, 0);
+  backend().InjectPen(mainHandle(), Step(5, 5, 0.5f));
+  EXPECT_EQ(QueuedPackets(), 0);
+  platform::SendMessage(mainHandle(), platform::kMessageNcActivate, 1, 0);
+  backend().InjectPen(mainHandle(), Step(6, 5, 0.5f));
+  EXPECT_EQ(QueuedPackets(), 1);
+}
+
+TEST_F(TabletManagerTest, ASecondPostInitKeepsTheManager) {
+  CTabletManager* first = app.GetTabletManager();
+  EXPECT_EQ(app.PostInit(), 0);
+  EXPECT_EQ(app.GetTabletManager(), first);
+}
+
+// The canvas's way: flush, mark the stroke, then poll until the pen is up.
+std::vector<SPenSample> PollStroke(CTabletManager& tablet,
+                                   platform::headless::HeadlessBackend& backend,
+                                   platform::WindowHandle window,
+                                   const std::vector<PenStep>& steps) {
+  std::vector<SPenSample> samples;
+  size_t next = 0;
+  backend.InjectPen(window, steps[next++]);
+  tablet.FlushPenInput();
+  tablet.SetStrokeActive(1);
+  tablet.SetWaitForPacket(1);
+  backend.InjectPen(window, steps[next++]);
+  while (tablet.IsPenDown()) {
+    SPenSample sample;
+    EXPECT_EQ(tablet.ReadPointer(&sample), 0);
+    sample.carried = static_cast<float>(GetPenInverted());
+    samples.push_back(sample);
+    if (next < steps.size()) backend.InjectPen(window, steps[next++]);
+  }
+  tablet.FlushPenInput();
+  platform::headless::RunUntilIdle(1000);
+  return samples;
+}
+
+TEST_F(TabletManagerTest, ScriptedStrokesReadAsTheCanvasReadsThem) {
+  GetPenInputSettings().pressureA = 0.25f;  // the curve gives 0.625 of the raw pressure
+  const std::vector<PenStep> rising = {Step(10, 20, 0.2f, 0.6f, 0.1f), Step(12, 21, 0.4f, 0.7f, 0.1f),
+                                       Step(14, 22, 0.6f, 0.8f, 0.1f), Step(16, 23, 0.8f, 0.9f, 0.1f),
+                                       Step(16, 23, 0.0f)};
+  const std::vector<SPenSample> first = PollStroke(tablet(), backend(), mainHandle(), rising);
+  ASSERT_EQ(first.size(), 3u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    const PenStep& step = rising[i + 1];
+    EXPECT_FLOAT_EQ(first[i].x, static_cast<float>(step.x));
+    EXPECT_FLOAT_EQ(first[i].y, static_cast<float>(step.y));
+    EXPECT_NEAR(first[i].pressure, step.pressure * 0.625f, kLevel);
+    EXPECT_NEAR(first[i].tilt, step.tilt, 2e-3f);
+    EXPECT_NEAR(first[i].rotation, 0.1f, 1e-3f);
+    EXPECT_EQ(first[i].carried, 0.0f);
+    if (i) {
+      EXPECT_GT(first[i].pressure, first[i - 1].pressure);
+    }
+  }
+
+  const std::vector<PenStep> erasing = {Step(50, 60, 0.5f, 1.0f, 0.0f, true),
+                                        Step(55, 60, 0.5f, 1.0f, 0.0f, true),
+                                        Step(60, 60, 0.5f, 1.0f, 0.0f, true),
+                                        Step(60, 60, 0.0f, 1.0f, 0.0f, true)};
+  const std::vector<SPenSample> second = PollStroke(tablet(), backend(), mainHandle(), erasing);
+  ASSERT_EQ(second.size(), 2u);
+  for (const SPenSample& sample : second) EXPECT_EQ(sample.carried, 1.0f);
+  EXPECT_FLOAT_EQ(second.back().x, 60.0f);
+}
+
+}  // namespace
