@@ -8,6 +8,7 @@
 #include "paint/PaintCombiners.h"
 
 class CImage16;
+struct SLayerXFormState;
 struct SResizeRequest;
 class CImageBase;
 class CImNav16;
@@ -104,6 +105,12 @@ class CPaintCellMap : public tCBaseObject {
   // The new size with the content scaled or placed unscaled at the offset: 0, 6 for a negative size, 5
   // when memory runs out (the map stays as it was).
   int ResizeContent(const SResizeRequest& request);
+  // The content replaced by its image under the transform in a map of the
+  // new size; with a mask (the selection, of the map's size) only the
+  // selected paint moves. 0; 6 for a negative size or a transform or mask
+  // the kernel refuses, 5 when memory runs out: the map then stays as it
+  // was. Transit tiles go.
+  int TransformInto(const SLayerXFormState& transform, int width, int height, CImage16* mask);
   // Inclusive bounds of every cell with paint, under a mask of the map's
   // size only where its value is below 0xFF00; (-1, -1, -1, -1) for none.
   tCRect GetContentBounds(CImage16* mask);
@@ -139,6 +146,8 @@ class CPaintCellMap : public tCBaseObject {
   template <class Tile>
   Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
   void DeleteTile(int index);
+  // Takes over every tile of a scratch map of this map's size.
+  void AdoptTiles(CPaintCellMap& scratch);
 
   CMemBlockT<CPaintCellTile*> tiles;
   CMemBlockT<CTransitTile*> transitTiles;
