@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "framework/base/BaseObject.h"
@@ -125,6 +126,12 @@ class CPaintCellMap : public tCBaseObject {
   uint64_t MeasureChannel(CImNav16* mask, int channel, int* runLength);
   // raw 1 writes raw rows, 0 run-length rows: 0, 6, or the stream's code.
   int WriteChannel(tCStream* stream, CImNav16* mask, int channel, int raw);
+  // The five records, each in a chunk of the tag behind its size, in the
+  // form MeasureChannel chooses, from one walk over the cells where memory
+  // allows; written(channel) is called as each is done. 0, or the stream's
+  // or memory's failure code. The stream must allow seeking back.
+  int WriteChannelChunks(tCStream* stream, CImNav16* mask, int tag,
+                         const std::function<void(int)>& written);
   // Reads one record into the map; with resize the map first takes the
   // record's size, without the sizes must agree. 16 for a damaged record
   // (cells read before it stay), else 0 or the stream's or sizing's code.
@@ -146,6 +153,8 @@ class CPaintCellMap : public tCBaseObject {
   template <class Tile>
   Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
   void DeleteTile(int index);
+  int WriteChannelChunksOneByOne(tCStream* stream, CImNav16* mask, int tag,
+                                 const std::function<void(int)>& written);
   // Takes over every tile of a scratch map of this map's size.
   void AdoptTiles(CPaintCellMap& scratch);
 

@@ -74,7 +74,8 @@ TEST(PaintCellTransformTest, HalfCellOffsetsBlendNeighboursEqually) {
   };
   // The window's weight 0x80 splits the cell between two destination cells;
   // an offset of half a row makes row 0 of the source half transparent.
-  const Case cases[] = {{"x 0.5", Moved(0.5f, 0), 2, 1, 3, 1}, {"y 0.5", Moved(0, 0.5f), 2, 1, 2, 2}};
+  const Case cases[] = {{"x 0.5", Moved(0.5f, 0), 2, 1, 3, 1},
+                        {"y 0.5", Moved(0, 0.5f), 2, 1, 2, 2}};
   for (const Case& c : cases) {
     CPaintCellMap source(8, 4), target(8, 4);
     PutCell(source, 2, 1, Opaque(0x102030));
