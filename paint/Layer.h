@@ -8,6 +8,7 @@
 #include "paint/PaintCellMap.h"
 
 class CImNav16;
+struct SLayerXFormState;
 class CRegion;
 class tCProgress;
 
@@ -49,6 +50,12 @@ class CLayer : public CLayerBase {
   // Inclusive bounds of the cells with paint, inside the mask (the
   // selection, of the layer's size) when given; (-1, -1, -1, -1) for none.
   virtual tCRect GetContentBounds(CImage16* mask);
+  // Bakes a confirmed transform into the cells, at the new size; only the
+  // selected paint moves while a selection is active, unless ignored. The
+  // whole layer becomes dirty and its preview is renewed. Without a canvas
+  // nothing happens: 0. Otherwise 0 or the transform's failure.
+  virtual int TransformPaint(const SLayerXFormState& transform, int width, int height,
+                             int ignoreSelection);
   // 6 unless both are paint layers; otherwise the size, the properties, a
   // copy of the grain and of the cells, and a fresh preview.
   int CopyFrom(const CLayerBase& other) override;

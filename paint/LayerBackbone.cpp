@@ -5,6 +5,8 @@ CLayerBackbone* gLayerBackbone = nullptr;
 }  // namespace
 
 const CImage8* CLayerBackbone::FindGrainImage(uint64_t) { return nullptr; }
+int CLayerBackbone::HasCanvas() { return 0; }
+CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
 
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }

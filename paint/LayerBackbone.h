@@ -3,11 +3,12 @@
 
 #include "framework/base/BaseObject.h"
 
+class CImage16;
 class CImage8;
 class tCCmdTarget;
 
 // What layers need of the backbone's members that live above the paint
-// surface: so far the transform overlay. The application core's backbone
+// surface: the transform overlay and the canvas. The application core's backbone
 // registers itself; while nothing is registered no layer is anybody's
 // transform target.
 class CLayerBackbone : public tCBaseObject {
@@ -21,6 +22,10 @@ class CLayerBackbone : public tCBaseObject {
   // among the images the backbone holds; the identity is only compared,
   // never followed. Null for one it does not hold.
   virtual const CImage8* FindGrainImage(uint64_t identity);
+  // 1 while the backbone has a canvas.
+  virtual int HasCanvas();
+  // The canvas's selection mask while a selection is active, else null.
+  virtual CImage16* GetActiveSelectionMask();
 };
 
 // Null unregisters.

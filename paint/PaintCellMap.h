@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "framework/base/BaseObject.h"
@@ -8,6 +9,7 @@
 #include "paint/PaintCombiners.h"
 
 class CImage16;
+struct SLayerXFormState;
 struct SResizeRequest;
 class CImageBase;
 class CImNav16;
@@ -104,6 +106,12 @@ class CPaintCellMap : public tCBaseObject {
   // The new size with the content scaled or placed unscaled at the offset: 0, 6 for a negative size, 5
   // when memory runs out (the map stays as it was).
   int ResizeContent(const SResizeRequest& request);
+  // The content replaced by its image under the transform in a map of the
+  // new size; with a mask (the selection, of the map's size) only the
+  // selected paint moves. 0; 6 for a negative size or a transform or mask
+  // the kernel refuses, 5 when memory runs out: the map then stays as it
+  // was. Transit tiles go.
+  int TransformInto(const SLayerXFormState& transform, int width, int height, CImage16* mask);
   // Inclusive bounds of every cell with paint, under a mask of the map's
   // size only where its value is below 0xFF00; (-1, -1, -1, -1) for none.
   tCRect GetContentBounds(CImage16* mask);
@@ -118,6 +126,12 @@ class CPaintCellMap : public tCBaseObject {
   uint64_t MeasureChannel(CImNav16* mask, int channel, int* runLength);
   // raw 1 writes raw rows, 0 run-length rows: 0, 6, or the stream's code.
   int WriteChannel(tCStream* stream, CImNav16* mask, int channel, int raw);
+  // The five records, each in a chunk of the tag behind its size, in the
+  // form MeasureChannel chooses, from one walk over the cells where memory
+  // allows; written(channel) is called as each is done. 0, or the stream's
+  // or memory's failure code. The stream must allow seeking back.
+  int WriteChannelChunks(tCStream* stream, CImNav16* mask, int tag,
+                         const std::function<void(int)>& written);
   // Reads one record into the map; with resize the map first takes the
   // record's size, without the sizes must agree. 16 for a damaged record
   // (cells read before it stay), else 0 or the stream's or sizing's code.
@@ -139,6 +153,10 @@ class CPaintCellMap : public tCBaseObject {
   template <class Tile>
   Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
   void DeleteTile(int index);
+  int WriteChannelChunksOneByOne(tCStream* stream, CImNav16* mask, int tag,
+                                 const std::function<void(int)>& written);
+  // Takes over every tile of a scratch map of this map's size.
+  void AdoptTiles(CPaintCellMap& scratch);
 
   CMemBlockT<CPaintCellTile*> tiles;
   CMemBlockT<CTransitTile*> transitTiles;

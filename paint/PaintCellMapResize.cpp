@@ -43,12 +43,34 @@ int CPaintCellMap::ResizeContent(const SResizeRequest& request) {
   }
   if (result) return result;
   if (const int sizing = SetSize(request.width, request.height)) return sizing;
-  // This map adopts the scratch map's tiles.
-  for (int i = 0; i < tiles.GetSize(); ++i) {
-    tiles.GetBuffer()[i] = scratch->tiles.GetBuffer()[i];
-    scratch->tiles.GetBuffer()[i] = nullptr;
-  }
+  AdoptTiles(*scratch);
   return 0;
+}
+
+int CPaintCellMap::TransformInto(const SLayerXFormState& transform, int width, int height,
+                                 CImage16* mask) {
+  if (width < 0 || height < 0) return kResultBadParameter;
+  std::unique_ptr<CPaintCellMap> scratch(new (std::nothrow) CPaintCellMap);
+  if (!scratch) return kResultOutOfMemory;
+  if (const int result = scratch->SetSize(width, height)) return result;
+  {
+    CPaintCellNav to(scratch.get());
+    CPaintCellNav from(this);
+    if (const int result = to.TransformFrom(from, transform, mask)) return result;
+  }
+  // The new size may equal the old, which SetSize alone would keep.
+  ClearTiles();
+  ClearTransitTiles();
+  if (const int sizing = SetSize(width, height)) return sizing;
+  AdoptTiles(*scratch);
+  return 0;
+}
+
+void CPaintCellMap::AdoptTiles(CPaintCellMap& scratch) {
+  for (int i = 0; i < tiles.GetSize(); ++i) {
+    tiles.GetBuffer()[i] = scratch.tiles.GetBuffer()[i];
+    scratch.tiles.GetBuffer()[i] = nullptr;
+  }
 }
 
 tCRect CPaintCellMap::GetContentBounds(CImage16* mask) {

@@ -8,7 +8,10 @@
 #include "paint/PaintCellTile.h"
 #include "paint/TransitTile.h"
 
+class CImage16;
 class CImNav;
+class CImNav16;
+struct SLayerXFormState;
 
 // Walks a rectangle of a paint-cell map row by row, crossing tile borders on
 // its own and holding at most one paint tile and one transit tile locked.
@@ -119,8 +122,25 @@ class CPaintCellNav : public tCBaseObject {
   // smoothstep weights) while a step is below two cells, averaging boxes
   // from two on. Border cells repeat outward. 6 for an empty destination.
   int ResampleFrom(CPaintCellNav& source, int linear);
+  // The image scaled onto this rectangle likewise, with linear weights;
+  // cells take no depth, wet, shine or metallic. An image without pixels
+  // writes nothing. 6 for an empty destination.
+  int ResampleImage(CImNav& image);
+
+  // Writes the source's cells moved, scaled, rotated and mirrored by the
+  // transform into this rectangle, which covers the new map. With a mask
+  // (the selection, of the size of both maps) only the selected paint
+  // moves and unselected paint stays in place. A pure translation slides a
+  // 2 x 2 window; otherwise cells are bilinear samples, boxes of samples
+  // along an axis whose step reaches two cells, or boxes of cells when both
+  // do. 6 for a zero or non-finite value in the transform, or a mask of
+  // another size.
+  int TransformFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImage16* mask);
 
  private:
+  int TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
+  int TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform, CImNav16* mask);
+
   void SeekTo(int col, int row) {
     const int x = rect.left + col;
     const int y = rect.top + row;

@@ -1,68 +1,30 @@
 #include <algorithm>
-#include <bit>
-#include <cstring>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "framework/base/ChunkHeader.h"
+#include "framework/base/Chunks.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/ChannelRecordFormat.h"
 #include "paint/PaintCellMap.h"
-#include "paint/PaintCellNav.h"
 
-// Record: width, height, channel, run-length flag (int32 each), then the
-// rows top to bottom. A run-length row is a sequence of runs covering the
-// row exactly: a header with bit 31 set starts a literal run of that many
-// values, a clear one a repeat run of one value.
+using namespace channel_record;
 
 namespace {
 
-constexpr int kChannelCount = 5;
-constexpr int kRecordHeaderBytes = 16;
-constexpr uint32_t kLiteralBit = 0x80000000u;
-constexpr int kMaxSide = 65535;
-// Rows encoded or decoded per block, so the stream sees few large writes.
-constexpr int kBlockRows = 8;
-constexpr size_t kReadBlockBytes = 64 * 1024;
-
-int ValueWidth(int channel) { return channel == 0 ? 4 : channel <= 2 ? 2 : 1; }
-
-uint32_t CellValue(const CPaintCell* cell, int channel, bool runLength) {
-  if (!cell) return 0;
-  switch (channel) {
-    case 0: return cell->colour;
-    case 1: return cell->depth;
-    // Readers look at bit 0 only; the two forms have always differed.
-    case 2: return cell->GetWet() ? (runLength ? 0xFFFFu : 0x0FFFu) : 0u;
-    case 3: return cell->GetShine();
-    default: return cell->metallic;
-  }
-}
-
-// The colour's alpha scaled by the unselected part of the mask.
-uint32_t MaskedColour(uint32_t colour, uint16_t mask) {
-  const uint64_t scaled = uint64_t{colour >> 8} * (256u - (mask >> 8));
-  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(scaled >> 24) << 24);
-}
-
-bool SameValue(uint32_t a, uint32_t b, int channel) {
-  if (channel == 0 && (a >> 24) == 0 && (b >> 24) == 0) return true;
-  return a == b;
-}
-
-int CountRepeatRun(const uint32_t* values, int start, int width, int channel) {
-  int end = start + 1;
-  while (end < width && SameValue(values[end], values[start], channel)) ++end;
-  return end - start;
-}
-
-int CountLiteralRun(const uint32_t* values, int start, int width, int channel) {
-  int count = 1;
-  for (int p = start; p < width - 1; ++p) {
-    if (SameValue(values[p], values[p + 1], channel)) break;
-    ++count;
-  }
-  return count;
-}
+// Encoded rows go to the stream in blocks of about this size, so that it
+// sees few large writes.
+constexpr size_t kBlockBytes = size_t{1} << 20;
+// Above this many raw bytes of the channels after colour, the channels are
+// measured and written one by one instead of in one walk over the cells,
+// which holds those channels' records in memory.
+constexpr uint64_t kMaxHeldAtOnce = uint64_t{256} << 20;
 
 // The rectangle a record covers and where its mask rows lie.
 struct SRecordArea {
@@ -73,6 +35,9 @@ struct SRecordArea {
 
   int Width() const { return std::max(0, rect.right - rect.left); }
   int Height() const { return std::max(0, rect.bottom - rect.top); }
+  uint64_t RawBytes(int channel) const {
+    return uint64_t(Width()) * uint64_t(Height()) * uint64_t(ValueWidth(channel));
+  }
 };
 
 SRecordArea AreaOf(const tCRect& bounds, CImNav16* mask) {
@@ -87,208 +52,379 @@ SRecordArea AreaOf(const tCRect& bounds, CImNav16* mask) {
   return area;
 }
 
-// One row's values as they are written.
-void LoadRow(CPaintCellNav& nav, const SRecordArea& area, int row, int channel, bool runLength,
-             uint32_t* out) {
-  const int width = area.Width();
-  nav.Seek(0, row, 0);
-  for (int x = 0; x < width; ++x) out[x] = CellValue(nav.NextCell(0), channel, runLength);
-  if (area.mask && channel == 0) {
+// The colour's alpha scaled by the unselected part of the mask.
+uint32_t MaskedColour(uint32_t colour, uint16_t mask) {
+  const uint64_t scaled = uint64_t{colour >> 8} * (256u - (mask >> 8));
+  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(scaled >> 24) << 24);
+}
+
+// Readers look at bit 0 of a wet value only; the two forms have always
+// differed.
+uint32_t WetValue(bool runLength) { return runLength ? 0xFFFFu : 0x0FFFu; }
+
+uint32_t CellValue(const CPaintCell& cell, int channel, uint32_t wet) {
+  switch (channel) {
+    case 0: return cell.colour;
+    case 1: return cell.depth;
+    case 2: return cell.GetWet() ? wet : 0u;
+    case 3: return cell.GetShine();
+    default: return cell.metallic;
+  }
+}
+
+// Row values of the area as they are written, straight from the tiles.
+class CRowValues {
+ public:
+  CRowValues(CPaintCellMap& map, const SRecordArea& area) : m_map(map), m_area(area) {}
+
+  // One channel.
+  void Load(int row, int channel, bool runLength, uint32_t* out) {
+    const uint32_t wet = WetValue(runLength);
+    ForEachTileStretch(m_map, m_area.rect.top + row, m_area.rect.left, m_area.rect.right,
+                       [&](int first, int count, const CPaintCell* cells) {
+                         uint32_t* to = out + first;
+                         if (!cells) {
+                           std::fill(to, to + count, 0u);
+                           return;
+                         }
+                         for (int i = 0; i < count; ++i) to[i] = CellValue(cells[i], channel, wet);
+                       });
+    if (channel == 0) Mask(row, out);
+  }
+
+  // Every channel in its run-length form, in one walk over the cells.
+  void LoadAll(int row, uint32_t* const out[kChannelCount]) {
+    ForEachTileStretch(m_map, m_area.rect.top + row, m_area.rect.left, m_area.rect.right,
+                       [&](int first, int count, const CPaintCell* cells) {
+                         if (!cells) {
+                           for (int c = 0; c < kChannelCount; ++c)
+                             std::fill(out[c] + first, out[c] + first + count, 0u);
+                           return;
+                         }
+                         for (int i = 0; i < count; ++i) {
+                           const CPaintCell& cell = cells[i];
+                           out[0][first + i] = cell.colour;
+                           out[1][first + i] = cell.depth;
+                           out[2][first + i] = cell.GetWet() ? 0xFFFFu : 0u;
+                           out[3][first + i] = cell.GetShine();
+                           out[4][first + i] = cell.metallic;
+                         }
+                       });
+    Mask(row, out[0]);
+  }
+
+ private:
+  void Mask(int row, uint32_t* colours) const {
+    if (!m_area.mask) return;
     const auto* maskRow =
-        reinterpret_cast<const uint16_t*>(area.mask->GetRowBytesAt(area.maskTop + row)) +
-        area.maskLeft;
-    for (int x = 0; x < width; ++x) out[x] = MaskedColour(out[x], maskRow[x]);
+        reinterpret_cast<const uint16_t*>(m_area.mask->GetRowBytesAt(m_area.maskTop + row)) +
+        m_area.maskLeft;
+    for (int x = 0; x < m_area.Width(); ++x) colours[x] = MaskedColour(colours[x], maskRow[x]);
   }
+
+  CPaintCellMap& m_map;
+  const SRecordArea& m_area;
+};
+
+// Colours with alpha 0 are equal whatever their RGB.
+template <bool Colour>
+bool SameValue(uint32_t a, uint32_t b) {
+  if constexpr (Colour) return a == b || ((a | b) >> 24) == 0;
+  return a == b;
 }
 
-// Records are little-endian, as is every target we build for.
-static_assert(std::endian::native == std::endian::little);
-
-void AppendValue(std::vector<uint8_t>& bytes, uint32_t value, int width) {
-  const size_t at = bytes.size();
-  bytes.resize(at + static_cast<size_t>(width));
-  std::memcpy(bytes.data() + at, &value, static_cast<size_t>(width));
+template <bool Colour>
+int CountRepeatRun(const uint32_t* values, int start, int width) {
+  const uint32_t first = values[start];
+  int end = start + 1;
+  if constexpr (!Colour) {
+    // Whole groups first: rows of one value are common.
+    while (end + 8 <= width) {
+      uint32_t differs = 0;
+      for (int k = 0; k < 8; ++k) differs |= values[end + k] ^ first;
+      if (differs) break;
+      end += 8;
+    }
+  }
+  while (end < width && SameValue<Colour>(values[end], first)) ++end;
+  return end - start;
 }
 
-void EncodeRow(std::vector<uint8_t>& bytes, const uint32_t* values, int width, int channel,
-               bool runLength) {
-  const int valueWidth = ValueWidth(channel);
-  if (!runLength) {
-    for (int x = 0; x < width; ++x) AppendValue(bytes, values[x], valueWidth);
-    return;
+template <bool Colour>
+int CountLiteralRun(const uint32_t* values, int start, int width) {
+  int count = 1;
+  for (int p = start; p < width - 1; ++p) {
+    if (SameValue<Colour>(values[p], values[p + 1])) break;
+    ++count;
   }
+  return count;
+}
+
+// The measure's choice between the forms, run by run: run-length only
+// while it stays clearly below the raw size.
+class CRunLengthSizer {
+ public:
+  CRunLengthSizer(const SRecordArea& area, int channel)
+      : m_raw(area.RawBytes(channel)),
+        m_valueWidth(ValueWidth(channel)),
+        m_gaveUp(area.Width() <= 8 || area.Height() <= 8 || m_raw <= 16) {}
+
+  bool BeginRow() { return Keep(m_size < m_raw - m_valueWidth); }
+  bool AddRepeat() {
+    if (!Keep(m_size < m_raw - 2)) return false;
+    m_size += m_valueWidth + 4;
+    return true;
+  }
+  bool AddLiteral(uint64_t count) {
+    if (!Keep(m_size + 2 + count * m_valueWidth < m_raw)) return false;
+    m_size += count * m_valueWidth + 4;
+    return true;
+  }
+  bool GaveUp() const { return m_gaveUp; }
+  bool RunLength() const { return !m_gaveUp && m_size + 10 < m_raw; }
+  // The record's size in the chosen form.
+  uint64_t Size() const { return RunLength() ? m_size : m_raw + kHeaderBytes; }
+
+ private:
+  bool Keep(bool fits) {
+    if (!fits) m_gaveUp = true;
+    return !m_gaveUp;
+  }
+
+  uint64_t m_raw;
+  uint64_t m_size = kHeaderBytes;
+  uint64_t m_valueWidth;
+  bool m_gaveUp;
+};
+
+// Bytes appended through a cursor into a block of a fixed capacity, which
+// is allocated but not cleared, so only the bytes written are touched.
+class CByteSink {
+ public:
+  explicit CByteSink(size_t capacity) : m_capacity(capacity) {}
+
+  // Room for count more bytes; null when the block cannot hold them.
+  uint8_t* Room(size_t count) {
+    if (!m_bytes && !m_released) m_bytes.reset(new (std::nothrow) uint8_t[m_capacity]);
+    if (!m_bytes || m_used + count > m_capacity) return nullptr;
+    return m_bytes.get() + m_used;
+  }
+  void Commit(const uint8_t* end) { m_used = static_cast<size_t>(end - m_bytes.get()); }
+  const uint8_t* Data() const { return m_bytes.get(); }
+  size_t Size() const { return m_used; }
+  void Clear() { m_used = 0; }
+  void Release() {
+    m_bytes.reset();
+    m_released = true;
+    m_used = 0;
+  }
+  std::unique_ptr<uint8_t[]> Take() { return std::move(m_bytes); }
+
+ private:
+  std::unique_ptr<uint8_t[]> m_bytes;
+  size_t m_capacity;
+  size_t m_used = 0;
+  bool m_released = false;
+};
+
+// The most one row can take in either form.
+size_t RowRoom(int width, int channel) {
+  return static_cast<size_t>(width) * static_cast<size_t>(ValueWidth(channel) + 4);
+}
+
+// One row in run-length form. With a sizer, false (and nothing written)
+// once the sizer gives up; with a null cursor only the sizer runs.
+template <int Width, bool Colour>
+bool EncodeRunRow(const uint32_t* values, int width, CRunLengthSizer* sizer, uint8_t** cursor) {
+  uint8_t* at = cursor ? *cursor : nullptr;
   for (int p = 0; p < width;) {
-    const int repeat = CountRepeatRun(values, p, width, channel);
+    const int repeat = CountRepeatRun<Colour>(values, p, width);
     if (repeat >= 2) {
-      AppendValue(bytes, static_cast<uint32_t>(repeat), 4);
-      AppendValue(bytes, values[p], valueWidth);
+      if (sizer && !sizer->AddRepeat()) return false;
+      if (at) at = Put<Width>(Put<4>(at, static_cast<uint32_t>(repeat)), values[p]);
       p += repeat;
       continue;
     }
-    const int literal = CountLiteralRun(values, p, width, channel);
-    AppendValue(bytes, static_cast<uint32_t>(literal) | kLiteralBit, 4);
-    for (int i = 0; i < literal; ++i) AppendValue(bytes, values[p + i], valueWidth);
+    const int literal = CountLiteralRun<Colour>(values, p, width);
+    if (sizer && !sizer->AddLiteral(static_cast<uint64_t>(literal))) return false;
+    if (at) {
+      at = Put<4>(at, static_cast<uint32_t>(literal) | kLiteralBit);
+      if constexpr (Width == 4) {
+        std::memcpy(at, values + p, static_cast<size_t>(literal) * 4);
+        at += static_cast<size_t>(literal) * 4;
+      } else {
+        for (int i = 0; i < literal; ++i) at = Put<Width>(at, values[p + i]);
+      }
+    }
     p += literal;
   }
+  if (cursor) *cursor = at;
+  return true;
 }
 
-// Reads a record's bytes ahead in blocks and leaves the stream right
-// behind what was used.
-class CRecordBytes {
- public:
-  explicit CRecordBytes(tCStream* stream) : m_stream(stream), m_origin(stream->GetPosition()) {}
-
-  // Whether count more bytes are there (reading ahead when needed); a
-  // failing stream read is kept in Error.
-  bool Need(size_t count) {
-    if (m_bytes.size() - m_used >= count) return true;
-    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<ptrdiff_t>(m_used));
-    m_origin += static_cast<int64_t>(m_used);
-    m_used = 0;
-    const int64_t left = m_stream->GetLength() - m_stream->GetPosition();
-    const size_t want = std::max(count - m_bytes.size(), kReadBlockBytes);
-    const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(want)));
-    if (take > 0) {
-      const size_t had = m_bytes.size();
-      m_bytes.resize(had + take);
-      if ((m_error = m_stream->ReadExact(m_bytes.data() + had, static_cast<int64_t>(take)))) {
-        m_bytes.resize(had);
-        return false;
-      }
-    }
-    return m_bytes.size() >= count;
+bool EncodeRow(const uint32_t* values, int width, int channel, CRunLengthSizer* sizer,
+               uint8_t** cursor) {
+  switch (ValueWidth(channel)) {
+    case 4: return EncodeRunRow<4, true>(values, width, sizer, cursor);
+    case 2: return EncodeRunRow<2, false>(values, width, sizer, cursor);
+    default: return EncodeRunRow<1, false>(values, width, sizer, cursor);
   }
-  uint32_t Take(int width) {
-    uint32_t value = 0;
-    std::memcpy(&value, m_bytes.data() + m_used, static_cast<size_t>(width));
-    m_used += static_cast<size_t>(width);
-    return value;
-  }
-  int Error() const { return m_error; }
-  int Finish() { return m_stream->SetPosition(m_origin + static_cast<int64_t>(m_used)); }
-
- private:
-  tCStream* m_stream;
-  int64_t m_origin;  // the stream position of m_bytes[0]
-  std::vector<uint8_t> m_bytes;
-  size_t m_used = 0;
-  int m_error = 0;
-};
-
-// A record cut short is damaged, whatever rows it held.
-int Truncated(const CRecordBytes& bytes) {
-  return bytes.Error() ? bytes.Error() : kResultReadWriteFailed;
 }
 
-int DecodeRows(CRecordBytes& bytes, CPaintCellNav& nav, int width, int height, int channel,
-               bool runLength) {
-  const int valueWidth = ValueWidth(channel);
-  for (int row = 0; row < height; ++row) {
-    nav.Seek(0, row, 0);
-    if (!runLength) {
-      if (!bytes.Need(static_cast<size_t>(width) * valueWidth)) return Truncated(bytes);
-      for (int x = 0; x < width; ++x) nav.WriteChannelValue(bytes.Take(valueWidth), channel);
-      continue;
-    }
-    for (int done = 0; done < width;) {
-      if (!bytes.Need(4)) return Truncated(bytes);
-      const uint32_t header = bytes.Take(4);
-      const uint32_t count = header & ~kLiteralBit;
-      if (count == 0 || count > static_cast<uint32_t>(width - done)) return kResultReadWriteFailed;
-      if (header & kLiteralBit) {
-        if (!bytes.Need(size_t{count} * valueWidth)) return Truncated(bytes);
-        for (uint32_t i = 0; i < count; ++i) nav.WriteChannelValue(bytes.Take(valueWidth), channel);
-      } else {
-        if (!bytes.Need(valueWidth)) return Truncated(bytes);
-        const uint32_t value = bytes.Take(valueWidth);
-        for (uint32_t i = 0; i < count; ++i) nav.WriteChannelValue(value, channel);
-      }
-      done += static_cast<int>(count);
-    }
+uint8_t* EncodeRawRow(const uint32_t* values, int width, int channel, uint8_t* at) {
+  switch (ValueWidth(channel)) {
+    case 4: std::memcpy(at, values, static_cast<size_t>(width) * 4); return at + size_t(width) * 4;
+    case 2:
+      for (int x = 0; x < width; ++x) at = Put<2>(at, values[x]);
+      return at;
+    default:
+      for (int x = 0; x < width; ++x) at = Put<1>(at, values[x]);
+      return at;
   }
-  return kResultSuccess;
+}
+
+uint8_t* PutHeader(uint8_t* at, const SRecordArea& area, int channel, bool runLength) {
+  for (const int value : {area.Width(), area.Height(), channel, runLength ? 1 : 0})
+    at = Put<4>(at, static_cast<uint32_t>(value));
+  return at;
 }
 
 }  // namespace
 
 uint64_t CPaintCellMap::MeasureChannel(CImNav16* mask, int channel, int* runLength) {
   const SRecordArea area = AreaOf(bounds, mask);
-  const int width = area.Width();
-  const int height = area.Height();
-  const uint64_t valueWidth = ValueWidth(channel);
-  const uint64_t raw = uint64_t(width) * uint64_t(height) * valueWidth;
-  if (runLength) *runLength = 0;
-  if (width <= 8 || height <= 8 || raw <= 16) return raw + kRecordHeaderBytes;
-  CPaintCellNav nav(this, &area.rect);
-  std::vector<uint32_t> values(static_cast<size_t>(width));
-  uint64_t size = kRecordHeaderBytes;
-  for (int row = 0; row < height; ++row) {
-    if (size >= raw - valueWidth) return raw + kRecordHeaderBytes;
-    LoadRow(nav, area, row, channel, true, values.data());
-    for (int p = 0; p < width;) {
-      const int repeat = CountRepeatRun(values.data(), p, width, channel);
-      if (repeat >= 2) {
-        if (size >= raw - 2) return raw + kRecordHeaderBytes;
-        size += valueWidth + 4;
-        p += repeat;
-        continue;
-      }
-      const uint64_t literal = CountLiteralRun(values.data(), p, width, channel);
-      if (size + 2 + literal * valueWidth >= raw) return raw + kRecordHeaderBytes;
-      size += literal * valueWidth + 4;
-      p += static_cast<int>(literal);
+  CRunLengthSizer sizer(area, channel);
+  if (!sizer.GaveUp()) {
+    CRowValues rows(*this, area);
+    std::vector<uint32_t> values(static_cast<size_t>(area.Width()));
+    for (int row = 0; row < area.Height() && sizer.BeginRow(); ++row) {
+      rows.Load(row, channel, true, values.data());
+      if (!EncodeRow(values.data(), area.Width(), channel, &sizer, nullptr)) break;
     }
   }
-  if (size + 10 >= raw) return raw + kRecordHeaderBytes;
-  if (runLength) *runLength = 1;
-  return size;
+  if (runLength) *runLength = sizer.RunLength() ? 1 : 0;
+  return sizer.Size();
 }
 
 int CPaintCellMap::WriteChannel(tCStream* stream, CImNav16* mask, int channel, int raw) {
   if (!stream || channel < 0 || channel >= kChannelCount) return kResultBadParameter;
   const SRecordArea area = AreaOf(bounds, mask);
   const int width = area.Width();
-  const int height = area.Height();
   const bool runLength = !raw;
-  for (const int value : {width, height, channel, runLength ? 1 : 0}) {
-    if (const int result = stream->WriteInt32(value)) return result;
-  }
-  CPaintCellNav nav(this, &area.rect);
+  CRowValues rows(*this, area);
   std::vector<uint32_t> values(static_cast<size_t>(width));
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(width) * 6 * kBlockRows);
-  for (int row = 0; row < height; ++row) {
-    LoadRow(nav, area, row, channel, runLength, values.data());
-    EncodeRow(bytes, values.data(), width, channel, runLength);
-    if ((row + 1) % kBlockRows == 0 || row + 1 == height) {
-      if (const int result = stream->Write(bytes.data(), static_cast<int>(bytes.size())))
-        return result;
-      bytes.clear();
+  const size_t rowRoom = RowRoom(width, channel);
+  const uint64_t allRows = rowRoom * uint64_t(area.Height());
+  CByteSink bytes(kHeaderBytes + std::min<uint64_t>(kBlockBytes, allRows) + rowRoom);
+  if (!bytes.Room(kHeaderBytes)) return kResultOutOfMemory;
+  bytes.Commit(PutHeader(bytes.Room(kHeaderBytes), area, channel, runLength));
+  for (int row = 0; row < area.Height(); ++row) {
+    rows.Load(row, channel, runLength, values.data());
+    uint8_t* at = bytes.Room(rowRoom);
+    if (runLength) {
+      EncodeRow(values.data(), width, channel, nullptr, &at);
+    } else {
+      at = EncodeRawRow(values.data(), width, channel, at);
     }
+    bytes.Commit(at);
+    if (bytes.Size() >= kBlockBytes) {
+      if (const int result = stream->Write(bytes.Data(), static_cast<int>(bytes.Size())))
+        return result;
+      bytes.Clear();
+    }
+  }
+  if (bytes.Size() == 0) return kResultSuccess;
+  return stream->Write(bytes.Data(), static_cast<int>(bytes.Size()));
+}
+
+int CPaintCellMap::WriteChannelChunks(tCStream* stream, CImNav16* mask, int tag,
+                                      const std::function<void(int)>& written) {
+  if (!stream) return kResultBadParameter;
+  const SRecordArea area = AreaOf(bounds, mask);
+  uint64_t rawOthers = 0;
+  for (int channel = 1; channel < kChannelCount; ++channel) rawOthers += area.RawBytes(channel);
+  if (rawOthers > kMaxHeldAtOnce) return WriteChannelChunksOneByOne(stream, mask, tag, written);
+  const int width = area.Width();
+  std::vector<uint32_t> values(static_cast<size_t>(width) * kChannelCount);
+  uint32_t* rowsOf[kChannelCount];
+  std::vector<CByteSink> sinks;
+  std::vector<CRunLengthSizer> sizers;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    rowsOf[channel] = values.data() + static_cast<size_t>(width) * channel;
+    sizers.emplace_back(area, channel);
+    // Colour goes to the stream a block at a time; the others are held
+    // until it is done, and a run-length record stays below its raw size.
+    const size_t rowRoom = RowRoom(width, channel);
+    sinks.emplace_back(channel == 0 ? kHeaderBytes + kBlockBytes + rowRoom
+                                    : area.RawBytes(channel) + kHeaderBytes + rowRoom);
+    if (sizers.back().GaveUp()) continue;
+    uint8_t* at = sinks.back().Room(kHeaderBytes);
+    if (!at) return WriteChannelChunksOneByOne(stream, mask, tag, written);
+    sinks.back().Commit(PutHeader(at, area, channel, true));
+  }
+  int64_t colourChunk = 0;
+  if (const int result = BeginChunk(stream, tag, &colourChunk)) return result;
+  CByteSink& colour = sinks[0];
+  const auto FlushColour = [&] {
+    const int result = stream->Write(colour.Data(), static_cast<int>(colour.Size()));
+    colour.Clear();
+    return result;
+  };
+  CRowValues rows(*this, area);
+  const auto Pending = [&sizers] {
+    return std::any_of(sizers.begin(), sizers.end(), [](const auto& s) { return !s.GaveUp(); });
+  };
+  for (int row = 0; row < area.Height() && Pending(); ++row) {
+    rows.LoadAll(row, rowsOf);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      CRunLengthSizer& sizer = sizers[static_cast<size_t>(channel)];
+      if (!sizer.BeginRow()) continue;
+      CByteSink& sink = sinks[static_cast<size_t>(channel)];
+      uint8_t* at = sink.Room(RowRoom(width, channel));
+      if (!at) return kResultOutOfMemory;
+      if (EncodeRow(rowsOf[channel], width, channel, &sizer, &at)) {
+        sink.Commit(at);
+      } else {
+        sink.Release();
+      }
+    }
+    if (!sizers[0].GaveUp() && colour.Size() >= kBlockBytes) {
+      if (const int result = FlushColour()) return result;
+    }
+  }
+  if (sizers[0].RunLength()) {
+    if (const int result = FlushColour()) return result;
+  } else {
+    // What went out of a run-length attempt is shorter than the raw record
+    // written over it.
+    if (const int result = stream->SetPosition(colourChunk + kChunkHeaderSize)) return result;
+    if (const int result = WriteChannel(stream, mask, 0, 1)) return result;
+  }
+  if (const int result = EndChunk(stream, colourChunk)) return result;
+  if (written) written(0);
+  for (int channel = 1; channel < kChannelCount; ++channel) {
+    const CRunLengthSizer& sizer = sizers[static_cast<size_t>(channel)];
+    const tCChunkHeader header{tag, static_cast<int64_t>(sizer.Size())};
+    if (const int result = header.Write(stream)) return result;
+    const CByteSink& sink = sinks[static_cast<size_t>(channel)];
+    const int result = sizer.RunLength()
+                           ? stream->Write(sink.Data(), static_cast<int>(sink.Size()))
+                           : WriteChannel(stream, mask, channel, 1);
+    if (result) return result;
+    if (written) written(channel);
   }
   return kResultSuccess;
 }
 
-int CPaintCellMap::ReadChannel(tCStream* stream, int channel, int resize) {
-  if (!stream) return kResultBadParameter;
-  int32_t header[4];
-  for (int32_t& value : header) {
-    if (const int result = stream->ReadExactValue(&value)) return result;
+int CPaintCellMap::WriteChannelChunksOneByOne(tCStream* stream, CImNav16* mask, int tag,
+                                              const std::function<void(int)>& written) {
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    int runLength = 0;
+    const uint64_t size = MeasureChannel(mask, channel, &runLength);
+    const tCChunkHeader header{tag, static_cast<int64_t>(size)};
+    if (const int result = header.Write(stream)) return result;
+    if (const int result = WriteChannel(stream, mask, channel, !runLength)) return result;
+    if (written) written(channel);
   }
-  const int width = header[0];
-  const int height = header[1];
-  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
-    return kResultReadWriteFailed;
-  if (resize) {
-    if (const int result = SetSize(width, height)) return result;
-  } else if (!sized || bounds.right != width || bounds.bottom != height) {
-    return kResultReadWriteFailed;
-  }
-  if (header[2] != channel) return kResultReadWriteFailed;
-  CRecordBytes bytes(stream);
-  CPaintCellNav nav(this);
-  const int result = DecodeRows(bytes, nav, width, height, channel, header[3] != 0);
-  nav.ReleaseTiles();
-  if (result) return result;
-  return bytes.Finish();
+  return kResultSuccess;
 }

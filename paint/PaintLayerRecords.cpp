@@ -95,15 +95,10 @@ int CLayer::WriteCells(tCStream* stream, CImage16* mask, tCProgress* progress) {
   CImNav16 maskNav(mask, &rect);
   CImNav16* walker = mask && maskNav.IsValid() ? &maskNav : nullptr;
   if (const int result = WriteChunkInt32(stream, Tag(kChannelCount), kChannels)) return result;
-  for (int channel = 0; channel < kChannels; ++channel) {
-    int runLength = 0;
-    const uint64_t size = m_paintCells.MeasureChannel(walker, channel, &runLength);
-    const tCChunkHeader header{Tag(kChannel), static_cast<int64_t>(size)};
-    if (const int result = header.Write(stream)) return result;
-    if (const int result = m_paintCells.WriteChannel(stream, walker, channel, !runLength))
-      return result;
-    if (progress) progress->Advance(kChannelProgress[channel]);
-  }
+  const int written = m_paintCells.WriteChannelChunks(
+      stream, walker, Tag(kChannel),
+      [progress](int channel) { if (progress) progress->Advance(kChannelProgress[channel]); });
+  if (written) return written;
   const tCPointF offset{(rect.left + rect.right) / 2.0f - layer.right / 2.0f,
                         (rect.top + rect.bottom) / 2.0f - layer.bottom / 2.0f};
   return WriteChunkPointF(stream, Tag(kContentOffset), offset);

@@ -2,9 +2,9 @@
 // painting file's save and open rest on this record.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
+#include "bench/BesideFloor.h"
 #include "framework/base/FileTypeList.h"
+#include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/imaging/ImNav.h"
@@ -33,10 +33,12 @@ void Paint(CImage& image) {
   }
 }
 
+// Processor time of this thread: both sides run on it alone, and on a busy
+// machine the wall clock would count the waits for a core.
 double Seconds(const auto& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = SecondsNow(Timing::kThread);
   work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return SecondsNow(Timing::kThread) - start;
 }
 
 struct SFixture {
@@ -53,13 +55,25 @@ struct SFixture {
 };
 
 // Counters: the record's and PNG's seconds per round and their ratio
-// (at most 0.1 wanted for writing, 1 for reading).
+// (at most 0.1 wanted for writing, 1 for reading). Argument 0: each side
+// writes into a new memory stream, which grows a little past every write
+// that reaches its end; 1: each into a block made ready once and reused,
+// so that the encoders alone are timed.
 void BM_LayerRecordWriteVsPngEncode(benchmark::State& state) {
+  constexpr int kReadyBytes = 64 << 20;
+  const bool ready = state.range(0) != 0;
   SFixture f;
+  CMemBlock recordBlock, pngBlock;
+  if (ready) {
+    recordBlock.Resize(kReadyBytes, 1);
+    pngBlock.Resize(kReadyBytes, 1);
+  }
   double record = 0, png = 0;
   for (auto _ : state) {
     tCProgress progress(100, tCString(), 0);
-    tCMemFile out, encoded;
+    tCMemFile newOut, newEncoded, readyOut(&recordBlock), readyEncoded(&pngBlock);
+    tCMemFile& out = ready ? readyOut : newOut;
+    tCMemFile& encoded = ready ? readyEncoded : newEncoded;
     record += Seconds([&] { f.layer.Write(&out, 1, 0, nullptr, &progress); });
     png += Seconds(
         [&] { SaveImageToStream(&encoded, &f.image, tCString(u"PNG"), ImageSaveOptions{}); });
@@ -69,7 +83,12 @@ void BM_LayerRecordWriteVsPngEncode(benchmark::State& state) {
   state.counters["png_s"] = png / n;
   state.counters["ratio"] = record / png;
 }
-BENCHMARK(BM_LayerRecordWriteVsPngEncode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LayerRecordWriteVsPngEncode)
+    ->ArgName("ready_block")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_LayerRecordReadVsPngDecode(benchmark::State& state) {
   SFixture f;

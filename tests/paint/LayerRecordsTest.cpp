@@ -388,3 +388,51 @@ TEST_F(LayerRecordsTest, NegativeGrainDepthTravelsAsItsSizeAndAMarker) {
 }
 
 }  // namespace
+
+namespace {
+
+// The record's channel chunks as they follow its channel count.
+std::string ChannelChunks(tCMemFile& file) {
+  std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+  file.SetPosition(0);
+  file.ReadExact(bytes.data(), file.GetLength());
+  const uint32_t tag = kChannelCount;
+  const size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&tag), 4));
+  return at == std::string::npos ? std::string() : bytes.substr(at + kChunkHeaderSize + 4);
+}
+
+TEST_F(LayerRecordsTest, OneWalkWritesTheChannelsAsMeasuredOneByOne) {
+  // Colour runs of three, then rows of X Y Y that make run-length lose, so
+  // that it gives up late, after a large part went out, and raw replaces it.
+  CLayer layer;
+  layer.Resize(1024, 900);
+  CPaintCellMap& map = *layer.GetPaintCellMap();
+  for (int y = 0; y < 900; ++y) {
+    for (int x = 0; x < 1024; ++x) {
+      const uint32_t run = y < 400 ? uint32_t(x / 3) : uint32_t(x / 3 * 2 + (x % 3 != 0));
+      const uint32_t colour = 0xFF000000u | (run * 7919u + uint32_t(y));
+      PutCell(map, x, y, CPaintCell{colour, uint16_t(x / 100), 0, 0});
+    }
+  }
+  tCMemFile file;
+  ASSERT_EQ(layer.Write(&file, 1, 0, nullptr, nullptr), 0);
+  std::string expected;
+  for (int channel = 0; channel < 5; ++channel) {
+    int runLength = 0;
+    const uint64_t size = map.MeasureChannel(nullptr, channel, &runLength);
+    EXPECT_EQ(runLength, channel == 0 ? 0 : 1) << channel;
+    tCMemFile one;
+    const tCChunkHeader header{static_cast<int>(kChannel), static_cast<int64_t>(size)};
+    ASSERT_EQ(header.Write(&one), 0);
+    ASSERT_EQ(map.WriteChannel(&one, nullptr, channel, !runLength), 0);
+    std::string bytes(static_cast<size_t>(one.GetLength()), '\0');
+    one.SetPosition(0);
+    one.ReadExact(bytes.data(), one.GetLength());
+    expected += bytes;
+  }
+  const std::string written = ChannelChunks(file);
+  ASSERT_GE(written.size(), expected.size());
+  EXPECT_TRUE(written.compare(0, expected.size(), expected) == 0);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -186,6 +187,63 @@ TEST(PaintCellResamplingTest, LargeBoxesSumInSixtyFourBits) {
   ASSERT_EQ(to.ResampleFrom(from, 0), 0);
   to.ReleaseTiles();
   EXPECT_EQ(CellAt(target, 1, 1)->colour, 0xFFFFFFFFu);
+}
+
+TEST(PaintCellResamplingTest, ImagesScaleWithLinearWeightsAndFadeTheirLastColumn) {
+  struct Case {
+    const char* what;
+    int imageWidth, imageHeight;
+    std::vector<PixelARGB> pixels;
+    int width, height;
+    std::vector<PixelARGB> cells;  // column 0 of every row, or row 0
+  };
+  const Case cases[] = {
+      {"scale 1", 3, 1, {0xFF000001u, 0xFF000002u, 0x80000003u}, 3, 1,
+       {0xFF000001u, 0xFF000002u, 0x80000003u}},
+      // Column 0 repeats the border, 1 is pixel 0, 2 halfway, 3 the last.
+      {"enlarged 2", 2, 1, {0xFF000000u, 0xFF0000FFu}, 4, 1,
+       {0xFF000000u, 0xFF000000u, 0xFF00007Fu, 0xFF0000FFu}},
+      // Opaque red over transparent black in the last column: the black
+      // takes the red, so only the alpha falls.
+      {"last column", 1, 2, {0xFFFF0000u, 0u}, 1, 3, {0xFFFF0000u, 0xAAFF0000u, 0x00FF0000u}},
+      // Boxes weigh colour by coverage.
+      {"shrunk 2", 4, 1, {0xFFFF0000u, 0x00000000u, 0xFF0000FFu, 0xFF0000FFu}, 2, 1,
+       {0x7FFF0000u, 0xFF0000FFu}},
+  };
+  for (const Case& c : cases) {
+    CImage image(c.imageWidth, c.imageHeight);
+    CImNav pixels(&image);
+    for (int i = 0; i < c.imageWidth * c.imageHeight; ++i)
+      pixels.GetRow(i / c.imageWidth)[i % c.imageWidth] = c.pixels[i];
+    CPaintCellMap map(c.width, c.height);
+    CPaintCellNav nav(&map);
+    ASSERT_EQ(nav.ResampleImage(pixels), 0) << c.what;
+    nav.ReleaseTiles();
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      const int x = c.height == 1 ? static_cast<int>(i) : 0;
+      const int y = c.height == 1 ? 0 : static_cast<int>(i);
+      const CPaintCell* cell = CellAt(map, x, y);
+      ASSERT_NE(cell, nullptr) << c.what;
+      EXPECT_EQ(cell->colour, c.cells[i]) << c.what << " " << i;
+      EXPECT_EQ(cell->GetSecondWord(), 0u) << c.what;
+    }
+  }
+}
+
+TEST(PaintCellResamplingTest, ImagesWithoutPixelsOrCoverageLeaveTheMapWithoutTiles) {
+  CImage clear(200, 200);
+  CImNav clearPixels(&clear);
+  clearPixels.Fill(0x00FFFFFFu);
+  CPaintCellMap map(300, 300);
+  CPaintCellNav nav(&map);
+  EXPECT_EQ(nav.ResampleImage(clearPixels), 0);
+  CImage empty;
+  CImNav none(&empty);
+  EXPECT_EQ(nav.ResampleImage(none), 0);
+  EXPECT_EQ(CountTiles(map), 0);
+  CPaintCellMap nothing;
+  CPaintCellNav unsized(&nothing);
+  EXPECT_EQ(unsized.ResampleImage(clearPixels), 6);
 }
 
 TEST(PaintCellMapResizeTest, OffsetsPlaceTheOldContent) {
