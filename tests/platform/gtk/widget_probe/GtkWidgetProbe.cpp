@@ -8,14 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
-#include "platform/MessageQueue.h"
 #include "platform/gtk/GtkBackend.h"
+#include "tests/platform/gtk/ProbeLoop.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ int Fill(intptr_t, CWidget* widget, const tCRect& rect, CImage* target, int) {
 
 int TurnYellow(intptr_t, CWidget* widget, CWidget** handled, tCPoint) {
   widget->SetUserValue(0, static_cast<int32_t>(kYellow));
-  widget->Invalidate(1);
+  // A plain widget repaints only its children by itself; this one draws.
+  widget->InvalidateRect({0, 0, widget->GetWidth(), widget->GetHeight()}, 1);
   *handled = widget;
   std::puts("clicked");
   std::fflush(stdout);
@@ -41,6 +42,7 @@ CWidget* AddPanel(CBackdrop* backdrop, int x, PixelARGB colour) {
   panel->SetPosition(static_cast<float>(x), 40, 0);
   panel->SetSize(60, 80, 0);
   panel->SetVisible(1, 0);
+  panel->SetHitTestable(1);
   panel->SetUserValue(0, static_cast<int32_t>(colour));
   panel->SetDrawHandler(Fill, 0);
   backdrop->AddChild(panel, 0);
@@ -58,16 +60,9 @@ int RunWindow() {
   backdrop->SetReady();
   backdrop->Present();
 
-  const platform::ThreadId ui = platform::CurrentThreadId();
-  std::thread([ui] {
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    platform::PostThreadMessage(ui, platform::kMessageQuit, 4, 0);
-  }).detach();
-
-  platform::Message message;
-  while (platform::GetMessage(message)) platform::DispatchMessage(message);
+  const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
   if (GetMainWindow()) GetMainWindow()->Destroy();
-  return static_cast<int>(message.wParam);
+  return code;
 }
 
 }  // namespace
