@@ -23,7 +23,7 @@ bool IsInTree(const CWidget* widget, const CWidget* root) {
 
 CBackdrop* GetTopModalBackdrop() {
   CWidget* top = GetTopModalWidget();
-  return top ? static_cast<CBackdrop*>(top->GetBackdrop()) : nullptr;
+  return top ? dynamic_cast<CBackdrop*>(top->GetBackdrop()) : nullptr;
 }
 
 CBackdrop* GetMainBackdrop() {

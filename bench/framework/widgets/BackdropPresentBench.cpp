@@ -4,6 +4,7 @@
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/headless/HeadlessPlatform.h"
 
