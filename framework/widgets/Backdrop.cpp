@@ -155,6 +155,12 @@ CWidget* CBackdrop::SetFocusChild(CWidget* child, CWidget* target, int announce)
   return previous;
 }
 
+void CBackdrop::ForgetWidget(const CWidget* widget) {
+  if (m_focusedWidget == widget) m_focusedWidget = nullptr;
+  if (m_hoverWidget == widget) m_hoverWidget = nullptr;
+  if (m_otherHoverWidget == widget) m_otherHoverWidget = nullptr;
+}
+
 void CBackdrop::SetHoverTracking(int on) {
   m_hoverTracking = on;
   ClearHoverWidgets();

@@ -115,6 +115,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   CWidget* SetFocusChild(CWidget* child, CWidget* target, int announce) override;
   CWidget* GetFocusedWidget() const { return m_focusedWidget; }
   void SetFocusedWidget(CWidget* widget) { m_focusedWidget = widget; }
+  // A widget that goes is no longer the focused one, nor under the pointer.
+  void ForgetWidget(const CWidget* widget);
 
   // The dirty region and presentation.
   void InvalidateRect(const tCRect& rect, int present) override;

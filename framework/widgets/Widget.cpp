@@ -12,8 +12,7 @@ namespace {
 
 void ForgetInMainBackdrop(const CWidget* widget) {
   CBackdrop* backdrop = GetMainBackdrop();
-  if (!backdrop || backdrop == widget) return;
-  if (backdrop->GetFocusedWidget() == widget) backdrop->SetFocusedWidget(nullptr);
+  if (backdrop && backdrop != widget) backdrop->ForgetWidget(widget);
 }
 
 }  // namespace

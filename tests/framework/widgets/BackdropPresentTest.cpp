@@ -259,6 +259,16 @@ TEST_F(BackdropInAWindow, ADeletedBackdropLeavesTheModalStackTheTargetAndTheHove
   EXPECT_EQ(GetTopModalWidget(), nullptr);
   EXPECT_EQ(tCCmdTarget::GetBackdropTarget(), nullptr);
   EXPECT_EQ(backdrop->GetOtherHoverWidget(), nullptr);
+
+  // A widget of the main backdrop that goes is no longer under the pointer.
+  CWidget* button = AddShown(backdrop, {0, 0, 20, 20});
+  const tCPoint origin = window->GetScreenOrigin();
+  headless.GetBackend().SetPointerPosition(origin.x + 5, origin.y + 5);
+  backdrop->SetHoverTracking(1);
+  backdrop->UpdateHover();
+  ASSERT_EQ(backdrop->GetHoverWidget(), button);
+  delete button;
+  EXPECT_EQ(backdrop->GetHoverWidget(), nullptr);
 }
 
 }  // namespace
