@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "framework/app/Backdrop.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
@@ -94,6 +94,8 @@ int CDWKApp::InitInstance(const tCString&) {
     return kResultCreateFailed;
   }
   GetMainWindow()->SetTitle(kProgramTitle);
+  backdrop->SetReady();
+  backdrop->Present();
   SetTickReady();
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);

@@ -37,6 +37,18 @@ class Backend {
   virtual void DestroyNativeWindow(WindowHandle window) = 0;
   virtual void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                        int stride) = 0;
+  // The parts of presentation (Window.h); a display that cannot copy parts
+  // shows the whole image.
+  virtual void PresentRects(WindowHandle window, const uint32_t* pixels, int width, int height,
+                            int stride, const WindowRect* /*rects*/, int /*count*/) {
+    Present(window, pixels, width, height, stride);
+  }
+  virtual void ScrollFront(WindowHandle /*window*/, const WindowRect& /*source*/, int /*dx*/,
+                           int /*dy*/) {}
+  virtual void PresentLayered(WindowHandle window, const uint32_t* premultiplied, int width,
+                              int height, int stride, int /*constantAlpha*/) {
+    Present(window, premultiplied, width, height, stride);
+  }
 
   // Read synchronously, so that polling loops see the state of this very
   // moment rather than what the queue has delivered so far. Mouse buttons

@@ -170,4 +170,21 @@ void SetWindowInputShape(WindowHandle window, const uint8_t* mask, int width, in
 void PresentWindow(WindowHandle window, const uint32_t* pixels, int width, int height,
                    int stride);
 
+// A window keeps the pixels it shows (its front image); PresentWindow
+// replaces all of them, the three calls below change parts. Images are
+// straight-alpha 0xAARRGGBB words unless said otherwise.
+
+// Copies the rectangles (client pixels, clipped to the image) of the image
+// into the front image, which takes the image's size.
+void PresentWindowRects(WindowHandle window, const uint32_t* pixels, int width, int height,
+                        int stride, const WindowRect* rects, int count);
+// Moves the front image's pixels of the source rectangle by (dx, dy) within
+// the window; what would leave the window is dropped.
+void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, int dy);
+// A layered window shows the whole image over what lies behind it, through
+// each pixel's alpha and then the constant alpha (0 to 255). The colour is
+// premultiplied by the pixel's alpha already.
+void PresentLayeredWindow(WindowHandle window, const uint32_t* premultiplied, int width,
+                          int height, int stride, int constantAlpha);
+
 }  // namespace platform

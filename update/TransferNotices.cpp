@@ -1,8 +1,8 @@
 #include "update/TransferNotices.h"
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/base/CmdTarget.h"
 
 int SendStatusLine(uint32_t code, const tCString& text, uint32_t colour) {
@@ -14,5 +14,5 @@ int SendStatusLine(uint32_t code, const tCString& text, uint32_t colour) {
 
 void PresentMainBackdrop() {
   CWinWindow* window = GetMainWindow();
-  if (CBackdrop* backdrop = window ? window->GetBackdrop() : nullptr) backdrop->Present();
+  if (CWindowBackdrop* backdrop = window ? window->GetBackdrop() : nullptr) backdrop->Present();
 }

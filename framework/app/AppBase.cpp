@@ -5,7 +5,7 @@
 
 #include "framework/app/AppWindow.h"
 #include "framework/app/AppWindowList.h"
-#include "framework/app/Backdrop.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/app/RealTimeStylusInput.h"
 #include "framework/app/SyncEventHandlerRTS.h"
 #include "framework/app/TabletManager.h"
@@ -54,25 +54,25 @@ void CAppBase::HideAllCursors() {
 
 int CAppBase::IsSystemCursorVisible() { return m_systemCursorHidden ? 0 : 1; }
 
-CBackdrop* CAppBase::MainBackdrop() {
+CWindowBackdrop* CAppBase::MainBackdrop() {
   CWinWindow* main = GetMainWindow();
   return main ? main->GetBackdrop() : nullptr;
 }
 
 void CAppBase::HideCustomCursor() {
-  if (CBackdrop* backdrop = MainBackdrop()) backdrop->HideCursorWidget();
+  if (CWindowBackdrop* backdrop = MainBackdrop()) backdrop->HideCursor();
 }
 
 void CAppBase::ShowCustomCursor() {
-  CBackdrop* backdrop = MainBackdrop();
+  CWindowBackdrop* backdrop = MainBackdrop();
   if (!backdrop) return;
   if (IsSystemCursorVisible()) HideSystemCursor();
-  backdrop->ShowCursorWidget();
+  backdrop->ShowCursor();
 }
 
 int CAppBase::IsCustomCursorVisible() {
-  CBackdrop* backdrop = MainBackdrop();
-  return backdrop && backdrop->IsCursorWidgetVisible() && !IsSystemCursorVisible() ? 1 : 0;
+  CWindowBackdrop* backdrop = MainBackdrop();
+  return backdrop && backdrop->IsCursorShown() && !IsSystemCursorVisible() ? 1 : 0;
 }
 
 void CAppBase::SaveCursorState() {
@@ -95,12 +95,9 @@ void CAppBase::RestoreCursorState() {
 }
 
 void CAppBase::UpdateCustomCursor() {
-  CBackdrop* backdrop = MainBackdrop();
+  CWindowBackdrop* backdrop = MainBackdrop();
   if (!backdrop || !m_cursorTracking) return;
-  tCPoint pointer;
-  GetCursorPos(pointer);
-  const tCPoint origin = GetMainWindow()->GetScreenOrigin();
-  backdrop->MoveCursorWidget(pointer - origin - backdrop->LocalToRootPoint({0, 0}));
+  backdrop->MoveCursorToPointer();
 }
 
 int CAppBase::QueueWorkItem2(tCJobFunction2 function, intptr_t first, intptr_t second) {
@@ -123,7 +120,7 @@ void CAppBase::ClearTickReady() { m_tickReady = 0; }
 int CAppBase::DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t value) {
   if (const int answer = OnNotify(code, sender, value)) return answer;
   if (const int answer = NotifyListeners(code, sender, value)) return answer;
-  CBackdrop* backdrop = MainBackdrop();
+  CWindowBackdrop* backdrop = MainBackdrop();
   return backdrop ? backdrop->HandleMessage(code, sender, value) : 0;
 }
 
@@ -178,7 +175,7 @@ int CAppBase::PostInit() {
 }
 
 template <class Creation>
-int CAppBase::CreateMainWindowWith(CBackdrop* backdrop, const char* className, int keep,
+int CAppBase::CreateMainWindowWith(CWindowBackdrop* backdrop, const char* className, int keep,
                                    Creation create) {
   CAppWindow* window = NewWindow();
   if (!window) return kResultOutOfMemory;
@@ -187,7 +184,7 @@ int CAppBase::CreateMainWindowWith(CBackdrop* backdrop, const char* className, i
   if (className)
     name.AssignNarrow(className);
   else if (backdrop)
-    name = backdrop->GetResourceName();
+    name = backdrop->GetName();
   if (!keep) window->SetMaximised(1);
   window->SetBackdrop(backdrop, true);
   if (!create(window, name)) {
@@ -210,7 +207,7 @@ int CAppBase::CreateMainWindowWith(CBackdrop* backdrop, const char* className, i
 
 CAppWindow* CAppBase::NewWindow() { return new (std::nothrow) CAppWindow(); }
 
-int CAppBase::CreateMainWindowSized(CBackdrop* backdrop, int iconId, int width, int height,
+int CAppBase::CreateMainWindowSized(CWindowBackdrop* backdrop, int iconId, int width, int height,
                                     const char* className, int keep) {
   if (backdrop && width == 0 && height == 0) {
     width = static_cast<int>(backdrop->GetWidth());
@@ -222,7 +219,7 @@ int CAppBase::CreateMainWindowSized(CBackdrop* backdrop, int iconId, int width, 
   });
 }
 
-int CAppBase::CreateMainWindow(CBackdrop* backdrop, int iconId, int flags, float width,
+int CAppBase::CreateMainWindow(CWindowBackdrop* backdrop, int iconId, int flags, float width,
                                float height, float x, float y, const char* className,
                                int keep) {
   return CreateMainWindowWith(backdrop, className, keep, [&](CAppWindow* window,

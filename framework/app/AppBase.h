@@ -18,7 +18,7 @@
 class CAppWindow;
 class CShortcutManagerBase;
 class CTabletManager;
-class CBackdrop;
+class CWindowBackdrop;
 class CImageBase;
 class CWinWindow;
 
@@ -183,10 +183,10 @@ class CAppBase : public tCCmdTarget {
   // backdrop's size); without a class name the backdrop's resource name.
   // A keep flag of 0 makes it maximised. 0; 5 when no window object can be
   // made; 1 when the window cannot be created; the backdrop's hook's code.
-  virtual int CreateMainWindow(CBackdrop* backdrop, int iconId, int flags, float width,
+  virtual int CreateMainWindow(CWindowBackdrop* backdrop, int iconId, int flags, float width,
                                float height, float x, float y, const char* className,
                                int keep);
-  virtual int CreateMainWindowSized(CBackdrop* backdrop, int iconId, int width, int height,
+  virtual int CreateMainWindowSized(CWindowBackdrop* backdrop, int iconId, int width, int height,
                                     const char* className, int keep);
   // Null when out of memory.
   virtual CAppWindow* NewWindow();
@@ -240,11 +240,11 @@ class CAppBase : public tCCmdTarget {
 
  protected:
   // The main window's backdrop, or null.
-  static CBackdrop* MainBackdrop();
+  static CWindowBackdrop* MainBackdrop();
   void PumpWindowStylusEvents();
   // The steps the two main-window creations share around their own.
   template <class Creation>
-  int CreateMainWindowWith(CBackdrop* backdrop, const char* className, int keep,
+  int CreateMainWindowWith(CWindowBackdrop* backdrop, const char* className, int keep,
                            Creation create);
 
   int m_quitting = 0;

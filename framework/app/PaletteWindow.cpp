@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/ManipulationEventSink.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/imaging/Image.h"
 #include "platform/FileDrop.h"
 #include "platform/Window.h"
@@ -44,13 +44,13 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   platform::DragAcceptFiles(m_handle, true);
   SetPenFlicks(m_handle, false);
   if (GetPenInputSettings().touchInput) SetupTouch(this);
-  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
+  CWindowBackdrop* backdrop = CreateWindowBackdrop();
   if (!backdrop) {
     platform::DestroyWindowHandle(m_handle);
     return false;
   }
   SetBackdrop(backdrop, true);
-  backdrop->SetTitleBar(0, 0);
+  backdrop->SetSystemFrame(0, 0);
   backdrop->SetLayered(1);
   SetBufferSize(spec.width, spec.height);
   PresentImage();
@@ -67,20 +67,20 @@ int CPaletteWindow::Show(bool show) {
 
 void CPaletteWindow::OnKeyDown(int keyCode) {
   CWidget* taken = nullptr;
-  if (m_backdrop) m_backdrop->DispatchKeyDown(keyCode, &taken);
+  if (m_backdrop) m_backdrop->DispatchKeyDown(&taken, keyCode);
   CWinWindow* main = GetMainWindow();
   if (!taken && main && main != this) main->OnKeyDown(keyCode);
 }
 
 void CPaletteWindow::OnKeyUp(int virtualKey) {
   CWidget* taken = nullptr;
-  if (m_backdrop) m_backdrop->DispatchKeyUp(virtualKey, &taken);
+  if (m_backdrop) m_backdrop->DispatchKeyUp(&taken, virtualKey);
   CWinWindow* main = GetMainWindow();
   if (!taken && main && main != this) main->OnKeyUp(virtualKey);
 }
 
 bool CPaletteWindow::IsModalElsewhere() const {
-  CBackdrop* top = GetTopBackdrop();
+  CWindowBackdrop* top = GetTopBackdrop();
   return top && top != m_backdrop;
 }
 
@@ -116,6 +116,16 @@ void CPaletteWindow::PresentImage() {
   UpdateInputShape();
 }
 
+void CPaletteWindow::CopyImageRects(const tCRect* rects, int count) {
+  CWinWindow::CopyImageRects(rects, count);
+  UpdateInputShape();
+}
+
+void CPaletteWindow::UpdateLayeredWindow() {
+  CWinWindow::UpdateLayeredWindow();
+  UpdateInputShape();
+}
+
 void CPaletteWindow::KeepOnWorkArea() {
   tCRect work;
   GetWorkArea(work, this);
@@ -132,7 +142,7 @@ intptr_t CPaletteWindow::WindowProc(platform::WindowHandle window, uint32_t mess
                                     uintptr_t wParam, intptr_t lParam) {
   switch (message) {
     case platform::kMessageActivateApp: {
-      CBackdrop* top = GetTopBackdrop();
+      CWindowBackdrop* top = GetTopBackdrop();
       if (wParam && m_bringToTop && platform::IsWindowVisible(m_handle) && m_backdrop && top &&
           top == m_backdrop && platform::IsWindowEnabled(m_handle))
         BringToTop();

@@ -28,8 +28,10 @@ class CPaletteWindow : public CAppWindow {
   void OnKeyUp(int virtualKey) override;
   intptr_t WindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                       intptr_t lParam) override;
-  // Also tells the display where the window takes the pointer.
+  // Every present also tells the display where the window takes the pointer.
   void PresentImage() override;
+  void CopyImageRects(const tCRect* rects, int count) override;
+  void UpdateLayeredWindow() override;
 
   // Whether the client point shows part of the backdrop; the plain backdrop
   // shows its image where it is not fully transparent.

@@ -1,7 +1,7 @@
 #include "framework/app/ShortcutManagerBase.h"
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/app/KeyCodes.h"
 #include "platform/Backend.h"
 #include "platform/VirtualKeys.h"

@@ -1,16 +1,18 @@
 #include "framework/app/WinWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <vector>
 
 #include "framework/app/AppBase.h"
 #include "framework/app/AppWin.h"
 #include "framework/app/AppWindowList.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/ManipulationEventSink.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/RealTimeStylusInput.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/imaging/Image.h"
 #include "platform/Cursor.h"
 #include "platform/FileDrop.h"
@@ -75,7 +77,7 @@ bool CWinWindow::FinishCreation() {
   SetPenFlicks(m_handle, false);
   if (GetPenInputSettings().touchInput) InitStylusInput(this);
   if (m_backdrop) return true;
-  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
+  CWindowBackdrop* backdrop = CreateWindowBackdrop();
   if (!backdrop) {
     platform::DestroyWindowHandle(m_handle);
     return false;
@@ -87,7 +89,7 @@ bool CWinWindow::FinishCreation() {
 bool CWinWindow::Create(int width, int height, const tCString& className, int iconId) {
   if (CAppBase* app = GetApp()) app->ClearTickReady();
   m_iconId = iconId;
-  const uint32_t frame = m_backdrop && m_backdrop->GetTitleBar() ? kTitleFrame : 0;
+  const uint32_t frame = m_backdrop && m_backdrop->GetSystemFrame() ? kTitleFrame : 0;
   if (!MakePlatformWindow(width, height, className, frame)) return false;
   if (!FinishCreation()) return false;
   if (SizeAndCenter(width, height, true)) {
@@ -105,7 +107,7 @@ bool CWinWindow::CreatePlaced(int flags, float width, float height, float x, flo
   m_iconId = iconId;
   const tCPointF position(x, y);
   const tCRect placed = ComputePlacement(flags, width, height, &position);
-  uint32_t frame = m_backdrop && m_backdrop->GetTitleBar() ? kTitleFrame : 0;
+  uint32_t frame = m_backdrop && m_backdrop->GetSystemFrame() ? kTitleFrame : 0;
   if (flags & kPlaceSizingBorder) {
     frame |= platform::kWindowStyleSizeBorder;
     m_resizable = 1;
@@ -203,20 +205,73 @@ bool CWinWindow::IsCursorOver() {
 
 void CWinWindow::Invalidate() { platform::InvalidateRect(m_handle, nullptr); }
 
+namespace {
+
+// The image's pixels for as long as the scope lasts; null when it has none
+// that can be locked.
+class LockedImage {
+ public:
+  explicit LockedImage(CImage* image) : m_image(image) {
+    uint8_t* pixels = nullptr;
+    if (m_image && !m_image->LockAllPixels(&pixels) && pixels)
+      m_pixels = reinterpret_cast<const uint32_t*>(pixels);
+  }
+  ~LockedImage() {
+    if (m_pixels) m_image->UnlockAllPixels();
+  }
+  LockedImage(const LockedImage&) = delete;
+  LockedImage& operator=(const LockedImage&) = delete;
+
+  const uint32_t* Pixels() const { return m_pixels; }
+  int Width() const { return m_image->GetWidth(); }
+  int Height() const { return m_image->GetHeight(); }
+  int Stride() const { return m_image->GetPitchElements(); }
+
+ private:
+  CImage* m_image;
+  const uint32_t* m_pixels = nullptr;
+};
+
+platform::WindowRect ToWindowRect(const tCRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
 void CWinWindow::PresentImage() {
-  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
-  uint8_t* pixels = nullptr;
-  if (!m_handle || !image || image->LockAllPixels(&pixels)) return;
-  platform::PresentWindow(m_handle, reinterpret_cast<const uint32_t*>(pixels), image->GetWidth(),
-                          image->GetHeight(), image->GetPitchElements());
-  image->UnlockAllPixels();
+  const LockedImage image(m_backdrop ? m_backdrop->GetImage() : nullptr);
+  if (!m_handle || !image.Pixels()) return;
+  platform::PresentWindow(m_handle, image.Pixels(), image.Width(), image.Height(),
+                          image.Stride());
+}
+
+void CWinWindow::ScrollShownPixels(const tCRect& source, tCPoint offset) {
+  if (m_handle) platform::ScrollWindowPixels(m_handle, ToWindowRect(source), offset.x, offset.y);
+}
+
+void CWinWindow::CopyImageRects(const tCRect* rects, int count) {
+  const LockedImage image(m_backdrop ? m_backdrop->GetImage() : nullptr);
+  if (!m_handle || !image.Pixels() || count <= 0) return;
+  std::vector<platform::WindowRect> copies(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) copies[i] = ToWindowRect(rects[i]);
+  platform::PresentWindowRects(m_handle, image.Pixels(), image.Width(), image.Height(),
+                               image.Stride(), copies.data(), count);
+}
+
+void CWinWindow::UpdateLayeredWindow() {
+  const LockedImage image(m_backdrop ? m_backdrop->GetImage() : nullptr);
+  if (!m_handle || !image.Pixels()) return;
+  platform::PresentLayeredWindow(m_handle, image.Pixels(), image.Width(), image.Height(),
+                                 image.Stride(), static_cast<int>(std::lround(m_opacity * 255.0f)));
 }
 
 void CWinWindow::OnPaint() {
   platform::WindowRect invalid;
   const bool due = platform::GetUpdateRect(m_handle, invalid);
   platform::ValidateRect(m_handle);
-  if (due && m_backdrop && !m_backdrop->IsLayered()) PresentImage();
+  if (!due || !m_backdrop || m_backdrop->IsLayered()) return;
+  const LockedImage image(m_backdrop->GetImage());
+  if (!image.Pixels()) return;
+  platform::PresentWindowRects(m_handle, image.Pixels(), image.Width(), image.Height(),
+                               image.Stride(), &invalid, 1);
 }
 
 CWinWindow* GetWindowAt(int index) {

@@ -61,6 +61,9 @@ class CWinWindow : public CWindowBase {
   bool GetSystemKeys() override { return m_systemKeys != 0; }
   void Invalidate() override;
   void PresentImage() override;
+  void ScrollShownPixels(const tCRect& source, tCPoint offset) override;
+  void CopyImageRects(const tCRect* rects, int count) override;
+  void UpdateLayeredWindow() override;
 
   // The creation with placement flags (used for the main window).
   virtual bool CreatePlaced(int flags, float width, float height, float x, float y,

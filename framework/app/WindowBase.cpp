@@ -1,7 +1,7 @@
 #include "framework/app/WindowBase.h"
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
 #include "platform/MessageQueue.h"
@@ -34,13 +34,14 @@ void SetApplicationActive(int active) { gApplicationActive = active; }
 
 CWindowBase::~CWindowBase() { Close(); }
 
-void CWindowBase::SetBackdrop(CBackdrop* backdrop, bool keepSize) {
+void CWindowBase::SetBackdrop(CWindowBackdrop* backdrop, bool keepSize) {
   if (m_backdrop && keepSize) {
-    const int width = static_cast<int>(m_backdrop->GetWidth());
-    const int height = static_cast<int>(m_backdrop->GetHeight());
+    const int width = m_backdrop->GetWidth();
+    const int height = m_backdrop->GetHeight();
     delete m_backdrop;
     m_backdrop = backdrop;
-    if (m_backdrop) m_backdrop->SetSize(width, height, 1);
+    if (m_backdrop)
+      m_backdrop->SetSize(static_cast<float>(width), static_cast<float>(height), 1);
   } else {
     m_backdrop = backdrop;
   }
@@ -56,14 +57,13 @@ void CWindowBase::SetFullMonitor(int on, int argument) {
 
 int CWindowBase::OnTick() {
   if (!m_backdrop) return 0;
-  CWidget* taken = nullptr;
-  return m_backdrop->DispatchTick(&taken);
+  return m_backdrop->DispatchTick();
 }
 
 int CWindowBase::UpdateHoverWidget() {
   if (!m_backdrop) return 0;
   if (IsApplicationActive() || IsCursorOver())
-    m_backdrop->RefreshHoverWidget();
+    m_backdrop->UpdateHover();
   else
     m_backdrop->ClearHoverWidgets();
   return 0;
@@ -72,24 +72,24 @@ int CWindowBase::UpdateHoverWidget() {
 void CWindowBase::OnKeyDown(int keyCode) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchKeyDown(keyCode, &taken));
+  Report(m_backdrop->DispatchKeyDown(&taken, keyCode));
 }
 
 void CWindowBase::OnKeyUp(int virtualKey) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchKeyUp(virtualKey, &taken));
+  Report(m_backdrop->DispatchKeyUp(&taken, virtualKey));
 }
 
 void CWindowBase::OnTimer(int timerId) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchTimer(timerId, &taken));
+  Report(m_backdrop->DispatchTimer(&taken, timerId));
 }
 
 bool CWindowBase::IsGuardedActivationClick() const {
   CWidget* hover = m_backdrop->GetHoverWidget();
-  tCArray<CWidget*>& guarded = m_backdrop->GetGuardedWidgets();
+  tCArray<CWidget*>& guarded = m_backdrop->ClickGuardList();
   CAppBase* app = GetApp();
   if (!hover || !guarded.GetCount() || !app) return false;
   if (app->GetActivationTimer().GetElapsedMilliseconds() >= kActivationGuardMilliseconds)
@@ -104,69 +104,69 @@ void CWindowBase::OnLeftDown(tCPoint point) {
   UpdateHoverWidget();
   if (IsGuardedActivationClick()) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchLeftDown(point, &taken));
+  Report(m_backdrop->DispatchLeftDown(&taken, point));
 }
 
 void CWindowBase::OnLeftUp(tCPoint point) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchLeftUp(point, &taken));
+  Report(m_backdrop->DispatchLeftUp(&taken, point));
 }
 
 void CWindowBase::OnMiddleDown(tCPoint point) {
   if (!m_backdrop) return;
   UpdateHoverWidget();
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchMiddleDown(point, &taken));
+  Report(m_backdrop->DispatchMiddleDown(&taken, point));
   RemoveOnePenPress();
 }
 
 void CWindowBase::OnMiddleUp(tCPoint point) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchMiddleUp(point, &taken));
+  Report(m_backdrop->DispatchMiddleUp(&taken, point));
 }
 
 void CWindowBase::OnWheel(tCPoint point, int horizontal, int vertical, int* taken) {
   if (!m_backdrop) return;
-  const tCPoint delta(horizontal, vertical);
   CWidget* widget = nullptr;
-  Report(m_backdrop->DispatchWheel(point, &delta, &widget));
+  Report(m_backdrop->DispatchWheel(&widget, horizontal, vertical, point));
   if (widget && taken) *taken = 1;
 }
 
 void CWindowBase::OnMouseMove(tCPoint point) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchMouseMove(point, &taken));
+  Report(m_backdrop->DispatchMouseMove(&taken, point));
 }
 
 void CWindowBase::OnRightDown(tCPoint point) {
   if (!m_backdrop) return;
   UpdateHoverWidget();
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchRightDown(point, &taken));
+  Report(m_backdrop->DispatchRightDown(&taken, point));
   RemoveOnePenPress();
 }
 
 void CWindowBase::OnRightUp(tCPoint point) {
   if (!m_backdrop) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchRightUp(point, &taken));
+  Report(m_backdrop->DispatchRightUp(&taken, point));
 }
 
 void CWindowBase::OnGesture(const tCPoint* centre, const float* record, int phase) {
   if (!m_backdrop || !centre) return;
   CWidget* taken = nullptr;
-  Report(m_backdrop->DispatchDrop(*centre, record, phase, &taken));
+  SGestureRecord gesture;
+  if (record) gesture = {record[0], record[1], record[2], record[3]};
+  Report(m_backdrop->DispatchGesture(&taken, *centre, gesture, phase));
 }
 
 void CWindowBase::SetBufferSize(int width, int height) {
   if (!m_backdrop || width <= 7) return;
-  if (static_cast<int>(m_backdrop->GetWidth()) == width &&
-      static_cast<int>(m_backdrop->GetHeight()) == height)
-    return;
-  if (const int result = m_backdrop->SetSize(width, height, 1)) {
+  if (m_backdrop->GetWidth() == width && m_backdrop->GetHeight() == height) return;
+  if (const int result =
+          m_backdrop->SetSize(static_cast<float>(width), static_cast<float>(height), 1)) {
     ReportError(result, kBufferFailure);
     if (CAppBase* app = GetApp()) app->RequestQuit();
   }
@@ -175,9 +175,11 @@ void CWindowBase::SetBufferSize(int width, int height) {
 void CWindowBase::Close() {
   m_open = 0;
   if (m_backdrop) {
-    if (tCCmdTarget::GetBackdropTarget() == m_backdrop) tCCmdTarget::SetBackdropTarget(nullptr);
-    delete m_backdrop;
+    // The backdrop leaves the command target and the modal stack as it goes.
+    CWindowBackdrop* backdrop = m_backdrop;
     m_backdrop = nullptr;
+    backdrop->OnWindowClosing();
+    delete backdrop;
   }
   if (GetMainWindow() && static_cast<CWindowBase*>(GetMainWindow()) == this) SetMainWindow(nullptr);
 }

@@ -3,7 +3,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
-class CBackdrop;
+class CWindowBackdrop;
 class CWidget;
 
 // The half of a window that does not depend on the platform: its client
@@ -34,7 +34,7 @@ class CWindowBase : public tCBaseObject {
   virtual int SizeAndCenterRelative(float fw, float fh, bool redraw) = 0;
   // With keepSize the old backdrop is deleted and the new one takes its
   // size; otherwise only the pointer is replaced.
-  virtual void SetBackdrop(CBackdrop* backdrop, bool keepSize);
+  virtual void SetBackdrop(CWindowBackdrop* backdrop, bool keepSize);
   virtual int Show(bool show) = 0;
   virtual int SetIcon(int iconId) = 0;
   virtual void Destroy() = 0;
@@ -96,11 +96,18 @@ class CWindowBase : public tCBaseObject {
   // now. Nothing without a platform window.
   virtual void Invalidate() {}
   virtual void PresentImage() {}
+  // The backdrop's presentation: moves the window's shown pixels of the
+  // source rectangle by the offset; copies rectangles of the backdrop's
+  // image; updates a layered window with the whole image (premultiplied) at
+  // the window's opacity.
+  virtual void ScrollShownPixels(const tCRect& /*source*/, tCPoint /*offset*/) {}
+  virtual void CopyImageRects(const tCRect* /*rects*/, int /*count*/) {}
+  virtual void UpdateLayeredWindow() {}
 
   int IsOpen() const { return m_open; }
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  CBackdrop* GetBackdrop() const { return m_backdrop; }
+  CWindowBackdrop* GetBackdrop() const { return m_backdrop; }
   int GetFullMonitor() const { return m_fullMonitor; }
   int IsMaximised() const { return m_maximised; }
   void SetMaximised(int on) { m_maximised = on; }
@@ -113,7 +120,7 @@ class CWindowBase : public tCBaseObject {
   int m_open = 0;
   int m_width = 0;
   int m_height = 0;
-  CBackdrop* m_backdrop = nullptr;
+  CWindowBackdrop* m_backdrop = nullptr;
   int m_fullMonitor = 0;
   int m_maximised = 1;
   int m_resizable = 0;

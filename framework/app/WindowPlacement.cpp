@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
+#include "framework/app/WindowBackdrop.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
@@ -65,7 +65,7 @@ int CWinWindow::SetRect(int x, int y, int width, int height, bool redraw) {
     Place({0, 0, W, H}, redraw);
     return 0;
   }
-  const bool titled = m_backdrop && m_backdrop->GetTitleBar();
+  const bool titled = m_backdrop && m_backdrop->GetSystemFrame();
   const uint32_t frameStyle = titled ? kTitleFrame : 0;
   platform::SetWindowStyle(m_handle, titled ? style | kTitleFrame
                                             : style & ~platform::kWindowStyleCaption);
@@ -143,7 +143,8 @@ tCRect CWinWindow::ComputePlacement(int flags, float width, float height,
     return M;
   }
 
-  const tCPoint origin = m_backdrop ? m_backdrop->LocalToRootPoint({0, 0}) : tCPoint();
+  tCPoint origin;
+  if (m_backdrop) m_backdrop->LocalToScreenPoint(origin);
   const int w = Width(result);
   const int h = Height(result);
   int left = origin.x;
@@ -174,7 +175,7 @@ int CWinWindow::ApplyPlacement(int flags, float width, float height, const tCPoi
   } else {
     style &= ~platform::kWindowStyleMaximized;
     uint32_t frameStyle = 0;
-    if (m_backdrop && m_backdrop->GetTitleBar()) {
+    if (m_backdrop && m_backdrop->GetSystemFrame()) {
       style |= kTitleFrame;
       if (m_resizable) style |= platform::kWindowStyleSizeBorder;
       frameStyle = m_resizable ? kSizingTitleFrame : kTitleFrame;

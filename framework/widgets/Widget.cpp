@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "framework/app/AppBase.h"
-#include "framework/app/Backdrop.h"
-#include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/PointerCapture.h"
 #include "framework/widgets/WidgetWatch.h"
@@ -13,9 +11,8 @@
 namespace {
 
 void ForgetInMainBackdrop(const CWidget* widget) {
-  CWinWindow* main = GetMainWindow();
-  CBackdrop* backdrop = main ? main->GetBackdrop() : nullptr;
-  if (backdrop && backdrop->GetFocusedWidget() == widget) backdrop->SetFocusedWidget(nullptr);
+  CBackdrop* backdrop = GetMainBackdrop();
+  if (backdrop && backdrop != widget) backdrop->ForgetWidget(widget);
 }
 
 }  // namespace
@@ -38,6 +35,7 @@ CWidget::~CWidget() {
   }
   DeleteChildren();
   DeleteUserObjects();
+  RemoveAllEffects();
 }
 
 int CWidget::OnKeyDown(CWidget**, int) { return 0; }

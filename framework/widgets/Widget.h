@@ -7,12 +7,19 @@
 #include "framework/base/ResourceObject.h"
 #include "framework/base/WideString.h"
 #include "framework/base/WrappingInt.h"
+#include "framework/imaging/Region.h"
 #include "framework/widgets/WidgetEvents.h"
+
+class CImage8;
+class CWidgetEffectBase;
 
 // A plain widget draws nothing of its own; several operations treat it
 // apart from every other kind.
 inline constexpr int32_t kWidgetTypePlain = kResourceTypeWidget;
 inline constexpr int32_t kWidgetTypeBackdrop = ChunkTag('b', 'k', 'd', 'p');
+
+// The slots of each effect group.
+inline constexpr int kEffectSlots = 4;
 
 inline constexpr int kAxisX = 0;
 inline constexpr int kAxisY = 1;
@@ -100,6 +107,9 @@ class CWidget : public tCResourceObject {
   CWidget* SetDragHandler(WidgetDragFunction function, intptr_t data);
   // The function of an entry; null outside 0..15.
   WidgetCallback::Function GetHandler(int index) const;
+  bool HasDragHandler() const { return m_callbacks[kCallbackDrag].function != nullptr; }
+  // The drag callback with the point in own coordinates; 0 without one.
+  int CallDragHandler(CWidget** handled, tCPoint point, int phase);
 
   // The subtree forms: nothing, and no visit below, at a widget without the
   // event's bit; otherwise the plain setter on the widget (unless skipSelf)
@@ -286,6 +296,76 @@ class CWidget : public tCResourceObject {
   // What a plain widget shows of a rectangle is its children.
   void InvalidateTransparent(const tCRect& rect, int present);
   virtual void Present();
+  // The rectangle clipped to the frame.
+  void InvalidateRectInFrame(const tCRect& rect, int present);
+
+  // Drawing into the target image, whose origin is moved by each widget's
+  // frame position while that widget draws, so that every widget draws in
+  // its own coordinates. Rectangles are in the parent's coordinates unless
+  // said otherwise, opacity is 0 to 255; the first error ends the drawing.
+  virtual int Draw(const tCRect& rect, CImage* target, int opacity);
+  // Own coordinates: the draw callback when installed, else OnDraw.
+  int DrawContent(const tCRect& rect, CImage* target, int opacity);
+  // What the widget shows of its own; the base shows nothing.
+  virtual int OnDraw(const tCRect& rect, CImage* target, int opacity);
+  // Own coordinates: the children from lastIndex down to 0 (back to front),
+  // then the over effects.
+  int DrawChildren(const tCRect& rect, CImage* target, int opacity, int lastIndex);
+  // Draws only what lies in front of the front-most opaque widget under the
+  // rectangle and puts what that widget covered (own coordinates) into
+  // covered, which is empty on entry.
+  virtual int Render(const tCRect& rect, CImage* target, int opacity, tCRect& covered);
+  // Repaints the rectangle (in the root's parent coordinates) of the tree
+  // under the root: what opaque widgets cover through Render, the rest by
+  // drawing.
+  static int RenderFromRoot(const tCRect& rect, CWidget* root, CImage* target);
+  // The traversal of Draw with OnPreDraw and the effects' DrawToImage.
+  int PreDraw(const tCRect& rect, CImage* target, int opacity);
+  virtual int OnPreDraw(const tCRect& /*rect*/, CImage* /*target*/, int /*opacity*/) { return 0; }
+  // Own coordinates.
+  int DrawUnderEffects(const tCRect& rect, CImage* target, int opacity);
+  int DrawContentEffects(const tCRect& rect, CImage* target, int opacity);
+  int DrawOverEffects(const tCRect& rect, CImage* target, int opacity);
+  int DrawEffectGroup(int group, const tCRect& rect, CImage* target, int opacity);
+  int PreDrawEffectGroup(int group, const tCRect& rect, CImage* target, int opacity);
+
+  // Effects, owned, four in each group. A setter deletes what the slot
+  // held, attaches the effect, applies it and repaints; an index outside
+  // 0..3 answers 6 and leaves the effect with the caller. The getters give
+  // null there, the removers do nothing.
+  int SetUnderEffect(CWidgetEffectBase* effect, int index, int present);
+  int SetContentEffect(CWidgetEffectBase* effect, int index, int present);
+  int SetOverEffect(CWidgetEffectBase* effect, int index, int present);
+  // Rebuilds the effect from the widget and repaints the old and the new
+  // drawn area; the effect's error.
+  virtual int ApplyEffect(CWidgetEffectBase* effect, int present);
+  int ReapplyEffects();
+  void RemoveUnderEffect(int index);
+  void RemoveContentEffect(int index);
+  void RemoveOverEffect(int index);
+  void RemoveAllEffects();
+  CWidgetEffectBase* GetUnderEffect(int index) const;
+  CWidgetEffectBase* GetContentEffect(int index) const;
+  CWidgetEffectBase* GetOverEffect(int index) const;
+  // This widget's first effect of the kind, else its parent's.
+  CWidgetEffectBase* FindEffect(int32_t typeCode);
+  // The drawn area becomes the frame extended by every effect's rectangle.
+  void UpdateEffectMargins();
+  // Tells the effects of the subtree that the widget's area (in this
+  // widget's parent coordinates) changed.
+  int NotifyAreaChanged(CWidget* widget, const tCRect& rect);
+  int HasEffects() const;
+
+  // The widget's coverage written into an 8-bit mask; the base writes none.
+  virtual int BuildHitMask(CImage8* /*mask*/) { return 0; }
+
+  // Parts of the drawn area (own coordinates) that the widget paints fully;
+  // the rest of it is see-through.
+  int AddOpaqueArea(const tCRect& rect);
+  int RemoveOpaqueArea(const tCRect& rect);
+  void ClearOpaqueAreas();
+  const CRegion& GetOpaqueAreas() const { return m_opaqueAreas; }
+  const CRegion& GetSeeThroughAreas() const { return m_seeThroughAreas; }
 
   // Hit testing, point in own coordinates: the base is hit when its hit
   // threshold is non-zero. HitTestPoint serves touch gestures.
@@ -325,6 +405,18 @@ class CWidget : public tCResourceObject {
 
  private:
   struct PointerEvent;
+
+  int SetEffectAt(int group, CWidgetEffectBase* effect, int index, int present);
+  CWidgetEffectBase* GetEffectAt(int group, int index) const;
+  void RemoveEffectAt(int group, int index);
+  // The drawing of an opaque widget (or opaque area) over the clip.
+  int RenderOpaque(const tCRect& clip, CImage* target, int childOpacity);
+  // Render's step for a widget with opaque areas.
+  int RenderOpaqueAreas(const tCRect& clip, CImage* target, int childOpacity);
+  // InvalidateTransparent's step for one part (own coordinates).
+  void InvalidateChildrenIn(const tCRect& part);
+  // The traversal shared by Draw and PreDraw.
+  int DrawPass(const tCRect& rect, CImage* target, int opacity, bool preDraw);
 
   // A widget destroyed by an event has had it: the nearest survivor above
   // it takes the event in its name, so that nothing behind hears it.
@@ -393,5 +485,10 @@ class CWidget : public tCResourceObject {
   int m_propagateOpacity = 1;
   int m_opaque = 0;
   int m_moveByBlit = 0;
+  // Set while Render paints the widget's opaque areas.
+  int m_rendering = 0;
   SWidgetAxis m_axes[2];
+  CWidgetEffectBase* m_effects[3][kEffectSlots] = {};
+  CRegion m_opaqueAreas;
+  CRegion m_seeThroughAreas;
 };

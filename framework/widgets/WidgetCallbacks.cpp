@@ -124,3 +124,9 @@ WidgetEventMask CWidget::DisableEvents(WidgetEventMask bits) {
   m_eventMask &= ~bits;
   return m_eventMask;
 }
+
+int CWidget::CallDragHandler(CWidget** handled, tCPoint point, int phase) {
+  if (!HasDragHandler()) return 0;
+  return CallbackAt<WidgetDragFunction>(kCallbackDrag)(m_callbacks[kCallbackDrag].data, this,
+                                                       handled, point, phase);
+}

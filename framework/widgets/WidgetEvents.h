@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/app/GestureRecord.h"
 #include "framework/base/Geometry.h"
 
 class CImage;
@@ -46,14 +47,6 @@ enum WidgetCallbackIndex {
   kCallbackCount = 16
 };
 
-// A two-finger gesture, cumulative since it began: the scale factor, the
-// rotation in turns (0 to 1) and the translation.
-struct SGestureRecord {
-  float scale = 1.0f;
-  float rotation = 0.0f;
-  float translationX = 0.0f;
-  float translationY = 0.0f;
-};
 
 // The phases of a gesture and of a left-button drag.
 inline constexpr int kPhaseBegin = 0;

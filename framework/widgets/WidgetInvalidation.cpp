@@ -49,21 +49,52 @@ void CWidget::InvalidateSelf(int present) {
     InvalidateTransparent(OwnDrawnArea(), present);
 }
 
+void CWidget::InvalidateRectInFrame(const tCRect& rect, int present) {
+  if (!m_parent) return;
+  const tCRect clipped = IntersectRects(rect + GetTopLeft(), m_frame);
+  if (RectIsEmptyOrInverted(clipped)) {
+    if (present) m_parent->Present();
+  } else if (IsPlain()) {
+    InvalidateTransparent(clipped - GetTopLeft(), present);
+  } else {
+    m_parent->InvalidateRect(clipped, present);
+  }
+}
+
 void CWidget::InvalidateTransparent(const tCRect& rect, int present) {
-  if (m_opaque) {
+  if (m_opaque || HasEffects()) {
     InvalidateRect(rect, 0);
   } else {
-    for (int i = 0; i < m_children.GetCount(); ++i) {
-      CWidget* child = m_children[i];
-      const tCRect part = IntersectRects(rect, child->m_drawnArea);
-      if (RectIsEmptyOrInverted(part)) continue;
-      if (child->IsPlain())
-        child->InvalidateTransparent(part - child->GetTopLeft(), 0);
-      else
-        InvalidateRect(part, 0);
+    const tCArray<tCRect>& opaqueAreas = m_opaqueAreas.GetRectList();
+    if (opaqueAreas.GetCount()) {
+      m_opaque = 1;
+      for (int i = 0; i < opaqueAreas.GetCount(); ++i)
+        if (RectsOverlap(opaqueAreas[i], rect)) InvalidateRect(opaqueAreas[i], 0);
+      m_opaque = 0;
+    }
+    const tCArray<tCRect>& seeThrough = m_seeThroughAreas.GetRectList();
+    if (!seeThrough.GetCount()) {
+      InvalidateChildrenIn(rect);
+    } else {
+      for (int i = 0; i < seeThrough.GetCount(); ++i) {
+        const tCRect part = IntersectRects(seeThrough[i], rect);
+        if (!RectIsEmptyOrInverted(part)) InvalidateChildrenIn(part);
+      }
     }
   }
   if (present) Present();
+}
+
+void CWidget::InvalidateChildrenIn(const tCRect& part) {
+  for (int i = 0; i < m_children.GetCount(); ++i) {
+    CWidget* child = m_children[i];
+    const tCRect inChild = IntersectRects(part, child->m_drawnArea);
+    if (RectIsEmptyOrInverted(inChild)) continue;
+    if (child->IsPlain())
+      child->InvalidateTransparent(inChild - child->GetTopLeft(), 0);
+    else
+      InvalidateRect(inChild, 0);
+  }
 }
 
 void CWidget::Present() {

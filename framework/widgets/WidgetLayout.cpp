@@ -82,7 +82,7 @@ int CWidget::UpdateLayout(int present) {
   if (frame.Size() == oldFrame.Size()) {
     m_drawnArea = oldDrawnArea + (frame.TopLeft() - oldFrame.TopLeft());
   } else {
-    m_drawnArea = frame;
+    UpdateEffectMargins();
     if (const int result = OnSizeChanged()) return result;
     CChildWalk walk(this, CChildWalk::kFrontToBack);
     while (CWidget* child = walk.Next())

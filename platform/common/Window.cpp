@@ -415,4 +415,24 @@ void PresentWindow(WindowHandle window, const uint32_t* pixels, int width, int h
   if (Backend* backend = GetBackend()) backend->Present(window, pixels, width, height, stride);
 }
 
+void PresentWindowRects(WindowHandle window, const uint32_t* pixels, int width, int height,
+                        int stride, const WindowRect* rects, int count) {
+  if (!IsWindowHandle(window) || !pixels || count < 0 || (count && !rects)) return;
+  if (Backend* backend = GetBackend())
+    backend->PresentRects(window, pixels, width, height, stride, rects, count);
+}
+
+void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, int dy) {
+  if (!IsWindowHandle(window)) return;
+  if (Backend* backend = GetBackend()) backend->ScrollFront(window, source, dx, dy);
+}
+
+void PresentLayeredWindow(WindowHandle window, const uint32_t* premultiplied, int width,
+                          int height, int stride, int constantAlpha) {
+  if (!IsWindowHandle(window)) return;
+  if (Backend* backend = GetBackend())
+    backend->PresentLayered(window, premultiplied, width, height, stride,
+                            constantAlpha < 0 ? 0 : constantAlpha > 255 ? 255 : constantAlpha);
+}
+
 }  // namespace platform

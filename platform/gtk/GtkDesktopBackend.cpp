@@ -88,6 +88,23 @@ void GtkDesktopBackend::Present(WindowHandle window, const uint32_t* pixels, int
   if (GtkNativeWindow* native = Find(window)) native->Present(pixels, width, height, stride);
 }
 
+void GtkDesktopBackend::PresentRects(WindowHandle window, const uint32_t* pixels, int width,
+                                     int height, int stride, const WindowRect* rects, int count) {
+  if (GtkNativeWindow* native = Find(window))
+    native->PresentRects(pixels, width, height, stride, rects, count);
+}
+
+void GtkDesktopBackend::ScrollFront(WindowHandle window, const WindowRect& source, int dx,
+                                    int dy) {
+  if (GtkNativeWindow* native = Find(window)) native->Scroll(source, dx, dy);
+}
+
+void GtkDesktopBackend::PresentLayered(WindowHandle window, const uint32_t* premultiplied,
+                                       int width, int height, int stride, int constantAlpha) {
+  if (GtkNativeWindow* native = Find(window))
+    native->PresentLayered(premultiplied, width, height, stride, constantAlpha);
+}
+
 bool GtkDesktopBackend::IsKeyDown(int virtualKey) {
   return IsUiThread() && IsVirtualKeyDown(m_display, virtualKey);
 }

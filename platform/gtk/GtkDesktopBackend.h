@@ -38,6 +38,11 @@ class GtkDesktopBackend final : public Backend {
   void DestroyNativeWindow(WindowHandle window) override;
   void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                int stride) override;
+  void PresentRects(WindowHandle window, const uint32_t* pixels, int width, int height, int stride,
+                    const WindowRect* rects, int count) override;
+  void ScrollFront(WindowHandle window, const WindowRect& source, int dx, int dy) override;
+  void PresentLayered(WindowHandle window, const uint32_t* premultiplied, int width, int height,
+                      int stride, int constantAlpha) override;
   bool IsKeyDown(int virtualKey) override;
 
   FrameInsets GetFrameInsets(uint32_t style) override;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/FileDrop.h"
+#include "platform/FrontPixels.h"
 #include "platform/MessageQueue.h"
 #include "platform/Monitors.h"
 #include "platform/TabletContext.h"
@@ -134,23 +135,88 @@ GtkNativeWindow::~GtkNativeWindow() {
   if (m_image) cairo_surface_destroy(m_image);
 }
 
-void GtkNativeWindow::Present(const uint32_t* pixels, int width, int height, int stride) {
-  if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+bool GtkNativeWindow::SurfaceOfSize(int width, int height) {
   if (!m_image || cairo_image_surface_get_width(m_image) != width ||
       cairo_image_surface_get_height(m_image) != height) {
     if (m_image) cairo_surface_destroy(m_image);
     m_image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   }
-  if (cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) return;
-  cairo_surface_flush(m_image);
+  return cairo_surface_status(m_image) == CAIRO_STATUS_SUCCESS;
+}
+
+void GtkNativeWindow::CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect,
+                                      bool premultiplied) {
   unsigned char* target = cairo_image_surface_get_data(m_image);
   const size_t targetStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
-  // The program's windows are opaque: none asks for per-pixel alpha.
-  for (int y = 0; y < height; ++y)
-    ConvertRowForCairo(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride),
-                       reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * targetStride),
-                       width, false);
+  const int width = rect.right - rect.left;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    const uint32_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + rect.left;
+    uint32_t* to = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * targetStride) +
+                   rect.left;
+    if (premultiplied)
+      std::copy_n(from, width, to);
+    else
+      // An ordinary window is opaque: it shows only the colour of its image.
+      ConvertRowForCairo(from, to, width, false);
+  }
+}
+
+void GtkNativeWindow::Present(const uint32_t* pixels, int width, int height, int stride) {
+  const WindowRect whole{0, 0, width, height};
+  PresentRects(pixels, width, height, stride, &whole, 1);
+}
+
+void GtkNativeWindow::PresentRects(const uint32_t* pixels, int width, int height, int stride,
+                                   const WindowRect* rects, int count) {
+  if (!pixels || width <= 0 || height <= 0 || stride < width) return;
+  if (!SurfaceOfSize(width, height)) return;
+  cairo_surface_flush(m_image);
+  for (int i = 0; i < count; ++i) {
+    const WindowRect rect = ClipToSize(rects[i], width, height);
+    if (rect.IsEmpty()) continue;
+    CopyIntoSurface(pixels, stride, rect, false);
+    gtk_widget_queue_draw_area(m_area, rect.left, rect.top, rect.right - rect.left,
+                               rect.bottom - rect.top);
+  }
   cairo_surface_mark_dirty(m_image);
+}
+
+void GtkNativeWindow::Scroll(const WindowRect& source, int dx, int dy) {
+  if (!m_image || cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(m_image);
+  ScrollPixels(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_image)),
+               cairo_image_surface_get_width(m_image), cairo_image_surface_get_height(m_image),
+               cairo_image_surface_get_stride(m_image) / 4, source, dx, dy);
+  cairo_surface_mark_dirty(m_image);
+  gtk_widget_queue_draw(m_area);
+}
+
+void GtkNativeWindow::UseAlphaVisual() {
+  if (m_layered) return;
+  m_layered = true;
+  GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window));
+  if (!visual) return;
+  // A visual is chosen when the window is realised; a shown window is
+  // realised again with the new one.
+  const bool shown = gtk_widget_get_visible(m_window);
+  if (gtk_widget_get_realized(m_window)) {
+    gtk_widget_hide(m_window);
+    gtk_widget_unrealize(m_window);
+  }
+  gtk_widget_set_visual(m_window, visual);
+  gtk_widget_set_app_paintable(m_window, TRUE);
+  if (shown) gtk_widget_show(m_window);
+}
+
+void GtkNativeWindow::PresentLayered(const uint32_t* premultiplied, int width, int height,
+                                     int stride, int constantAlpha) {
+  if (!premultiplied || width <= 0 || height <= 0 || stride < width) return;
+  UseAlphaVisual();
+  if (!SurfaceOfSize(width, height)) return;
+  cairo_surface_flush(m_image);
+  CopyIntoSurface(premultiplied, stride, {0, 0, width, height}, true);
+  cairo_surface_mark_dirty(m_image);
+  gtk_widget_set_opacity(m_window, static_cast<double>(constantAlpha) / 255.0);
   gtk_widget_queue_draw(m_area);
 }
 
@@ -243,6 +309,8 @@ void GtkNativeWindow::PostSetCursor(uint32_t mouseMessage) {
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cairo, gpointer self) {
   GtkNativeWindow& window = Self(self);
   if (!window.m_image) return FALSE;
+  // A layered window's transparent pixels must replace what was drawn.
+  if (window.m_layered) cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cairo, window.m_image, 0, 0);
   cairo_paint(cairo);
   return TRUE;

@@ -40,6 +40,15 @@ class GtkNativeWindow {
   // Copies the image (straight alpha, stride in pixels) and asks GTK to
   // draw it when it next draws.
   void Present(const uint32_t* pixels, int width, int height, int stride);
+  // Only the rectangles of the image, converted as Present does.
+  void PresentRects(const uint32_t* pixels, int width, int height, int stride,
+                    const WindowRect* rects, int count);
+  // Moves what the window shows of the source rectangle by (dx, dy).
+  void Scroll(const WindowRect& source, int dx, int dy);
+  // The whole image, premultiplied already, shown through an RGBA visual
+  // with the constant alpha as the window's opacity.
+  void PresentLayered(const uint32_t* premultiplied, int width, int height, int stride,
+                      int constantAlpha);
   // The client area in screen pixels and the frame style.
   void Place(const WindowRect& clientScreen, uint32_t style);
   void Show(int showCommand);
@@ -80,6 +89,15 @@ class GtkNativeWindow {
   void PostSetCursor(uint32_t mouseMessage);
   void HandleKey(const GdkEventKey* event);
   void PostCharacters(std::u16string_view characters);
+  // The image surface at the size, made anew when it had another; false
+  // when cairo cannot make one.
+  bool SurfaceOfSize(int width, int height);
+  // Copies rows of the rectangle into the surface, converting them unless
+  // they are premultiplied already.
+  void CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect,
+                       bool premultiplied);
+  // Switches the window to per-pixel alpha once.
+  void UseAlphaVisual();
   void ReportPlacement();
   void MeasureFrame();
   // Beside the mouse message of a pen event, its tablet packet.
@@ -97,6 +115,7 @@ class GtkNativeWindow {
   bool m_maximised = false;
   bool m_minimised = false;
   bool m_flashing = false;
+  bool m_layered = false;
   // Hardware key codes held, so that auto-repeat presses are marked as
   // repeats.
   std::set<unsigned> m_keysHeld;

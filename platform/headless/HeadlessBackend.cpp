@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/FileDrop.h"
+#include "platform/FrontPixels.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 
@@ -62,20 +63,84 @@ void HeadlessBackend::DestroyNativeWindow(WindowHandle window) {
   m_windows.erase(window);
 }
 
+HeadlessBackend::WindowImage* HeadlessBackend::FrontOfSize(WindowHandle window, int width,
+                                                           int height) {
+  const auto it = m_windows.find(window);
+  if (it == m_windows.end()) return nullptr;
+  WindowImage& image = it->second;
+  if (image.width != width || image.height != height) {
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  }
+  ++image.presents;
+  image.lastCopied.clear();
+  return &image;
+}
+
+namespace {
+
+void CopyRect(const uint32_t* pixels, int stride, HeadlessBackend::WindowImage& image,
+              const WindowRect& rect) {
+  for (int y = rect.top; y < rect.bottom; ++y)
+    std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + rect.left,
+                rect.right - rect.left,
+                image.pixels.begin() + static_cast<ptrdiff_t>(y) * image.width + rect.left);
+}
+
+bool IsImage(const uint32_t* pixels, int width, int height, int stride) {
+  return pixels && width >= 0 && height >= 0 && stride >= width;
+}
+
+}  // namespace
+
 void HeadlessBackend::Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                               int stride) {
-  if (!pixels || width < 0 || height < 0 || stride < width) return;
+  if (!IsImage(pixels, width, height, stride)) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  WindowImage* image = FrontOfSize(window, width, height);
+  if (!image) return;
+  image->layered = false;
+  const WindowRect whole{0, 0, width, height};
+  CopyRect(pixels, stride, *image, whole);
+  image->lastCopied.push_back(whole);
+}
+
+void HeadlessBackend::PresentRects(WindowHandle window, const uint32_t* pixels, int width,
+                                   int height, int stride, const WindowRect* rects, int count) {
+  if (!IsImage(pixels, width, height, stride)) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  WindowImage* image = FrontOfSize(window, width, height);
+  if (!image) return;
+  image->layered = false;
+  for (int i = 0; i < count; ++i) {
+    const WindowRect rect = ClipToSize(rects[i], width, height);
+    if (rect.IsEmpty()) continue;
+    CopyRect(pixels, stride, *image, rect);
+    image->lastCopied.push_back(rect);
+  }
+}
+
+void HeadlessBackend::ScrollFront(WindowHandle window, const WindowRect& source, int dx, int dy) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const auto it = m_windows.find(window);
   if (it == m_windows.end()) return;
   WindowImage& image = it->second;
-  image.width = width;
-  image.height = height;
-  ++image.presents;
-  image.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-  for (int y = 0; y < height; ++y)
-    std::copy_n(pixels + static_cast<size_t>(y) * static_cast<size_t>(stride), width,
-                image.pixels.begin() + static_cast<ptrdiff_t>(y) * width);
+  ++image.scrollCopies;
+  ScrollPixels(image.pixels.data(), image.width, image.height, image.width, source, dx, dy);
+}
+
+void HeadlessBackend::PresentLayered(WindowHandle window, const uint32_t* premultiplied,
+                                     int width, int height, int stride, int constantAlpha) {
+  if (!IsImage(premultiplied, width, height, stride)) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  WindowImage* image = FrontOfSize(window, width, height);
+  if (!image) return;
+  image->layered = true;
+  image->constantAlpha = constantAlpha;
+  const WindowRect whole{0, 0, width, height};
+  CopyRect(premultiplied, stride, *image, whole);
+  image->lastCopied.push_back(whole);
 }
 
 bool HeadlessBackend::IsKeyDown(int virtualKey) {

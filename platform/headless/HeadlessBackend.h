@@ -28,10 +28,18 @@ class HeadlessBackend final : public Backend {
     uint32_t style = 0;
     int showCommand = -1;
     bool acceptsDrops = false;
+    // Every present, whole, in parts or layered.
     int presents = 0;
     // The input shape, one byte a pixel; empty while the whole window
     // takes the pointer.
     std::vector<uint8_t> inputShape;
+    // What the last present copied: the whole image, or its rectangles.
+    std::vector<WindowRect> lastCopied;
+    int scrollCopies = 0;
+    // Set by a layered present, with the constant alpha it gave; its pixels
+    // are kept premultiplied as handed over.
+    bool layered = false;
+    int constantAlpha = 255;
   };
 
   // A caption 24 pixels high; a sizing border of 4 on every side.
@@ -48,6 +56,11 @@ class HeadlessBackend final : public Backend {
   void DestroyNativeWindow(WindowHandle window) override;
   void Present(WindowHandle window, const uint32_t* pixels, int width, int height,
                int stride) override;
+  void PresentRects(WindowHandle window, const uint32_t* pixels, int width, int height, int stride,
+                    const WindowRect* rects, int count) override;
+  void ScrollFront(WindowHandle window, const WindowRect& source, int dx, int dy) override;
+  void PresentLayered(WindowHandle window, const uint32_t* premultiplied, int width, int height,
+                      int stride, int constantAlpha) override;
   bool IsKeyDown(int virtualKey) override;
   FrameInsets GetFrameInsets(uint32_t style) override;
   bool PlaceNativeWindow(WindowHandle window, const WindowRect& clientScreen,
@@ -125,6 +138,9 @@ class HeadlessBackend final : public Backend {
   void InjectTouch(WindowHandle window, const TouchStep& step);
 
  private:
+  // The window's record with its front image at the size; null for an
+  // unknown window. The lock is held by the caller.
+  WindowImage* FrontOfSize(WindowHandle window, int width, int height);
   uintptr_t MouseFlags() const;
   void SetKey(int virtualKey, bool down);
 

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
@@ -19,6 +18,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PsdCodecHook.h"
+#include "framework/widgets/Backdrop.h"
 #include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/base/WideStringPrinter.h"
@@ -230,7 +230,9 @@ TEST(DWKAppPenPress, OnlyAPenPressOutsideModalDialogsStartsAStroke) {
   EXPECT_EQ(app.HookMessage(&other), 0);
   {
     CBackdrop dialog;
-    PushModalBackdrop(&dialog);
+    CWidget* prompt = new CWidget();
+    dialog.AddChild(prompt, 0);
+    dialog.PushModal(prompt);
     EXPECT_EQ(app.HookMessage(&press), 0);
   }
   EXPECT_EQ(backbone.strokes, 0);

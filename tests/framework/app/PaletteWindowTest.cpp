@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/widgets/ModalWidgetStack.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
@@ -22,7 +23,15 @@ class PaletteWindowTest : public PenInputTest {
     toolBackdrop = new GestureBackdrop();
     window->SetBackdrop(toolBackdrop, true);
     window->Show(true);
+    toolBackdrop->SetReady();
+    Repaint(0xFF304050);
     return window;
+  }
+  // The tool backdrop filled with the colour and presented as a layered
+  // window presents: the input shape follows.
+  void Repaint(uint32_t colour) {
+    toolBackdrop->SetBackground(colour);
+    toolBackdrop->Invalidate(1);
   }
   intptr_t HitTestAt(CPaletteWindow* window, int x, int y) {
     const tCPoint origin = window->GetScreenOrigin();
@@ -42,14 +51,11 @@ TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
   EXPECT_EQ(window->GetScreenRect(), tCRect(300, 200, 500, 300));
   EXPECT_EQ(HitTestAt(window, 10, 10), 0);
-  window->PresentImage();
   std::vector<uint8_t> shape = InputShape(window);
   ASSERT_EQ(shape.size(), 200u * 100u);
   EXPECT_EQ(shape[0], 1);
 
-  toolBackdrop->SetBackground(0x00000000);
-  toolBackdrop->SetSize(200, 100, 1);
-  window->PresentImage();
+  Repaint(0x00000000);
   EXPECT_EQ(HitTestAt(window, 10, 10), -1);
   shape = InputShape(window);
   EXPECT_EQ(std::count(shape.begin(), shape.end(), 1), 0);
@@ -59,10 +65,10 @@ TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
 TEST_F(PaletteWindowTest, WhileAModalDialogLivesElsewhereEveryClickGoesThrough) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
   CBackdrop dialog;
-  PushModalBackdrop(&dialog);
+  PushModalWidget(&dialog, 0);
   SetApplicationActive(1);
   EXPECT_EQ(HitTestAt(window, 10, 10), -1);
-  PopModalBackdrop(&dialog);
+  PopModalWidget();
   EXPECT_EQ(HitTestAt(window, 10, 10), 0);
   SetApplicationActive(0);
   window->Destroy();

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "framework/app/App.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
+#include "framework/widgets/Backdrop.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 // A backdrop that records the gestures and key codes handed to it.
@@ -18,13 +18,15 @@ class GestureBackdrop : public CBackdrop {
     float record[4];
     int phase;
   };
-  int DispatchDrop(tCPoint point, const float* record, int phase, CWidget** taken) override {
-    gestures.push_back({point, {record[0], record[1], record[2], record[3]}, phase});
-    return CBackdrop::DispatchDrop(point, record, phase, taken);
+  int DispatchGesture(CWidget** taken, tCPoint point, const SGestureRecord& record,
+                      int phase) override {
+    gestures.push_back(
+        {point, {record.scale, record.rotation, record.translationX, record.translationY}, phase});
+    return CBackdrop::DispatchGesture(taken, point, record, phase);
   }
-  int DispatchKeyDown(int keyCode, CWidget** taken) override {
+  int DispatchKeyDown(CWidget** taken, int keyCode) override {
     keys.push_back(keyCode);
-    return CBackdrop::DispatchKeyDown(keyCode, taken);
+    return CBackdrop::DispatchKeyDown(taken, keyCode);
   }
   std::vector<Gesture> gestures;
   std::vector<int> keys;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/app/KeyCodes.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "tests/framework/app/PenInputFixture.h"
@@ -82,14 +83,14 @@ TEST_F(ShortcutManagerTest, UnderAModalDialogNothingIsOffered) {
   handler.OnKeyDown('S');
   ASSERT_EQ(handler.IsHandled(), 1);
   CBackdrop dialog;
-  PushModalBackdrop(&dialog);
+  PushModalWidget(&dialog, 0);
   handler.offers.clear();
   EXPECT_EQ(handler.OnKeyDown('S'), 0);
   EXPECT_TRUE(handler.offers.empty());
   EXPECT_EQ(handler.IsHandled(), 1);
   handler.SetPassThrough(1);
   EXPECT_EQ(handler.OnKeyDown('S'), 2);
-  PopModalBackdrop(&dialog);
+  PopModalWidget();
 }
 
 TEST_F(ShortcutManagerTest, DestroyingAManagerClearsOnlyItsOwnRegistration) {

@@ -6,12 +6,12 @@
 
 #include "framework/app/App.h"
 #include "framework/app/AppWindow.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/KeyCodes.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
+#include "framework/widgets/Backdrop.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -19,21 +19,22 @@ namespace {
 // Records every key code, wheel and press that reaches it; takes the wheel.
 class RecordingBackdrop : public CBackdrop {
  public:
-  int DispatchKeyDown(int keyCode, CWidget** taken) override {
+  int DispatchKeyDown(CWidget** handled, int keyCode) override {
     keys.push_back(keyCode);
-    return CBackdrop::DispatchKeyDown(keyCode, taken);
+    return CBackdrop::DispatchKeyDown(handled, keyCode);
   }
-  int DispatchWheel(tCPoint point, const tCPoint* delta, CWidget** taken) override {
-    wheels.push_back(delta->y);
+  int DispatchWheel(CWidget** handled, int, int vertical, tCPoint point) override {
+    wheels.push_back(vertical);
     wheelPoint = point;
-    *taken = reinterpret_cast<CWidget*>(this);
+    *handled = this;
     return 0;
   }
-  int DispatchLeftDown(tCPoint point, CWidget** taken) override {
+  int DispatchLeftDown(CWidget** handled, tCPoint point) override {
     presses.push_back(point);
-    return CBackdrop::DispatchLeftDown(point, taken);
+    return CBackdrop::DispatchLeftDown(handled, point);
   }
-  void RefreshHoverWidget() override { m_hoverWidget = hover; }
+  void UpdateHover() override {}
+  CWidget* GetHoverWidget() const override { return hover; }
 
   std::vector<int> keys;
   std::vector<int> wheels;
@@ -192,7 +193,8 @@ TEST_F(WindowTest, PaintingShowsTheOffscreenImageAsItIs) {
   ASSERT_TRUE(backend().GetWindowImage(window->GetHandle(), shown));
   ASSERT_EQ(shown.width, 64);
   ASSERT_EQ(shown.height, 32);
-  EXPECT_EQ(shown.pixels[0], CBackdrop::kDefaultBackground);
+  // Nothing was drawn into it: the backdrop was never made ready.
+  EXPECT_EQ(shown.pixels[0], 0u);
   EXPECT_EQ(shown.pixels[3], 0x80FF2010u);
   EXPECT_FALSE(app.HasPendingPaint());
 
@@ -236,11 +238,12 @@ TEST_F(WindowTest, AltKeysWithSystemKeysAndAltF4) {
   // With a modal backdrop Alt+F4 is Escape, and the window stays.
   window->SetSystemKeys(false);
   backdrop->keys.clear();
-  CBackdrop modal;
-  PushModalBackdrop(&modal);
+  CWidget* popup = new CWidget();
+  backdrop->AddChild(popup, 0);
+  backdrop->PushModal(popup);
   backend().InjectKey(h, platform::kKeyF4, true);
   platform::headless::RunUntilIdle(100);
-  PopModalBackdrop(&modal);
+  backdrop->PopModal();
   EXPECT_EQ(backdrop->keys, (std::vector<int>{27}));
   ASSERT_EQ(GetMainWindow(), window);
 
@@ -283,7 +286,7 @@ TEST_F(WindowTest, APressRightAfterActivationOnAGuardedWidgetIsDropped) {
   CWinWindow* window = MakeMain(300, 200);
   CWidget* guarded = reinterpret_cast<CWidget*>(&backdrop->presses);
   backdrop->hover = guarded;
-  backdrop->GetGuardedWidgets().Add(guarded);
+  backdrop->ClickGuardList().Add(guarded);
   SetApplicationActive(1);
   app.GetActivationTimer().Start();
   backend().InjectMouseButton(window->GetHandle(), 0, true, 5, 6);

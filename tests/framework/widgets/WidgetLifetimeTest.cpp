@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/app/App.h"
-#include "framework/app/Backdrop.h"
 #include "framework/app/WinWindow.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/PointerCapture.h"
 #include "framework/widgets/Widget.h"

@@ -187,6 +187,33 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
+  const std::filesystem::path log = m_folder / "widgets.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk widget probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  // The backdrop's background and its three panels.
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0x20C040)) << "the tree was not presented";
+  XwdImage before;
+  ASSERT_TRUE(Screenshot(window, before));
+  EXPECT_EQ(before.Rgb(5, 5), 0x303050u);
+  EXPECT_EQ(before.Rgb(40, 80), 0xC02020u);
+  EXPECT_EQ(before.Rgb(200, 80), 0x2040C0u);
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(ShowsColour(window, 120, 80, 0xE0E020)) << FileContent(log);
+  XwdImage after;
+  ASSERT_TRUE(Screenshot(window, after));
+  EXPECT_EQ(after.Rgb(40, 80), 0xC02020u);
+  EXPECT_EQ(after.Rgb(200, 80), 0x2040C0u);
+  EXPECT_EQ(after.Rgb(5, 5), 0x303050u);
+  EXPECT_NE(FileContent(log).find("clicked\n"), std::string::npos);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
   // Held by another client while the probe asks, so that the answers come
   // from the display's state of the moment: the probe has no window that

@@ -24,6 +24,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "platform/gtk/GtkBackend.h"
+#include "tests/platform/gtk/ProbeLoop.h"
 
 namespace {
 
@@ -103,15 +104,7 @@ int RunWindow() {
   if (!window) return 3;
   platform::ShowWindow(window, platform::kShowNormal);
 
-  const platform::ThreadId ui = platform::CurrentThreadId();
-  std::thread([ui] {
-    std::this_thread::sleep_for(std::chrono::seconds(30));
-    platform::PostThreadMessage(ui, platform::kMessageQuit, 4, 0);
-  }).detach();
-
-  platform::Message message;
-  while (platform::GetMessage(message)) platform::DispatchMessage(message);
-  const int code = static_cast<int>(message.wParam);
+  const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
   if (platform::IsWindowHandle(window)) platform::DestroyWindowHandle(window);
   return code;
 }

@@ -1,0 +1,80 @@
+// A widget tree in a window of the gtk backend, for the smoke tests.
+//
+// Shows a main window of 240 x 160 whose backdrop holds three panels (red,
+// green, blue) on its background. A click on the green panel turns it
+// yellow, repainting and presenting that panel alone, and writes "clicked"
+// to standard output. It ends when its window is closed, or on its own
+// after a while so that a lost test cannot leave it running.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "framework/app/App.h"
+#include "framework/app/WinWindow.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/widgets/Backdrop.h"
+#include "platform/gtk/GtkBackend.h"
+#include "tests/platform/gtk/ProbeLoop.h"
+
+namespace {
+
+constexpr PixelARGB kYellow = 0xFFE0E020;
+
+int Fill(intptr_t, CWidget* widget, const tCRect& rect, CImage* target, int) {
+  CImNav nav(target, &rect);
+  if (nav.IsValid()) nav.Fill(static_cast<PixelARGB>(widget->GetUserValue(0)));
+  return 0;
+}
+
+int TurnYellow(intptr_t, CWidget* widget, CWidget** handled, tCPoint) {
+  widget->SetUserValue(0, static_cast<int32_t>(kYellow));
+  // A plain widget repaints only its children by itself; this one draws.
+  widget->InvalidateRect({0, 0, widget->GetWidth(), widget->GetHeight()}, 1);
+  *handled = widget;
+  std::puts("clicked");
+  std::fflush(stdout);
+  return 0;
+}
+
+CWidget* AddPanel(CBackdrop* backdrop, int x, PixelARGB colour) {
+  auto* panel = new CWidget();
+  panel->SetPosition(static_cast<float>(x), 40, 0);
+  panel->SetSize(60, 80, 0);
+  panel->SetVisible(1, 0);
+  panel->SetHitTestable(1);
+  panel->SetUserValue(0, static_cast<int32_t>(colour));
+  panel->SetDrawHandler(Fill, 0);
+  backdrop->AddChild(panel, 0);
+  return panel;
+}
+
+int RunWindow() {
+  CApp app;
+  auto* backdrop = new CBackdrop();
+  if (app.CreateMainWindowSized(backdrop, -1, 240, 160, "gtk widget probe", 1)) return 3;
+  AddPanel(backdrop, 10, 0xFFC02020);
+  CWidget* green = AddPanel(backdrop, 90, 0xFF20C040);
+  AddPanel(backdrop, 170, 0xFF2040C0);
+  green->SetLeftDownHandler(TurnYellow, 0)->EnableEvents(kEventLeftButton, 0);
+  backdrop->SetReady();
+  backdrop->Present();
+
+  const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
+  if (GetMainWindow()) GetMainWindow()->Destroy();
+  return code;
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<platform::Backend> backend = platform::CreateGtkBackend();
+  if (!backend) {
+    std::fputs("no display\n", stderr);
+    return 2;
+  }
+  platform::SetBackend(backend.get());
+  const int code = RunWindow();
+  platform::SetBackend(nullptr);
+  return code;
+}
