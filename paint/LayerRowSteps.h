@@ -1,0 +1,309 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/PixelARGB.h"
+#include "paint/PaintCombiners.h"
+#include "paint/PaintGammaTable.h"
+
+// The vector steps of BlendLayerRow, written once over a set of register
+// operations (Ops) and compiled by each instruction-set unit with its own
+// (LayerRowKernels.cpp for SSE4.2, LayerRowKernelsAvx2.cpp for AVX2).
+//
+// Every register holds Ops::kPixels 32-bit lanes, one pixel or one channel
+// of a pixel each. Ops gives Load and Store (unaligned), LoadColours<stride>
+// (every stride-th word), Set (every lane), Add, Subtract, Multiply (low 32
+// bits), ShiftLeft, ShiftRight (logical) and ShiftRightSigned by a count,
+// Min, Max (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
+// masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
+// negative), Divide (the quotient of two non-negative ints below 2^24,
+// truncated), Lookup (a table of ints at every lane's index) and Mask (one
+// bit per lane).
+
+namespace layer_row_steps {
+
+// Ints widened from the gamma table for the lookups.
+struct SWideGammaTable {
+  int32_t toLinear[256];
+  int32_t fromLinear[4096];
+};
+const SWideGammaTable& WideGammaTable();
+
+template <class Ops>
+using Reg = typename Ops::Register;
+
+// The three colour channels of a register of pixels, 0..255 in each lane.
+template <class Ops>
+struct SChannels {
+  Reg<Ops> red, green, blue;
+};
+
+template <class Ops>
+SChannels<Ops> ChannelsOf(Reg<Ops> pixels) {
+  const Reg<Ops> byte = Ops::Set(0xFF);
+  return {Ops::And(Ops::ShiftRight(pixels, 16), byte), Ops::And(Ops::ShiftRight(pixels, 8), byte),
+          Ops::And(pixels, byte)};
+}
+
+template <class Ops>
+Reg<Ops> PackRgb(const SChannels<Ops>& c) {
+  return Ops::Or(Ops::Or(Ops::ShiftLeft(c.red, 16), Ops::ShiftLeft(c.green, 8)), c.blue);
+}
+
+template <class Ops, class Rule>
+SChannels<Ops> EachChannel(const SChannels<Ops>& base, const SChannels<Ops>& top, Rule rule) {
+  return {rule(base.red, top.red), rule(base.green, top.green), rule(base.blue, top.blue)};
+}
+
+template <class Ops>
+Reg<Ops> Clamp255(Reg<Ops> v) {
+  return Ops::Min(Ops::Max(v, Ops::Set(0)), Ops::Set(255));
+}
+
+// ScaleAlpha: the colour's bits above the blue times op, kept from bit 24.
+template <class Ops>
+Reg<Ops> ScaleAlpha(Reg<Ops> colours, Reg<Ops> op) {
+  const Reg<Ops> scaled = Ops::Multiply(Ops::ShiftRight(colours, 8), op);
+  return Ops::Or(Ops::And(scaled, Ops::Set(static_cast<int>(0xFF000000u))),
+                 Ops::And(colours, Ops::Set(0x00FFFFFF)));
+}
+
+// Lerp16 of linear values 0..4095 by a 16-bit weight: the step rounded on
+// the distance, then added or taken away.
+template <class Ops>
+Reg<Ops> Lerp16(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  const Reg<Ops> distance = Ops::Subtract(to, from);
+  const Reg<Ops> size = Ops::SignOf(distance, distance);
+  const Reg<Ops> step =
+      Ops::ShiftRight(Ops::Add(Ops::Multiply(size, weight), Ops::Set(0x7FFF)), 16);
+  return Ops::Add(from, Ops::SignOf(step, distance));
+}
+
+// NormalOver of a colour of the given alpha onto an opaque base: through
+// linear light by alpha x 257.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> LerpOntoOpaque(const SWideGammaTable& table,
+                                                      const SChannels<Ops>& base,
+                                                      const SChannels<Ops>& top, Reg<Ops> alpha) {
+  const Reg<Ops> weight = Ops::Multiply(alpha, Ops::Set(257));
+  const auto channel = [&](Reg<Ops> b, Reg<Ops> t) {
+    return Ops::Lookup(table.fromLinear, Lerp16<Ops>(Ops::Lookup(table.toLinear, b),
+                                                     Ops::Lookup(table.toLinear, t), weight));
+  };
+  return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
+                 Ops::Set(static_cast<int>(0xFF000000u)));
+}
+
+// The channel rules of the separable modes, rule(base, top), as the scalar
+// functions give them; every result lies in 0..255.
+template <class Ops>
+struct SChannelRules {
+  using R = Reg<Ops>;
+  static R Full() { return Ops::Set(255); }
+  static R Multiply(R b, R t) { return Ops::ShiftRight(Ops::Multiply(t, b), 8); }
+  static R Screen(R b, R t) {
+    return Ops::Subtract(
+        Full(), Ops::ShiftRight(
+                    Ops::Multiply(Ops::Subtract(Full(), t), Ops::Subtract(Full(), b)), 8));
+  }
+  // The rounded hard-light forms; upper picks the half.
+  static R RoundedLight(R b, R t, R upper) {
+    const R high = Ops::Subtract(
+        Full(), Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(256), t),
+                                              Ops::Subtract(Full(), b)),
+                                7));
+    const R low = Ops::ShiftRight(Ops::Multiply(b, Ops::Add(t, Ops::Set(1))), 7);
+    return Ops::Select(upper, high, low);
+  }
+  static R UpperHalf(R c) { return Ops::Greater(c, Ops::Set(127)); }
+  static R Overlay(R b, R t) { return RoundedLight(b, t, UpperHalf(b)); }
+  static R HardLight(R b, R t) { return RoundedLight(b, t, UpperHalf(t)); }
+  static R SoftLight(R b, R t) {
+    const R s = Ops::ShiftRight(Ops::Multiply(Ops::Add(b, Ops::Set(1)), b), 8);
+    return Ops::Subtract(
+        b, Ops::ShiftRightSigned(
+               Ops::Multiply(Ops::Subtract(b, s), Ops::Subtract(Ops::Set(128), t)), 7));
+  }
+  static R Difference(R b, R t) {
+    const R d = Ops::Subtract(t, b);
+    return Ops::SignOf(d, d);
+  }
+  static R Exclusion(R b, R t) {
+    return Ops::Subtract(Ops::Add(t, b), Ops::ShiftRight(Ops::Multiply(t, b), 7));
+  }
+  // A quotient whose divisor may be 0 where the caller takes another value.
+  static R SafeDivide(R n, R d) { return Ops::Divide(n, Ops::Max(d, Ops::Set(1))); }
+  static R ColourDodge(R b, R t) {
+    const R q = SafeDivide(Ops::ShiftLeft(b, 8), Ops::Subtract(Full(), t));
+    return Ops::Select(Ops::Equal(t, Full()), Full(), Ops::Min(q, Full()));
+  }
+  static R ColourBurn(R b, R t) {
+    const R q = SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 8), t);
+    const R burnt = Ops::Max(Ops::Subtract(Full(), q), Ops::Set(0));
+    return Ops::AndNot(Ops::Equal(t, Ops::Set(0)), burnt);
+  }
+  static R LinearBurn(R b, R t) { return Clamp255<Ops>(Ops::Subtract(Ops::Add(b, t), Full())); }
+  static R LinearDodge(R b, R t) { return Ops::Min(Ops::Add(b, t), Full()); }
+  static R VividLight(R b, R t) {
+    const R burn = Clamp255<Ops>(Ops::Subtract(
+        Full(), SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 7), t)));
+    const R dodge =
+        Clamp255<Ops>(SafeDivide(Ops::ShiftLeft(b, 7), Ops::Subtract(Full(), t)));
+    const R low = Ops::AndNot(Ops::Equal(t, Ops::Set(0)), burn);
+    const R high = Ops::Select(Ops::Equal(t, Full()), Full(), dodge);
+    return Ops::Select(UpperHalf(t), high, low);
+  }
+  static R LinearLight(R b, R t) {
+    return Clamp255<Ops>(Ops::Subtract(Ops::Add(b, Ops::ShiftLeft(t, 1)), Full()));
+  }
+  static R PinLight(R b, R t) {
+    const R twice = Ops::ShiftLeft(t, 1);
+    return Ops::Select(UpperHalf(t), Ops::Max(b, Ops::Subtract(twice, Full())),
+                       Ops::Min(b, twice));
+  }
+  static R HardMix(R b, R t) {
+    return Ops::AndNot(Ops::Greater(Ops::Subtract(Full(), b), t), Full());
+  }
+};
+
+// The blended colour of a mode before it is laid over the base: its rule
+// on each channel.
+template <class Ops, class Rule>
+struct SByChannel {
+  Rule rule;
+  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top,
+                            Reg<Ops>) const {
+    return EachChannel<Ops>(base, top, rule);
+  }
+};
+
+template <class Ops, class Rule>
+SByChannel<Ops, Rule> ByChannel(Rule rule) {
+  return {rule};
+}
+
+// Normal: the top itself.
+template <class Ops>
+struct SNormal {
+  SChannels<Ops> operator()(const SChannels<Ops>&, const SChannels<Ops>& top, Reg<Ops>) const {
+    return top;
+  }
+};
+
+// Glaze over an opaque base: the base darkened by the paint's complement
+// plus a quarter of its alpha, then moved toward the paint by a weight of
+// its alpha (the scalar form's single-precision steps, in the same order).
+template <class Ops>
+struct SGlaze {
+  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top,
+                            Reg<Ops> alpha) const {
+    using R = Reg<Ops>;
+    const R quarter = Ops::ShiftRight(alpha, 2);
+    const R full = Ops::Set(255);
+    const R k = Ops::RoundToInt(Ops::DivideFloats(
+        Ops::ToFloats(alpha),
+        Ops::AddFloats(Ops::MultiplyFloats(Ops::ToFloats(Ops::Subtract(full, alpha)),
+                                           Ops::SetFloats(0.004040404222905636f)),
+                       Ops::SetFloats(1.0f))));
+    const R weight = Ops::ShiftRight(Ops::Multiply(k, Ops::Set(0x810101)), 23);
+    return EachChannel<Ops>(base, top, [&](R b, R t) {
+      const R darkened =
+          Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
+      // LerpTruncated: the step truncated on the distance.
+      const R distance = Ops::Subtract(t, darkened);
+      const R step =
+          Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
+      return Ops::Add(darkened, Ops::SignOf(step, distance));
+    });
+  }
+};
+
+// Lays count colours of top (every Stride-th word) over row with blend, a
+// register at a time; pixels over a partly covered row go to the scalar
+// combiner (which ends with NormalOver, as blend does). Returns how many
+// pixels it laid; the caller lays the rest.
+template <class Ops, int Stride, class Blend>
+int LayRow(const Blend& blend, tColourCombiner scalar, uint32_t op, const uint32_t* top,
+           PixelARGB* row, int count) {
+  using R = Reg<Ops>;
+  const R opRegister = Ops::Set(static_cast<int>(op));
+  const R zero = Ops::Set(0);
+  const R full = Ops::Set(255);
+  const SWideGammaTable& table = WideGammaTable();
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    const R t = ScaleAlpha<Ops>(Ops::template LoadColours<Stride>(top + i * Stride), opRegister);
+    const R topAlpha = Ops::ShiftRight(t, 24);
+    const R clearTop = Ops::Equal(topAlpha, zero);
+    if (Ops::Mask(clearTop) == Ops::kAllLanes) continue;
+    const R b = Ops::Load(row + i);
+    const R baseAlpha = Ops::ShiftRight(b, 24);
+    const R clearBase = Ops::Equal(baseAlpha, zero);
+    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)),
+                                   Ops::AndNot(clearTop, Ops::Set(-1)));
+    const SChannels<Ops> baseChannels = ChannelsOf<Ops>(b);
+    const SChannels<Ops> blended = blend(baseChannels, ChannelsOf<Ops>(t), topAlpha);
+    // An opaque top lays the blended colour itself.
+    const R laid = Ops::Select(Ops::Equal(topAlpha, full),
+                               Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))),
+                               LerpOntoOpaque<Ops>(table, baseChannels, blended, topAlpha));
+    Ops::Store(row + i, Ops::Select(clearTop, b, Ops::Select(clearBase, t, laid)));
+    if (const int part = Ops::Mask(partBase)) {
+      alignas(32) uint32_t bases[Ops::kPixels], tops[Ops::kPixels];
+      Ops::Store(bases, b);
+      Ops::Store(tops, t);
+      for (int k = 0; k < Ops::kPixels; ++k) {
+        if (part & (1 << k)) scalar(&row[i + k], bases[k], tops[k], &g_paintGammaTable);
+      }
+    }
+  }
+  return i;
+}
+
+// The vector form of every mode it has one for (normal, the separable
+// modes and glaze); 0 pixels for the rest.
+template <class Ops, int Stride>
+int LayRowByMode(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top,
+                 PixelARGB* row, int count) {
+  using Rules = SChannelRules<Ops>;
+  const auto lay = [&](const auto& blend) {
+    return LayRow<Ops, Stride>(blend, scalar, op, top, row, count);
+  };
+  const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
+  using R = Reg<Ops>;
+  switch (mode) {
+    case 1: return by([](R b, R t) { return Ops::Min(b, t); });
+    case 2: return by([](R b, R t) { return Ops::Max(b, t); });
+    case 3: case 4: case 5: case 6: case 9: return 0;
+    case 7: case 25: return by([](R b, R t) { return Rules::Multiply(b, t); });
+    case 8: case 23: return by([](R b, R t) { return Rules::Screen(b, t); });
+    case 10: return by([](R b, R t) { return Rules::Overlay(b, t); });
+    case 11: return by([](R b, R t) { return Rules::HardLight(b, t); });
+    case 12: return by([](R b, R t) { return Rules::SoftLight(b, t); });
+    case 13: return by([](R b, R t) { return Rules::Difference(b, t); });
+    case 14: return by([](R b, R t) { return Rules::Exclusion(b, t); });
+    case 15: return by([](R b, R t) { return Rules::ColourDodge(b, t); });
+    case 16: return by([](R b, R t) { return Rules::ColourBurn(b, t); });
+    case 17: case 24: return by([](R b, R t) { return Rules::LinearBurn(b, t); });
+    case 18: return by([](R b, R t) { return Rules::LinearDodge(b, t); });
+    case 19: return by([](R b, R t) { return Rules::VividLight(b, t); });
+    case 20: return by([](R b, R t) { return Rules::LinearLight(b, t); });
+    case 21: return by([](R b, R t) { return Rules::PinLight(b, t); });
+    case 22: return by([](R b, R t) { return Rules::HardMix(b, t); });
+    case 27: return lay(SGlaze<Ops>{});
+    default: return lay(SNormal<Ops>{});
+  }
+}
+
+template <class Ops>
+int LayRowSteps(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
+                PixelARGB* row, int count) {
+  return stride == 2 ? LayRowByMode<Ops, 2>(mode, scalar, op, top, row, count)
+                     : LayRowByMode<Ops, 1>(mode, scalar, op, top, row, count);
+}
+
+}  // namespace layer_row_steps
+
+// The steps compiled for AVX2 (LayerRowKernelsAvx2.cpp), only for
+// processors that have it.
+int LayRowStepsAvx2(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
+                    PixelARGB* row, int count);
