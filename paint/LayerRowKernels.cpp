@@ -6,7 +6,7 @@
 
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
-#include "paint/LayerRowSteps.h"
+#include "paint/LayerRowModeSteps.h"
 
 // Four pixels at a time in SSE4.2, or eight in AVX2 where the processor
 // has it; the per-pixel combiners finish the row.
@@ -72,12 +72,26 @@ struct Sse42 {
   static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
   static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }
   static Floats DivideFloats(Floats a, Floats b) { return _mm_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm_max_ps(a, b); }
+  static Register Less(Floats a, Floats b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+  static Register LessOrEqual(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
+  }
   // To the nearest, ties to even (the processor's rounding, as nearbyint).
   static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
   // Exact: below 2^24 the quotient rounded to a float never reaches the
   // next whole number.
   static Register Divide(Register n, Register d) {
     return _mm_cvttps_epi32(_mm_div_ps(ToFloats(n), ToFloats(d)));
+  }
+  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
+    return Lookup(table.toLinear, indexes);
+  }
+  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
+    return Lookup(table.fromLinear, linear);
   }
   static Register Lookup(const int32_t* table, Register indexes) {
     return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
@@ -100,7 +114,8 @@ void LayByCombiner(tColourCombiner combiner, int mode, uint32_t op, uint32_t fir
 
 ELayerRowKernels BestLayerRowKernels() {
   static const ELayerRowKernels best =
-      __builtin_cpu_supports("avx2") ? ELayerRowKernels::kAvx2 : ELayerRowKernels::kSse42;
+      __builtin_cpu_supports("avx2") && GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
+                                                                       : ELayerRowKernels::kSse42;
   return best;
 }
 
@@ -115,8 +130,8 @@ void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* to
   }
   if (kernels != ELayerRowKernels::kReference) {
     done += layer_row_steps::LayRowSteps<Sse42>(mode, combiner, op,
-                                                top + static_cast<ptrdiff_t>(done) * stride,
-                                                stride, row + done, count - done);
+                                                top + static_cast<ptrdiff_t>(done) * stride, stride,
+                                                row + done, count - done);
   }
   LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
                 top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);

@@ -16,8 +16,9 @@
 // Min, Max (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
-// truncated), Lookup (a table of ints at every lane's index) and Mask (one
-// bit per lane).
+// truncated), ToLinear and FromLinear (the gamma table's two directions at
+// every lane) and Mask (one bit per lane), and the float steps that glaze
+// takes.
 
 namespace layer_row_steps {
 
@@ -86,8 +87,8 @@ template <class Ops>
                                                       const SChannels<Ops>& top, Reg<Ops> alpha) {
   const Reg<Ops> weight = Ops::Multiply(alpha, Ops::Set(257));
   const auto channel = [&](Reg<Ops> b, Reg<Ops> t) {
-    return Ops::Lookup(table.fromLinear, Lerp16<Ops>(Ops::Lookup(table.toLinear, b),
-                                                     Ops::Lookup(table.toLinear, t), weight));
+    return Ops::FromLinear(table,
+                           Lerp16<Ops>(Ops::ToLinear(table, b), Ops::ToLinear(table, t), weight));
   };
   return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
                  Ops::Set(static_cast<int>(0xFF000000u)));
@@ -102,15 +103,14 @@ struct SChannelRules {
   static R Multiply(R b, R t) { return Ops::ShiftRight(Ops::Multiply(t, b), 8); }
   static R Screen(R b, R t) {
     return Ops::Subtract(
-        Full(), Ops::ShiftRight(
-                    Ops::Multiply(Ops::Subtract(Full(), t), Ops::Subtract(Full(), b)), 8));
+        Full(),
+        Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Full(), t), Ops::Subtract(Full(), b)), 8));
   }
   // The rounded hard-light forms; upper picks the half.
   static R RoundedLight(R b, R t, R upper) {
     const R high = Ops::Subtract(
-        Full(), Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(256), t),
-                                              Ops::Subtract(Full(), b)),
-                                7));
+        Full(), Ops::ShiftRight(
+                    Ops::Multiply(Ops::Subtract(Ops::Set(256), t), Ops::Subtract(Full(), b)), 7));
     const R low = Ops::ShiftRight(Ops::Multiply(b, Ops::Add(t, Ops::Set(1))), 7);
     return Ops::Select(upper, high, low);
   }
@@ -144,10 +144,9 @@ struct SChannelRules {
   static R LinearBurn(R b, R t) { return Clamp255<Ops>(Ops::Subtract(Ops::Add(b, t), Full())); }
   static R LinearDodge(R b, R t) { return Ops::Min(Ops::Add(b, t), Full()); }
   static R VividLight(R b, R t) {
-    const R burn = Clamp255<Ops>(Ops::Subtract(
-        Full(), SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 7), t)));
-    const R dodge =
-        Clamp255<Ops>(SafeDivide(Ops::ShiftLeft(b, 7), Ops::Subtract(Full(), t)));
+    const R burn = Clamp255<Ops>(
+        Ops::Subtract(Full(), SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 7), t)));
+    const R dodge = Clamp255<Ops>(SafeDivide(Ops::ShiftLeft(b, 7), Ops::Subtract(Full(), t)));
     const R low = Ops::AndNot(Ops::Equal(t, Ops::Set(0)), burn);
     const R high = Ops::Select(Ops::Equal(t, Full()), Full(), dodge);
     return Ops::Select(UpperHalf(t), high, low);
@@ -157,8 +156,7 @@ struct SChannelRules {
   }
   static R PinLight(R b, R t) {
     const R twice = Ops::ShiftLeft(t, 1);
-    return Ops::Select(UpperHalf(t), Ops::Max(b, Ops::Subtract(twice, Full())),
-                       Ops::Min(b, twice));
+    return Ops::Select(UpperHalf(t), Ops::Max(b, Ops::Subtract(twice, Full())), Ops::Min(b, twice));
   }
   static R HardMix(R b, R t) {
     return Ops::AndNot(Ops::Greater(Ops::Subtract(Full(), b), t), Full());
@@ -170,8 +168,8 @@ struct SChannelRules {
 template <class Ops, class Rule>
 struct SByChannel {
   Rule rule;
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top,
-                            Reg<Ops>) const {
+  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops>,
+                            Reg<Ops>*) const {
     return EachChannel<Ops>(base, top, rule);
   }
 };
@@ -184,7 +182,8 @@ SByChannel<Ops, Rule> ByChannel(Rule rule) {
 // Normal: the top itself.
 template <class Ops>
 struct SNormal {
-  SChannels<Ops> operator()(const SChannels<Ops>&, const SChannels<Ops>& top, Reg<Ops>) const {
+  SChannels<Ops> operator()(const SChannels<Ops>&, const SChannels<Ops>& top, Reg<Ops>,
+                            Reg<Ops>*) const {
     return top;
   }
 };
@@ -194,8 +193,8 @@ struct SNormal {
 // its alpha (the scalar form's single-precision steps, in the same order).
 template <class Ops>
 struct SGlaze {
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top,
-                            Reg<Ops> alpha) const {
+  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops> alpha,
+                            Reg<Ops>*) const {
     using R = Reg<Ops>;
     const R quarter = Ops::ShiftRight(alpha, 2);
     const R full = Ops::Set(255);
@@ -206,12 +205,10 @@ struct SGlaze {
                        Ops::SetFloats(1.0f))));
     const R weight = Ops::ShiftRight(Ops::Multiply(k, Ops::Set(0x810101)), 23);
     return EachChannel<Ops>(base, top, [&](R b, R t) {
-      const R darkened =
-          Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
+      const R darkened = Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
       // LerpTruncated: the step truncated on the distance.
       const R distance = Ops::Subtract(t, darkened);
-      const R step =
-          Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
+      const R step = Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
       return Ops::Add(darkened, Ops::SignOf(step, distance));
     });
   }
@@ -241,12 +238,16 @@ int LayRow(const Blend& blend, tColourCombiner scalar, uint32_t op, const uint32
     const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)),
                                    Ops::AndNot(clearTop, Ops::Set(-1)));
     const SChannels<Ops> baseChannels = ChannelsOf<Ops>(b);
-    const SChannels<Ops> blended = blend(baseChannels, ChannelsOf<Ops>(t), topAlpha);
+    // Lanes where the mode itself leaves the base (after the clear sides).
+    R keep = zero;
+    const SChannels<Ops> blended = blend(baseChannels, ChannelsOf<Ops>(t), topAlpha, &keep);
     // An opaque top lays the blended colour itself.
-    const R laid = Ops::Select(Ops::Equal(topAlpha, full),
-                               Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))),
-                               LerpOntoOpaque<Ops>(table, baseChannels, blended, topAlpha));
-    Ops::Store(row + i, Ops::Select(clearTop, b, Ops::Select(clearBase, t, laid)));
+    const R laid =
+        Ops::Select(Ops::Equal(topAlpha, full),
+                    Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))),
+                    LerpOntoOpaque<Ops>(table, baseChannels, blended, topAlpha));
+    Ops::Store(row + i,
+               Ops::Select(clearTop, b, Ops::Select(clearBase, t, Ops::Select(keep, b, laid))));
     if (const int part = Ops::Mask(partBase)) {
       alignas(32) uint32_t bases[Ops::kPixels], tops[Ops::kPixels];
       Ops::Store(bases, b);
@@ -259,51 +260,4 @@ int LayRow(const Blend& blend, tColourCombiner scalar, uint32_t op, const uint32
   return i;
 }
 
-// The vector form of every mode it has one for (normal, the separable
-// modes and glaze); 0 pixels for the rest.
-template <class Ops, int Stride>
-int LayRowByMode(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top,
-                 PixelARGB* row, int count) {
-  using Rules = SChannelRules<Ops>;
-  const auto lay = [&](const auto& blend) {
-    return LayRow<Ops, Stride>(blend, scalar, op, top, row, count);
-  };
-  const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
-  using R = Reg<Ops>;
-  switch (mode) {
-    case 1: return by([](R b, R t) { return Ops::Min(b, t); });
-    case 2: return by([](R b, R t) { return Ops::Max(b, t); });
-    case 3: case 4: case 5: case 6: case 9: return 0;
-    case 7: case 25: return by([](R b, R t) { return Rules::Multiply(b, t); });
-    case 8: case 23: return by([](R b, R t) { return Rules::Screen(b, t); });
-    case 10: return by([](R b, R t) { return Rules::Overlay(b, t); });
-    case 11: return by([](R b, R t) { return Rules::HardLight(b, t); });
-    case 12: return by([](R b, R t) { return Rules::SoftLight(b, t); });
-    case 13: return by([](R b, R t) { return Rules::Difference(b, t); });
-    case 14: return by([](R b, R t) { return Rules::Exclusion(b, t); });
-    case 15: return by([](R b, R t) { return Rules::ColourDodge(b, t); });
-    case 16: return by([](R b, R t) { return Rules::ColourBurn(b, t); });
-    case 17: case 24: return by([](R b, R t) { return Rules::LinearBurn(b, t); });
-    case 18: return by([](R b, R t) { return Rules::LinearDodge(b, t); });
-    case 19: return by([](R b, R t) { return Rules::VividLight(b, t); });
-    case 20: return by([](R b, R t) { return Rules::LinearLight(b, t); });
-    case 21: return by([](R b, R t) { return Rules::PinLight(b, t); });
-    case 22: return by([](R b, R t) { return Rules::HardMix(b, t); });
-    case 27: return lay(SGlaze<Ops>{});
-    default: return lay(SNormal<Ops>{});
-  }
-}
-
-template <class Ops>
-int LayRowSteps(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
-                PixelARGB* row, int count) {
-  return stride == 2 ? LayRowByMode<Ops, 2>(mode, scalar, op, top, row, count)
-                     : LayRowByMode<Ops, 1>(mode, scalar, op, top, row, count);
-}
-
 }  // namespace layer_row_steps
-
-// The steps compiled for AVX2 (LayerRowKernelsAvx2.cpp), only for
-// processors that have it.
-int LayRowStepsAvx2(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
-                    PixelARGB* row, int count);

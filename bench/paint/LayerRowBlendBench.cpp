@@ -72,10 +72,10 @@ struct SScene {
       }
     }
     nav.ReleaseTiles();
-    pixmanSourceImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                 pixmanSource.data(), kWidth * 4);
-    pixmanTargetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                 pixmanTarget.data(), kWidth * 4);
+    pixmanSourceImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixmanSource.data(), kWidth * 4);
+    pixmanTargetImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixmanTarget.data(), kWidth * 4);
   }
   ~SScene() {
     pixman_image_unref(pixmanTargetImage);
@@ -101,8 +101,7 @@ struct SBand {
 
 void BlendBand(const SBand& band) {
   for (int y = band.first; y < band.last; ++y) {
-    band.layer->BlendPaintRow(0, 0, kWidth, y, band.canvas + static_cast<size_t>(y) * kWidth,
-                              1.0f);
+    band.layer->BlendPaintRow(0, 0, kWidth, y, band.canvas + static_cast<size_t>(y) * kWidth, 1.0f);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerRowKernels.h"
+#include "paint/LayerRowModeSteps.h"
 #include "paint/NormalCombiners.h"
 
 namespace {
@@ -38,8 +39,11 @@ SRows MakeRows(int count, int stride, uint32_t seed) {
     const uint32_t topPick = engine() % 8u;
     const uint32_t topAlpha = topPick == 0 ? 0u : topPick == 1 ? 255u : engine() % 256u;
     rows.base[k] = baseAlpha << 24 | low << 16 | high << 8 | (engine() & 0xFFu);
-    rows.top[static_cast<size_t>(k) * stride] = topAlpha << 24 | high << 16 | low << 8 |
-                                                (engine() & 0xFFu);
+    rows.top[static_cast<size_t>(k) * stride] =
+        topAlpha << 24 | high << 16 | low << 8 | (engine() & 0xFFu);
+    // Greys now and then, which have no hue or saturation to give or keep.
+    if (pick == 15) rows.base[k] = baseAlpha << 24 | low * 0x010101u;
+    if (topPick == 7) rows.top[static_cast<size_t>(k) * stride] = topAlpha << 24 | high * 0x010101u;
     if (stride == 2) rows.top[static_cast<size_t>(k) * stride + 1] = engine();
   }
   return rows;
@@ -73,14 +77,22 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
           const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
           int first = 0;
           while (first < kCount && vector[first] == reference[first]) ++first;
-          ASSERT_EQ(first, kCount) << "mode " << mode << " op " << op << " stride " << stride
-                                   << " kernels " << static_cast<int>(kernels) << " base "
-                                   << std::hex << rows.base[first] << " top "
-                                   << rows.top[static_cast<size_t>(first) * stride];
+          ASSERT_EQ(first, kCount)
+              << "mode " << mode << " op " << op << " stride " << stride << " kernels "
+              << static_cast<int>(kernels) << " base " << std::hex << rows.base[first] << " top "
+              << rows.top[static_cast<size_t>(first) * stride];
         }
       }
     }
   }
+}
+
+// The AVX2 steps compute toLinear; every entry must come out as the table
+// holds it.
+TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  EXPECT_TRUE(GammaFormulaMatchesTableAvx2());
+  EXPECT_EQ(BestLayerRowKernels(), ELayerRowKernels::kAvx2);
 }
 
 TEST_F(LayerRowKernelsTest, RowEndsWithNormalOverAsTheCurrentCombiner) {
