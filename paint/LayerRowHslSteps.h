@@ -96,13 +96,12 @@ struct SHslSteps {
 // has none to give and leaves the base.
 template <class Ops>
 struct SHue {
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops>,
-                            Reg<Ops>* keep) const {
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>* keep) const {
     using Steps = SHslSteps<Ops>;
-    const SHslLanes<Ops> t = Steps::HslOf(top);
-    const SHslLanes<Ops> b = Steps::HslOf(base);
+    const SHslLanes<Ops> t = Steps::HslOf(sides.top);
+    const SHslLanes<Ops> b = Steps::HslOf(sides.base);
     *keep = Steps::EqualFloats(t.saturation, Ops::SetFloats(0.0f));
-    return Steps::RgbOf(t.hue, b.lightness, b.saturation);
+    return ShowTopThroughBase<Ops>(Steps::RgbOf(t.hue, b.lightness, b.saturation), sides);
   }
 };
 
@@ -110,12 +109,12 @@ struct SHue {
 // base has no hue to keep and stays.
 template <class Ops>
 struct SSaturation {
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops>,
-                            Reg<Ops>* keep) const {
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>* keep) const {
     using Steps = SHslSteps<Ops>;
-    const SHslLanes<Ops> b = Steps::HslOf(base);
+    const SHslLanes<Ops> b = Steps::HslOf(sides.base);
     *keep = Steps::EqualFloats(b.saturation, Ops::SetFloats(0.0f));
-    return Steps::RgbOf(b.hue, b.lightness, Steps::HslOf(top).saturation);
+    return ShowTopThroughBase<Ops>(
+        Steps::RgbOf(b.hue, b.lightness, Steps::HslOf(sides.top).saturation), sides);
   }
 };
 

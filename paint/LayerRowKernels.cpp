@@ -82,6 +82,7 @@ struct Sse42 {
   }
   // To the nearest, ties to even (the processor's rounding, as nearbyint).
   static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
   // Exact: below 2^24 the quotient rounded to a float never reaches the
   // next whole number.
   static Register Divide(Register n, Register d) {
@@ -126,12 +127,11 @@ void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* to
   const tColourCombiner combiner = pair.colourCombiner;
   int done = 0;
   if (kernels == ELayerRowKernels::kAvx2) {
-    done = LayRowStepsAvx2(mode, combiner, op, top, stride, row, count);
+    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
   }
   if (kernels != ELayerRowKernels::kReference) {
-    done += layer_row_steps::LayRowSteps<Sse42>(mode, combiner, op,
-                                                top + static_cast<ptrdiff_t>(done) * stride, stride,
-                                                row + done, count - done);
+    done += layer_row_steps::LayRowSteps<Sse42>(
+        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
   }
   LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
                 top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);

@@ -5,9 +5,9 @@
 
 // Laying a run of layer colours over a canvas row with a layer blend mode,
 // the inner loop of row blending. The vector forms give the per-pixel
-// combiners' results bit for bit: they work a register of pixels at a time
-// where the row is opaque or clear below (the canvas, a fresh group row)
-// and hand pixels over a partly covered row to the combiner itself.
+// combiners' results bit for bit, a register of pixels at a time, for every
+// mode but colour and luminosity (whose L*a*b* powers have no vector form
+// that rounds as the library's) and dissolve (which draws pixel by pixel).
 
 // Which instructions lay the row: the per-pixel combiners alone (the
 // reference), SSE4.2 (every processor the binaries run on), or AVX2, where

@@ -84,6 +84,7 @@ struct Avx2 {
     return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
   }
   static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
   static Register Divide(Register n, Register d) {
     return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
   }
@@ -121,7 +122,7 @@ bool GammaFormulaMatchesTableAvx2() {
   return true;
 }
 
-int LayRowStepsAvx2(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
-                    PixelARGB* row, int count) {
-  return layer_row_steps::LayRowSteps<Avx2>(mode, scalar, op, top, stride, row, count);
+int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
+                    int count) {
+  return layer_row_steps::LayRowSteps<Avx2>(mode, op, top, stride, row, count);
 }

@@ -9,11 +9,10 @@ namespace layer_row_steps {
 // The vector form of every mode it has one for (all but colour,
 // luminosity and dissolve); 0 pixels for the rest.
 template <class Ops, int Stride>
-int LayRowByMode(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, PixelARGB* row,
-                 int count) {
+int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using Rules = SChannelRules<Ops>;
   const auto lay = [&](const auto& blend) {
-    return LayRow<Ops, Stride>(blend, scalar, op, top, row, count);
+    return LayRow<Ops, Stride>(blend, op, top, row, count);
   };
   const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
   using R = Reg<Ops>;
@@ -49,10 +48,9 @@ int LayRowByMode(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* 
 }
 
 template <class Ops>
-int LayRowSteps(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
-                PixelARGB* row, int count) {
-  return stride == 2 ? LayRowByMode<Ops, 2>(mode, scalar, op, top, row, count)
-                     : LayRowByMode<Ops, 1>(mode, scalar, op, top, row, count);
+int LayRowSteps(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row, int count) {
+  return stride == 2 ? LayRowByMode<Ops, 2>(mode, op, top, row, count)
+                     : LayRowByMode<Ops, 1>(mode, op, top, row, count);
 }
 
 }  // namespace layer_row_steps
@@ -61,5 +59,5 @@ int LayRowSteps(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* t
 // processors that have it. They compute the gamma table's toLinear rather
 // than read it; the check holds the formula against every entry.
 bool GammaFormulaMatchesTableAvx2();
-int LayRowStepsAvx2(int mode, tColourCombiner scalar, uint32_t op, const uint32_t* top, int stride,
-                    PixelARGB* row, int count);
+int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
+                    int count);

@@ -17,8 +17,9 @@
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
-// every lane) and Mask (one bit per lane), and the float steps that glaze
-// takes.
+// every lane) and Mask (one bit per lane), and the float steps: ToFloats,
+// SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
+// nearest, ties to even) and TruncateToInt.
 
 namespace layer_row_steps {
 
@@ -31,6 +32,11 @@ const SWideGammaTable& WideGammaTable();
 
 template <class Ops>
 using Reg = typename Ops::Register;
+
+template <class Ops>
+Reg<Ops> zeroOf() {
+  return Ops::Set(0);
+}
 
 // The three colour channels of a register of pixels, 0..255 in each lane.
 template <class Ops>
@@ -92,6 +98,67 @@ template <class Ops>
   };
   return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
                  Ops::Set(static_cast<int>(0xFF000000u)));
+}
+
+// NormalOver of a colour onto a partly covered base: both alphas count and
+// the result takes their union; the quotient is made in floats and put
+// right by its remainder.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> OverPartlyCovered(const SWideGammaTable& table,
+                                                         const SChannels<Ops>& base,
+                                                         const SChannels<Ops>& top,
+                                                         Reg<Ops> topAlpha, Reg<Ops> baseAlpha) {
+  using R = Reg<Ops>;
+  const R most = Ops::Set(0xFFFF);
+  const R t = Ops::Multiply(topAlpha, Ops::Set(257));
+  const R b = Ops::Multiply(baseAlpha, Ops::Set(257));
+  const R united = Ops::Subtract(
+      most, Ops::ShiftRight(Ops::Multiply(Ops::Subtract(most, b), Ops::Subtract(most, t)), 16));
+  const R baseWeight = Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(0x10000), t), b), 16);
+  const auto channel = [&](R bc, R tc) {
+    const R sum = Ops::Add(Ops::Multiply(Ops::ToLinear(table, tc), t),
+                           Ops::Multiply(Ops::ToLinear(table, bc), baseWeight));
+    R q = Ops::TruncateToInt(Ops::DivideFloats(Ops::ToFloats(sum), Ops::ToFloats(united)));
+    const R rest = Ops::Subtract(sum, Ops::Multiply(q, united));
+    // A mask lane is -1: adding it takes one away, subtracting it adds one.
+    q = Ops::Add(q, Ops::Greater(zeroOf<Ops>(), rest));
+    q = Ops::Subtract(q, Ops::Greater(rest, Ops::Subtract(united, Ops::Set(1))));
+    return Ops::FromLinear(table, Ops::Min(q, Ops::Set(4095)));
+  };
+  return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
+                 Ops::ShiftLeft(Ops::ShiftRight(united, 8), 24));
+}
+
+// LerpTruncated: from moved toward to by weight/256, the step truncated on
+// the distance.
+template <class Ops>
+Reg<Ops> LerpTruncated(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  const Reg<Ops> distance = Ops::Subtract(to, from);
+  const Reg<Ops> step = Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
+  return Ops::Add(from, Ops::SignOf(step, distance));
+}
+
+// What a mode sees of a register of pixels: both sides' channels and
+// alphas, and whether any lane lies over a partly covered base.
+template <class Ops>
+struct SSides {
+  SChannels<Ops> base, top;
+  Reg<Ops> baseAlpha, topAlpha;
+  bool anyPartBase;
+};
+
+// ShowTopThroughBase: the less of the base there is, the more the blended
+// colour is the top's (no change over an opaque base).
+template <class Ops>
+SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended, const SSides<Ops>& sides) {
+  if (!sides.anyPartBase) return blended;
+  // A clear base (whose lanes take the top) counts as alpha 1, so that the
+  // weight stays within 256 and the channels within 0..255.
+  const Reg<Ops> alpha = Ops::Max(sides.baseAlpha, Ops::Set(1));
+  const Reg<Ops> weight = Ops::ShiftRight(
+      Ops::Multiply(Ops::Subtract(Ops::Set(256), alpha), Ops::Set(0x810101)), 23);
+  return EachChannel<Ops>(blended, sides.top,
+                          [&](Reg<Ops> m, Reg<Ops> t) { return LerpTruncated<Ops>(m, t, weight); });
 }
 
 // The channel rules of the separable modes, rule(base, top), as the scalar
@@ -168,9 +235,8 @@ struct SChannelRules {
 template <class Ops, class Rule>
 struct SByChannel {
   Rule rule;
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops>,
-                            Reg<Ops>*) const {
-    return EachChannel<Ops>(base, top, rule);
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const {
+    return ShowTopThroughBase<Ops>(EachChannel<Ops>(sides.base, sides.top, rule), sides);
   }
 };
 
@@ -182,20 +248,18 @@ SByChannel<Ops, Rule> ByChannel(Rule rule) {
 // Normal: the top itself.
 template <class Ops>
 struct SNormal {
-  SChannels<Ops> operator()(const SChannels<Ops>&, const SChannels<Ops>& top, Reg<Ops>,
-                            Reg<Ops>*) const {
-    return top;
-  }
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const { return sides.top; }
 };
 
-// Glaze over an opaque base: the base darkened by the paint's complement
-// plus a quarter of its alpha, then moved toward the paint by a weight of
-// its alpha (the scalar form's single-precision steps, in the same order).
+// Glaze: the base darkened by the paint's complement plus a quarter of its
+// alpha, shown through where the base is thin, then moved toward the paint
+// by a weight of its alpha (the scalar form's single-precision steps, in
+// the same order).
 template <class Ops>
 struct SGlaze {
-  SChannels<Ops> operator()(const SChannels<Ops>& base, const SChannels<Ops>& top, Reg<Ops> alpha,
-                            Reg<Ops>*) const {
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const {
     using R = Reg<Ops>;
+    const R alpha = sides.topAlpha;
     const R quarter = Ops::ShiftRight(alpha, 2);
     const R full = Ops::Set(255);
     const R k = Ops::RoundToInt(Ops::DivideFloats(
@@ -204,26 +268,22 @@ struct SGlaze {
                                            Ops::SetFloats(0.004040404222905636f)),
                        Ops::SetFloats(1.0f))));
     const R weight = Ops::ShiftRight(Ops::Multiply(k, Ops::Set(0x810101)), 23);
-    return EachChannel<Ops>(base, top, [&](R b, R t) {
-      const R darkened = Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
-      // LerpTruncated: the step truncated on the distance.
-      const R distance = Ops::Subtract(t, darkened);
-      const R step = Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
-      return Ops::Add(darkened, Ops::SignOf(step, distance));
+    const SChannels<Ops> darkened = EachChannel<Ops>(sides.base, sides.top, [&](R b, R t) {
+      return Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
     });
+    return EachChannel<Ops>(ShowTopThroughBase<Ops>(darkened, sides), sides.top,
+                            [&](R m, R t) { return LerpTruncated<Ops>(m, t, weight); });
   }
 };
 
 // Lays count colours of top (every Stride-th word) over row with blend, a
-// register at a time; pixels over a partly covered row go to the scalar
-// combiner (which ends with NormalOver, as blend does). Returns how many
-// pixels it laid; the caller lays the rest.
+// register at a time, ending as NormalOver does. Returns how many pixels it
+// laid; the caller lays the rest.
 template <class Ops, int Stride, class Blend>
-int LayRow(const Blend& blend, tColourCombiner scalar, uint32_t op, const uint32_t* top,
-           PixelARGB* row, int count) {
+int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
-  const R zero = Ops::Set(0);
+  const R zero = zeroOf<Ops>();
   const R full = Ops::Set(255);
   const SWideGammaTable& table = WideGammaTable();
   int i = 0;
@@ -235,27 +295,23 @@ int LayRow(const Blend& blend, tColourCombiner scalar, uint32_t op, const uint32
     const R b = Ops::Load(row + i);
     const R baseAlpha = Ops::ShiftRight(b, 24);
     const R clearBase = Ops::Equal(baseAlpha, zero);
-    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)),
-                                   Ops::AndNot(clearTop, Ops::Set(-1)));
-    const SChannels<Ops> baseChannels = ChannelsOf<Ops>(b);
+    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
+    const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha,
+                            Ops::Mask(partBase) != 0};
     // Lanes where the mode itself leaves the base (after the clear sides).
     R keep = zero;
-    const SChannels<Ops> blended = blend(baseChannels, ChannelsOf<Ops>(t), topAlpha, &keep);
+    const SChannels<Ops> blended = blend(sides, &keep);
+    R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
+    if (sides.anyPartBase) {
+      laid = Ops::Select(
+          partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
+    }
     // An opaque top lays the blended colour itself.
-    const R laid =
+    laid =
         Ops::Select(Ops::Equal(topAlpha, full),
-                    Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))),
-                    LerpOntoOpaque<Ops>(table, baseChannels, blended, topAlpha));
+                    Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
     Ops::Store(row + i,
                Ops::Select(clearTop, b, Ops::Select(clearBase, t, Ops::Select(keep, b, laid))));
-    if (const int part = Ops::Mask(partBase)) {
-      alignas(32) uint32_t bases[Ops::kPixels], tops[Ops::kPixels];
-      Ops::Store(bases, b);
-      Ops::Store(tops, t);
-      for (int k = 0; k < Ops::kPixels; ++k) {
-        if (part & (1 << k)) scalar(&row[i + k], bases[k], tops[k], &g_paintGammaTable);
-      }
-    }
   }
   return i;
 }
