@@ -34,7 +34,7 @@ template <class Ops>
 using Reg = typename Ops::Register;
 
 template <class Ops>
-Reg<Ops> zeroOf() {
+Reg<Ops> ZeroOf() {
   return Ops::Set(0);
 }
 
@@ -74,15 +74,26 @@ Reg<Ops> ScaleAlpha(Reg<Ops> colours, Reg<Ops> op) {
                  Ops::And(colours, Ops::Set(0x00FFFFFF)));
 }
 
-// Lerp16 of linear values 0..4095 by a 16-bit weight: the step rounded on
-// the distance, then added or taken away.
-template <class Ops>
-Reg<Ops> Lerp16(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+// from moved toward to by weight / 2^Shift, the step made on the distance
+// with Rounding added before the shift, then added or taken away: Lerp16
+// (Shift 16, Rounding 0x7FFF) and LerpTruncated (8, 0).
+template <class Ops, int Shift, int Rounding>
+Reg<Ops> StepToward(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
   const Reg<Ops> distance = Ops::Subtract(to, from);
   const Reg<Ops> size = Ops::SignOf(distance, distance);
   const Reg<Ops> step =
-      Ops::ShiftRight(Ops::Add(Ops::Multiply(size, weight), Ops::Set(0x7FFF)), 16);
+      Ops::ShiftRight(Ops::Add(Ops::Multiply(size, weight), Ops::Set(Rounding)), Shift);
   return Ops::Add(from, Ops::SignOf(step, distance));
+}
+
+template <class Ops>
+Reg<Ops> Lerp16(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  return StepToward<Ops, 16, 0x7FFF>(from, to, weight);
+}
+
+template <class Ops>
+Reg<Ops> LerpTruncated(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  return StepToward<Ops, 8, 0>(from, to, weight);
 }
 
 // NormalOver of a colour of the given alpha onto an opaque base: through
@@ -121,21 +132,12 @@ template <class Ops>
     R q = Ops::TruncateToInt(Ops::DivideFloats(Ops::ToFloats(sum), Ops::ToFloats(united)));
     const R rest = Ops::Subtract(sum, Ops::Multiply(q, united));
     // A mask lane is -1: adding it takes one away, subtracting it adds one.
-    q = Ops::Add(q, Ops::Greater(zeroOf<Ops>(), rest));
+    q = Ops::Add(q, Ops::Greater(ZeroOf<Ops>(), rest));
     q = Ops::Subtract(q, Ops::Greater(rest, Ops::Subtract(united, Ops::Set(1))));
     return Ops::FromLinear(table, Ops::Min(q, Ops::Set(4095)));
   };
   return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
                  Ops::ShiftLeft(Ops::ShiftRight(united, 8), 24));
-}
-
-// LerpTruncated: from moved toward to by weight/256, the step truncated on
-// the distance.
-template <class Ops>
-Reg<Ops> LerpTruncated(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
-  const Reg<Ops> distance = Ops::Subtract(to, from);
-  const Reg<Ops> step = Ops::ShiftRight(Ops::Multiply(Ops::SignOf(distance, distance), weight), 8);
-  return Ops::Add(from, Ops::SignOf(step, distance));
 }
 
 // What a mode sees of a register of pixels: both sides' channels and
@@ -155,8 +157,8 @@ SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended, const SSides<Op
   // A clear base (whose lanes take the top) counts as alpha 1, so that the
   // weight stays within 256 and the channels within 0..255.
   const Reg<Ops> alpha = Ops::Max(sides.baseAlpha, Ops::Set(1));
-  const Reg<Ops> weight = Ops::ShiftRight(
-      Ops::Multiply(Ops::Subtract(Ops::Set(256), alpha), Ops::Set(0x810101)), 23);
+  const Reg<Ops> weight =
+      Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(256), alpha), Ops::Set(0x810101)), 23);
   return EachChannel<Ops>(blended, sides.top,
                           [&](Reg<Ops> m, Reg<Ops> t) { return LerpTruncated<Ops>(m, t, weight); });
 }
@@ -283,12 +285,14 @@ template <class Ops, int Stride, class Blend>
 int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
-  const R zero = zeroOf<Ops>();
+  const R zero = ZeroOf<Ops>();
   const R full = Ops::Set(255);
   const SWideGammaTable& table = WideGammaTable();
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    const R t = ScaleAlpha<Ops>(Ops::template LoadColours<Stride>(top + i * Stride), opRegister);
+    const R colours = Ops::template LoadColours<Stride>(top + i * Stride);
+    // At full opacity the scaling gives the colours themselves.
+    const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
     const R topAlpha = Ops::ShiftRight(t, 24);
     const R clearTop = Ops::Equal(topAlpha, zero);
     if (Ops::Mask(clearTop) == Ops::kAllLanes) continue;
