@@ -57,7 +57,8 @@ Reg<Ops> PackRgb(const SChannels<Ops>& c) {
 }
 
 template <class Ops, class Rule>
-SChannels<Ops> EachChannel(const SChannels<Ops>& base, const SChannels<Ops>& top, Rule rule) {
+[[gnu::always_inline]] inline SChannels<Ops> EachChannel(const SChannels<Ops>& base,
+                                                         const SChannels<Ops>& top, Rule rule) {
   return {rule(base.red, top.red), rule(base.green, top.green), rule(base.blue, top.blue)};
 }
 
@@ -278,6 +279,44 @@ struct SGlaze {
   }
 };
 
+// One register of top colours t laid over the row's pixels b. PartBase
+// says whether any lane lies over a partly covered base: the opaque canvas
+// takes the form without those steps.
+template <class Ops, bool PartBase, class Blend>
+[[gnu::always_inline]] inline Reg<Ops> LayRegister(const Blend& blend, const SWideGammaTable& table,
+                                                   Reg<Ops> b, Reg<Ops> t) {
+  using R = Reg<Ops>;
+  const R zero = ZeroOf<Ops>();
+  const R full = Ops::Set(255);
+  const R topAlpha = Ops::ShiftRight(t, 24);
+  const R baseAlpha = Ops::ShiftRight(b, 24);
+  const R clearBase = Ops::Equal(baseAlpha, zero);
+  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, PartBase};
+  // Lanes where the mode itself leaves the base (after the clear sides).
+  R keep = zero;
+  const SChannels<Ops> blended = blend(sides, &keep);
+  R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
+  if constexpr (PartBase) {
+    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
+    laid = Ops::Select(
+        partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
+  }
+  // An opaque top lays the blended colour itself.
+  laid = Ops::Select(Ops::Equal(topAlpha, full),
+                     Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
+  return Ops::Select(Ops::Equal(topAlpha, zero), b,
+                     Ops::Select(clearBase, t, Ops::Select(keep, b, laid)));
+}
+
+// Kept out of the row loop, so that the opaque canvas's form keeps its
+// registers.
+template <class Ops, class Blend>
+[[gnu::noinline]] Reg<Ops> LayRegisterOverPartlyCovered(const Blend& blend,
+                                                        const SWideGammaTable& table, Reg<Ops> b,
+                                                        Reg<Ops> t) {
+  return LayRegister<Ops, true>(blend, table, b, t);
+}
+
 // Lays count colours of top (every Stride-th word) over row with blend, a
 // register at a time, ending as NormalOver does. Returns how many pixels it
 // laid; the caller lays the rest.
@@ -285,37 +324,22 @@ template <class Ops, int Stride, class Blend>
 int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
-  const R zero = ZeroOf<Ops>();
-  const R full = Ops::Set(255);
+  const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
   const SWideGammaTable& table = WideGammaTable();
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
     const R colours = Ops::template LoadColours<Stride>(top + i * Stride);
     // At full opacity the scaling gives the colours themselves.
     const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
-    const R topAlpha = Ops::ShiftRight(t, 24);
-    const R clearTop = Ops::Equal(topAlpha, zero);
-    if (Ops::Mask(clearTop) == Ops::kAllLanes) continue;
+    const R topAlpha = Ops::And(t, alphaByte);
+    if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
     const R b = Ops::Load(row + i);
-    const R baseAlpha = Ops::ShiftRight(b, 24);
-    const R clearBase = Ops::Equal(baseAlpha, zero);
-    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
-    const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha,
-                            Ops::Mask(partBase) != 0};
-    // Lanes where the mode itself leaves the base (after the clear sides).
-    R keep = zero;
-    const SChannels<Ops> blended = blend(sides, &keep);
-    R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
-    if (sides.anyPartBase) {
-      laid = Ops::Select(
-          partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
-    }
-    // An opaque top lays the blended colour itself.
-    laid =
-        Ops::Select(Ops::Equal(topAlpha, full),
-                    Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
-    Ops::Store(row + i,
-               Ops::Select(clearTop, b, Ops::Select(clearBase, t, Ops::Select(keep, b, laid))));
+    const R baseAlpha = Ops::And(b, alphaByte);
+    const R clearOrOpaque =
+        Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
+    const bool partBase = Ops::Mask(clearOrOpaque) != Ops::kAllLanes;
+    Ops::Store(row + i, partBase ? LayRegisterOverPartlyCovered<Ops>(blend, table, b, t)
+                                 : LayRegister<Ops, false>(blend, table, b, t));
   }
   return i;
 }
