@@ -31,12 +31,50 @@ struct SLab {
   float b;
 };
 
+constexpr float kByteToUnit = 0.003921568859368563f;
+
+// Each channel byte's share of X, Y and Z as SrgbToXyz weighs it (the other
+// two channels at 0 add nothing), so that sums in its order give its
+// results without its three powers a colour.
+struct SXyzShares {
+  ColourXYZ red[256];
+  ColourXYZ green[256];
+  ColourXYZ blue[256];
+};
+
+const SXyzShares& XyzShares() {
+  static const SXyzShares shares = [] {
+    SXyzShares made;
+    for (int i = 0; i < 256; ++i) {
+      const float unit = static_cast<float>(i) * kByteToUnit;
+      SrgbToXyz(&made.red[i], unit, 0.0f, 0.0f);
+      SrgbToXyz(&made.green[i], 0.0f, unit, 0.0f);
+      SrgbToXyz(&made.blue[i], 0.0f, 0.0f, unit);
+    }
+    return made;
+  }();
+  return shares;
+}
+
+ColourXYZ XyzOf(PixelARGB p) {
+  const SXyzShares& shares = XyzShares();
+  const ColourXYZ& r = shares.red[RedOf(p)];
+  const ColourXYZ& g = shares.green[GreenOf(p)];
+  const ColourXYZ& b = shares.blue[BlueOf(p)];
+  return {r.x + g.x + b.x, r.y + g.y + b.y, r.z + g.z + b.z};
+}
+
 SLab LabOf(PixelARGB p) {
-  constexpr float kByteToUnit = 0.003921568859368563f;
   SLab lab;
-  RgbToLab(static_cast<float>(RedOf(p)) * kByteToUnit, static_cast<float>(GreenOf(p)) * kByteToUnit,
-           static_cast<float>(BlueOf(p)) * kByteToUnit, &lab.lightness, &lab.a, &lab.b);
+  XyzToLab(XyzOf(p), &lab.lightness, &lab.a, &lab.b);
   return lab;
+}
+
+// The lightness alone depends on Y alone: X and Z at 0 spare their powers.
+float LightnessOf(PixelARGB p) {
+  SLab lab;
+  XyzToLab({0.0f, XyzOf(p).y, 0.0f}, &lab.lightness, &lab.a, &lab.b);
+  return lab.lightness;
 }
 
 // A unit channel to a byte, rounded to the nearest (ties to even); only the
@@ -98,9 +136,8 @@ PixelARGB* BlendSaturation(PixelARGB* out, PixelARGB base, PixelARGB top,
 PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top,
                        const SPaintGammaTable* table) {
   return BlendByColour(out, base, top, table, [](PixelARGB b, PixelARGB t) {
-    const SLab lb = LabOf(b);
     const SLab lt = LabOf(t);
-    return RgbOfLab({lb.lightness, lt.a, lt.b});
+    return RgbOfLab({LightnessOf(b), lt.a, lt.b});
   });
 }
 
@@ -108,7 +145,6 @@ PixelARGB* BlendLuminosity(PixelARGB* out, PixelARGB base, PixelARGB top,
                            const SPaintGammaTable* table) {
   return BlendByColour(out, base, top, table, [](PixelARGB b, PixelARGB t) {
     const SLab lb = LabOf(b);
-    const SLab lt = LabOf(t);
-    return RgbOfLab({lt.lightness, lb.a, lb.b});
+    return RgbOfLab({LightnessOf(t), lb.a, lb.b});
   });
 }

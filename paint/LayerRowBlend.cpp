@@ -6,22 +6,8 @@
 #include "paint/Layer.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCellNav.h"
-
-namespace {
-
-// Blends count pixels of source into output with the pair's combiner.
-void BlendPixels(const SPaintCombiners& pair, int mode, uint32_t op, uint32_t rowSeed,
-                 const PixelARGB* source, PixelARGB* output, int count) {
-  for (int i = 0; i < count; ++i) {
-    const PixelARGB c = ScaleAlpha(source[i], op);
-    if ((c >> 24) == 0) continue;
-    if (mode == kBlendModeDissolve) DissolveSeed = rowSeed + static_cast<uint32_t>(i);
-    pair.colourCombiner(&output[i], output[i], c, &g_paintGammaTable);
-  }
-}
-
-}  // namespace
 
 void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row,
                            float multiplier) {
@@ -29,8 +15,6 @@ void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row
   const uint32_t op = OpacityOp(m_opacity, multiplier);
   if (op == 0 || !m_visible) return;
   if (!IsEffectivelyVisible() || GetEffectiveOpacity() == 0.0f) return;
-  SPaintCombiners pair;
-  SelectLayerBlendMode(&pair, static_cast<unsigned>(m_blendMode), 2);
   const int width = GetWidth();
   if (y < 0 || y >= GetHeight() || width <= 0) return;
   // The row keeps its columns; only the walk is limited to the layer, up to
@@ -39,16 +23,17 @@ void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row
   const int end = std::min(x1, width);
   if (end <= start) return;
   const uint32_t rowSeed = DissolveRowSeed(width, y, layerIndex);
+  // A tile's cells of one row lie side by side: blend them as one run.
+  constexpr int kTileSize = CPaintCellMap::kTileSize;
   CPaintCellNav nav(&m_paintCells);
-  nav.Seek(start, y, 0);
-  for (int x = start; x < end; ++x) {
-    const CPaintCell* cell = nav.NextCell(0);
-    if (!cell) continue;
-    const PixelARGB c = ScaleAlpha(cell->colour, op);
-    if ((c >> 24) == 0) continue;
-    if (m_blendMode == kBlendModeDissolve) DissolveSeed = rowSeed + static_cast<uint32_t>(x);
-    PixelARGB& target = row[x - x0];
-    pair.colourCombiner(&target, target, c, &g_paintGammaTable);
+  for (int x = start; x < end;) {
+    const int runEnd = std::min(end, (x & ~(kTileSize - 1)) + kTileSize);
+    nav.Seek(x, y, 0);
+    if (const CPaintCell* cells = nav.NextCell(0)) {
+      BlendLayerRow(m_blendMode, op, rowSeed + static_cast<uint32_t>(x), &cells->colour,
+                    sizeof(CPaintCell) / sizeof(PixelARGB), row + (x - x0), runEnd - x);
+    }
+    x = runEnd;
   }
 }
 
@@ -78,8 +63,6 @@ void CLayerBase::BlendGroupRow(int band, CLayerArray& layers, int layerIndex, in
     return;
   }
   if (kind != kKindGroupOpen && kind != kKindGroupClosed) return;
-  SPaintCombiners pair;
-  SelectLayerBlendMode(&pair, static_cast<unsigned>(m_blendMode), 2);
   if (m_blendMode == kBlendModePassThrough) {
     *multiplier = GetSavedMultiplier(band);
     return;
@@ -93,6 +76,6 @@ void CLayerBase::BlendGroupRow(int band, CLayerArray& layers, int layerIndex, in
   if (length <= 0 || source == outer) return;
   const uint32_t op = OpacityOp(m_opacity, *multiplier);
   if (op == 0 || !m_visible) return;
-  BlendPixels(pair, m_blendMode, op, DissolveRowSeed(GetWidth(), y, layerIndex), source, outer,
-              length);
+  BlendLayerRow(m_blendMode, op, DissolveRowSeed(GetWidth(), y, layerIndex), source, 1, outer,
+                length);
 }

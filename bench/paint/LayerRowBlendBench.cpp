@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Progress.h"
 #include "paint/Layer.h"
@@ -16,20 +16,13 @@
 // full redraw rests on BlendPaintRow. Each benchmark blends a 1920 x 1080
 // layer of pseudo-random colours (alpha 1..254) into an opaque canvas and,
 // in the same iteration, lets pixman composite the same pixels with its
-// nearest operator; "xPixman" is our speed as a fraction of pixman's.
+// nearest operator.
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
-
-template <class Pass>
-double Seconds(Pass&& pass) {
-  const auto start = std::chrono::steady_clock::now();
-  pass();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 uint32_t Premultiplied(PixelARGB p) {
   const uint32_t a = p >> 24;
@@ -52,18 +45,24 @@ void FillLayer(CLayer& layer, int width, int height, uint32_t seed) {
   nav.ReleaseTiles();
 }
 
+// The layer, an opaque canvas, and both again as pixman sees them; the
+// targets are laid afresh before every pass.
 struct SScene {
   CLayer layer;
   std::vector<PixelARGB> canvas;
+  std::vector<PixelARGB> target;
   std::vector<uint32_t> pixmanSource;
-  std::vector<uint32_t> pixmanCanvas;
+  std::vector<uint32_t> pixmanTarget;
+  pixman_image_t* pixmanSourceImage = nullptr;
+  pixman_image_t* pixmanTargetImage = nullptr;
 
   SScene() {
     FillLayer(layer, kWidth, kHeight, 5);
     std::mt19937 engine(9);
     canvas.resize(kPixels);
     for (PixelARGB& p : canvas) p = 0xFF000000u | (engine() & 0x00FFFFFFu);
-    pixmanCanvas = canvas;
+    target = canvas;
+    pixmanTarget = canvas;
     pixmanSource.resize(kPixels);
     CPaintCellNav nav(layer.GetPaintCellMap());
     for (int y = 0; y < kHeight; ++y) {
@@ -73,6 +72,19 @@ struct SScene {
       }
     }
     nav.ReleaseTiles();
+    pixmanSourceImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixmanSource.data(), kWidth * 4);
+    pixmanTargetImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixmanTarget.data(), kWidth * 4);
+  }
+  ~SScene() {
+    pixman_image_unref(pixmanTargetImage);
+    pixman_image_unref(pixmanSourceImage);
+  }
+
+  void Reset() {
+    target = canvas;
+    std::memcpy(pixmanTarget.data(), canvas.data(), kPixels * sizeof(PixelARGB));
   }
 };
 
@@ -81,26 +93,33 @@ SScene& Scene() {
   return scene;
 }
 
+struct SBand {
+  CLayer* layer;
+  PixelARGB* canvas;
+  int first, last;
+};
+
+void BlendBand(const SBand& band) {
+  for (int y = band.first; y < band.last; ++y) {
+    band.layer->BlendPaintRow(0, 0, kWidth, y, band.canvas + static_cast<size_t>(y) * kWidth, 1.0f);
+  }
+}
+
+// The whole layer on the calling thread.
+void BlendLayer(SScene& scene) { BlendBand({&scene.layer, scene.target.data(), 0, kHeight}); }
+
 // The layer into the canvas in as many bands as threads, each a job.
-void BlendLayer(CLayer& layer, PixelARGB* canvas, int threads) {
-  struct SBand {
-    CLayer* layer;
-    PixelARGB* canvas;
-    int first, last;
-  };
+void BlendLayerInBands(SScene& scene, int threads) {
   std::vector<SBand> bands;
   for (int band = 0; band < threads; ++band) {
-    bands.push_back({&layer, canvas, kHeight * band / threads, kHeight * (band + 1) / threads});
+    bands.push_back({&scene.layer, scene.target.data(), kHeight * band / threads,
+                     kHeight * (band + 1) / threads});
   }
   tCJobGroup group;
   for (SBand& band : bands) {
     group.PostFunction(
         [](intptr_t argument) {
-          const auto* b = reinterpret_cast<const SBand*>(argument);
-          for (int y = b->first; y < b->last; ++y) {
-            b->layer->BlendPaintRow(0, 0, kWidth, y, b->canvas + static_cast<size_t>(y) * kWidth,
-                                    1.0f);
-          }
+          BlendBand(*reinterpret_cast<const SBand*>(argument));
           return 0;
         },
         reinterpret_cast<intptr_t>(&band));
@@ -108,27 +127,9 @@ void BlendLayer(CLayer& layer, PixelARGB* canvas, int threads) {
   group.WaitAll();
 }
 
-double PixmanPass(SScene& scene, pixman_op_t op) {
-  std::vector<uint32_t> target = scene.pixmanCanvas;
-  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                    scene.pixmanSource.data(), kWidth * 4);
-  pixman_image_t* destination =
-      pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.data(), kWidth * 4);
-  const double seconds = Seconds([&] {
-    pixman_image_composite32(op, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-    benchmark::DoNotOptimize(target.data());
-  });
-  pixman_image_unref(destination);
-  pixman_image_unref(source);
-  return seconds;
-}
-
-double OurPass(SScene& scene, int threads) {
-  std::vector<PixelARGB> target = scene.canvas;
-  return Seconds([&] {
-    BlendLayer(scene.layer, target.data(), threads);
-    benchmark::DoNotOptimize(target.data());
-  });
+void PixmanPass(SScene& scene, pixman_op_t op) {
+  pixman_image_composite32(op, scene.pixmanSourceImage, nullptr, scene.pixmanTargetImage, 0, 0, 0,
+                           0, 0, 0, kWidth, kHeight);
 }
 
 pixman_op_t PixmanOperator(int mode) {
@@ -143,48 +144,43 @@ pixman_op_t PixmanOperator(int mode) {
   }
 }
 
-// Normal on 1 and on 8 threads; "xOneThread" is the speed-up over one
-// thread measured in the same iteration, beside the machine's core count.
-void BM_BlendPaintRowNormal(benchmark::State& state) {
+// One mode on the calling thread beside pixman's counterpart, both timed
+// in the thread's processor time so that a busy machine does not tip the
+// ratio; "xPixman" is our speed as a share of pixman's.
+void BlendBesidePixman(benchmark::State& state, int mode) {
   SScene& scene = Scene();
+  scene.layer.SetBlendMode(mode);
+  TimeBesideFloor(
+      state, Timing::kThread, "xPixman", [&] { scene.Reset(); }, [&] { BlendLayer(scene); },
+      [&] { PixmanPass(scene, PixmanOperator(mode)); });
   scene.layer.SetBlendMode(0);
-  const int threads = static_cast<int>(state.range(0));
-  double ours = 0.0, pixman = 0.0, oneThread = 0.0;
-  for (auto _ : state) {
-    const double seconds = OurPass(scene, threads);
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    pixman += PixmanPass(scene, PIXMAN_OP_OVER);
-    oneThread += threads == 1 ? seconds : OurPass(scene, 1);
-  }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
-  state.counters["xPixman"] = pixman / ours;
-  state.counters["xOneThread"] = oneThread / ours;
+}
+
+void BM_BlendPaintRowNormal(benchmark::State& state) { BlendBesidePixman(state, 0); }
+BENCHMARK(BM_BlendPaintRowNormal)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Normal in bands over worker threads beside the same layer on one thread,
+// both by the wall clock; "xOneThread" is the speed-up, to be read beside
+// the machine's core count.
+void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
+  SScene& scene = Scene();
+  const int threads = static_cast<int>(state.range(0));
+  TimeBesideFloor(
+      state, Timing::kWall, "xOneThread", [&] { scene.Reset(); },
+      [&] { BlendLayerInBands(scene, threads); }, [&] { BlendLayer(scene); });
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
-BENCHMARK(BM_BlendPaintRowNormal)
+BENCHMARK(BM_BlendPaintRowNormalThreads)
     ->ArgName("threads")
-    ->Arg(1)
     ->Arg(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The separable and the HSL/Lab modes on one thread against pixman's
-// counterparts.
+// The separable and the HSL/Lab modes against pixman's counterparts.
 void BM_BlendPaintRowMode(benchmark::State& state) {
-  SScene& scene = Scene();
-  const int mode = static_cast<int>(state.range(0));
-  scene.layer.SetBlendMode(mode);
-  double ours = 0.0, pixman = 0.0;
-  for (auto _ : state) {
-    const double seconds = OurPass(scene, 1);
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    pixman += PixmanPass(scene, PixmanOperator(mode));
-  }
-  scene.layer.SetBlendMode(0);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
-  state.counters["xPixman"] = pixman / ours;
+  BlendBesidePixman(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_BlendPaintRowMode)
     ->ArgName("mode")

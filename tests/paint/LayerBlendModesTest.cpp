@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
+#include "framework/imaging/ColourSpace.h"
+#include "framework/imaging/PixelBlendChannels.h"
 #include "paint/DepthCombiners.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/NormalCombiners.h"
@@ -62,9 +67,9 @@ TEST_F(LayerBlendModesTest, ChannelFiguresOverAnOpaqueBase) {
     unsigned mode;
     uint32_t base, top, expected;
   } cases[] = {
-      {7, 255, 255, 254},  {8, 0, 0, 1},       {10, 100, 200, 157}, {12, 128, 255, 192},
-      {12, 128, 0, 64},    {15, 100, 200, 255}, {16, 100, 50, 0},   {21, 0, 255, 255},
-      {21, 250, 100, 200}, {22, 127, 128, 255}, {22, 126, 128, 0},  {1, 90, 30, 30},
+      {7, 255, 255, 254},  {8, 0, 0, 1},        {10, 100, 200, 157}, {12, 128, 255, 192},
+      {12, 128, 0, 64},    {15, 100, 200, 255}, {16, 100, 50, 0},    {21, 0, 255, 255},
+      {21, 250, 100, 200}, {22, 127, 128, 255}, {22, 126, 128, 0},   {1, 90, 30, 30},
       {2, 90, 30, 90},     {13, 30, 90, 60},    {14, 128, 128, 128}, {17, 100, 100, 0},
       {18, 200, 100, 255}, {19, 100, 64, 0},    {19, 100, 192, 203}, {20, 100, 200, 245},
       {11, 100, 200, 188},
@@ -111,6 +116,38 @@ TEST_F(LayerBlendModesTest, HueOfAGreyTopAndSaturationOverAGreyBaseKeepTheBase) 
   const PixelARGB grey = Blend(BlendColour, 0xFFC03020u, Grey(255, 128));
   EXPECT_EQ(grey & 0xFFu, (grey >> 8) & 0xFFu);
   EXPECT_EQ(Blend(BlendLuminosity, Grey(255, 77), Grey(255, 200)), Grey(255, 200));
+}
+
+// Colour and luminosity take their L*a*b* from shares of each channel;
+// held against the whole conversions on opaque pairs, where the blended
+// colour is the result.
+TEST_F(LayerBlendModesTest, ColourAndLuminosityGiveTheWholeConversionsResults) {
+  const auto lab = [](PixelARGB p, float* l, float* a, float* b) {
+    constexpr float kByteToUnit = 0.003921568859368563f;
+    RgbToLab(static_cast<float>(RedOf(p)) * kByteToUnit,
+             static_cast<float>(GreenOf(p)) * kByteToUnit,
+             static_cast<float>(BlueOf(p)) * kByteToUnit, l, a, b);
+  };
+  const auto rgb = [](float l, float a, float b) {
+    float c[3];
+    LabToRgb(l, a, b, &c[0], &c[1], &c[2]);
+    PixelARGB packed = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) {
+      const auto byte = static_cast<uint32_t>(static_cast<int>(std::nearbyint(c[i] * 255.0f)));
+      packed |= (byte & 0xFFu) << (16 - 8 * i);
+    }
+    return packed;
+  };
+  std::mt19937 engine(3);
+  for (int i = 0; i < 20000; ++i) {
+    const PixelARGB base = 0xFF000000u | (engine() & 0x00FFFFFFu);
+    const PixelARGB top = 0xFF000000u | (engine() & 0x00FFFFFFu);
+    float bl, ba, bb, tl, ta, tb;
+    lab(base, &bl, &ba, &bb);
+    lab(top, &tl, &ta, &tb);
+    ASSERT_EQ(Blend(BlendColour, base, top), rgb(bl, ta, tb)) << std::hex << base << " " << top;
+    ASSERT_EQ(Blend(BlendLuminosity, base, top), rgb(tl, ba, bb)) << std::hex << base << " " << top;
+  }
 }
 
 TEST_F(LayerBlendModesTest, AnAlmostTransparentBaseShowsTheTopsColour) {

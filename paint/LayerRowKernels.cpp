@@ -1,0 +1,138 @@
+#include "paint/LayerRowKernels.h"
+
+#include <smmintrin.h>
+
+#include <cstddef>
+
+#include "paint/LayerBlendModes.h"
+#include "paint/LayerOpacity.h"
+#include "paint/LayerRowModeSteps.h"
+
+// Four pixels at a time in SSE4.2, or eight in AVX2 where the processor
+// has it; the per-pixel combiners finish the row.
+
+namespace layer_row_steps {
+
+const SWideGammaTable& WideGammaTable() {
+  static const SWideGammaTable wide = [] {
+    SWideGammaTable table{};
+    for (int i = 0; i < 256; ++i) table.toLinear[i] = g_paintGammaTable.toLinear[i];
+    for (int i = 0; i < 4096; ++i) table.fromLinear[i] = g_paintGammaTable.fromLinear[i];
+    return table;
+  }();
+  return wide;
+}
+
+}  // namespace layer_row_steps
+
+namespace {
+
+struct Sse42 {
+  using Register = __m128i;
+  static constexpr int kPixels = 4;
+  static constexpr int kAllLanes = 0xF;
+
+  static Register Load(const void* at) { return _mm_loadu_si128(static_cast<const Register*>(at)); }
+  static void Store(void* at, Register value) {
+    _mm_storeu_si128(static_cast<Register*>(at), value);
+  }
+  template <int Stride>
+  static Register LoadColours(const uint32_t* at) {
+    if constexpr (Stride == 1) {
+      return Load(at);
+    } else {
+      const __m128 first = _mm_castsi128_ps(Load(at));
+      const __m128 second = _mm_castsi128_ps(Load(at + 4));
+      return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    }
+  }
+  static Register Set(int value) { return _mm_set1_epi32(value); }
+  static Register Add(Register a, Register b) { return _mm_add_epi32(a, b); }
+  static Register Subtract(Register a, Register b) { return _mm_sub_epi32(a, b); }
+  static Register Multiply(Register a, Register b) { return _mm_mullo_epi32(a, b); }
+  static Register ShiftLeft(Register a, int count) { return _mm_slli_epi32(a, count); }
+  static Register ShiftRight(Register a, int count) { return _mm_srli_epi32(a, count); }
+  static Register ShiftRightSigned(Register a, int count) { return _mm_srai_epi32(a, count); }
+  static Register Min(Register a, Register b) { return _mm_min_epi32(a, b); }
+  static Register Max(Register a, Register b) { return _mm_max_epi32(a, b); }
+  static Register And(Register a, Register b) { return _mm_and_si128(a, b); }
+  static Register Or(Register a, Register b) { return _mm_or_si128(a, b); }
+  static Register AndNot(Register mask, Register b) { return _mm_andnot_si128(mask, b); }
+  static Register Equal(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }
+  static Register Greater(Register a, Register b) { return _mm_cmpgt_epi32(a, b); }
+  static Register Select(Register mask, Register a, Register b) {
+    return _mm_blendv_epi8(b, a, mask);
+  }
+  static Register SignOf(Register a, Register b) { return _mm_sign_epi32(a, b); }
+  static int Mask(Register mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
+
+  using Floats = __m128;
+  static Floats ToFloats(Register a) { return _mm_cvtepi32_ps(a); }
+  static Floats SetFloats(float value) { return _mm_set1_ps(value); }
+  static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
+  static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+  static Floats DivideFloats(Floats a, Floats b) { return _mm_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm_max_ps(a, b); }
+  static Register Less(Floats a, Floats b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+  static Register LessOrEqual(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
+  }
+  // To the nearest, ties to even (the processor's rounding, as nearbyint).
+  static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
+  // Exact: below 2^24 the quotient rounded to a float never reaches the
+  // next whole number.
+  static Register Divide(Register n, Register d) {
+    return _mm_cvttps_epi32(_mm_div_ps(ToFloats(n), ToFloats(d)));
+  }
+  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
+    return Lookup(table.toLinear, indexes);
+  }
+  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
+    return Lookup(table.fromLinear, linear);
+  }
+  static Register Lookup(const int32_t* table, Register indexes) {
+    return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
+                          table[_mm_extract_epi32(indexes, 2)],
+                          table[_mm_extract_epi32(indexes, 3)]);
+  }
+};
+
+void LayByCombiner(tColourCombiner combiner, int mode, uint32_t op, uint32_t firstSeed,
+                   const uint32_t* top, int stride, PixelARGB* row, int count) {
+  for (int i = 0; i < count; ++i) {
+    const PixelARGB c = ScaleAlpha(top[static_cast<ptrdiff_t>(i) * stride], op);
+    if ((c >> 24) == 0) continue;
+    if (mode == kBlendModeDissolve) DissolveSeed = firstSeed + static_cast<uint32_t>(i);
+    combiner(&row[i], row[i], c, &g_paintGammaTable);
+  }
+}
+
+}  // namespace
+
+ELayerRowKernels BestLayerRowKernels() {
+  static const ELayerRowKernels best =
+      __builtin_cpu_supports("avx2") && GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
+                                                                       : ELayerRowKernels::kSse42;
+  return best;
+}
+
+void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
+                   PixelARGB* row, int count, ELayerRowKernels kernels) {
+  SPaintCombiners pair;
+  SelectLayerBlendMode(&pair, static_cast<unsigned>(mode), 2);
+  const tColourCombiner combiner = pair.colourCombiner;
+  int done = 0;
+  if (kernels == ELayerRowKernels::kAvx2) {
+    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
+  }
+  if (kernels != ELayerRowKernels::kReference) {
+    done += layer_row_steps::LayRowSteps<Sse42>(
+        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
+  }
+  LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
+                top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/PixelARGB.h"
+
+// Laying a run of layer colours over a canvas row with a layer blend mode,
+// the inner loop of row blending. The vector forms give the per-pixel
+// combiners' results bit for bit, a register of pixels at a time, for every
+// mode but colour and luminosity (whose L*a*b* powers have no vector form
+// that rounds as the library's) and dissolve (which draws pixel by pixel).
+
+// Which instructions lay the row: the per-pixel combiners alone (the
+// reference), SSE4.2 (every processor the binaries run on), or AVX2, where
+// the processor has it.
+enum class ELayerRowKernels { kReference, kSse42, kAvx2 };
+
+// The fastest the processor runs.
+ELayerRowKernels BestLayerRowKernels();
+
+// Lays count top colours, read every stride words (1 for a row of pixels,
+// 2 for paint cells, whose colour comes first), their alpha scaled by
+// op/256 (0..256), over row with the blend mode (as SelectLayerBlendMode
+// numbers it, ending with NormalOver, which becomes the thread's current
+// normal combiner). Top colours that scale to alpha 0 leave the row; a
+// dissolve pixel i draws from the seed firstSeed + i.
+void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
+                   PixelARGB* row, int count,
+                   ELayerRowKernels kernels = BestLayerRowKernels());

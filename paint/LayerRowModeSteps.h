@@ -1,0 +1,63 @@
+#pragma once
+#include "paint/LayerRowHslSteps.h"
+#include "paint/LayerRowSteps.h"
+
+// Which vector steps lay which blend mode.
+
+namespace layer_row_steps {
+
+// The vector form of every mode it has one for (all but colour,
+// luminosity and dissolve); 0 pixels for the rest.
+template <class Ops, int Stride>
+int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+  using Rules = SChannelRules<Ops>;
+  const auto lay = [&](const auto& blend) {
+    return LayRow<Ops, Stride>(blend, op, top, row, count);
+  };
+  const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
+  using R = Reg<Ops>;
+  switch (mode) {
+    case 1: return by([](R b, R t) { return Ops::Min(b, t); });
+    case 2: return by([](R b, R t) { return Ops::Max(b, t); });
+    case 3: return lay(SHue<Ops>{});
+    case 4: return lay(SSaturation<Ops>{});
+    case 5:
+    case 6:
+    case 9: return 0;
+    case 7:
+    case 25: return by([](R b, R t) { return Rules::Multiply(b, t); });
+    case 8:
+    case 23: return by([](R b, R t) { return Rules::Screen(b, t); });
+    case 10: return by([](R b, R t) { return Rules::Overlay(b, t); });
+    case 11: return by([](R b, R t) { return Rules::HardLight(b, t); });
+    case 12: return by([](R b, R t) { return Rules::SoftLight(b, t); });
+    case 13: return by([](R b, R t) { return Rules::Difference(b, t); });
+    case 14: return by([](R b, R t) { return Rules::Exclusion(b, t); });
+    case 15: return by([](R b, R t) { return Rules::ColourDodge(b, t); });
+    case 16: return by([](R b, R t) { return Rules::ColourBurn(b, t); });
+    case 17:
+    case 24: return by([](R b, R t) { return Rules::LinearBurn(b, t); });
+    case 18: return by([](R b, R t) { return Rules::LinearDodge(b, t); });
+    case 19: return by([](R b, R t) { return Rules::VividLight(b, t); });
+    case 20: return by([](R b, R t) { return Rules::LinearLight(b, t); });
+    case 21: return by([](R b, R t) { return Rules::PinLight(b, t); });
+    case 22: return by([](R b, R t) { return Rules::HardMix(b, t); });
+    case 27: return lay(SGlaze<Ops>{});
+    default: return lay(SNormal<Ops>{});
+  }
+}
+
+template <class Ops>
+int LayRowSteps(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row, int count) {
+  return stride == 2 ? LayRowByMode<Ops, 2>(mode, op, top, row, count)
+                     : LayRowByMode<Ops, 1>(mode, op, top, row, count);
+}
+
+}  // namespace layer_row_steps
+
+// The steps compiled for AVX2 (LayerRowKernelsAvx2.cpp), only for
+// processors that have it. They compute the gamma table's toLinear rather
+// than read it; the check holds the formula against every entry.
+bool GammaFormulaMatchesTableAvx2();
+int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
+                    int count);

@@ -1,0 +1,347 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/imaging/PixelARGB.h"
+#include "paint/PaintCombiners.h"
+#include "paint/PaintGammaTable.h"
+
+// The vector steps of BlendLayerRow, written once over a set of register
+// operations (Ops) and compiled by each instruction-set unit with its own
+// (LayerRowKernels.cpp for SSE4.2, LayerRowKernelsAvx2.cpp for AVX2).
+//
+// Every register holds Ops::kPixels 32-bit lanes, one pixel or one channel
+// of a pixel each. Ops gives Load and Store (unaligned), LoadColours<stride>
+// (every stride-th word), Set (every lane), Add, Subtract, Multiply (low 32
+// bits), ShiftLeft, ShiftRight (logical) and ShiftRightSigned by a count,
+// Min, Max (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
+// masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
+// negative), Divide (the quotient of two non-negative ints below 2^24,
+// truncated), ToLinear and FromLinear (the gamma table's two directions at
+// every lane) and Mask (one bit per lane), and the float steps: ToFloats,
+// SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
+// nearest, ties to even) and TruncateToInt.
+
+namespace layer_row_steps {
+
+// Ints widened from the gamma table for the lookups.
+struct SWideGammaTable {
+  int32_t toLinear[256];
+  int32_t fromLinear[4096];
+};
+const SWideGammaTable& WideGammaTable();
+
+template <class Ops>
+using Reg = typename Ops::Register;
+
+template <class Ops>
+Reg<Ops> ZeroOf() {
+  return Ops::Set(0);
+}
+
+// The three colour channels of a register of pixels, 0..255 in each lane.
+template <class Ops>
+struct SChannels {
+  Reg<Ops> red, green, blue;
+};
+
+template <class Ops>
+SChannels<Ops> ChannelsOf(Reg<Ops> pixels) {
+  const Reg<Ops> byte = Ops::Set(0xFF);
+  return {Ops::And(Ops::ShiftRight(pixels, 16), byte), Ops::And(Ops::ShiftRight(pixels, 8), byte),
+          Ops::And(pixels, byte)};
+}
+
+template <class Ops>
+Reg<Ops> PackRgb(const SChannels<Ops>& c) {
+  return Ops::Or(Ops::Or(Ops::ShiftLeft(c.red, 16), Ops::ShiftLeft(c.green, 8)), c.blue);
+}
+
+template <class Ops, class Rule>
+[[gnu::always_inline]] inline SChannels<Ops> EachChannel(const SChannels<Ops>& base,
+                                                         const SChannels<Ops>& top, Rule rule) {
+  return {rule(base.red, top.red), rule(base.green, top.green), rule(base.blue, top.blue)};
+}
+
+template <class Ops>
+Reg<Ops> Clamp255(Reg<Ops> v) {
+  return Ops::Min(Ops::Max(v, Ops::Set(0)), Ops::Set(255));
+}
+
+// ScaleAlpha: the colour's bits above the blue times op, kept from bit 24.
+template <class Ops>
+Reg<Ops> ScaleAlpha(Reg<Ops> colours, Reg<Ops> op) {
+  const Reg<Ops> scaled = Ops::Multiply(Ops::ShiftRight(colours, 8), op);
+  return Ops::Or(Ops::And(scaled, Ops::Set(static_cast<int>(0xFF000000u))),
+                 Ops::And(colours, Ops::Set(0x00FFFFFF)));
+}
+
+// from moved toward to by weight / 2^Shift, the step made on the distance
+// with Rounding added before the shift, then added or taken away: Lerp16
+// (Shift 16, Rounding 0x7FFF) and LerpTruncated (8, 0).
+template <class Ops, int Shift, int Rounding>
+Reg<Ops> StepToward(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  const Reg<Ops> distance = Ops::Subtract(to, from);
+  const Reg<Ops> size = Ops::SignOf(distance, distance);
+  const Reg<Ops> step =
+      Ops::ShiftRight(Ops::Add(Ops::Multiply(size, weight), Ops::Set(Rounding)), Shift);
+  return Ops::Add(from, Ops::SignOf(step, distance));
+}
+
+template <class Ops>
+Reg<Ops> Lerp16(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  return StepToward<Ops, 16, 0x7FFF>(from, to, weight);
+}
+
+template <class Ops>
+Reg<Ops> LerpTruncated(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  return StepToward<Ops, 8, 0>(from, to, weight);
+}
+
+// NormalOver of a colour of the given alpha onto an opaque base: through
+// linear light by alpha x 257.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> LerpOntoOpaque(const SWideGammaTable& table,
+                                                      const SChannels<Ops>& base,
+                                                      const SChannels<Ops>& top, Reg<Ops> alpha) {
+  const Reg<Ops> weight = Ops::Multiply(alpha, Ops::Set(257));
+  const auto channel = [&](Reg<Ops> b, Reg<Ops> t) {
+    return Ops::FromLinear(table,
+                           Lerp16<Ops>(Ops::ToLinear(table, b), Ops::ToLinear(table, t), weight));
+  };
+  return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
+                 Ops::Set(static_cast<int>(0xFF000000u)));
+}
+
+// NormalOver of a colour onto a partly covered base: both alphas count and
+// the result takes their union; the quotient is made in floats and put
+// right by its remainder.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> OverPartlyCovered(const SWideGammaTable& table,
+                                                         const SChannels<Ops>& base,
+                                                         const SChannels<Ops>& top,
+                                                         Reg<Ops> topAlpha, Reg<Ops> baseAlpha) {
+  using R = Reg<Ops>;
+  const R most = Ops::Set(0xFFFF);
+  const R t = Ops::Multiply(topAlpha, Ops::Set(257));
+  const R b = Ops::Multiply(baseAlpha, Ops::Set(257));
+  const R united = Ops::Subtract(
+      most, Ops::ShiftRight(Ops::Multiply(Ops::Subtract(most, b), Ops::Subtract(most, t)), 16));
+  const R baseWeight = Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(0x10000), t), b), 16);
+  const auto channel = [&](R bc, R tc) {
+    const R sum = Ops::Add(Ops::Multiply(Ops::ToLinear(table, tc), t),
+                           Ops::Multiply(Ops::ToLinear(table, bc), baseWeight));
+    R q = Ops::TruncateToInt(Ops::DivideFloats(Ops::ToFloats(sum), Ops::ToFloats(united)));
+    const R rest = Ops::Subtract(sum, Ops::Multiply(q, united));
+    // A mask lane is -1: adding it takes one away, subtracting it adds one.
+    q = Ops::Add(q, Ops::Greater(ZeroOf<Ops>(), rest));
+    q = Ops::Subtract(q, Ops::Greater(rest, Ops::Subtract(united, Ops::Set(1))));
+    return Ops::FromLinear(table, Ops::Min(q, Ops::Set(4095)));
+  };
+  return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
+                 Ops::ShiftLeft(Ops::ShiftRight(united, 8), 24));
+}
+
+// What a mode sees of a register of pixels: both sides' channels and
+// alphas, and whether any lane lies over a partly covered base.
+template <class Ops>
+struct SSides {
+  SChannels<Ops> base, top;
+  Reg<Ops> baseAlpha, topAlpha;
+  bool anyPartBase;
+};
+
+// ShowTopThroughBase: the less of the base there is, the more the blended
+// colour is the top's (no change over an opaque base).
+template <class Ops>
+SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended, const SSides<Ops>& sides) {
+  if (!sides.anyPartBase) return blended;
+  // A clear base (whose lanes take the top) counts as alpha 1, so that the
+  // weight stays within 256 and the channels within 0..255.
+  const Reg<Ops> alpha = Ops::Max(sides.baseAlpha, Ops::Set(1));
+  const Reg<Ops> weight =
+      Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Ops::Set(256), alpha), Ops::Set(0x810101)), 23);
+  return EachChannel<Ops>(blended, sides.top,
+                          [&](Reg<Ops> m, Reg<Ops> t) { return LerpTruncated<Ops>(m, t, weight); });
+}
+
+// The channel rules of the separable modes, rule(base, top), as the scalar
+// functions give them; every result lies in 0..255.
+template <class Ops>
+struct SChannelRules {
+  using R = Reg<Ops>;
+  static R Full() { return Ops::Set(255); }
+  static R Multiply(R b, R t) { return Ops::ShiftRight(Ops::Multiply(t, b), 8); }
+  static R Screen(R b, R t) {
+    return Ops::Subtract(
+        Full(),
+        Ops::ShiftRight(Ops::Multiply(Ops::Subtract(Full(), t), Ops::Subtract(Full(), b)), 8));
+  }
+  // The rounded hard-light forms; upper picks the half.
+  static R RoundedLight(R b, R t, R upper) {
+    const R high = Ops::Subtract(
+        Full(), Ops::ShiftRight(
+                    Ops::Multiply(Ops::Subtract(Ops::Set(256), t), Ops::Subtract(Full(), b)), 7));
+    const R low = Ops::ShiftRight(Ops::Multiply(b, Ops::Add(t, Ops::Set(1))), 7);
+    return Ops::Select(upper, high, low);
+  }
+  static R UpperHalf(R c) { return Ops::Greater(c, Ops::Set(127)); }
+  static R Overlay(R b, R t) { return RoundedLight(b, t, UpperHalf(b)); }
+  static R HardLight(R b, R t) { return RoundedLight(b, t, UpperHalf(t)); }
+  static R SoftLight(R b, R t) {
+    const R s = Ops::ShiftRight(Ops::Multiply(Ops::Add(b, Ops::Set(1)), b), 8);
+    return Ops::Subtract(
+        b, Ops::ShiftRightSigned(
+               Ops::Multiply(Ops::Subtract(b, s), Ops::Subtract(Ops::Set(128), t)), 7));
+  }
+  static R Difference(R b, R t) {
+    const R d = Ops::Subtract(t, b);
+    return Ops::SignOf(d, d);
+  }
+  static R Exclusion(R b, R t) {
+    return Ops::Subtract(Ops::Add(t, b), Ops::ShiftRight(Ops::Multiply(t, b), 7));
+  }
+  // A quotient whose divisor may be 0 where the caller takes another value.
+  static R SafeDivide(R n, R d) { return Ops::Divide(n, Ops::Max(d, Ops::Set(1))); }
+  static R ColourDodge(R b, R t) {
+    const R q = SafeDivide(Ops::ShiftLeft(b, 8), Ops::Subtract(Full(), t));
+    return Ops::Select(Ops::Equal(t, Full()), Full(), Ops::Min(q, Full()));
+  }
+  static R ColourBurn(R b, R t) {
+    const R q = SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 8), t);
+    const R burnt = Ops::Max(Ops::Subtract(Full(), q), Ops::Set(0));
+    return Ops::AndNot(Ops::Equal(t, Ops::Set(0)), burnt);
+  }
+  static R LinearBurn(R b, R t) { return Clamp255<Ops>(Ops::Subtract(Ops::Add(b, t), Full())); }
+  static R LinearDodge(R b, R t) { return Ops::Min(Ops::Add(b, t), Full()); }
+  static R VividLight(R b, R t) {
+    const R burn = Clamp255<Ops>(
+        Ops::Subtract(Full(), SafeDivide(Ops::ShiftLeft(Ops::Subtract(Full(), b), 7), t)));
+    const R dodge = Clamp255<Ops>(SafeDivide(Ops::ShiftLeft(b, 7), Ops::Subtract(Full(), t)));
+    const R low = Ops::AndNot(Ops::Equal(t, Ops::Set(0)), burn);
+    const R high = Ops::Select(Ops::Equal(t, Full()), Full(), dodge);
+    return Ops::Select(UpperHalf(t), high, low);
+  }
+  static R LinearLight(R b, R t) {
+    return Clamp255<Ops>(Ops::Subtract(Ops::Add(b, Ops::ShiftLeft(t, 1)), Full()));
+  }
+  static R PinLight(R b, R t) {
+    const R twice = Ops::ShiftLeft(t, 1);
+    return Ops::Select(UpperHalf(t), Ops::Max(b, Ops::Subtract(twice, Full())), Ops::Min(b, twice));
+  }
+  static R HardMix(R b, R t) {
+    return Ops::AndNot(Ops::Greater(Ops::Subtract(Full(), b), t), Full());
+  }
+};
+
+// The blended colour of a mode before it is laid over the base: its rule
+// on each channel.
+template <class Ops, class Rule>
+struct SByChannel {
+  Rule rule;
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const {
+    return ShowTopThroughBase<Ops>(EachChannel<Ops>(sides.base, sides.top, rule), sides);
+  }
+};
+
+template <class Ops, class Rule>
+SByChannel<Ops, Rule> ByChannel(Rule rule) {
+  return {rule};
+}
+
+// Normal: the top itself.
+template <class Ops>
+struct SNormal {
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const { return sides.top; }
+};
+
+// Glaze: the base darkened by the paint's complement plus a quarter of its
+// alpha, shown through where the base is thin, then moved toward the paint
+// by a weight of its alpha (the scalar form's single-precision steps, in
+// the same order).
+template <class Ops>
+struct SGlaze {
+  SChannels<Ops> operator()(const SSides<Ops>& sides, Reg<Ops>*) const {
+    using R = Reg<Ops>;
+    const R alpha = sides.topAlpha;
+    const R quarter = Ops::ShiftRight(alpha, 2);
+    const R full = Ops::Set(255);
+    const R k = Ops::RoundToInt(Ops::DivideFloats(
+        Ops::ToFloats(alpha),
+        Ops::AddFloats(Ops::MultiplyFloats(Ops::ToFloats(Ops::Subtract(full, alpha)),
+                                           Ops::SetFloats(0.004040404222905636f)),
+                       Ops::SetFloats(1.0f))));
+    const R weight = Ops::ShiftRight(Ops::Multiply(k, Ops::Set(0x810101)), 23);
+    const SChannels<Ops> darkened = EachChannel<Ops>(sides.base, sides.top, [&](R b, R t) {
+      return Ops::Subtract(b, Ops::Min(b, Ops::Add(Ops::Subtract(full, t), quarter)));
+    });
+    return EachChannel<Ops>(ShowTopThroughBase<Ops>(darkened, sides), sides.top,
+                            [&](R m, R t) { return LerpTruncated<Ops>(m, t, weight); });
+  }
+};
+
+// One register of top colours t laid over the row's pixels b. PartBase
+// says whether any lane lies over a partly covered base: the opaque canvas
+// takes the form without those steps.
+template <class Ops, bool PartBase, class Blend>
+[[gnu::always_inline]] inline Reg<Ops> LayRegister(const Blend& blend, const SWideGammaTable& table,
+                                                   Reg<Ops> b, Reg<Ops> t) {
+  using R = Reg<Ops>;
+  const R zero = ZeroOf<Ops>();
+  const R full = Ops::Set(255);
+  const R topAlpha = Ops::ShiftRight(t, 24);
+  const R baseAlpha = Ops::ShiftRight(b, 24);
+  const R clearBase = Ops::Equal(baseAlpha, zero);
+  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, PartBase};
+  // Lanes where the mode itself leaves the base (after the clear sides).
+  R keep = zero;
+  const SChannels<Ops> blended = blend(sides, &keep);
+  R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
+  if constexpr (PartBase) {
+    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
+    laid = Ops::Select(
+        partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
+  }
+  // An opaque top lays the blended colour itself.
+  laid = Ops::Select(Ops::Equal(topAlpha, full),
+                     Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
+  return Ops::Select(Ops::Equal(topAlpha, zero), b,
+                     Ops::Select(clearBase, t, Ops::Select(keep, b, laid)));
+}
+
+// Kept out of the row loop, so that the opaque canvas's form keeps its
+// registers.
+template <class Ops, class Blend>
+[[gnu::noinline]] Reg<Ops> LayRegisterOverPartlyCovered(const Blend& blend,
+                                                        const SWideGammaTable& table, Reg<Ops> b,
+                                                        Reg<Ops> t) {
+  return LayRegister<Ops, true>(blend, table, b, t);
+}
+
+// Lays count colours of top (every Stride-th word) over row with blend, a
+// register at a time, ending as NormalOver does. Returns how many pixels it
+// laid; the caller lays the rest.
+template <class Ops, int Stride, class Blend>
+int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+  using R = Reg<Ops>;
+  const R opRegister = Ops::Set(static_cast<int>(op));
+  const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
+  const SWideGammaTable& table = WideGammaTable();
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    const R colours = Ops::template LoadColours<Stride>(top + i * Stride);
+    // At full opacity the scaling gives the colours themselves.
+    const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+    const R topAlpha = Ops::And(t, alphaByte);
+    if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
+    const R b = Ops::Load(row + i);
+    const R baseAlpha = Ops::And(b, alphaByte);
+    const R clearOrOpaque =
+        Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
+    const bool partBase = Ops::Mask(clearOrOpaque) != Ops::kAllLanes;
+    Ops::Store(row + i, partBase ? LayRegisterOverPartlyCovered<Ops>(blend, table, b, t)
+                                 : LayRegister<Ops, false>(blend, table, b, t));
+  }
+  return i;
+}
+
+}  // namespace layer_row_steps

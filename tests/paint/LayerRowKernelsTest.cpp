@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "paint/LayerBlendModes.h"
+#include "paint/LayerRowKernels.h"
+#include "paint/LayerRowModeSteps.h"
+#include "paint/NormalCombiners.h"
+
+namespace {
+
+// The vector kernels the processor can run, each to be held against the
+// per-pixel combiners.
+std::vector<ELayerRowKernels> VectorKernels() {
+  std::vector<ELayerRowKernels> kernels{ELayerRowKernels::kSse42};
+  if (BestLayerRowKernels() == ELayerRowKernels::kAvx2) kernels.push_back(ELayerRowKernels::kAvx2);
+  return kernels;
+}
+
+// Every pairing of a base and a top channel value in red and green, the
+// blue mixed apart, over rows opaque, clear and partly covered by turns.
+struct SRows {
+  std::vector<PixelARGB> base;
+  std::vector<uint32_t> top;  // stride words a colour
+};
+
+SRows MakeRows(int count, int stride, uint32_t seed) {
+  std::mt19937 engine(seed);
+  SRows rows;
+  rows.base.resize(count);
+  rows.top.resize(static_cast<size_t>(count) * stride);
+  for (int k = 0; k < count; ++k) {
+    const uint32_t low = static_cast<uint32_t>(k) & 0xFFu;
+    const uint32_t high = (static_cast<uint32_t>(k) >> 8) & 0xFFu;
+    // Mostly opaque bases, as a canvas row; clear and partial runs between.
+    const uint32_t pick = engine() % 16u;
+    const uint32_t baseAlpha = pick < 11 ? 255u : pick < 13 ? 0u : engine() % 256u;
+    const uint32_t topPick = engine() % 8u;
+    const uint32_t topAlpha = topPick == 0 ? 0u : topPick == 1 ? 255u : engine() % 256u;
+    rows.base[k] = baseAlpha << 24 | low << 16 | high << 8 | (engine() & 0xFFu);
+    rows.top[static_cast<size_t>(k) * stride] =
+        topAlpha << 24 | high << 16 | low << 8 | (engine() & 0xFFu);
+    // Greys now and then, which have no hue or saturation to give or keep.
+    if (pick == 15) rows.base[k] = baseAlpha << 24 | low * 0x010101u;
+    if (topPick == 7) rows.top[static_cast<size_t>(k) * stride] = topAlpha << 24 | high * 0x010101u;
+    if (stride == 2) rows.top[static_cast<size_t>(k) * stride + 1] = engine();
+  }
+  return rows;
+}
+
+std::vector<PixelARGB> Blended(const SRows& rows, int mode, uint32_t op, int stride,
+                               ELayerRowKernels kernels) {
+  std::vector<PixelARGB> row = rows.base;
+  BlendLayerRow(mode, op, 77, rows.top.data(), stride, row.data(), static_cast<int>(row.size()),
+                kernels);
+  return row;
+}
+
+class LayerRowKernelsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CurrentNormalCombiner = NormalOpaque; }
+};
+
+// Every mode number (and two past the last), at full, half and the least
+// opacity, from a row of pixels and from paint cells, over a length that
+// leaves a tail for the per-pixel finish.
+TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
+  constexpr int kCount = 65536 + 13;
+  for (int stride : {1, 2}) {
+    const SRows rows = MakeRows(kCount, stride, 11u + static_cast<uint32_t>(stride));
+    for (int mode = 0; mode < kBlendModeCount + 2; ++mode) {
+      for (uint32_t op : {256u, 128u, 1u}) {
+        const std::vector<PixelARGB> reference =
+            Blended(rows, mode, op, stride, ELayerRowKernels::kReference);
+        for (ELayerRowKernels kernels : VectorKernels()) {
+          const std::vector<PixelARGB> vector = Blended(rows, mode, op, stride, kernels);
+          int first = 0;
+          while (first < kCount && vector[first] == reference[first]) ++first;
+          ASSERT_EQ(first, kCount)
+              << "mode " << mode << " op " << op << " stride " << stride << " kernels "
+              << static_cast<int>(kernels) << " base " << std::hex << rows.base[first] << " top "
+              << rows.top[static_cast<size_t>(first) * stride];
+        }
+      }
+    }
+  }
+}
+
+// The AVX2 steps compute toLinear; every entry must come out as the table
+// holds it.
+TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  EXPECT_TRUE(GammaFormulaMatchesTableAvx2());
+  EXPECT_EQ(BestLayerRowKernels(), ELayerRowKernels::kAvx2);
+}
+
+TEST_F(LayerRowKernelsTest, RowEndsWithNormalOverAsTheCurrentCombiner) {
+  CurrentNormalCombiner = NormalCopy;
+  PixelARGB pixel = 0xFF102030u;
+  const uint32_t top = 0x80C0C0C0u;
+  BlendLayerRow(7, 256, 0, &top, 1, &pixel, 1);
+  EXPECT_EQ(CurrentNormalCombiner, &NormalOver);
+}
+
+// Short runs lie wholly in the per-pixel finish, and a clear top leaves
+// the row whatever lies below.
+TEST_F(LayerRowKernelsTest, ShortRunsAndClearTopsLeaveWhatTheyMust) {
+  for (ELayerRowKernels kernels : VectorKernels()) {
+    std::vector<PixelARGB> row(11, 0x40112233u);
+    const std::vector<uint32_t> clear(11, 0x00FFFFFFu);
+    BlendLayerRow(0, 256, 0, clear.data(), 1, row.data(), 11, kernels);
+    EXPECT_EQ(row, std::vector<PixelARGB>(11, 0x40112233u));
+    const std::vector<uint32_t> red(3, 0xFFFF0000u);
+    BlendLayerRow(0, 256, 0, red.data(), 1, row.data(), 3, kernels);
+    EXPECT_EQ(row[2], 0xFFFF0000u);
+    EXPECT_EQ(row[3], 0x40112233u);
+  }
+}
+
+}  // namespace
