@@ -4,6 +4,7 @@
 #include "framework/base/BaseObject.h"
 
 class CImage8;
+struct SLayerXFormState;
 class tCCmdTarget;
 
 // What layers need of the backbone's members that live above the paint
@@ -21,6 +22,8 @@ class CLayerBackbone : public tCBaseObject {
   // among the images the backbone holds; the identity is only compared,
   // never followed. Null for one it does not hold.
   virtual const CImage8* FindGrainImage(uint64_t identity);
+  // The renderer's live layer transform; null while there is no renderer.
+  virtual SLayerXFormState* GetLiveLayerXForm();
 };
 
 // Null unregisters.
