@@ -45,6 +45,7 @@ void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
   FlushPendingLayerSnapshot();
   m_streamOpen = 0;
   m_bufferBroken = 0;
+  m_continuation = 0;
   if (ReserveRecordBytes(sizeof(SUndoRecordHeader)) != kResultSuccess) {
     // Nothing of the change can be kept: the history before it is useless.
     Clear();
@@ -68,7 +69,14 @@ void CDWKUndoManager::AddBufferedEntry(int index, const SStickerParams& sticker)
   std::memcpy(entry + 4, &sticker, sizeof sticker);
   BufferedHeader().n += 1;
   m_fill += kStickerEntrySize;
-  if (FreeRecordBytes() < kStickerReserve) FlushBufferedRecord();
+  if (FreeRecordBytes() >= kStickerReserve) return;
+  // The record is written while room is left; the stroke's later entries
+  // go into a record of the same kind that follows it.
+  const SUndoRecordHeader header = BufferedHeader();
+  FlushBufferedRecord();
+  if (m_currentLevel < 0) return;
+  BeginBufferedRecord(header.kind, header.value1, header.value2);
+  m_continuation = 1;
 }
 
 void CDWKUndoManager::RecordTiles(const tCRect& cells, const PaintSource* source) {
@@ -154,7 +162,9 @@ void CDWKUndoManager::FlushBufferedRecord() {
     return;
   }
   SUndoRecordHeader header = BufferedHeader();
-  if (header.kind == undo_kind::kPaintBlocks && header.n == 0 && !m_bufferBroken) {
+  const bool nothingToKeep = header.kind == undo_kind::kPaintBlocks || m_continuation;
+  m_continuation = 0;
+  if (nothingToKeep && header.n == 0 && !m_bufferBroken) {
     m_fill = 0;
     return;
   }

@@ -62,6 +62,7 @@ void CDWKUndoManager::Clear() {
   platform::RemovePrivateTempFolder();
   m_fill = 0;
   m_bufferBroken = 0;
+  m_continuation = 0;
   m_position = 0;
   m_currentLevel = -1;
   m_lastKind = -1;

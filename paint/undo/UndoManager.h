@@ -180,6 +180,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // An entry that could not be captured: the open buffered record is
   // incomplete and must not be trusted.
   int m_bufferBroken = 0;
+  // The open record continues one that was written when the buffer ran
+  // short; left empty it is not written.
+  int m_continuation = 0;
   int64_t m_levelSize = kDefaultLevelSize;
   int m_blockColumns = 0;
   int m_blockRows = 0;
