@@ -1,16 +1,22 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "paint/LayerBase.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/undo/UndoManager.h"
+#include "platform/DiskPath.h"
 #include "tests/paint/MessageLog.h"
 
 // One record as it lies in a level file.
@@ -36,15 +42,26 @@ struct SBody {
     bytes.insert(bytes.end(), from, from + size);
     return *this;
   }
+  SBody& Append(const SBody& other) { return Raw(other.bytes.data(), other.bytes.size()); }
   SBody& Int(int32_t value) { return Raw(&value, 4); }
   SBody& UInt(uint32_t value) { return Raw(&value, 4); }
   SBody& Int64(int64_t value) { return Raw(&value, 8); }
-  // A layer chunk: tag 31, the length, the layer's own record.
+  // A layer chunk: tag 31, the length, the layer's own record in the form
+  // it takes on disk.
   SBody& Chunk(CLayerBase* layer) {
-    tCMemFile record;
-    EXPECT_EQ(layer->Write(&record, 1, 0, nullptr, nullptr), 0);
-    UInt(31).Int64(record.GetDataSize());
-    return Raw(record.GetData(), static_cast<size_t>(record.GetDataSize()));
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("tintora-chunk-" + std::to_string(getpid()) + ".bin"))
+                                 .string();
+    {
+      tCFile file;
+      const tCFRef ref{tCString(platform::FromDiskPath(path).c_str())};
+      EXPECT_EQ(file.Open(&ref, kFileWrite), 0);
+      EXPECT_EQ(layer->Write(&file, 1, 0, nullptr, nullptr), 0);
+    }
+    const std::vector<uint8_t> record = FileBytes(path);
+    std::filesystem::remove(path);
+    UInt(31).Int64(static_cast<int64_t>(record.size()));
+    return Raw(record.data(), record.size());
   }
   SBody& Properties(CLayerBase* layer) {
     tCMemFile record;
