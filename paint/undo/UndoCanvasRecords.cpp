@@ -25,6 +25,21 @@ int CDWKUndoManager::WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, 
   return result;
 }
 
+int CDWKUndoManager::WriteBackdropStencils(tCStream* stream, int count, int flag) {
+  for (int i = 0; i < count; ++i) {
+    SStencilQuery query;
+    query.index = i;
+    QueryBackdrop(kMessageStencilAt, this, PayloadOf(&query));
+    // A stencil the backdrop does not hand out is left out; the count
+    // still includes it.
+    if (!query.stencil) continue;
+    int result = stream->WriteUInt32(query.stencil->GetStencilId());
+    if (!result) result = WriteStencilBlock(stream, query.stencil, flag);
+    if (result) return result;
+  }
+  return kResultSuccess;
+}
+
 void CDWKUndoManager::RecordStencils(CUndoStencil* stencil, int full) {
   const int kind = full ? undo_kind::kStencilsRemoved : undo_kind::kStencilState;
   const int count = stencil ? 1 : QueryBackdrop(kMessageStencilCount, this, 0);
@@ -36,16 +51,7 @@ void CDWKUndoManager::RecordStencils(CUndoStencil* stencil, int full) {
     if (!result) result = WriteStencilBlock(stream, stencil, full);
   } else {
     if (!result) result = stream->WriteUInt32(kAllStencils);
-    for (int i = 0; i < count && !result; ++i) {
-      SStencilQuery query;
-      query.index = i;
-      QueryBackdrop(kMessageStencilAt, this, PayloadOf(&query));
-      // A stencil the backdrop does not hand out is left out; the count
-      // still includes it.
-      if (!query.stencil) continue;
-      result = stream->WriteUInt32(query.stencil->GetStencilId());
-      if (!result) result = WriteStencilBlock(stream, query.stencil, full);
-    }
+    if (!result) result = WriteBackdropStencils(stream, count, full);
   }
   FinishRecord(result);
 }
@@ -104,14 +110,7 @@ void CDWKUndoManager::RecordCanvasResize(CLayerArray& layers, const uint8_t requ
   if (!result) result = WriteChunks(stream, layers, 0, count - 1, 1, progress);
   const int stencils = result ? 0 : QueryBackdrop(kMessageStencilCount, this, 0);
   if (!result) result = stream->WriteInt32(stencils);
-  for (int i = 0; i < stencils && !result; ++i) {
-    SStencilQuery query;
-    query.index = i;
-    QueryBackdrop(kMessageStencilAt, this, PayloadOf(&query));
-    if (!query.stencil) continue;
-    result = stream->WriteUInt32(query.stencil->GetStencilId());
-    if (!result) result = WriteStencilBlock(stream, query.stencil, 0);
-  }
+  if (!result) result = WriteBackdropStencils(stream, stencils, 0);
   if (!result) result = WriteMaskBlocks(stream);
   FinishRecord(result);
 }

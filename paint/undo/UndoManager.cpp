@@ -191,10 +191,7 @@ void CDWKUndoManager::RequestLayerSnapshot(int index, CLayerArray& layers) {
 }
 
 void CDWKUndoManager::FlushPendingLayerSnapshot() {
-  if (m_pendingIndex == -2) {
-    m_pendingSnapshot.Reset();
-    return;
-  }
+  if (m_pendingIndex == -2) return;
   const int index = m_pendingIndex;
   m_pendingIndex = -2;
   CLayerArray* layers = StackLayers();
@@ -212,6 +209,7 @@ void CDWKUndoManager::FlushPendingLayerSnapshot() {
 
 void CDWKUndoManager::DropLastRecord() {
   if (!CanUndo()) return;
+  m_lastKind = -1;
   for (;;) {
     if (m_position - 16 <= 15) {
       if (m_currentLevel < 1) {

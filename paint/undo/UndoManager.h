@@ -156,6 +156,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int SelectionActive() const;
   CLayerArray* StackLayers() const;
   int WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, int flag);
+  // Id and block of each of the first count stencils the backdrop holds.
+  int WriteBackdropStencils(tCStream* stream, int count, int flag);
   int WriteMaskBlocks(tCStream* stream);
   int WriteChunks(tCStream* stream, CLayerArray& layers, int from, int to, int step,
                   tCProgress* progress);

@@ -225,6 +225,19 @@ TEST_F(UndoTest, APendingSnapshotIsWrittenBeforeTheNextRecord) {
   EXPECT_EQ(undo.GetPendingLayerIndex(), -2);
 }
 
+TEST_F(UndoTest, APendingSnapshotOfEveryLayerIsWrittenWhole) {
+  for (int i = 0; i < 12; ++i) Stack().GetLayers().Add(new CLayer());
+  CLayerArray& layers = Stack().GetLayers();
+  SBody expected = SBody().Int(12).Int(-1);
+  for (int i = 0; i < 12; ++i) expected.Properties(layers[i]);
+  ASSERT_GT(expected.bytes.size(), 2048u);
+  undo.RequestLayerSnapshot(-1, layers);
+  undo.FlushPendingLayerSnapshot();
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_TRUE(SameHeader(Records()[0].header, {16, 0, 0, static_cast<int32_t>(expected.bytes.size())}));
+  EXPECT_EQ(Records()[0].body, expected.bytes);
+}
+
 TEST(UndoStickerTest, StickerRecordsAreSplitBeforeFewerThan204BytesRemain) {
   struct SCase {
     int side;
@@ -316,7 +329,7 @@ TEST_F(UndoTest, DroppingTheNewestRecordHidesItFromRedo) {
   undo.DropLastRecord();
   EXPECT_EQ(undo.GetPosition(), 32);
   EXPECT_EQ(undo.CanRedo(), 0);
-  EXPECT_EQ(undo.GetLastKind(), 10);
+  EXPECT_EQ(undo.GetLastKind(), -1);
   EXPECT_EQ(Notifications(), before + 1);
   undo.DropLastRecord();
   EXPECT_EQ(undo.CanUndo(), 0);
