@@ -99,8 +99,7 @@ class CLayerManager : public tCCmdTarget {
   // given index in the given direction; -1 when there is none.
   int FindEndMarker(int header, int from, int step) const;
   void MakeCurrentThroughBackbone(int index);
-  // The stack rendering the check of TransformNeedsConversion: any text or
-  // sticker layer among the entries from..to.
+  // 1 when a text or sticker layer stands among the entries from..to.
   int HasTextOrSticker(int from, int to) const;
 
   CLayerArray layers;

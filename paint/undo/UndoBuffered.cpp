@@ -48,7 +48,7 @@ void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
   m_continuation = 0;
   if (ReserveRecordBytes(sizeof(SUndoRecordHeader)) != kResultSuccess) {
     // Nothing of the change can be kept: the history before it is useless.
-    Clear();
+    EndHistory();
     return;
   }
   if (kind == undo_kind::kSelectionBlocks) value1 = SelectionActive();
@@ -184,7 +184,7 @@ void CDWKUndoManager::FlushBufferedRecord() {
   ClearBlockMap();
   if (!written) {
     // A change without its record cannot be undone, nor anything before it.
-    Clear();
+    EndHistory();
     return;
   }
   m_position = m_levelFile.GetPosition();

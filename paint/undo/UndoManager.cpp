@@ -56,6 +56,10 @@ void CDWKUndoManager::CloseLevelFile() {
 void CDWKUndoManager::Clear() {
   delete m_blockMap;
   m_blockMap = nullptr;
+  EndHistory();
+}
+
+void CDWKUndoManager::EndHistory() {
   CloseLevelFile();
   DeleteLevelFiles(0);
   // The folder goes with the whole history; the next level makes a new one.
@@ -104,18 +108,15 @@ tCStream* CDWKUndoManager::BeginRecord(int kind, int value1, int value2) {
   DiscardRedo();
   m_streamOpen = 0;
   if (!m_levelFile.IsOpen()) {
-    Clear();
+    EndHistory();
     return nullptr;
   }
   m_streamHeader = {kind, value1, value2, 0};
   m_lastKind = kind;
   const int64_t at = m_levelFile.GetPosition();
-  if (at != m_position && m_levelFile.SetPosition(m_position) != kResultSuccess) {
-    Clear();
-    return nullptr;
-  }
-  if (m_levelFile.Write(&m_streamHeader, sizeof m_streamHeader) != kResultSuccess) {
-    Clear();
+  if ((at != m_position && m_levelFile.SetPosition(m_position) != kResultSuccess) ||
+      m_levelFile.Write(&m_streamHeader, sizeof m_streamHeader) != kResultSuccess) {
+    EndHistory();
     return nullptr;
   }
   m_fill = 0;
@@ -132,7 +133,7 @@ void CDWKUndoManager::FinishRecord(int bodyResult) {
   const int64_t end = m_levelFile.GetPosition();
   const int64_t length = end - m_position - static_cast<int64_t>(sizeof(SUndoRecordHeader));
   if (bodyResult != kResultSuccess || end < 0 || length < 0 || length > INT32_MAX) {
-    Clear();
+    EndHistory();
     return;
   }
   m_streamHeader.n = static_cast<int32_t>(length);
@@ -142,7 +143,7 @@ void CDWKUndoManager::FinishRecord(int bodyResult) {
   if (result == kResultSuccess) result = m_levelFile.SetPosition(end);
   if (result == kResultSuccess) result = m_levelFile.Write(&m_streamHeader, sizeof m_streamHeader);
   if (result != kResultSuccess) {
-    Clear();
+    EndHistory();
     return;
   }
   m_position = m_levelFile.GetPosition();
@@ -186,7 +187,7 @@ void CDWKUndoManager::RequestLayerSnapshot(int index, CLayerArray& layers) {
     // A snapshot that cannot be kept would leave a step without its record.
     m_pendingSnapshot.Reset();
     m_pendingIndex = -2;
-    Clear();
+    EndHistory();
   }
 }
 
@@ -217,7 +218,7 @@ void CDWKUndoManager::DropLastRecord() {
         return;
       }
       if (OpenLevelFile(m_currentLevel - 1) != kResultSuccess) {
-        Clear();
+        EndHistory();
         return;
       }
       continue;
@@ -225,7 +226,7 @@ void CDWKUndoManager::DropLastRecord() {
     SUndoRecordHeader trailer;
     if (m_levelFile.SetPosition(m_position - 16) != kResultSuccess ||
         m_levelFile.ReadExact(&trailer, sizeof trailer) != kResultSuccess) {
-      Clear();
+      EndHistory();
       return;
     }
     const int entry = UndoEntrySize(trailer.kind);
@@ -233,7 +234,7 @@ void CDWKUndoManager::DropLastRecord() {
     const bool damaged = trailer.n < 0 || size > m_position ||
                          (IsBufferedUndoKind(trailer.kind) && size > m_recordCapacity);
     if (damaged || m_levelFile.SetPosition(m_position - size) != kResultSuccess) {
-      Clear();
+      EndHistory();
       return;
     }
     m_position -= size;

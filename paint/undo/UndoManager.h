@@ -135,6 +135,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
 
  private:
   void Notify();
+  // Clear without the block map: what a record that cannot be written, or a
+  // damaged level, does to the history, while recording goes on.
+  void EndHistory();
   void DiscardRedo();
   // The file name of a new level: 0, or 1 when no unused name was found.
   int NameNewLevel(int level);

@@ -31,7 +31,7 @@ void BM_StrokeRecordBesideCopy(benchmark::State& state) {
   TimeBesideFloor(
       state, Timing::kThread, "copy_share",
       // Every round starts a fresh history, so the files do not pile up.
-      [&] { undo.Clear(); },
+      [&] { undo.Reset(kSide, kSide, nullptr); },
       [&] {
         undo.BeginBufferedRecord(undo_kind::kPaintBlocks, 0, 0);
         // Dabs overlapping by half, as a stroke lays them.

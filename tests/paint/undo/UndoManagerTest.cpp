@@ -361,10 +361,21 @@ TEST_F(UndoTest, ARecordThatCannotBeWrittenEndsTheHistory) {
   Step(undo);
   EXPECT_EQ(undo.GetLevelCount(), 0);
   EXPECT_EQ(undo.CanUndo(), 0);
-  // The next change starts a new history.
+  // The next change starts a new history, and strokes are still kept.
+  undo.SetLevelSize(CDWKUndoManager::kDefaultLevelSize);
   Step(undo);
   EXPECT_EQ(undo.GetLevelCount(), 1);
   EXPECT_EQ(undo.CanUndo(), 1);
+  CLayer layer;
+  layer.Resize(64, 64);
+  CPaintCellNav nav(layer.GetPaintCellMap());
+  PaintSource source;
+  source.layer = &nav;
+  undo.BeginBufferedRecord(undo_kind::kPaintBlocks, 0, 0);
+  undo.RecordTiles({0, 0, 20, 4}, &source);
+  undo.FlushBufferedRecord();
+  ASSERT_EQ(Records().size(), 2u);
+  EXPECT_EQ(Records()[1].header.n, 2);
 }
 
 }  // namespace
