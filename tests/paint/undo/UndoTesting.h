@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
+#include "paint/Layer.h"
 #include "paint/LayerBase.h"
+#include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/undo/PaintSource.h"
 #include "paint/undo/UndoManager.h"
 #include "platform/DiskPath.h"
 #include "tests/paint/MessageLog.h"
@@ -68,6 +72,18 @@ struct SBody {
     EXPECT_EQ(layer->WriteRecord(&record), 0);
     return Raw(record.GetData(), static_cast<size_t>(record.GetDataSize()));
   }
+};
+
+// A paint layer of a size and the source that reads its cells for undo.
+struct SLayerSource {
+  SLayerSource(int width, int height) {
+    layer.Resize(width, height);
+    nav.emplace(layer.GetPaintCellMap());
+    source.layer = &*nav;
+  }
+  CLayer layer;
+  std::optional<CPaintCellNav> nav;
+  PaintSource source;
 };
 
 // A canvas with its undo manager as the backbone joins them, and the
