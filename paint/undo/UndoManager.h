@@ -146,6 +146,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // Ends a streamed record; a body that failed to be written ends the
   // history instead.
   void FinishRecord(int bodyResult);
+  // A record of two indices: value1 the first, value2 the layer's kind.
+  void RecordIndexPair(int kind, const int pair[2], CLayerBase* layer);
   // A record without body, written in one piece.
   void WriteBodylessRecord(int kind, int value1, int value2);
   // Makes room in the record buffer for bytes more behind the fill: 0, or

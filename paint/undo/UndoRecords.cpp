@@ -69,12 +69,16 @@ void CDWKUndoManager::RecordLayerDelete(int index, CLayerBase* layer, tCProgress
   if (stream) FinishRecord(WriteLayerChunk(layer, stream, progress));
 }
 
-void CDWKUndoManager::RecordLayerMove(const int pair[2], CLayerBase* layer) {
-  tCStream* stream = BeginRecord(undo_kind::kLayerMoved, pair[0], KindOf(layer));
+void CDWKUndoManager::RecordIndexPair(int kind, const int pair[2], CLayerBase* layer) {
+  tCStream* stream = BeginRecord(kind, pair[0], KindOf(layer));
   if (!stream) return;
   int result = stream->WriteInt32(pair[0]);
   if (!result) result = stream->WriteInt32(pair[1]);
   FinishRecord(result);
+}
+
+void CDWKUndoManager::RecordLayerMove(const int pair[2], CLayerBase* layer) {
+  RecordIndexPair(undo_kind::kLayerMoved, pair, layer);
 }
 
 void CDWKUndoManager::RecordLayerMerge(const int pair[2], CLayerBase* lower, CLayerBase* upper,
@@ -90,11 +94,7 @@ void CDWKUndoManager::RecordLayerMerge(const int pair[2], CLayerBase* lower, CLa
 }
 
 void CDWKUndoManager::RecordLayerDuplicate(const int pair[2], CLayerBase* layer) {
-  tCStream* stream = BeginRecord(undo_kind::kLayerDuplicated, pair[0], KindOf(layer));
-  if (!stream) return;
-  int result = stream->WriteInt32(pair[0]);
-  if (!result) result = stream->WriteInt32(pair[1]);
-  FinishRecord(result);
+  RecordIndexPair(undo_kind::kLayerDuplicated, pair, layer);
 }
 
 void CDWKUndoManager::RecordLayerTransform(int index, const uint8_t parameters[32],
