@@ -123,13 +123,30 @@ void CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
     CImNav16 weight(source->weight);
     const bool blend = source->second && source->weight && weight.IsValid();
     auto* out = reinterpret_cast<CPaintCell*>(room);
-    for (int y = clip.top; y < clip.bottom; ++y) {
+    const int width = std::max(clip.right - clip.left, 0);
+    if (!blend) {
+      for (int y = clip.top; y < clip.bottom; ++y) {
+        // A block never crosses a tile, so each of its rows lies in one run
+        // of the tile's cells: copied whole, or cleared where there is no
+        // tile.
+        layer.Seek(clip.left - bounds.left, y - bounds.top, 0);
+        const CPaintCell* first = layer.NextCell(0);
+        const size_t bytes = sizeof(CPaintCell) * width;
+        if (first) {
+          std::memcpy(static_cast<void*>(out), first, bytes);
+        } else {
+          std::memset(static_cast<void*>(out), 0, bytes);
+        }
+        out += width;
+      }
+    }
+    for (int y = clip.top; blend && y < clip.bottom; ++y) {
       layer.Seek(clip.left - bounds.left, y - bounds.top, 0);
-      if (blend) source->second->Seek(clip.left - bounds.left, y - bounds.top, 0);
+      source->second->Seek(clip.left - bounds.left, y - bounds.top, 0);
       for (int x = clip.left; x < clip.right; ++x) {
         const CPaintCell* cell = layer.NextCell(0);
         CPaintCell value = cell ? *cell : CPaintCell{};
-        const CPaintCell* other = blend ? source->second->NextCell(0) : nullptr;
+        const CPaintCell* other = source->second->NextCell(0);
         if (other && x < weight.GetWidth() && y < weight.GetHeight()) {
           const uint32_t m = weight.GetRow(y)[x];
           if (m != 0)
