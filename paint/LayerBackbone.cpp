@@ -7,6 +7,7 @@ CLayerBackbone* gLayerBackbone = nullptr;
 const CImage8* CLayerBackbone::FindGrainImage(uint64_t) { return nullptr; }
 int CLayerBackbone::HasCanvas() { return 0; }
 CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
+SLayerXFormState* CLayerBackbone::GetLiveLayerXForm() { return nullptr; }
 
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }

@@ -5,6 +5,7 @@
 
 class CImage16;
 class CImage8;
+struct SLayerXFormState;
 class tCCmdTarget;
 
 // What layers need of the backbone's members that live above the paint
@@ -26,6 +27,8 @@ class CLayerBackbone : public tCBaseObject {
   virtual int HasCanvas();
   // The canvas's selection mask while a selection is active, else null.
   virtual CImage16* GetActiveSelectionMask();
+  // The renderer's live layer transform; null while there is no renderer.
+  virtual SLayerXFormState* GetLiveLayerXForm();
 };
 
 // Null unregisters.

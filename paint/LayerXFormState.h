@@ -16,6 +16,7 @@ struct SLayerXFormState {
     yOffset = 0.0f;
     xFlip = 0;
     yFlip = 0;
+    mode = 0;
     layerIndex = kNoLayer;
     flags = 0;
   }
@@ -31,6 +32,12 @@ struct SLayerXFormState {
   // 0 not mirrored.
   int xFlip;
   int yFlip;
+  // 1 asks that the layers under the transform become paint layers before
+  // it is applied (the answer to the transform prompt sets it); the eighth
+  // word of the record that undo keeps with a transform.
+  int mode;
+  // -2 no layer under transform, -1 every layer, else a stack index.
   int layerIndex;
+  // 0 while a selection limits the transform to the selected cells.
   int flags;
 };

@@ -19,6 +19,8 @@ inline constexpr char kClipboardText[] = "text/plain";
 inline constexpr char kClipboardPng[] = "image/png";
 // A BMP file: a 14-byte file header, then the device-independent bitmap.
 inline constexpr char kClipboardBmp[] = "image/bmp";
+inline constexpr char kClipboardTiff[] = "image/tiff";
+inline constexpr char kClipboardRichText[] = "text/rtf";
 
 // What a display backend offers; the headless one keeps it in memory.
 class ClipboardBackend {

@@ -51,6 +51,7 @@ class tCFile : public tCStream {
   virtual int SetLength(int64_t length);
 
   const tCString& GetPath() const { return m_path; }
+  int IsOpen() const { return m_file != nullptr; }
 
  private:
   // Only Open reports an unknown access to the user.

@@ -66,6 +66,9 @@ class CRichText : public tCBaseObject {
   CRichText& operator=(const CRichText& other);
   ~CRichText() override = default;
 
+  // 1 when the clipboard holds rich text, Unicode text or plain text.
+  static int CanPaste();
+
   // The character buffer; null while the text has never held characters.
   virtual const tChar* GetText() const { return text.GetBuffer(); }
 

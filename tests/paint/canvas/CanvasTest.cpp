@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "paint/Canvas.h"
+#include "paint/canvas/Canvas.h"
 #include "tests/paint/RecordingBackbone.h"
 
 namespace {

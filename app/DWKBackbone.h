@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "framework/base/CmdTarget.h"
+#include "paint/LayerBackbone.h"
+#include "paint/canvas/Renderer.h"
+#include "paint/undo/UndoManager.h"
+#include "update/UpdateClient.h"
+
+class CCanvas;
+
+// The document and tool hub: it owns the painting's canvas, the renderer
+// and the undo history, and is the process-wide backbone target while it
+// lives. Messages it does not handle go to its members in turn, the canvas
+// among them.
+class CDWKBackbone : public tCCmdTarget {
+ public:
+  // Painting set-up: the undo history starts anew for the canvas.
+  static constexpr uint32_t kMessagePaintingSetUp = 0xFF000002u;
+  // Queries answered by their result: 1 when there is a step to undo or
+  // redo.
+  static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
+  static constexpr uint32_t kMessageCanRedo = 0xFF00106Du;
+
+  CDWKBackbone();
+  ~CDWKBackbone() override;
+  CDWKBackbone(const CDWKBackbone&) = delete;
+  CDWKBackbone& operator=(const CDWKBackbone&) = delete;
+
+  // The end of the hub's initialisation.
+  int Init();
+  // One application tick of the hub's members.
+  int Tick();
+  // The update side sees every message first.
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+
+  // Takes the canvas over; its records go to the undo manager.
+  void SetCanvas(std::unique_ptr<CCanvas> canvas);
+  CCanvas* GetCanvas() const { return m_canvas.get(); }
+  CDWKUndoManager& GetUndoManager() { return m_undo; }
+  CTN3Renderer& GetRenderer() { return m_renderer; }
+  CUpdateClient& GetUpdateClient() { return m_update; }
+
+ private:
+  // What the layers reach of the backbone: the canvas with its selection
+  // and the renderer's live transform.
+  // The transform overlay is not part of the hub yet, so no layer is its
+  // target.
+  class CLayerServices : public CLayerBackbone {
+   public:
+    explicit CLayerServices(CDWKBackbone& owner) : m_owner(owner) {}
+    tCCmdTarget* GetTransformTarget() override { return nullptr; }
+    void SetTransformShown(int, int) override {}
+    void EndTransform(tCCmdTarget*, int) override {}
+    SLayerXFormState* GetLiveLayerXForm() override;
+    int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
+    CImage16* GetActiveSelectionMask() override;
+
+   private:
+    CDWKBackbone& m_owner;
+  };
+
+  CDWKUndoManager m_undo;
+  CTN3Renderer m_renderer;
+  std::unique_ptr<CCanvas> m_canvas;
+  CLayerServices m_layerServices{*this};
+  CUpdateClient m_update;
+};

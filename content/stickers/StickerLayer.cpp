@@ -1,0 +1,42 @@
+#include "content/stickers/StickerLayer.h"
+
+#include <new>
+
+#include "framework/imaging/Image.h"
+#include "paint/LayerRecordTags.h"
+#include "paint/layers/LayerCreators.h"
+
+CStickerLayer::CStickerLayer() { m_kind = kKindSticker; }
+
+CStickerLayer::~CStickerLayer() {
+  for (int i = 0; i < m_stickers.GetCount(); ++i) delete m_stickers[i].image;
+}
+
+uint32_t CStickerLayer::GetRecordTag() const { return layer_tags::kStickerRecord; }
+
+StickerInstance* CStickerLayer::GetSticker(int index) {
+  if (index < 0 || index >= m_stickers.GetCount()) return nullptr;
+  return &m_stickers[index];
+}
+
+const SStickerParams* CStickerLayer::GetStickerParams(int index) const {
+  if (index < 0 || index >= m_stickers.GetCount()) return nullptr;
+  return &m_stickers[index].params;
+}
+
+int CStickerLayer::BeginStickerTransform(int index) {
+  if (!GetSticker(index)) return kResultBadParameter;
+  // The overlay joins with the transform tools; until then nothing starts.
+  return kResultSuccess;
+}
+
+int CStickerLayer::AppendSticker(const SStickerParams& params) {
+  StickerInstance sticker;
+  sticker.params = params;
+  return m_stickers.Add(sticker);
+}
+
+void RegisterStickerLayerCreator() {
+  RegisterLayerCreator(CLayerBase::kKindSticker,
+                       []() -> CLayerBase* { return new (std::nothrow) CStickerLayer(); });
+}

@@ -1,0 +1,3 @@
+#include "paint/PaintingLoadScale.h"
+
+float PaintingLoadScale = 1.0f;

@@ -1,0 +1,23 @@
+#pragma once
+
+class CImage16;
+class CLayerManager;
+class CLayerRecorder;
+
+// What the layer stack and the undo records need of the canvas that owns
+// them; the canvas, which lives above both, implements it.
+class CLayerCanvas {
+ public:
+  virtual int GetWidth() const = 0;
+  virtual int GetHeight() const = 0;
+  // One element per cell: high byte 255 minus the selection coverage.
+  virtual CImage16* GetSelectionMask() = 0;
+  // 1 while a selection is in force.
+  virtual int GetSelectionMode() const = 0;
+  virtual CLayerManager* GetLayerManager() = 0;
+  // Where the stack writes its undo records; null while nothing records.
+  virtual CLayerRecorder* GetLayerRecorder() = 0;
+
+ protected:
+  ~CLayerCanvas() = default;
+};

@@ -1,0 +1,38 @@
+#pragma once
+#include "paint/LayerArray.h"
+
+class tCProgress;
+
+// The undo writers that the layer stack calls just before it changes
+// itself, each handed the state about to be destroyed. The undo manager
+// implements them; the stack finds them through its canvas.
+class CLayerRecorder {
+ public:
+  // A layer added (paint, text, sticker or untyped: a record without body;
+  // a group header: its index and kind; an end marker: nothing).
+  virtual void RecordLayerAdd(int index, int kind) = 0;
+  // As RecordLayerAdd, for the first of two records of one step.
+  virtual void RecordLayerAddChained(int index, int kind) = 0;
+  virtual void RecordLayerDelete(int index, CLayerBase* layer, tCProgress* progress) = 0;
+  // pair: {from, to}.
+  virtual void RecordLayerMove(const int pair[2], CLayerBase* layer) = 0;
+  // pair: {a, b}, a the higher index.
+  virtual void RecordLayerMerge(const int pair[2], CLayerBase* lower, CLayerBase* upper,
+                                tCProgress* progress) = 0;
+  // pair: {source, destination}.
+  virtual void RecordLayerDuplicate(const int pair[2], CLayerBase* layer) = 0;
+  // The first of two records: the content record of the layer follows.
+  virtual void RecordLayerClear(int index, int oldKind) = 0;
+  virtual void RecordMergeAll(CLayerArray& layers, tCProgress* progress) = 0;
+  // Orders the pair so that pair[0] >= pair[1] and clamps both, in place.
+  virtual void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) = 0;
+  // The property records of one layer, or of all for -1.
+  virtual void RecordLayerSnapshot(int index, CLayerArray& layers) = 0;
+  // The same, kept back until the next record: asking twice for one layer
+  // drops it (a toggle undone).
+  virtual void RequestLayerSnapshot(int index, CLayerArray& layers) = 0;
+  virtual void RecordGroupDelete(int a, int b, CLayerArray& layers, tCProgress* progress) = 0;
+
+ protected:
+  ~CLayerRecorder() = default;
+};

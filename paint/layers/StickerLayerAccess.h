@@ -1,0 +1,18 @@
+#pragma once
+
+struct SStickerParams;
+
+// What the layer stack asks of a sticker layer (kind 5), whose class lives
+// with the stickers above the stack.
+class CStickerLayerAccess {
+ public:
+  virtual int GetStickerCount() const = 0;
+  // Null for an index outside the sticker array.
+  virtual const SStickerParams* GetStickerParams(int index) const = 0;
+  // Starts the transform overlay on one placed sticker: 6 for an index
+  // outside the sticker array, else the overlay's result.
+  virtual int BeginStickerTransform(int index) = 0;
+
+ protected:
+  ~CStickerLayerAccess() = default;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// What the layer stack asks of a text layer (kind 4), whose class lives with
+// the text layers above the stack.
+class CTextLayerAccess {
+ public:
+  // 1 while its text is being edited on the canvas.
+  virtual int IsEditing() const = 0;
+  // The editing widget's answer whether it can paste now.
+  virtual int CanPasteText() = 0;
+
+ protected:
+  ~CTextLayerAccess() = default;
+};

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "paint/Layer.h"
+#include "paint/layers/TextLayerAccess.h"
+
+// A layer of rich text edited in place on the canvas and rendered into its
+// paint cells. So far the kind, its record tag and the editing state.
+class CTextLayer : public CLayer, public CTextLayerAccess {
+ public:
+  CTextLayer();
+
+  uint32_t GetRecordTag() const override;
+
+  int IsEditing() const override { return m_editing; }
+  void SetEditing(int editing) { m_editing = editing; }
+  int CanPasteText() override;
+
+ private:
+  int m_editing = 0;
+};
+
+// Lets the layer stack make text layers.
+void RegisterTextLayerCreator();

@@ -1,0 +1,196 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Array.h"
+#include "framework/base/CmdTarget.h"
+#include "framework/base/File.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/MemBlock.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/WideString.h"
+#include "paint/layers/LayerRecorder.h"
+#include "paint/undo/UndoRecordHeader.h"
+
+class CImage8;
+class CLayerBase;
+class CLayerCanvas;
+class CUndoStencil;
+struct PaintSource;
+struct SStickerParams;
+
+// The undo history of the open painting. Everything that is about to
+// change the stack, a layer's paint, the selection, stickers, stencils or
+// the canvas size first hands the state it destroys to the manager, which
+// appends it as one record to the current level: a temporary file in the
+// process's private folder. A level holds consecutive records; a record
+// that begins beyond the level size opens the next level.
+//
+// Streamed records are written field by field into the level file between
+// BeginRecord and EndRecord; buffered ones (paint and selection blocks,
+// sticker entries, and the records without body) are assembled in memory
+// and written in one piece. Every record written or dropped is announced to
+// the backdrop with 0xFF00106E.
+//
+// A record that cannot be written, or a level found damaged, ends the
+// history: replay across a missing step would change the wrong layers.
+// UI thread only.
+class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
+ public:
+  static constexpr uint32_t kMessageHistoryChanged = 0xFF00106Eu;
+  // 20 MiB: a record beginning beyond this opens a new level.
+  static constexpr int64_t kDefaultLevelSize = 0x1400000;
+
+  CDWKUndoManager();
+  ~CDWKUndoManager() override;
+  CDWKUndoManager(const CDWKUndoManager&) = delete;
+  CDWKUndoManager& operator=(const CDWKUndoManager&) = delete;
+
+  // A new painting: Clear, then SizeForCanvas.
+  int Reset(int width, int height, CLayerCanvas* canvas);
+  // Block map and record capacity for a canvas of this size; the history
+  // stays. 0, or 5 when memory runs out.
+  int SizeForCanvas(int width, int height);
+  // Deletes every level and its file and the private folder.
+  void Clear();
+
+  // Streamed records: the level file positioned behind the header, null
+  // when no record can be written (the writer then skips the body).
+  tCStream* BeginRecord(int kind, int value1, int value2);
+  void EndRecord();
+  // One layer as a tag-31 chunk: 0 or the stream's or the layer's error.
+  int WriteLayerChunk(CLayerBase* layer, tCStream* stream, tCProgress* progress);
+
+  // Buffered records.
+  void BeginBufferedRecord(int kind, int value1, int value2);
+  void AddBufferedEntry(int index, const SStickerParams& sticker);
+  // Captures every block touched by the cells not captured yet in the open
+  // record, in the state it has now.
+  void RecordTiles(const tCRect& cells, const PaintSource* source);
+  void FlushBufferedRecord();
+
+  // The deferred property snapshot (visibility toggles).
+  void RequestLayerSnapshot(int index, CLayerArray& layers) override;
+  void FlushPendingLayerSnapshot();
+
+  // Forgets the newest record without applying it.
+  void DropLastRecord();
+
+  int CanUndo() const;
+  int CanRedo() const;
+
+  // The record writers.
+  void RecordLayerAdd(int index, int kind) override;
+  void RecordLayerAddChained(int index, int kind) override;
+  void RecordLayerInserted(CLayerBase* layer, int index);
+  void RecordLayerDelete(int index, CLayerBase* layer, tCProgress* progress) override;
+  void RecordLayerMove(const int pair[2], CLayerBase* layer) override;
+  void RecordLayerMerge(const int pair[2], CLayerBase* lower, CLayerBase* upper,
+                        tCProgress* progress) override;
+  void RecordLayerDuplicate(const int pair[2], CLayerBase* layer) override;
+  void RecordLayerTransform(int index, const uint8_t parameters[32], tCProgress* progress);
+  void RecordLayerConversion(int index, int newKind);
+  void RecordLayerClear(int index, int oldKind) override;
+  void RecordMergeAll(CLayerArray& layers, tCProgress* progress) override;
+  void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
+  void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;
+  void RecordGroupTransform(CLayerArray& layers, int group, const uint8_t parameters[32],
+                            tCProgress* progress);
+  void RecordAllLayersTransform(CLayerArray& layers, const uint8_t parameters[32],
+                                tCProgress* progress);
+  void RecordLayerSnapshot(int index, CLayerArray& layers) override;
+  void RecordGroupDelete(int a, int b, CLayerArray& layers, tCProgress* progress) override;
+  // Null for every stencil the backdrop holds; full 1 for removed ones.
+  void RecordStencils(CUndoStencil* stencil, int full);
+  void RecordStencilAdded(CUndoStencil* stencil);
+  void RecordStencilCreated(CUndoStencil* stencil, int value);
+  void RecordLayerAdjustment(int index, CLayerBase* layer, uint32_t messageId,
+                             const void* parameters, int size);
+  void RecordLayerRasterize(int index);
+  void RecordStickerAdded(int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void RecordStickerParams(int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void RecordStickerChanged(int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void RecordStickerReorder(int layerIndex, int stickerIndex, int otherIndex,
+                            const SStickerParams& sticker);
+
+  // State the replay and its tests read.
+  int GetCurrentLevel() const { return m_currentLevel; }
+  int GetLevelCount() const { return m_levelNames.GetCount(); }
+  int64_t GetPosition() const { return m_position; }
+  int64_t GetLevelEnd(int level) const;
+  const tCString& GetLevelName(int level) const { return m_levelNames[level]; }
+  int GetLastKind() const { return m_lastKind; }
+  int GetPendingLayerIndex() const { return m_pendingIndex; }
+  int IsBufferedRecordOpen() const { return m_fill != 0; }
+  // The free-space rules of buffered records count against this: one entry
+  // for every block of the canvas, with header and trailer.
+  int64_t GetRecordCapacity() const { return m_recordCapacity; }
+  // Bytes the record buffer holds now; it grows with the open record.
+  int64_t GetRecordBufferSize() const { return m_recordBuffer.GetSize(); }
+  // Tests shorten the level size to reach a new level quickly.
+  void SetLevelSize(int64_t bytes) { m_levelSize = bytes; }
+  void SetNameSeed(uint32_t seed) { m_nameSeed = seed; }
+  // Moves to the start of level (0 <= level < count) or its end; the
+  // replay walks the history through it. 0, or the open error.
+  int OpenLevelFile(int level);
+
+ private:
+  void Notify();
+  // Clear without the block map: what a record that cannot be written, or a
+  // damaged level, does to the history, while recording goes on.
+  void EndHistory();
+  void DiscardRedo();
+  // The file name of a new level: 0, or 1 when no unused name was found.
+  int NameNewLevel(int level);
+  void DeleteLevelFiles(int fromLevel);
+  void CloseLevelFile();
+  // Ends a streamed record; a body that failed to be written ends the
+  // history instead.
+  void FinishRecord(int bodyResult);
+  // A record of two indices: value1 the first, value2 the layer's kind.
+  void RecordIndexPair(int kind, const int pair[2], CLayerBase* layer);
+  // A record without body, written in one piece.
+  void WriteBodylessRecord(int kind, int value1, int value2);
+  // Makes room in the record buffer for bytes more behind the fill: 0, or
+  // 5 when it cannot grow.
+  int ReserveRecordBytes(int64_t bytes);
+  SUndoRecordHeader& BufferedHeader();
+  int64_t FreeRecordBytes() const { return m_recordCapacity - m_fill; }
+  void AddTileEntry(int bx, int by, const PaintSource* source);
+  void AddStickerEntry(int kind, int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void ClearBlockMap();
+  int SelectionActive() const;
+  CLayerArray* StackLayers() const;
+  int WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, int flag);
+  // Id and block of each of the first count stencils the backdrop holds.
+  int WriteBackdropStencils(tCStream* stream, int count, int flag);
+  int WriteMaskBlocks(tCStream* stream);
+  int WriteChunks(tCStream* stream, CLayerArray& layers, int from, int to, int step,
+                  tCProgress* progress);
+
+  CImage8* m_blockMap = nullptr;
+  CMemBlock m_recordBuffer;
+  int64_t m_recordCapacity = 0;
+  int64_t m_fill = 0;
+  int m_currentLevel = -1;
+  int64_t m_position = 0;
+  uint32_t m_nameSeed = 0;
+  tCFile m_levelFile;
+  tCArray<tCString> m_levelNames;
+  tCArray<int64_t> m_levelEnds;
+  CLayerCanvas* m_canvas = nullptr;
+  tCMemFile m_pendingSnapshot;
+  int m_pendingIndex = -2;
+  int m_lastKind = -1;
+  // Set between a BeginRecord that returned the file and its EndRecord.
+  SUndoRecordHeader m_streamHeader;
+  int m_streamOpen = 0;
+  // An entry that could not be captured: the open buffered record is
+  // incomplete and must not be trusted.
+  int m_bufferBroken = 0;
+  // The open record continues one that was written when the buffer ran
+  // short; left empty it is not written.
+  int m_continuation = 0;
+  int64_t m_levelSize = kDefaultLevelSize;
+  int m_blockColumns = 0;
+  int m_blockRows = 0;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+// A folder of the running process's own in the temporary folder, for files
+// that nobody else may see or plant: made with mkdtemp (mode 0700), named
+// after the process so that the folders of processes that ended without
+// removing theirs can be swept.
+
+namespace platform {
+
+// The folder's path (disk bytes), made on first use and removed at exit.
+// Making one first sweeps away the folders of processes no longer running.
+// Empty when no folder can be made.
+std::string PrivateTempFolder();
+
+// Removes the folder with everything in it; the next PrivateTempFolder makes
+// a new one.
+void RemovePrivateTempFolder();
+
+enum class ExclusiveCreate {
+  kCreated,
+  kExists,  // something is already there: never opened, never reused
+  kFailed,
+};
+
+// Creates an empty file of mode 0600 that did not exist before (O_EXCL, no
+// symbolic link followed).
+ExclusiveCreate CreateFileExclusive(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#include "app/DWKBackbone.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "paint/Layer.h"
+#include "paint/PaintCellNav.h"
+#include "paint/canvas/Canvas.h"
+#include "paint/layers/LayerCreators.h"
+#include "paint/undo/PaintSource.h"
+#include "tests/paint/MessageLog.h"
+#include "tests/paint/PaintMapTesting.h"
+
+namespace {
+
+// The hub with a 64 x 64 canvas holding [0 paint, 1 paint, 2 text].
+class DWKBackboneTest : public ::testing::Test {
+ protected:
+  DWKBackboneTest() {
+    auto owned = std::make_unique<CCanvas>(64, 64);
+    canvas = owned.get();
+    backbone.SetCanvas(std::move(owned));
+    for (int kind : {CLayerBase::kKindPaint, CLayerBase::kKindPaint, CLayerBase::kKindText}) {
+      CLayerBase* layer = CreateLayerObject(kind);
+      layer->Resize(64, 64);
+      Stack().GetLayers().Add(layer);
+    }
+    Stack().RefreshLayerStates();
+  }
+
+  CLayerManager& Stack() { return *canvas->GetLayerManager(); }
+  CLayer* Paint(int index) { return static_cast<CLayer*>(Stack().GetLayer(index)); }
+  int Ask(uint32_t code) { return backbone.QueryBackbone(code, nullptr, 0); }
+  void Stroke(int index) {
+    Stack().SetCurrentIndex(index);
+    CPaintCellNav nav(Paint(index)->GetPaintCellMap());
+    PaintSource source;
+    source.layer = &nav;
+    canvas->BeginUndoRecord(0);
+    canvas->RecordUndoArea(&source, {10, 10, 30, 12});
+    PutCell(*Paint(index)->GetPaintCellMap(), 12, 11, {0xFF00FF00u, 1, 0, 0});
+    canvas->EndUndoRecord();
+  }
+
+  MessageLog backdrop{MessageLog::Role::kBackdrop};
+  CDWKBackbone backbone;
+  CCanvas* canvas = nullptr;
+};
+
+TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
+            kResultHandled);
+  EXPECT_EQ(Ask(CDWKBackbone::kMessageCanUndo), 0);
+  EXPECT_EQ(Ask(CDWKBackbone::kMessageCanRedo), 0);
+
+  Stroke(1);
+  EXPECT_EQ(Ask(CDWKBackbone::kMessageCanUndo), 1);
+  EXPECT_EQ(Ask(CDWKBackbone::kMessageCanRedo), 0);
+  CDWKUndoManager& undo = backbone.GetUndoManager();
+  ASSERT_EQ(undo.GetLevelCount(), 1);
+  // Two blocks of the stroke's rows, each 2056 bytes.
+  EXPECT_EQ(undo.GetLevelEnd(0), 32 + 2 * 2056);
+  EXPECT_GE(backdrop.Count(CDWKUndoManager::kMessageHistoryChanged), 1);
+
+  const std::filesystem::path level = undo.GetLevelName(0).ToNarrow();
+  backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0);
+  EXPECT_EQ(Ask(CDWKBackbone::kMessageCanUndo), 0);
+  EXPECT_FALSE(std::filesystem::exists(level));
+}
+
+TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
+  PutCell(*Paint(0)->GetPaintCellMap(), 5, 5, {0xFF0000FFu, 1, 0, 0});
+  Stack().SetCurrentIndex(1);
+  backdrop.messages.clear();
+  EXPECT_EQ(Stack().PickLayerForMove({5.0f, 5.0f}, 1), 0);
+  EXPECT_EQ(Stack().GetCurrentIndex(), 0);
+  EXPECT_EQ(backdrop.messages, (std::vector<MessageLog::Message>{{0xFF001005u, 0}}));
+}
+
+TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePromptsAnswer) {
+  SLayerXFormState& live = backbone.GetRenderer().GetLayerXFormState();
+  EXPECT_EQ(Stack().TransformNeedsConversion(2), 0);
+  live.xScale = 3.0f;
+  EXPECT_EQ(Stack().TransformNeedsConversion(2), 1);
+  EXPECT_EQ(Stack().TransformNeedsConversion(1), 0);
+  Stack().AnswerTransformPrompt(1);
+  EXPECT_EQ(live.mode, 1);
+}
+
+
+TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
+  EXPECT_EQ(backbone.Init(), kResultSuccess);
+  // Without an update server among the strings the news pane hears at once
+  // that it cannot be reached.
+  ASSERT_EQ(backbone.SendToBackbone(kMessageCheckForUpdates, nullptr, 0), kResultHandled);
+  EXPECT_EQ(backdrop.Count(kMessageUpdateFailure), 1);
+  EXPECT_FALSE(backbone.GetUpdateClient().IsTicking());
+  ASSERT_EQ(backbone.SendToBackbone(kMessageStartTransferTicks, nullptr, 0), kResultHandled);
+  EXPECT_TRUE(backbone.GetUpdateClient().IsTicking());
+  EXPECT_EQ(backbone.Tick(), kResultSuccess);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "platform/PrivateTemp.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int ModeOf(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(PrivateTempTest, TheFolderIsTheProcesssOwnAndGoesWhenRemoved) {
+  const std::string folder = platform::PrivateTempFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(platform::PrivateTempFolder(), folder);
+  EXPECT_EQ(ModeOf(folder), 0700);
+  EXPECT_NE(fs::path(folder).filename().string().find(std::to_string(getpid())),
+            std::string::npos);
+
+  const std::string file = folder + "/level.tmp";
+  EXPECT_EQ(platform::CreateFileExclusive(file), platform::ExclusiveCreate::kCreated);
+  EXPECT_EQ(ModeOf(file), 0600);
+  EXPECT_EQ(platform::CreateFileExclusive(file), platform::ExclusiveCreate::kExists);
+
+  platform::RemovePrivateTempFolder();
+  EXPECT_FALSE(fs::exists(folder));
+  const std::string next = platform::PrivateTempFolder();
+  EXPECT_NE(next, folder);
+  EXPECT_TRUE(fs::is_directory(next));
+  platform::RemovePrivateTempFolder();
+}
+
+TEST(PrivateTempTest, ALinkPlantedAtTheNameIsNeverFollowed) {
+  const std::string folder = platform::PrivateTempFolder();
+  const std::string target = folder + "/target";
+  const std::string link = folder + "/link.tmp";
+  std::ofstream(target) << "kept";
+  fs::create_symlink(target, link);
+  EXPECT_EQ(platform::CreateFileExclusive(link), platform::ExclusiveCreate::kExists);
+  EXPECT_EQ(platform::CreateFileExclusive(folder + "/missing/x.tmp"),
+            platform::ExclusiveCreate::kFailed);
+  platform::RemovePrivateTempFolder();
+}
+
+TEST(PrivateTempTest, FoldersOfEndedProcessesAreSweptAndOthersStay) {
+  platform::RemovePrivateTempFolder();
+  const fs::path root = fs::temp_directory_path();
+  const fs::path stale = root / ("tintora-private-" + std::to_string(EndedProcess()) + "-test");
+  const fs::path running = root / ("tintora-private-" + std::to_string(getppid()) + "-test");
+  const fs::path foreign = root / "tintora-private-notanumber-test";
+  for (const fs::path& folder : {stale, running, foreign}) {
+    fs::create_directory(folder);
+    std::ofstream(folder / "TNU_AAAAAA0.tmp") << "x";
+  }
+
+  platform::PrivateTempFolder();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(foreign));
+
+  platform::RemovePrivateTempFolder();
+  fs::remove_all(running);
+  fs::remove_all(foreign);
+}
+
+}  // namespace
