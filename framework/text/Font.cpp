@@ -86,6 +86,18 @@ tCFont* OpenFallback(const tCString& faceName, int* result) {
   return font;
 }
 
+// A new font loaded and pooled; deleted on any failure.
+template <class Load>
+int LoadIntoPool(Load load) {
+  tCFont* font = new (std::nothrow) tCFont();
+  if (!font) return kResultOutOfMemory;
+  if (const int result = load(*font)) {
+    delete font;
+    return result;
+  }
+  return AddToPool(font);
+}
+
 }  // namespace
 
 tCFont::tCFont() : tCResourceObject(kResourceTypeFont) {
@@ -203,23 +215,11 @@ int tCFont::GetKerning(FT_Face face, int firstCode, int secondCode, int* value) 
 
 int tCFont::LoadIntoPoolByName(const tCString& name, tCStream* file,
                                tCResourceDirectory* directory) {
-  tCFont* font = new (std::nothrow) tCFont();
-  if (!font) return kResultOutOfMemory;
-  if (const int result = font->LoadFromResourceName(name, file, directory)) {
-    delete font;
-    return result;
-  }
-  return AddToPool(font);
+  return LoadIntoPool([&](tCFont& font) { return font.LoadFromResourceName(name, file, directory); });
 }
 
 int tCFont::LoadIntoPoolById(int id, tCStream* file, tCResourceDirectory* directory) {
-  tCFont* font = new (std::nothrow) tCFont();
-  if (!font) return kResultOutOfMemory;
-  if (const int result = font->LoadFromResourceId(id, file, directory)) {
-    delete font;
-    return result;
-  }
-  return AddToPool(font);
+  return LoadIntoPool([&](tCFont& font) { return font.LoadFromResourceId(id, file, directory); });
 }
 
 int tCFont::OpenInstalledFont(const tCString& faceName, int id) {
