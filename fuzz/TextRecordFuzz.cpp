@@ -3,25 +3,18 @@
 // file's directory first. A load answers and never crashes.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
-#include "framework/base/ResourceDirectory.h"
 #include "framework/text/Text.h"
-#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzRecordFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCFuzzInput input(data, size);
-  tCMemFile& stream = input.Stream();
-  tCResourceDirectory directory;
-  tCResourceDirectory* entries = input.Option(0) && directory.Read(&stream) == 0 ? &directory : nullptr;
-  stream.SeekToStart();
-  int32_t id = 0;
-  if (size >= 17) std::memcpy(&id, data + 13, 4);
+  tCFuzzRecordFile file(input, data, size);
   CText text;
   if (input.Option(1)) {
-    text.LoadFromResourceName(u"text", &stream, entries);
+    text.LoadFromResourceName(u"text", &input.Stream(), file.Directory());
   } else {
-    text.LoadFromResourceId(id, &stream, entries);
+    text.LoadFromResourceId(file.Id(), &input.Stream(), file.Directory());
   }
   return 0;
 }
