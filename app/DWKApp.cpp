@@ -9,6 +9,9 @@
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
+#include "framework/text/Font.h"
+#include "framework/text/FontLibrary.h"
+#include "framework/text/TextGamma.h"
 
 namespace {
 
@@ -51,7 +54,17 @@ bool IsUnsetText(const tCString& text) {
 
 }  // namespace
 
-CDWKApp::CDWKApp() { SetCreatorCode(kCreatorCode); }
+CDWKApp::CDWKApp() {
+  SetCreatorCode(kCreatorCode);
+  InitFontLibrary();
+  BuildGammaTables(1.0f);
+}
+
+CDWKApp::~CDWKApp() {
+  // Fonts hold faces of the library: they go first.
+  GetResources().GetPool(kFontPool)->Clear();
+  DoneFontLibrary();
+}
 
 int CDWKApp::InitResources() {
   tCStringTable& strings = GetResources().GetStringTable();

@@ -16,8 +16,10 @@ class CDWKApp : public CApp {
   static constexpr int kMainWindowFlags = 0x02 | 0x04 | 0x10 | 0x20;
   static constexpr float kMainWindowFraction = 0.75f;
 
+  // Starts the font library and builds the text gamma tables (gamma 1.0);
+  // the destructor drops the pooled fonts and stops the library.
   CDWKApp();
-  ~CDWKApp() override = default;
+  ~CDWKApp() override;
 
   void OnMessageLoopEnd() override {}
   // The immutable strings, the framework's resources, then the version

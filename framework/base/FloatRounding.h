@@ -39,3 +39,8 @@ inline int64_t TruncateToInt64(float value) {
 // -2.5 -> -2). nearbyint rounds halves to even in the default rounding
 // mode, which the program never changes.
 inline int32_t RoundHalfEvenToInt(float value) { return TruncateToInt(std::nearbyint(value)); }
+
+// Rounding to the nearest integer, halves away from zero (0.5 -> 1,
+// -0.5 -> -1).
+inline int32_t RoundToInt(float value) { return TruncateToInt(std::round(value)); }
+inline int32_t RoundToInt(double value) { return TruncateToInt(std::round(value)); }

@@ -101,6 +101,7 @@ int tCResourceObject::SeekById(int type, int id, tCStream* stream) {
     if (const int result = record.ReadName(stream, &name)) return result;
     m_id = id;
     m_name = std::move(name);
+    m_recordEnd = record.End();
     *found = true;
     return kResultSuccess;
   });
@@ -116,6 +117,7 @@ int tCResourceObject::SeekByName(int type, const tCString& name, tCStream* strea
     if (!(recordName == name)) return kResultSuccess;
     m_id = recordId;
     m_name = std::move(recordName);
+    m_recordEnd = record.End();
     *found = true;
     return kResultSuccess;
   });

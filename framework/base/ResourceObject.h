@@ -56,6 +56,10 @@ class tCResourceObject : public tCCmdTarget {
   int FindRecordByName(const tCString& name, tCStream* stream, tCResourceDirectory* directory,
                        tCStream** source, int file = kSystemResourceFile);
 
+  // Where the record found by the last successful seek ends: the data a
+  // class reads lies before it.
+  int64_t GetRecordEnd() const { return m_recordEnd; }
+
   int GetId() const { return m_id; }
   void SetId(int id) { m_id = id; }
   int GetType() const { return m_type; }
@@ -72,6 +76,7 @@ class tCResourceObject : public tCCmdTarget {
   int m_id = 0;
   int m_type;
   int m_pooled = 0;
+  int64_t m_recordEnd = 0;
   tCString m_name;
   tCString m_extraText;
 };

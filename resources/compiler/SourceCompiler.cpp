@@ -51,7 +51,13 @@ int CheckResourceFile(tCMemFile& file, const tCResourceSource& parsed, std::stri
     error = "the written resource file does not load back";
     return result;
   }
-  if (directory.GetVersion() != parsed.version || directory.GetCount() != 0) {
+  bool same = directory.GetVersion() == parsed.version &&
+              directory.GetCount() == static_cast<int>(parsed.records.size());
+  for (int i = 0; same && i < directory.GetCount(); ++i) {
+    const tCResourceDirectory::tCEntry& entry = directory.GetEntry(i);
+    same = entry.id == parsed.records[i].id && entry.name == parsed.records[i].name;
+  }
+  if (!same) {
     error = "the written resource file reads back otherwise than its source";
     return kResultResourceWriteFailed;
   }
@@ -65,6 +71,14 @@ int CompileResourceFile(std::string_view source, tCMemFile& out, std::string& er
   if (const int result = writer.WriteVersion(parsed.version)) {
     error = "the version record cannot be written";
     return result;
+  }
+  for (const tCSourceRecord& record : parsed.records) {
+    if (const int result = writer.WriteRecord(record.type, record.id, record.name,
+                                              record.data.data(),
+                                              static_cast<int>(record.data.size()))) {
+      error = "the record of line " + std::to_string(record.line) + " cannot be written";
+      return result;
+    }
   }
   return CheckResourceFile(out, parsed, error);
 }

@@ -18,6 +18,8 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PsdCodecHook.h"
+#include "framework/text/FontLibrary.h"
+#include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -275,4 +277,14 @@ TEST(DWKAppCodecs, ThePsdCodecServesImagesOnceTheApplicationExists) {
   EXPECT_EQ(LoadImageFromStream(&psd, &read, nullptr), 0);
   EXPECT_EQ(read.GetWidth(), 3);
   EXPECT_EQ(read.GetHeight(), 2);
+}
+
+TEST(DWKAppFonts, TheFontLibraryLivesAsLongAsTheApplication) {
+  ASSERT_EQ(GetFontLibrary(), nullptr);
+  {
+    CDWKApp app;
+    EXPECT_NE(GetFontLibrary(), nullptr);
+    EXPECT_EQ(GetTextGammaTable()[128], 128);
+  }
+  EXPECT_EQ(GetFontLibrary(), nullptr);
 }

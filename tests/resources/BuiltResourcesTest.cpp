@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,13 @@
 #include "framework/base/Result.h"
 #include "framework/base/ResourceDirectory.h"
 #include "framework/base/StringTable.h"
+#include "framework/base/FileTypeList.h"
+#include "framework/base/MemFile.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+#include "framework/text/Font.h"
+#include "framework/text/TextRenderer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "tests/framework/base/WideStringPrinter.h"
@@ -134,6 +144,76 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
     app.GetString(text, 1010000 + code);
     EXPECT_FALSE(IsUnset(text)) << code;
   }
+}
+
+TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  struct Case {
+    const char16_t* name;
+    const char* family;
+    const char* style;
+  } cases[] = {
+      {u"Helvetica", "Liberation Sans", "Regular"},
+      {u"Helvetica Bold Italic", "Liberation Sans", "Bold Italic"},
+      {u"Arial Italic", "Liberation Sans", "Italic"},
+      {u"Calibri Bold", "Carlito", "Bold"},
+  };
+  for (const Case& c : cases) {
+    tCFont* font = nullptr;
+    ASSERT_EQ(tCFont::FindOrLoad(&font, c.name), kResultSuccess);
+    EXPECT_STREQ(font->GetFace()->family_name, c.family);
+    EXPECT_STREQ(font->GetFace()->style_name, c.style);
+  }
+}
+
+// "Tintora ÄÖÜ 0123" in the embedded "Helvetica" at 16 pixels, pixel for
+// pixel as a run of this test once drew it (FreeType and the face of Debian
+// 12). Set TINTORA_REMAKE_GOLDEN to draw the picture anew.
+TEST_F(BuiltResourcesStartUp, TheEmbeddedFaceDrawsTheGoldenLabel) {
+  const fs::path golden = fs::path(TINTORA_TESTS_FOLDER) / "golden/HelveticaLabel.png";
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  CTextRenderer renderer;
+  renderer.SetPixelSize(16);
+  CImage8 mask;
+  ASSERT_EQ(renderer.DrawText(u"Tintora \u00C4\u00D6\u00DC 0123", &mask, 1), 0);
+  // The coverage as grey on opaque black, the form a PNG keeps exactly.
+  CImage drawn(mask.GetWidth(), mask.GetHeight());
+  uint8_t* from = nullptr;
+  uint8_t* to = nullptr;
+  ASSERT_EQ(mask.LockAllPixels(&from), 0);
+  ASSERT_EQ(drawn.LockAllPixels(&to), 0);
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    for (int x = 0; x < mask.GetWidth(); ++x) {
+      const uint32_t v = from[y * mask.GetRowBytes() + x];
+      const uint32_t pixel = 0xFF000000u | v << 16 | v << 8 | v;
+      std::memcpy(to + y * drawn.GetRowBytes() + 4 * x, &pixel, 4);
+    }
+  }
+  if (getenv("TINTORA_REMAKE_GOLDEN")) {
+    tCMemFile png;
+    ASSERT_EQ(SaveImageToStream(&png, &drawn, tCString(u"png"), ImageSaveOptions{}), 0);
+    std::ofstream(golden, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.GetData()), png.GetLength());
+  }
+  const std::string bytes = FileContent(golden);
+  ASSERT_FALSE(bytes.empty()) << golden;
+  tCMemFile stored;
+  ASSERT_EQ(stored.Write(bytes.data(), static_cast<int>(bytes.size())), 0);
+  stored.SeekToStart();
+  CImage expected;
+  ASSERT_EQ(LoadImageFromStream(&stored, &expected, nullptr), 0);
+  ASSERT_EQ(expected.GetWidth(), drawn.GetWidth());
+  ASSERT_EQ(expected.GetHeight(), drawn.GetHeight());
+  uint8_t* want = nullptr;
+  ASSERT_EQ(expected.LockAllPixels(&want), 0);
+  int differing = 0;
+  for (int y = 0; y < drawn.GetHeight(); ++y)
+    differing += std::memcmp(want + y * expected.GetRowBytes(), to + y * drawn.GetRowBytes(),
+                             4 * static_cast<size_t>(drawn.GetWidth())) != 0;
+  EXPECT_EQ(differing, 0) << "rows differ from " << golden;
 }
 
 }  // namespace

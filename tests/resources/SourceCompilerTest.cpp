@@ -1,4 +1,5 @@
 #include "resources/compiler/SourceCompiler.h"
+#include "resources/compiler/ResourceSource.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,75 @@ TEST_F(ResourceCompilerProgram, ARefusedSourceFailsTheBuildStepAndLeavesTheEarli
   EXPECT_NE(messages.find("neither a .tsf nor a .trf"), std::string::npos) << messages;
   EXPECT_EQ(RunCompiler(scratch.Path("missing.txt"), output, messages), 1);
   EXPECT_NE(messages.find("cannot be opened"), std::string::npos) << messages;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SourceCompiler, FontTextAndListRecordsCarryTheirData) {
+  const auto readFile = [](const std::string& path, std::string& bytes) {
+    if (path != "face.ttf") return false;
+    bytes = "FONTBYTES";
+    return true;
+  };
+  tCResourceSource parsed;
+  std::string error;
+  ASSERT_EQ(ParseResourceSource("version 2\nfont 1 \"Face Bold\" face.ttf\n"
+                                "text 2 \"Hello\" \"Hi \\\"you\\\"\"\n"
+                                "txlt 3 \"Sizes\"\nitem \"Small\" 10\nitem \"Large\" 20\n",
+                                parsed, error, readFile),
+            kResultSuccess)
+      << error;
+  ASSERT_EQ(parsed.records.size(), 3u);
+  EXPECT_EQ(parsed.records[0].name, u"Face Bold");
+  EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
+  const std::u16string text = u"Hi \"you\"\r\n";
+  EXPECT_EQ(parsed.records[1].data,
+            std::string(reinterpret_cast<const char*>(text.data()), 2 * text.size()));
+  const std::string& list = parsed.records[2].data;
+  ASSERT_GE(list.size(), 8u);
+  EXPECT_EQ(list.substr(0, 8), std::string("\0\0\0\0\x02\0\0\0", 8));
+}
+
+TEST(SourceCompiler, ALabelRecordCarriesItsChunksInABlock) {
+  tCResourceSource parsed;
+  std::string error;
+  ASSERT_EQ(ParseResourceSource("version 1\ntxwg 5 \"Title\"\nstring text \"Hi\"\n"
+                                "float fsiz 12.5\nint fbld 1\n",
+                                parsed, error),
+            kResultSuccess)
+      << error;
+  ASSERT_EQ(parsed.records.size(), 1u);
+  const float size = 12.5f;
+  const std::string expected = std::string("\x1A\0\0\0", 4) + "txet" +
+                               std::string("H\0i\0\0\0", 6) + "zisf" +
+                               std::string(reinterpret_cast<const char*>(&size), 4) + "dlbf" +
+                               std::string("\x01\0\0\0", 4);
+  EXPECT_EQ(parsed.records[0].data, expected);
+}
+
+TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
+  struct Case {
+    const char* source;
+    const char* message;
+  } cases[] = {
+      {"version 1\nfont 1 \"A\" missing.ttf\n", "line 2: the font file missing.ttf cannot be read"},
+      {"version 1\ntext 1 \"A\" \"x\"\ntext 1 \"B\" \"y\"\n", "line 3: a record of this kind"},
+      {"version 1\nitem \"x\"\n", "line 2: an item outside a list"},
+      {"version 2\ntxlt 1 \"L\"\nitem \"x\"\n", "line 3: a version 2 item has a value"},
+      {"version 1\ntext x \"A\" \"x\"\n", "line 2: the record's id is no number"},
+      {"version 1\nint vsbl 1\n", "line 2: a chunk outside a widget"},
+      {"version 1\ntxwg 1 \"L\"\nint vs 1\n", "line 3: a chunk's tag has four characters"},
+  };
+  for (const Case& c : cases) {
+    tCResourceSource parsed;
+    std::string error;
+    EXPECT_EQ(ParseResourceSource(c.source, parsed, error,
+                                  [](const std::string&, std::string&) { return false; }),
+              kResultTextResourceParseFailed);
+    EXPECT_TRUE(error.starts_with(c.message)) << error;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#include "framework/text/FontLibrary.h"
+
+#include <new>
+
+#include "framework/base/Result.h"
+
+namespace {
+
+// The holder cell of the library handle; null while it is absent.
+FT_Library* g_library = nullptr;
+
+}  // namespace
+
+int InitFontLibrary() {
+  if (g_library) return kResultSuccess;
+  FT_Library* cell = new (std::nothrow) FT_Library(nullptr);
+  if (!cell) return kResultOutOfMemory;
+  if (FT_Init_FreeType(cell)) {
+    delete cell;
+    return kResultCreateFailed;
+  }
+  g_library = cell;
+  return kResultSuccess;
+}
+
+void DoneFontLibrary() {
+  if (!g_library) return;
+  FT_Done_FreeType(*g_library);
+  delete g_library;
+  g_library = nullptr;
+}
+
+FT_Library GetFontLibrary() { return g_library ? *g_library : nullptr; }

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// The fonts installed on the machine, as fontconfig lists them.
+
+namespace platform {
+
+struct InstalledFontFile {
+  std::string path;  // UTF-8, as the file system takes it; empty when none
+  int faceIndex = 0;
+};
+
+// The installed outline font whose full name, or whose family followed by
+// its style words ("Bold", "Italic", "Bold Italic"; nothing for the regular
+// style), equals the name; compared without case. Never a substitute: a name
+// that no installed font carries gives an empty path.
+InstalledFontFile FindInstalledFont(std::u16string_view faceName);
+
+// Drops the font list read so far, so that the next lookup reads the
+// configuration again (FONTCONFIG_FILE may name another one by then).
+void ReloadInstalledFonts();
+
+}  // namespace platform
