@@ -1,12 +1,14 @@
 // The modes that trade whole-colour properties between base and top:
-// hue and saturation in HSL, colour and luminosity in L*a*b*. They convert
-// through floats and are the slow ones.
+// hue and saturation in HSL, colour and luminosity in L*a*b* (by the row
+// kernels' steps, whose cube roots are made of multiplications). They
+// convert through floats and are the slow ones.
 
 #include <cmath>
 
 #include "framework/imaging/ColourSpace.h"
 #include "paint/LayerBlendFrame.h"
 #include "paint/LayerBlendModes.h"
+#include "paint/LayerRowKernels.h"
 
 using namespace layer_blend_detail;
 
@@ -23,58 +25,6 @@ SHsl HslOf(PixelARGB p) {
   RgbToHsl(static_cast<float>(RedOf(p)) / 255.0f, static_cast<float>(GreenOf(p)) / 255.0f,
            static_cast<float>(BlueOf(p)) / 255.0f, &hsl.hue, &hsl.lightness, &hsl.saturation);
   return hsl;
-}
-
-struct SLab {
-  float lightness;
-  float a;
-  float b;
-};
-
-constexpr float kByteToUnit = 0.003921568859368563f;
-
-// Each channel byte's share of X, Y and Z as SrgbToXyz weighs it (the other
-// two channels at 0 add nothing), so that sums in its order give its
-// results without its three powers a colour.
-struct SXyzShares {
-  ColourXYZ red[256];
-  ColourXYZ green[256];
-  ColourXYZ blue[256];
-};
-
-const SXyzShares& XyzShares() {
-  static const SXyzShares shares = [] {
-    SXyzShares made;
-    for (int i = 0; i < 256; ++i) {
-      const float unit = static_cast<float>(i) * kByteToUnit;
-      SrgbToXyz(&made.red[i], unit, 0.0f, 0.0f);
-      SrgbToXyz(&made.green[i], 0.0f, unit, 0.0f);
-      SrgbToXyz(&made.blue[i], 0.0f, 0.0f, unit);
-    }
-    return made;
-  }();
-  return shares;
-}
-
-ColourXYZ XyzOf(PixelARGB p) {
-  const SXyzShares& shares = XyzShares();
-  const ColourXYZ& r = shares.red[RedOf(p)];
-  const ColourXYZ& g = shares.green[GreenOf(p)];
-  const ColourXYZ& b = shares.blue[BlueOf(p)];
-  return {r.x + g.x + b.x, r.y + g.y + b.y, r.z + g.z + b.z};
-}
-
-SLab LabOf(PixelARGB p) {
-  SLab lab;
-  XyzToLab(XyzOf(p), &lab.lightness, &lab.a, &lab.b);
-  return lab;
-}
-
-// The lightness alone depends on Y alone: X and Z at 0 spare their powers.
-float LightnessOf(PixelARGB p) {
-  SLab lab;
-  XyzToLab({0.0f, XyzOf(p).y, 0.0f}, &lab.lightness, &lab.a, &lab.b);
-  return lab.lightness;
 }
 
 // A unit channel to a byte, rounded to the nearest (ties to even); only the
@@ -94,12 +44,6 @@ PixelARGB RgbOfHsl(float hue, float lightness, float saturation) {
   }
   float red, green, blue;
   HslToRgb(hue, lightness, saturation, &red, &green, &blue);
-  return PackRgb(red, green, blue);
-}
-
-PixelARGB RgbOfLab(const SLab& lab) {
-  float red, green, blue;
-  LabToRgb(lab.lightness, lab.a, lab.b, &red, &green, &blue);
   return PackRgb(red, green, blue);
 }
 
@@ -135,16 +79,10 @@ PixelARGB* BlendSaturation(PixelARGB* out, PixelARGB base, PixelARGB top,
 
 PixelARGB* BlendColour(PixelARGB* out, PixelARGB base, PixelARGB top,
                        const SPaintGammaTable* table) {
-  return BlendByColour(out, base, top, table, [](PixelARGB b, PixelARGB t) {
-    const SLab lt = LabOf(t);
-    return RgbOfLab({LightnessOf(b), lt.a, lt.b});
-  });
+  return BlendByColour(out, base, top, table, LabColourOf);
 }
 
 PixelARGB* BlendLuminosity(PixelARGB* out, PixelARGB base, PixelARGB top,
                            const SPaintGammaTable* table) {
-  return BlendByColour(out, base, top, table, [](PixelARGB b, PixelARGB t) {
-    const SLab lb = LabOf(b);
-    return RgbOfLab({LightnessOf(t), lb.a, lb.b});
-  });
+  return BlendByColour(out, base, top, table, LabLuminosityOf);
 }

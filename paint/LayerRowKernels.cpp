@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "framework/imaging/ColourSpace.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
 #include "paint/LayerRowModeSteps.h"
@@ -21,6 +22,18 @@ const SWideGammaTable& WideGammaTable() {
     return table;
   }();
   return wide;
+}
+
+const SLinearLightTable& LinearLightTable() {
+  static const SLinearLightTable table = [] {
+    constexpr float kByteToUnit = 0.003921568859368563f;
+    SLinearLightTable made{};
+    for (int i = 0; i < 256; ++i) {
+      made.ofByte[i] = LinearFromSrgb(static_cast<float>(i) * kByteToUnit);
+    }
+    return made;
+  }();
+  return table;
 }
 
 }  // namespace layer_row_steps
@@ -81,6 +94,13 @@ struct Sse42 {
     return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
   }
   // To the nearest, ties to even (the processor's rounding, as nearbyint).
+  static Floats SqrtFloats(Floats a) { return _mm_sqrt_ps(a); }
+  static Register BitsOf(Floats a) { return _mm_castps_si128(a); }
+  static Floats FloatsOf(Register a) { return _mm_castsi128_ps(a); }
+  static Floats LookupFloats(const float* table, Register indexes) {
+    return _mm_setr_ps(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
+                       table[_mm_extract_epi32(indexes, 2)], table[_mm_extract_epi32(indexes, 3)]);
+  }
   static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
   static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
   // Exact: below 2^24 the quotient rounded to a float never reaches the
@@ -111,7 +131,25 @@ void LayByCombiner(tColourCombiner combiner, int mode, uint32_t op, uint32_t fir
   }
 }
 
+// One pair in the first lane.
+template <class Blend>
+PixelARGB BlendedInOneLane(PixelARGB base, PixelARGB top, Blend blend) {
+  using layer_row_steps::ChannelsOf;
+  const layer_row_steps::SChannels<Sse42> blended =
+      blend(ChannelsOf<Sse42>(Sse42::Set(static_cast<int>(base))),
+            ChannelsOf<Sse42>(Sse42::Set(static_cast<int>(top))));
+  return static_cast<PixelARGB>(_mm_cvtsi128_si32(layer_row_steps::PackRgb<Sse42>(blended)));
+}
+
 }  // namespace
+
+PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
+  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42>::Colour);
+}
+
+PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top) {
+  return BlendedInOneLane(base, top, layer_row_steps::SLabSteps<Sse42>::Luminosity);
+}
 
 ELayerRowKernels BestLayerRowKernels() {
   static const ELayerRowKernels best =

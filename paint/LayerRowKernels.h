@@ -6,13 +6,18 @@
 // Laying a run of layer colours over a canvas row with a layer blend mode,
 // the inner loop of row blending. The vector forms give the per-pixel
 // combiners' results bit for bit, a register of pixels at a time, for every
-// mode but colour and luminosity (whose L*a*b* powers have no vector form
-// that rounds as the library's) and dissolve (which draws pixel by pixel).
+// mode but dissolve (which draws pixel by pixel).
 
 // Which instructions lay the row: the per-pixel combiners alone (the
 // reference), SSE4.2 (every processor the binaries run on), or AVX2, where
 // the processor has it.
 enum class ELayerRowKernels { kReference, kSse42, kAvx2 };
+
+// The blended colours (alpha 0) of the colour and luminosity modes for one
+// pair, by the row kernels' own L*a*b* steps, so that the per-pixel
+// combiners give the kernels' results.
+PixelARGB LabColourOf(PixelARGB base, PixelARGB top);
+PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top);
 
 // The fastest the processor runs.
 ELayerRowKernels BestLayerRowKernels();

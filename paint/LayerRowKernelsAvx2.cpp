@@ -83,6 +83,12 @@ struct Avx2 {
   static Floats SelectFloats(Register mask, Floats a, Floats b) {
     return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
   }
+  static Floats SqrtFloats(Floats a) { return _mm256_sqrt_ps(a); }
+  static Register BitsOf(Floats a) { return _mm256_castps_si256(a); }
+  static Floats FloatsOf(Register a) { return _mm256_castsi256_ps(a); }
+  static Floats LookupFloats(const float* table, Register indexes) {
+    return _mm256_i32gather_ps(table, indexes, 4);
+  }
   static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
   static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
   static Register Divide(Register n, Register d) {

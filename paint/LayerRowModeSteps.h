@@ -1,13 +1,14 @@
 #pragma once
 #include "paint/LayerRowHslSteps.h"
+#include "paint/LayerRowLabSteps.h"
 #include "paint/LayerRowSteps.h"
 
 // Which vector steps lay which blend mode.
 
 namespace layer_row_steps {
 
-// The vector form of every mode it has one for (all but colour,
-// luminosity and dissolve); 0 pixels for the rest.
+// The vector form of every mode it has one for (all but dissolve); 0
+// pixels for the rest.
 template <class Ops, int Stride>
 int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using Rules = SChannelRules<Ops>;
@@ -21,8 +22,8 @@ int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int
     case 2: return by([](R b, R t) { return Ops::Max(b, t); });
     case 3: return lay(SHue<Ops>{});
     case 4: return lay(SSaturation<Ops>{});
-    case 5:
-    case 6:
+    case 5: return lay(SColour<Ops>{});
+    case 6: return lay(SLuminosity<Ops>{});
     case 9: return 0;
     case 7:
     case 25: return by([](R b, R t) { return Rules::Multiply(b, t); });

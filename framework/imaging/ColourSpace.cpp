@@ -26,10 +26,6 @@ constexpr float kUnitARange = 0.36887777f;
 constexpr float kUnitBOffset = 0.53931844f;
 constexpr float kUnitBRange = 1.0117309f;
 
-float LinearFromSrgb(float c) {
-  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
 float SrgbFromLinear(float v) {
   v = v <= 0.0031308f ? 12.92f * v : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
   if (v >= 1.0f) v = 1.0f;
@@ -50,6 +46,10 @@ uint32_t ByteFromUnit(float channel) {
 }
 
 }  // namespace
+
+float LinearFromSrgb(float c) {
+  return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
 
 void RgbToHsl(float red, float green, float blue, float* hue, float* lightness,
               float* saturation) {

@@ -30,6 +30,9 @@ float HslHueToChannel(float p, float q, float t);
 void HsvToRgb(float hue, float saturation, float value, float* red, float* green,
               float* blue);
 
+// An sRGB channel (0..1) in linear light, the first step of SrgbToXyz.
+float LinearFromSrgb(float c);
+
 // Both fill and return xyz.
 ColourXYZ* SrgbToXyz(ColourXYZ* xyz, float red, float green, float blue);
 ColourXYZ* LabToXyz(ColourXYZ* xyz, float lightness, float a, float b);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/PixelBlendChannels.h"
@@ -118,36 +122,74 @@ TEST_F(LayerBlendModesTest, HueOfAGreyTopAndSaturationOverAGreyBaseKeepTheBase) 
   EXPECT_EQ(Blend(BlendLuminosity, Grey(255, 77), Grey(255, 200)), Grey(255, 200));
 }
 
-// Colour and luminosity take their L*a*b* from shares of each channel;
-// held against the whole conversions on opaque pairs, where the blended
+// The whole conversions through the library's powers, as the colour and
+// luminosity modes would give them on opaque pairs, where the blended
 // colour is the result.
-TEST_F(LayerBlendModesTest, ColourAndLuminosityGiveTheWholeConversionsResults) {
-  const auto lab = [](PixelARGB p, float* l, float* a, float* b) {
-    constexpr float kByteToUnit = 0.003921568859368563f;
-    RgbToLab(static_cast<float>(RedOf(p)) * kByteToUnit,
-             static_cast<float>(GreenOf(p)) * kByteToUnit,
-             static_cast<float>(BlueOf(p)) * kByteToUnit, l, a, b);
-  };
-  const auto rgb = [](float l, float a, float b) {
-    float c[3];
-    LabToRgb(l, a, b, &c[0], &c[1], &c[2]);
-    PixelARGB packed = 0xFF000000u;
-    for (int i = 0; i < 3; ++i) {
-      const auto byte = static_cast<uint32_t>(static_cast<int>(std::nearbyint(c[i] * 255.0f)));
-      packed |= (byte & 0xFFu) << (16 - 8 * i);
-    }
-    return packed;
-  };
-  std::mt19937 engine(3);
-  for (int i = 0; i < 20000; ++i) {
-    const PixelARGB base = 0xFF000000u | (engine() & 0x00FFFFFFu);
-    const PixelARGB top = 0xFF000000u | (engine() & 0x00FFFFFFu);
-    float bl, ba, bb, tl, ta, tb;
-    lab(base, &bl, &ba, &bb);
-    lab(top, &tl, &ta, &tb);
-    ASSERT_EQ(Blend(BlendColour, base, top), rgb(bl, ta, tb)) << std::hex << base << " " << top;
-    ASSERT_EQ(Blend(BlendLuminosity, base, top), rgb(tl, ba, bb)) << std::hex << base << " " << top;
+struct SLab {
+  float l, a, b;
+};
+
+SLab WholeLabOf(PixelARGB p) {
+  constexpr float kByteToUnit = 0.003921568859368563f;
+  SLab lab;
+  RgbToLab(static_cast<float>(RedOf(p)) * kByteToUnit,
+           static_cast<float>(GreenOf(p)) * kByteToUnit,
+           static_cast<float>(BlueOf(p)) * kByteToUnit, &lab.l, &lab.a, &lab.b);
+  return lab;
+}
+
+PixelARGB WholeRgbOf(const SLab& lab) {
+  float c[3];
+  LabToRgb(lab.l, lab.a, lab.b, &c[0], &c[1], &c[2]);
+  PixelARGB packed = 0xFF000000u;
+  for (int i = 0; i < 3; ++i) {
+    const auto byte = static_cast<uint32_t>(static_cast<int>(std::nearbyint(c[i] * 255.0f)));
+    packed |= (byte & 0xFFu) << (16 - 8 * i);
   }
+  return packed;
+}
+
+// The largest channel difference of the colours added, and how many
+// channels differ at all.
+struct SDistance {
+  int largest = 0;
+  int differing = 0;
+  void Add(PixelARGB p, PixelARGB q) {
+    for (int shift : {0, 8, 16}) {
+      const int d = std::abs(static_cast<int>((p >> shift) & 0xFFu) -
+                             static_cast<int>((q >> shift) & 0xFFu));
+      largest = std::max(largest, d);
+      differing += d != 0;
+    }
+  }
+};
+
+// The modes' cube roots stand in for the library's powers: every channel
+// stays within one of the whole conversions', and hardly any differs at
+// all, over every pair of a lattice that holds each channel's ends and
+// over random pairs.
+TEST_F(LayerBlendModesTest, ColourAndLuminosityStayWithinOneOfTheWholeConversions) {
+  std::vector<PixelARGB> colours;
+  const uint32_t levels[] = {0, 1, 2, 50, 100, 128, 180, 253, 254, 255};
+  for (uint32_t r : levels)
+    for (uint32_t g : levels)
+      for (uint32_t b : levels) colours.push_back(0xFF000000u | r << 16 | g << 8 | b);
+  std::vector<std::pair<PixelARGB, PixelARGB>> pairs;
+  for (PixelARGB base : colours)
+    for (PixelARGB top : colours) pairs.emplace_back(base, top);
+  std::mt19937 engine(3);
+  for (int i = 0; i < 200000; ++i) {
+    const PixelARGB base = 0xFF000000u | (engine() & 0x00FFFFFFu);
+    pairs.emplace_back(base, 0xFF000000u | (engine() & 0x00FFFFFFu));
+  }
+  SDistance distance;
+  for (const auto& [base, top] : pairs) {
+    const SLab b = WholeLabOf(base), t = WholeLabOf(top);
+    distance.Add(Blend(BlendColour, base, top), WholeRgbOf({b.l, t.a, t.b}));
+    distance.Add(Blend(BlendLuminosity, base, top), WholeRgbOf({t.l, b.a, b.b}));
+  }
+  EXPECT_LE(distance.largest, 1);
+  EXPECT_LT(distance.differing, static_cast<int>(pairs.size()) * 6 / 10000);
 }
 
 TEST_F(LayerBlendModesTest, AnAlmostTransparentBaseShowsTheTopsColour) {
