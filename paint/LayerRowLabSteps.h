@@ -45,17 +45,22 @@ struct SLabSteps {
   }
   static F YOf(const SLight& l) { return Weigh(l, 0.2126f, 0.7152f, 0.0722f); }
 
-  // t^(1/3) for t of at least 2^-10: 1/t^(1/3) seeded from the bits
-  // (within 4%), three Newton steps (each squares the error), then t
-  // times its square.
-  static F CubeRoot(F t) {
+  // t^(-1/3) for t of at least 2^-10: seeded from the bits (within 4%),
+  // then three Newton steps, each of which squares the error.
+  static F InverseCubeRoot(F t) {
     const R bits = Ops::BitsOf(t);
     const R third = Ops::TruncateToInt(Mul(Ops::ToFloats(bits), Set(0.33333334f)));
     F r = Ops::FloatsOf(Ops::Subtract(Ops::Set(0x54A21D2A), third));
+#pragma GCC unroll 3
     for (int step = 0; step < 3; ++step) {
       const F cube = Mul(Mul(r, r), Mul(r, t));
       r = Mul(Mul(r, Sub(Set(4.0f), cube)), Set(0.33333334f));
     }
+    return r;
+  }
+
+  static F CubeRoot(F t) {
+    const F r = InverseCubeRoot(t);
     return Mul(Mul(t, r), r);
   }
 
@@ -83,12 +88,13 @@ struct SLabSteps {
                              Ops::DivideFloats(Sub(t, Set(0.13793103f)), Set(7.787f)));
   }
 
-  // SrgbFromLinear, limited to 0..1, then ByteOf: v^(5/12) is the cube
-  // root times its fourth root.
+  // SrgbFromLinear, limited to 0..1, then ByteOf: v^(5/12) is
+  // v^(1/4) v^(1/2) v^(-1/3), whose roots do not wait for each other.
   static R ByteOfLight(F v) {
     const F threshold = Set(0.0031308f);
-    const F root = CubeRoot(Ops::MaxFloats(v, threshold));
-    const F power = Mul(root, Ops::SqrtFloats(Ops::SqrtFloats(root)));
+    const F above = Ops::MaxFloats(v, threshold);
+    const F half = Ops::SqrtFloats(above);
+    const F power = Mul(Mul(Ops::SqrtFloats(half), half), InverseCubeRoot(above));
     F unit = Ops::SelectFloats(Ops::LessOrEqual(v, threshold), Mul(Set(12.92f), v),
                                Sub(Mul(Set(1.055f), power), Set(0.055f)));
     unit = Ops::MaxFloats(Ops::MinFloats(unit, Set(1.0f)), Set(0.0f));
