@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "tests/platform/FileContent.h"
 #include "tests/platform/gtk/CloseRequest.h"
@@ -217,13 +218,19 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
 }
 
 // What differs from the backdrop's background inside a rectangle of the
-// screenshot: the number of pixels, their bounds and the rows that hold any.
+// screenshot: the number of pixels, their bounds, the runs of rows that hold
+// any and the longest run of pixels in one row.
 struct Ink {
   Ink(const XwdImage& image, int left, int top, int right, int bottom) {
     for (int y = top; y < bottom; ++y) {
       bool row = false;
+      int run = 0;
       for (int x = left; x < right; ++x) {
-        if (image.Rgb(x, y) == kBackground) continue;
+        if (image.Rgb(x, y) == kBackground) {
+          run = 0;
+          continue;
+        }
+        longestRun = std::max(longestRun, ++run);
         ++pixels;
         row = true;
         bounds = {std::min(bounds.left, x), std::min(bounds.top, y),
@@ -237,6 +244,7 @@ struct Ink {
   static constexpr uint32_t kBackground = 0x303050;
   int pixels = 0;
   int lines = 0;
+  int longestRun = 0;
   bool previousRow = false;
   struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
 };
@@ -280,16 +288,32 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   EXPECT_GT(right.bounds.right, 290);
 
   // The wrapped text keeps to its box, in more than one line.
-  const Ink wrapped(image, 0, 98, 250, 200);
+  const Ink wrapped(image, 0, 98, 165, 150);
   EXPECT_GE(wrapped.lines, 2);
   EXPECT_GE(wrapped.bounds.left, 10);
   EXPECT_LE(wrapped.bounds.right, 160);
 
-  // The turned line stands upright: taller than wide.
-  const Ink turned(image, 250, 98, 320, 200);
-  EXPECT_GE(turned.bounds.left, 280);
-  EXPECT_GE(turned.bounds.top, 100);
-  EXPECT_GT(turned.bounds.bottom - turned.bounds.top, 2 * (turned.bounds.right - turned.bounds.left));
+  // The underline runs unbroken under nearly the whole line.
+  const Ink underlined(image, 0, 155, 165, 200);
+  EXPECT_GE(underlined.bounds.left, 10);
+  EXPECT_GE(underlined.bounds.top, 160);
+  EXPECT_GT(underlined.longestRun * 10, 9 * (underlined.bounds.right - underlined.bounds.left));
+
+  // Turned lines keep to their labels: the upside-down one lies wide, the
+  // two quarter turns stand tall.
+  const Ink upsideDown(image, 165, 165, 320, 200);
+  EXPECT_GE(upsideDown.bounds.left, 170);
+  EXPECT_GE(upsideDown.bounds.top, 170);
+  EXPECT_GT(upsideDown.bounds.right - upsideDown.bounds.left,
+            2 * (upsideDown.bounds.bottom - upsideDown.bounds.top));
+  for (const auto& [left, from] : {std::pair{250, 255}, std::pair{285, 290}}) {
+    const Ink turned(image, left, 98, left + 35, 165);
+    EXPECT_GE(turned.bounds.left, from);
+    EXPECT_GE(turned.bounds.top, 100);
+    EXPECT_GT(turned.bounds.bottom - turned.bounds.top,
+              2 * (turned.bounds.right - turned.bounds.left))
+        << "the line at " << from;
+  }
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
