@@ -22,8 +22,18 @@ class CMaskWidget : public CCoWidget {
   // Shows the mask (the old one released); sizeToImage sizes the widget to it.
   virtual int SetImage(CImage8* mask, int sizeToImage, int present);
   virtual CImage8* GetImage() const { return m_mask; }
+  // Fills the whole mask with the colour's alpha; 5 when it cannot be
+  // locked, 0 without a mask.
+  virtual int UpdateImage();
   // Redraws what the effects make of the mask; repaints the widget.
   virtual int RefreshEffects(int present);
+
+  // The colour through the mask (own coordinates), or the opaque colour
+  // over the whole rectangle for an opaque widget.
+  int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
+  // Keeps the mask at the frame's size: one of another size is reallocated
+  // and refilled, a missing one is made.
+  int OnSizeChanged() override;
 
  protected:
   void ReleaseMask();

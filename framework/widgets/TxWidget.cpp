@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/Text.h"
 #include "framework/text/TextList.h"
@@ -32,6 +33,13 @@ void CTxWidget::ReleaseText() {
 void CTxWidget::ReleaseList() {
   if (m_list && !m_list->IsPooled()) delete m_list;
   m_list = nullptr;
+}
+
+int CTxWidget::ClearMask() {
+  CImNav8 nav(m_mask);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  nav.Fill(0);
+  return kResultSuccess;
 }
 
 int CTxWidget::EnsureMask() {
@@ -207,7 +215,9 @@ int CTxWidget::DrawRotated() {
 }
 
 int CTxWidget::UpdateText(int refit, int present) {
-  if (m_loading || !m_text) return kResultSuccess;
+  if (m_loading) return kResultSuccess;
+  // Without a text the mask the widget's size made shows nothing.
+  if (!m_text) return m_mask ? ClearMask() : kResultSuccess;
   const uint32_t colour = GetColour();
   m_renderer.SetColour(colour);
   m_renderer.SetLightText(IsLight(colour));

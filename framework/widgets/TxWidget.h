@@ -110,6 +110,7 @@ class CTxWidget : public CMaskWidget {
  protected:
   // Makes an empty 4 x 4 mask when there is none; 5 without memory.
   int EnsureMask();
+  int ClearMask();
 
  private:
   template <class Store>

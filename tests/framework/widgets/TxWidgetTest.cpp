@@ -50,6 +50,23 @@ TEST_F(TxWidgetTest, AFittingLabelTakesTheSizeOfItsText) {
   EXPECT_EQ(MaskRows(*label.GetImage()), Rows(12, "............."));
 }
 
+TEST_F(TxWidgetTest, ALabelInABoxOfItsOwnDrawsIntoAMaskOfThatSize) {
+  CTxWidget label;
+  Label(label);
+  label.SetFitToText(0);
+  ASSERT_EQ(label.SetSize(20, 12, 0), 0);
+  // Before it has a text the box shows nothing.
+  ASSERT_NE(label.GetImage(), nullptr);
+  EXPECT_EQ(MaskRows(*label.GetImage()), Rows(12, std::string(20, '.')));
+  ASSERT_EQ(label.SetJustification(1, 0, 0), 0);
+  ASSERT_EQ(label.SetText(u"AB", 1, 0), 0);
+  EXPECT_EQ(label.GetWidth(), 20);
+  const Rows rows = MaskRows(*label.GetImage());
+  ASSERT_EQ(rows.size(), 12u);
+  // The fitting label's 13 columns, at the right of the box.
+  EXPECT_EQ(rows[0], ".......#####.#####..");
+}
+
 TEST_F(TxWidgetTest, OrientationsTurnTheMask) {
   CTxWidget upright;
   Label(upright);

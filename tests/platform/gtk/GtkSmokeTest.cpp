@@ -7,8 +7,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 
 #include "tests/platform/FileContent.h"
 #include "tests/platform/gtk/CloseRequest.h"
@@ -209,6 +212,108 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(after.Rgb(200, 80), 0x2040C0u);
   EXPECT_EQ(after.Rgb(5, 5), 0x303050u);
   EXPECT_NE(FileContent(log).find("clicked\n"), std::string::npos);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+// What differs from the backdrop's background inside a rectangle of the
+// screenshot: the number of pixels, their bounds, the runs of rows that hold
+// any and the longest run of pixels in one row.
+struct Ink {
+  Ink(const XwdImage& image, int left, int top, int right, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      bool row = false;
+      int run = 0;
+      for (int x = left; x < right; ++x) {
+        if (image.Rgb(x, y) == kBackground) {
+          run = 0;
+          continue;
+        }
+        longestRun = std::max(longestRun, ++run);
+        ++pixels;
+        row = true;
+        bounds = {std::min(bounds.left, x), std::min(bounds.top, y),
+                  std::max(bounds.right, x + 1), std::max(bounds.bottom, y + 1)};
+      }
+      // A run of rows with ink after one without starts a line.
+      if (row && !previousRow) ++lines;
+      previousRow = row;
+    }
+  }
+  static constexpr uint32_t kBackground = 0x303050;
+  int pixels = 0;
+  int lines = 0;
+  int longestRun = 0;
+  bool previousRow = false;
+  struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
+};
+
+TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "labels.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_LABEL_PROBE}, environment, log.string()));
+  const std::string window = FindWindow("gtk label probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  XwdImage image;
+  ASSERT_TRUE(Eventually(
+      [&] { return Screenshot(window, image) && Ink(image, 10, 10, 200, 30).pixels > 0; }, 20s))
+      << "the labels were not presented: " << FileContent(log);
+  ASSERT_EQ(image.GetWidth(), 320);
+  ASSERT_EQ(image.GetHeight(), 200);
+
+  // Each line of 16 pixels sits in its label, white where a stem covers a
+  // pixel whole.
+  const Ink plain(image, 0, 0, 320, 34);
+  EXPECT_GE(plain.bounds.left, 10);
+  EXPECT_GE(plain.bounds.top, 10);
+  EXPECT_LE(plain.bounds.bottom, 30);
+  EXPECT_GT(plain.bounds.right, 120);
+  bool white = false;
+  for (int y = plain.bounds.top; y < plain.bounds.bottom; ++y)
+    for (int x = plain.bounds.left; x < plain.bounds.right; ++x)
+      white = white || image.Rgb(x, y) == 0xFFFFFF;
+  EXPECT_TRUE(white);
+  const Ink bold(image, 0, 36, 320, 64);
+  EXPECT_EQ(bold.lines, 1);
+  EXPECT_GE(bold.bounds.left, 10);
+  EXPECT_GE(bold.bounds.top, 40);
+
+  // The right-aligned text ends at the right of its box, far from its left.
+  const Ink right(image, 0, 66, 320, 96);
+  EXPECT_EQ(right.lines, 1);
+  EXPECT_GT(right.bounds.left, 150);
+  EXPECT_LE(right.bounds.right, 310);
+  EXPECT_GT(right.bounds.right, 290);
+
+  // The wrapped text keeps to its box, in more than one line.
+  const Ink wrapped(image, 0, 98, 165, 150);
+  EXPECT_GE(wrapped.lines, 2);
+  EXPECT_GE(wrapped.bounds.left, 10);
+  EXPECT_LE(wrapped.bounds.right, 160);
+
+  // The underline runs unbroken under nearly the whole line.
+  const Ink underlined(image, 0, 155, 165, 200);
+  EXPECT_GE(underlined.bounds.left, 10);
+  EXPECT_GE(underlined.bounds.top, 160);
+  EXPECT_GT(underlined.longestRun * 10, 9 * (underlined.bounds.right - underlined.bounds.left));
+
+  // Turned lines keep to their labels: the upside-down one lies wide, the
+  // two quarter turns stand tall.
+  const Ink upsideDown(image, 165, 165, 320, 200);
+  EXPECT_GE(upsideDown.bounds.left, 170);
+  EXPECT_GE(upsideDown.bounds.top, 170);
+  EXPECT_GT(upsideDown.bounds.right - upsideDown.bounds.left,
+            2 * (upsideDown.bounds.bottom - upsideDown.bounds.top));
+  for (const auto& [left, from] : {std::pair{250, 255}, std::pair{285, 290}}) {
+    const Ink turned(image, left, 98, left + 35, 165);
+    EXPECT_GE(turned.bounds.left, from);
+    EXPECT_GE(turned.bounds.top, 100);
+    EXPECT_GT(turned.bounds.bottom - turned.bounds.top,
+              2 * (turned.bounds.right - turned.bounds.left))
+        << "the line at " << from;
+  }
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);

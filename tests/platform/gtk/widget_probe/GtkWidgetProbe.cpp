@@ -5,17 +5,13 @@
 // yellow, repainting and presenting that panel alone, and writes "clicked"
 // to standard output. It ends when its window is closed, or on its own
 // after a while so that a lost test cannot leave it running.
-#include <chrono>
 #include <cstdio>
-#include <memory>
 
 #include "framework/app/App.h"
-#include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
-#include "platform/gtk/GtkBackend.h"
-#include "tests/platform/gtk/ProbeLoop.h"
+#include "tests/platform/gtk/WidgetProbe.h"
 
 namespace {
 
@@ -60,21 +56,9 @@ int RunWindow() {
   backdrop->SetReady();
   backdrop->Present();
 
-  const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
-  if (GetMainWindow()) GetMainWindow()->Destroy();
-  return code;
+  return tintora_test::ShowMainWindowUntilClosed();
 }
 
 }  // namespace
 
-int main() {
-  std::unique_ptr<platform::Backend> backend = platform::CreateGtkBackend();
-  if (!backend) {
-    std::fputs("no display\n", stderr);
-    return 2;
-  }
-  platform::SetBackend(backend.get());
-  const int code = RunWindow();
-  platform::SetBackend(nullptr);
-  return code;
-}
+int main() { return tintora_test::RunOnGtkBackend(RunWindow); }
