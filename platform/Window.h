@@ -48,6 +48,9 @@ struct WindowSpec {
   int x = 0;
   int y = 0;
   uint32_t style = 0;
+  // The window this one belongs to: it stays in front of its owner and
+  // goes with it. 0 for none.
+  WindowHandle owner = 0;
 };
 
 // Show commands.

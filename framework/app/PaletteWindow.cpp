@@ -36,6 +36,7 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   spec.width = rect->Size().x;
   spec.height = rect->Size().y;
   spec.style = platform::kWindowStylePopup;
+  if (CWinWindow* main = GetMainWindow()) spec.owner = main->GetHandle();
   m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
   if (!m_handle) {
     delete this;

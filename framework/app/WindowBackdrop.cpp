@@ -11,3 +11,7 @@ void RegisterWindowBackdropHooks(const WindowBackdropHooks* hooks) { gHooks = ho
 CWindowBackdrop* CreateWindowBackdrop() { return gHooks ? gHooks->create() : nullptr; }
 
 CWindowBackdrop* GetTopBackdrop() { return gHooks ? gHooks->topModal() : nullptr; }
+
+CWindowBackdrop* GetWidgetBackdrop(CWidget* widget) {
+  return gHooks ? gHooks->backdropOf(widget) : nullptr;
+}

@@ -98,6 +98,9 @@ struct WindowBackdropHooks {
   // The backdrop of the top entry of the modal widget stack; null when the
   // stack is empty.
   CWindowBackdrop* (*topModal)();
+  // The backdrop at the root of the widget's tree; null for a null widget
+  // or a tree whose root is no backdrop.
+  CWindowBackdrop* (*backdropOf)(CWidget* widget);
 };
 
 // The hooks must outlive their registration; null removes them.
@@ -105,3 +108,4 @@ void RegisterWindowBackdropHooks(const WindowBackdropHooks* hooks);
 // Null without hooks.
 CWindowBackdrop* CreateWindowBackdrop();
 CWindowBackdrop* GetTopBackdrop();
+CWindowBackdrop* GetWidgetBackdrop(CWidget* widget);

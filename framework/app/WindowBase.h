@@ -1,5 +1,5 @@
 #pragma once
-#include "framework/base/BaseObject.h"
+#include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
@@ -8,10 +8,10 @@ class CWidget;
 
 // The half of a window that does not depend on the platform: its client
 // size, its backdrop (owned) and the forwarding of input events to the
-// backdrop. Results are framework result codes: 0, 1 for a size of zero or
-// less given to SetRect, 6 for a bad argument or a placement the display
-// refused.
-class CWindowBase : public tCBaseObject {
+// backdrop. Notifications about the window name it as their sender.
+// Results are framework result codes: 0, 1 for a size of zero or less given
+// to SetRect, 6 for a bad argument or a placement the display refused.
+class CWindowBase : public tCCmdTarget {
  public:
   // Placement flags.
   static constexpr int kPlaceMaximised = 0x01;

@@ -15,7 +15,11 @@ CWindowBackdrop* CreateBackdrop() {
 
 CWindowBackdrop* TopModalBackdrop() { return GetTopModalBackdrop(); }
 
-constexpr WindowBackdropHooks kHooks{CreateBackdrop, TopModalBackdrop};
+CWindowBackdrop* BackdropOfWidget(CWidget* widget) {
+  return widget ? dynamic_cast<CBackdrop*>(widget->GetBackdrop()) : nullptr;
+}
+
+constexpr WindowBackdropHooks kHooks{CreateBackdrop, TopModalBackdrop, BackdropOfWidget};
 
 }  // namespace
 

@@ -75,7 +75,12 @@ void GtkDesktopBackend::WakeUp() { g_main_context_wakeup(nullptr); }
 
 bool GtkDesktopBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& windowSpec) {
   if (!IsUiThread()) return false;
-  m_windows[window] = std::make_unique<GtkNativeWindow>(window, windowSpec, m_shared);
+  auto native = std::make_unique<GtkNativeWindow>(window, windowSpec, m_shared);
+  // Transient for its owner: the window manager keeps it above the owner
+  // and minimises it with it.
+  if (GtkWindow* owner = FindGtkWindow(windowSpec.owner))
+    gtk_window_set_transient_for(native->GetGtkWindow(), owner);
+  m_windows[window] = std::move(native);
   return true;
 }
 

@@ -54,6 +54,7 @@ bool HeadlessBackend::CreateNativeWindow(WindowHandle window, const WindowSpec& 
   image.clientScreen = {windowSpec.x, windowSpec.y, windowSpec.x + image.width,
                         windowSpec.y + image.height};
   image.style = windowSpec.style;
+  image.owner = windowSpec.owner;
   image.pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
   return true;
 }

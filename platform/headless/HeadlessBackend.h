@@ -26,6 +26,7 @@ class HeadlessBackend final : public Backend {
     // As last placed and shown.
     WindowRect clientScreen;
     uint32_t style = 0;
+    WindowHandle owner = 0;
     int showCommand = -1;
     bool acceptsDrops = false;
     // Every present, whole, in parts or layered.

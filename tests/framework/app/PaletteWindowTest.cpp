@@ -62,6 +62,16 @@ TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
   window->Destroy();
 }
 
+TEST_F(PaletteWindowTest, AToolWindowBelongsToTheMainWindow) {
+  CPaletteWindow* window = MakeToolWindow(300, 200);
+  platform::headless::HeadlessBackend::WindowImage tool, main;
+  ASSERT_TRUE(backend().GetWindowImage(window->GetHandle(), tool));
+  ASSERT_TRUE(backend().GetWindowImage(mainHandle(), main));
+  EXPECT_EQ(tool.owner, mainHandle());
+  EXPECT_EQ(main.owner, 0u);
+  window->Destroy();
+}
+
 TEST_F(PaletteWindowTest, WhileAModalDialogLivesElsewhereEveryClickGoesThrough) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
   CBackdrop dialog;

@@ -190,6 +190,19 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwner) {
+  if (!IsOnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WINDOW_PROBE, "owned"}, Environment(),
+                             (m_folder / "probe.log").string()));
+  const std::string owner = FindWindow("^gtk window probe$");
+  const std::string popup = FindWindow("^gtk window probe tool$");
+  ASSERT_FALSE(owner.empty() || popup.empty()) << "the windows did not appear";
+  const std::string transientFor = ToolOutput({"xprop", "-id", popup, "WM_TRANSIENT_FOR"});
+  const size_t hex = transientFor.find("0x");
+  ASSERT_NE(hex, std::string::npos) << transientFor;
+  EXPECT_EQ(std::stoul(transientFor.substr(hex), nullptr, 16), std::stoul(owner)) << transientFor;
+}
+
 TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   const std::filesystem::path log = m_folder / "widgets.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE}, Environment(), log.string()));

@@ -91,7 +91,22 @@ intptr_t Procedure(platform::WindowHandle window, uint32_t message, uintptr_t wP
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-int RunWindow() {
+// A borderless popup that belongs to the window, as a tool window does.
+platform::WindowHandle MakeOwnedPopup(platform::WindowHandle owner) {
+  platform::WindowSpec popupSpec;
+  popupSpec.width = 60;
+  popupSpec.height = 40;
+  popupSpec.x = 300;
+  popupSpec.y = 30;
+  popupSpec.title = u"gtk window probe tool";
+  popupSpec.style = platform::kWindowStylePopup;
+  popupSpec.owner = owner;
+  const platform::WindowHandle popup = platform::CreateWindowHandle(Procedure, nullptr, popupSpec);
+  if (popup) platform::ShowWindow(popup, platform::kShowNormal);
+  return popup;
+}
+
+int RunWindow(bool withPopup) {
   platform::WindowSpec windowSpec;
   windowSpec.width = kWidth;
   windowSpec.height = kHeight;
@@ -103,8 +118,11 @@ int RunWindow() {
       platform::CreateWindowHandle(Procedure, nullptr, windowSpec);
   if (!window) return 3;
   platform::ShowWindow(window, platform::kShowNormal);
+  const platform::WindowHandle popup = withPopup ? MakeOwnedPopup(window) : 0;
+  if (withPopup && !popup) return 3;
 
   const int code = tintora_test::RunProbeLoop(std::chrono::seconds(30));
+  if (popup && platform::IsWindowHandle(popup)) platform::DestroyWindowHandle(popup);
   if (platform::IsWindowHandle(window)) platform::DestroyWindowHandle(window);
   return code;
 }
@@ -210,8 +228,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::SetBackend(backend.get());
-  const bool services = argc > 1 && std::strcmp(argv[1], "services") == 0;
-  const int code = services ? ReportServices() : RunWindow();
+  const char* mode = argc > 1 ? argv[1] : "";
+  const int code = std::strcmp(mode, "services") == 0 ? ReportServices()
+                                                      : RunWindow(std::strcmp(mode, "owned") == 0);
   platform::SetBackend(nullptr);
   return code;
 }
