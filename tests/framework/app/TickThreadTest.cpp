@@ -40,6 +40,12 @@ class TickThreadTest : public testing::Test {
     TakeTicks();
   }
   void StartThread() { thread = std::thread(TickThreadProc, std::ref(flags)); }
+  // A loaded machine may start the thread late: waits up to five seconds.
+  bool WaitUntilAlive() {
+    for (int i = 0; i < 5000 && !flags.threadAlive; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return flags.threadAlive != 0;
+  }
 
   STickFlags flags;
   std::thread thread;
@@ -47,9 +53,9 @@ class TickThreadTest : public testing::Test {
 
 TEST_F(TickThreadTest, TheFirstTickWaitsUntilTheLoopHasClearedPending) {
   StartThread();
+  ASSERT_TRUE(WaitUntilAlive());
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(TakeTicks(), 0);
-  EXPECT_EQ(flags.threadAlive, 1);
   flags.pending = 0;
   EXPECT_EQ(WaitForTicks(), 1);
 }
