@@ -13,10 +13,14 @@
 // waited for a core on a busy machine.
 enum class Timing { kWall, kThread };
 
-inline double SecondsNow(Timing timing) {
+inline double SecondsOf(clockid_t clock) {
   timespec now{};
-  clock_gettime(timing == Timing::kWall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline double SecondsNow(Timing timing) {
+  return SecondsOf(timing == Timing::kWall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID);
 }
 
 // Times a pass and its floor (the least work that could give the same
@@ -24,18 +28,24 @@ inline double SecondsNow(Timing timing) {
 // iteration, so that both see the same machine load. The benchmark's time
 // is the pass's alone: register it with UseManualTime(). The counter `name`
 // is the floor's time over the pass's, the share of the floor's speed that
-// the pass reaches. prepare runs untimed before each pass.
+// the pass reaches. prepare runs untimed before each pass. By the wall
+// clock, "pass_cores" is the process's processor time over the wall time of
+// the pass: the cores the pass had on average, which on a busy machine
+// bounds what its workers can gain.
 template <class Prepare, class Pass, class Floor>
 void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, Prepare&& prepare,
                      Pass&& pass, Floor&& floor) {
   double passSeconds = 0;
+  double passProcessSeconds = 0;
   double floorSeconds = 0;
   for (auto _ : state) {
     prepare();
+    const double processStart = SecondsOf(CLOCK_PROCESS_CPUTIME_ID);
     const double start = SecondsNow(timing);
     pass();
     benchmark::ClobberMemory();
     const double passEnd = SecondsNow(timing);
+    passProcessSeconds += SecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     floor();
     benchmark::ClobberMemory();
     const double floorEnd = SecondsNow(timing);
@@ -43,7 +53,9 @@ void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, P
     floorSeconds += floorEnd - passEnd;
     state.SetIterationTime(passEnd - start);
   }
-  if (passSeconds > 0) state.counters[name] = floorSeconds / passSeconds;
+  if (passSeconds <= 0) return;
+  state.counters[name] = floorSeconds / passSeconds;
+  if (timing == Timing::kWall) state.counters["pass_cores"] = passProcessSeconds / passSeconds;
 }
 
 // The wall-clock form with nothing to prepare between iterations.

@@ -52,7 +52,7 @@ class Pool {
     }
   }
 
-  bool Queue(WorkItem item) {
+  bool Queue(WorkItem item, bool wake) {
     std::lock_guard lock(m_mutex);
     if (m_stopping || m_refusing) return false;
     try {
@@ -64,8 +64,20 @@ class Pool {
       m_items.pop_back();
       return false;
     }
-    m_wake.notify_one();
+    if (wake) m_wake.notify_one();
     return true;
+  }
+
+  // One call wakes every sleeper, so the waker cannot be preempted by the
+  // first of them before it has woken the rest; a worker that finds no item
+  // goes back to sleep.
+  void WakeForQueuedItems() {
+    std::lock_guard lock(m_mutex);
+    if (m_items.empty() || m_idle == 0) return;
+    if (m_items.size() == 1)
+      m_wake.notify_one();
+    else
+      m_wake.notify_all();
   }
 
   void BeginBlockingWait() {
@@ -142,8 +154,15 @@ Pool& ThePool() {
 
 bool QueueWorkItem(WorkItemRoutine routine, void* context) {
   if (!routine) return false;
-  return ThePool().Queue({routine, context});
+  return ThePool().Queue({routine, context}, true);
 }
+
+bool QueueWorkItemQuietly(WorkItemRoutine routine, void* context) {
+  if (!routine) return false;
+  return ThePool().Queue({routine, context}, false);
+}
+
+void WakeWorkersForQueuedItems() { ThePool().WakeForQueuedItems(); }
 
 int ThreadPoolSize() { return ThePool().Size(); }
 

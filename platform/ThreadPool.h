@@ -16,6 +16,16 @@ typedef int (*WorkItemRoutine)(void* context);
 // items, or no worker can be started); the routine is then not called.
 bool QueueWorkItem(WorkItemRoutine routine, void* context);
 
+// A batch's items: queued as QueueWorkItem does, but no sleeping worker is
+// woken (one already awake may take the item at once) until
+// WakeWorkersForQueuedItems. Workers run above ordinary threads, so a
+// worker woken for a batch's first item can take the poster's processor
+// before the poster has queued the rest; quiet items and one wake-up once
+// the batch is queued keep the batch from running one item at a time. An
+// item queued quietly must be followed by a wake-up.
+bool QueueWorkItemQuietly(WorkItemRoutine routine, void* context);
+void WakeWorkersForQueuedItems();
+
 // The number of workers the pool keeps for items that do not block.
 int ThreadPoolSize();
 

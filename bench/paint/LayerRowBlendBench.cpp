@@ -108,12 +108,15 @@ void BlendBand(const SBand& band) {
 // The whole layer on the calling thread.
 void BlendLayer(SScene& scene) { BlendBand({&scene.layer, scene.target.data(), 0, kHeight}); }
 
-// The layer into the canvas in as many bands as threads, each a job.
+// The layer into the canvas in two bands of rows per thread, each a job:
+// a worker that the machine holds up leaves the rest of its share to the
+// others.
 void BlendLayerInBands(SScene& scene, int threads) {
+  const int count = 2 * threads;
   std::vector<SBand> bands;
-  for (int band = 0; band < threads; ++band) {
-    bands.push_back({&scene.layer, scene.target.data(), kHeight * band / threads,
-                     kHeight * (band + 1) / threads});
+  for (int band = 0; band < count; ++band) {
+    bands.push_back({&scene.layer, scene.target.data(), kHeight * band / count,
+                     kHeight * (band + 1) / count});
   }
   tCJobGroup group;
   for (SBand& band : bands) {

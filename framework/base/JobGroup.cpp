@@ -85,7 +85,11 @@ int tCJobGroup::PostJob(const tCJobRecord& job) {
   if (!record) return kResultOutOfMemory;
   *record = job;
   if (job.group) job.group->CountJob();
-  if (!platform::QueueWorkItem(WorkerRoutine, record)) {
+  // A group's jobs wait quietly until WaitAll wakes the workers for all of
+  // them at once; an item outside a group has nobody to wake them later.
+  const bool queued = job.group ? platform::QueueWorkItemQuietly(WorkerRoutine, record)
+                                : platform::QueueWorkItem(WorkerRoutine, record);
+  if (!queued) {
     // Neither lose the job nor leave it counted: run it here, through the
     // same routine, so the count drops as if a worker had taken it. This
     // thread is not a worker: it is raised for the job alone.
@@ -126,6 +130,7 @@ void tCJobGroup::FinishJob() {
 }
 
 int tCJobGroup::WaitAll() {
+  platform::WakeWorkersForQueuedItems();
   // The own count goes once: dropping it again would leave the count below 0
   // and the caller waiting for ever.
   if (!m_ownCountDropped) {

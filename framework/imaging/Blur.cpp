@@ -109,15 +109,22 @@ bool RunsInBands(const CImNavBase& nav, int workers) {
          smallerSide >= 2 * workers;
 }
 
-constexpr int kMostBandJobs = 8;
+constexpr int kMostBandJobs = 32;
 
 // Posts the bands of one direction on a group of their own and waits for
 // them; false when a band could not be posted or did not finish. The worker
-// count is read once per blur, so both directions cut the same way.
-bool BlurInBands(CImNavBase& nav, float level, int rows, tCJobFunction job, int workers) {
-  const int jobs = std::min(2 * workers + 1, kMostBandJobs);
+// count is read once per blur, so both directions cut the same way. Bands
+// are a multiple of unit lines long: for columns a wide group, so that no
+// two bands share a cache line of a row and no band but the last is left
+// with narrow columns, which are filtered a row pitch apart and run far
+// slower than the wide groups. Two bands per worker even out workers that
+// the machine's other threads hold up.
+bool BlurInBands(CImNavBase& nav, float level, int rows, tCJobFunction job, int workers,
+                 int unit) {
+  const int jobs = std::min(2 * workers, kMostBandJobs);
   const int length = rows ? nav.GetHeight() : nav.GetWidth();
-  const int band = std::max(length / (jobs - 1) + 1, 4);
+  const int units = (length + unit - 1) / unit;
+  const int band = std::max((units + jobs - 1) / jobs * unit, 4);
   BlurBandJob records[kMostBandJobs];
   int posted = 0;
   bool allPosted = true;
@@ -142,8 +149,10 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
   const float level = BlurLevelForRadius(radius);
   const int workers = tCJobGroup::GetWorkerCount();
   if (RunsInBands(nav, workers)) {
-    return BlurInBands(nav, level, 1, job, workers) && BlurInBands(nav, level, 0, job, workers) ? 1
-                                                                                                : 0;
+    return BlurInBands(nav, level, 1, job, workers, 1) &&
+                   BlurInBands(nav, level, 0, job, workers, filters.wideColumns)
+               ? 1
+               : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
   FilterRows(nav, filters, step, 0, nav.GetHeight());

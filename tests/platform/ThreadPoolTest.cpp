@@ -43,13 +43,29 @@ TEST(ThreadPool, RunsEveryQueuedItemOnAWorker) {
   EXPECT_EQ(tally.onCaller, 0);
 }
 
+// A batch queued without waking anyone, then one wake-up for all of it, as
+// a job group posts: every item runs, on the workers.
+TEST(ThreadPool, QuietItemsAllRunAfterOneWakeUp) {
+  const int items = 3 * platform::ThreadPoolSize();
+  for (int round = 0; round < 3; ++round) {
+    Tally tally;
+    for (int i = 0; i < items; ++i) ASSERT_TRUE(platform::QueueWorkItemQuietly(CountRun, &tally));
+    platform::WakeWorkersForQueuedItems();
+    for (int i = 0; i < items; ++i) tally.done.acquire();
+    EXPECT_EQ(tally.runs, items) << "round " << round;
+    EXPECT_EQ(tally.onCaller, 0) << "round " << round;
+  }
+}
+
 TEST(ThreadPool, RefusesItemsWithoutRunningThemWhileToldTo) {
   Tally tally;
   {
     RefusalScope refusal;
     EXPECT_FALSE(QueueWorkItem(CountRun, &tally));
+    EXPECT_FALSE(platform::QueueWorkItemQuietly(CountRun, &tally));
   }
   EXPECT_FALSE(QueueWorkItem(nullptr, &tally));
+  EXPECT_FALSE(platform::QueueWorkItemQuietly(nullptr, &tally));
   ASSERT_TRUE(QueueWorkItem(CountRun, &tally));
   tally.done.acquire();
   EXPECT_EQ(tally.runs, 1);

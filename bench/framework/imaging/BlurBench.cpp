@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 
+#include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
@@ -23,20 +24,24 @@ void FillRandom(CImage16& image) {
   }
 }
 
+// The banded blur with the given worker count beside the same blur on the
+// calling thread alone; "xOneWorker" is the speed-up by the wall clock.
 void BM_Blur16(benchmark::State& state) {
   const int savedWorkers = ProcessorCount;
   const int savedSwitch = MultithreadingEnabled;
-  ProcessorCount = static_cast<int>(state.range(0));
   MultithreadingEnabled = 1;
+  const int workers = static_cast<int>(state.range(0));
   const float radius = static_cast<float>(state.range(1));
   CImage16 image(kSide, kSide);
-  for (auto _ : state) {
-    state.PauseTiming();
-    FillRandom(image);
-    state.ResumeTiming();
+  const auto blurWith = [&](int count) {
+    ProcessorCount = count;
     benchmark::DoNotOptimize(BlurImage16(&image, radius));
-    benchmark::ClobberMemory();
-  }
+  };
+  // The blur costs the same whatever the values, so the one-worker blur
+  // may run over the already blurred picture.
+  TimeBesideFloor(
+      state, Timing::kWall, "xOneWorker", [&] { FillRandom(image); }, [&] { blurWith(workers); },
+      [&] { blurWith(1); });
   ProcessorCount = savedWorkers;
   MultithreadingEnabled = savedSwitch;
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide);
@@ -45,6 +50,6 @@ BENCHMARK(BM_Blur16)
     ->ArgNames({"workers", "radius"})
     ->ArgsProduct({{1, 2, 4, 8}, {4, 32}})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
