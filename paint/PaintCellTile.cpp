@@ -10,7 +10,12 @@
 
 CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
   m_bitsPerElement = 64;
-  Allocate(kTileSize, kTileSize);
+  m_bytesPerElement = 8;
+  m_width = kTileSize;
+  m_height = kTileSize;
+  // Zeroed memory in place of a clearing pass: most tiles are made while a
+  // record is read, into fresh pages that the system gives as zeros.
+  m_hasPixels = AllocateBuffer(1) == 0 ? 1 : 0;
   m_pitchBytes = GetRowBytes();
   m_pitchElements = kTileSize;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/Chunks.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/imaging/ImNav.h"
@@ -50,6 +51,20 @@ SRecordArea AreaOf(const tCRect& bounds, CImNav16* mask) {
   area.maskLeft = area.rect.left - m.left;
   area.maskTop = area.rect.top - m.top;
   return area;
+}
+
+// Makes room in a memory stream for the whole record up front, which is
+// never larger than its raw channels: the stream would otherwise grow a
+// little past every write that reaches its end. Without the room the writes
+// still grow it, so a failure here is no failure of the record.
+void ReserveRecordRoom(tCStream* stream, const SRecordArea& area) {
+  const int kind = stream->GetKind();
+  if (kind != kStreamMemoryOwned && kind != kStreamMemoryBorrowed) return;
+  uint64_t bytes = 0;
+  for (int channel = 0; channel < kChannelCount; ++channel)
+    bytes += kChunkHeaderSize + kHeaderBytes + area.RawBytes(channel);
+  auto* memory = static_cast<tCMemFile*>(stream);
+  memory->Reserve(memory->GetPosition() + static_cast<int64_t>(bytes));
 }
 
 // The colour's alpha scaled by the unselected part of the mask.
@@ -344,6 +359,7 @@ int CPaintCellMap::WriteChannelChunks(tCStream* stream, CImNav16* mask, int tag,
   uint64_t rawOthers = 0;
   for (int channel = 1; channel < kChannelCount; ++channel) rawOthers += area.RawBytes(channel);
   if (rawOthers > kMaxHeldAtOnce) return WriteChannelChunksOneByOne(stream, mask, tag, written);
+  ReserveRecordRoom(stream, area);
   const int width = area.Width();
   std::vector<uint32_t> values(static_cast<size_t>(width) * kChannelCount);
   uint32_t* rowsOf[kChannelCount];

@@ -8,6 +8,7 @@
 #include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideString.h"
+#include "platform/Memory.h"
 
 namespace {
 
@@ -72,13 +73,30 @@ int tCMemFile::Extend(int count) {
   if (!m_block || count < 0) return kResultBadParameter;
   const int64_t size = DataSize() + count;
   if (size >= m_block->GetSize()) {
-    // The block's size is an int: beyond that no memory stream can grow.
-    const int64_t grown = size + kSpareRoom;
-    if (grown > INT_MAX || !m_block->Resize(static_cast<int>(grown), 0))
-      return kResultOutOfMemory;
-    m_block->GetBuffer()[grown - 1] = 0;
+    if (const int result = GrowBlock(size)) return result;
   }
   m_dataSize = size;
+  return kResultSuccess;
+}
+
+int tCMemFile::Reserve(int64_t capacity) {
+  if (!m_block) return kResultInvalidFile;
+  if (capacity < 0) return kResultBadParameter;
+  // Clamped first, so that growing a block someone shrank never brings back
+  // bytes behind its data as data.
+  DataSize();
+  if (capacity < m_block->GetSize()) return kResultSuccess;
+  if (const int result = GrowBlock(capacity)) return result;
+  // The room is reserved to be written into.
+  platform::AdviseLargePages(m_block->GetBuffer(), static_cast<size_t>(m_block->GetSize()));
+  return kResultSuccess;
+}
+
+int tCMemFile::GrowBlock(int64_t size) {
+  // The block's size is an int: beyond that no memory stream can grow.
+  const int64_t grown = size + kSpareRoom;
+  if (grown > INT_MAX || !m_block->Resize(static_cast<int>(grown), 0)) return kResultOutOfMemory;
+  m_block->GetBuffer()[grown - 1] = 0;
   return kResultSuccess;
 }
 

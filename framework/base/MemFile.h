@@ -43,6 +43,10 @@ class tCMemFile : public tCStream {
   // Grows the data by count bytes (not cleared); the block gets 2048 bytes
   // of spare room whenever it runs full.
   virtual int Extend(int count);
+  // Makes the block hold at least capacity bytes of data, so that writes up
+  // to there need no growing; the data, its size and the position stay. A
+  // block that large already is left alone.
+  int Reserve(int64_t capacity);
   // Replaces destination's data by count bytes of this one, from the start
   // (fromPosition 0) or from the position (1); -1 takes all there is. The
   // destination ends at this stream's position.
@@ -61,6 +65,8 @@ class tCMemFile : public tCStream {
   // Clamps the data size to the block and answers it.
   int64_t DataSize();
   int HasBuffer() const;
+  // Resizes the block to size bytes and the spare room behind them.
+  int GrowBlock(int64_t size);
 
   int64_t m_dataSize = 0;
   int64_t m_position = 0;

@@ -8,6 +8,7 @@
 namespace {
 
 void* DefaultAllocate(size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+void* DefaultAllocateZeroed(size_t bytes) { return std::calloc(bytes ? bytes : 1, 1); }
 void DefaultFree(void* block) { std::free(block); }
 void* DefaultReallocate(void* block, size_t bytes) { return std::realloc(block, bytes ? bytes : 1); }
 uint64_t DefaultAvailableMemory() { return platform::AvailableMemory(); }
@@ -15,13 +16,14 @@ uint64_t DefaultAvailableMemory() { return platform::AvailableMemory(); }
 }  // namespace
 
 tCMemHooks DefaultMemHooks() {
-  return {DefaultAllocate, DefaultFree, DefaultReallocate, DefaultAvailableMemory};
+  return {DefaultAllocate, DefaultAllocateZeroed, DefaultFree, DefaultReallocate,
+          DefaultAvailableMemory};
 }
 
 // Constant-initialised, so allocations made by other static constructors
 // already find the hooks in place.
-constinit tCMemHooks gMemHooks = {DefaultAllocate, DefaultFree, DefaultReallocate,
-                                  DefaultAvailableMemory};
+constinit tCMemHooks gMemHooks = {DefaultAllocate, DefaultAllocateZeroed, DefaultFree,
+                                  DefaultReallocate, DefaultAvailableMemory};
 
 // The global operators route through the hooks. Plain new must never return
 // null (the standard library and the tests rely on that), so it throws; code

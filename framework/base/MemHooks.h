@@ -7,6 +7,9 @@
 // make an allocation fail on purpose.
 struct tCMemHooks {
   void* (*allocate)(size_t bytes);
+  // A block of zero bytes: fresh pages from the system are zero already, so
+  // large blocks need no clearing pass.
+  void* (*allocateZeroed)(size_t bytes);
   void (*free)(void* block);
   void* (*reallocate)(void* block, size_t bytes);
   uint64_t (*availableMemory)();
@@ -19,6 +22,7 @@ extern tCMemHooks gMemHooks;
 tCMemHooks DefaultMemHooks();
 
 inline void* MemAllocate(size_t bytes) { return gMemHooks.allocate(bytes); }
+inline void* MemAllocateZeroed(size_t bytes) { return gMemHooks.allocateZeroed(bytes); }
 inline void MemFree(void* block) {
   if (block) gMemHooks.free(block);
 }

@@ -87,7 +87,7 @@ int CImageBase::Allocate(int width, int height) {
   m_width = width;
   m_height = height;
   m_bytesPerElement = m_bitsPerElement / 8;
-  if (const int result = AllocateBuffer()) return result;
+  if (const int result = AllocateBuffer(0)) return result;
   Clear();
   m_hasPixels = 1;
   return 0;
@@ -99,13 +99,13 @@ int CImageBase::AllocateDib(int width, int height) {
   m_height = height;
   m_dibOption = 1;
   m_bytesPerElement = m_bitsPerElement / 8;
-  if (const int result = AllocateBuffer()) return result;
+  if (const int result = AllocateBuffer(0)) return result;
   m_hasPixels = 1;
   Clear();
   return 0;
 }
 
-int CImageBase::AllocateBuffer() {
+int CImageBase::AllocateBuffer(int zeroed) {
   // The wrappers' FreePixels does nothing, so a buffer of their own from an
   // earlier allocation may still be here.
   CImageBase::FreePixels();
@@ -114,7 +114,7 @@ int CImageBase::AllocateBuffer() {
       !ImageByteCount(GetRowBytes(), m_height, &bytes)) {
     return 5;
   }
-  m_pixels = AllocatePixelBuffer(bytes);
+  m_pixels = zeroed ? AllocateZeroedPixelBuffer(bytes) : AllocatePixelBuffer(bytes);
   return m_pixels ? 0 : 5;
 }
 

@@ -91,9 +91,10 @@ class CImageBase : public tCResourceObject {
   template <class Form, class Nav>
   friend struct RunLengthImageForm;
 
-  // Allocates GetRowBytes() x height bytes into the (empty) buffer field;
-  // 5 when the size is negative, exceeds kMaxImageBytes or the hook fails.
-  int AllocateBuffer();
+  // Allocates GetRowBytes() x height bytes into the (empty) buffer field,
+  // all 0 with zeroed 1; 5 when the size is negative, exceeds kMaxImageBytes
+  // or the hook fails.
+  int AllocateBuffer(int zeroed);
   // Takes a buffer that somebody else owns as the pixels, rows laid out as
   // GetRowBytes() says. Freeing the pixels then only forgets it, so that a
   // later allocation or compression never frees what the image borrowed.

@@ -38,7 +38,7 @@ struct RunLengthImageForm {
     if (image.m_dibOption || image.IsCompressed() == 0) return 0;
     // AllocateBuffer frees any plain buffer first; the rows it gives are
     // unpadded for both kinds.
-    const int result = image.AllocateBuffer();
+    const int result = image.AllocateBuffer(0);
     image.m_hasPixels = 1;
     if (result != 0) return result;
     auto* row = reinterpret_cast<Value*>(image.m_pixels);

@@ -12,5 +12,7 @@ inline constexpr size_t kPageAlignedPixelBytes = 64 * 1024;
 
 // Null when the hook fails or the size cannot be held.
 uint8_t* AllocatePixelBuffer(size_t bytes);
+// The same with every byte 0, without a clearing pass over fresh pages.
+uint8_t* AllocateZeroedPixelBuffer(size_t bytes);
 // Takes only what AllocatePixelBuffer gave; null does nothing.
 void FreePixelBuffer(uint8_t* pixels);

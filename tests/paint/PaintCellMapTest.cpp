@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Region.h"
 #include "paint/NormalCombiners.h"
 #include "paint/DepthCombiners.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -62,6 +64,27 @@ TEST(PaintCellMapTest, TilesAppearOnlyWhenAskedToCreate) {
   map.ClearTransitTiles();
   EXPECT_FALSE(map.IsTransitUsed());
   EXPECT_EQ(map.GetTransitTile(2, 1), nullptr);
+}
+
+TEST(PaintCellMapTest, ANewTileIsEmptyEvenInTheMemoryOfAPaintedOne) {
+  using Tile = CPaintCellMap::CPaintCellTile;
+  {
+    Tile painted;
+    ASSERT_NE(painted.GetCells(), nullptr);
+    std::memset(painted.GetCells(), 0xA5, Tile::kCellCount * sizeof(CPaintCell));
+  }
+  Tile tile;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(tile.GetCells());
+  ASSERT_NE(bytes, nullptr);
+  const size_t size = Tile::kCellCount * sizeof(CPaintCell);
+  EXPECT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; }));
+  EXPECT_EQ(tile.HasPixels(), 1);
+
+  AllocationFailure failure;
+  Tile absent;
+  EXPECT_EQ(absent.HasPixels(), 0);
+  EXPECT_EQ(absent.GetCells(), nullptr);
+  EXPECT_EQ(absent.HoldsPaint(), 0);
 }
 
 TEST(PaintCellMapTest, TilesAreNeverLoadedAsResources) {

@@ -5,7 +5,7 @@
 #include "framework/base/MemHooks.h"
 #include "tests/platform/ThreadPoolIdle.h"
 
-// Makes the reallocate and allocate hooks fail from the n-th call on, for as
+// Makes the allocating hooks fail from the n-th call on, for as
 // long as the object lives. Keep its scope tight: the test framework's own
 // allocations go through the same hooks. The calls are counted from any
 // thread (job-group workers allocate too), and the hooks change only while no
@@ -18,6 +18,9 @@ class AllocationFailure {
     s_real = m_saved;
     gMemHooks.allocate = [](size_t bytes) -> void* {
       return s_remaining-- > 0 ? s_real.allocate(bytes) : nullptr;
+    };
+    gMemHooks.allocateZeroed = [](size_t bytes) -> void* {
+      return s_remaining-- > 0 ? s_real.allocateZeroed(bytes) : nullptr;
     };
     gMemHooks.reallocate = [](void* block, size_t bytes) -> void* {
       return s_remaining-- > 0 ? s_real.reallocate(block, bytes) : nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,51 @@ TEST(MemFile, TheBlockGrowsWith2048BytesOfSpareRoom) {
   EXPECT_EQ(s.block.GetSize(), 4096);
   EXPECT_EQ(s.block.GetBuffer()[4095], 0);
   EXPECT_EQ(s.stream.GetDataSize(), 2048);
+}
+
+TEST(MemFile, ReservingGrowsOnlyTheBlock) {
+  ObservedStream s;
+  ASSERT_EQ(s.stream.Write("abc", 3), 0);
+  ASSERT_EQ(s.stream.SetPosition(1), 0);
+  ASSERT_EQ(s.stream.Reserve(100000), 0);
+  EXPECT_EQ(s.block.GetSize(), 100000 + 2048);
+  EXPECT_EQ(s.block.GetBuffer()[100000 + 2047], 0);
+  EXPECT_EQ(s.stream.GetLength(), 3);
+  EXPECT_EQ(s.stream.GetPosition(), 1);
+  EXPECT_EQ(ContentOf(&s.stream), (Bytes{'a', 'b', 'c'}));
+  // Writes up to the reserved size find room; a smaller reservation leaves
+  // the block alone.
+  const std::vector<uint8_t> bytes(100000 - 3, 0x5A);
+  ASSERT_EQ(s.stream.SeekToEnd(), 0);
+  ASSERT_EQ(s.stream.Write(bytes.data(), static_cast<int>(bytes.size())), 0);
+  EXPECT_EQ(s.block.GetSize(), 100000 + 2048);
+  EXPECT_EQ(s.stream.Reserve(50), 0);
+  EXPECT_EQ(s.block.GetSize(), 100000 + 2048);
+  EXPECT_EQ(s.stream.GetLength(), 100000);
+  EXPECT_EQ(s.stream.Reserve(-1), kResultBadParameter);
+}
+
+TEST(MemFile, ReservingFailsCleanlyWhereTheBlockCannotGrow) {
+  ObservedStream s;
+  ASSERT_EQ(s.stream.Write("abc", 3), 0);
+  EXPECT_EQ(s.stream.Reserve(int64_t{INT_MAX}), kResultOutOfMemory);
+  {
+    AllocationFailure failure;
+    EXPECT_EQ(s.stream.Reserve(1 << 20), kResultOutOfMemory);
+  }
+  EXPECT_EQ(s.block.GetSize(), 2048);
+  EXPECT_EQ(ContentOf(&s.stream), (Bytes{'a', 'b', 'c'}));
+}
+
+TEST(MemFile, ReservingAShrunkBorrowedBlockKeepsItsShorterData) {
+  CMemBlock block;
+  block.Resize(3, 0);
+  std::memcpy(block.GetBuffer(), "xyz", 3);
+  tCMemFile stream(&block);
+  block.Resize(1, 0);
+  ASSERT_EQ(stream.Reserve(4096), 0);
+  EXPECT_EQ(stream.GetLength(), 1);
+  EXPECT_EQ(ContentOf(&stream), (Bytes{'x'}));
 }
 
 TEST(MemFile, SetPositionBeyondTheEndExtendsTheData) {

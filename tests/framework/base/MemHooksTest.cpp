@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "framework/base/BaseObject.h"
@@ -24,6 +26,28 @@ TEST(MemHooks, ReallocatingToZeroKeepsABlockAndNullAllocates) {
   ASSERT_NE(block, nullptr);
   MemFree(block);
   MemFree(nullptr);  // does nothing
+}
+
+// The sizes straddle the C library's switch from its heap to fresh pages;
+// each block first takes the place of a freed one full of junk.
+TEST(MemHooks, ZeroedBlocksAreZeroAlsoWhereFreedMemoryIsReused) {
+  constexpr size_t kSizes[] = {0, 24, 4096, 135168, size_t{4} << 20};
+  for (const size_t bytes : kSizes) {
+    void* junk = MemAllocate(bytes);
+    ASSERT_NE(junk, nullptr);
+    std::memset(junk, 0xA5, bytes);
+    MemFree(junk);
+    auto* block = static_cast<unsigned char*>(MemAllocateZeroed(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_TRUE(std::all_of(block, block + bytes, [](unsigned char b) { return b == 0; }))
+        << bytes;
+    MemFree(block);
+  }
+}
+
+TEST(MemHooks, AllocationFailureAlsoFailsZeroedBlocks) {
+  AllocationFailure failure;
+  EXPECT_EQ(MemAllocateZeroed(64), nullptr);
 }
 
 TEST(MemHooks, AvailableMemoryIsReported) { EXPECT_GT(MemAvailable(), 0u); }
