@@ -47,6 +47,7 @@ struct Avx2 {
   static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
+  static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
 
   // Eight columns that follow each other take two whole loads; eight that
   // lie within seven source pixels take one load and two permutes, which
@@ -92,9 +93,9 @@ struct Avx2 {
 
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
                        const int32_t* columns, const uint32_t* weights, int count,
-                       bool keepTransparency) {
+                       bool keepTransparency, bool halfway) {
   return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, weights, count,
-                                                    keepTransparency);
+                                                    keepTransparency, halfway);
 }
 
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

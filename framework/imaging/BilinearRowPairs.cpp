@@ -56,6 +56,7 @@ struct Sse2 {
   static Register EqualBytes(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi8(a, b); }
+  static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
@@ -94,6 +95,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
   m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
+  m_halfwayKnown = false;
 }
 
 CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
@@ -112,11 +114,17 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
+  if (!m_halfwayKnown) {
+    m_halfway =
+        std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
+    m_halfwayKnown = true;
+  }
   int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, weights, m_count,
-                                      m_keepTransparency)
+                                      m_keepTransparency, m_halfway)
                  : 0;
   i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, columns + i,
-                                                  weights + i, m_count - i, m_keepTransparency);
+                                                  weights + i, m_count - i, m_keepTransparency,
+                                                  m_halfway);
   for (; i < m_count; ++i) {
     PixelARGB p = row[columns[i]];
     PixelARGB q = row[columns[i] + 1];
