@@ -15,7 +15,8 @@
 // EqualBytes,
 // MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
 // SubtractSaturated, Subtract and Average (rounded up) on bytes, LoadPairs(row, columns): the left
-// and right pixels of the column pairs as a Two of first and second.
+// and right pixels of the column pairs as a Two of first and second, with
+// plans[group] for the register group of columns where Ops plans its loads.
 
 namespace bilinear_row_kernels {
 
@@ -72,13 +73,14 @@ Register LerpBytesHalfway(Register p, Register q) {
 // The horizontal step of one source row: out[i] between row[columns[i]] and
 // its right neighbour, lerp(left, right, i) giving the step of the pixels
 // from i on; bothClear[i] all ones where both are transparent (written only
-// when transparency is kept).
+// when transparency is kept). plans holds what Ops::PlanPairs found for each
+// register of columns, where Ops makes plans.
 template <class Ops, class Lerp>
 int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, const int32_t* columns,
-                  int count, bool keepTransparency, Lerp lerp) {
+                  const uint8_t* plans, int count, bool keepTransparency, Lerp lerp) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    auto [left, right] = Ops::LoadPairs(row, columns + i);
+    auto [left, right] = Ops::LoadPairs(row, columns + i, plans, i / Ops::kPixels);
     if (keepTransparency) {
       if (Ops::AnyTransparent(left, right)) {
         const auto leftClear = TransparentLanes<Ops>(left);
@@ -98,15 +100,15 @@ int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, con
 // halfway is set.
 template <class Ops>
 int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                   const int32_t* columns, const uint32_t* weights, int count,
+                   const int32_t* columns, const uint8_t* plans, const uint32_t* weights, int count,
                    bool keepTransparency, bool halfway) {
   using Register = typename Ops::Register;
   if (halfway) {
     return HorizontalRun<Ops>(
-        out, bothClear, row, columns, count, keepTransparency,
+        out, bothClear, row, columns, plans, count, keepTransparency,
         [](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
   }
-  return HorizontalRun<Ops>(out, bothClear, row, columns, count, keepTransparency,
+  return HorizontalRun<Ops>(out, bothClear, row, columns, plans, count, keepTransparency,
                             [weights](Register p, Register q, int i) {
                               return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
                             });
@@ -167,9 +169,12 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 bool ProcessorHasAvx2();
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it.
+// How each register of columns (count / 8 of them) is best loaded, for
+// HorizontalStepAvx2.
+void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint32_t* weights, int count,
-                       bool keepTransparency, bool halfway);
+                       const int32_t* columns, const uint8_t* plans, const uint32_t* weights,
+                       int count, bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);

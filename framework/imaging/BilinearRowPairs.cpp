@@ -60,7 +60,7 @@ struct Sse2 {
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
-  static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
+  static Two LoadPairs(const PixelARGB* row, const int32_t* columns, const uint8_t*, int) {
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const Register*>(row + columns[k]));
     };
@@ -82,9 +82,11 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_keepTransparency = keepTransparency;
   m_stream = stream;
   m_avx2 = hasAvx2;
+  m_columnsStudied = false;
   // Blocks of 0 elements hold no buffer: size them at least 1.
   const int size = count > 0 ? count : 1;
-  bool ready = m_columns.Resize(size, 0) && m_weights.Resize(size, 0);
+  bool ready =
+      m_columns.Resize(size, 0) && m_weights.Resize(size, 0) && m_plans.Resize(size / 8 + 1, 0);
   for (KeptRow& kept : m_kept) {
     kept.index = -1;
     ready = ready && kept.pixels.Resize(size, 0) && kept.bothClear.Resize(size, 0);
@@ -95,7 +97,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
   m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
-  m_halfwayKnown = false;
+  m_columnsStudied = false;
 }
 
 CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
@@ -114,15 +116,16 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
-  if (!m_halfwayKnown) {
+  if (!m_columnsStudied) {
     m_halfway =
         std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
-    m_halfwayKnown = true;
+    if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
+    m_columnsStudied = true;
   }
-  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, weights, m_count,
-                                      m_keepTransparency, m_halfway)
+  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, m_plans.GetBuffer(), weights,
+                                      m_count, m_keepTransparency, m_halfway)
                  : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, columns + i,
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, columns + i, nullptr,
                                                   weights + i, m_count - i, m_keepTransparency,
                                                   m_halfway);
   for (; i < m_count; ++i) {

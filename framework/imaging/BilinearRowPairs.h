@@ -50,12 +50,13 @@ class CBilinearRowPairs {
   bool m_keepTransparency = false;
   bool m_avx2 = false;
   bool m_stream = false;
-  // Whether every pixel's weight is 128, found at the first row after the
-  // columns were set.
+  // Whether every pixel's weight is 128, and the plans of the AVX2 loads:
+  // found at the first row after the columns were set.
   bool m_halfway = false;
-  bool m_halfwayKnown = false;
+  bool m_columnsStudied = false;
   CMemBlockT<int32_t> m_columns;
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
+  CMemBlockT<uint8_t> m_plans;
   KeptRow m_kept[2];
 };
