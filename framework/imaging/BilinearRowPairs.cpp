@@ -83,6 +83,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_stream = stream;
   m_avx2 = hasAvx2;
   m_columnsStudied = false;
+  m_lastMade = -2;
   // Blocks of 0 elements hold no buffer: size them at least 1.
   const int size = count > 0 ? count : 1;
   bool ready =
@@ -110,18 +111,39 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
   return slot;
 }
 
+void CBilinearRowPairs::StudyColumns() {
+  const int32_t* columns = m_columns.GetBuffer();
+  const uint32_t* weights = m_weights.GetBuffer();
+  m_halfway =
+      std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
+  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
+  const auto [least, most] = std::minmax_element(columns, columns + m_count);
+  m_readFrom = m_count > 0 ? *least : 0;
+  m_readEnd = m_count > 0 ? *most + 2 : 0;
+  m_columnsStudied = true;
+}
+
+void CBilinearRowPairs::PrefetchRow(int index) const {
+  if (index >= m_source->GetHeight()) return;
+  const auto* row = reinterpret_cast<const char*>(m_source->GetRowBytesAt(index));
+  const char* end = row + int64_t{m_readEnd} * int64_t{sizeof(PixelARGB)};
+  for (const char* at = row + int64_t{m_readFrom} * int64_t{sizeof(PixelARGB)}; at < end;
+       at += 64) {
+    _mm_prefetch(at, _MM_HINT_T0);
+  }
+}
+
 void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
+  if (!m_columnsStudied) StudyColumns();
+  // Rows asked for one after another (enlarging or moving): the next one is
+  // read in while this one and the destination rows it serves are made.
+  if (kept.index == m_lastMade + 1) PrefetchRow(kept.index + 1);
+  m_lastMade = kept.index;
   const auto* row = reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index));
   const int32_t* columns = m_columns.GetBuffer();
   const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
-  if (!m_columnsStudied) {
-    m_halfway =
-        std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
-    if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
-    m_columnsStudied = true;
-  }
   int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, m_plans.GetBuffer(), weights,
                                       m_count, m_keepTransparency, m_halfway)
                  : 0;
