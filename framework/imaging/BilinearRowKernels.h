@@ -1,4 +1,6 @@
 #pragma once
+#include <xmmintrin.h>
+
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -74,12 +76,15 @@ Register LerpBytesHalfway(Register p, Register q) {
 // its right neighbour, lerp(left, right, i) giving the step of the pixels
 // from i on; bothClear[i] all ones where both are transparent (written only
 // when transparency is kept). plans holds what Ops::PlanPairs found for each
-// register of columns, where Ops makes plans.
+// register of columns, where Ops makes plans. The pixels of ahead (a row
+// taken next, or null) at the same columns are asked into the cache.
 template <class Ops, class Lerp>
-int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, const int32_t* columns,
-                  const uint8_t* plans, int count, bool keepTransparency, Lerp lerp) {
+int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, const PixelARGB* ahead,
+                  const int32_t* columns, const uint8_t* plans, int count, bool keepTransparency,
+                  Lerp lerp) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + columns[i]), _MM_HINT_T0);
     auto [left, right] = Ops::LoadPairs(row, columns + i, plans, i / Ops::kPixels);
     if (keepTransparency) {
       if (Ops::AnyTransparent(left, right)) {
@@ -100,15 +105,15 @@ int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, con
 // halfway is set.
 template <class Ops>
 int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                   const int32_t* columns, const uint8_t* plans, const uint32_t* weights, int count,
-                   bool keepTransparency, bool halfway) {
+                   const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                   const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
   using Register = typename Ops::Register;
   if (halfway) {
     return HorizontalRun<Ops>(
-        out, bothClear, row, columns, plans, count, keepTransparency,
+        out, bothClear, row, ahead, columns, plans, count, keepTransparency,
         [](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
   }
-  return HorizontalRun<Ops>(out, bothClear, row, columns, plans, count, keepTransparency,
+  return HorizontalRun<Ops>(out, bothClear, row, ahead, columns, plans, count, keepTransparency,
                             [weights](Register p, Register q, int i) {
                               return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
                             });
@@ -173,8 +178,8 @@ bool ProcessorHasAvx2();
 // HorizontalStepAvx2.
 void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint8_t* plans, const uint32_t* weights,
-                       int count, bool keepTransparency, bool halfway);
+                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                       const uint32_t* weights, int count, bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);

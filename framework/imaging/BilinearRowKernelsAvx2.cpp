@@ -101,10 +101,10 @@ void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count) {
 }
 
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint8_t* plans, const uint32_t* weights,
-                       int count, bool keepTransparency, bool halfway) {
-  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, plans, weights,
-                                                    count, keepTransparency, halfway);
+                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                       const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
+  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, ahead, columns, plans,
+                                                    weights, count, keepTransparency, halfway);
 }
 
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

@@ -117,39 +117,29 @@ void CBilinearRowPairs::StudyColumns() {
   m_halfway =
       std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
   if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
-  const auto [least, most] = std::minmax_element(columns, columns + m_count);
-  m_readFrom = m_count > 0 ? *least : 0;
-  m_readEnd = m_count > 0 ? *most + 2 : 0;
   m_columnsStudied = true;
-}
-
-void CBilinearRowPairs::PrefetchRow(int index) const {
-  if (index >= m_source->GetHeight()) return;
-  const auto* row = reinterpret_cast<const char*>(m_source->GetRowBytesAt(index));
-  const char* end = row + int64_t{m_readEnd} * int64_t{sizeof(PixelARGB)};
-  for (const char* at = row + int64_t{m_readFrom} * int64_t{sizeof(PixelARGB)}; at < end;
-       at += 64) {
-    _mm_prefetch(at, _MM_HINT_T0);
-  }
 }
 
 void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   if (!m_columnsStudied) StudyColumns();
   // Rows asked for one after another (enlarging or moving): the next one is
-  // read in while this one and the destination rows it serves are made.
-  if (kept.index == m_lastMade + 1) PrefetchRow(kept.index + 1);
+  // read into the cache along with this one, ready for its own step.
+  const bool readAhead = kept.index == m_lastMade + 1 && kept.index + 1 < m_source->GetHeight();
   m_lastMade = kept.index;
   const auto* row = reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index));
+  const auto* ahead =
+      readAhead ? reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index + 1))
+                : nullptr;
   const int32_t* columns = m_columns.GetBuffer();
   const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
-  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, m_plans.GetBuffer(), weights,
-                                      m_count, m_keepTransparency, m_halfway)
+  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, ahead, columns, m_plans.GetBuffer(),
+                                      weights, m_count, m_keepTransparency, m_halfway)
                  : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, columns + i, nullptr,
-                                                  weights + i, m_count - i, m_keepTransparency,
-                                                  m_halfway);
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, ahead, columns + i,
+                                                  nullptr, weights + i, m_count - i,
+                                                  m_keepTransparency, m_halfway);
   for (; i < m_count; ++i) {
     PixelARGB p = row[columns[i]];
     PixelARGB q = row[columns[i] + 1];

@@ -42,11 +42,8 @@ class CBilinearRowPairs {
   KeptRow& Kept(int index, int alsoNeeded);
   void HorizontalStep(KeptRow& kept);
   // What the rows' steps take from the columns set: whether all weights
-  // are 128, the plans of the AVX2 loads and the source pixels read.
+  // are 128 and the plans of the AVX2 loads.
   void StudyColumns();
-  // Asks for the run's pixels of that source row (if there is one) to be
-  // brought into the cache, a line at a time.
-  void PrefetchRow(int index) const;
   // Pixels from .. to of the vertical step.
   void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
                    int from, int to, bool stream);
@@ -61,9 +58,6 @@ class CBilinearRowPairs {
   // Found by StudyColumns at the first row after the columns were set.
   bool m_columnsStudied = false;
   bool m_halfway = false;
-  // The source pixels from .. end that the run reads in each row.
-  int m_readFrom = 0;
-  int m_readEnd = 0;
   CMemBlockT<int32_t> m_columns;
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
