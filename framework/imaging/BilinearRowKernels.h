@@ -1,4 +1,6 @@
 #pragma once
+#include <xmmintrin.h>
+
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -14,8 +16,9 @@
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
 // EqualBytes,
 // MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
-// SubtractSaturated and Subtract (bytes), LoadPairs(row, columns): the left
-// and right pixels of the column pairs as a Two of first and second.
+// SubtractSaturated, Subtract and Average (rounded up) on bytes, LoadPairs(row, columns): the left
+// and right pixels of the column pairs as a Two of first and second, with
+// plans[group] for the register group of columns where Ops plans its loads.
 
 namespace bilinear_row_kernels {
 
@@ -60,16 +63,29 @@ void BorrowColours(Register& first, Register& second, Register firstClear, Regis
   second = Ops::Select(secondClear, Ops::And(first, colour), second);
 }
 
+// LerpBytes at the weight 128, the halfway point: the average rounded
+// toward p, which is the rounded-up average less the odd bit where p < q.
+template <class Ops, class Register>
+Register LerpBytesHalfway(Register p, Register q) {
+  const Register upToP = Ops::EqualBytes(Ops::SubtractSaturated(q, p), Ops::Zero());
+  const Register odd = Ops::And(Ops::Xor(p, q), Ops::Words(0x0101));
+  return Ops::Subtract(Ops::Average(p, q), Ops::AndNot(upToP, odd));
+}
+
 // The horizontal step of one source row: out[i] between row[columns[i]] and
-// its right neighbour; bothClear[i] all ones where both are transparent
-// (written only when transparency is kept).
-template <class Ops>
-int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                   const int32_t* columns, const uint32_t* weights, int count,
-                   bool keepTransparency) {
+// its right neighbour, lerp(left, right, i) giving the step of the pixels
+// from i on; bothClear[i] all ones where both are transparent (written only
+// when transparency is kept). plans holds what Ops::PlanPairs found for each
+// register of columns, where Ops makes plans. The pixels of ahead (a row
+// taken next, or null) at the same columns are asked into the cache.
+template <class Ops, class Lerp>
+int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, const PixelARGB* ahead,
+                  const int32_t* columns, const uint8_t* plans, int count, bool keepTransparency,
+                  Lerp lerp) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    auto [left, right] = Ops::LoadPairs(row, columns + i);
+    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + columns[i]), _MM_HINT_T0);
+    auto [left, right] = Ops::LoadPairs(row, columns + i, plans, i / Ops::kPixels);
     if (keepTransparency) {
       if (Ops::AnyTransparent(left, right)) {
         const auto leftClear = TransparentLanes<Ops>(left);
@@ -80,19 +96,37 @@ int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
         Ops::Store(bothClear + i, Ops::Zero());
       }
     }
-    Ops::Store(out + i, LerpBytes<Ops>(left, right, Ops::Load(weights + i)));
+    Ops::Store(out + i, lerp(left, right, i));
   }
   return i;
 }
 
-// The vertical step between two kept rows with one weight; four transparent
-// neighbours give 0 when transparency is kept. Streamed stores (out aligned
-// on a register) bypass the cache, for destinations far larger than it.
+// HorizontalRun with each pixel's weight, or with all of them at 128 when
+// halfway is set.
 template <class Ops>
-int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
-                 const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight, int count,
-                 bool keepTransparency, bool stream) {
-  const auto weights = Ops::Words(static_cast<int>(weight));
+int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
+                   const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                   const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
+  using Register = typename Ops::Register;
+  if (halfway) {
+    return HorizontalRun<Ops>(
+        out, bothClear, row, ahead, columns, plans, count, keepTransparency,
+        [](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
+  }
+  return HorizontalRun<Ops>(out, bothClear, row, ahead, columns, plans, count, keepTransparency,
+                            [weights](Register p, Register q, int i) {
+                              return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
+                            });
+}
+
+// The vertical step between two kept rows, lerp giving the step of two
+// registers; four transparent neighbours give 0 when transparency is kept.
+// Streamed stores (out aligned on a register) bypass the cache, for
+// destinations far larger than it.
+template <class Ops, class Lerp>
+int VerticalRun(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
+                const uint32_t* topClear, const uint32_t* bottomClear, int count,
+                bool keepTransparency, bool stream, Lerp lerp) {
   int i = 0;
   for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
     auto first = Ops::Load(top + i);
@@ -104,7 +138,7 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
       BorrowColours<Ops>(first, second, TransparentLanes<Ops>(first),
                          TransparentLanes<Ops>(second));
     }
-    auto result = LerpBytes<Ops>(first, second, weights);
+    auto result = lerp(first, second);
     if (anyClear) {
       result = Ops::AndNot(Ops::And(Ops::Load(topClear + i), Ops::Load(bottomClear + i)), result);
     }
@@ -116,6 +150,23 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
   return i;
 }
 
+// VerticalRun with one weight for the whole run.
+template <class Ops>
+int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
+                 const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight, int count,
+                 bool keepTransparency, bool stream) {
+  using Register = typename Ops::Register;
+  if (weight == 128) {
+    return VerticalRun<Ops>(out, top, bottom, topClear, bottomClear, count, keepTransparency,
+                            stream,
+                            [](Register p, Register q) { return LerpBytesHalfway<Ops>(p, q); });
+  }
+  const Register weights = Ops::Words(static_cast<int>(weight));
+  return VerticalRun<Ops>(
+      out, top, bottom, topClear, bottomClear, count, keepTransparency, stream,
+      [weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+}
+
 }  // namespace bilinear_row_kernels
 
 // Whether the processor (and the system) run AVX2; asked in a unit compiled
@@ -123,9 +174,12 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 bool ProcessorHasAvx2();
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it.
+// How each register of columns (count / 8 of them) is best loaded, for
+// HorizontalStepAvx2.
+void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint32_t* weights, int count,
-                       bool keepTransparency);
+                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                       const uint32_t* weights, int count, bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);

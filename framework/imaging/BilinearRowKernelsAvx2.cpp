@@ -47,30 +47,34 @@ struct Avx2 {
   static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
+  static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
 
-  // Eight columns that follow each other take two whole loads; eight that
-  // lie within seven source pixels take one load and two permutes, which
-  // never read past the last right neighbour. Otherwise four pairs per
-  // 128-bit half, each load a pixel and its right neighbour.
-  static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
-    const Register indexes = Load(columns);
-    const int first = columns[0];
-    const Register following =
-        _mm256_add_epi32(Pixels(first), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(indexes, following)) == -1) {
-      return {Load(row + first), Load(row + first + 1)};
+  // How eight columns are loaded: eight that follow each other take two
+  // whole loads; eight that lie within seven source pixels take one load
+  // and two permutes, which never read past the last right neighbour.
+  // Otherwise four pairs per 128-bit half, each load a pixel and its right
+  // neighbour.
+  enum Plan : uint8_t { kFollowing, kWithinSpan, kScattered };
+  static Plan PlanPairs(const int32_t* columns) {
+    const int first = columns[0], last = columns[kPixels - 1];
+    bool following = true, withinSpan = last >= kPixels - 2;
+    for (int k = 0; k < kPixels; ++k) {
+      following = following && columns[k] == first + k;
+      const int offset = columns[k] - (last - (kPixels - 2));
+      withinSpan = withinSpan && offset >= 0 && offset <= kPixels - 2;
     }
-    const int last = columns[kPixels - 1];
-    if (last >= kPixels - 2) {
-      const int start = last - (kPixels - 2);
-      const Register offsets = _mm256_sub_epi32(indexes, Pixels(start));
-      const Register outside = _mm256_or_si256(_mm256_cmpgt_epi32(offsets, Pixels(kPixels - 2)),
-                                               _mm256_cmpgt_epi32(Zero(), offsets));
-      if (_mm256_testz_si256(outside, outside)) {
-        const Register span = Load(row + start);
-        return {_mm256_permutevar8x32_epi32(span, offsets),
-                _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
-      }
+    return following ? kFollowing : withinSpan ? kWithinSpan : kScattered;
+  }
+
+  static Two LoadPairs(const PixelARGB* row, const int32_t* columns, const uint8_t* plans,
+                       int group) {
+    if (plans[group] == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
+    if (plans[group] == kWithinSpan) {
+      const int start = columns[kPixels - 1] - (kPixels - 2);
+      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(start));
+      const Register span = Load(row + start);
+      return {_mm256_permutevar8x32_epi32(span, offsets),
+              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
     }
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
@@ -90,11 +94,17 @@ struct Avx2 {
 
 }  // namespace
 
+void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count) {
+  for (int group = 0; group < count / Avx2::kPixels; ++group) {
+    plans[group] = Avx2::PlanPairs(columns + group * Avx2::kPixels);
+  }
+}
+
 int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const int32_t* columns, const uint32_t* weights, int count,
-                       bool keepTransparency) {
-  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, columns, weights, count,
-                                                    keepTransparency);
+                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
+                       const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
+  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, ahead, columns, plans,
+                                                    weights, count, keepTransparency, halfway);
 }
 
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

@@ -56,10 +56,11 @@ struct Sse2 {
   static Register EqualBytes(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi8(a, b); }
+  static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
-  static Two LoadPairs(const PixelARGB* row, const int32_t* columns) {
+  static Two LoadPairs(const PixelARGB* row, const int32_t* columns, const uint8_t*, int) {
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const Register*>(row + columns[k]));
     };
@@ -81,9 +82,12 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_keepTransparency = keepTransparency;
   m_stream = stream;
   m_avx2 = hasAvx2;
+  m_columnsStudied = false;
+  m_lastMade = -2;
   // Blocks of 0 elements hold no buffer: size them at least 1.
   const int size = count > 0 ? count : 1;
-  bool ready = m_columns.Resize(size, 0) && m_weights.Resize(size, 0);
+  bool ready =
+      m_columns.Resize(size, 0) && m_weights.Resize(size, 0) && m_plans.Resize(size / 8 + 1, 0);
   for (KeptRow& kept : m_kept) {
     kept.index = -1;
     ready = ready && kept.pixels.Resize(size, 0) && kept.bothClear.Resize(size, 0);
@@ -94,6 +98,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
   m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
+  m_columnsStudied = false;
 }
 
 CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
@@ -106,17 +111,35 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
   return slot;
 }
 
+void CBilinearRowPairs::StudyColumns() {
+  const int32_t* columns = m_columns.GetBuffer();
+  const uint32_t* weights = m_weights.GetBuffer();
+  m_halfway =
+      std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
+  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
+  m_columnsStudied = true;
+}
+
 void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
+  if (!m_columnsStudied) StudyColumns();
+  // Rows asked for one after another (enlarging or moving): the next one is
+  // read into the cache along with this one, ready for its own step.
+  const bool readAhead = kept.index == m_lastMade + 1 && kept.index + 1 < m_source->GetHeight();
+  m_lastMade = kept.index;
   const auto* row = reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index));
+  const auto* ahead =
+      readAhead ? reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index + 1))
+                : nullptr;
   const int32_t* columns = m_columns.GetBuffer();
   const uint32_t* weights = m_weights.GetBuffer();
   PixelARGB* out = kept.pixels.GetBuffer();
   uint32_t* bothClear = kept.bothClear.GetBuffer();
-  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, columns, weights, m_count,
-                                      m_keepTransparency)
+  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, ahead, columns, m_plans.GetBuffer(),
+                                      weights, m_count, m_keepTransparency, m_halfway)
                  : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, columns + i,
-                                                  weights + i, m_count - i, m_keepTransparency);
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, ahead, columns + i,
+                                                  nullptr, weights + i, m_count - i,
+                                                  m_keepTransparency, m_halfway);
   for (; i < m_count; ++i) {
     PixelARGB p = row[columns[i]];
     PixelARGB q = row[columns[i] + 1];

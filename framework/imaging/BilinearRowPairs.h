@@ -41,6 +41,9 @@ class CBilinearRowPairs {
   // alsoNeeded when it is not kept yet.
   KeptRow& Kept(int index, int alsoNeeded);
   void HorizontalStep(KeptRow& kept);
+  // What the rows' steps take from the columns set: whether all weights
+  // are 128 and the plans of the AVX2 loads.
+  void StudyColumns();
   // Pixels from .. to of the vertical step.
   void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
                    int from, int to, bool stream);
@@ -50,8 +53,14 @@ class CBilinearRowPairs {
   bool m_keepTransparency = false;
   bool m_avx2 = false;
   bool m_stream = false;
+  // The source row of the last horizontal step.
+  int m_lastMade = -2;
+  // Found by StudyColumns at the first row after the columns were set.
+  bool m_columnsStudied = false;
+  bool m_halfway = false;
   CMemBlockT<int32_t> m_columns;
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
+  CMemBlockT<uint8_t> m_plans;
   KeptRow m_kept[2];
 };

@@ -47,6 +47,10 @@ int ClampToInt(int64_t value) {
 
 constexpr int64_t kFixedOne = 65536;
 
+// Areas from this size on outgrow the cache a core can count on: their
+// copied rows are written past it.
+constexpr int64_t kStreamedAreaBytes = int64_t{4} << 20;
+
 // A sample written as the blend asks.
 void Put(PixelARGB& pixel, PixelARGB sample, int blend, PixelBlendFunction normal) {
   pixel = blend == 0 ? sample : normal(sample, pixel);
@@ -70,7 +74,9 @@ bool DrawShiftedArea(CImNav& out, const CImNav& in, int64_t rowX, int64_t rowY, 
   const int inner = end - first;
   CBilinearRowPairs pairs;
   CMemBlockT<PixelARGB> samples;
-  if (!pairs.Begin(&in, inner, true, false)) return false;
+  const bool stream = blend == 0 && int64_t{width} * out.GetHeight() * int64_t{sizeof(PixelARGB)} >=
+                                        kStreamedAreaBytes;
+  if (!pairs.Begin(&in, inner, true, stream)) return false;
   if (blend != 0 && !samples.Resize(std::max(inner, 1), 0)) return false;
   const uint32_t weightX = FixedWeight(static_cast<int32_t>(rowX & 0xFFFF));
   for (int j = 0; j < inner; ++j) {

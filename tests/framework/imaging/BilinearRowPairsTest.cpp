@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,35 +67,97 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   const CImNav nav(&source);
   const PixelARGB* rows[3] = {nav.GetRow(0), nav.GetRow(1), nav.GetRow(2)};
   std::vector<PixelARGB> out(64 + 8);
-  for (const int spacing : {0, 1, 2, 3, 17}) {
-    for (int count = 1; count <= 21; ++count) {
-      for (const bool keep : {false, true}) {
-        for (const bool stream : {false, true}) {
-          CBilinearRowPairs pairs;
-          ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream));
-          // spacing 0: a column every other pixel; 17 jumps back and forth.
-          const auto column = [&](int i) {
-            return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
-          };
-          const auto weight = [](int i) { return static_cast<uint32_t>(i * 37 + 11) & 0xFFu; };
-          for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
-          for (int offset = 0; offset < 8; ++offset) {
-            const int top = offset % 2, bottom = top + offset % 3 / 2;
-            const uint32_t weightY = 40u * static_cast<uint32_t>(offset) + 3u;
-            pairs.BlendRows(out.data() + offset, top, bottom, weightY);
-            for (int i = 0; i < count; ++i) {
-              const int x = column(i);
-              const PixelARGB tl = rows[top][x], tr = rows[top][x + 1];
-              const PixelARGB bl = rows[bottom][x], br = rows[bottom][x + 1];
-              const PixelARGB expected =
-                  keep ? BilinearPixel(tl, tr, bl, br, static_cast<int>(weight(i)),
-                                       static_cast<int>(weightY))
-                       : BilinearEachByte(tl, tr, bl, br, weight(i), weightY);
-              ASSERT_EQ(out[offset + i], expected)
-                  << "pixel " << i << " of " << count << " spacing " << spacing << " keep " << keep
-                  << " stream " << stream << " offset " << offset;
+  // halfway: every weight 128, which takes a step of its own.
+  for (const bool halfway : {false, true}) {
+    for (const int spacing : {0, 1, 2, 3, 17}) {
+      for (int count = 1; count <= 21; ++count) {
+        for (const bool keep : {false, true}) {
+          for (const bool stream : {false, true}) {
+            CBilinearRowPairs pairs;
+            ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream));
+            // spacing 0: a column every other pixel; 17 jumps back and forth.
+            const auto column = [&](int i) {
+              return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
+            };
+            const auto weight = [&](int i) {
+              return halfway ? 128u : static_cast<uint32_t>(i * 37 + 11) & 0xFFu;
+            };
+            for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
+            for (int offset = 0; offset < 8; ++offset) {
+              const int top = offset % 2, bottom = top + offset % 3 / 2;
+              const uint32_t weightY = halfway ? 128u : 40u * static_cast<uint32_t>(offset) + 3u;
+              pairs.BlendRows(out.data() + offset, top, bottom, weightY);
+              for (int i = 0; i < count; ++i) {
+                const int x = column(i);
+                const PixelARGB tl = rows[top][x], tr = rows[top][x + 1];
+                const PixelARGB bl = rows[bottom][x], br = rows[bottom][x + 1];
+                const PixelARGB expected =
+                    keep ? BilinearPixel(tl, tr, bl, br, static_cast<int>(weight(i)),
+                                         static_cast<int>(weightY))
+                         : BilinearEachByte(tl, tr, bl, br, weight(i), weightY);
+                ASSERT_EQ(out[offset + i], expected)
+                    << "pixel " << i << " of " << count << " spacing " << spacing << " keep "
+                    << keep << " stream " << stream << " offset " << offset << " halfway "
+                    << halfway;
+              }
             }
           }
+        }
+      }
+    }
+  }
+}
+
+// Every pair of bytes a and b in every channel: (a, b, ~a, ~b) against
+// (b, a, ~b, ~a).
+PixelARGB PairPixel(uint32_t a, uint32_t b) {
+  return a | b << 8 | (~a & 0xFFu) << 16 | (~b & 0xFFu) << 24;
+}
+
+// The halfway step (weight 128, taken apart from the others) against the
+// scalar step for all 256 x 256 byte pairs, across the pixels and down the
+// rows, in runs that end in each register width and in single pixels.
+TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
+  constexpr int kSide = 256;
+  CImage across(2 * kSide, kSide);
+  CImage down(kSide + 1, 2 * kSide);
+  {
+    CImNav a(&across), d(&down);
+    for (int p = 0; p < kSide; ++p) {
+      for (int q = 0; q < kSide; ++q) {
+        a.GetRow(p)[2 * q] = PairPixel(p, q);
+        a.GetRow(p)[2 * q + 1] = PairPixel(q, p);
+        d.GetRow(2 * p)[q] = PairPixel(p, q);
+        d.GetRow(2 * p + 1)[q] = PairPixel(q, p);
+      }
+    }
+  }
+  const CImNav acrossNav(&across), downNav(&down);
+  std::vector<PixelARGB> out(kSide);
+  for (const int run : {kSide, 7}) {
+    for (int from = 0; from < kSide; from += run) {
+      const int count = std::min(run, kSide - from);
+      CBilinearRowPairs acrossPairs, downPairs;
+      ASSERT_TRUE(acrossPairs.Begin(&acrossNav, count, false, false));
+      ASSERT_TRUE(downPairs.Begin(&downNav, count, false, false));
+      for (int i = 0; i < count; ++i) {
+        acrossPairs.SetColumn(i, 2 * (from + i), 128);
+        downPairs.SetColumn(i, from + i, 0);
+      }
+      for (int p = 0; p < kSide; ++p) {
+        acrossPairs.BlendRows(out.data(), p, p, 0);
+        for (int i = 0; i < count; ++i) {
+          const uint32_t q = from + i;
+          ASSERT_EQ(out[i],
+                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
+              << "across " << p << ", " << q << " run " << run;
+        }
+        downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, 128);
+        for (int i = 0; i < count; ++i) {
+          const uint32_t q = from + i;
+          ASSERT_EQ(out[i],
+                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
+              << "down " << p << ", " << q << " run " << run;
         }
       }
     }

@@ -193,16 +193,23 @@ TEST(DrawImageRotated, AClipThatMissesWritesNothing) {
 // Unturned and unscaled, the inner part of each row is filtered several
 // pixels at a time; without memory for that it is sampled pixel by pixel,
 // as always. Both give the very same pixels, with the source's edges inside,
-// beside or beyond the destination.
+// beside or beyond the destination, and for an area large enough to be
+// written past the cache.
 TEST(DrawImageTransformedEx, AShiftOnlyGivesThePixelByPixelValues) {
   struct ShiftCase {
     int sourceWidth, sourceHeight, width, height;
     float cx, cy;
   };
   const ShiftCase cases[] = {
-      {40, 30, 40, 30, 0.5f, 0.5f},   {41, 29, 40, 30, 0.5f, 0.5f},  {37, 23, 60, 50, 0.3f, 0.7f},
-      {60, 50, 20, 10, 0.51f, 0.43f}, {9, 7, 12, 12, 0.0f, 1.0f},    {3, 2, 8, 8, 0.55f, 0.5f},
-      {1, 1, 4, 4, 0.5f, 0.5f},       {50, 40, 30, 20, -0.2f, 0.1f},
+      {40, 30, 40, 30, 0.5f, 0.5f},
+      {41, 29, 40, 30, 0.5f, 0.5f},
+      {37, 23, 60, 50, 0.3f, 0.7f},
+      {60, 50, 20, 10, 0.51f, 0.43f},
+      {9, 7, 12, 12, 0.0f, 1.0f},
+      {3, 2, 8, 8, 0.55f, 0.5f},
+      {1, 1, 4, 4, 0.5f, 0.5f},
+      {50, 40, 30, 20, -0.2f, 0.1f},
+      {1030, 1020, 1025, 1024, 0.5f, 0.5f},
   };
   uint32_t seed = 11;
   for (const ShiftCase& c : cases) {
