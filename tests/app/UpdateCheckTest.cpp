@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "tests/framework/net/Loopback.h"
 #include "tests/update/MessageRecorder.h"
 #include "tests/update/ReplyBodies.h"
+#include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateStrings.h"
 #include "update/UpdateMessages.h"
 
@@ -55,13 +55,8 @@ class UpdateCheckTest : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckTest, TheOpeningNewsPaneGetsTheLatestVersionThroughTheHub) {
-  loopback::Server server([&](int connection) {
-    server.AddRequest(loopback::ReadRequest(connection));
-    loopback::WriteAll(connection,
-                       Answer("200 OK", "Content-Type: text/plain\r\n",
-                              Reply("UPTODATE:no,LATESTVER:3.2.1", "Older%%Newest%%]")));
-    return true;
-  });
+  AnsweringServer server(Answer("200 OK", "Content-Type: text/plain\r\n",
+                                Reply("UPTODATE:no,LATESTVER:3.2.1", "Older%%Newest%%]")));
   PointUpdatesAt(resources, server.Port());
   ASSERT_EQ(backbone->Init(), kResultSuccess);
   OpenNewsPane();
@@ -80,20 +75,14 @@ TEST_F(UpdateCheckTest, TheOpeningNewsPaneGetsTheLatestVersionThroughTheHub) {
 }
 
 TEST_F(UpdateCheckTest, AHubDestroyedMidTransferHandlesNoReplyAndClosesTheConnection) {
-  std::atomic<bool> closed{false};
-  loopback::Server waiting([&](int connection) {
-    waiting.AddRequest(loopback::ReadRequest(connection));
-    loopback::ReadToClose(connection);
-    closed = true;
-    return true;
-  });
+  SilentServer waiting;
   PointUpdatesAt(resources, waiting.Port());
   OpenNewsPane();
   ASSERT_TRUE(TickUntil([&] { return !waiting.Requests().empty(); }));
   const size_t heard = UpdateMessageCount();
   backbone.reset();
   EXPECT_TRUE(waiting.Finish());
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waiting.closed);
   EXPECT_EQ(UpdateMessageCount(), heard);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/update/FedSession.h"
 #include "tests/update/MessageRecorder.h"
 #include "tests/update/ReplyBodies.h"
+#include "tests/update/UpdateServers.h"
 #include "update/TNUHTTPSession.h"
 #include "update/TNUTransferManager.h"
 #include "update/UpdateMessages.h"
@@ -22,18 +23,6 @@ namespace {
 
 using Payloads = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
-
-// Serves one connection: reads the request, then writes the answer and
-// closes.
-class AnsweringServer : public loopback::Server {
- public:
-  explicit AnsweringServer(std::string answer)
-      : loopback::Server([this, answer](int connection) {
-          AddRequest(loopback::ReadRequest(connection));
-          loopback::WriteAll(connection, answer);
-          return true;
-        }) {}
-};
 
 class TNUTransferManagerTest : public ::testing::Test {
  protected:
@@ -145,12 +134,7 @@ TEST_F(TNUTransferManagerTest, ARefusedConnectionIsReportedOnce) {
 }
 
 TEST_F(TNUTransferManagerTest, AServerThatNeverAnswersTimesOutJustAfterTwentySeconds) {
-  loopback::Server silent([&](int connection) {
-    silent.AddRequest(loopback::ReadRequest(connection));
-    // Waits for the client to give up.
-    loopback::ReadToClose(connection);
-    return true;
-  });
+  SilentServer silent;
   ASSERT_EQ(Start(Target(silent)), kResultSuccess);
   ASSERT_TRUE(WaitForRequest(silent));
   headless.GetClock().AdvanceMilliseconds(CTNUTransferManager::kQueryTimeLimit);
@@ -231,19 +215,13 @@ TEST_F(TNUTransferManagerTest, ABodyOverOneMebibyteIsRefusedWhileItArrives) {
 }
 
 TEST_F(TNUTransferManagerTest, DestroyedMidTransferItHandlesNoReplyAndClosesTheConnection) {
-  std::atomic<bool> closed{false};
-  loopback::Server waiting([&](int connection) {
-    waiting.AddRequest(loopback::ReadRequest(connection));
-    loopback::ReadToClose(connection);
-    closed = true;
-    return true;
-  });
+  SilentServer waiting;
   ASSERT_EQ(Start(Target(waiting)), kResultSuccess);
   ASSERT_TRUE(WaitForRequest(waiting));
   const size_t before = targets.backbone.messages.size() + targets.backdrop.messages.size();
   manager.reset();
   EXPECT_TRUE(waiting.Finish());
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waiting.closed);
   EXPECT_EQ(targets.backbone.messages.size() + targets.backdrop.messages.size(), before);
 }
 

@@ -9,6 +9,7 @@
 #include "tests/framework/net/Loopback.h"
 #include "tests/update/MessageRecorder.h"
 #include "tests/update/ReplyBodies.h"
+#include "tests/update/UpdateServers.h"
 #include "tests/update/UpdateStrings.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateRequest.h"
@@ -63,12 +64,8 @@ class UpdateClientTest : public ::testing::Test {
 };
 
 TEST_F(UpdateClientTest, TheOpeningNewsPaneGetsTheServersLatestVersion) {
-  loopback::Server server([&](int connection) {
-    server.AddRequest(loopback::ReadRequest(connection));
-    loopback::WriteAll(connection, Answer("200 OK", "Content-Type: text/plain\r\n",
-                                          Reply("UPTODATE:no,LATESTVER:3.1.0", "Fixes%%]")));
-    return true;
-  });
+  AnsweringServer server(Answer("200 OK", "Content-Type: text/plain\r\n",
+                                Reply("UPTODATE:no,LATESTVER:3.1.0", "Fixes%%]")));
   PointAt(server);
   EXPECT_FALSE(backbone.client.IsTicking());
   EXPECT_EQ(Send(kMessageCheckForUpdates), kResultHandled);
@@ -85,11 +82,7 @@ TEST_F(UpdateClientTest, TheOpeningNewsPaneGetsTheServersLatestVersion) {
 }
 
 TEST_F(UpdateClientTest, ASecondCheckWhileAQueryRunsStartsNothingAndClosingThePaneCancels) {
-  loopback::Server server([&](int connection) {
-    server.AddRequest(loopback::ReadRequest(connection));
-    loopback::ReadToClose(connection);
-    return true;
-  }, 2);
+  SilentServer server(2);
   PointAt(server);
   EXPECT_EQ(Send(kMessageCheckForUpdates), kResultHandled);
   CTNUTransferManager& manager = backbone.client.GetManager();
