@@ -4,7 +4,9 @@
 
 #include "tests/framework/net/Loopback.h"
 
-// Update servers of the tests on 127.0.0.1.
+// Update servers of the tests on 127.0.0.1. Their threads touch the flags
+// below only while serving a connection, which a test opens after the
+// server was made.
 
 // Reads the request, then writes the answer and closes.
 class AnsweringServer : public loopback::Server {
@@ -33,4 +35,18 @@ class SilentServer : public loopback::Server {
 
   // Set once the client closed a connection.
   std::atomic<bool> closed{false};
+};
+
+// Reads the request and writes the answer only once released.
+class HeldServer : public loopback::Server {
+ public:
+  explicit HeldServer(std::string answer)
+      : loopback::Server([this, answer](int connection) {
+          AddRequest(loopback::ReadRequest(connection));
+          loopback::RunUntil([] {}, [this] { return released.load(); });
+          loopback::WriteAll(connection, answer);
+          return true;
+        }) {}
+
+  std::atomic<bool> released{false};
 };
