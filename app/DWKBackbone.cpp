@@ -52,6 +52,11 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
     case kMessageCanRedo:
       return m_undo.CanRedo();
     default:
-      return m_canvas ? m_canvas->OnMessage(code, sender, payload, set) : 0;
+      if (m_canvas) {
+        if (const int answered = m_canvas->OnMessage(code, sender, payload, set)) return answered;
+      }
+      // A set message none of the hub's members took is the interface's:
+      // the update result reaches the news pane so.
+      return set ? SendToBackdrop(code, sender, payload) : 0;
   }
 }

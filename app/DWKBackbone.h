@@ -13,7 +13,8 @@ class CCanvas;
 // The document and tool hub: it owns the painting's canvas, the renderer
 // and the undo history, and is the process-wide backbone target while it
 // lives. Messages it does not handle go to its members in turn, the canvas
-// among them.
+// among them, and a set message that none of them takes then goes on to the
+// interface target.
 class CDWKBackbone : public tCCmdTarget {
  public:
   // Painting set-up: the undo history starts anew for the canvas.

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/framework/base/RecordingMessageBox.h"
 #include "tests/framework/net/Loopback.h"
 #include "tests/update/FedSession.h"
 #include "tests/update/MessageRecorder.h"
 #include "tests/update/ReplyBodies.h"
+#include "tests/update/UpdateServers.h"
 #include "update/TNUHTTPSession.h"
 #include "update/TNUTransferManager.h"
 #include "update/UpdateMessages.h"
@@ -22,18 +21,6 @@ namespace {
 
 using Payloads = std::vector<int64_t>;
 using Texts = std::vector<std::string>;
-
-// Serves one connection: reads the request, then writes the answer and
-// closes.
-class AnsweringServer : public loopback::Server {
- public:
-  explicit AnsweringServer(std::string answer)
-      : loopback::Server([this, answer](int connection) {
-          AddRequest(loopback::ReadRequest(connection));
-          loopback::WriteAll(connection, answer);
-          return true;
-        }) {}
-};
 
 class TNUTransferManagerTest : public ::testing::Test {
  protected:
@@ -145,12 +132,7 @@ TEST_F(TNUTransferManagerTest, ARefusedConnectionIsReportedOnce) {
 }
 
 TEST_F(TNUTransferManagerTest, AServerThatNeverAnswersTimesOutJustAfterTwentySeconds) {
-  loopback::Server silent([&](int connection) {
-    silent.AddRequest(loopback::ReadRequest(connection));
-    // Waits for the client to give up.
-    loopback::ReadToClose(connection);
-    return true;
-  });
+  SilentServer silent;
   ASSERT_EQ(Start(Target(silent)), kResultSuccess);
   ASSERT_TRUE(WaitForRequest(silent));
   headless.GetClock().AdvanceMilliseconds(CTNUTransferManager::kQueryTimeLimit);
@@ -176,24 +158,37 @@ TEST_F(TNUTransferManagerTest, AServerThatNeverAnswersTimesOutJustAfterTwentySec
 }
 
 TEST_F(TNUTransferManagerTest, CancellingEndsTheQueryAndNoReplyIsHandledAfterwards) {
-  std::atomic<bool> released{false};
-  loopback::Server late([&](int connection) {
-    late.AddRequest(loopback::ReadRequest(connection));
-    loopback::RunUntil([] {}, [&] { return released.load(); });
-    loopback::WriteAll(connection, Answer("200 OK", "", Reply("UPTODATE:no", "]")));
-    return true;
-  });
+  HeldServer late(Answer("200 OK", "", Reply("UPTODATE:no", "]")));
   ASSERT_EQ(Start(Target(late)), kResultSuccess);
   ASSERT_TRUE(WaitForRequest(late));
   EXPECT_EQ(manager->Cancel(), kResultSuccess);
   EXPECT_EQ(manager->GetState(), CTNUTransferManager::kFinished);
   EXPECT_EQ(manager->GetSession(), nullptr);
-  released = true;
+  late.released = true;
   EXPECT_TRUE(late.Finish());
   TickFor(50);
   EXPECT_TRUE(targets.backbone.Of(kMessageUpdateResult).empty());
   EXPECT_TRUE(targets.backbone.Of(kMessageTransferFailed).empty());
   EXPECT_TRUE(targets.backdrop.Of(kMessageUpdateFailure).empty());
+}
+
+TEST_F(TNUTransferManagerTest, AReplyAfterTheTransferEndedIsShownAsOutsideTheProcess) {
+  RecordingMessageBox box;
+  const std::string body = Reply("UPTODATE:no", "]");
+  HeldServer late(Answer("200 OK", "Content-Length: " + std::to_string(body.size()) + "\r\n", body));
+  ASSERT_EQ(Start(Target(late)), kResultSuccess);
+  ASSERT_TRUE(WaitForRequest(late));
+  // Ended from outside (0xFF0F0014): the session lives until the next tick,
+  // whose poll brings the whole reply.
+  EXPECT_EQ(manager->Finish(), kResultSuccess);
+  late.released = true;
+  ASSERT_TRUE(late.Finish());
+  manager->Tick();
+  EXPECT_EQ(manager->GetSession(), nullptr);
+  ASSERT_EQ(box.boxes.size(), 1u);
+  EXPECT_EQ(box.boxes[0].text, u"File outside process");
+  EXPECT_EQ(box.boxes[0].caption, u"Transfer Error");
+  EXPECT_TRUE(targets.backbone.Of(kMessageUpdateResult).empty());
 }
 
 TEST_F(TNUTransferManagerTest, APaneThatClosesOnTheResultCancelsWithoutPullingTheSessionAway) {
@@ -231,19 +226,13 @@ TEST_F(TNUTransferManagerTest, ABodyOverOneMebibyteIsRefusedWhileItArrives) {
 }
 
 TEST_F(TNUTransferManagerTest, DestroyedMidTransferItHandlesNoReplyAndClosesTheConnection) {
-  std::atomic<bool> closed{false};
-  loopback::Server waiting([&](int connection) {
-    waiting.AddRequest(loopback::ReadRequest(connection));
-    loopback::ReadToClose(connection);
-    closed = true;
-    return true;
-  });
+  SilentServer waiting;
   ASSERT_EQ(Start(Target(waiting)), kResultSuccess);
   ASSERT_TRUE(WaitForRequest(waiting));
   const size_t before = targets.backbone.messages.size() + targets.backdrop.messages.size();
   manager.reset();
   EXPECT_TRUE(waiting.Finish());
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(waiting.closed);
   EXPECT_EQ(targets.backbone.messages.size() + targets.backdrop.messages.size(), before);
 }
 

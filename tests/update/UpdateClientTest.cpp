@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "framework/base/AppResources.h"
-#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
-#include "framework/base/StringFileWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/net/Loopback.h"
 #include "tests/update/MessageRecorder.h"
 #include "tests/update/ReplyBodies.h"
+#include "tests/update/UpdateServers.h"
+#include "tests/update/UpdateStrings.h"
 #include "update/UpdateClient.h"
 #include "update/UpdateRequest.h"
 
@@ -48,24 +48,7 @@ class UpdateClientTest : public ::testing::Test {
     tCCmdTarget::SetBackdropTarget(nullptr);
   }
 
-  void SetStrings(const std::vector<std::pair<uint32_t, std::string>>& entries) {
-    tCMemFile file;
-    tCStringFileWriter writer(&file);
-    for (const auto& [id, text] : entries) {
-      tCString wide;
-      wide.AssignNarrow(text.c_str());
-      ASSERT_EQ(writer.WriteEntry(static_cast<int>(id), u"", wide), kResultSuccess);
-    }
-    file.SeekToStart();
-    resources.GetStringTable().Clear();
-    ASSERT_EQ(resources.GetStringTable().Load(&file, 1), kResultSuccess);
-  }
-  void PointAt(const loopback::Server& server) {
-    SetStrings({{kStringUpdateServer,
-                 "127.0.0.1:" + std::to_string(server.Port()) + "|/tnu/query?|LINUX64"},
-                {kStringVersion, "3|3.0.0 beta"},
-                {kStringLanguageName, "English & Co"}});
-  }
+  void PointAt(const loopback::Server& server) { PointUpdatesAt(resources, server.Port()); }
   // What the news pane sends.
   int Send(uint32_t code, int64_t payload = 0) {
     return tCCmdTarget().SendToBackbone(code, nullptr, payload);
@@ -81,12 +64,8 @@ class UpdateClientTest : public ::testing::Test {
 };
 
 TEST_F(UpdateClientTest, TheOpeningNewsPaneGetsTheServersLatestVersion) {
-  loopback::Server server([&](int connection) {
-    server.AddRequest(loopback::ReadRequest(connection));
-    loopback::WriteAll(connection, Answer("200 OK", "Content-Type: text/plain\r\n",
-                                          Reply("UPTODATE:no,LATESTVER:3.1.0", "Fixes%%]")));
-    return true;
-  });
+  AnsweringServer server(Answer("200 OK", "Content-Type: text/plain\r\n",
+                                Reply("UPTODATE:no,LATESTVER:3.1.0", "Fixes%%]")));
   PointAt(server);
   EXPECT_FALSE(backbone.client.IsTicking());
   EXPECT_EQ(Send(kMessageCheckForUpdates), kResultHandled);
@@ -99,17 +78,11 @@ TEST_F(UpdateClientTest, TheOpeningNewsPaneGetsTheServersLatestVersion) {
   EXPECT_EQ(results[0].bundle.newsText.ToNarrow(), "Fixes");
   ASSERT_TRUE(server.Finish());
   ASSERT_EQ(server.Requests().size(), 1u);
-  EXPECT_EQ(FirstLine(server.Requests()[0]),
-            "GET /tnu/query?lang=English%26Co&version=3.0.0beta&buildtype=3"
-            "&buildstring=3.0.0beta&platform=LINUX64 HTTP/1.0");
+  EXPECT_EQ(FirstLine(server.Requests()[0]), kPointedQueryLine);
 }
 
 TEST_F(UpdateClientTest, ASecondCheckWhileAQueryRunsStartsNothingAndClosingThePaneCancels) {
-  loopback::Server server([&](int connection) {
-    server.AddRequest(loopback::ReadRequest(connection));
-    loopback::ReadToClose(connection);
-    return true;
-  }, 2);
+  SilentServer server(2);
   PointAt(server);
   EXPECT_EQ(Send(kMessageCheckForUpdates), kResultHandled);
   CTNUTransferManager& manager = backbone.client.GetManager();
@@ -130,7 +103,7 @@ TEST_F(UpdateClientTest, ASecondCheckWhileAQueryRunsStartsNothingAndClosingThePa
 }
 
 TEST_F(UpdateClientTest, WithoutAnUpdateServerThePaneHearsItCannotBeReached) {
-  SetStrings({{kStringVersion, "3|3.0.0"}});
+  LoadStrings(resources, {{kStringVersion, "3|3.0.0"}});
   EXPECT_EQ(Send(kMessageCheckForUpdates), kResultHandled);
   EXPECT_FALSE(backbone.client.IsTicking());
   EXPECT_EQ(backbone.client.GetManager().GetState(), CTNUTransferManager::kIdle);
