@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
@@ -50,15 +52,48 @@ class PaletteWindowTest : public PenInputTest {
 TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
   EXPECT_EQ(window->GetScreenRect(), tCRect(300, 200, 500, 300));
+  // A plain backdrop takes the pointer everywhere.
   EXPECT_EQ(HitTestAt(window, 10, 10), 0);
   std::vector<uint8_t> shape = InputShape(window);
   ASSERT_EQ(shape.size(), 200u * 100u);
-  EXPECT_EQ(shape[0], 1);
+  EXPECT_EQ(std::count(shape.begin(), shape.end(), 1), 200 * 100);
 
+  // One that takes it only where it is opaque lets the click through a
+  // transparent part.
+  toolBackdrop->SetHitTestable(1);
   Repaint(0x00000000);
   EXPECT_EQ(HitTestAt(window, 10, 10), -1);
-  shape = InputShape(window);
-  EXPECT_EQ(std::count(shape.begin(), shape.end(), 1), 0);
+  Repaint(0xFF304050);
+  EXPECT_EQ(HitTestAt(window, 10, 10), 0);
+  window->Destroy();
+}
+
+// A backdrop whose hit mask covers its left half only.
+class HalfMaskBackdrop : public GestureBackdrop {
+ public:
+  int BuildHitMask(CImage8* mask) override {
+    if (const int result = CBackdrop::BuildHitMask(mask)) return result;
+    const tCRect right(GetWidth() / 2, 0, GetWidth(), GetHeight());
+    CImNav8 nav(mask, &right);
+    if (nav.IsValid()) nav.Fill(0);
+    return 0;
+  }
+};
+
+TEST_F(PaletteWindowTest, EveryPresentSetsTheInputShapeFromTheHitMask) {
+  CPaletteWindow* window = MakeToolWindow(300, 200);
+  auto* half = new HalfMaskBackdrop();
+  window->SetBackdrop(half, true);
+  half->SetReady();
+  half->Invalidate(1);
+  const std::vector<uint8_t> shape = InputShape(window);
+  ASSERT_EQ(shape.size(), 200u * 100u);
+  for (const int y : {0, 50, 99}) {
+    EXPECT_EQ(shape[y * 200 + 0], 1) << y;
+    EXPECT_EQ(shape[y * 200 + 99], 1) << y;
+    EXPECT_EQ(shape[y * 200 + 100], 0) << y;
+    EXPECT_EQ(shape[y * 200 + 199], 0) << y;
+  }
   window->Destroy();
 }
 

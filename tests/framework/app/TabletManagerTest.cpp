@@ -208,9 +208,15 @@ TEST_F(TabletManagerTest, TheWindowProcedureHandsPacketsToTheManager) {
   EXPECT_NEAR(tablet().GetCurrentSample().pressure, 0.75f, kLevel);
   EXPECT_NEAR(tablet().GetCurrentSample().rotation, 0.5f, 1e-3f);
   EXPECT_EQ(GetPenInverted(), 1);
-  // Press-and-hold stays off for the window.
-  EXPECT_EQ(platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0),
-            0x201);
+}
+
+TEST_F(TabletManagerTest, PressAndHoldIsSwitchedOffWhileTheBackdropAsks) {
+  const auto query = [&] {
+    return platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0);
+  };
+  EXPECT_EQ(query(), 0);
+  backdrop->pressAndHoldOff = 1;
+  EXPECT_EQ(query(), 0x201);
 }
 
 TEST_F(TabletManagerTest, TheContextHearsThePenOnlyWhileTheProgramIsActive) {
