@@ -69,4 +69,23 @@ bool ReadPenEvent(const GdkEvent* event, PenValues& out) {
   return PenValuesOf(pen, out);
 }
 
+void DeclareSeatPen(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (!seat) return;
+  GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_ALL_POINTING);
+  bool pen = false;
+  for (GList* item = devices; item; item = item->next) {
+    const GdkInputSource source = gdk_device_get_source(GDK_DEVICE(item->data));
+    pen = pen || source == GDK_SOURCE_PEN || source == GDK_SOURCE_ERASER;
+  }
+  g_list_free(devices);
+  if (!pen) return;
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const WindowRect whole{0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  const TabletDevice device = ScreenPenDevice(whole);
+  SetTabletDevice(&device);
+}
+
 }  // namespace platform::gtk

@@ -47,4 +47,9 @@ struct GdkPenEvent {
 bool PenValuesOf(const GdkPenEvent& event, PenValues& out);
 bool ReadPenEvent(const GdkEvent* event, PenValues& out);
 
+// A pen the display's seat already has becomes the tablet device at once,
+// so that the tablet manager finds it when the program starts; a pen that
+// comes later is made known by its first event.
+void DeclareSeatPen(GdkDisplay* display);
+
 }  // namespace platform::gtk
