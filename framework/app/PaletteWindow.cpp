@@ -47,7 +47,8 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   if (GetPenInputSettings().touchInput) SetupTouch(this);
   CWindowBackdrop* backdrop = CreateWindowBackdrop();
   if (!backdrop) {
-    platform::DestroyWindowHandle(m_handle);
+    // Unregisters touch as well; the window's last message deletes the object.
+    Destroy();
     return false;
   }
   SetBackdrop(backdrop, true);
