@@ -190,7 +190,7 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
-TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwner) {
+TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwnerAndClicksPassOutsideItsShape) {
   if (!IsOnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WINDOW_PROBE, "owned"}, Environment(),
                              (m_folder / "probe.log").string()));
@@ -201,6 +201,23 @@ TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwner) {
   const size_t hex = transientFor.find("0x");
   ASSERT_NE(hex, std::string::npos) << transientFor;
   EXPECT_EQ(std::stoul(transientFor.substr(hex), nullptr, 16), std::stoul(owner)) << transientFor;
+
+  // The popup lies at (60, 50) over the owner's client area at (40, 30) and
+  // takes the pointer on its left half: a click there is its own, one on
+  // its right half falls through to the owner.
+  const std::filesystem::path log = m_folder / "probe.log";
+  for (const char* x : {"70", "110"}) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", x, "60"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  }
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const std::string text = FileContent(log);
+        return text.find("left-down 10 10\n") != std::string::npos &&
+               text.find("left-down 70 30\n") != std::string::npos;
+      },
+      20s))
+      << FileContent(log);
 }
 
 TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
@@ -352,6 +369,7 @@ TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
       "left-button-down 1\n",
       "right-button-down 0\n",
       "swapped 0\n",
+      "key-characters 65 45 49 0\n",
       "clipboard-write 1\n",
       "clipboard-text 1 gr\xC3\xBC\xC3\x9F e\n",
       "clipboard-own 1 1 2 0 255\n",
