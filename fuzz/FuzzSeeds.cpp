@@ -121,6 +121,25 @@ Bytes PaintingWithPreview(const Bytes& preview) {
   return BytesOf(bytes);
 }
 
+// A painting with a thumbnail and the larger preview behind it, of either
+// format (format 1 with a background colour first).
+Bytes PaintingWithThumbnail(const Bytes& png, bool format1) {
+  std::string bytes = std::string("Brackwel Works Project file. \r\n") +
+                      (format1 ? "Tintora" : "Tintora 2") + "\r\n";
+  const auto value = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto chunk = [&](uint32_t tag, const Bytes& payload) {
+    value(tag);
+    const int64_t size = static_cast<int64_t>(payload.size());
+    bytes.append(reinterpret_cast<const char*>(&size), 8);
+    bytes.append(payload.begin(), payload.end());
+  };
+  value(0x00030000u);
+  if (format1) chunk(0xFF003007u, {0x20, 0x40, 0x60, 0xFF});
+  chunk(format1 ? 0xFF00300Bu : 0xFF003081u, png);
+  chunk(0xFF003B00u, png);
+  return BytesOf(bytes);
+}
+
 // A resource file with an image record and a list naming that image, both
 // of id 7, the image first so that the targets' ids hit it.
 Bytes ResourceFile(const Bytes& png) {
@@ -165,6 +184,14 @@ void DocumentSeeds(const Bytes& png) {
     Put("PaintingPreviewFuzz", name, PaintingWithPreview(preview), 0);
     Put("ImageSniffFuzz", std::string("painting-") + name, PaintingWithPreview(preview), 0);
   }
+}
+
+// The first byte asks for 129 or 289 pixels: the thumbnail or the preview.
+void ThumbnailSeeds(const Bytes& png) {
+  for (const bool format1 : {false, true})
+    for (const int options : {64, 144})
+      Put("ThumbnailFuzz", std::string(format1 ? "format1-" : "format2-") + std::to_string(options),
+          PaintingWithThumbnail(png, format1), options);
 }
 
 void ClipboardSeeds(const Bytes& png) {
@@ -238,6 +265,7 @@ int main(int argc, char** argv) {
   CodecSeeds();
   const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
   DocumentSeeds(png);
+  ThumbnailSeeds(png);
   ClipboardSeeds(png);
   ResourceSeeds(png);
   PlatformSeeds();
