@@ -155,7 +155,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int ReserveRecordBytes(int64_t bytes);
   SUndoRecordHeader& BufferedHeader();
   int64_t FreeRecordBytes() const { return m_recordCapacity - m_fill; }
-  void AddTileEntry(int bx, int by, const PaintSource* source);
+  // False when the block was not kept and may be asked for again.
+  bool AddTileEntry(int bx, int by, const PaintSource* source);
   void AddStickerEntry(int kind, int layerIndex, int stickerIndex, const SStickerParams& sticker);
   void ClearBlockMap();
   int SelectionActive() const;
