@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -155,14 +156,19 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int ReserveRecordBytes(int64_t bytes);
   SUndoRecordHeader& BufferedHeader();
   int64_t FreeRecordBytes() const { return m_recordCapacity - m_fill; }
-  void AddTileEntry(int bx, int by, const PaintSource* source);
+  // False when the block was not kept and may be asked for again.
+  bool AddTileEntry(int bx, int by, const PaintSource* source);
   void AddStickerEntry(int kind, int layerIndex, int stickerIndex, const SStickerParams& sticker);
   void ClearBlockMap();
   int SelectionActive() const;
   CLayerArray* StackLayers() const;
   int WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, int flag);
-  // Id and block of each of the first count stencils the backdrop holds.
-  int WriteBackdropStencils(tCStream* stream, int count, int flag);
+  // The stencils the backdrop hands out, in its order. One it does not
+  // hand out is left out of the record and of its count: the reader takes
+  // as many blocks as the count says, and what follows must stand there.
+  std::vector<CUndoStencil*> BackdropStencils();
+  // Id and block of each stencil.
+  int WriteStencilEntries(tCStream* stream, const std::vector<CUndoStencil*>& stencils, int flag);
   int WriteMaskBlocks(tCStream* stream);
   int WriteChunks(tCStream* stream, CLayerArray& layers, int from, int to, int step,
                   tCProgress* progress);
