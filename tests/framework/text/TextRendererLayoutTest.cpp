@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/imaging/Image.h"
+#include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
 #include "tests/framework/text/FontTesting.h"
 
@@ -56,6 +57,8 @@ TEST_F(TextRendererLayoutTest, FittedLineTakesTheMeasuredWidthAndOneLineAndAHalf
   EXPECT_EQ(Draw(u"AB"), expected);
   EXPECT_EQ(renderer.GetLineHeight(), 10.0f);
   EXPECT_EQ(renderer.GetTextWidth(u"AB"), 13);
+  // The face has no design units, yet its small glyphs are cached.
+  EXPECT_NE(renderer.GetFont()->GetFace()->generic.data, nullptr);
 }
 
 TEST_F(TextRendererLayoutTest, LinesAreTrimmedAndTrailingEmptyLinesDoNotCount) {
