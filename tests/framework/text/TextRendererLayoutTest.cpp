@@ -128,6 +128,16 @@ TEST_F(TextRendererLayoutTest, JustifiedLineSpreadsTheSpaces) {
   EXPECT_EQ(Draw(u"AB CD", 40, 12)[0], "#####.#####................#####.#####..");
 }
 
+TEST_F(TextRendererLayoutTest, JustifiedWrappedLinesLieLeft) {
+  // Wrapped lines are not spread: they are drawn as left-aligned ones, not
+  // dropped.
+  renderer.SetWrap(1);
+  renderer.SetJustification(CTextRenderer::kJustified);
+  const Rows rows = Draw(u"AB CD", 25, 22);
+  EXPECT_EQ(rows[0], "#####.#####..............");
+  EXPECT_EQ(rows[10], "#####.#####..............");
+}
+
 TEST_F(TextRendererLayoutTest, UnderlinedRightAlignedLineIsUnderlinedUnderItsGlyphs) {
   renderer.SetJustification(CTextRenderer::kRight);
   renderer.SetUnderline(1);
