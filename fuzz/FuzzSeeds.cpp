@@ -225,6 +225,56 @@ void ResourceSeeds(const Bytes& png) {
   Put("NoiseRecordFuzz", "gradient", BytesOf(gradientRecord), 1);
 }
 
+// A resource file of one record of id 7, then the version record, so that
+// the targets' ids hit the record and their directories give the version.
+Bytes OneRecordFile(int32_t type, const char16_t* name, const std::string& data, int version) {
+  tCMemFile file;
+  tCResourceFileWriter writer(&file);
+  writer.WriteRecord(type, 7, name, data.data(), static_cast<int>(data.size()));
+  writer.WriteVersion(version);
+  return BytesOf(file);
+}
+
+std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+// Resource lines: UTF-16 units and CR LF.
+std::string LineBytes(const std::u16string& text) {
+  const std::u16string line = text + u"\r\n";
+  return std::string(reinterpret_cast<const char*>(line.data()), 2 * line.size());
+}
+
+void TextSeeds() {
+  // A bitmap font of one box glyph and the default glyph, which FreeType
+  // opens from memory.
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT -seed-Box-medium-r-normal--4-40-75-75-c-40-iso10646-1\n"
+      "SIZE 4 75 75\nFONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 4\n"
+      "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n"
+      "STARTCHAR d\nENCODING 1\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 4 0 0\nBITMAP\nF0\nF0\nF0\nF0\nENDCHAR\n"
+      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\nE0\nA0\nE0\nA0\nENDCHAR\n"
+      "ENDFONT\n";
+  const Bytes font = OneRecordFile(kResourceTypeFont, u"Box",
+                                   Int32Bytes(static_cast<int32_t>(bdf.size())) + bdf, 1);
+  for (int options : {0, 1}) Put("FontRecordFuzz", "bdf" + std::to_string(options), font, options);
+
+  // Lists in each version's entry layout; option bit 0 reads the directory
+  // that gives the version.
+  const std::string entries[] = {
+      Int32Bytes(2) + LineBytes(u"One") + LineBytes(u"Two"),
+      Int32Bytes(2) + LineBytes(u"One") + Int32Bytes(1) + LineBytes(u"Two") + Int32Bytes(2),
+      Int32Bytes(2) + Int32Bytes(500) + Int32Bytes(0) + Int32Bytes(501) + Int32Bytes(1),
+  };
+  for (int version = 1; version <= 3; ++version)
+    for (int options : {0, 1})
+      Put("TextListRecordFuzz", "v" + std::to_string(version) + "-" + std::to_string(options),
+          OneRecordFile(kResourceTypeTextList, u"list", Int32Bytes(0) + entries[version - 1], version),
+          options);
+
+  // By id, and by the name "text" (option bit 1).
+  const Bytes text = OneRecordFile(kResourceTypeText, u"text", LineBytes(u"Gr\u00fc\u00dfe"), 1);
+  for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -268,6 +318,7 @@ int main(int argc, char** argv) {
   ThumbnailSeeds(png);
   ClipboardSeeds(png);
   ResourceSeeds(png);
+  TextSeeds();
   PlatformSeeds();
   UpdateSeeds();
   return 0;

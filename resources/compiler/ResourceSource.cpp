@@ -10,11 +10,17 @@
 #include "framework/base/ResourceLine.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
+#include "resources/compiler/LabelChunkKinds.h"
 #include "resources/compiler/SourceLines.h"
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// The word of a chunk's kind in a source.
+std::string KindName(tELabelChunkKind kind) {
+  return kind == tELabelChunkKind::kInt ? "int" : kind == tELabelChunkKind::kFloat ? "float" : "string";
+}
 
 bool ReadDiskFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -227,6 +233,11 @@ class tCSourceParser {
     if (!m_widgetOpen) return Fail("a chunk outside a widget");
     const std::string_view tag = words.Word();
     if (tag.size() != 4) return Fail("a chunk's tag has four characters");
+    const tELabelChunkKind expected = LabelChunkKind(tag);
+    if (expected == tELabelChunkKind::kNone)
+      return Fail("a text label reads no chunk " + std::string(tag));
+    if (kind != KindName(expected))
+      return Fail("the chunk " + std::string(tag) + " is given as " + KindName(expected));
     std::string payload;
     if (kind == "int") {
       int32_t value = 0;

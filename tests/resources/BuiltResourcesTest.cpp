@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DWKApp.h"
@@ -149,21 +150,20 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
 TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
-  struct Case {
-    const char16_t* name;
-    const char* family;
-    const char* style;
-  } cases[] = {
-      {u"Helvetica", "Liberation Sans", "Regular"},
-      {u"Helvetica Bold Italic", "Liberation Sans", "Bold Italic"},
-      {u"Arial Italic", "Liberation Sans", "Italic"},
-      {u"Calibri Bold", "Carlito", "Bold"},
-  };
-  for (const Case& c : cases) {
-    tCFont* font = nullptr;
-    ASSERT_EQ(tCFont::FindOrLoad(&font, c.name), kResultSuccess);
-    EXPECT_STREQ(font->GetFace()->family_name, c.family);
-    EXPECT_STREQ(font->GetFace()->style_name, c.style);
+  const std::pair<const char16_t*, const char*> families[] = {
+      {u"Helvetica", "Liberation Sans"}, {u"Arial", "Liberation Sans"}, {u"Calibri", "Carlito"}};
+  const std::pair<const char16_t*, const char*> styles[] = {
+      {u"", "Regular"}, {u" Bold", "Bold"}, {u" Italic", "Italic"}, {u" Bold Italic", "Bold Italic"}};
+  for (const auto& [name, family] : families) {
+    for (const auto& [words, style] : styles) {
+      const tCString face = tCString(name) + words;
+      tCFont* font = nullptr;
+      ASSERT_EQ(tCFont::FindOrLoad(&font, face), kResultSuccess) << face.ToNarrow();
+      // A record of the font file, not a face found installed (id 0).
+      EXPECT_NE(font->GetId(), 0) << face.ToNarrow();
+      EXPECT_STREQ(font->GetFace()->family_name, family) << face.ToNarrow();
+      EXPECT_STREQ(font->GetFace()->style_name, style) << face.ToNarrow();
+    }
   }
 }
 

@@ -166,6 +166,9 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
       {"version 1\ntext x \"A\" \"x\"\n", "line 2: the record's id is no number"},
       {"version 1\nint vsbl 1\n", "line 2: a chunk outside a widget"},
       {"version 1\ntxwg 1 \"L\"\nint vs 1\n", "line 3: a chunk's tag has four characters"},
+      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a text label reads no chunk zzzz"},
+      {"version 1\ntxwg 1 \"L\"\nint fsiz 12\n", "line 3: the chunk fsiz is given as float"},
+      {"version 1\ntxwg 1 \"L\"\nstring txwr \"1\"\n", "line 3: the chunk txwr is given as int"},
   };
   for (const Case& c : cases) {
     tCResourceSource parsed;

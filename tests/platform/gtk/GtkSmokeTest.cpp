@@ -309,6 +309,10 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   EXPECT_EQ(bold.lines, 1);
   EXPECT_GE(bold.bounds.left, 10);
   EXPECT_GE(bold.bounds.top, 40);
+  // The bold italic line beside it, in the other embedded family.
+  const Ink boldItalic(image, 165, 36, 320, 64);
+  EXPECT_EQ(boldItalic.lines, 1);
+  EXPECT_GE(boldItalic.bounds.left, 170);
 
   // The right-aligned text ends at the right of its box, far from its left.
   const Ink right(image, 0, 66, 320, 96);
