@@ -121,6 +121,10 @@ TEST_F(BackdropRouting, APushedWidgetTakesKeysPointerAndTicksUntilTicksAreShared
   // The window layer sees the same stack.
   EXPECT_EQ(GetTopBackdrop(), static_cast<CWindowBackdrop*>(&backdrop));
   EXPECT_EQ(send(), (Events{"popup k 0,0", "popup m 40,40", "item t 0,0", "popup t 0,0"}));
+  // Notifications that nobody else took go there too.
+  heard.events.clear();
+  backdrop.HandleMessage(0x1234u, nullptr, 0);
+  EXPECT_EQ(heard.events, (Events{"popup n 0,0", "item n 0,0"}));
 
   backdrop.PopModal();
   ASSERT_EQ(backdrop.PushModalSharedTicks(popup), 0);
