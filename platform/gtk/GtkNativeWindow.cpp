@@ -194,12 +194,17 @@ void GtkNativeWindow::UseAlphaVisual() {
   // A visual is chosen when the window is realised; a shown window is
   // realised again with the new one.
   const bool shown = gtk_widget_get_visible(m_window);
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(GetGtkWindow(), &x, &y);
   if (gtk_widget_get_realized(m_window)) {
     gtk_widget_hide(m_window);
     gtk_widget_unrealize(m_window);
   }
   gtk_widget_set_visual(m_window, visual);
   gtk_widget_set_app_paintable(m_window, TRUE);
+  // Realised anew, the window would lose its place.
+  gtk_window_move(GetGtkWindow(), x, y);
   if (shown) gtk_widget_show(m_window);
 }
 

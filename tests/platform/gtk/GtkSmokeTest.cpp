@@ -247,6 +247,33 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, ALayeredWindowShowsItsPixelsPremultipliedOnceWhereItWasPlaced) {
+  const std::filesystem::path log = m_folder / "layered.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "layered"}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk widget probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  // Red at alpha 128 comes out as 127 red on a display without a
+  // compositor; premultiplied twice it would be 63.
+  ASSERT_TRUE(ShowsColour(window, 5, 5, 0x7F0000)) << "the layered window was not presented";
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.Rgb(40, 80), 0xC02020u);
+  // Taking per-pixel alpha remade the window; it stayed centred on the
+  // 640 x 480 screen.
+  EXPECT_NE(ToolOutput({"xdotool", "getwindowgeometry", window}).find("Position: 200,160"),
+            std::string::npos);
+
+  // A click still repaints the panel, the whole window updated at once.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(ShowsColour(window, 120, 80, 0xE0E020)) << FileContent(log);
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.Rgb(5, 5), 0x7F0000u);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 // What differs from the backdrop's background inside a rectangle of the
 // screenshot: the number of pixels, their bounds, the runs of rows that hold
 // any and the longest run of pixels in one row.
