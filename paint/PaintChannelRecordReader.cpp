@@ -56,7 +56,7 @@ class CRecordBytes {
     m_used = 0;
     m_size = kept;
     const int64_t next = m_origin + static_cast<int64_t>(kept);
-    const int64_t left = std::min(m_end, m_stream->GetLength()) - next;
+    const int64_t left = std::max<int64_t>(0, std::min(m_end, m_stream->GetLength()) - next);
     const size_t take =
         static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(m_capacity - kept)));
     if (take > 0) {
