@@ -25,7 +25,8 @@ CImage& SourceImage() {
 }
 
 // Beside a memset of the destination's pixels, the floor of any pass that
-// writes them, with the workers of the benchmark's argument.
+// writes them, with the workers of the benchmark's argument: on the
+// thread's processor time with one, by the wall clock with more.
 template <class Resample>
 void RunResample(benchmark::State& state, int side, Resample resample) {
   const int savedWorkers = ProcessorCount;
@@ -33,8 +34,9 @@ void RunResample(benchmark::State& state, int side, Resample resample) {
   CImage destination(side, side);
   CImNav to(&destination);
   const CImNav from(&SourceImage());
-  RunBesideFloor(
-      state, "of_memset", [&] { benchmark::DoNotOptimize(resample(to, from)); },
+  const Timing timing = ProcessorCount > 1 ? Timing::kWall : Timing::kThread;
+  TimeBesideFloor(
+      state, timing, "of_memset", [] {}, [&] { benchmark::DoNotOptimize(resample(to, from)); },
       [&] {
         std::memset(to.GetPixelBytes(), 0, static_cast<size_t>(to.GetRowBytes()) * side);
       });
