@@ -105,9 +105,13 @@ struct Avx2 {
     const auto term = [&](int power) {
       return _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearTerms[power]), piece);
     };
+    // Written out: as a loop the compiler keeps the branch, and the steps
+    // of one channel wait on it.
     __m256 sum = term(4);
-    for (int power = 3; power >= 0; --power)
-      sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(power));
+    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(3));
+    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(2));
+    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(1));
+    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(0));
     return _mm256_cvtps_epi32(sum);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {

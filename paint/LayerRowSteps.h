@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -279,43 +280,60 @@ struct SGlaze {
   }
 };
 
-// One register of top colours t laid over the row's pixels b. PartBase
-// says whether any lane lies over a partly covered base: the opaque canvas
-// takes the form without those steps.
-template <class Ops, bool PartBase, class Blend>
-[[gnu::always_inline]] inline Reg<Ops> LayRegister(const Blend& blend, const SWideGammaTable& table,
-                                                   Reg<Ops> b, Reg<Ops> t) {
+// The last choices of every lane, in this order: a clear top leaves the
+// base, a clear base takes the top, a lane the mode keeps leaves the base,
+// an opaque top lays the blended colour itself, and the rest take laid.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> ChooseLane(Reg<Ops> b, Reg<Ops> t, Reg<Ops> blendedRgb,
+                                                  Reg<Ops> keep, Reg<Ops> laid) {
   using R = Reg<Ops>;
   const R zero = ZeroOf<Ops>();
   const R full = Ops::Set(255);
   const R topAlpha = Ops::ShiftRight(t, 24);
-  const R baseAlpha = Ops::ShiftRight(b, 24);
-  const R clearBase = Ops::Equal(baseAlpha, zero);
-  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, PartBase};
-  // Lanes where the mode itself leaves the base (after the clear sides).
-  R keep = zero;
-  const SChannels<Ops> blended = blend(sides, &keep);
-  R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
-  if constexpr (PartBase) {
-    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
-    laid = Ops::Select(
-        partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
-  }
-  // An opaque top lays the blended colour itself.
   laid = Ops::Select(Ops::Equal(topAlpha, full),
-                     Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
+                     Ops::Or(blendedRgb, Ops::Set(static_cast<int>(0xFF000000u))), laid);
   return Ops::Select(Ops::Equal(topAlpha, zero), b,
-                     Ops::Select(clearBase, t, Ops::Select(keep, b, laid)));
+                     Ops::Select(Ops::Equal(Ops::ShiftRight(b, 24), zero), t,
+                                 Ops::Select(keep, b, laid)));
 }
 
-// Kept out of the row loop, so that the opaque canvas's form keeps its
-// registers.
+// One register of top colours t laid over the row's pixels b, some lanes
+// over a partly covered base. Kept out of the row loop, so that the loop
+// over the opaque canvas keeps its registers.
 template <class Ops, class Blend>
 [[gnu::noinline]] Reg<Ops> LayRegisterOverPartlyCovered(const Blend& blend,
                                                         const SWideGammaTable& table, Reg<Ops> b,
                                                         Reg<Ops> t) {
-  return LayRegister<Ops, true>(blend, table, b, t);
+  using R = Reg<Ops>;
+  const R full = Ops::Set(255);
+  const R topAlpha = Ops::ShiftRight(t, 24);
+  const R baseAlpha = Ops::ShiftRight(b, 24);
+  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, true};
+  R keep = ZeroOf<Ops>();
+  const SChannels<Ops> blended = blend(sides, &keep);
+  const R partBase = Ops::AndNot(
+      Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, full)), Ops::Set(-1));
+  const R laid =
+      Ops::Select(partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha),
+                  LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha));
+  return ChooseLane<Ops>(b, t, PackRgb<Ops>(blended), keep, laid);
 }
+
+// The registers of a run that lie over an opaque or clear base, laid in
+// three passes (the blended colours, their linear mixes, the way back from
+// linear light) so that the processor overlaps the long chains of many
+// registers rather than waiting on those of one.
+template <class Ops>
+struct SOpaqueChunk {
+  static constexpr int kPixels = 64;
+  static constexpr int kRegisters = kPixels / Ops::kPixels;
+  alignas(32) uint32_t top[kPixels];
+  alignas(32) uint32_t blended[kPixels];
+  alignas(32) uint32_t keep[kPixels];
+  alignas(32) int32_t mixed[3][kPixels];
+  int waiting[kRegisters];
+  int waitingCount = 0;
+};
 
 // Lays count colours of top (every Stride-th word) over row with blend, a
 // register at a time, ending as NormalOver does. Returns how many pixels it
@@ -323,25 +341,65 @@ template <class Ops, class Blend>
 template <class Ops, int Stride, class Blend>
 int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
+  using Chunk = SOpaqueChunk<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
   const SWideGammaTable& table = WideGammaTable();
-  int i = 0;
-  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    const R colours = Ops::template LoadColours<Stride>(top + i * Stride);
-    // At full opacity the scaling gives the colours themselves.
-    const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
-    const R topAlpha = Ops::And(t, alphaByte);
-    if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
-    const R b = Ops::Load(row + i);
-    const R baseAlpha = Ops::And(b, alphaByte);
-    const R clearOrOpaque =
-        Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
-    const bool partBase = Ops::Mask(clearOrOpaque) != Ops::kAllLanes;
-    Ops::Store(row + i, partBase ? LayRegisterOverPartlyCovered<Ops>(blend, table, b, t)
-                                 : LayRegister<Ops, false>(blend, table, b, t));
+  const int whole = count - count % Ops::kPixels;
+  Chunk chunk;
+  for (int first = 0; first < whole; first += Chunk::kPixels) {
+    const int registers = std::min(Chunk::kRegisters, (whole - first) / Ops::kPixels);
+    chunk.waitingCount = 0;
+    for (int r = 0; r < registers; ++r) {
+      const int at = first + r * Ops::kPixels;
+      const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
+      // At full opacity the scaling gives the colours themselves.
+      const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+      const R topAlpha = Ops::And(t, alphaByte);
+      if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
+      const R b = Ops::Load(row + at);
+      const R baseAlpha = Ops::And(b, alphaByte);
+      const R clearOrOpaque =
+          Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
+      if (Ops::Mask(clearOrOpaque) != Ops::kAllLanes) {
+        Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(blend, table, b, t));
+        continue;
+      }
+      const int slot = r * Ops::kPixels;
+      const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), Ops::ShiftRight(b, 24),
+                              Ops::ShiftRight(t, 24), false};
+      R keep = ZeroOf<Ops>();
+      Ops::Store(chunk.blended + slot, PackRgb<Ops>(blend(sides, &keep)));
+      Ops::Store(chunk.keep + slot, keep);
+      Ops::Store(chunk.top + slot, t);
+      chunk.waiting[chunk.waitingCount++] = r;
+    }
+    for (int k = 0; k < chunk.waitingCount; ++k) {
+      const int slot = chunk.waiting[k] * Ops::kPixels;
+      const SChannels<Ops> base = ChannelsOf<Ops>(Ops::Load(row + first + slot));
+      const SChannels<Ops> blended = ChannelsOf<Ops>(Ops::Load(chunk.blended + slot));
+      const R weight =
+          Ops::Multiply(Ops::ShiftRight(Ops::Load(chunk.top + slot), 24), Ops::Set(257));
+      const auto mix = [&](R bc, R mc) {
+        return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);
+      };
+      Ops::Store(chunk.mixed[0] + slot, mix(base.red, blended.red));
+      Ops::Store(chunk.mixed[1] + slot, mix(base.green, blended.green));
+      Ops::Store(chunk.mixed[2] + slot, mix(base.blue, blended.blue));
+    }
+    for (int k = 0; k < chunk.waitingCount; ++k) {
+      const int slot = chunk.waiting[k] * Ops::kPixels;
+      const auto back = [&](int channel) {
+        return Ops::FromLinear(table, Ops::Load(chunk.mixed[channel] + slot));
+      };
+      const R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
+      PixelARGB* at = row + first + slot;
+      Ops::Store(at, ChooseLane<Ops>(Ops::Load(at), Ops::Load(chunk.top + slot),
+                                     Ops::Load(chunk.blended + slot),
+                                     Ops::Load(chunk.keep + slot), laid));
+    }
   }
-  return i;
+  return whole;
 }
 
 }  // namespace layer_row_steps
