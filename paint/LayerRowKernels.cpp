@@ -153,7 +153,8 @@ PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top) {
 
 ELayerRowKernels BestLayerRowKernels() {
   static const ELayerRowKernels best =
-      __builtin_cpu_supports("avx2") && GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+              GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
                                                                        : ELayerRowKernels::kSse42;
   return best;
 }

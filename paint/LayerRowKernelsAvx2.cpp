@@ -1,5 +1,7 @@
-// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it.
+// Compiled with AVX2 and FMA enabled (see CMakeLists.txt): only called
+// where the processor has both. Only the gamma quartic fuses its steps; the
+// float steps of the other modes must round as the scalar forms do, so the
+// compiler fuses nothing itself.
 
 #include <immintrin.h>
 
@@ -105,13 +107,14 @@ struct Avx2 {
     const auto term = [&](int power) {
       return _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearTerms[power]), piece);
     };
-    // Written out: as a loop the compiler keeps the branch, and the steps
-    // of one channel wait on it.
+    // Written out and fused: a loop keeps its branch, and each fused step
+    // saves an instruction in the busiest pass (the checked coefficients
+    // give every entry either way).
     __m256 sum = term(4);
-    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(3));
-    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(2));
-    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(1));
-    sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(0));
+    sum = _mm256_fmadd_ps(sum, u, term(3));
+    sum = _mm256_fmadd_ps(sum, u, term(2));
+    sum = _mm256_fmadd_ps(sum, u, term(1));
+    sum = _mm256_fmadd_ps(sum, u, term(0));
     return _mm256_cvtps_epi32(sum);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {
