@@ -60,6 +60,12 @@ struct Sse42 {
     }
   }
   static Register Set(int value) { return _mm_set1_epi32(value); }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm_shuffle_epi8(a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k,
+                                             12 + Byte, k, k, k));
+  }
   static Register Add(Register a, Register b) { return _mm_add_epi32(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi32(a, b); }
   static Register Multiply(Register a, Register b) { return _mm_mullo_epi32(a, b); }

@@ -48,6 +48,14 @@ struct Avx2 {
     }
   }
   static Register Set(int value) { return _mm256_set1_epi32(value); }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(
+        a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k,
+                            k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
+                            k, k));
+  }
   static Register Add(Register a, Register b) { return _mm256_add_epi32(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi32(a, b); }
   static Register Multiply(Register a, Register b) { return _mm256_mullo_epi32(a, b); }

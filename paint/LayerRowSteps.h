@@ -14,7 +14,8 @@
 // of a pixel each. Ops gives Load and Store (unaligned), LoadColours<stride>
 // (every stride-th word), Set (every lane), Add, Subtract, Multiply (low 32
 // bits), ShiftLeft, ShiftRight (logical) and ShiftRightSigned by a count,
-// Min, Max (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
+// ByteOfEachLane<n> (byte n of every lane, the rest cleared), Min, Max
+// (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
@@ -47,9 +48,8 @@ struct SChannels {
 
 template <class Ops>
 SChannels<Ops> ChannelsOf(Reg<Ops> pixels) {
-  const Reg<Ops> byte = Ops::Set(0xFF);
-  return {Ops::And(Ops::ShiftRight(pixels, 16), byte), Ops::And(Ops::ShiftRight(pixels, 8), byte),
-          Ops::And(pixels, byte)};
+  return {Ops::template ByteOfEachLane<2>(pixels), Ops::template ByteOfEachLane<1>(pixels),
+          Ops::template ByteOfEachLane<0>(pixels)};
 }
 
 template <class Ops>
@@ -280,21 +280,28 @@ struct SGlaze {
   }
 };
 
-// The last choices of every lane, in this order: a clear top leaves the
-// base, a clear base takes the top, a lane the mode keeps leaves the base,
-// an opaque top lays the blended colour itself, and the rest take laid.
+// The lanes whose result is known before the linear mix, in this order: a
+// clear top leaves the base, a clear base takes the top, a lane the mode
+// keeps leaves the base, and an opaque top lays the blended colour itself;
+// the other lanes (mask 0) take the mix.
 template <class Ops>
-[[gnu::always_inline]] inline Reg<Ops> ChooseLane(Reg<Ops> b, Reg<Ops> t, Reg<Ops> blendedRgb,
-                                                  Reg<Ops> keep, Reg<Ops> laid) {
+struct SFixedLanes {
+  Reg<Ops> value, mask;
+};
+
+template <class Ops>
+[[gnu::always_inline]] inline SFixedLanes<Ops> FixedLanes(Reg<Ops> b, Reg<Ops> t,
+                                                          Reg<Ops> blendedRgb, Reg<Ops> keep) {
   using R = Reg<Ops>;
   const R zero = ZeroOf<Ops>();
-  const R full = Ops::Set(255);
   const R topAlpha = Ops::ShiftRight(t, 24);
-  laid = Ops::Select(Ops::Equal(topAlpha, full),
-                     Ops::Or(blendedRgb, Ops::Set(static_cast<int>(0xFF000000u))), laid);
-  return Ops::Select(Ops::Equal(topAlpha, zero), b,
-                     Ops::Select(Ops::Equal(Ops::ShiftRight(b, 24), zero), t,
-                                 Ops::Select(keep, b, laid)));
+  const R clearTop = Ops::Equal(topAlpha, zero);
+  const R clearBase = Ops::Equal(Ops::ShiftRight(b, 24), zero);
+  const R opaqueTop = Ops::Equal(topAlpha, Ops::Set(255));
+  const R blended = Ops::Or(blendedRgb, Ops::Set(static_cast<int>(0xFF000000u)));
+  const R value = Ops::Select(Ops::Or(clearTop, Ops::AndNot(clearBase, keep)), b,
+                              Ops::Select(clearBase, t, blended));
+  return {value, Ops::Or(Ops::Or(clearTop, clearBase), Ops::Or(keep, opaqueTop))};
 }
 
 // One register of top colours t laid over the row's pixels b, some lanes
@@ -316,20 +323,23 @@ template <class Ops, class Blend>
   const R laid =
       Ops::Select(partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha),
                   LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha));
-  return ChooseLane<Ops>(b, t, PackRgb<Ops>(blended), keep, laid);
+  const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, PackRgb<Ops>(blended), keep);
+  return Ops::Select(fixed.mask, fixed.value, laid);
 }
 
 // The registers of a run that lie over an opaque or clear base, laid in
-// three passes (the blended colours, their linear mixes, the way back from
-// linear light) so that the processor overlaps the long chains of many
-// registers rather than waiting on those of one.
+// three passes (the blended colours with the lanes known without a mix,
+// their linear mixes, the way back from linear light) so that the
+// processor overlaps the long chains of many registers rather than waiting
+// on those of one.
 template <class Ops>
 struct SOpaqueChunk {
   static constexpr int kPixels = 64;
   static constexpr int kRegisters = kPixels / Ops::kPixels;
-  alignas(32) uint32_t top[kPixels];
   alignas(32) uint32_t blended[kPixels];
-  alignas(32) uint32_t keep[kPixels];
+  alignas(32) int32_t weight[kPixels];
+  alignas(32) uint32_t fixed[kPixels];
+  alignas(32) uint32_t fixedMask[kPixels];
   alignas(32) int32_t mixed[3][kPixels];
   int waiting[kRegisters];
   int waitingCount = 0;
@@ -355,8 +365,7 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
       const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
       // At full opacity the scaling gives the colours themselves.
       const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
-      const R topAlpha = Ops::And(t, alphaByte);
-      if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
+      if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) == Ops::kAllLanes) continue;
       const R b = Ops::Load(row + at);
       const R baseAlpha = Ops::And(b, alphaByte);
       const R clearOrOpaque =
@@ -366,20 +375,23 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
         continue;
       }
       const int slot = r * Ops::kPixels;
+      const R topAlpha = Ops::ShiftRight(t, 24);
       const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), Ops::ShiftRight(b, 24),
-                              Ops::ShiftRight(t, 24), false};
+                              topAlpha, false};
       R keep = ZeroOf<Ops>();
-      Ops::Store(chunk.blended + slot, PackRgb<Ops>(blend(sides, &keep)));
-      Ops::Store(chunk.keep + slot, keep);
-      Ops::Store(chunk.top + slot, t);
+      const R blended = PackRgb<Ops>(blend(sides, &keep));
+      const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, blended, keep);
+      Ops::Store(chunk.blended + slot, blended);
+      Ops::Store(chunk.weight + slot, Ops::Multiply(topAlpha, Ops::Set(257)));
+      Ops::Store(chunk.fixed + slot, fixed.value);
+      Ops::Store(chunk.fixedMask + slot, fixed.mask);
       chunk.waiting[chunk.waitingCount++] = r;
     }
     for (int k = 0; k < chunk.waitingCount; ++k) {
       const int slot = chunk.waiting[k] * Ops::kPixels;
       const SChannels<Ops> base = ChannelsOf<Ops>(Ops::Load(row + first + slot));
       const SChannels<Ops> blended = ChannelsOf<Ops>(Ops::Load(chunk.blended + slot));
-      const R weight =
-          Ops::Multiply(Ops::ShiftRight(Ops::Load(chunk.top + slot), 24), Ops::Set(257));
+      const R weight = Ops::Load(chunk.weight + slot);
       const auto mix = [&](R bc, R mc) {
         return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);
       };
@@ -393,10 +405,8 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
         return Ops::FromLinear(table, Ops::Load(chunk.mixed[channel] + slot));
       };
       const R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
-      PixelARGB* at = row + first + slot;
-      Ops::Store(at, ChooseLane<Ops>(Ops::Load(at), Ops::Load(chunk.top + slot),
-                                     Ops::Load(chunk.blended + slot),
-                                     Ops::Load(chunk.keep + slot), laid));
+      Ops::Store(row + first + slot, Ops::Select(Ops::Load(chunk.fixedMask + slot),
+                                                 Ops::Load(chunk.fixed + slot), laid));
     }
   }
   return whole;
