@@ -126,7 +126,9 @@ struct Avx2 {
     return _mm256_cvtps_epi32(sum);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {
-    return _mm256_i32gather_epi32(t.fromLinear, linear, 4);
+    return _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.fromLinearBytes), linear, 1),
+        Set(0xFF));
   }
 };
 
