@@ -177,10 +177,13 @@ void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* to
   if (kernels == ELayerRowKernels::kAvx2) {
     done = LayRowStepsAvx2(mode, op, top, stride, row, count);
   }
-  if (kernels != ELayerRowKernels::kReference) {
+  // Whole tile runs end in the wider steps; the narrower ones and the
+  // per-pixel finish only take what is left.
+  if (kernels != ELayerRowKernels::kReference && done < count) {
     done += layer_row_steps::LayRowSteps<Sse42>(
         mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
   }
+  if (done == count) return;
   LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
                 top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
 }
