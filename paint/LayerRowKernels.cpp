@@ -9,8 +9,8 @@
 #include "paint/LayerOpacity.h"
 #include "paint/LayerRowModeSteps.h"
 
-// Four pixels at a time in SSE4.2, or eight in AVX2 where the processor
-// has it; the per-pixel combiners finish the row.
+// Four pixels at a time in SSE4.2, or eight in AVX2 with FMA where the
+// processor has both; the per-pixel combiners finish the row.
 
 namespace layer_row_steps {
 
