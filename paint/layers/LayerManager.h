@@ -248,13 +248,9 @@ class CLayerManager : public tCCmdTarget {
   // A new layer of the kind of a layer it copies, sized to the canvas for
   // text and sticker layers.
   CLayerBase* NewLayerLike(int kind);
-  // The copy's name: empty for a blank name, else unique.
-  tCString CopyName(const CLayerBase& source, int copyNaming, int keepAsItIs);
   void DuplicateGroup(SLayerIndexPair* pair, int recordUndo);
   // Destroys the layers from..to and removes their entries.
   void DestroyLayers(int from, int to);
-  void MoveGroup(int from, int to);
-  int ClearPaintLayer(int index, CLayer* layer);
   int ReplaceWithPaintLayer(int index);
   int PlaceImage(CLayer* layer, CImageBase* image, int fitMode);
 

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -54,15 +53,15 @@ class LayerOperationsTest : public UndoTest {
     RegisterStickerLayerCreator();
   }
 
-  // Names the layers after their position ("L0", "L1", ...) unless they
-  // are end markers.
-  void Build(std::initializer_list<int> kinds) {
+  // Names the layers after their position ("L0", "L1", ...), end markers
+  // as the stack names them.
+  void Build(const std::vector<int>& kinds) {
     for (int kind : kinds) {
       CLayerBase* layer = CreateLayerObject(kind);
       layer->Resize(kSize, kSize);
       tCString name;
       name.AssignNarrow(("L" + std::to_string(Count())).c_str());
-      if (kind != kEnd) layer->SetName(name);
+      layer->SetName(kind == kEnd ? tCString(u"</Layer group>") : name);
       Stack().GetLayers().Add(layer);
     }
     Stack().RefreshLayerStates();
@@ -92,4 +91,5 @@ class LayerOperationsTest : public UndoTest {
   }
 
   LayerTextsInstalled texts;
+  MessageLog backbone{MessageLog::Role::kBackbone};
 };
