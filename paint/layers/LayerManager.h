@@ -11,6 +11,7 @@ struct CCanvasInfo;
 class CImage;
 class CImage8;
 class CImageBase;
+class tCChunkWalker;
 class tCStream;
 struct SResizeRequest;
 class CLayer;
@@ -205,8 +206,9 @@ class CLayerManager : public tCCmdTarget {
   // The stream at the record's tag. 16 for a record whose length or an
   // inner chunk does not fit; values read before stay.
   int ReadSurfaceRecord(tCStream* stream);
-  // One inner chunk, the stream at its payload; unknown tags are skipped.
-  int ReadSurfaceTag(tCStream* stream, uint32_t tag, int64_t length);
+  // One inner chunk, the walk at its payload; unknown tags are skipped, and
+  // so are values that are not finite numbers.
+  int ReadSurfaceTag(tCChunkWalker& walk);
   // toManager: takes the record's values (and a copy of its grain image
   // when it has one); else fills it, lending the manager's grain image.
   int ExchangeCanvasInfo(CCanvasInfo* info, int toManager);
