@@ -4,7 +4,6 @@
 #include <new>
 
 #include "paint/Layer.h"
-#include "paint/LayerBackbone.h"
 #include "paint/PaintCellMap.h"
 #include "paint/ResizeRequest.h"
 #include "paint/layers/LayerCanvas.h"
