@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/imaging/Image.h"
+#include "paint/ResizeRequest.h"
 #include "tests/paint/layers/LayerOperationsFixture.h"
 
 namespace {
@@ -238,6 +239,25 @@ TEST_F(LayerCreationTest, LayerNamesAreMadeUniqueAndCopiesNumbered) {
     EXPECT_EQ(Stack().MakeLayerName(out, tCString(c.base), c.copy).ToNarrow(), c.expected)
         << tCString(c.base).ToNarrow();
   }
+}
+
+TEST_F(LayerCreationTest, ResizingTakesEveryLayerAndTheScratchLayerToTheNewSize) {
+  Build({kPaint, kEnd, kText, kOpen});
+  PaintCell(0, 2, 3);
+  SResizeRequest request;
+  request.width = 24;
+  request.height = 20;
+  request.offsetX = 4;
+  ASSERT_EQ(Stack().ResizeAllLayers(request), 0);
+  for (int i = 0; i < Count(); ++i) EXPECT_EQ(At(i)->GetSize(), tCPoint(24, 20)) << i;
+  EXPECT_EQ(CellAt(*Paint(0)->GetPaintCellMap(), 6, 3)->colour, 0xFF336699u);
+  CLayer* scratch = Stack().GetScratchLayer();
+  ASSERT_NE(scratch, nullptr);
+  EXPECT_EQ(scratch->GetSize(), tCPoint(24, 20));
+  PutCell(*scratch->GetPaintCellMap(), 1, 1, {0xFF000000u, 0, 0, 0});
+  ASSERT_EQ(Stack().ResizeScratchLayer(24, 20), 0);
+  EXPECT_EQ(Stack().GetScratchLayer(), scratch) << "the same size keeps the layer";
+  EXPECT_EQ(scratch->IsEmpty(), 1) << "and empties it";
 }
 
 }  // namespace
