@@ -68,6 +68,14 @@ class CRichText : public tCBaseObject {
 
   // 1 when the clipboard holds rich text, Unicode text or plain text.
   static int CanPaste();
+  // Puts first..last (clamped into the text; a first past last copies the
+  // character at last) on the clipboard as RTF and as Unicode text. 0, 24
+  // when the clipboard fails, or the RTF writer's code.
+  int CopyToClipboard(int first, int last);
+  // Inserts the clipboard's rich text with its formatting, else its plain
+  // text (line ends become line feeds, breaks and blanks at the ends are
+  // dropped). 0, 2 when nothing can be pasted, 24, or the RTF reader's code.
+  int PasteFromClipboard(int position);
 
   // The character buffer; null while the text has never held characters.
   virtual const tChar* GetText() const { return text.GetBuffer(); }
