@@ -42,6 +42,8 @@ struct SRichFontEntry {
 // Every edit moves the paragraph runs behind it along with the text, so a
 // paragraph keeps its alignment through edits of the others; the run of the
 // first paragraph stays at 0 whatever is typed in front of it.
+class CRichTextFontList;
+
 class CRichText : public tCBaseObject {
  public:
   // A style run: character formatting from `start` up to the next run.
@@ -154,6 +156,12 @@ class CRichText : public tCBaseObject {
   // Every size times the factor, within kMinFontSize..kMaxFontSize. 0, or 6
   // for a factor that is not finite.
   int ScaleFontSizes(float factor);
+
+  // Renames each font of the table to the installed family its name
+  // denotes, or to the default face when none does, and makes the runs of
+  // a name with style words bold or italic. Nothing without a list, fonts
+  // or style runs; a name that cannot be stored stays.
+  void ResolveFonts(const CRichTextFontList* list);
 
   static constexpr float kMinFontSize = 0.01f;
   static constexpr float kMaxFontSize = 2000.0f;
