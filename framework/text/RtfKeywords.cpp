@@ -1,7 +1,7 @@
 #include "framework/text/RtfKeywords.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <new>
-#include <string>
 
 #include "framework/base/Result.h"
 
