@@ -182,6 +182,7 @@ int tCFile::ReadToCarriageReturn(tCString* out, int maxLength) {
       break;
     }
     if (kept == maxLength) {
+      --consumed;
       result = kResultReadWriteFailed;
       break;
     }

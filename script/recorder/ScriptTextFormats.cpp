@@ -1,5 +1,7 @@
 #include "script/recorder/ScriptTextFormats.h"
 
+#include <string>
+
 #include "framework/app/AppBase.h"
 #include "framework/base/FileRef.h"
 #include "script/recorder/ScriptManager.h"
@@ -9,7 +11,10 @@ namespace {
 constexpr int kScriptFilePatternText = 292;
 
 void AppendUnsigned(tCString& text, uint64_t value) {
-  text += tCString(static_cast<unsigned>(value));
+  const std::string digits = std::to_string(value);
+  tCString wide;
+  wide.AssignNarrow(digits.c_str());
+  text += wide;
 }
 
 }  // namespace
