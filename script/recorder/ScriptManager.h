@@ -128,6 +128,11 @@ class CScriptManager : public tCCmdTarget {
   // The colour of a running script goes to the application; without force
   // only when the application's rounded colour or metal differs.
   int ApplyDrawColour(int force);
+  // The PushState and PopState built-ins: at most 101 states are kept, and
+  // a pop hands the colour of the state it restores to the application.
+  // 6 for a push onto the full stack or a pop from the empty one.
+  int PushDrawState();
+  int PopDrawState();
 
   // Script contexts.
   int ReadNextLine();

@@ -134,6 +134,10 @@ int CScriptManager::Reset() {
   m_realTime = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
+  // Unwinding a nested file hands its caller's file back to the context:
+  // that one goes too, or a reset during a nested file would keep the base
+  // file open.
+  m_context.Close();
   return kResultSuccess;
 }
 

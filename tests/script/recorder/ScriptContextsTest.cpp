@@ -116,6 +116,19 @@ TEST_F(ScriptContextsTest, StoppingInsideANestedFileLeavesTheBaseFileOpenAtItsSt
   EXPECT_EQ(loop.lines.front(), u"nest " + Path16(inner));
 }
 
+TEST_F(ScriptContextsTest, AResetDuringANestedFileReleasesEveryFile) {
+  const std::string inner = Script("inner.txt", {u"in1", u"in2"});
+  ASSERT_EQ(Play(Script("outer.txt", {u"nest " + Path16(inner)})), kResultSuccess);
+  NestOnRequest();
+  manager->Tick();
+  ASSERT_EQ(manager->GetFileStack().GetCount(), 1);
+  EXPECT_EQ(manager->Reset(), kResultSuccess);
+  EXPECT_EQ(manager->GetFileStack().GetCount(), 0);
+  EXPECT_EQ(manager->GetContext().file, nullptr);
+  EXPECT_EQ(manager->GetContext().reference, nullptr);
+  EXPECT_EQ(manager->GetMode(), kScriptIdle);
+}
+
 TEST_F(ScriptContextsTest, TwoHundredAndOneFramesAreSavedAndTheNextIsRefused) {
   for (int frame = 1; frame <= 201; ++frame) ASSERT_EQ(manager->PushCallFrame(), kResultSuccess);
   EXPECT_EQ(manager->PushCallFrame(), kResultBadParameter);

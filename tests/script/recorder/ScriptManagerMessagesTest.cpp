@@ -105,3 +105,23 @@ TEST_F(ScriptManagerMessagesTest, TheDrawingColourGoesToTheApplicationOnlyWhenIt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptManagerMessagesTest, SavedDrawingStatesStopAtOneHundredAndOne) {
+  EXPECT_EQ(manager->PopDrawState(), kResultBadParameter);
+  manager->GetDrawState().SetColourPacked(0xFF102030u);
+  for (int pushed = 1; pushed <= 101; ++pushed) ASSERT_EQ(manager->PushDrawState(), kResultSuccess);
+  EXPECT_EQ(manager->PushDrawState(), kResultBadParameter);
+
+  // A pop restores the state and hands its colour to the application.
+  manager->GetDrawState().SetColourPacked(0xFFFFFFFFu);
+  Answer(0xFF000000u, 0.0f);
+  EXPECT_EQ(manager->PopDrawState(), kResultSuccess);
+  EXPECT_EQ(manager->GetDrawState().GetColourPacked(), 0xFF102030u);
+  EXPECT_EQ(backbone.messages.back().code, CScriptManager::kMessageMetallicValue);
+  EXPECT_EQ(backbone.Count(CScriptManager::kNoticeColourChanged), 1);
+  EXPECT_EQ(manager->GetSavedDrawStates().GetCount(), 100);
+}
+
+}  // namespace
