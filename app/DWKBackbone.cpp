@@ -1,5 +1,6 @@
 #include "app/DWKBackbone.h"
 
+#include "content/stencils/FrisketWidget.h"
 #include "content/stickers/StickerLayer.h"
 #include "framework/app/AppBase.h"
 #include "platform/VirtualKeys.h"
@@ -79,6 +80,11 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       return m_undo.CanUndo();
     case kMessageCanRedo:
       return m_undo.CanRedo();
+    case kMessageRecordStencils:
+    case kMessageRecordStencilsRemoved:
+    case kMessageRecordStencilAdded:
+    case kMessageRecordStencilCreated:
+      return RecordStencilChange(code, sender, payload);
     default:
       if (m_canvas) {
         if (const int answered = m_canvas->OnMessage(code, sender, payload, set)) return answered;
@@ -92,4 +98,24 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       if (!app || !app->IsQuitting()) m_script.OnMessage(code, sender, payload, set);
       return 0;
   }
+}
+
+int CDWKBackbone::RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload) {
+  CFrisketWidget* stencil = PointerOf<CFrisketWidget>(payload);
+  switch (code) {
+    case kMessageRecordStencils:
+      m_undo.RecordStencils(stencil, 0);
+      break;
+    case kMessageRecordStencilsRemoved:
+      m_undo.RecordStencils(stencil, 1);
+      break;
+    case kMessageRecordStencilAdded:
+      m_undo.RecordStencilAdded(stencil);
+      break;
+    default:
+      m_undo.RecordStencilCreated(dynamic_cast<CFrisketWidget*>(sender),
+                                  static_cast<int32_t>(payload));
+      break;
+  }
+  return kResultHandled;
 }

@@ -26,6 +26,14 @@ class CDWKBackbone : public tCCmdTarget {
   // redo.
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
   static constexpr uint32_t kMessageCanRedo = 0xFF00106Du;
+  // Stencil changes kept for undo: the stencil (a CFrisketWidget) in the
+  // payload, null for every stencil, before its state changes or the
+  // stencils are removed; after one was added; the sender, created by a
+  // request whose value is the payload.
+  static constexpr uint32_t kMessageRecordStencils = 0xFF001071u;
+  static constexpr uint32_t kMessageRecordStencilsRemoved = 0xFF001072u;
+  static constexpr uint32_t kMessageRecordStencilAdded = 0xFF001073u;
+  static constexpr uint32_t kMessageRecordStencilCreated = 0xFF001074u;
 
   CDWKBackbone();
   ~CDWKBackbone() override;
@@ -48,6 +56,9 @@ class CDWKBackbone : public tCCmdTarget {
   CScriptManager& GetScriptManager() { return m_script; }
 
  private:
+  // The stencil records; kResultHandled for every one of the four messages.
+  int RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload);
+
   // What the layers reach of the backbone: the canvas with its selection
   // and the renderer's live transform.
   // The transform overlay is not part of the hub yet, so no layer is its

@@ -20,8 +20,10 @@
 #include "framework/base/ResourceObject.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
 #include "platform/CodecTable.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
@@ -121,6 +123,25 @@ Bytes PaintingWithPreview(const Bytes& preview) {
   return BytesOf(bytes);
 }
 
+// A painting with a thumbnail and the larger preview behind it, of either
+// format (format 1 with a background colour first).
+Bytes PaintingWithThumbnail(const Bytes& png, bool format1) {
+  std::string bytes = std::string("Brackwel Works Project file. \r\n") +
+                      (format1 ? "Tintora" : "Tintora 2") + "\r\n";
+  const auto value = [&bytes](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  const auto chunk = [&](uint32_t tag, const Bytes& payload) {
+    value(tag);
+    const int64_t size = static_cast<int64_t>(payload.size());
+    bytes.append(reinterpret_cast<const char*>(&size), 8);
+    bytes.append(payload.begin(), payload.end());
+  };
+  value(0x00030000u);
+  if (format1) chunk(0xFF003007u, {0x20, 0x40, 0x60, 0xFF});
+  chunk(format1 ? 0xFF00300Bu : 0xFF003081u, png);
+  chunk(0xFF003B00u, png);
+  return BytesOf(bytes);
+}
+
 // A resource file with an image record and a list naming that image, both
 // of id 7, the image first so that the targets' ids hit it.
 Bytes ResourceFile(const Bytes& png) {
@@ -167,6 +188,14 @@ void DocumentSeeds(const Bytes& png) {
   }
 }
 
+// The first byte asks for 129 or 289 pixels: the thumbnail or the preview.
+void ThumbnailSeeds(const Bytes& png) {
+  for (const bool format1 : {false, true})
+    for (const int options : {64, 144})
+      Put("ThumbnailFuzz", std::string(format1 ? "format1-" : "format2-") + std::to_string(options),
+          PaintingWithThumbnail(png, format1), options);
+}
+
 void ClipboardSeeds(const Bytes& png) {
   CImage picture(kWidth, kHeight);
   FillPicture(picture);
@@ -198,6 +227,56 @@ void ResourceSeeds(const Bytes& png) {
   Put("NoiseRecordFuzz", "gradient", BytesOf(gradientRecord), 1);
 }
 
+// A resource file of one record of id 7, then the version record, so that
+// the targets' ids hit the record and their directories give the version.
+Bytes OneRecordFile(int32_t type, const char16_t* name, const std::string& data, int version) {
+  tCMemFile file;
+  tCResourceFileWriter writer(&file);
+  writer.WriteRecord(type, 7, name, data.data(), static_cast<int>(data.size()));
+  writer.WriteVersion(version);
+  return BytesOf(file);
+}
+
+std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+// Resource lines: UTF-16 units and CR LF.
+std::string LineBytes(const std::u16string& text) {
+  const std::u16string line = text + u"\r\n";
+  return std::string(reinterpret_cast<const char*>(line.data()), 2 * line.size());
+}
+
+void TextSeeds() {
+  // A bitmap font of one box glyph and the default glyph, which FreeType
+  // opens from memory.
+  const std::string bdf =
+      "STARTFONT 2.1\nFONT -seed-Box-medium-r-normal--4-40-75-75-c-40-iso10646-1\n"
+      "SIZE 4 75 75\nFONTBOUNDINGBOX 4 4 0 0\nSTARTPROPERTIES 2\nFONT_ASCENT 4\n"
+      "FONT_DESCENT 0\nENDPROPERTIES\nCHARS 2\n"
+      "STARTCHAR d\nENCODING 1\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 4 0 0\nBITMAP\nF0\nF0\nF0\nF0\nENDCHAR\n"
+      "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 3 4 0 0\nBITMAP\nE0\nA0\nE0\nA0\nENDCHAR\n"
+      "ENDFONT\n";
+  const Bytes font = OneRecordFile(kResourceTypeFont, u"Box",
+                                   Int32Bytes(static_cast<int32_t>(bdf.size())) + bdf, 1);
+  for (int options : {0, 1}) Put("FontRecordFuzz", "bdf" + std::to_string(options), font, options);
+
+  // Lists in each version's entry layout; option bit 0 reads the directory
+  // that gives the version.
+  const std::string entries[] = {
+      Int32Bytes(2) + LineBytes(u"One") + LineBytes(u"Two"),
+      Int32Bytes(2) + LineBytes(u"One") + Int32Bytes(1) + LineBytes(u"Two") + Int32Bytes(2),
+      Int32Bytes(2) + Int32Bytes(500) + Int32Bytes(0) + Int32Bytes(501) + Int32Bytes(1),
+  };
+  for (int version = 1; version <= 3; ++version)
+    for (int options : {0, 1})
+      Put("TextListRecordFuzz", "v" + std::to_string(version) + "-" + std::to_string(options),
+          OneRecordFile(kResourceTypeTextList, u"list", Int32Bytes(0) + entries[version - 1], version),
+          options);
+
+  // By id, and by the name "text" (option bit 1).
+  const Bytes text = OneRecordFile(kResourceTypeText, u"text", LineBytes(u"Gr\u00fc\u00dfe"), 1);
+  for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -219,6 +298,21 @@ void PlatformSeeds() {
               "http://example.invalid/x.png\nfile:///\n"));
 }
 
+void SurfaceSeeds() {
+  CLayerManager surface;
+  CImage8 grain(kWidth, kHeight);
+  CImNav8 pixels(&grain);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.GetRow(y)[x] = static_cast<uint8_t>(PixelAt(x, y));
+  pixels.Release();
+  surface.SetGrainImage(&grain);
+  for (int withGrain : {0, 1}) {
+    tCMemFile record;
+    surface.WriteSurfaceRecord(&record, withGrain);
+    Put("SurfaceRecordFuzz", "surface" + std::to_string(withGrain), BytesOf(record), withGrain);
+  }
+}
+
 void UpdateSeeds() {
   Put("NewsBundleFuzz", "narrow",
       BytesOf("Results:[UPTODATE:no,LATESTVER:3.1.0,UPDATEURL:x%%]News:[first%%second%%]"), 0);
@@ -238,9 +332,12 @@ int main(int argc, char** argv) {
   CodecSeeds();
   const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
   DocumentSeeds(png);
+  ThumbnailSeeds(png);
   ClipboardSeeds(png);
   ResourceSeeds(png);
+  TextSeeds();
   PlatformSeeds();
   UpdateSeeds();
+  SurfaceSeeds();
   return 0;
 }

@@ -136,6 +136,17 @@ class CPaintCellMap : public tCBaseObject {
   // record's size, without the sizes must agree. 16 for a damaged record
   // (cells read before it stay), else 0 or the stream's or sizing's code.
   int ReadChannel(tCStream* stream, int channel, int resize);
+  // Where a record lies in a stream.
+  struct SChannelSpan {
+    int64_t begin;
+    int64_t end;
+  };
+  // Reads the records of channels 0 to count - 1, one in each span, in one
+  // walk over the cells: the map takes the first one's size, the others
+  // must have it too and every record must fill its span. 16 for a damaged
+  // record (the rows above the damage stay), else 0 or the stream's or
+  // sizing's code; the stream then stands behind the last span.
+  int ReadChannelRecords(tCStream* stream, const SChannelSpan* spans, int count);
 
   // The settings of the transit commit, copied in by the tool at stroke start.
   SPaintCombiners combiners;

@@ -197,14 +197,17 @@ int CLayer::ReadChannels(tCChunkWalker& walk, tCProgress* progress) {
   if (count < 1 || count > kChannels) return kResultReadWriteFailed;
   m_dirtyRect = m_paintCells.GetBounds();
   // The channel chunks follow as siblings; the walk moves on behind them.
+  CPaintCellMap::SChannelSpan spans[kChannels];
   for (int channel = 0; channel < count; ++channel) {
     if (!walk.Next()) return walk.Error() ? kResultInvalidFile : kResultReadWriteFailed;
     if (static_cast<uint32_t>(walk.Tag()) != kChannel) return kResultReadWriteFailed;
-    // The first channel sizes the map; the others must match it.
-    if (const int result = m_paintCells.ReadChannel(walk.GetStream(), channel, channel == 0))
-      return result;
-    if (walk.GetStream()->GetPosition() != walk.PayloadEnd()) return kResultReadWriteFailed;
-    if (progress) progress->Advance(kChannelProgress[channel]);
+    spans[channel] = {walk.PayloadStart(), walk.PayloadEnd()};
+  }
+  // Read in step, the cells are walked once for all channels.
+  if (const int result = m_paintCells.ReadChannelRecords(walk.GetStream(), spans, count))
+    return result;
+  if (progress) {
+    for (int channel = 0; channel < count; ++channel) progress->Advance(kChannelProgress[channel]);
   }
   m_dirtyRect = m_paintCells.GetBounds();
   return kResultSuccess;

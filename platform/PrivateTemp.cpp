@@ -20,6 +20,9 @@ constexpr std::string_view kPrefix = "tintora-private-";
 
 std::mutex gFolderMutex;
 std::string gFolder;
+// The process that made gFolder: a child forked from it inherits the
+// name but must neither use nor remove its parent's folder.
+pid_t gFolderOwner = 0;
 bool gExitHookSet = false;
 
 std::filesystem::path TempRoot() {
@@ -62,8 +65,10 @@ void SweepStaleFolders(const std::filesystem::path& root) {
 
 void RemoveLocked() {
   if (gFolder.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(gFolder, ignored);
+  if (gFolderOwner == getpid()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(gFolder, ignored);
+  }
   gFolder.clear();
 }
 
@@ -76,13 +81,15 @@ void RemoveAtExit() {
 
 std::string PrivateTempFolder() {
   std::lock_guard lock(gFolderMutex);
-  if (!gFolder.empty()) return gFolder;
+  if (!gFolder.empty() && gFolderOwner == getpid()) return gFolder;
+  gFolder.clear();
   const std::filesystem::path root = TempRoot();
   SweepStaleFolders(root);
   std::string pattern =
       (root / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
   gFolder = pattern;
+  gFolderOwner = getpid();
   if (!gExitHookSet) gExitHookSet = std::atexit(RemoveAtExit) == 0;
   return gFolder;
 }

@@ -10,6 +10,7 @@ namespace platform {
 
 // The folder's path (disk bytes), made on first use and removed at exit.
 // Making one first sweeps away the folders of processes no longer running.
+// A forked child makes a folder of its own and leaves its parent's alone.
 // Empty when no folder can be made.
 std::string PrivateTempFolder();
 

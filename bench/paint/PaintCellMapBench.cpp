@@ -65,8 +65,10 @@ void BM_CommitTransit(benchmark::State& state) {
   PaintEveryCell(map);
   std::vector<CPaintCell> from(kCells);
   std::vector<CPaintCell> to(kCells);
+  // One worker on the thread's processor time, more by the wall clock.
+  const Timing timing = ProcessorCount > 1 ? Timing::kWall : Timing::kThread;
   TimeBesideFloor(
-      state, Timing::kWall, "of_memcpy", [&] { CoverEveryCell(map); },
+      state, timing, "of_memcpy", [&] { CoverEveryCell(map); },
       [&] { map.CommitTransit(0xC0406080u, 150, 20, 0); },
       [&] { std::memcpy(to.data(), from.data(), kCells * sizeof(CPaintCell)); });
   ProcessorCount = savedWorkers;

@@ -47,7 +47,8 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   if (GetPenInputSettings().touchInput) SetupTouch(this);
   CWindowBackdrop* backdrop = CreateWindowBackdrop();
   if (!backdrop) {
-    platform::DestroyWindowHandle(m_handle);
+    // Unregisters touch as well; the window's last message deletes the object.
+    Destroy();
     return false;
   }
   SetBackdrop(backdrop, true);
@@ -85,31 +86,29 @@ bool CPaletteWindow::IsModalElsewhere() const {
   return top && top != m_backdrop;
 }
 
-bool CPaletteWindow::HitsBackdrop(tCPoint point) {
-  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
-  if (!image || point.x < 0 || point.y < 0 || point.x >= image->GetWidth() ||
-      point.y >= image->GetHeight())
-    return false;
-  uint8_t* pixels = nullptr;
-  if (image->LockAllPixels(&pixels)) return false;
-  const uint32_t pixel = reinterpret_cast<const uint32_t*>(
-      pixels)[static_cast<size_t>(point.y) * image->GetPitchElements() + point.x];
-  image->UnlockAllPixels();
-  return (pixel >> 24) != 0;
-}
-
 // The display cannot ask the window at every click, so the window tells it
-// after every present where it takes the pointer.
+// after every present where its backdrop's hit mask takes the pointer.
 void CPaletteWindow::UpdateInputShape() {
-  CImage* image = m_backdrop ? m_backdrop->GetImage() : nullptr;
-  if (!m_handle || !image) return;
-  const int width = image->GetWidth();
-  const int height = image->GetHeight();
-  std::vector<uint8_t> mask(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      mask[static_cast<size_t>(y) * width + x] = HitsBackdrop(tCPoint(x, y)) ? 1 : 0;
-  platform::SetWindowInputShape(m_handle, mask.data(), width, height);
+  if (!m_handle || !m_backdrop) return;
+  const int width = m_backdrop->GetWidth();
+  const int height = m_backdrop->GetHeight();
+  if (width <= 0 || height <= 0) return;
+  CImage8 mask(width, height);
+  uint8_t* pixels = nullptr;
+  if (!mask.HasPixels() || mask.LockAllPixels(&pixels)) return;
+  const size_t pitch = static_cast<size_t>(mask.GetPitchElements());
+  for (int y = 0; y < height; ++y) std::fill_n(pixels + y * pitch, width, uint8_t{0});
+  std::vector<uint8_t> shape;
+  if (m_backdrop->BuildHitMask(&mask) == 0) {
+    shape.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        shape[static_cast<size_t>(y) * width + x] = pixels[y * pitch + x] ? 1 : 0;
+  }
+  mask.UnlockAllPixels();
+  // A mask that could not be written leaves the whole window taking the
+  // pointer rather than none of it.
+  platform::SetWindowInputShape(m_handle, shape.empty() ? nullptr : shape.data(), width, height);
 }
 
 void CPaletteWindow::PresentImage() {
@@ -156,7 +155,7 @@ intptr_t CPaletteWindow::WindowProc(platform::WindowHandle window, uint32_t mess
       const tCPoint origin = GetScreenOrigin();
       const tCPoint point(platform::PointParamX(lParam) - origin.x,
                           platform::PointParamY(lParam) - origin.y);
-      if (m_backdrop && !HitsBackdrop(point)) return kTransparent;
+      if (m_backdrop && !m_backdrop->HitTest(point)) return kTransparent;
       if (IsApplicationActive() && platform::IsWindowVisible(m_handle) && IsModalElsewhere())
         return kTransparent;
       break;

@@ -33,9 +33,6 @@ class CPaletteWindow : public CAppWindow {
   void CopyImageRects(const tCRect* rects, int count) override;
   void UpdateLayeredWindow() override;
 
-  // Whether the client point shows part of the backdrop; the plain backdrop
-  // shows its image where it is not fully transparent.
-  virtual bool HitsBackdrop(tCPoint point);
   int GetBringToTop() const { return m_bringToTop; }
 
  private:

@@ -100,11 +100,11 @@ void CSyncEventHandlerRTS::ScaleOrientation(const SRaw& raw) {
 
 void CSyncEventHandlerRTS::StylusDown(const platform::StylusInfo& info, int valuesPerPacket,
                                       const int32_t* packet) {
-  if (valuesPerPacket < 3 || !packet) return;
   const tCPoint origin = ClientOrigin();
   std::lock_guard<std::mutex> lock(m_lock);
+  // Every contact is counted, so that its going up balances it.
   if (m_contactCount++ == 0) m_sample.pressure = 0.0f;
-  if (m_busy) return;
+  if (m_busy || valuesPerPacket < 3 || !packet) return;
   if (packet[valuesPerPacket - 1] & kIgnoredContact) return;
   const SRaw raw = ReadPacket(valuesPerPacket, packet);
   ScalePosition(raw);

@@ -145,6 +145,10 @@ int CTabletManager::OpenWintab() {
                                  static_cast<float>(std::abs(axisY.maximum))
                            : 1.0f;
   platform::WTQueueSizeSet(*m_context, kQueueSize);
+  // A new context has seen no pen yet, whatever the last one saw.
+  m_sample = SPenSample();
+  m_sample.pressure = kNoPenYet;
+  m_sample.tilt = 1.0f;
   m_strokeActive = 0;
   m_waitForPacket = 0;
   return 0;

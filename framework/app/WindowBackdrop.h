@@ -7,6 +7,7 @@
 #include "framework/base/WideString.h"
 
 class CImage;
+class CImage8;
 class CWidget;
 class CWindowBase;
 class tCCmdTarget;
@@ -40,6 +41,11 @@ class CWindowBackdrop {
   virtual int IsLayered() const = 0;
   virtual void SetLayered(int layered) = 0;
   virtual void LocalToScreenPoint(tCPoint& point) = 0;
+  // 1 when the client point lies on what the backdrop shows.
+  virtual int HitTest(tCPoint point) = 0;
+  // Writes where the backdrop takes the pointer (non-zero) into the 8-bit
+  // mask, from its top-left corner; 5 when the mask cannot be written.
+  virtual int BuildHitMask(CImage8* mask) = 0;
   // The name a main window's class takes when none is given.
   virtual const tCString& GetName() const = 0;
 

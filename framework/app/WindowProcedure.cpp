@@ -180,7 +180,7 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
     case kMessageTouch:
       return OnTouchMessage(window, wParam, lParam);
     case kMessageTabletQuerySystemGesture:
-      if (m_backdrop) return kNoPressAndHold;
+      if (m_backdrop && m_backdrop->DisablesPressAndHold()) return kNoPressAndHold;
       break;
     case kMessageTabletPacket:
       if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr)

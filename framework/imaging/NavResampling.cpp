@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/BoxAverage.h"
@@ -110,42 +111,104 @@ void BilinearRows(CImNavBase& destination, const CImNavBase& source, Interior in
 
 // BilinearRows for 32-bit pixels both ways, with BilinearEachByte or, keeping
 // transparency, BilinearPixel as the interior step: the same values, the
-// interior columns of each row made by CBilinearRowPairs. False, with
-// nothing written, when that has no memory for its rows.
-bool BilinearPixelRows(CImNavBase& destination, const CImNavBase& source, bool keepTransparency) {
-  const int width = destination.GetWidth();
-  const int64_t sx = ScaleStep(source.GetWidth(), width);
-  const int64_t sy = ScaleStep(source.GetHeight(), destination.GetHeight());
-  const int64_t firstX = FirstSamplePosition(sx);
-  const auto column = [&](int j) { return LineAt(firstX + j * sx, source.GetWidth()); };
-  // Positions only grow, so the interior columns lie together between the
-  // edge columns of both ends.
-  int first = 0;
-  while (first < width && !column(first).interior) ++first;
-  int end = first;
-  while (end < width && column(end).interior) ++end;
-  CBilinearRowPairs pairs;
-  const bool pastTheCache = int64_t{destination.GetRowBytes()} * destination.GetHeight() >=
-                            kStreamedDestinationBytes;
-  if (!pairs.Begin(&source, end - first, keepTransparency, pastTheCache)) return false;
-  for (int j = first; j < end; ++j) pairs.SetColumn(j - first, column(j).index, column(j).weight);
-
-  int64_t py = FirstSamplePosition(sy);
-  for (int i = 0; i < destination.GetHeight(); ++i, py += sy) {
-    const SampleLine row = LineAt(py, source.GetHeight());
-    const int bottomIndex = row.index + (row.interior ? 1 : 0);
-    const auto* top = reinterpret_cast<const PixelARGB*>(source.GetRowBytesAt(row.index));
-    const auto* bottom = reinterpret_cast<const PixelARGB*>(source.GetRowBytesAt(bottomIndex));
-    auto* out = reinterpret_cast<PixelARGB*>(destination.GetRowBytesAt(i));
-    const auto edge = [&](int j) {
-      const int x = column(j).index;
-      out[j] = EdgeColumnPixel(top[x], bottom[x], row.weight);
-    };
-    for (int j = 0; j < first; ++j) edge(j);
-    pairs.BlendRows(out + first, row.index, bottomIndex, row.weight);
-    for (int j = end; j < width; ++j) edge(j);
+// interior columns of each row made by CBilinearRowPairs. Large
+// destinations are made in bands of rows on the job group, each band with
+// kept rows of its own; every row comes out as it would alone.
+class BilinearPixelPass {
+ public:
+  BilinearPixelPass(CImNavBase& destination, const CImNavBase& source)
+      : m_destination(destination),
+        m_source(source),
+        m_sx(ScaleStep(source.GetWidth(), destination.GetWidth())),
+        m_sy(ScaleStep(source.GetHeight(), destination.GetHeight())),
+        m_firstX(FirstSamplePosition(m_sx)) {
+    // Positions only grow, so the interior columns lie together between the
+    // edge columns of both ends.
+    const int width = destination.GetWidth();
+    while (m_first < width && !Column(m_first).interior) ++m_first;
+    m_end = m_first;
+    while (m_end < width && Column(m_end).interior) ++m_end;
   }
-  return true;
+
+  // False, with nothing written, when the kept rows find no memory.
+  bool Run(bool keepTransparency) {
+    const int height = m_destination.GetHeight();
+    const int workers = tCJobGroup::GetWorkerCount();
+    const bool banded = tCJobGroup::IsMultithreaded() && workers >= 2 &&
+                        int64_t{m_destination.GetWidth()} * height >= kBandedPixels;
+    const int bands = banded ? std::min({2 * workers, kMostBands, height}) : 1;
+    m_bandRows = (height + bands - 1) / bands;
+    const bool pastTheCache =
+        int64_t{m_destination.GetRowBytes()} * height >= kStreamedDestinationBytes;
+    for (int band = 0; band < bands; ++band) {
+      CBilinearRowPairs& pairs = m_pairs[band];
+      if (!pairs.Begin(&m_source, m_end - m_first, keepTransparency, pastTheCache)) return false;
+      for (int j = m_first; j < m_end; ++j) {
+        pairs.SetColumn(j - m_first, Column(j).index, Column(j).weight);
+      }
+    }
+    if (bands == 1) {
+      Rows(0);
+      return true;
+    }
+    tCJobGroup group;
+    for (int band = 0; band < bands; ++band) {
+      // A job without a record neither ran nor will: its band is made here.
+      if (group.Post(BandJob, reinterpret_cast<intptr_t>(this), band) != 0) Rows(band);
+    }
+    group.WaitAll();
+    return true;
+  }
+
+ private:
+  // From this many destination pixels on, a band of rows repays its job;
+  // two bands per worker even out workers that other threads hold up.
+  static constexpr int64_t kBandedPixels = int64_t{1} << 20;
+  static constexpr int kMostBands = 16;
+
+  static int BandJob(intptr_t pass, intptr_t band) {
+    reinterpret_cast<BilinearPixelPass*>(pass)->Rows(static_cast<int>(band));
+    return 1;
+  }
+
+  SampleLine Column(int j) const { return LineAt(m_firstX + j * m_sx, m_source.GetWidth()); }
+
+  void Rows(int band) {
+    CBilinearRowPairs& pairs = m_pairs[band];
+    const int from = band * m_bandRows;
+    const int to = std::min(m_destination.GetHeight(), from + m_bandRows);
+    const int width = m_destination.GetWidth();
+    int64_t py = FirstSamplePosition(m_sy) + from * m_sy;
+    for (int i = from; i < to; ++i, py += m_sy) {
+      const SampleLine row = LineAt(py, m_source.GetHeight());
+      const int bottomIndex = row.index + (row.interior ? 1 : 0);
+      const auto* top = reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(row.index));
+      const auto* bottom =
+          reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(bottomIndex));
+      auto* out = reinterpret_cast<PixelARGB*>(m_destination.GetRowBytesAt(i));
+      const auto edge = [&](int j) {
+        const int x = Column(j).index;
+        out[j] = EdgeColumnPixel(top[x], bottom[x], row.weight);
+      };
+      for (int j = 0; j < m_first; ++j) edge(j);
+      pairs.BlendRows(out + m_first, row.index, bottomIndex, row.weight);
+      for (int j = m_end; j < width; ++j) edge(j);
+    }
+  }
+
+  CImNavBase& m_destination;
+  const CImNavBase& m_source;
+  const int64_t m_sx;
+  const int64_t m_sy;
+  const int64_t m_firstX;
+  int m_first = 0;
+  int m_end = 0;
+  int m_bandRows = 0;
+  CBilinearRowPairs m_pairs[kMostBands];
+};
+
+bool BilinearPixelRows(CImNavBase& destination, const CImNavBase& source, bool keepTransparency) {
+  return BilinearPixelPass(destination, source).Run(keepTransparency);
 }
 
 // Box of at least one source pixel per axis, colours weighted by alpha.

@@ -81,12 +81,13 @@ class CCoverageTarget {
   uint8_t* m_pixels = nullptr;
 };
 
-// The coverage of one bitmap pixel. Monochrome bits cover fully whatever the
-// text's colour; grey levels go through the gamma table of the colour.
-uint8_t BitmapCoverage(const FT_Bitmap& bitmap, int x, int y, const uint8_t* gamma) {
+// The coverage of one bitmap pixel before the gamma table of the text's
+// colour. Monochrome bits cover fully whatever the colour: the tables keep 0
+// and 255, so light text does not turn a glyph into a hole in its box.
+uint8_t BitmapCoverage(const FT_Bitmap& bitmap, int x, int y) {
   const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
   if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-  return bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? gamma[row[x]] : 0;
+  return bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] : 0;
 }
 
 // A rendered glyph: its bitmap with its left column and top row in
@@ -120,7 +121,9 @@ bool RenderLoadedGlyph(FT_Face face, FT_Vector origin, SRendered& out) {
 }
 
 // An 8-bit copy (at least 1 x 1) of the bitmap's coverage for the cache.
-CImage8* CacheImage(const FT_Bitmap& bitmap, const uint8_t* gamma) {
+// It keeps the coverage before the gamma, so that dark and light text share
+// the cache.
+CImage8* CacheImage(const FT_Bitmap& bitmap) {
   const int width = std::max<int>(1, static_cast<int>(bitmap.width));
   const int height = std::max<int>(1, static_cast<int>(bitmap.rows));
   CImage8* image = new (std::nothrow) CImage8();
@@ -132,17 +135,18 @@ CImage8* CacheImage(const FT_Bitmap& bitmap, const uint8_t* gamma) {
   std::memset(pixels, 0, static_cast<size_t>(image->GetRowBytes()) * height);
   for (unsigned y = 0; y < bitmap.rows; ++y)
     for (unsigned x = 0; x < bitmap.width; ++x)
-      pixels[y * image->GetRowBytes() + x] = BitmapCoverage(bitmap, x, y, gamma);
+      pixels[y * image->GetRowBytes() + x] = BitmapCoverage(bitmap, x, y);
   image->UnlockAllPixels();
   return image;
 }
 
-void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top) {
+void PlaceImage(CCoverageTarget& target, CImage8* glyph, int left, int top,
+                const uint8_t* gamma) {
   uint8_t* pixels = nullptr;
   if (glyph->LockAllPixels(&pixels)) return;
   for (int y = 0; y < glyph->GetHeight(); ++y)
     for (int x = 0; x < glyph->GetWidth(); ++x)
-      target.Write(left + x, top + y, pixels[y * glyph->GetRowBytes() + x]);
+      target.Write(left + x, top + y, gamma[pixels[y * glyph->GetRowBytes() + x]]);
   glyph->UnlockAllPixels();
 }
 
@@ -152,7 +156,7 @@ void PlaceBitmap(CCoverageTarget& target, const SRendered& rendered, const uint8
   for (unsigned y = 0; y < bitmap.rows; ++y)
     for (unsigned x = 0; x < bitmap.width; ++x)
       target.Write(rendered.left + static_cast<int>(x), top + static_cast<int>(y),
-                   BitmapCoverage(bitmap, x, y, gamma));
+                   gamma[BitmapCoverage(bitmap, x, y)]);
 }
 
 // The underline rows under one glyph, in 1/64 pixel from the image's top.
@@ -253,7 +257,7 @@ int CTextRenderer::DrawGlyphs(tCFont* face, const tChar* text, CImageBase* image
         if (FT_Load_Glyph(ftFace, glyph, FT_LOAD_DEFAULT) ||
             !RenderLoadedGlyph(ftFace, FT_Vector{pen, baseline}, rendered))
           continue;
-        entry.image = CacheImage(*rendered.bitmap, gamma);
+        entry.image = CacheImage(*rendered.bitmap);
         if (!entry.image) continue;
         entry.left = rendered.left - static_cast<int>((pen + 31) >> 6);
         entry.top = rendered.top - static_cast<int>((baseline + 31) >> 6);
@@ -262,7 +266,7 @@ int CTextRenderer::DrawGlyphs(tCFont* face, const tChar* text, CImageBase* image
       advanced += entry.advance;
       if (c != u' ')
         PlaceImage(target, entry.image, static_cast<int>((pen + 31) >> 6) + entry.left,
-                   height - static_cast<int>((baseline + 31) >> 6) - entry.top - 1);
+                   height - static_cast<int>((baseline + 31) >> 6) - entry.top - 1, gamma);
     } else {
       if (FT_Load_Glyph(ftFace, glyph, FT_LOAD_DEFAULT)) continue;
       advanced += ftFace->glyph->advance.x;

@@ -15,11 +15,14 @@ namespace {
 constexpr uint32_t kFocusGained = 0xF0000000u;
 constexpr uint32_t kFocusLost = 0xF0000001u;
 
-bool IsInTree(const CWidget* widget, const CWidget* root) {
-  return widget && (widget == root || widget->IsDescendantOf(root));
-}
-
 }  // namespace
+
+CBackdrop* CBackdrop::s_firstLive = nullptr;
+
+void CBackdrop::ForgetEverywhere(const CWidget* widget) {
+  for (CBackdrop* backdrop = s_firstLive; backdrop; backdrop = backdrop->m_nextLive)
+    backdrop->ForgetWidget(widget);
+}
 
 CBackdrop* GetTopModalBackdrop() {
   CWidget* top = GetTopModalWidget();
@@ -31,16 +34,17 @@ CBackdrop* GetMainBackdrop() {
   return main ? dynamic_cast<CBackdrop*>(main->GetBackdrop()) : nullptr;
 }
 
-CBackdrop::CBackdrop() { EnableEvents(0xFFFFFFFFu, 0); }
+CBackdrop::CBackdrop() : m_nextLive(s_firstLive) {
+  EnableEvents(0xFFFFFFFFu, 0);
+  if (m_nextLive) m_nextLive->m_previousLive = this;
+  s_firstLive = this;
+}
 
 CBackdrop::~CBackdrop() {
-  if (CBackdrop* main = GetMainBackdrop(); main && main != this) {
-    if (IsInTree(main->m_otherHoverWidget, this)) main->m_otherHoverWidget = nullptr;
-  }
   RemoveModalWidget(this);
   if (tCCmdTarget::GetBackdropTarget() == this) tCCmdTarget::SetBackdropTarget(nullptr);
-  // The tree goes while the backdrop is whole: its widgets look up the
-  // main backdrop as they go.
+  // The tree goes while the backdrop is whole and still listed: every
+  // backdrop forgets each widget as it goes.
   DeleteChildren();
   ForgetCursorWidget();
   for (int i = 0; i < m_cursors.GetCount(); ++i) {
@@ -48,6 +52,8 @@ CBackdrop::~CBackdrop() {
     delete m_cursors[i].widget;
   }
   delete m_image;
+  (m_previousLive ? m_previousLive->m_nextLive : s_firstLive) = m_nextLive;
+  if (m_nextLive) m_nextLive->m_previousLive = m_previousLive;
 }
 
 int CBackdrop::SetSize(float width, float height, int present) {

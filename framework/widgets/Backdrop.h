@@ -40,9 +40,10 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   static constexpr uint32_t kDefaultBackground = 0xFF303050u;
 
   CBackdrop();
-  // Leaves nothing pointing at it: its tree goes first, then it leaves the
-  // modal stack, the command target and the main backdrop's record of the
-  // widget under the pointer in another window.
+  // Leaves nothing pointing at it: it leaves the modal stack and the
+  // command target, and its tree goes while it is whole, each widget
+  // forgotten by every backdrop as it goes (the main backdrop keeps the
+  // widget under the pointer in another window).
   ~CBackdrop() override;
 
   int32_t GetTypeCode() const override { return kWidgetTypeBackdrop; }
@@ -117,6 +118,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   void SetFocusedWidget(CWidget* widget) { m_focusedWidget = widget; }
   // A widget that goes is no longer the focused one, nor under the pointer.
   void ForgetWidget(const CWidget* widget);
+  // The same in every backdrop there is.
+  static void ForgetEverywhere(const CWidget* widget);
 
   // The dirty region and presentation.
   void InvalidateRect(const tCRect& rect, int present) override;
@@ -178,7 +181,7 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   int DispatchPress(CWidget** handled, tCPoint point, uint32_t unhandledMessage,
                     int (CWidget::*dispatch)(CWidget**, tCPoint));
   // Present's copy to the window.
-  void CopyToWindow();
+  void CopyToWindow(const tCArray<ScrollCopy>& scrollCopies, const tCArray<tCRect>& rects);
   // Layered windows take premultiplied pixels.
   void PremultiplyRect(const tCRect& rect);
   // One dirty rectangle repainted; the first error.
@@ -205,6 +208,11 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   int m_layered = 0;
   tCArray<ScrollCopy> m_scrollCopies;
   int m_fullScreen = 0;
+  // The backdrops that exist, linked through themselves so that joining
+  // the list cannot fail.
+  static CBackdrop* s_firstLive;
+  CBackdrop* m_previousLive = nullptr;
+  CBackdrop* m_nextLive = nullptr;
 };
 
 // The backdrop of the top modal widget; null when none is pushed or the

@@ -24,7 +24,8 @@ int CBackdrop::SetCursorWidget(CWidget* widget, tCPoint hotspot) {
       m_cursorWidget->InvalidateDrawnArea(0);
     else
       m_cursorWidget->SetVisible(1, 0);
-    ForgetCursorWidget();
+    // The cursor in force is not let go of only to be taken up again.
+    if (m_cursorWidget != widget) ForgetCursorWidget();
   }
   CAppBase* app = GetApp();
   if (!widget) {

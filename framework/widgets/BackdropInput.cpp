@@ -62,9 +62,12 @@ int CBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
 }
 
 int CBackdrop::DispatchLeftDown(CWidget** handled, tCPoint point) {
-  // A press while a drag runs ends the drag first.
-  if (ActiveDrag())
+  // A press while a drag runs ends the drag first, then goes its own way
+  // whoever took the release.
+  if (ActiveDrag()) {
     if (const int result = DispatchLeftUp(handled, point)) return result;
+    *handled = nullptr;
+  }
   SetActiveDragWidget(nullptr);
   if (!GetTopModalWidget()) return CWidget::DispatchLeftDown(handled, point);
   return DispatchPress(handled, point, kLeftPressOutside, &CWidget::DispatchLeftDown);

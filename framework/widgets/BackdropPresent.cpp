@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "framework/app/WindowBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
@@ -39,31 +41,35 @@ void CBackdrop::PremultiplyRect(const tCRect& rect) {
   }
 }
 
-void CBackdrop::CopyToWindow() {
+void CBackdrop::CopyToWindow(const tCArray<ScrollCopy>& scrollCopies,
+                             const tCArray<tCRect>& rects) {
   if (!m_window) return;
-  for (int i = 0; i < m_scrollCopies.GetCount(); ++i) {
-    const ScrollCopy& copy = m_scrollCopies[i];
+  for (int i = 0; i < scrollCopies.GetCount(); ++i) {
+    const ScrollCopy& copy = scrollCopies[i];
     m_window->ScrollShownPixels({copy.left, copy.top, copy.right, copy.bottom},
                                 {copy.dx, copy.dy});
   }
-  if (m_layered) {
+  if (m_layered)
     m_window->UpdateLayeredWindow();
-  } else {
-    const tCArray<tCRect>& rects = m_dirty.GetRectList();
-    if (rects.GetCount()) m_window->CopyImageRects(&rects[0], rects.GetCount());
-  }
+  else if (rects.GetCount())
+    m_window->CopyImageRects(&rects[0], rects.GetCount());
 }
 
 void CBackdrop::Present() {
   if (m_presentHolds > 0 || !m_ready || !m_image) return;
+  // This present takes what is queued: drawing may invalidate or queue
+  // copies again, and that waits for the next present rather than
+  // reshaping the list being painted.
+  const tCArray<ScrollCopy> scrollCopies = std::move(m_scrollCopies);
+  tCArray<tCRect> rects;
+  int failure = m_dirty.GetRects(rects);
+  m_dirty.Clear();
   // Whatever draws now composes alpha onto the transparent pixels of a
   // layered window's image; the pair comes back on every way out.
   BlendHookSwap swap;
   if (m_layered) swap.Begin();
-  int failure = 0;
-  const tCArray<tCRect>& rects = m_dirty.GetRectList();
   for (int i = 0; i < rects.GetCount() && !failure; ++i) {
-    const tCRect rect = rects[i];
+    const tCRect& rect = rects[i];
     failure = RepaintRect(rect);
     if (failure) break;
     if (m_cursorWidget) m_cursorWidget->Draw(rect, m_image, 255);
@@ -72,20 +78,18 @@ void CBackdrop::Present() {
   if (failure)
     ReportErrorCode(failure);
   else
-    CopyToWindow();
-  m_scrollCopies.RemoveAll();
-  m_dirty.Clear();
+    CopyToWindow(scrollCopies, rects);
   ++m_presentCount;
 }
 
 int CBackdrop::RedrawDirty() {
   if (!m_image) return 0;
-  const tCArray<tCRect>& rects = m_dirty.GetRectList();
-  for (int i = 0; i < rects.GetCount(); ++i) {
-    if (const int result = RepaintRect(rects[i])) {
-      ReportErrorCode(result);
-      return result;
-    }
+  tCArray<tCRect> rects;
+  int result = m_dirty.GetRects(rects);
+  for (int i = 0; i < rects.GetCount() && !result; ++i) result = RepaintRect(rects[i]);
+  if (result) {
+    ReportErrorCode(result);
+    return result;
   }
   ++m_presentCount;
   return 0;

@@ -21,13 +21,19 @@ inline int Checked(int result, const char16_t* detail) {
   return result;
 }
 
+// The sizes are read without failing the chunk: a size the chunk does not
+// hold whole is 0, not the few bytes a short read left in the value.
+inline float UncheckedSize(tCMemFile* chunk) {
+  float size = 0.0f;
+  return chunk->ReadExactValue(&size) ? 0.0f : size;
+}
+
 template <class Target>
 int Parse(Target& target, int32_t tag, tCMemFile* chunk, int& listIndex, tCString& listName,
           bool* handled) {
   *handled = true;
   tCString text;
   int32_t value = 0;
-  float size = 0.0f;
   const auto readInt = [&](const char16_t* detail) {
     return Checked(chunk->ReadExactValue(&value), detail);
   };
@@ -62,12 +68,10 @@ int Parse(Target& target, int32_t tag, tCMemFile* chunk, int& listIndex, tCStrin
       if (const int result = readString(u"TxWidget font.")) return result;
       return Checked(target.SetFontName(text, 0, 0), u"TxWidget font.");
     case ChunkTag('f', 's', 'i', 'z'):
-      // The sizes are read without checking: a size that is not there is 0.
-      chunk->ReadExactValue(&size);
-      return Checked(target.SetPixelSize(RoundToInt(size), 0, 0), u"TxWidget fsiz.");
+      return Checked(target.SetPixelSize(RoundToInt(UncheckedSize(chunk)), 0, 0),
+                     u"TxWidget fsiz.");
     case ChunkTag('f', 'p', 's', 'z'):
-      chunk->ReadExactValue(&size);
-      return Checked(target.SetPointSize(size, 0, 0), u"TxWidget fpsz.");
+      return Checked(target.SetPointSize(UncheckedSize(chunk), 0, 0), u"TxWidget fpsz.");
     case ChunkTag('f', 'b', 'l', 'd'):
       if (const int result = readInt(u"TxWidget fbld.")) return result;
       return Checked(target.SetBold(value == 1, 0, 0), u"TxWidget fbld.");

@@ -8,21 +8,12 @@
 #include "framework/widgets/PointerCapture.h"
 #include "framework/widgets/WidgetWatch.h"
 
-namespace {
-
-void ForgetInMainBackdrop(const CWidget* widget) {
-  CBackdrop* backdrop = GetMainBackdrop();
-  if (backdrop && backdrop != widget) backdrop->ForgetWidget(widget);
-}
-
-}  // namespace
-
 CWidget::CWidget() : tCResourceObject(kResourceTypeWidget) {}
 
 CWidget::~CWidget() {
   CWidgetWatch::WidgetDestroyed(this);
   if (GetActiveDragWidget() == this) SetActiveDragWidget(nullptr);
-  ForgetInMainBackdrop(this);
+  CBackdrop::ForgetEverywhere(this);
   if (GetGestureClaim() == this) SetGestureClaim(nullptr);
   RemoveModalWidget(this);
   // Deleted without its parent's help: the parent must not keep it.

@@ -60,8 +60,9 @@ class CWidget : public tCResourceObject {
   CWidget();
   // Deletes the subtree and the user objects, and leaves nothing pointing
   // at the widget: its parent's list and focus path, the drag widget, the
-  // modal stack, the gesture claim and the main backdrop's focused widget
-  // forget it, and dispatches that are walking it stop. Nothing repaints.
+  // modal stack, the gesture claim and every backdrop's focused widget and
+  // widgets under the pointer forget it, and dispatches that are walking it
+  // stop. Nothing repaints.
   ~CWidget() override;
   CWidget(const CWidget&) = delete;
   CWidget& operator=(const CWidget&) = delete;

@@ -7,30 +7,12 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerKinds.h"
 #include "paint/layers/StickerLayerAccess.h"
 
+using namespace layer_kinds;
+
 namespace {
-
-bool IsGroupHeader(int kind) {
-  return kind == CLayerBase::kKindGroupOpen || kind == CLayerBase::kKindGroupClosed;
-}
-
-bool IsContentKind(int kind) {
-  return kind == CLayerBase::kKindPaint || kind == CLayerBase::kKindText ||
-         kind == CLayerBase::kKindSticker;
-}
-
-bool IsTextOrSticker(int kind) {
-  return kind == CLayerBase::kKindText || kind == CLayerBase::kKindSticker;
-}
-
-// Negative indices become 0 and indices past the end count - 1, by one
-// unsigned comparison; an empty stack leaves the index as it is.
-int ClampUnsigned(int index, int count) {
-  const uint32_t last = static_cast<uint32_t>(count - 1);
-  if (static_cast<uint32_t>(index) <= last) return index;
-  return index < 0 ? 0 : count - 1;
-}
 
 // What an entry outside every group derives.
 SLayerGroupState TopLevelState() {
@@ -207,7 +189,10 @@ int CLayerManager::CountLayers(SLayerCountQuery* query) {
     if (i == group) continue;
     const CLayerBase* layer = layers[i];
     if (!layer) continue;
-    if (layer->GetKind() == CLayerBase::kKindGroupEnd && layer->GetGroupHeaderIndex() == group)
+    // Only a group's own end marker ends the walk: a stray marker at the
+    // top level would otherwise hide the layers below it from the count.
+    if (group != -1 && layer->GetKind() == CLayerBase::kKindGroupEnd &&
+        layer->GetGroupHeaderIndex() == group)
       break;
     if (query->contentOnly && !IsContentKind(layer->GetKind())) continue;
     if (query->directMembersOnly && layer->GetGroupHeaderIndex() != group) continue;
@@ -226,8 +211,9 @@ int CLayerManager::TransformNeedsConversion(int index) {
   CLayerBackbone* backbone = GetLayerBackbone();
   const SLayerXFormState* live = backbone ? backbone->GetLiveLayerXForm() : nullptr;
   if (!live || live->xScale == live->yScale) return 0;
-  const CLayerBase* layer = GetLayer(index);
-  if (!layer) return HasTextOrSticker(0, layers.GetCount() - 1);
+  if (index < 0 || index >= layers.GetCount()) return HasTextOrSticker(0, layers.GetCount() - 1);
+  const CLayerBase* layer = layers[index];
+  if (!layer) return 0;
   if (!IsGroupHeader(layer->GetKind())) return IsTextOrSticker(layer->GetKind()) ? 1 : 0;
   const int end = FindEndMarker(index, 0, 1);
   return HasTextOrSticker(end >= 0 && end < index ? end : 0, index);

@@ -3,6 +3,7 @@
 
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/StickerParams.h"
@@ -59,7 +60,10 @@ void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
 
 void CDWKUndoManager::AddBufferedEntry(int index, const SStickerParams& sticker) {
   if (m_fill == 0) return;
-  if (ReserveRecordBytes(kStickerEntrySize) != kResultSuccess) {
+  // A sticker entry in a record of blocks would be read back at the wrong
+  // size; the record cannot keep it.
+  if (UndoEntrySize(BufferedHeader().kind) != kStickerEntrySize ||
+      ReserveRecordBytes(kStickerEntrySize) != kResultSuccess) {
     m_bufferBroken = 1;
     return;
   }
@@ -80,7 +84,9 @@ void CDWKUndoManager::AddBufferedEntry(int index, const SStickerParams& sticker)
 }
 
 void CDWKUndoManager::RecordTiles(const tCRect& cells, const PaintSource* source) {
-  if (m_fill == 0 || !m_blockMap) return;
+  // Sticker records keep their stickers, from which the layer's paint is
+  // drawn again; blocks have no place in them.
+  if (m_fill == 0 || !m_blockMap || !HoldsBlocks(BufferedHeader().kind)) return;
   const int x0 = std::max(0, cells.left >> 4);
   const int x1 = std::min(m_blockColumns, static_cast<int>((int64_t{cells.right} + 15) >> 4));
   const int y0 = std::max(0, cells.top >> 4);
@@ -94,21 +100,32 @@ void CDWKUndoManager::RecordTiles(const tCRect& cells, const PaintSource* source
   for (int by = y0; by < y1; ++by) {
     uint8_t* captured = map.GetRow(by);
     for (int bx = x0; bx < x1; ++bx) {
-      if (captured[bx]) continue;
-      AddTileEntry(bx, by, source);
-      captured[bx] = 1;
+      // A block that could not be kept stays free for a later call that
+      // brings its paint.
+      if (!captured[bx] && AddTileEntry(bx, by, source)) captured[bx] = 1;
     }
   }
 }
 
-void CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
+void CDWKUndoManager::RecordLayerCells(int index, CLayer* layer) {
+  if (!layer) return;
+  BeginBufferedRecord(undo_kind::kPaintBlocks, index, 0);
+  CPaintCellNav cells(layer->GetPaintCellMap());
+  PaintSource source;
+  source.layer = &cells;
+  RecordTiles(tCRect(0, 0, layer->GetWidth(), layer->GetHeight()), &source);
+  cells.ReleaseTiles();
+  FlushBufferedRecord();
+}
+
+bool CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
   const bool paint = BufferedHeader().kind == undo_kind::kPaintBlocks;
   const int size = paint ? kPaintBlockEntrySize : kMaskBlockEntrySize;
-  if (FreeRecordBytes() < size + 16) return;
-  if (paint && (!source || !source->layer)) return;
+  if (FreeRecordBytes() < size + 16) return false;
+  if (paint && (!source || !source->layer)) return false;
   if (ReserveRecordBytes(size) != kResultSuccess) {
     m_bufferBroken = 1;
-    return;
+    return true;
   }
   uint8_t* entry = m_recordBuffer.GetBuffer() + m_fill;
   const int32_t position[2] = {bx, by};
@@ -159,7 +176,7 @@ void CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
     CImNav16 mask(maskImage);
     if (!mask.IsValid()) {
       m_bufferBroken = 1;
-      return;
+      return true;
     }
     const int right = std::min(block.right, mask.GetWidth());
     const int bottom = std::min(block.bottom, mask.GetHeight());
@@ -171,6 +188,7 @@ void CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
   }
   BufferedHeader().n += 1;
   m_fill += size;
+  return true;
 }
 
 void CDWKUndoManager::FlushBufferedRecord() {
@@ -183,6 +201,7 @@ void CDWKUndoManager::FlushBufferedRecord() {
   m_continuation = 0;
   if (nothingToKeep && header.n == 0 && !m_bufferBroken) {
     m_fill = 0;
+    ClearBlockMap();
     return;
   }
   const bool broken = m_bufferBroken != 0;

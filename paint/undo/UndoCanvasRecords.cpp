@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
@@ -6,6 +7,7 @@
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/StickerParams.h"
+#include "paint/layers/StickerLayerAccess.h"
 #include "paint/undo/UndoManager.h"
 #include "paint/undo/UndoStencil.h"
 
@@ -25,16 +27,23 @@ int CDWKUndoManager::WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, 
   return result;
 }
 
-int CDWKUndoManager::WriteBackdropStencils(tCStream* stream, int count, int flag) {
+std::vector<CUndoStencil*> CDWKUndoManager::BackdropStencils() {
+  std::vector<CUndoStencil*> stencils;
+  const int count = QueryBackdrop(kMessageStencilCount, this, 0);
   for (int i = 0; i < count; ++i) {
     SStencilQuery query;
     query.index = i;
     QueryBackdrop(kMessageStencilAt, this, PayloadOf(&query));
-    // A stencil the backdrop does not hand out is left out; the count
-    // still includes it.
-    if (!query.stencil) continue;
-    int result = stream->WriteUInt32(query.stencil->GetStencilId());
-    if (!result) result = WriteStencilBlock(stream, query.stencil, flag);
+    if (query.stencil) stencils.push_back(query.stencil);
+  }
+  return stencils;
+}
+
+int CDWKUndoManager::WriteStencilEntries(tCStream* stream,
+                                         const std::vector<CUndoStencil*>& stencils, int flag) {
+  for (CUndoStencil* stencil : stencils) {
+    int result = stream->WriteUInt32(stencil->GetStencilId());
+    if (!result) result = WriteStencilBlock(stream, stencil, flag);
     if (result) return result;
   }
   return kResultSuccess;
@@ -42,16 +51,16 @@ int CDWKUndoManager::WriteBackdropStencils(tCStream* stream, int count, int flag
 
 void CDWKUndoManager::RecordStencils(CUndoStencil* stencil, int full) {
   const int kind = full ? undo_kind::kStencilsRemoved : undo_kind::kStencilState;
-  const int count = stencil ? 1 : QueryBackdrop(kMessageStencilCount, this, 0);
+  const std::vector<CUndoStencil*> all = stencil ? std::vector<CUndoStencil*>() : BackdropStencils();
   tCStream* stream = BeginRecord(kind, 0, 0);
   if (!stream) return;
-  int result = stream->WriteInt32(count);
+  int result = stream->WriteInt32(stencil ? 1 : static_cast<int>(all.size()));
   if (stencil) {
     if (!result) result = stream->WriteUInt32(stencil->GetStencilId());
     if (!result) result = WriteStencilBlock(stream, stencil, full);
   } else {
     if (!result) result = stream->WriteUInt32(kAllStencils);
-    if (!result) result = WriteBackdropStencils(stream, count, full);
+    if (!result) result = WriteStencilEntries(stream, all, full);
   }
   FinishRecord(result);
 }
@@ -108,9 +117,9 @@ void CDWKUndoManager::RecordCanvasResize(CLayerArray& layers, const uint8_t requ
   if (!result) result = stream->Write(request, 32);
   if (!result) result = stream->WriteUInt32(static_cast<uint32_t>(count));
   if (!result) result = WriteChunks(stream, layers, 0, count - 1, 1, progress);
-  const int stencils = result ? 0 : QueryBackdrop(kMessageStencilCount, this, 0);
-  if (!result) result = stream->WriteInt32(stencils);
-  if (!result) result = WriteBackdropStencils(stream, stencils, 0);
+  const std::vector<CUndoStencil*> stencils = result ? std::vector<CUndoStencil*>() : BackdropStencils();
+  if (!result) result = stream->WriteInt32(static_cast<int>(stencils.size()));
+  if (!result) result = WriteStencilEntries(stream, stencils, 0);
   if (!result) result = WriteMaskBlocks(stream);
   FinishRecord(result);
 }
@@ -134,6 +143,14 @@ void CDWKUndoManager::RecordStickerAdded(int layerIndex, int stickerIndex,
 void CDWKUndoManager::RecordStickerParams(int layerIndex, int stickerIndex,
                                           const SStickerParams& sticker) {
   AddStickerEntry(undo_kind::kStickersRemoved, layerIndex, stickerIndex, sticker);
+}
+
+void CDWKUndoManager::RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) {
+  BeginBufferedRecord(undo_kind::kStickersRemoved, index, 0);
+  for (int i = 0; i < stickers.GetStickerCount(); ++i) {
+    if (const SStickerParams* sticker = stickers.GetStickerParams(i)) AddBufferedEntry(i, *sticker);
+  }
+  FlushBufferedRecord();
 }
 
 void CDWKUndoManager::RecordStickerChanged(int layerIndex, int stickerIndex,

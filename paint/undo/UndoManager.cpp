@@ -239,6 +239,8 @@ void CDWKUndoManager::DropLastRecord() {
     }
     m_position -= size;
     m_levelEnds[m_currentLevel] = m_position;
+    // Levels after this one hold nothing that redo may reach any more.
+    DeleteLevelFiles(m_currentLevel + 1);
     m_fill = 0;
     Notify();
     return;

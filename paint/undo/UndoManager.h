@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -12,8 +13,10 @@
 #include "paint/undo/UndoRecordHeader.h"
 
 class CImage8;
+class CLayer;
 class CLayerBase;
 class CLayerCanvas;
+class CStickerLayerAccess;
 class CUndoStencil;
 struct PaintSource;
 struct SStickerParams;
@@ -73,7 +76,7 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void FlushPendingLayerSnapshot();
 
   // Forgets the newest record without applying it.
-  void DropLastRecord();
+  void DropLastRecord() override;
 
   int CanUndo() const;
   int CanRedo() const;
@@ -90,6 +93,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordLayerTransform(int index, const uint8_t parameters[32], tCProgress* progress);
   void RecordLayerConversion(int index, int newKind);
   void RecordLayerClear(int index, int oldKind) override;
+  void RecordLayerCells(int index, CLayer* layer) override;
+  void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) override;
   void RecordMergeAll(CLayerArray& layers, tCProgress* progress) override;
   void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
   void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;
@@ -155,14 +160,19 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int ReserveRecordBytes(int64_t bytes);
   SUndoRecordHeader& BufferedHeader();
   int64_t FreeRecordBytes() const { return m_recordCapacity - m_fill; }
-  void AddTileEntry(int bx, int by, const PaintSource* source);
+  // False when the block was not kept and may be asked for again.
+  bool AddTileEntry(int bx, int by, const PaintSource* source);
   void AddStickerEntry(int kind, int layerIndex, int stickerIndex, const SStickerParams& sticker);
   void ClearBlockMap();
   int SelectionActive() const;
   CLayerArray* StackLayers() const;
   int WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, int flag);
-  // Id and block of each of the first count stencils the backdrop holds.
-  int WriteBackdropStencils(tCStream* stream, int count, int flag);
+  // The stencils the backdrop hands out, in its order. One it does not
+  // hand out is left out of the record and of its count: the reader takes
+  // as many blocks as the count says, and what follows must stand there.
+  std::vector<CUndoStencil*> BackdropStencils();
+  // Id and block of each stencil.
+  int WriteStencilEntries(tCStream* stream, const std::vector<CUndoStencil*>& stencils, int flag);
   int WriteMaskBlocks(tCStream* stream);
   int WriteChunks(tCStream* stream, CLayerArray& layers, int from, int to, int step,
                   tCProgress* progress);

@@ -76,3 +76,9 @@ inline int UndoEntrySize(int kind) {
 }
 
 inline bool IsBufferedUndoKind(int kind) { return UndoEntrySize(kind) != 1; }
+
+// The kinds whose entries are 16 x 16 blocks of paint or of the selection.
+inline bool HoldsBlocks(int kind) {
+  return kind == undo_kind::kPaintBlocks || kind == undo_kind::kSelectionBlocks ||
+         kind == undo_kind::kSelectionNudge;
+}

@@ -21,7 +21,8 @@ namespace platform {
 namespace {
 
 // One line per value: key, name, type and value, separated by tabs, with
-// "\\", "\t", "\n" and "\r" escaped so that any text fits on its line.
+// "\\", "\t", "\n" and "\r" escaped so that any text fits on its line, and
+// unpaired surrogates as "\uDCE9" so that every text keeps its units.
 struct StoredValue {
   std::u16string key;
   std::u16string name;
@@ -57,31 +58,57 @@ bool SameWithoutCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+// A unit that UTF-8 cannot carry (an unpaired surrogate, such as the unit a
+// file name's non-UTF-8 byte stands for) is written as a backslash, "u" and
+// four hex digits, so that a remembered path comes back with its own bytes.
 std::string Escaped(std::u16string_view text) {
   std::string out;
-  for (const char c : Utf16ToNarrow(text)) {
-    switch (c) {
+  for (size_t i = 0; i < text.size();) {
+    const char32_t code = TakeCodePoint(text, i);
+    if (IsSurrogate(code)) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "\\u%04X", static_cast<unsigned>(code));
+      out += digits;
+      continue;
+    }
+    switch (code) {
       case '\\': out += "\\\\"; break;
       case '\t': out += "\\t"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
-      default: out += c;
+      default: AppendUtf8(out, code);
     }
   }
   return out;
 }
 
+// The unit of the four hex digits at the start of field, or -1.
+int EscapedUnit(std::string_view field) {
+  unsigned unit = 0;
+  if (field.size() < 4) return -1;
+  const auto [end, error] = std::from_chars(field.data(), field.data() + 4, unit, 16);
+  return error == std::errc() && end == field.data() + 4 ? static_cast<int>(unit) : -1;
+}
+
 std::u16string Unescaped(std::string_view field) {
-  std::string out;
+  std::u16string text;
+  std::string pending;
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] != '\\' || i + 1 == field.size()) {
-      out += field[i];
+      pending += field[i];
       continue;
     }
     const char next = field[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    if (const int unit = next == 'u' ? EscapedUnit(field.substr(i + 1)) : -1; unit >= 0) {
+      text += NarrowToUtf16(pending);
+      pending.clear();
+      text += static_cast<char16_t>(unit);
+      i += 4;
+      continue;
+    }
+    pending += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
   }
-  return NarrowToUtf16(out);
+  return text + NarrowToUtf16(pending);
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view line) {

@@ -7,6 +7,7 @@
 #include "platform/gtk/GtkInputParams.h"
 #include "platform/gtk/GtkInputState.h"
 #include "platform/gtk/GtkKeyCharacter.h"
+#include "platform/gtk/GtkPenInput.h"
 
 namespace platform::gtk {
 
@@ -40,6 +41,7 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
   g_signal_connect_swapped(display, "monitor-removed", G_CALLBACK(OnMonitorsChanged), this);
   g_signal_connect_swapped(gdk_display_get_default_screen(display), "size-changed",
                            G_CALLBACK(OnMonitorsChanged), this);
+  DeclareSeatPen(display);
 }
 
 GtkDesktopBackend::~GtkDesktopBackend() {

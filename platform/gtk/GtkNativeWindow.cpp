@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/FileDrop.h"
 #include "platform/FrontPixels.h"
@@ -37,10 +36,6 @@ int Rounded(double value) { return static_cast<int>(std::lround(value)); }
 
 int32_t Hundredths(double value) { return static_cast<int32_t>(std::lround(value * 100.0)); }
 
-// The contact ids of a touchpad pinch, apart from the touch sequences'.
-constexpr uint32_t kPinchContact = 0xFFFFFF00u;
-// The pinch's two contacts lie this far from its centre at scale 1.
-constexpr double kPinchRadius = 100.0;
 
 struct ButtonMessages {
   uint32_t down;
@@ -199,12 +194,17 @@ void GtkNativeWindow::UseAlphaVisual() {
   // A visual is chosen when the window is realised; a shown window is
   // realised again with the new one.
   const bool shown = gtk_widget_get_visible(m_window);
+  int x = 0;
+  int y = 0;
+  gtk_window_get_position(GetGtkWindow(), &x, &y);
   if (gtk_widget_get_realized(m_window)) {
     gtk_widget_hide(m_window);
     gtk_widget_unrealize(m_window);
   }
   gtk_widget_set_visual(m_window, visual);
   gtk_widget_set_app_paintable(m_window, TRUE);
+  // Realised anew, the window would lose its place.
+  gtk_window_move(GetGtkWindow(), x, y);
   if (shown) gtk_widget_show(m_window);
 }
 
@@ -537,30 +537,10 @@ gboolean GtkNativeWindow::OnAnyEvent(GtkWidget*, GdkEvent* event, gpointer self)
 }
 
 void GtkNativeWindow::DeliverPinch(const GdkEventTouchpadPinch* event) {
-  TouchPhase phase = TouchPhase::kMove;
-  switch (event->phase) {
-    case GDK_TOUCHPAD_GESTURE_PHASE_BEGIN:
-      phase = TouchPhase::kDown;
-      m_pinchX = event->x;
-      m_pinchY = event->y;
-      m_pinchAngle = 0.0;
-      break;
-    case GDK_TOUCHPAD_GESTURE_PHASE_UPDATE:
-      m_pinchX += event->dx;
-      m_pinchY += event->dy;
-      m_pinchAngle += event->angle_delta;
-      break;
-    default:
-      phase = TouchPhase::kUp;
-      break;
-  }
-  const double radians = m_pinchAngle * std::numbers::pi / 180.0;
-  const double reach = kPinchRadius * event->scale;
-  const double dx = std::cos(radians) * reach;
-  const double dy = std::sin(radians) * reach;
-  DeliverTouch(m_handle, kPinchContact, phase, Hundredths(m_pinchX - dx), Hundredths(m_pinchY - dy));
-  DeliverTouch(m_handle, kPinchContact + 1, phase, Hundredths(m_pinchX + dx),
-               Hundredths(m_pinchY + dy));
+  const auto phase = static_cast<GdkTouchpadGesturePhase>(event->phase);
+  for (const TouchpadPinch::Contact& contact : m_pinch.Step(
+           phase, event->x, event->y, event->dx, event->dy, event->angle_delta, event->scale))
+    DeliverTouch(m_handle, contact.id, contact.phase, contact.x100, contact.y100);
 }
 
 void GtkNativeWindow::SetInputShape(const uint8_t* mask, int width, int height) {

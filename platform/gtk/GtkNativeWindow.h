@@ -9,6 +9,7 @@
 
 #include "platform/Window.h"
 #include "platform/gtk/GtkActivation.h"
+#include "platform/gtk/GtkTouchpadPinch.h"
 
 namespace platform::gtk {
 
@@ -122,9 +123,7 @@ class GtkNativeWindow {
   // Touch sequences as contact ids.
   std::map<const GdkEventSequence*, uint32_t> m_touchIds;
   uint32_t m_nextTouchId = 1;
-  double m_pinchX = 0.0;
-  double m_pinchY = 0.0;
-  double m_pinchAngle = 0.0;
+  TouchpadPinch m_pinch;
 };
 
 }  // namespace platform::gtk

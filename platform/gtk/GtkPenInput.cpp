@@ -36,26 +36,56 @@ TabletPacket PenPacketOf(const PenValues& pen, const WindowRect& virtualScreen) 
   return packet;
 }
 
+bool PenValuesOf(const GdkPenEvent& event, PenValues& out) {
+  const bool eraser =
+      event.source == GDK_SOURCE_ERASER || event.tool == GDK_DEVICE_TOOL_TYPE_ERASER;
+  if (event.source != GDK_SOURCE_PEN && !eraser) return false;
+  out = PenValues();
+  out.eraser = eraser;
+  out.rootX = event.rootX;
+  out.rootY = event.rootY;
+  out.hasPressure = event.hasPressure;
+  out.pressure = event.pressure;
+  out.xTilt = event.xTilt;
+  out.yTilt = event.yTilt;
+  out.tipDown = event.type == GDK_BUTTON_PRESS ||
+                (event.type != GDK_BUTTON_RELEASE && (event.state & GDK_BUTTON1_MASK) != 0);
+  return true;
+}
+
 bool ReadPenEvent(const GdkEvent* event, PenValues& out) {
   GdkDevice* device = gdk_event_get_source_device(event);
   if (!device) return false;
-  const GdkInputSource source = gdk_device_get_source(device);
-  GdkDeviceTool* tool = gdk_event_get_device_tool(event);
-  const bool eraser = source == GDK_SOURCE_ERASER ||
-                      (tool && gdk_device_tool_get_tool_type(tool) == GDK_DEVICE_TOOL_TYPE_ERASER);
-  if (source != GDK_SOURCE_PEN && !eraser) return false;
-  out = PenValues();
-  out.eraser = eraser;
-  gdk_event_get_root_coords(event, &out.rootX, &out.rootY);
-  out.hasPressure = gdk_event_get_axis(event, GDK_AXIS_PRESSURE, &out.pressure);
-  gdk_event_get_axis(event, GDK_AXIS_XTILT, &out.xTilt);
-  gdk_event_get_axis(event, GDK_AXIS_YTILT, &out.yTilt);
-  GdkModifierType state = static_cast<GdkModifierType>(0);
-  gdk_event_get_state(event, &state);
-  const GdkEventType type = gdk_event_get_event_type(event);
-  out.tipDown = type == GDK_BUTTON_PRESS ||
-                (type != GDK_BUTTON_RELEASE && (state & GDK_BUTTON1_MASK) != 0);
-  return true;
+  GdkPenEvent pen;
+  pen.type = gdk_event_get_event_type(event);
+  gdk_event_get_state(event, &pen.state);
+  pen.source = gdk_device_get_source(device);
+  if (GdkDeviceTool* tool = gdk_event_get_device_tool(event))
+    pen.tool = gdk_device_tool_get_tool_type(tool);
+  gdk_event_get_root_coords(event, &pen.rootX, &pen.rootY);
+  pen.hasPressure = gdk_event_get_axis(event, GDK_AXIS_PRESSURE, &pen.pressure);
+  gdk_event_get_axis(event, GDK_AXIS_XTILT, &pen.xTilt);
+  gdk_event_get_axis(event, GDK_AXIS_YTILT, &pen.yTilt);
+  return PenValuesOf(pen, out);
+}
+
+void DeclareSeatPen(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (!seat) return;
+  GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_ALL_POINTING);
+  bool pen = false;
+  for (GList* item = devices; item; item = item->next) {
+    const GdkInputSource source = gdk_device_get_source(GDK_DEVICE(item->data));
+    pen = pen || source == GDK_SOURCE_PEN || source == GDK_SOURCE_ERASER;
+  }
+  g_list_free(devices);
+  if (!pen) return;
+  GdkScreen* screen = gdk_display_get_default_screen(display);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  const WindowRect whole{0, 0, gdk_screen_get_width(screen), gdk_screen_get_height(screen)};
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  const TabletDevice device = ScreenPenDevice(whole);
+  SetTabletDevice(&device);
 }
 
 }  // namespace platform::gtk

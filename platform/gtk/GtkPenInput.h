@@ -27,7 +27,29 @@ inline constexpr double kFullTiltDegrees = 64.0;
 // azimuth clockwise from screen up.
 TabletPacket PenPacketOf(const PenValues& pen, const WindowRect& virtualScreen);
 
+// What a GDK pointer event says of the device that sent it, as far as the
+// pen's packet needs it.
+struct GdkPenEvent {
+  GdkEventType type = GDK_MOTION_NOTIFY;
+  GdkModifierType state = static_cast<GdkModifierType>(0);
+  GdkInputSource source = GDK_SOURCE_MOUSE;
+  // GDK_DEVICE_TOOL_TYPE_UNKNOWN when the event names no tool.
+  GdkDeviceToolType tool = GDK_DEVICE_TOOL_TYPE_UNKNOWN;
+  double rootX = 0.0;
+  double rootY = 0.0;
+  bool hasPressure = false;
+  double pressure = 0.0;
+  double xTilt = 0.0;
+  double yTilt = 0.0;
+};
+
 // True for an event of a pen or an eraser end, with its values.
+bool PenValuesOf(const GdkPenEvent& event, PenValues& out);
 bool ReadPenEvent(const GdkEvent* event, PenValues& out);
+
+// A pen the display's seat already has becomes the tablet device at once,
+// so that the tablet manager finds it when the program starts; a pen that
+// comes later is made known by its first event.
+void DeclareSeatPen(GdkDisplay* display);
 
 }  // namespace platform::gtk

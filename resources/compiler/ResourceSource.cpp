@@ -10,11 +10,17 @@
 #include "framework/base/ResourceLine.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
+#include "resources/compiler/LabelChunkKinds.h"
 #include "resources/compiler/SourceLines.h"
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// The word of a chunk's kind in a source.
+std::string KindName(tELabelChunkKind kind) {
+  return kind == tELabelChunkKind::kInt ? "int" : kind == tELabelChunkKind::kFloat ? "float" : "string";
+}
 
 bool ReadDiskFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -107,7 +113,8 @@ class tCSourceParser {
     tCWords words(line.text);
     const std::string_view directive = words.Word();
     if (directive == "version") return Version(words);
-    if (directive == "font") return Font(words);
+    if (directive == "font") return EmbeddedFile(words, kResourceTypeFont, "font");
+    if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return TextList(words);
     if (directive == "item") return Item(words);
@@ -153,13 +160,16 @@ class tCSourceParser {
     return kResultSuccess;
   }
 
-  int Font(tCWords& words) {
+  // A record that embeds one file whole, behind its byte count: a font, or
+  // an encoded image.
+  int EmbeddedFile(tCWords& words, int32_t type, const std::string& what) {
     tCSourceRecord record;
-    if (const int result = Header(words, kResourceTypeFont, record)) return result;
+    if (const int result = Header(words, type, record)) return result;
     const std::string path(words.Word());
-    if (path.empty() || !words.AtEnd()) return Fail("a font names one font file");
+    if (path.empty() || !words.AtEnd()) return Fail("a record of this kind names one file");
     std::string bytes;
-    if (!m_readFile(path, bytes) || bytes.empty()) return Fail("the font file " + path + " cannot be read");
+    if (!m_readFile(path, bytes) || bytes.empty())
+      return Fail("the " + what + " file " + path + " cannot be read");
     record.data = Int32Bytes(static_cast<int32_t>(bytes.size())) + bytes;
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;
@@ -227,6 +237,11 @@ class tCSourceParser {
     if (!m_widgetOpen) return Fail("a chunk outside a widget");
     const std::string_view tag = words.Word();
     if (tag.size() != 4) return Fail("a chunk's tag has four characters");
+    const tELabelChunkKind expected = LabelChunkKind(tag);
+    if (expected == tELabelChunkKind::kNone)
+      return Fail("a text label reads no chunk " + std::string(tag));
+    if (kind != KindName(expected))
+      return Fail("the chunk " + std::string(tag) + " is given as " + KindName(expected));
     std::string payload;
     if (kind == "int") {
       int32_t value = 0;

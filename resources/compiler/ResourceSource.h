@@ -26,6 +26,8 @@ struct tCSourceRecord {
 //   txwg <id> "<name>"                   a text label's widget data block,
 //                                        whose chunks follow:
 //   int <tag> <number>, float <tag> <number>, string <tag> "<text>"
+//                                        (only the tags and kinds a label
+//                                        reads, see LabelChunkKinds.h)
 // Quoted texts are UTF-8; a backslash keeps the next character as it is.
 struct tCResourceSource {
   int version = 0;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <vector>
 
+#include "content/stencils/FrisketWidget.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
@@ -71,6 +76,38 @@ TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
   EXPECT_FALSE(std::filesystem::exists(level));
 }
 
+TEST_F(DWKBackboneTest, StencilChangesAreKeptForUndoThroughTheHub) {
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
+            kResultHandled);
+  CFrisketWidget stencil;
+  stencil.id = 0x33;
+  EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencilAdded, nullptr,
+                                    PayloadOf(&stencil)),
+            kResultHandled);
+  backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencilCreated, &stencil, 5);
+  backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencils, nullptr, PayloadOf(&stencil));
+  // Every stencil the backdrop holds, of which it has none.
+  backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencilsRemoved, nullptr, 0);
+
+  CDWKUndoManager& undo = backbone.GetUndoManager();
+  std::ifstream in(undo.GetLevelName(0).ToNarrow(), std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+  std::vector<std::vector<int32_t>> headers;
+  for (int64_t at = 0; at + 32 <= undo.GetLevelEnd(0);) {
+    int32_t header[4];
+    std::memcpy(header, bytes.data() + at, sizeof header);
+    headers.push_back({header[0], header[1]});
+    at += 32 + header[3];
+  }
+  EXPECT_EQ(headers, (std::vector<std::vector<int32_t>>{{21, 0}, {22, 5}, {19, 0}, {20, 0}}));
+  // The removal of every stencil keeps their count and the mark for all.
+  int32_t removal[2];
+  std::memcpy(removal, bytes.data() + undo.GetLevelEnd(0) - 16 - 8, sizeof removal);
+  EXPECT_EQ(removal[0], 0);
+  EXPECT_EQ(static_cast<uint32_t>(removal[1]), 0xFFFFFFFFu);
+}
+
 TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
   PutCell(*Paint(0)->GetPaintCellMap(), 5, 5, {0xFF0000FFu, 1, 0, 0});
   Stack().SetCurrentIndex(1);
@@ -89,7 +126,6 @@ TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePro
   Stack().AnswerTransformPrompt(1);
   EXPECT_EQ(live.mode, 1);
 }
-
 
 TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
   EXPECT_EQ(backbone.Init(), kResultSuccess);

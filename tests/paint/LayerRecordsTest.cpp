@@ -272,6 +272,18 @@ TEST_F(LayerRecordsTest, DamagedRecordsStopWithTheirCode) {
          c.Int(kChannelCount, 1).Data(kChannel, bytes);
        },
        16},
+      // Read in step, each record ends with its chunk, not where the next
+      // chunk's bytes would let it go on.
+      {"channel record passing its chunk",
+       [](Chunks& c) {
+         CPaintCellMap map(9, 9);
+         tCMemFile record;
+         map.WriteChannel(&record, nullptr, 1, 1);
+         std::vector<uint8_t> bytes = Chunks::Bytes(record);
+         bytes.resize(bytes.size() - 4);
+         c.Int(kChannelCount, 2).Channel(0, 9, 9).Data(kChannel, bytes).Int(0xFF003201u, 1);
+       },
+       16},
       {"sound channels", [](Chunks& c) { c.Int(kChannelCount, 2).Channel(0, 9, 9).Channel(1, 9, 9); },
        0},
   };

@@ -175,7 +175,19 @@ TEST(PaintCellResamplingTest, ScalesByInterpolationBelowTwoAndBoxesFromTwo) {
   EXPECT_EQ(none.ResampleFrom(from, 1), 6);
 }
 
-TEST(PaintCellResamplingTest, LargeBoxesSumInSixtyFourBits) {
+TEST(PaintCellResamplingTest, LargeBoxesAndStepsUseSixtyFourBits) {
+  // 33000 x 65536 passes 32 bits: the step of a source that wide.
+  // Red, then blue from the middle on: the outer boxes take one each.
+  CImage wide(33000, 1);
+  CImNav widePixels(&wide);
+  for (int x = 0; x < 33000; ++x) widePixels.GetRow(0)[x] = x < 16500 ? 0xFFFF0000u : 0xFF0000FFu;
+  CPaintCellMap narrow(3, 1);
+  CPaintCellNav into(&narrow);
+  ASSERT_EQ(into.ResampleImage(widePixels), 0);
+  into.ReleaseTiles();
+  EXPECT_EQ(CellAt(narrow, 0, 0)->colour, 0xFFFF0000u);
+  EXPECT_EQ(CellAt(narrow, 2, 0)->colour, 0xFF0000FFu);
+
   // Boxes of 300 x 300 opaque white cells: each sum of red passes 32 bits.
   CPaintCellMap source(600, 600);
   CPaintCellNav fill(&source);

@@ -137,7 +137,9 @@ TEST(PaintCellTransformTest, MasksMoveOnlyTheSelectedPaint) {
   for (const SLayerXFormState& t : {Moved(3, 0), flipped}) {
     CPaintCellMap source(8, 4);
     PutCell(source, 2, 1, Opaque(0x445566, 30));
-    PutCell(source, 6, 2, CPaintCell{0x00ABCDEFu, 0, 0, 0});
+    // Transparent but not empty: it moves in the plain result, not under
+    // a full selection.
+    PutCell(source, 3, 2, CPaintCell{0x00ABCDEFu, 90, 0, 0});
     CPaintCellMap plain(8, 4);
     ASSERT_EQ(Transform(source, plain, t), 0);
 
@@ -148,6 +150,7 @@ TEST(PaintCellTransformTest, MasksMoveOnlyTheSelectedPaint) {
     CImNav16(&mask).Fill(0);
     CPaintCellMap selected(8, 4);
     ASSERT_EQ(Transform(source, selected, t, &mask), 0);
+    int transparentMoved = 0;
     for (int y = 0; y < 4; ++y) {
       for (int x = 0; x < 8; ++x) {
         const CPaintCell* before = CellAt(source, x, y);
@@ -159,8 +162,10 @@ TEST(PaintCellTransformTest, MasksMoveOnlyTheSelectedPaint) {
         const CPaintCell* got = CellAt(selected, x, y);
         EXPECT_EQ(got ? got->colour : 0u, paint ? moved->colour : 0u) << x << "," << y;
         EXPECT_EQ(got ? got->depth : 0, paint ? moved->depth : 0) << x << "," << y;
+        if (moved && !paint && moved->depth) ++transparentMoved;
       }
     }
+    EXPECT_GT(transparentMoved, 0);
   }
 }
 

@@ -4,11 +4,14 @@
 #include <memory>
 #include <vector>
 
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/PaintCellMap.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/platform/ScratchFolder.h"
 
 namespace {
 
@@ -83,6 +86,25 @@ TEST(PaintChannelRecordsTest, RoundTripsEveryChannelInTheMeasuredForm) {
     EXPECT_EQ(file.GetPosition(), file.GetLength());
     ExpectSameCells(map, back);
   }
+}
+
+TEST(PaintChannelRecordsTest, RoundTripsThroughAFileInBlocks) {
+  // Raw records of several read-ahead blocks each, from a disk file.
+  CPaintCellMap map(700, 300);
+  Paint(map);
+  ScratchFolder folder;
+  tCString path;
+  path.AssignNarrow(folder.Path("channels.bin").c_str());
+  const tCFRef ref(path);
+  tCFile file;
+  ASSERT_EQ(file.Open(&ref, kFileReadWrite), 0);
+  for (int channel = 0; channel < 5; ++channel)
+    ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, 1), 0);
+  file.SeekToStart();
+  CPaintCellMap back;
+  for (int channel = 0; channel < 5; ++channel) ASSERT_EQ(back.ReadChannel(&file, channel, 1), 0);
+  EXPECT_EQ(file.GetPosition(), file.GetLength());
+  ExpectSameCells(map, back);
 }
 
 TEST(PaintChannelRecordsTest, EmptyLayerIsOneRepeatRunPerRow) {

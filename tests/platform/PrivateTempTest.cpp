@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -16,6 +18,11 @@ namespace fs = std::filesystem;
 int ModeOf(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The id of a process that has ended.
@@ -45,6 +52,41 @@ TEST(PrivateTempTest, TheFolderIsTheProcesssOwnAndGoesWhenRemoved) {
   const std::string next = platform::PrivateTempFolder();
   EXPECT_NE(next, folder);
   EXPECT_TRUE(fs::is_directory(next));
+  platform::RemovePrivateTempFolder();
+}
+
+// Where a child process tells its parent the folder it made.
+fs::path ReplyFile(pid_t parent) {
+  return fs::temp_directory_path() / ("tintora-private-reply-" + std::to_string(parent));
+}
+
+TEST(PrivateTempTest, TheFolderGoesWhenTheProcessExits) {
+  EXPECT_EXIT(
+      {
+        const std::string folder = platform::PrivateTempFolder();
+        platform::CreateFileExclusive(folder + "/TNU_AAAAAA0.tmp");
+        std::ofstream(ReplyFile(getppid())) << folder;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string folder = ReadAll(ReplyFile(getpid()));
+  fs::remove(ReplyFile(getpid()));
+  ASSERT_FALSE(folder.empty());
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(PrivateTempTest, AForkedChildLeavesItsParentsFolderAlone) {
+  const std::string parent = platform::PrivateTempFolder();
+  const pid_t child = fork();
+  if (child == 0) {
+    const std::string own = platform::PrivateTempFolder();
+    platform::RemovePrivateTempFolder();
+    _exit(own.empty() || own == parent ? 1 : fs::exists(own) ? 2 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_directory(parent));
   platform::RemovePrivateTempFolder();
 }
 

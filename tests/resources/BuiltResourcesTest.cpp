@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/DWKApp.h"
@@ -20,6 +21,8 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
+#include "paint/LayerBase.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "script/recorder/ScriptTextFormats.h"
@@ -155,24 +158,41 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   }
 }
 
+TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CLayerManager stack;
+  stack.SetAutoName(1);
+  ASSERT_EQ(stack.ResetForNewPainting({8, 8, nullptr}), kResultSuccess);
+  ASSERT_NE(stack.GetGrainImage(), nullptr);
+  EXPECT_EQ(stack.GetGrainImage()->GetWidth(), 256);
+  EXPECT_EQ(stack.GetGrainImage()->GetHeight(), 256);
+  EXPECT_EQ(stack.GetLayer(0)->GetName(), u"Paper");
+  tCString text;
+  for (const uint32_t id : {0xB2D05F23u, 0xB2D05F25u, 0xB2D05F26u, 0xB2D05EC8u, 0xB2D05EC9u,
+                            0xB2D05F32u}) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << std::hex << id;
+  }
+}
+
 TEST_F(BuiltResourcesStartUp, TheFacesTheInterfaceAsksForAreEmbedded) {
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
-  struct Case {
-    const char16_t* name;
-    const char* family;
-    const char* style;
-  } cases[] = {
-      {u"Helvetica", "Liberation Sans", "Regular"},
-      {u"Helvetica Bold Italic", "Liberation Sans", "Bold Italic"},
-      {u"Arial Italic", "Liberation Sans", "Italic"},
-      {u"Calibri Bold", "Carlito", "Bold"},
-  };
-  for (const Case& c : cases) {
-    tCFont* font = nullptr;
-    ASSERT_EQ(tCFont::FindOrLoad(&font, c.name), kResultSuccess);
-    EXPECT_STREQ(font->GetFace()->family_name, c.family);
-    EXPECT_STREQ(font->GetFace()->style_name, c.style);
+  const std::pair<const char16_t*, const char*> families[] = {
+      {u"Helvetica", "Liberation Sans"}, {u"Arial", "Liberation Sans"}, {u"Calibri", "Carlito"}};
+  const std::pair<const char16_t*, const char*> styles[] = {
+      {u"", "Regular"}, {u" Bold", "Bold"}, {u" Italic", "Italic"}, {u" Bold Italic", "Bold Italic"}};
+  for (const auto& [name, family] : families) {
+    for (const auto& [words, style] : styles) {
+      const tCString face = tCString(name) + words;
+      tCFont* font = nullptr;
+      ASSERT_EQ(tCFont::FindOrLoad(&font, face), kResultSuccess) << face.ToNarrow();
+      // A record of the font file, not a face found installed (id 0).
+      EXPECT_NE(font->GetId(), 0) << face.ToNarrow();
+      EXPECT_STREQ(font->GetFace()->family_name, family) << face.ToNarrow();
+      EXPECT_STREQ(font->GetFace()->style_name, style) << face.ToNarrow();
+    }
   }
 }
 

@@ -25,8 +25,8 @@ void BM_CopyImage(benchmark::State& state) {
   CImage* images[2] = {&first, &second};
   const CopyFloor floor(static_cast<size_t>(width) * height * 4);
   int turn = 0;
-  RunBesideFloor(
-      state, "of_memcpy",
+  TimeBesideFloor(
+      state, Timing::kThread, "of_memcpy", [] {},
       [&] {
         benchmark::DoNotOptimize(CopyImage(images[1 - turn], images[turn]));
         turn = 1 - turn;

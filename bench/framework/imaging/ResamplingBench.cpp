@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
@@ -22,38 +25,56 @@ CImage& SourceImage() {
 }
 
 // Beside a memset of the destination's pixels, the floor of any pass that
-// writes them.
+// writes them, with the workers of the benchmark's argument: on the
+// thread's processor time with one, by the wall clock with more.
 template <class Resample>
 void RunResample(benchmark::State& state, int side, Resample resample) {
+  const int savedWorkers = ProcessorCount;
+  ProcessorCount = static_cast<int>(state.range(0));
   CImage destination(side, side);
   CImNav to(&destination);
   const CImNav from(&SourceImage());
-  RunBesideFloor(
-      state, "of_memset", [&] { benchmark::DoNotOptimize(resample(to, from)); },
+  const Timing timing = ProcessorCount > 1 ? Timing::kWall : Timing::kThread;
+  TimeBesideFloor(
+      state, timing, "of_memset", [] {}, [&] { benchmark::DoNotOptimize(resample(to, from)); },
       [&] {
         std::memset(to.GetPixelBytes(), 0, static_cast<size_t>(to.GetRowBytes()) * side);
       });
+  ProcessorCount = savedWorkers;
   // Items are pixels: items_per_second reads as Mpixel/s in its M unit.
   state.SetItemsProcessed(state.iterations() * int64_t{side} * side);
+}
+
+// One worker, and as many as the program would use: large bilinear passes
+// run in bands on the job group. The box averages take one worker alone.
+void OneAndAllWorkers(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("workers")->Arg(1)->Arg(
+      static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 void BM_BilinearDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
-BENCHMARK(BM_BilinearDown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilinearDown)
+    ->Apply(OneAndAllWorkers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BilinearUp(benchmark::State& state) {
   RunResample(state, kUpSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavBilinear(&to, &from, 0); });
 }
-BENCHMARK(BM_BilinearUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BilinearUp)
+    ->Apply(OneAndAllWorkers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BoxAverageDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ShrinkNavBoxAverage(&to, &from); });
 }
-BENCHMARK(BM_BoxAverageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxAverageDown)->ArgName("workers")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The alpha-weighted box average going down, its transparency-keeping
 // bilinear sampling going up.
@@ -61,12 +82,15 @@ void BM_AreaAverageDown(benchmark::State& state) {
   RunResample(state, kDownSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
 }
-BENCHMARK(BM_AreaAverageDown)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAverageDown)->ArgName("workers")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AreaAverageUp(benchmark::State& state) {
   RunResample(state, kUpSide,
               [](CImNav& to, const CImNav& from) { return ResampleNavAreaAverage(&to, &from); });
 }
-BENCHMARK(BM_AreaAverageUp)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AreaAverageUp)
+    ->Apply(OneAndAllWorkers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,8 +28,8 @@ void BM_DrawImageTransformed(benchmark::State& state) {
   CImage destination(kWidth, kHeight);
   tCRect touched;
   const CopyFloor floor(size_t{kWidth} * kHeight * 4);
-  RunBesideFloor(
-      state, "of_memcpy",
+  TimeBesideFloor(
+      state, Timing::kThread, "of_memcpy", [] {},
       [&] {
         benchmark::DoNotOptimize(DrawImageTransformedEx(&destination, &SourceImage(), angle,
                                                         scale, 0.5f, 0.5f, &touched, blend));

@@ -58,11 +58,13 @@ class PanelWindow {
 };
 
 // The whole backdrop repainted from its tree and copied to the window,
-// beside a copy of the image's bytes.
+// beside a copy of the image's bytes; both run on this thread alone, so its
+// processor time leaves out the waits of a busy machine.
 void BM_RepaintAndPresentWholeBackdrop(benchmark::State& state) {
   PanelWindow window;
   const CopyFloor floor(static_cast<size_t>(kWidth) * kHeight * sizeof(PixelARGB));
-  RunBesideFloor(state, "memcpy_share", [&] { window.RepaintAndPresent(); }, floor);
+  TimeBesideFloor(
+      state, Timing::kThread, "memcpy_share", [] {}, [&] { window.RepaintAndPresent(); }, floor);
   state.counters["presents"] = window.Presents();
 }
 BENCHMARK(BM_RepaintAndPresentWholeBackdrop)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,10 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "platform/Clipboard.h"
+#include "platform/DiskPath.h"
+#include "platform/FileSystem.h"
 #include "platform/RegistryStore.h"
+#include "platform/TextCodec.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/framework/imaging/PaintingFiles.h"
 #include "tests/platform/ScratchFolder.h"
@@ -257,6 +262,23 @@ TEST_F(RegistryTest, ValuesRoundTripInTheUsersConfigFolder) {
   EXPECT_EQ(app.ReadUserDword(key, u"Runs", number), 0);
   EXPECT_EQ(number, 4);
   EXPECT_TRUE(std::filesystem::exists(scratch.Path() + "/home/.config/tintora/user.registry"));
+}
+
+// A remembered path of a file whose name is not UTF-8 leads back to that
+// file; the store itself stays UTF-8 text.
+TEST_F(RegistryTest, APathWithBytesOutsideUtf8ComesBackWithItsBytes) {
+  const std::string bytes = scratch.Path() + "/caf\xE9 \xFF.ptg";
+  { std::ofstream file(bytes); }
+  const std::u16string path = platform::FromDiskPath(bytes);
+  ASSERT_EQ(app.WriteUserString(u"K", u"Last", tCString(path.data(), static_cast<int>(path.size()))), 0);
+  tCString text;
+  ASSERT_EQ(app.ReadUserString(u"K", u"Last", text), 0);
+  EXPECT_EQ(std::u16string(text.View()), path);
+  EXPECT_TRUE(platform::PathExists(text.View()));
+  std::ifstream store(platform::RegistryFilePath(platform::RegistryRoot::kUser));
+  const std::string stored((std::istreambuf_iterator<char>(store)), {});
+  EXPECT_NE(stored.find("caf\\uDCE9 \\uDCFF.ptg"), std::string::npos) << stored;
+  EXPECT_EQ(platform::Utf16ToNarrow(platform::NarrowToUtf16(stored)), stored);
 }
 
 TEST_F(RegistryTest, WrongTypesMissingAndEmptyValuesGiveEleven) {

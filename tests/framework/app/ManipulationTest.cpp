@@ -75,4 +75,20 @@ TEST_F(ManipulationTest, WithTouchInputOffAToolWindowSetsUpNoTouch) {
   window->Destroy();
 }
 
+TEST_F(ManipulationTest, TheMainWindowTakesTouchOnlyWithTouchInputOn) {
+  ASSERT_NE(GetMainWindow()->GetStylusInput(), nullptr);
+  GetMainWindow()->Destroy();
+  platform::headless::RunUntilIdle(100);
+  GetPenInputSettings().touchInput = 0;
+  auto* untouched = new GestureBackdrop();
+  ASSERT_EQ(app.CreateMainWindowSized(untouched, -1, 400, 300, "Test", 1), 0);
+  EXPECT_EQ(GetMainWindow()->GetStylusInput(), nullptr);
+  using platform::TouchPhase;
+  backend().InjectTouch(mainHandle(), {1, TouchPhase::kDown, 100, 100});
+  backend().InjectTouch(mainHandle(), {2, TouchPhase::kDown, 300, 100});
+  platform::headless::RunUntilIdle(100);
+  app.OnTick(0);
+  EXPECT_TRUE(untouched->gestures.empty());
+}
+
 }  // namespace

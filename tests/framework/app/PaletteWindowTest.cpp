@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
+#include "framework/app/RealTimeStylusInput.h"
+#include "framework/app/SyncEventHandlerRTS.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
@@ -50,15 +56,48 @@ class PaletteWindowTest : public PenInputTest {
 TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
   EXPECT_EQ(window->GetScreenRect(), tCRect(300, 200, 500, 300));
+  // A plain backdrop takes the pointer everywhere.
   EXPECT_EQ(HitTestAt(window, 10, 10), 0);
   std::vector<uint8_t> shape = InputShape(window);
   ASSERT_EQ(shape.size(), 200u * 100u);
-  EXPECT_EQ(shape[0], 1);
+  EXPECT_EQ(std::count(shape.begin(), shape.end(), 1), 200 * 100);
 
+  // One that takes it only where it is opaque lets the click through a
+  // transparent part.
+  toolBackdrop->SetHitTestable(1);
   Repaint(0x00000000);
   EXPECT_EQ(HitTestAt(window, 10, 10), -1);
-  shape = InputShape(window);
-  EXPECT_EQ(std::count(shape.begin(), shape.end(), 1), 0);
+  Repaint(0xFF304050);
+  EXPECT_EQ(HitTestAt(window, 10, 10), 0);
+  window->Destroy();
+}
+
+// A backdrop whose hit mask covers its left half only.
+class HalfMaskBackdrop : public GestureBackdrop {
+ public:
+  int BuildHitMask(CImage8* mask) override {
+    if (const int result = CBackdrop::BuildHitMask(mask)) return result;
+    const tCRect right(GetWidth() / 2, 0, GetWidth(), GetHeight());
+    CImNav8 nav(mask, &right);
+    if (nav.IsValid()) nav.Fill(0);
+    return 0;
+  }
+};
+
+TEST_F(PaletteWindowTest, EveryPresentSetsTheInputShapeFromTheHitMask) {
+  CPaletteWindow* window = MakeToolWindow(300, 200);
+  auto* half = new HalfMaskBackdrop();
+  window->SetBackdrop(half, true);
+  half->SetReady();
+  half->Invalidate(1);
+  const std::vector<uint8_t> shape = InputShape(window);
+  ASSERT_EQ(shape.size(), 200u * 100u);
+  for (const int y : {0, 50, 99}) {
+    EXPECT_EQ(shape[y * 200 + 0], 1) << y;
+    EXPECT_EQ(shape[y * 200 + 99], 1) << y;
+    EXPECT_EQ(shape[y * 200 + 100], 0) << y;
+    EXPECT_EQ(shape[y * 200 + 199], 0) << y;
+  }
   window->Destroy();
 }
 
@@ -108,52 +147,99 @@ TEST_F(PaletteWindowTest, KeysNoWidgetTakesReachTheMainWindow) {
 using TouchStep = platform::headless::HeadlessBackend::TouchStep;
 using platform::TouchPhase;
 
-// Two fingers 200 pixels apart spread to 300, then the second one lifts
-// before the first.
-void Pinch(platform::headless::HeadlessBackend& backend, platform::WindowHandle window) {
+// Two fingers 200 pixels apart; the second one moves away to 250 pixels,
+// then to 300 pixels turned 30 degrees clockwise about the first, lifts,
+// and the first one lifts last. Each step is followed by the callback.
+template <class AfterStep>
+void TwoFingers(platform::headless::HeadlessBackend& backend, platform::WindowHandle window,
+                AfterStep afterStep) {
   for (const TouchStep& step : {TouchStep{1, TouchPhase::kDown, 100, 100},
                                 TouchStep{2, TouchPhase::kDown, 300, 100},
                                 TouchStep{2, TouchPhase::kMove, 350, 100},
-                                TouchStep{2, TouchPhase::kMove, 400, 100},
-                                TouchStep{2, TouchPhase::kUp, 400, 100},
+                                TouchStep{2, TouchPhase::kMove, 360, 250},
+                                TouchStep{2, TouchPhase::kUp, 360, 250},
                                 TouchStep{1, TouchPhase::kUp, 100, 100}}) {
     backend.InjectTouch(window, step);
     platform::headless::RunUntilIdle(100);
+    afterStep();
   }
+}
+
+// What the timeline comes to: the scale of 300 over 200 pixels, a twelfth
+// of a turn clockwise (11/12 counter-clockwise), the centre moved from
+// (200, 100) to (230, 175).
+void ExpectWholeTimeline(const GestureBackdrop::Gesture& gesture) {
+  EXPECT_NEAR(gesture.record[0], 1.5f, 2e-3f);
+  EXPECT_NEAR(gesture.record[1], 11.0f / 12.0f, 1e-3f);
+  EXPECT_NEAR(gesture.record[2], 30.0f, 1e-3f);
+  EXPECT_NEAR(gesture.record[3], 75.0f, 1e-3f);
 }
 
 TEST_F(PaletteWindowTest, TwoFingersOnAToolWindowReachItsBackdropAsAGesture) {
   CPaletteWindow* window = MakeToolWindow(100, 100);
   window->SetRect(100, 100, 600, 300, false);
   toolBackdrop->gestures.clear();
-  Pinch(backend(), window->GetHandle());
+  TwoFingers(backend(), window->GetHandle(), [] {});
   const std::vector<GestureBackdrop::Gesture>& gestures = toolBackdrop->gestures;
-  // Begin as the second finger lands, updates, and the end as it lifts.
+  // Begin as the second finger lands, an update for each move, and the end
+  // as it lifts while the first one stays.
   ASSERT_EQ(gestures.size(), 4u);
-  EXPECT_EQ(gestures.front().phase, 0);
-  EXPECT_FLOAT_EQ(gestures.front().record[0], 1.0f);
-  EXPECT_EQ(gestures.front().centre, tCPoint(200, 100));
+  EXPECT_EQ(gestures[0].phase, 0);
+  EXPECT_FLOAT_EQ(gestures[0].record[0], 1.0f);
+  EXPECT_EQ(gestures[0].centre, tCPoint(200, 100));
   EXPECT_EQ(gestures[1].phase, 1);
   EXPECT_NEAR(gestures[1].record[0], 1.25f, 1e-4f);
-  EXPECT_EQ(gestures.back().phase, 2);
-  EXPECT_NEAR(gestures.back().record[0], 1.5f, 1e-4f);
-  EXPECT_NEAR(gestures.back().record[2], 50.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(gestures[1].record[1], 0.0f);
+  EXPECT_EQ(gestures[2].phase, 1);
+  ExpectWholeTimeline(gestures[2]);
+  EXPECT_EQ(gestures[3].phase, 2);
+  ExpectWholeTimeline(gestures[3]);
   EXPECT_TRUE(backdrop->gestures.empty());
   window->Destroy();
 }
 
 TEST_F(PaletteWindowTest, TwoFingersOnTheMainWindowGoThroughTheStylusPlugin) {
-  Pinch(backend(), mainHandle());
-  for (int i = 0; i < 10; ++i) app.OnTick(0);
-  // The updates that waited together arrive as one.
+  CSyncEventHandlerRTS* plugin = GetMainWindow()->GetStylusInput()->GetPlugin();
+  ASSERT_NE(plugin, nullptr);
+  // The events the plug-in queued at each step, before the tick took one.
+  std::vector<std::deque<int>> queued;
+  TwoFingers(backend(), mainHandle(), [&] {
+    queued.push_back(plugin->GetQueuedEvents());
+    app.OnTick(0);
+  });
+  for (int i = 0; i < 4; ++i) app.OnTick(0);
+  using Events = std::deque<int>;
+  const std::vector<Events> expected = {
+      {}, {CSyncEventHandlerRTS::kEventGestureBegin}, {CSyncEventHandlerRTS::kEventGestureUpdate},
+      {CSyncEventHandlerRTS::kEventGestureUpdate}, {},
+      {CSyncEventHandlerRTS::kEventGestureEnd, CSyncEventHandlerRTS::kEventRelease}};
+  EXPECT_EQ(queued, expected);
   const std::vector<GestureBackdrop::Gesture>& gestures = backdrop->gestures;
-  ASSERT_EQ(gestures.size(), 3u);
-  EXPECT_EQ(gestures.front().phase, 0);
-  EXPECT_EQ(gestures.front().centre, tCPoint(200, 100));
+  // The plug-in ends the gesture only when the last finger lifts.
+  ASSERT_EQ(gestures.size(), 4u);
+  EXPECT_EQ(gestures[0].phase, 0);
+  EXPECT_EQ(gestures[0].centre, tCPoint(200, 100));
   EXPECT_EQ(gestures[1].phase, 1);
-  EXPECT_EQ(gestures.back().phase, 2);
-  EXPECT_NEAR(gestures.back().record[0], 1.5f, 1e-4f);
-  EXPECT_NEAR(gestures.back().record[2], 50.0f, 1e-3f);
+  EXPECT_NEAR(gestures[1].record[0], 1.25f, 1e-4f);
+  EXPECT_EQ(gestures[2].phase, 1);
+  ExpectWholeTimeline(gestures[2]);
+  EXPECT_EQ(gestures[3].phase, 2);
+  ExpectWholeTimeline(gestures[3]);
+  // Fingers steer; they press no pen.
+  EXPECT_EQ(tablet().IsPenDown(), 0);
+}
+
+TEST_F(PaletteWindowTest, ALeftReleaseEndsTheMainWindowsTouchGesture) {
+  CRealTimeStylusInput* stylus = GetMainWindow()->GetStylusInput();
+  backend().InjectTouch(mainHandle(), {1, TouchPhase::kDown, 100, 100});
+  backend().InjectTouch(mainHandle(), {2, TouchPhase::kDown, 300, 100});
+  app.OnTick(0);
+  ASSERT_EQ(stylus->IsGestureActive(), 1);
+  backend().InjectMouseButton(mainHandle(), 0, false, 10, 10);
+  platform::headless::RunUntilIdle(100);
+  EXPECT_EQ(stylus->IsGestureActive(), 0);
+  ASSERT_EQ(backdrop->gestures.size(), 2u);
+  EXPECT_EQ(backdrop->gestures[1].phase, 2);
 }
 
 }  // namespace

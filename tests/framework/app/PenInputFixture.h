@@ -10,7 +10,8 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/headless/HeadlessPlatform.h"
 
-// A backdrop that records the gestures and key codes handed to it.
+// A backdrop that records the gestures and key codes handed to it, and
+// switches press-and-hold off when told to.
 class GestureBackdrop : public CBackdrop {
  public:
   struct Gesture {
@@ -28,8 +29,10 @@ class GestureBackdrop : public CBackdrop {
     keys.push_back(keyCode);
     return CBackdrop::DispatchKeyDown(taken, keyCode);
   }
+  int DisablesPressAndHold() override { return pressAndHoldOff; }
   std::vector<Gesture> gestures;
   std::vector<int> keys;
+  int pressAndHoldOff = 0;
 };
 
 // The application on the headless platform with a pen attached, a main

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "framework/app/App.h"
@@ -165,6 +167,35 @@ TEST_F(PluginTest, SamplesScalePressureAndOrientation) {
   plugin.Packets({7, false}, 1, 6, pen);
   plugin.GetSample(&sample, &inverted);
   EXPECT_FLOAT_EQ(sample.pressure, 0.94f);
+}
+
+// The source's thread and the UI thread at once: everything they share is
+// taken under the plug-in's lock (the thread sanitizer build watches it).
+TEST_F(PluginTest, TheStylusThreadAndTheUiThreadShareThePluginSafely) {
+  std::atomic<bool> done{false};
+  std::thread source([&] {
+    for (int round = 0; round < 200; ++round) {
+      Down(1, 0, 0);
+      Down(2, 100, 0);
+      Move(2, 120.0f + static_cast<float>(round % 7), 10);
+      Up(2);
+      Move(1, 30, 0);
+      Up(1);
+    }
+    done = true;
+  });
+  SPenSample sample;
+  int inverted = 0;
+  while (!done) {
+    plugin.HandleEvent();
+    plugin.IsPenDown();
+    plugin.IsGestureActive();
+    plugin.GetSample(&sample, &inverted);
+  }
+  source.join();
+  while (!Queued().empty()) plugin.HandleEvent();
+  EXPECT_EQ(plugin.GetContactCount(), 0);
+  EXPECT_FLOAT_EQ(plugin.GetGesture().totalScale, 1.0f);
 }
 
 }  // namespace

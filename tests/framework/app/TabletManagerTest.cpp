@@ -6,6 +6,7 @@
 
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
+#include "platform/Monitors.h"
 #include "platform/TabletContext.h"
 #include "tests/framework/app/PenInputFixture.h"
 
@@ -208,9 +209,15 @@ TEST_F(TabletManagerTest, TheWindowProcedureHandsPacketsToTheManager) {
   EXPECT_NEAR(tablet().GetCurrentSample().pressure, 0.75f, kLevel);
   EXPECT_NEAR(tablet().GetCurrentSample().rotation, 0.5f, 1e-3f);
   EXPECT_EQ(GetPenInverted(), 1);
-  // Press-and-hold stays off for the window.
-  EXPECT_EQ(platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0),
-            0x201);
+}
+
+TEST_F(TabletManagerTest, PressAndHoldIsSwitchedOffWhileTheBackdropAsks) {
+  const auto query = [&] {
+    return platform::SendMessage(mainHandle(), platform::kMessageTabletQuerySystemGesture, 0, 0);
+  };
+  EXPECT_EQ(query(), 0);
+  backdrop->pressAndHoldOff = 1;
+  EXPECT_EQ(query(), 0x201);
 }
 
 TEST_F(TabletManagerTest, TheContextHearsThePenOnlyWhileTheProgramIsActive) {
@@ -220,6 +227,37 @@ TEST_F(TabletManagerTest, TheContextHearsThePenOnlyWhileTheProgramIsActive) {
   platform::SendMessage(mainHandle(), platform::kMessageNcActivate, 1, 0);
   backend().InjectPen(mainHandle(), Step(6, 5, 0.5f));
   EXPECT_EQ(QueuedPackets(), 1);
+}
+
+TEST_F(TabletManagerTest, ANewContextStartsWithoutAPenSeen) {
+  tablet().SetStrokeActive(1);
+  backend().InjectPen(mainHandle(), Step(50, 60, 0.4f));
+  SPenSample sample;
+  ASSERT_EQ(tablet().ReadPointer(&sample), 0);
+  ASSERT_EQ(tablet().Start(), 0);
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(tablet().GetCurrentSample().pressure, CTabletManager::kNoPenYet);
+}
+
+TEST_F(TabletManagerTest, AnInformationChangeRereadsThePressureMarks) {
+  platform::TabletDevice device = platform::ScreenPenDevice(platform::GetVirtualScreen());
+  tablet().SetStrokeActive(1);
+  platform::TabletPacket packet;
+  packet.buttons = platform::kPenTipButton;
+  packet.normalPressure = 512;
+  const auto pressure = [&] {
+    platform::PostTabletPacket(packet);
+    SPenSample sample;
+    tablet().ReadPointer(&sample);
+    return tablet().GetCurrentSample().pressure;
+  };
+  EXPECT_NEAR(pressure(), 512.0f / platform::kPenPressureLevels, 1e-6f);
+  // The cursor's marks now start at 256: only the message makes them count.
+  device.pressureRelease = 256;
+  platform::SetTabletDevice(&device);
+  EXPECT_NEAR(pressure(), 512.0f / platform::kPenPressureLevels, 1e-6f);
+  platform::SendMessage(mainHandle(), platform::kMessageTabletInfoChange, 0, 0);
+  EXPECT_NEAR(pressure(), 256.0f / (platform::kPenPressureLevels - 256), 1e-6f);
 }
 
 TEST_F(TabletManagerTest, ASecondPostInitKeepsTheManager) {

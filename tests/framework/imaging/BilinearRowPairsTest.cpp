@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/FixedPoint.h"
@@ -54,6 +55,41 @@ TEST(BilinearRowPairs, ResamplersGiveThePixelByPixelValues) {
           << (areaAverage ? " area average" : " bilinear");
     }
   }
+}
+
+// Large destinations are made in bands of rows on the job group: the same
+// pixels as on one thread, whichever allocation fails first (the kept rows
+// of some band, or the record of some band's job, which then runs on the
+// calling thread).
+TEST(BilinearRowPairs, BandsOnTheJobGroupGiveTheOneThreadValues) {
+  CImage source(700, 500);
+  WriteRows(source, MixedAlphaRows(700, 500, 99u));
+  const CImNav from(&source);
+  const int savedWorkers = ProcessorCount;
+  for (const bool areaAverage : {false, true}) {
+    const auto resample = [&](CImage& image) {
+      CImNav to(&image);
+      return areaAverage ? ResampleNavAreaAverage(&to, &from) : ResampleNavBilinear(&to, &from, 0);
+    };
+    CImage alone(1100, 1000);
+    ProcessorCount = 1;
+    ASSERT_EQ(resample(alone), 0);
+    ProcessorCount = 4;
+    for (const int succeeding : {-1, 0, 30, 56, 57, 63}) {
+      CImage banded(1100, 1000);
+      int result = -1;
+      if (succeeding < 0) {
+        result = resample(banded);
+      } else {
+        AllocationFailure failure(succeeding);
+        result = resample(banded);
+      }
+      ASSERT_EQ(result, 0);
+      EXPECT_EQ(ReadRows<PixelARGB>(banded), ReadRows<PixelARGB>(alone))
+          << (areaAverage ? "area average" : "bilinear") << ", failing after " << succeeding;
+    }
+  }
+  ProcessorCount = savedWorkers;
 }
 
 // Pixels of the run against the four-neighbour steps themselves, with

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/imaging/Image.h"
+#include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
 #include "tests/framework/text/FontTesting.h"
 
@@ -56,6 +57,8 @@ TEST_F(TextRendererLayoutTest, FittedLineTakesTheMeasuredWidthAndOneLineAndAHalf
   EXPECT_EQ(Draw(u"AB"), expected);
   EXPECT_EQ(renderer.GetLineHeight(), 10.0f);
   EXPECT_EQ(renderer.GetTextWidth(u"AB"), 13);
+  // The face has no design units, yet its small glyphs are cached.
+  EXPECT_NE(renderer.GetFont()->GetFace()->generic.data, nullptr);
 }
 
 TEST_F(TextRendererLayoutTest, LinesAreTrimmedAndTrailingEmptyLinesDoNotCount) {
@@ -123,6 +126,16 @@ TEST_F(TextRendererLayoutTest, JustifiedLineSpreadsTheSpaces) {
   renderer.SetJustification(CTextRenderer::kJustified);
   // The text measures 31 pixels; the 9 more of the 40 go to its one space.
   EXPECT_EQ(Draw(u"AB CD", 40, 12)[0], "#####.#####................#####.#####..");
+}
+
+TEST_F(TextRendererLayoutTest, JustifiedWrappedLinesLieLeft) {
+  // Wrapped lines are not spread: they are drawn as left-aligned ones, not
+  // dropped.
+  renderer.SetWrap(1);
+  renderer.SetJustification(CTextRenderer::kJustified);
+  const Rows rows = Draw(u"AB CD", 25, 22);
+  EXPECT_EQ(rows[0], "#####.#####..............");
+  EXPECT_EQ(rows[10], "#####.#####..............");
 }
 
 TEST_F(TextRendererLayoutTest, UnderlinedRightAlignedLineIsUnderlinedUnderItsGlyphs) {

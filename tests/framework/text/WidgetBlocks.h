@@ -24,6 +24,12 @@ class CWidgetBlock {
     Append(terminated.data(), 2 * terminated.size());
     return *this;
   }
+  // A chunk whose payload is given as it stands, such as one cut short.
+  CWidgetBlock& Raw(const char* tag, const std::string& payload) {
+    Tag(tag);
+    Append(payload.data(), payload.size());
+    return *this;
+  }
   // The block: its size, then the chunks.
   std::string Bytes() const {
     const int32_t size = static_cast<int32_t>(m_chunks.size());

@@ -197,6 +197,35 @@ TEST_F(BackdropInAWindow, ScrollCopiesComeBeforeTheRectangleCopies) {
   EXPECT_EQ(shown.presents, presents);
 }
 
+TEST_F(BackdropInAWindow, WhatDrawingInvalidatesWaitsForTheNextPresent) {
+  CWidget* first = AddShown<CPanel>(backdrop, {10, 10, 30, 30});
+  CWidget* second = AddShown<CPanel>(backdrop, {100, 10, 120, 30});
+  DrawsInto(second, log, kRed);
+  // Its drawing asks for the whole window again, which covers both
+  // rectangles of the present under way.
+  first->SetDrawHandler(
+      [](intptr_t, CWidget* widget, const tCRect&, CImage*, int) {
+        widget->GetParent()->InvalidateRect({0, 0, 200, 100}, 0);
+        return 0;
+      },
+      0);
+  ShowAll();
+  second->SetUserValue(0, static_cast<int32_t>(kYellow));
+  backdrop->ClearDirty();
+  first->Invalidate(0);
+  second->Invalidate(1);
+  auto shown = Shown();
+  // Both rectangles were painted and copied; the new one waits.
+  EXPECT_EQ(At(shown, 110, 20), kYellow);
+  ASSERT_EQ(shown.lastCopied.size(), 2u);
+  EXPECT_EQ(shown.lastCopied[1].left, 100);
+  EXPECT_EQ(DirtyRects(*backdrop), (std::vector<tCRect>{{0, 0, 200, 100}}));
+  backdrop->Present();
+  shown = Shown();
+  ASSERT_EQ(shown.lastCopied.size(), 1u);
+  EXPECT_EQ(shown.lastCopied[0].right, 200);
+}
+
 TEST_F(BackdropInAWindow, ALayeredWindowGetsPremultipliedPixelsAtItsOpacity) {
   backdrop->SetLayered(1);
   backdrop->SetBackground(0);

@@ -118,13 +118,21 @@ TEST_F(BackdropRouting, APushedWidgetTakesKeysPointerAndTicksUntilTicksAreShared
 
   ASSERT_EQ(backdrop.PushModal(popup), 0);
   EXPECT_EQ(GetTopModalBackdrop(), &backdrop);
+  // The window layer sees the same stack.
+  EXPECT_EQ(GetTopBackdrop(), static_cast<CWindowBackdrop*>(&backdrop));
   EXPECT_EQ(send(), (Events{"popup k 0,0", "popup m 40,40", "item t 0,0", "popup t 0,0"}));
+  // Notifications that nobody else took go there too.
+  heard.events.clear();
+  backdrop.HandleMessage(0x1234u, nullptr, 0);
+  EXPECT_EQ(heard.events, (Events{"popup n 0,0", "item n 0,0"}));
 
   backdrop.PopModal();
   ASSERT_EQ(backdrop.PushModalSharedTicks(popup), 0);
   EXPECT_EQ(send(), (Events{"popup k 0,0", "popup m 40,40", "tree t 0,0"}));
   backdrop.PopModal();
   EXPECT_EQ(GetTopModalBackdrop(), nullptr);
+  EXPECT_EQ(GetTopBackdrop(), nullptr);
+  EXPECT_EQ(backdrop.PopModal(), 0);  // an empty stack
 }
 
 TEST_F(BackdropRouting, APressOutsideThePushedWidgetTellsItWhere) {
@@ -143,9 +151,9 @@ TEST_F(BackdropRouting, APressOutsideThePushedWidgetTellsItWhere) {
 TEST_F(BackdropRouting, APressDuringADragEndsTheDragFirst) {
   std::vector<int> phases;
   tree->SetDragHandler(
-      [](intptr_t data, CWidget*, CWidget** handled, tCPoint, int phase) {
+      [](intptr_t data, CWidget* widget, CWidget** handled, tCPoint, int phase) {
         reinterpret_cast<std::vector<int>*>(data)->push_back(phase);
-        *handled = nullptr;
+        *handled = widget;
         return 0;
       },
       reinterpret_cast<intptr_t>(&phases));
@@ -156,7 +164,7 @@ TEST_F(BackdropRouting, APressDuringADragEndsTheDragFirst) {
   backdrop.DispatchMouseMove(&handled, {8, 8});
   ASSERT_EQ(Press({9, 9}), 0);
   // Begin, move, then the release that the second press brought before it
-  // began a drag of its own.
+  // began a drag of its own: the release was taken, the press went on.
   EXPECT_EQ(phases, (std::vector<int>{kPhaseBegin, kPhaseContinue, kPhaseEnd, kPhaseBegin}));
   handled = nullptr;
   backdrop.DispatchLeftUp(&handled, {9, 9});
@@ -237,6 +245,25 @@ TEST_F(BackdropInTheApplication, HoverFindsTheWidgetUnderThePointerThroughTheMod
   EXPECT_EQ(backdrop.GetActiveHoverWidget(), nullptr);
 }
 
+TEST_F(BackdropInTheApplication, AWidgetThatGoesIsForgottenByItsBackdrop) {
+  // This backdrop is no main window's: it forgets its widgets all the same.
+  CWidget* field = Logging(&backdrop, u"field", {0, 0, 10, 10}, heard);
+  field->TakeFocus(1);
+  ASSERT_EQ(backdrop.GetFocusedWidget(), field);
+  headless.GetBackend().SetPointerPosition(5, 5);
+  backdrop.SetHoverTracking(1);
+  backdrop.UpdateHover();
+  ASSERT_EQ(backdrop.GetHoverWidget(), field);
+  delete field;
+  EXPECT_EQ(backdrop.GetFocusedWidget(), nullptr);
+  EXPECT_EQ(backdrop.GetHoverWidget(), nullptr);
+  // The next focus change names no widget that went.
+  listener.heard.clear();
+  tree->TakeFocus(1);
+  using Heard = std::vector<std::pair<uint32_t, tCCmdTarget*>>;
+  EXPECT_EQ(listener.heard, (Heard{{0xF0000001u, nullptr}, {0xF0000000u, tree}}));
+}
+
 TEST_F(BackdropInTheApplication, CursorsAreSelectedByIndexIdAndName) {
   EXPECT_EQ(backdrop.SelectCursorAt(0), kResultBadParameter);
   CWidget* arrow = new CWidget();
@@ -270,6 +297,17 @@ TEST_F(BackdropInTheApplication, CursorsAreSelectedByIndexIdAndName) {
   EXPECT_EQ(backdrop.GetCursorWidget(), nullptr);
   EXPECT_EQ(backdrop.GetCursorAt(0), arrow);
   EXPECT_EQ(backdrop.IsCursorShown(), app.IsSystemCursorVisible());
+
+  // A cursor of its own, set twice: the one in force is kept, not deleted
+  // to be taken up again; the backdrop deletes it when it goes.
+  CWidget* own = new CWidget();
+  own->SetSize(4, 4, 0);
+  ASSERT_EQ(backdrop.SetCursorWidget(own, {0, 0}), 0);
+  own->SetVisible(0, 0);
+  ASSERT_EQ(backdrop.SetCursorWidget(own, {1, 1}), 0);
+  EXPECT_EQ(backdrop.GetCursorWidget(), own);
+  EXPECT_TRUE(own->IsVisible());
+  EXPECT_EQ(own->GetParent(), &backdrop);
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST_F(TxWidgetTest, OrientationsTurnTheMask) {
         ASSERT_EQ(got, expected) << orientation << " at " << x << "," << y;
       }
     }
-    if (orientation == 1) EXPECT_EQ(turned[0][0], text[0][w - 1]);
+    if (orientation == 1) {
+      EXPECT_EQ(turned[0][0], text[0][w - 1]);
+    }
   }
 }
 
@@ -142,6 +144,27 @@ TEST_F(TxWidgetTest, ALoadedLabelIsDrawnOnceAfterItsChunks) {
   EXPECT_EQ(label->GetPixelSize(), 10);
   EXPECT_EQ(label->GetPointSize(), 0.0f);
   delete label;
+}
+
+TEST_F(TxWidgetTest, ASizeCutShortAtTheBlocksEndReadsAsZero) {
+  // The sizes are read unchecked: what is missing must not leave a size
+  // from whatever the memory held. An outline face takes any size.
+  AddFontRecord(u"Outline", ReadWholeFile(kDejaVuSans));
+  OpenFontFile();
+  const char* tags[] = {"fsiz", "fpsz"};
+  int id = 100;
+  for (const char* tag : tags) {
+    const CWidgetBlock block = CWidgetBlock().String("font", u"Outline").String("text", u"AB");
+    AddRecord(kWidgetTypeText, ++id, u"", CWidgetBlock(block).Raw(tag, std::string("\x01\x02", 2)).Bytes());
+  }
+  id = 100;
+  for (const char* tag : tags) {
+    CTxWidget* label = CTxWidget::CreateFromResource(++id, &file, nullptr);
+    ASSERT_NE(label, nullptr) << tag;
+    EXPECT_EQ(label->GetPixelSize(), 0) << tag;
+    EXPECT_EQ(label->GetPointSize(), 0.0f) << tag;
+    delete label;
+  }
 }
 
 TEST_F(TxWidgetTest, AMissingTextListIsReportedAndTheLabelStillLaidOut) {

@@ -46,6 +46,29 @@ TEST_F(WidgetDrawing, ChildrenAndTheirEffectsAreClippedToTheParentsFrame) {
   EXPECT_EQ(log.calls, (Calls{{shadow, {5, 5, 45, 45}, 255}, {child, {5, 5, 45, 45}, 255}}));
 }
 
+TEST_F(WidgetDrawing, EffectsPaintBeyondTheFrameWithinTheDrawnArea) {
+  CWidget* widget = AddShown<CPanel>(&root, {20, 20, 60, 60});
+  auto* glow = new CLoggingEffect(log, {-10, -10, 50, 50});
+  ASSERT_EQ(widget->SetUnderEffect(glow, 0, 0), 0);
+  DrawsInto(widget, log);
+  const struct {
+    tCRect asked;
+    Calls expected;
+  } cases[] = {
+      // The content keeps to the frame, the effect to the drawn area.
+      {{0, 0, 65, 200}, {{glow, {-10, -10, 45, 50}, 255}, {widget, {0, 0, 40, 40}, 255}}},
+      // Beside the frame only the effect has something to paint.
+      {{62, 0, 200, 200}, {{glow, {42, -10, 50, 50}, 255}}},
+      // Beyond the drawn area nothing is asked for.
+      {{70, 0, 200, 200}, {}},
+  };
+  for (const auto& c : cases) {
+    log.calls.clear();
+    ASSERT_EQ(root.Draw(c.asked, &target, 255), 0);
+    EXPECT_EQ(log.calls, c.expected) << ::testing::PrintToString(c.asked);
+  }
+}
+
 TEST_F(WidgetDrawing, OpacityReachesTheChildrenOnlyWhenPropagated) {
   CWidget* parent = AddShown(&root, {0, 0, 50, 50});
   CWidget* child = AddShown(parent, {0, 0, 10, 10});

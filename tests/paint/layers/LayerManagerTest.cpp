@@ -192,6 +192,17 @@ TEST_F(LayerStackTest, CountingWalksAGroupOrTheWholeStack) {
   EXPECT_EQ(manager.CountLayers(&text), kText);
 }
 
+TEST_F(LayerStackTest, AStrayEndMarkerDoesNotEndTheCountOfTheWholeStack) {
+  Build({kPaint, kEnd, kPaint});
+  manager.RefreshLayerStates();
+  SLayerCountQuery all{-1, 0, 0, 0};
+  manager.CountLayers(&all);
+  EXPECT_EQ(all.count, 3);
+  SLayerCountQuery content{-1, 1, 1, 0};
+  manager.CountLayers(&content);
+  EXPECT_EQ(content.count, 2);
+}
+
 TEST_F(LayerStackTest, AMaskImageIsMadeOnlyOfAContentLayer) {
   Build({kPaint, kEnd, kOpen});
   PaintCell(0, 5, 6);

@@ -61,6 +61,10 @@ TEST_F(LayerStackTest, OnlyAnUnevenScaleOfTextOrStickersNeedsConversion) {
     EXPECT_EQ(manager.TransformNeedsConversion(c.index), c.expected) << c.index;
   // It only asks: the text layer's own transform is not started.
   EXPECT_EQ(text->begun, 0);
+  // An empty entry in the stack is no text layer, whatever stands elsewhere.
+  manager.GetLayers().Add(nullptr);
+  EXPECT_EQ(manager.TransformNeedsConversion(5), 0);
+  manager.RefreshLayerStates();
 
   renderer.live.yScale = 2.0f;
   EXPECT_EQ(manager.TransformNeedsConversion(2), 0);

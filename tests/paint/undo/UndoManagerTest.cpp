@@ -100,6 +100,42 @@ TEST_F(UndoTest, AStrokeThatCapturedNothingLeavesNoRecordButASelectionStepDoes) 
   EXPECT_EQ(Notifications(), 1);
 }
 
+TEST_F(UndoTest, BlocksAStrokeCouldNotKeepAreLeftForALaterCall) {
+  SLayerSource painted(64, 64);
+  undo.BeginBufferedRecord(undo_kind::kPaintBlocks, 0, 0);
+  undo.RecordTiles({0, 0, 20, 4}, nullptr);
+  undo.FlushBufferedRecord();
+  EXPECT_EQ(undo.GetLevelCount(), 0);
+
+  undo.BeginBufferedRecord(undo_kind::kPaintBlocks, 0, 0);
+  undo.RecordTiles({0, 0, 20, 4}, nullptr);
+  undo.RecordTiles({0, 0, 20, 4}, &painted.source);
+  undo.FlushBufferedRecord();
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0].header.n, 2);
+}
+
+TEST_F(UndoTest, EntriesOfAnotherSizeNeverEnterARecord) {
+  SLayerSource painted(64, 64);
+  // A sticker stroke's dabs leave its record alone.
+  undo.BeginBufferedRecord(undo_kind::kStickersAdded, 1, 0);
+  undo.RecordTiles({0, 0, 20, 4}, &painted.source);
+  undo.AddBufferedEntry(0, SStickerParams());
+  undo.FlushBufferedRecord();
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_TRUE(SameHeader(Records()[0].header, {27, 1, 0, 1}));
+  EXPECT_EQ(undo.GetLevelEnd(0), 32 + 72);
+
+  // A sticker entry cannot be kept in a record of blocks: the stroke could
+  // not be undone, so the history ends.
+  undo.BeginBufferedRecord(undo_kind::kPaintBlocks, 0, 0);
+  undo.RecordTiles({0, 0, 20, 4}, &painted.source);
+  undo.AddBufferedEntry(0, SStickerParams());
+  undo.FlushBufferedRecord();
+  EXPECT_EQ(undo.GetLevelCount(), 0);
+  EXPECT_EQ(undo.CanUndo(), 0);
+}
+
 class UndoTilesTest : public UndoTest {
  protected:
   UndoTilesTest() : UndoTest(40, 20) { layer.Resize(40, 20); }
@@ -272,20 +308,40 @@ TEST_F(UndoTest, ANewRecordAfterStepsBackDeletesTheLaterLevels) {
   ASSERT_EQ(undo.GetLevelCount(), 2);
   const std::string later = NarrowPath(undo.GetLevelName(1));
 
-  undo.DropLastRecord();
-  EXPECT_EQ(undo.GetCurrentLevel(), 1);
-  EXPECT_EQ(undo.GetPosition(), 0);
-  undo.DropLastRecord();
-  EXPECT_EQ(undo.GetCurrentLevel(), 0);
-  EXPECT_EQ(undo.GetPosition(), 32);
-  EXPECT_EQ(undo.GetLevelEnd(0), 32);
+  // Undo walks back into level 0 as the replay does.
+  ASSERT_EQ(undo.OpenLevelFile(0), 0);
+  EXPECT_EQ(undo.GetPosition(), 64);
+  EXPECT_EQ(undo.CanRedo(), 1);
   EXPECT_TRUE(fs::exists(later));
 
   Step(undo);
   EXPECT_FALSE(fs::exists(later));
-  EXPECT_EQ(undo.GetLevelCount(), 1);
-  EXPECT_EQ(undo.GetPosition(), 64);
+  ASSERT_EQ(undo.GetLevelCount(), 2);
+  EXPECT_NE(NarrowPath(undo.GetLevelName(1)), later);
+  EXPECT_EQ(undo.GetLevelEnd(0), 64);
   EXPECT_EQ(undo.CanRedo(), 0);
+}
+
+TEST_F(UndoTest, DroppingBackIntoAnEarlierLevelLeavesNothingToRedo) {
+  undo.SetLevelSize(40);
+  Step(undo);
+  Step(undo);
+  Step(undo);
+  ASSERT_EQ(undo.GetLevelCount(), 2);
+  const std::string later = NarrowPath(undo.GetLevelName(1));
+
+  undo.DropLastRecord();
+  EXPECT_EQ(undo.GetCurrentLevel(), 1);
+  EXPECT_EQ(undo.GetPosition(), 0);
+  EXPECT_EQ(undo.CanRedo(), 0);
+  undo.DropLastRecord();
+  EXPECT_EQ(undo.GetCurrentLevel(), 0);
+  EXPECT_EQ(undo.GetPosition(), 32);
+  EXPECT_EQ(undo.GetLevelEnd(0), 32);
+  EXPECT_EQ(undo.GetLevelCount(), 1);
+  EXPECT_FALSE(fs::exists(later));
+  EXPECT_EQ(undo.CanRedo(), 0);
+  EXPECT_EQ(undo.CanUndo(), 1);
 }
 
 TEST_F(UndoTest, ClearDeletesEveryLevelFileAndTheFolder) {

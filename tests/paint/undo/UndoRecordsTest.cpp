@@ -205,7 +205,9 @@ TEST_F(UndoRecordsTest, StencilAndCanvasRecordsCarryTheirBlocks) {
        }},
       {"all stencils removed", [&] { undo.RecordStencils(nullptr, 1); }, {20, 0, 0},
        [&] {
-         SBody body = SBody().Int(2).UInt(0xFFFFFFFFu).UInt(0x51);
+         // The backdrop holds two stencils but hands out one: the count
+         // says what the record holds.
+         SBody body = SBody().Int(1).UInt(0xFFFFFFFFu).UInt(0x51);
          return body.Append(stencil.Block(1));
        }},
       {"stencil added", [&] { undo.RecordStencilAdded(&stencil); }, {21, 0, 0},
@@ -220,7 +222,7 @@ TEST_F(UndoRecordsTest, StencilAndCanvasRecordsCarryTheirBlocks) {
        [&] {
          SBody body = SBody().Int(32).Int(32).Raw(request, 32).UInt(6);
          for (int i = 0; i < 6; ++i) body.Chunk(L(i));
-         body.Int(2).UInt(0x51);
+         body.Int(1).UInt(0x51);
          body.Append(stencil.Block(0));
          return body.Int(0);
        }},

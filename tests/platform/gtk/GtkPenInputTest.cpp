@@ -42,5 +42,56 @@ TEST(GtkPenInputTest, PenValuesBecomePacketsOfTheScreenPenDevice) {
   }
 }
 
+// GDK's values of pen events as the backend reads them off a GdkEvent, and
+// the packets they become.
+TEST(GtkPenInputTest, GdkPenEventsBecomePacketsWithTheirToolAndTip) {
+  const WindowRect screen{0, 0, 1920, 1080};
+  const auto held = static_cast<GdkModifierType>(GDK_BUTTON1_MASK);
+  const auto none = static_cast<GdkModifierType>(0);
+  struct Case {
+    const char* name;
+    GdkPenEvent event;
+    bool isPen;
+    uint32_t pressure, status, cursor, buttons;
+    int32_t altitude;
+  };
+  const Case cases[] = {
+      {"pen pressed", {GDK_BUTTON_PRESS, none, GDK_SOURCE_PEN, GDK_DEVICE_TOOL_TYPE_PEN, 100.0,
+                       50.0, true, 0.3, 0.0, 0.0}, true, 307, 0, 0, 1, 900},
+      {"pen dragged leaning", {GDK_MOTION_NOTIFY, held, GDK_SOURCE_PEN, GDK_DEVICE_TOOL_TYPE_PEN,
+                               100.0, 50.0, true, 0.6, 1.0, 0.0}, true, 614, 0, 0, 1, 260},
+      {"pen released with the button still in the state",
+       {GDK_BUTTON_RELEASE, held, GDK_SOURCE_PEN, GDK_DEVICE_TOOL_TYPE_PEN, 100.0, 50.0, true,
+        0.0, 0.0, 0.0}, true, 0, 0, 0, 0, 900},
+      {"pen hovering", {GDK_MOTION_NOTIFY, none, GDK_SOURCE_PEN, GDK_DEVICE_TOOL_TYPE_UNKNOWN,
+                        100.0, 50.0, true, 0.0, 0.0, 0.0}, true, 0, 0, 0, 0, 900},
+      {"eraser tool of a pen device", {GDK_MOTION_NOTIFY, held, GDK_SOURCE_PEN,
+                                       GDK_DEVICE_TOOL_TYPE_ERASER, 100.0, 50.0, true, 1.0, 0.0,
+                                       0.0}, true, 1023, kTabletStatusInverted, kPenEraserCursor,
+       1, 900},
+      {"eraser device", {GDK_BUTTON_PRESS, none, GDK_SOURCE_ERASER, GDK_DEVICE_TOOL_TYPE_UNKNOWN,
+                         100.0, 50.0, false, 0.0, 0.0, 0.0}, true, 1023, kTabletStatusInverted,
+       kPenEraserCursor, 1, 900},
+      {"mouse", {GDK_BUTTON_PRESS, none, GDK_SOURCE_MOUSE, GDK_DEVICE_TOOL_TYPE_UNKNOWN, 100.0,
+                 50.0, false, 0.0, 0.0, 0.0}, false, 0, 0, 0, 0, 0},
+      {"touchscreen", {GDK_MOTION_NOTIFY, held, GDK_SOURCE_TOUCHSCREEN,
+                       GDK_DEVICE_TOOL_TYPE_UNKNOWN, 100.0, 50.0, false, 0.0, 0.0, 0.0}, false,
+       0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PenValues pen;
+    ASSERT_EQ(PenValuesOf(c.event, pen), c.isPen) << c.name;
+    if (!c.isPen) continue;
+    const TabletPacket packet = PenPacketOf(pen, screen);
+    EXPECT_EQ(packet.x, 1000) << c.name;
+    EXPECT_EQ(packet.y, 500) << c.name;
+    EXPECT_EQ(packet.normalPressure, c.pressure) << c.name;
+    EXPECT_EQ(packet.status, c.status) << c.name;
+    EXPECT_EQ(packet.cursor, c.cursor) << c.name;
+    EXPECT_EQ(packet.buttons, c.buttons) << c.name;
+    EXPECT_EQ(packet.altitude, c.altitude) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace platform::gtk

@@ -190,7 +190,7 @@ TEST_F(GtkSmokeTest, WindowShowsItsImageAndTakesAClickAndAKey) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
-TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwner) {
+TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwnerAndClicksPassOutsideItsShape) {
   if (!IsOnPath("xprop")) GTEST_SKIP() << "xprop is not installed";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WINDOW_PROBE, "owned"}, Environment(),
                              (m_folder / "probe.log").string()));
@@ -201,6 +201,23 @@ TEST_F(GtkSmokeTest, AnOwnedPopupIsTransientForItsOwner) {
   const size_t hex = transientFor.find("0x");
   ASSERT_NE(hex, std::string::npos) << transientFor;
   EXPECT_EQ(std::stoul(transientFor.substr(hex), nullptr, 16), std::stoul(owner)) << transientFor;
+
+  // The popup lies at (60, 50) over the owner's client area at (40, 30) and
+  // takes the pointer on its left half: a click there is its own, one on
+  // its right half falls through to the owner.
+  const std::filesystem::path log = m_folder / "probe.log";
+  for (const char* x : {"70", "110"}) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", x, "60"}), 0);
+    ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  }
+  EXPECT_TRUE(Eventually(
+      [&] {
+        const std::string text = FileContent(log);
+        return text.find("left-down 10 10\n") != std::string::npos &&
+               text.find("left-down 70 30\n") != std::string::npos;
+      },
+      20s))
+      << FileContent(log);
 }
 
 TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
@@ -225,6 +242,33 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(after.Rgb(200, 80), 0x2040C0u);
   EXPECT_EQ(after.Rgb(5, 5), 0x303050u);
   EXPECT_NE(FileContent(log).find("clicked\n"), std::string::npos);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+TEST_F(GtkSmokeTest, ALayeredWindowShowsItsPixelsPremultipliedOnceWhereItWasPlaced) {
+  const std::filesystem::path log = m_folder / "layered.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "layered"}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk widget probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  // Red at alpha 128 comes out as 127 red on a display without a
+  // compositor; premultiplied twice it would be 63.
+  ASSERT_TRUE(ShowsColour(window, 5, 5, 0x7F0000)) << "the layered window was not presented";
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.Rgb(40, 80), 0xC02020u);
+  // Taking per-pixel alpha remade the window; it stayed centred on the
+  // 640 x 480 screen.
+  EXPECT_NE(ToolOutput({"xdotool", "getwindowgeometry", window}).find("Position: 200,160"),
+            std::string::npos);
+
+  // A click still repaints the panel, the whole window updated at once.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(ShowsColour(window, 120, 80, 0xE0E020)) << FileContent(log);
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.Rgb(5, 5), 0x7F0000u);
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
@@ -262,6 +306,14 @@ struct Ink {
   struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
 };
 
+bool SamePixels(const XwdImage& a, const XwdImage& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.Rgb(x, y) != b.Rgb(x, y)) return false;
+  return true;
+}
+
 TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   std::vector<std::string> environment = Environment();
   environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
@@ -269,12 +321,26 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_LABEL_PROBE}, environment, log.string()));
   const std::string window = FindWindow("gtk label probe");
   ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  // On a busy machine a shot can catch the window before its first whole
+  // present: wait for the background at both corners, the first label, and
+  // a second shot showing the same.
   XwdImage image;
+  XwdImage previous;
+  bool previousComplete = false;
   ASSERT_TRUE(Eventually(
-      [&] { return Screenshot(window, image) && Ink(image, 10, 10, 200, 30).pixels > 0; }, 20s))
+      [&] {
+        if (!Screenshot(window, image)) return false;
+        const bool complete = image.GetWidth() == 320 && image.GetHeight() == 200 &&
+                              image.Rgb(0, 0) == Ink::kBackground &&
+                              image.Rgb(319, 199) == Ink::kBackground &&
+                              Ink(image, 10, 10, 200, 30).pixels > 0;
+        const bool settled = complete && previousComplete && SamePixels(image, previous);
+        previous = image;
+        previousComplete = complete;
+        return settled;
+      },
+      20s))
       << "the labels were not presented: " << FileContent(log);
-  ASSERT_EQ(image.GetWidth(), 320);
-  ASSERT_EQ(image.GetHeight(), 200);
 
   // Each line of 16 pixels sits in its label, white where a stem covers a
   // pixel whole.
@@ -292,6 +358,10 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   EXPECT_EQ(bold.lines, 1);
   EXPECT_GE(bold.bounds.left, 10);
   EXPECT_GE(bold.bounds.top, 40);
+  // The bold italic line beside it, in the other embedded family.
+  const Ink boldItalic(image, 165, 36, 320, 64);
+  EXPECT_EQ(boldItalic.lines, 1);
+  EXPECT_GE(boldItalic.bounds.left, 170);
 
   // The right-aligned text ends at the right of its box, far from its left.
   const Ink right(image, 0, 66, 320, 96);
@@ -352,6 +422,7 @@ TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
       "left-button-down 1\n",
       "right-button-down 0\n",
       "swapped 0\n",
+      "key-characters 65 45 49 0\n",
       "clipboard-write 1\n",
       "clipboard-text 1 gr\xC3\xBC\xC3\x9F e\n",
       "clipboard-own 1 1 2 0 255\n",

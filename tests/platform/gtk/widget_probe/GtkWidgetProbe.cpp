@@ -5,7 +5,12 @@
 // yellow, repainting and presenting that panel alone, and writes "clicked"
 // to standard output. It ends when its window is closed, or on its own
 // after a while so that a lost test cannot leave it running.
+//
+// With the argument "layered" the window is layered and its background is
+// half transparent red, which reaches the window premultiplied: a display
+// without a compositor shows it as dark red.
 #include <cstdio>
+#include <cstring>
 
 #include "framework/app/App.h"
 #include "framework/imaging/ImNav.h"
@@ -45,10 +50,14 @@ CWidget* AddPanel(CBackdrop* backdrop, int x, PixelARGB colour) {
   return panel;
 }
 
-int RunWindow() {
+int RunWindow(bool layered) {
   CApp app;
   auto* backdrop = new CBackdrop();
   if (app.CreateMainWindowSized(backdrop, -1, 240, 160, "gtk widget probe", 1)) return 3;
+  if (layered) {
+    backdrop->SetLayered(1);
+    backdrop->SetBackground(0x80FF0000u);
+  }
   AddPanel(backdrop, 10, 0xFFC02020);
   CWidget* green = AddPanel(backdrop, 90, 0xFF20C040);
   AddPanel(backdrop, 170, 0xFF2040C0);
@@ -61,4 +70,7 @@ int RunWindow() {
 
 }  // namespace
 
-int main() { return tintora_test::RunOnGtkBackend(RunWindow); }
+int main(int argc, char** argv) {
+  const bool layered = argc > 1 && std::strcmp(argv[1], "layered") == 0;
+  return tintora_test::RunOnGtkBackend([layered] { return RunWindow(layered); });
+}

@@ -6,6 +6,9 @@
 // when its window is closed, or on its own after a while so that a lost
 // test cannot leave it running.
 //
+// With "owned" it also shows a popup the window owns over its client area,
+// which takes the pointer on its left half only.
+//
 // With "services" it writes what the desktop services answer (monitors,
 // pointer, key state, clipboard) and ends. It waits a few seconds for Shift
 // to be held first.
@@ -91,18 +94,28 @@ intptr_t Procedure(platform::WindowHandle window, uint32_t message, uintptr_t wP
   return platform::DefWindowProc(window, message, wParam, lParam);
 }
 
-// A borderless popup that belongs to the window, as a tool window does.
+// A borderless popup that belongs to the window, as a tool window does. It
+// lies over the window's client area and takes the pointer on its left
+// half only: clicks on its right half reach the window below.
+constexpr int kPopupWidth = 60;
+constexpr int kPopupHeight = 40;
+
 platform::WindowHandle MakeOwnedPopup(platform::WindowHandle owner) {
   platform::WindowSpec popupSpec;
-  popupSpec.width = 60;
-  popupSpec.height = 40;
-  popupSpec.x = 300;
-  popupSpec.y = 30;
+  popupSpec.width = kPopupWidth;
+  popupSpec.height = kPopupHeight;
+  popupSpec.x = 60;
+  popupSpec.y = 50;
   popupSpec.title = u"gtk window probe tool";
   popupSpec.style = platform::kWindowStylePopup;
   popupSpec.owner = owner;
   const platform::WindowHandle popup = platform::CreateWindowHandle(Procedure, nullptr, popupSpec);
-  if (popup) platform::ShowWindow(popup, platform::kShowNormal);
+  if (!popup) return 0;
+  std::vector<uint8_t> shape(static_cast<size_t>(kPopupWidth) * kPopupHeight);
+  for (int y = 0; y < kPopupHeight; ++y)
+    for (int x = 0; x < kPopupWidth / 2; ++x) shape[static_cast<size_t>(y) * kPopupWidth + x] = 1;
+  platform::ShowWindow(popup, platform::kShowNormal);
+  platform::SetWindowInputShape(popup, shape.data(), kPopupWidth, kPopupHeight);
   return popup;
 }
 
@@ -213,6 +226,10 @@ int ReportServices() {
   std::printf("left-button-down %d\n", backend->IsKeyDown(platform::kKeyLeftButton));
   std::printf("right-button-down %d\n", backend->IsKeyDown(platform::kKeyRightButton));
   std::printf("swapped %d\n", platform::AreMouseButtonsSwapped());
+  // The keymap's unshifted characters, letters upper-cased, with Shift held.
+  std::printf("key-characters %d %d %d %d\n", backend->GetKeyCharacter('A'),
+              backend->GetKeyCharacter(platform::kKeyOemMinus), backend->GetKeyCharacter('1'),
+              backend->GetKeyCharacter(platform::kKeyF1 + 4));
   std::printf("clipboard-write %d\n", WriteClipboard("gr\xC3\xBC\xC3\x9F e", {1, 2, 0, 255}));
   PrintClipboard();
   PrintImageFromBmp();

@@ -1,0 +1,76 @@
+// Makes the thumbnail of a painting for the desktop's file managers:
+//
+//   tintora-thumbnailer -s SIZE INPUT OUTPUT   the thumbnail as a PNG
+//   tintora-thumbnailer --register             file managers start using it
+//   tintora-thumbnailer --unregister           and stop again
+//
+// Exit status 0, or 1 when the painting has no thumbnail or it could not
+// be written; 2 for a wrong command line.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/thumbreader/Streamer.h"
+#include "shell/thumbnailer/ThumbnailPngFile.h"
+#include "shell/tn3thumb/TN3Thumb.h"
+#include "shell/tn3thumb/TN3ThumbExports.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tintora-thumbnailer -s SIZE INPUT OUTPUT\n"
+               "       tintora-thumbnailer --register | --unregister\n");
+  return 2;
+}
+
+int Registration(int32_t result, const char* what) {
+  if (result == kThumbOk) return 0;
+  std::fprintf(stderr, "tintora-thumbnailer: %s failed (0x%08X)\n", what,
+               static_cast<unsigned>(result));
+  return 1;
+}
+
+int MakeThumbnail(uint32_t size, const char* input, const std::string& output) {
+  FILE* file = std::fopen(input, "rb");
+  if (!file) return 1;
+  auto* stream = new CStreamer(file);
+  void* object = nullptr;
+  int status = 1;
+  if (CreateThumbnailObject(kIidInitializeWithStream, &object) == kThumbOk) {
+    auto* initialize = static_cast<IInitializeWithStream*>(object);
+    void* provider = nullptr;
+    if (initialize->Initialize(stream, 0) == kThumbOk &&
+        initialize->QueryInterface(kIidThumbnailProvider, &provider) == kThumbOk) {
+      SThumbBitmap* bitmap = nullptr;
+      int alpha = 0;
+      if (static_cast<IThumbnailProvider*>(provider)->GetThumbnail(size, &bitmap, &alpha) ==
+          kThumbOk) {
+        status = WriteThumbnailPng(*bitmap, output) ? 0 : 1;
+        std::free(bitmap);
+      }
+      static_cast<IThumbnailProvider*>(provider)->Release();
+    }
+    initialize->Release();
+  }
+  stream->Release();
+  std::fclose(file);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--register") == 0)
+    return Registration(TN3Thumb_Register(), "registering");
+  if (argc == 2 && std::strcmp(argv[1], "--unregister") == 0)
+    return Registration(TN3Thumb_Unregister(), "unregistering");
+  if (argc != 5 || std::strcmp(argv[1], "-s") != 0) return Usage();
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long size = std::strtoul(argv[2], &end, 10);
+  if (errno || end == argv[2] || *end || size == 0 || size > 100000) return Usage();
+  return MakeThumbnail(static_cast<uint32_t>(size), argv[3], argv[4]);
+}
