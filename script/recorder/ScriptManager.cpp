@@ -16,3 +16,9 @@ int CScriptManager::CallScriptFunction(const CScriptVarDef::CFunction& function,
   *result = nullptr;
   return EnterScriptFunction(function, arguments);
 }
+
+// The recording itself comes with the recorder; until then the manager
+// never records, so there is nothing to write.
+int CScriptManager::RecordStrokeBegin(const SStrokeBeginRecord&) { return 0; }
+int CScriptManager::RecordStrokePoint(const SStrokePoint&) { return 0; }
+int CScriptManager::RecordStrokeEnd(const SStrokePoint&) { return 0; }
