@@ -67,6 +67,8 @@ class CRecordingTool : public CToolBase {
     return stream->ReadExactValue(&grit);
   }
 
+  SNibProfileSample* Profile() { return nibProfile; }
+  SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
   void SetFixedNibAngle(int on, float angle) {
     fixedNibAngle = on;
     nibAngle = angle;
