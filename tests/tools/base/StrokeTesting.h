@@ -21,6 +21,7 @@ class CRecordingTool : public CToolBase {
     tCPointF oldLeft, oldRight, newLeft, newRight;
     SStrokePoint at;
     int nibReversed;
+    float strokeLength;
   };
 
   explicit CRecordingTool(int id = kId) : CToolBase(id) {}
@@ -44,7 +45,8 @@ class CRecordingTool : public CToolBase {
   }
   int FillSegmentQuad(const SStrokeTarget&, const tCRect&, int) override {
     pieces.push_back({segmentKind, OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge,
-                      NewHd.rightEdge, NewHd.point, nibReversed});
+                      NewHd.rightEdge, NewHd.point, nibReversed, strokeLength});
+    if (clock) clock->AdvanceMilliseconds(pieceMilliseconds);
     return fillResult;
   }
 
@@ -74,6 +76,9 @@ class CRecordingTool : public CToolBase {
     nibAngle = angle;
   }
 
+  // A slow engine: every piece takes this long on the clock.
+  platform::headless::FakeClock* clock = nullptr;
+  int pieceMilliseconds = 0;
   float fixedSpacing = 0.0f;
   int curveStepping = 0;
   int suppressTimedSteps = 0;
@@ -156,6 +161,14 @@ class StrokeTest : public ::testing::Test {
   }
   int End(float x, float y, float pressure = 0.5f) {
     return tool.StrokeEnd(&canvas, target, PenAt(x, y, pressure));
+  }
+  // The body pieces' centres, in painting order.
+  std::vector<tCPointF> BodyCentres() const {
+    std::vector<tCPointF> centres;
+    for (const auto& piece : tool.pieces) {
+      if (piece.kind == kSegmentBody) centres.push_back({piece.at.x, piece.at.y});
+    }
+    return centres;
   }
   std::vector<int> Kinds() const {
     std::vector<int> kinds;
