@@ -39,6 +39,12 @@ class CRecordingTool : public CToolBase {
   int UsesCurveStepping() override { return curveStepping; }
   int SuppressesTimedSteps() override { return suppressTimedSteps; }
   int KeepsSquareEnds() override { return toolId != kOilBrushId || squareEnds; }
+  // Every step as it enters the smoothing window.
+  int ComputeSegmentGeometry(CStrokeCanvas* on) override {
+    const int stepped = CToolBase::ComputeSegmentGeometry(on);
+    if (stepped) steps.push_back({GetSmoothedPoint(2).x, GetSmoothedPoint(2).y});
+    return stepped;
+  }
   void UpdateNib(const SStrokeTarget& target) override {
     ++nibUpdates;
     CToolBase::UpdateNib(target);
@@ -90,6 +96,7 @@ class CRecordingTool : public CToolBase {
   float grit = 0.25f;
   std::vector<int> blockLengths;
   std::vector<SPiece> pieces;
+  std::vector<tCPointF> steps;
 };
 
 // A canvas of 1000 x 1000 cells that records what the stroke asks of it.
