@@ -86,7 +86,7 @@ int CToolBase::DrainSteps(const SStrokeTarget& target, float* taper, int cancell
     OldHd.point = NewHd.point;
     NewHd.point = smoothWindow[0];
     if (taper && pendingPoints.GetCount() <= kTaperQueue) {
-      if (!KeepsSquareEnds()) NewHd.point.pressure *= *taper;
+      if (TapersStrokeEnd()) NewHd.point.pressure *= *taper;
       *taper *= *taper + 0.04995f;
     }
     tCRect piece;
@@ -116,7 +116,7 @@ int CToolBase::PaintFinalSteps(const SStrokeTarget& target, float taper, int tai
   if (tail && !(cancellable && IsCancelled())) {
     TurnHeadForLastSteps();
     NewHd.point = smoothWindow[1];
-    if (!KeepsSquareEnds()) NewHd.point.pressure *= taper;
+    if (TapersStrokeEnd()) NewHd.point.pressure *= taper;
     taper *= taper + 0.0499f;
     const int result = ContinueStroke(target, &painted);
     if (!Succeeded(result)) return result;
@@ -127,7 +127,7 @@ int CToolBase::PaintFinalSteps(const SStrokeTarget& target, float taper, int tai
   if (SuppressesTimedSteps() && stepCount == 0) {
     // A click that painted nothing still lays its dot at full pressure.
     OldHd.point.pressure = NewHd.point.pressure = maxPressure;
-  } else if (!KeepsSquareEnds()) {
+  } else if (TapersStrokeEnd()) {
     NewHd.point.pressure *= taper;
   }
   tCRect piece;

@@ -128,7 +128,7 @@ int CToolBase::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
     OldHd.rightEdge = NewHd.rightEdge - along * 2.0f;
     segmentKind = kSegmentDot;
     UpdateNib(target);
-  } else if (!KeepsSquareEnds()) {
+  } else if (TapersStrokeEnd()) {
     const tCPointF at = PositionOf(NewHd.point);
     NewHd.leftEdge = at + (OldHd.dir - NewHd.perp) * (0.7f * half);
     NewHd.rightEdge = at + (OldHd.dir + NewHd.perp) * (0.7f * half);

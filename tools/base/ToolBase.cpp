@@ -154,3 +154,7 @@ uint32_t CToolBase::GetNoiseOffset() const { return noiseOffset; }
 void CToolBase::SetCurrentSample(const SPenSample& sample) { NewHd.point = SStrokePoint(sample, 0); }
 
 float CToolBase::HalfWidth(float pressure) { return GetNibSize(std::min(pressure, 1.0f)) / 2.0f; }
+
+int CToolBase::TapersStrokeEnd() {
+  return toolId == kOilBrushId && GetProperty(kSquareEndsId) == 0.0f ? 1 : 0;
+}

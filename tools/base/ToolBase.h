@@ -66,6 +66,8 @@ class CToolBase : public tCCmdTarget {
   static constexpr int kOilBrushId = 4900;
   static constexpr int kPaletteKnifeId = 4905;
   static constexpr int kAirbrushId = 4914;
+  // The oil brush's toggle that keeps its stroke ends square.
+  static constexpr int kSquareEndsId = static_cast<int>(0xB2D05E4Au);
 
   struct SPropertyValue {
     int id;
@@ -191,9 +193,9 @@ class CToolBase : public tCCmdTarget {
  protected:
   // Half the nib width at a pressure, clamped to 1.0 from above.
   float HalfWidth(float pressure);
-  // The oil brush's toggle that keeps its stroke ends square; other tools
-  // taper nothing.
-  virtual int KeepsSquareEnds() { return 1; }
+  // The oil brush thins the last steps of a stroke to a point unless its
+  // toggle keeps the end square; other tools end square.
+  int TapersStrokeEnd();
 
   int toolId;
   float size = 0.5f;

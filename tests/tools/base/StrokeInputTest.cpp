@@ -148,8 +148,15 @@ TEST_F(StrokeTest, StencilsReplaceASampleByTheirPathQueuedUnfiltered) {
 
 // The factors by which the oil brush thins the last steps of a stroke.
 TEST_F(StrokeTest, TheOilBrushTapersItsLastStepsAndOtherToolsDoNot) {
-  for (int id : {CToolBase::kOilBrushId, CRecordingTool::kId}) {
+  struct Case {
+    int id;
+    int squareEnds;
+  } cases[] = {{CToolBase::kOilBrushId, 0}, {CToolBase::kOilBrushId, 1}, {CRecordingTool::kId, 0}};
+  for (const Case& c : cases) {
+    const int id = c.id;
+    const bool tapers = c.id == CToolBase::kOilBrushId && !c.squareEnds;
     CRecordingTool brush(id);
+    brush.squareEnds = c.squareEnds;
     brush.fixedSpacing = 4.0f;
     brush.StrokeStart(&canvas, target, PenAt(0, 0));
     for (int i = 1; i <= 20; ++i) {
@@ -164,7 +171,7 @@ TEST_F(StrokeTest, TheOilBrushTapersItsLastStepsAndOtherToolsDoNot) {
       ratios.push_back(brush.pieces[i].at.pressure / 0.5f);
     }
     ASSERT_GE(ratios.size(), 3u) << id;
-    if (id != CToolBase::kOilBrushId) {
+    if (!tapers) {
       for (float r : ratios) EXPECT_FLOAT_EQ(r, 1.0f) << id;
       EXPECT_EQ(brush.pieces.back().kind, kSegmentEndCap);
       continue;

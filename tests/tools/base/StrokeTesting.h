@@ -38,7 +38,6 @@ class CRecordingTool : public CToolBase {
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
   int UsesCurveStepping() override { return curveStepping; }
   int SuppressesTimedSteps() override { return suppressTimedSteps; }
-  int KeepsSquareEnds() override { return toolId != kOilBrushId || squareEnds; }
   // Every step as it enters the smoothing window.
   int ComputeSegmentGeometry(CStrokeCanvas* on) override {
     const int stepped = CToolBase::ComputeSegmentGeometry(on);
@@ -65,7 +64,10 @@ class CRecordingTool : public CToolBase {
     if (id == kGritId) grit = value;
     return 0;
   }
-  float GetProperty(int id) override { return id == kGritId ? grit : 0.0f; }
+  float GetProperty(int id) override {
+    if (id == kSquareEndsId) return static_cast<float>(squareEnds);
+    return id == kGritId ? grit : 0.0f;
+  }
 
   // The tool block: the grit as a float, read without asking how much is
   // there, as engines do.

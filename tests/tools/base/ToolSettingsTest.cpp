@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "framework/base/MemFile.h"
@@ -21,6 +22,23 @@ struct SRecordWords {
   std::vector<uint32_t> block;
   std::optional<int32_t> blockLength;
 };
+
+SRecordWords Record(std::vector<uint32_t> base, std::vector<uint32_t> block = {},
+                    int32_t id = CRecordingTool::kId) {
+  SRecordWords words;
+  words.id = id;
+  words.base = std::move(base);
+  words.block = std::move(block);
+  return words;
+}
+
+// A record whose length words say other than what it holds.
+SRecordWords Lengths(SRecordWords words, std::optional<int32_t> base,
+                     std::optional<int32_t> block) {
+  words.baseLength = base;
+  words.blockLength = block;
+  return words;
+}
 
 uint32_t Bits(float f) {
   uint32_t u;
@@ -93,7 +111,7 @@ TEST_F(ToolSettingsTest, RecordsOfOtherVersionsReadAsFarAsTheyReach) {
   for (const Case& c : cases) {
     SetUp();
     stream.SetPosition(0);
-    EXPECT_EQ(Read({.base = c.base, .block = {Bits(0.75f)}}), 0) << c.name;
+    EXPECT_EQ(Read(Record(c.base, {Bits(0.75f)})), 0) << c.name;
     EXPECT_EQ(tool.GetStrokeCount(), c.strokeCount) << c.name;
     EXPECT_FLOAT_EQ(tool.GetSize(), c.size) << c.name;
     EXPECT_FLOAT_EQ(tool.GetMousePressure(), c.mousePressure) << c.name;
@@ -106,14 +124,14 @@ TEST_F(ToolSettingsTest, RecordsOfOtherVersionsReadAsFarAsTheyReach) {
 
 TEST_F(ToolSettingsTest, SizesAreScaledWhileAPaintingIsReadAtAScale) {
   ToolSizeScale = 2.0f;
-  EXPECT_EQ(Read({.base = kFullBase}), 0);
+  EXPECT_EQ(Read(Record(kFullBase)), 0);
   ToolSizeScale = 1.0f;
   EXPECT_FLOAT_EQ(tool.GetSize(), 1.6f);
 }
 
 TEST_F(ToolSettingsTest, TwoRecordsBackToBackReadOneAfterTheOther) {
-  Write(&stream, {.base = kFullBase, .block = {Bits(0.5f)}});
-  Write(&stream, {.base = {21}, .block = {Bits(0.125f)}});
+  Write(&stream, Record(kFullBase, {Bits(0.5f)}));
+  Write(&stream, Record({21}, {Bits(0.125f)}));
   stream.SeekToStart();
   ASSERT_EQ(tool.ReadSettingsRecord(&stream), 0);
   EXPECT_FLOAT_EQ(tool.grit, 0.5f);
@@ -129,12 +147,12 @@ TEST_F(ToolSettingsTest, DamagedOrForeignRecordsChangeNothing) {
     const char* name;
     SRecordWords words;
   } cases[] = {
-      {"another tool's record", {.id = 4900, .base = kFullBase}},
-      {"base block past the end", {.base = kFullBase, .baseLength = 400}},
-      {"negative base block", {.base = kFullBase, .baseLength = -8}},
-      {"tool block past the end", {.base = kFullBase, .block = {1}, .blockLength = 64}},
-      {"size not a number", {.base = {9, Bits(nan)}}},
-      {"pressure infinite", {.base = {9, Bits(0.8f), 0, 0, Bits(INFINITY)}}},
+      {"another tool's record", Record(kFullBase, {}, 4900)},
+      {"base block past the end", Lengths(Record(kFullBase), 400, std::nullopt)},
+      {"negative base block", Lengths(Record(kFullBase), -8, std::nullopt)},
+      {"tool block past the end", Lengths(Record(kFullBase, {1}), std::nullopt, 64)},
+      {"size not a number", Record({9, Bits(nan)})},
+      {"pressure infinite", Record({9, Bits(0.8f), 0, 0, Bits(INFINITY)})},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -150,8 +168,8 @@ TEST_F(ToolSettingsTest, DamagedOrForeignRecordsChangeNothing) {
 TEST_F(ToolSettingsTest, TheToolBlockEndsWhereItsLengthSays) {
   // An empty tool block followed by another record: the tool, which reads
   // its grit unconditionally, is not called and does not run into it.
-  Write(&stream, {.base = kFullBase});
-  Write(&stream, {.base = {21}, .block = {Bits(0.125f)}});
+  Write(&stream, Record(kFullBase));
+  Write(&stream, Record({21}, {Bits(0.125f)}));
   stream.SeekToStart();
   ASSERT_EQ(tool.ReadSettingsRecord(&stream), 0);
   EXPECT_TRUE(tool.blockLengths.empty());
@@ -159,7 +177,7 @@ TEST_F(ToolSettingsTest, TheToolBlockEndsWhereItsLengthSays) {
   // A block too short for the tool's field is damage to the tool, and the
   // next record is not touched.
   stream.SetPosition(0);
-  Write(&stream, {.base = kFullBase, .block = {}, .blockLength = 2});
+  Write(&stream, Lengths(Record(kFullBase), std::nullopt, 2));
   stream.WriteUInt16(0);
   const int64_t next = stream.GetPosition();
   stream.WriteInt32(CRecordingTool::kId);
