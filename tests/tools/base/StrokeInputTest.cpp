@@ -230,3 +230,37 @@ TEST_F(StrokeTest, HoveringTurnsTheHeadTowardTheMovement) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StrokeTest, DirtyRectanglesAreClampedToTheCanvas) {
+  tool.PlaceHead(&canvas, PenAt(10, 10));
+  tool.MarkDirtyRect({-5, 10, 2000, 20});
+  tool.MarkDirtyRect({3, -40, 4, 5000});
+  ASSERT_EQ(canvas.spans.size(), 2u);
+  EXPECT_EQ(canvas.spans[0], (tCRect{0, 10, 999, 20}));
+  EXPECT_EQ(canvas.spans[1], (tCRect{3, 0, 4, 999}));
+}
+
+TEST_F(StrokeTest, AutoCleanIsShownAndMarksTheSettingsChanged) {
+  struct Backdrop : tCCmdTarget {
+    int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+      if (code == CToolBase::kMessageAutoClean) shown = *PointerOf<int>(payload);
+      return 0;
+    }
+    int shown = -1;
+  } backdrop;
+  tCCmdTarget::SetBackdropTarget(&backdrop);
+  tool.SetAutoClean(0);
+  EXPECT_EQ(backdrop.shown, 0);
+  tool.SetAutoClean(1);
+  tCCmdTarget::SetBackdropTarget(nullptr);
+  EXPECT_EQ(backdrop.shown, 1);
+  EXPECT_EQ(tool.GetAutoClean(), 1);
+  // A stroke after a settings change starts with clean paint.
+  Start(10, 10);
+  EXPECT_EQ(tool.GetNewHead().paint[0].colour, 0xFF6060FFu);
+  End(10, 10);
+}
+
+}  // namespace
