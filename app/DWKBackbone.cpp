@@ -4,8 +4,10 @@
 #include "content/stickers/StickerLayer.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/textlayer/TextLayer.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 CDWKBackbone::CDWKBackbone() {
+  BuildStrokeFalloffTable();
   RegisterTextLayerCreator();
   RegisterStickerLayerCreator();
   SetBackboneTarget(this);

@@ -17,6 +17,7 @@
 #include "paint/undo/PaintSource.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 namespace {
 
@@ -53,6 +54,11 @@ class DWKBackboneTest : public ::testing::Test {
   CDWKBackbone backbone;
   CCanvas* canvas = nullptr;
 };
+
+TEST_F(DWKBackboneTest, TheStrokeFalloffIsReadyOnceTheBackboneExists) {
+  EXPECT_FLOAT_EQ(StrokeFalloffTable[0], 1.0f);
+  EXPECT_LT(StrokeFalloffTable[5000], StrokeFalloffTable[100]);
+}
 
 TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
   ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
