@@ -44,7 +44,6 @@ struct SStrokeInputState {
     leftEdge = rightEdge = dir = perp = {};
     for (SPaintSample& sample : paint) sample = SPaintSample();
   }
-  void Assign(const SStrokeInputState& other) { *this = other; }
 };
 
 // Two channels of the nib's profile at one of its 120 samples.

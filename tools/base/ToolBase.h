@@ -59,8 +59,6 @@ class CToolBase : public tCCmdTarget {
   static constexpr uint32_t kMessageSettingChanging = 0xFF0010F9u;
   // To the backdrop: the auto-clean state, the payload pointing at it.
   static constexpr uint32_t kMessageAutoClean = 0xFF000012u;
-  // To the backdrop: a pen sample read during the stroke loop.
-  static constexpr uint32_t kMessagePointerSample = 0xFF00000Fu;
 
   static constexpr int kMaxQueuedPoints = 40;
   static constexpr int kOilBrushId = 4900;
@@ -277,6 +275,3 @@ class CToolBase : public tCCmdTarget {
 
   tCPointF m_widgetOrigin;
 };
-
-// a moved toward b by t.
-inline float LerpFloat(float a, float b, float t) { return a + (b - a) * t; }
