@@ -264,3 +264,43 @@ TEST_F(StrokeTest, AutoCleanIsShownAndMarksTheSettingsChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StrokeTest, PlaybackQueuesWhatIsNotLiveAndFiltersOnlyByDistance) {
+  tool.fixedSpacing = 1000.0f;
+  Start(0, 0);
+  // At once and close, but not live: queued as it stands.
+  SStrokePoint p = Sample(0.2f, 0, 0);
+  ASSERT_EQ(tool.PlayStrokePoint(&canvas, target, &p, 0), 0);
+  EXPECT_EQ(tool.GetQueuedPointCount(), 2);
+  EXPECT_FLOAT_EQ(tool.GetQueuedPoint(1).x, 0.2f);
+  // Live playback drops what lies within one cell, whatever the zoom.
+  canvas.zoom = 8.0f;
+  p = Sample(0.9f, 0, 1);
+  tool.PlayStrokePoint(&canvas, target, &p, 1);
+  EXPECT_EQ(tool.GetQueuedPointCount(), 2);
+  p = Sample(1.4f, 0, 0);
+  tool.PlayStrokePoint(&canvas, target, &p, 1);
+  EXPECT_EQ(tool.GetQueuedPointCount(), 3);
+  EXPECT_FLOAT_EQ(tool.GetQueuedPoint(2).x, 1.4f);  // a mouse sample, not averaged
+  EXPECT_TRUE(canvas.cursorUpdates.empty());
+}
+
+TEST_F(StrokeTest, TheAirbrushKeepsThreeHoverPointsQueued) {
+  CRecordingTool airbrush(CToolBase::kAirbrushId);
+  airbrush.fixedSpacing = 5.0f;
+  for (int i = 0; i < 6; ++i) airbrush.PlaceHead(&canvas, PenAt(10.0f + 4.0f * i, 10));
+  ASSERT_EQ(airbrush.GetQueuedPointCount(), 3);
+  EXPECT_FLOAT_EQ(airbrush.GetQueuedPoint(2).x, 30.0f);
+  EXPECT_GT(airbrush.GetNewHead().dir.x, 0.9f);
+  // Tilted, its axis follows the pen's rotation instead.
+  SStrokePoint tilted = PenAt(34, 10);
+  tilted.tilt = 0.5f;
+  airbrush.PlaceHead(&canvas, tilted);
+  airbrush.PlaceHead(&canvas, tilted);
+  EXPECT_NEAR(airbrush.GetNewHead().perp.x, -1.0f, 1e-5f);  // rotation 0: 1.75 turns
+  EXPECT_NEAR(airbrush.GetNewHead().perp.y, 0.0f, 1e-5f);
+}
+
+}  // namespace
