@@ -6,8 +6,10 @@
 #include "platform/VirtualKeys.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/textlayer/TextLayer.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 CDWKBackbone::CDWKBackbone() {
+  BuildStrokeFalloffTable();
   RegisterTextLayerCreator();
   RegisterStickerLayerCreator();
   SetBackboneTarget(this);

@@ -13,7 +13,7 @@
 #include "framework/imaging/ImageImport.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
-#include "paint/PaintingLoadScale.h"
+#include "paint/ToolSizeScale.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerTexts.h"
 
@@ -108,7 +108,7 @@ int CLayerManager::ReadSurfaceTag(tCChunkWalker& walk) {
     case kScale: {
       float read = NAN;
       const int result = ReadFinite(walk, &read);
-      if (std::isfinite(read)) scale = read * PaintingLoadScale;
+      if (std::isfinite(read)) scale = read * ToolSizeScale;
       return result;
     }
     case kSurfaceFlag: return walk.ReadValue(&surfaceFlag);

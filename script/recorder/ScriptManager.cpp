@@ -12,7 +12,10 @@ CScriptManager* g_applicationManager = nullptr;
 
 CScriptManager* GetApplicationScriptManager() { return g_applicationManager; }
 
-void SetApplicationScriptManager(CScriptManager* manager) { g_applicationManager = manager; }
+void SetApplicationScriptManager(CScriptManager* manager) {
+  g_applicationManager = manager;
+  SetStrokeRecorder(manager);
+}
 
 CScriptManager::CScriptManager() {
   m_globals.reuseOnRedeclaration = 1;
@@ -42,3 +45,9 @@ void CScriptManager::SetRecordingFile(tCFile* file, tCFRef* reference) {
   m_recordingFile = file;
   m_recordingReference = reference;
 }
+
+// Stroke events are written by the stroke recorder that comes with their
+// own work; until then a recording holds no strokes.
+int CScriptManager::RecordStrokeBegin(const SStrokeBeginRecord&) { return 0; }
+int CScriptManager::RecordStrokePoint(const SStrokePoint&) { return 0; }
+int CScriptManager::RecordStrokeEnd(const SStrokePoint&) { return 0; }

@@ -15,6 +15,7 @@
 #include "script/values/ScriptFunction.h"
 #include "script/values/ScriptVarList.h"
 #include "script/values/ScriptVariable.h"
+#include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
 class CScriptStatementLoop;
@@ -28,7 +29,7 @@ class tCProgress;
 // files, call frames and variables, and the drawing state of a running
 // script. It lives inside the backbone, which ticks it and hands it the
 // messages nobody else answered. Everything runs on the interface thread.
-class CScriptManager : public tCCmdTarget {
+class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -65,6 +66,12 @@ class CScriptManager : public tCCmdTarget {
 
   int Initialise();
   int GetMode() const { return m_mode; }
+
+  // The stroke events of a recording, taken only in recording mode.
+  bool IsRecordingStrokes() const override { return m_mode == kScriptRecording; }
+  int RecordStrokeBegin(const SStrokeBeginRecord& record) override;
+  int RecordStrokePoint(const SStrokePoint& point) override;
+  int RecordStrokeEnd(const SStrokePoint& point) override;
 
   // Mode machine.
   int SetMode(int mode);

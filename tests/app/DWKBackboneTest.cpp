@@ -18,6 +18,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ class DWKBackboneTest : public ::testing::Test {
   CDWKBackbone backbone;
   CCanvas* canvas = nullptr;
 };
+
+TEST_F(DWKBackboneTest, TheStrokeFalloffIsReadyOnceTheBackboneExists) {
+  EXPECT_FLOAT_EQ(StrokeFalloffTable[0], 1.0f);
+  EXPECT_LT(StrokeFalloffTable[5000], StrokeFalloffTable[100]);
+}
 
 TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
   ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),

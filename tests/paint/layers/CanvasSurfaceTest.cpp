@@ -9,7 +9,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/CanvasInfo.h"
-#include "paint/PaintingLoadScale.h"
+#include "paint/ToolSizeScale.h"
 #include "tests/paint/layers/LayerOperationsFixture.h"
 
 namespace {
@@ -85,9 +85,9 @@ TEST_F(CanvasSurfaceTest, ARecordReadsBackWithItsGrainAndTheLoadScale) {
   ASSERT_EQ(Stack().WriteSurfaceRecord(&stream, 1), 0);
   CLayerManager reader;
   stream.SetPosition(0);
-  PaintingLoadScale = 2.0f;
+  ToolSizeScale = 2.0f;
   const int result = reader.ReadSurfaceRecord(&stream);
-  PaintingLoadScale = 1.0f;
+  ToolSizeScale = 1.0f;
   ASSERT_EQ(result, 0);
   EXPECT_EQ(stream.GetPosition(), stream.GetDataSize());
   EXPECT_EQ(reader.GetPaperColour(), 0xFF102030u);

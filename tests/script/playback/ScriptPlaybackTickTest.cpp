@@ -14,6 +14,11 @@ class RestingTool : public CToolBase {
     return m_still;
   }
   int SuppressesStillPainting() const override { return m_suppressed; }
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 1.0f; }
+  float GetMaxNibSize() override { return 10.0f; }
+  float GetDabSpacing(float) override { return 1.0f; }
+  int ComputeDab(CPaintCell*, int, const float*, float, int) override { return 0; }
   mutable int asked = 0;
 
  private:
