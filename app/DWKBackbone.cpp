@@ -52,6 +52,9 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       return m_undo.CanUndo();
     case kMessageCanRedo:
       return m_undo.CanRedo();
+    case kMessageUndo:
+    case kMessageRedo:
+      return ReplayStep(code == kMessageUndo ? 1 : 0);
     case kMessageRecordStencils:
     case kMessageRecordStencilsRemoved:
     case kMessageRecordStencilAdded:
@@ -65,6 +68,13 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       // the update result reaches the news pane so.
       return set ? SendToBackdrop(code, sender, payload) : 0;
   }
+}
+
+int CDWKBackbone::ReplayStep(int undo) {
+  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy) return 0;
+  m_undo.Replay(undo);
+  OnMessage(kMessageDocumentModified, this, 0, 1);
+  return kResultHandled;
 }
 
 int CDWKBackbone::RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload) {
