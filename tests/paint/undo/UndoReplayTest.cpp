@@ -45,11 +45,20 @@ class ReplayKindTest : public ReplayTest, public ::testing::WithParamInterface<S
       TransformPaintLayer(1, transform, 1);
     } else if (kind == undo_kind::kGroupTransform) {
       undo.RecordGroupTransform(Layers(), 5, block, nullptr);
-      for (int i = 5; i >= 2; --i) TransformPaintLayer(i, transform, 0);
+      for (int i = 5; i >= 2; --i) {
+        if (transform.mode) Stack().ConvertToPaintLayer(i);
+        TransformPaintLayer(i, transform, 0);
+      }
     } else {
       undo.RecordAllLayersTransform(Layers(), block, nullptr);
+      if (transform.mode) Stack().ConvertToPaintLayers(-1);
       for (int i = 0; i < Stack().GetLayerCount(); ++i) TransformPaintLayer(i, transform, 0);
     }
+  }
+  // The transform prompt's answer that turns text and stickers into paint.
+  static SLayerXFormState Rasterising(SLayerXFormState transform) {
+    transform.mode = 1;
+    return transform;
   }
   // The adjustment command: moves one cell of layer 1 to the place it is
   // given, recording itself first as the adjustment dialogs do.
@@ -137,6 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
         SEditCase{"TransformAll", 15,
                   [](ReplayKindTest& t) {
                     t.Transformed(15, ReplayKindTest::Shift(7, 0));
+                  }},
+        SEditCase{"TransformGroupRasterised", 14,
+                  [](ReplayKindTest& t) {
+                    t.Transformed(14, ReplayKindTest::Rasterising(ReplayKindTest::Shift(3, 1)));
+                  }},
+        SEditCase{"TransformAllRasterised", 15,
+                  [](ReplayKindTest& t) {
+                    t.Transformed(15, ReplayKindTest::Rasterising(ReplayKindTest::Shift(1, 6)));
                   }},
         SEditCase{"AddGroup", 17,
                   [](ReplayKindTest& t) {
