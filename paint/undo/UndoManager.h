@@ -37,9 +37,12 @@ struct SStickerParams;
 // and written in one piece. Every record written or dropped is announced to
 // the backdrop with 0xFF00106E.
 //
-// A record that cannot be written, or a level found damaged, ends the
-// history: replay across a missing step would change the wrong layers.
-// UI thread only.
+// A record that cannot be written, or a level that cannot be reopened,
+// ends the history: replay across a missing step would change the wrong
+// layers. A record whose size does not fit, met by undo, empties its level.
+// Undo and redo read the records back and apply them through the layer
+// stack with recording refused, so both directions move over the same
+// bytes. UI thread only.
 class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
  public:
   static constexpr uint32_t kMessageHistoryChanged = 0xFF00106Eu;
