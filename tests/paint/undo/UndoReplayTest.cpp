@@ -175,23 +175,27 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const ::testing::TestParamInfo<SEditCase>& info) { return std::string(info.param.name); });
 
+// The two records in two level files: the chain is found across them.
 TEST_F(ReplayTest, ChainedAddAndTheRecordAfterItAreOneStep) {
   Build({kPaint, kPaint});
+  undo.SetLevelSize(1);
   const auto before = Look();
   Stack().AddLayer(1, 1, kPaint, 2, 1);
   SLayerIndexPair pair{2, 0};
   Stack().MoveLayer(&pair, 1);
   const auto after = Look();
   const int64_t end = undo.GetPosition();
-  ASSERT_EQ(Records().size(), 2u);
-  EXPECT_EQ(Records()[0].header.kind, undo_kind::kLayerAddedChained);
+  ASSERT_EQ(undo.GetLevelCount(), 2);
+  EXPECT_EQ(Records(0)[0].header.kind, undo_kind::kLayerAddedChained);
 
   undo.Replay(1);
   EXPECT_EQ(Look(), before);
   EXPECT_EQ(undo.GetPosition(), 0);
+  EXPECT_EQ(undo.GetCurrentLevel(), 0);
   undo.Replay(0);
   EXPECT_EQ(Look(), after);
   EXPECT_EQ(undo.GetPosition(), end);
+  EXPECT_EQ(undo.GetCurrentLevel(), 1);
 }
 
 TEST_F(ReplayTest, ConversionForAToolIsUndoneWithTheRecordAfterIt) {
