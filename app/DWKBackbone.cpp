@@ -82,6 +82,9 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       return m_undo.CanUndo();
     case kMessageCanRedo:
       return m_undo.CanRedo();
+    case kMessageUndo:
+    case kMessageRedo:
+      return ReplayStep(code == kMessageUndo ? 1 : 0);
     case kMessageRecordStencils:
     case kMessageRecordStencilsRemoved:
     case kMessageRecordStencilAdded:
@@ -100,6 +103,13 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       if (!app || !app->IsQuitting()) m_script.OnMessage(code, sender, payload, set);
       return 0;
   }
+}
+
+int CDWKBackbone::ReplayStep(int undo) {
+  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy) return 0;
+  m_undo.Replay(undo);
+  OnMessage(kMessageDocumentModified, this, 0, 1);
+  return kResultHandled;
 }
 
 int CDWKBackbone::RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload) {

@@ -26,6 +26,11 @@ class CDWKBackbone : public tCCmdTarget {
   // redo.
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
   static constexpr uint32_t kMessageCanRedo = 0xFF00106Du;
+  // Undo and redo of one step; refused (0) while the canvas is busy.
+  static constexpr uint32_t kMessageUndo = 0xFF000007u;
+  static constexpr uint32_t kMessageRedo = 0xFF000008u;
+  // Announced to the hub itself after a step: the painting has changed.
+  static constexpr uint32_t kMessageDocumentModified = 0xFF00000Du;
   // Stencil changes kept for undo: the stencil (a CFrisketWidget) in the
   // payload, null for every stencil, before its state changes or the
   // stencils are removed; after one was added; the sender, created by a
@@ -56,6 +61,9 @@ class CDWKBackbone : public tCCmdTarget {
   CScriptManager& GetScriptManager() { return m_script; }
 
  private:
+  // Undo (1) or redo (0) unless the automatic painter or a view gesture is
+  // at work on the canvas.
+  int ReplayStep(int undo);
   // The stencil records; kResultHandled for every one of the four messages.
   int RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload);
 

@@ -31,7 +31,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   int GetWidth() const override { return m_width; }
   int GetHeight() const override { return m_height; }
   // Null while the canvas has no view.
-  CWidget* GetWidget() const { return m_widget; }
+  CWidget* GetWidget() const override { return m_widget; }
   CPaintCellMap* GetPaintCellMap() { return &m_paintCellMap; }
   // One element per cell: high byte 255 minus the selection coverage, low
   // byte the stencils' mask.

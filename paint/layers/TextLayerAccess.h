@@ -11,6 +11,9 @@ class CTextLayerAccess {
   virtual void EndEditing() = 0;
   // The editing widget's answer whether it can paste now.
   virtual int CanPasteText() = 0;
+  // Undo and redo while the text is edited: the edited text and the text
+  // as editing began change places, so a second call restores the first.
+  virtual void SwapWithSnapshot() = 0;
 
  protected:
   ~CTextLayerAccess() = default;

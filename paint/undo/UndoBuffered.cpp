@@ -42,6 +42,7 @@ void CDWKUndoManager::ClearBlockMap() {
 }
 
 void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
+  if (m_replaying) return;
   if (m_fill != 0) FlushBufferedRecord();
   FlushPendingLayerSnapshot();
   m_streamOpen = 0;
