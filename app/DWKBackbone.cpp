@@ -1,6 +1,7 @@
 #include "app/DWKBackbone.h"
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "content/stickers/StickerLayer.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/textlayer/TextLayer.h"
@@ -8,6 +9,7 @@
 CDWKBackbone::CDWKBackbone() {
   RegisterTextLayerCreator();
   RegisterStickerLayerCreator();
+  RegisterTracingManagerCreator();
   SetBackboneTarget(this);
   SetLayerBackbone(&m_layerServices);
 }

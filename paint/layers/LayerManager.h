@@ -6,6 +6,7 @@
 #include "framework/base/ResourcePool.h"
 #include "paint/LayerArray.h"
 
+struct CCanvasInfo;
 class CImage;
 class CImage8;
 class CLayer;
@@ -20,6 +21,14 @@ struct SLayerCountQuery {
   int32_t directMembersOnly = 0;
   // Written by the count.
   int32_t count = 0;
+};
+
+// What ResetForNewPainting sets the stack up for.
+struct SCanvasSetUp {
+  int width = 0;
+  int height = 0;
+  // The surface to take; null for the default surface.
+  const CCanvasInfo* surface = nullptr;
 };
 
 // The ordered layer stack of one canvas, index 0 the bottom of the
@@ -89,6 +98,11 @@ class CLayerManager : public tCCmdTarget {
   // The move tool pressing at a canvas point: 2 when nothing was hit, else
   // the result of the transform that was started.
   int PickLayerForMove(tCPointF point, int autoPick);
+
+  // One empty paint layer of the size, current and still open in kind,
+  // a scratch layer of the size, and the request's surface (the default
+  // one without a surface).
+  int ResetForNewPainting(const SCanvasSetUp& request);
 
   CLayer* GetScratchLayer() { return scratchLayer; }
   CLayerCanvas* GetCanvas() const { return canvas; }
