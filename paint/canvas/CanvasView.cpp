@@ -12,6 +12,9 @@ namespace {
 
 constexpr float kMinimumScriptZoom = 0.1f;
 constexpr float kMaximumScriptZoom = 10.0f;
+// Origins are held within this distance: the view is brought back on
+// screen anyway, and its rotated bounds stay exact in single precision.
+constexpr int kFarthestOrigin = 1 << 22;
 
 tCPointF Rotated(tCPointF point, tCPointF centre, float angle) {
   const float c = std::cos(angle);
@@ -70,7 +73,8 @@ tCPointF CCanvas::WindowToCanvas(tCPointF point) const {
 }
 
 void CCanvas::SetViewOrigin(int x, int y, int present) {
-  MoveTo(viewRect, x, y);
+  MoveTo(viewRect, std::clamp(x, -kFarthestOrigin, kFarthestOrigin),
+         std::clamp(y, -kFarthestOrigin, kFarthestOrigin));
   if (widget) UpdateShadow(0);
   if (present) Present();
 }

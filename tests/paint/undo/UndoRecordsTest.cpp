@@ -156,6 +156,8 @@ TEST_F(UndoRecordsTest, EveryLayerRecordHasItsHeaderAndBody) {
        [&] { return SBody().Int(6).Int(4).Properties(L(4)); }},
       {"clamped snapshot", [&] { undo.RecordLayerSnapshot(9, Layers()); }, {16, 9, 5},
        [&] { return SBody().Int(6).Int(9).Properties(L(5)); }},
+      {"snapshot clamped by the canvas", [&] { canvas.RecordLayerUndo(9); }, {16, 5, 5},
+       [&] { return SBody().Int(6).Int(5).Properties(L(5)); }},
       {"all snapshot", [&] { undo.RecordLayerSnapshot(-1, Layers()); }, {16, 0, 0},
        [&] {
          SBody body = SBody().Int(6).Int(-1);
