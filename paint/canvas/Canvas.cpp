@@ -1,5 +1,6 @@
 #include "paint/canvas/Canvas.h"
 
+#include "paint/LayerBackbone.h"
 #include "paint/undo/UndoManager.h"
 
 CCanvas::CCanvas() : tracing(CreateCanvasTracing()) {}
@@ -25,6 +26,11 @@ void CCanvas::SetSelectionMode(int flag) {
 }
 
 CLayerRecorder* CCanvas::GetLayerRecorder() { return m_undo; }
+
+CTN3Renderer* CCanvas::GetRenderer() const {
+  CLayerBackbone* backbone = GetLayerBackbone();
+  return backbone ? backbone->GetRenderer() : nullptr;
+}
 
 int CCanvas::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   if (tracing) {

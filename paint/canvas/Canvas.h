@@ -12,6 +12,7 @@
 #include "paint/layers/LayerManager.h"
 
 class CDWKUndoManager;
+class CTN3Renderer;
 class CLayerBase;
 class CToolBase;
 class CWidget;
@@ -84,6 +85,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   // come with the pointer input.
   void SetWidget(CWidget* shown) { widget = shown; }
   CWidget* GetWidget() const { return widget; }
+  // The backbone's renderer; the canvas keeps none of its own.
+  CTN3Renderer* GetRenderer() const;
   int IsProxy() const { return isProxy; }
   void SetProxy(int proxy) { isProxy = proxy; }
 

@@ -187,6 +187,8 @@ TEST_F(CanvasPainterCheck, WithTheErasersEndTheEraserIsSizedAndTheToolComesBack)
 }
 
 TEST_F(CanvasPainterCheck, AClickOnAZoomedTurnedViewHitsTheCellShownThere) {
+  // Set up, the view was centred in the canvas widget.
+  EXPECT_EQ(canvas.GetViewRect(), tCRect(130, 100, 230, 180));
   ASSERT_EQ(canvas.SetZoom(2.0f, 0), 0);
   ASSERT_EQ(canvas.SetRotation(0.25f, 0), 0);
   for (const auto& cell : std::vector<std::pair<int, int>>{{30, 20}, {0, 0}, {99, 79}}) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "paint/CanvasInfo.h"
@@ -9,6 +14,7 @@
 #include "paint/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/PressAndHoldGuard.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/MessageLog.h"
 
 namespace {
@@ -95,6 +101,61 @@ TEST_F(CanvasStores, AnEmptySizeIsRefusedAfterTheViewIsReset) {
   EXPECT_EQ(canvas.GetCompositeImage()->GetWidth(), 40);
   canvas.MarkDirtyRect(0, 29, 40, 30);
   EXPECT_EQ(Span(29), std::make_pair(0, 39));
+}
+
+TEST_F(CanvasStores, TheTracingImageOfThePaintingIsLoadedWhenItOpens) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("tintora-trace-" + std::to_string(getpid()) + ".png"))
+                               .string();
+  std::ofstream(path) << "x";
+  struct Case {
+    const char* name;
+    std::string file;
+    int proxy;
+    std::vector<uint32_t> sent;
+  };
+  // The redraw at the end goes to the canvas's own handler.
+  const std::vector<Case> cases = {
+      {"no file", "", 0, {0xFF00002Cu}},
+      {"a file that opens", path, 0, {0xFF000027u, 0xFF000029u}},
+      {"a missing file", path + ".gone", 0, {}},
+      {"a proxy", path, 1, {}},
+  };
+  for (const Case& c : cases) {
+    canvas.SetProxy(c.proxy);
+    CProjectInfo description = Painting(20, 10);
+    description.tracingPath.AssignNarrow(c.file.c_str());
+    backbone.messages.clear();
+    EXPECT_EQ(canvas.SetUpForSize(description), 0) << c.name;
+    std::vector<uint32_t> sent;
+    for (const MessageLog::Message& message : backbone.messages) sent.push_back(message.code);
+    EXPECT_EQ(sent, c.sent) << c.name;
+  }
+  std::filesystem::remove(path);
+}
+
+TEST_F(CanvasStores, StoresThatCannotAllBeMadeAreNoneOfThem) {
+  int failures = 0;
+  for (int succeeding = 0; succeeding < 40; ++succeeding) {
+    int result = 0;
+    {
+      AllocationFailure failing(succeeding);
+      result = canvas.SetUpForSize(Painting(64, 48));
+    }
+    const bool images = canvas.GetCompositeImage() != nullptr;
+    EXPECT_EQ(canvas.GetSelectionMask() != nullptr, images) << succeeding;
+    EXPECT_EQ(canvas.GetGlowImageA() != nullptr, images) << succeeding;
+    EXPECT_EQ(canvas.GetGlowImageB() != nullptr, images) << succeeding;
+    canvas.MarkDirtyRect(0, 47, 1, 48);
+    EXPECT_EQ(canvas.GetDirtyRowLast() == 47, images) << succeeding;
+    canvas.ResetDirtySpans();
+    if (result == 24) EXPECT_FALSE(images) << succeeding;
+    failures += result != 0 ? 1 : 0;
+  }
+  EXPECT_GT(failures, 0);
+  // The next set-up repairs it.
+  ASSERT_EQ(canvas.SetUpForSize(Painting(64, 48)), 0);
+  EXPECT_NE(canvas.GetCompositeImage(), nullptr);
 }
 
 TEST(CanvasWithoutStores, MarksNoSpanAndStillEmptiesTheRanges) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/widgets/Widget.h"
+#include "paint/LayerBackbone.h"
 #include "paint/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "tests/paint/MessageLog.h"
@@ -126,6 +127,35 @@ TEST_F(CanvasView, AScriptedViewIsClampedOrRefusedWhole) {
   ASSERT_EQ(canvas.SetViewTransform(1.0f, 0.0f, huge), 0);
   EXPECT_EQ(canvas.GetViewRect().left, 500);
   EXPECT_EQ(canvas.GetViewRect().top, 400 - 600);
+}
+
+// The transform overlay as the canvas reaches it, with a target.
+class OverlayBackbone : public CLayerBackbone {
+ public:
+  OverlayBackbone() { SetLayerBackbone(this); }
+  ~OverlayBackbone() override { SetLayerBackbone(nullptr); }
+  tCCmdTarget* GetTransformTarget() override { return target; }
+  void SetTransformShown(int shown, int) override { shownCalls.push_back(shown); }
+  void EndTransform(tCCmdTarget* ended, int) override {
+    if (ended == target) target = nullptr;
+  }
+  tCCmdTarget* target = nullptr;
+  std::vector<int> shownCalls;
+};
+
+TEST_F(CanvasView, TheOverlayIsHiddenWhileAScriptSetsTheViewAndEndedForANewPainting) {
+  SetUpCanvas(80, 60, true);
+  OverlayBackbone overlay;
+  const float offset[2] = {0.0f, 0.0f};
+  ASSERT_EQ(canvas.SetViewTransform(1.0f, 0.0f, offset), 0);
+  EXPECT_TRUE(overlay.shownCalls.empty());
+  tCCmdTarget layer;
+  overlay.target = &layer;
+  ASSERT_EQ(canvas.SetViewTransform(2.0f, 0.0f, offset), 0);
+  EXPECT_EQ(overlay.shownCalls, (std::vector<int>{0, 1}));
+  CProjectInfo description;
+  ASSERT_EQ(canvas.SetUpForSize(description), 0);
+  EXPECT_EQ(overlay.target, nullptr);
 }
 
 TEST_F(CanvasView, AZoomThatIsNoPositiveNumberIsRefused) {
