@@ -20,8 +20,10 @@
 #include "framework/base/ResourceObject.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
 #include "platform/CodecTable.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
@@ -296,6 +298,21 @@ void PlatformSeeds() {
               "http://example.invalid/x.png\nfile:///\n"));
 }
 
+void SurfaceSeeds() {
+  CLayerManager surface;
+  CImage8 grain(kWidth, kHeight);
+  CImNav8 pixels(&grain);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.GetRow(y)[x] = static_cast<uint8_t>(PixelAt(x, y));
+  pixels.Release();
+  surface.SetGrainImage(&grain);
+  for (int withGrain : {0, 1}) {
+    tCMemFile record;
+    surface.WriteSurfaceRecord(&record, withGrain);
+    Put("SurfaceRecordFuzz", "surface" + std::to_string(withGrain), BytesOf(record), withGrain);
+  }
+}
+
 void UpdateSeeds() {
   Put("NewsBundleFuzz", "narrow",
       BytesOf("Results:[UPTODATE:no,LATESTVER:3.1.0,UPDATEURL:x%%]News:[first%%second%%]"), 0);
@@ -321,5 +338,6 @@ int main(int argc, char** argv) {
   TextSeeds();
   PlatformSeeds();
   UpdateSeeds();
+  SurfaceSeeds();
   return 0;
 }

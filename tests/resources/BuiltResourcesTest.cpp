@@ -21,6 +21,8 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
+#include "paint/LayerBase.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "tests/framework/base/WideStringPrinter.h"
@@ -144,6 +146,24 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   for (int code = 0; code < kResultTextCount; ++code) {
     app.GetString(text, 1010000 + code);
     EXPECT_FALSE(IsUnset(text)) << code;
+  }
+}
+
+TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CLayerManager stack;
+  stack.SetAutoName(1);
+  ASSERT_EQ(stack.ResetForNewPainting({8, 8, nullptr}), kResultSuccess);
+  ASSERT_NE(stack.GetGrainImage(), nullptr);
+  EXPECT_EQ(stack.GetGrainImage()->GetWidth(), 256);
+  EXPECT_EQ(stack.GetGrainImage()->GetHeight(), 256);
+  EXPECT_EQ(stack.GetLayer(0)->GetName(), u"Paper");
+  tCString text;
+  for (const uint32_t id : {0xB2D05F23u, 0xB2D05F25u, 0xB2D05F26u, 0xB2D05EC8u, 0xB2D05EC9u,
+                            0xB2D05F32u}) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << std::hex << id;
   }
 }
 
