@@ -85,7 +85,11 @@ int CCanvas::SetUpForSize(const CProjectInfo& description) {
   if (w < 1 && h < 1) return kResultBadParameter;
   width = w;
   height = h;
-  if (const int result = layers.ResetForNewPainting({w, h, description.canvasInfo})) return result;
+  if (const int result = layers.ResetForNewPainting({w, h, description.canvasInfo})) {
+    // Stores of the old size must not outlive it.
+    DropSizedStores();
+    return result;
+  }
 
   const int stores = ReplaceSizedStores();
   // The old mask went with the old stores, and its selection with it.

@@ -137,12 +137,15 @@ TEST_F(CanvasStores, TheTracingImageOfThePaintingIsLoadedWhenItOpens) {
 TEST_F(CanvasStores, StoresThatCannotAllBeMadeAreNoneOfThem) {
   int failures = 0;
   for (int succeeding = 0; succeeding < 40; ++succeeding) {
+    // Each time from a canvas of another size.
+    ASSERT_EQ(canvas.SetUpForSize(Painting(40, 30)), 0);
     int result = 0;
     {
       AllocationFailure failing(succeeding);
       result = canvas.SetUpForSize(Painting(64, 48));
     }
     const bool images = canvas.GetCompositeImage() != nullptr;
+    if (images) EXPECT_EQ(canvas.GetCompositeImage()->GetWidth(), canvas.GetWidth());
     EXPECT_EQ(canvas.GetSelectionMask() != nullptr, images) << succeeding;
     EXPECT_EQ(canvas.GetGlowImageA() != nullptr, images) << succeeding;
     EXPECT_EQ(canvas.GetGlowImageB() != nullptr, images) << succeeding;
