@@ -204,3 +204,27 @@ TEST_F(CanvasPainterCheck, AClickOnAZoomedTurnedViewHitsTheCellShownThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasPainterCheck, TurningByHandAViewThatFillsTheWindowTurnsItAboutTheWindowsMiddle) {
+  ASSERT_EQ(canvas.SetZoom(4.0f, 0), 0);
+  canvas.SetViewOrigin(-30, -20, 0);
+  const tCRect before = canvas.GetViewRect();
+  const tCPoint middle = backdrop->GetFrame().Centre();
+  const tCPoint d = middle - before.Centre();
+  canvas.SetViewDragActive(1);
+  ASSERT_EQ(canvas.SetRotation(0.25f, 0), 0);
+  // A quarter turn takes (dx, dy) to (-dy, dx) about the window's middle.
+  const tCRect after = canvas.GetViewRect();
+  EXPECT_EQ(after.Size(), before.Size());
+  EXPECT_EQ(after.left + (before.Size().x >> 1), middle.x + d.y);
+  EXPECT_EQ(after.top + (before.Size().y >> 1), middle.y - d.x);
+  // Turned by hand without filling the window, it turns about its own.
+  ASSERT_EQ(canvas.SetZoom(1.0f, 0), 0);
+  const tCRect small = canvas.GetViewRect();
+  ASSERT_EQ(canvas.SetRotation(0.5f, 0), 0);
+  EXPECT_EQ(canvas.GetViewRect(), small);
+}
+
+}  // namespace
