@@ -247,6 +247,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   void Present();
   // Turns fmod's remainder into [0, 1).
   static float NormalisedTurns(float turns);
+  // A message's answer: 0 and 2 (handled) are both success.
+  static bool Failed(int result) { return result != 0 && result != 2; }
 
   int isProxy = 0;
   CWidget* widget = nullptr;

@@ -10,9 +10,6 @@
 
 namespace {
 
-// 0 and 2 (handled) are both success.
-bool Failed(int result) { return result != kResultSuccess && result != kResultHandled; }
-
 template <class Image>
 std::unique_ptr<Image> NewImage(int width, int height) {
   std::unique_ptr<Image> image(new (std::nothrow) Image(width, height, 0));

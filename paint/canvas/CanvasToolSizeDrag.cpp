@@ -13,8 +13,6 @@ constexpr int kDeadZone = 2;
 constexpr float kSizePerStep = 0.01f;
 constexpr float kLargestSize = 5.0f;
 
-bool Failed(int result) { return result != kResultSuccess && result != kResultHandled; }
-
 // Picks the tool that the eraser stood in for again when it goes, however
 // the drag ends.
 class EraserStandIn {
