@@ -22,6 +22,8 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
+#include "framework/text/RichText.h"
+#include "framework/text/RtfParser.h"
 #include "platform/CodecTable.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
@@ -196,6 +198,24 @@ void ThumbnailSeeds(const Bytes& png) {
           PaintingWithThumbnail(png, format1), options);
 }
 
+// Styled text with a colour and a non-ASCII character, written by our RTF
+// writer as bytes and as 16-bit units; option bit 1 inserts it.
+void RtfSeeds() {
+  CRichText doc;
+  doc.AppendText(u"Harbour at dusk, caf\u00E9\nsecond line");
+  doc.SetStyleFlag(1, 1, 0, 7);
+  doc.SetColour(0xFF336699, 3, 12);
+  for (const int wide : {0, 1}) {
+    tCMemFile out;
+    CRTFParser writer;
+    writer.SetWideOutput(wide);
+    if (writer.Write(out, doc, 0, doc.text.GetLength() - 1) != 0) continue;
+    const Bytes bytes = BytesOf(out);
+    Put("RtfReadFuzz", wide ? "wide" : "narrow", bytes, wide);
+    Put("RtfReadFuzz", wide ? "wide-insert" : "narrow-insert", bytes, wide | 2);
+  }
+}
+
 void ClipboardSeeds(const Bytes& png) {
   CImage picture(kWidth, kHeight);
   FillPicture(picture);
@@ -333,6 +353,7 @@ int main(int argc, char** argv) {
   const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
   DocumentSeeds(png);
   ThumbnailSeeds(png);
+  RtfSeeds();
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();

@@ -25,6 +25,7 @@
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
+#include "script/recorder/ScriptTextFormats.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
@@ -139,6 +140,14 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   }
   app.GetString(text, 285);
   EXPECT_EQ(text, u"Tintora 2");
+  // Scripts are known by the extension of their file pattern.
+  app.GetString(text, 292);
+  EXPECT_EQ(text, u"*.tnscript");
+  const std::filesystem::path script = std::filesystem::temp_directory_path() / "built-strings.tnscript";
+  std::ofstream(script) << "script";
+  const tCFRef scriptFile(tCString(script.u16string().c_str()));
+  EXPECT_EQ(IsScriptFile(&scriptFile), 1);
+  std::filesystem::remove(script);
   for (const int part : {0, 1}) {
     app.GetString(text, 100, part);
     EXPECT_FALSE(IsUnset(text)) << part;
