@@ -1,6 +1,7 @@
 #include "app/DWKBackbone.h"
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "content/stickers/StickerLayer.h"
 #include "framework/app/AppBase.h"
 #include "platform/VirtualKeys.h"
@@ -12,6 +13,7 @@ CDWKBackbone::CDWKBackbone() {
   BuildStrokeFalloffTable();
   RegisterTextLayerCreator();
   RegisterStickerLayerCreator();
+  RegisterTracingManagerCreator();
   SetBackboneTarget(this);
   SetLayerBackbone(&m_layerServices);
   m_script.SetHost(&m_scriptServices);

@@ -78,6 +78,7 @@ class CDWKBackbone : public tCCmdTarget {
     void SetTransformShown(int, int) override {}
     void EndTransform(tCCmdTarget*, int) override {}
     SLayerXFormState* GetLiveLayerXForm() override;
+    CTN3Renderer* GetRenderer() override { return &m_owner.m_renderer; }
     int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
     CImage16* GetActiveSelectionMask() override;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
@@ -131,6 +132,13 @@ TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePro
   EXPECT_EQ(Stack().TransformNeedsConversion(1), 0);
   Stack().AnswerTransformPrompt(1);
   EXPECT_EQ(live.mode, 1);
+}
+
+TEST_F(DWKBackboneTest, TheCanvasReachesTheHubsRendererAndHoldsATracingManager) {
+  EXPECT_EQ(canvas->GetRenderer(), &backbone.GetRenderer());
+  auto* tracing = dynamic_cast<CTracingManager*>(canvas->GetTracing());
+  ASSERT_NE(tracing, nullptr);
+  EXPECT_EQ(tracing->GetCanvas(), canvas);
 }
 
 TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
