@@ -7,6 +7,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/base/MemBlock.h"
 #include "framework/imaging/Image.h"
+#include "paint/CanvasStencils.h"
 #include "paint/CanvasTracing.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
@@ -116,6 +117,13 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   void SetStencilMaskActive(int active) { stencilMaskActive = active; }
   int GetStencilsActive() const { return stencilsActive; }
   void SetStencilsActive(int active) { stencilsActive = active; }
+  // The stencil manager's constraint while it has stencils on this canvas;
+  // not owned, null for none.
+  void SetStencils(CCanvasStencils* constraint) { stencils = constraint; }
+  // The points a stroke must use for this point: the stencils' while they
+  // are active on a shown canvas, else the point alone. 0, or 5 when the
+  // point cannot be added.
+  int ConstrainPointToStencils(const tCPointF& point, tCArray<tCPointF>* points);
   int GetSelectionOutlineEmpty() const { return selectionOutlineEmpty; }
   void SetSelectionOutlineEmpty(int empty) { selectionOutlineEmpty = empty; }
   int GetStrokeActive() const { return strokeActive; }
@@ -287,6 +295,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   int stencilMaskActive = 0;
   int selectionMode = 0;
   int stencilsActive = 0;
+  CCanvasStencils* stencils = nullptr;
   int selectionOutlineEmpty = 0;
   CLayerManager layers;
   std::unique_ptr<CCanvasTracing> tracing;

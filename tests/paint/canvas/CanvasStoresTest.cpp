@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/widgets/Widget.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellMap.h"
@@ -240,3 +241,41 @@ TEST(PressAndHold, NestedGuardsSuspendTheGestureOnceUntilTheOuterGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stencils that bend every point into two.
+class TwoPointStencils : public CCanvasStencils {
+ public:
+  int ConstrainPoint(const tCPointF& point, tCArray<tCPointF>* points) override {
+    points->RemoveAll();
+    points->Add({point.x, 0.0f});
+    return points->Add({point.x, 1.0f});
+  }
+};
+
+}  // namespace
+
+TEST(CanvasStencilPoints, OnlyActiveStencilsOnAShownCanvasBendAPoint) {
+  CCanvas canvas(10, 10);
+  TwoPointStencils stencils;
+  CWidget shown;
+  tCArray<tCPointF> points;
+  points.Add({9.0f, 9.0f});
+  const struct {
+    int active;
+    bool widget;
+    int count;
+  } cases[] = {{0, true, 1}, {1, false, 1}, {1, true, 2}};
+  for (const auto& c : cases) {
+    canvas.SetStencils(&stencils);
+    canvas.SetStencilsActive(c.active);
+    canvas.SetWidget(c.widget ? &shown : nullptr);
+    ASSERT_EQ(canvas.ConstrainPointToStencils({3.0f, 4.0f}, &points), 0);
+    ASSERT_EQ(points.GetCount(), c.count) << c.active << c.widget;
+    EXPECT_EQ(points[0].x, 3.0f);
+    if (c.count == 1) {
+      EXPECT_EQ(points[0].y, 4.0f);
+    }
+  }
+}
