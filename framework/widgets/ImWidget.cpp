@@ -40,9 +40,13 @@ int CImWidget::ShowScaled(CImage* image) {
     delete scaled;
     return kResultOutOfMemory;
   }
-  CImNav to(scaled);
-  CImNav from(image);
-  if (const int result = ResampleNavBilinear(&to, &from, 1)) {
+  int result = kResultSuccess;
+  {
+    CImNav to(scaled);
+    CImNav from(image);
+    result = ResampleNavBilinear(&to, &from, 1);
+  }
+  if (result) {
     delete scaled;
     return result;
   }
@@ -164,8 +168,11 @@ int CImWidget::OnSizeChanged() {
   if (m_image) {
     if (const int result = m_image->Resize(width, height)) return result;
   } else {
-    m_image = new (std::nothrow) CImage(width, height);
-    if (!m_image || !m_image->HasPixels()) return kResultOutOfMemory;
+    // A zero side gives an image without pixels, which cannot be drawn.
+    m_image = new (std::nothrow) CImage();
+    if (!m_image || width == 0 || height == 0 || m_image->Resize(width, height) ||
+        !m_image->HasPixels())
+      return kResultOutOfMemory;
   }
   return width > 0 && height > 0 ? UpdateImage() : kResultSuccess;
 }

@@ -27,13 +27,16 @@ int ReadWidgetDataBlock(tCStream* file, int64_t recordEnd, const WidgetChunkPars
   if (size < 0 || size > recordEnd - file->GetPosition())
     return Report(kResultResourceReadFailed, u"Error setting widget memfile size",
                   kResultReadWriteFailed);
+  // Even an empty block holds its first tag.
+  if (size == 0)
+    return Report(kResultResourceReadFailed, u"Error reading widget data chunk type.",
+                  kResultReadWriteFailed);
   CMemBlock block;
-  if (size > 0 && !block.Resize(size, 0))
+  if (!block.Resize(size, 0))
     return Report(kResultResourceReadFailed, u"Error setting widget memfile size",
                   kResultOutOfMemory);
-  if (size > 0)
-    if (const int result = file->ReadExact(block.GetBuffer(), size))
-      return Report(kResultResourceReadFailed, u"Error reading widget data block.", result);
+  if (const int result = file->ReadExact(block.GetBuffer(), size))
+    return Report(kResultResourceReadFailed, u"Error reading widget data block.", result);
   tCMemFile chunks(&block);
   chunks.SeekToStart();
   int32_t tag = 0;
