@@ -62,7 +62,7 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
     const char* source;
     const char* error;
   } cases[] = {
-      {"", "the source gives no version"},
+      {"", "the sources give no version"},
       {"version 1\nversion 2\n", "line 2: the version is given twice"},
       {"version one\n", "line 1: the version is no number"},
       {"version\n", "line 1: the version is no number"},
@@ -159,14 +159,14 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
     const char* source;
     const char* message;
   } cases[] = {
-      {"version 1\nfont 1 \"A\" missing.ttf\n", "line 2: the font file missing.ttf cannot be read"},
+      {"version 1\nfont 1 \"A\" missing.ttf\n", "line 2: the file missing.ttf cannot be read"},
       {"version 1\ntext 1 \"A\" \"x\"\ntext 1 \"B\" \"y\"\n", "line 3: a record of this kind"},
       {"version 1\nitem \"x\"\n", "line 2: an item outside a list"},
       {"version 2\ntxlt 1 \"L\"\nitem \"x\"\n", "line 3: a version 2 item has a value"},
       {"version 1\ntext x \"A\" \"x\"\n", "line 2: the record's id is no number"},
       {"version 1\nint vsbl 1\n", "line 2: a chunk outside a widget"},
       {"version 1\ntxwg 1 \"L\"\nint vs 1\n", "line 3: a chunk's tag has four characters"},
-      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a text label reads no chunk zzzz"},
+      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a txwg widget reads no chunk zzzz"},
       {"version 1\ntxwg 1 \"L\"\nint fsiz 12\n", "line 3: the chunk fsiz is given as float"},
       {"version 1\ntxwg 1 \"L\"\nstring txwr \"1\"\n", "line 3: the chunk txwr is given as int"},
   };
