@@ -52,9 +52,14 @@ TEST(WidgetSource, AWidgetsChunksAndChildrenMakeItsBlock) {
                                               {u"Inner", kWidgetTypePlain}})
                                    .Bytes();
   EXPECT_EQ(parsed.records[0].data, expected);
-  // A widget without chunks still holds a first tag.
-  EXPECT_EQ(parsed.records[2].data, CWidgetBlock().Int("autt", 0).Bytes());
   EXPECT_EQ(parsed.records[3].data, std::string("\x0C\0\0\0", 4) + kPng);
+  // An empty text keeps its zero unit.
+  ASSERT_EQ(Parse({{"", "version 1\ntxwg 1 \"L\"\nstring text \"\"\n"}}, parsed, error), 0) << error;
+  EXPECT_EQ(parsed.records[0].data, CWidgetBlock().String("text", u"").Bytes());
+  EXPECT_EQ(parsed.records[0].data.size(), 4u + 4u + 2u);
+  ASSERT_EQ(Parse({{"pane.txt", "version 1\nwdgt 3 \"Inner\"\n"}}, parsed, error), 0) << error;
+  // A widget without chunks still holds a first tag.
+  EXPECT_EQ(parsed.records[0].data, CWidgetBlock().Int("autt", 0).Bytes());
 }
 
 TEST(WidgetSource, ChunksOfSeveralFieldsImageListsAndGradients) {
