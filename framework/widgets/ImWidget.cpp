@@ -78,7 +78,7 @@ int CImWidget::SetImageList(tCImageList* list) {
 }
 
 int CImWidget::SelectImage(int index, int sizeToImage, int present) {
-  if (!m_list || index >= m_list->GetCount()) return kResultBadParameter;
+  if (!m_list || index >= m_list->GetCount() || m_list->GetCount() == 0) return kResultBadParameter;
   m_imageIndex = index;
   m_list->SetCurrentIndex(index);
   return SetImage(m_list->GetEntries()[std::max(index, 0)], sizeToImage, present);

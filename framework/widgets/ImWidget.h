@@ -26,11 +26,12 @@ class CImWidget : public CCoWidget {
 
   // The widget takes the image's size; 0 and nothing else without one.
   virtual int SizeToImage(int present);
-  // 6 without a list or for an index not below its count; shows that entry
-  // (a negative index shows entry 0).
+  // 6 without a list, for an empty one or for an index not below its count;
+  // shows that entry (a negative index shows entry 0).
   virtual int SelectImage(int index, int sizeToImage, int present);
   // 6 for no image or one without a plain buffer. With scale-to-fit the
   // widget shows a copy scaled to its size and releases the given image.
+  // On failure the given image stays the caller's.
   virtual int SetImage(CImage* image, int sizeToImage, int present);
   // 6 for null; the image shown stays.
   virtual int SetImageList(tCImageList* list);

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
-constexpr int32_t kResourceTypeGrad = kResourceTypeGradient;
 
 bool ReadDiskFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -100,7 +99,7 @@ class tCSourceParser {
     if (directive == "text") return Text(words);
     if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
     if (directive == "imlt" || directive == "iml8") return ImageList(words, directive == "iml8");
-    if (directive == "grad") return Open(words, kResourceTypeGrad, tEOpenRecord::kGradient);
+    if (directive == "grad") return Open(words, kResourceTypeGradient, tEOpenRecord::kGradient);
     if (directive == "item") return Item(words);
     if (directive == "point") return Point(words);
     if (directive == "child") return Child(words);

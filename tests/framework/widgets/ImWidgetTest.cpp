@@ -83,6 +83,12 @@ TEST(ImWidget, SelectingAndSteppingThroughTheList) {
   CImWidget single;
   ASSERT_EQ(single.SetImageList(ListOf({0xFF0000FF})), 0);
   EXPECT_EQ(single.NextImage(0, 0), kResultBadParameter);
+  ASSERT_EQ(single.SelectImage(-1, 0, 0), 0);
+  EXPECT_EQ(Shown(single), 0xFF0000FFu) << "a negative index shows the first entry";
+  // An empty list has no first entry to show.
+  CImWidget empty;
+  ASSERT_EQ(empty.SetImageList(new tCImageList()), 0);
+  EXPECT_EQ(empty.SelectImage(-1, 0, 0), kResultBadParameter);
 }
 
 TEST(ImWidget, BlendingTwoImagesMixesTheirPremultipliedPixels) {
