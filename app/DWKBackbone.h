@@ -6,6 +6,8 @@
 #include "paint/LayerBackbone.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/undo/UndoManager.h"
+#include "script/recorder/ScriptHost.h"
+#include "script/recorder/ScriptManager.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;
@@ -14,7 +16,8 @@ class CCanvas;
 // and the undo history, and is the process-wide backbone target while it
 // lives. Messages it does not handle go to its members in turn, the canvas
 // among them, and a set message that none of them takes then goes on to the
-// interface target.
+// interface target, and a message nobody answered reaches the script
+// manager last.
 class CDWKBackbone : public tCCmdTarget {
  public:
   // Painting set-up: the undo history starts anew for the canvas.
@@ -50,6 +53,7 @@ class CDWKBackbone : public tCCmdTarget {
   CDWKUndoManager& GetUndoManager() { return m_undo; }
   CTN3Renderer& GetRenderer() { return m_renderer; }
   CUpdateClient& GetUpdateClient() { return m_update; }
+  CScriptManager& GetScriptManager() { return m_script; }
 
  private:
   // The stencil records; kResultHandled for every one of the four messages.
@@ -73,9 +77,24 @@ class CDWKBackbone : public tCCmdTarget {
     CDWKBackbone& m_owner;
   };
 
+  // What the script manager asks of the application.
+  class CScriptServices : public CScriptHost {
+   public:
+    explicit CScriptServices(CDWKBackbone& owner) : m_owner(owner) {}
+    // The interface has no recording-controls pane yet.
+    void ShowRecordingControls() override {}
+    int IsEscapeHeld() override;
+    int GetPaintingSize(int* width, int* height) override;
+
+   private:
+    CDWKBackbone& m_owner;
+  };
+
   CDWKUndoManager m_undo;
   CTN3Renderer m_renderer;
   std::unique_ptr<CCanvas> m_canvas;
   CLayerServices m_layerServices{*this};
   CUpdateClient m_update;
+  CScriptManager m_script;
+  CScriptServices m_scriptServices{*this};
 };

@@ -9,8 +9,8 @@
 #include "paint/LayerOpacity.h"
 #include "paint/LayerRowModeSteps.h"
 
-// Four pixels at a time in SSE4.2, or eight in AVX2 where the processor
-// has it; the per-pixel combiners finish the row.
+// Four pixels at a time in SSE4.2, or eight in AVX2 with FMA where the
+// processor has both; the per-pixel combiners finish the row.
 
 namespace layer_row_steps {
 
@@ -18,7 +18,10 @@ const SWideGammaTable& WideGammaTable() {
   static const SWideGammaTable wide = [] {
     SWideGammaTable table{};
     for (int i = 0; i < 256; ++i) table.toLinear[i] = g_paintGammaTable.toLinear[i];
-    for (int i = 0; i < 4096; ++i) table.fromLinear[i] = g_paintGammaTable.fromLinear[i];
+    for (int i = 0; i < 4096; ++i) {
+      table.fromLinear[i] = g_paintGammaTable.fromLinear[i];
+      table.fromLinearBytes[i] = g_paintGammaTable.fromLinear[i];
+    }
     return table;
   }();
   return wide;
@@ -60,6 +63,12 @@ struct Sse42 {
     }
   }
   static Register Set(int value) { return _mm_set1_epi32(value); }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm_shuffle_epi8(a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k,
+                                             12 + Byte, k, k, k));
+  }
   static Register Add(Register a, Register b) { return _mm_add_epi32(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi32(a, b); }
   static Register Multiply(Register a, Register b) { return _mm_mullo_epi32(a, b); }
@@ -153,7 +162,8 @@ PixelARGB LabLuminosityOf(PixelARGB base, PixelARGB top) {
 
 ELayerRowKernels BestLayerRowKernels() {
   static const ELayerRowKernels best =
-      __builtin_cpu_supports("avx2") && GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+              GammaFormulaMatchesTableAvx2() ? ELayerRowKernels::kAvx2
                                                                        : ELayerRowKernels::kSse42;
   return best;
 }
@@ -167,10 +177,13 @@ void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* to
   if (kernels == ELayerRowKernels::kAvx2) {
     done = LayRowStepsAvx2(mode, op, top, stride, row, count);
   }
-  if (kernels != ELayerRowKernels::kReference) {
+  // Whole tile runs end in the wider steps; the narrower ones and the
+  // per-pixel finish only take what is left.
+  if (kernels != ELayerRowKernels::kReference && done < count) {
     done += layer_row_steps::LayRowSteps<Sse42>(
         mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
   }
+  if (done == count) return;
   LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
                 top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
 }

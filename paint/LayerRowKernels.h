@@ -9,8 +9,8 @@
 // mode but dissolve (which draws pixel by pixel).
 
 // Which instructions lay the row: the per-pixel combiners alone (the
-// reference), SSE4.2 (every processor the binaries run on), or AVX2, where
-// the processor has it.
+// reference), SSE4.2 (every processor the binaries run on), or AVX2 with
+// FMA, where the processor has both.
 enum class ELayerRowKernels { kReference, kSse42, kAvx2 };
 
 // The blended colours (alpha 0) of the colour and luminosity modes for one

@@ -1,5 +1,7 @@
-// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it.
+// Compiled with AVX2 and FMA enabled (see CMakeLists.txt): only called
+// where the processor has both. Only the gamma quartic fuses its steps; the
+// float steps of the other modes must round as the scalar forms do, so the
+// compiler fuses nothing itself.
 
 #include <immintrin.h>
 
@@ -46,6 +48,14 @@ struct Avx2 {
     }
   }
   static Register Set(int value) { return _mm256_set1_epi32(value); }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(
+        a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k,
+                            k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
+                            k, k));
+  }
   static Register Add(Register a, Register b) { return _mm256_add_epi32(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi32(a, b); }
   static Register Multiply(Register a, Register b) { return _mm256_mullo_epi32(a, b); }
@@ -105,13 +115,20 @@ struct Avx2 {
     const auto term = [&](int power) {
       return _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearTerms[power]), piece);
     };
+    // Written out and fused: a loop keeps its branch, and each fused step
+    // saves an instruction in the busiest pass (the checked coefficients
+    // give every entry either way).
     __m256 sum = term(4);
-    for (int power = 3; power >= 0; --power)
-      sum = _mm256_add_ps(_mm256_mul_ps(sum, u), term(power));
+    sum = _mm256_fmadd_ps(sum, u, term(3));
+    sum = _mm256_fmadd_ps(sum, u, term(2));
+    sum = _mm256_fmadd_ps(sum, u, term(1));
+    sum = _mm256_fmadd_ps(sum, u, term(0));
     return _mm256_cvtps_epi32(sum);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {
-    return _mm256_i32gather_epi32(t.fromLinear, linear, 4);
+    return _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.fromLinearBytes), linear, 1),
+        Set(0xFF));
   }
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -13,7 +14,8 @@
 // of a pixel each. Ops gives Load and Store (unaligned), LoadColours<stride>
 // (every stride-th word), Set (every lane), Add, Subtract, Multiply (low 32
 // bits), ShiftLeft, ShiftRight (logical) and ShiftRightSigned by a count,
-// Min, Max (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
+// ByteOfEachLane<n> (byte n of every lane, the rest cleared), Min, Max
+// (signed), And, Or, AndNot(mask, b), Equal, Greater (signed
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
@@ -27,6 +29,10 @@ namespace layer_row_steps {
 struct SWideGammaTable {
   int32_t toLinear[256];
   int32_t fromLinear[4096];
+  // fromLinear again as bytes, so that a gather of them keeps to a
+  // quarter of the cache; the three bytes past the end let it read a word
+  // at the last entry.
+  uint8_t fromLinearBytes[4096 + 3];
 };
 const SWideGammaTable& WideGammaTable();
 
@@ -46,9 +52,8 @@ struct SChannels {
 
 template <class Ops>
 SChannels<Ops> ChannelsOf(Reg<Ops> pixels) {
-  const Reg<Ops> byte = Ops::Set(0xFF);
-  return {Ops::And(Ops::ShiftRight(pixels, 16), byte), Ops::And(Ops::ShiftRight(pixels, 8), byte),
-          Ops::And(pixels, byte)};
+  return {Ops::template ByteOfEachLane<2>(pixels), Ops::template ByteOfEachLane<1>(pixels),
+          Ops::template ByteOfEachLane<0>(pixels)};
 }
 
 template <class Ops>
@@ -279,43 +284,70 @@ struct SGlaze {
   }
 };
 
-// One register of top colours t laid over the row's pixels b. PartBase
-// says whether any lane lies over a partly covered base: the opaque canvas
-// takes the form without those steps.
-template <class Ops, bool PartBase, class Blend>
-[[gnu::always_inline]] inline Reg<Ops> LayRegister(const Blend& blend, const SWideGammaTable& table,
-                                                   Reg<Ops> b, Reg<Ops> t) {
+// The lanes whose result is known before the linear mix, in this order: a
+// clear top leaves the base, a clear base takes the top, a lane the mode
+// keeps leaves the base, and an opaque top lays the blended colour itself;
+// the other lanes (mask 0) take the mix.
+template <class Ops>
+struct SFixedLanes {
+  Reg<Ops> value, mask;
+};
+
+template <class Ops>
+[[gnu::always_inline]] inline SFixedLanes<Ops> FixedLanes(Reg<Ops> b, Reg<Ops> t,
+                                                          Reg<Ops> blendedRgb, Reg<Ops> keep) {
   using R = Reg<Ops>;
   const R zero = ZeroOf<Ops>();
-  const R full = Ops::Set(255);
   const R topAlpha = Ops::ShiftRight(t, 24);
-  const R baseAlpha = Ops::ShiftRight(b, 24);
-  const R clearBase = Ops::Equal(baseAlpha, zero);
-  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, PartBase};
-  // Lanes where the mode itself leaves the base (after the clear sides).
-  R keep = zero;
-  const SChannels<Ops> blended = blend(sides, &keep);
-  R laid = LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha);
-  if constexpr (PartBase) {
-    const R partBase = Ops::AndNot(Ops::Or(clearBase, Ops::Equal(baseAlpha, full)), Ops::Set(-1));
-    laid = Ops::Select(
-        partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha), laid);
-  }
-  // An opaque top lays the blended colour itself.
-  laid = Ops::Select(Ops::Equal(topAlpha, full),
-                     Ops::Or(PackRgb<Ops>(blended), Ops::Set(static_cast<int>(0xFF000000u))), laid);
-  return Ops::Select(Ops::Equal(topAlpha, zero), b,
-                     Ops::Select(clearBase, t, Ops::Select(keep, b, laid)));
+  const R clearTop = Ops::Equal(topAlpha, zero);
+  const R clearBase = Ops::Equal(Ops::ShiftRight(b, 24), zero);
+  const R opaqueTop = Ops::Equal(topAlpha, Ops::Set(255));
+  const R blended = Ops::Or(blendedRgb, Ops::Set(static_cast<int>(0xFF000000u)));
+  const R value = Ops::Select(Ops::Or(clearTop, Ops::AndNot(clearBase, keep)), b,
+                              Ops::Select(clearBase, t, blended));
+  return {value, Ops::Or(Ops::Or(clearTop, clearBase), Ops::Or(keep, opaqueTop))};
 }
 
-// Kept out of the row loop, so that the opaque canvas's form keeps its
-// registers.
+// One register of top colours t laid over the row's pixels b, some lanes
+// over a partly covered base. Kept out of the row loop, so that the loop
+// over the opaque canvas keeps its registers.
 template <class Ops, class Blend>
 [[gnu::noinline]] Reg<Ops> LayRegisterOverPartlyCovered(const Blend& blend,
                                                         const SWideGammaTable& table, Reg<Ops> b,
                                                         Reg<Ops> t) {
-  return LayRegister<Ops, true>(blend, table, b, t);
+  using R = Reg<Ops>;
+  const R full = Ops::Set(255);
+  const R topAlpha = Ops::ShiftRight(t, 24);
+  const R baseAlpha = Ops::ShiftRight(b, 24);
+  const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), baseAlpha, topAlpha, true};
+  R keep = ZeroOf<Ops>();
+  const SChannels<Ops> blended = blend(sides, &keep);
+  const R partBase = Ops::AndNot(
+      Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, full)), Ops::Set(-1));
+  const R laid =
+      Ops::Select(partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha),
+                  LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha));
+  const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, PackRgb<Ops>(blended), keep);
+  return Ops::Select(fixed.mask, fixed.value, laid);
 }
+
+// The registers of a run that lie over an opaque or clear base, laid in
+// three passes (the blended colours with the lanes known without a mix,
+// their linear mixes, the way back from linear light) so that the
+// processor overlaps the long chains of many registers rather than waiting
+// on those of one.
+template <class Ops>
+struct SOpaqueChunk {
+  static constexpr int kPixels = 64;
+  static constexpr int kRegisters = kPixels / Ops::kPixels;
+  alignas(32) uint32_t blended[kPixels];
+  alignas(32) int32_t weight[kPixels];
+  alignas(32) uint32_t fixed[kPixels];
+  alignas(32) uint32_t fixedMask[kPixels];
+  alignas(32) int32_t mixed[3][kPixels];
+  int waiting[kRegisters];
+  int waitingCount = 0;
+};
 
 // Lays count colours of top (every Stride-th word) over row with blend, a
 // register at a time, ending as NormalOver does. Returns how many pixels it
@@ -323,25 +355,65 @@ template <class Ops, class Blend>
 template <class Ops, int Stride, class Blend>
 int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
+  using Chunk = SOpaqueChunk<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
   const SWideGammaTable& table = WideGammaTable();
-  int i = 0;
-  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    const R colours = Ops::template LoadColours<Stride>(top + i * Stride);
-    // At full opacity the scaling gives the colours themselves.
-    const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
-    const R topAlpha = Ops::And(t, alphaByte);
-    if (Ops::Mask(Ops::Equal(topAlpha, ZeroOf<Ops>())) == Ops::kAllLanes) continue;
-    const R b = Ops::Load(row + i);
-    const R baseAlpha = Ops::And(b, alphaByte);
-    const R clearOrOpaque =
-        Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
-    const bool partBase = Ops::Mask(clearOrOpaque) != Ops::kAllLanes;
-    Ops::Store(row + i, partBase ? LayRegisterOverPartlyCovered<Ops>(blend, table, b, t)
-                                 : LayRegister<Ops, false>(blend, table, b, t));
+  const int whole = count - count % Ops::kPixels;
+  Chunk chunk;
+  for (int first = 0; first < whole; first += Chunk::kPixels) {
+    const int registers = std::min(Chunk::kRegisters, (whole - first) / Ops::kPixels);
+    chunk.waitingCount = 0;
+    for (int r = 0; r < registers; ++r) {
+      const int at = first + r * Ops::kPixels;
+      const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
+      // At full opacity the scaling gives the colours themselves.
+      const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+      if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) == Ops::kAllLanes) continue;
+      const R b = Ops::Load(row + at);
+      const R baseAlpha = Ops::And(b, alphaByte);
+      const R clearOrOpaque =
+          Ops::Or(Ops::Equal(baseAlpha, ZeroOf<Ops>()), Ops::Equal(baseAlpha, alphaByte));
+      if (Ops::Mask(clearOrOpaque) != Ops::kAllLanes) {
+        Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(blend, table, b, t));
+        continue;
+      }
+      const int slot = r * Ops::kPixels;
+      const R topAlpha = Ops::ShiftRight(t, 24);
+      const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), Ops::ShiftRight(b, 24),
+                              topAlpha, false};
+      R keep = ZeroOf<Ops>();
+      const R blended = PackRgb<Ops>(blend(sides, &keep));
+      const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, blended, keep);
+      Ops::Store(chunk.blended + slot, blended);
+      Ops::Store(chunk.weight + slot, Ops::Multiply(topAlpha, Ops::Set(257)));
+      Ops::Store(chunk.fixed + slot, fixed.value);
+      Ops::Store(chunk.fixedMask + slot, fixed.mask);
+      chunk.waiting[chunk.waitingCount++] = r;
+    }
+    for (int k = 0; k < chunk.waitingCount; ++k) {
+      const int slot = chunk.waiting[k] * Ops::kPixels;
+      const SChannels<Ops> base = ChannelsOf<Ops>(Ops::Load(row + first + slot));
+      const SChannels<Ops> blended = ChannelsOf<Ops>(Ops::Load(chunk.blended + slot));
+      const R weight = Ops::Load(chunk.weight + slot);
+      const auto mix = [&](R bc, R mc) {
+        return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);
+      };
+      Ops::Store(chunk.mixed[0] + slot, mix(base.red, blended.red));
+      Ops::Store(chunk.mixed[1] + slot, mix(base.green, blended.green));
+      Ops::Store(chunk.mixed[2] + slot, mix(base.blue, blended.blue));
+    }
+    for (int k = 0; k < chunk.waitingCount; ++k) {
+      const int slot = chunk.waiting[k] * Ops::kPixels;
+      const auto back = [&](int channel) {
+        return Ops::FromLinear(table, Ops::Load(chunk.mixed[channel] + slot));
+      };
+      const R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
+      Ops::Store(row + first + slot, Ops::Select(Ops::Load(chunk.fixedMask + slot),
+                                                 Ops::Load(chunk.fixed + slot), laid));
+    }
   }
-  return i;
+  return whole;
 }
 
 }  // namespace layer_row_steps

@@ -6,6 +6,9 @@ class CTextLayerAccess {
  public:
   // 1 while its text is being edited on the canvas.
   virtual int IsEditing() const = 0;
+  // Collapses the selection and leaves editing: the layer is no longer the
+  // one being typed into.
+  virtual void EndEditing() = 0;
   // The editing widget's answer whether it can paste now.
   virtual int CanPasteText() = 0;
 

@@ -14,6 +14,7 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
 
   int IsEditing() const override { return m_editing; }
   void SetEditing(int editing) { m_editing = editing; }
+  void EndEditing() override { m_editing = 0; }
   int CanPasteText() override;
 
  private:

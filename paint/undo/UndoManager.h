@@ -13,8 +13,10 @@
 #include "paint/undo/UndoRecordHeader.h"
 
 class CImage8;
+class CLayer;
 class CLayerBase;
 class CLayerCanvas;
+class CStickerLayerAccess;
 class CUndoStencil;
 struct PaintSource;
 struct SStickerParams;
@@ -74,7 +76,7 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void FlushPendingLayerSnapshot();
 
   // Forgets the newest record without applying it.
-  void DropLastRecord();
+  void DropLastRecord() override;
 
   int CanUndo() const;
   int CanRedo() const;
@@ -91,6 +93,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordLayerTransform(int index, const uint8_t parameters[32], tCProgress* progress);
   void RecordLayerConversion(int index, int newKind);
   void RecordLayerClear(int index, int oldKind) override;
+  void RecordLayerCells(int index, CLayer* layer) override;
+  void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) override;
   void RecordMergeAll(CLayerArray& layers, tCProgress* progress) override;
   void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
   void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;

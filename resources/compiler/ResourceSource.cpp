@@ -94,8 +94,8 @@ class tCSourceParser {
     tCSourceWords words(line.text);
     const std::string_view directive = words.Word();
     if (directive == "version") return Version(words);
-    if (directive == "font") return FileRecord(words, kResourceTypeFont, false);
-    if (directive == "imag") return FileRecord(words, kResourceTypeImage, true);
+    if (directive == "font") return EmbeddedFile(words, kResourceTypeFont, "font");
+    if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
     if (directive == "imlt" || directive == "iml8") return ImageList(words, directive == "iml8");
@@ -154,22 +154,28 @@ class tCSourceParser {
     return kResultSuccess;
   }
 
-  std::string FilePath(std::string_view path) const {
+  // A relative name is looked for beside the source first, then where the
+  // compiler runs (the build's folder of generated files).
+  bool ReadNamedFile(const std::string& path, std::string& bytes) const {
     const std::filesystem::path named(path);
-    if (named.is_absolute() || m_file->empty()) return std::string(path);
-    return (std::filesystem::path(*m_file).parent_path() / named).string();
+    if (!named.is_absolute() && !m_file->empty() &&
+        m_readFile((std::filesystem::path(*m_file).parent_path() / named).string(), bytes))
+      return true;
+    return m_readFile(path, bytes);
   }
 
-  // A record of a file's bytes behind their count: a font, or a PNG image.
-  int FileRecord(tCSourceWords& words, int32_t type, bool png) {
+  // A record that embeds one file whole, behind its byte count: a font, or
+  // an encoded PNG image.
+  int EmbeddedFile(tCSourceWords& words, int32_t type, const std::string& what) {
     tCSourceRecord record;
     if (const int result = Header(words, type, record)) return result;
     const std::string path(words.Word());
-    if (path.empty() || !words.AtEnd()) return Fail("the record names one file");
+    if (path.empty() || !words.AtEnd()) return Fail("a record of this kind names one file");
     std::string bytes;
-    if (!m_readFile(FilePath(path), bytes) || bytes.empty())
-      return Fail("the file " + path + " cannot be read");
-    if (png && !bytes.starts_with(kPngSignature)) return Fail("the file " + path + " is no PNG file");
+    if (!ReadNamedFile(path, bytes) || bytes.empty())
+      return Fail("the " + what + " file " + path + " cannot be read");
+    if (type == kResourceTypeImage && !bytes.starts_with(kPngSignature))
+      return Fail("the image file " + path + " is no PNG file");
     record.data = Int32Bytes(static_cast<int32_t>(bytes.size())) + bytes;
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;

@@ -36,7 +36,7 @@ struct tCSourceRecord {
 //   version <number>                     the file's version record, exactly
 //                                        once over all the sources
 //   font <id> "<name>" <font file>       a 'font' record of the file's bytes
-//   imag <id> "<name>" <PNG file>        an 'imag' record of the encoded file
+//   image <id> "<name>" <PNG file>       an 'imag' record of the encoded file
 //   text <id> "<name>" "<text>"          a 'text' record
 //   txlt <id> "<name>"                   a 'txlt' record whose entries follow
 //   item "<text>" [<value>]              an entry (versions 1 and 2)

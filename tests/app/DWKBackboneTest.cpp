@@ -15,6 +15,7 @@
 #include "paint/canvas/Canvas.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/undo/PaintSource.h"
+#include "script/recorder/ScriptManager.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
 
@@ -139,3 +140,24 @@ TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
 }
 
 }  // namespace
+
+TEST_F(DWKBackboneTest, TheScriptManagerIsTheHubsAndHearsWhatNobodyElseAnswered) {
+  CScriptManager& script = backbone.GetScriptManager();
+  EXPECT_EQ(GetApplicationScriptManager(), &script);
+
+  // A colour announcement that no member takes reaches the script last.
+  tCCmdTarget pane;
+  backbone.SendToBackbone(CScriptManager::kNoticeColourChanged, &pane, 0xFF00FF00);
+  EXPECT_EQ(script.GetDrawState().GetColourPacked(), 0xFF00FF00u);
+
+  // A reset centres the drawing on the hub's painting.
+  script.ResetContextStack();
+  EXPECT_EQ(script.GetDrawState().centreX, 32.0f);
+  EXPECT_EQ(script.GetDrawState().centreY, 32.0f);
+
+  // The hub's tick plays: without a script nothing happens, and a script
+  // that was stopped stays stopped.
+  script.SetMode(kScriptPlaybackStopped);
+  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(script.GetMode(), kScriptPlaybackStopped);
+}

@@ -39,7 +39,7 @@ TEST(WidgetSource, AWidgetsChunksAndChildrenMakeItsBlock) {
                     "child \"Icon\" imwg\nchild \"Inner\" wdgt\n"
                     "imwg 2 \"Icon\"\nstring imag \"Dot\"\nint stim 1\n"
                     "wdgt 3 \"Inner\"\n"
-                    "imag 4 \"Dot\" dot.png\n"}},
+                    "image 4 \"Dot\" dot.png\n"}},
                   parsed, error),
             kResultSuccess)
       << error;
@@ -68,7 +68,7 @@ TEST(WidgetSource, ChunksOfSeveralFieldsImageListsAndGradients) {
   ASSERT_EQ(Parse({{"", "version 1\n"
                         "cowg 1 \"Shaded\"\nchunk shad 0 0xFF000000 2.5 1 2 128 0 0\n"
                         "chunk grdf 0 0.25 0 1 0.5 0.5 2 0xFFFF0000 0.0 0xFF0000FF 1.0 255 1\n"
-                        "imag 2 \"A\" a.png\nimag 3 \"B\" b.png\n"
+                        "image 2 \"A\" a.png\nimage 3 \"B\" b.png\n"
                         "imlt 4 \"States\" shared\nitem \"A\"\nitem \"B\"\n"
                         "grad 5 \"Ramp\"\npoint 0xFF000000 0\npoint 0xFFFFFFFF 1\n"}},
                   parsed, error),
@@ -117,7 +117,7 @@ TEST(WidgetSource, LayoutsThatCouldNotLoadAreRefusedWithTheirPlace) {
        "a.txt: line 3: no record of the file is named \"Nowhere\""},
       {{{"a.txt", "version 1\nimlt 1 \"L\"\nitem \"Nowhere\"\n"}},
        "a.txt: line 3: no record of the file is named \"Nowhere\""},
-      {{{"a.txt", "version 1\nimag 1 \"I\" fake.png\n"}}, "a.txt: line 2: the file fake.png is no PNG"},
+      {{{"a.txt", "version 1\nimage 1 \"I\" fake.png\n"}}, "a.txt: line 2: the image file fake.png is no PNG"},
       {{{"a.txt", "version 1\n"}, {"b.txt", "version 1\n"}}, "b.txt: line 1: the version is given twice"},
       {{{"a.txt", "version 1\ngrad 1 \"G\"\npoint 0 1.5\n"}}, "a.txt: line 3: a point's position"},
   };

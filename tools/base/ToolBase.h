@@ -19,6 +19,10 @@ class CToolBase : public tCCmdTarget {
   ~CToolBase() override;
 
   virtual int GetToolId() const;
+  // 1 for a tool that goes on painting while the pen rests, as an airbrush
+  // sprays; 1 from the second while it holds that back for now.
+  virtual int PaintsWhenStill() const { return 0; }
+  virtual int SuppressesStillPainting() const { return 0; }
 
   // Handles the messages every tool shares, then hands every message, those
   // included, to the tool's own handler and returns its answer.

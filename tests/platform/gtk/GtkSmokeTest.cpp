@@ -306,6 +306,14 @@ struct Ink {
   struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
 };
 
+bool SamePixels(const XwdImage& a, const XwdImage& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x)
+      if (a.Rgb(x, y) != b.Rgb(x, y)) return false;
+  return true;
+}
+
 TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   std::vector<std::string> environment = Environment();
   environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
@@ -313,12 +321,26 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_LABEL_PROBE}, environment, log.string()));
   const std::string window = FindWindow("gtk label probe");
   ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  // On a busy machine a shot can catch the window before its first whole
+  // present: wait for the background at both corners, the first label, and
+  // a second shot showing the same.
   XwdImage image;
+  XwdImage previous;
+  bool previousComplete = false;
   ASSERT_TRUE(Eventually(
-      [&] { return Screenshot(window, image) && Ink(image, 10, 10, 200, 30).pixels > 0; }, 20s))
+      [&] {
+        if (!Screenshot(window, image)) return false;
+        const bool complete = image.GetWidth() == 320 && image.GetHeight() == 200 &&
+                              image.Rgb(0, 0) == Ink::kBackground &&
+                              image.Rgb(319, 199) == Ink::kBackground &&
+                              Ink(image, 10, 10, 200, 30).pixels > 0;
+        const bool settled = complete && previousComplete && SamePixels(image, previous);
+        previous = image;
+        previousComplete = complete;
+        return settled;
+      },
+      20s))
       << "the labels were not presented: " << FileContent(log);
-  ASSERT_EQ(image.GetWidth(), 320);
-  ASSERT_EQ(image.GetHeight(), 200);
 
   // Each line of 16 pixels sits in its label, white where a stem covers a
   // pixel whole.
