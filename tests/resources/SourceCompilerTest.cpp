@@ -116,7 +116,8 @@ namespace {
 TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
   const auto readFile = [](const std::string& path, std::string& bytes) {
     if (path != "face.ttf" && path != "grain.png") return false;
-    bytes = path == "face.ttf" ? "FONTBYTES" : "PNG";
+    // An image is a PNG file: its signature is checked.
+    bytes = path == "face.ttf" ? "FONTBYTES" : std::string("\x89PNG\r\n\x1A\n", 8);
     return true;
   };
   tCResourceSource parsed;
@@ -130,7 +131,7 @@ TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
       << error;
   ASSERT_EQ(parsed.records.size(), 4u);
   EXPECT_EQ(parsed.records[3].type, kResourceTypeImage);
-  EXPECT_EQ(parsed.records[3].data, std::string("\x03\0\0\0PNG", 7));
+  EXPECT_EQ(parsed.records[3].data, std::string("\x08\0\0\0\x89PNG\r\n\x1A\n", 12));
   EXPECT_EQ(parsed.records[0].name, u"Face Bold");
   EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
   const std::u16string text = u"Hi \"you\"\r\n";
