@@ -10,6 +10,7 @@
 #include "framework/base/RecordString.h"
 #include "framework/imaging/ImageList.h"
 #include "framework/widgets/PixelMix.h"
+#include "framework/widgets/WidgetEffect.h"
 #include "tests/framework/imaging/PixelRows.h"
 #include "tests/framework/widgets/WidgetLoadTesting.h"
 
@@ -182,6 +183,35 @@ TEST(ImWidget, ScaleToFitShowsACopyOfTheWidgetsSize) {
   EXPECT_EQ(widget.GetImage()->GetWidth(), 4);
   EXPECT_EQ(Shown(widget), 0xFF112233u);
   EXPECT_EQ(widget.SetImage(nullptr, 0, 0), kResultBadParameter);
+}
+
+// Keeps the first pixel of the shape it is built from.
+class CShapeProbe : public CWidgetEffectBase {
+ public:
+  int Draw(const tCRect&, CImage*, int) override { return 0; }
+  int BuildFromImage(CImageBase* image) override {
+    built = image ? ReadRows<uint32_t>(*image)[0][0] : 1;
+    return 0;
+  }
+  int Update() override { return 0; }
+  uint32_t built = 0;
+};
+
+TEST(ImWidget, EffectsAndTheHitMaskTakeTheImagesShapeInEitherForm) {
+  const Rows banded = BandedRows<uint32_t>(16, 9, 0x40102030, 0x01000101);
+  CImWidget widget;
+  ASSERT_EQ(widget.SetImage(ImageOf(banded), 1, 0), 0);
+  ASSERT_EQ(widget.CompressImage(), 0);
+  ASSERT_TRUE(widget.IsImageCompressed());
+  auto* probe = new CShapeProbe();
+  ASSERT_EQ(widget.SetUnderEffect(probe, 0, 0), 0);
+  EXPECT_EQ(probe->built, banded[0][0]) << "an expanded copy of the compressed image";
+  EXPECT_TRUE(widget.IsImageCompressed());
+  CImage8 mask(20, 4);
+  ASSERT_EQ(widget.BuildHitMask(&mask), 0);
+  const PixelRows<uint8_t> alpha = ReadRows<uint8_t>(mask);
+  EXPECT_EQ(alpha[3][15], banded[3][15] >> 24);
+  EXPECT_EQ(alpha[0][18], 0) << "beyond the image";
 }
 
 class ImWidgetLoadTest : public WidgetLoadTest {
