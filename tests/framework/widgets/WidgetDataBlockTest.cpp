@@ -5,7 +5,6 @@
 #include <string>
 
 #include "framework/widgets/CoWidget.h"
-#include "framework/widgets/WidgetChunkTable.h"
 #include "tests/framework/widgets/WidgetLoadTesting.h"
 #include "tests/framework/widgets/WidgetTesting.h"
 
@@ -175,24 +174,6 @@ TEST_F(WidgetDataBlockTest, AHierarchyThatContainsItselfEndsAtItsDepthBound) {
   EXPECT_EQ(widget.LoadFromResourceName(u"Loop", &file, nullptr), kResultResourceReadFailed);
   EXPECT_TRUE(Reported(u"Error constructing widget hierarchy."));
   EXPECT_EQ(widget.GetChildCount(), 0);
-}
-
-TEST_F(WidgetDataBlockTest, EveryChunkOfThePlainWidgetsTableIsRead) {
-  // A block of every chunk the table lists, each with a payload of its
-  // fields, loads: the table and the parser agree.
-  CWidgetBlock block;
-  for (const SWidgetChunkSpec& spec : CWidget::DataChunks().chunks) {
-    const char tag[] = {static_cast<char>(spec.tag >> 24), static_cast<char>(spec.tag >> 16),
-                        static_cast<char>(spec.tag >> 8), static_cast<char>(spec.tag)};
-    block.Tag(std::string_view(tag, 4));
-    const std::string fields = spec.fields;
-    if (fields == "h") block.AddInt(0);
-    if (fields == "s") block.AddString(u"0|int|1");
-    if (fields == "i") block.AddInt(1);
-    if (fields == "f") block.AddFloat(1.0f);
-  }
-  EXPECT_NE(LoadUnderParent(block), nullptr);
-  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 }  // namespace

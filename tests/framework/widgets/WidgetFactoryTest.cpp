@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
@@ -103,6 +106,40 @@ TEST_F(WidgetFactoryTest, CreatingByNameStopsAtADamagedRecord) {
   file.SeekToStart();
   EXPECT_EQ(CreateWidgetByName(u"Nowhere", &file), nullptr);
   EXPECT_TRUE(Reported(u"Widget construct input error"));
+}
+
+// A block of every chunk a kind's table lists, along its chain, each with a
+// payload of its fields; only the chunks that name other records or make
+// effects (which no kind can make yet) are left out.
+CWidgetBlock EveryChunkOf(const SWidgetChunkTable& table) {
+  const std::string skipped[] = {"imag", "imls", "txls", "font", "shad", "glow", "brde", "grdf", "ctot"};
+  CWidgetBlock block;
+  for (const SWidgetChunkTable* level = &table; level; level = level->base) {
+    for (const SWidgetChunkSpec& spec : level->chunks) {
+      const std::string tag = {static_cast<char>(spec.tag >> 24), static_cast<char>(spec.tag >> 16),
+                               static_cast<char>(spec.tag >> 8), static_cast<char>(spec.tag)};
+      if (std::find(std::begin(skipped), std::end(skipped), tag) != std::end(skipped)) continue;
+      block.Tag(tag);
+      for (const char* field = spec.fields; *field; ++field) {
+        if (*field == 'i' || *field == 'h') block.AddInt(0);
+        if (*field == 'f') block.AddFloat(12.0f);
+        if (*field == 's') block.AddString(tag == "usrd" ? u"0|int|1" : u"left");
+      }
+    }
+  }
+  return block;
+}
+
+TEST_F(WidgetFactoryTest, EveryChunkOfEachKindsTableIsReadByItsClass) {
+  const int32_t kinds[] = {kWidgetTypePlain, kWidgetTypeComposite, kWidgetTypeImage};
+  int id = 0;
+  for (int32_t kind : kinds) AddWidget(kind, ++id, u"Every", EveryChunkOf(*FindWidgetKind(kind)->chunks));
+  FinishFile();
+  for (int32_t kind : kinds) {
+    Widget widget(CreateWidgetByType(u"Every", kind, nullptr, &file));
+    EXPECT_NE(widget, nullptr) << std::hex << kind;
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 // A kind that a library above the toolkit adds.
