@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/PsdIO.h"
@@ -24,6 +26,7 @@
 #include "framework/imaging/Noise.h"
 #include "framework/text/RichText.h"
 #include "framework/text/RtfParser.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 #include "platform/CodecTable.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
@@ -154,8 +157,8 @@ Bytes ResourceFile(const Bytes& png) {
   std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, image.begin());
   image.insert(image.end(), png.begin(), png.end());
   writer.WriteRecord(kResourceTypeImage, 7, u"a", image.data(), static_cast<int>(image.size()));
-  // Not exclusive, one entry named "a".
-  const uint8_t list[] = {0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, '\r', 0, '\n', 0};
+  // Not exclusive, one entry named "a" and ended by its zero unit.
+  const uint8_t list[] = {0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0};
   writer.WriteRecord(kResourceTypeImageList, 7, u"list", list, sizeof list);
   writer.WriteRecord(kResourceTypeImageList8, 7, u"list8", list, sizeof list);
   writer.WriteVersion(3);
@@ -297,6 +300,40 @@ void TextSeeds() {
   for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
 }
 
+// Widget records of every kind that loads by id, and a pane named "w" whose
+// children are an image widget showing the image "a" and a composite one.
+void WidgetSeeds(const Bytes& png) {
+  const std::string kinds[] = {"wdgt", "cowg", "imwg", "txwg"};
+  for (int kind = 0; kind < 4; ++kind) {
+    const int32_t type = ChunkTag(kinds[kind][0], kinds[kind][1], kinds[kind][2], kinds[kind][3]);
+    const std::string block = CWidgetBlock().Float("xpos", 10).Float("xsiz", 40).Float("ysiz", 20)
+                                  .Int("vsbl", 1).String("usrd", u"1|int|5").Bytes();
+    const int options = (kind & 1 ? 4 : 0) | (kind & 2 ? 8 : 0);
+    Put("WidgetLoadFuzz", kinds[kind], OneRecordFile(type, u"w", block, 1), options);
+  }
+  tCMemFile file;
+  tCResourceFileWriter writer(&file);
+  Bytes image(4);
+  const int32_t size = static_cast<int32_t>(png.size());
+  std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, image.begin());
+  image.insert(image.end(), png.begin(), png.end());
+  writer.WriteRecord(kResourceTypeImage, 1, u"a", image.data(), static_cast<int>(image.size()));
+  const std::pair<const char16_t*, std::string> records[] = {
+      {u"w", CWidgetBlock().Int("colr", 0x7F203040)
+                 .Children({{u"i", ChunkTag('i', 'm', 'w', 'g')}, {u"c", ChunkTag('c', 'o', 'w', 'g')}})
+                 .Bytes()},
+      {u"i", CWidgetBlock().String("imag", u"a").Int("stim", 1).Bytes()},
+      {u"c", CWidgetBlock().Int("oblt", 1).Bytes()},
+  };
+  int id = 2;
+  for (const auto& [name, block] : records) {
+    const int32_t type = name == std::u16string_view(u"i") ? ChunkTag('i', 'm', 'w', 'g')
+                                                            : ChunkTag('c', 'o', 'w', 'g');
+    writer.WriteRecord(type, id++, name, block.data(), static_cast<int>(block.size()));
+  }
+  for (int options : {2, 3}) Put("WidgetLoadFuzz", "pane" + std::to_string(options), BytesOf(file), options);
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -357,6 +394,7 @@ int main(int argc, char** argv) {
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
+  WidgetSeeds(png);
   PlatformSeeds();
   UpdateSeeds();
   SurfaceSeeds();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -156,6 +159,30 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
     app.GetString(text, 1010000 + code);
     EXPECT_FALSE(IsUnset(text)) << code;
   }
+}
+
+TEST_F(BuiltResourcesStartUp, EveryWidgetRecordLoadsThroughTheFactory) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kResourceFolder)) {
+    if (entry.path().extension() != ".trf") continue;
+    tCFile file;
+    ASSERT_EQ(OpenForReading(entry.path(), file), kResultSuccess);
+    tCResourceDirectory directory;
+    ASSERT_EQ(directory.Read(&file), kResultSuccess);
+    for (int i = 0; i < directory.GetCount(); ++i) {
+      const tCResourceDirectory::tCEntry& record = directory.GetEntry(i);
+      int32_t type = 0;
+      ASSERT_EQ(file.SetPosition(record.offset), 0);
+      ASSERT_EQ(file.ReadExactValue(&type), 0);
+      if (!FindWidgetKind(type)) continue;
+      std::unique_ptr<CWidget> widget(CreateWidgetByType(record.name, type, nullptr, &file));
+      EXPECT_NE(widget, nullptr) << entry.path() << " " << record.name.ToNarrow();
+    }
+  }
+  FreeCodecTables();
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

@@ -63,7 +63,7 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
     const char* source;
     const char* error;
   } cases[] = {
-      {"", "the source gives no version"},
+      {"", "the sources give no version"},
       {"version 1\nversion 2\n", "line 2: the version is given twice"},
       {"version one\n", "line 1: the version is no number"},
       {"version\n", "line 1: the version is no number"},
@@ -116,7 +116,8 @@ namespace {
 TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
   const auto readFile = [](const std::string& path, std::string& bytes) {
     if (path != "face.ttf" && path != "grain.png") return false;
-    bytes = path == "face.ttf" ? "FONTBYTES" : "PNG";
+    // An image is a PNG file: its signature is checked.
+    bytes = path == "face.ttf" ? "FONTBYTES" : std::string("\x89PNG\r\n\x1A\n", 8);
     return true;
   };
   tCResourceSource parsed;
@@ -130,7 +131,7 @@ TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
       << error;
   ASSERT_EQ(parsed.records.size(), 4u);
   EXPECT_EQ(parsed.records[3].type, kResourceTypeImage);
-  EXPECT_EQ(parsed.records[3].data, std::string("\x03\0\0\0PNG", 7));
+  EXPECT_EQ(parsed.records[3].data, std::string("\x08\0\0\0\x89PNG\r\n\x1A\n", 12));
   EXPECT_EQ(parsed.records[0].name, u"Face Bold");
   EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
   const std::u16string text = u"Hi \"you\"\r\n";
@@ -171,7 +172,7 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
       {"version 1\ntext x \"A\" \"x\"\n", "line 2: the record's id is no number"},
       {"version 1\nint vsbl 1\n", "line 2: a chunk outside a widget"},
       {"version 1\ntxwg 1 \"L\"\nint vs 1\n", "line 3: a chunk's tag has four characters"},
-      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a text label reads no chunk zzzz"},
+      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a txwg widget reads no chunk zzzz"},
       {"version 1\ntxwg 1 \"L\"\nint fsiz 12\n", "line 3: the chunk fsiz is given as float"},
       {"version 1\ntxwg 1 \"L\"\nstring txwr \"1\"\n", "line 3: the chunk txwr is given as int"},
   };
