@@ -404,6 +404,11 @@ class CWidget : public tCResourceObject {
   virtual int DispatchGesture(CWidget** handled, tCPoint point, const SGestureRecord& record,
                               int phase);
 
+ protected:
+  // The flag alone, without the repaint of SetVisible: for a widget that
+  // must not show half-finished geometry while it lays itself out.
+  void SetVisibleFlag(int visible) { m_visible = visible ? 1 : 0; }
+
  private:
   struct PointerEvent;
 
