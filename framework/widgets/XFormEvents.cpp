@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "framework/app/AppBase.h"
-#include "framework/app/WindowBase.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -180,10 +180,10 @@ int CXFormWidget::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t valu
 }
 
 void CXFormWidget::MoveWindowWithGesture(const SGestureRecord& record) {
-  CWindowBase* window = OwnWindow();
+  CWinWindow* window = OwnWindow();
   const tCPoint by = Rounded(tCPointF(record.translationX, record.translationY) -
                              gGesture.lastTranslation);
-  tCRect moved = window->GetScreenRect() + by;
+  tCRect moved = PaneWindowRect(window) + by;
   platform::MonitorInfo monitor;
   const tCPoint centre = moved.Centre();
   if (platform::GetMonitorFromPoint(centre.x, centre.y, monitor) ||
@@ -194,7 +194,7 @@ void CXFormWidget::MoveWindowWithGesture(const SGestureRecord& record) {
     if (moved.right > work.right) moved = moved + tCPoint{work.right - moved.right, 0};
     if (moved.bottom > work.bottom) moved = moved + tCPoint{0, work.bottom - moved.bottom};
   }
-  window->SetRect(moved.left, moved.top, moved.right - moved.left, moved.bottom - moved.top, true);
+  PlacePaneWindow(window, moved, 0);
 }
 
 int CXFormWidget::OnGesture(CWidget** handled, tCPoint, const SGestureRecord& record, int phase) {
@@ -277,7 +277,7 @@ int CXFormWidget::TrackScaleRotate(int scaleOn, int rotateOn) {
   DragScaleRotate(start, kPhaseBegin, scaleOn, rotateOn);
   tCPoint last = PointerPosition(*app);
   CWidgetWatch watch(this);
-  CWindowBase* window = OwnWindow();
+  CWinWindow* window = OwnWindow();
   while (app->IsKeyDown(platform::kKeyLeftButton)) {
     app->PumpMessage();
     // A handled message may have closed the pane.

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/app/WindowBase.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -13,22 +13,43 @@ namespace {
 
 bool IsEmpty(const tCRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
+platform::WindowRect ToWindowRect(const tCRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
 }  // namespace
 
-CWindowBase* CXFormWidget::OwnWindow() const {
+// The pane's window is placed by its client area, wherever on the desktop:
+// a pane may open on any monitor.
+tCRect PaneWindowRect(CWinWindow* window) {
+  const platform::WindowRect r = platform::GetClientScreenRect(window->GetHandle());
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+void PlacePaneWindow(CWinWindow* window, const tCRect& client, uint32_t flags) {
+  const platform::WindowHandle handle = window->GetHandle();
+  platform::SetWindowPos(
+      handle, platform::AdjustWindowRect(ToWindowRect(client), platform::GetWindowStyle(handle)),
+      flags);
+}
+
+namespace {
+
+}  // namespace
+
+CWinWindow* CXFormWidget::OwnWindow() const {
   if (!m_windowMode) return nullptr;
   CWidget* parent = GetParent();
   if (!parent || parent->GetTypeCode() != kWidgetTypeBackdrop) return nullptr;
-  return static_cast<CBackdrop*>(parent)->GetWindow();
+  auto* window = dynamic_cast<CWinWindow*>(static_cast<CBackdrop*>(parent)->GetWindow());
+  return window && window->GetHandle() ? window : nullptr;
 }
 
 int CXFormWidget::Relayout(int present) {
   const tCRect oldFrame = GetFrame();
-  CWindowBase* window = OwnWindow();
+  CWinWindow* window = OwnWindow();
   tCPointF centre = m_centre;
   tCPoint windowOrigin;
   if (window) {
-    windowOrigin = window->GetScreenRect().TopLeft();
+    windowOrigin = PaneWindowRect(window).TopLeft();
     centre = centre + ToFloat(windowOrigin);
     if (GetTopLeft() != tCPoint()) {
       centre = centre + ToFloat(GetTopLeft());
@@ -74,7 +95,7 @@ int CXFormWidget::Relayout(int present) {
     InvalidateQuad(quad);
   }
   // In window mode the frame is the window's new screen rectangle.
-  if (window && frame != window->GetScreenRect()) m_pendingWindowRect = frame;
+  if (window && frame != PaneWindowRect(window)) m_pendingWindowRect = frame;
   if (present) Present();
   m_previousQuad = quad;
   m_dirty = 0;
@@ -82,32 +103,31 @@ int CXFormWidget::Relayout(int present) {
 }
 
 void CXFormWidget::MoveWindowToPending() {
-  CWindowBase* window = OwnWindow();
+  CWinWindow* window = OwnWindow();
   if (!window || IsEmpty(m_pendingWindowRect)) return;
   const tCRect wanted = m_pendingWindowRect;
   m_pendingWindowRect = tCRect();
-  if (wanted != window->GetScreenRect())
-    window->SetRect(wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top,
-                    false);
+  if (wanted != PaneWindowRect(window))
+    PlacePaneWindow(window, wanted, 0);
 }
 
 int CXFormWidget::UpdateWindowBounds(int present) {
   if (CImage* image = GetImage()) image->Clear();
-  CWindowBase* window = OwnWindow();
+  CWinWindow* window = OwnWindow();
   m_container.Invalidate(0);
   const int result = UpdateContent();
   if (window && !IsEmpty(m_pendingWindowRect)) {
     auto* backdrop = static_cast<CBackdrop*>(GetParent());
     const tCRect wanted = m_pendingWindowRect;
-    if (wanted != window->GetScreenRect()) {
+    if (wanted != PaneWindowRect(window)) {
       const tCPoint size = wanted.Size();
-      if (size != window->GetScreenRect().Size()) {
+      if (size != PaneWindowRect(window).Size()) {
         backdrop->SetSize(static_cast<float>(size.x), static_cast<float>(size.y), 0);
         backdrop->RedrawDirty();
         backdrop->ClearDirty();
       }
       backdrop->HoldPresent(1);
-      MoveWindowToPending();
+      PlacePaneWindow(window, wanted, platform::kPlaceNoRedraw);
       backdrop->HoldPresent(0);
       window->Invalidate();
     }
@@ -127,5 +147,5 @@ void CXFormWidget::Present() {
 void CXFormWidget::SetVisible(int visible, int present) {
   const int was = IsVisible();
   CImWidget::SetVisible(visible, present);
-  if (CWindowBase* window = OwnWindow(); window && was != IsVisible()) window->Show(IsVisible());
+  if (CWinWindow* window = OwnWindow(); window && was != IsVisible()) window->Show(IsVisible());
 }

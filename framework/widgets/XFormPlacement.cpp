@@ -132,7 +132,7 @@ int CXFormWidget::PlaceOnScreen(const PanePlacement& placement, int areaKind, in
 
   if (m_windowMode) {
     tCPoint origin = GetTopLeft();
-    if (CWindowBase* window = OwnWindow()) origin = origin + window->GetScreenRect().TopLeft();
+    if (CWinWindow* window = OwnWindow()) origin = origin + PaneWindowRect(window).TopLeft();
     m_centre = rect.Centre() - ToFloat(origin);
     m_dirty = 1;
     Relayout(present);

@@ -6,8 +6,13 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/XFormQuad.h"
 
-class CWindowBase;
+class CWinWindow;
 struct PanePlacement;
+struct tCRect;
+
+// The client area of a pane's window on the screen, and its placement there.
+tCRect PaneWindowRect(CWinWindow* window);
+void PlacePaneWindow(CWinWindow* window, const tCRect& client, uint32_t flags);
 
 inline constexpr int32_t kWidgetTypeXForm = ChunkTag('x', 'f', 'w', 'g');
 
@@ -157,7 +162,7 @@ class CXFormWidget : public CImWidget {
   friend class CXFWContainer;
 
   // The window the widget is alone in, in window mode; else null.
-  CWindowBase* OwnWindow() const;
+  CWinWindow* OwnWindow() const;
   void MoveWindowToPending();
   // The centre in the widget's own coordinates (L of the transform).
   tCPointF LocalCentre() const;
