@@ -21,6 +21,7 @@
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Noise.h"
+#include "framework/widgets/Light.h"
 #include "platform/CodecTable.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
@@ -275,6 +276,19 @@ void TextSeeds() {
   for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
 }
 
+void LightSeeds() {
+  CLight light;
+  tCMemFile record;
+  light.Write(&record);
+  Put("LightRecordFuzz", "default", BytesOf(record), 0);
+  CLight tinted;
+  tinted.SetDirection(100.0f, -100.0f, 10.0f);
+  tinted.SetColour(0x80D0D0FFu);
+  tCMemFile second;
+  tinted.Write(&second);
+  Put("LightRecordFuzz", "tinted", BytesOf(second), 0);
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -319,6 +333,7 @@ int main(int argc, char** argv) {
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
+  LightSeeds();
   PlatformSeeds();
   UpdateSeeds();
   return 0;

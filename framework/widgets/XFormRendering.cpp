@@ -4,6 +4,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/SineTable.h"
@@ -17,6 +18,19 @@ namespace {
 constexpr int kBandRows = 100;
 
 int32_t Fixed(float value) { return RoundHalfEvenToInt(value * 65536.0f); }
+
+// SampleBilinear, with the neighbours of an inner position read straight
+// from the rows.
+PixelARGB Sample(const CImNav& nav, int32_t x, int32_t y) {
+  const int ix = FixedIndex(x);
+  const int iy = FixedIndex(y);
+  if (ix < 0 || iy < 0 || ix + 1 >= nav.GetWidth() || iy + 1 >= nav.GetHeight())
+    return nav.SampleBilinear(x, y);
+  const PixelARGB* top = nav.GetRow(iy) + ix;
+  const PixelARGB* bottom = nav.GetRow(iy + 1) + ix;
+  return BilinearPixel(top[0], top[1], bottom[0], bottom[1], static_cast<int>(FixedWeight(x)),
+                       static_cast<int>(FixedWeight(y)));
+}
 
 tCPointF SizeOf(const CImageBase* image) {
   return {static_cast<float>(image->GetWidth()), static_cast<float>(image->GetHeight())};
@@ -144,8 +158,8 @@ int CXFormWidget::RenderContentRect(const tCRect& rect, int present) {
     if (b) walkB.Start(turned, turn.cosine, turn.sine);
     PixelARGB* row = out.GetRow(y);
     for (int x = first; x < end; ++x) {
-      const PixelARGB sampleA = fromA.SampleBilinear(walkA.x, walkA.y);
-      row[x] = b ? BlendTowardLevel(sampleA, fromB.SampleBilinear(walkB.x, walkB.y), t) : sampleA;
+      const PixelARGB sampleA = Sample(fromA, walkA.x, walkA.y);
+      row[x] = b ? BlendTowardLevel(sampleA, Sample(fromB, walkB.x, walkB.y), t) : sampleA;
       walkA.Advance();
       if (b) walkB.Advance();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
+#include "framework/imaging/PackedLerp.h"
 
 int PyramidBlendWeight(tCPointF steps) {
   const float octaves = std::log2(std::max(steps.x, steps.y));
@@ -28,8 +29,5 @@ PixelARGB BlendTowardLevel(PixelARGB a, PixelARGB b, uint32_t t) {
   if (alphaB == 0) return ((alphaA * (256 - t)) >> 8) << 24 | (a & 0x00FFFFFFu);
   if ((a & 0x00FFFFFFu) == (b & 0x00FFFFFFu))
     return Toward(alphaA, alphaB, t) << 24 | (a & 0x00FFFFFFu);
-  PixelARGB result = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    result |= Toward((a >> shift) & 0xFF, (b >> shift) & 0xFF, t) << shift;
-  return result;
+  return LerpBytesPacked(a, b, t, 0);
 }
