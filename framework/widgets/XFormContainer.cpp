@@ -1,6 +1,3 @@
-#include <algorithm>
-#include <cmath>
-
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/ImageDrawing.h"

@@ -185,15 +185,13 @@ void CXFormWidget::MoveWindowWithGesture(const SGestureRecord& record) {
                              gGesture.lastTranslation);
   tCRect moved = PaneWindowRect(window) + by;
   platform::MonitorInfo monitor;
-  const tCPoint centre = moved.Centre();
-  if (platform::GetMonitorFromPoint(centre.x, centre.y, monitor) ||
-      (monitor = platform::GetPrimaryMonitor(), true)) {
-    const tCRect work(monitor.work.left, monitor.work.top, monitor.work.right, monitor.work.bottom);
-    if (moved.left < work.left) moved = moved + tCPoint{work.left - moved.left, 0};
-    if (moved.top < work.top) moved = moved + tCPoint{0, work.top - moved.top};
-    if (moved.right > work.right) moved = moved + tCPoint{work.right - moved.right, 0};
-    if (moved.bottom > work.bottom) moved = moved + tCPoint{0, work.bottom - moved.bottom};
-  }
+  if (!platform::GetMonitorFromWindow(window->GetHandle(), monitor))
+    monitor = platform::GetPrimaryMonitor();
+  const tCRect work(monitor.work.left, monitor.work.top, monitor.work.right, monitor.work.bottom);
+  if (moved.left < work.left) moved = moved + tCPoint{work.left - moved.left, 0};
+  if (moved.top < work.top) moved = moved + tCPoint{0, work.top - moved.top};
+  if (moved.right > work.right) moved = moved + tCPoint{work.right - moved.right, 0};
+  if (moved.bottom > work.bottom) moved = moved + tCPoint{0, work.bottom - moved.bottom};
   PlacePaneWindow(window, moved, 0);
 }
 

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
-#include "framework/widgets/XFormTurn.h"
 #include "framework/widgets/ImageDrawing.h"
+#include "framework/widgets/XFormTurn.h"
 
 namespace {
 

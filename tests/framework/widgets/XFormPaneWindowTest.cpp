@@ -119,4 +119,25 @@ TEST_F(PaneInItsWindow, APaneOpensAtThePointerIsPinchedTurnedAndSnapped) {
   EXPECT_NE(ShownPixel(0, 0), kContent);
 }
 
+int DeleteThePane(intptr_t data, CWidget* widget, CWidget** handled, tCPoint) {
+  auto* backdrop = reinterpret_cast<CBackdrop*>(data);
+  *handled = backdrop;
+  backdrop->DeleteChild(widget, 0);
+  return 0;
+}
+
+TEST_F(PaneInItsWindow, TheDragLoopEndsWhenAMessageItPumpsDeletesThePane) {
+  Shown();
+  const platform::WindowHandle handle = window->GetHandle();
+  backend().InjectMouseButton(handle, 0, true, 60, 45);
+  platform::headless::RunUntilIdle(50);
+  pane->SetMouseMoveHandler(DeleteThePane, reinterpret_cast<intptr_t>(paneBackdrop));
+  backend().InjectMouseMove(handle, 70, 50);
+  // The button stays held: only the pane's going ends the loop.
+  EXPECT_EQ(pane->TrackScaleRotate(1, 1), 0);
+  EXPECT_EQ(paneBackdrop->GetChildCount(), 0);
+  backend().InjectMouseButton(handle, 0, false, 70, 50);
+  platform::headless::RunUntilIdle(50);
+}
+
 }  // namespace
