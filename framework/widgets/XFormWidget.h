@@ -114,7 +114,9 @@ class CXFormWidget : public CImWidget {
   // Resamples what the content rectangle shows; 5 when an image cannot be
   // locked, 25 when a source level has no pixels.
   int RenderContentRect(const tCRect& rect, int present);
-  // The quad (own coordinates) invalidated in the parent in 100-row bands.
+  // The quad (parent coordinates) invalidated in the parent in 100-row
+  // bands, each only as wide as the quad within it: a staircase rather
+  // than the whole bounding box.
   void InvalidateQuad(const SQuadF& quad);
   const CRegion& GetContentDirtyRegion() const { return m_contentDirty; }
   const CGaussianPyramid& GetPyramid() const { return m_pyramid; }
