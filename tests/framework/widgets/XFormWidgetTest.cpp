@@ -210,6 +210,41 @@ TEST_F(TransformWidget, PressesReachTheContentThroughTheTurnAndTheRestTheDragHan
   SetActiveDragWidget(nullptr);
 }
 
+int CountKey(intptr_t data, CWidget* widget, CWidget** handled, int) {
+  ++*reinterpret_cast<int*>(data);
+  *handled = widget;
+  return 0;
+}
+
+int CountMessage(intptr_t data, CWidget*, uint32_t code, tCCmdTarget*, int64_t) {
+  if (code == 0xF1000042u) ++*reinterpret_cast<int*>(data);
+  return 0;
+}
+
+TEST_F(TransformWidget, KeysFollowTheFocusIntoTheContentOnceAndMessagesReachIt) {
+  CRecordingRoot backdrop(800, 600, kWidgetTypeBackdrop);
+  backdrop.EnableEvents(kEventKey, 0);
+  CXFormWidget* pane = AddPane(&backdrop, 100, 100, {400, 300});
+  CWidget* field = AddShown(pane, {10, 10, 60, 30}, kEventKey | kEventNotification);
+  int keys = 0, messages = 0, paneKeys = 0;
+  field->SetKeyDownHandler(CountKey, reinterpret_cast<intptr_t>(&keys));
+  field->SetMessageHandler(CountMessage, reinterpret_cast<intptr_t>(&messages));
+  field->TakeFocus(0);
+  EXPECT_TRUE(field->HasFocus());
+  CWidget* handled = nullptr;
+  backdrop.DispatchKeyDown(&handled, 'A');
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(handled, field);
+  // A key the content leaves reaches the pane's own handler.
+  field->SetKeyDownHandler([](intptr_t, CWidget*, CWidget**, int) { return 0; }, 0);
+  pane->SetKeyDownHandler(CountKey, reinterpret_cast<intptr_t>(&paneKeys));
+  handled = nullptr;
+  backdrop.DispatchKeyDown(&handled, 'B');
+  EXPECT_EQ(paneKeys, 1);
+  EXPECT_EQ(pane->HandleMessage(0xF1000042u, nullptr, 0), 0);
+  EXPECT_EQ(messages, 1);
+}
+
 TEST_F(TransformWidget, ContentWidgetsFindTheOwnerAsTheirAncestorAndItsRootsBackdrop) {
   CRecordingRoot backdrop(800, 600, kWidgetTypeBackdrop);
   CXFormWidget* pane = AddPane(&backdrop, 100, 100, {400, 300});
