@@ -20,9 +20,13 @@
 #include "framework/base/ResourceObject.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
+#include "framework/text/RichText.h"
+#include "framework/text/RtfParser.h"
 #include "framework/widgets/Light.h"
 #include "platform/CodecTable.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
@@ -195,6 +199,24 @@ void ThumbnailSeeds(const Bytes& png) {
           PaintingWithThumbnail(png, format1), options);
 }
 
+// Styled text with a colour and a non-ASCII character, written by our RTF
+// writer as bytes and as 16-bit units; option bit 1 inserts it.
+void RtfSeeds() {
+  CRichText doc;
+  doc.AppendText(u"Harbour at dusk, caf\u00E9\nsecond line");
+  doc.SetStyleFlag(1, 1, 0, 7);
+  doc.SetColour(0xFF336699, 3, 12);
+  for (const int wide : {0, 1}) {
+    tCMemFile out;
+    CRTFParser writer;
+    writer.SetWideOutput(wide);
+    if (writer.Write(out, doc, 0, doc.text.GetLength() - 1) != 0) continue;
+    const Bytes bytes = BytesOf(out);
+    Put("RtfReadFuzz", wide ? "wide" : "narrow", bytes, wide);
+    Put("RtfReadFuzz", wide ? "wide-insert" : "narrow-insert", bytes, wide | 2);
+  }
+}
+
 void ClipboardSeeds(const Bytes& png) {
   CImage picture(kWidth, kHeight);
   FillPicture(picture);
@@ -310,6 +332,21 @@ void PlatformSeeds() {
               "http://example.invalid/x.png\nfile:///\n"));
 }
 
+void SurfaceSeeds() {
+  CLayerManager surface;
+  CImage8 grain(kWidth, kHeight);
+  CImNav8 pixels(&grain);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.GetRow(y)[x] = static_cast<uint8_t>(PixelAt(x, y));
+  pixels.Release();
+  surface.SetGrainImage(&grain);
+  for (int withGrain : {0, 1}) {
+    tCMemFile record;
+    surface.WriteSurfaceRecord(&record, withGrain);
+    Put("SurfaceRecordFuzz", "surface" + std::to_string(withGrain), BytesOf(record), withGrain);
+  }
+}
+
 void UpdateSeeds() {
   Put("NewsBundleFuzz", "narrow",
       BytesOf("Results:[UPTODATE:no,LATESTVER:3.1.0,UPDATEURL:x%%]News:[first%%second%%]"), 0);
@@ -330,11 +367,13 @@ int main(int argc, char** argv) {
   const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
   DocumentSeeds(png);
   ThumbnailSeeds(png);
+  RtfSeeds();
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
   LightSeeds();
   PlatformSeeds();
   UpdateSeeds();
+  SurfaceSeeds();
   return 0;
 }

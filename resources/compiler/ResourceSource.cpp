@@ -113,7 +113,8 @@ class tCSourceParser {
     tCWords words(line.text);
     const std::string_view directive = words.Word();
     if (directive == "version") return Version(words);
-    if (directive == "font") return Font(words);
+    if (directive == "font") return EmbeddedFile(words, kResourceTypeFont, "font");
+    if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return TextList(words);
     if (directive == "item") return Item(words);
@@ -159,13 +160,16 @@ class tCSourceParser {
     return kResultSuccess;
   }
 
-  int Font(tCWords& words) {
+  // A record that embeds one file whole, behind its byte count: a font, or
+  // an encoded image.
+  int EmbeddedFile(tCWords& words, int32_t type, const std::string& what) {
     tCSourceRecord record;
-    if (const int result = Header(words, kResourceTypeFont, record)) return result;
+    if (const int result = Header(words, type, record)) return result;
     const std::string path(words.Word());
-    if (path.empty() || !words.AtEnd()) return Fail("a font names one font file");
+    if (path.empty() || !words.AtEnd()) return Fail("a record of this kind names one file");
     std::string bytes;
-    if (!m_readFile(path, bytes) || bytes.empty()) return Fail("the font file " + path + " cannot be read");
+    if (!m_readFile(path, bytes) || bytes.empty())
+      return Fail("the " + what + " file " + path + " cannot be read");
     record.data = Int32Bytes(static_cast<int32_t>(bytes.size())) + bytes;
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;

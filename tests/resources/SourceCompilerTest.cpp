@@ -7,6 +7,7 @@
 
 #include "framework/base/MemFile.h"
 #include "framework/base/ResourceDirectory.h"
+#include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "tests/framework/base/WideStringPrinter.h"
@@ -66,7 +67,7 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
       {"version 1\nversion 2\n", "line 2: the version is given twice"},
       {"version one\n", "line 1: the version is no number"},
       {"version\n", "line 1: the version is no number"},
-      {"image logo.png\n", "line 1: unknown directive \"image\""},
+      {"sound chime.wav\n", "line 1: unknown directive \"sound\""},
   };
   for (const auto& c : cases) {
     tCMemFile file;
@@ -112,21 +113,24 @@ TEST_F(ResourceCompilerProgram, ARefusedSourceFailsTheBuildStepAndLeavesTheEarli
 
 namespace {
 
-TEST(SourceCompiler, FontTextAndListRecordsCarryTheirData) {
+TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
   const auto readFile = [](const std::string& path, std::string& bytes) {
-    if (path != "face.ttf") return false;
-    bytes = "FONTBYTES";
+    if (path != "face.ttf" && path != "grain.png") return false;
+    bytes = path == "face.ttf" ? "FONTBYTES" : "PNG";
     return true;
   };
   tCResourceSource parsed;
   std::string error;
   ASSERT_EQ(ParseResourceSource("version 2\nfont 1 \"Face Bold\" face.ttf\n"
                                 "text 2 \"Hello\" \"Hi \\\"you\\\"\"\n"
-                                "txlt 3 \"Sizes\"\nitem \"Small\" 10\nitem \"Large\" 20\n",
+                                "txlt 3 \"Sizes\"\nitem \"Small\" 10\nitem \"Large\" 20\n"
+                                "image 80 \"Grain\" grain.png\n",
                                 parsed, error, readFile),
             kResultSuccess)
       << error;
-  ASSERT_EQ(parsed.records.size(), 3u);
+  ASSERT_EQ(parsed.records.size(), 4u);
+  EXPECT_EQ(parsed.records[3].type, kResourceTypeImage);
+  EXPECT_EQ(parsed.records[3].data, std::string("\x03\0\0\0PNG", 7));
   EXPECT_EQ(parsed.records[0].name, u"Face Bold");
   EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
   const std::u16string text = u"Hi \"you\"\r\n";
@@ -160,6 +164,7 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
     const char* message;
   } cases[] = {
       {"version 1\nfont 1 \"A\" missing.ttf\n", "line 2: the font file missing.ttf cannot be read"},
+      {"version 1\nimage 1 \"A\" a.png b.png\n", "line 2: a record of this kind names one file"},
       {"version 1\ntext 1 \"A\" \"x\"\ntext 1 \"B\" \"y\"\n", "line 3: a record of this kind"},
       {"version 1\nitem \"x\"\n", "line 2: an item outside a list"},
       {"version 2\ntxlt 1 \"L\"\nitem \"x\"\n", "line 3: a version 2 item has a value"},
