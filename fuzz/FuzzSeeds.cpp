@@ -27,6 +27,7 @@
 #include "framework/text/RichText.h"
 #include "framework/text/RtfParser.h"
 #include "framework/widgets/WidgetBlockWriter.h"
+#include "framework/widgets/Light.h"
 #include "platform/CodecTable.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
@@ -334,6 +335,19 @@ void WidgetSeeds(const Bytes& png) {
   for (int options : {2, 3}) Put("WidgetLoadFuzz", "pane" + std::to_string(options), BytesOf(file), options);
 }
 
+void LightSeeds() {
+  CLight light;
+  tCMemFile record;
+  light.Write(&record);
+  Put("LightRecordFuzz", "default", BytesOf(record), 0);
+  CLight tinted;
+  tinted.SetDirection(100.0f, -100.0f, 10.0f);
+  tinted.SetColour(0x80D0D0FFu);
+  tCMemFile second;
+  tinted.Write(&second);
+  Put("LightRecordFuzz", "tinted", BytesOf(second), 0);
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -395,6 +409,7 @@ int main(int argc, char** argv) {
   ResourceSeeds(png);
   TextSeeds();
   WidgetSeeds(png);
+  LightSeeds();
   PlatformSeeds();
   UpdateSeeds();
   SurfaceSeeds();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/imaging/FixedPoint.h"
+#include "framework/imaging/PackedLerp.h"
 #include "framework/imaging/PixelARGB.h"
 
 namespace bilinear_pixel_detail {
@@ -33,6 +34,14 @@ inline void BorrowColours(PixelARGB& first, PixelARGB& second) {
 inline PixelARGB BilinearPixel(PixelARGB tl, PixelARGB tr, PixelARGB bl, PixelARGB br, int fx,
                                int fy) {
   using namespace bilinear_pixel_detail;
+  // Four equal non-zero alphas (most of any picture) neither borrow nor
+  // replace: the plain step on all four bytes at once gives the same bits.
+  const PixelARGB alpha = tl & 0xFF000000u;
+  if (alpha && (tr & 0xFF000000u) == alpha && (bl & 0xFF000000u) == alpha &&
+      (br & 0xFF000000u) == alpha) {
+    return BilinearBytesPacked(tl, tr, bl, br, static_cast<uint32_t>(fx),
+                               static_cast<uint32_t>(fy));
+  }
   if (IsTransparent(tl) && IsTransparent(tr) && IsTransparent(bl) && IsTransparent(br)) return 0;
   // With four equal non-zero alphas nothing below borrows or replaces, so
   // this is the plain bilinear step on every channel.

@@ -27,6 +27,11 @@ void SurfaceNormalFromHeight(SSurfaceNormal* normal, int dx, int dy, int h, floa
   }
   const float e = static_cast<float>(dx) * s;
   const float d = static_cast<float>(dy) * s;
+  // A strength of 0 flattens the slopes away: the case without a direction.
+  if (e == 0.0f && d == 0.0f) {
+    *normal = {0, 0, static_cast<int32_t>(level >> 1)};
+    return;
+  }
   const float f = std::sqrt((1.0f - z * z) / (e * e + d * d)) * 16383.0f;
   *normal = {RoundHalfEvenToInt(e * f), RoundHalfEvenToInt(d * f),
              RoundHalfEvenToInt(z * 16383.0f)};

@@ -15,6 +15,6 @@ struct SSurfaceNormal {
 void SurfaceNormalFromGradient(SSurfaceNormal* normal, int gx, int gy, float s);
 
 // The normal whose z is a 16-bit height h (32767 is level, 65535 straight
-// up) and whose x, y direction is (dx, dy) x s; without a direction it is
-// (0, 0, (h - 32767) >> 1).
+// up) and whose x, y direction is (dx, dy) x s; without a direction (also
+// when s is 0) it is (0, 0, (h - 32767) >> 1).
 void SurfaceNormalFromHeight(SSurfaceNormal* normal, int dx, int dy, int h, float s);

@@ -437,6 +437,9 @@ class CWidget : public tCResourceObject {
   virtual CWidgetDataHolder* NewDataHolder();
   // Applies what the holder collected, once the children are built.
   virtual int FinishDataBlock(CWidgetDataHolder& /*holder*/, tCStream* /*file*/) { return 0; }
+  // The flag alone, without the repaint of SetVisible: for a widget that
+  // must not show half-finished geometry while it lays itself out.
+  void SetVisibleFlag(int visible) { m_visible = visible ? 1 : 0; }
 
  private:
   struct PointerEvent;

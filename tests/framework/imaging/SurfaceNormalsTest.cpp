@@ -43,6 +43,8 @@ TEST(SurfaceNormalFromHeight, TakesZFromTheHeight) {
       {3, 4, 32767, 1.0f, {9830, 13106, 0}},
       // Half way up: x and z share the length.
       {1, 0, 32767 + 16384, 1.0f, {14188, 0, 8192}},
+      // A strength of 0 leaves no slope: the flat case, not 0 x infinity.
+      {5, -3, 32767 + 16384, 0.0f, {0, 0, 8192}},
   };
   for (const Case& c : cases) {
     SSurfaceNormal n;

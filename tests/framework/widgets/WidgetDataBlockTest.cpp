@@ -19,7 +19,9 @@ class WidgetDataBlockTest : public WidgetLoadTest {
     AddWidget(kWidgetTypePlain, 1, u"W", block);
     FinishFile();
     CWidget* widget = CWidget::CreateFromResourceName(u"W", &file, nullptr);
-    if (widget) EXPECT_EQ(parent.AddChild(widget, 0), 0);
+    if (widget) {
+      EXPECT_EQ(parent.AddChild(widget, 0), 0);
+    }
     return widget;
   }
   CRecordingRoot parent{400, 300};

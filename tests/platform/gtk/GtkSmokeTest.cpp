@@ -247,6 +247,28 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, AFloatingPaneShowsItsContentTurnedAboutItsCentre) {
+  const std::filesystem::path log = m_folder / "pane.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "pane"}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk widget probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  // The white bar across the content's middle lies on the window's centre.
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0xFFFFFF)) << "the pane was not presented";
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  // Turned a tenth clockwise: the red half above and left of the centre,
+  // the blue half below and right, and the unturned frame's corner bare.
+  EXPECT_EQ(image.Rgb(107, 46), 0xC02020u);
+  EXPECT_EQ(image.Rgb(132, 113), 0x2040C0u);
+  EXPECT_EQ(image.Rgb(62, 42), image.Rgb(3, 3));
+  EXPECT_EQ(image.Rgb(178, 118), image.Rgb(3, 3));
+  // The bar runs along the turn: 40 pixels out along it is still white.
+  EXPECT_EQ(image.Rgb(120 + 32, 80 + 24), 0xFFFFFFu);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, ALayeredWindowShowsItsPixelsPremultipliedOnceWhereItWasPlaced) {
   const std::filesystem::path log = m_folder / "layered.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "layered"}, Environment(), log.string()));

@@ -9,6 +9,10 @@
 // With the argument "layered" the window is layered and its background is
 // half transparent red, which reaches the window premultiplied: a display
 // without a compositor shows it as dark red.
+//
+// With the argument "pane" the backdrop holds a floating pane instead: 120 x
+// 80 of content (a red and a blue half, a white bar across) in a transform
+// widget turned a tenth of a turn clockwise, centred on the window.
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +20,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/XFormWidget.h"
 #include "tests/platform/gtk/WidgetProbe.h"
 
 namespace {
@@ -50,6 +55,37 @@ CWidget* AddPanel(CBackdrop* backdrop, int x, PixelARGB colour) {
   return panel;
 }
 
+CWidget* AddContent(CWidget* parent, const tCRect& frame, PixelARGB colour) {
+  auto* panel = new CWidget();
+  panel->SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0);
+  panel->SetSize(static_cast<float>(frame.right - frame.left),
+                 static_cast<float>(frame.bottom - frame.top), 0);
+  panel->SetVisible(1, 0);
+  panel->SetUserValue(0, static_cast<int32_t>(colour));
+  panel->SetDrawHandler(Fill, 0);
+  parent->AddChild(panel, 0);
+  return panel;
+}
+
+int RunPane() {
+  CApp app;
+  auto* backdrop = new CBackdrop();
+  if (app.CreateMainWindowSized(backdrop, -1, 240, 160, "gtk widget probe", 1)) return 3;
+  auto* pane = new CXFormWidget();
+  pane->SetVisible(1, 0);
+  backdrop->AddChild(pane, 0);
+  pane->SetContentSizeDefault(120, 80, 0);
+  AddContent(pane, {0, 0, 60, 80}, 0xFFC02020);
+  AddContent(pane, {60, 0, 120, 80}, 0xFF2040C0);
+  AddContent(pane, {0, 35, 120, 45}, 0xFFFFFFFF);
+  pane->SetCentre({120, 80}, 0, 0);
+  pane->SetRotation(0.1f, 0, 1, 0);
+  backdrop->SetReady();
+  pane->Present();
+  backdrop->Present();
+  return tintora_test::ShowMainWindowUntilClosed();
+}
+
 int RunWindow(bool layered) {
   CApp app;
   auto* backdrop = new CBackdrop();
@@ -72,5 +108,7 @@ int RunWindow(bool layered) {
 
 int main(int argc, char** argv) {
   const bool layered = argc > 1 && std::strcmp(argv[1], "layered") == 0;
+  if (argc > 1 && std::strcmp(argv[1], "pane") == 0)
+    return tintora_test::RunOnGtkBackend([] { return RunPane(); });
   return tintora_test::RunOnGtkBackend([layered] { return RunWindow(layered); });
 }
