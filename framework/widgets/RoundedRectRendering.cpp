@@ -116,7 +116,7 @@ class CPainter {
             continue;
           }
           if (ring) pixel = RingColour(d, inner, InteriorColour(corner.y));
-          if (d > r) pixel = ScaleColourAlpha(pixel, Weight(r + 1 - d)) << 24 | (pixel & 0x00FFFFFFu);
+          if (d > r) pixel = WithColourAlphaScaled(pixel, Weight(r + 1 - d));
         }
       }
     }
