@@ -58,21 +58,31 @@ void DissolveBoth(CImNav& out, const CImNav16& map, const CImNav& from, tCPoint 
   const int kt = Rounded((1 - p) * kDisplacement) >> 3;
   const int s1 = Rounded((1 - (1 - p) / 0.8f) * 256);
   const auto s2 = static_cast<uint32_t>(Rounded((1 - p) * 255 * 5));
+  const auto sampleFrom = [&](int x, int y, const SGradient& g) {
+    return from.SampleBilinear(Fixed(int64_t{x - fromAt.x} * 65536 + int64_t{g.gx} * kf),
+                               Fixed(int64_t{y - fromAt.y} * 65536 + int64_t{g.gy} * kf));
+  };
+  const auto sampleTo = [&](int x, int y, const SGradient& g) {
+    return to.SampleBilinear(Fixed(int64_t{x - toAt.x} * 65536 + int64_t{g.gx} * kt),
+                             Fixed(int64_t{y - toAt.y} * 65536 + int64_t{g.gy} * kt));
+  };
   for (int y = 1; y + 1 < out.GetHeight(); ++y) {
     PixelARGB* row = out.GetRow(y);
     for (int x = 1; x + 1 < out.GetWidth(); ++x) {
       const SGradient g = GradientAt(map, x, y);
-      const PixelARGB f = from.SampleBilinear(Fixed(int64_t{x - fromAt.x} * 65536 + int64_t{g.gx} * kf),
-                                              Fixed(int64_t{y - fromAt.y} * 65536 + int64_t{g.gy} * kf));
       if (p < 0.2f) {
-        row[x] = f;
+        row[x] = sampleFrom(x, y, g);
         continue;
       }
-      const PixelARGB t = to.SampleBilinear(Fixed(int64_t{x - toAt.x} * 65536 + int64_t{g.gx} * kt),
-                                            Fixed(int64_t{y - toAt.y} * 65536 + int64_t{g.gy} * kt));
       uint32_t w = NoiseWeight(g.noise, s1);
       if (p > 0.8f) w = (s2 * w) >> 8;
-      row[x] = MixPremultiplied(f, t, 255 - static_cast<int>(w));
+      // The mix at either end is one picture alone: the other is not sampled.
+      if (w == 255)
+        row[x] = sampleFrom(x, y, g);
+      else if (w == 0)
+        row[x] = sampleTo(x, y, g);
+      else
+        row[x] = MixPremultiplied(sampleFrom(x, y, g), sampleTo(x, y, g), 255 - static_cast<int>(w));
     }
   }
 }
