@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/ResourceObject.h"
 #include "framework/imaging/Region.h"
 #include "framework/widgets/CoWidget.h"
+
+class tCMemFile;
+class tCStream;
 
 inline constexpr int32_t kWidgetTypeFrame = ChunkTag('f', 'm', 'w', 'g');
 
@@ -31,6 +35,13 @@ class CFrameWidget : public CCoWidget {
 
   const CRegion& GetFrameRects() const { return m_frameRects; }
   const CRegion& GetFillRegion() const { return m_fillRegion; }
+
+  // Reads the widget's data block at the file's position.
+  virtual int ReadDataBlock(tCStream* file);
+  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  // A new widget loaded from its record; null (nothing left) on failure.
+  static CFrameWidget* CreateFromResourceName(const tCString& name, tCStream* file,
+                                              tCResourceDirectory* directory);
 
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
   // The fill region becomes the new area; the frame rectangles are dropped

@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/ResourceObject.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/RoundedRectRendering.h"
+
+class tCMemFile;
+class tCStream;
 
 inline constexpr int32_t kWidgetTypeRoundedRect = ChunkTag('r', 'r', 'w', 'g');
 
@@ -37,6 +41,13 @@ class CRoRectWidget : public CImWidget {
   virtual int AddCorners(int corners, int rebuild, int present);
   virtual int RemoveCorners(int corners, int rebuild, int present);
   virtual int SetFillColour(uint32_t colour, int rebuild, int present);
+
+  // Reads the widget's data block at the file's position.
+  virtual int ReadDataBlock(tCStream* file);
+  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  // A new widget loaded from its record; null (nothing left) on failure.
+  static CRoRectWidget* CreateFromResourceName(const tCString& name, tCStream* file,
+                                               tCResourceDirectory* directory);
 
   // The image belongs to the renderer.
   int SetImage(CImage*, int, int) override { return 0; }

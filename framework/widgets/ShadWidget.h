@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/ResourceObject.h"
 #include "framework/base/MemBlock.h"
 #include "framework/widgets/CoWidget.h"
+
+class tCMemFile;
+class tCStream;
 
 inline constexpr int32_t kWidgetTypeShadow = ChunkTag('s', 'h', 'w', 'g');
 
@@ -38,6 +42,13 @@ class CShadWidget : public CCoWidget {
   // The strength factors, one per column and one per row.
   const float* GetColumnProfile() { return m_columns.GetBuffer(); }
   const float* GetRowProfile() { return m_rows.GetBuffer(); }
+
+  // Reads the widget's data block at the file's position.
+  virtual int ReadDataBlock(tCStream* file);
+  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  // A new widget loaded from its record; null (nothing left) on failure.
+  static CShadWidget* CreateFromResourceName(const tCString& name, tCStream* file,
+                                             tCResourceDirectory* directory);
 
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
   int OnSizeChanged() override {
