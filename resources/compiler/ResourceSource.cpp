@@ -10,7 +10,7 @@
 #include "framework/base/ResourceLine.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
-#include "resources/compiler/LabelChunkKinds.h"
+#include "resources/compiler/WidgetChunkKinds.h"
 #include "resources/compiler/SourceLines.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 
 // The word of a chunk's kind in a source.
-std::string KindName(tELabelChunkKind kind) {
-  return kind == tELabelChunkKind::kInt ? "int" : kind == tELabelChunkKind::kFloat ? "float" : "string";
+std::string KindName(tEWidgetChunkKind kind) {
+  return kind == tEWidgetChunkKind::kInt ? "int" : kind == tEWidgetChunkKind::kFloat ? "float" : "string";
 }
 
 bool ReadDiskFile(const std::string& path, std::string& bytes) {
@@ -117,7 +117,7 @@ class tCSourceParser {
     if (directive == "text") return Text(words);
     if (directive == "txlt") return TextList(words);
     if (directive == "item") return Item(words);
-    if (directive == "txwg") return Widget(words);
+    if (IsWidgetDirective(directive)) return Widget(directive, words);
     if (directive == "int" || directive == "float" || directive == "string")
       return Chunk(directive, words);
     return Fail("unknown directive \"" + std::string(directive) + "\"");
@@ -218,12 +218,15 @@ class tCSourceParser {
     return kResultSuccess;
   }
 
-  int Widget(tCWords& words) {
+  // The record's type tag is its directive.
+  int Widget(std::string_view directive, tCWords& words) {
     tCSourceRecord record;
-    if (const int result = Header(words, ChunkTag('t', 'x', 'w', 'g'), record)) return result;
+    const int32_t type = ChunkTag(directive[0], directive[1], directive[2], directive[3]);
+    if (const int result = Header(words, type, record)) return result;
     if (!words.AtEnd()) return Fail("the chunks of a widget follow on their own lines");
     m_parsed.records.push_back(std::move(record));
     m_widgetOpen = true;
+    m_widgetKind = directive;
     m_chunks.clear();
     return kResultSuccess;
   }
@@ -233,9 +236,9 @@ class tCSourceParser {
     if (!m_widgetOpen) return Fail("a chunk outside a widget");
     const std::string_view tag = words.Word();
     if (tag.size() != 4) return Fail("a chunk's tag has four characters");
-    const tELabelChunkKind expected = LabelChunkKind(tag);
-    if (expected == tELabelChunkKind::kNone)
-      return Fail("a text label reads no chunk " + std::string(tag));
+    const tEWidgetChunkKind expected = WidgetChunkKind(m_widgetKind, tag);
+    if (expected == tEWidgetChunkKind::kNone)
+      return Fail(std::string(WidgetKindName(m_widgetKind)) + " reads no chunk " + std::string(tag));
     if (kind != KindName(expected))
       return Fail("the chunk " + std::string(tag) + " is given as " + KindName(expected));
     std::string payload;
@@ -283,6 +286,7 @@ class tCSourceParser {
   bool m_versionGiven = false;
   bool m_listOpen = false;
   bool m_widgetOpen = false;
+  std::string m_widgetKind;
   std::string m_chunks;
   std::string m_entries;
   int32_t m_entryCount = 0;

@@ -23,11 +23,12 @@ struct tCSourceRecord {
 //   txlt <id> "<name>"                   a 'txlt' record whose entries follow
 //   item "<text>" [<value>]              an entry (versions 1 and 2)
 //   item <string id> <part>              an entry (version 3)
-//   txwg <id> "<name>"                   a text label's widget data block,
-//                                        whose chunks follow:
+//   txwg <id> "<name>"                   a widget data block of a text label,
+//   fmwg, shwg, rrwg <id> "<name>"       a frame, shadow box or rounded
+//                                        rectangle, whose chunks follow:
 //   int <tag> <number>, float <tag> <number>, string <tag> "<text>"
-//                                        (only the tags and kinds a label
-//                                        reads, see LabelChunkKinds.h)
+//                                        (only the tags and kinds the kind
+//                                        reads, see WidgetChunkKinds.h)
 // Quoted texts are UTF-8; a backslash keeps the next character as it is.
 struct tCResourceSource {
   int version = 0;
