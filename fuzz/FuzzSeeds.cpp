@@ -15,6 +15,7 @@
 
 #include "document/PsdIO.h"
 #include "framework/app/ClipboardBitmap.h"
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/ResourceFileWriter.h"
 #include "framework/base/ResourceObject.h"
@@ -275,6 +276,39 @@ void TextSeeds() {
   for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
 }
 
+// A frame, a shadow box and a rounded rectangle named "w", each with every
+// chunk of its kind; option bits 1 and 2 choose the kind.
+void SelfDrawnWidgetSeeds() {
+  const auto chunk = [](const char* tag, int32_t value) { return std::string(tag, 4) + Int32Bytes(value); };
+  const auto length = [](const char* tag, float value) {
+    return std::string(tag, 4) + std::string(reinterpret_cast<const char*>(&value), 4);
+  };
+  // Tags are stored as int32 in memory order: the characters reversed.
+  const std::string common = length("zisx", 40) + length("zisy", 30) + chunk("lbsv", 1) + chunk("rloc", -1);
+  const struct {
+    int32_t type;
+    const char* name;
+    std::string chunks;
+    int options;
+  } kinds[] = {
+      {ChunkTag('f', 'm', 'w', 'g'), "frame", chunk("lcrf", 0x7F102030), 0},
+      {ChunkTag('s', 'h', 'w', 'g'), "shadow",
+       chunk("tsws", 1) + chunk("bsws", 0) + chunk("lsws", 1) + chunk("rsws", 1) + length("drws", 2.5f), 2},
+      {ChunkTag('r', 'r', 'w', 'g'), "rounded",
+       length("darr", 8) + length("dwbr", 1.5f) + length("hbtr", 6.5f) + chunk("lcbr", 0x7F000000) +
+           chunk("ltcr", 1) + chunk("rtcr", 0) + chunk("lbcr", 1) + chunk("rbcr", 0),
+       4},
+  };
+  for (const auto& kind : kinds) {
+    const std::string block = common + kind.chunks;
+    const Bytes file =
+        OneRecordFile(kind.type, u"w", Int32Bytes(static_cast<int32_t>(block.size())) + block, 1);
+    for (int directory : {0, 1})
+      Put("SelfDrawnWidgetFuzz", std::string(kind.name) + std::to_string(directory), file,
+          kind.options | directory);
+  }
+}
+
 void PlatformSeeds() {
   // The registry as the program writes it, in a folder of the seeds' own.
   const std::filesystem::path config = gFolder / "registry-config";
@@ -319,6 +353,7 @@ int main(int argc, char** argv) {
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
+  SelfDrawnWidgetSeeds();
   PlatformSeeds();
   UpdateSeeds();
   return 0;
