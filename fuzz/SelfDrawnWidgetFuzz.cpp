@@ -20,7 +20,9 @@ constexpr size_t kLargestBlock = size_t{16} << 20;
 
 const tCMemHooks kDefaults = DefaultMemHooks();
 
-void* CappedAllocate(size_t bytes) { return bytes > kLargestBlock ? nullptr : kDefaults.allocate(bytes); }
+void* CappedAllocate(size_t bytes) {
+  return bytes > kLargestBlock ? nullptr : kDefaults.allocate(bytes);
+}
 void* CappedAllocateZeroed(size_t bytes) {
   return bytes > kLargestBlock ? nullptr : kDefaults.allocateZeroed(bytes);
 }

@@ -85,8 +85,8 @@ int CFrameWidget::OnSizeChanged() {
 int CFrameWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (opacity == 0) return kResultSuccess;
   const int opaque = IsOpaque();
-  if (const int result = PaintRegion(m_fillRegion, AtOpacity(GetColour(), opacity, opaque), rect,
-                                     target))
+  if (const int result =
+          PaintRegion(m_fillRegion, AtOpacity(GetColour(), opacity, opaque), rect, target))
     return result;
   return PaintRegion(m_frameRects, AtOpacity(m_frameColour, opacity, opaque), rect, target);
 }

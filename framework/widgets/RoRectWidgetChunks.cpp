@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr int32_t Tag(const char (&name)[5]) { return ChunkTag(name[0], name[1], name[2], name[3]); }
+constexpr int32_t Tag(const char (&name)[5]) {
+  return ChunkTag(name[0], name[1], name[2], name[3]);
+}
 
 // The corner chunks: 1 rounds the corner, any other value squares it.
 struct SCornerChunk {

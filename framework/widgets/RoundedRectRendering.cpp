@@ -72,7 +72,8 @@ class CPainter {
       PixelARGB* row = m_nav.GetRow(y);
       std::fill(row, row + b, m_look.borderColour);
       std::fill(row + m_width - b, row + m_width, m_look.borderColour);
-      if (edgeMix) row[b] = row[m_width - 1 - b] = MixPremultiplied(row[b], m_look.borderColour, weight);
+      if (edgeMix)
+        row[b] = row[m_width - 1 - b] = MixPremultiplied(row[b], m_look.borderColour, weight);
     }
   }
 
@@ -83,7 +84,8 @@ class CPainter {
     if (!(m_look.borderWidth < bar)) return m_look.fillColour;
     const int whole = Floor(bar);
     if (row < whole) return m_look.borderColour;
-    if (row == whole) return MixPremultiplied(m_look.fillColour, m_look.borderColour, Weight(bar - whole));
+    if (row == whole)
+      return MixPremultiplied(m_look.fillColour, m_look.borderColour, Weight(bar - whole));
     return m_look.fillColour;
   }
 
@@ -124,7 +126,8 @@ class CPainter {
 
   PixelARGB RingColour(float d, float inner, PixelARGB interior) const {
     if (d < inner) return interior;
-    if (d <= inner + 1) return MixPremultiplied(m_look.borderColour, interior, 255 - Weight(d - inner));
+    if (d <= inner + 1)
+      return MixPremultiplied(m_look.borderColour, interior, 255 - Weight(d - inner));
     return m_look.borderColour;
   }
 

@@ -1,7 +1,6 @@
 #include "framework/widgets/ShadWidget.h"
 
-#include <cmath>
-
+#include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -72,7 +71,8 @@ int CShadWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     for (int x = 0; x < nav.GetWidth(); ++x) {
       const int column = left + x;
       if (column < 0 || column >= width) continue;
-      const auto alpha = static_cast<PixelARGB>(std::nearbyint(columns[column] * rows[row] * strength));
+      const auto alpha =
+          static_cast<PixelARGB>(RoundHalfEvenToInt(columns[column] * rows[row] * strength));
       CurrentPlotPixel(&pixels[x], alpha << 24 | rgb);
     }
   }

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/base/ResourceObject.h"
 #include "framework/base/MemBlock.h"
+#include "framework/base/ResourceObject.h"
 #include "framework/widgets/CoWidget.h"
 
 class tCMemFile;

@@ -26,7 +26,8 @@ int CShadWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
   for (const SSideChunk& side : kSides) {
     if (side.tag != tag) continue;
     int32_t soft = 0;
-    if (const int read = label_chunks::Checked(chunk->ReadExactValue(&soft), side.detail)) return read;
+    if (const int read = label_chunks::Checked(chunk->ReadExactValue(&soft), side.detail))
+      return read;
     return soft == 1 ? AddSides(side.side, 0) : RemoveSides(side.side, 0);
   }
   if (tag != ChunkTag('s', 'w', 'r', 'd')) return ParseCompositeChunk(*this, tag, chunk);

@@ -27,7 +27,9 @@ int Fixed(int64_t value) {
 
 // The noise-driven weight of the pixel: 255 (unchanged) for low noise, 0
 // where the noise has passed.
-uint32_t NoiseWeight(int noise, int s1) { return static_cast<uint32_t>(std::max(0, 255 - ((noise * s1) >> 14))); }
+uint32_t NoiseWeight(int noise, int s1) {
+  return static_cast<uint32_t>(std::max(0, 255 - ((noise * s1) >> 14)));
+}
 
 // The map of the target's size, made or resized and then filled anew.
 CImage16* MapFor(CTransitionWidget* widget, const CImage* target) {
@@ -82,7 +84,8 @@ void DissolveBoth(CImNav& out, const CImNav16& map, const CImNav& from, tCPoint 
       else if (w == 0)
         row[x] = sampleTo(x, y, g);
       else
-        row[x] = MixPremultiplied(sampleFrom(x, y, g), sampleTo(x, y, g), 255 - static_cast<int>(w));
+        row[x] =
+            MixPremultiplied(sampleFrom(x, y, g), sampleTo(x, y, g), 255 - static_cast<int>(w));
     }
   }
 }
@@ -97,7 +100,8 @@ void DissolveOne(CImNav& out, const CImNav16& map, const CImNav& source, tCPoint
       const SGradient g = GradientAt(map, x, y);
       PixelARGB pixel = source.SampleBilinear(Fixed(int64_t{x - at.x} * 65536 - int64_t{g.gx} * k),
                                               Fixed(int64_t{y - at.y} * 65536 - int64_t{g.gy} * k));
-      if ((pixel >> 24) != 0 && q < 0.8f) pixel = WithColourAlphaScaled(pixel, NoiseWeight(g.noise, s1));
+      if ((pixel >> 24) != 0 && q < 0.8f)
+        pixel = WithColourAlphaScaled(pixel, NoiseWeight(g.noise, s1));
       if ((pixel >> 24) != 0 && q < 0.2f) pixel = WithColourAlphaScaled(pixel, s2);
       row[x] = pixel;
     }

@@ -43,8 +43,8 @@ int FadeBoth(CTransitionWidget* widget, CImage* target, float p) {
   const tCPoint fromAt = widget->GetFromOffset();
   const tCPoint toAt = widget->GetToOffset();
   const int a = RoundHalfEvenToInt((1 - p) * 255);
-  const tCRect rect = IntersectRects(Placed(fromImage, fromAt).Union(Placed(toImage, toAt)),
-                                     target->GetBounds());
+  const tCRect rect =
+      IntersectRects(Placed(fromImage, fromAt).Union(Placed(toImage, toAt)), target->GetBounds());
   if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
   CImNav out(target, &rect);
   CImNav from(fromImage);

@@ -40,7 +40,8 @@ int TransitionSpin(intptr_t, CTransitionWidget* widget, float p) {
   if (!from || !to) {
     const float q = to ? 1 - p : p;
     tCRect touched;
-    if (const int result = DrawSpun(target, to ? to : from, 4 * kPi * q, 1 - q, 0.5f, 0.5f, &touched, 0))
+    if (const int result =
+            DrawSpun(target, to ? to : from, 4 * kPi * q, 1 - q, 0.5f, 0.5f, &touched, 0))
       return result;
     widget->UpdateDrawnRect(touched);
     return kResultSuccess;

@@ -22,9 +22,9 @@ int ParseCompositeChunk(CCoWidget& widget, int32_t tag, tCMemFile* chunk);
 // ParseDataChunk, then the layout (which gives a loaded widget its size).
 template <class Widget>
 int ReadWidgetBlockAndLayOut(Widget& widget, tCStream* file) {
-  if (const int read = ReadWidgetDataBlock(file, widget.GetRecordEnd(), [&widget](int32_t tag, tCMemFile* chunk) {
-        return widget.ParseDataChunk(tag, chunk);
-      }))
+  if (const int read = ReadWidgetDataBlock(
+          file, widget.GetRecordEnd(),
+          [&widget](int32_t tag, tCMemFile* chunk) { return widget.ParseDataChunk(tag, chunk); }))
     return read;
   return widget.UpdateLayout(0);
 }

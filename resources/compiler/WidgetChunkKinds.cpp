@@ -9,7 +9,7 @@ using enum tEWidgetChunkKind;
 using ChunkKinds = std::span<const std::pair<std::string_view, tEWidgetChunkKind>>;
 
 constexpr std::pair<std::string_view, tEWidgetChunkKind> kWidgetChunks[] = {
-    {"vsbl", kInt},   {"actv", kInt},   {"opac", kInt},   {"xcnt", kInt},  {"ycnt", kInt},
+    {"vsbl", kInt},   {"actv", kInt},   {"opac", kInt},   {"xcnt", kInt},   {"ycnt", kInt},
     {"xpos", kFloat}, {"ypos", kFloat}, {"xsiz", kFloat}, {"ysiz", kFloat},
 };
 
@@ -22,10 +22,11 @@ constexpr std::pair<std::string_view, tEWidgetChunkKind> kLabelChunks[] = {
 };
 
 // The self-drawn kinds read the composite colour beside their own chunks.
-constexpr std::pair<std::string_view, tEWidgetChunkKind> kFrameChunks[] = {
-    {"colr", kInt}, {"frcl", kInt}};
+constexpr std::pair<std::string_view, tEWidgetChunkKind> kFrameChunks[] = {{"colr", kInt},
+                                                                           {"frcl", kInt}};
 constexpr std::pair<std::string_view, tEWidgetChunkKind> kShadowChunks[] = {
-    {"colr", kInt}, {"swst", kInt}, {"swsb", kInt}, {"swsl", kInt}, {"swsr", kInt}, {"swrd", kFloat}};
+    {"colr", kInt}, {"swst", kInt}, {"swsb", kInt},
+    {"swsl", kInt}, {"swsr", kInt}, {"swrd", kFloat}};
 constexpr std::pair<std::string_view, tEWidgetChunkKind> kRoundedChunks[] = {
     {"colr", kInt}, {"rrad", kFloat}, {"rbwd", kFloat}, {"rtbh", kFloat}, {"rbcl", kInt},
     {"rctl", kInt}, {"rctr", kInt},   {"rcbl", kInt},   {"rcbr", kInt}};

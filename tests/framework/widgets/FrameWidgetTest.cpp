@@ -1,9 +1,8 @@
-#include "framework/widgets/FrameWidget.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/PlotPixel.h"
 
 namespace {

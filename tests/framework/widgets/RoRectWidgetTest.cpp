@@ -1,5 +1,3 @@
-#include "framework/widgets/RoRectWidget.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/PixelMix.h"
+#include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/RoundedRectRendering.h"
 
 namespace {
@@ -83,7 +82,8 @@ TEST(RoundedRectRenderingTest, CornersFadeOutsideTheCircle) {
   EXPECT_GT(edge >> 24, 0u);
   EXPECT_LT(edge >> 24, 255u);
   EXPECT_EQ(edge & 0x00FFFFFFu, kFill & 0x00FFFFFFu);
-  EXPECT_EQ(edge >> 24, ScaleColourAlpha(kFill, RoundHalfEvenToInt((21 - std::sqrt(436.0f)) * 255)));
+  EXPECT_EQ(edge >> 24,
+            ScaleColourAlpha(kFill, RoundHalfEvenToInt((21 - std::sqrt(436.0f)) * 255)));
 }
 
 TEST(RoundedRectRenderingTest, OnlyTheChosenCornersAreRound) {
@@ -103,8 +103,8 @@ TEST(RoundedRectRenderingTest, TheBorderFollowsTheRoundCorner) {
 }
 
 TEST(RoundedRectRenderingTest, LengthsThatAreNotNumbersOrHugeStayInside) {
-  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       1e30f, -1e30f};
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(), 1e30f, -1e30f};
   for (float value : odd) {
     CImage image(8, 8);
     EXPECT_EQ(RenderRoundedRect(&image, Look(value, value, value)), 0) << value;

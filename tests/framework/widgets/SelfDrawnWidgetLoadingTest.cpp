@@ -42,7 +42,8 @@ class SelfDrawnLoading : public testing::Test {
 };
 
 TEST_F(SelfDrawnLoading, AFrameTakesItsColoursAndSize) {
-  CFrameWidget* frame = Load<CFrameWidget>(Sized(30, 10).Int("colr", 0x00000000).Int("frcl", 0xFF112233));
+  CFrameWidget* frame =
+      Load<CFrameWidget>(Sized(30, 10).Int("colr", 0x00000000).Int("frcl", 0xFF112233));
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->GetFrameColour(), 0xFF112233u);
   EXPECT_EQ(frame->GetColour(), 0u);
@@ -54,8 +55,8 @@ TEST_F(SelfDrawnLoading, AFrameTakesItsColoursAndSize) {
 }
 
 TEST_F(SelfDrawnLoading, AShadowBoxTakesItsSidesAndRadius) {
-  CShadWidget* shadow =
-      Load<CShadWidget>(Sized(20, 8).Int("swsb", 0).Int("swsl", 1).Int("swsr", 1).Float("swrd", 2.0f));
+  CShadWidget* shadow = Load<CShadWidget>(
+      Sized(20, 8).Int("swsb", 0).Int("swsl", 1).Int("swsr", 1).Float("swrd", 2.0f));
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->GetSides(), CShadWidget::kLeft | CShadWidget::kRight);
   EXPECT_EQ(shadow->GetRadius(), 2.0f);

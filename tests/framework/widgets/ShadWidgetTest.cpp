@@ -1,5 +1,3 @@
-#include "framework/widgets/ShadWidget.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/ShadWidget.h"
 #include "framework/widgets/ShadowProfile.h"
 
 namespace {

@@ -1,10 +1,9 @@
-#include "framework/widgets/TimeTrack.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "framework/widgets/TimeTrack.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -42,7 +41,8 @@ TEST_F(TimeTrackTest, StepsQuantiseThePass) {
   const struct {
     int at;
     float value;
-  } cases[] = {{0, 0}, {249, 0}, {250, 25}, {499, 25}, {500, 50}, {750, 75}, {999, 75}, {1000, 100}};
+  } cases[] = {{0, 0},    {249, 0},  {250, 25}, {499, 25},
+               {500, 50}, {750, 75}, {999, 75}, {1000, 100}};
   int now = 0;
   for (const auto& c : cases) {
     Advance(c.at - now);

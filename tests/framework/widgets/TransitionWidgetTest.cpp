@@ -1,5 +1,3 @@
-#include "framework/widgets/TransitionWidget.h"
-
 #include <gtest/gtest.h>
 
 #include "DrawTesting.h"
@@ -9,6 +7,7 @@
 #include "framework/widgets/DissolveMap.h"
 #include "framework/widgets/PixelMix.h"
 #include "framework/widgets/PlotPixel.h"
+#include "framework/widgets/TransitionWidget.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ class TransitionTest : public testing::Test {
   CWidget* Panel(tCRect frame, PixelARGB colour) {
     auto* panel = new CWidget();
     panel->SetVisible(1, 0);
-    EXPECT_EQ(panel->SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0), 0);
+    EXPECT_EQ(panel->SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0),
+              0);
     EXPECT_EQ(panel->SetSize(static_cast<float>(frame.right - frame.left),
                              static_cast<float>(frame.bottom - frame.top), 0),
               0);

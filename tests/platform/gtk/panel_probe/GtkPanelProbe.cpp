@@ -54,9 +54,10 @@ int RunWindow() {
   auto* backdrop = new CBackdrop();
   if (app.CreateMainWindowSized(backdrop, -1, 320, 200, "gtk panel probe", 1)) return 3;
   // Back to front: each one added lies in front of the ones before.
-  if (!Add<CShadWidget>(backdrop, u"CardShadow", layout) || !Add<CRoRectWidget>(backdrop, u"Card", layout) ||
-      !Add<CRoRectWidget>(backdrop, u"Pill", layout) || !Add<CRoRectWidget>(backdrop, u"Tab", layout) ||
-      !Add<CShadWidget>(backdrop, u"Glow", layout))
+  if (!Add<CShadWidget>(backdrop, u"CardShadow", layout) ||
+      !Add<CRoRectWidget>(backdrop, u"Card", layout) ||
+      !Add<CRoRectWidget>(backdrop, u"Pill", layout) ||
+      !Add<CRoRectWidget>(backdrop, u"Tab", layout) || !Add<CShadWidget>(backdrop, u"Glow", layout))
     return 3;
   CFrameWidget* grid = Add<CFrameWidget>(backdrop, u"Grid", layout);
   if (!grid) return 3;
