@@ -210,6 +210,17 @@ TEST_F(TransitionTest, AFailedCapturePutsEverythingBack) {
   EXPECT_EQ(empty->GetParent(), &parent);
 }
 
+TEST_F(TransitionTest, EveryTransitionOfAnEmptyWidgetComposesNothing) {
+  ASSERT_EQ(transition->CaptureWidget(Panel({0, 0, 10, 10}, kRed), CTransitionWidget::kFrom), 0);
+  ASSERT_EQ(transition->CaptureWidget(Panel({0, 0, 10, 10}, kBlue), CTransitionWidget::kTo), 0);
+  ASSERT_EQ(transition->SetSize(0, 0, 0), 0);
+  for (TransitionFunction function : {TransitionFade, TransitionSpin, TransitionDissolve}) {
+    transition->SetTransition(function, 0);
+    for (float progress : {0.0f, 0.3f, 1.0f}) transition->SetProgress(progress, 0);
+    EXPECT_TRUE(transition->GetDrawnRect().right <= 0 || transition->GetDrawnRect().bottom <= 0);
+  }
+}
+
 TEST_F(TransitionTest, ANullCaptureDeletesTheToSnapshot) {
   ASSERT_EQ(transition->CaptureWidget(Panel({0, 0, 10, 10}, kRed), CTransitionWidget::kFrom), 0);
   ASSERT_EQ(transition->CaptureWidget(Panel({0, 0, 10, 10}, kBlue), CTransitionWidget::kTo), 0);
