@@ -45,7 +45,8 @@ class CRoRectWidget : public CImWidget {
   // Reads the widget's data block at the file's position.
   virtual int ReadDataBlock(tCStream* file);
   virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
-  // A new widget loaded from its record; null (nothing left) on failure.
+  // New widgets loaded from their records; null (nothing left) on failure.
+  static CRoRectWidget* CreateFromResource(int id, tCStream* file, tCResourceDirectory* directory);
   static CRoRectWidget* CreateFromResourceName(const tCString& name, tCStream* file,
                                                tCResourceDirectory* directory);
 

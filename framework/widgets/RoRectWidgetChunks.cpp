@@ -62,6 +62,11 @@ int CRoRectWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
 
 int CRoRectWidget::ReadDataBlock(tCStream* file) { return ReadWidgetBlockAndLayOut(*this, file); }
 
+CRoRectWidget* CRoRectWidget::CreateFromResource(int id, tCStream* file,
+                                                 tCResourceDirectory* directory) {
+  return NewWidgetFromResourceId<CRoRectWidget>(id, file, directory);
+}
+
 CRoRectWidget* CRoRectWidget::CreateFromResourceName(const tCString& name, tCStream* file,
                                                      tCResourceDirectory* directory) {
   return NewWidgetFromResourceName<CRoRectWidget>(name, file, directory);

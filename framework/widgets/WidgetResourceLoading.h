@@ -29,26 +29,42 @@ int ReadWidgetBlockAndLayOut(Widget& widget, tCStream* file) {
   return widget.UpdateLayout(0);
 }
 
-// Positions the file at the widget's record of its own type and reads it;
-// a null file is the application's resource file.
-template <class Widget>
-int LoadWidgetFromResourceName(Widget& widget, const tCString& name, tCStream* file,
-                               tCResourceDirectory* directory) {
+// Positions the file at the widget's record of its own type, by name or by
+// id, and reads it; a null file is the application's resource file.
+template <class Widget, class Seek>
+int LoadWidgetFromResource(Widget& widget, tCStream* file, tCResourceDirectory* directory,
+                           Seek seek) {
   if (tCAppResources* resources = GetAppResources())
     resources->ChooseSource(kSystemResourceFile, &file, &directory);
   if (!file) return kResultBadParameter;
-  if (const int result = widget.SeekByName(widget.GetTypeCode(), name, file)) return result;
+  if (const int result = seek(file)) return result;
   return widget.ReadDataBlock(file);
 }
 
-// A new widget loaded from its record; null (nothing left) on failure.
-template <class Widget>
-Widget* NewWidgetFromResourceName(const tCString& name, tCStream* file,
-                                  tCResourceDirectory* directory) {
+// A new widget loaded from its record found by name or by id; null
+// (nothing left) on failure.
+template <class Widget, class Seek>
+Widget* NewWidgetFromResource(tCStream* file, tCResourceDirectory* directory, Seek seek) {
   Widget* widget = new (std::nothrow) Widget();
-  if (widget && LoadWidgetFromResourceName(*widget, name, file, directory)) {
+  if (widget && LoadWidgetFromResource(*widget, file, directory,
+                                       [&](tCStream* stream) { return seek(*widget, stream); })) {
     delete widget;
     return nullptr;
   }
   return widget;
+}
+
+template <class Widget>
+Widget* NewWidgetFromResourceName(const tCString& name, tCStream* file,
+                                  tCResourceDirectory* directory) {
+  return NewWidgetFromResource<Widget>(file, directory, [&](Widget& widget, tCStream* stream) {
+    return widget.SeekByName(widget.GetTypeCode(), name, stream);
+  });
+}
+
+template <class Widget>
+Widget* NewWidgetFromResourceId(int id, tCStream* file, tCResourceDirectory* directory) {
+  return NewWidgetFromResource<Widget>(file, directory, [&](Widget& widget, tCStream* stream) {
+    return widget.SeekById(widget.GetTypeCode(), id, stream);
+  });
 }

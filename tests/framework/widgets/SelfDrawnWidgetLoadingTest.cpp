@@ -18,15 +18,20 @@ namespace {
 
 class SelfDrawnLoading : public testing::Test {
  protected:
+  // The block as record 7, "Panel", of the widget's type.
   template <class Widget>
-  Widget* Load(const CWidgetBlock& block) {
-    tCMemFile file;
+  void Write(const CWidgetBlock& block) {
+    file.Reset();
     tCResourceFileWriter writer{&file};
     const std::string bytes = block.Bytes();
     EXPECT_EQ(writer.WriteRecord(Widget().GetTypeCode(), 7, u"Panel", bytes.data(),
                                  static_cast<int>(bytes.size())),
               0);
     file.SeekToStart();
+  }
+  template <class Widget>
+  Widget* Load(const CWidgetBlock& block) {
+    Write<Widget>(block);
     return Widget::CreateFromResourceName(u"Panel", &file, nullptr);
   }
   static CWidgetBlock Sized(float width, float height) {
@@ -39,6 +44,7 @@ class SelfDrawnLoading : public testing::Test {
   }
 
   RecordingMessageBox boxes;
+  tCMemFile file;
 };
 
 TEST_F(SelfDrawnLoading, AFrameTakesItsColoursAndSize) {
@@ -89,6 +95,13 @@ TEST_F(SelfDrawnLoading, ARoundedRectangleIsRenderedWithEverySettingRead) {
   EXPECT_EQ(nav.GetRow(4)[20], 0xFF202060u);
   EXPECT_EQ(nav.GetRow(15)[20], 0xFFE0E0E0u);
   delete panel;
+  // Found by its id alike.
+  Write<CRoRectWidget>(Sized(40, 30).Float("rrad", 3));
+  panel = CRoRectWidget::CreateFromResource(7, &file, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetRadius(), 3.0f);
+  delete panel;
+  EXPECT_EQ(CRoRectWidget::CreateFromResource(8, &file, nullptr), nullptr);
   EXPECT_EQ(Load<CRoRectWidget>(Sized(40, 30).Raw("rctl", "")), nullptr);
   EXPECT_TRUE(Reported(u"RoRectWidget rctl."));
   // An image chunk is no chunk of a rounded rectangle.
