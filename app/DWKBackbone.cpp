@@ -1,18 +1,28 @@
 #include "app/DWKBackbone.h"
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "content/stickers/StickerLayer.h"
+#include "framework/app/AppBase.h"
+#include "platform/VirtualKeys.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/textlayer/TextLayer.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 CDWKBackbone::CDWKBackbone() {
+  BuildStrokeFalloffTable();
   RegisterTextLayerCreator();
   RegisterStickerLayerCreator();
+  RegisterTracingManagerCreator();
   SetBackboneTarget(this);
   SetLayerBackbone(&m_layerServices);
+  m_script.SetHost(&m_scriptServices);
+  SetApplicationScriptManager(&m_script);
 }
 
 CDWKBackbone::~CDWKBackbone() {
+  if (GetApplicationScriptManager() == &m_script) SetApplicationScriptManager(nullptr);
+  m_script.SetPlaybackCanvas(nullptr);
   SetLayerBackbone(nullptr);
   if (GetBackboneTarget() == this) SetBackboneTarget(nullptr);
   // The canvas goes before the history that its layers record into.
@@ -35,9 +45,31 @@ CImage16* CDWKBackbone::CLayerServices::GetActiveSelectionMask() {
   return canvas && canvas->GetSelectionMode() ? canvas->GetSelectionMask() : nullptr;
 }
 
-int CDWKBackbone::Init() { return m_update.InitNetwork(); }
+int CDWKBackbone::CScriptServices::IsEscapeHeld() {
+  CAppBase* const app = GetApp();
+  return app && app->IsKeyDown(platform::kKeyEscape) ? 1 : 0;
+}
 
-int CDWKBackbone::Tick() { return m_update.Tick(); }
+int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
+  CCanvas* const canvas = m_owner.m_canvas.get();
+  if (!canvas) return 0;
+  *width = canvas->GetWidth();
+  *height = canvas->GetHeight();
+  return 1;
+}
+
+int CDWKBackbone::Init() {
+  const int network = m_update.InitNetwork();
+  const int script = m_script.Initialise();
+  return network ? network : script;
+}
+
+// The script plays after the other members have had their tick.
+int CDWKBackbone::Tick() {
+  const int update = m_update.Tick();
+  const int script = m_script.Tick();
+  return update ? update : script;
+}
 
 int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   if (const int taken = m_update.OnMessage(code, sender, payload, set)) return taken;
@@ -52,6 +84,9 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       return m_undo.CanUndo();
     case kMessageCanRedo:
       return m_undo.CanRedo();
+    case kMessageUndo:
+    case kMessageRedo:
+      return ReplayStep(code == kMessageUndo ? 1 : 0);
     case kMessageRecordStencils:
     case kMessageRecordStencilsRemoved:
     case kMessageRecordStencilAdded:
@@ -63,8 +98,20 @@ int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
       }
       // A set message none of the hub's members took is the interface's:
       // the update result reaches the news pane so.
-      return set ? SendToBackdrop(code, sender, payload) : 0;
+      if (set) {
+        if (const int answered = SendToBackdrop(code, sender, payload)) return answered;
+      }
+      CAppBase* const app = GetApp();
+      if (!app || !app->IsQuitting()) m_script.OnMessage(code, sender, payload, set);
+      return 0;
   }
+}
+
+int CDWKBackbone::ReplayStep(int undo) {
+  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy) return 0;
+  m_undo.Replay(undo);
+  OnMessage(kMessageDocumentModified, this, 0, 1);
+  return kResultHandled;
 }
 
 int CDWKBackbone::RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload) {

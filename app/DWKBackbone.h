@@ -6,6 +6,8 @@
 #include "paint/LayerBackbone.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/undo/UndoManager.h"
+#include "script/recorder/ScriptHost.h"
+#include "script/recorder/ScriptManager.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;
@@ -14,7 +16,8 @@ class CCanvas;
 // and the undo history, and is the process-wide backbone target while it
 // lives. Messages it does not handle go to its members in turn, the canvas
 // among them, and a set message that none of them takes then goes on to the
-// interface target.
+// interface target, and a message nobody answered reaches the script
+// manager last.
 class CDWKBackbone : public tCCmdTarget {
  public:
   // Painting set-up: the undo history starts anew for the canvas.
@@ -23,6 +26,11 @@ class CDWKBackbone : public tCCmdTarget {
   // redo.
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
   static constexpr uint32_t kMessageCanRedo = 0xFF00106Du;
+  // Undo and redo of one step; refused (0) while the canvas is busy.
+  static constexpr uint32_t kMessageUndo = 0xFF000007u;
+  static constexpr uint32_t kMessageRedo = 0xFF000008u;
+  // Announced to the hub itself after a step: the painting has changed.
+  static constexpr uint32_t kMessageDocumentModified = 0xFF00000Du;
   // Stencil changes kept for undo: the stencil (a CFrisketWidget) in the
   // payload, null for every stencil, before its state changes or the
   // stencils are removed; after one was added; the sender, created by a
@@ -50,8 +58,12 @@ class CDWKBackbone : public tCCmdTarget {
   CDWKUndoManager& GetUndoManager() { return m_undo; }
   CTN3Renderer& GetRenderer() { return m_renderer; }
   CUpdateClient& GetUpdateClient() { return m_update; }
+  CScriptManager& GetScriptManager() { return m_script; }
 
  private:
+  // Undo (1) or redo (0) unless the automatic painter or a view gesture is
+  // at work on the canvas.
+  int ReplayStep(int undo);
   // The stencil records; kResultHandled for every one of the four messages.
   int RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload);
 
@@ -66,8 +78,22 @@ class CDWKBackbone : public tCCmdTarget {
     void SetTransformShown(int, int) override {}
     void EndTransform(tCCmdTarget*, int) override {}
     SLayerXFormState* GetLiveLayerXForm() override;
+    CTN3Renderer* GetRenderer() override { return &m_owner.m_renderer; }
     int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
     CImage16* GetActiveSelectionMask() override;
+
+   private:
+    CDWKBackbone& m_owner;
+  };
+
+  // What the script manager asks of the application.
+  class CScriptServices : public CScriptHost {
+   public:
+    explicit CScriptServices(CDWKBackbone& owner) : m_owner(owner) {}
+    // The interface has no recording-controls pane yet.
+    void ShowRecordingControls() override {}
+    int IsEscapeHeld() override;
+    int GetPaintingSize(int* width, int* height) override;
 
    private:
     CDWKBackbone& m_owner;
@@ -78,4 +104,6 @@ class CDWKBackbone : public tCCmdTarget {
   std::unique_ptr<CCanvas> m_canvas;
   CLayerServices m_layerServices{*this};
   CUpdateClient m_update;
+  CScriptManager m_script;
+  CScriptServices m_scriptServices{*this};
 };

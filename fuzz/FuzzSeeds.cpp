@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "document/PsdIO.h"
@@ -21,8 +23,13 @@
 #include "framework/base/ResourceObject.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
+#include "framework/text/RichText.h"
+#include "framework/text/RtfParser.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 #include "platform/CodecTable.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
@@ -151,8 +158,8 @@ Bytes ResourceFile(const Bytes& png) {
   std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, image.begin());
   image.insert(image.end(), png.begin(), png.end());
   writer.WriteRecord(kResourceTypeImage, 7, u"a", image.data(), static_cast<int>(image.size()));
-  // Not exclusive, one entry named "a".
-  const uint8_t list[] = {0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, '\r', 0, '\n', 0};
+  // Not exclusive, one entry named "a" and ended by its zero unit.
+  const uint8_t list[] = {0, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0};
   writer.WriteRecord(kResourceTypeImageList, 7, u"list", list, sizeof list);
   writer.WriteRecord(kResourceTypeImageList8, 7, u"list8", list, sizeof list);
   writer.WriteVersion(3);
@@ -193,6 +200,24 @@ void ThumbnailSeeds(const Bytes& png) {
     for (const int options : {64, 144})
       Put("ThumbnailFuzz", std::string(format1 ? "format1-" : "format2-") + std::to_string(options),
           PaintingWithThumbnail(png, format1), options);
+}
+
+// Styled text with a colour and a non-ASCII character, written by our RTF
+// writer as bytes and as 16-bit units; option bit 1 inserts it.
+void RtfSeeds() {
+  CRichText doc;
+  doc.AppendText(u"Harbour at dusk, caf\u00E9\nsecond line");
+  doc.SetStyleFlag(1, 1, 0, 7);
+  doc.SetColour(0xFF336699, 3, 12);
+  for (const int wide : {0, 1}) {
+    tCMemFile out;
+    CRTFParser writer;
+    writer.SetWideOutput(wide);
+    if (writer.Write(out, doc, 0, doc.text.GetLength() - 1) != 0) continue;
+    const Bytes bytes = BytesOf(out);
+    Put("RtfReadFuzz", wide ? "wide" : "narrow", bytes, wide);
+    Put("RtfReadFuzz", wide ? "wide-insert" : "narrow-insert", bytes, wide | 2);
+  }
 }
 
 void ClipboardSeeds(const Bytes& png) {
@@ -279,34 +304,63 @@ void TextSeeds() {
 // A frame, a shadow box and a rounded rectangle named "w", each with every
 // chunk of its kind; option bits 1 and 2 choose the kind.
 void SelfDrawnWidgetSeeds() {
-  const auto chunk = [](const char* tag, int32_t value) { return std::string(tag, 4) + Int32Bytes(value); };
-  const auto length = [](const char* tag, float value) {
-    return std::string(tag, 4) + std::string(reinterpret_cast<const char*>(&value), 4);
+  const auto common = [] {
+    return CWidgetBlock().Float("xsiz", 40).Float("ysiz", 30).Int("vsbl", 1).Int("colr", -1);
   };
-  // Tags are stored as int32 in memory order: the characters reversed.
-  const std::string common = length("zisx", 40) + length("zisy", 30) + chunk("lbsv", 1) + chunk("rloc", -1);
   const struct {
     int32_t type;
     const char* name;
-    std::string chunks;
+    std::string block;
     int options;
   } kinds[] = {
-      {ChunkTag('f', 'm', 'w', 'g'), "frame", chunk("lcrf", 0x7F102030), 0},
+      {ChunkTag('f', 'm', 'w', 'g'), "frame", common().Int("frcl", 0x7F102030).Bytes(), 0},
       {ChunkTag('s', 'h', 'w', 'g'), "shadow",
-       chunk("tsws", 1) + chunk("bsws", 0) + chunk("lsws", 1) + chunk("rsws", 1) + length("drws", 2.5f), 2},
+       common().Int("swst", 1).Int("swsb", 0).Int("swsl", 1).Int("swsr", 1).Float("swrd", 2.5f).Bytes(), 2},
       {ChunkTag('r', 'r', 'w', 'g'), "rounded",
-       length("darr", 8) + length("dwbr", 1.5f) + length("hbtr", 6.5f) + chunk("lcbr", 0x7F000000) +
-           chunk("ltcr", 1) + chunk("rtcr", 0) + chunk("lbcr", 1) + chunk("rbcr", 0),
+       common().Float("rrad", 8).Float("rbwd", 1.5f).Float("rtbh", 6.5f).Int("rbcl", 0x7F000000)
+           .Int("rctl", 1).Int("rctr", 0).Int("rcbl", 1).Int("rcbr", 0).Bytes(),
        4},
   };
   for (const auto& kind : kinds) {
-    const std::string block = common + kind.chunks;
-    const Bytes file =
-        OneRecordFile(kind.type, u"w", Int32Bytes(static_cast<int32_t>(block.size())) + block, 1);
+    const Bytes file = OneRecordFile(kind.type, u"w", kind.block, 1);
     for (int directory : {0, 1})
       Put("SelfDrawnWidgetFuzz", std::string(kind.name) + std::to_string(directory), file,
           kind.options | directory);
   }
+}
+
+// Widget records of every kind that loads by id, and a pane named "w" whose
+// children are an image widget showing the image "a" and a composite one.
+void WidgetSeeds(const Bytes& png) {
+  const std::string kinds[] = {"wdgt", "cowg", "imwg", "txwg"};
+  for (int kind = 0; kind < 4; ++kind) {
+    const int32_t type = ChunkTag(kinds[kind][0], kinds[kind][1], kinds[kind][2], kinds[kind][3]);
+    const std::string block = CWidgetBlock().Float("xpos", 10).Float("xsiz", 40).Float("ysiz", 20)
+                                  .Int("vsbl", 1).String("usrd", u"1|int|5").Bytes();
+    const int options = (kind & 1 ? 4 : 0) | (kind & 2 ? 8 : 0);
+    Put("WidgetLoadFuzz", kinds[kind], OneRecordFile(type, u"w", block, 1), options);
+  }
+  tCMemFile file;
+  tCResourceFileWriter writer(&file);
+  Bytes image(4);
+  const int32_t size = static_cast<int32_t>(png.size());
+  std::copy_n(reinterpret_cast<const uint8_t*>(&size), 4, image.begin());
+  image.insert(image.end(), png.begin(), png.end());
+  writer.WriteRecord(kResourceTypeImage, 1, u"a", image.data(), static_cast<int>(image.size()));
+  const std::pair<const char16_t*, std::string> records[] = {
+      {u"w", CWidgetBlock().Int("colr", 0x7F203040)
+                 .Children({{u"i", ChunkTag('i', 'm', 'w', 'g')}, {u"c", ChunkTag('c', 'o', 'w', 'g')}})
+                 .Bytes()},
+      {u"i", CWidgetBlock().String("imag", u"a").Int("stim", 1).Bytes()},
+      {u"c", CWidgetBlock().Int("oblt", 1).Bytes()},
+  };
+  int id = 2;
+  for (const auto& [name, block] : records) {
+    const int32_t type = name == std::u16string_view(u"i") ? ChunkTag('i', 'm', 'w', 'g')
+                                                            : ChunkTag('c', 'o', 'w', 'g');
+    writer.WriteRecord(type, id++, name, block.data(), static_cast<int>(block.size()));
+  }
+  for (int options : {2, 3}) Put("WidgetLoadFuzz", "pane" + std::to_string(options), BytesOf(file), options);
 }
 
 void PlatformSeeds() {
@@ -330,6 +384,21 @@ void PlatformSeeds() {
               "http://example.invalid/x.png\nfile:///\n"));
 }
 
+void SurfaceSeeds() {
+  CLayerManager surface;
+  CImage8 grain(kWidth, kHeight);
+  CImNav8 pixels(&grain);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels.GetRow(y)[x] = static_cast<uint8_t>(PixelAt(x, y));
+  pixels.Release();
+  surface.SetGrainImage(&grain);
+  for (int withGrain : {0, 1}) {
+    tCMemFile record;
+    surface.WriteSurfaceRecord(&record, withGrain);
+    Put("SurfaceRecordFuzz", "surface" + std::to_string(withGrain), BytesOf(record), withGrain);
+  }
+}
+
 void UpdateSeeds() {
   Put("NewsBundleFuzz", "narrow",
       BytesOf("Results:[UPTODATE:no,LATESTVER:3.1.0,UPDATEURL:x%%]News:[first%%second%%]"), 0);
@@ -350,11 +419,14 @@ int main(int argc, char** argv) {
   const Bytes png = EncodeWithEveryCodec("PNG").front().bytes;
   DocumentSeeds(png);
   ThumbnailSeeds(png);
+  RtfSeeds();
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
   SelfDrawnWidgetSeeds();
+  WidgetSeeds(png);
   PlatformSeeds();
   UpdateSeeds();
+  SurfaceSeeds();
   return 0;
 }

@@ -47,20 +47,28 @@ int CLayer::Resize(int width, int height) {
 
 int CLayer::CopyFrom(const CLayerBase& other) {
   const auto* layer = dynamic_cast<const CLayer*>(&other);
-  if (GetKind() != kKindPaint || other.GetKind() != GetKind() || !layer) {
-    return kResultBadParameter;
-  }
-  if (const int result = Resize(other.GetWidth(), other.GetHeight())) return result;
-  m_grainDepth = layer->m_grainDepth;
-  m_grainScale = layer->m_grainScale;
-  m_opacity = layer->m_opacity;
-  m_visible = layer->m_visible;
-  m_blendMode = layer->m_blendMode;
-  m_bumpBlendMode = layer->m_bumpBlendMode;
-  m_transparencyLock = layer->m_transparencyLock;
-  m_secondFlag = layer->m_secondFlag;
-  SetGrainImage(layer->m_grainImage);
-  if (const int result = m_paintCells.CopyFrom(&layer->m_paintCells)) return result;
+  if (!HasPaint() || other.GetKind() != GetKind() || !layer) return kResultBadParameter;
+  return CopyPaintOf(*layer);
+}
+
+int CLayer::CopyTo(CLayer& target) {
+  if (const int result = target.CopyPaintOf(*this)) return result;
+  target.SetName(m_name);
+  return 0;
+}
+
+int CLayer::CopyPaintOf(const CLayer& layer) {
+  if (const int result = Resize(layer.GetWidth(), layer.GetHeight())) return result;
+  m_grainDepth = layer.m_grainDepth;
+  m_grainScale = layer.m_grainScale;
+  m_opacity = layer.m_opacity;
+  m_visible = layer.m_visible;
+  m_blendMode = layer.m_blendMode;
+  m_bumpBlendMode = layer.m_bumpBlendMode;
+  m_transparencyLock = layer.m_transparencyLock;
+  m_secondFlag = layer.m_secondFlag;
+  SetGrainImage(layer.m_grainImage);
+  if (const int result = m_paintCells.CopyFrom(&layer.m_paintCells)) return result;
   m_dirtyRect = m_paintCells.GetBounds();
   RefreshWholePreview();
   return 0;

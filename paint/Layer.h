@@ -56,9 +56,14 @@ class CLayer : public CLayerBase {
   // nothing happens: 0. Otherwise 0 or the transform's failure.
   virtual int TransformPaint(const SLayerXFormState& transform, int width, int height,
                              int ignoreSelection);
-  // 6 unless both are paint layers; otherwise the size, the properties, a
-  // copy of the grain and of the cells, and a fresh preview.
+  // 6 unless both are paint-bearing layers of one kind; otherwise the size,
+  // the properties, a copy of the grain and of the cells, and a fresh
+  // preview. What a text or sticker layer keeps beside its cells is its own
+  // to copy.
   int CopyFrom(const CLayerBase& other) override;
+  // The same into a layer of any paint-bearing kind, the name included:
+  // what turning this layer into a plain paint layer keeps.
+  virtual int CopyTo(CLayer& target);
 
   // Nothing hit (2) off the layer or over an empty cell; else the content
   // transform's answer.
@@ -71,6 +76,11 @@ class CLayer : public CLayerBase {
   // at least depth, plus the paper grain's relief where there is grain;
   // the cells become wet and shiny, without metal. Any other layer stays.
   virtual int RaiseFromGrain(int depth);
+  // Gives imported paint its attribute bytes: a cell below alpha 253 a
+  // shine by its alpha, every other cell the raised depth of RaiseFromGrain
+  // (shaped by the grain only when the whole layer is that opaque); no
+  // metal anywhere. 0.
+  virtual int GiveImportedPaintDepth(int level);
   // A new mask of the cells' alpha over the box of the cells with alpha,
   // widened by the margin on every side, and the mask's top-left cell at
   // origin; null when no cell has alpha. The caller owns the mask.
@@ -162,6 +172,7 @@ class CLayer : public CLayerBase {
 
  private:
   int RefreshWholePreview();
+  int CopyPaintOf(const CLayer& layer);
   int WriteCells(tCStream* stream, CImage16* mask, tCProgress* progress);
   int ReadSettings(tCChunkWalker& walk);
   int ReadChannels(tCChunkWalker& walk, tCProgress* progress);

@@ -8,6 +8,7 @@ const CImage8* CLayerBackbone::FindGrainImage(uint64_t) { return nullptr; }
 int CLayerBackbone::HasCanvas() { return 0; }
 CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
 SLayerXFormState* CLayerBackbone::GetLiveLayerXForm() { return nullptr; }
+CTN3Renderer* CLayerBackbone::GetRenderer() { return nullptr; }
 
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }

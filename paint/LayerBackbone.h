@@ -6,6 +6,7 @@
 class CImage16;
 class CImage8;
 struct SLayerXFormState;
+class CTN3Renderer;
 class tCCmdTarget;
 
 // What layers need of the backbone's members that live above the paint
@@ -29,6 +30,8 @@ class CLayerBackbone : public tCBaseObject {
   virtual CImage16* GetActiveSelectionMask();
   // The renderer's live layer transform; null while there is no renderer.
   virtual SLayerXFormState* GetLiveLayerXForm();
+  // The renderer the backbone owns; null while there is none.
+  virtual CTN3Renderer* GetRenderer();
 };
 
 // Null unregisters.

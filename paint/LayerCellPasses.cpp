@@ -170,6 +170,12 @@ int CLayer::RaiseFromGrain(int depth) {
   return 0;
 }
 
+int CLayer::GiveImportedPaintDepth(int level) {
+  if (AllNearlyOpaque(&m_paintCells)) return RaiseFromGrain(level);
+  ForEachCell(&m_paintCells, [level](int, int, CPaintCell& cell) { RaiseCell(cell, level); });
+  return 0;
+}
+
 CImage8* CLayer::ExtractAlphaMask(int margin, tCPoint* origin) {
   const int width = GetWidth();
   const int height = GetHeight();

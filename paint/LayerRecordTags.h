@@ -40,3 +40,7 @@ inline bool IsContainer(uint32_t tag) {
 }
 
 }  // namespace layer_tags
+
+// The tag of a layer chunk inside an undo record body: the tag, an int64
+// length and the layer's record.
+inline constexpr uint32_t kUndoLayerChunkTag = 31;

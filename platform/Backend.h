@@ -24,6 +24,11 @@ class Backend {
   // Turns input that has arrived into queued messages; called before every
   // peek and wait on the UI thread.
   virtual void DeliverPendingInput() = 0;
+  // Input that arrives as time passes for a display without real time: the
+  // next step of it, when the UI thread would wait or looks ahead and finds
+  // nothing; draining what is queued takes no time. False when nothing is
+  // left to arrive.
+  virtual bool DeliverNextStep() { return false; }
   // Sleeps until a post or input wakes the thread. The lock guards the
   // queue and is held on entry and return; the condition is notified by
   // every post. A backend with its own event loop runs it here, unlocked.

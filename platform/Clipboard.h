@@ -50,4 +50,23 @@ bool SetClipboardData(std::string_view format, const uint8_t* bytes, size_t size
 bool IsClipboardFormatAvailable(std::string_view format);
 bool GetClipboardData(std::string_view format, std::vector<uint8_t>& out);
 
+// Opens the clipboard and closes it on every way out of the opener's scope.
+class ClipboardSession {
+ public:
+  explicit ClipboardSession(WindowHandle owner) : m_open(OpenClipboard(owner)) {}
+  ~ClipboardSession() {
+    if (m_open) CloseClipboard();
+  }
+  ClipboardSession(const ClipboardSession&) = delete;
+  ClipboardSession& operator=(const ClipboardSession&) = delete;
+  bool IsOpen() const { return m_open; }
+
+ private:
+  bool m_open;
+};
+
+// The text of a text format: up to its first zero (other programs may end
+// it with one), decoded as the program's narrow text.
+std::u16string ClipboardBytesToText(const std::vector<uint8_t>& bytes);
+
 }  // namespace platform

@@ -81,6 +81,32 @@ InstalledFontFile FindInstalledFont(std::u16string_view faceName) {
   return found;
 }
 
+std::vector<std::u16string> ListOutlineFontFamilies() {
+  std::lock_guard lock(g_mutex);
+  std::vector<std::u16string> families;
+  FcConfig* config = Config();
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, static_cast<char*>(nullptr));
+  if (config && pattern && objects) {
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    if (FcFontSet* fonts = FcFontList(config, pattern, objects)) {
+      for (int i = 0; i < fonts->nfont; ++i) {
+        FcChar8* format = nullptr;
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+            FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch)
+          continue;
+        const std::string_view kind = reinterpret_cast<const char*>(format);
+        if (kind == "TrueType" || kind == "CFF") families.push_back(Text(family));
+      }
+      FcFontSetDestroy(fonts);
+    }
+  }
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return families;
+}
+
 void ReloadInstalledFonts() {
   std::lock_guard lock(g_mutex);
   if (g_config) FcConfigDestroy(g_config);

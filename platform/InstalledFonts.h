@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The fonts installed on the machine, as fontconfig lists them.
 
@@ -16,6 +17,11 @@ struct InstalledFontFile {
 // style), equals the name; compared without case. Never a substitute: a name
 // that no installed font carries gives an empty path.
 InstalledFontFile FindInstalledFont(std::u16string_view faceName);
+
+// The family name of every installed outline font (TrueType and CFF), in
+// the order fontconfig lists them; a family with several styles appears
+// once for each.
+std::vector<std::u16string> ListOutlineFontFamilies();
 
 // Drops the font list read so far, so that the next lookup reads the
 // configuration again (FONTCONFIG_FILE may name another one by then).

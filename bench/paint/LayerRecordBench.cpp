@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BesideFloor.h"
+#include "bench/paint/PaintedImage.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
@@ -18,21 +19,6 @@ namespace {
 
 constexpr int kSide = 2048;
 
-// Gradients with a noisy half, as in a painting.
-void Paint(CImage& image) {
-  CImNav nav(&image);
-  uint32_t seed = 12345;
-  for (int y = 0; y < kSide; ++y) {
-    PixelARGB* row = nav.GetRow(y);
-    for (int x = 0; x < kSide; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const uint32_t noise = x > kSide / 2 ? seed >> 28 : 0;
-      row[x] = 0xFF000000u | ((x / 8 + noise) & 0xFF) << 16 | ((y / 8) & 0xFF) << 8 |
-               ((x + y) / 16 & 0xFF);
-    }
-  }
-}
-
 // Processor time of this thread: both sides run on it alone, and on a busy
 // machine the wall clock would count the waits for a core.
 double Seconds(const auto& work) {
@@ -46,7 +32,7 @@ struct SFixture {
   CLayer layer;
   SFixture() {
     BuildCodecTables();
-    Paint(image);
+    PaintGradients(image, 12345);
     layer.Resize(kSide, kSide);
     CImNav pixels(&image);
     CPaintCellNav(layer.GetPaintCellMap()).CopyImage(pixels);

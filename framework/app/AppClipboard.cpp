@@ -16,23 +16,11 @@ namespace {
 // Encoded images shorter than this hold no picture.
 constexpr size_t kMinimumEncodedImage = 17;
 
-// Opens the clipboard for the main window and closes it on every way out.
-class ClipboardSession {
- public:
-  ClipboardSession() {
-    CWinWindow* main = GetMainWindow();
-    m_open = platform::OpenClipboard(main ? main->GetHandle() : 0);
-  }
-  ~ClipboardSession() {
-    if (m_open) platform::CloseClipboard();
-  }
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
-  bool IsOpen() const { return m_open; }
-
- private:
-  bool m_open;
-};
+// The clipboard is opened for the main window, as its owner.
+platform::WindowHandle MainWindowHandle() {
+  CWinWindow* main = GetMainWindow();
+  return main ? main->GetHandle() : 0;
+}
 
 bool EncodePng(CImageBase* image, std::vector<uint8_t>& out) {
   tCMemFile file;
@@ -45,7 +33,7 @@ bool EncodePng(CImageBase* image, std::vector<uint8_t>& out) {
 }  // namespace
 
 int CAppWin::SetClipboardText(const tCString& text) {
-  ClipboardSession clipboard;
+  platform::ClipboardSession clipboard(MainWindowHandle());
   if (!clipboard.IsOpen() || !platform::EmptyClipboard()) return kResultCreateFailed;
   const std::string utf8 = platform::Utf16ToNarrow(text.View());
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
@@ -59,7 +47,7 @@ int CAppWin::SetClipboardImage(CImageBase* image) {
   std::vector<uint8_t> bitmap;
   std::vector<uint8_t> png;
   if (WriteClipboardBitmap(image, bitmap) || !EncodePng(image, png)) return kResultCreateFailed;
-  ClipboardSession clipboard;
+  platform::ClipboardSession clipboard(MainWindowHandle());
   if (!clipboard.IsOpen() || !platform::EmptyClipboard()) return kResultCreateFailed;
   if (!platform::SetClipboardData(platform::kClipboardPng, png.data(), png.size()) ||
       !platform::SetClipboardData(platform::kClipboardBmp, bitmap.data(), bitmap.size()))
@@ -75,22 +63,18 @@ int CAppWin::GetClipboardText(tCString& out) {
     format = platform::kClipboardText;
   else
     return kResultHandled;
-  ClipboardSession clipboard;
+  platform::ClipboardSession clipboard(MainWindowHandle());
   std::vector<uint8_t> bytes;
   if (!clipboard.IsOpen() || !platform::GetClipboardData(format, bytes))
     return kResultCreateFailed;
-  // Text ends at its first zero, as other programs may add one.
-  size_t length = 0;
-  while (length < bytes.size() && bytes[length]) ++length;
-  const std::string_view narrow(reinterpret_cast<const char*>(bytes.data()), length);
-  const std::u16string wide = platform::NarrowToUtf16(narrow);
+  const std::u16string wide = platform::ClipboardBytesToText(bytes);
   out.Assign(wide.data(), static_cast<int>(wide.size()));
   return kResultSuccess;
 }
 
 int CAppWin::GetClipboardImage(CImageBase* image) {
   if (!image) return kResultHandled;
-  ClipboardSession clipboard;
+  platform::ClipboardSession clipboard(MainWindowHandle());
   if (!clipboard.IsOpen()) return kResultCreateFailed;
   std::vector<uint8_t> bytes;
   if (platform::IsClipboardFormatAvailable(platform::kClipboardPng)) {

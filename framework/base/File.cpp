@@ -119,7 +119,12 @@ int tCFile::ReadString(tCString* out) {
 int tCFile::ReadLine(tCString* out) {
   if (m_narrowText) return ReadNarrowString(out);
   if (const int result = StartTextRead(m_file != nullptr, out)) return result;
-  return ReadToCarriageReturn(out);
+  return ReadToCarriageReturn(out, INT_MAX);
+}
+
+int tCFile::ReadLineUpTo(tCString* out, int maxLength) {
+  if (const int result = StartTextRead(m_file != nullptr, out)) return result;
+  return ReadToCarriageReturn(out, maxLength);
 }
 
 int tCFile::ReadNarrowLine(tCString* out) {
@@ -152,11 +157,12 @@ int tCFile::ReadNarrowLine(tCString* out) {
   return result ? result : seek;
 }
 
-int tCFile::ReadToCarriageReturn(tCString* out) {
+int tCFile::ReadToCarriageReturn(tCString* out, int maxLength) {
   const int64_t start = GetPosition();
   tCStreamUnitReader<char16_t, 4096> source(this);
   tCUnitCollector text(out);
   int64_t consumed = 0;
+  int64_t kept = 0;
   bool stopped = false;
   int result = kResultSuccess;
   char16_t unit = 0;
@@ -175,6 +181,12 @@ int tCFile::ReadToCarriageReturn(tCString* out) {
       stopped = true;
       break;
     }
+    if (kept == maxLength) {
+      --consumed;
+      result = kResultReadWriteFailed;
+      break;
+    }
+    ++kept;
     result = text.Add(unit);
   }
   if (result == kResultSuccess) result = text.Flush();

@@ -32,6 +32,10 @@ class tCFile : public tCStream {
   int ReadNarrowString(tCString* out) override;
   int ReadString(tCString* out) override;
   int ReadLine(tCString* out) override;
+  // As ReadLine for UTF-16 text, but a line of more than maxLength
+  // characters ends the read with 16 (outside input must not grow a line
+  // without bound); the position then lies after the characters taken.
+  int ReadLineUpTo(tCString* out, int maxLength);
   int Read(void* buffer, int count) override;
 
   int WriteNarrowString(const tCString& text, int lineEnd) override;
@@ -57,7 +61,7 @@ class tCFile : public tCStream {
   // Only Open reports an unknown access to the user.
   int OpenAs(const tCFRef* file, int access, bool mayCreate);
   int ReadNarrowLine(tCString* out);
-  int ReadToCarriageReturn(tCString* out);
+  int ReadToCarriageReturn(tCString* out, int maxLength);
 
   tCString m_path;
   std::FILE* m_file = nullptr;

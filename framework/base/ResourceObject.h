@@ -63,6 +63,9 @@ class tCResourceObject : public tCCmdTarget {
   int GetId() const { return m_id; }
   void SetId(int id) { m_id = id; }
   int GetType() const { return m_type; }
+  // For a class whose records carry the code of the object's own subclass,
+  // which its base's constructor cannot know: set before a seek.
+  void SetType(int type) { m_type = type; }
   const tCString& GetName() const { return m_name; }
   int SetName(const tCString& name) { return m_name.Assign(name); }
   // 1 while a resource pool owns the object: its users never delete it.

@@ -1,6 +1,8 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <string>
 
 #include "framework/base/Stream.h"
 #include "framework/base/WideString.h"
@@ -54,26 +56,30 @@ class tCStreamUnitReader {
   bool m_last = false;
 };
 
-// Gathers the units of a line and appends them to the output string in
-// runs, so that the string grows rarely.
+// Gathers the units of a line and appends them to the output string once:
+// the string grows by exactly what it needs each time, so appending in runs
+// would copy a long line over and over.
 class tCUnitCollector {
  public:
   explicit tCUnitCollector(tCString* out) : m_out(out) {}
   int Add(char16_t unit) {
-    m_run[m_count++] = unit;
-    return m_count == kRunLength ? Flush() : 0;
+    try {
+      m_units.push_back(unit);
+    } catch (const std::bad_alloc&) {
+      return 5;
+    }
+    return 0;
   }
   int Flush() {
-    const int count = m_count;
-    m_count = 0;
-    return m_out->Append(m_run, count);
+    if (m_units.size() > static_cast<size_t>(INT32_MAX)) return 5;
+    const int result = m_out->Append(m_units.data(), static_cast<int>(m_units.size()));
+    m_units.clear();
+    return result;
   }
 
  private:
-  static constexpr int kRunLength = 512;
   tCString* m_out;
-  char16_t m_run[kRunLength];
-  int m_count = 0;
+  std::u16string m_units;
 };
 
 // The swap rule of the UTF-16 text readers: units from 0xFEFF on are never

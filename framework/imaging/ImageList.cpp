@@ -6,6 +6,7 @@
 
 #include "framework/base/AppResources.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/RecordString.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/imaging/Image.h"
@@ -59,14 +60,12 @@ int tCImageListT<Image>::LoadRecordData(tCStream* source) {
     return ReportTruncated(result, u"Error reading number of entries");
   // Each name takes at least its terminator: a count beyond what the record
   // can hold is damage, found before anything is read for it.
-  if (count < 0 || count > (source->GetLength() - source->GetPosition()) / 2)
+  if (count < 0 || count > (GetRecordEnd() - source->GetPosition()) / 2)
     return ReportTruncated(kResultReadWriteFailed, u"Error reading number of entries");
   std::vector<tCString> names(static_cast<size_t>(count));
-  for (tCString& name : names) {
-    if (const int result = source->ReadString(&name)) return result;
-    // The line end the reader leaves on the name.
-    if (!name.IsEmpty()) name.Delete(name.GetLength() - 1, 1);
-  }
+  for (tCString& name : names)
+    if (const int result = ReadRecordString(source, GetRecordEnd(), &name))
+      return ReportTruncated(result, u"Error reading image name");
   for (const tCString& name : names)
     if (const int result = AddNamedImage(name, source)) return result;
   return kResultSuccess;

@@ -14,7 +14,8 @@ class tCStream;
 // pool (pool 1), which keeps them. Every image in a list is marked pooled,
 // so that no user deletes it.
 //
-// Record data: int32 exclusive flag, int32 count, then count image names.
+// Record data: int32 exclusive flag, int32 count, then count image names,
+// each ended by a zero unit (ReadRecordString).
 template <class Image>
 class tCImageListT : public tCResourceObject {
  public:

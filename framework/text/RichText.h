@@ -42,6 +42,8 @@ struct SRichFontEntry {
 // Every edit moves the paragraph runs behind it along with the text, so a
 // paragraph keeps its alignment through edits of the others; the run of the
 // first paragraph stays at 0 whatever is typed in front of it.
+class CRichTextFontList;
+
 class CRichText : public tCBaseObject {
  public:
   // A style run: character formatting from `start` up to the next run.
@@ -68,6 +70,14 @@ class CRichText : public tCBaseObject {
 
   // 1 when the clipboard holds rich text, Unicode text or plain text.
   static int CanPaste();
+  // Puts first..last (clamped into the text; a first past last copies the
+  // character at last) on the clipboard as RTF and as Unicode text. 0, 24
+  // when the clipboard fails, or the RTF writer's code.
+  int CopyToClipboard(int first, int last);
+  // Inserts the clipboard's rich text with its formatting, else its plain
+  // text (line ends become line feeds, breaks and blanks at the ends are
+  // dropped). 0, 2 when nothing can be pasted, 24, or the RTF reader's code.
+  int PasteFromClipboard(int position);
 
   // The character buffer; null while the text has never held characters.
   virtual const tChar* GetText() const { return text.GetBuffer(); }
@@ -146,6 +156,12 @@ class CRichText : public tCBaseObject {
   // Every size times the factor, within kMinFontSize..kMaxFontSize. 0, or 6
   // for a factor that is not finite.
   int ScaleFontSizes(float factor);
+
+  // Renames each font of the table to the installed family its name
+  // denotes, or to the default face when none does, and makes the runs of
+  // a name with style words bold or italic. Nothing without a list, fonts
+  // or style runs; a name that cannot be stored stays.
+  void ResolveFonts(const CRichTextFontList* list);
 
   static constexpr float kMinFontSize = 0.01f;
   static constexpr float kMaxFontSize = 2000.0f;

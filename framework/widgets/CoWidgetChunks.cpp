@@ -1,14 +1,52 @@
-// The composite widget's chunk of its data block: its colour.
+// The chunks of a composite widget's data block: its colour and effects.
+#include "framework/base/ErrorReporter.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
 #include "framework/widgets/CoWidget.h"
-#include "framework/widgets/LabelChunks.h"
-#include "framework/widgets/WidgetDataBlock.h"
-#include "framework/widgets/WidgetResourceLoading.h"
+#include "framework/widgets/WidgetChunkTable.h"
+#include "framework/widgets/WidgetEffectChunks.h"
 
-int ParseCompositeChunk(CCoWidget& widget, int32_t tag, tCMemFile* chunk) {
-  if (tag != ChunkTag('c', 'o', 'l', 'r')) return ParseCommonWidgetChunk(widget, tag, chunk);
-  int32_t colour = 0;
-  if (const int read = label_chunks::Checked(chunk->ReadExactValue(&colour), u"CoWidget colr."))
+namespace {
+
+constexpr int32_t Tag(const char (&name)[5]) { return ChunkTag(name[0], name[1], name[2], name[3]); }
+
+// The effect chunks and what their failure reports.
+struct SEffectChunk {
+  int32_t tag;
+  const char16_t* failure;
+};
+constexpr SEffectChunk kEffects[] = {
+    {Tag("shad"), u"Widget shadow effect failed."},
+    {Tag("glow"), u"Widget glow effect failed."},
+    {Tag("brde"), u"Widget border effect failed."},
+    {Tag("grdf"), u"Widget gradient effect failed."},
+    {Tag("ctot"), u"Widget cutout effect failed."},
+};
+
+constexpr SWidgetChunkSpec kChunks[] = {
+    {Tag("colr"), "i"},        {Tag("shad"), "iifiiiii"}, {Tag("glow"), "iifiiiii"},
+    {Tag("brde"), "iiiiiiiiiifii"}, {Tag("grdf"), "ifiiffpii"}, {Tag("ctot"), "iifiiii"},
+};
+}  // namespace
+
+const SWidgetChunkTable& CCoWidget::DataChunks() {
+  static const SWidgetChunkTable table{kChunks, &CWidget::DataChunks()};
+  return table;
+}
+
+int CCoWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) {
+  if (tag == Tag("colr")) {
+    int32_t colour = 0;
+    const int read = chunk->ReadExactValue(&colour);
+    StoreColour(static_cast<uint32_t>(colour));
+    if (read) ReportError(kResultResourceReadFailed, tCString(u"CoWidget colr."));
     return read;
-  return widget.SetColour(static_cast<uint32_t>(colour), 0);
+  }
+  for (const SEffectChunk& effect : kEffects) {
+    if (effect.tag != tag) continue;
+    if (ReadWidgetEffects(tag, this, chunk)) return kResultSuccess;
+    ReportError(kResultCreateFailed, tCString(effect.failure));
+    return kResultResourceReadFailed;
+  }
+  return CWidget::ParseDataChunk(tag, chunk, holder);
 }

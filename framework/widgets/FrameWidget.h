@@ -36,9 +36,8 @@ class CFrameWidget : public CCoWidget {
   const CRegion& GetFrameRects() const { return m_frameRects; }
   const CRegion& GetFillRegion() const { return m_fillRegion; }
 
-  // Reads the widget's data block at the file's position.
-  virtual int ReadDataBlock(tCStream* file);
-  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  static const SWidgetChunkTable& DataChunks();
   // A new widget loaded from its record; null (nothing left) on failure.
   static CFrameWidget* CreateFromResourceName(const tCString& name, tCStream* file,
                                               tCResourceDirectory* directory);
@@ -47,6 +46,10 @@ class CFrameWidget : public CCoWidget {
   // The fill region becomes the new area; the frame rectangles are dropped
   // or, kept, cut out of it again (also where they now lie outside).
   int OnSizeChanged() override;
+
+ protected:
+  // Lays the loaded widget out, which gives it its size.
+  int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
 
  private:
   tCRect Area() const { return {0, 0, GetWidth(), GetHeight()}; }

@@ -2,11 +2,23 @@
 #include "framework/base/MemFile.h"
 #include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/LabelChunks.h"
+#include "framework/widgets/WidgetChunkTable.h"
 #include "framework/widgets/WidgetDataBlock.h"
-#include "framework/widgets/WidgetResourceLoading.h"
 
-int CFrameWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
-  if (tag != ChunkTag('f', 'r', 'c', 'l')) return ParseCompositeChunk(*this, tag, chunk);
+namespace {
+
+constexpr int32_t kFrameColourTag = ChunkTag('f', 'r', 'c', 'l');
+constexpr SWidgetChunkSpec kChunks[] = {{kFrameColourTag, "i"}};
+
+}  // namespace
+
+const SWidgetChunkTable& CFrameWidget::DataChunks() {
+  static const SWidgetChunkTable table{kChunks, &CCoWidget::DataChunks()};
+  return table;
+}
+
+int CFrameWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) {
+  if (tag != kFrameColourTag) return CCoWidget::ParseDataChunk(tag, chunk, holder);
   int32_t colour = 0;
   if (const int read = label_chunks::Checked(chunk->ReadExactValue(&colour), u"FrameWidget frcl."))
     return read;
@@ -14,9 +26,11 @@ int CFrameWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
   return kResultSuccess;
 }
 
-int CFrameWidget::ReadDataBlock(tCStream* file) { return ReadWidgetBlockAndLayOut(*this, file); }
+int CFrameWidget::FinishDataBlock(CWidgetDataHolder& /*holder*/, tCStream* /*file*/) {
+  return UpdateLayout(0);
+}
 
 CFrameWidget* CFrameWidget::CreateFromResourceName(const tCString& name, tCStream* file,
                                                    tCResourceDirectory* directory) {
-  return NewWidgetFromResourceName<CFrameWidget>(name, file, directory);
+  return CreateLoadedWidget<CFrameWidget>(name, file, directory);
 }

@@ -7,6 +7,8 @@
 #include "framework/base/FloatRounding.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/text/TextList.h"
+#include "framework/widgets/WidgetChunkTable.h"
 #include "framework/widgets/WidgetDataBlock.h"
 
 // The chunks of the text settings that every label widget reads (the text
@@ -15,6 +17,21 @@
 // *handled is false for any other tag. A failed read or setter is reported
 // with code 23 and the chunk's text.
 namespace label_chunks {
+
+inline constexpr SWidgetChunkSpec kChunks[] = {
+    {ChunkTag('t', 'e', 'x', 't'), "s"},  {ChunkTag('t', 'e', 'x', '+'), "ii"},
+    {ChunkTag('t', 'x', 'l', 's'), "s"},  {ChunkTag('t', 'x', 'l', 'x'), "i"},
+    {ChunkTag('t', 'x', 's', 'z'), "i"},  {ChunkTag('f', 'o', 'n', 't'), "s"},
+    {ChunkTag('f', 's', 'i', 'z'), "f"},  {ChunkTag('f', 'p', 's', 'z'), "f"},
+    {ChunkTag('f', 'b', 'l', 'd'), "i"},  {ChunkTag('f', 'i', 't', 'a'), "i"},
+    {ChunkTag('f', 'u', 'd', 'l'), "i"},
+};
+
+// What a label's block names for after its chunks.
+struct SListChoice {
+  int textListIndex = 0;
+  tCString textListName;
+};
 
 inline int Checked(int result, const char16_t* detail) {
   if (result) ReportError(kResultResourceReadFailed, tCString(detail));
@@ -29,8 +46,7 @@ inline float UncheckedSize(tCMemFile* chunk) {
 }
 
 template <class Target>
-int Parse(Target& target, int32_t tag, tCMemFile* chunk, int& listIndex, tCString& listName,
-          bool* handled) {
+int Parse(Target& target, int32_t tag, tCMemFile* chunk, SListChoice& list, bool* handled) {
   *handled = true;
   tCString text;
   int32_t value = 0;
@@ -55,10 +71,10 @@ int Parse(Target& target, int32_t tag, tCMemFile* chunk, int& listIndex, tCStrin
     }
     case ChunkTag('t', 'x', 'l', 's'):
       if (const int result = readString(u"TxWidget txls.")) return result;
-      return Checked(listName.Assign(text), u"TxWidget txls.");
+      return Checked(list.textListName.Assign(text), u"TxWidget txls.");
     case ChunkTag('t', 'x', 'l', 'x'):
       if (const int result = readInt(u"TxWidget txlx.")) return result;
-      listIndex = value;
+      list.textListIndex = value;
       return kResultSuccess;
     case ChunkTag('t', 'x', 's', 'z'):
       if (const int result = readInt(u"TxWidget txsz.")) return result;
@@ -84,6 +100,20 @@ int Parse(Target& target, int32_t tag, tCMemFile* chunk, int& listIndex, tCStrin
     default:
       *handled = false;
       return kResultSuccess;
+  }
+}
+
+// The text list the block named, shown at its index; a list that cannot be
+// loaded is reported (code 24) and leaves the text as the chunks set it.
+template <class Target>
+void ApplyListChoice(Target& target, const SListChoice& list, tCStream* file,
+                     const char16_t* failure) {
+  if (list.textListName.IsEmpty()) return;
+  if (CTextList* loaded = CTextList::LoadByName(list.textListName, file, nullptr, nullptr)) {
+    target.SetTextList(loaded);
+    target.SelectText(list.textListIndex, 0, 0);
+  } else {
+    ReportError(kResultCreateFailed, tCString(failure));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelBlend.h"
+#include "framework/widgets/PixelMix.h"
 #include "framework/widgets/PlotPixel.h"
 
 CMaskWidget::~CMaskWidget() { ReleaseMask(); }
@@ -75,7 +76,6 @@ int CMaskWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (!from.IsValid()) return kResultSuccess;
   const PixelBlendFunction blend =
       GetBlendMode() ? GetPixelBlendFunction(static_cast<PixelBlendMode>(GetBlendMode())) : nullptr;
-  const uint32_t scaledColour = colour >> 8;
   const uint32_t rgb = colour & 0x00FFFFFFu;
   // Navigator element (x, y) is this widget's point (left + x, top + y).
   const tCPoint origin = target->GetOrigin();
@@ -89,8 +89,8 @@ int CMaskWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     for (int x = 0; x < to.GetWidth(); ++x) {
       const int maskX = left + x;
       if (maskX < 0 || maskX >= from.GetWidth()) continue;
-      const uint32_t alpha = ((coverage[maskX] + 1u) * scaledColour) >> 24;
-      const uint32_t weight = ((alpha * static_cast<uint32_t>(opacity + 1)) >> 8) & 0xFF;
+      const uint32_t alpha = ScaleColourAlpha(colour, coverage[maskX]);
+      const uint32_t weight = ScaleAlpha(alpha, opacity);
       if (weight == 0) continue;
       PixelARGB& pixel = row[x];
       if (blend) {

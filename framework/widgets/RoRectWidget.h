@@ -42,9 +42,10 @@ class CRoRectWidget : public CImWidget {
   virtual int RemoveCorners(int corners, int rebuild, int present);
   virtual int SetFillColour(uint32_t colour, int rebuild, int present);
 
-  // Reads the widget's data block at the file's position.
-  virtual int ReadDataBlock(tCStream* file);
-  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  // Its chunks go past the image widget's: a rounded rectangle loads no
+  // images.
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  static const SWidgetChunkTable& DataChunks();
   // New widgets loaded from their records; null (nothing left) on failure.
   static CRoRectWidget* CreateFromResource(int id, tCStream* file, tCResourceDirectory* directory);
   static CRoRectWidget* CreateFromResourceName(const tCString& name, tCStream* file,
@@ -56,6 +57,10 @@ class CRoRectWidget : public CImWidget {
   // Renders the picture into the image; with rounded corners it is then
   // kept in run-length form. 0 without an image.
   int UpdateImage() override;
+
+ protected:
+  // Lays the loaded widget out, which gives it its size.
+  int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
 
  private:
   template <class Store>

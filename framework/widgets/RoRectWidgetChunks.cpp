@@ -1,10 +1,9 @@
-// Loading a rounded-rectangle widget from its data block. Its chunks go
-// past the image widget's: a rounded rectangle loads no images.
+// Loading a rounded-rectangle widget from its data block.
 #include "framework/base/MemFile.h"
 #include "framework/widgets/LabelChunks.h"
 #include "framework/widgets/RoRectWidget.h"
+#include "framework/widgets/WidgetChunkTable.h"
 #include "framework/widgets/WidgetDataBlock.h"
-#include "framework/widgets/WidgetResourceLoading.h"
 
 namespace {
 
@@ -36,9 +35,19 @@ constexpr SLengthChunk kLengths[] = {
     {Tag("rtbh"), &CRoRectWidget::SetTopBarHeight, u"RoRectWidget rtbh."},
 };
 
+constexpr SWidgetChunkSpec kChunks[] = {
+    {Tag("rrad"), "f"}, {Tag("rbwd"), "f"}, {Tag("rtbh"), "f"}, {Tag("rbcl"), "i"},
+    {Tag("rctl"), "i"}, {Tag("rctr"), "i"}, {Tag("rcbl"), "i"}, {Tag("rcbr"), "i"},
+};
+
 }  // namespace
 
-int CRoRectWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
+const SWidgetChunkTable& CRoRectWidget::DataChunks() {
+  static const SWidgetChunkTable table{kChunks, &CCoWidget::DataChunks()};
+  return table;
+}
+
+int CRoRectWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) {
   for (const SCornerChunk& corner : kCorners) {
     if (corner.tag != tag) continue;
     int32_t round = 0;
@@ -53,21 +62,23 @@ int CRoRectWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
       return read;
     return (this->*length.set)(value, 0, 0);
   }
-  if (tag != Tag("rbcl")) return ParseCompositeChunk(*this, tag, chunk);
+  if (tag != Tag("rbcl")) return CCoWidget::ParseDataChunk(tag, chunk, holder);
   int32_t colour = 0;
   if (const int read = label_chunks::Checked(chunk->ReadExactValue(&colour), u"RoRectWidget rbcl."))
     return read;
   return SetBorderColour(static_cast<uint32_t>(colour), 0, 0);
 }
 
-int CRoRectWidget::ReadDataBlock(tCStream* file) { return ReadWidgetBlockAndLayOut(*this, file); }
+int CRoRectWidget::FinishDataBlock(CWidgetDataHolder& /*holder*/, tCStream* /*file*/) {
+  return UpdateLayout(0);
+}
 
 CRoRectWidget* CRoRectWidget::CreateFromResource(int id, tCStream* file,
                                                  tCResourceDirectory* directory) {
-  return NewWidgetFromResourceId<CRoRectWidget>(id, file, directory);
+  return CreateLoadedWidget<CRoRectWidget>(id, file, directory);
 }
 
 CRoRectWidget* CRoRectWidget::CreateFromResourceName(const tCString& name, tCStream* file,
                                                      tCResourceDirectory* directory) {
-  return NewWidgetFromResourceName<CRoRectWidget>(name, file, directory);
+  return CreateLoadedWidget<CRoRectWidget>(name, file, directory);
 }

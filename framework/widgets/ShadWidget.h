@@ -43,9 +43,8 @@ class CShadWidget : public CCoWidget {
   const float* GetColumnProfile() { return m_columns.GetBuffer(); }
   const float* GetRowProfile() { return m_rows.GetBuffer(); }
 
-  // Reads the widget's data block at the file's position.
-  virtual int ReadDataBlock(tCStream* file);
-  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk);
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  static const SWidgetChunkTable& DataChunks();
   // A new widget loaded from its record; null (nothing left) on failure.
   static CShadWidget* CreateFromResourceName(const tCString& name, tCStream* file,
                                              tCResourceDirectory* directory);
@@ -55,6 +54,10 @@ class CShadWidget : public CCoWidget {
     m_dirty = 1;
     return 0;
   }
+
+ protected:
+  // Lays the loaded widget out, which gives it its size.
+  int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
 
  private:
   int Changed(int present);

@@ -2,10 +2,12 @@
 #include "framework/base/MemFile.h"
 #include "framework/widgets/LabelChunks.h"
 #include "framework/widgets/ShadWidget.h"
+#include "framework/widgets/WidgetChunkTable.h"
 #include "framework/widgets/WidgetDataBlock.h"
-#include "framework/widgets/WidgetResourceLoading.h"
 
 namespace {
+
+constexpr int32_t kRadiusTag = ChunkTag('s', 'w', 'r', 'd');
 
 // The side chunks: 1 makes the side soft, any other value hard.
 struct SSideChunk {
@@ -20,9 +22,19 @@ constexpr SSideChunk kSides[] = {
     {ChunkTag('s', 'w', 's', 'r'), CShadWidget::kRight, u"ShadWidget swsr."},
 };
 
+constexpr SWidgetChunkSpec kChunks[] = {
+    {kSides[0].tag, "i"}, {kSides[1].tag, "i"}, {kSides[2].tag, "i"},
+    {kSides[3].tag, "i"}, {kRadiusTag, "f"},
+};
+
 }  // namespace
 
-int CShadWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
+const SWidgetChunkTable& CShadWidget::DataChunks() {
+  static const SWidgetChunkTable table{kChunks, &CCoWidget::DataChunks()};
+  return table;
+}
+
+int CShadWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) {
   for (const SSideChunk& side : kSides) {
     if (side.tag != tag) continue;
     int32_t soft = 0;
@@ -30,16 +42,18 @@ int CShadWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk) {
       return read;
     return soft == 1 ? AddSides(side.side, 0) : RemoveSides(side.side, 0);
   }
-  if (tag != ChunkTag('s', 'w', 'r', 'd')) return ParseCompositeChunk(*this, tag, chunk);
+  if (tag != kRadiusTag) return CCoWidget::ParseDataChunk(tag, chunk, holder);
   float radius = 0;
   if (const int read = label_chunks::Checked(chunk->ReadExactValue(&radius), u"ShadWidget swrd."))
     return read;
   return SetRadius(radius, 1);
 }
 
-int CShadWidget::ReadDataBlock(tCStream* file) { return ReadWidgetBlockAndLayOut(*this, file); }
+int CShadWidget::FinishDataBlock(CWidgetDataHolder& /*holder*/, tCStream* /*file*/) {
+  return UpdateLayout(0);
+}
 
 CShadWidget* CShadWidget::CreateFromResourceName(const tCString& name, tCStream* file,
                                                  tCResourceDirectory* directory) {
-  return NewWidgetFromResourceName<CShadWidget>(name, file, directory);
+  return CreateLoadedWidget<CShadWidget>(name, file, directory);
 }

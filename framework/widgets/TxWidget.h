@@ -27,10 +27,7 @@ class CTxWidget : public CMaskWidget {
   static constexpr int kOrientationDown = 3;        // a quarter turn clockwise
 
   // What a data block names that the load applies after its chunks.
-  struct CTxWidgetDataHolder {
-    int textListIndex = 0;
-    tCString textListName;
-  };
+  class CTxWidgetDataHolder;
 
   // Opaque black, fit to text.
   CTxWidget();
@@ -95,19 +92,19 @@ class CTxWidget : public CMaskWidget {
   // The mask belongs to the text: the image setters do nothing.
   int SetImage(CImage8*, int, int) override { return 0; }
 
-  // Reads the widget's data block at the file's position.
-  virtual int ReadDataBlock(tCStream* file);
-  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxWidgetDataHolder& holder);
-  // Positions the file at the widget's record and reads it; a null file is
-  // the application's resource file.
-  int LoadFromResourceId(int id, tCStream* file, tCResourceDirectory* directory);
-  int LoadFromResourceName(const tCString& name, tCStream* file, tCResourceDirectory* directory);
+  // The text is drawn once, when the whole block is read.
+  int ReadDataBlock(tCStream* file) override;
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  static const SWidgetChunkTable& DataChunks();
   // New labels loaded from their records; null (nothing left) on failure.
   static CTxWidget* CreateFromResource(int id, tCStream* file, tCResourceDirectory* directory);
   static CTxWidget* CreateFromResourceName(const tCString& name, tCStream* file,
                                            tCResourceDirectory* directory);
 
  protected:
+  CWidgetDataHolder* NewDataHolder() override;
+  // Loads the text list the block named and draws the text.
+  int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
   // Makes an empty 4 x 4 mask when there is none; 5 without memory.
   int EnsureMask();
   int ClearMask();

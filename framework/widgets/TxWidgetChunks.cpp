@@ -5,7 +5,17 @@
 #include "framework/widgets/LabelChunks.h"
 #include "framework/widgets/TxWidget.h"
 
+class CTxWidget::CTxWidgetDataHolder : public CWidget::CWidgetDataHolder {
+ public:
+  label_chunks::SListChoice list;
+};
+
 namespace {
+
+constexpr SWidgetChunkSpec kChunks[] = {
+    {ChunkTag('t', 'x', 'w', 'r'), "i"},
+    {ChunkTag('f', 'j', 's', 't'), "s"},
+};
 
 // "left" 0, "right" 1, "centre" and "center" 2, exactly; anything else 0.
 int JustificationOf(const tCString& word) {
@@ -14,22 +24,22 @@ int JustificationOf(const tCString& word) {
   return CTextRenderer::kLeft;
 }
 
-template <class Load>
-CTxWidget* Created(Load load) {
-  CTxWidget* widget = new (std::nothrow) CTxWidget();
-  if (widget && load(*widget)) {
-    delete widget;
-    return nullptr;
-  }
-  return widget;
-}
-
 }  // namespace
 
-int CTxWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxWidgetDataHolder& holder) {
+const SWidgetChunkTable& CTxWidget::DataChunks() {
+  static const SWidgetChunkTable labels{label_chunks::kChunks, &CMaskWidget::DataChunks()};
+  static const SWidgetChunkTable table{kChunks, &labels};
+  return table;
+}
+
+CWidget::CWidgetDataHolder* CTxWidget::NewDataHolder() {
+  return new (std::nothrow) CTxWidgetDataHolder();
+}
+
+int CTxWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& base) {
+  auto& holder = static_cast<CTxWidgetDataHolder&>(base);
   bool handled = false;
-  const int result = label_chunks::Parse(*this, tag, chunk, holder.textListIndex,
-                                         holder.textListName, &handled);
+  const int result = label_chunks::Parse(*this, tag, chunk, holder.list, &handled);
   if (handled) return result;
   int32_t wrap = 0;
   tCString word;
@@ -44,55 +54,30 @@ int CTxWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxWidgetDataHolder
       m_renderer.SetJustification(JustificationOf(word));
       return kResultSuccess;
     default:
-      return ParseCommonWidgetChunk(*this, tag, chunk);
+      return CMaskWidget::ParseDataChunk(tag, chunk, holder);
   }
 }
 
 int CTxWidget::ReadDataBlock(tCStream* file) {
-  CTxWidgetDataHolder holder;
   m_loading = 1;
-  const int read = ReadWidgetDataBlock(
-      file, GetRecordEnd(), [&](int32_t tag, tCMemFile* chunk) { return ParseDataChunk(tag, chunk, holder); });
-  if (read) {
-    m_loading = 0;
-    return read;
-  }
-  if (!holder.textListName.IsEmpty()) {
-    if (CTextList* list = CTextList::LoadByName(holder.textListName, file, nullptr, nullptr)) {
-      SetTextList(list);
-      SelectText(holder.textListIndex, 0, 0);
-    } else {
-      ReportError(kResultCreateFailed, tCString(u"TxWidget text list failed."));
-    }
-  }
+  const int result = CMaskWidget::ReadDataBlock(file);
+  m_loading = 0;
+  return result;
+}
+
+int CTxWidget::FinishDataBlock(CWidgetDataHolder& base, tCStream* file) {
+  auto& holder = static_cast<CTxWidgetDataHolder&>(base);
+  label_chunks::ApplyListChoice(*this, holder.list, file, u"TxWidget text list failed.");
   m_loading = 0;
   if (const int result = UpdateLayout(0)) return result;
   return UpdateText(1, 0);
 }
 
-int CTxWidget::LoadFromResourceId(int id, tCStream* file, tCResourceDirectory* directory) {
-  if (tCAppResources* resources = GetAppResources())
-    resources->ChooseSource(kSystemResourceFile, &file, &directory);
-  if (!file) return kResultBadParameter;
-  if (const int result = SeekById(GetTypeCode(), id, file)) return result;
-  return ReadDataBlock(file);
-}
-
-int CTxWidget::LoadFromResourceName(const tCString& name, tCStream* file,
-                                    tCResourceDirectory* directory) {
-  if (tCAppResources* resources = GetAppResources())
-    resources->ChooseSource(kSystemResourceFile, &file, &directory);
-  if (!file) return kResultBadParameter;
-  if (const int result = SeekByName(GetTypeCode(), name, file)) return result;
-  return ReadDataBlock(file);
-}
-
 CTxWidget* CTxWidget::CreateFromResource(int id, tCStream* file, tCResourceDirectory* directory) {
-  return Created([&](CTxWidget& widget) { return widget.LoadFromResourceId(id, file, directory); });
+  return CreateLoadedWidget<CTxWidget>(id, file, directory);
 }
 
 CTxWidget* CTxWidget::CreateFromResourceName(const tCString& name, tCStream* file,
                                              tCResourceDirectory* directory) {
-  return Created(
-      [&](CTxWidget& widget) { return widget.LoadFromResourceName(name, file, directory); });
+  return CreateLoadedWidget<CTxWidget>(name, file, directory);
 }

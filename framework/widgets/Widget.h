@@ -12,6 +12,10 @@
 
 class CImage8;
 class CWidgetEffectBase;
+class tCMemFile;
+class tCResourceDirectory;
+class tCStream;
+struct SWidgetChunkTable;
 
 // A plain widget draws nothing of its own; several operations treat it
 // apart from every other kind.
@@ -69,6 +73,29 @@ class CWidget : public tCResourceObject {
 
   virtual int32_t GetTypeCode() const { return kWidgetTypePlain; }
   bool IsPlain() const { return GetTypeCode() == kWidgetTypePlain; }
+
+  // Loading from the widget's record, whose type tag is the class's type
+  // code and whose data is a widget data block (WidgetDataBlock.h). A null
+  // file, or the application's resource file, is that file with its
+  // directory. Failures are reported at once; the load answers their code.
+  class CWidgetDataHolder;
+  int LoadFromResourceId(int id, tCStream* file, tCResourceDirectory* directory);
+  int LoadFromResourceName(const tCString& name, tCStream* file, tCResourceDirectory* directory);
+  // New plain widgets; null, and nothing left, when the load fails.
+  static CWidget* CreateFromResource(int id, tCStream* file, tCResourceDirectory* directory);
+  static CWidget* CreateFromResourceName(const tCString& name, tCStream* file,
+                                         tCResourceDirectory* directory);
+  // Reads the block at the file's position (inside the record the last seek
+  // found): the chunks through ParseDataChunk, then the children the block
+  // lists, then FinishDataBlock.
+  virtual int ReadDataBlock(tCStream* file);
+  // One chunk; each class takes its own tags and passes the others to its
+  // base, the plain widget refusing what nobody took with 6.
+  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder);
+  // Creates the listed children through the widget factory, in order.
+  virtual int BuildHierarchy(CWidgetDataHolder& holder, tCStream* file);
+  // The chunks every widget reads, as the resource compiler checks them.
+  static const SWidgetChunkTable& DataChunks();
 
   // Event handlers: the widget's own answer to an event when no callback
   // is installed for it. Points are in the widget's own coordinates. The
@@ -403,6 +430,13 @@ class CWidget : public tCResourceObject {
   // its address into the handled word; phases 1 and 2 reach the claimer.
   virtual int DispatchGesture(CWidget** handled, tCPoint point, const SGestureRecord& record,
                               int phase);
+
+ protected:
+  // What a class collects from its chunks for after the hierarchy; a class
+  // with more to collect answers a holder of its own.
+  virtual CWidgetDataHolder* NewDataHolder();
+  // Applies what the holder collected, once the children are built.
+  virtual int FinishDataBlock(CWidgetDataHolder& /*holder*/, tCStream* /*file*/) { return 0; }
 
  private:
   struct PointerEvent;

@@ -1,26 +1,40 @@
 #include "paint/canvas/Canvas.h"
 
+#include "paint/LayerBackbone.h"
 #include "paint/undo/UndoManager.h"
 
-CCanvas::CCanvas(int width, int height)
-    : m_width(width),
-      m_height(height),
-      m_paintCellMap(width, height),
-      m_selectionMask(width, height),
-      m_composite(width, height) {}
+CCanvas::CCanvas() : tracing(CreateCanvasTracing()) {}
+
+CCanvas::CCanvas(int width, int height) : CCanvas() {
+  this->width = width;
+  this->height = height;
+  ReplaceSizedStores();
+}
 
 CCanvas::~CCanvas() = default;
 
-void CCanvas::Init() { layers.SetCanvas(this); }
+int CCanvas::Init() {
+  layers.SetCanvas(this);
+  if (tracing) tracing->SetCanvas(this);
+  return blankGrain.Resize(4, 4);
+}
 
 void CCanvas::SetSelectionMode(int flag) {
-  const bool changed = flag != m_selectionMode;
-  m_selectionMode = flag;
+  const bool changed = flag != selectionMode;
+  selectionMode = flag;
   if (changed) SendToBackbone(kMessageSelectionModeChanged, this, flag);
 }
 
 CLayerRecorder* CCanvas::GetLayerRecorder() { return m_undo; }
 
+CTN3Renderer* CCanvas::GetRenderer() const {
+  CLayerBackbone* backbone = GetLayerBackbone();
+  return backbone ? backbone->GetRenderer() : nullptr;
+}
+
 int CCanvas::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  if (tracing) {
+    if (const int answered = tracing->OnMessage(code, sender, payload, set)) return answered;
+  }
   return layers.OnMessage(code, sender, payload, set);
 }

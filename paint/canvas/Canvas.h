@@ -1,49 +1,143 @@
 #pragma once
+#include <climits>
 #include <cstdint>
+#include <memory>
 
 #include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/MemBlock.h"
 #include "framework/imaging/Image.h"
-#include "paint/PaintCellMap.h"
+#include "paint/CanvasStencils.h"
+#include "paint/CanvasTracing.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 
 class CDWKUndoManager;
+class CTN3Renderer;
 class CLayerBase;
+class CToolBase;
 class CWidget;
+struct CProjectInfo;
 struct PaintSource;
 struct SStickerParams;
 
-// The painting surface: its size, its layer stack, the selection mask and
-// the view values the selection outline reads. The view, the renderer and
-// the input routing join it when the canvas view is built; until then it
-// has no widget.
+// The painting surface of one document with its view in the main window:
+// the layer stack, the tracing image, the composite the renderer fills,
+// the 16-bit mask shared by the selection and the stencils, the rows and
+// spans the renderer must recompose, and the placement of the view (zoom,
+// rotation, flips, view rectangle and drop shadow). Paint belongs to the
+// layers; the canvas holds none. UI thread only.
+//
+// A canvas is built without a size; Init and then SetUpForSize make it
+// usable. Its four images and its span blocks exist together or not at
+// all.
 class CCanvas : public tCCmdTarget, public CLayerCanvas {
  public:
   // Sent to the backbone with the new selection flag when it changes.
   static constexpr uint32_t kMessageSelectionModeChanged = 0xFF001106u;
+  // Sent to the backbone with 0 before and 1 after the view or the canvas
+  // geometry changes.
+  static constexpr uint32_t kMessageGeometryChanging = 0xFF001087u;
+  // Sent to the backdrop after a view set from outside, with the address
+  // of the zoom and of the rotation.
+  static constexpr uint32_t kMessageZoomShown = 0xFF001054u;
+  static constexpr uint32_t kMessageRotationShown = 0xFF001055u;
+  // Redraw everything.
+  static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  // Asked of the backbone: the current tool's id and size; sent to it:
+  // pick a tool by id, set a tool property, the tool's settings changed.
+  static constexpr uint32_t kMessageToolId = 0xFF000034u;
+  static constexpr uint32_t kMessageToolSize = 0xFF000025u;
+  static constexpr uint32_t kMessagePickTool = 0xFF000032u;
+  static constexpr uint32_t kMessageToolProperty = 0xFF00105Fu;
+  static constexpr uint32_t kMessageToolSettingsChanged = 0xFF001045u;
+  static constexpr int kEraserToolId = 4906;
+  // The id of every tool's size property.
+  static constexpr int32_t kSizePropertyId = static_cast<int32_t>(3000000100u);
+  // The widget that shows the canvas is this child of the main backdrop.
+  static constexpr int kCanvasWidgetId = 5;
+  // Rotations are kept in turns; trigonometry takes radians.
+  static constexpr float kTurn = 6.2831855f;
 
+  // The payload of kMessageToolProperty.
+  struct SToolPropertyValue {
+    int32_t id;
+    float value;
+  };
+
+  CCanvas();
+  // A canvas with the stores of a painting of that size but no layers, as
+  // the layer and undo code is tried on.
   CCanvas(int width, int height);
   ~CCanvas() override;
+  CCanvas(const CCanvas&) = delete;
+  CCanvas& operator=(const CCanvas&) = delete;
 
-  // Gives the layer stack its back pointer to this canvas.
-  void Init();
+  // Gives the layer stack and the tracing image their back pointer and the
+  // blank grain its pixels; the grain's result.
+  int Init();
+  // The tool that takes the pen's eraser end; not owned.
+  void SetEraserTool(CToolBase* tool) { eraserTool = tool; }
+  CToolBase* GetEraserTool() const { return eraserTool; }
+  // The tool pointer input goes to; not owned.
+  void SetCurrentTool(CToolBase* tool) { currentTool = tool; }
+  CToolBase* GetCurrentTool() const { return currentTool; }
+  // The widget that shows the canvas; not owned. The display callbacks
+  // come with the pointer input.
+  void SetWidget(CWidget* shown) { widget = shown; }
+  CWidget* GetWidget() const override { return widget; }
+  // The backbone's renderer; the canvas keeps none of its own.
+  CTN3Renderer* GetRenderer() const;
+  int IsProxy() const { return isProxy; }
+  void SetProxy(int proxy) { isProxy = proxy; }
 
-  int GetWidth() const override { return m_width; }
-  int GetHeight() const override { return m_height; }
-  // Null while the canvas has no view.
-  CWidget* GetWidget() const { return m_widget; }
-  CPaintCellMap* GetPaintCellMap() { return &m_paintCellMap; }
+  // A new painting of the description's size: the view back at zoom 1
+  // without rotation and centred in the canvas widget, one
+  // empty layer, fresh stores and spans, no selection, and the tracing
+  // image of the description. 6 when both sides are below 1, 24 when an
+  // image cannot be made, 5 for the span blocks, or the first failing
+  // code of the layer set-up or of a message.
+  int SetUpForSize(const CProjectInfo& description);
+
+  int GetWidth() const override { return width; }
+  int GetHeight() const override { return height; }
   // One element per cell: high byte 255 minus the selection coverage, low
-  // byte the stencils' mask.
-  CImage16* GetSelectionMask() override { return &m_selectionMask; }
-  CImage* GetCompositeImage() { return &m_composite; }
+  // byte the stencils' mask. Null while the canvas has no stores.
+  CImage16* GetSelectionMask() override { return maskImage.get(); }
+  CImage* GetCompositeImage() const { return compositeImage.get(); }
+  CImage* GetGlowImageA() const { return glowImageA.get(); }
+  CImage* GetGlowImageB() const { return glowImageB.get(); }
+  // Stands in for a paper grain where none is set.
+  CImage8* GetBlankGrain() { return &blankGrain; }
 
-  int GetSelectionMode() const override { return m_selectionMode; }
+  int GetSelectionMode() const override { return selectionMode; }
+  // Tells the backbone when the flag changes.
   void SetSelectionMode(int flag);
+  int GetStencilMaskActive() const { return stencilMaskActive; }
+  void SetStencilMaskActive(int active) { stencilMaskActive = active; }
+  int GetStencilsActive() const { return stencilsActive; }
+  void SetStencilsActive(int active) { stencilsActive = active; }
+  // The stencil manager's constraint while it has stencils on this canvas;
+  // not owned, null for none.
+  void SetStencils(CCanvasStencils* constraint) { stencils = constraint; }
+  // The points a stroke must use for this point: the stencils' while they
+  // are active on a shown canvas, else the point alone. 0, or 5 when the
+  // point cannot be added.
+  int ConstrainPointToStencils(const tCPointF& point, tCArray<tCPointF>* points);
+  int GetSelectionOutlineEmpty() const { return selectionOutlineEmpty; }
+  void SetSelectionOutlineEmpty(int empty) { selectionOutlineEmpty = empty; }
+  int GetStrokeActive() const { return strokeActive; }
+  void SetStrokeActive(int active) { strokeActive = active; }
+  int GetPointerIdle() const { return pointerIdle; }
+  void SetPointerIdle(int idle) { pointerIdle = idle; }
+  float GetLastPressure() const { return lastPressure; }
+  void SetLastPressure(float pressure) { lastPressure = pressure; }
 
   CLayerManager* GetLayerManager() override { return &layers; }
   CLayerRecorder* GetLayerRecorder() override;
   int ClampCurrentLayerIndex() { return layers.ClampCurrentIndex(); }
+  // Null while no drawing aid registered how it is made.
+  CCanvasTracing* GetTracing() const { return tracing.get(); }
 
   // The backbone's undo manager, which the canvas forwards its records to;
   // null while nothing records.
@@ -66,30 +160,144 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   // Always a record of its own: a sticker moved to another index.
   void AddUndoEntry30(CLayerBase* layer, int index, int value, const SStickerParams& sticker);
 
-  // What the canvas does not handle itself goes to its layer stack.
+  // Dirty bookkeeping: which rows, columns and per-row spans the renderer
+  // must recompose. Ranges are inclusive; an empty range is (INT_MAX, -1).
+  void AddDirtyColumns(int x0, int x1);
+  // Cells x0 <= x < x1, y0 <= y < y1, clipped to the canvas.
+  void MarkDirtyRect(int x0, int y0, int x1, int y1);
+  void ResetDirtySpans();
+  int GetDirtyRowFirst() const { return dirtyRowFirst; }
+  int GetDirtyRowLast() const { return dirtyRowLast; }
+  int GetDirtyColFirst() const { return dirtyColFirst; }
+  int GetDirtyColLast() const { return dirtyColLast; }
+  // The row's dirty span; (INT_MAX, -1) for a clean row or one outside.
+  int GetRowSpanFirst(int y) const;
+  int GetRowSpanLast(int y) const;
+
+  // The view. Canvas positions to the canvas widget's coordinates, and
+  // root (backdrop window) positions back to canvas positions.
+  tCPointF CanvasToWindow(tCPointF point) const;
+  void CanvasToWindowInPlace(tCPointF& point) const { point = CanvasToWindow(point); }
+  tCPointF WindowToCanvas(tCPointF point) const;
+  void WindowToCanvasInPlace(tCPointF& point) const { point = WindowToCanvas(point); }
+  const tCRect& GetViewRect() const { return viewRect; }
+  const tCRect& GetRedrawRect() const { return redrawRect; }
+  float GetZoom() const { return zoom; }
+  // In turns, within [0, 1).
+  float GetRotation() const { return rotation; }
+  int GetFlipHorizontal() const { return flipHorizontal; }
+  int GetFlipVertical() const { return flipVertical; }
+  void SetFlips(int horizontal, int vertical) {
+    flipHorizontal = horizontal;
+    flipVertical = vertical;
+  }
+  int GetViewDragActive() const { return viewDragActive; }
+  void SetViewDragActive(int active) { viewDragActive = active; }
+  // Present: the window shows the result at the end.
+  void SetViewOrigin(int x, int y, int present);
+  // 6 for a zoom that is not a finite number above 0; the view stays.
+  int SetZoom(float zoom, int present);
+  // 6 for a rotation that is not finite.
+  int SetRotation(float turns, int present);
+  // Scale (clamped to 0.1..10), rotation and offset at once, as a script
+  // plays them back; the result of the last message, or 6 for a value that
+  // is not finite, the view staying.
+  int SetViewTransform(float scale, float turns, const float* offset);
+  // The rotated canvas always covers half the parent either way, or lies
+  // wholly inside it when smaller.
+  void ClampViewToWindow(int present);
+
+  // The drop shadow: its rectangle and weight profiles go with the view.
+  void UpdateShadow(int present);
+  uint32_t GetShadowColour() const { return shadowColour; }
+  void SetShadowColour(uint32_t colour) {
+    shadowColour = colour;
+    shadowProfileDirty = 1;
+  }
+  float GetShadowSize() const { return shadowSize; }
+  void SetShadowSize(float size) {
+    shadowSize = size;
+    shadowProfileDirty = 1;
+  }
+  const tCRect& GetShadowRect() const { return shadowRect; }
+  const CMemBlockT<uint32_t>& GetShadowProfileX() const { return shadowProfileX; }
+  const CMemBlockT<uint32_t>& GetShadowProfileY() const { return shadowProfileY; }
+  int GetShadowProfileDirty() const { return shadowProfileDirty; }
+
+  // Shift-drag on the canvas: each two pixels right add 0.01 to the
+  // current tool's size (the eraser's while the pen's eraser end is in
+  // use), within 0..5. 0, or the first failing message's code; the tool
+  // picked before is picked again on every way out.
+  int AdjustToolSizeByDrag();
+
+  // The tracing image hears every message first, then the layer stack.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
-  float viewZoom = 1.0f;
-  // In turns.
-  float viewRotation = 0.0f;
-  float displayScale = 1.0f;
-  // Written by the selection outline: no selected cell is visible.
-  int noSelectionVisible = 0;
-  // While set no marching ants are drawn or refreshed.
-  int outlineSuppressed = 0;
   // The backbone refuses undo and redo while either is set: the automatic
   // painter paints a stroke, or the view's zoom-and-rotate gesture runs.
   int autoPaintBusy = 0;
   int viewGestureBusy = 0;
 
  private:
-  int m_width;
-  int m_height;
-  CWidget* m_widget = nullptr;
-  CPaintCellMap m_paintCellMap;
-  CImage16 m_selectionMask;
-  CImage m_composite;
-  int m_selectionMode = 0;
-  CDWKUndoManager* m_undo = nullptr;
+  // New images and span blocks for the canvas size, replacing the old as
+  // a whole; 24 or 5, and then no stores at all.
+  int ReplaceSizedStores();
+  void DropSizedStores();
+  // The rows the span blocks cover.
+  int SpanRows() const;
+  // The angle of the view in radians.
+  float ViewAngle() const { return rotation * kTurn; }
+  // The middle of the view measured from its top-left.
+  tCPointF RotationCentre() const;
+  // Repaints the screen area of a view rectangle under the rotation.
+  void InvalidateViewArea(const tCRect& area, int present);
+  void RebuildShadowProfiles();
+  void Present();
+  // Turns fmod's remainder into [0, 1).
+  static float NormalisedTurns(float turns);
+  // A message's answer: 0 and 2 (handled) are both success.
+  static bool Failed(int result) { return result != 0 && result != 2; }
+
+  int isProxy = 0;
+  CWidget* widget = nullptr;
+  CToolBase* currentTool = nullptr;
+  CToolBase* eraserTool = nullptr;
+  float lastPressure = 0.75f;
+  int width = 0;
+  int height = 0;
+  float zoom = 1.0f;
+  float rotation = 0.0f;
+  std::unique_ptr<CImage> compositeImage;
+  std::unique_ptr<CImage> glowImageA;
+  std::unique_ptr<CImage> glowImageB;
+  std::unique_ptr<CImage16> maskImage;
+  int strokeActive = 0;
+  CMemBlockT<int> rowSpanFirst;
+  CMemBlockT<int> rowSpanLast;
+  int dirtyRowFirst = INT_MAX;
+  int dirtyRowLast = -1;
+  int dirtyColFirst = INT_MAX;
+  int dirtyColLast = -1;
+  int pointerIdle = 1;
+  tCRect viewRect;
+  tCRect redrawRect;
+  int viewDragActive = 0;
+  int flipHorizontal = 0;
+  int flipVertical = 0;
+  uint32_t shadowColour = 0x60000000u;
+  float shadowSize = 4.0f;
+  tCPoint shadowOffset{2, 2};
+  CMemBlockT<uint32_t> shadowProfileX;
+  CMemBlockT<uint32_t> shadowProfileY;
+  int shadowProfileDirty = 1;
+  tCRect shadowRect;
+  CImage8 blankGrain;
+  int stencilMaskActive = 0;
+  int selectionMode = 0;
+  int stencilsActive = 0;
+  CCanvasStencils* stencils = nullptr;
+  int selectionOutlineEmpty = 0;
   CLayerManager layers;
+  std::unique_ptr<CCanvasTracing> tracing;
+  CDWKUndoManager* m_undo = nullptr;
 };

@@ -3,6 +3,7 @@
 class CImage16;
 class CLayerManager;
 class CLayerRecorder;
+class CWidget;
 
 // What the layer stack and the undo records need of the canvas that owns
 // them; the canvas, which lives above both, implements it.
@@ -17,6 +18,8 @@ class CLayerCanvas {
   virtual CLayerManager* GetLayerManager() = 0;
   // Where the stack writes its undo records; null while nothing records.
   virtual CLayerRecorder* GetLayerRecorder() = 0;
+  // The view that shows the canvas; null while it has none.
+  virtual CWidget* GetWidget() const = 0;
 
  protected:
   ~CLayerCanvas() = default;

@@ -7,30 +7,12 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerKinds.h"
 #include "paint/layers/StickerLayerAccess.h"
 
+using namespace layer_kinds;
+
 namespace {
-
-bool IsGroupHeader(int kind) {
-  return kind == CLayerBase::kKindGroupOpen || kind == CLayerBase::kKindGroupClosed;
-}
-
-bool IsContentKind(int kind) {
-  return kind == CLayerBase::kKindPaint || kind == CLayerBase::kKindText ||
-         kind == CLayerBase::kKindSticker;
-}
-
-bool IsTextOrSticker(int kind) {
-  return kind == CLayerBase::kKindText || kind == CLayerBase::kKindSticker;
-}
-
-// Negative indices become 0 and indices past the end count - 1, by one
-// unsigned comparison; an empty stack leaves the index as it is.
-int ClampUnsigned(int index, int count) {
-  const uint32_t last = static_cast<uint32_t>(count - 1);
-  if (static_cast<uint32_t>(index) <= last) return index;
-  return index < 0 ? 0 : count - 1;
-}
 
 // What an entry outside every group derives.
 SLayerGroupState TopLevelState() {

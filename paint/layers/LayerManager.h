@@ -4,13 +4,20 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/ResourcePool.h"
+#include "framework/base/WideString.h"
 #include "paint/LayerArray.h"
 
+struct CCanvasInfo;
 class CImage;
 class CImage8;
+class CImageBase;
+class tCChunkWalker;
+class tCStream;
+struct SResizeRequest;
 class CLayer;
 class CLayerBase;
 class CLayerCanvas;
+class CLayerRecorder;
 
 // What CLayerManager::CountLayers counts and answers.
 struct SLayerCountQuery {
@@ -20,6 +27,21 @@ struct SLayerCountQuery {
   int32_t directMembersOnly = 0;
   // Written by the count.
   int32_t count = 0;
+};
+
+// The payload of moves (from, to), duplicates (source, target) and pair
+// merges; the operations write the indexes they used back into it.
+struct SLayerIndexPair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+// What ResetForNewPainting sets the stack up for.
+struct SCanvasSetUp {
+  int width = 0;
+  int height = 0;
+  // The surface to take; null for the default surface.
+  const CCanvasInfo* surface = nullptr;
 };
 
 // The ordered layer stack of one canvas, index 0 the bottom of the
@@ -38,6 +60,11 @@ class CLayerManager : public tCCmdTarget {
   static constexpr uint32_t kMessageMakeCurrent = 0xFF001004u;
   // Sent to the backbone: end the layer transform, applying it (1) or not.
   static constexpr uint32_t kMessageEndLayerTransform = 0xFF001021u;
+  // Sent to the backdrop before the stack changes: paint gathered under
+  // the selection goes into the current layer first.
+  static constexpr uint32_t kMessageStackChanging = 0xFF001099u;
+  // Sent to the backbone after a change: 1 structural, 0 properties.
+  static constexpr uint32_t kMessageStackChanged = 0xFF001001u;
   // Sent to the backdrop when another layer became current.
   static constexpr uint32_t kMessageCurrentChanged = 0xFF001005u;
 
@@ -90,6 +117,118 @@ class CLayerManager : public tCCmdTarget {
   // the result of the transform that was started.
   int PickLayerForMove(tCPointF point, int autoPick);
 
+  // Creating, deleting and selecting layers. Every structural change ends
+  // with RefreshLayerStates unless said otherwise; results are 0, 2 nothing
+  // done, 5 out of memory (also an unknown kind), 6 a bad argument, or a
+  // layer's own failure.
+
+  // A new layer of the kind (0 to 5) sized to the canvas, inserted at the
+  // index (0 to count): a group head takes the pass-through mode, an end
+  // marker its fixed name.
+  int CreateLayerOfKind(int index, int kind);
+  // Creates the layer at the index clamped into 0..count; kind -1 is a
+  // paint layer whose kind is still open (marked fresh). Content layers
+  // take the grain of the nearest content layer below, else the surface's;
+  // group heads are always named. With recordUndo and at least two layers
+  // after the insertion the add is recorded (chained as the first of two
+  // records of one step).
+  int AddLayer(int makeCurrent, int recordUndo, int kind, int index, int chainedUndo);
+  // The base, trimmed, made unique among the names of the stack: with
+  // copyNaming the copy word is added or its number raised. Names compare
+  // trimmed and ignoring case.
+  tCString& MakeLayerName(tCString& out, const tCString& base, int copyNaming);
+  // Removes the layer at the clamped index without recording; a group head
+  // goes with its block (DeleteGroup).
+  void DeleteLayer(int index);
+  // Removes a group head, its members and its end marker; a head without
+  // an end marker goes alone. The current layer moves to the nearest
+  // content layer below, else above.
+  void DeleteGroup(int index);
+  // Limited to the stack with signed comparisons: -1 for an empty stack.
+  void SetCurrentLayer(int index);
+  // The undo replay's kind change: a new layer of the kind in the place of
+  // the old one, whose properties are not kept. 2 for an empty stack or
+  // entry, 6 for an index outside the stack; group entries stay.
+  int ChangeLayerKind(int index, int kind);
+  // A text or sticker layer at the clamped index becomes a paint layer
+  // with its cells and properties; RefreshLayerStates is not run.
+  int ConvertToPaintLayer(int index);
+  // From a group head: the group's block; from anything else: the whole
+  // stack. The first failure is returned.
+  int ConvertToPaintLayers(int index);
+  // Empties the layer at the clamped index with its undo records; a text
+  // or sticker layer is replaced by an empty paint layer. 6 for a group
+  // entry.
+  int ClearLayer(int index);
+  // The property records of the layer (every layer for -1).
+  void RecordLayerSnapshot(int index);
+  // A new paint layer above the current one filled from the image, centred
+  // (the image is deleted unless it belongs to a resource pool). 6 without
+  // image, 2 when nothing of the image was painted (the layer goes).
+  int AddImageLayer(CImageBase* image);
+  // Replaces the current paint layer's cells with the 32-bit image placed
+  // by the fit mode (0 stretch, 1 fit, 2 fill, 3 centre, 4 tile); with
+  // giveDepth the paint is raised. 6 when the current layer is no paint
+  // layer, 5 when an image cannot be locked.
+  int ImportImage(CImageBase* image, int fitMode, int giveDepth);
+  // Every layer, from the bottom, then the scratch layer: the first failure.
+  int ResizeAllLayers(const SResizeRequest& request);
+  int ResizeScratchLayer(int width, int height);
+
+  // Reordering, duplication and merging; each records its undo step first
+  // when asked and sends 0xFF001001 but for the move.
+
+  // Records the layer (or the group block) and removes it: 6 when it may
+  // not go.
+  int DeleteLayerWithUndo(int index);
+  // pair {from, to}: to is where the layer, or a group's head, ends. A
+  // target below 0, or one that would put a group's end marker below 0, is
+  // refused; one at or past the end puts the layer on top.
+  void MoveLayer(SLayerIndexPair* pair, int recordUndo);
+  // pair {source, target}: the copy of a layer goes to the target and
+  // becomes current; a group's copy keeps the block's order, its head at
+  // the target when there is room.
+  void DuplicateLayer(SLayerIndexPair* pair, int recordUndo);
+  // Merges the upper of two adjacent layers into the lower one, text and
+  // sticker layers first turned into paint. A pair that is not adjacent
+  // does nothing.
+  void MergeLayers(SLayerIndexPair* pair, int recordUndo);
+  // A group into one paint layer in the place of its block.
+  void MergeGroup(int headIndex, int recordUndo);
+  // The whole stack into one paint layer.
+  void MergeAllLayers(int recordUndo);
+
+  // The canvas surface: the paper under all layers.
+
+  // The surface record: tag 0xFF003E00, its length and inner chunks; the
+  // grain image as PNG only with includeGrain.
+  int WriteSurfaceRecord(tCStream* stream, int includeGrain);
+  // The stream at the record's tag. 16 for a record whose length or an
+  // inner chunk does not fit; values read before stay.
+  int ReadSurfaceRecord(tCStream* stream);
+  // One inner chunk, the walk at its payload; unknown tags are skipped, and
+  // so are values that are not finite numbers.
+  int ReadSurfaceTag(tCChunkWalker& walk);
+  // toManager: takes the record's values (and a copy of its grain image
+  // when it has one); else fills it, lending the manager's grain image.
+  int ExchangeCanvasInfo(CCanvasInfo* info, int toManager);
+  // Keeps a copy; null leaves the surface without grain.
+  void SetGrainImage(const CImageBase* image);
+  // One empty paint layer of the size on the request's surface (the
+  // default one and the program's grain without a surface).
+  int ResetForNewPainting(const SCanvasSetUp& request);
+
+  // Surface values.
+  uint32_t GetPaperColour() const { return paperColour; }
+  float GetShine() const { return shine; }
+  float GetDepth() const { return depth; }
+  float GetReflect() const { return reflect; }
+  float GetScale() const { return scale; }
+  float GetOpacity() const { return opacity; }
+  int GetSurfaceFlag() const { return surfaceFlag; }
+  CImage8* GetGrainImage() const { return grainImage; }
+  void SetAutoName(int on) { autoName = on; }
+
   CLayer* GetScratchLayer() { return scratchLayer; }
   CLayerCanvas* GetCanvas() const { return canvas; }
   void SetCanvas(CLayerCanvas* owner) { canvas = owner; }
@@ -101,6 +240,21 @@ class CLayerManager : public tCCmdTarget {
   void MakeCurrentThroughBackbone(int index);
   // 1 when a text or sticker layer stands among the entries from..to.
   int HasTextOrSticker(int from, int to) const;
+  // The undo writers; null while nothing records.
+  CLayerRecorder* Recorder() const;
+  int CanvasWidth() const;
+  int CanvasHeight() const;
+  // The grain a new content layer at the index takes: that of the nearest
+  // content layer below, else the surface's.
+  void GiveGrain(CLayer* layer, int index);
+  // A new layer of the kind of a layer it copies, sized to the canvas for
+  // text and sticker layers.
+  CLayerBase* NewLayerLike(int kind);
+  void DuplicateGroup(SLayerIndexPair* pair, int recordUndo);
+  // Destroys the layers from..to and removes their entries.
+  void DestroyLayers(int from, int to);
+  int ReplaceWithPaintLayer(int index);
+  int PlaceImage(CLayer* layer, CImageBase* image, int fitMode);
 
   CLayerArray layers;
   CLayer* scratchLayer = nullptr;

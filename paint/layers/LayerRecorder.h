@@ -1,7 +1,9 @@
 #pragma once
 #include "paint/LayerArray.h"
 
+class CLayer;
 class tCProgress;
+class CStickerLayerAccess;
 
 // The undo writers that the layer stack calls just before it changes
 // itself, each handed the state about to be destroyed. The undo manager
@@ -32,6 +34,13 @@ class CLayerRecorder {
   // drops it (a toggle undone).
   virtual void RequestLayerSnapshot(int index, CLayerArray& layers) = 0;
   virtual void RecordGroupDelete(int a, int b, CLayerArray& layers, tCProgress* progress) = 0;
+
+  // A record of every block of the layer's cells (a clear).
+  virtual void RecordLayerCells(int index, CLayer* layer) = 0;
+  // A record of the parameters of every sticker of the layer (a clear).
+  virtual void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) = 0;
+  // Forgets the newest record: a change that was recorded did not happen.
+  virtual void DropLastRecord() = 0;
 
  protected:
   ~CLayerRecorder() = default;

@@ -14,7 +14,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
 
   int IsEditing() const override { return m_editing; }
   void SetEditing(int editing) { m_editing = editing; }
+  void EndEditing() override { m_editing = 0; }
   int CanPasteText() override;
+  // The layer keeps no document beside its cells yet: nothing to exchange.
+  void SwapWithSnapshot() override {}
 
  private:
   int m_editing = 0;

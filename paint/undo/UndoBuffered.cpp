@@ -3,6 +3,7 @@
 
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/StickerParams.h"
@@ -41,6 +42,7 @@ void CDWKUndoManager::ClearBlockMap() {
 }
 
 void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
+  if (m_replaying) return;
   if (m_fill != 0) FlushBufferedRecord();
   FlushPendingLayerSnapshot();
   m_streamOpen = 0;
@@ -104,6 +106,17 @@ void CDWKUndoManager::RecordTiles(const tCRect& cells, const PaintSource* source
       if (!captured[bx] && AddTileEntry(bx, by, source)) captured[bx] = 1;
     }
   }
+}
+
+void CDWKUndoManager::RecordLayerCells(int index, CLayer* layer) {
+  if (!layer) return;
+  BeginBufferedRecord(undo_kind::kPaintBlocks, index, 0);
+  CPaintCellNav cells(layer->GetPaintCellMap());
+  PaintSource source;
+  source.layer = &cells;
+  RecordTiles(tCRect(0, 0, layer->GetWidth(), layer->GetHeight()), &source);
+  cells.ReleaseTiles();
+  FlushBufferedRecord();
 }
 
 bool CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {

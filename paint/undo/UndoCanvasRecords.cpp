@@ -7,6 +7,7 @@
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/StickerParams.h"
+#include "paint/layers/StickerLayerAccess.h"
 #include "paint/undo/UndoManager.h"
 #include "paint/undo/UndoStencil.h"
 
@@ -142,6 +143,14 @@ void CDWKUndoManager::RecordStickerAdded(int layerIndex, int stickerIndex,
 void CDWKUndoManager::RecordStickerParams(int layerIndex, int stickerIndex,
                                           const SStickerParams& sticker) {
   AddStickerEntry(undo_kind::kStickersRemoved, layerIndex, stickerIndex, sticker);
+}
+
+void CDWKUndoManager::RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) {
+  BeginBufferedRecord(undo_kind::kStickersRemoved, index, 0);
+  for (int i = 0; i < stickers.GetStickerCount(); ++i) {
+    if (const SStickerParams* sticker = stickers.GetStickerParams(i)) AddBufferedEntry(i, *sticker);
+  }
+  FlushBufferedRecord();
 }
 
 void CDWKUndoManager::RecordStickerChanged(int layerIndex, int stickerIndex,

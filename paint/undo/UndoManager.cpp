@@ -101,6 +101,7 @@ int CDWKUndoManager::SelectionActive() const {
 }
 
 tCStream* CDWKUndoManager::BeginRecord(int kind, int value1, int value2) {
+  if (m_replaying) return nullptr;
   FlushPendingLayerSnapshot();
   // A stroke's record still open is written first rather than abandoned:
   // its blocks would otherwise be lost to undo.
@@ -168,7 +169,7 @@ int CDWKUndoManager::WriteLayerChunk(CLayerBase* layer, tCStream* stream, tCProg
 
 void CDWKUndoManager::RequestLayerSnapshot(int index, CLayerArray& layers) {
   const int count = layers.GetCount();
-  if (count == 0) return;
+  if (count == 0 || m_replaying) return;
   if (index == m_pendingIndex) {
     m_pendingSnapshot.Reset();
     m_pendingIndex = -2;
@@ -209,7 +210,7 @@ void CDWKUndoManager::FlushPendingLayerSnapshot() {
 }
 
 void CDWKUndoManager::DropLastRecord() {
-  if (!CanUndo()) return;
+  if (!CanUndo() || m_replaying) return;
   m_lastKind = -1;
   for (;;) {
     if (m_position - 16 <= 15) {

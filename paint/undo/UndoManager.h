@@ -13,8 +13,13 @@
 #include "paint/undo/UndoRecordHeader.h"
 
 class CImage8;
+class CLayer;
 class CLayerBase;
 class CLayerCanvas;
+class CLayerManager;
+class CStickerLayerAccess;
+class CUndoRecordBody;
+struct SLayerXFormState;
 class CUndoStencil;
 struct PaintSource;
 struct SStickerParams;
@@ -32,12 +37,17 @@ struct SStickerParams;
 // and written in one piece. Every record written or dropped is announced to
 // the backdrop with 0xFF00106E.
 //
-// A record that cannot be written, or a level found damaged, ends the
-// history: replay across a missing step would change the wrong layers.
-// UI thread only.
+// A record that cannot be written, or a level that cannot be reopened,
+// ends the history: replay across a missing step would change the wrong
+// layers. A record whose size does not fit, met by undo, empties its level.
+// Undo and redo read the records back and apply them through the layer
+// stack with recording refused, so both directions move over the same
+// bytes. UI thread only.
 class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
  public:
   static constexpr uint32_t kMessageHistoryChanged = 0xFF00106Eu;
+  // Sent to the backbone before a step of undo or redo reads its record.
+  static constexpr uint32_t kMessageReplayStarting = 0xFF001070u;
   // 20 MiB: a record beginning beyond this opens a new level.
   static constexpr int64_t kDefaultLevelSize = 0x1400000;
 
@@ -74,10 +84,28 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void FlushPendingLayerSnapshot();
 
   // Forgets the newest record without applying it.
-  void DropLastRecord();
+  void DropLastRecord() override;
 
   int CanUndo() const;
   int CanRedo() const;
+
+  // Undo (1) or redo (0) of one step: the record before the position, or
+  // the one at it, applied through the layer stack with nothing recorded.
+  // Records of kinds 3, 9 and 10 and the record after them are one step.
+  void Replay(int undo);
+  // Moves to the next record in the direction and loads its header (a
+  // buffered record whole) into the record buffer; the body stream is the
+  // level file standing at the body. 0, or 2 when there is no record or it
+  // cannot be read.
+  int ReadRecord(CMemBlock** record, tCStream** body, int undo);
+  // After an undo: undoes the record before the position too when it is
+  // of a kind that belongs to the record after it.
+  void ContinueUndoChain();
+  // Reads a layer chunk of the body into an existing layer: 16 for another
+  // tag, a chunk passing the body's end, or a layer record that does not
+  // end at the chunk's end.
+  int ReadLayerChunk(CLayerBase* layer, CUndoRecordBody& body, tCProgress* progress);
+  int IsLastLayerKept() const { return m_lastLayerKept; }
 
   // The record writers.
   void RecordLayerAdd(int index, int kind) override;
@@ -91,6 +119,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordLayerTransform(int index, const uint8_t parameters[32], tCProgress* progress);
   void RecordLayerConversion(int index, int newKind);
   void RecordLayerClear(int index, int oldKind) override;
+  void RecordLayerCells(int index, CLayer* layer) override;
+  void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) override;
   void RecordMergeAll(CLayerArray& layers, tCProgress* progress) override;
   void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
   void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;
@@ -173,6 +203,66 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int WriteChunks(tCStream* stream, CLayerArray& layers, int from, int to, int step,
                   tCProgress* progress);
 
+  // The replay. chained: the step is the record tied to the one just
+  // replayed, which ends the chain.
+  void ReplayStep(int undo, int chained);
+  int ReadRecordBack();
+  int ReadRecordForward();
+  // bytes of the level file from start into the record buffer.
+  int LoadRecord(int64_t start, int64_t bytes);
+  // Fails as a damaged level does: its records can no longer be reached.
+  int EmptyCurrentLevel();
+  // The trailer of the record before the position, across levels, without
+  // moving; kind -1 when there is none.
+  int PeekPreviousKind();
+  // Applies the record in the buffer; false when it ended the step itself
+  // (a chained redo that ran the next record's common end).
+  bool ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo,
+                   int chained);
+  void EndStep(int undo, int chained, int kind);
+  // The redo of a chained kind: the next record as part of this step.
+  void RedoTiedRecord();
+  void ReplayLayerAdded(const SUndoRecordHeader& header, int undo);
+  void ReplayLayerInserted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayLayerDeleted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  // Kind 2's redo and kind 4's undo: the layer again from its chunk.
+  void RecreateLayer(const SUndoRecordHeader& header, CUndoRecordBody& body, int selectAlways);
+  // Kinds 1 to 4 removing the layer they added: kept when it is the last.
+  void RemoveAddedLayer(int index, int clearFlag);
+  void ReplayLayerMoved(CUndoRecordBody& body, int undo);
+  void ReplayLayersMerged(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayLayerDuplicated(CUndoRecordBody& body, int undo);
+  void ReplayLayerTransform(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayLayerConverted(const SUndoRecordHeader& header, int undo);
+  // Kind 9's undo and kind 10's redo: a paint layer with the pending-kind
+  // mark in the place of the layer.
+  void MakePendingPaintLayer(int index);
+  void ReplayAllMerged(CUndoRecordBody& body, int undo);
+  void ReplayGroupMerged(CUndoRecordBody& body, int undo);
+  void ReplayGroupTransform(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayAllTransform(CUndoRecordBody& body, int undo);
+  void ReplayGroupAdded(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayGroupDeleted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayLayerAdjusted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  void ReplayLayerRasterized(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  // Layers from their chunks, created at index + i (step 1) or all at
+  // index (step 0), at most count, stopping at a chunk of no known kind.
+  void RecreateLayers(CUndoRecordBody& body, int index, int step, int64_t count);
+  // The chunk into the layer at the index; false when the layer is missing
+  // or the chunk is bad.
+  bool ReadChunkInto(int index, CUndoRecordBody& body, tCProgress* progress);
+  // Kind 6's undo of one merged layer: replaced by a layer of its chunk's
+  // kind unless that is paint; a chunk of no known kind is passed over and
+  // the layer kept.
+  bool RestoreMergedLayer(int index, CUndoRecordBody& body, tCProgress* progress);
+  // After a structural change: to the backbone (or the backdrop).
+  void AnnounceStackChange();
+  void AnnounceStackChangeToBackdrop();
+  // The current layer after a removal: the content layer nearest the
+  // current index.
+  void KeepContentLayerCurrent();
+  CLayerManager* Manager() const;
+
   CImage8* m_blockMap = nullptr;
   CMemBlock m_recordBuffer;
   int64_t m_recordCapacity = 0;
@@ -199,4 +289,10 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   int64_t m_levelSize = kDefaultLevelSize;
   int m_blockColumns = 0;
   int m_blockRows = 0;
+  // Set by an undo that could not delete the only layer; the redo of the
+  // same record then only selects it.
+  int m_lastLayerKept = 0;
+  // While set no record may begin: a command re-run by the replay must
+  // not discard the redo records after it.
+  int m_replaying = 0;
 };

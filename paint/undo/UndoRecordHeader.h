@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "paint/LayerRecordTags.h"
+
 // The 16 bytes before and after every undo record: the trailer repeats the
 // header so that the history can be walked backwards. n is the body length
 // in bytes for streamed kinds and the number of entries for buffered ones.
@@ -46,9 +48,6 @@ inline constexpr int kStickersRemoved = 28;
 inline constexpr int kStickersChanged = 29;
 inline constexpr int kStickerMoved = 30;
 }  // namespace undo_kind
-
-// The tag of a layer chunk inside a record body.
-inline constexpr uint32_t kUndoLayerChunkTag = 31;
 
 // Bytes per entry of the buffered kinds; 1 for every other kind, whose n
 // is the body length.

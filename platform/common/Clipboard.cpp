@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/TextCodec.h"
+
 namespace platform {
 
 namespace {
@@ -40,6 +42,12 @@ bool IsClipboardFormatAvailable(std::string_view format) {
 bool GetClipboardData(std::string_view format, std::vector<uint8_t>& out) {
   ClipboardBackend* backend = gClipboard;
   return backend && backend->GetData(format, out);
+}
+
+std::u16string ClipboardBytesToText(const std::vector<uint8_t>& bytes) {
+  size_t length = 0;
+  while (length < bytes.size() && bytes[length]) ++length;
+  return NarrowToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()), length));
 }
 
 }  // namespace platform

@@ -96,17 +96,29 @@ bool GetMessage(Message& out, const MessageFilter& filter) {
     if (backend) backend->DeliverPendingInput();
     std::unique_lock<std::mutex> lock(queue.mutex);
     if (TakeLocked(queue, thread, filter, true, out)) return out.message != kMessageQuit;
-    if (backend)
-      backend->Block(lock, queue.posted);
-    else
+    if (!backend) {
       queue.posted.wait(lock);
+      continue;
+    }
+    lock.unlock();
+    if (backend->DeliverNextStep()) continue;
+    lock.lock();
+    if (TakeLocked(queue, thread, filter, true, out)) return out.message != kMessageQuit;
+    backend->Block(lock, queue.posted);
   }
 }
 
 bool PeekMessage(Message& out, const MessageFilter& filter, bool remove) {
   const ThreadId thread = CurrentThreadId();
-  if (Backend* backend = GetBackend()) backend->DeliverPendingInput();
+  Backend* backend = GetBackend();
+  if (backend) backend->DeliverPendingInput();
   ThreadQueue& queue = detail::QueueOf(thread);
+  {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (TakeLocked(queue, thread, filter, remove, out)) return true;
+  }
+  // Only a look ahead lets time pass; a drain takes what is there.
+  if (remove || !backend || !backend->DeliverNextStep()) return false;
   std::lock_guard<std::mutex> lock(queue.mutex);
   return TakeLocked(queue, thread, filter, remove, out);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -109,6 +110,33 @@ class HeadlessBackend final : public Backend {
   // The display activated the window (0: another program).
   void InjectActivation(WindowHandle window);
 
+  // One step of a scripted input timeline (client pixels of the window):
+  // the pointer moves there, or a mouse button (0 left, 1 right, 2 middle)
+  // or a virtual key goes down or up. The pointer moves with a button too.
+  struct InputStep {
+    enum class Kind { kMove, kButton, kKey };
+    Kind kind = Kind::kMove;
+    int x = 0;
+    int y = 0;
+    int code = 0;
+    bool down = false;
+
+    static InputStep Move(int x, int y) { return {Kind::kMove, x, y, 0, false}; }
+    static InputStep Button(int button, bool down, int x, int y) {
+      return {Kind::kButton, x, y, button, down};
+    }
+    static InputStep Key(int virtualKey, bool down) {
+      return {Kind::kKey, 0, 0, virtualKey, down};
+    }
+  };
+  // Queues the steps behind those still to come. Each arrives on its own
+  // when the UI thread waits for a message or looks ahead and finds none,
+  // its messages queued and the button, key and pointer state changed as
+  // an Inject call would, so that a polling loop sees a drag unfold.
+  void ScriptInput(WindowHandle window, const std::vector<InputStep>& steps);
+  int GetScriptedStepsLeft() const;
+  bool DeliverNextStep() override;
+
   // One step of a pen timeline. The point is in client pixels of the
   // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright
   // down to 0 flat; rotation a fraction of a turn; out of proximity the pen
@@ -157,6 +185,11 @@ class HeadlessBackend final : public Backend {
   std::atomic<int> m_pointerShape{0};
   std::atomic<bool> m_buttonsSwapped{false};
   bool m_penTipDown = false;
+  struct ScriptedStep {
+    WindowHandle window;
+    InputStep step;
+  };
+  std::deque<ScriptedStep> m_script;
 };
 
 }  // namespace platform::headless

@@ -1,26 +1,27 @@
 #include "resources/compiler/ResourceSource.h"
 
-#include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/RecordString.h"
 #include "framework/base/ResourceLine.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
-#include "resources/compiler/WidgetChunkKinds.h"
+#include "framework/widgets/WidgetBlockWriter.h"
+#include "framework/widgets/WidgetChunkTable.h"
+#include "framework/widgets/WidgetFactory.h"
+#include "resources/compiler/ResourceChecks.h"
 #include "resources/compiler/SourceLines.h"
+#include "resources/compiler/SourceWords.h"
+#include "resources/compiler/WidgetChunkSource.h"
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
-
-// The word of a chunk's kind in a source.
-std::string KindName(tEWidgetChunkKind kind) {
-  return kind == tEWidgetChunkKind::kInt ? "int" : kind == tEWidgetChunkKind::kFloat ? "float" : "string";
-}
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1A\n";
 
 bool ReadDiskFile(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -29,69 +30,15 @@ bool ReadDiskFile(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
-// Splits a line into words and quoted texts.
-class tCWords {
- public:
-  explicit tCWords(std::string_view text) : m_text(text) {}
-
-  bool AtEnd() {
-    SkipBlanks();
-    return m_text.empty();
-  }
-  // The next unquoted word; empty at the end.
-  std::string_view Word() {
-    SkipBlanks();
-    const size_t end = std::min(m_text.find_first_of(kBlanks), m_text.size());
-    const std::string_view word = m_text.substr(0, end);
-    m_text.remove_prefix(end);
-    return word;
-  }
-  bool Number(int32_t& value) {
-    std::string_view word = Word();
-    int base = 10;
-    if (word.starts_with("0x")) {
-      word.remove_prefix(2);
-      base = 16;
-    }
-    uint32_t unsignedValue = 0;
-    const char* end = word.data() + word.size();
-    if (word.starts_with("-")) {
-      const auto [stop, failure] = std::from_chars(word.data(), end, value, base);
-      return !word.empty() && failure == std::errc() && stop == end;
-    }
-    const auto [stop, failure] = std::from_chars(word.data(), end, unsignedValue, base);
-    value = static_cast<int32_t>(unsignedValue);
-    return !word.empty() && failure == std::errc() && stop == end;
-  }
-  bool Quoted(std::string& text) {
-    SkipBlanks();
-    if (!m_text.starts_with('"')) return false;
-    text.clear();
-    for (size_t i = 1; i < m_text.size(); ++i) {
-      if (m_text[i] == '\\' && i + 1 < m_text.size()) {
-        text += m_text[++i];
-      } else if (m_text[i] == '"') {
-        m_text.remove_prefix(i + 1);
-        return true;
-      } else {
-        text += m_text[i];
-      }
-    }
-    return false;
-  }
-
- private:
-  void SkipBlanks() {
-    const size_t start = m_text.find_first_not_of(kBlanks);
-    m_text.remove_prefix(start == std::string_view::npos ? m_text.size() : start);
-  }
-  std::string_view m_text;
-};
-
 std::string Int32Bytes(int32_t value) {
   std::string bytes(4, '\0');
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+  std::memcpy(bytes.data(), &value, 4);
   return bytes;
+}
+
+std::string Bytes(tCMemFile& file) {
+  return std::string(reinterpret_cast<const char*>(file.GetData()),
+                     static_cast<size_t>(file.GetLength()));
 }
 
 // A text as a resource line.
@@ -99,45 +46,80 @@ bool LineBytes(const tCString& text, std::string& bytes) {
   if (!IsResourceLine(text)) return false;
   tCMemFile file;
   if (WriteResourceLine(&file, text)) return false;
-  bytes.append(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.GetLength()));
+  bytes += Bytes(file);
   return true;
 }
+
+// A text as a string inside a record's data, ended by its zero unit.
+std::string RecordStringBytes(const tCString& text) {
+  tCMemFile file;
+  WriteRecordString(&file, text);
+  return Bytes(file);
+}
+
+std::string KindWord(char field) { return field == 'i' ? "int" : field == 'f' ? "float" : "string"; }
+
+std::string TagText(int32_t tag) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) text += static_cast<char>((tag >> shift) & 0xFF);
+  return text;
+}
+
+// The record whose entries are open for the lines that follow.
+enum class tEOpenRecord { kNone, kTextList, kImageList, kGradient, kWidget };
 
 class tCSourceParser {
  public:
   tCSourceParser(tCResourceSource& parsed, std::string& error, const tCSourceFileReader& readFile)
       : m_parsed(parsed), m_error(error), m_readFile(readFile ? readFile : ReadDiskFile) {}
 
-  int Line(const tCSourceLine& line) {
-    m_line = &line;
-    tCWords words(line.text);
-    const std::string_view directive = words.Word();
-    if (directive == "version") return Version(words);
-    if (directive == "font") return Font(words);
-    if (directive == "text") return Text(words);
-    if (directive == "txlt") return TextList(words);
-    if (directive == "item") return Item(words);
-    if (IsWidgetDirective(directive)) return Widget(directive, words);
-    if (directive == "int" || directive == "float" || directive == "string")
-      return Chunk(directive, words);
-    return Fail("unknown directive \"" + std::string(directive) + "\"");
+  int Source(const tCSourceFile& source) {
+    m_file = &source.name;
+    for (const tCSourceLine& line : SplitSourceLines(source.text))
+      if (const int result = Line(line)) return result;
+    return FinishRecord();
   }
 
   int Finish() {
     if (!m_versionGiven) {
-      m_error = "the source gives no version";
+      m_error = "the sources give no version";
       return kResultTextResourceParseFailed;
     }
-    return FinishRecord();
+    return CheckResourceReferences(m_parsed, m_error);
   }
 
  private:
+  int Line(const tCSourceLine& line) {
+    m_line = &line;
+    tCSourceWords words(line.text);
+    const std::string_view directive = words.Word();
+    if (directive == "version") return Version(words);
+    if (directive == "font") return EmbeddedFile(words, kResourceTypeFont, "font");
+    if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
+    if (directive == "text") return Text(words);
+    if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
+    if (directive == "imlt" || directive == "iml8") return ImageList(words, directive == "iml8");
+    if (directive == "grad") return Open(words, kResourceTypeGradient, tEOpenRecord::kGradient);
+    if (directive == "item") return Item(words);
+    if (directive == "point") return Point(words);
+    if (directive == "child") return Child(words);
+    if (directive == "int" || directive == "float" || directive == "string" ||
+        directive == "chunk")
+      return Chunk(directive, words);
+    int32_t code = 0;
+    if (SourceTag(directive, code))
+      if (const SWidgetKind* kind = FindWidgetKind(code)) return Widget(words, *kind);
+    return Fail("unknown directive \"" + std::string(directive) + "\"");
+  }
+
+  tCSourcePlace Here() const { return {*m_file, m_line->number}; }
+
   int Fail(const std::string& message) {
-    m_error = SourceError(*m_line, message);
+    m_error = PlaceError(Here(), message);
     return kResultTextResourceParseFailed;
   }
 
-  int Version(tCWords& words) {
+  int Version(tCSourceWords& words) {
     if (m_versionGiven) return Fail("the version is given twice");
     if (!words.Number(m_parsed.version) || !words.AtEnd()) return Fail("the version is no number");
     m_versionGiven = true;
@@ -145,7 +127,7 @@ class tCSourceParser {
   }
 
   // The id and name every record begins with.
-  int Header(tCWords& words, int32_t type, tCSourceRecord& record) {
+  int Header(tCSourceWords& words, int32_t type, tCSourceRecord& record) {
     if (const int result = FinishRecord()) return result;
     std::string name;
     if (!words.Number(record.id)) return Fail("the record's id is no number");
@@ -153,25 +135,53 @@ class tCSourceParser {
     if (DecodeSourceText(name, record.name)) return Fail("the record's name is no single line");
     for (const tCSourceRecord& other : m_parsed.records)
       if (other.type == type && (other.id == record.id || other.name == record.name))
-        return Fail("a record of this kind has this id or name already");
+        return Fail("a record of this kind has this id or name already (" +
+                    PlaceError(other.place, "") + ")");
     record.type = type;
-    record.line = m_line->number;
+    record.place = Here();
     return kResultSuccess;
   }
 
-  int Font(tCWords& words) {
+  // A record whose data opens on the lines that follow.
+  int Open(tCSourceWords& words, int32_t type, tEOpenRecord open) {
     tCSourceRecord record;
-    if (const int result = Header(words, kResourceTypeFont, record)) return result;
+    if (const int result = Header(words, type, record)) return result;
+    if (!words.AtEnd()) return Fail("the entries of this record follow on their own lines");
+    m_parsed.records.push_back(std::move(record));
+    m_open = open;
+    m_body.clear();
+    m_count = 0;
+    return kResultSuccess;
+  }
+
+  // A relative name is looked for beside the source first, then where the
+  // compiler runs (the build's folder of generated files).
+  bool ReadNamedFile(const std::string& path, std::string& bytes) const {
+    const std::filesystem::path named(path);
+    if (!named.is_absolute() && !m_file->empty() &&
+        m_readFile((std::filesystem::path(*m_file).parent_path() / named).string(), bytes))
+      return true;
+    return m_readFile(path, bytes);
+  }
+
+  // A record that embeds one file whole, behind its byte count: a font, or
+  // an encoded PNG image.
+  int EmbeddedFile(tCSourceWords& words, int32_t type, const std::string& what) {
+    tCSourceRecord record;
+    if (const int result = Header(words, type, record)) return result;
     const std::string path(words.Word());
-    if (path.empty() || !words.AtEnd()) return Fail("a font names one font file");
+    if (path.empty() || !words.AtEnd()) return Fail("a record of this kind names one file");
     std::string bytes;
-    if (!m_readFile(path, bytes) || bytes.empty()) return Fail("the font file " + path + " cannot be read");
+    if (!ReadNamedFile(path, bytes) || bytes.empty())
+      return Fail("the " + what + " file " + path + " cannot be read");
+    if (type == kResourceTypeImage && !bytes.starts_with(kPngSignature))
+      return Fail("the image file " + path + " is no PNG file");
     record.data = Int32Bytes(static_cast<int32_t>(bytes.size())) + bytes;
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;
   }
 
-  int Text(tCWords& words) {
+  int Text(tCSourceWords& words) {
     tCSourceRecord record;
     if (const int result = Header(words, kResourceTypeText, record)) return result;
     std::string quoted;
@@ -183,122 +193,199 @@ class tCSourceParser {
     return kResultSuccess;
   }
 
-  int TextList(tCWords& words) {
+  int ImageList(tCSourceWords& words, bool eightBit) {
+    const int32_t type = eightBit ? kResourceTypeImageList8 : kResourceTypeImageList;
     tCSourceRecord record;
-    if (const int result = Header(words, kResourceTypeTextList, record)) return result;
-    if (!words.AtEnd()) return Fail("the entries of a list follow on item lines");
+    if (const int result = Header(words, type, record)) return result;
+    const std::string_view word = words.Word();
+    if ((!word.empty() && word != "shared") || !words.AtEnd())
+      return Fail("an image list may only be marked shared");
     m_parsed.records.push_back(std::move(record));
-    m_listOpen = true;
-    m_entries.clear();
-    m_entryCount = 0;
+    m_open = tEOpenRecord::kImageList;
+    m_shared = word == "shared";
+    m_body.clear();
+    m_count = 0;
     return kResultSuccess;
   }
 
-  int Item(tCWords& words) {
-    if (!m_listOpen) return Fail("an item outside a list");
+  int Item(tCSourceWords& words) {
+    if (m_open == tEOpenRecord::kImageList) return ImageItem(words);
+    if (m_open != tEOpenRecord::kTextList) return Fail("an item outside a list");
     int32_t value = -1;
     if (m_parsed.version == 3) {
       int32_t part = 0;
       if (!words.Number(value) || !words.Number(part) || !words.AtEnd())
         return Fail("a version 3 item is a string id and a part");
-      m_entries += Int32Bytes(value) + Int32Bytes(part);
+      m_body += Int32Bytes(value) + Int32Bytes(part);
     } else {
       std::string quoted;
       tCString text;
       if (!words.Quoted(quoted)) return Fail("an item's text is not quoted");
-      if (DecodeSourceText(quoted, text) || !LineBytes(text, m_entries))
+      if (DecodeSourceText(quoted, text) || !LineBytes(text, m_body))
         return Fail("an item's text is no single line");
       if (m_parsed.version == 2) {
         if (!words.Number(value)) return Fail("a version 2 item has a value");
-        m_entries += Int32Bytes(value);
+        m_body += Int32Bytes(value);
       }
       if (!words.AtEnd()) return Fail("an item has nothing after its value");
     }
-    ++m_entryCount;
+    ++m_count;
     return kResultSuccess;
   }
 
-  // The record's type tag is its directive.
-  int Widget(std::string_view directive, tCWords& words) {
+  int ImageItem(tCSourceWords& words) {
+    std::string quoted;
+    tCString name;
+    if (!words.Quoted(quoted) || DecodeSourceText(quoted, name) || !words.AtEnd())
+      return Fail("an image list's item is the quoted name of an image");
+    m_body += RecordStringBytes(name);
+    m_parsed.references.push_back({kResourceTypeImage, name, Here()});
+    ++m_count;
+    return kResultSuccess;
+  }
+
+  int Point(tCSourceWords& words) {
+    if (m_open != tEOpenRecord::kGradient) return Fail("a point outside a gradient");
+    int32_t colour = 0;
+    float position = 0.0f;
+    if (!words.Number(colour) || !words.Real(position) || !words.AtEnd())
+      return Fail("a point is a colour and a position");
+    if (position < 0.0f || position > 1.0f) return Fail("a point's position lies in 0 to 1");
+    int32_t bits = 0;
+    std::memcpy(&bits, &position, 4);
+    m_body += Int32Bytes(colour) + Int32Bytes(bits);
+    ++m_count;
+    return kResultSuccess;
+  }
+
+  int Widget(tCSourceWords& words, const SWidgetKind& kind) {
     tCSourceRecord record;
-    const int32_t type = ChunkTag(directive[0], directive[1], directive[2], directive[3]);
-    if (const int result = Header(words, type, record)) return result;
+    if (const int result = Header(words, kind.typeCode, record)) return result;
     if (!words.AtEnd()) return Fail("the chunks of a widget follow on their own lines");
     m_parsed.records.push_back(std::move(record));
-    m_widgetOpen = true;
-    m_widgetKind = directive;
-    m_chunks.clear();
+    m_open = tEOpenRecord::kWidget;
+    m_kind = &kind;
+    m_block = CWidgetBlock();
+    m_hasChunks = false;
     return kResultSuccess;
   }
 
-  // A chunk: its four-character tag, then the payload of its kind.
-  int Chunk(std::string_view kind, tCWords& words) {
-    if (!m_widgetOpen) return Fail("a chunk outside a widget");
-    const std::string_view tag = words.Word();
-    if (tag.size() != 4) return Fail("a chunk's tag has four characters");
-    const tEWidgetChunkKind expected = WidgetChunkKind(m_widgetKind, tag);
-    if (expected == tEWidgetChunkKind::kNone)
-      return Fail(std::string(WidgetKindName(m_widgetKind)) + " reads no chunk " + std::string(tag));
-    if (kind != KindName(expected))
-      return Fail("the chunk " + std::string(tag) + " is given as " + KindName(expected));
-    std::string payload;
-    if (kind == "int") {
-      int32_t value = 0;
-      if (!words.Number(value)) return Fail("an int chunk holds a number");
-      payload = Int32Bytes(value);
-    } else if (kind == "float") {
-      const std::string_view text = words.Word();
-      float value = 0.0f;
-      const auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
-      if (text.empty() || failure != std::errc() || stop != text.data() + text.size())
-        return Fail("a float chunk holds a number");
-      uint32_t bits = 0;
-      std::memcpy(&bits, &value, 4);
-      payload = Int32Bytes(static_cast<int32_t>(bits));
-    } else {
-      std::string quoted;
-      tCString text;
-      if (!words.Quoted(quoted) || DecodeSourceText(quoted, text))
-        return Fail("a string chunk holds one quoted text");
-      payload.assign(reinterpret_cast<const char*>(text.GetText()), 2 * static_cast<size_t>(text.GetLength()));
-      payload.append(2, '\0');
+  int Child(tCSourceWords& words) {
+    if (m_open != tEOpenRecord::kWidget) return Fail("a child outside a widget");
+    std::string quoted;
+    tCSourceReference child;
+    int32_t type = 0;
+    if (!words.Quoted(quoted) || DecodeSourceText(quoted, child.name) || child.name.IsEmpty())
+      return Fail("a child is named by a quoted name");
+    if (!SourceTag(words.Word(), type) || !words.AtEnd())
+      return Fail("a child's name is followed by its type code");
+    child.type = type;
+    child.place = Here();
+    m_parsed.records.back().children.push_back(std::move(child));
+    return kResultSuccess;
+  }
+
+  // A chunk: its four-character tag, then its fields.
+  int Chunk(std::string_view kind, tCSourceWords& words) {
+    if (m_open != tEOpenRecord::kWidget) return Fail("a chunk outside a widget");
+    const std::string_view tagWord = words.Word();
+    int32_t tag = 0;
+    if (!SourceTag(tagWord, tag)) return Fail("a chunk's tag has four characters");
+    const std::string tagText(tagWord);
+    const SWidgetChunkSpec* spec = FindWidgetChunk(*m_kind->chunks, tag);
+    if (!spec) return Fail("a " + TagText(m_kind->typeCode) + " widget reads no chunk " + tagText);
+    const std::string fields = spec->fields;
+    if (fields.find('h') != std::string::npos)
+      return Fail("the children of a widget are given on child lines");
+    if (kind != "chunk") {
+      if (fields.size() != 1) return Fail("the chunk " + tagText + " has several fields: give it on a chunk line");
+      if (kind != KindWord(fields[0]))
+        return Fail("the chunk " + tagText + " is given as " + KindWord(fields[0]));
     }
-    if (!words.AtEnd()) return Fail("a chunk has nothing after its value");
-    m_chunks += Int32Bytes(ChunkTag(tag[0], tag[1], tag[2], tag[3])) + payload;
+    // The image a widget's chunk names must be in the file.
+    const bool namesImage = tag == ChunkTag('i', 'm', 'a', 'g') && fields == "s";
+    const bool namesList = tag == ChunkTag('i', 'm', 'l', 's') && fields == "s";
+    if (namesImage || namesList) {
+      tCSourceWords peek = words;
+      std::string quoted;
+      tCString name;
+      if (peek.Quoted(quoted) && !DecodeSourceText(quoted, name))
+        m_parsed.references.push_back(
+            {namesImage ? kResourceTypeImage : kResourceTypeImageList, name, Here()});
+    }
+    std::string problem;
+    m_block.Tag(tagWord);
+    if (!EncodeChunkFields(spec->fields, words, m_block, problem))
+      return Fail("the chunk " + tagText + ": " + problem);
+    m_hasChunks = true;
     return kResultSuccess;
   }
 
   int FinishRecord() {
-    if (m_widgetOpen) {
-      m_parsed.records.back().data = Int32Bytes(static_cast<int32_t>(m_chunks.size())) + m_chunks;
-      m_widgetOpen = false;
+    tCSourceRecord* record = m_parsed.records.empty() ? nullptr : &m_parsed.records.back();
+    switch (m_open) {
+      case tEOpenRecord::kNone:
+        break;
+      case tEOpenRecord::kTextList:
+        record->data = Int32Bytes(0) + Int32Bytes(m_count) + m_body;
+        break;
+      case tEOpenRecord::kImageList:
+        record->data = Int32Bytes(m_shared ? 0 : 1) + Int32Bytes(m_count) + m_body;
+        break;
+      case tEOpenRecord::kGradient:
+        record->data = Int32Bytes(m_count) + m_body;
+        break;
+      case tEOpenRecord::kWidget:
+        if (!record->children.empty()) {
+          std::vector<std::pair<std::u16string, int32_t>> children;
+          for (const tCSourceReference& child : record->children)
+            children.emplace_back(std::u16string(child.name.View()), child.type);
+          m_block.Children(children);
+          m_hasChunks = true;
+        }
+        // A block holds at least its first tag: one that is read and ignored.
+        if (!m_hasChunks) m_block.Int("autt", 0);
+        record->data = m_block.Bytes();
+        break;
     }
-    if (!m_listOpen) return kResultSuccess;
-    m_parsed.records.back().data = Int32Bytes(0) + Int32Bytes(m_entryCount) + m_entries;
-    m_listOpen = false;
+    m_open = tEOpenRecord::kNone;
     return kResultSuccess;
   }
 
   tCResourceSource& m_parsed;
   std::string& m_error;
   tCSourceFileReader m_readFile;
+  const std::string* m_file = nullptr;
   const tCSourceLine* m_line = nullptr;
   bool m_versionGiven = false;
-  bool m_listOpen = false;
-  bool m_widgetOpen = false;
-  std::string m_widgetKind;
-  std::string m_chunks;
-  std::string m_entries;
-  int32_t m_entryCount = 0;
+  tEOpenRecord m_open = tEOpenRecord::kNone;
+  std::string m_body;
+  int32_t m_count = 0;
+  bool m_shared = false;
+  const SWidgetKind* m_kind = nullptr;
+  CWidgetBlock m_block;
+  bool m_hasChunks = false;
 };
 
 }  // namespace
 
-int ParseResourceSource(std::string_view source, tCResourceSource& parsed, std::string& error,
-                        const tCSourceFileReader& readFile) {
+std::string PlaceError(const tCSourcePlace& place, std::string_view message) {
+  std::string text = place.file.empty() ? "" : place.file + ": ";
+  text += "line " + std::to_string(place.line);
+  if (!message.empty()) text += ": " + std::string(message);
+  return text;
+}
+
+int ParseResourceSources(const std::vector<tCSourceFile>& sources, tCResourceSource& parsed,
+                         std::string& error, const tCSourceFileReader& readFile) {
   parsed = tCResourceSource();
   tCSourceParser parser(parsed, error, readFile);
-  for (const tCSourceLine& line : SplitSourceLines(source))
-    if (const int result = parser.Line(line)) return result;
+  for (const tCSourceFile& source : sources)
+    if (const int result = parser.Source(source)) return result;
   return parser.Finish();
+}
+
+int ParseResourceSource(std::string_view source, tCResourceSource& parsed, std::string& error,
+                        const tCSourceFileReader& readFile) {
+  return ParseResourceSources({{"", std::string(source)}}, parsed, error, readFile);
 }

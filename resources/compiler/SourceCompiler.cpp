@@ -64,9 +64,10 @@ int CheckResourceFile(tCMemFile& file, const tCResourceSource& parsed, std::stri
   return kResultSuccess;
 }
 
-int CompileResourceFile(std::string_view source, tCMemFile& out, std::string& error) {
+int CompileResourceFile(const std::vector<tCSourceFile>& sources, tCMemFile& out,
+                        std::string& error, const tCSourceFileReader& readFile) {
   tCResourceSource parsed;
-  if (const int result = ParseResourceSource(source, parsed, error)) return result;
+  if (const int result = ParseResourceSources(sources, parsed, error, readFile)) return result;
   tCResourceFileWriter writer(&out);
   if (const int result = writer.WriteVersion(parsed.version)) {
     error = "the version record cannot be written";
@@ -76,7 +77,7 @@ int CompileResourceFile(std::string_view source, tCMemFile& out, std::string& er
     if (const int result = writer.WriteRecord(record.type, record.id, record.name,
                                               record.data.data(),
                                               static_cast<int>(record.data.size()))) {
-      error = "the record of line " + std::to_string(record.line) + " cannot be written";
+      error = PlaceError(record.place, "the record cannot be written");
       return result;
     }
   }
@@ -98,6 +99,18 @@ bool ResourceOutputFromName(std::string_view fileName, tEResourceOutput& kind) {
 
 int CompileSource(std::string_view source, tEResourceOutput kind, tCMemFile& out,
                   std::string& error) {
-  return kind == tEResourceOutput::kStringFile ? CompileStringFile(source, out, error)
-                                               : CompileResourceFile(source, out, error);
+  return CompileSources({{"", std::string(source)}}, kind, out, error);
+}
+
+int CompileSources(const std::vector<tCSourceFile>& sources, tEResourceOutput kind,
+                   tCMemFile& out, std::string& error, const tCSourceFileReader& readFile) {
+  if (kind == tEResourceOutput::kResourceFile)
+    return CompileResourceFile(sources, out, error, readFile);
+  if (sources.size() != 1) {
+    error = "a string file is compiled from one source";
+    return kResultBadParameter;
+  }
+  const int result = CompileStringFile(sources[0].text, out, error);
+  if (result && !sources[0].name.empty()) error = sources[0].name + ": " + error;
+  return result;
 }

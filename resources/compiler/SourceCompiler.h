@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "resources/compiler/ResourceSource.h"
 
 class tCMemFile;
 
@@ -16,3 +19,9 @@ bool ResourceOutputFromName(std::string_view fileName, tEResourceOutput& kind);
 // installed. 0, or the code of the first refusal with the error text.
 int CompileSource(std::string_view source, tEResourceOutput kind, tCMemFile& out,
                   std::string& error);
+// Several sources into one file: a resource file takes the records of all
+// of them in order (one per pane, pod, dialog or group); a string file has
+// one source. Errors name the source.
+int CompileSources(const std::vector<tCSourceFile>& sources, tEResourceOutput kind,
+                   tCMemFile& out, std::string& error,
+                   const tCSourceFileReader& readFile = {});

@@ -1,5 +1,9 @@
 #include "script/recorder/ScriptManager.h"
 
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/Progress.h"
+
 namespace {
 
 CScriptManager* g_applicationManager = nullptr;
@@ -8,11 +12,42 @@ CScriptManager* g_applicationManager = nullptr;
 
 CScriptManager* GetApplicationScriptManager() { return g_applicationManager; }
 
-void SetApplicationScriptManager(CScriptManager* manager) { g_applicationManager = manager; }
-
-int CScriptManager::CallScriptFunction(const CScriptVarDef::CFunction& function,
-                                       CScriptVarDef::CVariable** result,
-                                       tCArray<CScriptVarDef::CVariable*>& arguments) {
-  *result = nullptr;
-  return EnterScriptFunction(function, arguments);
+void SetApplicationScriptManager(CScriptManager* manager) {
+  g_applicationManager = manager;
+  SetStrokeRecorder(manager);
 }
+
+CScriptManager::CScriptManager() {
+  m_globals.reuseOnRedeclaration = 1;
+}
+
+// The temporary recording file stays on disk: only a reset deletes it.
+CScriptManager::~CScriptManager() {
+  m_annotations.Stop();
+  delete m_recordingFile;
+  delete m_recordingReference;
+  delete m_blockProgress;
+  ReleaseScriptUi();
+}
+
+int CScriptManager::Initialise() { return kResultSuccess; }
+
+int CScriptManager::SetMode(int mode) {
+  if (mode == m_mode) return kResultSuccess;
+  m_mode = mode;
+  SendToBackdrop(kMessageModeChanged, this, mode);
+  return kResultSuccess;
+}
+
+void CScriptManager::SetRecordingFile(tCFile* file, tCFRef* reference) {
+  delete m_recordingFile;
+  delete m_recordingReference;
+  m_recordingFile = file;
+  m_recordingReference = reference;
+}
+
+// Stroke events are written by the stroke recorder that comes with their
+// own work; until then a recording holds no strokes.
+int CScriptManager::RecordStrokeBegin(const SStrokeBeginRecord&) { return 0; }
+int CScriptManager::RecordStrokePoint(const SStrokePoint&) { return 0; }
+int CScriptManager::RecordStrokeEnd(const SStrokePoint&) { return 0; }

@@ -1,23 +1,238 @@
 #pragma once
-#include "framework/base/Array.h"
-#include "script/values/ScriptFunction.h"
-#include "script/values/ScriptVariable.h"
+#include <cstdint>
 
-// The owner of the script system: records the user's work and plays
-// scripts back.
-class CScriptManager {
+#include "framework/app/Timer.h"
+#include "framework/base/Array.h"
+#include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/MemBlock.h"
+#include "framework/base/WideString.h"
+#include "script/recorder/ScriptAnnotationManager.h"
+#include "script/recorder/ScriptDrawState.h"
+#include "script/recorder/ScriptMode.h"
+#include "script/values/ScriptFileContext.h"
+#include "script/values/ScriptFileStack.h"
+#include "script/values/ScriptFunction.h"
+#include "script/values/ScriptVarList.h"
+#include "script/values/ScriptVariable.h"
+#include "tools/base/StrokeRecorder.h"
+
+class CCanvas;
+class CScriptStatementLoop;
+class CScriptHost;
+class tCFile;
+class tCFRef;
+class tCProgress;
+
+// The owner of the script system: the mode machine, the recording file and
+// the timing of recorded events, the script being played with its nested
+// files, call frames and variables, and the drawing state of a running
+// script. It lives inside the backbone, which ticks it and hands it the
+// messages nobody else answered. Everything runs on the interface thread.
+class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
  public:
+  // Every mode change, payload the mode (or 9 when a run has ended), to the
+  // backdrop.
+  static constexpr uint32_t kMessageModeChanged = 0xFF001148u;
+  // To the backbone before a recording pauses or stops: a text layer ends
+  // its pending edit, so the edit is recorded first.
+  static constexpr uint32_t kMessageRecordingPausing = 0xFF001149u;
+  static constexpr uint32_t kMessageAutoCleanTool = 0xFF000012u;
+  static constexpr uint32_t kMessageToolWeight = 0xFF000024u;
+  static constexpr uint32_t kMessageToolProperty = 0xFF00105Fu;
+  static constexpr uint32_t kMessageMetallicValue = 0xFF001067u;
+  static constexpr uint32_t kNoticeColourChanged = 0xF1000002u;
+  static constexpr uint32_t kMessageCanvasChanged = 0xFF000011u;
+  static constexpr uint32_t kQueryPaintingDescription = 0xFF000005u;
+  static constexpr uint32_t kQueryCurrentColour = 0xFF000014u;
+  static constexpr uint32_t kQueryCurrentTool = 0xFF0010E9u;
+
+  // The block ids the playback tick and the line reader look at.
+  static constexpr int kBlockNeutral = 0;
+  static constexpr int kBlockEvents = 4;
+  static constexpr int kBlockStrokeEvent = 8;
+  static constexpr int kBlockStrokeHeader = 9;
+
+  // x and y of the point that marks the absence of a point.
+  static constexpr float kNoPoint = -1e20f;
+
+  // The longest line a script file may hold, in characters.
+  static constexpr int kMaxLineLength = 16 * 1024 * 1024;
+
+  CScriptManager();
+  ~CScriptManager() override;
+  CScriptManager(const CScriptManager&) = delete;
+  CScriptManager& operator=(const CScriptManager&) = delete;
+
+  int Initialise();
+  int GetMode() const { return m_mode; }
+
+  // The stroke events of a recording, taken only in recording mode.
+  bool IsRecordingStrokes() const override { return m_mode == kScriptRecording; }
+  int RecordStrokeBegin(const SStrokeBeginRecord& record) override;
+  int RecordStrokePoint(const SStrokePoint& point) override;
+  int RecordStrokeEnd(const SStrokePoint& point) override;
+
+  // Mode machine.
+  int SetMode(int mode);
+  int SetPaused(int pause);
+  int ResumeRecording();
+  int StopRecording(int save);
+  int StartPlayback(int realTime);
+  int RewindPlayback();
+  int StopAll();
+  int Reset();
+  int Close();
+  int BeginRun();
+  int EndRun(int resume);
+
+  // Playback.
+  int Tick();
+  int Step();
+  // Steps until the called function returns: 0 when it filled the slot,
+  // 6 when its frame ended without a value; a step's failure pauses
+  // playback and is returned.
+  int RunToEnd(CScriptVarDef::CVariable** returned);
   // Runs a user function called inside an expression: the slot is emptied
-  // and then holds the function's return value, if it returns one, owned by
-  // the caller. The argument values are taken over on every path.
+  // and then holds the function's return value, owned by the caller. The
+  // argument values are taken over on every path.
   int CallScriptFunction(const CScriptVarDef::CFunction& function,
                          CScriptVarDef::CVariable** result,
                          tCArray<CScriptVarDef::CVariable*>& arguments);
-
   // Enters the function: binds the argument values to its parameters,
   // taking them over on every path: the list is left empty.
   int EnterScriptFunction(const CScriptVarDef::CFunction& function,
                           tCArray<CScriptVarDef::CVariable*>& arguments);
+  float GetRemainingWaitSeconds() const;
+  int OnBlockOpened();
+  void ReleaseScriptUi();
+  int RunStatements();
+  int CloseBlock();
+  // Tells the user of an error on the line being run, with its file, line
+  // number and text; 0.
+  int ReportError(const tCString& message);
+  // Replays the stroke of the playback header at a point; -1 paints again
+  // at the current point.
+  int ReplayStroke(int point);
+  // Saves the recording as a script at the target, asking the user for one
+  // when it is null.
+  int SaveScriptAs(const tCFRef* target);
+
+  // Recording support.
+  int CutBackImport();
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+
+  // The line writer.
+  int WriteLine(const tCString& text);
+  void CloseOpenStrokeBlock();
+  tCString& BeginCommandEvent(tCString& out);
+  tCString& RecordWait(tCString& out);
+  void RecordGenericCommand(const tCString& name, const tCString& type, const tCString& value);
+  void RecordCommandId(const tCString& name);
+  static tCString FormatWaitTime(uint64_t milliseconds);
+  static void EscapeQuotedText(tCString& text);
+
+  // The colour of a running script goes to the application; without force
+  // only when the application's rounded colour or metal differs.
+  int ApplyDrawColour(int force);
+  // The PushState and PopState built-ins: at most 101 states are kept, and
+  // a pop hands the colour of the state it restores to the application.
+  // 6 for a push onto the full stack or a pop from the empty one.
+  int PushDrawState();
+  int PopDrawState();
+
+  // Script contexts.
+  int ReadNextLine();
+  int PushScriptFile(const tCString& path);
+  int PopScriptFile();
+  int PushCallFrame();
+  void ResetContextStack();
+
+  // Seams for the statement loop and the interface, not owned.
+  void SetStatementLoop(CScriptStatementLoop* loop) { m_statements = loop; }
+  void SetHost(CScriptHost* host) { m_host = host; }
+
+  // State that the readers, the interpreter and the tests reach.
+  ScriptFileContext& GetContext() { return m_context; }
+  ScriptFileStack& GetFileStack() { return m_fileStack; }
+  CScriptVarList& GetGlobals() { return m_globals; }
+  tCString& GetCurrentLine() { return m_currentLine; }
+  const tCString& GetLineCopy() const { return m_lineCopy; }
+  int64_t GetLinePosition() const { return m_linePosition; }
+  int GetCurrentBlockId() const { return m_context.frame.current.blockId; }
+  void SetCurrentBlockId(int id) { m_context.frame.current.blockId = id; }
+  uint32_t GetWaitDelay() const { return m_waitDelay; }
+  void SetWaitDelay(uint32_t milliseconds) { m_waitDelay = milliseconds; }
+  int GetRealTime() const { return m_realTime; }
+  int GetSavedMode() const { return m_savedMode; }
+  void SetSavedMode(int mode) { m_savedMode = mode; }
+  ScriptDrawState& GetDrawState() { return m_drawState; }
+  tCArray<ScriptDrawState>& GetSavedDrawStates() { return m_savedDrawStates; }
+  tCPointF GetPlacementPoint() const { return m_placementPoint; }
+  int IsPlacementPending() const { return m_placementPending; }
+  CCanvas* GetPlaybackCanvas() const { return m_playbackCanvas; }
+  void SetPlaybackCanvas(CCanvas* canvas) { m_playbackCanvas = canvas; }
+  int GetStrokeReplayFlags() const { return m_strokeReplayFlags; }
+  void SetStrokeReplayFlags(int flags) { m_strokeReplayFlags = flags; }
+  // The recording file: the storage and head writers set it up.
+  void SetRecordingFile(tCFile* file, tCFRef* reference);
+  tCFile* GetRecordingFile() const { return m_recordingFile; }
+  int IsUnsaved() const { return m_unsaved; }
+  void SetUnsaved(int unsaved) { m_unsaved = unsaved; }
+  int IsStrokeBlockClosed() const { return m_strokeBlockClosed; }
+  void SetStrokeBlockClosed(int closed) { m_strokeBlockClosed = closed; }
+  void ClearEventClock() { m_eventClockStarted = 0; }
+  void SetImportMarks(int64_t start, int64_t end) {
+    m_importStart = start;
+    m_importEnd = end;
+  }
+
+ private:
+  // The stroke replay's two flags.
+  static constexpr int kStrokeReplayFirst = 1;
+  static constexpr int kStrokeReplaySecond = 2;
+
+  int OpenScriptFile();
+  int FinishNestedFile();
+  void UnwindCallFrames();
+  void ReportUnclosedBlock();
+  void ResetDrawState();
+  void RecordWhileRecording(uint32_t code, int64_t payload, int set);
+  void FollowApplication(uint32_t code, int64_t payload, int set);
+
+  int m_mode = kScriptIdle;
+  int m_unsaved = 0;
+  tCFile* m_recordingFile = nullptr;
+  tCFRef* m_recordingReference = nullptr;
+  uint64_t m_recordedTime = 0;
+  CTimer m_eventClock;
+  int m_eventClockStarted = 0;
+  int64_t m_headerInsertPosition = 0;
+  int64_t m_importStart = 0;
+  int64_t m_importEnd = 0;
+  int m_strokeBlockClosed = 1;
+  int m_realTime = 0;
+  CTimer m_playbackClock;
+  uint32_t m_waitDelay = 0;
+  tCString m_currentLine;
+  CMemBlockT<unsigned char> m_binaryBlock;
+  tCArray<tCPointF> m_points{-1};
+  tCPointF m_placementPoint;
+  int m_placementPending = 0;
+  tCProgress* m_blockProgress = nullptr;
+  int64_t m_linePosition = 0;
+  tCString m_lineCopy;
+  ScriptFileStack m_fileStack;
+  ScriptFileContext m_context;
+  CScriptVarList m_globals;
+  ScriptDrawState m_drawState;
+  tCArray<ScriptDrawState> m_savedDrawStates{-1};
+  int m_strokeReplayFlags = 0;
+  CCanvas* m_playbackCanvas = nullptr;
+  int m_savedMode = kScriptIdle;
+  CScriptAnnotationManager m_annotations;
+  CScriptStatementLoop* m_statements = nullptr;
+  CScriptHost* m_host = nullptr;
 };
 
 // The application's one script manager, which its owner registers for the

@@ -12,7 +12,9 @@ ScriptFileContext::ScriptFileContext(ScriptFileContext&& other) noexcept
       frame(std::move(other.frame)),
       functions(std::move(other.functions)),
       file(std::exchange(other.file, nullptr)),
-      reference(std::exchange(other.reference, nullptr)) {}
+      reference(std::exchange(other.reference, nullptr)),
+      resumePosition(other.resumePosition),
+      resumeLine(other.resumeLine) {}
 
 ScriptFileContext& ScriptFileContext::operator=(ScriptFileContext&& other) noexcept {
   if (this != &other) {
@@ -22,6 +24,8 @@ ScriptFileContext& ScriptFileContext::operator=(ScriptFileContext&& other) noexc
     functions = std::move(other.functions);
     file = std::exchange(other.file, nullptr);
     reference = std::exchange(other.reference, nullptr);
+    resumePosition = other.resumePosition;
+    resumeLine = other.resumeLine;
   }
   return *this;
 }
@@ -37,6 +41,8 @@ void ScriptFileContext::Reset() {
   callStack.RemoveAll();
   functions.DeleteAll();
   frame.Reset();
+  resumePosition = 0;
+  resumeLine = 0;
   if (file) file->SeekToStart();
 }
 

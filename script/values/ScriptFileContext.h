@@ -27,6 +27,11 @@ struct ScriptFileContext {
   CScriptFuncList functions;
   tCFile* file = nullptr;
   tCFRef* reference = nullptr;
+  // While the file runs a nested file: where its reading goes on, and the
+  // line number that goes with it. Kept apart from the scopes' resume
+  // points, which a loop around the nested file still needs.
+  int64_t resumePosition = 0;
+  int32_t resumeLine = 0;
 
  private:
   void DeleteFile();

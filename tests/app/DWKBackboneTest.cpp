@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "content/stencils/FrisketWidget.h"
+#include "content/tracing/TracingManager.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/undo/PaintSource.h"
+#include "script/recorder/ScriptManager.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 namespace {
 
@@ -53,6 +56,11 @@ class DWKBackboneTest : public ::testing::Test {
   CDWKBackbone backbone;
   CCanvas* canvas = nullptr;
 };
+
+TEST_F(DWKBackboneTest, TheStrokeFalloffIsReadyOnceTheBackboneExists) {
+  EXPECT_FLOAT_EQ(StrokeFalloffTable[0], 1.0f);
+  EXPECT_LT(StrokeFalloffTable[5000], StrokeFalloffTable[100]);
+}
 
 TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
   ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
@@ -126,6 +134,13 @@ TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePro
   EXPECT_EQ(live.mode, 1);
 }
 
+TEST_F(DWKBackboneTest, TheCanvasReachesTheHubsRendererAndHoldsATracingManager) {
+  EXPECT_EQ(canvas->GetRenderer(), &backbone.GetRenderer());
+  auto* tracing = dynamic_cast<CTracingManager*>(canvas->GetTracing());
+  ASSERT_NE(tracing, nullptr);
+  EXPECT_EQ(tracing->GetCanvas(), canvas);
+}
+
 TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
   EXPECT_EQ(backbone.Init(), kResultSuccess);
   // Without an update server among the strings the news pane hears at once
@@ -139,3 +154,24 @@ TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
 }
 
 }  // namespace
+
+TEST_F(DWKBackboneTest, TheScriptManagerIsTheHubsAndHearsWhatNobodyElseAnswered) {
+  CScriptManager& script = backbone.GetScriptManager();
+  EXPECT_EQ(GetApplicationScriptManager(), &script);
+
+  // A colour announcement that no member takes reaches the script last.
+  tCCmdTarget pane;
+  backbone.SendToBackbone(CScriptManager::kNoticeColourChanged, &pane, 0xFF00FF00);
+  EXPECT_EQ(script.GetDrawState().GetColourPacked(), 0xFF00FF00u);
+
+  // A reset centres the drawing on the hub's painting.
+  script.ResetContextStack();
+  EXPECT_EQ(script.GetDrawState().centreX, 32.0f);
+  EXPECT_EQ(script.GetDrawState().centreY, 32.0f);
+
+  // The hub's tick plays: without a script nothing happens, and a script
+  // that was stopped stays stopped.
+  script.SetMode(kScriptPlaybackStopped);
+  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(script.GetMode(), kScriptPlaybackStopped);
+}

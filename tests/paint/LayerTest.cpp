@@ -103,7 +103,7 @@ TEST(LayerTest, GrainWithoutPixelsLeavesTheLayerWithoutGrain) {
   EXPECT_EQ(layer.GetGrainImage(), nullptr);
 }
 
-TEST(LayerTest, CopyFromRefusesWhatIsNotAPaintLayer) {
+TEST(LayerTest, CopyFromRefusesAnotherKindOrAnEntryWithoutPaint) {
   CLayer paint;
   paint.Resize(10, 10);
   CLayer text;
@@ -114,9 +114,13 @@ TEST(LayerTest, CopyFromRefusesWhatIsNotAPaintLayer) {
   group.Resize(30, 30);
   EXPECT_EQ(paint.CopyFrom(text), 6);
   EXPECT_EQ(text.CopyFrom(paint), 6);
-  EXPECT_EQ(text.CopyFrom(text), 6);
   EXPECT_EQ(paint.CopyFrom(group), 6);
   EXPECT_EQ(paint.GetSize(), tCPoint(10, 10));
+  // Layers of one paint-bearing kind copy each other's cells.
+  CLayer otherText;
+  otherText.SetKind(CLayerBase::kKindText);
+  EXPECT_EQ(otherText.CopyFrom(text), 0);
+  EXPECT_EQ(otherText.GetSize(), tCPoint(20, 20));
 }
 
 TEST(LayerTest, CopyFromTakesSizePropertiesGrainAndPaint) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,13 @@
 #include "framework/imaging/ImageImport.h"
 #include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetFactory.h"
+#include "paint/LayerBase.h"
+#include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
+#include "script/recorder/ScriptTextFormats.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
@@ -137,6 +143,14 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   }
   app.GetString(text, 285);
   EXPECT_EQ(text, u"Tintora 2");
+  // Scripts are known by the extension of their file pattern.
+  app.GetString(text, 292);
+  EXPECT_EQ(text, u"*.tnscript");
+  const std::filesystem::path script = std::filesystem::temp_directory_path() / "built-strings.tnscript";
+  std::ofstream(script) << "script";
+  const tCFRef scriptFile(tCString(script.u16string().c_str()));
+  EXPECT_EQ(IsScriptFile(&scriptFile), 1);
+  std::filesystem::remove(script);
   for (const int part : {0, 1}) {
     app.GetString(text, 100, part);
     EXPECT_FALSE(IsUnset(text)) << part;
@@ -144,6 +158,48 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   for (int code = 0; code < kResultTextCount; ++code) {
     app.GetString(text, 1010000 + code);
     EXPECT_FALSE(IsUnset(text)) << code;
+  }
+}
+
+TEST_F(BuiltResourcesStartUp, EveryWidgetRecordLoadsThroughTheFactory) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kResourceFolder)) {
+    if (entry.path().extension() != ".trf") continue;
+    tCFile file;
+    ASSERT_EQ(OpenForReading(entry.path(), file), kResultSuccess);
+    tCResourceDirectory directory;
+    ASSERT_EQ(directory.Read(&file), kResultSuccess);
+    for (int i = 0; i < directory.GetCount(); ++i) {
+      const tCResourceDirectory::tCEntry& record = directory.GetEntry(i);
+      int32_t type = 0;
+      ASSERT_EQ(file.SetPosition(record.offset), 0);
+      ASSERT_EQ(file.ReadExactValue(&type), 0);
+      if (!FindWidgetKind(type)) continue;
+      std::unique_ptr<CWidget> widget(CreateWidgetByType(record.name, type, nullptr, &file));
+      EXPECT_NE(widget, nullptr) << entry.path() << " " << record.name.ToNarrow();
+    }
+  }
+  FreeCodecTables();
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+}
+
+TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CLayerManager stack;
+  stack.SetAutoName(1);
+  ASSERT_EQ(stack.ResetForNewPainting({8, 8, nullptr}), kResultSuccess);
+  ASSERT_NE(stack.GetGrainImage(), nullptr);
+  EXPECT_EQ(stack.GetGrainImage()->GetWidth(), 256);
+  EXPECT_EQ(stack.GetGrainImage()->GetHeight(), 256);
+  EXPECT_EQ(stack.GetLayer(0)->GetName(), u"Paper");
+  tCString text;
+  for (const uint32_t id : {0xB2D05F23u, 0xB2D05F25u, 0xB2D05F26u, 0xB2D05EC8u, 0xB2D05EC9u,
+                            0xB2D05F32u}) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << std::hex << id;
   }
 }
 

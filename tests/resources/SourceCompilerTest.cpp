@@ -8,6 +8,7 @@
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/ResourceDirectory.h"
+#include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "tests/framework/base/WideStringPrinter.h"
@@ -63,11 +64,11 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
     const char* source;
     const char* error;
   } cases[] = {
-      {"", "the source gives no version"},
+      {"", "the sources give no version"},
       {"version 1\nversion 2\n", "line 2: the version is given twice"},
       {"version one\n", "line 1: the version is no number"},
       {"version\n", "line 1: the version is no number"},
-      {"image logo.png\n", "line 1: unknown directive \"image\""},
+      {"sound chime.wav\n", "line 1: unknown directive \"sound\""},
   };
   for (const auto& c : cases) {
     tCMemFile file;
@@ -113,21 +114,25 @@ TEST_F(ResourceCompilerProgram, ARefusedSourceFailsTheBuildStepAndLeavesTheEarli
 
 namespace {
 
-TEST(SourceCompiler, FontTextAndListRecordsCarryTheirData) {
+TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
   const auto readFile = [](const std::string& path, std::string& bytes) {
-    if (path != "face.ttf") return false;
-    bytes = "FONTBYTES";
+    if (path != "face.ttf" && path != "grain.png") return false;
+    // An image is a PNG file: its signature is checked.
+    bytes = path == "face.ttf" ? "FONTBYTES" : std::string("\x89PNG\r\n\x1A\n", 8);
     return true;
   };
   tCResourceSource parsed;
   std::string error;
   ASSERT_EQ(ParseResourceSource("version 2\nfont 1 \"Face Bold\" face.ttf\n"
                                 "text 2 \"Hello\" \"Hi \\\"you\\\"\"\n"
-                                "txlt 3 \"Sizes\"\nitem \"Small\" 10\nitem \"Large\" 20\n",
+                                "txlt 3 \"Sizes\"\nitem \"Small\" 10\nitem \"Large\" 20\n"
+                                "image 80 \"Grain\" grain.png\n",
                                 parsed, error, readFile),
             kResultSuccess)
       << error;
-  ASSERT_EQ(parsed.records.size(), 3u);
+  ASSERT_EQ(parsed.records.size(), 4u);
+  EXPECT_EQ(parsed.records[3].type, kResourceTypeImage);
+  EXPECT_EQ(parsed.records[3].data, std::string("\x08\0\0\0\x89PNG\r\n\x1A\n", 12));
   EXPECT_EQ(parsed.records[0].name, u"Face Bold");
   EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
   const std::u16string text = u"Hi \"you\"\r\n";
@@ -179,18 +184,19 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
     const char* message;
   } cases[] = {
       {"version 1\nfont 1 \"A\" missing.ttf\n", "line 2: the font file missing.ttf cannot be read"},
+      {"version 1\nimage 1 \"A\" a.png b.png\n", "line 2: a record of this kind names one file"},
       {"version 1\ntext 1 \"A\" \"x\"\ntext 1 \"B\" \"y\"\n", "line 3: a record of this kind"},
       {"version 1\nitem \"x\"\n", "line 2: an item outside a list"},
       {"version 2\ntxlt 1 \"L\"\nitem \"x\"\n", "line 3: a version 2 item has a value"},
       {"version 1\ntext x \"A\" \"x\"\n", "line 2: the record's id is no number"},
       {"version 1\nint vsbl 1\n", "line 2: a chunk outside a widget"},
       {"version 1\ntxwg 1 \"L\"\nint vs 1\n", "line 3: a chunk's tag has four characters"},
-      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a text label reads no chunk zzzz"},
+      {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a txwg widget reads no chunk zzzz"},
       {"version 1\ntxwg 1 \"L\"\nint fsiz 12\n", "line 3: the chunk fsiz is given as float"},
       {"version 1\ntxwg 1 \"L\"\nstring txwr \"1\"\n", "line 3: the chunk txwr is given as int"},
-      {"version 1\nfmwg 1 \"F\"\nfloat rrad 4\n", "line 3: a frame widget reads no chunk rrad"},
+      {"version 1\nfmwg 1 \"F\"\nfloat rrad 4\n", "line 3: a fmwg widget reads no chunk rrad"},
       {"version 1\nshwg 1 \"S\"\nint swrd 4\n", "line 3: the chunk swrd is given as float"},
-      {"version 1\nrrwg 1 \"R\"\nstring imag \"x\"\n", "line 3: a rounded rectangle reads no chunk imag"},
+      {"version 1\nrrwg 1 \"R\"\nstring imag \"x\"\n", "line 3: a rrwg widget reads no chunk imag"},
   };
   for (const Case& c : cases) {
     tCResourceSource parsed;

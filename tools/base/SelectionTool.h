@@ -21,6 +21,13 @@ class CSelectionTool : public CToolBase {
   // mode gives 0.
   uint16_t CombineCoverage(uint16_t a, uint16_t b) const;
 
+  // The selection brush's nib; the shapes paint no dabs.
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 2.5f; }
+  float GetMaxNibSize() override { return 75.0f; }
+  float GetDabSpacing(float diameter) override { return diameter / 16.0f + 1.0f; }
+  int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
+
  private:
   int m_combineMode = 0;
 };

@@ -1,11 +1,40 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 
+#include "framework/app/Timer.h"
+#include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/Random.h"
+#include "framework/base/StrokePoint.h"
+#include "framework/imaging/PixelARGB.h"
+#include "tools/base/StrokeInputState.h"
+#include "tools/base/StrokeTarget.h"
+
+class CStrokeCanvas;
+class CToolProperty;
+class tCStream;
+struct CPaintCell;
+
+// What a piece of the stroke outline being filled is; the engines' dab and
+// pick-up operations read it.
+enum SegmentKind : int {
+  kSegmentBody = -1,
+  kSegmentStartCap = 0,
+  kSegmentEndCap = 1,
+  kSegmentClosingCap = 2,  // the piece that ends at a jump
+  kSegmentOpeningCap = 3,  // the piece that starts at a jump
+  kSegmentDot = 4,         // a stroke without steps
+};
 
 // The base of every tool. The backbone makes one instance of each tool kind
 // at start-up, keeps them for the life of the program and hands the current
-// one the tool messages.
+// one the tool messages. A stroke runs from StrokeStart through StrokePoint
+// to StrokeEnd: pen samples are filtered and queued, stepped at the tool's
+// dab spacing along a smooth curve and painted as pieces of the outline.
+// Results: 0 success, 2 handled, 4 cancelled, 5 out of memory, 6 bad
+// argument, 16 a settings record of another tool or one that does not fit.
 class CToolBase : public tCCmdTarget {
  public:
   // The shared paint colour mixer's nine reference colours: set takes nine
@@ -14,17 +43,239 @@ class CToolBase : public tCCmdTarget {
   // The mixer's real-blending flag: set takes the payload's 32-bit value, a
   // query writes the flag as an int at the payload.
   static constexpr uint32_t kMessageRealBlending = 0xFF00111Bu;
+  // The payload points at an SPropertyValue; the first also tells the
+  // backdrop a setting is about to change.
+  static constexpr uint32_t kMessageProperty = 0xFF00105Fu;
+  static constexpr uint32_t kMessagePropertyQuiet = 0xFF001060u;
+  static constexpr uint32_t kMessagePropertyToggle = 0xB2D05E4Au;
+  static constexpr uint32_t kMessageListProperties = 0xFF00105Eu;
+  static constexpr uint32_t kMessageResetToDefaults = 0xFF001061u;
+  // Payloads point at a float.
+  static constexpr uint32_t kMessageMinNibSize = 0xFF000015u;
+  static constexpr uint32_t kMessageMaxNibSize = 0xFF000016u;
+  static constexpr uint32_t kMessageSize = 0xFF000025u;
+  static constexpr uint32_t kNotifyColourChanged = 0xF1000002u;
+  // To the backdrop: a setting of the current tool is about to change.
+  static constexpr uint32_t kMessageSettingChanging = 0xFF0010F9u;
+  // To the backdrop: the auto-clean state, the payload pointing at it.
+  static constexpr uint32_t kMessageAutoClean = 0xFF000012u;
+
+  static constexpr int kMaxQueuedPoints = 40;
+  static constexpr int kOilBrushId = 4900;
+  static constexpr int kPaletteKnifeId = 4905;
+  static constexpr int kAirbrushId = 4914;
+  // The oil brush's toggle that keeps its stroke ends square.
+  static constexpr int kSquareEndsId = static_cast<int>(0xB2D05E4Au);
+
+  struct SPropertyValue {
+    int id;
+    float value;
+  };
 
   explicit CToolBase(int toolId);
   ~CToolBase() override;
 
-  virtual int GetToolId() const;
-
   // Handles the messages every tool shares, then hands every message, those
   // included, to the tool's own handler and returns its answer.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) final;
+  virtual int ResetToDefaults();
+  virtual void ResetStrokeCount();
+  virtual int SettingsChanged();
+  virtual int GetToolId() const;
+  // 1 for a tool that goes on painting while the pen rests, as an airbrush
+  // sprays; 1 from the second while it holds that back for now.
+  virtual int PaintsWhenStill() const { return 0; }
+  virtual int SuppressesStillPainting() const { return 0; }
+  // Clamped to 0.01..10; a value that is not finite keeps the size (6).
+  virtual int SetSize(float size);
+  virtual float GetSize() const;
+  virtual float GetNibSize(float pressure);
+  virtual void BuildNibProfile();
+  virtual float GetMousePressure() const;
+  virtual void SetMousePressure(float pressure);
+  virtual int SupportsAutoClean();
+  virtual int GetAutoClean() const;
+  virtual int SetAutoClean(int on);
+  virtual float GetDotLength();
+  virtual int HasProperty(int id);
+  virtual int SupportsPresets() const;
+  virtual int SetStrokeCount(uint32_t count);
+  virtual uint32_t GetStrokeCount() const;
+  virtual int GetStepCount() const;
+  virtual int GetNibReversed() const;
+  virtual void SetNibReversed(int reversed);
   virtual int OnToolMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
+  virtual int WriteSettingsRecord(tCStream* stream);
+  // The tool's own block of the record.
+  virtual int WriteSettings(tCStream* stream);
+  virtual int ReadSettingsRecord(tCStream* stream);
+  // The stream holds exactly the tool's block, length bytes.
+  virtual int ReadSettings(tCStream* stream, int length);
+  virtual int SpareHook(int, int, int);
+  virtual int PlayStrokePoint(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                              SStrokePoint* sample, int live);
+  virtual int RebuildTables() = 0;
+  virtual float GetMinNibSize() = 0;
+  virtual float GetMaxNibSize() = 0;
+  virtual float GetDabSpacing(float nibSize) = 0;
+  virtual int UsesCurveStepping();
+  virtual int SuppressesTimedSteps();
+  virtual float GetJumpCapLength();
+  virtual float GetEndCapLength();
+  virtual float GetStartCapLength();
+  virtual void GetPaintColour(PixelARGB* colour);
+  virtual float GetMetallicValue();
+  virtual int PicksUpPaint();
+  // The nib takes up the canvas paint under its new cross-section; the
+  // engines that pick up paint bring it.
+  virtual void SweepNib(const SStrokeTarget& target);
+  // Null cell: no paint there (outside the canvas or fully masked).
+  virtual void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index);
+  virtual int BeginStroke(const SStrokeTarget& target, tCRect* dirty);
+  virtual int ContinueStroke(const SStrokeTarget& target, tCRect* dirty);
+  virtual int EndStroke(const SStrokeTarget& target, tCRect* dirty);
+  // Mixes the tool's paint into the cell; along and across in 0..1,
+  // coverage 0..256. Runs on several fill jobs at once.
+  virtual int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                         int coverage) = 0;
+  // Inclusive on all sides; clamped to the canvas.
+  virtual void MarkDirtyRect(const tCRect& rect);
+  virtual void PrepareNibUpdate();
+  virtual void UpdateNib(const SStrokeTarget& target);
+  virtual void SmoothNibPaint();
+  // Position 0 at the left edge to 1 at the right, for a nib of width
+  // pixels. In averaging mode the sums are added to the outputs.
+  virtual void SampleNibProfile(float* first, float* second, float position, float width);
+  virtual void SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
+                              float width);
+  virtual float SampleProfile(const float values[SStrokeInputState::kPaintSamples],
+                              float position, float width);
+  // Fills the piece between OldHd's and NewHd's cross-sections; the dirty
+  // rectangle receives what it touched, and NewHd's edges become OldHd's
+  // for the next piece.
+  virtual int FillDabsParallel(const SStrokeTarget& target, tCRect* dirty);
+  virtual int FillSegmentQuad(const SStrokeTarget& target, const tCRect& area, int crossing);
+  // 1 when a new step entered the smoothing window, 0 when more input is
+  // needed.
+  virtual int ComputeSegmentGeometry(CStrokeCanvas* canvas);
+  virtual float GetDirectionInertia();
+  // Appends the tool's properties, owned by the list from then on.
+  virtual int ListProperties(tCArray<CToolProperty*>* list);
+  virtual int SetProperty(int id, float value);
+  virtual float GetProperty(int id);
+  virtual int StrokeStart(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                          const SStrokePoint& sample);
+  // live: the sample came from the pointer just now.
+  virtual int StrokePoint(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                          SStrokePoint* sample, int live);
+  virtual int StrokeEnd(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                        const SStrokePoint& sample);
+  // Puts the head at the sample without painting, as the pen hovers.
+  virtual int PlaceHead(CStrokeCanvas* canvas, const SStrokePoint& sample);
+  virtual int QueueStrokePoint(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                               const SStrokePoint& sample);
+  virtual int FinishQueuedStroke(CStrokeCanvas* canvas, const SStrokeTarget& target,
+                                 const SStrokePoint& sample);
+  virtual void SetNoiseOffset(uint32_t offset);
+  virtual uint32_t GetNoiseOffset() const;
+
+  // The brush head stays where the previous tool left it.
+  void SetCurrentSample(const SPenSample& sample);
+
+  const SStrokeInputState& GetOldHead() const { return OldHd; }
+  const SStrokeInputState& GetNewHead() const { return NewHd; }
+  int GetSegmentKind() const { return segmentKind; }
+  float GetStrokeLength() const { return strokeLength; }
+  int GetQueuedPointCount() const { return pendingPoints.GetCount(); }
+  const SStrokePoint& GetQueuedPoint(int index) const { return pendingPoints[index]; }
+  const SStrokePoint& GetSmoothedPoint(int index) const { return smoothWindow[index]; }
+  const tCRandom& GetRandom() const { return random; }
+  float GetMaxPressure() const { return maxPressure; }
+
+ protected:
+  // Half the nib width at a pressure, clamped to 1.0 from above.
+  float HalfWidth(float pressure);
+  // The oil brush thins the last steps of a stroke to a point unless its
+  // toggle keeps the end square; other tools end square.
+  int TapersStrokeEnd();
+
+  int toolId;
+  float size = 0.5f;
+  int nibReversed = 0;
+  float mousePressure = 0.5f;
+  SNibProfileSample nibProfile[SStrokeInputState::kPaintSamples] = {};
+  int autoClean = 1;
+  int fixedNibAngle = 0;
+  float nibAngle = 0.0f;  // in turns
+  int blendMode = 0;
+  float strength = 1.0f;
+  int transitCurveOn = 0;
+  float transitCurve[5] = {};
+  int stepCount = 0;
+  uint32_t strokeCount = 0;
+  int headPlaced = 0;
+  int settingsChanged = 0;
+  float maxPressure = 0.0f;
+  int exactPath = 0;
+  CStrokeCanvas* canvas = nullptr;
+  SStrokeInputState OldHd;
+  SStrokeInputState NewHd;
+  SStrokePoint lastSample;
+  SStrokePoint prevSample;
+  int sampleCount = 0;
+  float pathPos = 0.0f;
+  float walked = 0.0f;
+  float strokeLength = 0.0f;
+  CTimer inputTimer;
+  CTimer stepTimer;
+  int segmentKind = kSegmentBody;
+  tCArray<SStrokePoint> pendingPoints;
+  SStrokePoint smoothWindow[3];
+  tCRandom random{0, 0};
+  uint32_t noiseOffset = 0;
+  float midStep = 0.0f;
+  tCPointF lastMidPoint;
+  tCPointF midPoint;
+  int supportsPresets = 1;
+  // Guards NewHd's grain range while fill jobs update it.
+  std::mutex grainLock;
 
  private:
-  int m_toolId;
+  // The stroke loop of StrokePoint and PlayStrokePoint.
+  struct SStepLoop;
+  int RunStrokeSample(const SStrokeTarget& target, SStrokePoint* sample, SStepLoop& loop);
+  void IntakeSample(SStrokePoint* sample, const SStepLoop& loop);
+  int ConstrainToStencils(const SStrokeTarget& target, SStrokePoint* sample, int live,
+                          int played);
+  void RaisePressureToMax(float pressure);
+  int TooCloseToStep(float distance2, float minMove);
+  // Queues an accepted sample with the reversal test; records it.
+  void TakeSample(const SStrokePoint& sample, float distance2, int record);
+  int RunStepLoop(const SStrokeTarget& target, SStepLoop& loop, tCRect* painted);
+  void PollPen(SStepLoop& loop, CTimer& pollTimer);
+  // While it catches up, the cursor and animations follow the pen.
+  void FollowPen(SStepLoop& loop);
+  // polling: read by the poll of the loop, not to follow the pen.
+  SStrokePoint ReadPenSample(int polling);
+  int IsCancelled();
+  // The end of a stroke: the queue drained, the tail and the last step.
+  int DrainSteps(const SStrokeTarget& target, float* taper, int cancellable);
+  int PaintFinalSteps(const SStrokeTarget& target, float taper, int tail, int cancellable);
+  void EndStrokeCommon(const SStrokeTarget& target);
+  void TurnHeadForLastSteps();
+  void AxesFromDirections();
+  int RenderPainted(tCRect* painted);
+  // Stepping: the window of four points around pathPos and the commit.
+  struct SCurveWindow;
+  SCurveWindow BuildWindow(int index);
+  float WindowSpacing(const SCurveWindow& window);
+  int StepAlongCurve(const SCurveWindow& window, float spacing);
+  int StepAlongChord(const SCurveWindow& window, float spacing);
+  void CommitStep(const SStrokePoint& point);
+  // The fill of one piece and the union of further fills into the first.
+  int FillPiece(const SStrokeTarget& target, tCRect* dirty);
+  int FillPieceInto(const SStrokeTarget& target, tCRect* dirty);
+  void CrossSectionAt(tCPointF centre, tCPointF axis, float half);
+
+  tCPointF m_widgetOrigin;
 };

@@ -1,7 +1,15 @@
 #include "framework/text/widgets/TxImWidget.h"
 
+#include <new>
+
 #include "framework/text/TextList.h"
+#include "framework/widgets/ImWidgetDataHolder.h"
 #include "framework/widgets/LabelChunks.h"
+
+class CTxImWidget::CTxImWidgetDataHolder : public CImWidget::CImWidgetDataHolder {
+ public:
+  label_chunks::SListChoice list;
+};
 
 CTxImWidget::CTxImWidget() {
   CWidget::AddChild(&m_label, 0);
@@ -107,12 +115,16 @@ void CTxImWidget::PlaceLabel(const tCString& word) {
   m_label.UpdateLayout(0);
 }
 
-int CTxImWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxImWidgetDataHolder& holder) {
+CWidget::CWidgetDataHolder* CTxImWidget::NewDataHolder() {
+  return new (std::nothrow) CTxImWidgetDataHolder();
+}
+
+int CTxImWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& base) {
+  auto& holder = static_cast<CTxImWidgetDataHolder&>(base);
   bool handled = false;
-  const int result = label_chunks::Parse(*this, tag, chunk, holder.textListIndex,
-                                         holder.textListName, &handled);
+  const int result = label_chunks::Parse(*this, tag, chunk, holder.list, &handled);
   if (handled) return result;
-  if (tag != ChunkTag('f', 'j', 's', 't')) return ParseCommonWidgetChunk(*this, tag, chunk);
+  if (tag != ChunkTag('f', 'j', 's', 't')) return CImWidget::ParseDataChunk(tag, chunk, holder);
   tCString word;
   if (const int read = label_chunks::Checked(ReadChunkString(chunk, &word), u"TxWidget fjst."))
     return read;
@@ -120,23 +132,10 @@ int CTxImWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxImWidgetDataHo
   return kResultSuccess;
 }
 
-int CTxImWidget::ReadDataBlock(tCStream* file) {
-  CTxImWidgetDataHolder holder;
-  if (const int result = ReadWidgetDataBlock(file, GetRecordEnd(), [&](int32_t tag, tCMemFile* chunk) {
-        return ParseDataChunk(tag, chunk, holder);
-      }))
-    return result;
-  if (!holder.textListName.IsEmpty()) {
-    CTextList* list = CTextList::LoadByName(holder.textListName, file, nullptr, nullptr);
-    if (list) {
-      SetTextList(list);
-      SelectText(holder.textListIndex, 0, 0);
-    } else {
-      ReportError(kResultCreateFailed, tCString(u"TxImWidget text list failed."));
-    }
-  }
-  // The chunks set the text without sizing the label: it takes the size of
-  // its text once, and is placed on the image.
+int CTxImWidget::FinishDataBlock(CWidgetDataHolder& base, tCStream* file) {
+  if (const int result = CImWidget::FinishDataBlock(base, file)) return result;
+  auto& holder = static_cast<CTxImWidgetDataHolder&>(base);
+  label_chunks::ApplyListChoice(*this, holder.list, file, u"TxImWidget text list failed.");
   if (const int result = m_label.UpdateText(1, 0)) return result;
   return UpdateLayout(0);
 }

@@ -18,10 +18,7 @@ inline constexpr int32_t kWidgetTypeTextImage = ChunkTag('t', 'i', 'w', 'g');
 // presents (update).
 class CTxImWidget : public CImWidget {
  public:
-  struct CTxImWidgetDataHolder {
-    int textListIndex = 0;
-    tCString textListName;
-  };
+  class CTxImWidgetDataHolder;
 
   CTxImWidget();
   ~CTxImWidget() override;
@@ -60,9 +57,13 @@ class CTxImWidget : public CImWidget {
   virtual float GetWidthScale() const { return m_label.GetWidthScale(); }
   virtual int SetWidthScale(float scale, int refit, int update);
 
-  // Reads the widget's data block at the file's position.
-  virtual int ReadDataBlock(tCStream* file);
-  virtual int ParseDataChunk(int32_t tag, tCMemFile* chunk, CTxImWidgetDataHolder& holder);
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+
+ protected:
+  CWidgetDataHolder* NewDataHolder() override;
+  // The image, then the text list; the label takes the size of its text
+  // once and is placed on the image.
+  int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
 
  private:
   // The label's change, then the layout (refit) or a present (update).

@@ -2,45 +2,52 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "framework/base/MemFile.h"
-#include "platform/FileOperations.h"
 #include "platform/DiskPath.h"
+#include "platform/FileOperations.h"
 #include "resources/compiler/SourceCompiler.h"
 
-// tintora-rc <source> <output>: compiles one resource source into the file
-// the program reads. The output's extension chooses the kind of file; a
-// refused source leaves any earlier output as it was.
+// tintora-rc <source>... <output>: compiles the sources into the one file
+// the program reads (a resource file from several, a string file from one).
+// The output's extension chooses the kind of file; a refused source leaves
+// any earlier output as it was.
 
 namespace {
 
-int Fail(const std::string& source, const std::string& message) {
-  std::fprintf(stderr, "tintora-rc: %s: %s\n", source.c_str(), message.c_str());
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tintora-rc: %s\n", message.c_str());
   return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: tintora-rc <source> <output.tsf|output.trf>\n", stderr);
+  if (argc < 3) {
+    std::fputs("usage: tintora-rc <source>... <output.tsf|output.trf>\n", stderr);
     return 2;
   }
-  const std::string source = argv[1];
-  const std::string output = argv[2];
+  const std::string output = argv[argc - 1];
   tEResourceOutput kind;
   if (!ResourceOutputFromName(output, kind))
-    return Fail(source, "the output " + output + " is neither a .tsf nor a .trf file");
-  std::ifstream in(source, std::ios::binary);
-  if (!in.is_open()) return Fail(source, "cannot be opened");
-  const std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return Fail(source, "cannot be read");
+    return Fail(std::string(argv[1]) + ": the output " + output +
+                " is neither a .tsf nor a .trf file");
+  std::vector<tCSourceFile> sources;
+  for (int i = 1; i < argc - 1; ++i) {
+    const std::string path = argv[i];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return Fail(path + ": cannot be opened");
+    sources.push_back({path, std::string{std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>()}});
+    if (in.bad()) return Fail(path + ": cannot be read");
+  }
   tCMemFile compiled;
   std::string error;
-  if (CompileSource(content, kind, compiled, error)) return Fail(source, error);
+  if (CompileSources(sources, kind, compiled, error)) return Fail(error);
   const auto outcome =
       platform::WriteFileReplacing(platform::FromDiskPath(output), compiled.GetData(),
                                    static_cast<size_t>(compiled.GetLength()));
-  if (outcome != platform::FileOutcome::kDone) return Fail(source, "cannot write " + output);
+  if (outcome != platform::FileOutcome::kDone) return Fail("cannot write " + output);
   return 0;
 }

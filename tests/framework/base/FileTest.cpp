@@ -189,6 +189,20 @@ TEST_F(FileTest, ReadLineStopsAtCarriageReturnOrZero) {
   EXPECT_EQ(file.GetPosition(), 8);  // just behind the CR
 }
 
+TEST_F(FileTest, ALineLongerThanItsLimitEndsTheReadWithSixteen) {
+  tCFile file;
+  const tCFRef ref = Missing("long.txt");
+  ASSERT_EQ(file.Open(&ref, kFileReadWrite), 0);
+  for (const char16_t* text : {u"abc", u"abcd", u"ef"}) ASSERT_EQ(file.WriteString(text, 1), 0);
+  ASSERT_EQ(file.SeekToStart(), 0);
+  tCString line;
+  EXPECT_EQ(file.ReadLineUpTo(&line, 3), 0);
+  EXPECT_EQ(line, u"abc");
+  EXPECT_EQ(file.ReadLineUpTo(&line, 3), kResultReadWriteFailed);
+  EXPECT_EQ(file.ReadLineUpTo(&line, 3), 0);
+  EXPECT_EQ(line, u"d") << "the read goes on behind the characters taken";
+}
+
 TEST_F(FileTest, LinesWrittenAsStringsComeBackBareThroughReadLine) {
   tCFile file;
   const tCFRef ref = Missing("lines.txt");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/base/MemFile.h"
+#include "framework/base/RecordString.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageList.h"
@@ -14,14 +15,13 @@
 
 namespace {
 
-// The data of a list record: the flag, the count and the names as a memory
-// stream's string reader returns them (with the one line feed the reader of
-// a resource file leaves on each).
+// The data of a list record: the flag, the count and the names, each ended
+// by a zero unit.
 std::string ListRecordData(int exclusive, int count, const std::vector<std::u16string>& names) {
   tCMemFile data;
   data.WriteInt32(exclusive);
   data.WriteInt32(count);
-  for (const std::u16string& name : names) data.WriteString(tCString((name + u"\n").c_str()), 0);
+  for (const std::u16string& name : names) WriteRecordString(&data, tCString(name.c_str()));
   return std::string(reinterpret_cast<const char*>(data.GetData()),
                      static_cast<size_t>(data.GetDataSize()));
 }
@@ -33,6 +33,7 @@ enum ListId {
   kEmpty = 23,
   kMissingImage = 24,
   kCut = 25,
+  kUnended = 26,
   kGrey = 30
 };
 
@@ -49,6 +50,9 @@ class ImageListTest : public ResourceFileTest {
     AddRecord(kResourceTypeImageList, kMissingImage, u"list",
               ListRecordData(1, 2, {u"A", u"Nowhere"}));
     AddRecord(kResourceTypeImageList, kCut, u"list", ListRecordData(0, 5000, {u"A"}));
+    // A name that runs into the record's end.
+    AddRecord(kResourceTypeImageList, kUnended, u"list",
+              ListRecordData(1, 1, {}) + std::string("A\0", 2));
     AddRecord(kResourceTypeImageList8, kGrey, u"list", ListRecordData(0, 1, {u"B"}));
     FinishFile();
   }
@@ -119,6 +123,12 @@ TEST_F(ImageListTest, MissingAndDamagedRecords) {
   EXPECT_EQ(CreateImageListFromResourceId(kCut, &file, &directory), nullptr);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_NE(boxes.boxes[0].text.find(u"Error reading number of entries"), std::u16string::npos);
+}
+
+TEST_F(ImageListTest, ANameWithoutItsZeroUnitFailsAtTheRecordsEnd) {
+  tCImageList cut;
+  EXPECT_EQ(cut.LoadFromResourceId(kUnended, &file, &directory), kResultReadWriteFailed);
+  EXPECT_EQ(cut.GetCount(), 0);
 }
 
 TEST_F(ImageListTest, AddingToASharedListPoolsTheImage) {

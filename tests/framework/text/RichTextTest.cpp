@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/text/RichText.h"
+#include "tests/framework/text/RichTextDescribe.h"
 
 namespace {
 
@@ -18,60 +19,6 @@ constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 constexpr uint32_t kGreen = 0xFF00FF00;
 
-std::string Hex(uint32_t value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%X", value);
-  return buffer;
-}
-
-// Each run as its start and what differs from the default run.
-std::string Describe(const tCArray<Style>& styles) {
-  const Style plain;
-  std::string out;
-  for (int i = 0; i < styles.GetCount(); ++i) {
-    const Style& s = styles[i];
-    if (i > 0) out += ", ";
-    out += std::to_string(s.start);
-    if (s.bold) out += " b";
-    if (s.underline) out += " u";
-    if (s.italic) out += " i";
-    if (s.font != plain.font) out += " f" + std::to_string(s.font);
-    if (s.size != plain.size) {
-      char size[32];
-      std::snprintf(size, sizeof size, " s%g", s.size);
-      out += size;
-    }
-    if (s.colour != plain.colour) out += " c" + Hex(s.colour);
-    if (s.custom != plain.custom) out += " x" + Hex(s.custom);
-  }
-  return out;
-}
-
-std::string Describe(const tCArray<SRichRun>& runs) {
-  std::string out;
-  for (int i = 0; i < runs.GetCount(); ++i) {
-    const SRichRun& r = runs[i];
-    if (i > 0) out += ", ";
-    out += std::to_string(r.start);
-    if (r.leftIndent) out += " l" + std::to_string(r.leftIndent);
-    if (r.rightIndent) out += " r" + std::to_string(r.rightIndent);
-    if (r.firstIndent) out += " fi" + std::to_string(r.firstIndent);
-    if (r.alignment) out += " a" + std::to_string(r.alignment);
-  }
-  return out;
-}
-
-std::string Describe(const tCArray<SRichFontEntry>& fonts) {
-  std::string out;
-  for (int i = 0; i < fonts.GetCount(); ++i) {
-    const SRichFontEntry& e = fonts[i];
-    if (i > 0) out += ", ";
-    out += std::to_string(e.id) + " " + e.name.ToNarrow();
-    if (e.family) out += " fam" + std::to_string(e.family);
-    if (e.charset) out += " cs" + std::to_string(e.charset);
-  }
-  return out;
-}
 
 SRichFontEntry Font(int id, const char16_t* name, int family = 0, int charset = 0) {
   SRichFontEntry entry;

@@ -11,8 +11,8 @@
 #include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/ShadWidget.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 #include "tests/framework/base/RecordingMessageBox.h"
-#include "tests/framework/text/WidgetBlocks.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/text/TextList.h"
 #include "tests/framework/text/FontTesting.h"
-#include "tests/framework/text/WidgetBlocks.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 
 namespace {
 
@@ -195,7 +195,8 @@ TEST_F(TxWidgetTest, DamagedBlocksFailWithTheirChunksText) {
     std::string block;
     const char16_t* report;
   } cases[] = {
-      {CWidgetBlock().String("text", u"AB").Bytes().substr(0, 10), u"Error reading widget data block."},
+      // A block size beyond the record is refused before anything is read.
+      {CWidgetBlock().String("text", u"AB").Bytes().substr(0, 10), u"Error setting widget memfile size"},
       {CWidgetBlock().Int("zzzz", 1).Bytes(), u"Unrecognised chunk in widget."},
   };
   // The writer writes where the stream stands: every record comes first.

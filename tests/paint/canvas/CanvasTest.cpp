@@ -10,7 +10,6 @@ namespace {
 TEST(CanvasTest, SelectionModeChangesAreAnnouncedToTheBackbone) {
   RecordingBackbone backbone;
   CCanvas canvas(300, 200);
-  EXPECT_EQ(canvas.GetPaintCellMap()->GetBounds(), tCRect(0, 0, 300, 200));
   EXPECT_EQ(canvas.GetSelectionMask()->GetWidth(), 300);
   EXPECT_EQ(canvas.GetWidget(), nullptr);
 

@@ -21,6 +21,7 @@ class FakeLayerCanvas : public CLayerCanvas {
   int GetSelectionMode() const override { return selectionMode; }
   CLayerManager* GetLayerManager() override { return nullptr; }
   CLayerRecorder* GetLayerRecorder() override { return nullptr; }
+  CWidget* GetWidget() const override { return nullptr; }
   int selectionMode = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
+#include "paint/canvas/UndoRecordGuard.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/StickerParams.h"
 #include "paint/textlayer/TextLayer.h"
@@ -156,6 +157,8 @@ TEST_F(UndoRecordsTest, EveryLayerRecordHasItsHeaderAndBody) {
        [&] { return SBody().Int(6).Int(4).Properties(L(4)); }},
       {"clamped snapshot", [&] { undo.RecordLayerSnapshot(9, Layers()); }, {16, 9, 5},
        [&] { return SBody().Int(6).Int(9).Properties(L(5)); }},
+      {"snapshot clamped by the canvas", [&] { canvas.RecordLayerUndo(9); }, {16, 5, 5},
+       [&] { return SBody().Int(6).Int(5).Properties(L(5)); }},
       {"all snapshot", [&] { undo.RecordLayerSnapshot(-1, Layers()); }, {16, 0, 0},
        [&] {
          SBody body = SBody().Int(6).Int(-1);
@@ -292,14 +295,15 @@ TEST_F(UndoRecordsTest, StickerAndSelectionRecordsAreWrittenWhole) {
          for (int i = 0; i < 32; ++i) body.bytes.push_back(i == 16 + 2 ? 0x34 : 0xFF);
          return body;
        }},
-      {"paint",
+      {"paint, closed by its guard",
        [&] {
          CPaintCellNav nav(static_cast<CLayer*>(L(2))->GetPaintCellMap());
          PaintSource source;
          source.layer = &nav;
+         UndoRecordGuard guard;
          canvas.BeginUndoRecord(0);
+         guard.Arm(&canvas);
          canvas.RecordUndoArea(&source, {3, 4, 4, 5});
-         canvas.EndUndoRecord();
        },
        {0, 2, 0, 1},
        [&] {

@@ -402,6 +402,27 @@ TEST_F(GtkSmokeTest, LabelsShowTheirTextInTheEmbeddedFaces) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, ACompiledLayoutOfPanelsAndImagesShowsInItsWindow) {
+  const std::filesystem::path log = m_folder / "layout.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_LAYOUT_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk layout probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  ASSERT_TRUE(ShowsColour(window, 5, 5, 0xC03030)) << "the header was not presented: "
+                                                   << FileContent(log);
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  ASSERT_EQ(image.GetWidth(), 240);
+  ASSERT_EQ(image.GetHeight(), 160);
+  EXPECT_EQ(image.Rgb(239, 29), 0xC03030u);
+  EXPECT_EQ(image.Rgb(120, 40), 0x203040u) << "the panel";
+  const uint32_t glass = image.Rgb(50, 80);
+  EXPECT_NEAR(static_cast<int>(glass >> 8 & 0xFF), (0xFF + 0x30) / 2, 1) << "half green";
+  EXPECT_EQ(image.Rgb(143, 70), 0xFFDC00u) << "the ring";
+  EXPECT_EQ(image.Rgb(160, 70), 0x203040u) << "the ring's hole";
+  EXPECT_EQ(image.Rgb(220, 140), 0x00C8DCu) << "the list's second image";
+  EXPECT_EQ(image.Rgb(235, 155), 0x203040u);
+}
+
 TEST_F(GtkSmokeTest, SelfDrawnPanelsShowTheirCornersBordersShadowsAndGrid) {
   const std::filesystem::path log = m_folder / "panels.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANEL_PROBE}, Environment(), log.string()));

@@ -106,6 +106,46 @@ TEST(HeadlessBackend, InjectedInputQueuesMessagesAndKeepsTheButtonAndKeyState) {
   platform::DestroyWindowHandle(window);
 }
 
+TEST(HeadlessBackend, AScriptedTimelineArrivesOneStepPerWaitOrLookAhead) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  using Step = HeadlessBackend::InputStep;
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  backend.ScriptInput(window, {Step::Button(0, true, 5, 5), Step::Move(8, 5), Step::Move(20, 6),
+                               Step::Button(0, false, 20, 6), Step::Key(0x10, true)});
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 5);
+  int x = 0;
+  int y = 0;
+  // A wait takes the first step; the drain behind it takes no time.
+  platform::Message message;
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  EXPECT_EQ(message.message, platform::kMessageLeftButtonDown);
+  EXPECT_FALSE(platform::PeekMessage(message, {}, true));
+  EXPECT_TRUE(backend.IsKeyDown(platform::kKeyLeftButton));
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 4);
+  // A look ahead for a button finds none, lets the next move arrive and
+  // leaves it queued; the pointer is already there.
+  EXPECT_FALSE(platform::PeekMessage(
+      message, {window, platform::kMessageLeftButtonDown, platform::kMessageLeftButtonUp}, false));
+  ASSERT_TRUE(backend.GetPointerPosition(x, y));
+  EXPECT_EQ(x, 8);
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 3);
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  EXPECT_EQ(message.message, platform::kMessageMouseMove);
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 3);
+  // Looking ahead until the release shows the drag unfold.
+  int looks = 0;
+  while (!platform::PeekMessage(
+      message, {window, platform::kMessageLeftButtonDown, platform::kMessageLeftButtonUp}, false))
+    ++looks;
+  EXPECT_EQ(looks, 1);
+  EXPECT_FALSE(backend.IsKeyDown(platform::kKeyLeftButton));
+  EXPECT_EQ(platform::headless::RunUntilIdle(100), 3);
+  EXPECT_TRUE(backend.IsKeyDown(0x10));
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 0);
+  platform::DestroyWindowHandle(window);
+}
+
 // While a modal dialog runs the other windows are disabled: what the user
 // does there is not delivered, what the program posts still is.
 TEST(HeadlessBackend, ADisabledWindowTakesNoInputFromTheUser) {

@@ -36,7 +36,9 @@ TEST(DeclareFunction, DeclaresANameFollowedBySpacesOrTabsAndABracket) {
     EXPECT_EQ(functions.DeclareFunction(kScriptVarInt, c.head, 0, 0, 1), c.result)
         << tCString(c.head).ToNarrow();
     EXPECT_EQ(functions.GetCount(), c.name ? 1 : 0);
-    if (c.name) EXPECT_EQ(functions.GetItems()[0]->name, c.name);
+    if (c.name) {
+      EXPECT_EQ(functions.GetItems()[0]->name, c.name);
+    }
   }
 }
 

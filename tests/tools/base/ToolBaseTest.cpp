@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "paint/PaintColourMixer.h"
-#include "tools/base/ToolBase.h"
+#include "tests/tools/base/StrokeTesting.h"
 
 namespace {
 
-class RecordingTool : public CToolBase {
+class RecordingTool : public CRecordingTool {
  public:
-  RecordingTool() : CToolBase(77) {}
+  RecordingTool() : CRecordingTool(77) {}
   int OnToolMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
     codes.push_back(code);
     return 9;

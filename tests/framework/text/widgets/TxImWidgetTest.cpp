@@ -4,7 +4,7 @@
 
 #include "framework/base/Result.h"
 #include "tests/framework/text/FontTesting.h"
-#include "tests/framework/text/WidgetBlocks.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 
 namespace {
 

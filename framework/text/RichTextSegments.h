@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/text/RichText.h"
+
+// How rich text is cut for layout: segments of one style and one paragraph
+// that end at a line break, and lines that break after a word-break
+// character where one was passed.
+
+// Carriage return and line feed; each belongs to the line it ends.
+bool IsRichLineBreak(char16_t ch);
+// Everything up to the space, and the punctuation that ends a word.
+bool IsRichWordBreak(char16_t ch);
+
+// Where the layout stands in the run lists; the indexes follow the text.
+struct RichRunCursor {
+  int paragraphRun = 0;
+  int styleRun = 0;
+};
+
+// The index of the last character of the segment from start (not beyond
+// last): the cursor first steps onto a run that begins at or before start,
+// then the segment stops before the next run of either list and at the
+// first line break (included).
+int NextRichSegmentEnd(const CRichText& text, int start, int last, RichRunCursor& cursor);
+
+// The width of each character of a style, without kerning.
+class RichTextAdvances {
+ public:
+  virtual ~RichTextAdvances() = default;
+  virtual float Advance(char16_t ch) = 0;
+};
+
+struct RichSegmentFit {
+  float width = 0;  // of the characters that stay in the segment
+  bool lineEnded = false;
+};
+
+// Fits the segment of length characters from start into the remaining
+// width. A segment that does not fit ends the line after the last
+// word-break character passed on the line (breakPosition, carried over
+// from earlier segments, -1 while none), else after the characters that
+// fit; length becomes what stays (0 or less when the break lies in an
+// earlier segment). A segment that ends in a line break ends the line
+// there.
+RichSegmentFit FitRichSegment(RichTextAdvances& advances, float remaining, const CRichText& text,
+                              int start, int& length, int& breakPosition);

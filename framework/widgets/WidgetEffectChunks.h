@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+class CWidget;
+class CWidgetEffectBase;
+class tCStream;
+
+// The effect a data block's effect chunk describes ('shad', 'glow', 'brde',
+// 'ctot', 'grdf', 'txtr'), read from the stream and attached to the widget
+// when one is given (which then owns it). Null, reported, for a tag it
+// cannot make; no kind is made yet, so every tag is answered as unknown.
+CWidgetEffectBase* ReadWidgetEffects(int32_t tag, CWidget* widget, tCStream* stream);

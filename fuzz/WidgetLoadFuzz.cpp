@@ -1,0 +1,44 @@
+// Loads widgets from arbitrary bytes as a resource file: by the first
+// record's id as a plain, composite, image or text widget (option bits 2
+// and 3), or (option bit 1) by the name "w" through the widget factory,
+// which takes the class from the record; option bit 0 reads the file's
+// directory first. A load answers, deletes what failed and never crashes,
+// however the children of the blocks nest.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "framework/base/FileTypeList.h"
+#include "framework/widgets/CoWidget.h"
+#include "framework/widgets/ImWidget.h"
+#include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetFactory.h"
+#include "fuzz/FuzzRecordFile.h"
+
+namespace {
+
+CWidget* LoadById(int kind, int32_t id, tCStream* stream, tCResourceDirectory* directory) {
+  switch (kind) {
+    case 0: return CWidget::CreateFromResource(id, stream, directory);
+    case 1: return CCoWidget::CreateFromResource(id, stream, directory);
+    case 2: return CImWidget::CreateFromResource(id, stream, directory);
+    default: return CTxWidget::CreateFromResource(id, stream, directory);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const int codecs = BuildCodecTables();
+  (void)codecs;
+  tCFuzzInput input(data, size);
+  tCFuzzRecordFile file(input, data, size);
+  std::unique_ptr<CWidget> widget;
+  if (input.Option(1)) {
+    widget.reset(CreateWidgetByName(u"w", &input.Stream()));
+  } else {
+    const int kind = (input.Option(2) ? 1 : 0) | (input.Option(3) ? 2 : 0);
+    widget.reset(LoadById(kind, file.Id(), &input.Stream(), file.Directory()));
+  }
+  return 0;
+}

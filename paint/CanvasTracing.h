@@ -1,0 +1,30 @@
+#pragma once
+#include "framework/base/CmdTarget.h"
+
+// The tracing image as the canvas holds it. The drawing aids, which live
+// above the canvas, implement it and register how each canvas gets one;
+// the canvas hands it every message first.
+class CCanvasTracing : public tCCmdTarget {
+ public:
+  // Messages the canvas sends on the tracing image's behalf: the open file
+  // in the payload loads the image; show (1), hide (0) or toggle (2); drop
+  // the image.
+  static constexpr uint32_t kMessageLoad = 0xFF000027u;
+  static constexpr uint32_t kMessageShow = 0xFF000029u;
+  static constexpr uint32_t kMessageClear = 0xFF00002Cu;
+  // Sets or answers how the image is scaled to the canvas.
+  static constexpr uint32_t kMessageScaleMode = 0xFF00002Du;
+  // The scale mode of a new painting: fitted inside the canvas.
+  static constexpr int kScaleInsideFit = 1;
+
+  // The canvas that owns it; not owned.
+  virtual void SetCanvas(tCCmdTarget* canvas) = 0;
+  virtual void SetScaleMode(int mode) = 0;
+};
+
+using CanvasTracingCreator = CCanvasTracing* (*)();
+// Null unregisters.
+void SetCanvasTracingCreator(CanvasTracingCreator creator);
+// A new tracing image for a canvas (the caller owns it); null while no
+// creator is registered or out of memory.
+CCanvasTracing* CreateCanvasTracing();

@@ -1,3 +1,0 @@
-#include "paint/PaintingLoadScale.h"
-
-float PaintingLoadScale = 1.0f;

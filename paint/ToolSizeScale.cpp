@@ -1,0 +1,3 @@
+#include "paint/ToolSizeScale.h"
+
+float ToolSizeScale = 1.0f;

@@ -1,0 +1,95 @@
+#include "framework/base/File.h"
+#include "framework/base/Result.h"
+#include "script/recorder/ScriptHost.h"
+#include "script/recorder/ScriptManager.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+bool GoesOn(int result) { return result == kResultSuccess || result == kResultHandled; }
+
+}  // namespace
+
+int CScriptManager::Tick() {
+  if (m_mode != kScriptPlaying && m_mode != kScriptPlaybackPaused) m_annotations.Stop();
+  if (m_mode != kScriptPlaying) return kResultSuccess;
+  const bool waiting = m_playbackClock.GetElapsedMilliseconds() < m_waitDelay;
+  // A tool that paints while the pen rests, the airbrush among them, keeps
+  // spraying through a recorded pause of the pen.
+  if (GetCurrentBlockId() == kBlockStrokeEvent && waiting) {
+    CToolBase* tool = nullptr;
+    QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
+    if (tool && tool->PaintsWhenStill() && !tool->SuppressesStillPainting())
+      return ReplayStroke(-1);
+  }
+  if (m_realTime && waiting) return kResultSuccess;
+  m_playbackClock.Start();
+  const int stepped = Step();
+  if (!GoesOn(stepped) && m_mode == kScriptPlaying) SetMode(kScriptPlaybackPaused);
+  return GoesOn(stepped) || stepped == kResultCancelled ? kResultSuccess : stepped;
+}
+
+int CScriptManager::Step() {
+  if (m_mode == kScriptPlaybackStopped) return kResultSuccess;
+  if (const int opened = OpenScriptFile()) return opened;
+  do {
+    if (m_currentLine.IsEmpty()) {
+      if (const int read = ReadNextLine()) return read;
+    }
+    const int ran = RunStatements();
+    if (ran == kResultSuccess) break;
+    // Held Escape makes every round answer 4: the step gives the tick back
+    // instead of spinning until the key is released.
+    if (ran == kResultCancelled && m_host && m_host->IsEscapeHeld()) break;
+    if (ran != kResultHandled && ran != kResultCancelled) {
+      ReportError(tCString());
+      ResetContextStack();
+      return kResultCancelled;
+    }
+  } while (m_mode == kScriptPlaying || m_mode == kScriptPlaybackPaused);
+  return kResultSuccess;
+}
+
+int CScriptManager::RunToEnd(CScriptVarDef::CVariable** returned) {
+  do {
+    const int stepped = Step();
+    if (!GoesOn(stepped)) {
+      SetMode(kScriptPlaybackPaused);
+      return stepped;
+    }
+  } while (!*returned && m_context.frame.current.flowState != kScriptFlowCallBoundary);
+  if (m_context.frame.current.flowState == kScriptFlowCallBoundary) {
+    ScriptCallStack::Pop(m_context);
+    m_currentLine = std::move(m_context.frame.resumeText);
+    m_context.frame.resumeText.Empty();
+    CloseBlock();
+  }
+  return *returned ? kResultSuccess : kResultBadParameter;
+}
+
+int CScriptManager::CallScriptFunction(const CScriptVarDef::CFunction& function,
+                                       CScriptVarDef::CVariable** result,
+                                       tCArray<CScriptVarDef::CVariable*>& arguments) {
+  *result = nullptr;
+  if (const int entered = EnterScriptFunction(function, arguments)) return entered;
+  m_context.frame.resultSlot = result;
+  return RunToEnd(result);
+}
+
+float CScriptManager::GetRemainingWaitSeconds() const {
+  if (m_mode != kScriptPlaying || !m_realTime) return 0.0f;
+  const uint32_t elapsed = m_playbackClock.GetElapsedMilliseconds();
+  if (elapsed >= m_waitDelay) return 0.0f;
+  return static_cast<float>(static_cast<double>(m_waitDelay - elapsed) / 1000.0);
+}
+
+int CScriptManager::OnBlockOpened() {
+  const int block = GetCurrentBlockId();
+  if (block == kBlockStrokeEvent) {
+    m_playbackCanvas = nullptr;
+    m_strokeReplayFlags &= ~kStrokeReplaySecond;
+  } else if (block == kBlockStrokeHeader) {
+    m_strokeReplayFlags &= ~kStrokeReplayFirst;
+  }
+  return kResultHandled;
+}

@@ -1,0 +1,145 @@
+#include <new>
+
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/Progress.h"
+#include "framework/base/Result.h"
+#include "script/recorder/ScriptHost.h"
+#include "script/recorder/ScriptManager.h"
+
+namespace {
+
+// Far above the frames one file can hold: unwinding always ends.
+constexpr int kMaxUnwoundFrames = 300;
+
+// A line of at least one character and its line end still lies ahead.
+constexpr int64_t kShortestLineBytes = 4;
+
+}  // namespace
+
+int CScriptManager::ReadNextLine() {
+  tCFile* const file = m_context.file;
+  if (!file) return kResultInvalidFile;
+  m_linePosition = file->GetPosition();
+  if (m_linePosition <= file->GetLength() - kShortestLineBytes) {
+    if (const int read = file->ReadLineUpTo(&m_currentLine, kMaxLineLength)) return read;
+    ++m_context.frame.line;
+    m_lineCopy = m_currentLine;
+    return kResultSuccess;
+  }
+  if (m_mode != kScriptPlaying) return kResultCancelled;
+  const int block = GetCurrentBlockId();
+  if (block != kBlockNeutral && block != kBlockEvents) {
+    ReportUnclosedBlock();
+    while (m_fileStack.GetCount() > 0) {
+      m_context.Close();
+      PopScriptFile();
+    }
+    StopAll();
+    return kResultCancelled;
+  }
+  if (m_fileStack.GetCount() > 0) return FinishNestedFile();
+  // A recording ends inside its Events block, which no writer closes: the
+  // normal end of a script.
+  StopAll();
+  SendToBackdrop(kMessageModeChanged, this, kScriptRunEnded);
+  return kResultCancelled;
+}
+
+// The calling file goes on with the rest of the line that ran the nested
+// one, under that line's number.
+int CScriptManager::FinishNestedFile() {
+  m_context.Close();
+  PopScriptFile();
+  if (!m_context.file) return kResultInvalidFile;
+  if (const int moved = m_context.file->SetPosition(m_context.resumePosition)) return moved;
+  m_context.frame.line = m_context.resumeLine - 1;
+  return ReadNextLine();
+}
+
+int CScriptManager::PushScriptFile(const tCString& path) {
+  // The 2 steps over the line feed or byte order mark that begins a line.
+  const int64_t consumed = m_lineCopy.GetLength() - m_currentLine.GetLength();
+  const int64_t resumePosition = m_linePosition + 2 + 2 * consumed;
+  const int32_t resumeLine = m_context.frame.line;
+  if (const int pushed = m_fileStack.Push(m_context)) return pushed;
+  m_fileStack[m_fileStack.GetCount() - 1].resumePosition = resumePosition;
+  m_fileStack[m_fileStack.GetCount() - 1].resumeLine = resumeLine;
+
+  tCFRef* const reference = new (std::nothrow) tCFRef(path);
+  tCFile* const file = new (std::nothrow) tCFile();
+  int result = reference && file ? kResultSuccess : kResultOutOfMemory;
+  if (result == kResultSuccess) result = file->OpenExisting(reference, kFileRead);
+  if (result != kResultSuccess) {
+    delete file;
+    delete reference;
+    // The calling file takes its context back, so no two contexts ever own
+    // the same file objects.
+    PopScriptFile();
+    return result;
+  }
+  m_context.file = file;
+  m_context.reference = reference;
+  // The rest of the calling line runs when the nested file has ended.
+  m_currentLine.Empty();
+  return kResultSuccess;
+}
+
+int CScriptManager::PopScriptFile() {
+  if (m_fileStack.GetCount() > 0) m_fileStack.Pop(m_context);
+  return kResultSuccess;
+}
+
+int CScriptManager::PushCallFrame() { return ScriptCallStack::Push(m_context); }
+
+void CScriptManager::UnwindCallFrames() {
+  for (int i = 0; i < kMaxUnwoundFrames && m_context.callStack.GetCount() > 0; ++i) {
+    ScriptCallStack::Pop(m_context);
+    CloseBlock();
+  }
+}
+
+void CScriptManager::ResetContextStack() {
+  while (m_fileStack.GetCount() > 0) {
+    UnwindCallFrames();
+    m_context.Close();
+    PopScriptFile();
+  }
+  UnwindCallFrames();
+  m_waitDelay = 0;
+  m_currentLine.Empty();
+  m_context.Reset();
+  m_linePosition = 0;
+  m_lineCopy.Empty();
+  m_binaryBlock.Resize(0, 0);
+  m_points.RemoveAll();
+  m_playbackClock.Start();
+  m_savedMode = kScriptIdle;
+  m_placementPending = 0;
+  m_placementPoint = {kNoPoint, kNoPoint};
+  delete m_blockProgress;
+  m_blockProgress = nullptr;
+  m_globals.DeleteAll();
+  m_savedDrawStates.RemoveAll();
+  ReleaseScriptUi();
+  m_context.frame.resultSlot = nullptr;
+  ResetDrawState();
+}
+
+// The script starts painting with the application's colour and metal,
+// centred on the painting.
+void CScriptManager::ResetDrawState() {
+  m_drawState = ScriptDrawState();
+  int width = 0;
+  int height = 0;
+  if (m_host && m_host->GetPaintingSize(&width, &height)) {
+    m_drawState.centreX = static_cast<float>(width) * 0.5f;
+    m_drawState.centreY = static_cast<float>(height) * 0.5f;
+  }
+  uint32_t colour = 0;
+  QueryBackbone(kQueryCurrentColour, this, PayloadOf(&colour));
+  m_drawState.SetColourPacked(colour);
+  float metal = 0.0f;
+  QueryBackbone(kMessageMetallicValue, this, PayloadOf(&metal));
+  m_drawState.metal = metal;
+}

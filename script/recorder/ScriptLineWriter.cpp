@@ -1,0 +1,64 @@
+#include "framework/base/Result.h"
+#include "framework/base/File.h"
+#include "script/recorder/ScriptBlockTable.h"
+#include "script/recorder/ScriptManager.h"
+
+int CScriptManager::WriteLine(const tCString& text) {
+  // Nothing to write into is a failure the event writer passes on, not a
+  // crash.
+  if (!m_recordingFile) return kResultInvalidFile;
+  CloseOpenStrokeBlock();
+  return m_recordingFile->WriteString(text, 1);
+}
+
+// Written whatever the write answers: the flag says no block is open, and a
+// second close line would be worse than a lost one.
+void CScriptManager::CloseOpenStrokeBlock() {
+  if (m_strokeBlockClosed) return;
+  tCString line = ScriptBlockTag(kBlockStrokeEvent, 0);
+  line += u"\t\t// Close stroke block";
+  if (m_recordingFile) m_recordingFile->WriteString(line, 1);
+  m_strokeBlockClosed = 1;
+}
+
+tCString& CScriptManager::BeginCommandEvent(tCString& out) {
+  RecordWait(out);
+  out += u"\tEvType: Command";
+  return out;
+}
+
+// The first event of a stretch of recording waits 0: a pause is never
+// recorded as a wait.
+tCString& CScriptManager::RecordWait(tCString& out) {
+  if (!m_eventClockStarted) {
+    m_eventClock.Start();
+    m_eventClockStarted = 1;
+  }
+  const uint32_t elapsed = m_eventClock.GetElapsedMilliseconds();
+  m_eventClock.Start();
+  out = u"Wait: ";
+  out += FormatWaitTime(elapsed);
+  return out;
+}
+
+void CScriptManager::RecordGenericCommand(const tCString& name, const tCString& type,
+                                          const tCString& value) {
+  tCString line;
+  BeginCommandEvent(line);
+  line += u"\tCommandID: ";
+  line += name;
+  line += u"\tParamType: ";
+  line += type;
+  line += u"\tValue: { ";
+  line += value;
+  line += u" }";
+  WriteLine(line);
+}
+
+void CScriptManager::RecordCommandId(const tCString& name) {
+  tCString line;
+  BeginCommandEvent(line);
+  line += u"\tCommandID: ";
+  line += name;
+  WriteLine(line);
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/WideString.h"
+
+class tCFRef;
+
+// "0x0" and eight upper-case hexadecimal digits: always 11 characters.
+tCString FormatHex32(uint32_t value);
+
+// 1 when the reference names an existing file with the script extension,
+// which the interface text 292 gives after its first character.
+int IsScriptFile(const tCFRef* file);
+// The same against a pattern of one's own, such as "*.ext".
+int IsScriptFileWithPattern(const tCFRef* file, const tCString& pattern);

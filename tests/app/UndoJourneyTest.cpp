@@ -1,0 +1,184 @@
+// One painting through thirty recorded edits, undone and redone step by
+// step through the hub's undo and redo requests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DWKBackbone.h"
+#include "paint/canvas/Canvas.h"
+#include "paint/layers/LayerCreators.h"
+#include "tests/paint/MessageLog.h"
+#include "tests/paint/undo/StackLook.h"
+
+namespace {
+
+constexpr int kPaint = CLayerBase::kKindPaint;
+constexpr int kOpen = CLayerBase::kKindGroupOpen;
+constexpr int kClosed = CLayerBase::kKindGroupClosed;
+constexpr int kEnd = CLayerBase::kKindGroupEnd;
+constexpr int kText = CLayerBase::kKindText;
+
+class UndoJourneyTest : public ::testing::Test {
+ protected:
+  // 0 P0, the outer closed group 2..9 holding P3, the inner open group
+  // 4..7 with P5 and P6, and P8; then P10 and the text T11; P1 below the
+  // group. Every layer named by its first place, each paint layer painted.
+  UndoJourneyTest() {
+    auto owned = std::make_unique<CCanvas>(64, 64);
+    canvas = owned.get();
+    backbone.SetCanvas(std::move(owned));
+    const int kinds[] = {kPaint, kPaint, kEnd,   kPaint, kEnd,   kPaint,
+                         kPaint, kOpen,  kPaint, kClosed, kPaint, kText};
+    for (int i = 0; i < 12; ++i) {
+      CLayerBase* layer = CreateLayerObject(kinds[i]);
+      layer->Resize(64, 64);
+      Stack().GetLayers().Add(layer);
+      const std::string name = (kinds[i] == kText ? "T" : "P") + std::to_string(i);
+      layer->SetName(tCString(std::u16string(name.begin(), name.end()).c_str()));
+      layer->SetOpacity(0.4f + 0.05f * static_cast<float>(i));
+      layer->SetVisible(i != 6);
+      layer->SetBlendMode(kinds[i] == kPaint ? i % 5 : layer->GetBlendMode());
+      if (kinds[i] == kPaint) {
+        auto* paint = static_cast<CLayer*>(layer);
+        for (int c = 0; c < 3; ++c)
+          PutCell(*paint->GetPaintCellMap(), 5 * i + c, 4 * i + 2 * c,
+                  {0xFF000000u | (0x1F3D5Bu * static_cast<uint32_t>(i + c)), 30, 4, 5});
+      }
+    }
+    Stack().RefreshLayerStates();
+    backbone.QueryBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0);
+    backbone.GetUndoManager().SetLevelSize(2000);
+  }
+
+  CLayerManager& Stack() { return *canvas->GetLayerManager(); }
+  CDWKUndoManager& Undo() { return backbone.GetUndoManager(); }
+  int Find(const char* name) {
+    const std::u16string wide(name, name + std::char_traits<char>::length(name));
+    for (int i = 0; i < Stack().GetLayerCount(); ++i)
+      if (Stack().GetLayer(i)->GetName() == tCString(wide.c_str())) return i;
+    return -1;
+  }
+  int FirstOfKind(int kind) {
+    for (int i = 0; i < Stack().GetLayerCount(); ++i)
+      if (Stack().GetLayer(i)->GetKind() == kind) return i;
+    return -1;
+  }
+  void Move(int from, int to) {
+    SLayerIndexPair pair{from, to};
+    Stack().MoveLayer(&pair, 1);
+  }
+  void Duplicate(int source, int target) {
+    SLayerIndexPair pair{source, target};
+    Stack().DuplicateLayer(&pair, 1);
+  }
+  void Merge(int upper, int lower) {
+    SLayerIndexPair pair{upper, lower};
+    Stack().MergeLayers(&pair, 1);
+  }
+  void Add(int index) { Stack().AddLayer(1, 1, kPaint, index, 0); }
+  // As the rasterise request records it: the layer first, then the change.
+  void Rasterise(int index) {
+    Undo().RecordLayerRasterize(index);
+    Stack().ConvertToPaintLayer(index);
+    Stack().RefreshLayerStates();
+  }
+  int Request(uint32_t code) { return backbone.QueryBackbone(code, nullptr, 0); }
+
+  // Before the backbone: it must go first, as the program's interface does.
+  MessageLog backdrop{MessageLog::Role::kBackdrop};
+  CDWKBackbone backbone;
+  CCanvas* canvas = nullptr;
+};
+
+TEST_F(UndoJourneyTest, ThirtyEditsAreUndoneAndRedoneOneByOneAcrossLevelFiles) {
+  const std::vector<std::function<void()>> edits = {
+      [&] { Add(1); },
+      [&] { Add(Stack().GetLayerCount()); },
+      [&] { Move(Find("P10"), 0); },
+      [&] { Duplicate(Find("P1"), Find("P1") + 1); },
+      [&] { Duplicate(Find("P7"), Find("P7") + 1); },
+      [&] { Merge(Find("P6"), Find("P6") - 1); },
+      [&] { Move(Find("T11"), Find("T11") - 2); },
+      [&] { Add(Find("P3")); },
+      [&] { Stack().MergeGroup(FirstOfKind(kOpen), 1); },
+      [&] { Stack().DeleteLayerWithUndo(Find("P8")); },
+      [&] { Rasterise(Find("T11")); },
+      [&] { Add(0); },
+      [&] { Move(Find("P0"), Stack().GetLayerCount() - 1); },
+      [&] { Duplicate(Find("P3"), Find("P3") + 1); },
+      [&] { Stack().DeleteLayerWithUndo(FirstOfKind(kOpen)); },
+      [&] { Add(2); },
+      [&] { Move(2, 5); },
+      [&] { Merge(Find("P3") + 1, Find("P3")); },
+      [&] { Duplicate(Find("P9"), Find("P9") + 1); },
+      [&] { Move(Find("P9"), Stack().GetLayerCount() - 1); },
+      [&] { Add(Stack().GetLayerCount()); },
+      [&] { Stack().DeleteLayerWithUndo(Find("P0")); },
+      [&] { Move(Find("P10"), Find("P10") + 1); },
+      [&] { Stack().MergeGroup(FirstOfKind(kClosed), 1); },
+      [&] { Add(3); },
+      [&] { Duplicate(0, 1); },
+      [&] { Stack().DeleteLayerWithUndo(FirstOfKind(kClosed)); },
+      [&] { Move(0, 3); },
+      [&] { Stack().MergeAllLayers(1); },
+      [&] { Add(1); },
+  };
+  std::vector<std::vector<std::string>> looks{LookOfStack(Stack())};
+  for (size_t i = 0; i < edits.size(); ++i) {
+    const int64_t position = Undo().GetPosition();
+    const int level = Undo().GetCurrentLevel();
+    edits[i]();
+    ASSERT_TRUE(Undo().GetPosition() != position || Undo().GetCurrentLevel() != level)
+        << "edit " << i + 1 << " was not recorded";
+    looks.push_back(LookOfStack(Stack()));
+    ASSERT_NE(looks[i + 1], looks[i]) << "edit " << i + 1 << " changed nothing";
+  }
+  EXPECT_GE(Undo().GetLevelCount(), 4);
+
+  for (size_t step = edits.size(); step > 0; --step) {
+    EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), kResultHandled);
+    ASSERT_EQ(LookOfStack(Stack()), looks[step - 1]) << "undo of edit " << step;
+  }
+  EXPECT_EQ(Undo().CanUndo(), 0);
+  for (size_t step = 1; step <= edits.size(); ++step) {
+    Request(CDWKBackbone::kMessageRedo);
+    ASSERT_EQ(LookOfStack(Stack()), looks[step]) << "redo of edit " << step;
+  }
+  EXPECT_EQ(Undo().CanRedo(), 0);
+
+  // A new edit after three undos: the levels after the current one go.
+  for (int i = 0; i < 3; ++i) Request(CDWKBackbone::kMessageUndo);
+  std::vector<std::string> later;
+  for (int level = Undo().GetCurrentLevel() + 1; level < Undo().GetLevelCount(); ++level)
+    later.push_back(Undo().GetLevelName(level).ToNarrow());
+  ASSERT_FALSE(later.empty());
+  Add(0);
+  EXPECT_EQ(Undo().GetLevelCount(), Undo().GetCurrentLevel() + 1);
+  for (const std::string& path : later) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  EXPECT_EQ(Undo().CanRedo(), 0);
+}
+
+TEST_F(UndoJourneyTest, UndoAndRedoWaitWhileTheCanvasIsBusy) {
+  Add(1);
+  const auto added = LookOfStack(Stack());
+  for (int* busy : {&canvas->autoPaintBusy, &canvas->viewGestureBusy}) {
+    *busy = 1;
+    EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), 0);
+    EXPECT_EQ(LookOfStack(Stack()), added);
+    *busy = 0;
+  }
+  backdrop.messages.clear();
+  EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), kResultHandled);
+  EXPECT_NE(LookOfStack(Stack()), added);
+  // The painting counts as changed after the step.
+  EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageDocumentModified), 1);
+  EXPECT_EQ(Request(CDWKBackbone::kMessageRedo), kResultHandled);
+  EXPECT_EQ(LookOfStack(Stack()), added);
+}
+
+}  // namespace

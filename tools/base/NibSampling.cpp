@@ -1,0 +1,212 @@
+#include "tools/base/NibSampling.h"
+
+#include <cmath>
+
+#include "paint/PaintCell.h"
+#include "paint/PaintLerp.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+// The profile reads a point up to 1.7 samples per pixel, the paint up to 1.
+constexpr float kProfilePointLimit = 1.7f;
+constexpr float kPaintPointLimit = 1.0f;
+
+// One head's paint averaged over a span, weighted by the paint's alpha.
+struct SHeadAverage {
+  double alpha = 0, red = 0, green = 0, blue = 0, depth = 0, value6 = 0, value7 = 0, count = 0;
+
+  void Add(const SPaintSample& sample, float weight) {
+    const double aw = static_cast<double>(sample.colour >> 24) * weight;
+    if (aw != 0.0) {
+      alpha += aw;
+      red += aw * ((sample.colour >> 16) & 0xFFu);
+      green += aw * ((sample.colour >> 8) & 0xFFu);
+      blue += aw * (sample.colour & 0xFFu);
+      depth += aw * sample.GetDepth();
+      value6 += weight * static_cast<double>(sample.value6);
+      value7 += weight * static_cast<double>(sample.value7);
+    }
+    count += weight;
+  }
+  bool HasPaint() const { return alpha != 0.0 && count != 0.0; }
+  void Normalise() {
+    if (!HasPaint()) return;
+    red /= alpha;
+    green /= alpha;
+    blue /= alpha;
+    depth /= alpha;
+    alpha /= count;
+    value6 /= count;
+    value7 /= count;
+  }
+};
+
+// The blended quantities before they are packed into a cell.
+struct SCellValues {
+  double alpha = 0, red = 0, green = 0, blue = 0, depth = 0, value6 = 0, value7 = 0;
+};
+
+SCellValues BlendHeads(const SHeadAverage& newer, const SHeadAverage& older, float newWeight) {
+  const double u = 1.0 - newWeight;
+  SCellValues v;
+  if (newer.HasPaint() && older.HasPaint()) {
+    auto step = [u](double n, double o) { return n + u * (o - n); };
+    v = {step(newer.alpha, older.alpha), step(newer.red, older.red),
+         step(newer.green, older.green), step(newer.blue, older.blue),
+         step(newer.depth, older.depth), step(newer.value6, older.value6),
+         step(newer.value7, older.value7)};
+  } else if (newer.HasPaint()) {
+    v = {newer.alpha * newWeight, newer.red, newer.green, newer.blue, newer.depth * newWeight,
+         newer.value6 * newWeight, newer.value7 * newWeight};
+  } else if (older.HasPaint()) {
+    v = {older.alpha * u, older.red, older.green, older.blue, older.depth * u, older.value6 * u,
+         older.value7 * u};
+  }
+  return v;
+}
+
+uint32_t RoundChannel(double value) {
+  return static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(static_cast<float>(value)), 0, 255));
+}
+
+void PackCell(const SCellValues& v, CPaintCell* cell) {
+  const uint32_t alpha = RoundChannel(v.alpha);
+  cell->colour = (alpha << 24) | (RoundChannel(v.red) << 16) | (RoundChannel(v.green) << 8) |
+                 RoundChannel(v.blue);
+  const int depth = std::clamp(RoundHalfEvenToInt(static_cast<float>(v.depth)), 0, 0xFFFF);
+  cell->depth = static_cast<uint16_t>(alpha != 0 ? depth : 0);
+  cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (RoundChannel(v.value6) & 0xFEu));
+  cell->metallic = static_cast<uint8_t>(RoundChannel(v.value7));
+}
+
+// The 1-2-1 smoothing of colour: alpha-weighted 16-bit channels.
+struct SWideColour {
+  uint64_t alpha = 0, red = 0, green = 0, blue = 0;
+
+  static SWideColour From(PixelARGB c) {
+    return {(c >> 24) * 257ull, ((c >> 16) & 0xFFu) * 257ull, ((c >> 8) & 0xFFu) * 257ull,
+            (c & 0xFFu) * 257ull};
+  }
+  PixelARGB Narrow() const {
+    return static_cast<PixelARGB>(((alpha >> 8) << 24) | ((red >> 8) << 16) | ((green >> 8) << 8) |
+                                  (blue >> 8));
+  }
+};
+
+SWideColour Combine(const SWideColour& x, const SWideColour& y) {
+  if (x.alpha == 0 && y.alpha == 0) return {};
+  if (x.alpha == 0 || y.alpha == 0) {
+    SWideColour only = x.alpha != 0 ? x : y;
+    only.alpha /= 2;
+    return only;
+  }
+  const uint64_t total = x.alpha + y.alpha;
+  auto mix = [&](uint64_t cx, uint64_t cy) { return (cx * x.alpha + cy * y.alpha) / total; };
+  return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
+}
+
+struct SLoad {
+  uint32_t load16, value6, value7;
+};
+
+SLoad LoadOf(const SPaintSample& s) { return {s.GetLoad16(), s.value6, s.value7}; }
+
+// load16, value6 and value7 of the middle sample by which neighbours hold
+// paint.
+SLoad SmoothLoad(const SPaintSample& a, const SPaintSample& b, const SPaintSample& c) {
+  const SLoad la = LoadOf(a), lb = LoadOf(b), lc = LoadOf(c);
+  auto each = [&](auto f) { return SLoad{f(la.load16, lb.load16, lc.load16),
+                                         f(la.value6, lb.value6, lc.value6),
+                                         f(la.value7, lb.value7, lc.value7)}; };
+  const bool pa = a.HasPaint(), pb = b.HasPaint(), pc = c.HasPaint();
+  if (pb && pa && pc) return each([](uint32_t x, uint32_t y, uint32_t z) { return (x + 2 * y + z) / 4; });
+  if (pb && pa) return each([](uint32_t x, uint32_t y, uint32_t) { return (x + 2 * y) / 3; });
+  if (pb && pc) return each([](uint32_t, uint32_t y, uint32_t z) { return (z + 2 * y) / 3; });
+  if (pb) return lb;
+  if (pa && pc) return each([](uint32_t x, uint32_t, uint32_t z) { return (x + z) / 2; });
+  if (pa) return {la.load16 / 2, la.value6, la.value7};
+  if (pc) return {lc.load16 / 2, lc.value6, lc.value7};
+  return lb;
+}
+
+}  // namespace
+
+float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSamples],
+                               float position, float width) {
+  const SNibSpan span(position, width, kProfilePointLimit);
+  if (span.point) return span.Interpolate([values](int i) { return values[i]; });
+  float sum = 0.0f;
+  span.ForEachWeighted([&](int i, float weight) { sum += values[i] * weight; });
+  return sum / span.perPixel;
+}
+
+void CToolBase::SampleNibProfile(float* first, float* second, float position, float width) {
+  const SNibSpan span(position, width, kProfilePointLimit);
+  if (span.point) {
+    *first = span.Interpolate([this](int i) { return nibProfile[i].first; });
+    *second = span.Interpolate([this](int i) { return nibProfile[i].second; });
+    return;
+  }
+  float sumFirst = 0.0f, sumSecond = 0.0f;
+  span.ForEachWeighted([&](int i, float weight) {
+    sumFirst += nibProfile[i].first * weight;
+    sumSecond += nibProfile[i].second * weight;
+  });
+  *first += sumFirst / span.perPixel;
+  *second += sumSecond / span.perPixel;
+}
+
+void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
+                               float width) {
+  const SNibSpan span(position, width, kPaintPointLimit);
+  if (!span.point) {
+    SHeadAverage newer, older;
+    float profile = 0.0f;
+    span.ForEachWeighted([&](int i, float weight) {
+      profile += nibProfile[i].first * weight;
+      newer.Add(NewHd.paint[i], weight);
+      older.Add(OldHd.paint[i], weight);
+    });
+    *height = profile / span.perPixel;
+    newer.Normalise();
+    older.Normalise();
+    PackCell(BlendHeads(newer, older, newWeight), cell);
+    return;
+  }
+  const int i = span.index;
+  const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
+  *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
+  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(newWeight * 255.0f), 0, 255));
+  const SPaintSample* o = OldHd.paint;
+  const SPaintSample* n = NewHd.paint;
+  cell->colour = BilinearPixel(o[i].colour, o[i + 1].colour, n[i].colour, n[i + 1].colour,
+                               static_cast<int>(f8), static_cast<int>(a8));
+  auto across = [&](auto field) {
+    return Lerp8(Lerp8(field(o[i]), field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8),
+                 a8);
+  };
+  const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
+  cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
+  const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
+  cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
+  cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
+}
+
+void CToolBase::SmoothNibPaint() {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const SStrokeInputState before = NewHd;
+  for (int i = 0; i <= kLast; ++i) {
+    const SPaintSample& a = before.paint[std::max(i - 1, 0)];
+    const SPaintSample& b = before.paint[i];
+    const SPaintSample& c = before.paint[std::min(i + 1, kLast)];
+    SPaintSample& out = NewHd.paint[i];
+    out.colour = Combine(Combine(SWideColour::From(a.colour), SWideColour::From(c.colour)),
+                         SWideColour::From(b.colour))
+                     .Narrow();
+    const SLoad load = SmoothLoad(a, b, c);
+    out.SetLoad16(load.load16);
+    out.value6 = load.value6;
+    out.value7 = load.value7;
+  }
+}

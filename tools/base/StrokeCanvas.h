@@ -1,0 +1,49 @@
+#pragma once
+#include "framework/base/Array.h"
+#include "framework/base/Geometry.h"
+#include "framework/base/StrokePoint.h"
+
+// What a stroke needs of the canvas it paints: the view, the dirty spans
+// and their redraw, the stencils, and the pen samples the stroke loop reads
+// itself. The canvas, which lives above the tools, implements it.
+class CStrokeCanvas {
+ public:
+  virtual int GetWidth() const = 0;
+  virtual int GetHeight() const = 0;
+  virtual float GetZoom() const = 0;
+  // In turns.
+  virtual float GetRotation() const = 0;
+  // 1 for a preview canvas, which paints demonstration strokes.
+  virtual int IsProxy() const = 0;
+  // 1 once a demonstration stroke has run past its time budget.
+  virtual int IsPreviewOverBudget() const { return 0; }
+
+  // Rows top..bottom gain the columns left..right (inclusive, within the
+  // canvas) as dirty.
+  virtual void AddDirtySpan(int left, int top, int right, int bottom) = 0;
+  virtual void ResetDirtySpans() = 0;
+  // Composes the dirty spans inside rect and shows them; 0 or a failure.
+  virtual int RenderAndInvalidate(const tCRect& rect, int present) = 0;
+
+  virtual int StencilsActive() const = 0;
+  // The positions the stencils allow for a point: 0 or a failure code.
+  virtual int ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) = 0;
+  virtual void OnStrokeStartStencils(const SStrokePoint& point) = 0;
+
+  // Where the canvas widget's origin lies in root coordinates: added to a
+  // mouse sample, which comes in screen pixels.
+  virtual tCPointF GetWidgetOrigin() = 0;
+  // A sample in widget coordinates: its pressure when it came from the mouse
+  // after the stroke began, for the tool of this id.
+  virtual float GetLaterMousePressure(int toolId) = 0;
+  // The sample is shown (the backdrop's cursor follows it) and then moved
+  // from widget to canvas coordinates.
+  virtual void ReportPointerSample(const SPenSample& sample) = 0;
+  virtual void WindowToCanvasInPlace(SPenSample* sample) = 0;
+  // The cursor after a pass of the stroke loop; notPainted 1 when it
+  // painted nothing.
+  virtual void UpdateCursor(const SPenSample& sample, int notPainted) = 0;
+
+ protected:
+  ~CStrokeCanvas() = default;
+};

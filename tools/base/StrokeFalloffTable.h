@@ -1,0 +1,9 @@
+#pragma once
+
+// A gaussian falloff by squared distance from the nib centre, 10000 being
+// the squared nib radius: 1.0 at the centre down to 0.0 at the rim, which
+// lies at 3.5 standard deviations. Built once at start-up, read only after.
+inline constexpr int kStrokeFalloffEntries = 10000;
+extern float StrokeFalloffTable[kStrokeFalloffEntries];
+
+void BuildStrokeFalloffTable();
