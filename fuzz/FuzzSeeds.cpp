@@ -17,6 +17,7 @@
 
 #include "document/PsdIO.h"
 #include "framework/app/ClipboardBitmap.h"
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/ResourceFileWriter.h"
 #include "framework/base/ResourceObject.h"
@@ -301,6 +302,34 @@ void TextSeeds() {
   for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
 }
 
+// A frame, a shadow box and a rounded rectangle named "w", each with every
+// chunk of its kind; option bits 1 and 2 choose the kind.
+void SelfDrawnWidgetSeeds() {
+  const auto common = [] {
+    return CWidgetBlock().Float("xsiz", 40).Float("ysiz", 30).Int("vsbl", 1).Int("colr", -1);
+  };
+  const struct {
+    int32_t type;
+    const char* name;
+    std::string block;
+    int options;
+  } kinds[] = {
+      {ChunkTag('f', 'm', 'w', 'g'), "frame", common().Int("frcl", 0x7F102030).Bytes(), 0},
+      {ChunkTag('s', 'h', 'w', 'g'), "shadow",
+       common().Int("swst", 1).Int("swsb", 0).Int("swsl", 1).Int("swsr", 1).Float("swrd", 2.5f).Bytes(), 2},
+      {ChunkTag('r', 'r', 'w', 'g'), "rounded",
+       common().Float("rrad", 8).Float("rbwd", 1.5f).Float("rtbh", 6.5f).Int("rbcl", 0x7F000000)
+           .Int("rctl", 1).Int("rctr", 0).Int("rcbl", 1).Int("rcbr", 0).Bytes(),
+       4},
+  };
+  for (const auto& kind : kinds) {
+    const Bytes file = OneRecordFile(kind.type, u"w", kind.block, 1);
+    for (int directory : {0, 1})
+      Put("SelfDrawnWidgetFuzz", std::string(kind.name) + std::to_string(directory), file,
+          kind.options | directory);
+  }
+}
+
 // Widget records of every kind that loads by id, and a pane named "w" whose
 // children are an image widget showing the image "a" and a composite one.
 void WidgetSeeds(const Bytes& png) {
@@ -408,6 +437,7 @@ int main(int argc, char** argv) {
   ClipboardSeeds(png);
   ResourceSeeds(png);
   TextSeeds();
+  SelfDrawnWidgetSeeds();
   WidgetSeeds(png);
   LightSeeds();
   PlatformSeeds();

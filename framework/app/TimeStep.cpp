@@ -67,16 +67,13 @@ float CTimeStep::Shape(float v, float t) const {
   const double p = m_parameter;
   switch (m_easing) {
     case kEasingSmoothstep:
-      return m_start + range * static_cast<float>((3.0 - 2.0 * t) * t * t);
+      return m_start + range * static_cast<float>(Smoothstep<double>(t));
     case kEasingSettle:
       return m_start + EaseWithOvershoot(t, m_parameter) * range;
     case kEasingBias:
-      return m_start + range * static_cast<float>(t / ((1.0 / p - 2.0) * (1.0 - t) + 1.0));
-    case kEasingGain: {
-      const double m = (1.0 - 2.0 * t) * (1.0 / p - 2.0);
-      const double fraction = t < 0.5 ? t / (m + 1.0) : (m - t) / (m - 1.0);
-      return m_start + range * static_cast<float>(fraction);
-    }
+      return m_start + range * static_cast<float>(BiasCurve<double>(t, p));
+    case kEasingGain:
+      return m_start + range * static_cast<float>(GainCurve<double>(t, p));
     default:
       return v;
   }

@@ -2,8 +2,6 @@
 
 namespace {
 
-float Smoothstep(float u) { return (3.0f - 2.0f * u) * u * u; }
-
 // Single-precision throughout: the phase widths are the float differences
 // 0.92f - 0.8f (0.120000005) and 1.0f - 0.92f (0.07999998), as the curve
 // has always been computed.

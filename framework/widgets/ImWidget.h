@@ -85,9 +85,9 @@ class CImWidget : public CCoWidget {
   CWidgetDataHolder* NewDataHolder() override;
   // Loads the image or the list the block named.
   int FinishDataBlock(CWidgetDataHolder& holder, tCStream* file) override;
+  void ReleaseImage();
 
  private:
-  void ReleaseImage();
   void ReleaseList();
   // count pixels of the image's row y from x on, in either form; false when
   // they do not lie inside a readable image.

@@ -17,6 +17,11 @@ inline uint32_t ScaleColourAlpha(uint32_t colour, uint32_t scale) {
   return ((colour >> 8) * (scale + 1)) >> 24;
 }
 
+// The pixel with its alpha scaled that way, its colour unchanged.
+inline PixelARGB WithColourAlphaScaled(PixelARGB pixel, uint32_t scale) {
+  return ScaleColourAlpha(pixel, scale) << 24 | (pixel & 0x00FFFFFFu);
+}
+
 // P and Q mixed with premultiplied channels at an 8-bit weight: 0 gives P,
 // 255 gives Q; a transparent end takes the colour of the other.
 PixelARGB MixPremultiplied(PixelARGB p, PixelARGB q, int weight);

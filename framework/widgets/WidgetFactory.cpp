@@ -8,7 +8,10 @@
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/RoRectWidget.h"
+#include "framework/widgets/ShadWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetDataBlock.h"
 
@@ -29,6 +32,12 @@ std::vector<SWidgetKind>& Kinds() {
        &CImWidget::DataChunks()},
       {kWidgetTypeText, CreateByName<CTxWidget>, u"Widget Constructor txwidget create failed.",
        &CTxWidget::DataChunks()},
+      {kWidgetTypeFrame, CreateByName<CFrameWidget>,
+       u"Widget Constructor framewidget create failed.", &CFrameWidget::DataChunks()},
+      {kWidgetTypeShadow, CreateByName<CShadWidget>,
+       u"Widget Constructor shadwidget create failed.", &CShadWidget::DataChunks()},
+      {kWidgetTypeRoundedRect, CreateByName<CRoRectWidget>,
+       u"Widget Constructor rorectwidget create failed.", &CRoRectWidget::DataChunks()},
   };
   return kinds;
 }

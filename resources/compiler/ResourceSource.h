@@ -47,8 +47,8 @@ struct tCSourceRecord {
 //   grad <id> "<name>"                   a 'grad' gradient; its points follow:
 //   point <ARGB> <position>
 //   <type code> <id> "<name>"            a widget of a kind the widget factory
-//                                        makes ('wdgt', 'cowg', 'imwg', 'txwg'
-//                                        ...); its chunks follow:
+//                                        makes ('wdgt', 'cowg', 'imwg', 'txwg',
+//                                        'fmwg', 'shwg', 'rrwg' ...); its chunks follow:
 //   int <tag> <number>, float <tag> <number>, string <tag> "<text>"
 //   chunk <tag> <field>...               a chunk of several fields ('shad' ...)
 //   child "<name>" <type code>           an entry of the widget's 'hier' list

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/ResourceDirectory.h"
 #include "framework/base/ResourceObject.h"
@@ -159,6 +160,24 @@ TEST(SourceCompiler, ALabelRecordCarriesItsChunksInABlock) {
   EXPECT_EQ(parsed.records[0].data, expected);
 }
 
+TEST(SourceCompiler, SelfDrawnWidgetsCarryTheirTypeAndChunks) {
+  tCResourceSource parsed;
+  std::string error;
+  ASSERT_EQ(ParseResourceSource("version 1\nfmwg 1 \"Grid\"\nint frcl 7\n"
+                                "shwg 1 \"Shadow\"\nint swsl 1\nfloat swrd 2\n"
+                                "rrwg 1 \"Panel\"\nint colr 5\nfloat rtbh 10.5\nint rctl 0\n",
+                                parsed, error),
+            kResultSuccess)
+      << error;
+  ASSERT_EQ(parsed.records.size(), 3u);
+  EXPECT_EQ(parsed.records[0].type, ChunkTag('f', 'm', 'w', 'g'));
+  EXPECT_EQ(parsed.records[0].data, std::string("\x08\0\0\0", 4) + "lcrf" + std::string("\x07\0\0\0", 4));
+  EXPECT_EQ(parsed.records[1].type, ChunkTag('s', 'h', 'w', 'g'));
+  EXPECT_EQ(parsed.records[1].data.size(), 4u + 16u);
+  EXPECT_EQ(parsed.records[2].type, ChunkTag('r', 'r', 'w', 'g'));
+  EXPECT_EQ(parsed.records[2].data.size(), 4u + 24u);
+}
+
 TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
   struct Case {
     const char* source;
@@ -175,6 +194,9 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
       {"version 1\ntxwg 1 \"L\"\nint zzzz 1\n", "line 3: a txwg widget reads no chunk zzzz"},
       {"version 1\ntxwg 1 \"L\"\nint fsiz 12\n", "line 3: the chunk fsiz is given as float"},
       {"version 1\ntxwg 1 \"L\"\nstring txwr \"1\"\n", "line 3: the chunk txwr is given as int"},
+      {"version 1\nfmwg 1 \"F\"\nfloat rrad 4\n", "line 3: a fmwg widget reads no chunk rrad"},
+      {"version 1\nshwg 1 \"S\"\nint swrd 4\n", "line 3: the chunk swrd is given as float"},
+      {"version 1\nrrwg 1 \"R\"\nstring imag \"x\"\n", "line 3: a rrwg widget reads no chunk imag"},
   };
   for (const Case& c : cases) {
     tCResourceSource parsed;

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/RoRectWidget.h"
+#include "framework/widgets/ShadWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetChunkTable.h"
 #include "tests/framework/widgets/WidgetLoadTesting.h"
@@ -20,7 +23,8 @@ using Widget = std::unique_ptr<CWidget>;
 constexpr int32_t kRichText = ChunkTag('r', 'i', 'w', 'g');
 
 TEST(WidgetFactoryTable, TheToolkitsKindsAreMadeAndOthersAreNot) {
-  for (int32_t code : {kWidgetTypePlain, kWidgetTypeComposite, kWidgetTypeImage, kWidgetTypeText}) {
+  for (int32_t code : {kWidgetTypePlain, kWidgetTypeComposite, kWidgetTypeImage, kWidgetTypeText,
+                       kWidgetTypeFrame, kWidgetTypeShadow, kWidgetTypeRoundedRect}) {
     const SWidgetKind* kind = FindWidgetKind(code);
     ASSERT_NE(kind, nullptr) << code;
     EXPECT_NE(kind->createByName, nullptr);
@@ -131,13 +135,15 @@ CWidgetBlock EveryChunkOf(const SWidgetChunkTable& table) {
 }
 
 TEST_F(WidgetFactoryTest, EveryChunkOfEachKindsTableIsReadByItsClass) {
-  const int32_t kinds[] = {kWidgetTypePlain, kWidgetTypeComposite, kWidgetTypeImage};
+  const int32_t kinds[] = {kWidgetTypePlain, kWidgetTypeComposite, kWidgetTypeImage,
+                           kWidgetTypeFrame,  kWidgetTypeShadow,    kWidgetTypeRoundedRect};
   int id = 0;
   for (int32_t kind : kinds) AddWidget(kind, ++id, u"Every", EveryChunkOf(*FindWidgetKind(kind)->chunks));
   FinishFile();
   for (int32_t kind : kinds) {
     Widget widget(CreateWidgetByType(u"Every", kind, nullptr, &file));
-    EXPECT_NE(widget, nullptr) << std::hex << kind;
+    ASSERT_NE(widget, nullptr) << std::hex << kind;
+    EXPECT_EQ(widget->GetTypeCode(), kind);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }

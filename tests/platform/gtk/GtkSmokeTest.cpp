@@ -445,6 +445,61 @@ TEST_F(GtkSmokeTest, ACompiledLayoutOfPanelsAndImagesShowsInItsWindow) {
   EXPECT_EQ(image.Rgb(235, 155), 0x203040u);
 }
 
+TEST_F(GtkSmokeTest, SelfDrawnPanelsShowTheirCornersBordersShadowsAndGrid) {
+  const std::filesystem::path log = m_folder / "panels.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANEL_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk panel probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  constexpr uint32_t kBackground = 0x303050;
+  constexpr uint32_t kCardFill = 0xF0F0F4;
+  constexpr uint32_t kCardBorder = 0x305080;
+  // The last panel the probe adds is the grid: its line shows once all are in.
+  ASSERT_TRUE(ShowsColour(window, 236, 50, 0x8090A0)) << FileContent(log);
+  XwdImage image;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const bool same = Screenshot(window, image) && SamePixels(image, previous);
+        previous = image;
+        return same;
+      },
+      20s));
+  const struct {
+    int x, y;
+    uint32_t rgb;
+    const char* what;
+  } expected[] = {
+      {20, 20, kBackground, "the card's round corner"},
+      {110, 30, kCardBorder, "the card's title bar"},
+      {20, 80, kCardBorder, "the card's left border"},
+      {110, 100, kCardFill, "the card's fill"},
+      {230, 50, kBackground, "the grid's transparent fill"},
+      {220, 60, 0x8090A0, "the grid's first line"},
+      {260, 116, kBackground, "above the pill"},
+      {220, 120, kBackground, "the pill's round corner"},
+      {260, 135, 0xE0A040, "the pill's middle"},
+      {20, 160, kBackground, "the tab's round top corner"},
+      {20, 189, 0x204020, "the tab's square bottom corner"},
+      {80, 175, 0x60A060, "the tab's fill"},
+  };
+  for (const auto& pixel : expected)
+    EXPECT_EQ(image.Rgb(pixel.x, pixel.y), pixel.rgb) << pixel.what << " at " << pixel.x << ", " << pixel.y;
+  // The shadow darkens the background under the card, less further down.
+  const auto brightness = [&](int x, int y) {
+    const uint32_t rgb = image.Rgb(x, y);
+    return static_cast<int>((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF));
+  };
+  const int background = brightness(5, 5);
+  EXPECT_LT(brightness(110, 142), background);
+  EXPECT_LT(brightness(110, 142), brightness(110, 148));
+  // The glow is brightest at its middle row and fades to the sides.
+  EXPECT_GT(brightness(190, 191), brightness(162, 191));
+  EXPECT_GT(brightness(162, 191), background - 1);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
   // Held by another client while the probe asks, so that the answers come
   // from the display's state of the moment: the probe has no window that
