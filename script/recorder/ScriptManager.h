@@ -6,6 +6,7 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/MemBlock.h"
+#include "framework/base/PenSample.h"
 #include "framework/base/WideString.h"
 #include "script/recorder/ScriptAnnotationManager.h"
 #include "script/recorder/ScriptDrawState.h"
@@ -69,6 +70,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   // The stroke events of a recording, taken only in recording mode.
   bool IsRecordingStrokes() const override { return m_mode == kScriptRecording; }
+  // Each answers 0: a line that could not be written must not cost the user
+  // the stroke being painted.
   int RecordStrokeBegin(const SStrokeBeginRecord& record) override;
   int RecordStrokePoint(const SStrokePoint& point) override;
   int RecordStrokeEnd(const SStrokePoint& point) override;
@@ -124,6 +127,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   // The line writer.
   int WriteLine(const tCString& text);
+  // A line of the stroke event being written: the block stays open.
+  int WriteStrokeLine(const tCString& text);
   void CloseOpenStrokeBlock();
   tCString& BeginCommandEvent(tCString& out);
   tCString& RecordWait(tCString& out);
@@ -211,6 +216,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int64_t m_importStart = 0;
   int64_t m_importEnd = 0;
   int m_strokeBlockClosed = 1;
+  // The last point line of the stroke being recorded; none at its start.
+  SStylusPoint m_previousStrokePoint{SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};
   int m_realTime = 0;
   CTimer m_playbackClock;
   uint32_t m_waitDelay = 0;
