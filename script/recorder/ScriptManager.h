@@ -9,10 +9,10 @@
 #include "framework/base/PenSample.h"
 #include "framework/base/WideString.h"
 #include "script/interpreter/ScriptEvalContext.h"
+#include "script/playback/ScriptPoint3.h"
 #include "script/recorder/ScriptAnnotationManager.h"
 #include "script/recorder/ScriptDrawState.h"
 #include "script/recorder/ScriptMode.h"
-#include "script/playback/ScriptPoint3.h"
 #include "script/values/ScriptFileContext.h"
 #include "script/values/ScriptFileStack.h"
 #include "script/values/ScriptFunction.h"
@@ -266,7 +266,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int64_t m_importEnd = 0;
   int m_strokeBlockClosed = 1;
   // The last point line of the stroke being recorded; none at its start.
-  SStylusPoint m_previousStrokePoint{SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};
+  SStylusPoint m_previousStrokePoint{
+      SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};
   int m_realTime = 0;
   tCPointF m_playbackScale{1.0f, 1.0f};
   CTimer m_playbackClock;

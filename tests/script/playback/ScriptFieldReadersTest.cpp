@@ -42,7 +42,8 @@ TEST_F(ScriptFieldReadersTest, SingleValuesAreCutAtWhiteSpaceAndEvaluated) {
     int32_t integer = kUntouched;
     EXPECT_EQ(manager->ReadFlagField(flag, line, start), 0) << line.ToNarrow();
     EXPECT_EQ(flag, c.flag) << line.ToNarrow();
-    EXPECT_EQ(manager->ReadIntField(integer, line, start), c.integer == kUntouched ? 6 : 0) << line.ToNarrow();
+    const int intResult = c.integer == kUntouched ? 6 : 0;
+    EXPECT_EQ(manager->ReadIntField(integer, line, start), intResult) << line.ToNarrow();
     EXPECT_EQ(integer, c.integer) << line.ToNarrow();
   }
 }

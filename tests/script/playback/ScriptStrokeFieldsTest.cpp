@@ -65,7 +65,9 @@ TEST_F(ScriptStrokeFieldsTest, PointLinesAreClampedTurnedAndReadInAnyOrder) {
       {-kPi / 2, u"Ro: 0", {0, kNone, kNone, 0, 1, 0.75f, 0, 0}},
       // A turn of the script leaves a line without "Ro:" alone.
       {kPi / 2, u"Pr: 0.5", {0, kNone, kNone, 0.5f, 1, 0, 0, 0}},
-      {0, u"<EventPt>\tWait: 0.000s\tLoc: (3, 4)\tPr: 0.5\tTi: 1\tRo: 0\tRv: NO\tIv: YES\t</EventPt>",
+      {0,
+       u"<EventPt>\tWait: 0.000s\tLoc: (3, 4)\tPr: 0.5\tTi: 1\tRo: 0\tRv: NO\tIv: YES\t"
+       u"</EventPt>",
        {0, 3, 4, 0.5f, 1, 0, 0, 1}},
       {0, u"Iv: YES junk\tRo: 0.5 Rv: true Loc: (3, 4) x Pr: 0.25 Pr: 0.9 Loc: (9, 9)",
        {0, 3, 4, 0.25f, 1, 0.5f, 1, 1}},
