@@ -51,6 +51,13 @@ struct SStylusPoint : SPenSample {
       : SPenSample(sample),
         inputState(static_cast<int32_t>(static_cast<uint64_t>(words) & 0xFFFFFFFFu)),
         eventKind(static_cast<int32_t>(static_cast<uint64_t>(words) >> 32)) {}
+
+  // A script's stroke events keep other meanings in the same two words: the
+  // point where the path turns back, then the pen's eraser end.
+  int32_t& TurnBackFlag() { return inputState; }
+  int32_t TurnBackFlag() const { return inputState; }
+  int32_t& InvertedFlag() { return eventKind; }
+  int32_t InvertedFlag() const { return eventKind; }
 };
 
 static_assert(std::is_trivially_copyable_v<SPenSample> &&

@@ -123,6 +123,7 @@ void CScriptManager::ResetContextStack() {
   m_savedDrawStates.RemoveAll();
   ReleaseScriptUi();
   m_context.frame.resultSlot = nullptr;
+  m_playbackScale = {1.0f, 1.0f};
   ResetDrawState();
 }
 

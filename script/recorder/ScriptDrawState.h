@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/base/Geometry.h"
+
 // The transform and colour of a running script. The colour is kept as red,
 // green, blue and as hue, lightness, saturation at once, all 0 to 1 (the hue
 // a fraction of the colour circle); setting either form derives the other.
@@ -31,4 +33,13 @@ struct ScriptDrawState {
   // The channels as the opaque 0xAARRGGBB colour, each rounded to the
   // nearest byte (ties to even).
   uint32_t GetColourPacked() const;
+
+  // A position read from a script onto the current painting: scaled about
+  // the centre (each scale kept to 0.01..100), turned by the rotation, moved
+  // by the offset, then scaled by the playback scale (kept the same way).
+  // Changed in place and returned.
+  tCPointF& MapPoint(tCPointF& point, tCPointF playbackScale) const;
+  // The factor for recorded lengths: the mean scale times the mean playback
+  // scale, kept to 0.001..1000; the scales enter unclamped.
+  float PlaybackScale(tCPointF playbackScale) const;
 };

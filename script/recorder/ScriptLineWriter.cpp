@@ -4,10 +4,14 @@
 #include "script/recorder/ScriptManager.h"
 
 int CScriptManager::WriteLine(const tCString& text) {
+  CloseOpenStrokeBlock();
+  return WriteStrokeLine(text);
+}
+
+int CScriptManager::WriteStrokeLine(const tCString& text) {
   // Nothing to write into is a failure the event writer passes on, not a
   // crash.
   if (!m_recordingFile) return kResultInvalidFile;
-  CloseOpenStrokeBlock();
   return m_recordingFile->WriteString(text, 1);
 }
 

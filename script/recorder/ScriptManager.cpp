@@ -45,9 +45,3 @@ void CScriptManager::SetRecordingFile(tCFile* file, tCFRef* reference) {
   m_recordingFile = file;
   m_recordingReference = reference;
 }
-
-// Stroke events are written by the stroke recorder that comes with their
-// own work; until then a recording holds no strokes.
-int CScriptManager::RecordStrokeBegin(const SStrokeBeginRecord&) { return 0; }
-int CScriptManager::RecordStrokePoint(const SStrokePoint&) { return 0; }
-int CScriptManager::RecordStrokeEnd(const SStrokePoint&) { return 0; }

@@ -6,7 +6,10 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/MemBlock.h"
+#include "framework/base/PenSample.h"
 #include "framework/base/WideString.h"
+#include "script/interpreter/ScriptEvalContext.h"
+#include "script/playback/ScriptPoint3.h"
 #include "script/recorder/ScriptAnnotationManager.h"
 #include "script/recorder/ScriptDrawState.h"
 #include "script/recorder/ScriptMode.h"
@@ -15,6 +18,7 @@
 #include "script/values/ScriptFunction.h"
 #include "script/values/ScriptVarList.h"
 #include "script/values/ScriptVariable.h"
+#include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
@@ -69,6 +73,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   // The stroke events of a recording, taken only in recording mode.
   bool IsRecordingStrokes() const override { return m_mode == kScriptRecording; }
+  // Each answers 0: a line that could not be written must not cost the user
+  // the stroke being painted.
   int RecordStrokeBegin(const SStrokeBeginRecord& record) override;
   int RecordStrokePoint(const SStrokePoint& point) override;
   int RecordStrokeEnd(const SStrokePoint& point) override;
@@ -122,8 +128,39 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int CutBackImport();
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
+  // Field readers: one value of the line from start on (where a key ends),
+  // evaluated as script text where the running script looks names up. 0
+  // with out set, else out unchanged and the evaluator's code. All but the
+  // string end at the first white space unless they begin with "(".
+  int ReadStringField(tCString& out, const tCString& line, int start);
+  int ReadFlagField(int32_t& out, const tCString& line, int start);
+  int ReadIntField(int32_t& out, const tCString& line, int start);
+  int ReadUIntField(uint32_t& out, const tCString& line, int start);
+  int ReadRealField(float& out, const tCString& line, int start);
+  // Tuples: "(" and values joined by "," up to ")", the "(" anywhere from
+  // start on. 16 without it, 6 for a missing "," or ")"; the components
+  // read before a failure stay stored. A rectangle's values are left, top,
+  // bottom and right, in that order.
+  int ReadPoint2DField(tCPoint& out, const tCString& line, int start);
+  int ReadRPoint2DField(tCPointF& out, const tCString& line, int start);
+  int ReadPoint3DField(ScriptPoint3<int32_t>& out, const tCString& line, int start);
+  int ReadRPoint3DField(ScriptPoint3<float>& out, const tCString& line, int start);
+  int ReadRectField(tCRect& out, const tCString& line, int start);
+  int ReadRRectField(tCRectF& out, const tCString& line, int start);
+  // Takes the current line's first word and the white space after it.
+  void DropFirstWord();
+  // The keys of a stroke event's point or head line in the current line,
+  // in any order, the first of each counting; a missing key leaves its
+  // field. The position lands on the current painting, placed and mapped;
+  // one that is not finite becomes the no-point sentinel. 0, or the code of
+  // the first field that failed, the later ones left unread.
+  int ReadStrokePointFields(SStylusPoint& point);
+  int ReadStrokeStateFields(SStrokeInputState& state);
+
   // The line writer.
   int WriteLine(const tCString& text);
+  // A line of the stroke event being written: the block stays open.
+  int WriteStrokeLine(const tCString& text);
   void CloseOpenStrokeBlock();
   tCString& BeginCommandEvent(tCString& out);
   tCString& RecordWait(tCString& out);
@@ -152,6 +189,18 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   void SetStatementLoop(CScriptStatementLoop* loop) { m_statements = loop; }
   void SetHost(CScriptHost* host) { m_host = host; }
 
+  // Where the running statement looks names up: valid until a scope is
+  // opened or closed.
+  ScriptEvalContext GetEvalContext() {
+    return {&m_context.frame.current.variables, &m_context.frame.scopes, &m_globals,
+            &m_context.functions};
+  }
+
+  // The factor from the recorded painting to the current one, by which
+  // replayed positions and lengths are multiplied; 1 after every reset.
+  tCPointF GetPlaybackScale() const { return m_playbackScale; }
+  void SetPlaybackScale(tCPointF scale) { m_playbackScale = scale; }
+
   // State that the readers, the interpreter and the tests reach.
   ScriptFileContext& GetContext() { return m_context; }
   ScriptFileStack& GetFileStack() { return m_fileStack; }
@@ -170,6 +219,10 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   tCArray<ScriptDrawState>& GetSavedDrawStates() { return m_savedDrawStates; }
   tCPointF GetPlacementPoint() const { return m_placementPoint; }
   int IsPlacementPending() const { return m_placementPending; }
+  void SetPlacement(tCPointF offset, int pending) {
+    m_placementPoint = offset;
+    m_placementPending = pending;
+  }
   CCanvas* GetPlaybackCanvas() const { return m_playbackCanvas; }
   void SetPlaybackCanvas(CCanvas* canvas) { m_playbackCanvas = canvas; }
   int GetStrokeReplayFlags() const { return m_strokeReplayFlags; }
@@ -197,6 +250,7 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   void UnwindCallFrames();
   void ReportUnclosedBlock();
   void ResetDrawState();
+  int ReadStrokeSampleFields(SPenSample& sample);
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
   void FollowApplication(uint32_t code, int64_t payload, int set);
 
@@ -211,13 +265,17 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int64_t m_importStart = 0;
   int64_t m_importEnd = 0;
   int m_strokeBlockClosed = 1;
+  // The last point line of the stroke being recorded; none at its start.
+  SStylusPoint m_previousStrokePoint{
+      SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};
   int m_realTime = 0;
+  tCPointF m_playbackScale{1.0f, 1.0f};
   CTimer m_playbackClock;
   uint32_t m_waitDelay = 0;
   tCString m_currentLine;
   CMemBlockT<unsigned char> m_binaryBlock;
   tCArray<tCPointF> m_points{-1};
-  tCPointF m_placementPoint;
+  tCPointF m_placementPoint{kNoPoint, kNoPoint};
   int m_placementPending = 0;
   tCProgress* m_blockProgress = nullptr;
   int64_t m_linePosition = 0;

@@ -72,21 +72,7 @@ TEST_F(ScriptFileKindTest, AScriptIsAnExistingFileWithTheExtensionOfThePattern) 
   EXPECT_EQ(IsScriptFile(&script), 0);
 }
 
-// A recording file in the scratch folder, read back after each test step.
-class ScriptLineWriterTest : public ScriptManagerTest {
- protected:
-  void SetUp() override {
-    ScriptManagerTest::SetUp();
-    path = scratch.Path("recording.tmp");
-    auto* file = new tCFile();
-    tCFRef* reference = new tCFRef(Wide(path));
-    ASSERT_EQ(file->Open(reference, kFileWrite), kResultSuccess);
-    manager->SetRecordingFile(file, reference);
-    manager->SetMode(kScriptRecording);
-  }
-  std::vector<std::u16string> Lines() const { return ReadScriptLines(path); }
-  std::string path;
-};
+using ScriptLineWriterTest = ScriptRecordingTest;
 
 TEST_F(ScriptLineWriterTest, AnOpenStrokeBlockIsClosedOnceBeforeTheNextEvent) {
   manager->SetStrokeBlockClosed(0);

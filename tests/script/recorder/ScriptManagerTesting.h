@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "platform/headless/FakeClock.h"
@@ -129,4 +130,20 @@ class ScriptManagerTest : public ScratchFolderTest {
   ScriptedStatementLoop loop;
   ScriptHostDouble host;
   std::unique_ptr<CScriptManager> manager;
+};
+
+// A recording file in the scratch folder, read back after each test step.
+class ScriptRecordingTest : public ScriptManagerTest {
+ protected:
+  void SetUp() override {
+    ScriptManagerTest::SetUp();
+    path = scratch.Path("recording.tmp");
+    auto* file = new tCFile();
+    tCFRef* reference = new tCFRef(Wide(path));
+    ASSERT_EQ(file->Open(reference, kFileWrite), kResultSuccess);
+    manager->SetRecordingFile(file, reference);
+    manager->SetMode(kScriptRecording);
+  }
+  std::vector<std::u16string> Lines() const { return ReadScriptLines(path); }
+  std::string path;
 };

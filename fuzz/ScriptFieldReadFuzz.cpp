@@ -1,0 +1,100 @@
+// Reads arbitrary UTF-16 text (little-endian, after the options byte) as an
+// event line through every field reader, from a start the options byte
+// chooses, and as a stroke point and a stroke head line under a turned and
+// scaled script transform. A failed single value leaves its target alone;
+// a read stroke position is finite or none, and the pen values lie in 0..1.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz/FuzzInput.h"
+#include "platform/MessageBox.h"
+#include "script/recorder/ScriptManager.h"
+#include "script/values/ScriptIntVariable.h"
+
+namespace {
+
+// Nobody answers the error boxes of a fuzz run.
+class SilentMessageBox : public platform::MessageBoxBackend {
+ public:
+  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
+    return platform::kMessageBoxAnswerOk;
+  }
+};
+
+struct Script {
+  Script() {
+    auto* width = new CScriptVarDef::CIntVariable(640);
+    width->SetName(u"width");
+    FUZZ_CHECK(manager.GetContext().frame.current.variables.AddKey(width) == 0);
+    platform::SetMessageBoxBackend(&box);
+    SetApplicationScriptManager(&manager);
+    ScriptDrawState& state = manager.GetDrawState();
+    state.centreX = state.centreY = 50.0f;
+    state.scaleX = 3.0f;
+    state.rotation = 1.0f;
+    manager.SetPlaybackScale({2.0f, 0.5f});
+  }
+
+  SilentMessageBox box;
+  CScriptManager manager;
+};
+
+template <class T>
+void ExpectKeptOnFailure(int result, const T& value, const T& before) {
+  if (result != 0) FUZZ_CHECK(value == before);
+}
+
+bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Script script;
+  if (size == 0) return 0;
+  std::u16string wide;
+  for (size_t i = 1; i + 1 < size; i += 2)
+    wide += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+  const tCString line(wide.data(), static_cast<int>(wide.size()));
+  CScriptManager& manager = script.manager;
+  const int start = static_cast<int>(data[0] % 16) - 2;
+
+  tCString text(u"kept");
+  int32_t integer = -5;
+  uint32_t bits = 7;
+  float real = 0.25f;
+  ExpectKeptOnFailure(manager.ReadStringField(text, line, start), text, tCString(u"kept"));
+  ExpectKeptOnFailure(manager.ReadIntField(integer, line, start), integer, -5);
+  integer = -5;
+  ExpectKeptOnFailure(manager.ReadFlagField(integer, line, start), integer, -5);
+  ExpectKeptOnFailure(manager.ReadUIntField(bits, line, start), bits, 7u);
+  ExpectKeptOnFailure(manager.ReadRealField(real, line, start), real, 0.25f);
+  tCPoint point;
+  tCPointF pointF;
+  ScriptPoint3<int32_t> point3;
+  ScriptPoint3<float> point3F;
+  tCRect rect;
+  tCRectF rectF;
+  manager.ReadPoint2DField(point, line, start);
+  manager.ReadRPoint2DField(pointF, line, start);
+  manager.ReadPoint3DField(point3, line, start);
+  manager.ReadRPoint3DField(point3F, line, start);
+  manager.ReadRectField(rect, line, start);
+  manager.ReadRRectField(rectF, line, start);
+
+  manager.GetCurrentLine() = line;
+  SStylusPoint stylus;
+  stylus.x = stylus.y = CScriptManager::kNoPoint;
+  if (manager.ReadStrokePointFields(stylus) == 0) {
+    FUZZ_CHECK((std::isfinite(stylus.x) && std::isfinite(stylus.y)) ||
+               (stylus.x == CScriptManager::kNoPoint && stylus.y == CScriptManager::kNoPoint));
+    FUZZ_CHECK(InUnitRange(stylus.pressure) && InUnitRange(stylus.tilt));
+    FUZZ_CHECK(stylus.rotation >= 0.0f && stylus.rotation <= 1.0f);
+  }
+  SStrokeInputState head;
+  head.Reset();
+  manager.ReadStrokeStateFields(head);
+  FUZZ_CHECK(manager.GetCurrentLine() == line);
+  return 0;
+}
