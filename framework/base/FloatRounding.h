@@ -44,3 +44,12 @@ inline int32_t RoundHalfEvenToInt(float value) { return TruncateToInt(std::nearb
 // -0.5 -> -1).
 inline int32_t RoundToInt(float value) { return TruncateToInt(std::round(value)); }
 inline int32_t RoundToInt(double value) { return TruncateToInt(std::round(value)); }
+
+// Rounding to the nearest unsigned 32-bit integer, halves away from zero,
+// for counts such as milliseconds that outside input may give: negative
+// values and NaN give 0, values at or above 2^32 - 1 give 2^32 - 1.
+inline uint32_t RoundToUInt32(double value) {
+  if (std::isnan(value) || value <= 0.0) return 0;
+  if (value >= 4294967295.0) return UINT32_MAX;
+  return static_cast<uint32_t>(std::round(value));
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "framework/base/WideString.h"
 
 // Reading script text from its front, in place.
@@ -17,6 +19,18 @@ inline bool BeginsWith(const tCString& text, tChar c) { return text.GetText()[0]
 
 // Removes the first `count` characters and the white space after them.
 void ConsumeScriptText(tCString& text, int count);
+
+inline bool BeginsWithText(const tCString& text, std::u16string_view prefix) {
+  return text.View().substr(0, prefix.size()) == prefix;
+}
+
+// When the text begins with the prefix (exact characters), removes it and
+// the white space after it: true. Otherwise the text stays as it was.
+inline bool ConsumeScriptPrefix(tCString& text, std::u16string_view prefix) {
+  if (!BeginsWithText(text, prefix)) return false;
+  ConsumeScriptText(text, static_cast<int>(prefix.size()));
+  return true;
+}
 
 // Removes the white space at the front.
 inline void TrimScriptSpace(tCString& text) { ConsumeScriptText(text, 0); }

@@ -1,3 +1,4 @@
+#include "framework/app/DesktopServices.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/base/ShowMessage.h"
@@ -10,30 +11,58 @@ tCString ScriptPath(const ScriptFileContext& context) {
   return context.reference ? context.reference->GetPathCopy() : tCString();
 }
 
-}  // namespace
-
-int CScriptManager::ReportError(const tCString& message) {
-  tCString text = ScriptPath(m_context);
+// The file, "Line: " with the number, "  String: " with the line as read,
+// and the message on a line of its own when there is one.
+tCString ErrorText(const ScriptFileContext& context, const tCString& message, int line,
+                   const tCString& lineText) {
+  tCString text = ScriptPath(context);
   text += u"\r\nLine: ";
-  text += tCString(static_cast<int>(m_context.frame.line));
+  text += tCString(line);
   text += u"  String: ";
-  text += m_lineCopy;
+  text += lineText;
   if (!message.IsEmpty()) {
     text += u"\r\n";
     text += message;
   }
+  return text;
+}
+
+}  // namespace
+
+int CScriptManager::ReportError(const tCString& message) {
+  const tCString text =
+      ErrorText(m_context, message, static_cast<int>(m_context.frame.line), m_lineCopy);
   ReleaseScriptUi();
   ShowMessage(text, u"ScriptError");
   return kResultSuccess;
 }
 
+int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {
+  ShowMessage(ErrorText(m_context, message, line, lineText), u"Script Error");
+  ReleaseScriptUi();
+  SetMode(kScriptIdle);
+  return kResultSuccess;
+}
+
+int CScriptManager::ReportAssertFailure() {
+  const tCString text =
+      ErrorText(m_context, u"\r\nWould you like to keep running the script?",
+                static_cast<int>(m_context.frame.line), m_lineCopy);
+  if (AskYesNo(text, u"Debug 'Assert' failed")) return kResultSuccess;
+  ReleaseScriptUi();
+  SetMode(kScriptIdle);
+  return kResultSuccess;
+}
+
 void CScriptManager::ReportUnclosedBlock() {
   const ScriptScope& scope = m_context.frame.current;
-  const int row = scope.blockId >= 0 && scope.blockId < kScriptBlockCount ? scope.blockId
-                                                                            : kScriptBlockCount - 1;
   tCString text = ScriptPath(m_context);
   text += u"\r\nat file end:  <";
-  text += kScriptBlocks[row].name;
+  // A tag the table does not know names its block itself.
+  if (scope.blockId >= 0 && scope.blockId < kScriptBlockCount)
+    text += kScriptBlocks[scope.blockId].name;
+  else
+    text += scope.name;
   text += u"> block not closed.  Was opened on line: ";
   text += tCString(static_cast<int>(scope.openLine));
   ReleaseScriptUi();

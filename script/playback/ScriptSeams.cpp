@@ -1,22 +1,25 @@
 #include "framework/base/Result.h"
-#include "script/interpreter/ScriptStatementLoop.h"
 #include "script/recorder/ScriptManager.h"
-
-// Until the statement loop reads them, each line is one event: it is taken
-// whole and the step ends.
-int CScriptManager::RunStatements() {
-  if (m_statements) return m_statements->Run(*this);
-  m_currentLine.Empty();
-  return kResultSuccess;
-}
-
-int CScriptManager::CloseBlock() {
-  ScriptScopeStack::Pop(m_context.frame);
-  return kResultSuccess;
-}
 
 // No stroke is replayed yet.
 int CScriptManager::ReplayStroke(int) { return kResultSuccess; }
 
 // Scripts cannot be saved yet: nothing is written.
 int CScriptManager::SaveScriptAs(const tCFRef*) { return kResultSuccess; }
+
+// Recorded data cannot be read yet: each reader refuses its line, so a
+// script holding such data stops with a script error at that line.
+int CScriptManager::BeginBinaryBlock(const tCString&) { return kResultBadParameter; }
+int CScriptManager::ReadBinaryChars() { return kResultBadParameter; }
+int CScriptManager::EndBinaryBlock() { return kResultBadParameter; }
+int CScriptManager::ReadPointsLine() { return kResultBadParameter; }
+int CScriptManager::EndPointsArray() { return kResultBadParameter; }
+int CScriptManager::ReadStrokeEvent() { return kResultBadParameter; }
+int CScriptManager::ReadCommandEvent() { return kResultBadParameter; }
+
+// The blocks of a stroke event cannot close until strokes are replayed.
+int CScriptManager::OnBlockClosing() {
+  const int block = GetCurrentBlockId();
+  return block >= kBlockStrokeEvent && block <= kBlockSmooth ? kResultBadParameter
+                                                             : kResultHandled;
+}

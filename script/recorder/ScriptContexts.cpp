@@ -17,11 +17,16 @@ constexpr int64_t kShortestLineBytes = 4;
 
 }  // namespace
 
+bool CScriptManager::IsAtFileEnd() const {
+  tCFile* const file = m_context.file;
+  return !file || file->GetPosition() > file->GetLength() - kShortestLineBytes;
+}
+
 int CScriptManager::ReadNextLine() {
   tCFile* const file = m_context.file;
   if (!file) return kResultInvalidFile;
   m_linePosition = file->GetPosition();
-  if (m_linePosition <= file->GetLength() - kShortestLineBytes) {
+  if (!IsAtFileEnd()) {
     if (const int read = file->ReadLineUpTo(&m_currentLine, kMaxLineLength)) return read;
     ++m_context.frame.line;
     m_lineCopy = m_currentLine;
@@ -92,10 +97,12 @@ int CScriptManager::PopScriptFile() {
 
 int CScriptManager::PushCallFrame() { return ScriptCallStack::Push(m_context); }
 
+// The scope that marked each call is dropped as it stands: unwinding moves
+// no reader back and tells the user nothing.
 void CScriptManager::UnwindCallFrames() {
   for (int i = 0; i < kMaxUnwoundFrames && m_context.callStack.GetCount() > 0; ++i) {
     ScriptCallStack::Pop(m_context);
-    CloseBlock();
+    ScriptScopeStack::Pop(m_context.frame);
   }
 }
 

@@ -50,12 +50,23 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   static constexpr uint32_t kQueryPaintingDescription = 0xFF000005u;
   static constexpr uint32_t kQueryCurrentColour = 0xFF000014u;
   static constexpr uint32_t kQueryCurrentTool = 0xFF0010E9u;
+  // To the backdrop before a wait longer than the notice threshold, payload
+  // a pointer to the wait in seconds (a float).
+  static constexpr uint32_t kNoticeLongWait = 0xFF00114Bu;
 
   // The block ids the playback tick and the line reader look at.
+  static constexpr int kBlockSkipped = -1;
   static constexpr int kBlockNeutral = 0;
+  static constexpr int kBlockHeader = 1;
+  static constexpr int kBlockVersion = 2;
+  static constexpr int kBlockStartupFeatures = 3;
   static constexpr int kBlockEvents = 4;
+  static constexpr int kBlockBinaryData = 5;
+  static constexpr int kBlockPointsArray = 7;
   static constexpr int kBlockStrokeEvent = 8;
   static constexpr int kBlockStrokeHeader = 9;
+  static constexpr int kBlockSmooth = 10;
+  static constexpr int kBlockRandSeed = 17;
 
   // x and y of the point that marks the absence of a point.
   static constexpr float kNoPoint = -1e20f;
@@ -111,12 +122,59 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
                           tCArray<CScriptVarDef::CVariable*>& arguments);
   float GetRemainingWaitSeconds() const;
   int OnBlockOpened();
+  // Before a block of the table closes: 2 to go on, 0 when closing it
+  // replayed an event, else a failure.
+  int OnBlockClosing();
   void ReleaseScriptUi();
+
+  // The statement loop: runs the statement at the front of the current
+  // line. 0 when the step ends here (an event was played or a wait
+  // begun), 2 to call again at once, 4 when a message was shown, the run
+  // stopped or Escape is held, anything else a failure to report.
   int RunStatements();
+  // Ends the innermost scope; when the scope it returns to runs a loop or
+  // a call, reading goes back to where that goes on. 0; 4 after telling
+  // the user of a block end without an open block; a failed seek's code.
   int CloseBlock();
+  // Removes the white space and "//" lines at the front of the current
+  // line, reading further lines while it is empty; a line that then begins
+  // "/*" has its comment skipped. 0 with text in the line, else the line
+  // reader's or the comment skip's code. With withinFile set the end of
+  // the script file is no failure: 0 with the line left empty, so the
+  // caller can tell the user what the file left open.
+  int SkipSpaceAndComments(int withinFile = 0);
+  // Called after "/*" was taken: skips up to and including the first "*/",
+  // leaving what follows it. 0; 4 after telling the user of a comment left
+  // open at the end of its file, naming the line where it began; 6 when
+  // comments opening at line starts nest too deep.
+  int SkipBlockComment();
+  // Skips a block in braces with its nested blocks, quoted texts and
+  // comments; depth 1 when its "{" was taken, 0 when it is still ahead.
+  // 0 with the text after the closing "}" in the line; 6 when no "{" comes;
+  // 4 after telling the user of a block left open, naming the line where
+  // the skip began; else the line reader's or the comment skip's code.
+  int SkipBracedBlock(int depth);
+
   // Tells the user of an error on the line being run, with its file, line
   // number and text; 0.
   int ReportError(const tCString& message);
+  // The same for an error that belongs to an earlier line, then stops the
+  // run: the manager becomes idle. 0.
+  int ReportErrorAt(const tCString& message, int line, const tCString& lineText);
+  // A failed Assert of the script: the user chooses in a Yes/No box to go
+  // on, or to stop the run, which leaves the manager idle. 0.
+  int ReportAssertFailure();
+
+  // Readers of recorded data that the statement loop hands lines to.
+  int BeginBinaryBlock(const tCString& name);
+  int ReadBinaryChars();
+  int EndBinaryBlock();
+  int ReadPointsLine();
+  int EndPointsArray();
+  virtual int ReadStrokeEvent();
+  // Called after "EvType:" and "Command" were taken: reads and replays the
+  // command; 0 when it ran, which ends the step.
+  virtual int ReadCommandEvent();
   // Replays the stroke of the playback header at a point; -1 paints again
   // at the current point.
   int ReplayStroke(int point);
@@ -178,6 +236,21 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int PushDrawState();
   int PopDrawState();
 
+  // The factor from the recorded painting to the current one, by which
+  // replayed positions and lengths are multiplied; 1 after every reset.
+  tCPointF GetPlaybackScale() const { return m_playbackScale; }
+  void SetPlaybackScale(tCPointF scale) { m_playbackScale = scale; }
+  // When playback fits the painting and the recorded feature flags allow
+  // it, the scale of the chosen axes becomes the current painting's size
+  // over the recorded one. A recorded size of 0 or below or above 32000
+  // gives 1; without a painting the scale stays.
+  static constexpr int kAxisX = 1;
+  static constexpr int kAxisY = 2;
+  void FitPlaybackScale(int axes);
+  void SetFitToPainting(int fit) { m_fitToPainting = fit; }
+  // The recorded painting as the script header gives it.
+  void SetRecordedPainting(int width, int height, uint32_t featureFlags);
+
   // Script contexts.
   int ReadNextLine();
   int PushScriptFile(const tCString& path);
@@ -195,11 +268,6 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
     return {&m_context.frame.current.variables, &m_context.frame.scopes, &m_globals,
             &m_context.functions};
   }
-
-  // The factor from the recorded painting to the current one, by which
-  // replayed positions and lengths are multiplied; 1 after every reset.
-  tCPointF GetPlaybackScale() const { return m_playbackScale; }
-  void SetPlaybackScale(tCPointF scale) { m_playbackScale = scale; }
 
   // State that the readers, the interpreter and the tests reach.
   ScriptFileContext& GetContext() { return m_context; }
@@ -246,6 +314,14 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   static constexpr int kStrokeReplaySecond = 2;
 
   int OpenScriptFile();
+  // No whole line is left to read in the current script file.
+  bool IsAtFileEnd() const;
+  int RunSkippedBlock();
+  int RunBlockTag();
+  int RunStatementKinds();
+  int RunWait();
+  int RunBlockLine();
+  int RunStartupFeaturesLine();
   int FinishNestedFile();
   void UnwindCallFrames();
   void ReportUnclosedBlock();
@@ -269,7 +345,14 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   SStylusPoint m_previousStrokePoint{
       SPenSample(kNoPoint, kNoPoint, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0};
   int m_realTime = 0;
+  // Waits longer than this tell the interface, during real-time playback.
+  float m_waitNoticeSeconds = 4.0f;
   tCPointF m_playbackScale{1.0f, 1.0f};
+  int m_fitToPainting = 0;
+  int m_recordedWidth = 1024;
+  int m_recordedHeight = 768;
+  uint32_t m_featureFlags = 0;
+  int m_braceDepth = 0;
   CTimer m_playbackClock;
   uint32_t m_waitDelay = 0;
   tCString m_currentLine;

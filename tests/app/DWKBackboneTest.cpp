@@ -11,14 +11,21 @@
 
 #include "content/stencils/FrisketWidget.h"
 #include "content/tracing/TracingManager.h"
+#include "framework/app/App.h"
+#include "framework/base/FileRef.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/undo/PaintSource.h"
+#include "platform/MessageQueue.h"
+#include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "script/recorder/ScriptManager.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/platform/ScratchFolder.h"
+#include "tests/script/recorder/ScriptManagerTesting.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace {
@@ -174,4 +181,32 @@ TEST_F(DWKBackboneTest, TheScriptManagerIsTheHubsAndHearsWhatNobodyElseAnswered)
   script.SetMode(kScriptPlaybackStopped);
   EXPECT_EQ(backbone.Tick(), 0);
   EXPECT_EQ(script.GetMode(), kScriptPlaybackStopped);
+}
+
+TEST_F(DWKBackboneTest, WhileEscapeIsHeldTheScriptRunsNoStatement) {
+  platform::headless::HeadlessPlatform headless;
+  CApp app;
+  ScratchFolder scratch;
+  const std::string path = scratch.Path("escape.txt");
+  WriteScriptFile(path, {u"Wait: 1.5", u"Wait: 2.5"});
+  CScriptManager& script = backbone.GetScriptManager();
+  script.GetContext().Close();
+  script.GetContext().reference = new tCFRef(Wide(path));
+  ASSERT_EQ(script.StartPlayback(0), kResultSuccess);
+
+  headless.GetBackend().InjectKey({}, platform::kKeyEscape, true);
+  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(script.GetCurrentLine().View(), u"Wait: 1.5") << "read, but not run";
+  EXPECT_EQ(script.GetWaitDelay(), 0u);
+  EXPECT_EQ(script.GetMode(), kScriptPlaying);
+
+  headless.GetBackend().InjectKey({}, platform::kKeyEscape, false);
+  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(script.GetWaitDelay(), 1500u);
+  EXPECT_EQ(script.GetContext().frame.line, 1);
+  // The key messages nobody reads go, so no later test meets them.
+  platform::Message posted;
+  for (int i = 0; i < 100 && platform::PeekMessage(posted, {}, true); ++i) {
+  }
 }

@@ -1,0 +1,52 @@
+#include <cstdlib>
+
+#include "framework/base/FloatRounding.h"
+#include "framework/base/Result.h"
+#include "script/interpreter/ScriptCharacterSets.h"
+#include "script/interpreter/ScriptText.h"
+#include "script/interpreter/ScriptTypedEvaluation.h"
+#include "script/recorder/ScriptManager.h"
+
+namespace {
+
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr double kMillisecondsPerMinute = 60000.0;
+
+// The leading decimal number of the text, as the C library reads one
+// (anything after it ignored, 0 when there is none).
+float LeadingSeconds(const tCString& text) {
+  return static_cast<float>(std::atof(text.ToNarrow().c_str()));
+}
+
+}  // namespace
+
+// The recorder writes minutes, ":" and seconds with three decimals; a
+// script may also give seconds alone or a bracketed expression of seconds.
+// Outside input may give any number: the wait is kept within 0 and
+// 2^32 - 1 ms.
+int CScriptManager::RunWait() {
+  m_waitDelay = 0;
+  tCString& line = m_currentLine;
+  if (BeginsWith(line, u'(')) {
+    float seconds = 0.0f;
+    if (const int read = EvaluateToReal(&seconds, line, GetEvalContext())) return read;
+    m_waitDelay = RoundToUInt32(static_cast<double>(seconds) * kMillisecondsPerSecond);
+  } else {
+    double milliseconds = 0.0;
+    const int colon = FindFirstOfSet(line, 0, u":");
+    const int space = FindFirstOfSet(line, 0, ScriptWhiteSpace);
+    if (colon >= 0 && (space < 0 || colon < space)) {
+      milliseconds = line.Left(colon).ToInt() * kMillisecondsPerMinute;
+      ConsumeScriptText(line, colon + 1);
+    }
+    milliseconds += static_cast<double>(LeadingSeconds(line)) * kMillisecondsPerSecond;
+    m_waitDelay = RoundToUInt32(milliseconds);
+    DropFirstWord();
+  }
+  if (m_realTime &&
+      m_waitDelay > RoundToUInt32(static_cast<double>(m_waitNoticeSeconds) * kMillisecondsPerSecond)) {
+    float seconds = static_cast<float>(m_waitDelay / kMillisecondsPerSecond);
+    SendToBackdrop(kNoticeLongWait, this, PayloadOf(&seconds));
+  }
+  return kResultSuccess;
+}
