@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzMessageBox.h"
 #include "script/interpreter/ScriptExpression.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
@@ -25,13 +25,6 @@
 namespace {
 
 // Nobody answers the error boxes of a fuzz run.
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
-
 void List(CScriptVarList& list, const char16_t* name, CScriptVarDef::CVariable* variable) {
   variable->SetName(name);
   FUZZ_CHECK(list.AddKey(variable) == 0);
@@ -63,7 +56,7 @@ struct Script {
     return values;
   }
 
-  SilentMessageBox box;
+  tCSilentMessageBox box;
   CScriptManager manager;
   CScriptVarList current, globals;
   ScriptScopeStack scopes;

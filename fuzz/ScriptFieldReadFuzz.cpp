@@ -9,20 +9,13 @@
 #include <string>
 
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzMessageBox.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/values/ScriptIntVariable.h"
 
 namespace {
 
 // Nobody answers the error boxes of a fuzz run.
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
-
 struct Script {
   Script() {
     auto* width = new CScriptVarDef::CIntVariable(640);
@@ -37,7 +30,7 @@ struct Script {
     manager.SetPlaybackScale({2.0f, 0.5f});
   }
 
-  SilentMessageBox box;
+  tCSilentMessageBox box;
   CScriptManager manager;
 };
 

@@ -2,28 +2,19 @@
 // another, a line that begins "nest" runs the file itself again as a nested
 // file (so the file stack fills and is refused), and the run must end with
 // playback stopped, no nested file left open and the base file rewound.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzMessageBox.h"
 #include "script/interpreter/ScriptStatementLoop.h"
 #include "script/recorder/ScriptManager.h"
 
 namespace {
-
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
 
 // Runs the script file again for a line beginning "nest", and opens a
 // stroke block for a line beginning "<", which must then be reported at the
@@ -49,16 +40,11 @@ class NestingLoop : public CScriptStatementLoop {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SilentMessageBox box;
+  static tCSilentMessageBox box;
+  static const tCFuzzFolder folder;
   platform::SetMessageBoxBackend(&box);
-  char name[] = "/tmp/script-fuzz-XXXXXX";
-  const int descriptor = mkstemp(name);
-  FUZZ_CHECK(descriptor >= 0);
-  FUZZ_CHECK(write(descriptor, data, size) == static_cast<ssize_t>(size));
-  close(descriptor);
-
   tCString path;
-  path.AssignNarrow(name);
+  path.AssignNarrow(folder.Write("input.script", data, size).c_str());
   {
     NestingLoop loop(path);
     CScriptManager manager;
@@ -70,7 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(manager.GetFileStack().GetCount() == 0);
     FUZZ_CHECK(manager.GetContext().file && manager.GetContext().file->GetPosition() <= 0);
   }
-  std::remove(name);
   platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

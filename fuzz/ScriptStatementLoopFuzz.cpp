@@ -2,40 +2,22 @@
 // and untimed, on every tick: block tags, comments, skipped blocks and
 // waits of any form. The run must end, or be stopped, with no nested file
 // left open.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "framework/base/FileRef.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzMessageBox.h"
 #include "script/recorder/ScriptManager.h"
 
-namespace {
-
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SilentMessageBox box;
+  static tCSilentMessageBox box;
+  static const tCFuzzFolder folder;
   platform::SetMessageBoxBackend(&box);
-  char name[] = "/tmp/script-loop-fuzz-XXXXXX";
-  const int descriptor = mkstemp(name);
-  FUZZ_CHECK(descriptor >= 0);
-  FUZZ_CHECK(write(descriptor, data, size) == static_cast<ssize_t>(size));
-  close(descriptor);
-
   tCString path;
-  path.AssignNarrow(name);
+  path.AssignNarrow(folder.Write("input.script", data, size).c_str());
   for (int realTime = 0; realTime < 2; ++realTime) {
     CScriptManager manager;
     manager.GetContext().reference = new tCFRef(path);
@@ -49,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (manager.GetMode() == kScriptPlaying) manager.StopAll();
     FUZZ_CHECK(manager.GetFileStack().GetCount() == 0);
   }
-  std::remove(name);
   platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

@@ -1,5 +1,4 @@
 // The chunks every widget's data block may carry.
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -8,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetChunkTable.h"
 #include "framework/widgets/WidgetDataBlock.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int ParseUserValue(CWidget& widget, const tCString& text) {
   if (kind == u"int") {
     widget.SetUserValue(static_cast<unsigned>(index), value.ToInt());
   } else if (kind == u"real") {
-    const float real = std::strtof(value.ToNarrow().c_str(), nullptr);
+    const float real = static_cast<float>(platform::ParseLeadingReal(value.View()));
     int32_t bits = 0;
     std::memcpy(&bits, &real, sizeof bits);
     widget.SetUserValue(static_cast<unsigned>(index), bits);

@@ -1,7 +1,6 @@
-#include <cstdlib>
-
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
+#include "platform/NumberText.h"
 #include "script/interpreter/ScriptCharacterSets.h"
 #include "script/interpreter/ScriptText.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
@@ -12,10 +11,10 @@ namespace {
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kMillisecondsPerMinute = 60000.0;
 
-// The leading decimal number of the text, as the C library reads one
-// (anything after it ignored, 0 when there is none).
+// The leading decimal number of the text, as the C library reads one in
+// the "C" locale (anything after it ignored, 0 when there is none).
 float LeadingSeconds(const tCString& text) {
-  return static_cast<float>(std::atof(text.ToNarrow().c_str()));
+  return static_cast<float>(platform::ParseLeadingReal(text.View()));
 }
 
 }  // namespace

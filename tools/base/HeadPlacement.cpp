@@ -107,13 +107,12 @@ int CToolBase::QueueStrokePoint(CStrokeCanvas* strokeCanvas, const SStrokeTarget
                                 const SStrokePoint& sample) {
   canvas = strokeCanvas;
   const int queued = pendingPoints.GetCount();
+  SStrokePoint point(sample, 0);
   if (queued == 1) {
-    RaisePressureToMax(sample.pressure);
+    RaisePressureToMax(point);
   } else {
     maxPressure = std::max(maxPressure, sample.pressure);
   }
-  SStrokePoint point(sample, 0);
-  if (queued == 1) point.pressure = maxPressure;
   const float distance2 = Distance2(point, lastSample);
   TakeSample(point, distance2, 0);
   ++sampleCount;

@@ -122,7 +122,7 @@ int CToolBase::StrokePoint(CStrokeCanvas* strokeCanvas, const SStrokeTarget& tar
   canvas = strokeCanvas;
   const float zoom = canvas->GetZoom();
   SStepLoop loop{live, 0, zoom > 0.0f ? 1.0f / zoom : 1.0f, *sample};
-  RaisePressureToMax(sample->pressure);
+  RaisePressureToMax(*sample);
   loop.cursor = *sample;
   if (canvas->StencilsActive() && !exactPath) {
     CExactPathScope exact(exactPath);
@@ -137,7 +137,7 @@ int CToolBase::PlayStrokePoint(CStrokeCanvas* strokeCanvas, const SStrokeTarget&
                                SStrokePoint* sample, int live) {
   canvas = strokeCanvas;
   SStepLoop loop{live, 1, 1.0f, *sample};
-  RaisePressureToMax(sample->pressure);
+  RaisePressureToMax(*sample);
   if (canvas->StencilsActive() && !exactPath) {
     CExactPathScope exact(exactPath);
     const int result = ConstrainToStencils(target, sample, live, 1);
@@ -147,9 +147,10 @@ int CToolBase::PlayStrokePoint(CStrokeCanvas* strokeCanvas, const SStrokeTarget&
   return RunStrokeSample(target, sample, loop);
 }
 
-void CToolBase::RaisePressureToMax(float pressure) {
-  maxPressure = std::max(maxPressure, pressure);
+void CToolBase::RaisePressureToMax(SStrokePoint& sample) {
+  maxPressure = std::max(maxPressure, sample.pressure);
   if (stepCount != 0) return;
+  sample.pressure = maxPressure;
   for (SStrokePoint& point : smoothWindow) point.pressure = maxPressure;
   lastSample.pressure = maxPressure;
   for (int i = 0; i < pendingPoints.GetCount(); ++i) pendingPoints[i].pressure = maxPressure;

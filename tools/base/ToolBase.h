@@ -247,7 +247,9 @@ class CToolBase : public tCCmdTarget {
   void IntakeSample(SStrokePoint* sample, const SStepLoop& loop);
   int ConstrainToStencils(const SStrokeTarget& target, SStrokePoint* sample, int live,
                           int played);
-  void RaisePressureToMax(float pressure);
+  // Until the first step is painted, the sample and everything queued
+  // before it carry the largest pressure seen, so a stroke never starts thin.
+  void RaisePressureToMax(SStrokePoint& sample);
   int TooCloseToStep(float distance2, float minMove);
   // Queues an accepted sample with the reversal test; records it.
   void TakeSample(const SStrokePoint& sample, float distance2, int record);

@@ -39,6 +39,8 @@ TEST_F(StrokeTest, TheFirstStepIsRaisedToTheLargestPressureSoFar) {
   ASSERT_FALSE(tool.pieces.empty());
   EXPECT_EQ(tool.pieces[0].kind, kSegmentStartCap);
   EXPECT_FLOAT_EQ(tool.pieces[0].at.pressure, 0.6f);
+  // The sample that painted the first step was raised with the queue.
+  EXPECT_FLOAT_EQ(tool.LastSamplePressure(), 0.6f);
   // Once painting began the pressures are the pen's again.
   for (int i = 0; i < 6; ++i) Move(140.0f + 10.0f * i, 100, 0.3f);
   EXPECT_NEAR(tool.pieces.back().at.pressure, 0.3f, 0.01f);

@@ -26,6 +26,8 @@ class CRecordingTool : public CToolBase {
 
   explicit CRecordingTool(int id = kId) : CToolBase(id) {}
 
+  float LastSamplePressure() const { return lastSample.pressure; }
+
   int RebuildTables() override {
     ++rebuilds;
     return 0;
