@@ -1,6 +1,9 @@
-// Plays arbitrary bytes as a script file through the statement loop, timed
-// and untimed, on every tick: block tags, comments, skipped blocks and
-// waits of any form. The run must end, or be stopped, with no nested file
+// Plays arbitrary bytes as a script file (UTF-16 text, with or without its
+// byte order mark) through the statement loop, timed and untimed, for a
+// bounded number of ticks on a clock that the harness moves on: block tags,
+// comments, skipped blocks, waits, declarations, control statements and
+// user functions called as statements and inside expressions. Every tick
+// must return, and the run must end, or be stopped, with no nested file
 // left open.
 #include <unistd.h>
 
@@ -12,6 +15,8 @@
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzInput.h"
 #include "platform/MessageBox.h"
+#include "platform/headless/FakeClock.h"
+#include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 
 namespace {
@@ -23,11 +28,28 @@ class SilentMessageBox : public platform::MessageBoxBackend {
   }
 };
 
+// A script may loop without end inside one step: after a budget of
+// statements the user holds Escape, which ends the step and abandons
+// functions running inside expressions.
+class PatientUser : public CScriptHost {
+ public:
+  void ShowRecordingControls() override {}
+  int IsEscapeHeld() override { return ++m_asked > kStatementsPerTick; }
+  int GetPaintingSize(int*, int*) override { return 0; }
+  void NextTick() { m_asked = 0; }
+
+ private:
+  static constexpr int kStatementsPerTick = 20000;
+  int m_asked = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SilentMessageBox box;
+  static platform::headless::FakeClock clock;
   platform::SetMessageBoxBackend(&box);
+  platform::SetClock(&clock);
   char name[] = "/tmp/script-loop-fuzz-XXXXXX";
   const int descriptor = mkstemp(name);
   FUZZ_CHECK(descriptor >= 0);
@@ -37,19 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCString path;
   path.AssignNarrow(name);
   for (int realTime = 0; realTime < 2; ++realTime) {
+    PatientUser user;
     CScriptManager manager;
+    manager.SetHost(&user);
+    SetApplicationScriptManager(&manager);
     manager.GetContext().reference = new tCFRef(path);
     FUZZ_CHECK(manager.StartPlayback(realTime) == 0);
-    for (int tick = 0; tick < 2000 && manager.GetMode() == kScriptPlaying; ++tick) {
+    for (int tick = 0; tick < 500 && manager.GetMode() == kScriptPlaying; ++tick) {
+      user.NextTick();
       manager.Tick();
-      // A timed run would wait out the script's pauses: the next step is
-      // made due at once.
-      manager.SetWaitDelay(0);
+      // A timed run waits out the script's pauses on the clock.
+      clock.AdvanceMilliseconds(manager.GetWaitDelay());
     }
     if (manager.GetMode() == kScriptPlaying) manager.StopAll();
     FUZZ_CHECK(manager.GetFileStack().GetCount() == 0);
+    SetApplicationScriptManager(nullptr);
   }
   std::remove(name);
+  platform::SetClock(nullptr);
   platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

@@ -58,13 +58,7 @@ int CScriptManager::RunFor(int length, ScriptFlowState previous) {
     return skipped;
   }
 
-  int32_t holds = 0;
-  if (const int read = ReadScriptCondition(&holds, condition, GetEvalContext())) return read;
-  if (previous == kScriptFlowBreak) holds = 0;
-  m_context.frame.current.flowState = holds ? kScriptFlowFor : kScriptFlowNone;
-  if (!ConsumeScriptPrefix(line, u")")) return kResultBadParameter;
-  if (SkipSpaceAndComments() != kResultSuccess) return kResultBadParameter;
-  return RunLoopBody(holds != 0, kScriptFlowFor);
+  return RunLoopCondition(condition, previous, kScriptFlowFor);
 }
 
 // while ( condition ) body
@@ -75,14 +69,21 @@ int CScriptManager::RunWhile(int length, ScriptFlowState previous) {
   tCString& line = m_currentLine;
   ConsumeScriptText(line, length);
   if (!ConsumeScriptPrefix(line, u"(")) return kResultBadParameter;
+  return RunLoopCondition(line, previous, kScriptFlowWhile);
+}
+
+// After a break the condition is still read but counts as false.
+int CScriptManager::RunLoopCondition(tCString& condition, ScriptFlowState previous,
+                                     ScriptFlowState running) {
+  tCString& line = m_currentLine;
   int32_t holds = 0;
-  if (const int read = ReadScriptCondition(&holds, line, GetEvalContext())) return read;
+  if (const int read = ReadScriptCondition(&holds, condition, GetEvalContext())) return read;
   ConsumeScriptPrefix(line, u";");
   if (previous == kScriptFlowBreak) holds = 0;
-  m_context.frame.current.flowState = holds ? kScriptFlowWhile : kScriptFlowNone;
+  m_context.frame.current.flowState = holds ? running : kScriptFlowNone;
   if (!ConsumeScriptPrefix(line, u")")) return kResultBadParameter;
   if (SkipSpaceAndComments() != kResultSuccess) return kResultBadParameter;
-  return RunLoopBody(holds != 0, kScriptFlowWhile);
+  return RunLoopBody(holds != 0, running);
 }
 
 // A block's "}" makes CloseBlock move the reader back to the head. A body

@@ -106,9 +106,11 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // Playback.
   int Tick();
   int Step();
-  // Steps until the called function returns: 0 when it filled the slot,
-  // 6 when its frame ended without a value; a step's failure pauses
-  // playback and is returned.
+  // Runs the entered function's statements until its frame is gone: 0 when
+  // its return filled the slot, 6 when it returned without a value; a
+  // statement's failure is returned as it is, for the playback step to
+  // report; 4 when the run stopped, ended or Escape is held, the call then
+  // abandoned.
   int RunToEnd(CScriptVarDef::CVariable** returned);
   // Runs a user function called inside an expression: the slot is emptied
   // and then holds the function's return value, owned by the caller. The
@@ -354,6 +356,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int RunElse(int length, ScriptFlowState previous);
   int RunFor(int length, ScriptFlowState previous);
   int RunWhile(int length, ScriptFlowState previous);
+  // A loop head from its condition, read from the text given, on.
+  int RunLoopCondition(tCString& condition, ScriptFlowState previous, ScriptFlowState running);
   // A loop head's body after its ")": a block, or one statement run here,
   // after which reading goes back to the head.
   int RunLoopBody(bool holds, ScriptFlowState running);
