@@ -82,6 +82,11 @@ TEST_F(ScriptProgramTest, ProgramsRunToTheirEndWithTheValuesTheirStatementsLeave
        {u"int global_calls = 0;", u"void tally() {", u"  global_calls++;", u"}",
         u"int i = 0;", u"for (i = 0; i < 3; i++) tally();", u"if (1) tally(); else tally();"},
        {{u"global_calls", 4}}},
+      {"a call statement inside a function called from an expression keeps its value's place",
+       {u"int global_calls = 0;", u"void tally() {", u"  global_calls++;", u"}",
+        u"int seven() {", u"  tally();", u"  return 7;", u"}", u"int global_r = 0;",
+        u"global_r = seven() + seven();"},
+       {{u"global_r", 14}, {u"global_calls", 2}}},
       {"a function entered from a call statement returns to the rest of its line",
        {u"int global_x = 0;", u"void add(int a, int b) {", u"  global_x = global_x + a * b;",
         u"}", u"add(2, 3); add(1, 4 5); global_x = global_x * 10;"},
@@ -179,6 +184,24 @@ TEST_F(ScriptProgramTest, ExitEndsTheRunAtOnceFromALoopOrAFunctionInAnExpression
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(manager->GetGlobals().GetCount(), 0);
   }
+}
+
+// Escape held while a function called from an expression spins: the call
+// is given up, the statement that made it fails, and the run goes on once
+// the key is released.
+TEST_F(ScriptProgramTest, EscapeAbandonsAFunctionSpinningInsideAnExpression) {
+  struct ImpatientUser : ScriptHostDouble {
+    int IsEscapeHeld() override { return ++asked > 1000 && asked < 1100; }
+    int asked = 0;
+  } user;
+  manager->SetHost(&user);
+  PlayProgram({u"int spin() {", u"  while (1) { }", u"  return 1;", u"}",
+               u"int global_r = spin();", u"global_r = 2;"});
+  EXPECT_TRUE(Resting());
+  EXPECT_EQ(Global(u"global_r"), 2);
+  EXPECT_EQ(manager->GetContext().callStack.GetCount(), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+  manager->SetHost(&host);
 }
 
 // Calls made as statements nest no deeper in the program itself: only the
