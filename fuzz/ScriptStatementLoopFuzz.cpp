@@ -28,18 +28,17 @@ class SilentMessageBox : public platform::MessageBoxBackend {
   }
 };
 
-// A script may loop without end inside one step: after a budget of
-// statements the user holds Escape, which ends the step and abandons
-// functions running inside expressions.
+// A script may loop without end, inside one step or over many: after a
+// budget of statements the user holds Escape for good, which ends every
+// step at once and abandons functions running inside expressions.
 class PatientUser : public CScriptHost {
  public:
   void ShowRecordingControls() override {}
-  int IsEscapeHeld() override { return ++m_asked > kStatementsPerTick; }
+  int IsEscapeHeld() override { return ++m_asked > kStatementBudget; }
   int GetPaintingSize(int*, int*) override { return 0; }
-  void NextTick() { m_asked = 0; }
 
  private:
-  static constexpr int kStatementsPerTick = 20000;
+  static constexpr int kStatementBudget = 20000;
   int m_asked = 0;
 };
 
@@ -66,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager.GetContext().reference = new tCFRef(path);
     FUZZ_CHECK(manager.StartPlayback(realTime) == 0);
     for (int tick = 0; tick < 500 && manager.GetMode() == kScriptPlaying; ++tick) {
-      user.NextTick();
       manager.Tick();
       // A timed run waits out the script's pauses on the clock.
       clock.AdvanceMilliseconds(manager.GetWaitDelay());
