@@ -8,13 +8,11 @@
 
 using CScriptVarDef::CVariable;
 
-namespace {
-
-// The bracketed arguments, each a whole expression; commas between them
-// are optional and one before the ")" is allowed. An argument that takes
-// no text at all (a variable with an empty name) would never let the list
-// end, so it is refused.
-int ReadArguments(ScriptValueArray& arguments, tCString& text, const ScriptEvalContext& context) {
+// Commas between the arguments are optional and one before the ")" is
+// allowed. An argument that takes no text at all (a variable with an empty
+// name) would never let the list end, so it is refused.
+int ReadCallArguments(ScriptValueArray& arguments, tCString& text,
+                      const ScriptEvalContext& context) {
   while (!BeginsWith(text, u')')) {
     const int before = text.GetLength();
     ScriptValueHolder argument;
@@ -28,8 +26,6 @@ int ReadArguments(ScriptValueArray& arguments, tCString& text, const ScriptEvalC
   return kResultSuccess;
 }
 
-}  // namespace
-
 int EvaluateUserFunctionCall(CVariable** result, const tCString& name, tCString& text,
                              const ScriptEvalContext& context) {
   *result = nullptr;
@@ -41,7 +37,7 @@ int EvaluateUserFunctionCall(CVariable** result, const tCString& name, tCString&
   ConsumeScriptText(text, 1);
 
   ScriptValueArray arguments;
-  if (const int read = ReadArguments(arguments, text, context)) return read;
+  if (const int read = ReadCallArguments(arguments, text, context)) return read;
   CScriptManager* const manager = GetApplicationScriptManager();
   if (!manager) return kResultCreateFailed;
   return manager->CallScriptFunction(function, result, arguments.Values());

@@ -4,6 +4,7 @@
 #include "script/values/ScriptVariable.h"
 
 class CScriptVarList;
+class ScriptValueArray;
 class ScriptScopeStack;
 
 // Expressions are evaluated straight from the front of their text; what
@@ -39,6 +40,12 @@ CScriptVarDef::CVariable* FindScriptVariable(const tCString& name, const CScript
 // when there is no such function, else the call's result.
 int EvaluateUserFunctionCall(CScriptVarDef::CVariable** result, const tCString& name,
                              tCString& text, const ScriptEvalContext& context);
+
+// The arguments of a call after its "(", each a whole expression, up to
+// and including the ")": 0 with a new value for each; 6 for an argument
+// without a value or a list that the text ends in; the evaluation's code.
+int ReadCallArguments(ScriptValueArray& arguments, tCString& text,
+                      const ScriptEvalContext& context);
 
 // Runs a statement that begins with the word as a built-in procedure: 0
 // when the word names none (the text untouched), 2 when one ran, else its

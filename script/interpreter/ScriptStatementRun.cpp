@@ -3,6 +3,7 @@
 #include "script/interpreter/ScriptNesting.h"
 #include "script/interpreter/ScriptStatementLoop.h"
 #include "script/interpreter/ScriptText.h"
+#include "script/interpreter/ScriptTypeKeywords.h"
 #include "script/recorder/ScriptBlockTable.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -15,8 +16,17 @@ constexpr int kSearchedBlocks = kScriptBlockCount - 1;
 }  // namespace
 
 // A replacement loop, set by the tests of the playback tick, runs instead.
+// An exit inside a function called from an expression ends the run once
+// no such call is left running.
 int CScriptManager::RunStatements() {
   if (m_statements) return m_statements->Run(*this);
+  const int ran = RunStatement();
+  if (!m_endPending || m_nestedCallRuns > 0) return ran;
+  EndScriptRun();
+  return kResultCancelled;
+}
+
+int CScriptManager::RunStatement() {
   if (m_host && m_host->IsEscapeHeld()) return kResultCancelled;
   // Control statements run their bodies by nested calls, inside
   // expressions that call user functions: one limit for all.
@@ -34,10 +44,11 @@ int CScriptManager::RunStatements() {
     const int skipped = SkipBlockComment();
     return skipped ? skipped : kResultHandled;
   }
+  const ScriptFlowState previous = m_context.frame.current.flowState;
   m_context.frame.current.flowState = kScriptFlowNone;
   if (GetCurrentBlockId() == kBlockSkipped) return RunSkippedBlock();
   if (BeginsWith(line, u'<') && line.GetLength() > 1) return RunBlockTag();
-  return RunStatementKinds();
+  return RunStatementKinds(previous);
 }
 
 // Everything up to the block's own close tag is dropped unread.
@@ -103,7 +114,7 @@ int CScriptManager::RunBlockTag() {
   return kResultHandled;
 }
 
-int CScriptManager::RunStatementKinds() {
+int CScriptManager::RunStatementKinds(ScriptFlowState previous) {
   tCString& line = m_currentLine;
   switch (GetCurrentBlockId()) {
     case kBlockBinaryData:
@@ -117,15 +128,24 @@ int CScriptManager::RunStatementKinds() {
     const int pushed = ScriptScopeStack::Push(m_context.frame, tCString());
     return pushed ? pushed : kResultHandled;
   }
-  if (ConsumeScriptPrefix(line, u"}")) {
-    const int closed = CloseBlock();
-    return closed ? closed : kResultHandled;
-  }
+  if (ConsumeScriptPrefix(line, u"}")) return RunCloseBrace();
   if (ConsumeScriptPrefix(line, u";")) return kResultHandled;
+  for (const ScriptTypeKeyword& keyword : kScriptTypeKeywords) {
+    if (ConsumeScriptPrefix(line, keyword.text)) return ParseDeclaration(keyword.type, nullptr);
+  }
   // The statement's first word; a line without a name delimiter after its
-  // first character is that word whole. No word names a variable, function,
-  // keyword or procedure of the language yet.
-  if (FindFirstOfSet(line, 0, ScriptNameDelimiters) <= 0) line.Empty();
+  // first character is that word whole.
+  int length = FindFirstOfSet(line, 0, ScriptNameDelimiters);
+  tCString word;
+  if (length <= 0) {
+    length = 0;
+    word = std::move(line);
+    line.Empty();
+  } else if (word.Assign(line.GetText(), length) != kResultSuccess) {
+    return kResultOutOfMemory;
+  }
+  const int ran = RunWordStatement(word, length, previous);
+  if (ran != kWordNotTaken) return ran;
   if (ConsumeScriptPrefix(line, u"Wait:")) return RunWait();
   return RunBlockLine();
 }

@@ -10,3 +10,9 @@ void ConsumeScriptText(tCString& text, int count) {
   const size_t next = std::min(view.find_first_not_of(ScriptWhiteSpace, from), view.size());
   if (next > 0) text.Delete(0, static_cast<int>(next));
 }
+
+int FindQuotedTextEnd(std::u16string_view text, size_t open) {
+  for (size_t at = open + 1; at < text.size(); ++at)
+    if (text[at] == u'"' && text[at - 1] != u'\\') return static_cast<int>(at);
+  return static_cast<int>(text.size());
+}

@@ -32,5 +32,9 @@ inline bool ConsumeScriptPrefix(tCString& text, std::u16string_view prefix) {
   return true;
 }
 
+// The index of the double quote that ends the quoted text opened at `open`,
+// one not directly after a backslash; the text's length when none does.
+int FindQuotedTextEnd(std::u16string_view text, size_t open);
+
 // Removes the white space at the front.
 inline void TrimScriptSpace(tCString& text) { ConsumeScriptText(text, 0); }

@@ -7,14 +7,6 @@ namespace {
 
 bool IsLineComment(const tCString& line) { return BeginsWithText(line, u"//"); }
 
-// The index of the double quote that ends the quoted text opened at `open`,
-// one not directly after a backslash; the line's length when none does.
-int QuotedTextEnd(std::u16string_view line, size_t open) {
-  for (size_t at = open + 1; at < line.size(); ++at)
-    if (line[at] == u'"' && line[at - 1] != u'\\') return static_cast<int>(at);
-  return static_cast<int>(line.size());
-}
-
 }  // namespace
 
 int CScriptManager::SkipSpaceAndComments(int withinFile) {
@@ -64,7 +56,7 @@ int CScriptManager::SkipBracedBlock(int depth) {
           return kResultSuccess;
         }
       } else if (c == u'"') {
-        at = static_cast<size_t>(QuotedTextEnd(text, at));
+        at = static_cast<size_t>(FindQuotedTextEnd(text, at));
       } else if (c == u'/' && next == u'/') {
         break;
       } else if (c == u'/' && next == u'*') {

@@ -51,20 +51,43 @@ int CScriptManager::Step() {
 }
 
 int CScriptManager::RunToEnd(CScriptVarDef::CVariable** returned) {
-  do {
-    const int stepped = Step();
-    if (!GoesOn(stepped)) {
-      SetMode(kScriptPlaybackPaused);
-      return stepped;
-    }
-  } while (!*returned && m_context.frame.current.flowState != kScriptFlowCallBoundary);
-  if (m_context.frame.current.flowState == kScriptFlowCallBoundary) {
-    ScriptCallStack::Pop(m_context);
-    m_currentLine = std::move(m_context.frame.resumeText);
-    m_context.frame.resumeText.Empty();
-    CloseBlock();
-  }
+  if (const int ran = RunCallToEnd(m_context.callStack.GetCount() - 1)) return ran;
   return *returned ? kResultSuccess : kResultBadParameter;
+}
+
+// Runs as the playback step does, but within the call: a stop, an end, a
+// held Escape or the end of the file cannot wait for a later tick, so the
+// calls are abandoned and the calling statement fails.
+int CScriptManager::RunCallToEnd(int callerDepth) {
+  ++m_nestedCallRuns;
+  int result = kResultSuccess;
+  while (m_context.callStack.GetCount() > callerDepth) {
+    if (m_endPending || (m_mode != kScriptPlaying && m_mode != kScriptPlaybackPaused)) {
+      result = kResultCancelled;
+      break;
+    }
+    if (m_currentLine.IsEmpty()) {
+      if (const int read = ReadNextLine()) {
+        result = read;
+        break;
+      }
+    }
+    const int ran = RunStatements();
+    if (ran == kResultSuccess || ran == kResultHandled) continue;
+    if (ran != kResultCancelled) {
+      // The failing line is reported as it stands, inside the function.
+      --m_nestedCallRuns;
+      return ran;
+    }
+    if (m_host && m_host->IsEscapeHeld()) {
+      result = kResultCancelled;
+      break;
+    }
+  }
+  while (result == kResultCancelled && m_context.callStack.GetCount() > callerDepth)
+    ReturnToCaller();
+  --m_nestedCallRuns;
+  return result;
 }
 
 int CScriptManager::CallScriptFunction(const CScriptVarDef::CFunction& function,

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -15,7 +17,43 @@ constexpr int kMaxUnwoundFrames = 300;
 // A line of at least one character and its line end still lies ahead.
 constexpr int64_t kShortestLineBytes = 4;
 
+constexpr char16_t kLineFeed = u'\n';
+constexpr char16_t kSwappedLineFeed = 0x0A00;
+constexpr char16_t kByteOrderMark = 0xFEFF;
+constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
+
+// The line reader passes over a line feed or byte order mark that begins
+// what it reads and stops after a carriage return. The units read beyond
+// the line's own tell which of the two it met, except for one: then the
+// first unit read is looked at.
+int64_t LineTextStart(tCFile& file, int64_t start, int lineLength) {
+  const int64_t end = file.GetPosition();
+  const int64_t extra = (end - start) / 2 - lineLength;
+  if (extra != 1) return extra >= 2 ? start + 2 : start;
+  char16_t first = 0;
+  if (file.SetPosition(start) != kResultSuccess || file.Read(&first, 2) != kResultSuccess) first = 0;
+  file.SetPosition(end);
+  const bool skipped = first == kLineFeed || first == kSwappedLineFeed ||
+                       first == kByteOrderMark || first == kSwappedByteOrderMark;
+  return skipped ? start + 2 : start;
+}
+
+size_t TrailingSpace(std::u16string_view text) {
+  const size_t last = text.find_last_not_of(u"\t \n\r");
+  return last == std::u16string_view::npos ? text.size() : text.size() - last - 1;
+}
+
 }  // namespace
+
+// The current line is what is left of the line as read, its front taken
+// and perhaps the white space at its end trimmed.
+int64_t CScriptManager::GetFrontPosition() const {
+  const std::u16string_view read = m_lineCopy.View();
+  const std::u16string_view left = m_currentLine.View();
+  const int64_t taken = static_cast<int64_t>(read.size() - TrailingSpace(read)) -
+                        static_cast<int64_t>(left.size() - TrailingSpace(left));
+  return m_lineTextPosition + 2 * std::max<int64_t>(taken, 0);
+}
 
 bool CScriptManager::IsAtFileEnd() const {
   tCFile* const file = m_context.file;
@@ -30,8 +68,13 @@ int CScriptManager::ReadNextLine() {
     if (const int read = file->ReadLineUpTo(&m_currentLine, kMaxLineLength)) return read;
     ++m_context.frame.line;
     m_lineCopy = m_currentLine;
+    m_lineTextPosition = LineTextStart(*file, m_linePosition, m_lineCopy.GetLength());
     return kResultSuccess;
   }
+  // A function called inside an expression whose statements run to the end
+  // of the file fails; ending the run here would delete what the calling
+  // statement still works on.
+  if (m_nestedCallRuns > 0) return kResultBadParameter;
   if (m_mode != kScriptPlaying) return kResultCancelled;
   const int block = GetCurrentBlockId();
   if (block != kBlockNeutral && block != kBlockEvents) {
@@ -46,8 +89,7 @@ int CScriptManager::ReadNextLine() {
   if (m_fileStack.GetCount() > 0) return FinishNestedFile();
   // A recording ends inside its Events block, which no writer closes: the
   // normal end of a script.
-  StopAll();
-  SendToBackdrop(kMessageModeChanged, this, kScriptRunEnded);
+  EndScriptRun();
   return kResultCancelled;
 }
 
@@ -63,9 +105,7 @@ int CScriptManager::FinishNestedFile() {
 }
 
 int CScriptManager::PushScriptFile(const tCString& path) {
-  // The 2 steps over the line feed or byte order mark that begins a line.
-  const int64_t consumed = m_lineCopy.GetLength() - m_currentLine.GetLength();
-  const int64_t resumePosition = m_linePosition + 2 + 2 * consumed;
+  const int64_t resumePosition = GetFrontPosition();
   const int32_t resumeLine = m_context.frame.line;
   if (const int pushed = m_fileStack.Push(m_context)) return pushed;
   m_fileStack[m_fileStack.GetCount() - 1].resumePosition = resumePosition;
@@ -117,7 +157,9 @@ void CScriptManager::ResetContextStack() {
   m_currentLine.Empty();
   m_context.Reset();
   m_linePosition = 0;
+  m_lineTextPosition = 0;
   m_lineCopy.Empty();
+  m_endPending = 0;
   m_binaryBlock.Resize(0, 0);
   m_points.RemoveAll();
   m_playbackClock.Start();

@@ -106,9 +106,11 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // Playback.
   int Tick();
   int Step();
-  // Steps until the called function returns: 0 when it filled the slot,
-  // 6 when its frame ended without a value; a step's failure pauses
-  // playback and is returned.
+  // Runs the entered function's statements until its frame is gone: 0 when
+  // its return filled the slot, 6 when it returned without a value; a
+  // statement's failure is returned as it is, for the playback step to
+  // report; 4 when the run stopped, ended or Escape is held, the call then
+  // abandoned.
   int RunToEnd(CScriptVarDef::CVariable** returned);
   // Runs a user function called inside an expression: the slot is emptied
   // and then holds the function's return value, owned by the caller. The
@@ -116,10 +118,29 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int CallScriptFunction(const CScriptVarDef::CFunction& function,
                          CScriptVarDef::CVariable** result,
                          tCArray<CScriptVarDef::CVariable*>& arguments);
-  // Enters the function: binds the argument values to its parameters,
-  // taking them over on every path: the list is left empty.
+  // Enters the function: seeks back to its parameter list, binds the
+  // argument values to its typed parameters, keeps the rest of the calling
+  // line and where reading goes on after it, pushes a call frame and opens
+  // the body. The values are taken over on every path: the list is left
+  // empty. 0 with the body's first statement at the front of the line; 6
+  // for a parameter list or body that does not read, too few arguments or
+  // a full stack; a seek's or the line reader's code. After a failure the
+  // calling line is back as it was.
   int EnterScriptFunction(const CScriptVarDef::CFunction& function,
                           tCArray<CScriptVarDef::CVariable*>& arguments);
+  // Declares from the current line after a type keyword: at the outer level
+  // or directly in the Events block a head "name(...)" registers a user
+  // function and passes over its body; otherwise one variable of the type,
+  // with its initialiser, or else the initial value. 0, with the rest of the
+  // statement left in the line; 6 for a file function or a head without ")";
+  // 5 for a function name the file already has; the declaration's code.
+  int ParseDeclaration(int type, const CScriptVarDef::CVariable* initial);
+  // Passes over one statement without running it: up to and including the
+  // next ";", a block in braces that starts it whole; in parenthesis mode
+  // also up to, not including, a ")" that closes the surrounding bracket.
+  // Quoted texts and comments are passed over. 0; 6 for a "{" after other
+  // text; the comment or block skip's or line reader's code.
+  int SkipStatement(int parenthesisMode);
   float GetRemainingWaitSeconds() const;
   int OnBlockOpened();
   // Before a block of the table closes: 2 to go on, 0 when closing it
@@ -276,6 +297,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   tCString& GetCurrentLine() { return m_currentLine; }
   const tCString& GetLineCopy() const { return m_lineCopy; }
   int64_t GetLinePosition() const { return m_linePosition; }
+  // The file position of the text at the front of the current line.
+  int64_t GetFrontPosition() const;
   int GetCurrentBlockId() const { return m_context.frame.current.blockId; }
   void SetCurrentBlockId(int id) { m_context.frame.current.blockId = id; }
   uint32_t GetWaitDelay() const { return m_waitDelay; }
@@ -316,9 +339,47 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int OpenScriptFile();
   // No whole line is left to read in the current script file.
   bool IsAtFileEnd() const;
+  static constexpr int kWordNotTaken = -1;
+
+  int RunStatement();
   int RunSkippedBlock();
   int RunBlockTag();
-  int RunStatementKinds();
+  int RunStatementKinds(ScriptFlowState previous);
+  // The statement that begins with the word of that length: a variable, a
+  // user function, a keyword or a built-in procedure; -1 when the word
+  // names none of them.
+  int RunWordStatement(const tCString& word, int length, ScriptFlowState previous);
+  int RunVariableStatement(CScriptVarDef::CVariable& variable, int length);
+  int RunCallStatement(const CScriptVarDef::CFunction& function, int length);
+  int RunCloseBrace();
+  int RunIf(int length);
+  int RunElse(int length, ScriptFlowState previous);
+  int RunFor(int length, ScriptFlowState previous);
+  int RunWhile(int length, ScriptFlowState previous);
+  // A loop head from its condition, read from the text given, on.
+  int RunLoopCondition(tCString& condition, ScriptFlowState previous, ScriptFlowState running);
+  // A loop head's body after its ")": a block, or one statement run here,
+  // after which reading goes back to the head.
+  int RunLoopBody(bool holds, ScriptFlowState running);
+  int RunLoopExit(ScriptFlowState pending);
+  int RunReturn(int length);
+  int RunExit();
+  // Skips the body after a head that does not run it.
+  int SkipBody();
+  // One statement of a body, run by a nested call. A user function it calls
+  // runs to its end here; `returned` tells of a return that left the
+  // running function, after which the head must end at once.
+  int RunBodyStatement(bool* returned);
+  // Runs the statements of the functions called above the caller's depth
+  // until they have returned. 0; a statement's failure; 4 when the run was
+  // stopped, ended or held by Escape, the calls then abandoned.
+  int RunCallToEnd(int callerDepth);
+  // Brings the caller back when its function returns: its frame, the rest
+  // of its line and where reading it goes on.
+  int ReturnToCaller();
+  // Ends the run as a script's exit does, or, while a function called inside
+  // an expression runs, once its caller's statement has unwound.
+  void EndScriptRun();
   int RunWait();
   int RunBlockLine();
   int RunStartupFeaturesLine();
@@ -362,7 +423,13 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int m_placementPending = 0;
   tCProgress* m_blockProgress = nullptr;
   int64_t m_linePosition = 0;
+  // Where the first character of the line lies: after the line feed or byte
+  // order mark that begins a line, or at the position read from.
+  int64_t m_lineTextPosition = 0;
   tCString m_lineCopy;
+  // Functions called inside expressions that are running their statements.
+  int m_nestedCallRuns = 0;
+  int m_endPending = 0;
   ScriptFileStack m_fileStack;
   ScriptFileContext m_context;
   CScriptVarList m_globals;

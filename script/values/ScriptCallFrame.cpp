@@ -6,4 +6,7 @@ void ScriptCallFrame::Reset() {
   line = 0;
   resultSlot = nullptr;
   resumeText.Empty();
+  resumeLineText.Empty();
+  resumeLinePosition = 0;
+  resumeTextPosition = 0;
 }

@@ -22,7 +22,11 @@ struct ScriptCallFrame {
   // The calling expression's slot that a return fills; null for a call
   // made as a statement, and in the first frame.
   CScriptVarDef::CVariable** resultSlot = nullptr;
-  // The rest of the calling line, put back when the call returns.
+  // The rest of the calling line, put back when the call returns, with the
+  // line as read and where it was read from.
   tCString resumeText;
+  tCString resumeLineText;
+  int64_t resumeLinePosition = 0;
+  int64_t resumeTextPosition = 0;
   ScriptScope current;
 };

@@ -31,10 +31,13 @@ int ScriptCallStack::Push(ScriptFileContext& context) {
   }
   ScriptCallFrame saved;
   if (saved.resumeText.Assign(running.resumeText) != kResultSuccess ||
+      saved.resumeLineText.Assign(running.resumeLineText) != kResultSuccess ||
       CopyPlace(running.current, saved.current) != kResultSuccess ||
       stack.SetSize(count + 1) != kResultSuccess)
     return kResultOutOfMemory;
   saved.line = running.line;
+  saved.resumeLinePosition = running.resumeLinePosition;
+  saved.resumeTextPosition = running.resumeTextPosition;
   saved.resultSlot = running.resultSlot;
   saved.scopes = std::move(running.scopes);
   stack[count] = std::move(saved);

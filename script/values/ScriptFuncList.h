@@ -19,7 +19,7 @@ class CScriptFuncList : public tCDictionary<CScriptVarDef::CFunction*> {
 
   // Records a user function from its head text (the line after the type
   // keyword: the name, spaces or tabs, then "("), with the file position
-  // after the "(" as its low and high halves and the head's line. 0; 2 when
+  // of that "(" as its low and high halves and the line that holds it. 0; 2 when
   // the text is no function head; 5 without memory or when the list
   // refuses the name (the list unchanged).
   int DeclareFunction(int32_t returnType, const tCString& head, uint32_t positionLow,

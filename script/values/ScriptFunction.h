@@ -15,8 +15,8 @@ struct CFunction {
       : name(name), position(position), line(line), returnType(returnType) {}
 
   tCString name;
-  int64_t position = 0;  // of the character after the head's "("
-  int32_t line = 0;      // of the head
+  int64_t position = 0;  // of the "(" that opens the parameter list
+  int32_t line = 0;      // that holds that "("
   int32_t returnType = kScriptVarNone;  // a ScriptVarType; none for "void"
 };
 

@@ -204,11 +204,11 @@ TEST_F(ScriptExpression, TakesSubscriptsAndMethodsOfAVariable) {
 }
 
 TEST_F(ScriptExpression, CallsAUserFunctionThroughTheScriptManager) {
-  // Functions cannot be entered yet: every call that reaches the manager is
-  // refused, its arguments freed.
+  // The manager plays no script: every call that reaches it fails for want
+  // of the script file, its arguments freed.
   ExpectCases({
-      {u"twice(3) + 1", 6, "", u"+ 1"},
-      {u"twice(1 2, i,) + 1", 6, "", u"+ 1"},
+      {u"twice(3) + 1", kResultInvalidFile, "", u"+ 1"},
+      {u"twice(1 2, i,) + 1", kResultInvalidFile, "", u"+ 1"},
       {u"twice(1,", 6, "", u""},
       {u"twice(", 6, "", u""},
       {u"twice 3", 6, "", u"3"},

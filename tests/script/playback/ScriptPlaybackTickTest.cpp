@@ -162,38 +162,42 @@ TEST_F(ScriptPlaybackTickTest, AToolThatPaintsWhileThePenRestsRepeatsInsideAStro
   EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
 }
 
-TEST_F(ScriptPlaybackTickTest, RunToEndStepsUntilTheCallReturnsAndPutsTheCallingLineBack) {
+// A stand-in return: the frame of the call goes, with a value or none.
+TEST_F(ScriptPlaybackTickTest, RunToEndRunsTheCallsStatementsUntilItsFrameIsGone) {
   const std::string path = Script("s.txt", {u"body", u"return"});
-  ASSERT_EQ(Play(path), kResultSuccess);
-  ScriptFileContext& context = manager->GetContext();
-  context.frame.resumeText = u"rest of the calling line";
-  ASSERT_EQ(manager->PushCallFrame(), kResultSuccess);
-  context.frame.current.flowState = kScriptFlowCallBoundary;
-  ASSERT_EQ(ScriptScopeStack::Push(context.frame, u"function"), kResultSuccess);
-
   CScriptVarDef::CVariable* returned = nullptr;
-  loop.answer = [&returned](CScriptManager& m) {
+  CScriptVarDef::CVariable* value = nullptr;
+  loop.answer = [&returned, &value](CScriptManager& m) {
     const bool isReturn = m.GetCurrentLine().View() == u"return";
     m.GetCurrentLine().Empty();
     if (isReturn) {
-      returned = new CScriptVarDef::CIntVariable(7);
-      ScriptScopeStack::Pop(m.GetContext().frame);
+      returned = value;
+      ScriptCallStack::Pop(m.GetContext());
     }
-    return kResultSuccess;
+    return kResultHandled;
   };
-  EXPECT_EQ(manager->RunToEnd(&returned), kResultSuccess);
-  ASSERT_NE(returned, nullptr);
-  delete returned;
+  const auto call = [&] {
+    returned = nullptr;
+    EXPECT_EQ(Play(path), kResultSuccess);
+    EXPECT_EQ(manager->PushCallFrame(), kResultSuccess);
+    return manager->RunToEnd(&returned);
+  };
+  value = new CScriptVarDef::CIntVariable(7);
+  EXPECT_EQ(call(), kResultSuccess);
+  EXPECT_EQ(returned, value);
+  delete value;
   EXPECT_EQ(loop.lines, (std::vector<std::u16string>{u"body", u"return"}));
-  EXPECT_EQ(context.callStack.GetCount(), 0);
-  EXPECT_EQ(manager->GetCurrentLine(), u"rest of the calling line");
+  EXPECT_EQ(manager->GetContext().callStack.GetCount(), 0);
 
-  // A frame that ends without a value answers 6; a failing step pauses.
-  ASSERT_EQ(Play(path), kResultSuccess);
-  loop.answer = [](CScriptManager&) { return kResultBadParameter; };
-  returned = nullptr;
-  EXPECT_EQ(manager->RunToEnd(&returned), kResultCancelled);
-  EXPECT_EQ(manager->GetMode(), kScriptPlaybackPaused);
+  value = nullptr;
+  EXPECT_EQ(call(), kResultBadParameter) << "a return without a value";
+
+  // The failure of a statement comes back as it is, for the playback step
+  // to report against the line inside the function.
+  loop.answer = [](CScriptManager&) { return kResultReadWriteFailed; };
+  EXPECT_EQ(call(), kResultReadWriteFailed);
+  EXPECT_EQ(manager->GetMode(), kScriptPlaying);
+  EXPECT_EQ(manager->GetContext().callStack.GetCount(), 1);
 }
 
 }  // namespace
