@@ -2,7 +2,6 @@
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -118,14 +117,12 @@ void CScriptManager::ResetContextStack() {
   m_context.Reset();
   m_linePosition = 0;
   m_lineCopy.Empty();
-  m_binaryBlock.Resize(0, 0);
+  m_binaryBlock.Clear();
   m_points.RemoveAll();
   m_playbackClock.Start();
   m_savedMode = kScriptIdle;
   m_placementPending = 0;
   m_placementPoint = {kNoPoint, kNoPoint};
-  delete m_blockProgress;
-  m_blockProgress = nullptr;
   m_globals.DeleteAll();
   m_savedDrawStates.RemoveAll();
   ReleaseScriptUi();
