@@ -10,7 +10,7 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/MemBlock.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "script/interpreter/ScriptText.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -19,13 +19,6 @@
 #include "ui/manager/UIManager.h"
 
 namespace {
-
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
 
 // Every owner reads the whole stream it is handed.
 int Drain(tCStream* stream) {
@@ -101,9 +94,8 @@ constexpr size_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
 // rest are bytes, 200 to a line, as the recorder writes them, each byte
 // from 0xF0 on a character outside the data instead.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SilentMessageBox box;
-  platform::SetMessageBoxBackend(&box);
   if (size < 2) return 0;
+  const tCFuzzSilentMessageBox box;
   {
     Host host;
     UIManager ui;
@@ -133,6 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     SetUIManager(nullptr);
   }
-  platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

@@ -2,27 +2,18 @@
 // a bounded number of ticks: the load must end with the file closed and
 // the manager at rest, and playback must stop or keep playing, never
 // crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "platform/MessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 
 namespace {
-
-class SilentMessageBox : public platform::MessageBoxBackend {
- public:
-  int Show(std::u16string_view, std::u16string_view, uint64_t, uint32_t) override {
-    return platform::kMessageBoxAnswerOk;
-  }
-};
 
 // A painting of twice the recorded default size, so the scale is fitted.
 class PaintingHost : public CScriptHost {
@@ -43,35 +34,25 @@ class PaintingHost : public CScriptHost {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static SilentMessageBox box;
-  platform::SetMessageBoxBackend(&box);
-  char name[] = "/tmp/script-open-fuzz-XXXXXX";
-  const int descriptor = mkstemp(name);
-  FUZZ_CHECK(descriptor >= 0);
-  FUZZ_CHECK(write(descriptor, data, size) == static_cast<ssize_t>(size));
-  close(descriptor);
-
+  static const tCFuzzFolder folder;
+  const tCFuzzSilentMessageBox box;
   tCString path;
-  path.AssignNarrow(name);
-  {
-    PaintingHost host;
-    CScriptManager manager;
-    manager.SetHost(&host);
-    manager.SetFitToPainting(1);
-    const tCFRef file(path);
-    const int opened = manager.OpenScriptForPlayback(&file);
-    if (opened == 0) {
-      FUZZ_CHECK(manager.GetMode() == kScriptPlaybackStopped);
-      FUZZ_CHECK(!manager.GetContext().file->IsOpen());
-      FUZZ_CHECK(manager.GetCurrentBlockId() == CScriptManager::kBlockNeutral);
-      FUZZ_CHECK(manager.StartPlayback(0) == 0);
-      for (int tick = 0; tick < 2000 && manager.GetMode() == kScriptPlaying; ++tick) manager.Tick();
-      const float progress = manager.GetProgress();
-      FUZZ_CHECK(progress >= 0.0f && progress <= 1.0f);
-      manager.StopAll();
-    }
+  path.AssignNarrow(folder.Write("opened.tnscript", data, size).c_str());
+  PaintingHost host;
+  CScriptManager manager;
+  manager.SetHost(&host);
+  manager.SetFitToPainting(1);
+  const tCFRef file(path);
+  const int opened = manager.OpenScriptForPlayback(&file);
+  if (opened == 0) {
+    FUZZ_CHECK(manager.GetMode() == kScriptPlaybackStopped);
+    FUZZ_CHECK(!manager.GetContext().file->IsOpen());
+    FUZZ_CHECK(manager.GetCurrentBlockId() == CScriptManager::kBlockNeutral);
+    FUZZ_CHECK(manager.StartPlayback(0) == 0);
+    for (int tick = 0; tick < 2000 && manager.GetMode() == kScriptPlaying; ++tick) manager.Tick();
+    const float progress = manager.GetProgress();
+    FUZZ_CHECK(progress >= 0.0f && progress <= 1.0f);
+    manager.StopAll();
   }
-  std::remove(name);
-  platform::SetMessageBoxBackend(nullptr);
   return 0;
 }
