@@ -303,6 +303,12 @@ TEST_F(ScriptBinaryBlocksTest, TheStartStateIsAppliedWithTheMeanScale) {
     EXPECT_FLOAT_EQ(host.startupFactors.back(), factor);
     EXPECT_EQ(host.startupLengths.back(), 3);
     EXPECT_GT(manager->GetContext().bodyStart, 0);
+    // Finishing the block ended the step; progress is measured from the
+    // body, of which the next step reads a part.
+    EXPECT_EQ(manager->GetProgress(), 0.0f);
+    ASSERT_EQ(manager->Tick(), 0);
+    EXPECT_GT(manager->GetProgress(), 0.0f);
+    EXPECT_LT(manager->GetProgress(), 0.99f);
   }
   EXPECT_TRUE(boxes.boxes.empty());
 }
