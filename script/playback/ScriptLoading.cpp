@@ -1,3 +1,4 @@
+#include <iterator>
 #include <new>
 
 #include "content/library/FileLocationManager.h"
@@ -24,7 +25,7 @@ constexpr LoadedBlock kLoadedBlocks[] = {
     {CScriptManager::kBlockVersion, &CScriptManager::ReadVersionLine},
     {CScriptManager::kBlockHeader, &CScriptManager::ReadHeaderLine},
 };
-constexpr int kLoadedBlockCount = 2;
+constexpr int kLoadedBlockCount = static_cast<int>(std::size(kLoadedBlocks));
 
 int ChooseScriptFile(tCFRef& chosen) {
   CTN3UIManager* const ui = GetUIManager();
