@@ -58,6 +58,8 @@ int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
   return 1;
 }
 
+int CDWKBackbone::ApplyStartupFeatures(tCStream*, float) { return kResultBadParameter; }
+
 int CDWKBackbone::Init() {
   const int network = m_update.InitNetwork();
   const int script = m_script.Initialise();

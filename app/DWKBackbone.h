@@ -59,6 +59,10 @@ class CDWKBackbone : public tCCmdTarget {
   CTN3Renderer& GetRenderer() { return m_renderer; }
   CUpdateClient& GetUpdateClient() { return m_update; }
   CScriptManager& GetScriptManager() { return m_script; }
+  // Reads a whole painting file from the stream onto the current painting,
+  // its sizes scaled by the factor. The painting reader is not there yet:
+  // 6.
+  int ApplyStartupFeatures(tCStream* stream, float factor);
 
  private:
   // Undo (1) or redo (0) unless the automatic painter or a view gesture is
@@ -94,6 +98,9 @@ class CDWKBackbone : public tCCmdTarget {
     void ShowRecordingControls() override {}
     int IsEscapeHeld() override;
     int GetPaintingSize(int* width, int* height) override;
+    int ApplyStartupFeatures(tCStream* stream, float factor) override {
+      return m_owner.ApplyStartupFeatures(stream, factor);
+    }
 
    private:
     CDWKBackbone& m_owner;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzMessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "script/interpreter/ScriptExpression.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-// Nobody answers the error boxes of a fuzz run.
 void List(CScriptVarList& list, const char16_t* name, CScriptVarDef::CVariable* variable) {
   variable->SetName(name);
   FUZZ_CHECK(list.AddKey(variable) == 0);
@@ -39,7 +38,6 @@ struct Script {
     List(current, u"file", new CScriptVarDef::CFileVariable());
     List(globals, u"global_g", new CScriptVarDef::CIntVariable(100));
     FUZZ_CHECK(functions.DeclareFunction(kScriptVarInt, u"twice(int x)", 0, 0, 1) == 0);
-    platform::SetMessageBoxBackend(&box);
     SetApplicationScriptManager(&manager);
   }
 
@@ -56,7 +54,7 @@ struct Script {
     return values;
   }
 
-  tCSilentMessageBox box;
+  tCFuzzSilentMessageBox box;
   CScriptManager manager;
   CScriptVarList current, globals;
   ScriptScopeStack scopes;

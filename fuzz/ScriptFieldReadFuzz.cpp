@@ -9,19 +9,17 @@
 #include <string>
 
 #include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzMessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/values/ScriptIntVariable.h"
 
 namespace {
 
-// Nobody answers the error boxes of a fuzz run.
 struct Script {
   Script() {
     auto* width = new CScriptVarDef::CIntVariable(640);
     width->SetName(u"width");
     FUZZ_CHECK(manager.GetContext().frame.current.variables.AddKey(width) == 0);
-    platform::SetMessageBoxBackend(&box);
     SetApplicationScriptManager(&manager);
     ScriptDrawState& state = manager.GetDrawState();
     state.centreX = state.centreY = 50.0f;
@@ -30,7 +28,7 @@ struct Script {
     manager.SetPlaybackScale({2.0f, 0.5f});
   }
 
-  tCSilentMessageBox box;
+  tCFuzzSilentMessageBox box;
   CScriptManager manager;
 };
 

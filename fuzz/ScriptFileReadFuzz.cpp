@@ -10,7 +10,7 @@
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzMessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "script/interpreter/ScriptStatementLoop.h"
 #include "script/recorder/ScriptManager.h"
 
@@ -40,9 +40,8 @@ class NestingLoop : public CScriptStatementLoop {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tCSilentMessageBox box;
+  const tCFuzzSilentMessageBox box;
   static const tCFuzzFolder folder;
-  platform::SetMessageBoxBackend(&box);
   tCString path;
   path.AssignNarrow(folder.Write("input.script", data, size).c_str());
   {
@@ -56,6 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(manager.GetFileStack().GetCount() == 0);
     FUZZ_CHECK(manager.GetContext().file && manager.GetContext().file->GetPosition() <= 0);
   }
-  platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

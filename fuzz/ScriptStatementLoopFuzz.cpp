@@ -12,7 +12,7 @@
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
-#include "fuzz/FuzzMessageBox.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "platform/headless/FakeClock.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -27,6 +27,7 @@ class PatientUser : public CScriptHost {
   void ShowRecordingControls() override {}
   int IsEscapeHeld() override { return ++m_asked > kStatementBudget; }
   int GetPaintingSize(int*, int*) override { return 0; }
+  int ApplyStartupFeatures(tCStream*, float) override { return 0; }
 
  private:
   static constexpr int kStatementBudget = 20000;
@@ -36,10 +37,9 @@ class PatientUser : public CScriptHost {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static tCSilentMessageBox box;
+  const tCFuzzSilentMessageBox box;
   static const tCFuzzFolder folder;
   static platform::headless::FakeClock clock;
-  platform::SetMessageBoxBackend(&box);
   platform::SetClock(&clock);
   tCString path;
   path.AssignNarrow(folder.Write("input.script", data, size).c_str());
@@ -60,6 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetApplicationScriptManager(nullptr);
   }
   platform::SetClock(nullptr);
-  platform::SetMessageBoxBackend(nullptr);
   return 0;
 }

@@ -118,7 +118,7 @@ int CScriptManager::RunStatementKinds(ScriptFlowState previous) {
   tCString& line = m_currentLine;
   switch (GetCurrentBlockId()) {
     case kBlockBinaryData:
-      return ConsumeScriptPrefix(line, u"}") ? EndBinaryBlock() : ReadBinaryChars();
+      return ConsumeScriptPrefix(line, u"}") ? FinishBinaryBlock() : ReadBinaryChars();
     case kBlockPointsArray:
       return ConsumeScriptPrefix(line, u"}") ? EndPointsArray() : ReadPointsLine();
     default:

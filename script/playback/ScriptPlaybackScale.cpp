@@ -17,16 +17,16 @@ float FitScale(int current, int recorded) {
 }  // namespace
 
 void CScriptManager::SetRecordedPainting(int width, int height, uint32_t featureFlags) {
-  m_recordedWidth = width;
-  m_recordedHeight = height;
-  m_featureFlags = featureFlags;
+  m_header.paintingWidth = width;
+  m_header.paintingHeight = height;
+  m_header.featureFlags = featureFlags;
 }
 
 void CScriptManager::FitPlaybackScale(int axes) {
-  if (!m_fitToPainting || (m_featureFlags & kKeepRecordedSize) == kKeepRecordedSize) return;
+  if (!m_fitToPainting || (m_header.featureFlags & kKeepRecordedSize) == kKeepRecordedSize) return;
   int width = 0;
   int height = 0;
   if (!m_host || !m_host->GetPaintingSize(&width, &height)) return;
-  if (axes & kAxisX) m_playbackScale.x = FitScale(width, m_recordedWidth);
-  if (axes & kAxisY) m_playbackScale.y = FitScale(height, m_recordedHeight);
+  if (axes & kAxisX) m_playbackScale.x = FitScale(width, m_header.paintingWidth);
+  if (axes & kAxisY) m_playbackScale.y = FitScale(height, m_header.paintingHeight);
 }

@@ -9,9 +9,6 @@ int CScriptManager::SaveScriptAs(const tCFRef*) { return kResultSuccess; }
 
 // Recorded data cannot be read yet: each reader refuses its line, so a
 // script holding such data stops with a script error at that line.
-int CScriptManager::BeginBinaryBlock(const tCString&) { return kResultBadParameter; }
-int CScriptManager::ReadBinaryChars() { return kResultBadParameter; }
-int CScriptManager::EndBinaryBlock() { return kResultBadParameter; }
 int CScriptManager::ReadPointsLine() { return kResultBadParameter; }
 int CScriptManager::EndPointsArray() { return kResultBadParameter; }
 int CScriptManager::ReadStrokeEvent() { return kResultBadParameter; }

@@ -4,7 +4,6 @@
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -160,14 +159,12 @@ void CScriptManager::ResetContextStack() {
   m_lineTextPosition = 0;
   m_lineCopy.Empty();
   m_endPending = 0;
-  m_binaryBlock.Resize(0, 0);
+  m_binaryBlock.Clear();
   m_points.RemoveAll();
   m_playbackClock.Start();
   m_savedMode = kScriptIdle;
   m_placementPending = 0;
   m_placementPoint = {kNoPoint, kNoPoint};
-  delete m_blockProgress;
-  m_blockProgress = nullptr;
   m_globals.DeleteAll();
   m_savedDrawStates.RemoveAll();
   ReleaseScriptUi();

@@ -1,5 +1,7 @@
 #pragma once
 
+class tCStream;
+
 // What the script manager asks of the application above it.
 class CScriptHost {
  public:
@@ -10,4 +12,7 @@ class CScriptHost {
   virtual int IsEscapeHeld() = 0;
   // The painting's size in pixels; 0 when there is no painting.
   virtual int GetPaintingSize(int* width, int* height) = 0;
+  // Applies the painting file in the stream, the painting as a recording
+  // began, to the current painting with its sizes scaled by the factor.
+  virtual int ApplyStartupFeatures(tCStream* stream, float factor) = 0;
 };

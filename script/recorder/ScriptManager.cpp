@@ -2,7 +2,6 @@
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
-#include "framework/base/Progress.h"
 
 namespace {
 
@@ -26,7 +25,6 @@ CScriptManager::~CScriptManager() {
   m_annotations.Stop();
   delete m_recordingFile;
   delete m_recordingReference;
-  delete m_blockProgress;
   ReleaseScriptUi();
 }
 

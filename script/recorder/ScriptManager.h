@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
@@ -9,6 +10,9 @@
 #include "framework/base/PenSample.h"
 #include "framework/base/WideString.h"
 #include "script/interpreter/ScriptEvalContext.h"
+#include "script/playback/BinaryBlockBuffer.h"
+#include "script/playback/ScriptBlockRecords.h"
+#include "script/playback/ScriptHeaderInfo.h"
 #include "script/playback/ScriptPoint3.h"
 #include "script/recorder/ScriptAnnotationManager.h"
 #include "script/recorder/ScriptDrawState.h"
@@ -81,6 +85,29 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   int Initialise();
   int GetMode() const { return m_mode; }
+
+  // Opening a script: the file given, or chosen by the user when null,
+  // replaces whatever the manager held (an unsaved recording is offered
+  // for saving first) and its Version and Header blocks are read; the
+  // manager then rests in mode 5. 0; 2 when the user cancelled the choice,
+  // which changes nothing; 24 without memory; else the chooser's or the
+  // loader's code.
+  int OpenScriptForPlayback(const tCFRef* file);
+  // Reads the Version and Header blocks of the current file, in either
+  // order, and closes it. 0, also when the file lacks them; 4 when the file
+  // ends inside one or a line of one failed (the user was told); 24 when no
+  // file object can be made; else the opening's or a read's code.
+  int LoadScript();
+  // Readers of one front-trimmed line of the Header and the Version block:
+  // 2 when handled, else the failing value's or binary block's code.
+  int ReadHeaderLine();
+  int ReadVersionLine();
+  const ScriptHeaderInfo& GetHeader() const { return m_header; }
+  // Takes the image over, replacing the one held.
+  void SetPreviewImage(std::unique_ptr<CImage> image) { m_header.previewImage = std::move(image); }
+  // The share of the script file played since its body began: 0 to 0.99,
+  // 1 only within the last 10 bytes; 0 without an open file.
+  float GetProgress() const;
 
   // The stroke events of a recording, taken only in recording mode.
   bool IsRecordingStrokes() const override { return m_mode == kScriptRecording; }
@@ -187,9 +214,20 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int ReportAssertFailure();
 
   // Readers of recorded data that the statement loop hands lines to.
+  // A binary block: one data character per byte, U+2500 + byte. Begin
+  // starts the block of that name (current block kind 5), dropping one
+  // left open; each data line then goes to ReadBinaryChars (2; a "}" after
+  // the data stays in the line; 6 for other text after it; 5 beyond
+  // kMaxBinaryBlockBytes, the bytes freed). Finish, after "}", hands the
+  // bytes to the block's owner by name and closes the block: 0, else the
+  // owner's code with the block left open.
+  static constexpr int kMaxBinaryBlockBytes = 512 * 1024 * 1024;
   int BeginBinaryBlock(const tCString& name);
   int ReadBinaryChars();
-  int EndBinaryBlock();
+  int FinishBinaryBlock();
+  BinaryBlockBuffer& GetBinaryBlock() { return m_binaryBlock; }
+  // What command events leave for the binary block that follows them.
+  ScriptBlockRecords& GetBlockRecords() { return m_blockRecords; }
   int ReadPointsLine();
   int EndPointsArray();
   virtual int ReadStrokeEvent();
@@ -282,6 +320,7 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // Seams for the statement loop and the interface, not owned.
   void SetStatementLoop(CScriptStatementLoop* loop) { m_statements = loop; }
   void SetHost(CScriptHost* host) { m_host = host; }
+  CScriptHost* GetHost() const { return m_host; }
 
   // Where the running statement looks names up: valid until a scope is
   // opened or closed.
@@ -410,18 +449,16 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   float m_waitNoticeSeconds = 4.0f;
   tCPointF m_playbackScale{1.0f, 1.0f};
   int m_fitToPainting = 0;
-  int m_recordedWidth = 1024;
-  int m_recordedHeight = 768;
-  uint32_t m_featureFlags = 0;
+  ScriptHeaderInfo m_header;
   int m_braceDepth = 0;
   CTimer m_playbackClock;
   uint32_t m_waitDelay = 0;
   tCString m_currentLine;
-  CMemBlockT<unsigned char> m_binaryBlock;
+  BinaryBlockBuffer m_binaryBlock;
+  ScriptBlockRecords m_blockRecords;
   tCArray<tCPointF> m_points{-1};
   tCPointF m_placementPoint{kNoPoint, kNoPoint};
   int m_placementPending = 0;
-  tCProgress* m_blockProgress = nullptr;
   int64_t m_linePosition = 0;
   // Where the first character of the line lies: after the line feed or byte
   // order mark that begins a line, or at the position read from.

@@ -132,6 +132,8 @@ int CScriptManager::Reset() {
   m_importStart = 0;
   m_importEnd = 0;
   m_realTime = 0;
+  m_header.Reset();
+  m_blockRecords = ScriptBlockRecords();
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   // Unwinding a nested file hands its caller's file back to the context:

@@ -14,7 +14,8 @@ ScriptFileContext::ScriptFileContext(ScriptFileContext&& other) noexcept
       file(std::exchange(other.file, nullptr)),
       reference(std::exchange(other.reference, nullptr)),
       resumePosition(other.resumePosition),
-      resumeLine(other.resumeLine) {}
+      resumeLine(other.resumeLine),
+      bodyStart(other.bodyStart) {}
 
 ScriptFileContext& ScriptFileContext::operator=(ScriptFileContext&& other) noexcept {
   if (this != &other) {
@@ -26,6 +27,7 @@ ScriptFileContext& ScriptFileContext::operator=(ScriptFileContext&& other) noexc
     reference = std::exchange(other.reference, nullptr);
     resumePosition = other.resumePosition;
     resumeLine = other.resumeLine;
+    bodyStart = other.bodyStart;
   }
   return *this;
 }
@@ -43,6 +45,7 @@ void ScriptFileContext::Reset() {
   frame.Reset();
   resumePosition = 0;
   resumeLine = 0;
+  bodyStart = 0;
   if (file) file->SeekToStart();
 }
 

@@ -32,6 +32,9 @@ struct ScriptFileContext {
   // points, which a loop around the nested file still needs.
   int64_t resumePosition = 0;
   int32_t resumeLine = 0;
+  // Where the body begins, after the painting's recorded start state:
+  // playback progress is measured from there.
+  int64_t bodyStart = 0;
 
  private:
   void DeleteFile();

@@ -89,6 +89,10 @@ class CToolBase : public tCCmdTarget {
   // Clamped to 0.01..10; a value that is not finite keeps the size (6).
   virtual int SetSize(float size);
   virtual float GetSize() const;
+  // The size setting written as it stands, unclamped and without marking
+  // the settings changed: a reader of a settings record can tell so
+  // whether the record held a size.
+  void SetSizeSetting(float value) { size = value; }
   virtual float GetNibSize(float pressure);
   virtual void BuildNibProfile();
   virtual float GetMousePressure() const;

@@ -10,6 +10,7 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
+#include "framework/base/Stream.h"
 #include "platform/headless/FakeClock.h"
 #include "script/interpreter/ScriptStatementLoop.h"
 #include "script/recorder/ScriptHost.h"
@@ -78,8 +79,17 @@ class ScriptHostDouble : public CScriptHost {
     *h = height;
     return width > 0 ? 1 : 0;
   }
+  // Notes the factor and the stream's length; answers startupAnswer.
+  int ApplyStartupFeatures(tCStream* stream, float factor) override {
+    startupFactors.push_back(factor);
+    startupLengths.push_back(stream->GetLength());
+    return startupAnswer;
+  }
   int controlsShown = 0;
   int escapeHeld = 0;
+  std::vector<float> startupFactors;
+  std::vector<int64_t> startupLengths;
+  int startupAnswer = 0;
   int width = 0;
   int height = 0;
 };

@@ -1,0 +1,5 @@
+#include "content/library/FileLocationManager.h"
+
+#include "framework/base/Result.h"
+
+int CTN3FileLocationManager::ChooseFile(SChooseFileRequest&) { return kResultBadParameter; }

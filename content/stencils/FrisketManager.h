@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Geometry.h"
+
+class tCStream;
+
+// Places stencils, rulers and circles on the painting and masks paint with
+// them. Only the entry a script's stencil picture reaches is here so far.
+class CTN3FrisketManager {
+ public:
+  virtual ~CTN3FrisketManager() = default;
+
+  // Makes a stencil from the 8-bit picture in the stream (kind 0), or of a
+  // built-in kind without a stream, places it and gives it the id. Stencils
+  // cannot be made yet: 6 for every request.
+  virtual int AddStencilFromStream(uint32_t id, int kind, int displayType, tCPointF position,
+                                   float scale, float rotation, tCPointF pin, tCStream* stream);
+};

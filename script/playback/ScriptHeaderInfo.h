@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "framework/base/WideString.h"
+#include "framework/imaging/Image.h"
+
+// The loaded script's description as its Version and Header blocks give
+// it: the painting it was recorded on, who made it, its preview picture and
+// the program that wrote it. A key missing from the file keeps its value
+// here.
+struct ScriptHeaderInfo {
+  void Reset() { *this = ScriptHeaderInfo(); }
+
+  tCString paintingName;
+  int32_t paintingWidth = 1024;
+  int32_t paintingHeight = 768;
+  float paintingDpi = 72.0f;
+  int32_t maskEdgeMapWidth = 1024;
+  int32_t maskEdgeMapHeight = 768;
+  tCString authorName;
+  tCString scriptName;
+  tCString comment;
+  tCString scriptType;
+  uint32_t featureFlags = 0;
+  std::unique_ptr<CImage> previewImage;
+  tCString programVersion;
+  tCString programBuild;
+  tCString scriptVersion;
+};
