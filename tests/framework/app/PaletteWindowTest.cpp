@@ -144,25 +144,23 @@ TEST_F(PaletteWindowTest, KeysNoWidgetTakesReachTheMainWindow) {
   window->Destroy();
 }
 
+using InputStep = platform::headless::HeadlessBackend::InputStep;
 using TouchStep = platform::headless::HeadlessBackend::TouchStep;
 using platform::TouchPhase;
 
 // Two fingers 200 pixels apart; the second one moves away to 250 pixels,
 // then to 300 pixels turned 30 degrees clockwise about the first, lifts,
-// and the first one lifts last. Each step is followed by the callback.
-template <class AfterStep>
-void TwoFingers(platform::headless::HeadlessBackend& backend, platform::WindowHandle window,
-                AfterStep afterStep) {
+// and the first one lifts last.
+std::vector<InputStep> TwoFingers() {
+  std::vector<InputStep> timeline;
   for (const TouchStep& step : {TouchStep{1, TouchPhase::kDown, 100, 100},
                                 TouchStep{2, TouchPhase::kDown, 300, 100},
                                 TouchStep{2, TouchPhase::kMove, 350, 100},
                                 TouchStep{2, TouchPhase::kMove, 360, 250},
                                 TouchStep{2, TouchPhase::kUp, 360, 250},
-                                TouchStep{1, TouchPhase::kUp, 100, 100}}) {
-    backend.InjectTouch(window, step);
-    platform::headless::RunUntilIdle(100);
-    afterStep();
-  }
+                                TouchStep{1, TouchPhase::kUp, 100, 100}})
+    timeline.push_back(InputStep::Touch(step));
+  return timeline;
 }
 
 // What the timeline comes to: the scale of 300 over 200 pixels, a twelfth
@@ -179,7 +177,9 @@ TEST_F(PaletteWindowTest, TwoFingersOnAToolWindowReachItsBackdropAsAGesture) {
   CPaletteWindow* window = MakeToolWindow(100, 100);
   window->SetRect(100, 100, 600, 300, false);
   toolBackdrop->gestures.clear();
-  TwoFingers(backend(), window->GetHandle(), [] {});
+  backend().ScriptInput(window->GetHandle(), TwoFingers());
+  platform::headless::RunUntilIdle(100);
+  ASSERT_EQ(backend().GetScriptedStepsLeft(), 0);
   const std::vector<GestureBackdrop::Gesture>& gestures = toolBackdrop->gestures;
   // Begin as the second finger lands, an update for each move, and the end
   // as it lifts while the first one stays.
@@ -201,30 +201,27 @@ TEST_F(PaletteWindowTest, TwoFingersOnAToolWindowReachItsBackdropAsAGesture) {
 TEST_F(PaletteWindowTest, TwoFingersOnTheMainWindowGoThroughTheStylusPlugin) {
   CSyncEventHandlerRTS* plugin = GetMainWindow()->GetStylusInput()->GetPlugin();
   ASSERT_NE(plugin, nullptr);
-  // The events the plug-in queued at each step, before the tick took one.
-  std::vector<std::deque<int>> queued;
-  TwoFingers(backend(), mainHandle(), [&] {
-    queued.push_back(plugin->GetQueuedEvents());
-    app.OnTick(0);
-  });
+  // The fingers reach the plug-in as they move, with no message between;
+  // the program has not ticked yet.
+  backend().ScriptInput(mainHandle(), TwoFingers());
+  while (backend().GetScriptedStepsLeft()) platform::headless::RunUntilIdle(100);
+  // The updates wait as one, the end and the release behind them.
+  using Plugin = CSyncEventHandlerRTS;
+  EXPECT_EQ(plugin->GetQueuedEvents(),
+            (std::deque<int>{Plugin::kEventGestureBegin, Plugin::kEventGestureUpdate,
+                             Plugin::kEventGestureEnd, Plugin::kEventRelease}));
   for (int i = 0; i < 4; ++i) app.OnTick(0);
-  using Events = std::deque<int>;
-  const std::vector<Events> expected = {
-      {}, {CSyncEventHandlerRTS::kEventGestureBegin}, {CSyncEventHandlerRTS::kEventGestureUpdate},
-      {CSyncEventHandlerRTS::kEventGestureUpdate}, {},
-      {CSyncEventHandlerRTS::kEventGestureEnd, CSyncEventHandlerRTS::kEventRelease}};
-  EXPECT_EQ(queued, expected);
   const std::vector<GestureBackdrop::Gesture>& gestures = backdrop->gestures;
-  // The plug-in ends the gesture only when the last finger lifts.
-  ASSERT_EQ(gestures.size(), 4u);
+  // The update waiting hands on the state the gesture had reached when it
+  // ended; the end only when the last finger lifts.
+  ASSERT_EQ(gestures.size(), 3u);
   EXPECT_EQ(gestures[0].phase, 0);
   EXPECT_EQ(gestures[0].centre, tCPoint(200, 100));
+  EXPECT_FLOAT_EQ(gestures[0].record[0], 1.0f);
   EXPECT_EQ(gestures[1].phase, 1);
-  EXPECT_NEAR(gestures[1].record[0], 1.25f, 1e-4f);
-  EXPECT_EQ(gestures[2].phase, 1);
+  ExpectWholeTimeline(gestures[1]);
+  EXPECT_EQ(gestures[2].phase, 2);
   ExpectWholeTimeline(gestures[2]);
-  EXPECT_EQ(gestures[3].phase, 2);
-  ExpectWholeTimeline(gestures[3]);
   // Fingers steer; they press no pen.
   EXPECT_EQ(tablet().IsPenDown(), 0);
 }
