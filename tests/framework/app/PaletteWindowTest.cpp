@@ -123,6 +123,48 @@ TEST_F(PaletteWindowTest, WhileAModalDialogLivesElsewhereEveryClickGoesThrough) 
   window->Destroy();
 }
 
+// Whether the window, about to be raised, asks to keep its place.
+bool KeepsPlace(CPaletteWindow* window) {
+  platform::WindowPosition change;
+  change.window = window->GetHandle();
+  change.flags = platform::kPlaceNoMove | platform::kPlaceNoSize;
+  platform::SendMessage(window->GetHandle(), platform::kMessageWindowPosChanging, 0,
+                        reinterpret_cast<intptr_t>(&change));
+  return change.flags & platform::kPlaceNoZOrder;
+}
+
+TEST_F(PaletteWindowTest, TheWindowOfTheModalDialogComesToTheFrontAndKeepsItsPlaceThere) {
+  CPaletteWindow* host = MakeToolWindow(300, 200);
+  GestureBackdrop* hostBackdrop = toolBackdrop;
+  CPaletteWindow* other = MakeToolWindow(350, 220);
+  ASSERT_EQ(platform::WindowFromPoint(360, 230), other->GetHandle());
+  CBackdrop dialog;
+  PushModalWidget(&dialog, 0);
+  SetApplicationActive(1);
+  EXPECT_FALSE(KeepsPlace(host));
+  PopModalWidget();
+
+  PushModalWidget(hostBackdrop, 0);
+  SetApplicationActive(0);
+  EXPECT_FALSE(KeepsPlace(host));
+  // Coming back to the program brings the dialog's window to the front.
+  platform::SendMessage(host->GetHandle(), platform::kMessageActivateApp, 1, 0);
+  EXPECT_EQ(platform::WindowFromPoint(360, 230), host->GetHandle());
+  SetApplicationActive(1);
+  EXPECT_TRUE(KeepsPlace(host));
+  EXPECT_FALSE(KeepsPlace(other));
+  // The raises asked of it meanwhile leave it where it is.
+  other->BringToTop();
+  host->BringToTop();
+  EXPECT_EQ(platform::WindowFromPoint(360, 230), other->GetHandle());
+  host->Show(false);
+  EXPECT_FALSE(KeepsPlace(host));
+  PopModalWidget();
+  SetApplicationActive(0);
+  other->Destroy();
+  host->Destroy();
+}
+
 TEST_F(PaletteWindowTest, ADisplayChangeBringsTheWindowBackOnTheWorkArea) {
   CPaletteWindow* window = MakeToolWindow(1800, 1000);
   platform::SendMessage(window->GetHandle(), platform::kMessageDisplayChange, 0, 0);
