@@ -38,6 +38,9 @@ inline constexpr uint32_t kMessageEndSession = 0x0016;
 inline constexpr uint32_t kMessageActivateApp = 0x001C;
 // Sent when the pointer moves over a window: the window sets its cursor.
 inline constexpr uint32_t kMessageSetCursor = 0x0020;
+// Sent before the window changes its place; lParam points at the change
+// (WindowPosition, Window.h), which the window may still amend.
+inline constexpr uint32_t kMessageWindowPosChanging = 0x0046;
 // The monitors changed (added, removed, resized).
 inline constexpr uint32_t kMessageDisplayChange = 0x007E;
 // The last message a window receives; it follows the destroy message.

@@ -63,6 +63,7 @@ inline constexpr int kShowRestore = 9;
 // Flags of SetWindowPos.
 inline constexpr uint32_t kPlaceNoSize = 0x0001;
 inline constexpr uint32_t kPlaceNoMove = 0x0002;
+inline constexpr uint32_t kPlaceNoZOrder = 0x0004;
 inline constexpr uint32_t kPlaceNoRedraw = 0x0008;
 inline constexpr uint32_t kPlaceFrameChanged = 0x0020;
 
@@ -122,7 +123,21 @@ bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intp
 bool SetWindowText(WindowHandle window, std::u16string_view text);
 std::u16string GetWindowText(WindowHandle window);
 
-// Moves the window above every other window of the program.
+// A change of a window's place as the window position changing message
+// hands it over: the outer rectangle in screen pixels and the flags of
+// SetWindowPos.
+struct WindowPosition {
+  WindowHandle window = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  uint32_t flags = 0;
+};
+
+// Moves the window above every other window of the program, unless its
+// procedure adds the no-z-order flag to the window position changing
+// message that comes first.
 void BringWindowToTop(WindowHandle window);
 // Draws the user's attention (a taskbar flash or urgency hint) until the
 // window is activated.

@@ -81,6 +81,11 @@ void CPaletteWindow::OnKeyUp(int virtualKey) {
   if (!taken && main && main != this) main->OnKeyUp(virtualKey);
 }
 
+bool CPaletteWindow::HostsTopModal() const {
+  CWindowBackdrop* top = GetTopBackdrop();
+  return top && top == m_backdrop;
+}
+
 bool CPaletteWindow::IsModalElsewhere() const {
   CWindowBackdrop* top = GetTopBackdrop();
   return top && top != m_backdrop;
@@ -141,13 +146,18 @@ void CPaletteWindow::KeepOnWorkArea() {
 intptr_t CPaletteWindow::WindowProc(platform::WindowHandle window, uint32_t message,
                                     uintptr_t wParam, intptr_t lParam) {
   switch (message) {
-    case platform::kMessageActivateApp: {
-      CWindowBackdrop* top = GetTopBackdrop();
-      if (wParam && m_bringToTop && platform::IsWindowVisible(m_handle) && m_backdrop && top &&
-          top == m_backdrop && platform::IsWindowEnabled(m_handle))
+    case platform::kMessageActivateApp:
+      if (wParam && m_bringToTop && platform::IsWindowVisible(m_handle) && HostsTopModal() &&
+          platform::IsWindowEnabled(m_handle))
         BringToTop();
       break;
-    }
+    case platform::kMessageWindowPosChanging:
+      // The window hosting the modal dialog keeps its place in front.
+      if (auto* change = reinterpret_cast<platform::WindowPosition*>(lParam);
+          change && IsApplicationActive() && platform::IsWindowVisible(m_handle) &&
+          HostsTopModal())
+        change->flags |= platform::kPlaceNoZOrder;
+      break;
     case platform::kMessageDisplayChange:
       KeepOnWorkArea();
       return platform::DefWindowProc(window, message, wParam, lParam);

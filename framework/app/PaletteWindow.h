@@ -36,6 +36,8 @@ class CPaletteWindow : public CAppWindow {
   int GetBringToTop() const { return m_bringToTop; }
 
  private:
+  // The top modal backdrop is this window's.
+  bool HostsTopModal() const;
   // The window of the top modal backdrop is another one.
   bool IsModalElsewhere() const;
   void KeepOnWorkArea();

@@ -296,6 +296,12 @@ std::u16string GetWindowText(WindowHandle window) {
 }
 
 void BringWindowToTop(WindowHandle window) {
+  if (!IsWindowHandle(window)) return;
+  const WindowRect outer = GetWindowRect(window);
+  WindowPosition change{window, outer.left, outer.top, Width(outer), Height(outer),
+                        kPlaceNoMove | kPlaceNoSize};
+  SendMessage(window, kMessageWindowPosChanging, 0, reinterpret_cast<intptr_t>(&change));
+  if (change.flags & kPlaceNoZOrder) return;
   if (!Update(window, [](WindowRecord& r) { r.zOrder = gNextZOrder++; })) return;
   if (Backend* backend = GetBackend()) backend->RaiseNativeWindow(window);
 }

@@ -10,10 +10,13 @@ GtkActivation::~GtkActivation() {
 
 void GtkActivation::OnFocusIn(WindowHandle window) {
   m_focused = window;
+  // The program hears it became active before its window does, so that a
+  // window raising itself then is not yet held in place by the active state.
+  if (!m_programActive) {
+    m_programActive = true;
+    m_broadcast(kMessageActivateApp, 1);
+  }
   ReportActiveWindow(window);
-  if (m_programActive) return;
-  m_programActive = true;
-  m_broadcast(kMessageActivateApp, 1);
 }
 
 void GtkActivation::OnFocusOut(WindowHandle window) {

@@ -110,33 +110,6 @@ class HeadlessBackend final : public Backend {
   // The display activated the window (0: another program).
   void InjectActivation(WindowHandle window);
 
-  // One step of a scripted input timeline (client pixels of the window):
-  // the pointer moves there, or a mouse button (0 left, 1 right, 2 middle)
-  // or a virtual key goes down or up. The pointer moves with a button too.
-  struct InputStep {
-    enum class Kind { kMove, kButton, kKey };
-    Kind kind = Kind::kMove;
-    int x = 0;
-    int y = 0;
-    int code = 0;
-    bool down = false;
-
-    static InputStep Move(int x, int y) { return {Kind::kMove, x, y, 0, false}; }
-    static InputStep Button(int button, bool down, int x, int y) {
-      return {Kind::kButton, x, y, button, down};
-    }
-    static InputStep Key(int virtualKey, bool down) {
-      return {Kind::kKey, 0, 0, virtualKey, down};
-    }
-  };
-  // Queues the steps behind those still to come. Each arrives on its own
-  // when the UI thread waits for a message or looks ahead and finds none,
-  // its messages queued and the button, key and pointer state changed as
-  // an Inject call would, so that a polling loop sees a drag unfold.
-  void ScriptInput(WindowHandle window, const std::vector<InputStep>& steps);
-  int GetScriptedStepsLeft() const;
-  bool DeliverNextStep() override;
-
   // One step of a pen timeline. The point is in client pixels of the
   // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright
   // down to 0 flat; rotation a fraction of a turn; out of proximity the pen
@@ -150,13 +123,6 @@ class HeadlessBackend final : public Backend {
     bool eraser = false;
     bool inProximity = true;
   };
-  // Plugs the pen tablet in (the screen pen device of TabletContext.h), or
-  // pulls it out.
-  void AttachPen(bool attached);
-  // The pen also moves the pointer, and its tip presses the left button as
-  // a desktop's pen does.
-  void InjectPen(WindowHandle window, const PenStep& step);
-
   // One step of a touch timeline (client pixels).
   struct TouchStep {
     uint32_t id = 0;
@@ -164,6 +130,50 @@ class HeadlessBackend final : public Backend {
     int x = 0;
     int y = 0;
   };
+  // One step of a scripted input timeline (client pixels of the window):
+  // the pointer moves there, a mouse button (0 left, 1 right, 2 middle) or
+  // a virtual key goes down or up, the pen or a finger does what its step
+  // says. The pointer moves with a button too.
+  struct InputStep {
+    enum class Kind { kMove, kButton, kKey, kPen, kTouch };
+    Kind kind = Kind::kMove;
+    int x = 0;
+    int y = 0;
+    int code = 0;
+    bool down = false;
+    PenStep pen;
+    TouchStep touch;
+
+    static InputStep Move(int x, int y) { return {Kind::kMove, x, y, 0, false, {}, {}}; }
+    static InputStep Button(int button, bool down, int x, int y) {
+      return {Kind::kButton, x, y, button, down, {}, {}};
+    }
+    static InputStep Key(int virtualKey, bool down) {
+      return {Kind::kKey, 0, 0, virtualKey, down, {}, {}};
+    }
+    static InputStep Pen(const PenStep& pen) {
+      return {Kind::kPen, pen.x, pen.y, 0, false, pen, {}};
+    }
+    static InputStep Touch(const TouchStep& touch) {
+      return {Kind::kTouch, touch.x, touch.y, 0, false, {}, touch};
+    }
+  };
+  // Queues the steps behind those still to come. Each arrives on its own
+  // when the UI thread waits for a message or looks ahead and finds none,
+  // its messages queued and the button, key and pointer state changed as
+  // an Inject call would, so that a polling loop sees a drag unfold.
+  void ScriptInput(WindowHandle window, const std::vector<InputStep>& steps);
+  int GetScriptedStepsLeft() const;
+  bool DeliverNextStep() override;
+
+  // Plugs the pen tablet in (the screen pen device of TabletContext.h), or
+  // pulls it out.
+  void AttachPen(bool attached);
+  // The pen also moves the pointer, and its tip presses the left button as
+  // a desktop's pen does.
+  void InjectPen(WindowHandle window, const PenStep& step);
+  // A window with a stylus plug-in takes the contact there; one registered
+  // for touch gets the touch message.
   void InjectTouch(WindowHandle window, const TouchStep& step);
 
  private:

@@ -31,6 +31,12 @@ bool HeadlessBackend::DeliverNextStep() {
     case InputStep::Kind::kKey:
       InjectKey(next.window, step.code, step.down);
       break;
+    case InputStep::Kind::kPen:
+      InjectPen(next.window, step.pen);
+      break;
+    case InputStep::Kind::kTouch:
+      InjectTouch(next.window, step.touch);
+      break;
   }
   return true;
 }

@@ -123,6 +123,48 @@ TEST_F(PaletteWindowTest, WhileAModalDialogLivesElsewhereEveryClickGoesThrough) 
   window->Destroy();
 }
 
+// Whether the window, about to be raised, asks to keep its place.
+bool KeepsPlace(CPaletteWindow* window) {
+  platform::WindowPosition change;
+  change.window = window->GetHandle();
+  change.flags = platform::kPlaceNoMove | platform::kPlaceNoSize;
+  platform::SendMessage(window->GetHandle(), platform::kMessageWindowPosChanging, 0,
+                        reinterpret_cast<intptr_t>(&change));
+  return change.flags & platform::kPlaceNoZOrder;
+}
+
+TEST_F(PaletteWindowTest, TheWindowOfTheModalDialogComesToTheFrontAndKeepsItsPlaceThere) {
+  CPaletteWindow* host = MakeToolWindow(300, 200);
+  GestureBackdrop* hostBackdrop = toolBackdrop;
+  CPaletteWindow* other = MakeToolWindow(350, 220);
+  ASSERT_EQ(platform::WindowFromPoint(360, 230), other->GetHandle());
+  CBackdrop dialog;
+  PushModalWidget(&dialog, 0);
+  SetApplicationActive(1);
+  EXPECT_FALSE(KeepsPlace(host));
+  PopModalWidget();
+
+  PushModalWidget(hostBackdrop, 0);
+  SetApplicationActive(0);
+  EXPECT_FALSE(KeepsPlace(host));
+  // Coming back to the program brings the dialog's window to the front.
+  platform::SendMessage(host->GetHandle(), platform::kMessageActivateApp, 1, 0);
+  EXPECT_EQ(platform::WindowFromPoint(360, 230), host->GetHandle());
+  SetApplicationActive(1);
+  EXPECT_TRUE(KeepsPlace(host));
+  EXPECT_FALSE(KeepsPlace(other));
+  // The raises asked of it meanwhile leave it where it is.
+  other->BringToTop();
+  host->BringToTop();
+  EXPECT_EQ(platform::WindowFromPoint(360, 230), other->GetHandle());
+  host->Show(false);
+  EXPECT_FALSE(KeepsPlace(host));
+  PopModalWidget();
+  SetApplicationActive(0);
+  other->Destroy();
+  host->Destroy();
+}
+
 TEST_F(PaletteWindowTest, ADisplayChangeBringsTheWindowBackOnTheWorkArea) {
   CPaletteWindow* window = MakeToolWindow(1800, 1000);
   platform::SendMessage(window->GetHandle(), platform::kMessageDisplayChange, 0, 0);
@@ -144,25 +186,23 @@ TEST_F(PaletteWindowTest, KeysNoWidgetTakesReachTheMainWindow) {
   window->Destroy();
 }
 
+using InputStep = platform::headless::HeadlessBackend::InputStep;
 using TouchStep = platform::headless::HeadlessBackend::TouchStep;
 using platform::TouchPhase;
 
 // Two fingers 200 pixels apart; the second one moves away to 250 pixels,
 // then to 300 pixels turned 30 degrees clockwise about the first, lifts,
-// and the first one lifts last. Each step is followed by the callback.
-template <class AfterStep>
-void TwoFingers(platform::headless::HeadlessBackend& backend, platform::WindowHandle window,
-                AfterStep afterStep) {
+// and the first one lifts last.
+std::vector<InputStep> TwoFingers() {
+  std::vector<InputStep> timeline;
   for (const TouchStep& step : {TouchStep{1, TouchPhase::kDown, 100, 100},
                                 TouchStep{2, TouchPhase::kDown, 300, 100},
                                 TouchStep{2, TouchPhase::kMove, 350, 100},
                                 TouchStep{2, TouchPhase::kMove, 360, 250},
                                 TouchStep{2, TouchPhase::kUp, 360, 250},
-                                TouchStep{1, TouchPhase::kUp, 100, 100}}) {
-    backend.InjectTouch(window, step);
-    platform::headless::RunUntilIdle(100);
-    afterStep();
-  }
+                                TouchStep{1, TouchPhase::kUp, 100, 100}})
+    timeline.push_back(InputStep::Touch(step));
+  return timeline;
 }
 
 // What the timeline comes to: the scale of 300 over 200 pixels, a twelfth
@@ -179,7 +219,9 @@ TEST_F(PaletteWindowTest, TwoFingersOnAToolWindowReachItsBackdropAsAGesture) {
   CPaletteWindow* window = MakeToolWindow(100, 100);
   window->SetRect(100, 100, 600, 300, false);
   toolBackdrop->gestures.clear();
-  TwoFingers(backend(), window->GetHandle(), [] {});
+  backend().ScriptInput(window->GetHandle(), TwoFingers());
+  platform::headless::RunUntilIdle(100);
+  ASSERT_EQ(backend().GetScriptedStepsLeft(), 0);
   const std::vector<GestureBackdrop::Gesture>& gestures = toolBackdrop->gestures;
   // Begin as the second finger lands, an update for each move, and the end
   // as it lifts while the first one stays.
@@ -201,30 +243,27 @@ TEST_F(PaletteWindowTest, TwoFingersOnAToolWindowReachItsBackdropAsAGesture) {
 TEST_F(PaletteWindowTest, TwoFingersOnTheMainWindowGoThroughTheStylusPlugin) {
   CSyncEventHandlerRTS* plugin = GetMainWindow()->GetStylusInput()->GetPlugin();
   ASSERT_NE(plugin, nullptr);
-  // The events the plug-in queued at each step, before the tick took one.
-  std::vector<std::deque<int>> queued;
-  TwoFingers(backend(), mainHandle(), [&] {
-    queued.push_back(plugin->GetQueuedEvents());
-    app.OnTick(0);
-  });
+  // The fingers reach the plug-in as they move, with no message between;
+  // the program has not ticked yet.
+  backend().ScriptInput(mainHandle(), TwoFingers());
+  while (backend().GetScriptedStepsLeft()) platform::headless::RunUntilIdle(100);
+  // The updates wait as one, the end and the release behind them.
+  using Plugin = CSyncEventHandlerRTS;
+  EXPECT_EQ(plugin->GetQueuedEvents(),
+            (std::deque<int>{Plugin::kEventGestureBegin, Plugin::kEventGestureUpdate,
+                             Plugin::kEventGestureEnd, Plugin::kEventRelease}));
   for (int i = 0; i < 4; ++i) app.OnTick(0);
-  using Events = std::deque<int>;
-  const std::vector<Events> expected = {
-      {}, {CSyncEventHandlerRTS::kEventGestureBegin}, {CSyncEventHandlerRTS::kEventGestureUpdate},
-      {CSyncEventHandlerRTS::kEventGestureUpdate}, {},
-      {CSyncEventHandlerRTS::kEventGestureEnd, CSyncEventHandlerRTS::kEventRelease}};
-  EXPECT_EQ(queued, expected);
   const std::vector<GestureBackdrop::Gesture>& gestures = backdrop->gestures;
-  // The plug-in ends the gesture only when the last finger lifts.
-  ASSERT_EQ(gestures.size(), 4u);
+  // The update waiting hands on the state the gesture had reached when it
+  // ended; the end only when the last finger lifts.
+  ASSERT_EQ(gestures.size(), 3u);
   EXPECT_EQ(gestures[0].phase, 0);
   EXPECT_EQ(gestures[0].centre, tCPoint(200, 100));
+  EXPECT_FLOAT_EQ(gestures[0].record[0], 1.0f);
   EXPECT_EQ(gestures[1].phase, 1);
-  EXPECT_NEAR(gestures[1].record[0], 1.25f, 1e-4f);
-  EXPECT_EQ(gestures[2].phase, 1);
+  ExpectWholeTimeline(gestures[1]);
+  EXPECT_EQ(gestures[2].phase, 2);
   ExpectWholeTimeline(gestures[2]);
-  EXPECT_EQ(gestures[3].phase, 2);
-  ExpectWholeTimeline(gestures[3]);
   // Fingers steer; they press no pen.
   EXPECT_EQ(tablet().IsPenDown(), 0);
 }

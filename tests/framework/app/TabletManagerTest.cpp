@@ -9,10 +9,14 @@
 #include "platform/Monitors.h"
 #include "platform/TabletContext.h"
 #include "tests/framework/app/PenInputFixture.h"
+#include "tests/framework/widgets/WidgetTesting.h"
 
 namespace {
 
 using PenStep = platform::headless::HeadlessBackend::PenStep;
+using InputStep = platform::headless::HeadlessBackend::InputStep;
+
+constexpr WidgetEventMask kAllEvents = 0x3FF;
 
 constexpr float kLevel = 1.0f / platform::kPenPressureLevels;
 
@@ -266,58 +270,103 @@ TEST_F(TabletManagerTest, ASecondPostInitKeepsTheManager) {
   EXPECT_EQ(app.GetTabletManager(), first);
 }
 
-// The canvas's way: flush, mark the stroke, then poll until the pen is up.
-std::vector<SPenSample> PollStroke(CTabletManager& tablet,
-                                   platform::headless::HeadlessBackend& backend,
-                                   platform::WindowHandle window,
-                                   const std::vector<PenStep>& steps) {
-  std::vector<SPenSample> samples;
-  size_t next = 0;
-  backend.InjectPen(window, steps[next++]);
-  tablet.FlushPenInput();
-  tablet.SetStrokeActive(1);
-  tablet.SetWaitForPacket(1);
-  backend.InjectPen(window, steps[next++]);
-  while (tablet.IsPenDown()) {
-    SPenSample sample;
-    EXPECT_EQ(tablet.ReadPointer(&sample), 0);
-    sample.carried = static_cast<float>(GetPenInverted());
-    samples.push_back(sample);
-    if (next < steps.size()) backend.InjectPen(window, steps[next++]);
+// What the canvas does when the pen presses on it: it starts the stroke
+// afresh, marks it and polls until the pen is up, keeping every sample with
+// whether it came from the mouse path and the eraser flag as it left it.
+struct PolledSample {
+  SPenSample sample;
+  int fromMouse;
+  int inverted;
+};
+using PolledStroke = std::vector<PolledSample>;
+
+int PollStroke(intptr_t strokes, CWidget*, CWidget** handled, tCPoint) {
+  CTabletManager* tablet = GetApp()->GetTabletManager();
+  PolledStroke stroke;
+  tablet->FlushPenInput();
+  tablet->SetStrokeActive(1);
+  tablet->SetWaitForPacket(1);
+  while (tablet->IsPenDown()) {
+    PolledSample polled;
+    polled.fromMouse = tablet->ReadPointer(&polled.sample);
+    polled.inverted = GetPenInverted();
+    stroke.push_back(polled);
+    // Looking for a click waiting lets the timeline move on, as a desktop's
+    // pen moves on while the canvas paints.
+    GetApp()->HasPendingClick();
   }
-  tablet.FlushPenInput();
-  platform::headless::RunUntilIdle(1000);
-  return samples;
+  tablet->FlushPenInput();
+  reinterpret_cast<std::vector<PolledStroke>*>(strokes)->push_back(stroke);
+  *handled = nullptr;
+  return 0;
 }
 
 TEST_F(TabletManagerTest, ScriptedStrokesReadAsTheCanvasReadsThem) {
   GetPenInputSettings().pressureA = 0.25f;  // the curve gives 0.625 of the raw pressure
-  const std::vector<PenStep> rising = {Step(10, 20, 0.2f, 0.6f, 0.1f), Step(12, 21, 0.4f, 0.7f, 0.1f),
-                                       Step(14, 22, 0.6f, 0.8f, 0.1f), Step(16, 23, 0.8f, 0.9f, 0.1f),
-                                       Step(16, 23, 0.0f)};
-  const std::vector<SPenSample> first = PollStroke(tablet(), backend(), mainHandle(), rising);
-  ASSERT_EQ(first.size(), 3u);
-  for (size_t i = 0; i < first.size(); ++i) {
-    const PenStep& step = rising[i + 1];
-    EXPECT_FLOAT_EQ(first[i].x, static_cast<float>(step.x));
-    EXPECT_FLOAT_EQ(first[i].y, static_cast<float>(step.y));
-    EXPECT_NEAR(first[i].pressure, step.pressure * 0.625f, kLevel);
-    EXPECT_NEAR(first[i].tilt, step.tilt, 2e-3f);
-    EXPECT_NEAR(first[i].rotation, 0.1f, 1e-3f);
-    EXPECT_EQ(first[i].carried, 0.0f);
-    if (i) {
-      EXPECT_GT(first[i].pressure, first[i - 1].pressure);
-    }
-  }
-
-  const std::vector<PenStep> erasing = {Step(50, 60, 0.5f, 1.0f, 0.0f, true),
+  std::vector<PolledStroke> strokes;
+  AddShown(backdrop, tCRect(0, 0, 400, 300), kAllEvents)
+      ->SetLeftDownHandler(PollStroke, reinterpret_cast<intptr_t>(&strokes));
+  backdrop->SetReady();
+  PenStep away = Step(16, 23, 0.0f);
+  away.inProximity = false;
+  // The pen comes near, presses ever harder and more upright, lifts and
+  // leaves; then its eraser end comes down elsewhere, rubs and lifts.
+  const std::vector<PenStep> rising = {Step(8, 20, 0.0f),
+                                       Step(10, 20, 0.2f, 0.6f, 0.1f),
+                                       Step(12, 21, 0.4f, 0.7f, 0.1f),
+                                       Step(14, 22, 0.6f, 0.8f, 0.1f),
+                                       Step(16, 23, 0.8f, 0.9f, 0.1f),
+                                       Step(16, 23, 0.0f),
+                                       away};
+  const std::vector<PenStep> erasing = {Step(50, 60, 0.0f, 1.0f, 0.0f, true),
+                                        Step(50, 60, 0.5f, 1.0f, 0.0f, true),
                                         Step(55, 60, 0.5f, 1.0f, 0.0f, true),
                                         Step(60, 60, 0.5f, 1.0f, 0.0f, true),
                                         Step(60, 60, 0.0f, 1.0f, 0.0f, true)};
-  const std::vector<SPenSample> second = PollStroke(tablet(), backend(), mainHandle(), erasing);
+  std::vector<InputStep> timeline;
+  for (const std::vector<PenStep>* steps : {&rising, &erasing})
+    for (const PenStep& step : *steps) timeline.push_back(InputStep::Pen(step));
+  backend().ScriptInput(mainHandle(), timeline);
+  // A pen leaving sends nothing, so a look ahead finds nothing after it.
+  for (int runs = 0; runs < 3 && backend().GetScriptedStepsLeft(); ++runs)
+    platform::headless::RunUntilIdle(1000);
+  ASSERT_EQ(backend().GetScriptedStepsLeft(), 0);
+  ASSERT_EQ(strokes.size(), 2u);
+
+  // The packet of the press goes with the input flushed as the stroke
+  // starts: until the next one the pointer stands in.
+  const auto penSamples = [](const PolledStroke& stroke) {
+    PolledStroke pen;
+    for (const PolledSample& polled : stroke) {
+      if (polled.fromMouse)
+        EXPECT_TRUE(pen.empty()) << "a mouse sample within the stroke";
+      else
+        pen.push_back(polled);
+    }
+    return pen;
+  };
+  const PolledStroke first = penSamples(strokes[0]);
+  ASSERT_EQ(first.size(), 3u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    const PenStep& step = rising[i + 2];
+    const SPenSample& sample = first[i].sample;
+    EXPECT_FLOAT_EQ(sample.x, static_cast<float>(step.x));
+    EXPECT_FLOAT_EQ(sample.y, static_cast<float>(step.y));
+    EXPECT_NEAR(sample.pressure, step.pressure * 0.625f, kLevel);
+    EXPECT_NEAR(sample.tilt, step.tilt, 2e-3f);
+    EXPECT_NEAR(sample.rotation, 0.1f, 1e-3f);
+    EXPECT_EQ(first[i].inverted, 0);
+    if (i) {
+      EXPECT_GT(sample.pressure, first[i - 1].sample.pressure);
+    }
+  }
+
+  const PolledStroke second = penSamples(strokes[1]);
   ASSERT_EQ(second.size(), 2u);
-  for (const SPenSample& sample : second) EXPECT_EQ(sample.carried, 1.0f);
-  EXPECT_FLOAT_EQ(second.back().x, 60.0f);
+  for (const PolledSample& polled : second) EXPECT_EQ(polled.inverted, 1);
+  EXPECT_FLOAT_EQ(second[0].sample.x, 55.0f);
+  EXPECT_FLOAT_EQ(second[1].sample.x, 60.0f);
+  EXPECT_NEAR(second[1].sample.pressure, 0.5f * 0.625f, kLevel);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
+#include "platform/TabletContext.h"
+#include "platform/TouchInput.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -143,6 +145,74 @@ TEST(HeadlessBackend, AScriptedTimelineArrivesOneStepPerWaitOrLookAhead) {
   EXPECT_EQ(platform::headless::RunUntilIdle(100), 3);
   EXPECT_TRUE(backend.IsKeyDown(0x10));
   EXPECT_EQ(backend.GetScriptedStepsLeft(), 0);
+  platform::DestroyWindowHandle(window);
+}
+
+TEST(HeadlessBackend, PenAndFingerStepsOfATimelineArriveAsATabletAndATouchScreenSendThem) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  backend.AttachPen(true);
+  using Step = HeadlessBackend::InputStep;
+  const platform::WindowHandle window =
+      platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  platform::TabletContextRecord record;
+  ASSERT_GT(platform::WTInfoA(platform::kTabletInfoDefaultSystemContext, 0, &record), 0u);
+  const platform::TabletContextHandle context = platform::WTOpenA(window, &record, true);
+  ASSERT_NE(context, 0u);
+  ASSERT_TRUE(platform::RegisterTouchWindow(window));
+  HeadlessBackend::PenStep eraser;
+  eraser.x = 10;
+  eraser.y = 20;
+  eraser.pressure = 0.5f;
+  eraser.tilt = 0.5f;
+  eraser.rotation = 0.25f;
+  eraser.eraser = true;
+  HeadlessBackend::PenStep away = eraser;
+  away.inProximity = false;
+  backend.ScriptInput(window, {Step::Pen(eraser), Step::Pen(away),
+                               Step::Touch({7, platform::TouchPhase::kDown, 30, 40})});
+
+  // The tip touching presses the left button, then the tablet's packet comes.
+  platform::Message message;
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  EXPECT_EQ(message.message, platform::kMessageLeftButtonDown);
+  EXPECT_TRUE(backend.IsKeyDown(platform::kKeyLeftButton));
+  ASSERT_TRUE(platform::PeekMessage(message, {}, true));
+  ASSERT_EQ(message.message, platform::kMessageTabletPacket);
+  platform::TabletPacket packet;
+  ASSERT_TRUE(platform::WTPacket(context, static_cast<uint32_t>(message.wParam), &packet));
+  EXPECT_EQ(packet.status, platform::kTabletStatusInverted);
+  EXPECT_EQ(packet.cursor, platform::kPenEraserCursor);
+  EXPECT_EQ(packet.buttons, platform::kPenTipButton);
+  EXPECT_EQ(packet.x, 10 * platform::kPenUnitsPerPixel);
+  EXPECT_EQ(packet.y, 20 * platform::kPenUnitsPerPixel);
+  EXPECT_EQ(packet.normalPressure, (platform::kPenPressureLevels + 1) / 2u);
+  EXPECT_EQ(packet.altitude, platform::kPenUpright / 2);
+  EXPECT_EQ(packet.azimuth, platform::kPenTenthsPerTurn / 4);
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 2);
+
+  // Out of proximity the tip lets go and the pen sends nothing.
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  EXPECT_EQ(message.message, platform::kMessageLeftButtonUp);
+  EXPECT_FALSE(platform::PeekMessage(message, {}, true));
+  EXPECT_FALSE(backend.IsKeyDown(platform::kKeyLeftButton));
+
+  // A finger on a window registered for touch: the touch message, its
+  // record in hundredths of a pixel.
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  ASSERT_EQ(message.message, platform::kMessageTouch);
+  ASSERT_EQ(message.wParam, 1u);
+  platform::TouchRecord touch;
+  ASSERT_TRUE(platform::GetTouchInputInfo(static_cast<uintptr_t>(message.lParam), 1, &touch));
+  EXPECT_EQ(touch.id, 7u);
+  EXPECT_EQ(touch.x, 3000);
+  EXPECT_EQ(touch.y, 4000);
+  EXPECT_EQ(touch.flags, platform::kTouchDown);
+  EXPECT_TRUE(platform::CloseTouchInputHandle(static_cast<uintptr_t>(message.lParam)));
+  EXPECT_EQ(backend.GetScriptedStepsLeft(), 0);
+
+  platform::WTClose(context);
+  platform::UnregisterTouchWindow(window);
   platform::DestroyWindowHandle(window);
 }
 

@@ -23,6 +23,19 @@ intptr_t RecordingProcedure(platform::WindowHandle window, uint32_t message, uin
   return platform::DefWindowProc(window, message, wParam, lParam) + 7;
 }
 
+// Keeps its place among the windows whenever it is asked, and keeps what
+// it was asked last.
+platform::WindowPosition gLastAsked;
+intptr_t StayingProcedure(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) {
+  if (message == platform::kMessageWindowPosChanging) {
+    auto* change = reinterpret_cast<platform::WindowPosition*>(lParam);
+    gLastAsked = *change;
+    change->flags |= platform::kPlaceNoZOrder;
+  }
+  return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
 class MessageQueueTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -178,6 +191,32 @@ TEST_F(MessageQueueTest, SendCallsTheProcedureAtOnceAndCloseDestroysTheWindow) {
   EXPECT_FALSE(platform::PostMessage(window, 0x0400, 0, 0));
   EXPECT_EQ(platform::SendMessage(window, 0x0401, 0, 0), 0);
   EXPECT_FALSE(platform::PostThreadMessage(0, 0x0400, 0, 0));
+}
+
+TEST_F(MessageQueueTest, AWindowHearsOfItsRaiseFirstAndCanKeepItsPlace) {
+  const platform::WindowHandle lower = MakeWindow();
+  const platform::WindowHandle upper = MakeWindow();
+  for (const platform::WindowHandle window : {lower, upper})
+    platform::ShowWindow(window, platform::kShowNormal);
+  ASSERT_EQ(platform::WindowFromPoint(5, 5), upper);
+  received.clear();
+  platform::BringWindowToTop(lower);
+  EXPECT_EQ(platform::WindowFromPoint(5, 5), lower);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].message, platform::kMessageWindowPosChanging);
+
+  const platform::WindowHandle staying =
+      platform::CreateWindowHandle(StayingProcedure, nullptr, {40, 30, u"staying"});
+  windows.push_back(staying);
+  platform::ShowWindow(staying, platform::kShowNormal);
+  platform::BringWindowToTop(upper);
+  ASSERT_EQ(platform::WindowFromPoint(5, 5), upper);
+  platform::BringWindowToTop(staying);
+  EXPECT_EQ(platform::WindowFromPoint(5, 5), upper);
+  EXPECT_EQ(gLastAsked.window, staying);
+  EXPECT_EQ(gLastAsked.width, 40);
+  EXPECT_EQ(gLastAsked.height, 30);
+  EXPECT_EQ(gLastAsked.flags, platform::kPlaceNoMove | platform::kPlaceNoSize);
 }
 
 }  // namespace
