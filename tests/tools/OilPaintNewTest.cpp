@@ -334,3 +334,18 @@ TEST_F(OilPaintNewTest, BandsAndOneThreadPaintTheSameCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// After many strokes the travel counter nears its end: the noise positions
+// wrap as unsigned words (the sanitizers report any signed overflow).
+TEST_F(OilPaintNewTest, TravelNearItsEndWrapsTheNoiseWithoutOverflow) {
+  oil.SetNoiseOffset(0xFFFFFFF0u);
+  Stroke(oil, bed, {60, 150}, {120, 150});
+  ASSERT_EQ(oil.StrokeStart(&canvas, bed.target, PenAt(200, 200, 0.8f)), 0);
+  ASSERT_EQ(oil.StrokeEnd(&canvas, bed.target, PenAt(200, 200, 0.8f)), 0);
+  EXPECT_GT(bed.Cell(90, 150).depth, 0);
+  EXPECT_LT(oil.GetNoiseOffset(), 0xFFFFFFF0u);
+}
+
+}  // namespace
