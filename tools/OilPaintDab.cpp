@@ -10,11 +10,12 @@
 #include "framework/imaging/ValueNoise.h"
 #include "paint/PaintColourMixer.h"
 #include "tools/OilPaintNew.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 
 namespace {
 
-int Round(float value) { return RoundHalfEvenToInt(value); }
+int Round(float value) { return RoundCellValue(value); }
 float Bell(float z) {
   const float d = z * 3.5f;
   return std::exp(-(d * d) / 2.0f);

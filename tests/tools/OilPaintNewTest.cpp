@@ -172,7 +172,9 @@ TEST_F(OilPaintNewTest, LoadingTheNibAfterCleaningAndWithoutPaint) {
     const SPaintSample& s = brush.Head(true).paint[60];
     EXPECT_GE(s.colour >> 24, c.alphaLow) << c.loading << c.autoClean << c.reload;
     EXPECT_LE(s.colour >> 24, c.alphaHigh) << c.loading << c.autoClean << c.reload;
-    if (s.colour >> 24) EXPECT_EQ(s.colour & 0xFFFFFFu, kPaint & 0xFFFFFFu);
+    if (s.colour >> 24) {
+      EXPECT_EQ(s.colour & 0xFFFFFFu, kPaint & 0xFFFFFFu);
+    }
     EXPECT_EQ(s.GetLoad16(), static_cast<uint32_t>(std::lround(c.loading * c.loading * 55000.0f)));
     EXPECT_EQ(s.value6, 250u);
   }
@@ -270,7 +272,9 @@ TEST_F(OilPaintNewTest, WithoutPaintTheBrushOnlySmears) {
   EXPECT_GT(bed.Cell(170, 150).colour >> 24, 0u);
   for (int x = 60; x < 260; x += 4) {
     const PixelARGB c = bed.Cell(x, 150).colour;
-    if (c >> 24) EXPECT_GT((c >> 16) & 0xFFu, c & 0xFFu) << x;
+    if (c >> 24) {
+      EXPECT_GT((c >> 16) & 0xFFu, c & 0xFFu) << x;
+    }
   }
 }
 

@@ -2,9 +2,10 @@
 // current step: a running range in which samples near the dab's centre
 // count most.
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
-#include "framework/base/FloatRounding.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -17,14 +18,20 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
   const int d = target.grainStep;
+  // Only the columns within the dab's circle can count: a squared term of
+  // 10000.5 or more already rounds outside it.
+  const float reach = std::sqrt(10000.5f) / k + 1.0f;
+  const int columnFirst = std::max(rect.left, static_cast<int>(std::floor(NewHd.point.x - reach)));
+  const int columnEnd = std::min(rect.right, static_cast<int>(std::ceil(NewHd.point.x + reach)) + 1);
   int low = 0, high = 0;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   for (int i = 0; i < rowCount; ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
-    CGrainPhase column(rect.left, d, grain.GetWidth());
-    for (int x = rect.left; x < rect.right; ++x, column.Advance()) {
+    if (dy * dy >= 10000.5f) continue;
+    CGrainPhase column(columnFirst, d, grain.GetWidth());
+    for (int x = columnFirst; x < columnEnd; ++x, column.Advance()) {
       const float dx = (static_cast<float>(x) - NewHd.point.x) * k;
-      const int index = RoundHalfEvenToInt(dy * dy + dx * dx);
+      const int index = RoundCellValue(dy * dy + dx * dx);
       if (index < 0 || index >= kStrokeFalloffEntries) continue;
       int g = SampleGrain(grain, column, row);
       if (s < 0) g -= 255;
@@ -34,7 +41,7 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
         low = high = g;
         continue;
       }
-      const int w = RoundHalfEvenToInt(StrokeFalloffTable[index] * 256.0f);
+      const int w = RoundCellValue(StrokeFalloffTable[index] * 256.0f);
       if (g > high) {
         high += ((g - high) * w + 127) >> 8;
       } else if (g < low) {

@@ -13,6 +13,7 @@
 #include "paint/LayerBase.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/SegmentRowSpan.h"
@@ -29,7 +30,7 @@ float RampOf(float slope) { return slope == 0.0f ? 1.0f : std::min(1.0f, 1.0f / 
 float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
 
 int Coverage(float distance, float cover) {
-  return std::clamp(RoundHalfEvenToInt(distance * 256.0f * cover), 0, 256);
+  return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
 }
 
 // The colour c with alpha a laid over the backdrop colour with alpha p,
