@@ -9,22 +9,35 @@
 #include <memory>
 
 #include "fuzz/FuzzInput.h"
+#include "tools/OilPaintNew.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
 
 std::unique_ptr<CToolBase> MakeTool(int which) {
   switch (which) {
+    case 1:
+      return std::make_unique<COilPaintNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 1;
+constexpr int kToolKinds = 2;
 
 void CheckRanges(const CToolBase& tool) {
   FUZZ_CHECK(std::isfinite(tool.GetSize()) && tool.GetSize() >= 0.0f && tool.GetSize() <= 10.0f);
   FUZZ_CHECK(tool.GetMousePressure() >= 0.0f && tool.GetMousePressure() <= 1.0f);
   FUZZ_CHECK(tool.GetAutoClean() == 0 || tool.GetAutoClean() == 1);
+  // Settings of the engines, read back as properties.
+  auto& engine = const_cast<CToolBase&>(tool);
+  for (int id : {COilPaintNew::kThinnersId, COilPaintNew::kLoadingId}) {
+    const float value = engine.GetProperty(id);
+    FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
+  }
+  for (int id : {COilPaintNew::kDryId, COilPaintNew::kFlatId}) {
+    const float value = engine.GetProperty(id);
+    FUZZ_CHECK(value == 0.0f || value == 1.0f);
+  }
 }
 
 }  // namespace
@@ -46,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(again->GetSize() == tool->GetSize());
     FUZZ_CHECK(again->GetStrokeCount() == tool->GetStrokeCount());
     FUZZ_CHECK(again->GetNoiseOffset() == tool->GetNoiseOffset());
+    for (int id : {COilPaintNew::kThinnersId, COilPaintNew::kLoadingId, COilPaintNew::kDryId,
+                   COilPaintNew::kFlatId}) {
+      FUZZ_CHECK(again->GetProperty(id) == tool->GetProperty(id));
+    }
   }
   return 0;
 }

@@ -67,14 +67,14 @@ SCellValues BlendHeads(const SHeadAverage& newer, const SHeadAverage& older, flo
 }
 
 uint32_t RoundChannel(double value) {
-  return static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(static_cast<float>(value)), 0, 255));
+  return static_cast<uint32_t>(std::clamp(RoundCellValue(static_cast<float>(value)), 0, 255));
 }
 
 void PackCell(const SCellValues& v, CPaintCell* cell) {
   const uint32_t alpha = RoundChannel(v.alpha);
   cell->colour = (alpha << 24) | (RoundChannel(v.red) << 16) | (RoundChannel(v.green) << 8) |
                  RoundChannel(v.blue);
-  const int depth = std::clamp(RoundHalfEvenToInt(static_cast<float>(v.depth)), 0, 0xFFFF);
+  const int depth = std::clamp(RoundCellValue(static_cast<float>(v.depth)), 0, 0xFFFF);
   cell->depth = static_cast<uint16_t>(alpha != 0 ? depth : 0);
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (RoundChannel(v.value6) & 0xFEu));
   cell->metallic = static_cast<uint8_t>(RoundChannel(v.value7));
@@ -177,7 +177,7 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
   const int i = span.index;
   const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
   *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
-  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(newWeight * 255.0f), 0, 255));
+  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
   const SPaintSample* o = OldHd.paint;
   const SPaintSample* n = NewHd.paint;
   cell->colour = BilinearPixel(o[i].colour, o[i + 1].colour, n[i].colour, n[i + 1].colour,

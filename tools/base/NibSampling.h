@@ -1,7 +1,7 @@
 #pragma once
 #include <algorithm>
 
-#include "framework/base/FloatRounding.h"
+#include "tools/base/CellRounding.h"
 #include "tools/base/StrokeInputState.h"
 
 // Where a position across the nib falls among its 120 samples, for a nib
@@ -16,7 +16,7 @@ struct SNibSpan {
     const float centre = position * kLast;
     point = perPixel <= pointLimit;
     if (point) {
-      const int g = std::clamp(RoundHalfEvenToInt((centre - 0.5f) * 256.0f), 0, kLast * 256 - 1);
+      const int g = std::clamp(RoundCellValue((centre - 0.5f) * 256.0f), 0, kLast * 256 - 1);
       index = g >> 8;
       fraction8 = g & 255;
       fraction = fraction8 / 255.0f;
@@ -25,8 +25,8 @@ struct SNibSpan {
     const float half = perPixel / 2.0f;
     low = std::max(0.0f, centre - half);
     high = std::min(static_cast<float>(SStrokeInputState::kPaintSamples), centre + half);
-    first = RoundHalfEvenToInt(low + 0.5f);
-    end = RoundHalfEvenToInt(high - 0.5f);
+    first = RoundCellValue(low + 0.5f);
+    end = RoundCellValue(high - 0.5f);
   }
 
   // Calls visit(index, weight) for every sample the span covers.

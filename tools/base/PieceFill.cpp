@@ -1,12 +1,17 @@
-// The fill of one piece between OldHd's and NewHd's cross-sections. What
-// every piece needs of it is here: the area it touches, the stroke length
-// and the chaining of the edges to the next piece. The paper-grain probe and
-// the filling of the paint cells come with the engines that lay paint.
+// The fill of one piece between OldHd's and NewHd's cross-sections: the
+// paper grain under the dab, the stroke length, the undo blocks, the area it
+// touches, the rows filled in bands, and the chaining of the edges to the
+// next piece.
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "framework/base/FloatRounding.h"
+#include "framework/base/LineGeometry.h"
 #include "framework/imaging/RectHelpers.h"
+#include "paint/PaintCellMap.h"
+#include "tools/base/QuadRows.h"
+#include "tools/base/RowBands.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
@@ -14,25 +19,107 @@
 namespace {
 
 constexpr int kTubeId = 4908;
-constexpr int kQuadPlain = -1;
+constexpr int kNoGrainYet = 999999999;
+constexpr float kUnsetMidPoint = -2e9f;
+constexpr float kPi = 3.1415927f;
 
-// The four edge points' bounds, two pixels wider on every side.
-tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
-  float left = points.begin()->x, right = left, top = points.begin()->y, bottom = top;
+struct SBounds {
+  float left, top, right, bottom;
+};
+
+SBounds BoundsOf(std::initializer_list<tCPointF> points) {
+  SBounds b{points.begin()->x, points.begin()->y, points.begin()->x, points.begin()->y};
   for (tCPointF p : points) {
-    left = std::min(left, p.x);
-    right = std::max(right, p.x);
-    top = std::min(top, p.y);
-    bottom = std::max(bottom, p.y);
+    b.left = std::min(b.left, p.x);
+    b.right = std::max(b.right, p.x);
+    b.top = std::min(b.top, p.y);
+    b.bottom = std::max(b.bottom, p.y);
   }
-  return {RoundHalfEvenToInt(left - 2.0f), RoundHalfEvenToInt(top - 2.0f),
-          RoundHalfEvenToInt(right + 2.0f), RoundHalfEvenToInt(bottom + 2.0f)};
+  return b;
+}
+
+// The edge points' bounds, two pixels wider on every side.
+tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
+  const SBounds b = BoundsOf(points);
+  return {RoundHalfEvenToInt(b.left - 2.0f), RoundHalfEvenToInt(b.top - 2.0f),
+          RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
 }
 
 }  // namespace
 
+int CToolBase::ProbeGrainJob(intptr_t tool, intptr_t job) {
+  const auto* record = reinterpret_cast<const SGrainProbeJob*>(job);
+  reinterpret_cast<CToolBase*>(tool)->ProbeGrain(*record->target, record->rect, record->nibSize,
+                                                  record->firstRow, record->rowCount,
+                                                  record->scale);
+  return 0;
+}
+
+int CToolBase::FillSegmentRowsJob(intptr_t tool, intptr_t job) {
+  const auto* record = reinterpret_cast<const SSegmentRowsJob*>(job);
+  return reinterpret_cast<CToolBase*>(tool)->FillSegmentRows(
+      *record->target, record->crossing, record->r, record->firstRow, record->endRow);
+}
+
+int CToolBase::ProbeGrainOfPiece(const SStrokeTarget& target, const tCRect& rect, float nibSize) {
+  const int rows = rect.bottom - rect.top;
+  const int jobs = SRowBands::JobCount();
+  if (jobs == 0) {
+    ProbeGrain(target, rect, nibSize, 0, rows, 1);
+    return 0;
+  }
+  if (grainJobs.SetSize(jobs) != 0) return 5;
+  const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
+  tCJobGroup group;
+  int given = 0;
+  for (int j = 0; j < jobs; ++j) {
+    const int count = std::min(rowsPerJob, rows - given);
+    if (count <= 0) break;
+    grainJobs[j] = {&target, rect, nibSize, given, count, 1};
+    PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
+             reinterpret_cast<intptr_t>(&grainJobs[j]));
+    given += count;
+  }
+  group.WaitAll();
+  return 0;
+}
+
+int CToolBase::CrossingKind(tCPointF r) const {
+  const float d = std::atan2(NewHd.dir.y, NewHd.dir.x) - std::atan2(NewHd.perp.y, NewHd.perp.x);
+  float c = (OldHd.rightEdge.x - NewHd.rightEdge.x) * (r.y - NewHd.rightEdge.y) -
+            (OldHd.rightEdge.y - NewHd.rightEdge.y) * (r.x - NewHd.rightEdge.x);
+  if (d > 0.0f && d < kPi) c = -c;
+  return c > 0.0f ? kQuadRightTriangle : kQuadLeftTriangle;
+}
+
 int CToolBase::FillDabsParallel(const SStrokeTarget& target, tCRect* dirty) {
-  if (HalfWidth(NewHd.point.pressure) == 0.0f) return 0;
+  const float h = HalfWidth(NewHd.point.pressure);
+  if (h == 0.0f) return 0;
+
+  const tCPointF at = PositionOf(NewHd.point);
+  const tCPointF a = OldHd.dir * h, b = NewHd.perp * h;
+  const SBounds dab = BoundsOf({at + a + b, at + a - b, at - a + b, at - a - b});
+  const tCRect mapBounds = target.paintCells ? target.paintCells->GetBounds() : tCRect{};
+  const tCRect dabRect{std::max(0, RoundHalfEvenToInt(dab.left - 1.0f)),
+                       std::max(0, RoundHalfEvenToInt(dab.top - 1.0f)),
+                       std::min(mapBounds.right - mapBounds.left, RoundHalfEvenToInt(dab.right + 1.0f)),
+                       std::min(mapBounds.bottom - mapBounds.top, RoundHalfEvenToInt(dab.bottom + 1.0f))};
+
+  const bool firstGrain = OldHd.grainMax == -1;
+  OldHd.grainMin = NewHd.grainMin;
+  OldHd.grainMax = NewHd.grainMax;
+  NewHd.grainMin = kNoGrainYet;
+  NewHd.grainMax = 0;
+  if (target.grainStrength != 0) {
+    const int probed = ProbeGrainOfPiece(target, dabRect, 2.0f * h);
+    if (probed != 0) return probed;
+  }
+  if (NewHd.grainMin == kNoGrainYet) NewHd.grainMin = NewHd.grainMax = 0;
+  if (firstGrain) {
+    OldHd.grainMin = NewHd.grainMin;
+    OldHd.grainMax = NewHd.grainMax;
+  }
+
   if (toolId != kTubeId) {
     midPoint = (NewHd.rightEdge + NewHd.leftEdge) / 2.0f;
     if (stepCount == 0) lastMidPoint = midPoint;
@@ -41,15 +128,57 @@ int CToolBase::FillDabsParallel(const SStrokeTarget& target, tCRect* dirty) {
     lastMidPoint = midPoint;
   }
   *dirty = OutlineBounds({OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge, NewHd.rightEdge});
-  int result = 0;
   if (canvas) {
     const tCRect inside{std::max(dirty->left, 0), std::max(dirty->top, 0),
                         std::min(dirty->right, canvas->GetWidth()),
                         std::min(dirty->bottom, canvas->GetHeight())};
-    if (!RectIsEmptyOrInverted(inside)) result = FillSegmentQuad(target, inside, kQuadPlain);
+    if (!RectIsEmptyOrInverted(inside)) {
+      canvas->RecordUndoArea(target, *dirty);
+      const tCPointF r =
+          SegmentIntersection(OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge, NewHd.rightEdge);
+      const int kind = r.x == kNoCoordinate ? kQuadPlain : CrossingKind(r);
+      const int result = FillSegmentQuad(target, kind, r);
+      if (result != 0) return result;
+    }
   }
-  if (result != 0) return result;
   OldHd.leftEdge = NewHd.leftEdge;
   OldHd.rightEdge = NewHd.rightEdge;
+  return 0;
+}
+
+int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r) {
+  CPaintCellMap* map = target.paintCells;
+  if (!map || !target.grain) return 5;
+  const tCRect bounds = map->GetBounds();
+  const SQuadRows quad(OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge, NewHd.rightEdge,
+                       bounds.bottom - bounds.top);
+  if (quad.first >= quad.end) return 0;
+  const bool tube = toolId == kTubeId;
+  if (tube) {
+    midPoint = (NewHd.rightEdge + NewHd.leftEdge) / 2.0f;
+    if (lastMidPoint.x == kUnsetMidPoint) lastMidPoint = midPoint;
+    midStep = Distance(midPoint, lastMidPoint);
+  }
+  const int rows = quad.end - quad.first;
+  const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
+  if (jobs == 0) {
+    const int result = FillSegmentRows(target, crossing, r, quad.first, quad.end);
+    if (result != 0) return result;
+  } else {
+    if (segmentJobs.SetSize(jobs) != 0) return 5;
+    const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
+    tCJobGroup group;
+    int j = 0;
+    for (int s = quad.first; s < quad.end && j < jobs; s += rowsPerJob, ++j) {
+      segmentJobs[j] = {&target, crossing, r, s, std::min(quad.end, s + rowsPerJob)};
+      PostBand(group, FillSegmentRowsJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&segmentJobs[j]));
+    }
+    group.WaitAll();
+  }
+  if (tube) {
+    strokeLength += Distance(midPoint, lastMidPoint);
+    lastMidPoint = midPoint;
+  }
   return 0;
 }

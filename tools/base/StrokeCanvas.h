@@ -2,10 +2,14 @@
 #include "framework/base/Array.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/StrokePoint.h"
+#include "framework/imaging/PixelARGB.h"
+
+struct SStrokeTarget;
 
 // What a stroke needs of the canvas it paints: the view, the dirty spans
-// and their redraw, the stencils, and the pen samples the stroke loop reads
-// itself. The canvas, which lives above the tools, implements it.
+// and their redraw, the undo blocks, the stencils, and the pen samples the
+// stroke loop reads itself. The canvas, which lives above the tools,
+// implements it.
 class CStrokeCanvas {
  public:
   virtual int GetWidth() const = 0;
@@ -24,6 +28,19 @@ class CStrokeCanvas {
   virtual void ResetDirtySpans() = 0;
   // Composes the dirty spans inside rect and shows them; 0 or a failure.
   virtual int RenderAndInvalidate(const tCRect& rect, int present) = 0;
+
+  // The fills widen these themselves, under the tool's lock: each row's
+  // dirty span (first and last column, inclusive; one entry per canvas
+  // row, (INT_MAX, -1) when clean), the dirty rows and the dirty columns.
+  virtual int* GetRowSpanFirst() = 0;
+  virtual int* GetRowSpanLast() = 0;
+  virtual void AddDirtyRows(int first, int last) = 0;
+  virtual void AddDirtyColumns(int x0, int x1) = 0;
+  // The open undo step saves the 16 x 16 blocks of the target's layer that
+  // the rectangle touches, each once.
+  virtual void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) = 0;
+  // Shows through where paint is lost on a layer that keeps its alpha.
+  virtual PixelARGB GetPaperColour() const = 0;
 
   virtual int StencilsActive() const = 0;
   // The positions the stencils allow for a point: 0 or a failure code.

@@ -110,7 +110,9 @@ int CToolBase::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
 int CToolBase::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
   const bool tap = stepCount == 0;
   if (tap) {
-    NewHd.point.pressure = OldHd.point.pressure = maxPressure;
+    // A click whose pen never reported again has only its first sample:
+    // its pressure stands, not the unset largest pressure.
+    NewHd.point.pressure = OldHd.point.pressure = std::max(maxPressure, NewHd.point.pressure);
     strokeLength = 10000.0f;
   }
   const float half = HalfWidth(NewHd.point.pressure);

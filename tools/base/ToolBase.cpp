@@ -122,7 +122,6 @@ float CToolBase::GetMetallicValue() {
 }
 
 int CToolBase::PicksUpPaint() { return 0; }
-void CToolBase::SweepNib(const SStrokeTarget&) {}
 void CToolBase::PickUpPaint(CPaintCell*, SPaintSample*, int) {}
 
 void CToolBase::MarkDirtyRect(const tCRect& rect) {
@@ -143,7 +142,6 @@ void CToolBase::UpdateNib(const SStrokeTarget& target) {
   }
 }
 
-int CToolBase::FillSegmentQuad(const SStrokeTarget&, const tCRect&, int) { return 0; }
 float CToolBase::GetDirectionInertia() { return 3.0f; }
 int CToolBase::ListProperties(tCArray<CToolProperty*>*) { return 0; }
 int CToolBase::SetProperty(int, float) { return 0; }

@@ -16,6 +16,7 @@ class CStrokeCanvas;
 class CToolProperty;
 class tCStream;
 struct CPaintCell;
+struct SRowSpan;
 
 // What a piece of the stroke outline being filled is; the engines' dab and
 // pick-up operations read it.
@@ -61,6 +62,12 @@ class CToolBase : public tCCmdTarget {
   static constexpr uint32_t kMessageAutoClean = 0xFF000012u;
 
   static constexpr int kMaxQueuedPoints = 40;
+  // The crossing kinds of a piece: the whole quad, or where its two
+  // cross-sections cross, only the triangle on the right edges or on the
+  // left edges.
+  static constexpr int kQuadPlain = -1;
+  static constexpr int kQuadRightTriangle = 5;
+  static constexpr int kQuadLeftTriangle = 6;
   static constexpr int kOilBrushId = 4900;
   static constexpr int kPaletteKnifeId = 4905;
   static constexpr int kAirbrushId = 4914;
@@ -135,6 +142,10 @@ class CToolBase : public tCCmdTarget {
   virtual void SweepNib(const SStrokeTarget& target);
   // Null cell: no paint there (outside the canvas or fully masked).
   virtual void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index);
+  // The range of the paper grain under the dab around NewHd into NewHd's
+  // grainMin and grainMax: rowCount rows of rect from firstRow on.
+  void ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,
+                  int rowCount, int scale);
   virtual int BeginStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int ContinueStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int EndStroke(const SStrokeTarget& target, tCRect* dirty);
@@ -158,7 +169,13 @@ class CToolBase : public tCCmdTarget {
   // rectangle receives what it touched, and NewHd's edges become OldHd's
   // for the next piece.
   virtual int FillDabsParallel(const SStrokeTarget& target, tCRect* dirty);
-  virtual int FillSegmentQuad(const SStrokeTarget& target, const tCRect& area, int crossing);
+  // The piece's rows, in bands on the job group when it is tall enough.
+  // crossing: kQuadPlain, or where the cross-sections cross at r, the one
+  // triangle that is filled. 5 without the target's cells or grain.
+  virtual int FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r);
+  // Rows firstRow..endRow - 1 of the piece, each pixel through ComputeDab.
+  virtual int FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
+                              int endRow);
   // 1 when a new step entered the smoothing window, 0 when more input is
   // needed.
   virtual int ComputeSegmentGeometry(CStrokeCanvas* canvas);
@@ -241,8 +258,29 @@ class CToolBase : public tCCmdTarget {
   tCPointF lastMidPoint;
   tCPointF midPoint;
   int supportsPresets = 1;
-  // Guards NewHd's grain range while fill jobs update it.
+  // Guards NewHd's grain range, the canvas's dirty spans and the copies
+  // into the scratch map while fill jobs run.
   std::mutex grainLock;
+
+  // One band of a pass, as a job receives it.
+  struct SGrainProbeJob {
+    const SStrokeTarget* target;
+    tCRect rect;
+    float nibSize;
+    int firstRow;
+    int rowCount;
+    int scale;
+  };
+  struct SSegmentRowsJob {
+    const SStrokeTarget* target;
+    int crossing;
+    tCPointF r;
+    int firstRow;
+    int endRow;
+  };
+  // Only grow; rewritten for every pass.
+  tCArray<SGrainProbeJob> grainJobs;
+  tCArray<SSegmentRowsJob> segmentJobs;
 
  private:
   // The stroke loop of StrokePoint and PlayStrokePoint.
@@ -282,6 +320,16 @@ class CToolBase : public tCCmdTarget {
   int FillPiece(const SStrokeTarget& target, tCRect* dirty);
   int FillPieceInto(const SStrokeTarget& target, tCRect* dirty);
   void CrossSectionAt(tCPointF centre, tCPointF axis, float half);
+  // The paper-grain probe of one piece, banded where the job group allows.
+  int ProbeGrainOfPiece(const SStrokeTarget& target, const tCRect& rect, float nibSize);
+  // Which triangle of a piece whose cross-sections cross at r is filled.
+  int CrossingKind(tCPointF r) const;
+  // The row's crossing with the left side edge (pair's across 0) or the
+  // right one, whose horizontal run per row is slope.
+  void AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2], float ramp,
+                       float slope);
+  static int ProbeGrainJob(intptr_t tool, intptr_t job);
+  static int FillSegmentRowsJob(intptr_t tool, intptr_t job);
 
   tCPointF m_widgetOrigin;
 };

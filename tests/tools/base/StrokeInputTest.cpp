@@ -29,6 +29,13 @@ TEST_F(StrokeTest, ATapPaintsOneDotAtTheLargestPressure) {
   EXPECT_EQ(canvas.renders.size(), 1u);
 }
 
+TEST_F(StrokeTest, AClickWithoutFurtherSamplesPaintsItsDotAtTheFirstPressure) {
+  ASSERT_EQ(Start(100, 100, 0.4f), 0);
+  ASSERT_EQ(End(100, 100, 0.2f), 0);
+  ASSERT_EQ(Kinds(), std::vector<int>{kSegmentDot});
+  EXPECT_FLOAT_EQ(tool.pieces[0].at.pressure, 0.4f);
+}
+
 TEST_F(StrokeTest, TheFirstStepIsRaisedToTheLargestPressureSoFar) {
   tool.fixedSpacing = 5.0f;
   Start(100, 100, 0.2f);

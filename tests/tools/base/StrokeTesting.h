@@ -50,7 +50,7 @@ class CRecordingTool : public CToolBase {
     ++nibUpdates;
     CToolBase::UpdateNib(target);
   }
-  int FillSegmentQuad(const SStrokeTarget&, const tCRect&, int) override {
+  int FillSegmentQuad(const SStrokeTarget&, int, tCPointF) override {
     pieces.push_back({segmentKind, OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge,
                       NewHd.rightEdge, NewHd.point, nibReversed, strokeLength});
     if (clock) clock->AdvanceMilliseconds(pieceMilliseconds);
@@ -115,6 +115,14 @@ class CRecordingCanvas : public CStrokeCanvas {
     spans.push_back({left, top, right, bottom});
   }
   void ResetDirtySpans() override { ++resets; }
+  int* GetRowSpanFirst() override { return nullptr; }
+  int* GetRowSpanLast() override { return nullptr; }
+  void AddDirtyRows(int, int) override {}
+  void AddDirtyColumns(int, int) override {}
+  void RecordUndoArea(const SStrokeTarget&, const tCRect& rect) override {
+    undoAreas.push_back(rect);
+  }
+  PixelARGB GetPaperColour() const override { return 0xFFFFFFFFu; }
   int RenderAndInvalidate(const tCRect& rect, int) override {
     renders.push_back(rect);
     return 0;
@@ -143,6 +151,7 @@ class CRecordingCanvas : public CStrokeCanvas {
   std::vector<tCPointF> stencilPath;
   std::vector<tCRect> spans;
   std::vector<tCRect> renders;
+  std::vector<tCRect> undoAreas;
   std::vector<int> cursorUpdates;
   int resets = 0;
   int reported = 0;

@@ -1,0 +1,217 @@
+// One long stroke of a brush on a large canvas, beside libmypaint's default
+// brush laying the same line at the same radius on its fixed tiled surface,
+// and the time of single stroke points as a painter feels it.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <mypaint-brush.h>
+#include <mypaint-fixed-tiled-surface.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "bench/BesideFloor.h"
+#include "bench/tools/StrokeBenchCanvas.h"
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTile.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tools/OilPaintNew.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+constexpr int kCanvasSide = 2048;
+constexpr int kPoints = 1000;
+constexpr float kPressure = 0.8f;
+constexpr tCPointF kFrom{128.0f, 128.0f};
+constexpr tCPointF kTo{1920.0f, 1920.0f};
+
+float PathLength() { return std::hypot(kTo.x - kFrom.x, kTo.y - kFrom.y); }
+tCPointF PointAt(int i) {
+  const float t = static_cast<float>(i) / (kPoints - 1);
+  return {kFrom.x + (kTo.x - kFrom.x) * t, kFrom.y + (kTo.y - kFrom.y) * t};
+}
+
+SStrokePoint Sample(tCPointF at) {
+  SStrokePoint p;
+  p.x = at.x;
+  p.y = at.y;
+  p.pressure = kPressure;
+  p.flags = 1;
+  return p;
+}
+
+// The size setting that gives the tool a nib of this width at the stroke's
+// pressure once the stroke is under way.
+template <class Tool>
+float SizeForNibWidth(Tool& tool, float width) {
+  float low = 0.01f, high = 10.0f;
+  for (int i = 0; i < 60; ++i) {
+    const float mid = (low + high) / 2.0f;
+    tool.SetSize(mid);
+    (tool.NibWidthUnderWay(kPressure) < width ? low : high) = mid;
+  }
+  return (low + high) / 2.0f;
+}
+
+class COilBench : public COilPaintNew {
+ public:
+  float NibWidthUnderWay(float pressure) {
+    const float kept = strokeLength;
+    strokeLength = 1000.0f;
+    const float width = GetNibSize(pressure);
+    strokeLength = kept;
+    return width;
+  }
+};
+
+// A painting of the benchmark's size with a paper grain, and one tool of a
+// kind laying the stroke on it; any brush engine fits.
+template <class Tool>
+struct SStrokeBed {
+  explicit SStrokeBed(float radius)
+      : cells(kCanvasSide, kCanvasSide), grain(64, 64), grainNav(&grain),
+        canvas(kCanvasSide, kCanvasSide) {
+    BuildStrokeFalloffTable();
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
+    }
+    target.paintCells = &cells;
+    target.grain = &grainNav;
+    target.grainStrength = 256;
+    tool.SettingsChanged();
+    tool.SetSize(SizeForNibWidth(tool, 2.0f * radius));
+    // Every tile made and touched up front, as libmypaint's fixed surface
+    // is: neither side counts the system handing out fresh pages.
+    for (int i = 0; i < cells.GetTileCount(); ++i) cells.GetTile(i, 0);
+    Clear();
+  }
+  // Back to empty cells, keeping the tiles' storage.
+  void Clear() {
+    for (int i = 0; i < cells.GetTileCount(); ++i) {
+      if (CPaintCellMap::CPaintCellTile* tile = cells.GetTile(i, 1)) {
+        if (CPaintCell* c = tile->GetCells()) std::fill_n(c, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
+      }
+    }
+  }
+  // Live samples 8 ms apart on the fake clock; the callback sees the time
+  // of each point.
+  template <class EachPoint>
+  void Stroke(EachPoint&& each) {
+    tool.StrokeStart(&canvas, target, Sample(PointAt(0)));
+    for (int i = 1; i < kPoints; ++i) {
+      platform.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint p = Sample(PointAt(i));
+      const double start = SecondsNow(Timing::kWall);
+      tool.StrokePoint(&canvas, target, &p, 1);
+      each(SecondsNow(Timing::kWall) - start);
+    }
+    tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1)));
+  }
+
+  platform::headless::HeadlessPlatform platform;
+  CPaintCellMap cells;
+  CImage8 grain;
+  CImNav8 grainNav;
+  CStrokeBenchCanvas canvas;
+  SStrokeTarget target;
+  Tool tool;
+};
+
+// libmypaint's default brush on its own surface, one thread, every motion
+// event between the begin and end of an atomic update.
+struct SMyPaintBed {
+  explicit SMyPaintBed(float radius) {
+    brush = mypaint_brush_new();
+    mypaint_brush_from_defaults(brush);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, std::log(radius));
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_H, 0.6f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_S, 0.6f);
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_V, 0.8f);
+    Reset();
+  }
+  ~SMyPaintBed() {
+    mypaint_surface_unref(reinterpret_cast<MyPaintSurface*>(surface));
+    mypaint_brush_unref(brush);
+  }
+  void Reset() {
+    if (surface) mypaint_surface_unref(reinterpret_cast<MyPaintSurface*>(surface));
+    surface = mypaint_fixed_tiled_surface_new(kCanvasSide, kCanvasSide);
+    mypaint_brush_reset(brush);
+  }
+  void Stroke() {
+    auto* on = reinterpret_cast<MyPaintSurface*>(surface);
+    mypaint_brush_new_stroke(brush);
+    for (int i = 0; i < kPoints; ++i) {
+      const tCPointF p = PointAt(i);
+      mypaint_surface_begin_atomic(on);
+      mypaint_brush_stroke_to(brush, on, p.x, p.y, kPressure, 0.0f, 0.0f, 0.008);
+      MyPaintRectangle roi;
+      mypaint_surface_end_atomic(on, &roi);
+    }
+  }
+
+  MyPaintBrush* brush = nullptr;
+  MyPaintFixedTiledSurface* surface = nullptr;
+};
+
+// Pixels per second: the swept area, path length times nib diameter, over
+// the stroke's time; "vs_libmypaint" is ours over libmypaint's.
+void BM_OilBrushStroke(benchmark::State& state) {
+  const float radius = static_cast<float>(state.range(0));
+  const int multithreading = MultithreadingEnabled;
+  MultithreadingEnabled = 0;
+  SStrokeBed<COilBench> ours(radius);
+  SMyPaintBed theirs(radius);
+  const double area = PathLength() * 2.0 * radius;
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ours.Clear();
+    theirs.Reset();
+    state.ResumeTiming();
+    double start = SecondsNow(Timing::kThread);
+    ours.Stroke([](double) {});
+    oursSeconds += SecondsNow(Timing::kThread) - start;
+    start = SecondsNow(Timing::kThread);
+    theirs.Stroke();
+    theirsSeconds += SecondsNow(Timing::kThread) - start;
+  }
+  MultithreadingEnabled = multithreading;
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["pixels_per_s"] = area * iterations / oursSeconds;
+  state.counters["libmypaint_pixels_per_s"] = area * iterations / theirsSeconds;
+  state.counters["vs_libmypaint"] = theirsSeconds / oursSeconds;
+}
+BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The 99th percentile of one stroke point's time (stepping, fill, render
+// and invalidation) with the job group on, in milliseconds.
+void BM_OilBrushStrokePointLatency(benchmark::State& state) {
+  const int processors = ProcessorCount;
+  ProcessorCount = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  SStrokeBed<COilBench> bed(75.0f);
+  std::vector<double> times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bed.Clear();
+    state.ResumeTiming();
+    bed.Stroke([&](double seconds) { times.push_back(seconds); });
+  }
+  ProcessorCount = processors;
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1000.0;
+    state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+  }
+}
+BENCHMARK(BM_OilBrushStrokePointLatency)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "tools/base/StrokeCanvas.h"
+
+// A canvas of the benchmark's size that keeps the dirty spans a stroke
+// widens and has nothing to compose: the renderer stays out of the figures.
+class CStrokeBenchCanvas : public CStrokeCanvas {
+ public:
+  CStrokeBenchCanvas(int width, int height)
+      : m_width(width), m_height(height), m_first(height, INT_MAX), m_last(height, -1) {}
+
+  int GetWidth() const override { return m_width; }
+  int GetHeight() const override { return m_height; }
+  float GetZoom() const override { return 1.0f; }
+  float GetRotation() const override { return 0.0f; }
+  int IsProxy() const override { return 0; }
+  void AddDirtySpan(int, int, int, int) override {}
+  void ResetDirtySpans() override {
+    std::fill(m_first.begin(), m_first.end(), INT_MAX);
+    std::fill(m_last.begin(), m_last.end(), -1);
+  }
+  int RenderAndInvalidate(const tCRect&, int) override { return 0; }
+  int* GetRowSpanFirst() override { return m_first.data(); }
+  int* GetRowSpanLast() override { return m_last.data(); }
+  void AddDirtyRows(int, int) override {}
+  void AddDirtyColumns(int, int) override {}
+  void RecordUndoArea(const SStrokeTarget&, const tCRect&) override {}
+  PixelARGB GetPaperColour() const override { return 0xFFFFFFFFu; }
+  int StencilsActive() const override { return 0; }
+  int ConstrainPointToStencils(const SStrokePoint&, tCArray<tCPointF>*) override { return 0; }
+  void OnStrokeStartStencils(const SStrokePoint&) override {}
+  tCPointF GetWidgetOrigin() override { return {}; }
+  float GetLaterMousePressure(int) override { return 0.5f; }
+  void ReportPointerSample(const SPenSample&) override {}
+  void WindowToCanvasInPlace(SPenSample*) override {}
+  void UpdateCursor(const SPenSample&, int) override {}
+
+ private:
+  int m_width;
+  int m_height;
+  std::vector<int> m_first;
+  std::vector<int> m_last;
+};

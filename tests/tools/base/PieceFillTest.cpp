@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "paint/LayerBase.h"
+#include "tests/tools/base/FillTesting.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+// A tool whose dab paints every pixel it is handed with what it was told:
+// the coverage in the blue channel, and it notes every band, dab and pickup.
+class CDabTool : public CToolBase {
+ public:
+  struct SDab {
+    int x, y, grain, coverage;
+    float along, across;
+  };
+  struct SBand {
+    int first, end;
+    std::thread::id thread;
+  };
+  struct SPick {
+    bool hasCell;
+    CPaintCell cell;
+    int index;
+    int sample;
+  };
+
+  CDabTool() : CToolBase(4901) { BuildStrokeFalloffTable(); }
+
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 2.0f; }
+  float GetMaxNibSize() override { return 20.0f; }
+  float GetDabSpacing(float) override { return 1.0f; }
+  int PicksUpPaint() override { return 1; }
+  int ComputeDab(CPaintCell* cell, int grain, const float aa[2], float, int coverage) override {
+    std::lock_guard<std::mutex> guard(lock);
+    dabs.push_back({-1, -1, grain, coverage, aa[0], aa[1]});
+    if (!onlyOne || dabs.size() == 1) {
+      cell->colour = dabColour ? dabColour : 0xFF000000u | static_cast<uint32_t>(coverage);
+    }
+    return 0;
+  }
+  int FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int first,
+                      int end) override {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      bands.push_back({first, end, std::this_thread::get_id()});
+    }
+    return CToolBase::FillSegmentRows(target, crossing, r, first, end);
+  }
+  void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override {
+    picks.push_back({cell != nullptr, cell ? *cell : CPaintCell{}, index,
+                     static_cast<int>(sample - NewHd.paint)});
+  }
+
+  // A piece from the old cross-section to the new one, the nib's centre at
+  // the new one's middle, moving along dir.
+  void Place(CStrokeCanvas* on, tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF newR,
+             tCPointF dir) {
+    canvas = on;
+    OldHd.leftEdge = oldL;
+    OldHd.rightEdge = oldR;
+    NewHd.leftEdge = newL;
+    NewHd.rightEdge = newR;
+    NewHd.point = PenAt((newL.x + newR.x) / 2, (newL.y + newR.y) / 2, 1.0f);
+    OldHd.dir = NewHd.dir = dir;
+    NewHd.perp = Normalised(newR - newL);
+  }
+  SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
+  void Reverse(int on) { nibReversed = on; }
+
+  std::mutex lock;
+  std::vector<SDab> dabs;
+  std::vector<SBand> bands;
+  std::vector<SPick> picks;
+  PixelARGB dabColour = 0;
+  bool onlyOne = false;
+};
+
+class PieceFillTest : public ::testing::Test {
+ protected:
+  // A square piece from (x, y) to (x + side, y + side), moving down.
+  void Square(float x, float y, float side) {
+    tool.Place(&canvas, {x, y}, {x + side, y}, {x, y + side}, {x + side, y + side}, {0, 1});
+  }
+  int Fill() {
+    tCRect dirty;
+    return tool.FillDabsParallel(bed.target, &dirty);
+  }
+
+  platform::headless::HeadlessPlatform headless;
+  CDabTool tool;
+  CCellCanvas canvas{300, 300};
+  SPaintBed bed{300, 300};
+};
+
+TEST_F(PieceFillTest, TheSweepPicksUpUnderTheNewCrossSectionOnlyWhereThereIsPaint) {
+  CImage16 maskImage(300, 300);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  mask.GetRow(10)[10] = 0x00FF;  // fully masked by a stencil
+  bed.SetCell(20, 10, CPaintCell{0xFF102030u, 7, 0, 0});
+  bed.target.mask = &mask;
+  tool.Head(true).paint[5].colour = 0x80112233u;
+
+  // A cross-section of one pixel copies the samples and picks nothing up.
+  tool.Place(&canvas, {}, {}, {10, 10}, {11, 10}, {0, 1});
+  tool.SweepNib(bed.target);
+  EXPECT_TRUE(tool.picks.empty());
+  EXPECT_EQ(tool.Head(false).paint[5].colour, 0x80112233u);
+
+  // From x = 10 (masked) over the painted cell at 20 to the last column.
+  tool.Place(&canvas, {}, {}, {10.0f, 10.0f}, {310.0f, 10.0f}, {0, 1});
+  tool.SweepNib(bed.target);
+  ASSERT_EQ(tool.picks.size(), 120u);
+  EXPECT_FALSE(tool.picks[0].hasCell);  // masked
+  EXPECT_TRUE(tool.picks[4].hasCell);   // x = 20
+  EXPECT_EQ(tool.picks[4].cell.colour, 0xFF102030u);
+  EXPECT_EQ(tool.picks[4].cell.depth, 7);
+  EXPECT_TRUE(tool.picks[5].hasCell);  // no tile there reads as empty
+  EXPECT_EQ(tool.picks[5].cell.colour, 0u);
+  EXPECT_FALSE(tool.picks[116].hasCell);  // x = 300 - 1 and beyond
+  for (const auto& pick : tool.picks) EXPECT_EQ(pick.index, pick.sample);
+
+  // The reversed nib: sample 119 picks up at the left edge.
+  tool.picks.clear();
+  tool.Reverse(1);
+  tool.SweepNib(bed.target);
+  EXPECT_EQ(tool.picks[0].index, 119);
+  EXPECT_EQ(tool.picks[4].index, 115);
+  EXPECT_TRUE(tool.picks[4].hasCell);
+}
+
+TEST_F(PieceFillTest, TallPiecesAreFilledInBandsOnTheJobGroupAndShortOnesHere) {
+  const CJobSettings jobs(1, 4);
+  for (int rows : {11, 12}) {
+    tool.bands.clear();
+    Square(20.3f, 19.5f, static_cast<float>(rows));
+    ASSERT_EQ(Fill(), 0);
+    if (rows == 11) {
+      ASSERT_EQ(tool.bands.size(), 1u);
+      EXPECT_EQ(tool.bands[0].thread, std::this_thread::get_id());
+    } else {
+      std::set<std::tuple<int, int>> bands;
+      for (const auto& band : tool.bands) bands.insert({band.first, band.end});
+      EXPECT_EQ(bands, (std::set<std::tuple<int, int>>{{20, 24}, {24, 28}, {28, 32}}));
+    }
+  }
+}
+
+TEST_F(PieceFillTest, BandsGiveTheSameCellsAsOneThread) {
+  bed.Checkerboard(300);
+  std::vector<uint64_t> serial;
+  for (int multithreading : {0, 1}) {
+    const CJobSettings jobs(multithreading, 4);
+    SPaintBed fresh(300, 300);
+    fresh.Checkerboard(300);
+    tool.Place(&canvas, {100.2f, 90.7f}, {160.9f, 120.1f}, {80.4f, 150.3f}, {150.6f, 190.8f},
+               Normalised({-0.2f, 1.0f}));
+    tCRect dirty;
+    ASSERT_EQ(tool.FillDabsParallel(fresh.target, &dirty), 0);
+    if (multithreading == 0) {
+      serial = fresh.Snapshot();
+    } else {
+      EXPECT_GT(tool.bands.size(), 2u);
+      EXPECT_EQ(fresh.Snapshot(), serial);
+    }
+  }
+}
+
+TEST_F(PieceFillTest, TheFirstStepGivesBothHeadsItsGrainRange) {
+  bed.FillGrain(200, 256);
+  tool.Head(false).grainMin = tool.Head(false).grainMax = -1;
+  Square(40, 40, 10);
+  ASSERT_EQ(Fill(), 0);
+  EXPECT_EQ(tool.Head(true).grainMax, 200);
+  EXPECT_EQ(tool.Head(true).grainMin, 200);
+  EXPECT_EQ(tool.Head(false).grainMax, 200);
+  EXPECT_EQ(tool.Head(false).grainMin, 200);
+  // The grain under the dab reaches the engine, kept to the probe's range.
+  ASSERT_FALSE(tool.dabs.empty());
+  EXPECT_EQ(tool.dabs[0].grain, 200);
+}
+
+TEST_F(PieceFillTest, GrainValuesFollowTheStrengthAndItsSign) {
+  struct {
+    uint8_t grain;
+    int strength;
+    int expected;
+  } cases[] = {{255, 0, 0}, {255, -128, 0}, {0, -128, (-255 * -128) >> 8}, {128, 64, 32}};
+  for (const auto& c : cases) {
+    tool.dabs.clear();
+    bed.FillGrain(c.grain, c.strength);
+    tool.Head(true).grainMin = tool.Head(false).grainMin = -100000;
+    tool.Head(true).grainMax = tool.Head(false).grainMax = 100000;
+    Square(40, 40, 4);
+    ASSERT_EQ(tool.FillSegmentRows(bed.target, CToolBase::kQuadPlain, {}, 40, 44), 0);
+    ASSERT_FALSE(tool.dabs.empty());
+    EXPECT_EQ(tool.dabs[0].grain, c.expected) << int(c.grain) << " " << c.strength;
+  }
+}
+
+TEST_F(PieceFillTest, MissingCellsOrGrainFailAndRowsOffTheMapPaintNothing) {
+  Square(40, 40, 4);
+  SStrokeTarget noGrain = bed.target;
+  noGrain.grain = nullptr;
+  EXPECT_EQ(tool.FillSegmentQuad(noGrain, CToolBase::kQuadPlain, {}), 5);
+  SStrokeTarget noCells = bed.target;
+  noCells.paintCells = nullptr;
+  EXPECT_EQ(tool.FillSegmentRows(noCells, CToolBase::kQuadPlain, {}, 40, 44), 5);
+
+  Square(40, 400, 4);
+  EXPECT_EQ(tool.FillSegmentQuad(bed.target, CToolBase::kQuadPlain, {}), 0);
+  EXPECT_TRUE(tool.dabs.empty());
+}
+
+TEST_F(PieceFillTest, CrossingCrossSectionsFillOnlyTheOuterTriangle) {
+  // A sharp bend: the new cross-section crosses the old one at (50, 50).
+  tool.Place(&canvas, {40, 50}, {60, 50}, {50, 40}, {50, 60}, {1, 0});
+  ASSERT_EQ(Fill(), 0);
+  // The plain quad would also cover the lower right triangle.
+  int inside = 0, outside = 0;
+  for (int y = 35; y < 65; ++y) {
+    for (int x = 35; x < 65; ++x) {
+      if (bed.Cell(x, y).colour == 0) continue;
+      (x >= 52 || y >= 52 ? outside : inside) += 1;
+    }
+  }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST_F(PieceFillTest, FlatTopAndBottomRowsAreLeftOutAndCoverageStaysInRange) {
+  // Moving right: the side edges lie flat along rows 40 and 46.
+  tool.Place(&canvas, {40, 40}, {40, 46}, {46, 40}, {46, 46}, {1, 0});
+  ASSERT_EQ(Fill(), 0);
+  for (int x = 35; x < 50; ++x) {
+    EXPECT_EQ(bed.Cell(x, 40).colour, 0u) << x;
+    EXPECT_EQ(bed.Cell(x, 46).colour, 0u) << x;
+  }
+  EXPECT_NE(bed.Cell(43, 41).colour, 0u);
+  EXPECT_NE(bed.Cell(43, 45).colour, 0u);
+
+  // Steep and shallow sides alike.
+  for (float skew : {0.01f, 0.7f, 25.0f}) {
+    tool.dabs.clear();
+    tool.Place(&canvas, {100, 100}, {110, 100}, {100 + skew, 130}, {110 + skew, 130}, {0, 1});
+    ASSERT_EQ(Fill(), 0);
+    for (const auto& dab : tool.dabs) {
+      EXPECT_GE(dab.coverage, 0);
+      EXPECT_LE(dab.coverage, 256);
+      EXPECT_GE(dab.along, 0.0f);
+      EXPECT_LE(dab.across, 1.0f);
+    }
+  }
+}
+
+TEST_F(PieceFillTest, MaskedPixelsAreSkippedAndPartlyMaskedTilesKeptInTheScratchMap) {
+  CImage16 maskImage(300, 300);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  for (int y = 40; y < 50; ++y) {
+    for (int x = 40; x < 45; ++x) mask.GetRow(y)[x] = 0xFF00;  // unselected
+    for (int x = 45; x < 50; ++x) mask.GetRow(y)[x] = 0x0080;  // (128, 0)
+  }
+  CPaintCellMap scratch(300, 300);
+  bed.target.mask = &mask;
+  bed.target.scratchCells = &scratch;
+  bed.SetCell(47, 44, CPaintCell{0x7F123456u, 3, 0, 0});
+  tool.dabColour = 0xFFABCDEFu;
+  Square(40.2f, 40.0f, 9.6f);
+  ASSERT_EQ(Fill(), 0);
+  EXPECT_EQ(bed.Cell(42, 44).colour, 0u);
+  EXPECT_EQ(bed.Cell(46, 44).colour, 0xFFABCDEFu);
+  // The tile as it was before its first partly masked pixel was painted.
+  CPaintCellMap::CPaintCellTile* kept = scratch.GetTile(0, 1);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->GetCells()[(44 << 7) | 47].colour, 0x7F123456u);
+  EXPECT_EQ(kept->GetCells()[(44 << 7) | 46].colour, 0u);
+  EXPECT_EQ(scratch.GetTile(1, 1), nullptr);
+}
+
+TEST_F(PieceFillTest, AnAlphaLockKeepsAlphaAndShowsLostPaintAsPaper) {
+  CLayerBase layer;
+  layer.SetTransparencyLock(1);
+  bed.target.layer = &layer;
+  struct {
+    PixelARGB before, dab, expected;
+  } cases[] = {
+      {0x64000000u, 0xB4102030u, 0x64102030u},  // 100 to 180 keeps 100
+      {0xC8000000u, 0x64000000u, 0xC87F7F7Fu},  // 200 to 100: paper at f = 164
+  };
+  for (const auto& c : cases) {
+    bed.SetCell(43, 43, CPaintCell{c.before, 0, 0, 0});
+    tool.dabColour = c.dab;
+    Square(40, 40, 6);
+    ASSERT_EQ(Fill(), 0);
+    EXPECT_EQ(bed.Cell(43, 43).colour, c.expected);
+  }
+}
+
+TEST_F(PieceFillTest, OneChangedPixelDilatesTheDirtySpansByOne) {
+  tool.onlyOne = true;
+  Square(40, 40, 6);
+  ASSERT_EQ(Fill(), 0);
+  int cx = -1, cy = -1;
+  for (int y = 38; y < 48 && cx < 0; ++y) {
+    for (int x = 38; x < 48; ++x) {
+      if (bed.Cell(x, y).colour != 0) {
+        cx = x;
+        cy = y;
+        break;
+      }
+    }
+  }
+  ASSERT_GE(cx, 0);
+  for (int y : {cy - 1, cy, cy + 1}) {
+    EXPECT_EQ(canvas.first[y], cx - 1) << y;
+    EXPECT_EQ(canvas.last[y], cx + 1) << y;
+  }
+  EXPECT_EQ(canvas.first[cy - 2], INT_MAX);
+  EXPECT_EQ(canvas.rowFirst, cy - 1);
+  EXPECT_EQ(canvas.rowLast, cy + 1);
+  EXPECT_LE(canvas.columnFirst, cx - 1);
+  EXPECT_GE(canvas.columnLast, cx + 1);
+  EXPECT_TRUE(canvas.IsSavedForUndo(cx, cy));
+}
+
+}  // namespace

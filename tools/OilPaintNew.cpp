@@ -1,0 +1,180 @@
+// The oil brush's settings, their tables and the width of its nib.
+#include "tools/OilPaintNew.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/Easing.h"
+#include "framework/base/Stream.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+constexpr int kOilBrushToolId = 4900;
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+
+float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
+
+}  // namespace
+
+COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {}
+
+COilPaintNew::~COilPaintNew() = default;
+
+int COilPaintNew::ResetToDefaults() {
+  loading = 0.5f;
+  thinners = 0.25f;
+  dry = 0;
+  autoClean = 1;
+  flat = 0;
+  return CToolBase::ResetToDefaults();
+}
+
+float COilPaintNew::GetNibSize(float pressure) {
+  const float least = GetMinNibSize();
+  const float most = GetMaxNibSize();
+  const float p = pressure;
+  if (flat) return (least + (most - least) * size) * (p / 3.0f + 0.85f);
+  const float low = least * (1.0f + p);
+  const float mid = most / 4.0f * 2.0f * p;
+  const float high = most * p / 2.5f + most * p / 1.66667f;
+  float r = size <= 0.5f ? low + 2.0f * size * (mid - low) : mid + (size - 0.5f) * 2.0f * (high - mid);
+  // The nib opens from one cell over the first 50 cells of a stroke.
+  if (loading > 0.0f && strokeLength < 50.0f) {
+    r = std::max(1.0f, r * std::log(std::max(1.0f, strokeLength / 2.5f)) / std::log(20.0f));
+  }
+  return r;
+}
+
+int COilPaintNew::WriteSettings(tCStream* stream) {
+  int result = stream->WriteFloat(thinners);
+  if (result == 0) result = stream->WriteFloat(loading);
+  if (result == 0) result = stream->WriteLong(flat);
+  if (result == 0) result = stream->WriteLong(dry);
+  return result;
+}
+
+int COilPaintNew::ReadSettings(tCStream* stream, int length) {
+  const int64_t start = stream->GetPosition();
+  int result = stream->ReadFloat(&thinners);
+  if (result != 0) return result;
+  thinners = ClampUnit(thinners);
+  result = stream->ReadFloat(&loading);
+  if (result != 0) return result;
+  loading = ClampUnit(loading);
+  int32_t flag = 0;
+  if (stream->GetPosition() - start < length) {
+    result = stream->ReadLong(&flag);
+    if (result != 0) return result;
+    flat = flag != 0;
+  }
+  if (stream->GetPosition() - start < length) {
+    result = stream->ReadLong(&flag);
+    if (result != 0) return result;
+    dry = flag != 0;
+  }
+  return RebuildTables();
+}
+
+int COilPaintNew::RebuildTables() {
+  const float c = std::min(size, 1.0f);
+  const float t = (thinners - 0.5f) * 2.0f;
+  const float ramp = 120.0f / (8.0f * c + 2.0f);
+  for (int i = 0; i < kSamples; ++i) {
+    // Bristles in the middle lay and pick up less than those at the edges.
+    const float x = (static_cast<float>(i) - 60.0f) / 60.0f * 0.95f;
+    float load = 1.0f - BiasCurve(0.9025f - x * x, 0.97f) * 0.95f;
+    const float e = std::min(1.0f, static_cast<float>(i < 60 ? i : 119 - i) / ramp);
+    float edge = BiasCurve(e, 0.95f);
+    // Thin paint spreads evenly across the nib.
+    if (t > 0.0f) {
+      edge += t * 0.9f * (0.8f - edge);
+      load += t * 0.9f * (0.6f - load);
+    }
+    nibProfile[i].first = edge;
+    nibProfile[i].second = load;
+  }
+  noiseFrequency = size * 7100.0f + 28400.0f;
+  return 0;
+}
+
+void COilPaintNew::SweepNib(const SStrokeTarget& target) {
+  noiseFrequency = (size + 1.0f) * 10650.0f + NewHd.point.pressure * 21300.0f;
+  CToolBase::SweepNib(target);
+}
+
+int COilPaintNew::ListProperties(tCArray<CToolProperty*>* list) {
+  if (!list) return 0;
+  static constexpr struct {
+    int id;
+    int kind;
+  } kListed[] = {
+      {CToolProperty::kMousePressureId, CToolProperty::kDial},
+      {kThinnersId, CToolProperty::kDial},
+      {kLoadingId, CToolProperty::kDial},
+      {kDryId, CToolProperty::kToggle},
+      {kAutoCleanId, CToolProperty::kToggle},
+      {kFlatId, CToolProperty::kToggle},
+      {CToolProperty::kActionId, CToolProperty::kAction},
+      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
+  };
+  for (const auto& entry : kListed) {
+    auto* property = new CToolProperty(entry.id, entry.kind);
+    if (list->Add(property) != 0) {
+      delete property;
+      return 5;
+    }
+  }
+  return 0;
+}
+
+int COilPaintNew::SetProperty(int id, float value) {
+  switch (id) {
+    case CToolProperty::kMousePressureId:
+      SetMousePressure(value);
+      break;
+    case kThinnersId:
+      thinners = value;
+      break;
+    case kLoadingId:
+      loading = value;
+      break;
+    case kAutoCleanId:
+      SetAutoClean(value != 0.0f);
+      break;
+    case kDryId:
+      dry = value != 0.0f;
+      break;
+    case kFlatId:
+      flat = value != 0.0f;
+      break;
+    case CToolProperty::kSizeId:
+      SetSize(value);
+      break;
+    default:
+      break;
+  }
+  RebuildTables();
+  return 0;
+}
+
+float COilPaintNew::GetProperty(int id) {
+  switch (id) {
+    case CToolProperty::kMousePressureId:
+      return GetMousePressure();
+    case kThinnersId:
+      return thinners;
+    case kLoadingId:
+      return loading;
+    case kAutoCleanId:
+      return GetAutoClean() ? 1.0f : 0.0f;
+    case kDryId:
+      return dry ? 1.0f : 0.0f;
+    case kFlatId:
+      return flat ? 1.0f : 0.0f;
+    case CToolProperty::kSizeId:
+      return GetSize();
+    default:
+      return 0.0f;
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include "tools/base/ToolBase.h"
+
+// The oil brush: a bristle brush of 120 bristles that lays thick paint with
+// height, which follows and fills the paper grain, picks wet paint up from
+// the canvas into its bristles as it moves and mixes it into what it lays,
+// so that strokes smear through wet paint, run dry as the brush empties and
+// keep ridges and streaks. Its settings are the paint load, the thinners,
+// a flat tip and dry paint, beside the base's auto-clean, weight and size.
+//
+// It keeps the base's stroke steps; its own parts are the tables built from
+// its settings, the nib loaded at pen-down, the pickup into each bristle at
+// every piece and the dab that paints one cell. ComputeDab runs on several
+// fill jobs at once and only reads the tool.
+class COilPaintNew : public CToolBase {
+ public:
+  static constexpr int kThinnersId = static_cast<int>(0xB2D05E35u);
+  static constexpr int kLoadingId = static_cast<int>(0xB2D05E36u);
+  static constexpr int kAutoCleanId = static_cast<int>(0xB2D05E3Fu);
+  static constexpr int kDryId = static_cast<int>(0xB2D05E40u);
+  static constexpr int kFlatId = kSquareEndsId;
+
+  COilPaintNew();
+  ~COilPaintNew() override;
+
+  int ResetToDefaults() override;
+  float GetNibSize(float pressure) override;
+  void BuildNibProfile() override;
+  int SupportsAutoClean() override { return 1; }
+  float GetDotLength() override { return 0.5f; }
+  // Thinners, loading, flat, dry; the last two only while the block lasts.
+  int WriteSettings(tCStream* stream) override;
+  int ReadSettings(tCStream* stream, int length) override;
+  int RebuildTables() override;
+  float GetMinNibSize() override { return 1.6f; }
+  float GetMaxNibSize() override { return 120.0f; }
+  float GetDabSpacing(float nibSize) override { return nibSize / 10.0f + 0.6f; }
+  float GetEndCapLength() override { return flat ? 1.3f : 1.0f; }
+  int PicksUpPaint() override { return 1; }
+  void SweepNib(const SStrokeTarget& target) override;
+  void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                 int coverage) override;
+  int ListProperties(tCArray<CToolProperty*>* list) override;
+  int SetProperty(int id, float value) override;
+  float GetProperty(int id) override;
+
+  float GetNoiseFrequency() const { return noiseFrequency; }
+
+ private:
+  // The cap of a piece that is not a body piece: scales the amount and, for
+  // a click's dab, replaces the nib's depth.
+  float ShapeCap(float amount, float along, float across, float nibWidth, CPaintCell* nib) const;
+
+  float thinners = 0.25f;
+  float loading = 0.5f;
+  int dry = 0;
+  int flat = 0;
+  // Across the nib per bristle: the streak noise's step.
+  float noiseFrequency = 0.0f;
+};

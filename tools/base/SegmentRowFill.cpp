@@ -1,0 +1,365 @@
+// One band of pixel rows of a piece: for every pixel the piece covers, its
+// place in the nib's own coordinates, the nib's width there, the share of
+// the pixel covered and the paper grain, handed with the cell to the tool's
+// dab engine; around that the mask, the scratch copies of partly masked
+// tiles, the alpha lock and the canvas's dirty spans.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+#include "framework/base/FloatRounding.h"
+#include "framework/base/LineGeometry.h"
+#include "paint/LayerBase.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTile.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/GrainSample.h"
+#include "tools/base/QuadRows.h"
+#include "tools/base/SegmentRowSpan.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/StrokeGeometry.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+float SlopeOf(tCPointF edge) {
+  return edge.y != 0.0f ? std::fabs(edge.x / edge.y) : std::fabs(edge.x);
+}
+float RampOf(float slope) { return slope == 0.0f ? 1.0f : std::min(1.0f, 1.0f / slope); }
+float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
+
+int Coverage(float distance, float cover) {
+  return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
+}
+
+// The colour c with alpha a laid over the backdrop colour with alpha p,
+// straight alpha; only red, green and blue are used. The weighted sum is
+// taken in 64 bits: in 32 bits it overflows for middling alphas.
+uint32_t ComposeOver(uint32_t c, uint32_t a, uint32_t backdrop, uint32_t p) {
+  if (a == 0) return backdrop;
+  if (a == 255 || p == 0) return c;
+  const bool sameColour = (c & 0xFFFFFFu) == (backdrop & 0xFFFFFFu);
+  if (sameColour) return backdrop;
+  uint32_t out = 0;
+  if (p == 255) {
+    const int k = static_cast<int>((a * 0x40807Fu) >> 22);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int from = static_cast<int>((backdrop >> shift) & 0xFFu);
+      const int to = static_cast<int>((c >> shift) & 0xFFu);
+      out |= static_cast<uint32_t>(GrainStep(from, to, k)) << shift;
+    }
+    return out;
+  }
+  const uint32_t total = 0xFFFFu - (((0xFFFFu - 257u * p) * (0xFFFFu - 257u * a)) >> 16);
+  const uint64_t wP = ((0xFFFFu - 257u * a) * (257u * p)) >> 16;
+  const uint64_t q = 0x1010101u / total;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint64_t sum =
+        257ull * a * ((c >> shift) & 0xFFu) + wP * ((backdrop >> shift) & 0xFFu);
+    out |= static_cast<uint32_t>(std::min<uint64_t>((sum * q) >> 24, 255)) << shift;
+  }
+  return out;
+}
+
+// What every row of one call shares.
+struct SRowFill {
+  CToolBase& tool;
+  CPaintCellMap& map;
+  CPaintCellMap* scratch;
+  const CImNav16* mask;
+  const CImNav8& grain;
+  int strength;
+  int step;
+  tCPointF cOld;
+  tCPointF dE;
+  int alphaLocked;
+  uint32_t paper;
+  std::mutex& lock;
+};
+
+struct SRowEnds {
+  int start, stop, fullStart, fullStop;
+};
+
+// The partly masked pixel's tile goes into the scratch map once, as it
+// stands now; the look without the lock is an acquire of the slot.
+void KeepScratchCopy(const SRowFill& fill, int index, CPaintCellMap::CPaintCellTile* tile) {
+  if (fill.scratch->GetTileUnlocked(index, 1)) return;
+  std::lock_guard<std::mutex> guard(fill.lock);
+  if (!fill.scratch->GetTileUnlocked(index, 1)) fill.scratch->CopyTile(index, tile);
+}
+
+// How much the mask hides of the pixel, 0..255; outside the mask nothing.
+int MaskAmount(const CImNav16& mask, int x, int y) {
+  if (x >= mask.GetWidth() || y >= mask.GetHeight()) return 0;
+  const uint32_t v = mask.GetRow(y)[x];
+  const uint32_t lo = v & 0xFFu, hi = v >> 8;
+  return static_cast<int>(255u - ((255u - lo) * (255u - hi)) / 255u);
+}
+
+void KeepAlpha(const SRowFill& fill, CPaintCell* cell, uint32_t oldAlpha) {
+  const uint32_t newAlpha = cell->colour >> 24;
+  if (newAlpha >= oldAlpha) {
+    cell->colour = (oldAlpha << 24) | (cell->colour & 0xFFFFFFu);
+    return;
+  }
+  const uint32_t f = ((oldAlpha - newAlpha) * 255u) / (255u - newAlpha);
+  cell->colour = (oldAlpha << 24) | ComposeOver(cell->colour, newAlpha, fill.paper, f);
+}
+
+// Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
+// whose cell changed.
+void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
+              const float stepAlong[2], int y, const CGrainPhase& rowPhase, int* first,
+              int* last) {
+  float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
+                  span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
+  CGrainPhase column(ends.start, fill.step, fill.grain.GetWidth());
+  int tileIndex = -1;
+  CPaintCellMap::CPaintCellTile* tile = nullptr;
+  CPaintCell* cells = nullptr;
+  for (int x = ends.start; x < ends.stop;
+       ++x, nib[0] += stepAlong[0], nib[1] += stepAlong[1], column.Advance()) {
+    const int index = fill.map.GetTileIndex(x, y);
+    if (index != tileIndex) {
+      tileIndex = index;
+      tile = fill.map.GetTile(index, 0);
+      cells = tile ? tile->GetCells() : nullptr;
+    }
+    if (!cells) continue;
+    CPaintCell* cell = cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
+    if (fill.mask) {
+      const int m = MaskAmount(*fill.mask, x, y);
+      if (m == 255) continue;
+      if (m > 0) KeepScratchCopy(fill, index, tile);
+    }
+    const float alongAcross[2] = {std::clamp(nib[0], 0.0f, 1.0f), std::clamp(nib[1], 0.0f, 1.0f)};
+    const tCPointF section = fill.cOld + fill.dE * alongAcross[0];
+    const float width = std::sqrt(Length2(section));
+    int coverage = 256;
+    if (x < ends.fullStart) {
+      coverage = Coverage(static_cast<float>(x) - span.minX, span.minCover);
+    } else if (x >= ends.fullStop) {
+      coverage = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
+    }
+    int grainValue = 0;
+    if (fill.strength != 0) {
+      const int g = SampleGrain(fill.grain, column, rowPhase);
+      grainValue = fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
+    }
+    const CPaintCell before = *cell;
+    fill.tool.ComputeDab(cell, grainValue, alongAcross, width, coverage);
+    if (fill.alphaLocked) KeepAlpha(fill, cell, before.colour >> 24);
+    if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
+      *first = std::min(*first, x);
+      *last = std::max(*last, x);
+    }
+  }
+}
+
+// True when y lies within one row of k.
+bool NearRow(float y, int k) { return static_cast<float>(k - 1) <= y && y <= static_cast<float>(k + 1); }
+
+}  // namespace
+
+void CToolBase::AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2],
+                                float ramp, float slope) {
+  if (state->crossings >= 2 || !enabled) return;
+  const float x = pair[1] == 0.0f ? XAtYOnSegment(OldHd.leftEdge, NewHd.leftEdge, y)
+                                  : XAtYOnSegment(OldHd.rightEdge, NewHd.rightEdge, y);
+  if (x == kNoCoordinate) return;
+  const bool left = state->crossings == 0 || x <= state->minX;
+  const bool right = state->crossings == 0 || !left;
+  if (left) {
+    state->minEnd[0] = pair[0];
+    state->minEnd[1] = pair[1];
+    state->minX = x;
+    state->minFull = x + slope;
+    state->minCover = ramp;
+    state->minSide = 1;
+  }
+  if (right) {
+    state->maxEnd[0] = pair[0];
+    state->maxEnd[1] = pair[1];
+    state->maxX = x;
+    state->maxFull = x - slope;
+    state->maxCover = ramp;
+    state->maxSide = 1;
+  }
+  state->crossings += 1;
+}
+
+int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
+                               int endRow) {
+  CPaintCellMap* map = target.paintCells;
+  if (!map || !IsUsableGrain(target.grain)) return 5;
+  const tCRect bounds = map->GetBounds();
+  const int W = bounds.right - bounds.left;
+  const int H = bounds.bottom - bounds.top;
+  const tCPointF oldL = OldHd.leftEdge, oldR = OldHd.rightEdge;
+  const tCPointF newL = NewHd.leftEdge, newR = NewHd.rightEdge;
+  const tCPointF cOld = oldR - oldL, cNew = newR - newL;
+  const tCPointF eL = newL - oldL, eR = newR - oldR;
+  const float slopeL = SlopeOf(eL), slopeR = SlopeOf(eR);
+  const float rampL = RampOf(slopeL), rampR = RampOf(slopeR);
+  const float invOld = InverseOrOne(cOld.y), invNew = InverseOrOne(cNew.y);
+  const float invL = InverseOrOne(eL.y), invR = InverseOrOne(eR.y);
+  const SQuadRows quad(oldL, oldR, newL, newR, H);
+  if (quad.first >= quad.end) return 0;
+  const int k1 = RoundHalfEvenToInt(quad.sorted[1]);
+  const int k2 = RoundHalfEvenToInt(quad.sorted[2]);
+  const CImNav16* mask =
+      target.scratchCells && target.mask && target.mask->IsValid() ? target.mask : nullptr;
+  const SRowFill fill{*this,
+                      *map,
+                      target.scratchCells,
+                      mask,
+                      *target.grain,
+                      target.grainStrength,
+                      target.grainStep,
+                      cOld,
+                      eR - eL,
+                      target.layer ? target.layer->GetTransparencyLock() : 0,
+                      canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
+                      grainLock};
+  int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
+  int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
+  const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
+
+  int rowMin = 100000000, rowMax = -100000000;
+  CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
+  for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
+    if (y < 0 || y >= H) continue;
+    const float fy = static_cast<float>(y);
+    SRowSpan span;
+    float xNew, xOld;
+    if (crossing == kQuadRightTriangle) {
+      xNew = XAtYOnSegment(r, newR, fy);
+      xOld = XAtYOnSegment(r, oldR, fy);
+    } else if (crossing == kQuadLeftTriangle) {
+      xNew = XAtYOnSegment(newL, r, fy);
+      xOld = XAtYOnSegment(oldL, r, fy);
+    } else {
+      xNew = XAtYOnSegment(newL, newR, fy);
+      xOld = XAtYOnSegment(oldL, oldR, fy);
+    }
+    if (xOld != kNoCoordinate) {
+      span.minX = span.maxX = span.minFull = span.maxFull = xOld;
+      span.minEnd[0] = span.maxEnd[0] = 0.0f;
+      span.minEnd[1] = span.maxEnd[1] = (fy - oldL.y) * invOld;
+      span.crossings += 1;
+    }
+    if (xNew != kNoCoordinate) {
+      const float across = (fy - newL.y) * invNew;
+      if (xNew <= span.minX) {
+        span.minEnd[0] = 1.0f;
+        span.minEnd[1] = across;
+      }
+      if (xNew >= span.maxX) {
+        span.maxEnd[0] = 1.0f;
+        span.maxEnd[1] = across;
+      }
+      span.minX = std::min(span.minX, xNew);
+      span.maxX = std::max(span.maxX, xNew);
+      span.minFull = span.minX;
+      span.maxFull = span.maxX;
+      span.crossings += 1;
+    }
+    if (span.crossings < 2) {
+      const float leftPair[2] = {(fy - oldL.y) * invL, 0.0f};
+      AddSideCrossing(&span, crossing != kQuadRightTriangle, fy, leftPair, rampL, slopeL);
+      const float rightPair[2] = {(fy - oldR.y) * invR, 1.0f};
+      AddSideCrossing(&span, crossing != kQuadLeftTriangle, fy, rightPair, rampR, slopeR);
+    }
+    if (span.crossings == 0) continue;
+
+    const float x0 = span.minX, x1 = span.maxX;
+    float stepAlong[2] = {0.0f, 0.0f};
+    if (x1 != x0) {
+      stepAlong[0] = (span.maxEnd[0] - span.minEnd[0]) / (x1 - x0);
+      stepAlong[1] = (span.maxEnd[1] - span.minEnd[1]) / (x1 - x0);
+    }
+    const bool nearCorner = NearRow(fy, k1) || NearRow(fy, k2);
+    SRowEnds ends{RoundHalfEvenToInt(span.minX), RoundHalfEvenToInt(span.maxX),
+                  RoundHalfEvenToInt(span.minFull), RoundHalfEvenToInt(span.maxFull)};
+    if (span.minSide) {
+      ends.start = RoundHalfEvenToInt(span.minX - 0.5f);
+      ends.fullStart = RoundHalfEvenToInt(span.minFull + 1.5f);
+    } else if (nearCorner) {
+      float e = XAtYOnLine(oldL, newL, fy);
+      if (e < span.minX && span.minX <= e + slopeL + 0.5f) {
+        ends.fullStart = RoundHalfEvenToInt(e + slopeL + 1.5f);
+        span.minCover = rampL;
+        span.minX = e;
+      } else if (e = XAtYOnLine(oldR, newR, fy); e < span.minX && span.minX <= e + slopeR + 0.5f) {
+        ends.fullStart = RoundHalfEvenToInt(e + slopeR + 1.5f);
+        span.minCover = rampR;
+        span.minX = e;
+      }
+    }
+    if (span.maxSide) {
+      ends.stop = RoundHalfEvenToInt(span.maxX + 0.5f);
+      ends.fullStop = RoundHalfEvenToInt(span.maxFull - 1.0f);
+    } else if (nearCorner) {
+      float e = XAtYOnLine(oldL, newL, fy);
+      if (e - slopeL - 0.5f <= span.maxX && span.maxX < e) {
+        ends.fullStop = RoundHalfEvenToInt(e - slopeL - 1.0f);
+        span.maxCover = rampL;
+        span.maxX = e;
+      } else if (e = XAtYOnLine(oldR, newR, fy); e - slopeR - 0.5f <= span.maxX && span.maxX < e) {
+        ends.fullStop = RoundHalfEvenToInt(e - slopeR - 1.0f);
+        span.maxCover = rampR;
+        span.maxX = e;
+      }
+    }
+    if ((quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1)) continue;
+    ends.start = std::max(0, ends.start);
+    ends.stop = std::min(W, ends.stop);
+    ends.fullStop = std::min(W, ends.fullStop);
+    ends.fullStart = std::min(ends.fullStop, ends.fullStart);
+    if (ends.stop <= ends.start) continue;
+
+    int first = 100000000, last = -100000000;
+    PaintRow(fill, span, ends, x0, stepAlong, y, rowPhase, &first, &last);
+    if (first > last) continue;
+    rowMin = std::min(rowMin, y);
+    rowMax = std::max(rowMax, y);
+    if (first > 0) --first;
+    if (last < W - 1) ++last;
+    std::lock_guard<std::mutex> guard(grainLock);
+    if (y < spanRows) {
+      spanFirst[y] = std::min(spanFirst[y], first);
+      spanLast[y] = std::max(spanLast[y], last);
+    }
+    if (canvas) canvas->AddDirtyColumns(first, last);
+  }
+  if (rowMin > rowMax || !canvas) return 0;
+
+  std::lock_guard<std::mutex> guard(grainLock);
+  if (spanRows > 0) {
+    const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
+    // Each row takes its neighbours' spans as they were before the pass.
+    int aboveFirst = spanFirst[top], aboveLast = spanLast[top];
+    for (int y = top; y <= bottom; ++y) {
+      const int ownFirst = spanFirst[y], ownLast = spanLast[y];
+      const int below = std::min(y + 1, bottom);
+      spanFirst[y] = std::min({aboveFirst, ownFirst, spanFirst[below]});
+      spanLast[y] = std::max({aboveLast, ownLast, spanLast[below]});
+      aboveFirst = ownFirst;
+      aboveLast = ownLast;
+    }
+    if (top > 0) {
+      spanFirst[top - 1] = std::min(spanFirst[top - 1], spanFirst[top]);
+      spanLast[top - 1] = std::max(spanLast[top - 1], spanLast[top]);
+    }
+    if (bottom < spanRows - 1) {
+      spanFirst[bottom + 1] = std::min(spanFirst[bottom + 1], spanFirst[bottom]);
+      spanLast[bottom + 1] = std::max(spanLast[bottom + 1], spanLast[bottom]);
+    }
+  }
+  if (rowMin > 0) --rowMin;
+  if (rowMax < H - 1) ++rowMax;
+  canvas->AddDirtyRows(rowMin, rowMax);
+  return 0;
+}
