@@ -59,7 +59,7 @@ int CScriptManager::ReadEventPoint() {
   if (const int read = ReadStrokePointFields(point)) return read;
   if (m_placementPending && ScriptStrokeState::HasPosition(point)) {
     const tCPointF target = m_placementPoint;
-    if (ScriptStrokeState::HasPosition(SPenSample(target.x, target.y, 0, 0, 0, 0, 0, 0))) {
+    if (ScriptStrokeState::HasPosition(target)) {
       m_placementPoint = {target.x - point.x, target.y - point.y};
       point.x = target.x;
       point.y = target.y;
@@ -93,8 +93,11 @@ int CScriptManager::ReadStrokeEvent() {
       SStylusPoint point = ScriptStrokeState::NoPoint();
       if (const int read = ReadStrokePointFields(point)) return read;
       m_stroke.eventPoint = point;
-      if (const int replayed = ReplayStroke(point, kReplayContinue)) return replayed;
-      break;
+      // The point is done with whatever its replay gives: a refused point
+      // left in the line would be met again at once.
+      KeepClosingTag(m_currentLine);
+      const int replayed = ReplayStroke(point, kReplayContinue);
+      return replayed ? replayed : kResultHandled;
     }
     case kBlockSmooth:
       result = ReadSmoothLine();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "framework/base/Array.h"
+#include "framework/base/Geometry.h"
 #include "framework/base/PenSample.h"
 #include "framework/base/StrokePoint.h"
 #include "tools/base/StrokeInputState.h"
@@ -22,7 +23,8 @@ struct ScriptStrokeState {
   static constexpr SStylusPoint NoPoint() {
     return SStylusPoint(SPenSample(kNoPosition, kNoPosition, 0.0f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0);
   }
-  static bool HasPosition(const SPenSample& point) {
+  static bool HasPosition(const SPenSample& point) { return HasPosition({point.x, point.y}); }
+  static bool HasPosition(tCPointF point) {
     return point.x != kNoPosition || point.y != kNoPosition;
   }
   // The nine words a tool keeps of a point: the sample and its reversal.

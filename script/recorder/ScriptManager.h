@@ -204,6 +204,9 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // its undo record, and (unless the application quits) tells the
   // backbone the canvas changed; the canvas is then forgotten.
   void FinishReplayedStroke();
+  // Lets go of a replayed stroke without touching its canvas or tool, for
+  // an owner that takes both down.
+  void AbandonReplayedStroke() { m_replay = ScriptStrokeReplay(); }
 
   // The statement loop: runs the statement at the front of the current
   // line. 0 when the step ends here (an event was played or a wait

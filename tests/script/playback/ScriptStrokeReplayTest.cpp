@@ -138,6 +138,23 @@ TEST_F(Replay, ARefusedStrokePaintsNothingWhilePlaybackGoesOn) {
   }
 }
 
+// A layer that goes while its stroke plays refuses each later point, and
+// the script still plays to its end.
+TEST_F(Replay, PointsWithoutALayerAreRefusedAndPlaybackEnds) {
+  std::vector<CLayerBase*> gone;
+  backdrop.answer = [&](uint32_t code, tCCmdTarget*, int64_t, int) {
+    if (code != CScriptManager::kNoticeStrokeStarting) return 0;
+    for (int i = 0; i < Stack().GetLayerCount(); ++i) gone.push_back(Stack().GetLayer(i));
+    Stack().GetLayers().RemoveAll();
+    return 0;
+  };
+  PlayEvents(StrokeEvent({EventPt(u"10, 10")}, {PointLine(u"20, 10"), PointLine(u"30, 10")}));
+  EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+  EXPECT_EQ(pencil.Ops(), "");
+  EXPECT_TRUE(boxes.boxes.empty());
+  for (CLayerBase* layer : gone) delete layer;
+}
+
 TEST_F(Replay, TheGrainStepFollowsTheLayersGrainScale) {
   CImage8 grain(8, 8);
   auto* layer = static_cast<CLayer*>(Stack().GetCurrentLayer());
