@@ -3,7 +3,6 @@
 // their warning signs, a paint layer where the layer cannot take paint, an
 // undo record and the paper grain; the tool then starts from the state the
 // header recorded.
-#include <cmath>
 #include <new>
 
 #include "framework/app/AppBase.h"
