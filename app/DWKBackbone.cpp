@@ -22,7 +22,7 @@ CDWKBackbone::CDWKBackbone() {
 
 CDWKBackbone::~CDWKBackbone() {
   if (GetApplicationScriptManager() == &m_script) SetApplicationScriptManager(nullptr);
-  m_script.SetPlaybackCanvas(nullptr);
+  m_script.AbandonReplayedStroke();
   SetLayerBackbone(nullptr);
   if (GetBackboneTarget() == this) SetBackboneTarget(nullptr);
   // The canvas goes before the history that its layers record into.

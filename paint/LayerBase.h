@@ -78,6 +78,9 @@ class CLayerBase : public tCCmdTarget {
   virtual int GetBumpBlendMode() const;
   virtual void SetTransparencyLock(int lock);
   virtual int GetTransparencyLock() const;
+  // The layer's paint permission: 1 when made; 0 refuses every stroke.
+  int CanPaint() const { return m_canPaint; }
+  void SetCanPaint(int allowed) { m_canPaint = allowed; }
   // Stored, copied and kept with the layer; nothing here reads it.
   virtual void SetSecondFlag(int flag);
   virtual int GetSecondFlag() const;
@@ -165,6 +168,7 @@ class CLayerBase : public tCCmdTarget {
   tCString m_name;
   int m_kind = kKindUnset;
   int m_transparencyLock = 0;
+  int m_canPaint = 1;
   int m_secondFlag = 0;
   tCPointF m_contentOffset;
   int m_groupDepth = 0;

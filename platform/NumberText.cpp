@@ -45,6 +45,14 @@ int PrintGeneral(std::span<char16_t> out, double value) {
                std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
 }
 
+int PrintRoundTrip(std::span<char16_t> out, float value) {
+  // The largest float has 39 digits before the point; the smallest
+  // subnormal's shortest form 45 behind it ("0.", 44 zeros and a 1).
+  char text[kMaxRoundTripChars + 2];
+  return Widen(out, text,
+               std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+}
+
 int PrintFixed(std::span<char16_t> out, double value, int decimals) {
   if (decimals < 0) decimals = 6;  // as printf takes a negative precision: as if none was given
   char text[kMaxFixedChars];

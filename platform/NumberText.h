@@ -14,6 +14,10 @@ int PrintInt(std::span<char16_t> out, int value);                     // "%d"
 int PrintUnsigned(std::span<char16_t> out, unsigned value);           // "%u"
 int PrintGeneral(std::span<char16_t> out, double value);              // "%g"
 int PrintFixed(std::span<char16_t> out, double value, int decimals);  // "%.<decimals>f"
+// The fewest digits that read back as the same float, never with an
+// exponent (1e-05 prints "0.00001"); at most kMaxRoundTripChars.
+inline constexpr int kMaxRoundTripChars = 48;
+int PrintRoundTrip(std::span<char16_t> out, float value);
 
 // The leading decimal number of a narrow text as atof reads it (0 when the
 // text, or the pointer, holds none).

@@ -11,6 +11,7 @@
 #include "paint/CanvasTracing.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
+#include "tools/base/StrokeCanvas.h"
 
 class CDWKUndoManager;
 class CTN3Renderer;
@@ -31,7 +32,7 @@ struct SStickerParams;
 // A canvas is built without a size; Init and then SetUpForSize make it
 // usable. Its four images and its span blocks exist together or not at
 // all.
-class CCanvas : public tCCmdTarget, public CLayerCanvas {
+class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
  public:
   // Sent to the backbone with the new selection flag when it changes.
   static constexpr uint32_t kMessageSelectionModeChanged = 0xFF001106u;
@@ -88,7 +89,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
-  int IsProxy() const { return isProxy; }
+  int IsProxy() const override { return isProxy; }
   void SetProxy(int proxy) { isProxy = proxy; }
 
   // A new painting of the description's size: the view back at zoom 1
@@ -149,6 +150,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   // to change, end.
   void BeginUndoRecord(int kind);
   void RecordUndoArea(const PaintSource* source, const tCRect& rect);
+  // A stroke's blocks, read from the target layer's cells.
+  void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) override;
   void EndUndoRecord();
   // The property records of a layer, or of all layers for -1.
   void RecordLayerUndo(int index);
@@ -162,10 +165,11 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
 
   // Dirty bookkeeping: which rows, columns and per-row spans the renderer
   // must recompose. Ranges are inclusive; an empty range is (INT_MAX, -1).
-  void AddDirtyColumns(int x0, int x1);
+  void AddDirtyColumns(int x0, int x1) override;
+  void AddDirtyRows(int first, int last) override;
   // Cells x0 <= x < x1, y0 <= y < y1, clipped to the canvas.
   void MarkDirtyRect(int x0, int y0, int x1, int y1);
-  void ResetDirtySpans();
+  void ResetDirtySpans() override;
   int GetDirtyRowFirst() const { return dirtyRowFirst; }
   int GetDirtyRowLast() const { return dirtyRowLast; }
   int GetDirtyColFirst() const { return dirtyColFirst; }
@@ -173,6 +177,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   // The row's dirty span; (INT_MAX, -1) for a clean row or one outside.
   int GetRowSpanFirst(int y) const;
   int GetRowSpanLast(int y) const;
+  // The spans as the fills widen them: one entry per row, or null while
+  // the canvas has no stores for its rows.
+  int* GetRowSpanFirst() override;
+  int* GetRowSpanLast() override;
 
   // The view. Canvas positions to the canvas widget's coordinates, and
   // root (backdrop window) positions back to canvas positions.
@@ -182,9 +190,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   void WindowToCanvasInPlace(tCPointF& point) const { point = WindowToCanvas(point); }
   const tCRect& GetViewRect() const { return viewRect; }
   const tCRect& GetRedrawRect() const { return redrawRect; }
-  float GetZoom() const { return zoom; }
+  float GetZoom() const override { return zoom; }
   // In turns, within [0, 1).
-  float GetRotation() const { return rotation; }
+  float GetRotation() const override { return rotation; }
   int GetFlipHorizontal() const { return flipHorizontal; }
   int GetFlipVertical() const { return flipVertical; }
   void SetFlips(int horizontal, int vertical) {
@@ -223,6 +231,25 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
   const CMemBlockT<uint32_t>& GetShadowProfileX() const { return shadowProfileX; }
   const CMemBlockT<uint32_t>& GetShadowProfileY() const { return shadowProfileY; }
   int GetShadowProfileDirty() const { return shadowProfileDirty; }
+
+  // Before a stroke of the tool at the window point: makes the current
+  // layer fit the tool. 2 when there is no tool or no current layer, so
+  // nothing is to be painted; else 0. The word receives what the
+  // preparation did (0: nothing).
+  int PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint windowPoint);
+
+  // What a stroke asks of the canvas it paints.
+  void AddDirtySpan(int left, int top, int right, int bottom) override;
+  int RenderAndInvalidate(const tCRect& rect, int present) override;
+  int StencilsActive() const override;
+  int ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) override;
+  void OnStrokeStartStencils(const SStrokePoint&) override {}
+  tCPointF GetWidgetOrigin() override;
+  float GetLaterMousePressure(int) override { return lastPressure; }
+  void ReportPointerSample(const SPenSample&) override {}
+  void WindowToCanvasInPlace(SPenSample* sample) override;
+  void UpdateCursor(const SPenSample&, int) override {}
+  PixelARGB GetPaperColour() const override { return layers.GetPaperColour(); }
 
   // Shift-drag on the canvas: each two pixels right add 0.01 to the
   // current tool's size (the eraser's while the pen's eraser end is in

@@ -14,6 +14,15 @@ int CCanvas::GetRowSpanLast(int y) const {
   return y >= 0 && y < SpanRows() ? rowSpanLast.GetBuffer()[y] : -1;
 }
 
+int* CCanvas::GetRowSpanFirst() { return SpanRows() == height ? rowSpanFirst.GetBuffer() : nullptr; }
+
+int* CCanvas::GetRowSpanLast() { return SpanRows() == height ? rowSpanLast.GetBuffer() : nullptr; }
+
+void CCanvas::AddDirtyRows(int first, int last) {
+  dirtyRowFirst = std::min(dirtyRowFirst, std::max(first, 0));
+  dirtyRowLast = std::max(dirtyRowLast, std::min(last, height - 1));
+}
+
 void CCanvas::AddDirtyColumns(int x0, int x1) {
   dirtyColFirst = std::min(dirtyColFirst, std::max(x0, 0));
   dirtyColLast = std::max(dirtyColLast, std::min(x1, width - 1));

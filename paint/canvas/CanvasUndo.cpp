@@ -1,5 +1,8 @@
+#include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/undo/PaintSource.h"
 #include "paint/undo/UndoManager.h"
+#include "tools/base/StrokeTarget.h"
 
 void CCanvas::BeginUndoRecord(int kind) {
   if (m_undo) m_undo->BeginBufferedRecord(kind, layers.ClampCurrentIndex(), 0);
@@ -7,6 +10,18 @@ void CCanvas::BeginUndoRecord(int kind) {
 
 void CCanvas::RecordUndoArea(const PaintSource* source, const tCRect& rect) {
   if (m_undo) m_undo->RecordTiles(rect, source);
+}
+
+void CCanvas::RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) {
+  if (!m_undo) return;
+  if (!target.paintCells) {
+    m_undo->RecordTiles(rect, nullptr);
+    return;
+  }
+  CPaintCellNav cells(target.paintCells);
+  PaintSource source;
+  source.layer = &cells;
+  m_undo->RecordTiles(rect, &source);
 }
 
 void CCanvas::EndUndoRecord() {

@@ -125,6 +125,36 @@ int ReadStringLiteral(CVariable** result, tCString& text, const ScriptEvalContex
   return Made(CScriptVarDef::NewStringResult(literal), result);
 }
 
+bool IsDigit(tChar c) { return c >= u'0' && c <= u'9'; }
+
+// The length of a decimal literal with an exponent ("1e-05", "2.5E+3"):
+// digits with at most one point, "e" or "E", an optional sign and digits,
+// ended by a delimiter or the text's end; 0 for any other text.
+size_t ExponentLiteralLength(std::u16string_view view) {
+  size_t at = 0;
+  bool point = false;
+  bool digits = false;
+  for (; at < view.size(); ++at) {
+    if (IsDigit(view[at])) {
+      digits = true;
+    } else if (view[at] == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits || at >= view.size() || (view[at] != u'e' && view[at] != u'E')) return 0;
+  ++at;
+  if (at < view.size() && (view[at] == u'+' || view[at] == u'-')) ++at;
+  const size_t exponent = at;
+  while (at < view.size() && IsDigit(view[at])) ++at;
+  if (at == exponent) return 0;
+  const bool ended = at == view.size() ||
+                     std::u16string_view(ScriptNumberDelimiters).find(view[at]) !=
+                         std::u16string_view::npos;
+  return ended ? at : 0;
+}
+
 // Where a number literal ends. A real of one digit, a point, digits, "e",
 // "-" and digits keeps its exponent; any other "-" ends the literal, as
 // "+" always does.
@@ -139,7 +169,20 @@ int NumberLiteralEnd(const tCString& text) {
   return end;
 }
 
+// A literal beyond the float range becomes an infinity, as the C library
+// narrows it.
+int MakeRealLiteral(const tCString& literal, const Prefixes& prefixes, CVariable** result) {
+  const float value = static_cast<float>(platform::ParseLeadingReal(literal.View()));
+  return MakeRealOperand(value, prefixes, result);
+}
+
 int ReadNumber(CVariable** result, tCString& text, const Prefixes& prefixes) {
+  // Reals written with an exponent read whole, whatever sign it has.
+  if (const size_t length = ExponentLiteralLength(text.View())) {
+    const tCString literal = text.Left(static_cast<int>(length));
+    ConsumeScriptText(text, static_cast<int>(length));
+    return MakeRealLiteral(literal, prefixes, result);
+  }
   const int end = NumberLiteralEnd(text);
   const tCString literal = end == -1 ? text : text.Left(end);
   if (end == -1) {
@@ -149,10 +192,7 @@ int ReadNumber(CVariable** result, tCString& text, const Prefixes& prefixes) {
   }
   if (literal.IsInteger()) return MakeIntOperand(literal.ToInt(), prefixes, result);
   if (!literal.IsReal()) return kResultBadParameter;
-  // A literal beyond the float range becomes an infinity, as the C library
-  // narrows it.
-  const float value = static_cast<float>(platform::ParseLeadingReal(literal.View()));
-  return MakeRealOperand(value, prefixes, result);
+  return MakeRealLiteral(literal, prefixes, result);
 }
 
 bool IsWord(const tCString& name, const tChar* word) {

@@ -32,14 +32,14 @@ tCString ErrorText(const ScriptFileContext& context, const tCString& message, in
 int CScriptManager::ReportError(const tCString& message) {
   const tCString text =
       ErrorText(m_context, message, static_cast<int>(m_context.frame.line), m_lineCopy);
-  ReleaseScriptUi();
+  FinishReplayedStroke();
   ShowMessage(text, u"ScriptError");
   return kResultSuccess;
 }
 
 int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {
   ShowMessage(ErrorText(m_context, message, line, lineText), u"Script Error");
-  ReleaseScriptUi();
+  FinishReplayedStroke();
   SetMode(kScriptIdle);
   return kResultSuccess;
 }
@@ -49,7 +49,7 @@ int CScriptManager::ReportAssertFailure() {
       ErrorText(m_context, u"\r\nWould you like to keep running the script?",
                 static_cast<int>(m_context.frame.line), m_lineCopy);
   if (AskYesNo(text, u"Debug 'Assert' failed")) return kResultSuccess;
-  ReleaseScriptUi();
+  FinishReplayedStroke();
   SetMode(kScriptIdle);
   return kResultSuccess;
 }
@@ -65,6 +65,6 @@ void CScriptManager::ReportUnclosedBlock() {
     text += scope.name;
   text += u"> block not closed.  Was opened on line: ";
   text += tCString(static_cast<int>(scope.openLine));
-  ReleaseScriptUi();
+  FinishReplayedStroke();
   ShowMessage(text, u"Script Error");
 }

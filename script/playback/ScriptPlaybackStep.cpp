@@ -19,8 +19,8 @@ int CScriptManager::Tick() {
   if (GetCurrentBlockId() == kBlockStrokeEvent && waiting) {
     CToolBase* tool = nullptr;
     QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
-    if (tool && tool->PaintsWhenStill() && !tool->SuppressesStillPainting())
-      return ReplayStroke(-1);
+    if (tool && tool->FlowsAtRest() && !tool->FlowBlocked())
+      return ReplayStroke(m_stroke.eventPoint, kReplayContinue);
   }
   if (m_realTime && waiting) return kResultSuccess;
   m_playbackClock.Start();
@@ -108,11 +108,13 @@ float CScriptManager::GetRemainingWaitSeconds() const {
 
 int CScriptManager::OnBlockOpened() {
   const int block = GetCurrentBlockId();
+  // A new stroke event forgets the stroke before it without closing it:
+  // its next begin finishes what that left open.
   if (block == kBlockStrokeEvent) {
-    m_playbackCanvas = nullptr;
-    m_strokeReplayFlags &= ~kStrokeReplaySecond;
+    m_replay.canvas = nullptr;
+    m_replay.grain = nullptr;
   } else if (block == kBlockStrokeHeader) {
-    m_strokeReplayFlags &= ~kStrokeReplayFirst;
+    m_stroke.Reset();
   }
   return kResultHandled;
 }

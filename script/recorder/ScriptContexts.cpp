@@ -167,7 +167,7 @@ void CScriptManager::ResetContextStack() {
   m_placementPoint = {kNoPoint, kNoPoint};
   m_globals.DeleteAll();
   m_savedDrawStates.RemoveAll();
-  ReleaseScriptUi();
+  FinishReplayedStroke();
   m_context.frame.resultSlot = nullptr;
   m_playbackScale = {1.0f, 1.0f};
   ResetDrawState();

@@ -25,7 +25,7 @@ CScriptManager::~CScriptManager() {
   m_annotations.Stop();
   delete m_recordingFile;
   delete m_recordingReference;
-  ReleaseScriptUi();
+  FinishReplayedStroke();
 }
 
 int CScriptManager::Initialise() { return kResultSuccess; }

@@ -14,6 +14,7 @@
 #include "script/playback/ScriptBlockRecords.h"
 #include "script/playback/ScriptHeaderInfo.h"
 #include "script/playback/ScriptPoint3.h"
+#include "script/playback/ScriptStrokeState.h"
 #include "script/recorder/ScriptAnnotationManager.h"
 #include "script/recorder/ScriptDrawState.h"
 #include "script/recorder/ScriptMode.h"
@@ -26,6 +27,8 @@
 #include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
+class CToolBase;
+struct SStrokeTarget;
 class CScriptStatementLoop;
 class CScriptHost;
 class tCFile;
@@ -54,6 +57,19 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   static constexpr uint32_t kQueryPaintingDescription = 0xFF000005u;
   static constexpr uint32_t kQueryCurrentColour = 0xFF000014u;
   static constexpr uint32_t kQueryCurrentTool = 0xFF0010E9u;
+  static constexpr uint32_t kQueryCanvas = 0xFF00111Cu;
+  // To the backbone, payload 0: a paint layer above the current one becomes
+  // current.
+  static constexpr uint32_t kMessageAddPaintLayer = 0xFF001030u;
+  // To the backdrop before a stroke is painted, as the canvas sends it
+  // before a live stroke.
+  static constexpr uint32_t kNoticeStrokeStarting = 0xFF000010u;
+  // Warning signs the canvas shows for a refused stroke: the tool cannot
+  // work on this kind of layer, the layer refuses paint, the selection
+  // leaves nothing to paint.
+  static constexpr uint32_t kWarningLayerKind = 0xFF0010B6u;
+  static constexpr uint32_t kWarningCannotPaint = 0xFF0010B1u;
+  static constexpr uint32_t kWarningEmptySelection = 0xFF0010B2u;
   // To the backdrop before a wait longer than the notice threshold, payload
   // a pointer to the wait in seconds (a float).
   static constexpr uint32_t kNoticeLongWait = 0xFF00114Bu;
@@ -70,7 +86,18 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   static constexpr int kBlockStrokeEvent = 8;
   static constexpr int kBlockStrokeHeader = 9;
   static constexpr int kBlockSmooth = 10;
+  static constexpr int kBlockPrevA = 11;
+  static constexpr int kBlockPrevB = 12;
+  static constexpr int kBlockOldHd = 13;
+  static constexpr int kBlockNewHd = 14;
+  static constexpr int kBlockEventPt = 15;
+  static constexpr int kBlockRecorded = 16;
   static constexpr int kBlockRandSeed = 17;
+
+  // How ReplayStroke takes its point.
+  static constexpr int kReplayBegin = 0;
+  static constexpr int kReplayContinue = -1;
+  static constexpr int kReplayEnd = 1;
 
   // x and y of the point that marks the absence of a point.
   static constexpr float kNoPoint = -1e20f;
@@ -173,7 +200,13 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // Before a block of the table closes: 2 to go on, 0 when closing it
   // replayed an event, else a failure.
   int OnBlockClosing();
-  void ReleaseScriptUi();
+  // Closes what a replayed stroke holds: the selection mode it changed,
+  // its undo record, and (unless the application quits) tells the
+  // backbone the canvas changed; the canvas is then forgotten.
+  void FinishReplayedStroke();
+  // Lets go of a replayed stroke without touching its canvas or tool, for
+  // an owner that takes both down.
+  void AbandonReplayedStroke() { m_replay = ScriptStrokeReplay(); }
 
   // The statement loop: runs the statement at the front of the current
   // line. 0 when the step ends here (an event was played or a wait
@@ -230,13 +263,25 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   ScriptBlockRecords& GetBlockRecords() { return m_blockRecords; }
   int ReadPointsLine();
   int EndPointsArray();
+  // A line inside one of the stroke event's blocks: 2 when read; a point
+  // line's replay failure; 4 after telling of a 21st smoothing point; 6 for
+  // a random seed without its second value; a field's code.
   virtual int ReadStrokeEvent();
+  // Before a stroke block closes: the header's end begins the stroke, the
+  // event's end ends it (0 then, which ends the step), a smoothing block
+  // with another number of points than it declared is told of (4); else 2.
+  int EndStrokeBlock();
   // Called after "EvType:" and "Command" were taken: reads and replays the
   // command; 0 when it ran, which ends the step.
   virtual int ReadCommandEvent();
-  // Replays the stroke of the playback header at a point; -1 paints again
-  // at the current point.
-  int ReplayStroke(int point);
+  // Hands the point to the current tool as a stroke on the painting:
+  // begin (also whenever no stroke is open), continue or end. 0 when
+  // replayed or nothing was to do; 4 without canvas, after a warning sign
+  // or when the layer is gone; 5 for a grain or mask without pixels; 24
+  // without memory; else the preparation's, a message's or the tool's code.
+  int ReplayStroke(const SStylusPoint& point, int mode);
+  ScriptStrokeState& GetStrokeState() { return m_stroke; }
+  const ScriptStrokeReplay& GetStrokeReplay() const { return m_replay; }
   // Saves the recording as a script at the target, asking the user for one
   // when it is null.
   int SaveScriptAs(const tCFRef* target);
@@ -353,10 +398,7 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
     m_placementPoint = offset;
     m_placementPending = pending;
   }
-  CCanvas* GetPlaybackCanvas() const { return m_playbackCanvas; }
-  void SetPlaybackCanvas(CCanvas* canvas) { m_playbackCanvas = canvas; }
-  int GetStrokeReplayFlags() const { return m_strokeReplayFlags; }
-  void SetStrokeReplayFlags(int flags) { m_strokeReplayFlags = flags; }
+  CCanvas* GetPlaybackCanvas() const { return m_replay.canvas; }
   // The recording file: the storage and head writers set it up.
   void SetRecordingFile(tCFile* file, tCFRef* reference);
   tCFile* GetRecordingFile() const { return m_recordingFile; }
@@ -371,10 +413,6 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   }
 
  private:
-  // The stroke replay's two flags.
-  static constexpr int kStrokeReplayFirst = 1;
-  static constexpr int kStrokeReplaySecond = 2;
-
   int OpenScriptFile();
   // No whole line is left to read in the current script file.
   bool IsAtFileEnd() const;
@@ -427,6 +465,15 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   void ReportUnclosedBlock();
   void ResetDrawState();
   int ReadStrokeSampleFields(SPenSample& sample);
+  int ReadSmoothLine();
+  int ReadEventPoint();
+  int ReadRandomSeed();
+  // The begin of a replayed stroke: canvas, layer checks, undo and grain.
+  int BeginReplayedStroke(CToolBase*& tool, const SStylusPoint& point);
+  // The tool that paints the point: the eraser-end tool for an inverted pen
+  // (the selection tool subtracts instead).
+  CToolBase* ToolForPoint(CToolBase* tool, const SStylusPoint& point);
+  int HandStrokeHeader(CToolBase* tool, const SStrokeTarget& target, const SStylusPoint& point);
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
   void FollowApplication(uint32_t code, int64_t payload, int set);
 
@@ -472,8 +519,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   CScriptVarList m_globals;
   ScriptDrawState m_drawState;
   tCArray<ScriptDrawState> m_savedDrawStates{-1};
-  int m_strokeReplayFlags = 0;
-  CCanvas* m_playbackCanvas = nullptr;
+  ScriptStrokeState m_stroke;
+  ScriptStrokeReplay m_replay;
   int m_savedMode = kScriptIdle;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;

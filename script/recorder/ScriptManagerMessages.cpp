@@ -50,14 +50,15 @@ void CScriptManager::RecordWhileRecording(uint32_t code, int64_t payload, int se
                            *PointerOf<int32_t>(payload) ? u"true" : u"false");
       break;
     case kMessageToolWeight:
-      RecordGenericCommand(u"SetToolWeight", u"real", tCString(*PointerOf<float>(payload)));
+      RecordGenericCommand(u"SetToolWeight", u"real", FormatScriptReal(*PointerOf<float>(payload)));
       break;
     case kMessageToolProperty:
       RecordGenericCommand(u"SetToolProperty", u"ToolProp",
                            ToolPropertyText(*PointerOf<ToolPropertyChange>(payload)));
       break;
     case kMessageMetallicValue:
-      RecordGenericCommand(u"SetMetallicValue", u"real", tCString(*PointerOf<float>(payload)));
+      RecordGenericCommand(u"SetMetallicValue", u"real",
+                           FormatScriptReal(*PointerOf<float>(payload)));
       break;
     default:
       break;

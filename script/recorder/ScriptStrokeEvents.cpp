@@ -9,7 +9,6 @@
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptTextFormats.h"
 #include "tools/base/StrokeBeginRecord.h"
-#include "ui/kit/PointText.h"
 
 namespace {
 
@@ -25,10 +24,11 @@ constexpr int kBlockRandSeed = 17;
 const char16_t* YesNo(int flag) { return flag ? u"YES" : u"NO"; }
 
 void AppendPoint(tCString& line, const char16_t* key, tCPointF point) {
-  tCString text;
   line += key;
   line += u"(";
-  line += FormatPointF(text, point);
+  line += FormatScriptReal(point.x);
+  line += u", ";
+  line += FormatScriptReal(point.y);
   line += u")";
 }
 
@@ -36,11 +36,11 @@ void AppendPoint(tCString& line, const char16_t* key, tCPointF point) {
 void AppendSample(tCString& line, const SPenSample& sample) {
   AppendPoint(line, u"Loc: ", {sample.x, sample.y});
   line += u"\tPr: ";
-  line += tCString(sample.pressure);
+  line += FormatScriptReal(sample.pressure);
   line += u"\tTi: ";
-  line += tCString(sample.tilt);
+  line += FormatScriptReal(sample.tilt);
   line += u"\tRo: ";
-  line += tCString(sample.rotation);
+  line += FormatScriptReal(sample.rotation);
 }
 
 // The opening tag, the content after a tab, a tab and the closing tag.

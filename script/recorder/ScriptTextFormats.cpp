@@ -1,9 +1,11 @@
 #include "script/recorder/ScriptTextFormats.h"
 
+#include <cmath>
 #include <string>
 
 #include "framework/app/AppBase.h"
 #include "framework/base/FileRef.h"
+#include "platform/NumberText.h"
 #include "script/recorder/ScriptManager.h"
 
 namespace {
@@ -25,6 +27,16 @@ tCString FormatHex32(uint32_t value) {
   for (int i = 0; i < 8; ++i) text[3 + i] = kDigits[(value >> (4 * (7 - i))) & 0xFu];
   text[11] = 0;
   return tCString(text);
+}
+
+// Digits alone read as an integer: beyond the integer range a point keeps
+// the value a real.
+tCString FormatScriptReal(float value) {
+  tChar text[platform::kMaxRoundTripChars];
+  tCString real(text, platform::PrintRoundTrip(text, value));
+  const bool integral = real.View().find(u'.') == std::u16string_view::npos;
+  if (integral && std::isfinite(value) && std::fabs(value) >= 2147483648.0f) real += u".0";
+  return real;
 }
 
 tCString CScriptManager::FormatWaitTime(uint64_t milliseconds) {

@@ -8,6 +8,10 @@ class tCFRef;
 // "0x0" and eight upper-case hexadecimal digits: always 11 characters.
 tCString FormatHex32(uint32_t value);
 
+// A real as script text: plain decimal digits, never an exponent, and as
+// many as it takes to read back as the same float.
+tCString FormatScriptReal(float value);
+
 // 1 when the reference names an existing file with the script extension,
 // which the interface text 292 gives after its first character.
 int IsScriptFile(const tCFRef* file);

@@ -21,6 +21,9 @@ class CSelectionTool : public CToolBase {
   // mode gives 0.
   uint16_t CombineCoverage(uint16_t a, uint16_t b) const;
 
+  // The selection brush goes on selecting while the pen rests.
+  int FlowsAtRest() const override { return 1; }
+
   // The selection brush's nib; the shapes paint no dabs.
   int RebuildTables() override { return 0; }
   float GetMinNibSize() override { return 2.5f; }

@@ -53,7 +53,8 @@ float CToolBase::GetSize() const { return size; }
 
 float CToolBase::GetNibSize(float) {
   const double least = GetMinNibSize();
-  return static_cast<float>(least + static_cast<double>(GetSize()) * (GetMaxNibSize() - least));
+  return static_cast<float>(least * nibMinimumScale +
+                            static_cast<double>(GetSize()) * (GetMaxNibSize() - least));
 }
 
 void CToolBase::BuildNibProfile() {

@@ -13,6 +13,7 @@
 #include "tools/base/StrokeTarget.h"
 
 class CStrokeCanvas;
+struct SStrokeBeginRecord;
 class CToolProperty;
 class tCStream;
 struct CPaintCell;
@@ -91,8 +92,22 @@ class CToolBase : public tCCmdTarget {
   virtual int GetToolId() const;
   // 1 for a tool that goes on painting while the pen rests, as an airbrush
   // sprays; 1 from the second while it holds that back for now.
-  virtual int PaintsWhenStill() const { return 0; }
-  virtual int SuppressesStillPainting() const { return 0; }
+  virtual int FlowsAtRest() const { return 0; }
+  virtual int FlowBlocked() const { return 0; }
+  // Set by the preview canvas while it draws the pencil's previews; cleared
+  // before a stroke on the painting.
+  void SetPreviewFlag(int flag) { previewFlag = flag; }
+  int GetPreviewFlag() const { return previewFlag; }
+  // A replayed stroke on a painting s times the recorded one: the nib's
+  // fixed minimum grows by s too, so the whole diameter scales once (the
+  // size-dependent part comes scaled with the tool's settings). 1 otherwise.
+  void SetNibMinimumScale(float scale) { nibMinimumScale = scale; }
+  float GetNibMinimumScale() const { return nibMinimumScale; }
+  // Takes the state a recorded stroke started from, before StrokeStart: the
+  // heads' samples and axes (not their paint), the last two samples, the
+  // first historyCount (at most 3) smoothing samples with the rest cleared,
+  // and the random generator when takeRandom is set.
+  void RestoreStrokeStart(const SStrokeBeginRecord& record, int historyCount, int takeRandom);
   // Clamped to 0.01..10; a value that is not finite keeps the size (6).
   virtual int SetSize(float size);
   virtual float GetSize() const;
@@ -212,6 +227,8 @@ class CToolBase : public tCCmdTarget {
   const SStrokePoint& GetSmoothedPoint(int index) const { return smoothWindow[index]; }
   const tCRandom& GetRandom() const { return random; }
   float GetMaxPressure() const { return maxPressure; }
+  const SStrokePoint& GetLastSample() const { return lastSample; }
+  const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
   // Half the nib width at a pressure, clamped to 1.0 from above.
@@ -258,6 +275,8 @@ class CToolBase : public tCCmdTarget {
   tCPointF lastMidPoint;
   tCPointF midPoint;
   int supportsPresets = 1;
+  int previewFlag = 0;
+  float nibMinimumScale = 1.0f;
   // Guards NewHd's grain range, the canvas's dirty spans and the copies
   // into the scratch map while fill jobs run.
   std::mutex grainLock;

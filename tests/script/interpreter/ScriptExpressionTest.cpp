@@ -75,14 +75,17 @@ TEST_F(ScriptExpression, ReadsNumberForms) {
       {u".5", 0, Shown(Real(0.5)), u""},
       {u"2.", 0, Shown(Real(2.0)), u""},
       {u"1.5e-3", 0, Shown(Real(1.5e-3)), u""},
-      // "+" ends the literal: a sum of the real 1.5 and the int 3.
-      {u"1.5e+3", 0, Shown(Real(4.5)), u""},
-      // With two digits before the point the "-" ends the literal.
-      {u"12.5e-3", 0, Shown(Real(9.5)), u""},
+      // An exponent is read whole, whatever its sign and the digits before
+      // the point: a real as a recorder or a C library writes it.
+      {u"1.5e+3", 0, Shown(Real(1500.0)), u""},
+      {u"12.5e-3", 0, Shown(Real(12.5e-3)), u""},
+      {u"3e5", 0, Shown(Real(3e5)), u""},
+      {u"1e-05", 0, Shown(Real(1e-05)), u""},
+      {u"2E2+1", 0, Shown(Real(201.0)), u""},
+      {u"3e", 6, "", u""},
       {u"1.0e39", 0, Shown(Real(INFINITY)), u""},
       {u"0.5.5", 6, "", u""},
       {u"5!", 6, "", u""},
-      {u"3e5", 6, "", u""},
   });
 }
 

@@ -9,11 +9,11 @@ namespace {
 class RestingTool : public CToolBase {
  public:
   RestingTool(int still, int suppressed) : CToolBase(1), m_still(still), m_suppressed(suppressed) {}
-  int PaintsWhenStill() const override {
+  int FlowsAtRest() const override {
     ++asked;
     return m_still;
   }
-  int SuppressesStillPainting() const override { return m_suppressed; }
+  int FlowBlocked() const override { return m_suppressed; }
   int RebuildTables() override { return 0; }
   float GetMinNibSize() override { return 1.0f; }
   float GetMaxNibSize() override { return 10.0f; }

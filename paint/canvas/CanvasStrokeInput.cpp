@@ -1,0 +1,40 @@
+// The canvas as the tools see it during a stroke: dirty spans, redraw of
+// what the stroke painted, the stencils and the view's mapping.
+#include "framework/widgets/Widget.h"
+#include "paint/canvas/Canvas.h"
+
+int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint) {
+  if (prepared) *prepared = 0;
+  if (!tool || !layers.GetCurrentLayer()) return 2;
+  return 0;
+}
+
+// Inclusive on all sides, as the tools give them.
+void CCanvas::AddDirtySpan(int left, int top, int right, int bottom) {
+  MarkDirtyRect(left, top, right + 1, bottom + 1);
+}
+
+// The renderer composes the dirty spans on its next pass; the window only
+// needs telling.
+int CCanvas::RenderAndInvalidate(const tCRect&, int present) {
+  if (present) Present();
+  return 0;
+}
+
+int CCanvas::StencilsActive() const { return stencilsActive && stencils ? 1 : 0; }
+
+int CCanvas::ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) {
+  return ConstrainPointToStencils(tCPointF{point.x, point.y}, positions);
+}
+
+tCPointF CCanvas::GetWidgetOrigin() {
+  tCPoint origin;
+  if (widget) widget->LocalToRootPoint(origin);
+  return {static_cast<float>(origin.x), static_cast<float>(origin.y)};
+}
+
+void CCanvas::WindowToCanvasInPlace(SPenSample* sample) {
+  const tCPointF point = WindowToCanvas({sample->x, sample->y});
+  sample->x = point.x;
+  sample->y = point.y;
+}
