@@ -72,6 +72,8 @@ int CWidgetEffectGradient::Draw(const tCRect& rect, CImage* target, int opacity)
   const int top = nav.GetRect().top - origin.y;
   const uint32_t a1 = static_cast<uint32_t>(opacity) + 1;
   if (m_rendered) {
+    // The rendered image covers the widget's frame and nothing before it.
+    if (left < 0 || top < 0) return kResultSuccess;
     CImNav rendered(m_rendered.get());
     if (!rendered.IsValid()) return kResultOutOfMemory;
     const int width = std::min(nav.GetWidth(), rendered.GetWidth() - left);

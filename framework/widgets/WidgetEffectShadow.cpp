@@ -5,6 +5,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/Blur.h"
+#include "framework/imaging/ImageBytes.h"
 #include "framework/widgets/PlotPixel.h"
 #include "framework/widgets/WidgetEffectShadowWalk.h"
 
@@ -13,7 +14,9 @@ namespace {
 // One soft-edge profile of n weights: a Gaussian fall-off over 3.5 radii
 // at each end, 1.0 between.
 int BuildProfile(CMemBlockT<float>& profile, int n, float radius) {
-  if (!profile.Resize(n, 0)) return kResultOutOfMemory;
+  // A profile is held to the limit of the images it stands in for.
+  if (int64_t{n} * static_cast<int64_t>(sizeof(float)) > kMaxImageBytes || !profile.Resize(n, 0))
+    return kResultOutOfMemory;
   float* weights = profile.GetBuffer();
   const float reach = radius * 3.5f;
   const float step = 3.5f / std::max(reach, 0.5f);

@@ -35,6 +35,16 @@ TEST(ShadowEffect, ARectangleShadowReachesOutByItsMarginsAndOffset) {
   EXPECT_LT(previous, 8) << "nearly nothing at the outer edge";
 }
 
+TEST(ShadowEffect, ANewSizeRebuildsTheShadow) {
+  EffectStage stage(100, 50);
+  auto* shadow = new CWidgetEffectShadow();
+  ASSERT_EQ(stage.widget->SetUnderEffect(shadow, 0, 0), 0);
+  ASSERT_EQ(stage.widget->SetSize(50, 20, 0), 0);
+  EXPECT_EQ(shadow->GetRect(), tCRect(-7, -7, 73, 43));
+  EXPECT_EQ(shadow->GetHorizontalProfile().GetSize(), 80);
+  EXPECT_EQ(stage.widget->GetDrawnArea(), tCRect(3, 3, 83, 53));
+}
+
 TEST(ShadowEffect, BlurZeroIsAHardRectangleMovedByTheOffset) {
   EffectStage stage(20, 10);
   auto* shadow = new CWidgetEffectShadow();
