@@ -330,6 +330,24 @@ void SelfDrawnWidgetSeeds() {
   }
 }
 
+// Composite widgets with one effect chunk each, loaded by id and drawn.
+void EffectSeeds() {
+  const auto sized = [] { return CWidgetBlock().Float("xsiz", 30).Float("ysiz", 20).Int("vsbl", 1); };
+  CWidgetBlock shadow = sized(), glow = sized(), border = sized(), cutout = sized(), gradient = sized();
+  shadow.Tag("shad").AddInt(0).AddInt(static_cast<int32_t>(0x40FF0000u)).AddFloat(3).AddInt(2).AddInt(2).AddInt(200).AddInt(2).AddInt(0);
+  glow.Tag("glow").AddInt(1).AddInt(static_cast<int32_t>(0xFFFFFF00u)).AddFloat(4).AddInt(0).AddInt(0).AddInt(100).AddInt(1).AddInt(1);
+  border.Tag("brde").AddInt(0).AddInt(-1).AddInt(-1).AddInt(0).AddInt(0).AddInt(1).AddInt(1).AddInt(1).AddInt(0)
+      .AddInt(2).AddFloat(1).AddInt(255).AddInt(1);
+  cutout.Tag("ctot").AddInt(0).AddInt(0).AddFloat(1).AddInt(1).AddInt(1).AddInt(255).AddInt(2);
+  gradient.Tag("grdf").AddInt(0).AddFloat(0.125f).AddInt(0).AddInt(2).AddFloat(0.5f).AddFloat(0.5f).AddInt(1)
+      .AddInt(static_cast<int32_t>(0xFFFF0000u)).AddFloat(0.5f).AddInt(255).AddInt(2);
+  const std::pair<const char*, const CWidgetBlock*> effects[] = {
+      {"shad", &shadow}, {"glow", &glow}, {"brde", &border}, {"ctot", &cutout}, {"grdf", &gradient}};
+  for (const auto& [name, block] : effects)
+    Put("WidgetLoadFuzz", std::string("effect_") + name,
+        OneRecordFile(ChunkTag('c', 'o', 'w', 'g'), u"w", block->Bytes(), 1), 4 | 16);
+}
+
 // Widget records of every kind that loads by id, and a pane named "w" whose
 // children are an image widget showing the image "a" and a composite one.
 void WidgetSeeds(const Bytes& png) {
@@ -362,6 +380,7 @@ void WidgetSeeds(const Bytes& png) {
     writer.WriteRecord(type, id++, name, block.data(), static_cast<int>(block.size()));
   }
   for (int options : {2, 3}) Put("WidgetLoadFuzz", "pane" + std::to_string(options), BytesOf(file), options);
+  EffectSeeds();
 }
 
 void LightSeeds() {

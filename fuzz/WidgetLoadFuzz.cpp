@@ -3,12 +3,14 @@
 // and 3), or (option bit 1) by the name "w" through the widget factory,
 // which takes the class from the record; option bit 0 reads the file's
 // directory first. A load answers, deletes what failed and never crashes,
-// however the children of the blocks nest.
+// however the children of the blocks nest. Option bit 4 then draws what
+// loaded, effects and all, into a small image.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "framework/base/FileTypeList.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -39,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     const int kind = (input.Option(2) ? 1 : 0) | (input.Option(3) ? 2 : 0);
     widget.reset(LoadById(kind, file.Id(), &input.Stream(), file.Directory()));
+  }
+  if (widget && input.Option(4)) {
+    // Effects reach beyond the widget: the image shows the area around it.
+    CImage target(64, 64);
+    target.SetOrigin({16, 16});
+    widget->Draw({-16, -16, 48, 48}, &target, 255);
   }
   return 0;
 }

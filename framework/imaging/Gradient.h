@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "framework/base/Array.h"
@@ -11,10 +12,10 @@ struct GradientPoint {
   float position;   // 0 to 1
 };
 
-// A colour ramp of (colour, position) points. This is the part the noise
-// description stores and restores: the points, the value-mode and
-// interpolation settings, the stale mark of the colour table, and the stream
-// form of all of these.
+// A colour ramp of (colour, position) points, expanded on demand into a
+// table of 4096 colours (entry i is the colour at i / 4095) that painting
+// code reads by index. The noise description stores and restores the
+// points, the value-mode and interpolation settings in the stream form.
 class CGradient : public tCResourceObject {
  public:
   // Two points: first at 0.0, second at 1.0; colour mode, linear, stale.
@@ -34,6 +35,27 @@ class CGradient : public tCResourceObject {
   // The index is clamped into the points.
   GradientPoint GetPoint(int index) const { return m_points[index]; }
 
+  // Marks the table stale and sets the colour of the point at the clamped
+  // index.
+  void SetPointColour(int index, uint32_t colour);
+  // Marks the table stale. A position of 0 (or 1) takes the first (last)
+  // point; otherwise a point of equal position is replaced, or the point is
+  // inserted before the first larger one. Answers the point's index, or -1
+  // when no point is larger (or there are none, or memory ran out).
+  // Positions are clamped into 0..1 first: outside it they would index past
+  // the table.
+  int AddPoint(uint32_t colour, float position);
+
+  // The table of 4096 colours (plus a zero entry after it), rebuilt when
+  // stale.
+  const uint32_t* GetTable();
+  // The colour at x in 1/256 steps of the table (0 .. 0xFFF00), between two
+  // neighbouring entries.
+  uint32_t Lookup(int x);
+  // The colour of position 0 <= position < range: a table entry for ranges
+  // up to 2047, an interpolated one for longer ranges.
+  uint32_t LookupRange(int position, int range);
+
   // Non-zero: the table holds alpha and a 16-bit grey level per entry.
   int GetValueMode() const { return m_valueMode; }
   void SetValueMode(int mode);
@@ -45,6 +67,12 @@ class CGradient : public tCResourceObject {
   void MarkDirty() { m_dirty = 1; }
 
  private:
+  void BuildTable();
+  // Fills entries first .. first + span - 1 from the previous colour toward
+  // the current one (next: the colour after it, for the cubic ramp).
+  void FillSpan(int first, int span, uint32_t previous, uint32_t current, uint32_t next);
+
+  std::array<uint32_t, 4097> m_table{};
   tCArray<GradientPoint> m_points{-1};
   int m_dirty = 1;
   int m_valueMode = 0;

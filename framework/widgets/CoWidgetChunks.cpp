@@ -23,9 +23,16 @@ constexpr SEffectChunk kEffects[] = {
     {Tag("ctot"), u"Widget cutout effect failed."},
 };
 
+constexpr const char* kShadowNames = "layer colour radius x y opacity clip overlay";
+
 constexpr SWidgetChunkSpec kChunks[] = {
-    {Tag("colr"), "i"},        {Tag("shad"), "iifiiiii"}, {Tag("glow"), "iifiiiii"},
-    {Tag("brde"), "iiiiiiiiiifii"}, {Tag("grdf"), "ifiiffpii"}, {Tag("ctot"), "iifiiii"},
+    {Tag("colr"), "i"},
+    {Tag("shad"), "iifiiiii", kShadowNames},
+    {Tag("glow"), "iifiiiii", kShadowNames},
+    {Tag("brde"), "iiiiiiiiiifii",
+     "layer top left right bottom topActive leftActive rightActive bottomActive style width opacity overlay"},
+    {Tag("grdf"), "ifiiffpii", "layer angle blend kind centreX centreY point opacity overlay"},
+    {Tag("ctot"), "iifiiii", "layer colour radius x y opacity overlay"},
 };
 }  // namespace
 

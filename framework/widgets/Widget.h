@@ -372,6 +372,9 @@ class CWidget : public tCResourceObject {
   void RemoveContentEffect(int index);
   void RemoveOverEffect(int index);
   void RemoveAllEffects();
+  // Clears every slot that holds the effect without deleting it: its owner
+  // takes it back.
+  void ForgetEffect(const CWidgetEffectBase* effect);
   CWidgetEffectBase* GetUnderEffect(int index) const;
   CWidgetEffectBase* GetContentEffect(int index) const;
   CWidgetEffectBase* GetOverEffect(int index) const;

@@ -11,9 +11,13 @@
 // string and int32 type code), 'p' gradient points (an int32 count, then
 // each point's int32 colour and float position). An empty text is a chunk
 // without payload.
+//
+// A chunk of many fields may also name them, one word per letter, so that
+// a layout can give them as name=value in any order.
 struct SWidgetChunkSpec {
   int32_t tag;
   const char* fields;
+  const char* names = nullptr;
 };
 
 // A class's own chunks and the table of its base class, whose chunks the

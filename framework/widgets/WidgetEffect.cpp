@@ -9,6 +9,14 @@ int CWidgetEffectBase::SetOpacity(int opacity, int repaint) {
   return 0;
 }
 
+int CWidgetEffectBase::ApplyToWidget(int repaint) {
+  return m_widget ? m_widget->ApplyEffect(this, repaint) : 0;
+}
+
+void CWidgetEffectBase::RepaintWidget(int repaint) {
+  if (m_widget) m_widget->InvalidateDrawnArea(repaint);
+}
+
 int CWidgetEffectBase::RepaintExcludedChange(const tCRect& rect, int present) {
   if (!m_widget) return 0;
   const tCRect frame(0, 0, m_widget->GetWidth(), m_widget->GetHeight());

@@ -59,6 +59,13 @@ class CWidgetEffectBase : public tCBaseObject {
   const tCRect& GetRect() const { return m_rect; }
   void SetRect(const tCRect& rect) { m_rect = rect; }
 
+ protected:
+  // The widget applies the effect again (its rebuild and margins), when
+  // attached; 0 otherwise.
+  int ApplyToWidget(int repaint);
+  // The widget's drawn area is painted again, when attached.
+  void RepaintWidget(int repaint);
+
  private:
   int RepaintExcludedChange(const tCRect& rect, int present);
 

@@ -99,6 +99,13 @@ void CWidget::RemoveAllEffects() {
     for (int i = 0; i < kEffectSlots; ++i) RemoveEffectAt(group, i);
 }
 
+void CWidget::ForgetEffect(const CWidgetEffectBase* effect) {
+  for (auto& group : m_effects)
+    for (CWidgetEffectBase*& slot : group)
+      if (slot == effect) slot = nullptr;
+  UpdateEffectMargins();
+}
+
 int CWidget::HasEffects() const {
   for (const auto& group : m_effects)
     for (const CWidgetEffectBase* effect : group)

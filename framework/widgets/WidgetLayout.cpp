@@ -82,8 +82,10 @@ int CWidget::UpdateLayout(int present) {
   if (frame.Size() == oldFrame.Size()) {
     m_drawnArea = oldDrawnArea + (frame.TopLeft() - oldFrame.TopLeft());
   } else {
-    UpdateEffectMargins();
+    // Effects are rebuilt for the new size; they widen the area again.
+    m_drawnArea = frame;
     if (const int result = OnSizeChanged()) return result;
+    if (const int result = ReapplyEffects()) return result;
     CChildWalk walk(this, CChildWalk::kFrontToBack);
     while (CWidget* child = walk.Next())
       if (const int result = child->UpdateLayout(0)) return result;

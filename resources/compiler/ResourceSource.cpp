@@ -315,7 +315,9 @@ class tCSourceParser {
     }
     std::string problem;
     m_block.Tag(tagWord);
-    if (!EncodeChunkFields(spec->fields, words, m_block, problem))
+    const bool named = kind == "chunk" && spec->names && GivesNamedFields(words);
+    if (named ? !EncodeNamedChunkFields(spec->fields, spec->names, words, m_block, problem)
+              : !EncodeChunkFields(spec->fields, words, m_block, problem))
       return Fail("the chunk " + tagText + ": " + problem);
     m_hasChunks = true;
     return kResultSuccess;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CWidgetBlock;
 class tCSourceWords;
@@ -12,6 +13,16 @@ class tCSourceWords;
 // lines, never as fields.
 bool EncodeChunkFields(const char* fields, tCSourceWords& words, CWidgetBlock& block,
                        std::string& problem);
+
+// The same from name=value words in any order, for a chunk whose spec names
+// its fields: every field once, points as point=colour,position (any number,
+// in order). False with the problem for a name the chunk has not, a field
+// given twice or missing, or a value of the wrong kind.
+bool EncodeNamedChunkFields(const char* fields, const char* names, tCSourceWords& words,
+                            CWidgetBlock& block, std::string& problem);
+
+// True when the words go on as name=value.
+bool GivesNamedFields(tCSourceWords words);
 
 // The tag of a source word: four characters.
 bool SourceTag(std::string_view word, int32_t& tag);

@@ -9,9 +9,11 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/PixelBlend.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/WidgetEffectTexture.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/framework/base/RecordingMessageBox.h"
@@ -23,6 +25,7 @@
 namespace {
 
 const std::filesystem::path kSource = std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/panels.txt";
+const std::filesystem::path kEffects = std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/effects.txt";
 
 PixelARGB PixelAt(CImage* image, int x, int y) {
   CImNav nav(image);
@@ -85,6 +88,79 @@ TEST_F(LayoutEndToEnd, PanelsAndImagesShowUnderTheBackdrop) {
   EXPECT_EQ(lamp->GetFrame(), tCRect(210, 130, 230, 150));
   EXPECT_EQ(PixelAt(image, 220, 140), 0xFF00C8DCu);
   EXPECT_EQ(PixelAt(image, 235, 155), 0xFF203040u);
+}
+
+// The sum of a pixel's red, green and blue.
+int Brightness(PixelARGB pixel) {
+  return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+}
+
+TEST_F(LayoutEndToEnd, EveryKindOfEffectShowsUnderTheBackdrop) {
+  tCMemFile layout;
+  std::string error;
+  ASSERT_EQ(CompileSources({{kEffects.string(), FileContent(kEffects)}}, tEResourceOutput::kResourceFile, layout,
+                           error),
+            kResultSuccess)
+      << error;
+  CBackdrop backdrop;
+  ASSERT_EQ(backdrop.SetSize(240, 160, 0), 0);
+  CWidget* effects = CreateWidgetByName(u"Effects", &layout);
+  ASSERT_NE(effects, nullptr);
+  ASSERT_EQ(backdrop.AddChild(effects, 0), 0);
+  // A checker of two values that lets the yellow through where it is lit.
+  CWidget* textured = effects->FindChildByName(u"Textured");
+  ASSERT_NE(textured, nullptr);
+  auto* checker = new CImage8(2, 2);
+  {
+    CImNav8 nav(checker);
+    nav.GetRow(0)[0] = nav.GetRow(1)[1] = 0;
+    nav.GetRow(0)[1] = nav.GetRow(1)[0] = 255;
+  }
+  auto* texture = new CWidgetEffectTexture();
+  ASSERT_EQ(texture->SetImage(checker, 0), 0);
+  ASSERT_EQ(textured->SetContentEffect(texture, 0, 0), 0);
+  ASSERT_EQ(backdrop.RenderRect({0, 0, 240, 160}), 0);
+  CImage* image = backdrop.GetImage();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(boxes.boxes.empty());
+  const int background = Brightness(PixelAt(image, 5, 5));
+  EXPECT_EQ(PixelAt(image, 5, 5), 0xFF808080u);
+
+  // The shadow falls off below the card and reaches past it to the right.
+  EXPECT_EQ(PixelAt(image, 50, 40), 0xFFE0E0E0u) << "the card covers its own shadow";
+  EXPECT_LT(Brightness(PixelAt(image, 50, 62)), Brightness(PixelAt(image, 50, 70)));
+  EXPECT_LT(Brightness(PixelAt(image, 50, 70)), background);
+  EXPECT_LT(Brightness(PixelAt(image, 84, 40)), background);
+  EXPECT_EQ(PixelAt(image, 10, 40), 0xFF808080u) << "the offset moves it away from the left";
+
+  // The light is strongest beside the card and fades outward.
+  EXPECT_EQ(PixelAt(image, 150, 40), 0xFF404040u);
+  EXPECT_GT(Brightness(PixelAt(image, 118, 40)), Brightness(PixelAt(image, 113, 40)));
+  EXPECT_GT(Brightness(PixelAt(image, 113, 40)), background);
+  EXPECT_GT(PixelAt(image, 118, 40) >> 8 & 0xFF, PixelAt(image, 118, 40) & 0xFF) << "yellow";
+
+  // The bevel: light top and left edges, dark bottom and right ones.
+  EXPECT_EQ(PixelAt(image, 50, 100), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(image, 20, 120), 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(image, 50, 139), 0xFF000000u);
+  EXPECT_EQ(PixelAt(image, 79, 120), 0xFF000000u);
+  EXPECT_EQ(PixelAt(image, 50, 120), 0xFF808080u);
+
+  // Pressed in: dark along the top and left inside edges, plain inside.
+  EXPECT_LT(Brightness(PixelAt(image, 140, 100)), Brightness(PixelAt(image, 140, 120)) - 60);
+  EXPECT_LT(Brightness(PixelAt(image, 120, 120)), Brightness(PixelAt(image, 140, 120)) - 60);
+  EXPECT_EQ(PixelAt(image, 140, 120), 0xFFC0C0C0u);
+
+  // The ramp over the red card: black at the top row, white at the bottom.
+  EXPECT_EQ(PixelAt(image, 200, 100), 0xFF000000u);
+  EXPECT_GE(Brightness(PixelAt(image, 200, 139)), 3 * 245);
+  EXPECT_EQ(PixelAt(image, 185, 120), PixelAt(image, 215, 120)) << "one colour per row";
+
+  // The texture in code: yellow multiplied in where the checker is lit.
+  EXPECT_EQ(PixelAt(image, 200, 20), 0xFFFFFFFFu);
+  const PixelARGB yellow = GetPixelBlendFunction(PixelBlendMode::Multiply)(0xFFFFFF00u, 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(image, 201, 20), yellow);
+  EXPECT_EQ(PixelAt(image, 200, 21), yellow);
 }
 
 }  // namespace

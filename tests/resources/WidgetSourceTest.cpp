@@ -89,6 +89,55 @@ TEST(WidgetSource, ChunksOfSeveralFieldsImageListsAndGradients) {
   EXPECT_EQ(parsed.records[4].data, ramp);
 }
 
+TEST(WidgetSource, EffectChunksFromNamedFieldsInAnyOrder) {
+  tCResourceSource named, positional;
+  std::string error;
+  ASSERT_EQ(Parse({{"", "version 1\ncowg 1 \"Shaded\"\n"
+                        "chunk shad overlay=0 clip=2 opacity=128 y=2 x=1 radius=2.5 colour=0xFF000000 layer=0\n"
+                        "chunk grdf layer=0 angle=0.25 blend=0 kind=1 centreX=0.5 centreY=0.5 "
+                        "point=0xFFFF0000,0.0 point=0xFF0000FF,1.0 opacity=255 overlay=1\n"
+                        "chunk brde layer=1 top=1 left=2 right=3 bottom=4 topActive=1 leftActive=0 "
+                        "rightActive=1 bottomActive=0 style=2 width=1.5 opacity=200 overlay=1\n"
+                        "chunk ctot layer=0 colour=0 radius=1 x=1 y=1 opacity=255 overlay=2\n"}},
+                  named, error),
+            kResultSuccess)
+      << error;
+  ASSERT_EQ(Parse({{"", "version 1\ncowg 1 \"Shaded\"\nchunk shad 0 0xFF000000 2.5 1 2 128 2 0\n"
+                        "chunk grdf 0 0.25 0 1 0.5 0.5 2 0xFFFF0000 0.0 0xFF0000FF 1.0 255 1\n"
+                        "chunk brde 1 1 2 3 4 1 0 1 0 2 1.5 200 1\nchunk ctot 0 0 1 1 1 255 2\n"}},
+                  positional, error),
+            kResultSuccess)
+      << error;
+  EXPECT_EQ(named.records[0].data, positional.records[0].data);
+  // A gradient may have no points of its own.
+  ASSERT_EQ(Parse({{"", "version 1\ncowg 1 \"G\"\nchunk grdf layer=0 angle=0 blend=0 kind=0 centreX=0.5 "
+                        "centreY=0.5 opacity=255 overlay=0\n"}},
+                  named, error),
+            kResultSuccess)
+      << error;
+
+  const struct {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"chunk shad layer=0 colour=0 radius=1 x=1 y=1 opacity=1 clip=0", "the field overlay is missing"},
+      {"chunk shad layer=0 layer=1 colour=0 radius=1 x=1 y=1 opacity=1 clip=0 overlay=0", "the field layer is given twice"},
+      {"chunk shad layer=0 colour=0 radius=1 x=1 y=1 opacity=1 clip=0 overlay=0 blur=3", "no field is named blur"},
+      {"chunk shad layer=0 colour=0 radius=soft x=1 y=1 opacity=1 clip=0 overlay=0", "the field radius holds a number"},
+      {"chunk shad layer=0.5 colour=0 radius=1 x=1 y=1 opacity=1 clip=0 overlay=0", "the field layer holds an int"},
+      {"chunk shad layer=0 colour=0 radius=1 x=1 y=1 opacity=1 clip=0 0", "every field is given as name=value"},
+      {"chunk grdf layer=0 angle=0 blend=0 kind=0 centreX=0 centreY=0 point=red opacity=1 overlay=0",
+       "a point is a colour and a position"},
+  };
+  for (const auto& c : refused) {
+    tCResourceSource parsed;
+    const std::string source = std::string("version 1\ncowg 1 \"P\"\n") + c.line + "\n";
+    EXPECT_EQ(Parse({{"a.txt", source}}, parsed, error), kResultTextResourceParseFailed) << c.line;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_TRUE(error.starts_with("a.txt: line 3: the chunk ")) << error;
+  }
+}
+
 TEST(WidgetSource, LayoutsThatCouldNotLoadAreRefusedWithTheirPlace) {
   struct Case {
     std::vector<tCSourceFile> sources;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/base/MemFile.h"
@@ -60,6 +62,95 @@ TEST(Gradient, BadRecordsLeaveThePointsUnchanged) {
     ASSERT_EQ(gradient.GetPointCount(), 2);
     EXPECT_EQ(gradient.GetPoint(1).colour, 0xFFFFFFFFu);
   }
+}
+
+TEST(GradientTable, ANewRampRunsFromBlackToWhite) {
+  CGradient gradient(0xFF000000u, 0xFFFFFFFFu);
+  const uint32_t* table = gradient.GetTable();
+  EXPECT_EQ(table[0], 0xFF000000u);
+  EXPECT_EQ(table[2048], 0xFF808080u);
+  EXPECT_EQ(table[4095], 0xFFFFFFFFu);
+  EXPECT_EQ(table[4096], 0u) << "the entry after the table stays zero";
+  EXPECT_FALSE(gradient.IsDirty());
+}
+
+TEST(GradientTable, PointsAreInsertedReplacedAndClamped) {
+  CGradient gradient(0xFF000000u, 0xFFFFFFFFu);
+  EXPECT_EQ(gradient.AddPoint(0xFFFF0000u, 0.5f), 1);
+  EXPECT_EQ(gradient.GetPointCount(), 3);
+  EXPECT_EQ(gradient.AddPoint(0xFF0000FFu, 0.5f), 1);
+  EXPECT_EQ(gradient.GetPoint(1).colour, 0xFF0000FFu);
+  EXPECT_EQ(gradient.AddPoint(0xFF00FF00u, 1.0f), 2);
+  EXPECT_EQ(gradient.GetPoint(2).colour, 0xFF00FF00u);
+  // Beyond 0..1 a position would index past the table: it takes the ends.
+  EXPECT_EQ(gradient.AddPoint(0xFF111111u, 7.0f), 2);
+  EXPECT_EQ(gradient.AddPoint(0xFF222222u, -3.0f), 0);
+  EXPECT_EQ(gradient.GetPointCount(), 3);
+  EXPECT_TRUE(gradient.IsDirty());
+}
+
+TEST(GradientTable, SpansEndWhereThePointsRound) {
+  // Stored points are taken as they stand, so the first may lie inside.
+  const auto single = [](GradientPoint point) {
+    auto gradient = std::make_unique<CGradient>(0xFF000000u, 0xFFFFFFFFu);
+    tCMemFile stream;
+    WriteGradient(&stream, 1, 1, {point});
+    stream.SeekToStart();
+    EXPECT_EQ(gradient->ReadFromStream(&stream), 0);
+    gradient->SetValueMode(0);
+    return gradient;
+  };
+  // A first point at 0.25 ends its ramp from opaque black at round(1023.75).
+  auto first = single({0xFF00FF00u, 0.25f});
+  const uint32_t* table = first->GetTable();
+  EXPECT_EQ(table[0], 0xFF000000u);
+  EXPECT_EQ(table[1023] & 0xFFFF00FFu, 0xFF000000u);
+  EXPECT_GE((table[1023] >> 8) & 0xFF, 0xFCu);
+  EXPECT_EQ(table[1024], 0xFF00FF00u);
+  // A last point at 0.5: the rest ramps toward white, entry 4095 unwritten.
+  auto last = single({0xFF0000FFu, 0.5f});
+  table = last->GetTable();
+  EXPECT_EQ(table[2048], 0xFF0000FFu);
+  EXPECT_GE((table[4094] >> 16) & 0xFF, 0xFEu);
+  EXPECT_EQ(table[4095], 0u);
+}
+
+TEST(GradientTable, LookupsByRange) {
+  CGradient gradient(0xFF000000u, 0xFFFFFFFFu);
+  const uint32_t* table = gradient.GetTable();
+  EXPECT_EQ(gradient.LookupRange(0, 100), table[0]);
+  EXPECT_EQ(gradient.LookupRange(99, 100), table[4055]);
+  EXPECT_EQ(gradient.LookupRange(1500, 3000), gradient.Lookup(0x7FF80));
+  // Halfway between two neighbouring entries.
+  CGradient steep(0xFF000000u, 0xFFFFFFFFu);
+  steep.AddPoint(0xFF000000u, 0.5f);
+  steep.AddPoint(0xFFFFFFFFu, 0.50025f);
+  const uint32_t* s = steep.GetTable();
+  const uint32_t between = steep.Lookup((2048 << 8) | 0x80);
+  EXPECT_GE(between & 0xFF, std::min(s[2048] & 0xFF, s[2049] & 0xFF));
+  EXPECT_LE(between & 0xFF, std::max(s[2048] & 0xFF, s[2049] & 0xFF));
+}
+
+TEST(GradientTable, ValueModeAndInterpolations) {
+  CGradient value(0xFF000000u, 0xFFFFFFFFu);
+  value.SetValueMode(1);
+  const uint32_t* table = value.GetTable();
+  EXPECT_EQ(table[0], 0xFF000000u);
+  EXPECT_EQ(table[4095], 0xFF00FFFFu) << "alpha and a 16-bit grey";
+  EXPECT_EQ(table[2048] & 0x00FF0000u, 0u);
+  EXPECT_NEAR(static_cast<int>(table[2048] & 0xFFFF), 32776, 16);
+  for (int interpolation : {-1, 1}) {
+    CGradient ramp(0xFF000000u, 0xFFFFFFFFu);
+    ramp.SetInterpolation(interpolation);
+    const uint32_t* t = ramp.GetTable();
+    EXPECT_EQ(t[0], 0xFF000000u) << interpolation;
+    EXPECT_EQ(t[4095], 0xFFFFFFFFu) << interpolation;
+    for (int i = 1; i < 4095; ++i) ASSERT_GE(t[i] & 0xFF, t[i - 1] & 0xFF) << interpolation << " " << i;
+  }
+  // The smooth ramp eases in: below the linear one early on.
+  CGradient linear(0xFF000000u, 0xFFFFFFFFu), smooth(0xFF000000u, 0xFFFFFFFFu);
+  smooth.SetInterpolation(-1);
+  EXPECT_LT(smooth.GetTable()[512] & 0xFF, linear.GetTable()[512] & 0xFF);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelBlend.h"
 #include "framework/widgets/PlotPixel.h"
+#include "framework/widgets/WidgetEffectShadow.h"
 #include "tests/framework/widgets/WidgetLoadTesting.h"
 #include "tests/framework/widgets/WidgetTesting.h"
 
@@ -95,6 +96,9 @@ TEST_F(CoWidgetLoadTest, TheColourChunkAndEffectChunks) {
       .AddInt(0).AddInt(0);
   AddWidget(kWidgetTypeComposite, 3, u"Shadow", shadow);
   AddWidget(kWidgetTypeComposite, 4, u"Cut", CWidgetBlock().Raw("colr", "ab"));
+  CWidgetBlock badLayer;
+  badLayer.Tag("glow").AddInt(9).AddInt(0).AddFloat(2).AddInt(1).AddInt(1).AddInt(255).AddInt(0).AddInt(0);
+  AddWidget(kWidgetTypeComposite, 5, u"BadLayer", badLayer);
   FinishFile();
   std::unique_ptr<CCoWidget> plain(CCoWidget::CreateFromResource(1, &file, nullptr));
   ASSERT_NE(plain, nullptr);
@@ -103,10 +107,18 @@ TEST_F(CoWidgetLoadTest, TheColourChunkAndEffectChunks) {
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->GetColour(), 0x80FF0000u);
   EXPECT_TRUE(boxes.boxes.empty());
-  // No effect kind can be made yet: the chunk fails the load.
+  // The effect chunk attaches its effect; the stored alpha is not taken.
+  std::unique_ptr<CCoWidget> shaded(CCoWidget::CreateFromResource(3, &file, nullptr));
+  ASSERT_NE(shaded, nullptr);
+  ASSERT_NE(shaded->GetUnderEffect(0), nullptr);
+  EXPECT_EQ(shaded->GetUnderEffect(0)->GetTypeCode(), kEffectKindShadow);
+  EXPECT_EQ(static_cast<CWidgetEffectShadow*>(shaded->GetUnderEffect(0))->GetColour(), 0xFFFF0000u);
+  EXPECT_TRUE(boxes.boxes.empty());
+  // An effect the widget refuses fails the load with the chunk's text.
   CCoWidget widget;
-  EXPECT_EQ(widget.LoadFromResourceId(3, &file, nullptr), kResultResourceReadFailed);
-  EXPECT_TRUE(Reported(u"Widget shadow effect failed."));
+  EXPECT_EQ(widget.LoadFromResourceId(5, &file, nullptr), kResultResourceReadFailed);
+  EXPECT_TRUE(Reported(u"Shadow add to parent failed."));
+  EXPECT_TRUE(Reported(u"Widget glow effect failed."));
   EXPECT_EQ(widget.LoadFromResourceId(4, &file, nullptr), kResultReadWriteFailed);
   EXPECT_TRUE(Reported(u"CoWidget colr."));
 }

@@ -500,6 +500,40 @@ TEST_F(GtkSmokeTest, SelfDrawnPanelsShowTheirCornersBordersShadowsAndGrid) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, ACompiledLayoutOfEffectsShowsInItsWindow) {
+  const std::filesystem::path log = m_folder / "effects.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_EFFECTS_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk effects probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  ASSERT_TRUE(ShowsColour(window, 5, 5, 0x808080)) << "the surface was not presented: " << FileContent(log);
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  ASSERT_EQ(image.GetWidth(), 240);
+  ASSERT_EQ(image.GetHeight(), 160);
+  const auto brightness = [&](int x, int y) {
+    const uint32_t rgb = image.Rgb(x, y);
+    return static_cast<int>((rgb >> 16) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF));
+  };
+  const int background = brightness(5, 5);
+  EXPECT_EQ(image.Rgb(50, 40), 0xE0E0E0u) << "the shadowed card";
+  EXPECT_LT(brightness(50, 62), brightness(50, 70)) << "the shadow falls off";
+  EXPECT_LT(brightness(50, 70), background);
+  EXPECT_EQ(image.Rgb(150, 40), 0x404040u) << "the glowing card";
+  EXPECT_GT(brightness(118, 40), brightness(113, 40)) << "the light fades outward";
+  EXPECT_GT(brightness(113, 40), background);
+  EXPECT_EQ(image.Rgb(50, 100), 0xFFFFFFu) << "the bevel's light top";
+  EXPECT_EQ(image.Rgb(50, 139), 0x000000u) << "the bevel's dark bottom";
+  EXPECT_LT(brightness(140, 100), brightness(140, 120) - 60) << "pressed in along the top";
+  EXPECT_EQ(image.Rgb(200, 100), 0x000000u) << "the ramp's black top";
+  EXPECT_GE(brightness(200, 139), 3 * 245) << "the ramp's white bottom";
+  EXPECT_EQ(image.Rgb(200, 20), 0xFFFFFFu) << "the checker's unlit pixel";
+  EXPECT_EQ(image.Rgb(201, 20) & 0xFFFF00, image.Rgb(201, 20)) << "the checker's yellow";
+  EXPECT_GT(brightness(201, 20), 2 * 250);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, DesktopServicesAnswerFromTheDisplay) {
   // Held by another client while the probe asks, so that the answers come
   // from the display's state of the moment: the probe has no window that
