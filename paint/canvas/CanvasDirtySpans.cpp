@@ -51,3 +51,31 @@ void CCanvas::ResetDirtySpans() {
   dirtyColFirst = INT_MAX;
   dirtyColLast = -1;
 }
+
+CCanvas::SDirtySnapshot CCanvas::SaveDirtySpans() const {
+  SDirtySnapshot snapshot;
+  snapshot.rowFirst = dirtyRowFirst;
+  snapshot.rowLast = dirtyRowLast;
+  snapshot.colFirst = dirtyColFirst;
+  snapshot.colLast = dirtyColLast;
+  for (int y = std::max(dirtyRowFirst, 0); y <= std::min(dirtyRowLast, SpanRows() - 1); ++y) {
+    snapshot.spanFirst.push_back(rowSpanFirst.GetBuffer()[y]);
+    snapshot.spanLast.push_back(rowSpanLast.GetBuffer()[y]);
+  }
+  return snapshot;
+}
+
+void CCanvas::RestoreDirtySpans(const SDirtySnapshot& snapshot) {
+  ResetDirtySpans();
+  const int first = std::max(snapshot.rowFirst, 0);
+  for (size_t i = 0; i < snapshot.spanFirst.size(); ++i) {
+    const int y = first + static_cast<int>(i);
+    if (y >= SpanRows()) break;
+    rowSpanFirst.GetBuffer()[y] = snapshot.spanFirst[i];
+    rowSpanLast.GetBuffer()[y] = snapshot.spanLast[i];
+  }
+  dirtyRowFirst = snapshot.rowFirst;
+  dirtyRowLast = snapshot.rowLast;
+  dirtyColFirst = snapshot.colFirst;
+  dirtyColLast = snapshot.colLast;
+}

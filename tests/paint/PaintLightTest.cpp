@@ -13,28 +13,28 @@ void ExpectNear(const SVec3& v, float x, float y, float z) {
 }
 
 TEST(PaintLight, DefaultLightIsHalfStrengthWhiteFromTheUpperLeft) {
-  const SPaintLight light;
+  const SRenderLight light;
   EXPECT_EQ(light.colour, 0x80FFFFFFu);
   ExpectNear(light.direction, -0.577350f, 0.577350f, 0.577350f);
   ExpectNear(light.halfVector, -0.325058f, 0.325058f, 0.888074f);
-  EXPECT_EQ(light.shininessSetting, 32);
-  EXPECT_EQ(light.specularSetting, 128);
-  EXPECT_EQ(light.shininess, 32.0f);
-  EXPECT_EQ(light.specularScale, 32.0f);
+  EXPECT_EQ(light.shininess, 32);
+  EXPECT_EQ(light.specular, 128);
+  EXPECT_EQ(light.shininessF, 32.0f);
+  EXPECT_EQ(light.specularF, 32.0f);
 }
 
 TEST(PaintLight, ArrayElementsAreDefaultLights) {
-  tCArray<SPaintLight> lights;
+  tCArray<SRenderLight> lights;
   ASSERT_EQ(lights.SetSize(2), 0);
   EXPECT_EQ(lights[1].colour, 0x80FFFFFFu);
-  EXPECT_EQ(lights[1].specularSetting, 128);
+  EXPECT_EQ(lights[1].specular, 128);
 }
 
 TEST(PaintLight, LightingGivesDiffuseAndSpecularStrengthPerLight) {
-  tCArray<SPaintLight> lights;
+  tCArray<SRenderLight> lights;
   ASSERT_EQ(lights.SetSize(2), 0);
-  lights[1].specularSetting = 0;
-  SPaintLightStrength strength[2];
+  lights[1].specular = 0;
+  SRenderLightStrength strength[2];
 
   // A normal facing the light head on (in the lighting's signs).
   const SVec3 facing{-0.577350f, -0.577350f, -0.577350f};
