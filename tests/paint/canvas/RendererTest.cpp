@@ -6,6 +6,7 @@
 #include "framework/base/Result.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/canvas/RendererBand.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/canvas/RendererTesting.h"
 
 namespace {
@@ -340,6 +341,29 @@ TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   };
   const std::vector<PixelARGB> inlinePixels = render(0);
   EXPECT_EQ(render(1), inlinePixels);
+}
+
+TEST_F(Renderer, GroupRowsThatCannotGrowStopThePassBeforeAnythingIsDrawn) {
+  MakeCanvas(64, 64);
+  ThreadingScope threads(8, 1);
+  Paint(Layer(0), {0, 0, 64, 64}, Cell(0xFF804020u, 200));
+  ASSERT_EQ(RenderWhole(-1), 0);  // the bands' own records exist from now on
+  CLayerManager* layers = canvas.GetLayerManager();
+  ASSERT_EQ(layers->CreateLayerOfKind(0, CLayerBase::kKindGroupEnd), 0);
+  ASSERT_EQ(layers->CreateLayerOfKind(2, CLayerBase::kKindGroupOpen), 0);
+  layers->GetLayer(2)->SetBlendMode(kBlendModeNormal);
+  layers->RefreshLayerStates();
+  CImNav(canvas.GetCompositeImage()).Fill(0x11223344u);
+  const std::vector<PixelARGB> before = Pixels();
+  int result = 0;
+  {
+    AllocationFailure failing;
+    result = RenderWhole(-1);
+  }
+  EXPECT_EQ(result, kResultOutOfMemory);
+  EXPECT_EQ(Pixels(), before);
+  EXPECT_EQ(RenderWhole(-1), 0) << "with memory the group renders";
+  EXPECT_EQ(Pixel(5, 5) >> 24, 0xFFu);
 }
 
 TEST_F(Renderer, NarrowCanvasesRenderWithoutReadingPastTheirEdge) {
