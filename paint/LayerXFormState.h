@@ -8,7 +8,6 @@
 // transform).
 struct SLayerXFormState {
   static constexpr int kNoLayer = -2;
-  static constexpr int kAllLayers = -1;
 
   SLayerXFormState() { Reset(); }
   void Reset() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "framework/imaging/ImNav.h"
 
@@ -287,14 +286,13 @@ int GlowBlur(CImNav* destination, const CImNav* source, int threshold) {
     }
   }
   if (threshold && !found) return 0;
-  std::vector<PixelARGB> above(destination->GetRow(0), destination->GetRow(0) + w);
-  for (int y = 0; y < h; ++y) {
-    PixelARGB* row = destination->GetRow(y);
-    const PixelARGB* below = destination->GetRow(std::min(y + 1, h - 1));
-    for (int x = 0; x < w; ++x) {
-      const PixelARGB cur = row[x];
-      row[x] = blur(above[x], cur, below[x]);
-      above[x] = cur;
+  for (int x = 0; x < w; ++x) {
+    PixelARGB above = destination->GetRow(0)[x];
+    for (int y = 0; y < h; ++y) {
+      PixelARGB& pixel = destination->GetRow(y)[x];
+      const PixelARGB cur = pixel;
+      pixel = blur(above, cur, destination->GetRow(std::min(y + 1, h - 1))[x]);
+      above = cur;
     }
   }
   return 1;

@@ -185,6 +185,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas {
     int colLast = -1;
     std::vector<int> spanFirst;
     std::vector<int> spanLast;
+    // The spans could not be kept: the whole dirty box is redrawn.
+    bool wholeBox = false;
   };
   SDirtySnapshot SaveDirtySpans() const;
   void RestoreDirtySpans(const SDirtySnapshot& snapshot);

@@ -1,6 +1,7 @@
 #include "paint/canvas/Renderer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
@@ -71,21 +72,22 @@ bool CTN3Renderer::RunsBanded(int rows, int threshold) {
   return tCJobGroup::IsMultithreaded() && ProcessorCount.load() >= 2 && rows >= threshold;
 }
 
-std::vector<SRowBand> CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
-  std::vector<SRowBand> bands;
+SRowBands CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
+  SRowBands out;
+  jobs = std::clamp(jobs, 1, kMaxRowBands);
   const int rows = last - first + 1;
-  if (rows <= 0) return bands;
+  if (rows <= 0) return out;
   const int height = std::max(minimum, rows / std::max(jobs - 1, 1) + 1);
-  for (int start = first; start <= last && static_cast<int>(bands.size()) < jobs;) {
+  for (int start = first; start <= last && out.count < jobs;) {
     int end = start + height;
     // Rows 2k and 2k + 1 share a row of the half-size glow image.
     if (end & 1) ++end;
-    if (static_cast<int>(bands.size()) == jobs - 1) end = last + 1;
+    if (out.count == jobs - 1) end = last + 1;
     end = std::min(end, last + 1);
-    bands.push_back({start, end - 1});
+    out.bands[out.count++] = {start, end - 1};
     start = end;
   }
-  return bands;
+  return out;
 }
 
 int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
@@ -122,12 +124,13 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
                                int lastRow, int paper, int layerSelector, CPaintCell* sampleCell,
                                int includeBelow) {
   const int rows = lastRow - firstRow + 1;
-  std::vector<SRowBand> bands;
+  SRowBands cut;
   if (RunsBanded(rows, kComposeBandRows))
-    bands = CutRowBands(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
+    cut = CutRowBands(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
   else
-    bands.push_back({firstRow, lastRow});
-  const int count = static_cast<int>(bands.size());
+    cut.bands[cut.count++] = {firstRow, lastRow};
+  const SRowBand* bands = cut.bands;
+  const int count = cut.count;
   try {
     while (static_cast<int>(bandScratch.size()) < count)
       bandScratch.push_back(std::make_unique<SRenderBandScratch>());
@@ -165,8 +168,9 @@ int CTN3Renderer::AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int f
                                int lastRow) {
   const int jobs = BandJobCount();
   if (!RunsBanded(lastRow - firstRow, jobs)) return AddGlow(canvas, target, firstRow, lastRow, whole);
-  const std::vector<SRowBand> bands = CutRowBands(firstRow, lastRow, kGlowMinimumBand, jobs);
-  const int count = static_cast<int>(bands.size());
+  const SRowBands cut = CutRowBands(firstRow, lastRow, kGlowMinimumBand, jobs);
+  const SRowBand* bands = cut.bands;
+  const int count = cut.count;
   if (glowJobs.SetSize(count) != 0) return kResultOutOfMemory;
   {
     tCJobGroup group;

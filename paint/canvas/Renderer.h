@@ -74,6 +74,13 @@ struct SRowBand {
   int last;
 };
 
+// A pass never has more bands than this.
+inline constexpr int kMaxRowBands = 8;
+struct SRowBands {
+  SRowBand bands[kMaxRowBands];
+  int count = 0;
+};
+
 // Composes the layers of the canvas over its paper into the canvas's
 // display image in row bands on the job group, shades the paint by its
 // depth, gloss and metal under two lights and a reflection map, and lets
@@ -127,7 +134,7 @@ class CTN3Renderer : public tCCmdTarget {
   // The bands of a pass of rows first..last with at most jobs bands of at
   // least minimum rows; every band but the last ends before an even row,
   // so that two bands never share a row of the half-size glow image.
-  static std::vector<SRowBand> CutRowBands(int first, int last, int minimum, int jobs);
+  static SRowBands CutRowBands(int first, int last, int minimum, int jobs);
   // min(8, 2 x processors + 1).
   static int BandJobCount();
   // Whether a pass of that many rows runs in bands: multithreading on, two

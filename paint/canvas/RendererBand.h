@@ -121,6 +121,12 @@ struct SBandRow {
   const uint16_t* maskNext = nullptr;  // row y + 1, or missing
 };
 
+// A layer's paint height (depth times alpha) combined into the height
+// below by its depth mode (0 the larger, 1 stepped by the weight 0..255, 2
+// the sum), in 64 bits and held within 32 so that deep paint over many
+// layers never wraps round to a hollow.
+int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight);
+
 // The selection's weight of a 16-bit mask value: its two bytes combined
 // like two coverages.
 uint32_t MaskAmount(uint32_t maskValue);

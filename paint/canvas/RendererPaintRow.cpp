@@ -16,22 +16,6 @@
 namespace render_band {
 namespace {
 
-constexpr int64_t kHeightLimit = std::numeric_limits<int32_t>::max();
-
-// Heights are paint depth times alpha, summed over layers: 64 bits, held
-// within the ring's 32-bit values so that deep paint never wraps.
-int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight) {
-  int64_t result;
-  if (mode == 2)
-    result = static_cast<int64_t>(acc) + value;
-  else if (mode == 1)
-    result = Step(acc, value, (weight * 0x40807Fu) >> 22);
-  else
-    result = std::max<int64_t>(acc, value);
-  return static_cast<int32_t>(std::clamp<int64_t>(result, -kHeightLimit, kHeightLimit));
-}
-
-
 bool PartiallyMasked(uint32_t m) { return m >= 1 && m <= 254; }
 
 // c0 moved toward c1 by k/256, as paint cells step their colour.
@@ -53,6 +37,18 @@ PixelARGB ColourToward(PixelARGB c0, PixelARGB c1, uint32_t k) {
 }
 
 }  // namespace
+
+int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight) {
+  constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
+  int64_t result;
+  if (mode == 2)
+    result = static_cast<int64_t>(acc) + value;
+  else if (mode == 1)
+    result = Step(acc, value, (weight * 0x40807Fu) >> 22);
+  else
+    result = std::max<int64_t>(acc, value);
+  return static_cast<int32_t>(std::clamp<int64_t>(result, -kLimit, kLimit));
+}
 
 uint32_t MaskAmount(uint32_t v) { return 255 - ((255 - (v & 0xFFu)) * (255 - (v >> 8))) / 255; }
 

@@ -3,9 +3,9 @@
 // they were.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
-#include "framework/base/FloatRounding.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
@@ -35,9 +35,12 @@ CPaintCell CTN3Renderer::SampleComposite(CImage* image, CCanvas* canvas, tCPoint
   const tCRect block(std::max(x - kSampleReach, 0), std::max(y - kSampleReach, 0),
                      std::min(x + kSampleReach + 1, nav.GetWidth()),
                      std::min(y + kSampleReach + 1, nav.GetHeight()));
-  std::vector<PixelARGB> saved;
+  constexpr int kSide = 2 * kSampleReach + 1;
+  std::array<PixelARGB, kSide * kSide> saved{};
+  const int blockWidth = block.right - block.left;
   for (int by = block.top; by < block.bottom; ++by)
-    saved.insert(saved.end(), nav.GetRow(by) + block.left, nav.GetRow(by) + block.right);
+    std::copy_n(nav.GetRow(by) + block.left, blockWidth,
+                saved.begin() + (by - block.top) * blockWidth);
   const CCanvas::SDirtySnapshot pending = canvas->SaveDirtySpans();
   const int savedLighting = lightingEnabled;
   lightingEnabled = withLighting;
@@ -60,12 +63,9 @@ CPaintCell CTN3Renderer::SampleComposite(CImage* image, CCanvas* canvas, tCPoint
     }
   }
 
-  size_t i = 0;
-  for (int by = block.top; by < block.bottom; ++by) {
-    std::copy_n(saved.begin() + static_cast<ptrdiff_t>(i), block.right - block.left,
+  for (int by = block.top; by < block.bottom; ++by)
+    std::copy_n(saved.begin() + (by - block.top) * blockWidth, blockWidth,
                 nav.GetRow(by) + block.left);
-    i += static_cast<size_t>(block.right - block.left);
-  }
   lightingEnabled = savedLighting;
   canvas->RestoreDirtySpans(pending);
   return cell;

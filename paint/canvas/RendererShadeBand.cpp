@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -96,11 +97,9 @@ void Checkerboard(PixelARGB* target, int x0, int x1, int y, int hw, int hh) {
 // Everything one call of the band keeps while it walks its rows.
 struct SBandWalk {
   CTN3Renderer* renderer;
-  CCanvas* canvas;
   CLayerManager* layers;
   SRenderBandScratch* scratch;
   SBandValues band;
-  int layerSelector;
   int firstLayer;
   int width;  // of the target
   int hw;
@@ -276,16 +275,16 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   CLayerManager* layers = canvas->GetLayerManager();
   CLayer* spare = layers->GetScratchLayer();
   if (!spare || !spare->GetPaintCellMap()) return kResultOutOfMemory;
-  std::unique_ptr<CImNav16> maskNav;
+  std::optional<CImNav16> maskNav;
   if (canvas->GetSelectionMode() || canvas->GetStencilMaskActive()) {
     if (CImage16* mask = canvas->GetSelectionMask()) {
-      maskNav = std::make_unique<CImNav16>(mask);
+      maskNav.emplace(mask);
       if (!maskNav->IsValid()) maskNav.reset();
     }
   }
-  std::unique_ptr<CImNav8> reflection;
+  std::optional<CImNav8> reflection;
   if (lightingEnabled && reflectionMap) {
-    reflection = std::make_unique<CImNav8>(reflectionMap);
+    reflection.emplace(reflectionMap);
     if (!reflection->IsValid()) return kResultOutOfMemory;
   }
   const int n = layers->GetLayerCount();
@@ -297,10 +296,8 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
 
   SBandWalk walk{};
   walk.renderer = this;
-  walk.canvas = canvas;
   walk.layers = layers;
   walk.scratch = scratch;
-  walk.layerSelector = layerSelector;
   walk.width = width;
   SBandValues& band = walk.band;
   band.singleLayer = layerSelector >= 1 && layerSelector < n;
@@ -315,7 +312,7 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
     walk.tx = walk.hw > 0 ? -240000.0 / walk.hw / 87 : 0.0;
     walk.ty = walk.hh > 0 ? -240000.0 / walk.hh / 87 : 0.0;
   }
-  walk.reflection = reflection.get();
+  walk.reflection = reflection ? &*reflection : nullptr;
   walk.glowRow0 = glowNav.GetPixels();
   walk.glowStride = glowNav.GetStride();
   walk.glowHeight = glowNav.GetHeight();
@@ -353,8 +350,8 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
 
   const bool grainLaid = layerSelector <= 0 || paper || band.singleLayer;
   CImage8* grainImage = layers->GetGrainImage();
-  std::unique_ptr<CImNav8> grainNavigator;
-  CImNav16* mask = maskNav.get();
+  std::optional<CImNav8> grainNavigator;
+  CImNav16* mask = maskNav ? &*maskNav : nullptr;
   const int maskHeight = mask ? mask->GetHeight() : 0;
   uint32_t* attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
   SRing heights{RingRow(heightNav, 0), RingRow(heightNav, 0), RingRow(heightNav, 0)};
@@ -404,7 +401,7 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
     }
     if (row.composedAhead && grainLaid && band.paperOpacity != 0 && grainImage) {
       if (!grainNavigator) {
-        grainNavigator = std::make_unique<CImNav8>(grainImage);
+        grainNavigator.emplace(grainImage);
         if (!grainNavigator->IsValid()) return kResultOutOfMemory;
       }
       GrainPass(*grainNavigator, *layers, y, band.xs, band.xe, band.paperOpacity, grains.next);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "framework/base/Result.h"
@@ -15,8 +16,8 @@ using Bands = std::vector<std::pair<int, int>>;
 
 Bands Cut(int first, int last, int minimum, int jobs) {
   Bands out;
-  for (const SRowBand& b : CTN3Renderer::CutRowBands(first, last, minimum, jobs))
-    out.push_back({b.first, b.last});
+  const SRowBands cut = CTN3Renderer::CutRowBands(first, last, minimum, jobs);
+  for (int i = 0; i < cut.count; ++i) out.push_back({cut.bands[i].first, cut.bands[i].last});
   return out;
 }
 
@@ -103,7 +104,18 @@ TEST(RendererLighting, FullyGlossyMetalFacingTheLightSparklesIntoTheGlowPixel) {
   EXPECT_EQ(dull, 0xFF000000u);
 }
 
-TEST(RendererRowRules, TintWeightsAndMaskAmounts) {
+TEST(RendererLighting, AMapUnderTwoByTwoReflectsNothing) {
+  CTN3Renderer renderer;
+  ASSERT_EQ(renderer.SetUp(), 0);
+  CImage8 tiny(1, 1);
+  CImNav8 map(&tiny);
+  map.Fill(255);
+  const SVec3 n{0.3f, -0.2f, -0.93f};
+  EXPECT_EQ(renderer.ApplyPaintLighting(n, 0xFF806040u, &map, 100, 200, nullptr),
+            renderer.ApplyPaintLighting(n, 0xFF806040u, nullptr, 100, 200, nullptr));
+}
+
+TEST(RendererRowRules, TintWeightsMaskAmountsAndHeights) {
   CPaintCellMap map;
   EXPECT_EQ(render_band::TintWeight(map, 65535), 256u);
   EXPECT_EQ(render_band::TintWeight(map, 0), 0u);
@@ -120,6 +132,12 @@ TEST(RendererRowRules, TintWeightsAndMaskAmounts) {
   EXPECT_EQ(render_band::TintWeight(map, 32767), 171u);
   EXPECT_EQ(render_band::TintWeight(map, 16000), 0u) << "inside the delay";
   EXPECT_EQ(render_band::TintWeight(map, 60000), 128u) << "sustained";
+
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  EXPECT_EQ(render_band::CombineHeight(2, kMax - 5, 65535 * 255, 255), kMax) << "held, not wrapped";
+  EXPECT_EQ(render_band::CombineHeight(1, 0, 2000000000, 255), 2000000000);
+  EXPECT_EQ(render_band::CombineHeight(1, 100, 300, 128), 201);
+  EXPECT_EQ(render_band::CombineHeight(0, 100, 30, 255), 100);
 
   EXPECT_EQ(render_band::MaskAmount(0x8080), 192u);
   EXPECT_EQ(render_band::MaskAmount(0x0000), 0u);
