@@ -61,8 +61,10 @@ int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
 int CDWKBackbone::ApplyStartupFeatures(tCStream*, float) { return kResultBadParameter; }
 
 int CDWKBackbone::Init() {
+  const int renderer = m_renderer.SetUp();
   const int network = m_update.InitNetwork();
   const int script = m_script.Initialise();
+  if (renderer) return renderer;
   return network ? network : script;
 }
 

@@ -9,6 +9,8 @@ int CLayerBackbone::HasCanvas() { return 0; }
 CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
 SLayerXFormState* CLayerBackbone::GetLiveLayerXForm() { return nullptr; }
 CTN3Renderer* CLayerBackbone::GetRenderer() { return nullptr; }
+uint32_t CLayerBackbone::GetPaintColour() { return 0xFF000000u; }
+float CLayerBackbone::GetMetallicValue() { return 0.0f; }
 
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }

@@ -32,6 +32,10 @@ class CLayerBackbone : public tCBaseObject {
   virtual SLayerXFormState* GetLiveLayerXForm();
   // The renderer the backbone owns; null while there is none.
   virtual CTN3Renderer* GetRenderer();
+  // The current paint colour (ARGB) and metallic value 0..1, with which the
+  // renderer tints a stroke in progress; opaque black and 0 by default.
+  virtual uint32_t GetPaintColour();
+  virtual float GetMetallicValue();
 };
 
 // Null unregisters.

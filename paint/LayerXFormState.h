@@ -2,42 +2,44 @@
 
 #include "framework/base/Geometry.h"
 
-// The renderer's transform of the layer being moved, scaled or rotated; the
-// paint-cell map hands it unchanged to its transform kernel.
+// The renderer's pending transform of the layer being moved, scaled or
+// rotated; the paint-cell map hands it unchanged to its transform kernel.
+// The first eight fields travel as one record (undo keeps them with a
+// transform).
 struct SLayerXFormState {
   static constexpr int kNoLayer = -2;
 
   SLayerXFormState() { Reset(); }
   void Reset() {
     angle = 0.0f;
-    xScale = 1.0f;
-    yScale = 1.0f;
-    xOffset = 0.0f;
-    yOffset = 0.0f;
-    xFlip = 0;
-    yFlip = 0;
+    scaleX = 1.0f;
+    scaleY = 1.0f;
+    offsetX = 0.0f;
+    offsetY = 0.0f;
+    flipX = 0;
+    flipY = 0;
     mode = 0;
-    layerIndex = kNoLayer;
-    flags = 0;
+    targetLayer = kNoLayer;
+    relative = 0;
   }
-  tCPointF GetOffset() const { return {xOffset, yOffset}; }
+  tCPointF GetOffset() const { return {offsetX, offsetY}; }
 
   // In turns.
   float angle;
-  float xScale;
-  float yScale;
+  float scaleX;
+  float scaleY;
   // In cells.
-  float xOffset;
-  float yOffset;
+  float offsetX;
+  float offsetY;
   // 0 not mirrored.
-  int xFlip;
-  int yFlip;
+  int flipX;
+  int flipY;
   // 1 asks that the layers under the transform become paint layers before
-  // it is applied (the answer to the transform prompt sets it); the eighth
-  // word of the record that undo keeps with a transform.
+  // it is applied (the answer to the transform prompt sets it).
   int mode;
   // -2 no layer under transform, -1 every layer, else a stack index.
-  int layerIndex;
-  // 0 while a selection limits the transform to the selected cells.
-  int flags;
+  int targetLayer;
+  // Non-zero: the target layer's own centre is the pivot, and a selection
+  // does not limit the transform.
+  int relative;
 };

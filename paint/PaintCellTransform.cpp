@@ -51,8 +51,8 @@ uint32_t SelectedAt(const CImNav16& mask, int64_t u, int64_t v) {
 }
 
 bool IsFinite(const SLayerXFormState& t) {
-  return std::isfinite(t.angle) && std::isfinite(t.xScale) && std::isfinite(t.yScale) &&
-         std::isfinite(t.xOffset) && std::isfinite(t.yOffset);
+  return std::isfinite(t.angle) && std::isfinite(t.scaleX) && std::isfinite(t.scaleY) &&
+         std::isfinite(t.offsetX) && std::isfinite(t.offsetY);
 }
 
 // One row of the source read left to right, one cell after another; a
@@ -83,7 +83,7 @@ class CRowReader {
 
 int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& transform,
                                  CImage16* mask) {
-  if (!IsFinite(transform) || transform.xScale == 0.0f || transform.yScale == 0.0f)
+  if (!IsFinite(transform) || transform.scaleX == 0.0f || transform.scaleY == 0.0f)
     return kResultBadParameter;
   std::optional<CImNav16> maskNav;
   if (mask) {
@@ -100,8 +100,8 @@ int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& 
   }
   if (width <= 0 || height <= 0) return kResultSuccess;
   CImNav16* selection = maskNav ? &*maskNav : nullptr;
-  const bool translation = transform.angle == 0.0f && transform.xScale == 1.0f &&
-                           transform.yScale == 1.0f && !transform.xFlip && !transform.yFlip;
+  const bool translation = transform.angle == 0.0f && transform.scaleX == 1.0f &&
+                           transform.scaleY == 1.0f && !transform.flipX && !transform.flipY;
   const int result = translation ? TranslateFrom(source, transform, selection)
                                  : TransformGeneral(source, transform, selection);
   source.ReleaseTiles();
@@ -115,8 +115,8 @@ int CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& 
   const float wS = static_cast<float>(source.map->GetBounds().right);
   const float hS = static_cast<float>(source.map->GetBounds().bottom);
   // The source position of destination cell 0 in 1/256 of a cell.
-  const int64_t fxi = Round(transform.xOffset * 256.0f);
-  const int64_t fyi = Round(transform.yOffset * 256.0f);
+  const int64_t fxi = Round(transform.offsetX * 256.0f);
+  const int64_t fyi = Round(transform.offsetY * 256.0f);
   const int64_t startX = Round(static_cast<float>(-fxi) - cxD * 256.0f + wS * 128.0f);
   const int64_t startY = Round(static_cast<float>(-fyi) - cyD * 256.0f + hS * 128.0f);
   const int fx = static_cast<int>(startX & 0xFF);
@@ -163,8 +163,8 @@ int CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& 
 
 int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform,
                                     CImNav16* mask) {
-  const float isx = 1.0f / transform.xScale;
-  const float isy = 1.0f / transform.yScale;
+  const float isx = 1.0f / transform.scaleX;
+  const float isy = 1.0f / transform.scaleY;
   const float theta = transform.angle * kFullTurn;
   const float s = std::sin(theta);
   const float c = std::cos(theta);
@@ -172,10 +172,10 @@ int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormStat
   const float cyD = static_cast<float>(map->GetBounds().bottom) * 0.5f;
   const float cxS = static_cast<float>(source.map->GetBounds().right) * 0.5f;
   const float cyS = static_cast<float>(source.map->GetBounds().bottom) * 0.5f;
-  const bool xFlip = transform.xFlip != 0;
-  const bool yFlip = transform.yFlip != 0;
-  const float ox = xFlip ? -transform.xOffset : transform.xOffset;
-  const float oy = yFlip ? -transform.yOffset : transform.yOffset;
+  const bool xFlip = transform.flipX != 0;
+  const bool yFlip = transform.flipY != 0;
+  const float ox = xFlip ? -transform.offsetX : transform.offsetX;
+  const float oy = yFlip ? -transform.offsetY : transform.offsetY;
   const float dx = cxD - static_cast<float>(rect.left);
   const float dy = cyD - static_cast<float>(rect.top);
   const float a = (dx * c - dy * s) * isx;

@@ -17,10 +17,10 @@ constexpr int64_t kCells = int64_t{kSide} * kSide;
 
 SLayerXFormState TransformOf(int kind) {
   SLayerXFormState t;
-  t.xOffset = 3.5f;
-  t.yOffset = -1.25f;
+  t.offsetX = 3.5f;
+  t.offsetY = -1.25f;
   if (kind >= 1) t.angle = 0.1f;
-  if (kind == 2) t.xScale = t.yScale = 0.4f;
+  if (kind == 2) t.scaleX = t.scaleY = 0.4f;
   return t;
 }
 

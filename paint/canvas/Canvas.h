@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
@@ -14,7 +15,9 @@
 #include "tools/base/StrokeCanvas.h"
 
 class CDWKUndoManager;
+class CRegion;
 class CTN3Renderer;
+class CLayer;
 class CLayerBase;
 class CToolBase;
 class CWidget;
@@ -181,6 +184,50 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // the canvas has no stores for its rows.
   int* GetRowSpanFirst() override;
   int* GetRowSpanLast() override;
+  // The pending redraw as it stands, to be put back after a render of
+  // other rows.
+  struct SDirtySnapshot {
+    int rowFirst = INT_MAX;
+    int rowLast = -1;
+    int colFirst = INT_MAX;
+    int colLast = -1;
+    std::vector<int> spanFirst;
+    std::vector<int> spanLast;
+    // The spans could not be kept: the whole dirty box is redrawn.
+    bool wholeBox = false;
+  };
+  SDirtySnapshot SaveDirtySpans() const;
+  void RestoreDirtySpans(const SDirtySnapshot& snapshot);
+
+  // Redraw. The rectangles in canvas cells have inclusive right and bottom
+  // edges. Composes the dirty spans into the composite and repaints the
+  // rectangle's screen area; a change on the current paint layer widens
+  // its changed area. 0, 24 without a renderer, or the renderer's failure.
+  int RenderAndInvalidate(const tCRect& rect, int present) override;
+  // The whole composite for a layer selector (negative: all layers, by the
+  // renderer; else that layer alone, fully visible and opaque for the
+  // render, or copied flat when it has no depth).
+  virtual int RenderLayerToComposite(int layerSelector, int paper, int includeBelow);
+  // One layer alone into the request's target over the canvas rectangle.
+  struct SLayerRenderRequest {
+    int layerIndex = 0;
+    CImage* target = nullptr;
+    int paper = 0;
+  };
+  virtual int RenderLayerAlone(const SLayerRenderRequest& request, const tCRect& rect);
+  // Renders and repaints each part of the layer's painted area: 0 or the
+  // first failure.
+  virtual int RefreshLayerArea(CLayer* layer);
+  // Repaints the screen area of a rectangle in zoomed canvas units (from
+  // the view's top-left, before flips and rotation).
+  void RedrawRect(const tCRect& rect, int present);
+  // Repaints the view area of a rectangle in widget coordinates, rotated
+  // about the view centre.
+  void InvalidateViewArea(const tCRect& area, int present);
+  // Fills the region with strips that cover (outer) or lie inside (inner)
+  // the rectangle rotated about the view centre: 0 or the region's failure.
+  int BuildRotatedRegion(const tCRect& rect, CRegion* region, int inner);
+  void RedrawView(int present);
 
   // The view. Canvas positions to the canvas widget's coordinates, and
   // root (backdrop window) positions back to canvas positions.
@@ -240,7 +287,6 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   // What a stroke asks of the canvas it paints.
   void AddDirtySpan(int left, int top, int right, int bottom) override;
-  int RenderAndInvalidate(const tCRect& rect, int present) override;
   int StencilsActive() const override;
   int ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) override;
   void OnStrokeStartStencils(const SStrokePoint&) override {}
@@ -276,8 +322,6 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   float ViewAngle() const { return rotation * kTurn; }
   // The middle of the view measured from its top-left.
   tCPointF RotationCentre() const;
-  // Repaints the screen area of a view rectangle under the rotation.
-  void InvalidateViewArea(const tCRect& area, int present);
   void RebuildShadowProfiles();
   void Present();
   // Turns fmod's remainder into [0, 1).

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <new>
 
 #include "paint/canvas/Canvas.h"
 
@@ -59,4 +60,42 @@ void CCanvas::ResetDirtySpans() {
   dirtyRowLast = -1;
   dirtyColFirst = INT_MAX;
   dirtyColLast = -1;
+}
+
+CCanvas::SDirtySnapshot CCanvas::SaveDirtySpans() const {
+  SDirtySnapshot snapshot;
+  snapshot.rowFirst = dirtyRowFirst;
+  snapshot.rowLast = dirtyRowLast;
+  snapshot.colFirst = dirtyColFirst;
+  snapshot.colLast = dirtyColLast;
+  try {
+    for (int y = std::max(dirtyRowFirst, 0); y <= std::min(dirtyRowLast, SpanRows() - 1); ++y) {
+      snapshot.spanFirst.push_back(rowSpanFirst.GetBuffer()[y]);
+      snapshot.spanLast.push_back(rowSpanLast.GetBuffer()[y]);
+    }
+  } catch (const std::bad_alloc&) {
+    snapshot.spanFirst.clear();
+    snapshot.spanLast.clear();
+    snapshot.wholeBox = true;
+  }
+  return snapshot;
+}
+
+void CCanvas::RestoreDirtySpans(const SDirtySnapshot& snapshot) {
+  ResetDirtySpans();
+  if (snapshot.wholeBox) {
+    MarkDirtyRect(snapshot.colFirst, snapshot.rowFirst, snapshot.colLast + 1, snapshot.rowLast + 1);
+    return;
+  }
+  const int first = std::max(snapshot.rowFirst, 0);
+  for (size_t i = 0; i < snapshot.spanFirst.size(); ++i) {
+    const int y = first + static_cast<int>(i);
+    if (y >= SpanRows()) break;
+    rowSpanFirst.GetBuffer()[y] = snapshot.spanFirst[i];
+    rowSpanLast.GetBuffer()[y] = snapshot.spanLast[i];
+  }
+  dirtyRowFirst = snapshot.rowFirst;
+  dirtyRowLast = snapshot.rowLast;
+  dirtyColFirst = snapshot.colFirst;
+  dirtyColLast = snapshot.colLast;
 }

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
-#include "framework/imaging/RotatedBounds.h"
 #include "framework/widgets/Widget.h"
 #include "paint/canvas/Canvas.h"
 
@@ -60,10 +59,4 @@ void CCanvas::UpdateShadow(int present) {
   redrawRect = viewRect.Union(shadowRect);
   InvalidateViewArea(redrawRect, 0);
   if (present) Present();
-}
-
-void CCanvas::InvalidateViewArea(const tCRect& area, int present) {
-  if (!widget) return;
-  const tCPoint centre = viewRect.Centre();
-  widget->InvalidateRectInFrame(RotatedIntRectBounds(area, ViewAngle(), centre), present);
 }

@@ -14,13 +14,6 @@ void CCanvas::AddDirtySpan(int left, int top, int right, int bottom) {
   MarkDirtyRect(left, top, right + 1, bottom + 1);
 }
 
-// The renderer composes the dirty spans on its next pass; the window only
-// needs telling.
-int CCanvas::RenderAndInvalidate(const tCRect&, int present) {
-  if (present) Present();
-  return 0;
-}
-
 int CCanvas::StencilsActive() const { return stencilsActive && stencils ? 1 : 0; }
 
 int CCanvas::ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) {

@@ -1,13 +1,176 @@
 #pragma once
-#include "framework/base/BaseObject.h"
-#include "paint/LayerXFormState.h"
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-// The renderer of the canvas view, so far its live layer transform: what
-// the transform tools set while the user drags and the layer stack applies.
-class CTN3Renderer : public tCBaseObject {
+#include "framework/base/Array.h"
+#include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/PixelARGB.h"
+#include "paint/LayerXFormState.h"
+#include "paint/PaintCell.h"
+#include "paint/PaintLight.h"
+
+class CCanvas;
+class CImNav;
+class CImNav8;
+
+// What a group's bottom marker leaves for its group layer during one row's
+// walk of one band: the row it redirected or the pass-through factor it
+// replaced. Stamped with the walk, so that a value of an earlier row is
+// never taken for this one.
+struct SGroupWalkEntry {
+  uint32_t walk = 0;
+  PixelARGB* parentRow = nullptr;
+  float passThroughFactor = 1.0f;
+};
+
+// One band's working rows: three rows of paint height, three of grain
+// relief and the row of lighting attributes (gloss in bits 16-23, metal in
+// bits 0-7), and the group values of its walk, one entry per layer.
+struct SRenderBandScratch {
+  int bandIndex = 0;
+  CImage heightRing;
+  CImage grainRing;
+  CImage attributeRow;
+  std::vector<SGroupWalkEntry> groupWalk;
+  uint32_t walk = 0;
+};
+
+class CTN3Renderer;
+
+struct SRenderBandJob {
+  SRenderBandScratch* scratch = nullptr;
+  CCanvas* canvas = nullptr;
+  CImNav* target = nullptr;
+  int whole = 0;
+  int firstRow = 0;
+  int lastRow = -1;
+  int paper = 0;
+  int layerSelector = -2;
+  CPaintCell* sampleCell = nullptr;
+  int includeBelow = 0;
+  // The band's result, collected after the pass.
+  int result = 0;
+};
+
+struct SGlowBandJob {
+  CCanvas* canvas = nullptr;
+  CImNav* target = nullptr;
+  int whole = 0;
+  int firstRow = 0;
+  int lastRow = -1;
+  int result = 0;
+};
+
+// The unit surface normal of a height gradient; flat paint faces the
+// viewer at (0, 0, -1).
+SVec3 GradientToNormal(double nx, double ny);
+
+// One band of a banded pass: rows first..last, inclusive.
+struct SRowBand {
+  int first;
+  int last;
+};
+
+// A pass never has more bands than this.
+inline constexpr int kMaxRowBands = 8;
+struct SRowBands {
+  SRowBand bands[kMaxRowBands];
+  int count = 0;
+};
+
+// Composes the layers of the canvas over its paper into the canvas's
+// display image in row bands on the job group, shades the paint by its
+// depth, gloss and metal under two lights and a reflection map, and lets
+// the brightest highlights glow. One per program, owned by the backbone.
+//
+// Threads: the entries run on the UI thread; the bands on job-group
+// workers while the UI thread waits. The job arrays are the renderer's, so
+// no two passes of one kind may overlap.
+class CTN3Renderer : public tCCmdTarget {
  public:
+  // The grey environment map of the resource file.
+  static constexpr int kReflectionMapResource = 10;
+
+  CTN3Renderer() = default;
+  ~CTN3Renderer() override;
+  CTN3Renderer(const CTN3Renderer&) = delete;
+  CTN3Renderer& operator=(const CTN3Renderer&) = delete;
+
+  // The two lights and the shared reflection map (none when the resource
+  // is missing): 0, or 5 when a light cannot be added.
+  int SetUp();
+  // The old map goes when it was owned.
+  int SetReflectionMap(CImage8* map, int owned);
+  CImage8* GetReflectionMap() const { return reflectionMap; }
+  tCArray<SRenderLight>& GetLights() { return lights; }
+
+  // Composes every row (whole 1) or the canvas's dirty spans (0) into the
+  // target, the canvas's display image. paper 1 lays the paper at full
+  // opacity; the layer selector picks the layers (-1 all over a
+  // checkerboard, other negatives all, 0 layer 0, a layer alone, count or
+  // more all); a sample cell receives the composed colour when lighting is
+  // off; includeBelow walks the layers below a single one for their
+  // heights. 0, 5 when memory runs out, or the failing band's code.
+  int RenderRegion(CImage* target, CCanvas* canvas, int whole, int paper, int layerSelector,
+                   CPaintCell* sampleCell, int includeBelow);
+  // The composed cell under a canvas point, for the colour sampler; the
+  // image and the canvas's pending redraws are as they were afterwards.
+  CPaintCell SampleComposite(CImage* image, CCanvas* canvas, tCPointF point,
+                             int currentLayerOnly, int withLighting);
+
+  // The band worker of RenderRegion: rows first..last of the target.
+  int ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target, int firstRow,
+                int lastRow, int whole, int paper, int layerSelector, CPaintCell* sampleCell,
+                int includeBelow);
+  // Adds the blurred glow (glowImageB) over rows first..last: 0, or 5 when
+  // the glow image cannot be locked.
+  int AddGlow(CCanvas* canvas, CImNav* target, int firstRow, int lastRow, int whole);
+  PixelARGB ApplyPaintLighting(const SVec3& normal, PixelARGB colour, const CImNav8* reflection,
+                               uint32_t gloss, uint32_t metal, PixelARGB* glow) const;
+
+  // The bands of a pass of rows first..last with at most jobs bands of at
+  // least minimum rows; every band but the last ends before an even row,
+  // so that two bands never share a row of the half-size glow image.
+  static SRowBands CutRowBands(int first, int last, int minimum, int jobs);
+  // min(8, 2 x processors + 1).
+  static int BandJobCount();
+  // Whether a pass of that many rows runs in bands: multithreading on, two
+  // processors or more, and at least the threshold's rows.
+  static bool RunsBanded(int rows, int threshold);
+
   SLayerXFormState& GetLayerXFormState() { return layerXForm; }
 
+  // While non-zero RenderRegion draws nothing and returns 0.
+  int suspended = 0;
+  // Paint lighting, reflection and glow on (1) or off (0).
+  int lightingEnabled = 1;
+
  private:
+  // What every band of one pass reads of the UI thread's state.
+  struct SPassValues {
+    PixelARGB paintColour = 0xFF000000u;
+    float metallic = 0.0f;
+    int currentLayer = 0;
+  };
+
+  // The group rows for every band at the image width, on the calling
+  // thread before any band runs: 0 or 5.
+  static int EnsureGroupRows(CCanvas* canvas, int bandCount, int width);
+  int ComposeBands(CImNav* target, CCanvas* canvas, int whole, int firstRow, int lastRow,
+                   int paper, int layerSelector, CPaintCell* sampleCell, int includeBelow);
+  int AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int firstRow, int lastRow);
+  static int RunRenderBandJob(intptr_t renderer, intptr_t job);
+  static int RunGlowBandJob(intptr_t renderer, intptr_t job);
+
+  tCArray<SRenderLight> lights;
+  int ownsReflectionMap = 1;
+  CImage8* reflectionMap = nullptr;
   SLayerXFormState layerXForm;
+  tCArray<SGlowBandJob> glowJobs;
+  std::vector<std::unique_ptr<SRenderBandScratch>> bandScratch;
+  tCArray<SRenderBandJob> bandJobs;
+  SPassValues passValues;
 };

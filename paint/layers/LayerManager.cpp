@@ -210,7 +210,7 @@ int CLayerManager::HasTextOrSticker(int from, int to) const {
 int CLayerManager::TransformNeedsConversion(int index) {
   CLayerBackbone* backbone = GetLayerBackbone();
   const SLayerXFormState* live = backbone ? backbone->GetLiveLayerXForm() : nullptr;
-  if (!live || live->xScale == live->yScale) return 0;
+  if (!live || live->scaleX == live->scaleY) return 0;
   if (index < 0 || index >= layers.GetCount()) return HasTextOrSticker(0, layers.GetCount() - 1);
   const CLayerBase* layer = layers[index];
   if (!layer) return 0;

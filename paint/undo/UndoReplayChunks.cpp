@@ -27,9 +27,9 @@ bool CountFits(uint32_t count, const CUndoRecordBody& body) {
 }  // namespace
 
 bool CUndoRecordBody::ReadTransform(SLayerXFormState* transform) {
-  return Read(&transform->angle) && Read(&transform->xScale) && Read(&transform->yScale) &&
-         Read(&transform->xOffset) && Read(&transform->yOffset) && Read(&transform->xFlip) &&
-         Read(&transform->yFlip) && Read(&transform->mode);
+  return Read(&transform->angle) && Read(&transform->scaleX) && Read(&transform->scaleY) &&
+         Read(&transform->offsetX) && Read(&transform->offsetY) && Read(&transform->flipX) &&
+         Read(&transform->flipY) && Read(&transform->mode);
 }
 
 int CDWKUndoManager::ReadLayerChunk(CLayerBase* layer, CUndoRecordBody& body,

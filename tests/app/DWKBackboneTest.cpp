@@ -134,7 +134,7 @@ TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
 TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePromptsAnswer) {
   SLayerXFormState& live = backbone.GetRenderer().GetLayerXFormState();
   EXPECT_EQ(Stack().TransformNeedsConversion(2), 0);
-  live.xScale = 3.0f;
+  live.scaleX = 3.0f;
   EXPECT_EQ(Stack().TransformNeedsConversion(2), 1);
   EXPECT_EQ(Stack().TransformNeedsConversion(1), 0);
   Stack().AnswerTransformPrompt(1);

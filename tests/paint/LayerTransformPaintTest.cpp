@@ -24,7 +24,7 @@ class CanvasBackbone : public CLayerBackbone {
 
 SLayerXFormState TwoRight() {
   SLayerXFormState t;
-  t.xOffset = 2.0f;
+  t.offsetX = 2.0f;
   return t;
 }
 
@@ -84,7 +84,7 @@ TEST(LayerTransformPaintTest, TakesTheNewSizeAndDropsEmptyTiles) {
   CLayer layer;
   Paint(layer);
   SLayerXFormState away;
-  away.xOffset = 1000.0f;
+  away.offsetX = 1000.0f;
   ASSERT_EQ(layer.TransformPaint(away, 300, 200, 0), 0);
   EXPECT_EQ(layer.GetWidth(), 300);
   EXPECT_EQ(layer.GetHeight(), 200);

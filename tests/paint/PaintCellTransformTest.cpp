@@ -18,8 +18,8 @@ CPaintCell Opaque(uint32_t rgb, uint16_t depth = 0) {
 
 SLayerXFormState Moved(float x, float y) {
   SLayerXFormState t;
-  t.xOffset = x;
-  t.yOffset = y;
+  t.offsetX = x;
+  t.offsetY = y;
   return t;
 }
 
@@ -40,7 +40,7 @@ TEST(PaintCellTransformTest, TranslationsRotationAndFlipPlaceTheCell) {
   SLayerXFormState halfTurn;
   halfTurn.angle = 0.5f;
   SLayerXFormState flipped;
-  flipped.xFlip = 1;
+  flipped.flipX = 1;
   struct Case {
     const char* what;
     SLayerXFormState transform;
@@ -119,8 +119,8 @@ TEST(PaintCellTransformTest, ShrinkingAveragesBoxesThatFadeAtTheEdge) {
     CPaintCellMap source(16, height), target(c.targetWidth, c.targetHeight);
     Fill(source);
     SLayerXFormState t;
-    t.xScale = 0.25f;
-    t.yScale = c.yScale;
+    t.scaleX = 0.25f;
+    t.scaleY = c.yScale;
     ASSERT_EQ(Transform(source, target, t), 0) << c.what;
     const CPaintCell* cell = CellAt(target, 0, 0);
     ASSERT_NE(cell, nullptr) << c.what;
@@ -133,7 +133,7 @@ TEST(PaintCellTransformTest, ShrinkingAveragesBoxesThatFadeAtTheEdge) {
 
 TEST(PaintCellTransformTest, MasksMoveOnlyTheSelectedPaint) {
   SLayerXFormState flipped = Moved(1, 0);
-  flipped.xFlip = 1;
+  flipped.flipX = 1;
   for (const SLayerXFormState& t : {Moved(3, 0), flipped}) {
     CPaintCellMap source(8, 4);
     PutCell(source, 2, 1, Opaque(0x445566, 30));
@@ -174,7 +174,7 @@ TEST(PaintCellTransformTest, TransparentSourcesCreateNoTiles) {
   PutCell(source, 5, 5, Opaque(1));
   SLayerXFormState turned;
   turned.angle = 0.1f;
-  turned.xScale = 1.5f;
+  turned.scaleX = 1.5f;
   ASSERT_EQ(Transform(source, target, Moved(3, 2)), 0);
   EXPECT_EQ(CountTiles(target), 1);
   CPaintCellMap empty(300, 300), other(300, 300);
@@ -194,16 +194,16 @@ TEST(PaintCellTransformTest, RefusesMasksOfAnotherSizeAndDegenerateScales) {
   const float nan = NAN;
   for (const float bad : {0.0f, inf, nan}) {
     SLayerXFormState t;
-    t.xScale = bad;
+    t.scaleX = bad;
     EXPECT_EQ(Transform(source, target, t), 6) << bad;
-    t.xScale = 1.0f;
+    t.scaleX = 1.0f;
     t.angle = bad == 0.0f ? nan : bad;
     EXPECT_EQ(Transform(source, target, t), 6) << bad;
   }
   EXPECT_EQ(CountTiles(target), 0);
   // A scale that nearly vanishes steps far outside: nothing to sample.
   SLayerXFormState tiny;
-  tiny.xScale = tiny.yScale = 1e-30f;
+  tiny.scaleX = tiny.scaleY = 1e-30f;
   EXPECT_EQ(Transform(source, target, tiny), 0);
 }
 

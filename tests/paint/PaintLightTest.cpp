@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "paint/LayerSizeHint.h"
 
 namespace {
@@ -13,41 +15,94 @@ void ExpectNear(const SVec3& v, float x, float y, float z) {
 }
 
 TEST(PaintLight, DefaultLightIsHalfStrengthWhiteFromTheUpperLeft) {
-  const SPaintLight light;
+  const SRenderLight light;
   EXPECT_EQ(light.colour, 0x80FFFFFFu);
   ExpectNear(light.direction, -0.577350f, 0.577350f, 0.577350f);
   ExpectNear(light.halfVector, -0.325058f, 0.325058f, 0.888074f);
-  EXPECT_EQ(light.shininessSetting, 32);
-  EXPECT_EQ(light.specularSetting, 128);
-  EXPECT_EQ(light.shininess, 32.0f);
-  EXPECT_EQ(light.specularScale, 32.0f);
+  EXPECT_EQ(light.shininess, 32);
+  EXPECT_EQ(light.specular, 128);
+  EXPECT_EQ(light.shininessF, 32.0f);
+  EXPECT_EQ(light.specularF, 32.0f);
 }
 
 TEST(PaintLight, ArrayElementsAreDefaultLights) {
-  tCArray<SPaintLight> lights;
+  tCArray<SRenderLight> lights;
   ASSERT_EQ(lights.SetSize(2), 0);
   EXPECT_EQ(lights[1].colour, 0x80FFFFFFu);
-  EXPECT_EQ(lights[1].specularSetting, 128);
+  EXPECT_EQ(lights[1].specular, 128);
 }
 
-TEST(PaintLight, LightingGivesDiffuseAndSpecularStrengthPerLight) {
-  tCArray<SPaintLight> lights;
-  ASSERT_EQ(lights.SetSize(2), 0);
-  lights[1].specularSetting = 0;
-  SPaintLightStrength strength[2];
-
+TEST(PaintLight, StrengthGivesDiffuseAndSpecularOfOneLight) {
+  SRenderLight light;
   // A normal facing the light head on (in the lighting's signs).
   const SVec3 facing{-0.577350f, -0.577350f, -0.577350f};
-  ApplyPaintLighting(lights, facing, strength);
-  EXPECT_NEAR(strength[0].diffuse, 128.0f, 1e-3f);
+  SPaintLightStrength strength = LightStrength(light, facing);
+  EXPECT_NEAR(strength.diffuse, 128.0f, 1e-3f);
   const float u = -0.325058f * -0.577350f - 0.325058f * -0.577350f - 0.888074f * -0.577350f;
-  EXPECT_NEAR(strength[0].specular, 32.0f * u / (32.0f - 32.0f * u + u), 1e-4f);
-  EXPECT_EQ(strength[1].specular, 0.0f);  // switched off
+  EXPECT_NEAR(strength.specular, u / (32.0f - 32.0f * u + u) * 32.0f, 1e-4f);
+  light.specular = 0;
+  EXPECT_EQ(LightStrength(light, facing).specular, 0.0f);  // switched off
 
   // Facing away: no light at all.
-  ApplyPaintLighting(lights, {0.577350f, 0.577350f, 0.577350f}, strength);
-  EXPECT_EQ(strength[0].diffuse, 0.0f);
-  EXPECT_EQ(strength[0].specular, 0.0f);
+  strength = LightStrength(SRenderLight(), {0.577350f, 0.577350f, 0.577350f});
+  EXPECT_EQ(strength.diffuse, 0.0f);
+  EXPECT_EQ(strength.specular, 0.0f);
+}
+
+TEST(PaintLight, TheTransparentFormShadesOpaquePaintAsTheOpaqueFormAndKeepsTransparency) {
+  tCArray<SRenderLight> lights;
+  ASSERT_EQ(lights.SetSize(2), 0);
+  const SVec3 tilted = NormalisedVec3({0.2f, -0.1f, -1.0f});
+  for (PixelARGB colour : {0xFF806040u, 0xFFFFFFFFu, 0xFF000000u}) {
+    EXPECT_EQ(ApplyPaintLightingAlpha(lights, tilted, colour, nullptr, 0, 1, nullptr),
+              ApplyPaintLighting(lights, tilted, colour, nullptr, 0, 1, nullptr))
+        << std::hex << colour;
+  }
+  EXPECT_EQ(ApplyPaintLightingAlpha(lights, tilted, 0x00806040u, nullptr, 0, 1, nullptr), 0u);
+  // Gloss on half-transparent paint gives a highlight of its own alpha.
+  const SVec3 h = lights[0].halfVector;
+  const PixelARGB shiny =
+      ApplyPaintLightingAlpha(lights, {h.x, -h.y, -h.z}, 0x80806040u, nullptr, 255, 1, nullptr);
+  EXPECT_GT(shiny >> 24, 0x80u);
+}
+
+TEST(PaintLight, AnOverflowingChannelSpillsHalfItsExcessIntoTheOthers) {
+  int64_t r = 255 + 20, g = 100, b = 250;
+  SpillChannels(&r, &g, &b, 255);
+  // Red gives 10 to each; blue then overflows by 5, gives 2 to red, which
+  // passes the excess on to green.
+  EXPECT_EQ(r, 255);
+  EXPECT_EQ(g, 114);
+  EXPECT_EQ(b, 255);
+  int64_t r2 = 10, g2 = 255 + 40, b2 = 10;
+  SpillChannels(&r2, &g2, &b2, 255);
+  EXPECT_EQ(r2, 30);
+  EXPECT_EQ(g2, 255);
+  EXPECT_EQ(b2, 30);
+}
+
+TEST(PaintLight, GlowBlurFindsNothingWithoutBrightPixelsAndBlursEveryColumn) {
+  CImage dark(8, 4);
+  CImNav darkNav(&dark);
+  darkNav.Fill(0xFF202020u);
+  CImage out(8, 4);
+  CImNav outNav(&out);
+  EXPECT_EQ(GlowBlur(&outNav, &darkNav, 1), 0);
+  EXPECT_EQ(outNav.GetRow(2)[7], 0xFF000000u);
+
+  // One bright pixel in the last column of a width that is a multiple of 4.
+  darkNav.Fill(0xFF000000u);
+  darkNav.GetRow(1)[7] = 0xFFFFFFFFu;
+  // Across, its neighbour and itself glow; down, the rows beside it keep the
+  // glow and its own row, between two dark ones, is dropped.
+  EXPECT_EQ(GlowBlur(&outNav, &darkNav, 1), 1);
+  EXPECT_NE(outNav.GetRow(0)[7] & 0xFFFFFFu, 0u);
+  EXPECT_NE(outNav.GetRow(2)[7] & 0xFFFFFFu, 0u);
+  EXPECT_EQ(outNav.GetRow(1)[7], 0xFF000000u);
+  EXPECT_EQ(outNav.GetRow(1)[0], 0xFF000000u);
+  // In place, without the threshold, everything is blurred.
+  EXPECT_EQ(GlowBlur(&outNav, &outNav, 0), 1);
+  EXPECT_EQ(outNav.GetRow(3)[3] >> 24, 0xFFu);
 }
 
 TEST(LayerSizeHint, StartsAtZeroAndGivesACopyOfWhatWasStored) {

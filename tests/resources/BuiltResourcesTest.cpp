@@ -25,6 +25,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
+#include "paint/canvas/Renderer.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
@@ -183,6 +184,16 @@ TEST_F(BuiltResourcesStartUp, EveryWidgetRecordLoadsThroughTheFactory) {
   }
   FreeCodecTables();
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+}
+
+TEST_F(BuiltResourcesStartUp, TheRendererFindsItsReflectionMap) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CTN3Renderer renderer;
+  ASSERT_EQ(renderer.SetUp(), kResultSuccess);
+  ASSERT_NE(renderer.GetReflectionMap(), nullptr);
+  EXPECT_EQ(renderer.GetReflectionMap()->GetWidth(), 64);
+  EXPECT_EQ(renderer.GetReflectionMap()->GetHeight(), 64);
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

@@ -8,31 +8,38 @@
 #include "framework/imaging/Image.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/ReflectionMap.h"
 
-// tintora-grain <output.png>: draws the default paper grain as a PNG for
-// the resource compiler to embed.
+// tintora-grain <grain.png> <reflection.png>: draws the default paper
+// grain and the renderer's environment map as PNGs for the resource
+// compiler to embed.
 
 namespace {
 
 constexpr int kGrainSize = 256;
 constexpr uint32_t kGrainSeed = 80;
+constexpr int kReflectionSize = 64;
+
+bool Save(CImage8* image, const char* path) {
+  tCFile file;
+  const tCFRef output(tCString(platform::FromDiskPath(path).c_str()));
+  if (!image || file.Open(&output, kFileWrite) ||
+      SaveImageToStream(&file, image, tCString(u"PNG"), ImageSaveOptions()) || file.Close()) {
+    std::fprintf(stderr, "tintora-grain: %s cannot be written\n", path);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: tintora-grain <output.png>\n", stderr);
+  if (argc != 3) {
+    std::fputs("usage: tintora-grain <grain.png> <reflection.png>\n", stderr);
     return 2;
   }
   BuildCodecTables();
   std::unique_ptr<CImage8> grain(MakePaperGrain(kGrainSize, kGrainSeed));
-  tCFile file;
-  const tCFRef output(tCString(platform::FromDiskPath(argv[1]).c_str()));
-  if (!grain || file.Open(&output, kFileWrite) ||
-      SaveImageToStream(&file, grain.get(), tCString(u"PNG"), ImageSaveOptions()) ||
-      file.Close()) {
-    std::fprintf(stderr, "tintora-grain: %s cannot be written\n", argv[1]);
-    return 1;
-  }
-  return 0;
+  std::unique_ptr<CImage8> reflection(MakeReflectionMap(kReflectionSize));
+  return Save(grain.get(), argv[1]) && Save(reflection.get(), argv[2]) ? 0 : 1;
 }

@@ -52,7 +52,7 @@ TEST_F(LayerStackTest, OnlyAnUnevenScaleOfTextOrStickersNeedsConversion) {
   Build({kOpen, kSticker});
   manager.RefreshLayerStates();
 
-  renderer.live.xScale = 2.0f;
+  renderer.live.scaleX = 2.0f;
   struct SCase {
     int index;
     int expected;
@@ -66,16 +66,16 @@ TEST_F(LayerStackTest, OnlyAnUnevenScaleOfTextOrStickersNeedsConversion) {
   EXPECT_EQ(manager.TransformNeedsConversion(5), 0);
   manager.RefreshLayerStates();
 
-  renderer.live.yScale = 2.0f;
+  renderer.live.scaleY = 2.0f;
   EXPECT_EQ(manager.TransformNeedsConversion(2), 0);
   renderer.hasRenderer = false;
-  renderer.live.yScale = 1.0f;
+  renderer.live.scaleY = 1.0f;
   EXPECT_EQ(manager.TransformNeedsConversion(2), 0);
 }
 
 TEST_F(LayerStackTest, AGroupLooksOnlyAtItsOwnMembersForConversion) {
   FakeLayerBackbone renderer;
-  renderer.live.yScale = 0.5f;
+  renderer.live.scaleY = 0.5f;
   Build({kText, kEnd, kPaint, kOpen, kSticker});
   manager.RefreshLayerStates();
   EXPECT_EQ(manager.TransformNeedsConversion(3), 0);

@@ -64,8 +64,8 @@ class ReplayTest : public UndoTest {
   std::vector<std::string> Look() { return LookOfStack(Stack()); }
   static SLayerXFormState Shift(float dx, float dy) {
     SLayerXFormState transform;
-    transform.xOffset = dx;
-    transform.yOffset = dy;
+    transform.offsetX = dx;
+    transform.offsetY = dy;
     return transform;
   }
   // The block a transform record keeps: the first eight words.

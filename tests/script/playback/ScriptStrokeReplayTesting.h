@@ -7,7 +7,9 @@
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
 #include "paint/layers/LayerCreators.h"
+#include "tests/paint/canvas/RendererTesting.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 #include "tests/tools/base/StrokeTesting.h"
 #include "tools/base/StrokeTarget.h"
@@ -77,6 +79,8 @@ class ScriptStrokeReplayTest : public ScriptManagerTest {
  protected:
   explicit ScriptStrokeReplayTest(int side = 200) : canvas(side, side) {
     manager->SetStatementLoop(nullptr);
+    EXPECT_EQ(renderer.SetUp(), kResultSuccess);
+    layerBackbone.renderer = &renderer;
     EXPECT_EQ(canvas.Init(), kResultSuccess);
     AddLayer(CLayerBase::kKindPaint);
     backbone.answer = [this](uint32_t code, tCCmdTarget*, int64_t payload, int) {
@@ -121,6 +125,9 @@ class ScriptStrokeReplayTest : public ScriptManagerTest {
 
   int Warnings(uint32_t code) const { return backdrop.Count(code); }
 
+  // The strokes' redraws go through a real renderer.
+  CTN3Renderer renderer;
+  RendererBackbone layerBackbone;
   CCanvas canvas;
   ReplayLogTool pencil{4901};
   CToolBase* tool = &pencil;

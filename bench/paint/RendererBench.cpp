@@ -1,0 +1,139 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "bench/BesideFloor.h"
+#include "framework/base/JobGroup.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellNav.h"
+#include "paint/ProjectInfo.h"
+#include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
+
+// A redraw composes every paint layer's cells into the display image and
+// lights them. Each benchmark renders a 1920 x 1080 canvas whose layers
+// are painted with depth in every tile and, in the same iteration, copies
+// the bytes of the cells read (8 per cell and layer) with as many jobs on
+// the job group as the render uses. "times_memcpy" is the render's time
+// over the copy's.
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+// A stroke's pass recomposes about this much.
+constexpr int kStrokeSpan = 160;
+
+struct SScene {
+  CCanvas canvas;
+  CTN3Renderer renderer;
+
+  explicit SScene(int layerCount) {
+    canvas.Init();
+    CProjectInfo description;
+    description.width = kWidth;
+    description.height = kHeight;
+    canvas.SetUpForSize(description);
+    renderer.SetUp();
+    CLayerManager* layers = canvas.GetLayerManager();
+    for (int i = 1; i < layerCount; ++i) layers->CreateLayerOfKind(i, CLayerBase::kKindPaint);
+    std::mt19937 engine(11);
+    for (int i = 0; i < layerCount; ++i) {
+      auto* layer = dynamic_cast<CLayer*>(layers->GetLayer(i));
+      CPaintCellNav nav(layer->GetPaintCellMap());
+      for (int y = 0; y < kHeight; ++y) {
+        nav.Seek(0, y, 1);
+        for (int x = 0; x < kWidth; ++x) {
+          const PixelARGB colour = (engine() % 200u + 56u) << 24 | (engine() & 0xFFFFFFu);
+          nav.WriteCell({colour, static_cast<uint16_t>(engine() & 0x7FF),
+                         static_cast<uint8_t>(engine() & 0xFE), static_cast<uint8_t>(engine())});
+        }
+      }
+      nav.ReleaseTiles();
+    }
+  }
+};
+
+// The floor: a copy of the cells' bytes cut into as many jobs.
+class ParallelCopy {
+ public:
+  ParallelCopy(size_t bytes, int jobs) : m_jobs(std::max(jobs, 1)) {
+    const size_t share = bytes / static_cast<size_t>(m_jobs) + 1;
+    for (int i = 0; i < m_jobs; ++i) m_parts.push_back(std::make_unique<CopyFloor>(share));
+  }
+  void operator()() const {
+    tCJobGroup group;
+    for (const auto& part : m_parts)
+      group.PostFunction(&ParallelCopy::Run, reinterpret_cast<intptr_t>(part.get()));
+    group.WaitAll();
+  }
+
+ private:
+  static int Run(intptr_t part) {
+    (*reinterpret_cast<const CopyFloor*>(part))();
+    return 0;
+  }
+  int m_jobs;
+  std::vector<std::unique_ptr<CopyFloor>> m_parts;
+};
+
+SScene& SceneOf(int layerCount) {
+  static std::unique_ptr<SScene> scene;
+  static int made = 0;
+  if (!scene || made != layerCount) {
+    scene.reset();
+    scene = std::make_unique<SScene>(layerCount);
+    made = layerCount;
+  }
+  return *scene;
+}
+
+// Arguments: layers, processors (1 runs on the calling thread), lighting,
+// stroke span (0 the whole canvas).
+void BM_RenderRegion(benchmark::State& state) {
+  const int layerCount = static_cast<int>(state.range(0));
+  const int processors = static_cast<int>(state.range(1));
+  const int processorsBefore = ProcessorCount;
+  ProcessorCount = processors;
+  SScene& scene = SceneOf(layerCount);
+  scene.renderer.lightingEnabled = static_cast<int>(state.range(2));
+  const bool stroke = state.range(3) != 0;
+  const int width = stroke ? kStrokeSpan : kWidth;
+  const int height = stroke ? kStrokeSpan : kHeight;
+  const int jobs = processors > 1 ? CTN3Renderer::BandJobCount() : 1;
+  const ParallelCopy floor(static_cast<size_t>(width) * height * layerCount * sizeof(CPaintCell),
+                           jobs);
+  const auto prepare = [&] {
+    if (!stroke) return;
+    scene.canvas.ResetDirtySpans();
+    scene.canvas.MarkDirtyRect(800, 400, 800 + width, 400 + height);
+  };
+  const auto pass = [&] {
+    scene.renderer.RenderRegion(scene.canvas.GetCompositeImage(), &scene.canvas, stroke ? 0 : 1,
+                                0, -1, nullptr, 0);
+  };
+  TimeBesideFloor(state, Timing::kWall, "memcpy_share", prepare, pass, floor);
+  if (state.counters.count("memcpy_share") && state.counters["memcpy_share"].value > 0)
+    state.counters["times_memcpy"] = 1.0 / state.counters["memcpy_share"].value;
+  state.counters["processors"] = processors;
+  state.counters["bands"] = jobs;
+  ProcessorCount = processorsBefore;
+}
+
+BENCHMARK(BM_RenderRegion)
+    ->ArgNames({"layers", "processors", "lit", "stroke"})
+    ->Args({4, 8, 1, 0})  // the figure: at most 6 times the copy
+    ->Args({1, 8, 1, 0})
+    ->Args({16, 8, 1, 0})
+    ->Args({4, 8, 0, 0})
+    ->Args({4, 1, 1, 0})
+    ->Args({4, 2, 1, 0})
+    ->Args({4, 4, 1, 0})
+    ->Args({4, 8, 1, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,421 @@
+// The band worker of the display: the paper and its grain, the layer walk
+// through groups and blend modes, the checkerboard of transparency and the
+// paint lighting from the heights composed one row ahead.
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <optional>
+
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
+#include "paint/LayerBlendModes.h"
+#include "paint/LayerOpacity.h"
+#include "paint/PaintGammaTable.h"
+#include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
+#include "paint/canvas/RendererBand.h"
+
+using namespace render_band;
+
+SVec3 GradientToNormal(double nx, double ny) {
+  if (nx == 0.0 && ny == 0.0) return {0.0f, 0.0f, -1.0f};
+  constexpr double kHeightScale = 112680.0;
+  const double length = std::sqrt(nx * nx + ny * ny + kHeightScale * kHeightScale);
+  return {static_cast<float>(nx / length), static_cast<float>(ny / length),
+          static_cast<float>(-kHeightScale / length)};
+}
+
+namespace {
+
+bool IsGroupLayer(const CLayerBase* layer) {
+  const int kind = layer ? layer->GetKind() : -1;
+  return kind == CLayerBase::kKindGroupOpen || kind == CLayerBase::kKindGroupClosed;
+}
+
+// The three rows of a ring, rotated as the band moves down.
+struct SRing {
+  int32_t* prev;
+  int32_t* cur;
+  int32_t* next;
+};
+
+int32_t* RingRow(const CImNav& nav, int r) { return reinterpret_cast<int32_t*>(nav.GetRow(r)); }
+
+// The grain relief of row y + 1 over [xs, xe], laid into the ring's next
+// row by the paper's opacity.
+void GrainPass(const CImNav8& grain, const CLayerManager& layers, int y, int xs, int xe,
+               uint32_t op, int32_t* next) {
+  const int gw = grain.GetWidth();
+  const int gh = grain.GetHeight();
+  if (gw <= 0 || gh <= 0) return;
+  const double s = static_cast<double>(layers.GetScale()) * layers.GetScale();
+  const double t = s < 0.25 ? 2 * s + 0.5 : (s - 0.25) / 0.75 * 3 + 1;
+  const int64_t step = static_cast<int64_t>(std::nearbyint(65536.0 / t));
+  const int64_t depth = static_cast<int64_t>(std::nearbyint(layers.GetDepth() * 512.0));
+  const int64_t wrapX = static_cast<int64_t>(gw) * 65536;
+  const int64_t vy = (static_cast<int64_t>(y + 1) * step) % (static_cast<int64_t>(gh) * 65536);
+  const int j0 = static_cast<int>(vy >> 16);
+  const int j1 = j0 == gh - 1 ? 0 : j0 + 1;
+  const int64_t fy = (vy & 0xFFFF) >> 8;
+  const uint8_t* row0 = grain.GetRow(j0);
+  const uint8_t* row1 = grain.GetRow(j1);
+  const uint32_t k = (op * 0x40807Fu) >> 22;
+  int64_t vx = (static_cast<int64_t>(xs) * step) % wrapX;
+  for (int x = xs; x <= xe; ++x) {
+    const int i0 = static_cast<int>(vx >> 16);
+    const int i1 = i0 == gw - 1 ? 0 : i0 + 1;
+    const int64_t fx = (vx & 0xFFFF) >> 8;
+    const int64_t g = Step(Step(row0[i0], row0[i1], fx), Step(row1[i0], row1[i1], fx), fy);
+    const int64_t h = depth >= 0 ? g * depth : (g - 255) * depth;
+    next[x] = static_cast<int32_t>(Step(next[x], h, k));
+    vx += step;
+    if (vx >= wrapX) vx -= wrapX;
+  }
+}
+
+void Checkerboard(PixelARGB* target, int x0, int x1, int y, int hw, int hh) {
+  for (int x = x0; x <= x1; ++x) {
+    const PixelARGB square = (((hw + x) ^ (hh + y)) & 8) ? 0xFFF0F0F0u : 0xFFE0E0E0u;
+    const PixelARGB p = target[x];
+    const uint32_t alpha = p >> 24;
+    if (alpha == 255) continue;
+    if (alpha == 0 || (p & 0xFFFFFFu) == (square & 0xFFFFFFu)) {
+      target[x] = square;
+      continue;
+    }
+    const uint32_t k = (alpha * 0x40807Fu) >> 22;
+    PixelARGB out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8)
+      out |= static_cast<uint32_t>(Step((square >> shift) & 0xFF, (p >> shift) & 0xFF, k))
+             << shift;
+    target[x] = out;
+  }
+}
+
+// Everything one call of the band keeps while it walks its rows.
+struct SBandWalk {
+  CTN3Renderer* renderer;
+  CLayerManager* layers;
+  SRenderBandScratch* scratch;
+  SBandValues band;
+  int firstLayer;
+  int width;  // of the target
+  int hw;
+  int hh;
+  double tx;
+  double ty;
+  bool checkerboard;
+  bool drawsPaper;
+  const CImNav8* reflection;
+  PixelARGB* glowRow0;
+  int glowStride;
+  int glowHeight;
+};
+
+// The group pixel rule: the group's row laid into the target row.
+void LayGroupRow(const SBandWalk& walk, const SBandRow& row, CLayerBase& group, int groupIndex,
+                 const PixelARGB* groupRow, float groupFactor, bool directCopy,
+                 uint32_t seedBase) {
+  const uint32_t a = OpacityOp(group.GetOpacity(), groupFactor);
+  SPaintCombiners blend;
+  SelectLayerBlendMode(&blend, static_cast<unsigned>(group.GetBlendMode()), 2);
+  const bool writes = directCopy || !walk.band.singleLayer || groupIndex == walk.band.topLayer;
+  if (!writes) return;
+  for (int x = row.x0; x <= row.x1; ++x) {
+    const PixelARGB c = ScaleAlpha(groupRow[x], a);
+    if ((c >> 24) == 0) continue;
+    if (directCopy || walk.band.singleLayer) {
+      row.target[x] = c;
+      continue;
+    }
+    DissolveSeed = seedBase + static_cast<uint32_t>(x);
+    blend.colourCombiner(&row.target[x], row.target[x], c, &g_paintGammaTable);
+  }
+}
+
+// The group layer closes what its marker opened in this walk: the factor
+// or the row come back, and the group's row is laid into the outer one.
+void CloseGroup(const SBandWalk& walk, SBandRow& row, CLayerBase& group, int groupIndex,
+                float& groupFactor, bool directCopy, bool draws) {
+  SGroupWalkEntry& entry = walk.scratch->groupWalk[groupIndex];
+  if (entry.walk != walk.scratch->walk) return;
+  entry.walk = 0;
+  if (group.GetBlendMode() == kBlendModePassThrough) {
+    groupFactor = entry.passThroughFactor;
+    return;
+  }
+  const PixelARGB* groupRow = row.target;
+  row.target = entry.parentRow;
+  if (!draws || !row.target || !groupRow || row.y < walk.band.firstRow || row.x0 > row.x1) return;
+  const uint32_t seedBase = DissolveRowSeed(group.GetWidth(), row.y, groupIndex);
+  LayGroupRow(walk, row, group, groupIndex, groupRow, groupFactor, directCopy, seedBase);
+}
+
+void OpenGroup(const SBandWalk& walk, SBandRow& row, CLayerBase& marker, float& groupFactor) {
+  const int g = marker.GetGroupHeaderIndex();
+  CLayerBase* group = walk.layers->GetLayer(g);
+  if (!IsGroupLayer(group)) return;
+  SGroupWalkEntry& entry = walk.scratch->groupWalk[g];
+  entry.walk = walk.scratch->walk;
+  if (group->GetBlendMode() == kBlendModePassThrough) {
+    entry.passThroughFactor = groupFactor;
+    groupFactor *= group->GetOpacity();
+    return;
+  }
+  entry.parentRow = row.target;
+  row.target = group->GetScratchRow(walk.scratch->bandIndex, walk.width);
+  if (row.target && row.y >= walk.band.firstRow && row.x0 <= row.x1)
+    std::fill(row.target + row.x0, row.target + row.x1 + 1, 0u);
+}
+
+// The layers of the walk for one row, bottom up.
+void WalkLayers(const SBandWalk& walk, SBandRow& row) {
+  float groupFactor = 1.0f;
+  bool topComposed = false;
+  for (int li = walk.firstLayer; li <= walk.band.topLayer; ++li) {
+    CLayerBase* layer = walk.layers->GetLayer(li);
+    if (!layer) continue;
+    // The stack state carries what the enclosing groups allow; the layer's
+    // own switch comes on top.
+    const bool shown = layer->IsVisible() != 0 && layer->IsEffectivelyVisible() != 0 &&
+                       layer->GetEffectiveOpacity() != 0.0f;
+    const int kind = layer->GetKind();
+    if (IsGroupLayer(layer)) {
+      // A hidden group still gives back what its marker took.
+      CloseGroup(walk, row, *layer, li, groupFactor, false, shown || walk.band.singleLayer);
+      continue;
+    }
+    if (!shown && !walk.band.singleLayer) continue;
+    if (kind == CLayerBase::kKindGroupEnd) {
+      OpenGroup(walk, row, *layer, groupFactor);
+      continue;
+    }
+    auto* paint = dynamic_cast<CLayer*>(layer);
+    if (!paint || !layer->HasPaint()) continue;
+    SPaintCombiners blend;
+    SelectLayerBlendMode(&blend, static_cast<unsigned>(layer->GetBlendMode()), 2);
+    ComposePaintLayerRow(walk.band, row, *paint, li, groupFactor, blend,
+                         DissolveRowSeed(layer->GetWidth(), row.y, li));
+    topComposed = li == walk.band.topLayer;
+  }
+  if (!walk.band.singleLayer || !topComposed) return;
+  // A single layer inside groups is copied up through each group whose
+  // marker this walk met.
+  CLayerBase* top = walk.layers->GetLayer(walk.band.topLayer);
+  int g = top ? top->GetGroupHeaderIndex() : -1;
+  for (int steps = 0; g != -1 && steps < walk.band.topLayer; ++steps) {
+    CLayerBase* group = walk.layers->GetLayer(g);
+    if (!IsGroupLayer(group)) break;
+    CloseGroup(walk, row, *group, g, groupFactor, true, true);
+    g = group->GetGroupHeaderIndex();
+  }
+}
+
+void ShadeColumn(const SBandWalk& walk, const SBandRow& row, const SRing& h, const SRing& g,
+                 int x, int left, int right) {
+  const double gx = (static_cast<double>(h.cur[left]) - h.cur[right]) +
+                    (static_cast<double>(g.cur[left]) - g.cur[right]);
+  const double gy = (static_cast<double>(h.prev[x]) - h.next[x]) +
+                    (static_cast<double>(g.prev[x]) - g.next[x]);
+  const double nx = gx - (x - walk.hw) * walk.tx;
+  const double ny = gy - (row.y - walk.hh) * walk.ty;
+  const uint32_t attribute = row.attributes[x];
+  PixelARGB* glow = nullptr;
+  const int gyRow = row.y >> 1;
+  if (walk.glowRow0 && gyRow < walk.glowHeight)
+    glow = walk.glowRow0 + static_cast<ptrdiff_t>(gyRow) * walk.glowStride + (x >> 1);
+  row.target[x] = walk.renderer->ApplyPaintLighting(GradientToNormal(nx, ny), row.target[x],
+                                                    walk.reflection, attribute >> 16,
+                                                    (attribute & 0xFFu) + 1, glow);
+}
+
+// The lighting step over [x0, x1]; a canvas one column wide has no
+// horizontal gradient.
+void LightRow(const SBandWalk& walk, const SBandRow& row, const SRing& h, const SRing& g) {
+  const int xMax = walk.band.xMax;
+  int x0 = row.x0;
+  int x1 = row.x1;
+  if (xMax == 0) {
+    ShadeColumn(walk, row, h, g, 0, 0, 0);
+    return;
+  }
+  if (x0 == 0) {
+    ShadeColumn(walk, row, h, g, 0, 0, 1);
+    x0 = 1;
+  }
+  if (x1 >= xMax) {
+    ShadeColumn(walk, row, h, g, xMax, xMax - 1, xMax);
+    x1 = xMax - 1;
+  }
+  for (int x = x0; x <= x1; ++x) ShadeColumn(walk, row, h, g, x, x - 1, x + 1);
+}
+
+}  // namespace
+
+int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
+                            int firstRow, int lastRow, int whole, int paper, int layerSelector,
+                            CPaintCell* sampleCell, int includeBelow) {
+  const int cw = canvas->GetWidth();
+  const int ch = canvas->GetHeight();
+  const int width = target->GetWidth();
+  const int ringWidth = std::max(cw, width);
+  if (scratch->heightRing.GetWidth() < ringWidth) {
+    if (const int r = scratch->heightRing.Resize(ringWidth, 3)) return r;
+    if (const int r = scratch->attributeRow.Resize(ringWidth, 1)) return r;
+    if (const int r = scratch->grainRing.Resize(ringWidth, 3)) return r;
+  }
+  CImNav heightNav(&scratch->heightRing);
+  CImNav grainNav(&scratch->grainRing);
+  CImNav attributeNav(&scratch->attributeRow);
+  CImNav glowNav(canvas->GetGlowImageA());
+  if (!heightNav.IsValid() || !grainNav.IsValid() || !attributeNav.IsValid() || !glowNav.IsValid())
+    return kResultOutOfMemory;
+  CLayerManager* layers = canvas->GetLayerManager();
+  CLayer* spare = layers->GetScratchLayer();
+  if (!spare || !spare->GetPaintCellMap()) return kResultOutOfMemory;
+  std::optional<CImNav16> maskNav;
+  if (canvas->GetSelectionMode() || canvas->GetStencilMaskActive()) {
+    if (CImage16* mask = canvas->GetSelectionMask()) {
+      maskNav.emplace(mask);
+      if (!maskNav->IsValid()) maskNav.reset();
+    }
+  }
+  std::optional<CImNav8> reflection;
+  if (lightingEnabled && reflectionMap) {
+    reflection.emplace(reflectionMap);
+    if (!reflection->IsValid()) return kResultOutOfMemory;
+  }
+  const int n = layers->GetLayerCount();
+  try {
+    if (static_cast<int>(scratch->groupWalk.size()) < n) scratch->groupWalk.resize(n);
+  } catch (const std::bad_alloc&) {
+    return kResultOutOfMemory;
+  }
+
+  SBandWalk walk{};
+  walk.renderer = this;
+  walk.layers = layers;
+  walk.scratch = scratch;
+  walk.width = width;
+  SBandValues& band = walk.band;
+  band.singleLayer = layerSelector >= 1 && layerSelector < n;
+  band.topLayer = layerSelector == 0 ? 0 : band.singleLayer ? layerSelector : n - 1;
+  walk.firstLayer = band.singleLayer && !includeBelow ? layerSelector : 0;
+  walk.checkerboard = layerSelector == -1;
+  walk.drawsPaper = layerSelector < 0 || paper;
+  walk.hw = cw / 2;
+  walk.hh = ch / 2;
+  // A canvas one cell across has no half size to lean the normal by.
+  if (reflection) {
+    walk.tx = walk.hw > 0 ? -240000.0 / walk.hw / 87 : 0.0;
+    walk.ty = walk.hh > 0 ? -240000.0 / walk.hh / 87 : 0.0;
+  }
+  walk.reflection = reflection ? &*reflection : nullptr;
+  walk.glowRow0 = glowNav.GetPixels();
+  walk.glowStride = glowNav.GetStride();
+  walk.glowHeight = glowNav.GetHeight();
+  band.firstRow = firstRow;
+  band.lastRow = lastRow;
+  band.xMax = width - 1;
+  band.canvasHeight = ch;
+  band.lighting = lightingEnabled != 0;
+  band.paper = paper != 0;
+  if (whole) {
+    band.xs = 0;
+    band.xe = band.xMax;
+  } else {
+    band.xs = std::max(canvas->GetDirtyColFirst() - 1, 0);
+    band.xe = std::min(band.xMax, canvas->GetDirtyColLast() + 1);
+  }
+  band.paperOpacity =
+      paper ? 255u : static_cast<uint32_t>(std::clamp(std::nearbyint(layers->GetOpacity() * 255.0f),
+                                                      0.0f, 255.0f));
+  band.paperPixel = ScaleAlpha(layers->GetPaperColour(), band.paperOpacity + 1);
+  band.paperAttribute =
+      (static_cast<uint32_t>(std::clamp(std::nearbyint(band.paperOpacity * layers->GetShine()),
+                                        0.0f, 255.0f))
+       << 16) |
+      static_cast<uint32_t>(
+          std::clamp(std::nearbyint(band.paperOpacity * layers->GetReflect()), 0.0f, 255.0f));
+  CPaintCellMap* spareMap = spare->GetPaintCellMap();
+  const tCRect spareBounds = spareMap->GetBounds();
+  band.spareMap = spareBounds.right == cw && spareBounds.bottom == ch ? spareMap : nullptr;
+  band.currentLayer = passValues.currentLayer;
+  band.paintColour = passValues.paintColour;
+  band.metalTarget = static_cast<uint32_t>(
+      std::clamp(std::nearbyint(passValues.metallic * 254.0f), 0.0f, 254.0f));
+  band.glossTarget = ((band.metalTarget * 105) >> 8) + 150;
+
+  const bool grainLaid = layerSelector <= 0 || paper || band.singleLayer;
+  CImage8* grainImage = layers->GetGrainImage();
+  std::optional<CImNav8> grainNavigator;
+  CImNav16* mask = maskNav ? &*maskNav : nullptr;
+  const int maskHeight = mask ? mask->GetHeight() : 0;
+  uint32_t* attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
+  SRing heights{RingRow(heightNav, 0), RingRow(heightNav, 0), RingRow(heightNav, 0)};
+  SRing grains{RingRow(grainNav, 0), RingRow(grainNav, 0), RingRow(grainNav, 0)};
+  int r = 0;
+  for (int y = std::max(firstRow - 2, -1); y <= lastRow; ++y) {
+    ++scratch->walk;
+    if (scratch->walk == 0) scratch->walk = 1;
+    SBandRow row;
+    row.y = y;
+    row.attributes = attributes;
+    if (mask && y >= 0 && y < maskHeight) row.mask = mask->GetRow(y);
+    if (mask && y >= -1 && y < maskHeight - 1) row.maskNext = mask->GetRow(y + 1);
+    const bool outputs = y >= firstRow;
+    if (outputs) {
+      if (whole) {
+        row.x0 = 0;
+        row.x1 = band.xMax;
+      } else {
+        row.x0 = std::max(canvas->GetRowSpanFirst(y), 0);
+        row.x1 = std::min(canvas->GetRowSpanLast(y), band.xMax);
+      }
+      row.target = target->GetRow(y);
+      if (row.x0 <= row.x1) {
+        std::fill(row.target + row.x0, row.target + row.x1 + 1, 0u);
+        std::fill(attributes + row.x0, attributes + row.x1 + 1, 0u);
+      }
+    }
+    heights.prev = heights.cur;
+    heights.cur = heights.next;
+    grains.prev = grains.cur;
+    grains.cur = grains.next;
+    if (y < ch - 1 && band.lighting) {
+      heights.next = RingRow(heightNav, r);
+      grains.next = RingRow(grainNav, r);
+      if (band.xs <= band.xe) {
+        std::fill(heights.next + band.xs, heights.next + band.xe + 1, 0);
+        std::fill(grains.next + band.xs, grains.next + band.xe + 1, 0);
+      }
+      r = (r + 1) % 3;
+      row.composedAhead = true;
+      row.nextHeight = heights.next;
+    }
+    if (outputs && walk.drawsPaper && row.x0 <= row.x1) {
+      std::fill(row.target + row.x0, row.target + row.x1 + 1, band.paperPixel);
+      std::fill(attributes + row.x0, attributes + row.x1 + 1, band.paperAttribute);
+    }
+    if (row.composedAhead && grainLaid && band.paperOpacity != 0 && grainImage) {
+      if (!grainNavigator) {
+        grainNavigator.emplace(grainImage);
+        if (!grainNavigator->IsValid()) return kResultOutOfMemory;
+      }
+      GrainPass(*grainNavigator, *layers, y, band.xs, band.xe, band.paperOpacity, grains.next);
+    }
+    WalkLayers(walk, row);
+    if (!outputs || row.x0 > row.x1) continue;
+    row.target = target->GetRow(y);
+    if (walk.checkerboard) Checkerboard(row.target, row.x0, row.x1, y, walk.hw, walk.hh);
+    if (band.lighting) {
+      LightRow(walk, row, heights, grains);
+    } else if (sampleCell) {
+      sampleCell->colour = row.target[row.x0];
+      sampleCell->metallic = static_cast<uint8_t>(attributes[row.x0] & 0xFFu);
+    }
+  }
+  return 0;
+}
