@@ -81,9 +81,10 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
       const int index = RoundCellValue(dy2 + dx * dx);
       if (index < 0 || index >= kStrokeFalloffEntries) continue;
       const SGrainColumn& c = columns[static_cast<size_t>(x - columnFirst)];
-      const int upper = GrainStep(r0[c.i0], r0[c.i1], c.fx);
-      const int lower = GrainStep(r1[c.i0], r1[c.i1], c.fx);
-      const int g = scaled[static_cast<size_t>(GrainStep(upper, lower, fy))];
+      // A step of no fraction leaves the upper row as it is.
+      int sample = GrainStep(r0[c.i0], r0[c.i1], c.fx);
+      if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c.i0], r1[c.i1], c.fx), fy);
+      const int g = scaled[static_cast<size_t>(sample)];
       if (high == 0) {
         low = high = g;
         continue;
