@@ -2,13 +2,25 @@
 // current step: a running range in which samples near the dab's centre
 // count most.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
+
+namespace {
+
+// Where one canvas column falls in the grain: the two grain columns and
+// the share of the second, the same for every row of the dab.
+struct SGrainColumn {
+  int i0, i1, fx;
+};
+
+}  // namespace
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
                            int firstRow, int rowCount, int scale) {
@@ -23,29 +35,64 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   const float reach = std::sqrt(10000.5f) / k + 1.0f;
   const int columnFirst = std::max(rect.left, static_cast<int>(std::floor(NewHd.point.x - reach)));
   const int columnEnd = std::min(rect.right, static_cast<int>(std::ceil(NewHd.point.x + reach)) + 1);
+
+  // Every row walks the same grain columns, and every sample is scaled the
+  // same way: both are worked out once.
+  std::vector<SGrainColumn> columns(static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
+  CGrainPhase column(columnFirst, d, grain.GetWidth());
+  for (SGrainColumn& c : columns) {
+    c.i0 = column.Index();
+    c.i1 = c.i0 == grain.GetWidth() - 1 ? 0 : c.i0 + 1;
+    c.fx = column.Fraction();
+    column.Advance();
+  }
+  std::array<int, 256> scaled;
+  for (int v = 0; v < 256; ++v) {
+    int g = s < 0 ? v - 255 : v;
+    g *= s;
+    if (scale) g >>= 8;
+    scaled[static_cast<size_t>(v)] = g;
+  }
+
+  // Once the range spans every value a sample can take, no later sample
+  // moves it.
+  const int lowest = *std::min_element(scaled.begin(), scaled.end());
+  const int highest = *std::max_element(scaled.begin(), scaled.end());
+
   int low = 0, high = 0;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  for (int i = 0; i < rowCount; ++i, row.Advance()) {
+  for (int i = 0; i < rowCount && !(high != 0 && high == highest && low == lowest);
+       ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
-    if (dy * dy >= 10000.5f) continue;
-    CGrainPhase column(columnFirst, d, grain.GetWidth());
-    for (int x = columnFirst; x < columnEnd; ++x, column.Advance()) {
+    const float dy2 = dy * dy;
+    if (dy2 >= 10000.5f) continue;
+    // The row's chord of the circle, a column wider on each side than the
+    // rounding can reach; the index below still decides every column.
+    const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
+    const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
+    const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    const int j0 = row.Index();
+    const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
+    const uint8_t* r0 = grain.GetRow(j0);
+    const uint8_t* r1 = grain.GetRow(j1);
+    const int fy = row.Fraction();
+    for (int x = x0; x < x1; ++x) {
       const float dx = (static_cast<float>(x) - NewHd.point.x) * k;
-      const int index = RoundCellValue(dy * dy + dx * dx);
+      const int index = RoundCellValue(dy2 + dx * dx);
       if (index < 0 || index >= kStrokeFalloffEntries) continue;
-      int g = SampleGrain(grain, column, row);
-      if (s < 0) g -= 255;
-      g *= s;
-      if (scale) g >>= 8;
+      const SGrainColumn& c = columns[static_cast<size_t>(x - columnFirst)];
+      // A step of no fraction leaves the upper row as it is.
+      int sample = GrainStep(r0[c.i0], r0[c.i1], c.fx);
+      if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c.i0], r1[c.i1], c.fx), fy);
+      const int g = scaled[static_cast<size_t>(sample)];
       if (high == 0) {
         low = high = g;
         continue;
       }
-      const int w = RoundCellValue(StrokeFalloffTable[index] * 256.0f);
       if (g > high) {
-        high += ((g - high) * w + 127) >> 8;
+        high += ((g - high) * StrokeFalloffWeights[index] + 127) >> 8;
       } else if (g < low) {
-        low -= ((low - g) * w + 127) >> 8;
+        low -= ((low - g) * StrokeFalloffWeights[index] + 127) >> 8;
       }
     }
   }

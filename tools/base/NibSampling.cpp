@@ -16,7 +16,7 @@ constexpr float kPaintPointLimit = 1.0f;
 struct SHeadAverage {
   double alpha = 0, red = 0, green = 0, blue = 0, depth = 0, value6 = 0, value7 = 0, count = 0;
 
-  void Add(const SPaintSample& sample, float weight) {
+  [[gnu::always_inline]] void Add(const SPaintSample& sample, float weight) {
     const double aw = static_cast<double>(sample.colour >> 24) * weight;
     if (aw != 0.0) {
       alpha += aw;
@@ -163,7 +163,7 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
   if (!span.point) {
     SHeadAverage newer, older;
     float profile = 0.0f;
-    span.ForEachWeighted([&](int i, float weight) {
+    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
       newer.Add(NewHd.paint[i], weight);
       older.Add(OldHd.paint[i], weight);

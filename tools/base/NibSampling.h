@@ -11,7 +11,8 @@ struct SNibSpan {
   static constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
 
   // samplesPerPixel at or below pointLimit reads a point.
-  SNibSpan(float position, float width, float pointLimit) {
+  // Inlined: the engines build one for every cell they paint.
+  [[gnu::always_inline]] SNibSpan(float position, float width, float pointLimit) {
     perPixel = SStrokeInputState::kPaintSamples / width;
     const float centre = position * kLast;
     point = perPixel <= pointLimit;
@@ -31,7 +32,7 @@ struct SNibSpan {
 
   // Calls visit(index, weight) for every sample the span covers.
   template <class Visit>
-  void ForEachWeighted(Visit visit) const {
+  [[gnu::always_inline]] void ForEachWeighted(Visit visit) const {
     const int before = std::max(0, first - 1);
     visit(before, 1.0f - (low - before));
     for (int i = first; i < end; ++i) visit(i, 1.0f);
@@ -40,7 +41,7 @@ struct SNibSpan {
   }
 
   template <class Value>
-  float Interpolate(Value value) const {
+  [[gnu::always_inline]] float Interpolate(Value value) const {
     const float a = value(index);
     return a + fraction * (value(index + 1) - a);
   }

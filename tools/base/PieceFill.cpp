@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/LineGeometry.h"
@@ -12,6 +13,7 @@
 #include "paint/PaintCellMap.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/RowBands.h"
+#include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
@@ -160,7 +162,12 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     midStep = Distance(midPoint, lastMidPoint);
   }
   const int rows = quad.end - quad.first;
-  const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
+  int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
+  std::vector<SScratchCopy> scratchCopies;
+  if (jobs != 0 && FillMaskOf(target)) {
+    PassSegmentRows(target, crossing, r, quad.first, quad.end, &scratchCopies);
+    if (!CopyScratchTilesAhead(target, scratchCopies)) jobs = 0;
+  }
   if (jobs == 0) {
     const int result = FillSegmentRows(target, crossing, r, quad.first, quad.end);
     if (result != 0) return result;
@@ -176,6 +183,7 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     }
     group.WaitAll();
   }
+  CatchUpScratchTiles(target, scratchCopies);
   if (tube) {
     strokeLength += Distance(midPoint, lastMidPoint);
     lastMidPoint = midPoint;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/LineGeometry.h"
@@ -16,6 +17,7 @@
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/QuadRows.h"
+#include "tools/base/ScratchCopies.h"
 #include "tools/base/SegmentRowSpan.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
@@ -76,6 +78,8 @@ struct SRowFill {
   int alphaLocked;
   uint32_t paper;
   std::mutex& lock;
+  // Set, the rows are only looked over for the scratch copies they need.
+  std::vector<SScratchCopy>* lookAhead;
 };
 
 struct SRowEnds {
@@ -96,6 +100,26 @@ int MaskAmount(const CImNav16& mask, int x, int y) {
   const uint32_t v = mask.GetRow(y)[x];
   const uint32_t lo = v & 0xFFu, hi = v >> 8;
   return static_cast<int>(255u - ((255u - lo) * (255u - hi)) / 255u);
+}
+
+// Notes the tiles of start..stop - 1 of row y that the painting would copy
+// into the scratch map, each at its first partly masked pixel.
+void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
+  std::vector<SScratchCopy>& copies = *fill.lookAhead;
+  for (int x = ends.start; x < ends.stop; ++x) {
+    const int m = MaskAmount(*fill.mask, x, y);
+    if (m == 0 || m == 255) continue;
+    const int index = fill.map.GetTileIndex(x, y);
+    if (fill.scratch->GetTileUnlocked(index, 1)) continue;
+    if (std::any_of(copies.begin(), copies.end(),
+                    [index](const SScratchCopy& c) { return c.index == index; })) {
+      continue;
+    }
+    // The painting leaves out pixels whose tile cannot be had.
+    CPaintCellMap::CPaintCellTile* tile = fill.map.GetTile(index, 0);
+    if (!tile || !tile->GetCells()) continue;
+    copies.push_back({index, ((y & 127) << CPaintCellMap::kTileShift) | (x & 127)});
+  }
 }
 
 void KeepAlpha(const SRowFill& fill, CPaintCell* cell, uint32_t oldAlpha) {
@@ -192,6 +216,11 @@ void CToolBase::AddSideCrossing(SRowSpan* state, int enabled, float y, const flo
 
 int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
                                int endRow) {
+  return PassSegmentRows(target, crossing, r, firstRow, endRow, nullptr);
+}
+
+int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
+                               int endRow, std::vector<SScratchCopy>* lookAhead) {
   CPaintCellMap* map = target.paintCells;
   if (!map || !IsUsableGrain(target.grain)) return 5;
   const tCRect bounds = map->GetBounds();
@@ -209,8 +238,8 @@ int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   if (quad.first >= quad.end) return 0;
   const int k1 = RoundHalfEvenToInt(quad.sorted[1]);
   const int k2 = RoundHalfEvenToInt(quad.sorted[2]);
-  const CImNav16* mask =
-      target.scratchCells && target.mask && target.mask->IsValid() ? target.mask : nullptr;
+  const CImNav16* mask = FillMaskOf(target);
+  if (lookAhead && !mask) return 0;
   const SRowFill fill{*this,
                       *map,
                       target.scratchCells,
@@ -222,7 +251,8 @@ int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       eR - eL,
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
-                      grainLock};
+                      grainLock,
+                      lookAhead};
   int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
@@ -319,6 +349,10 @@ int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     ends.fullStop = std::min(W, ends.fullStop);
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
     if (ends.stop <= ends.start) continue;
+    if (lookAhead) {
+      NoteScratchCopies(fill, ends, y);
+      continue;
+    }
 
     int first = 100000000, last = -100000000;
     PaintRow(fill, span, ends, x0, stepAlong, y, rowPhase, &first, &last);

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "tools/base/CellRounding.h"
+
 float StrokeFalloffTable[kStrokeFalloffEntries];
+int StrokeFalloffWeights[kStrokeFalloffEntries];
 
 void BuildStrokeFalloffTable() {
   const float step = 3.5f / std::sqrt(10000.0f);
@@ -11,5 +14,6 @@ void BuildStrokeFalloffTable() {
   for (int i = 0; i < kStrokeFalloffEntries; ++i) {
     const float x = step * std::sqrt(static_cast<float>(i));
     StrokeFalloffTable[i] = (std::exp(-x * x / 2.0f) - base) / (1.0f - base);
+    StrokeFalloffWeights[i] = RoundCellValue(StrokeFalloffTable[i] * 256.0f);
   }
 }

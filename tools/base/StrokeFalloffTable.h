@@ -5,5 +5,7 @@
 // lies at 3.5 standard deviations. Built once at start-up, read only after.
 inline constexpr int kStrokeFalloffEntries = 10000;
 extern float StrokeFalloffTable[kStrokeFalloffEntries];
+// The same falloff as weights of 0..256, for the integer loops.
+extern int StrokeFalloffWeights[kStrokeFalloffEntries];
 
 void BuildStrokeFalloffTable();

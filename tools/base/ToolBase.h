@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
@@ -18,6 +19,7 @@ class CToolProperty;
 class tCStream;
 struct CPaintCell;
 struct SRowSpan;
+struct SScratchCopy;
 
 // What a piece of the stroke outline being filled is; the engines' dab and
 // pick-up operations read it.
@@ -347,6 +349,10 @@ class CToolBase : public tCCmdTarget {
   // right one, whose horizontal run per row is slope.
   void AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2], float ramp,
                        float slope);
+  // FillSegmentRows; with lookAhead it paints nothing and notes the tiles
+  // the rows would copy into the scratch map.
+  int PassSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
+                      int endRow, std::vector<SScratchCopy>* lookAhead);
   static int ProbeGrainJob(intptr_t tool, intptr_t job);
   static int FillSegmentRowsJob(intptr_t tool, intptr_t job);
 

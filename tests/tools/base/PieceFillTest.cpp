@@ -286,6 +286,49 @@ TEST_F(PieceFillTest, MaskedPixelsAreSkippedAndPartlyMaskedTilesKeptInTheScratch
   EXPECT_EQ(scratch.GetTile(1, 1), nullptr);
 }
 
+TEST_F(PieceFillTest, BandsKeepTheSameScratchCopiesAsOneThread) {
+  // Partly masked from row 110 on, in both tile rows the piece crosses.
+  CImage16 maskImage(300, 300);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  for (int y = 110; y < 190; ++y) {
+    for (int x = 0; x < 300; x += 3) mask.GetRow(y)[x] = 0x0080;
+  }
+  auto tilesOf = [](CPaintCellMap& map) {
+    std::vector<bool> present;
+    for (int i = 0; i < map.GetTileCount(); ++i) present.push_back(map.GetTile(i, 1) != nullptr);
+    return present;
+  };
+  std::vector<uint64_t> serial;
+  std::vector<bool> serialTiles;
+  for (int multithreading : {0, 1}) {
+    const CJobSettings jobs(multithreading, 4);
+    SPaintBed layer(300, 300), scratch(300, 300);
+    layer.target.mask = &mask;
+    layer.target.scratchCells = &scratch.cells;
+    layer.SetCell(120, 115, CPaintCell{0x7F123456u, 3, 0, 0});
+    tool.dabColour = 0xFFABCDEFu;
+    tool.bands.clear();
+    tool.Place(&canvas, {90.2f, 100.3f}, {170.9f, 100.1f}, {80.4f, 180.3f}, {160.6f, 180.8f},
+               Normalised({-0.1f, 1.0f}));
+    tCRect dirty;
+    ASSERT_EQ(tool.FillDabsParallel(layer.target, &dirty), 0);
+    if (multithreading == 0) {
+      serial = scratch.Snapshot();
+      serialTiles = tilesOf(scratch.cells);
+      // Painted before the tile's first partly masked pixel, and after.
+      EXPECT_EQ(scratch.Cell(100, 105).colour, 0xFFABCDEFu);
+      EXPECT_EQ(scratch.Cell(120, 115).colour, 0x7F123456u);
+      EXPECT_EQ(scratch.Cell(100, 150).colour, 0u);
+      EXPECT_EQ(layer.Cell(100, 150).colour, 0xFFABCDEFu);
+    } else {
+      EXPECT_GT(tool.bands.size(), 2u);
+      EXPECT_EQ(tilesOf(scratch.cells), serialTiles);
+      EXPECT_EQ(scratch.Snapshot(), serial);
+    }
+  }
+}
+
 TEST_F(PieceFillTest, AnAlphaLockKeepsAlphaAndShowsLostPaintAsPaper) {
   CLayerBase layer;
   layer.SetTransparencyLock(1);
