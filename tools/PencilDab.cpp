@@ -25,9 +25,8 @@ int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
                            float nibWidth, int coverage) {
   if (lineMode) return 0;
   const float t = alongAcross[0], s = alongAcross[1];
-  PixelARGB colour = 0;
-  GetPaintColour(&colour);
-  const int metal = RoundHalfEvenToInt(GetMetallicValue() * 255.0f);
+  const PixelARGB colour = pieceColour;
+  const int metal = pieceMetallic;
 
   float cover = 0.0f, unused = 0.0f;
   SampleNibProfile(&cover, &unused, nibReversed ? 1.0f - s : s, nibWidth);

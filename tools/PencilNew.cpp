@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/base/FloatRounding.h"
 #include "framework/base/Stream.h"
 #include "tools/base/ToolProperty.h"
 
@@ -176,6 +177,8 @@ float CPencilNew::GetProperty(int id) {
 
 template <class Step>
 int CPencilNew::WithTiltedNib(Step step) {
+  GetPaintColour(&pieceColour);
+  pieceMetallic = RoundHalfEvenToInt(GetMetallicValue() * 255.0f);
   if (!(sideShading > 0.1f && NewHd.point.tilt < 0.95f)) return step();
   const float angle = (1.5f - NewHd.point.rotation) * 6.2831855f;
   tiltSin = std::sin(angle);

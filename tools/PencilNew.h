@@ -75,5 +75,9 @@ class CPencilNew : public CToolBase {
   float lineNibSize = 0.0f;
   int replaying = 0;
   tCPointF previousPosition;
+  // The paint colour and metallic amount of the piece being filled, read
+  // once on the stroke's thread rather than by every cell on the fill jobs.
+  PixelARGB pieceColour = 0;
+  int pieceMetallic = 0;
   tCArray<SPenSample> recorded;
 };
