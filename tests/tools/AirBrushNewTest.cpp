@@ -260,3 +260,37 @@ TEST_F(AirBrushNewTest, BandsGiveTheSameCellsAsOneThreadDropletsToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the list of blend-mode names the property reads 0 and a choice
+// changes nothing; the mode travels in the settings record, a mode outside
+// 0..27 reading as 0.
+TEST(AirBrushBlendModeTest, WithoutTheNamesListTheModeStaysAndRecordsCarryIt) {
+  CAirBrushForTest airbrush;
+  EXPECT_EQ(airbrush.GetProperty(CAirBrushNew::kBlendModeId), 0.0f);
+  tCMemFile record;
+  for (int32_t mode : {5, 40}) {
+    record.WriteFloat(0.0f);
+    record.WriteFloat(0.0f);
+    record.WriteLong(0);
+    record.WriteLong(mode);
+    record.WriteFloat(1.0f);
+  }
+  record.SeekToStart();
+  ASSERT_EQ(airbrush.ReadSettings(&record, 20), 0);
+  airbrush.SetProperty(CAirBrushNew::kBlendModeId, 3.0f);
+  const auto writtenMode = [&] {
+    tCMemFile written;
+    EXPECT_EQ(airbrush.WriteSettings(&written), 0);
+    written.SetPosition(12);
+    int32_t mode = -1;
+    EXPECT_EQ(written.ReadLong(&mode), 0);
+    return mode;
+  };
+  EXPECT_EQ(writtenMode(), 5);
+  ASSERT_EQ(airbrush.ReadSettings(&record, 20), 0);
+  EXPECT_EQ(writtenMode(), 0);
+}
+
+}  // namespace
