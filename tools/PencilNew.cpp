@@ -7,6 +7,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Stream.h"
+#include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -194,6 +195,7 @@ int CPencilNew::WithTiltedNib(Step step) {
 }
 
 int CPencilNew::BeginStroke(const SStrokeTarget& target, tCRect* dirty) {
+  previousPosition = PositionOf(NewHd.point);
   replaying = 0;
   recorded.RemoveAll();
   if (lineMode) {
