@@ -232,7 +232,7 @@ int CAirBrushNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
   *dirty = rect;
   if (!RectIsEmptyOrInverted(rect) && target.paintCells) {
     // Droplets reach h + their radius + 1 from the pen on every side.
-    const float reach = h + std::max(1.0f, 2.0f * h / 60.0f) + 1.0f;
+    const float reach = h + DropletRadius(h) + 1.0f;
     tCRect undo{std::max(Round(at.x - reach), 0), std::max(Round(at.y - reach), 0),
                 std::min(Round(at.x + reach) + 1, width), std::min(Round(at.y + reach) + 1, height)};
     UniteArea(&undo, rect);

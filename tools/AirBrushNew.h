@@ -78,6 +78,11 @@ class CAirBrushNew : public CToolBase {
   void SprayDroplets(const SStrokeTarget& target, const tCRect& rect, float half, float sine,
                      float cosine, float altitude, float amount);
 
+  // Droplets of radius max(1, h / 30) tried per step: as many as fit the
+  // nib's disc by area.
+  static float DropletRadius(float half) { return half / 30.0f > 1.0f ? half / 30.0f : 1.0f; }
+  static int DropletAttempts(float half);
+
   float GetMist(int index) const { return mistTable[index]; }
   float GetDropletProfile(int index) const { return dropletProfile[index]; }
   CImage16& GetDroplet(int index) { return droplets[index]; }

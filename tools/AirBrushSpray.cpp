@@ -168,13 +168,18 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   dirty.Finish(canvas);
 }
 
+int CAirBrushNew::DropletAttempts(float half) {
+  const float rho = DropletRadius(half);
+  return Round((3.14159265f * half * half) / (3.14159265f * rho * rho));
+}
+
 void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, float h, float s,
                                  float c, float altitude, float amount) {
   if (!target.paintCells || !(h > 0.0f)) return;
-  const float rho = std::max(1.0f, 2.0f * h / 60.0f);
+  const float rho = DropletRadius(h);
   const float q = amount / 65535.0f;
   const float k = 199.0f / h;
-  const int attempts = Round((3.14159265f * h * h) / (3.14159265f * rho * rho));
+  const int attempts = DropletAttempts(h);
   const int width = canvas ? canvas->GetWidth() : 0;
   const int height = canvas ? canvas->GetHeight() : 0;
   const float a2 = altitude * altitude;

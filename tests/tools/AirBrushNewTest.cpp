@@ -212,6 +212,14 @@ TEST_F(AirBrushNewTest, SpatterSwitchesBetweenMistAndDroplets) {
   }
 }
 
+TEST(AirBrushDropletTest, AttemptsFillTheNibByArea) {
+  const struct {
+    float half;
+    int attempts;
+  } cases[] = {{10.0f, 100}, {29.0f, 841}, {30.0f, 900}, {75.0f, 900}};
+  for (const auto& c : cases) EXPECT_EQ(CAirBrushNew::DropletAttempts(c.half), c.attempts) << c.half;
+}
+
 TEST_F(AirBrushNewTest, AFullCellNeverChanges) {
   CTransitTile* tile = bed.cells.GetTransitTile(0, 0);
   CImNav16 nav(tile);
