@@ -9,7 +9,12 @@
 #include <memory>
 
 #include "fuzz/FuzzInput.h"
+#include <vector>
+
+#include "tools/AirBrushNew.h"
+#include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PencilNew.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -18,23 +23,55 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
   switch (which) {
     case 1:
       return std::make_unique<COilPaintNew>();
+    case 2:
+      return std::make_unique<CPencilNew>();
+    case 3:
+      return std::make_unique<CEraserNew>();
+    case 4:
+      return std::make_unique<CAirBrushNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 2;
+constexpr int kToolKinds = 5;
 
-void CheckRanges(const CToolBase& tool) {
+// The tool's settings that a record holds, as properties: those in 0..1
+// and the toggles.
+struct SRecordedSettings {
+  std::vector<int> units;
+  std::vector<int> flags;
+};
+SRecordedSettings RecordedSettings(int which) {
+  switch (which) {
+    case 1:
+      return {{COilPaintNew::kThinnersId, COilPaintNew::kLoadingId},
+              {COilPaintNew::kDryId, COilPaintNew::kFlatId}};
+    case 2:
+      return {{CPencilNew::kSideShadingId, CPencilNew::kDensityId, CPencilNew::kSmoothingId},
+              {CPencilNew::kLineModeId}};
+    case 3:
+      return {{CEraserNew::kSoftnessId}, {}};
+    case 4:
+      return {{CAirBrushNew::kTiltId, CAirBrushNew::kFadeLengthId, CAirBrushNew::kOpacityId,
+               CAirBrushNew::kHardnessId, CAirBrushNew::kSpatterId},
+              {CAirBrushNew::kBuildUpId}};
+    default:
+      return {};
+  }
+}
+
+void CheckRanges(const CToolBase& tool, int which) {
   FUZZ_CHECK(std::isfinite(tool.GetSize()) && tool.GetSize() >= 0.0f && tool.GetSize() <= 10.0f);
   FUZZ_CHECK(tool.GetMousePressure() >= 0.0f && tool.GetMousePressure() <= 1.0f);
   FUZZ_CHECK(tool.GetAutoClean() == 0 || tool.GetAutoClean() == 1);
   // Settings of the engines, read back as properties.
   auto& engine = const_cast<CToolBase&>(tool);
-  for (int id : {COilPaintNew::kThinnersId, COilPaintNew::kLoadingId}) {
+  const SRecordedSettings settings = RecordedSettings(which);
+  for (int id : settings.units) {
     const float value = engine.GetProperty(id);
     FUZZ_CHECK(value >= 0.0f && value <= 1.0f);
   }
-  for (int id : {COilPaintNew::kDryId, COilPaintNew::kFlatId}) {
+  for (int id : settings.flags) {
     const float value = engine.GetProperty(id);
     FUZZ_CHECK(value == 0.0f || value == 1.0f);
   }
@@ -48,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int which = (size > 0 ? data[0] : 0) % kToolKinds;
   std::unique_ptr<CToolBase> tool = MakeTool(which);
   const int result = tool->ReadSettingsRecord(&stream);
-  CheckRanges(*tool);
+  CheckRanges(*tool, which);
   FUZZ_CHECK(stream.GetPosition() >= 0 && stream.GetPosition() <= stream.GetLength());
   if (result == 0) {
     tCMemFile copy;
@@ -59,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(again->GetSize() == tool->GetSize());
     FUZZ_CHECK(again->GetStrokeCount() == tool->GetStrokeCount());
     FUZZ_CHECK(again->GetNoiseOffset() == tool->GetNoiseOffset());
-    for (int id : {COilPaintNew::kThinnersId, COilPaintNew::kLoadingId, COilPaintNew::kDryId,
-                   COilPaintNew::kFlatId}) {
-      FUZZ_CHECK(again->GetProperty(id) == tool->GetProperty(id));
+    const SRecordedSettings settings = RecordedSettings(which);
+    for (const std::vector<int>* ids : {&settings.units, &settings.flags}) {
+      for (int id : *ids) FUZZ_CHECK(again->GetProperty(id) == tool->GetProperty(id));
     }
   }
   return 0;

@@ -22,7 +22,9 @@ extern "C" {
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tools/AirBrushNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PencilNew.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace {
@@ -70,6 +72,19 @@ class COilBench : public COilPaintNew {
     strokeLength = kept;
     return width;
   }
+};
+
+// The pencil with full side shading, whose nib is widest: three times the
+// plain one, so that both radii are within its reach.
+class CPencilBench : public CPencilNew {
+ public:
+  CPencilBench() { SetProperty(kSideShadingId, 1.0f); }
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CAirBrushBench : public CAirBrushNew {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
 
 // A painting of the benchmark's size with a paper grain, and one tool of a
@@ -164,11 +179,12 @@ struct SMyPaintBed {
 
 // Pixels per second: the swept area, path length times nib diameter, over
 // the stroke's time; "vs_libmypaint" is ours over libmypaint's.
-void BM_OilBrushStroke(benchmark::State& state) {
+template <class Tool>
+void BrushStroke(benchmark::State& state) {
   const float radius = static_cast<float>(state.range(0));
   const int multithreading = MultithreadingEnabled;
   MultithreadingEnabled = 0;
-  SStrokeBed<COilBench> ours(radius);
+  SStrokeBed<Tool> ours(radius);
   SMyPaintBed theirs(radius);
   const double area = PathLength() * 2.0 * radius;
   double oursSeconds = 0, theirsSeconds = 0;
@@ -190,7 +206,12 @@ void BM_OilBrushStroke(benchmark::State& state) {
   state.counters["libmypaint_pixels_per_s"] = area * iterations / theirsSeconds;
   state.counters["vs_libmypaint"] = theirsSeconds / oursSeconds;
 }
+void BM_OilBrushStroke(benchmark::State& state) { BrushStroke<COilBench>(state); }
+void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state); }
+void BM_AirbrushStroke(benchmark::State& state) { BrushStroke<CAirBrushBench>(state); }
 BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

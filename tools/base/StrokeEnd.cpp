@@ -1,6 +1,7 @@
 // The end of a stroke: what is queued is painted to the end, the last two
 // steps close the outline with an end cap (or a dot for a tap), the stroke
 // is counted and its transit paint committed.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
@@ -125,8 +126,10 @@ int CToolBase::PaintFinalSteps(const SStrokeTarget& target, float taper, int tai
   TurnHeadForLastSteps();
   NewHd.point = smoothWindow[2];
   if (SuppressesTimedSteps() && stepCount == 0) {
-    // A click that painted nothing still lays its dot at full pressure.
-    OldHd.point.pressure = NewHd.point.pressure = maxPressure;
+    // A click that painted nothing still lays its dot at full pressure; a
+    // click whose pen never reported again keeps its own, not the unset
+    // largest one.
+    OldHd.point.pressure = NewHd.point.pressure = std::max(maxPressure, NewHd.point.pressure);
   } else if (TapersStrokeEnd()) {
     NewHd.point.pressure *= taper;
   }

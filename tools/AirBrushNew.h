@@ -1,0 +1,112 @@
+#pragma once
+#include <vector>
+
+#include "framework/base/Array.h"
+#include "framework/imaging/Image.h"
+#include "tools/base/ToolBase.h"
+
+class CImNav16;
+
+// The airbrush. Every step of a stroke sprays around the pen point: a fine
+// mist whose density falls off over an ellipse that the pen's tilt (or the
+// simulated tilt) stretches and skews, laid in row bands on the job group,
+// and larger droplets, each a random one of eight droplet shapes turned at
+// random. Both add 16-bit coverage to the transit tiles, which the base
+// lays as paint of the current colour at pen-up. Spatter mixes mist and
+// droplets; hardness sharpens both; the nib fades along the stroke when a
+// fade length is set.
+class CAirBrushNew : public CToolBase {
+ public:
+  static constexpr int kToolId = 4914;
+  static constexpr int kTiltId = static_cast<int>(0xB2D05E39u);
+  static constexpr int kFadeLengthId = static_cast<int>(0xB2D05E3Au);
+  static constexpr int kBuildUpId = static_cast<int>(0xB2D05E3Bu);
+  static constexpr int kBlendModeId = static_cast<int>(0xB2D05E47u);
+  static constexpr int kSpatterId = static_cast<int>(0xB2D05E5Du);
+  static constexpr int kOpacityId = static_cast<int>(0xB2D05E65u);
+  static constexpr int kHardnessId = static_cast<int>(0xB2D05E6Fu);
+  static constexpr int kMistEntries = 40000;
+  static constexpr int kProfileEntries = 200;
+  static constexpr int kDroplets = 8;
+  static constexpr int kDropletSide = 18;
+
+  // One band of the mist of a step, as a job receives it.
+  struct SMistJob {
+    const SStrokeTarget* target;
+    tCRect rect;
+    int firstRow;
+    int endRow;
+    float half;
+    float sine;
+    float cosine;
+    float altitude;
+    float amount;
+  };
+
+  CAirBrushNew();
+  ~CAirBrushNew() override;
+
+  int ResetToDefaults() override;
+  float GetNibSize(float pressure) override;
+  void BuildNibProfile() override {}
+  // Tilt, fade length, build-up off; blend mode and opacity, then hardness
+  // and spatter, while the block lasts.
+  int WriteSettings(tCStream* stream) override;
+  int ReadSettings(tCStream* stream, int length) override;
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 1.0f; }
+  float GetMaxNibSize() override { return 150.0f; }
+  float GetDabSpacing(float nibSize) override;
+  int UsesCurveStepping() override { return 1; }
+  int SuppressesTimedSteps() override { return buildUpOff; }
+  int FlowsAtRest() const override { return !buildUpOff; }
+  int BeginStroke(const SStrokeTarget& target, tCRect* dirty) override;
+  int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
+  int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
+  int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
+  int ListProperties(tCArray<CToolProperty*>* list) override;
+  int SetProperty(int id, float value) override;
+  float GetProperty(int id) override;
+
+  // Rebuilds what a changed hardness or spatter needs.
+  void RebuildSprayTables();
+  // 0, the image's sizing failure, or 5 for an image without pixels.
+  int BuildDroplets();
+  // The mist over rows firstRow..endRow - 1 of rect, relative to its top.
+  void SprayMistBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
+                     float half, float sine, float cosine, float altitude, float amount);
+  void SprayDroplets(const SStrokeTarget& target, const tCRect& rect, float half, float sine,
+                     float cosine, float altitude, float amount);
+
+  // Droplets of radius max(1, h / 30) tried per step: as many as fit the
+  // nib's disc by area.
+  static float DropletRadius(float half) { return half / 30.0f > 1.0f ? half / 30.0f : 1.0f; }
+  static int DropletAttempts(float half);
+
+  float GetMist(int index) const { return mistTable[index]; }
+  float GetDropletProfile(int index) const { return dropletProfile[index]; }
+  CImage16& GetDroplet(int index) { return droplets[index]; }
+  float GetLastNibSize() const { return lastNibSize; }
+
+ private:
+  static int MistJob(intptr_t tool, intptr_t job);
+  int SprayMist(const SStrokeTarget& target, const tCRect& rect, const SMistJob& shape);
+  // The shaping of a mist or droplet value by the hardness.
+  float Harden(float value) const;
+
+  float fadeLength = 0.0f;
+  float tilt = 0.0f;
+  int buildUpOff = 0;
+  float hardness = 0.0f;
+  float spatter = 0.0f;
+  float lastNibSize = 0.0f;
+  tCPointF previousPosition;
+  tCArray<SMistJob> mistJobs;
+  std::vector<float> mistTable;
+  std::vector<float> dropletProfile;
+  CImage16 droplets[kDroplets];
+  // What the tables were last built for; none before the first build.
+  int tablesBuilt = 0;
+  float builtHardness = 0.0f;
+  float builtSpatter = 0.0f;
+};

@@ -1,0 +1,236 @@
+// The airbrush's spray: the tables its settings shape, the droplet images,
+// and the mist and droplet passes that add coverage to the transit tiles.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <span>
+
+#include "framework/base/Easing.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/SineTable.h"
+#include "tools/AirBrushNew.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+// The nib's radius in units of the mist table: sqrt(39999).
+const float kR = std::sqrt(39999.0f);
+
+int Round(float value) { return RoundCellValue(value); }
+
+// v + (65535 - v) x a / 65536 for a in 0..65536; true when v changed.
+bool AddCoverage(uint16_t* cell, uint32_t a) {
+  const uint32_t v = *cell;
+  const uint32_t next = std::min<uint32_t>(65535u, v + (((65535u - v) * a) >> 16));
+  if (next == v) return false;
+  *cell = static_cast<uint16_t>(next);
+  return true;
+}
+
+float Falloff(float d2) {
+  return StrokeFalloffTable[std::clamp(Round(d2 * 9999.0f), 0, kStrokeFalloffEntries - 1)];
+}
+
+}  // namespace
+
+void CAirBrushNew::RebuildSprayTables() {
+  const bool newHardness = !tablesBuilt || hardness != builtHardness;
+  const bool newSpatter = !tablesBuilt || spatter != builtSpatter;
+  if (!newHardness && !newSpatter) return;
+  if (newHardness) BuildDroplets();
+  if (newSpatter) {
+    const float S = spatter;
+    if (S >= 1.0f) {
+      std::fill(mistTable.begin(), mistTable.end(), 0.0f);
+    } else {
+      float least = INFINITY;
+      for (int i = 0; i < kMistEntries; ++i) {
+        const float x = (3.5f / kR) * std::sqrt(static_cast<float>(i));
+        const float e = std::exp(-(x * x) / 2.0f);
+        mistTable[i] = (1.0f - 0.8f * S) * BiasCurve(e, 0.5f - 0.5f * S);
+        least = std::min(least, mistTable[i]);
+      }
+      for (float& entry : mistTable) entry = (entry - least) / (1.0f - least);
+    }
+    mistTable[kMistEntries - 1] = 0.0f;
+  }
+  if (newHardness) {
+    const float k = 0.8f * hardness;
+    const float core = kR * k;
+    for (int i = 0; i < kProfileEntries; ++i) {
+      const float x = (3.5f / ((1.0f - k) * kR)) * (static_cast<float>(i) - core);
+      dropletProfile[i] = static_cast<float>(i) <= core ? 1.0f : std::exp(-(x * x) / 2.0f);
+    }
+  }
+  builtHardness = hardness;
+  builtSpatter = spatter;
+  tablesBuilt = 1;
+}
+
+int CAirBrushNew::BuildDroplets() {
+  for (CImage16& image : droplets) {
+    int result = image.Resize(kDropletSide, kDropletSide);
+    if (result != 0) return result;
+    CImNav16 nav(&image);
+    if (!nav.IsValid()) return 5;
+    for (int y = 0; y < kDropletSide; ++y) std::fill_n(nav.GetRow(y), kDropletSide, uint16_t{0});
+    const int n = Round(3.0f * random.NextFloat() + 4.0f);
+    for (int j = 0; j < n; ++j) {
+      float b, x = 8.5f, y = 8.5f;
+      if (j == 0) {
+        b = (0.8f + 0.2f * random.NextFloat()) * kDropletSide * 0.35f;
+      } else {
+        const float phi = (kTwoPi / static_cast<float>(n)) * static_cast<float>(j) +
+                          random.NextFloat() / static_cast<float>(n);
+        b = 4.0f + 3.0f * random.NextFloat();
+        x = 8.5f + (0.6f + 0.4f * random.NextFloat()) * (9.0f - b) * std::sin(phi);
+        y = 8.5f + (0.6f + 0.4f * random.NextFloat()) * (9.0f - b) * std::cos(phi);
+      }
+      const int row0 = std::max(0, static_cast<int>(y - b - 1.0f));
+      const int row1 = std::min(kDropletSide, static_cast<int>(y + b + 2.0f));
+      const int col0 = std::max(0, static_cast<int>(x - b - 1.0f));
+      const int col1 = std::min(kDropletSide, static_cast<int>(x + b + 2.0f));
+      for (int row = row0; row < row1; ++row) {
+        uint16_t* line = nav.GetRow(row);
+        for (int col = col0; col < col1; ++col) {
+          const float dx = (x - static_cast<float>(col)) / b, dy = (y - static_cast<float>(row)) / b;
+          const float d2 = dx * dx + dy * dy;
+          if (!(d2 < 1.0f)) continue;
+          const uint32_t gain = static_cast<uint32_t>(Round(Falloff(d2) * 20000.0f));
+          line[col] = static_cast<uint16_t>(std::min<uint32_t>(65535u, line[col] + gain));
+        }
+      }
+    }
+    uint16_t most = 0;
+    for (int y = 0; y < kDropletSide; ++y) {
+      most = std::max(most, *std::max_element(nav.GetRow(y), nav.GetRow(y) + kDropletSide));
+    }
+    if (most == 0) continue;
+    const float g = 0.5f - 0.25f * hardness;
+    for (int y = 0; y < kDropletSide; ++y) {
+      for (uint16_t& p : std::span<uint16_t>(nav.GetRow(y), kDropletSide)) {
+        if (p != 0) p = static_cast<uint16_t>(Round(GainCurve(static_cast<float>(p) / most, g) * 65535.0f));
+      }
+    }
+  }
+  return 0;
+}
+
+float CAirBrushNew::Harden(float v) const {
+  const float H = hardness;
+  if (!(H > 0.0f)) return v;
+  v = BiasCurve(v, 0.5f + 0.495f * H);
+  v = GainCurve(v, 0.5f - 0.495f * H);
+  if (H == 1.0f) v = v < 0.5f ? 0.0f : 1.0f;
+  return v;
+}
+
+void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect, int firstRow,
+                                 int endRow, float half, float s, float c, float altitude,
+                                 float amount) {
+  if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
+  const float k = kR / half;
+  const float ox = NewHd.point.x - static_cast<float>(rect.left);
+  const float oy = NewHd.point.y - static_cast<float>(rect.top);
+  const float a2 = altitude * altitude;
+  CTransitCursor transit(*target.paintCells);
+  CDirtyRows dirty;
+  for (int y = firstRow; y < endRow; ++y) {
+    const int row = rect.top + y;
+    const float dy = (oy - static_cast<float>(y)) * k;
+    for (int x = 0; x < rect.right - rect.left; ++x) {
+      const float dx = (ox - static_cast<float>(x)) * k;
+      const float A = dx * s + dy * c;
+      const float B = dx * c - dy * s;
+      const float d2 = altitude * A * A + B * B;
+      if (!(d2 < 39999.5f)) continue;
+      const int i = Round(d2);
+      if (i >= kMistEntries) continue;
+      const int column = rect.left + x;
+      if (target.mask && TransitMaskAmount(target, column, row, grainLock) == 255) continue;
+      const float w = A / (2.0f * kR);
+      const float g = std::clamp((0.5f - w) * a2 + w, 0.0f, 1.0f);
+      float v = g > 0.0f ? BiasCurve(mistTable[i], g) : 0.0f;
+      v = Harden(v);
+      const int a = Round(amount * v);
+      if (a <= 0) continue;
+      uint16_t* cell = transit.Cell(column, row, 1);
+      if (cell && AddCoverage(cell, static_cast<uint32_t>(std::min(a, 65536)))) dirty.Widen(column);
+    }
+    std::lock_guard<std::mutex> guard(grainLock);
+    dirty.EndRow(canvas, row);
+  }
+  std::lock_guard<std::mutex> guard(grainLock);
+  dirty.Finish(canvas);
+}
+
+int CAirBrushNew::DropletAttempts(float half) {
+  const float rho = DropletRadius(half);
+  return Round((3.14159265f * half * half) / (3.14159265f * rho * rho));
+}
+
+void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, float h, float s,
+                                 float c, float altitude, float amount) {
+  if (!target.paintCells || !(h > 0.0f)) return;
+  const float rho = DropletRadius(h);
+  const float q = amount / 65535.0f;
+  const float k = 199.0f / h;
+  const int attempts = DropletAttempts(h);
+  const int width = canvas ? canvas->GetWidth() : 0;
+  const int height = canvas ? canvas->GetHeight() : 0;
+  const float a2 = altitude * altitude;
+  const tCPointF at{NewHd.point.x, NewHd.point.y};
+  CTransitCursor transit(*target.paintCells);
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const int which = std::clamp(Round(random.NextFloat() * 7.0f), 0, kDroplets - 1);
+    CImNav16 image(&droplets[which]);
+    if (!image.IsValid() || image.GetWidth() <= 0) return;
+    const float delta = std::sqrt(random.NextFloat()) * (h - rho);
+    const SSineCosine theta = TableSineCosine(kTwoPi * random.NextFloat());
+    const float ex = delta * theta.sine, ey = delta * theta.cosine;
+    const float px = at.x + ex, py = at.y + ey;
+    const float U = -(ex * s + ey * c) * k;
+    const float V = (ex * c - ey * s) * k;
+    const float d2 = V * V + altitude * U * U;
+    const float w = U / 398.0f;
+    const float w2 = (0.5f - w) * a2 + w;
+    const float bias = 1.0f - std::max(0.0f, w2);
+    const float shaped = bias > 0.0f ? BiasCurve(d2 / 39601.0f, bias) : 0.0f;
+    const int n = std::clamp(Round(std::sqrt(std::max(0.0f, 39601.0f * shaped))), 0,
+                             kProfileEntries - 1);
+    if (random.NextFloat() > dropletProfile[n]) continue;
+    const int L = Round(-rho - 1.0f);
+    const int W = Round(rho + 1.0f) - L;
+    const int left = std::max(Round(px) - (W >> 1), 0);
+    const int top = std::max(Round(py) - (W >> 1), 0);
+    const int right = std::min(Round(px) - (W >> 1) + W, width);
+    const int bottom = std::min(Round(py) - (W >> 1) + W, height);
+    if (right <= left || bottom <= top) continue;
+    const SSineCosine psi = TableSineCosine(kTwoPi * random.NextFloat());
+    const float C0 = (static_cast<float>(image.GetWidth() - 1) / 2.0f) * 65536.0f;
+    CDirtyRows dirty;
+    for (int row = top; row < bottom; ++row) {
+      const float yy = (static_cast<float>(row) - py) / rho;
+      for (int col = left; col < right; ++col) {
+        const float xx = (static_cast<float>(col) - px) / rho;
+        if (!(xx * xx + yy * yy < 1.0f)) continue;
+        const int sx = Round(C0 + xx * psi.cosine * C0 - yy * psi.sine * C0);
+        const int sy = Round(C0 + yy * psi.cosine * C0 + xx * psi.sine * C0);
+        uint32_t value = image.SampleBilinear(sx, sy);
+        if (value == 0) continue;
+        if (target.mask && TransitMaskAmount(target, col, row, grainLock) == 255) continue;
+        if (hardness == 1.0f) value = value < 32768u ? 0u : 65536u;
+        const int a = std::clamp(Round(static_cast<float>(value) * q), 0, 65536);
+        if (a == 0) continue;
+        uint16_t* cell = transit.Cell(col, row, 1);
+        if (cell && AddCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(col);
+      }
+      dirty.EndRow(canvas, row);
+    }
+    dirty.Finish(canvas);
+  }
+}

@@ -1,0 +1,217 @@
+// The pencil's settings, its nib profile and width, and the stroke steps
+// that choose between grain mode and line mode.
+#include "tools/PencilNew.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/FloatRounding.h"
+#include "framework/base/Stream.h"
+#include "tools/base/StrokeGeometry.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+// Below this smoothing the live dabs are the stroke: no replay at pen-up.
+constexpr float kLeastSmoothing = 0.006f;
+
+float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
+
+// The shape across the nib for side shading h: a triangle whose apex moves
+// from the middle to one edge, then a shoulder that widens from there.
+float ProfileShape(int i, float h) {
+  const float x = static_cast<float>(i);
+  if (h <= 0.75f) {
+    const float p = 12.0f + 48.0f * (1.0f - h / 0.75f);
+    return x <= p ? x / p : 1.0f - (x - p) / (119.0f - p);
+  }
+  const float t = 1.0f - 4.0f * (h - 0.75f);
+  const float peak = 0.7f + 0.3f * t;
+  const float tail = 0.7f * (1.0f - t);
+  const float e = 119.0f - 12.0f * (1.0f - t);
+  if (x <= 12.0f) return peak * x / 12.0f;
+  if (x <= e) return peak + (tail - peak) * (x - 12.0f) / (e - 12.0f);
+  return tail * (1.0f - (x - e) / (120.0f - e));
+}
+
+}  // namespace
+
+CPencilNew::CPencilNew() : CToolBase(kToolId) {}
+
+CPencilNew::~CPencilNew() = default;
+
+int CPencilNew::ResetToDefaults() {
+  sideShading = 0.0f;
+  density = 0.5f;
+  lineMode = 0;
+  smoothing = 0.3f;
+  return CToolBase::ResetToDefaults();
+}
+
+float CPencilNew::GetNibSize(float pressure) {
+  const float least = GetMinNibSize();
+  const float most = GetMaxNibSize();
+  if (lineMode) {
+    lineNibSize = least + (most - least) * size;
+    return std::max(lineNibSize, 3.0f);
+  }
+  const float a = std::max(size, 0.1f);
+  const float c = (most - least) * a + least + 0.3f * pressure;
+  return sideShading < 0.75f ? c * (1.0f + sideShading * 2.6666667f) : 3.0f * c;
+}
+
+int CPencilNew::WriteSettings(tCStream* stream) {
+  int result = stream->WriteFloat(sideShading);
+  if (result == 0) result = stream->WriteFloat(density);
+  if (result == 0) result = stream->WriteLong(lineMode);
+  if (result == 0) result = stream->WriteFloat(smoothing);
+  return result;
+}
+
+int CPencilNew::ReadSettings(tCStream* stream, int length) {
+  const int64_t start = stream->GetPosition();
+  // Outside 0..1 these give a negative or oversized nib and deposit.
+  int result = stream->ReadFloat(&sideShading);
+  if (result != 0) return result;
+  sideShading = ClampUnit(sideShading);
+  result = stream->ReadFloat(&density);
+  if (result != 0) return result;
+  density = ClampUnit(density);
+  if (stream->GetPosition() - start < length) {
+    int32_t flag = 0;
+    result = stream->ReadLong(&flag);
+    if (result != 0) return result;
+    lineMode = flag != 0;
+    if (stream->GetPosition() - start < length) {
+      result = stream->ReadFloat(&smoothing);
+      if (result != 0) return result;
+      smoothing = ClampUnit(smoothing);
+    }
+  }
+  return RebuildTables();
+}
+
+int CPencilNew::RebuildTables() {
+  for (int i = 0; i < kSamples; ++i) {
+    nibProfile[i].first = 0.2f + 0.8f * ProfileShape(i, sideShading);
+    nibProfile[i].second = 0.0f;
+  }
+  return 0;
+}
+
+float CPencilNew::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
+
+int CPencilNew::ListProperties(tCArray<CToolProperty*>* list) {
+  if (!list) return 0;
+  const struct {
+    int id;
+    int kind;
+  } listed[] = {
+      {CToolProperty::kMousePressureId, CToolProperty::kDial},
+      {kDensityId, CToolProperty::kDial},
+      {lineMode ? kSmoothingId : kSideShadingId, CToolProperty::kDial},
+      {kLineModeId, CToolProperty::kToggle},
+      {CToolProperty::kActionId, CToolProperty::kAction},
+      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
+  };
+  for (const auto& entry : listed) {
+    auto* property = new CToolProperty(entry.id, entry.kind);
+    if (list->Add(property) != 0) {
+      delete property;
+      return 5;
+    }
+  }
+  return 0;
+}
+
+int CPencilNew::SetProperty(int id, float value) {
+  switch (id) {
+    case CToolProperty::kMousePressureId:
+      SetMousePressure(value);
+      break;
+    case kDensityId:
+      density = value;
+      break;
+    case kSideShadingId:
+      sideShading = value;
+      break;
+    case kSmoothingId:
+      smoothing = value;
+      break;
+    case kLineModeId: {
+      const int on = value >= 0.5f;
+      if (on != lineMode) {
+        lineMode = on;
+        SendToBackdrop(kMessagePropertyListChanged, this, id);
+      }
+      break;
+    }
+    case CToolProperty::kSizeId:
+      SetSize(value);
+      break;
+    default:
+      break;
+  }
+  RebuildTables();
+  return 0;
+}
+
+float CPencilNew::GetProperty(int id) {
+  switch (id) {
+    case CToolProperty::kMousePressureId:
+      return GetMousePressure();
+    case kDensityId:
+      return density;
+    case kSideShadingId:
+      return sideShading;
+    case kSmoothingId:
+      return smoothing;
+    case kLineModeId:
+      return lineMode ? 1.0f : 0.0f;
+    case CToolProperty::kSizeId:
+      return GetSize();
+    default:
+      return 0.0f;
+  }
+}
+
+template <class Step>
+int CPencilNew::WithTiltedNib(Step step) {
+  GetPaintColour(&pieceColour);
+  pieceMetallic = RoundHalfEvenToInt(GetMetallicValue() * 255.0f);
+  if (!(sideShading > 0.1f && NewHd.point.tilt < 0.95f)) return step();
+  const float angle = (1.5f - NewHd.point.rotation) * 6.2831855f;
+  tiltSin = std::sin(angle);
+  tiltCos = std::cos(angle);
+  const tCPointF newAxis = NewHd.perp, oldAxis = OldHd.perp;
+  NewHd.perp = OldHd.perp = tCPointF(tiltSin, tiltCos);
+  nibReversed = 0;
+  NewHd.point.jumpMark = 0;
+  const int result = step();
+  NewHd.perp = newAxis;
+  OldHd.perp = oldAxis;
+  return result;
+}
+
+int CPencilNew::BeginStroke(const SStrokeTarget& target, tCRect* dirty) {
+  previousPosition = PositionOf(NewHd.point);
+  replaying = 0;
+  recorded.RemoveAll();
+  if (lineMode) {
+    *dirty = tCRect();
+    return 0;
+  }
+  return WithTiltedNib([&] { return CToolBase::BeginStroke(target, dirty); });
+}
+
+int CPencilNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
+  if (lineMode) return StampDab(target, dirty, 0, UsedSmoothing() < kLeastSmoothing);
+  return WithTiltedNib([&] { return CToolBase::ContinueStroke(target, dirty); });
+}
+
+int CPencilNew::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
+  if (!lineMode) return WithTiltedNib([&] { return CToolBase::EndStroke(target, dirty); });
+  ContinueStroke(target, dirty);
+  return ReplayLineStroke(target, dirty);
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "framework/imaging/ImNav.h"
+#include "paint/PaintCellMap.h"
+#include "paint/TransitTile.h"
+
+class CStrokeCanvas;
+struct SStrokeTarget;
+
+// The transit coverage of a stroke's cells, walked row by row: the tile
+// under a cell is looked up when the walk enters it and created only for a
+// cell that is to be written, so cells outside a dab make no tiles.
+class CTransitCursor {
+ public:
+  explicit CTransitCursor(CPaintCellMap& map) : m_map(map) {}
+
+  // Null where the tile is missing (create 0) or cannot be made.
+  uint16_t* Cell(int x, int y, int create) {
+    const int index = m_map.GetTileIndex(x, y);
+    if (index != m_index || (!m_nav && create)) {
+      m_index = index;
+      m_nav.reset();
+      if (CTransitTile* tile = m_map.GetTransitTile(index, create ? 0 : 1)) {
+        m_nav.emplace(tile);
+        if (!m_nav->IsValid()) m_nav.reset();
+      }
+    }
+    if (!m_nav) return nullptr;
+    return m_nav->GetRow(y & (CPaintCellMap::kTileSize - 1)) + (x & (CPaintCellMap::kTileSize - 1));
+  }
+
+ private:
+  CPaintCellMap& m_map;
+  int m_index = -1;
+  std::optional<CImNav16> m_nav;
+};
+
+// How much the canvas's mask holds the cell back, 0 (none) to 255 (the
+// cell is skipped). The layer tile of a cell held back in part is first
+// copied into the scratch map, once, under the lock.
+int TransitMaskAmount(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+
+// The first and last changed column of each row of a pass, and its rows,
+// given to the canvas's dirty spans.
+class CDirtyRows {
+ public:
+  void Widen(int x) {
+    m_first = x < m_first ? x : m_first;
+    m_last = x > m_last ? x : m_last;
+  }
+  // Ends row y: its span, when it changed, goes to the canvas.
+  void EndRow(CStrokeCanvas* canvas, int y);
+  // The rows that changed go to the canvas.
+  void Finish(CStrokeCanvas* canvas);
+
+ private:
+  int m_first = INT_MAX;
+  int m_last = -1;
+  int m_rowFirst = INT_MAX;
+  int m_rowLast = -1;
+};
