@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/base/Result.h"
+#include "framework/widgets/WidgetBlockWriter.h"
+#include "framework/widgets/WidgetFactory.h"
 #include "tests/framework/text/widgets/TxEdWidgetTesting.h"
 
 namespace {
@@ -105,6 +109,9 @@ TEST_F(TxEdWidgetTest, CopyCutAndPasteGoThroughTheClipboard) {
   headless.GetClipboard().SetRefusesOpen(true);
   Select(0, 1);
   EXPECT_EQ(field->Copy(), kResultCreateFailed);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_NE(asked.back().text.find(u"Failed to copy the requested text."), std::u16string::npos);
 }
 
 TEST_F(TxEdWidgetTest, ControlKeysSelectAndMoveByWords) {
@@ -241,6 +248,24 @@ TEST_F(TxEdWidgetTest, LosingTheFocusCollapsesTheSelectionAndHidesTheCaret) {
   EXPECT_FALSE(field->HasSelection());
   EXPECT_EQ(field->IsCaretHidden(), 1);
   EXPECT_FALSE(Key('x'));
+}
+
+TEST_F(TxEdWidgetTest, TheFactoryCreatesFieldsWithTheirTextColour) {
+  const SWidgetKind* kind = FindWidgetKind(kWidgetTypeTextEdit);
+  ASSERT_NE(kind, nullptr);
+  EXPECT_EQ(tCString(kind->failure), tCString(u"Widget Constructor txedwidget create failed."));
+  const CWidgetBlock good = CWidgetBlock().String("font", u"Box").Int("txcl", static_cast<int32_t>(0xFF102030u));
+  file.SeekToEnd();
+  AddRecord(kWidgetTypeTextEdit, 7, u"Amount", good.Bytes());
+  // A colour chunk too short for its int.
+  AddRecord(kWidgetTypeTextEdit, 8, u"Broken", CWidgetBlock().Raw("txcl", "ab").Bytes());
+  std::unique_ptr<CWidget> loaded(CreateWidgetByName(u"Amount", &file));
+  ASSERT_NE(dynamic_cast<CTxEdWidget*>(loaded.get()), nullptr);
+  EXPECT_EQ(static_cast<CTxEdWidget*>(loaded.get())->GetTextColour(), 0xFF102030u);
+  EXPECT_EQ(CreateWidgetByName(u"Broken", &file), nullptr);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_NE(asked[0].text.find(u"TxEdWidget txcl."), std::u16string::npos);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "framework/app/App.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/framework/app/ScriptedKeysApp.h"
 #include "tests/framework/text/FontTesting.h"
 
 inline constexpr int kKeyLeft = static_cast<int>(0xFFFFFF00u);
@@ -37,22 +37,6 @@ inline CImage* WhiteImage(int width, int height) {
   }
   return image;
 }
-
-// The application with its modifier keys and the pointer's button set
-// by the test.
-class KeysApp : public CApp {
- public:
-  int IsControlDown() override { return control; }
-  int IsShiftDown() override { return shift; }
-  int IsLeftButtonHeld() override { return buttonTicks > 0 ? (--buttonTicks, 1) : 0; }
-  tCPoint& GetCursorPos(tCPoint& out) override { return out = cursor; }
-
-  int control = 0;
-  int shift = 0;
-  // Rounds of a drag loop the button stays down for.
-  int buttonTicks = 0;
-  tCPoint cursor;
-};
 
 // A 60 x 20 field at (10, 10) of a 200 x 100 backdrop, in the box font
 // (every letter and the space 6 pixels wide), holding the focus, inside
@@ -109,7 +93,7 @@ class EditFieldTest : public FontTest {
   }
 
   platform::headless::HeadlessPlatform headless;
-  KeysApp app;
+  ScriptedKeysApp app;
   CBackdrop backdrop;
   CTxEdWidget* field = nullptr;
 };
