@@ -159,11 +159,14 @@ class CTableWidget : public CCoWidget {
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
   CImage& GetContentImage() { return m_content; }
 
+ protected:
+  CTextRenderer& TextStyle() { return m_textStyle; }
+  int RedrawAll(int present);
+
  private:
   int PageStep() const { return m_rowHeight * (GetHeight() / m_rowHeight - 1); }
   int ClampScroll(int y) const;
   int ColumnCellWidth(int column) const;
-  int RedrawAll(int present);
   int Deselect(int except, int present);
   tCRect RowBand(int row) const;
   void ApplyFades(CImage& scratch, const STableColumn& column) const;
