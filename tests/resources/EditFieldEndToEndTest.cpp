@@ -11,6 +11,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/FontLibrary.h"
+#include "framework/text/widgets/MLTxEdWidget.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetFactory.h"
@@ -148,6 +149,36 @@ TEST_F(EditFieldEndToEnd, ANumberIsTypedCopiedPastedAndEntered) {
   ASSERT_EQ(target.heard.size(), 1u);
   EXPECT_EQ(target.heard[0].first, CTxEdWidget::kEditFinished);
   EXPECT_EQ(target.heard[0].second, field);
+}
+
+TEST_F(EditFieldEndToEnd, ANoteFieldAddedInCodeTakesLinesAndTheClipboard) {
+  auto* notes = new CMLTxEdWidget();
+  ASSERT_EQ(prompt->AddChild(notes, 0), 0);
+  notes->EnableEvents(notes->GetEventMask(), 1);
+  notes->SetVisible(1, 0);
+  ASSERT_EQ(notes->SetPosition(10.0f, 36.0f, 0), 0);
+  ASSERT_EQ(notes->SetSize(180.0f, 20.0f, 0), 0);
+  // As its owners do: a face of the machine, no padding.
+  CTextRenderer style;
+  style.SetFaceName(u"DejaVu Sans");
+  style.SetPixelSize(12);
+  ASSERT_EQ(notes->SetTextStyle(style, 0), 0);
+  ASSERT_EQ(notes->SetSelectedTextStyle(style, 0), 0);
+  ASSERT_EQ(notes->SetCellPadding(0, 0), 0);
+  ASSERT_EQ(notes->SetText(u"", 0), 0);
+  CWidget* handled = nullptr;
+  ASSERT_EQ(backdrop.DispatchLeftDown(&handled, {20, 40}), 0);
+  EXPECT_EQ(handled, notes);
+  notes->TakeFocus(0);
+  for (const int key : {int{'h'}, int{'i'}, 13, int{'y'}, int{'o'}}) Key(key);
+  EXPECT_EQ(notes->GetTextString(), tCString(u"hi\ryo"));
+  EXPECT_EQ(notes->GetRowCount(), 2);
+  Key(1, true);
+  Key(3, true);
+  tCString copied;
+  ASSERT_EQ(app.GetClipboardText(copied), 0);
+  EXPECT_EQ(copied, tCString(u"hi\ryo"));
+  ASSERT_EQ(backdrop.RenderRect({0, 0, 200, 60}), 0);
 }
 
 }  // namespace
