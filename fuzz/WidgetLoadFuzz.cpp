@@ -1,9 +1,9 @@
 // Loads widgets from arbitrary bytes as a resource file: by the first
 // record's id as a plain, composite, image or text widget (option bits 2
 // and 3), or (option bit 1) by the name "w" through the widget factory,
-// which takes the class from the record; option bit 0 reads the file's
-// directory first. A load answers, deletes what failed and never crashes,
-// however the children of the blocks nest. Option bit 4 then draws what
+// which takes the class from the record (edit fields among them); option
+// bit 0 reads the file's directory first. A load answers, deletes what
+// failed and never crashes, however the children of the blocks nest. Option bit 4 then draws what
 // loaded, effects and all, into a small image.
 #include <cstddef>
 #include <cstdint>

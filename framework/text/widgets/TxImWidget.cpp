@@ -3,13 +3,8 @@
 #include <new>
 
 #include "framework/text/TextList.h"
-#include "framework/widgets/ImWidgetDataHolder.h"
-#include "framework/widgets/LabelChunks.h"
-
-class CTxImWidget::CTxImWidgetDataHolder : public CImWidget::CImWidgetDataHolder {
- public:
-  label_chunks::SListChoice list;
-};
+#include "framework/text/widgets/TxImWidgetDataHolder.h"
+#include "framework/widgets/WidgetChunkTable.h"
 
 CTxImWidget::CTxImWidget() {
   CWidget::AddChild(&m_label, 0);
@@ -113,6 +108,13 @@ void CTxImWidget::PlaceLabel(const tCString& word) {
   placement.namesFarEdge = right;
   m_label.SetAxis(kAxisX, placement);
   m_label.UpdateLayout(0);
+}
+
+const SWidgetChunkTable& CTxImWidget::DataChunks() {
+  static constexpr SWidgetChunkSpec kPlacement[] = {{ChunkTag('f', 'j', 's', 't'), "s"}};
+  static const SWidgetChunkTable labels{label_chunks::kChunks, &CImWidget::DataChunks()};
+  static const SWidgetChunkTable table{kPlacement, &labels};
+  return table;
 }
 
 CWidget::CWidgetDataHolder* CTxImWidget::NewDataHolder() {

@@ -58,6 +58,8 @@ class CTxImWidget : public CImWidget {
   virtual int SetWidthScale(float scale, int refit, int update);
 
   int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  // The chunks ParseDataChunk takes, as the resource compiler checks them.
+  static const SWidgetChunkTable& DataChunks();
 
  protected:
   CWidgetDataHolder* NewDataHolder() override;

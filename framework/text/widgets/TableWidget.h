@@ -1,0 +1,193 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Array.h"
+#include "framework/imaging/Image.h"
+#include "framework/text/TextRenderer.h"
+#include "framework/widgets/CoWidget.h"
+
+class tCCmdTarget;
+
+inline constexpr int32_t kWidgetTypeTable = ChunkTag('t', 'b', 'w', 'g');
+
+struct STableColumn {
+  int width = 0;
+  // 0 left, 1 right, 2 centre, 3 justified.
+  int alignment = 0;
+  // 0 text column.
+  int kind = 0;
+  int startX = 0;
+  int fadeIn = 0;
+  int fadeOut = 0;
+  float textOffset[2] = {0.0f, 0.0f};
+};
+
+// One row: a text per column (owned, null for none), its colour and a word
+// for the owner.
+struct STableRow {
+  ~STableRow();
+  // n empty cells in the row colour.
+  int SetColumnCount(int n);
+  int AddCell();
+
+  int userValue = 0;
+  int selected = 0;
+  tCArray<tChar*> cells;
+  tCArray<uint32_t> cellColours;
+  tCArray<int> cellData;
+  uint32_t rowColour = 0xFF000000u;
+};
+
+// A grid of text cells in rows of one height, kept drawn in a content image
+// as large as the widget: scrolling moves the drawn pixels and draws only
+// the strip that comes into view; a paint lays the row backgrounds under it.
+class CTableWidget : public CCoWidget {
+ public:
+  static constexpr uint32_t kRowsChanged = 0xF0100001u;
+  static constexpr uint32_t kColumnsChanged = 0xF0100002u;
+  static constexpr uint32_t kScrolled = 0xF0100003u;
+  static constexpr uint32_t kSelectionChanged = 0xF0100005u;
+  static constexpr uint32_t kCellPressed = 0xF0100006u;
+  static constexpr uint32_t kCellActivated = 0xF0100007u;
+  static constexpr int kNoHoverRow = -1000000;
+
+  CTableWidget();
+  ~CTableWidget() override;
+  int32_t GetTypeCode() const override { return kWidgetTypeTable; }
+
+  void SetNotificationTarget(tCCmdTarget* target) { m_notificationTarget = target; }
+  void SetNotifyByMessage(int byMessage) { m_notifyByMessage = byMessage; }
+  // The target's answer, 0 without one.
+  virtual int Notify(uint32_t code, intptr_t low, intptr_t high);
+
+  // Geometry in the widget's coordinates.
+  virtual int SetRowHeight(int height, int present);
+  int GetRowHeight() const { return m_rowHeight; }
+  int GetRowCount() const { return m_rows.GetCount(); }
+  int IsRowVisible(int row) const;
+  int ScrollRowIntoView(int row, int notifyArg);
+  int RowTop(int row) const { return row * m_rowHeight - m_scrollY; }
+  int RowBottom(int row) const { return (row + 1) * m_rowHeight - m_scrollY - 1; }
+  int RowAt(int y) const { return (y + m_scrollY) / m_rowHeight; }
+
+  int AppendRow(int notifyArg);
+  int InsertRow(int index, int present);
+  int DeleteRow(int index, int present);
+  int DeleteAllRows(int present);
+  void SetRowValue(int row, int value) { m_rows[row]->userValue = value; }
+  int GetRowValue(int row) const { return m_rows[row]->userValue; }
+  int FindRowByValue(int value) const;
+  STableRow* GetRow(int row) const { return m_rows[row]; }
+
+  int SetCellText(int row, int column, const tCString& text, int present);
+  const tChar* GetCellText(int row, int column) const;
+  void SetCellData(int row, int column, int value) { m_rows[row]->cellData[column] = value; }
+  int GetCellData(int row, int column) const { return m_rows[row]->cellData[column]; }
+  int SetRowCellColours(int row, uint32_t colour, int present);
+  int GetRowCellColour(int row, uint32_t* out) const;
+  void SetTextColour(uint32_t colour, int applyToCells, int present);
+  uint32_t GetDefaultTextColour() const { return m_defaultTextColour; }
+
+  int RedrawRow(int row, int present);
+  int RedrawCell(int row, int column, int present);
+
+  int GetColumnCount() const { return m_columns.GetCount(); }
+  int AddColumn(int width, int textColumn, int present);
+  int SetColumnWidth(int column, int width, int present);
+  int GetColumnWidth(int column) const;
+  int SetColumnAlignment(int column, int alignment, int present);
+  int SetColumnFadeIn(int column, int pixels, int present);
+  int SetColumnFadeOut(int column, int pixels, int present);
+  int ColumnAt(int x) const;
+  int ColumnLeft(int column) const { return m_columns[column].startX - m_scrollX; }
+  int SetCellPadding(int pixels, int present);
+  int GetCellPadding() const { return m_cellPadding; }
+
+  int SetScrollY(int y, int notifyArg);
+  int GetScrollY() const { return m_scrollY; }
+  int ScrollUpPixel(int notifyArg) { return SetScrollY(m_scrollY - 1, notifyArg); }
+  int ScrollDownPixel(int notifyArg) { return SetScrollY(m_scrollY + 1, notifyArg); }
+  int ScrollUpRow(int notifyArg) { return SetScrollY(m_scrollY - m_rowHeight, notifyArg); }
+  int ScrollDownRow(int notifyArg) { return SetScrollY(m_scrollY + m_rowHeight, notifyArg); }
+  int ScrollUpPage(int notifyArg) { return SetScrollY(m_scrollY - PageStep(), notifyArg); }
+  int ScrollDownPage(int notifyArg) { return SetScrollY(m_scrollY + PageStep(), notifyArg); }
+  int ScrollToFraction(float fraction, int rowCount, int notifyArg);
+  int ScrollToTop(int) { return ScrollToFraction(0.0f, -1, 1); }
+  int ScrollToBottom(int) { return ScrollToFraction(1.0f, -1, 1); }
+  // The inverse of ScrollToFraction.
+  float GetScrollFraction(int rowCount) const;
+  float GetVisibleFraction(int rowCount) const;
+
+  int SelectRow(int row, int present);
+  int SelectOnlyRow(int row, int present);
+  int DeselectRow(int row, int present);
+  int SetAllSelected(int select, int present);
+  int CountSelectedRows() const;
+  int NextSelectedRow(int from) const;
+  void SetClickSelects(int clickSelects) { m_clickSelects = clickSelects; }
+  int SetMultiSelect(int multiSelect, int present);
+  int GetMultiSelect() const { return m_multiSelect; }
+  void SetGridShown(int shown, int present) {
+    m_gridShown = shown;
+    Invalidate(present);
+  }
+  void SetSelectionColour(uint32_t colour, int present) {
+    m_selectionColour = colour;
+    Invalidate(present);
+  }
+  void SetRowColour(uint32_t colour, int present) {
+    m_evenRowColour = colour;
+    Invalidate(present);
+  }
+  uint32_t GetGridColour() const { return m_gridColour; }
+
+  // The styles take the renderer's settings; all cells are drawn again.
+  int SetTextStyle(const CTextRenderer& style, int present);
+  int SetSelectedTextStyle(const CTextRenderer& style, int present);
+
+  int OnNavigationKey(int key);
+  int OnKeyDown(CWidget** handled, int key) override;
+  int OnLeftDown(CWidget** handled, tCPoint point) override;
+  int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
+  int OnSizeChanged() override;
+
+  // Drawing machinery: the content image holds the drawn cells.
+  int DrawCells(const tCRect& rect);
+  int DrawCell(int row, int column, const tCRect* clip);
+  int RebuildCellImages();
+  void FreeCellImages();
+  int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
+  CImage& GetContentImage() { return m_content; }
+
+ protected:
+  CTextRenderer& TextStyle() { return m_textStyle; }
+  int RedrawAll(int present);
+
+ private:
+  int PageStep() const { return m_rowHeight * (GetHeight() / m_rowHeight - 1); }
+  int ClampScroll(int y) const;
+  int ColumnCellWidth(int column) const;
+  int Deselect(int except, int present);
+  tCRect RowBand(int row) const;
+  void ApplyFades(CImage& scratch, const STableColumn& column) const;
+
+  int m_notifyByMessage = 0;
+  int m_rowHeight = 16;
+  tCArray<STableColumn> m_columns;
+  tCArray<STableRow*> m_rows;
+  int m_cellPadding = 8;
+  uint32_t m_evenRowColour = 0xFFFFFFFFu;
+  uint32_t m_selectionColour = 0xA0FFFFFFu;
+  CTextRenderer m_textStyle;
+  CTextRenderer m_selectedTextStyle;
+  uint32_t m_defaultTextColour = 0xFF000000u;
+  CImage m_content;
+  tCArray<CImage*> m_textScratch;
+  int m_scrollY = 0;
+  int m_scrollX = 0;
+  tCCmdTarget* m_notificationTarget = nullptr;
+  int m_clickSelects = 1;
+  int m_multiSelect = 1;
+  uint32_t m_gridColour = 0x80808080u;
+  int m_gridShown = 1;
+};

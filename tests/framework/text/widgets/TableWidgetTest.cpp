@@ -1,0 +1,200 @@
+#include "framework/text/widgets/TableWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/base/CmdTarget.h"
+#include "framework/base/Result.h"
+#include "tests/framework/text/widgets/TxEdWidgetTesting.h"
+
+namespace {
+
+// Hears the table's notifications; answers pressed with its word.
+class TableLog : public tCCmdTarget {
+ public:
+  int OnNotify(uint32_t code, tCCmdTarget*, int64_t) override {
+    codes.push_back(code);
+    return code == CTableWidget::kCellPressed ? pressedAnswer : 0;
+  }
+  int Count(uint32_t code) const {
+    int n = 0;
+    for (uint32_t c : codes) n += c == code ? 1 : 0;
+    return n;
+  }
+  std::vector<uint32_t> codes;
+  int pressedAnswer = 0;
+};
+
+// A 100 x 40 table of rows 10 pixels high under a 200 x 100 backdrop, in
+// the box font.
+class TableWidgetTest : public EditFieldTest {
+ protected:
+  void SetUp() override {
+    EditFieldTest::SetUp();
+    table = new CTableWidget();
+    ASSERT_EQ(backdrop.AddChild(table, 0), 0);
+    table->SetVisible(1, 0);
+    CTextRenderer style;
+    style.SetFaceName(u"Box");
+    style.SetPixelSize(10);
+    ASSERT_EQ(table->SetTextStyle(style, 0), 0);
+    ASSERT_EQ(table->SetSelectedTextStyle(style, 0), 0);
+    ASSERT_EQ(table->SetSize(100.0f, 40.0f, 0), 0);
+    ASSERT_EQ(table->SetRowHeight(10, 0), 0);
+    table->SetNotificationTarget(&log);
+  }
+  void AddRows(int count) {
+    for (int i = 0; i < count; ++i) ASSERT_EQ(table->AppendRow(0), 0);
+  }
+  int PressRow(int row, bool control = false) {
+    app.control = control;
+    CWidget* handled = nullptr;
+    const int result = table->OnLeftDown(&handled, {5, row * 10 + 5 - table->GetScrollY()});
+    app.control = 0;
+    return result;
+  }
+  std::vector<int> Selected() const {
+    std::vector<int> rows;
+    for (int r = table->NextSelectedRow(0); r >= 0; r = table->NextSelectedRow(r + 1))
+      rows.push_back(r);
+    return rows;
+  }
+
+  CTableWidget* table = nullptr;
+  TableLog log;
+};
+
+TEST_F(TableWidgetTest, AWidthZeroColumnFollowsTheWidgetAndANewColumnStartsAtZero) {
+  EXPECT_EQ(table->GetColumnWidth(0), 100);
+  ASSERT_EQ(table->SetSize(150.0f, 40.0f, 0), 0);
+  EXPECT_EQ(table->GetColumnWidth(0), 150);
+  EXPECT_EQ(table->ColumnAt(149), 0);
+  EXPECT_EQ(table->ColumnAt(150), -1);
+  ASSERT_EQ(table->AddColumn(30, 1, 0), 0);
+  EXPECT_EQ(table->GetColumnWidth(0), 0);
+  EXPECT_EQ(table->ColumnLeft(1), 0);
+  EXPECT_EQ(log.Count(CTableWidget::kColumnsChanged), 2);
+}
+
+TEST_F(TableWidgetTest, RowGeometryAboveTheFirstRowAndAtTheEdges) {
+  AddRows(10);
+  EXPECT_EQ(table->RowAt(-9), 0);  // truncated towards zero
+  EXPECT_EQ(table->RowAt(-10), -1);
+  ASSERT_EQ(table->SetScrollY(9, 0), 0);
+  // Row 0 shows only its last line: not visible.
+  EXPECT_EQ(table->IsRowVisible(0), 0);
+  EXPECT_EQ(table->IsRowVisible(1), 1);
+  // A height below 1 is taken as 1.
+  ASSERT_EQ(table->SetRowHeight(0, 0), 0);
+  EXPECT_EQ(table->GetRowHeight(), 1);
+  EXPECT_EQ(table->RowAt(5), 5 + table->GetScrollY());
+}
+
+TEST_F(TableWidgetTest, ScrollingStopsAtTheLimitAndStillNotifies) {
+  AddRows(10);
+  ASSERT_EQ(table->SetScrollY(1000, 0), 0);
+  EXPECT_EQ(table->GetScrollY(), 60);
+  ASSERT_EQ(table->SetScrollY(1000, 0), 0);
+  EXPECT_EQ(log.Count(CTableWidget::kScrolled), 2);
+  EXPECT_FLOAT_EQ(table->GetScrollFraction(-1), 1.0f);
+  ASSERT_EQ(table->ScrollToFraction(0.5f, -1, 0), 0);
+  EXPECT_EQ(table->GetScrollY(), 30);
+  EXPECT_FLOAT_EQ(table->GetScrollFraction(-1), 0.5f);
+  // Content shorter than the widget never scrolls.
+  ASSERT_EQ(table->DeleteAllRows(0), 0);
+  AddRows(2);
+  ASSERT_EQ(table->SetScrollY(5, 0), 0);
+  EXPECT_EQ(table->GetScrollY(), 0);
+}
+
+TEST_F(TableWidgetTest, AppendedRowsTakeTheTextColourInsertedOnesAreBlack) {
+  table->SetTextColour(0xFF3366AAu, 0, 0);
+  AddRows(1);
+  ASSERT_EQ(table->InsertRow(0, 0), 0);
+  EXPECT_EQ(table->GetRow(0)->rowColour, 0xFF000000u);
+  EXPECT_EQ(table->GetRow(1)->rowColour, 0xFF3366AAu);
+  uint32_t colour = 0;
+  EXPECT_EQ(table->GetRowCellColour(1, &colour), 0);
+  EXPECT_EQ(colour, 0xFF3366AAu);
+  EXPECT_EQ(table->GetRowCellColour(2, &colour), kResultFailure);
+}
+
+TEST_F(TableWidgetTest, ControlPressesToggleWithMultiSelectAndReplaceWithout) {
+  AddRows(4);
+  ASSERT_EQ(PressRow(1), 0);
+  ASSERT_EQ(PressRow(3, true), 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
+  ASSERT_EQ(PressRow(1, true), 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{3}));
+  ASSERT_EQ(table->SetMultiSelect(0, 0), 0);
+  ASSERT_EQ(PressRow(2, true), 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{2}));
+  EXPECT_EQ(log.Count(CTableWidget::kCellActivated), 4);
+}
+
+TEST_F(TableWidgetTest, MultiSelectOffKeepsTheFirstSelectedRow) {
+  AddRows(6);
+  ASSERT_EQ(table->SelectRow(2, 0), 0);
+  ASSERT_EQ(table->SelectRow(5, 0), 0);
+  ASSERT_EQ(table->SetMultiSelect(0, 0), 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{2}));
+}
+
+TEST_F(TableWidgetTest, ACellPressedAnsweredTwoEndsThePressQuietly) {
+  AddRows(2);
+  log.pressedAnswer = kResultHandled;
+  EXPECT_EQ(PressRow(1), 0);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(log.Count(CTableWidget::kCellActivated), 0);
+  EXPECT_EQ(log.Count(CTableWidget::kSelectionChanged), 0);
+}
+
+TEST_F(TableWidgetTest, RowsDrawTheirBackgroundsSelectionAndGridLines) {
+  AddRows(2);
+  table->SetColour(0xFF202020u, 0);
+  table->SetSelectionColour(0xFF0000FFu, 0);
+  ASSERT_EQ(table->SelectRow(1, 0), 0);
+  CImage target(100, 40);
+  ASSERT_EQ(table->OnDraw({0, 0, 100, 40}, &target, 255), 0);
+  EXPECT_EQ(PixelAt(target, 50, 0), 0xFFFFFFFFu);   // row 0, even
+  EXPECT_EQ(PixelAt(target, 50, 12), 0xFF0000FFu);  // row 1, selected
+  EXPECT_EQ(PixelAt(target, 50, 25), 0xFFFFFFFFu);  // the stripes go on below
+  EXPECT_EQ(PixelAt(target, 50, 35), 0xFF202020u);
+  // The grid: a row's last line, none below the rows.
+  const uint32_t grid = PixelAt(target, 50, 9);
+  EXPECT_NE(grid, 0xFFFFFFFFu);
+  EXPECT_EQ(PixelAt(target, 50, 29), 0xFFFFFFFFu);
+}
+
+TEST_F(TableWidgetTest, AFadeInWithoutAFadeOutRampsOnlyTheStart) {
+  AddRows(1);
+  ASSERT_EQ(table->SetCellPadding(0, 0), 0);
+  ASSERT_EQ(table->SetColumnFadeIn(0, 4, 0), 0);
+  ASSERT_EQ(table->SetCellText(0, 0, u"WWWWWWWWWWWWWWWWW", 0), 0);
+  CImage& content = table->GetContentImage();
+  const uint32_t first = PixelAt(content, 0, 2) >> 24;
+  const uint32_t inside = PixelAt(content, 7, 2) >> 24;
+  EXPECT_LT(first, inside);
+  EXPECT_EQ(inside, 255u);
+  // Without a fade out the last pixel keeps its full coverage.
+  EXPECT_EQ(PixelAt(content, 99, 2) >> 24, 255u);
+}
+
+TEST_F(TableWidgetTest, ScrollingOneRowMovesThePixelsAndDrawsOneStrip) {
+  AddRows(10);
+  for (int r = 0; r < 10; ++r)
+    ASSERT_EQ(table->SetCellText(r, 0, r % 2 ? u"A" : u"", 0), 0);
+  CImage& content = table->GetContentImage();
+  // Row 1 holds a box at the padding; row 0 is empty.
+  ASSERT_EQ(PixelAt(content, 9, 12) >> 24, 255u);
+  ASSERT_EQ(PixelAt(content, 9, 2) >> 24, 0u);
+  ASSERT_EQ(table->ScrollDownRow(0), 0);
+  EXPECT_EQ(PixelAt(content, 9, 2) >> 24, 255u);   // moved up
+  EXPECT_EQ(PixelAt(content, 9, 12) >> 24, 0u);
+  EXPECT_EQ(PixelAt(content, 9, 32) >> 24, 0u);    // the new strip: row 4, empty
+  ASSERT_EQ(table->ScrollDownRow(0), 0);
+  EXPECT_EQ(PixelAt(content, 9, 32) >> 24, 255u);  // row 5
+}
+
+}  // namespace
