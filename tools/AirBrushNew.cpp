@@ -11,6 +11,7 @@
 #include "framework/imaging/RectHelpers.h"
 #include "tools/base/BlendModeProperty.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/ListedProperties.h"
 #include "tools/base/RowBands.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
@@ -97,30 +98,23 @@ int CAirBrushNew::ReadSettings(tCStream* stream, int length) {
 
 int CAirBrushNew::ListProperties(tCArray<CToolProperty*>* list) {
   if (!list) return 0;
-  static constexpr struct {
-    int id;
-    int kind;
-  } kListed[] = {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kTiltId, CToolProperty::kDial},
-      {kFadeLengthId, CToolProperty::kDial},
-      {kOpacityId, CToolProperty::kDial},
-      {kHardnessId, CToolProperty::kDial},
-      {kSpatterId, CToolProperty::kDial},
-      {kBlendModeId, CToolProperty::kChoice},
-      {kBuildUpId, CToolProperty::kToggle},
-      {CToolProperty::kActionId, CToolProperty::kAction},
-      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  };
-  for (const auto& entry : kListed) {
-    auto* property = new CToolProperty(entry.id, entry.kind);
-    if (entry.id == kBlendModeId) DescribeBlendModeProperty(property);
-    if (list->Add(property) != 0) {
-      delete property;
-      return 5;
-    }
-  }
-  return 0;
+  return AddListedProperties(
+      list,
+      {
+        {CToolProperty::kMousePressureId, CToolProperty::kDial},
+        {kTiltId, CToolProperty::kDial},
+        {kFadeLengthId, CToolProperty::kDial},
+        {kOpacityId, CToolProperty::kDial},
+        {kHardnessId, CToolProperty::kDial},
+        {kSpatterId, CToolProperty::kDial},
+        {kBlendModeId, CToolProperty::kChoice},
+        {kBuildUpId, CToolProperty::kToggle},
+        {CToolProperty::kActionId, CToolProperty::kAction},
+        {CToolProperty::kSizeId, CToolProperty::kSizeDial},
+      },
+      [](CToolProperty* property) {
+        if (property->id == kBlendModeId) DescribeBlendModeProperty(property);
+      });
 }
 
 int CAirBrushNew::SetProperty(int id, float value) {

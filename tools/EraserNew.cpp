@@ -11,6 +11,7 @@
 #include "paint/PaintCell.h"
 #include "paint/layers/StickerLayerAccess.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
 
@@ -147,23 +148,12 @@ int CEraserNew::EraseStickers(const SStrokeTarget& target, tCRect* dirty) {
 
 int CEraserNew::ListProperties(tCArray<CToolProperty*>* list) {
   if (!list) return 0;
-  static constexpr struct {
-    int id;
-    int kind;
-  } kListed[] = {
+  return AddListedProperties(list, {
       {CToolProperty::kMousePressureId, CToolProperty::kDial},
       {kSoftnessId, CToolProperty::kDial},
       {CToolProperty::kActionId, CToolProperty::kAction},
       {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  };
-  for (const auto& entry : kListed) {
-    auto* property = new CToolProperty(entry.id, entry.kind);
-    if (list->Add(property) != 0) {
-      delete property;
-      return 5;
-    }
-  }
-  return 0;
+  });
 }
 
 int CEraserNew::SetProperty(int id, float value) {

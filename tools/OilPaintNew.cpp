@@ -6,6 +6,7 @@
 
 #include "framework/base/Easing.h"
 #include "framework/base/Stream.h"
+#include "tools/base/ListedProperties.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -105,10 +106,7 @@ void COilPaintNew::SweepNib(const SStrokeTarget& target) {
 
 int COilPaintNew::ListProperties(tCArray<CToolProperty*>* list) {
   if (!list) return 0;
-  static constexpr struct {
-    int id;
-    int kind;
-  } kListed[] = {
+  return AddListedProperties(list, {
       {CToolProperty::kMousePressureId, CToolProperty::kDial},
       {kThinnersId, CToolProperty::kDial},
       {kLoadingId, CToolProperty::kDial},
@@ -117,15 +115,7 @@ int COilPaintNew::ListProperties(tCArray<CToolProperty*>* list) {
       {kFlatId, CToolProperty::kToggle},
       {CToolProperty::kActionId, CToolProperty::kAction},
       {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  };
-  for (const auto& entry : kListed) {
-    auto* property = new CToolProperty(entry.id, entry.kind);
-    if (list->Add(property) != 0) {
-      delete property;
-      return 5;
-    }
-  }
-  return 0;
+  });
 }
 
 int COilPaintNew::SetProperty(int id, float value) {

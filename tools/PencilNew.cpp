@@ -7,6 +7,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Stream.h"
+#include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
 
@@ -104,25 +105,14 @@ float CPencilNew::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
 
 int CPencilNew::ListProperties(tCArray<CToolProperty*>* list) {
   if (!list) return 0;
-  const struct {
-    int id;
-    int kind;
-  } listed[] = {
+  return AddListedProperties(list, {
       {CToolProperty::kMousePressureId, CToolProperty::kDial},
       {kDensityId, CToolProperty::kDial},
       {lineMode ? kSmoothingId : kSideShadingId, CToolProperty::kDial},
       {kLineModeId, CToolProperty::kToggle},
       {CToolProperty::kActionId, CToolProperty::kAction},
       {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  };
-  for (const auto& entry : listed) {
-    auto* property = new CToolProperty(entry.id, entry.kind);
-    if (list->Add(property) != 0) {
-      delete property;
-      return 5;
-    }
-  }
-  return 0;
+  });
 }
 
 int CPencilNew::SetProperty(int id, float value) {
