@@ -169,6 +169,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   virtual int GetPresentCount() const { return m_presentCount; }
   // 0, or 5 when the list cannot grow.
   virtual int AddScrollCopy(const tCRect& source, tCPoint offset);
+  // The copies queued for the next present, in order.
+  const tCArray<ScrollCopy>& GetScrollCopies() const { return m_scrollCopies; }
   const CRegion& GetDirtyRegion() const { return m_dirty; }
 
   // Hooks of the main-window backdrop.
