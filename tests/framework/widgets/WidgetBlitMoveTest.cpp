@@ -4,6 +4,7 @@
 
 #include "framework/imaging/Region.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/PointerCapture.h"
 #include "tests/framework/imaging/RectPrinter.h"
 #include "tests/framework/widgets/WidgetTesting.h"
 
@@ -91,4 +92,31 @@ TEST_F(BlitMove, WithoutTheFlagTheWholeOfBothPlacesIsRepainted) {
   ASSERT_EQ(panel->SetPosition(30, 20, 0), 0);
   EXPECT_TRUE(Copies(backdrop).empty());
   EXPECT_TRUE(DirtyIs(backdrop, {{20, 20, 80, 50}}));
+}
+
+TEST_F(BlitMove, DraggingAPanelCopiesItAlongAndRepaintsTheStrips) {
+  // The panel follows the pointer: the point it was grabbed at stays under it.
+  static tCPoint grab;
+  panel->SetDragHandler(
+      [](intptr_t, CWidget* widget, CWidget** handled, tCPoint point, int phase) {
+        *handled = widget;
+        if (phase == kPhaseBegin) grab = point;
+        if (phase == kPhaseContinue) return widget->MoveBy(point.x - grab.x, point.y - grab.y, 0);
+        return 0;
+      },
+      0);
+  CWidget* handled = nullptr;
+  ASSERT_EQ(backdrop.DispatchLeftDown(&handled, {25, 25}), 0);
+  ASSERT_EQ(GetActiveDragWidget(), panel);
+  backdrop.ClearDirty();
+  handled = nullptr;
+  ASSERT_EQ(backdrop.DispatchMouseMove(&handled, {35, 25}), 0);
+  EXPECT_EQ(panel->GetFrame(), (tCRect{30, 20, 80, 50}));
+  handled = nullptr;
+  ASSERT_EQ(backdrop.DispatchMouseMove(&handled, {35, 28}), 0);
+  EXPECT_EQ(Copies(backdrop), (std::vector<SCopy>{{{20, 20, 70, 50}, {10, 0}}, {{30, 20, 80, 50}, {0, 3}}}));
+  EXPECT_TRUE(DirtyIs(backdrop, {{20, 20, 30, 50}, {30, 20, 80, 23}}));
+  handled = nullptr;
+  ASSERT_EQ(backdrop.DispatchLeftUp(&handled, {35, 28}), 0);
+  EXPECT_EQ(GetActiveDragWidget(), nullptr);
 }
