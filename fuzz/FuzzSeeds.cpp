@@ -380,6 +380,10 @@ void WidgetSeeds(const Bytes& png) {
     writer.WriteRecord(type, id++, name, block.data(), static_cast<int>(block.size()));
   }
   for (int options : {2, 3}) Put("WidgetLoadFuzz", "pane" + std::to_string(options), BytesOf(file), options);
+  std::string ramp = Int32Bytes(2);
+  for (const auto [colour, position] : {std::pair{0xFFFF0000u, 0.25f}, std::pair{0xFF0000FFu, 1.0f}})
+    ramp += std::string(reinterpret_cast<const char*>(&colour), 4) + std::string(reinterpret_cast<const char*>(&position), 4);
+  Put("WidgetLoadFuzz", "grad", OneRecordFile(kResourceTypeGradient, u"w", ramp, 1), 1 | 32);
   EffectSeeds();
 }
 

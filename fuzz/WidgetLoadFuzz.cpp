@@ -3,13 +3,16 @@
 // and 3), or (option bit 1) by the name "w" through the widget factory,
 // which takes the class from the record (edit fields among them); option
 // bit 0 reads the file's directory first. A load answers, deletes what
-// failed and never crashes, however the children of the blocks nest. Option bit 4 then draws what
-// loaded, effects and all, into a small image.
+// failed and never crashes, however the children of the blocks nest.
+// Option bit 4 then draws what loaded, effects and all, into a small image.
+// Option bit 5 reads the gradient record "w" over a black-to-white ramp and
+// builds its table.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "framework/base/FileTypeList.h"
+#include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
@@ -47,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CImage target(64, 64);
     target.SetOrigin({16, 16});
     widget->Draw({-16, -16, 48, 48}, &target, 255);
+  }
+  if (input.Option(5)) {
+    CGradient gradient(0xFF000000u, 0xFFFFFFFFu);
+    if (gradient.LoadFromResourceName(u"w", &input.Stream(), file.Directory()) == 0) gradient.LookupRange(1, 3000);
   }
   return 0;
 }

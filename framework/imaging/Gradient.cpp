@@ -65,6 +65,7 @@ int CGradient::ReadFromStream(tCStream* stream) {
   for (int i = 0; i < count; ++i) {
     if (const int r = stream->ReadExactValue(&points[i].position)) return r;
     if (const int r = stream->ReadExactValue(&points[i].colour)) return r;
+    points[i].position = ClampPosition(points[i].position);
   }
   m_points = std::move(points);
   m_valueMode = valueMode;

@@ -5,7 +5,9 @@
 #include "framework/base/Array.h"
 #include "framework/base/ResourceObject.h"
 
+class tCResourceDirectory;
 class tCStream;
+class tCString;
 
 struct GradientPoint {
   uint32_t colour;  // ARGB
@@ -26,10 +28,25 @@ class CGradient : public tCResourceObject {
   // interpolation, int32 count, then per point a float position and a
   // uint32 colour. Reading answers 6 for another tag or version, 16 when the
   // stream holds fewer points than the count (checked before anything is
-  // allocated), 5 without memory, or the stream's code; the gradient changes
-  // only when the whole record was read.
+  // allocated), 5 without memory, or the stream's code; positions are clamped
+  // into 0..1. The gradient changes only when the whole record was read.
   virtual int ReadFromStream(tCStream* stream);
   virtual int WriteToStream(tCStream* stream);
+
+  // Loads the 'grad' record of that name or id on top of the current points.
+  // A null file is the application's resource file. 22 when there is no
+  // such record, or the record reader's code.
+  virtual int LoadFromResourceName(const tCString& name, tCStream* file, tCResourceDirectory* directory);
+  virtual int LoadFromResourceId(int id, tCStream* file, tCResourceDirectory* directory);
+  // The record: int32 count, then per point a uint32 colour and a float
+  // position, each added through AddPoint. Failures are reported (code 23);
+  // a count the record cannot hold answers 16 before any point is added.
+  virtual int ReadResourceRecord(tCStream* stream);
+  // A new black-to-white gradient loaded by name; null on any failure.
+  static CGradient* CreateFromResourceName(const tCString& name, tCStream* file, tCResourceDirectory* directory);
+
+  // Positions outside 0..1 would index past the table; not a number is 0.
+  static float ClampPosition(float position) { return position > 0.0f ? (position < 1.0f ? position : 1.0f) : 0.0f; }
 
   int GetPointCount() const { return m_points.GetCount(); }
   // The index is clamped into the points.

@@ -69,8 +69,7 @@ void CGradient::SetPointColour(int index, uint32_t colour) {
 
 int CGradient::AddPoint(uint32_t colour, float position) {
   m_dirty = 1;
-  // A position that is not a number counts as 0.
-  position = position > 0.0f ? std::min(position, 1.0f) : 0.0f;
+  position = ClampPosition(position);
   const int count = m_points.GetCount();
   if (!count) return -1;
   if (position == 0.0f) {

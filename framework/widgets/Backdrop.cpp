@@ -52,6 +52,8 @@ CBackdrop::~CBackdrop() {
     delete m_cursors[i].widget;
   }
   delete m_image;
+  SetBackgroundImage(nullptr);
+  SetGradient(nullptr);
   (m_previousLive ? m_previousLive->m_nextLive : s_firstLive) = m_nextLive;
   if (m_nextLive) m_nextLive->m_previousLive = m_previousLive;
 }
@@ -130,12 +132,6 @@ int CBackdrop::BuildHitMask(CImage8* mask) {
   CImNav8 nav(mask, &area);
   if (!nav.IsValid()) return kResultOutOfMemory;
   nav.Fill(255);
-  return 0;
-}
-
-int CBackdrop::OnDraw(const tCRect& rect, CImage* target, int) {
-  CImNav nav(target, &rect);
-  if (nav.IsValid()) nav.Fill(m_background);
   return 0;
 }
 

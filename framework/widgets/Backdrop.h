@@ -7,8 +7,10 @@
 #include "framework/imaging/Region.h"
 #include "framework/widgets/Widget.h"
 
+class CGradient;
 class CImage;
 class CImage8;
+struct SWidgetChunkTable;
 
 // A queued copy of the window's own pixels: the source rectangle moved by
 // (dx, dy), window-client coordinates.
@@ -48,6 +50,16 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
 
   int32_t GetTypeCode() const override { return kWidgetTypeBackdrop; }
 
+  // Loading from the backdrop's record: besides every widget's chunks, the
+  // background, gradient, cursors and window style. The images and cursors
+  // it names are loaded once the children are built.
+  class CBWidgetDataHolder;
+  // A new backdrop loaded by name; null, and nothing left, on failure.
+  static CBackdrop* CreateFromResource(const tCString& name, tCStream* file, tCResourceDirectory* directory);
+  int ReadDataBlock(tCStream* file) override;
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
+  static const SWidgetChunkTable& DataChunks();
+
   // Size, visibility and frame.
   int SetSize(float width, float height, int present) override;
   void SetVisible(int visible, int present) override;
@@ -66,6 +78,25 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   void SetLayered(int layered) override { m_layered = layered; }
   uint32_t GetBackground() const { return m_background; }
   void SetBackground(uint32_t colour) { m_background = colour; }
+  // The image tiled from the backdrop's origin under the gradient; the
+  // backdrop owns it unless a pool does. Null paints the colour.
+  void SetBackgroundImage(CImage* image);
+  CImage* GetBackgroundImage() const { return m_backgroundImage; }
+  // The gradient over the background; owned unless pooled.
+  void SetGradient(CGradient* gradient);
+  CGradient* GetGradient() const { return m_gradient; }
+  int GetGradientOpacity() const { return m_gradientOpacity; }
+  void SetGradientOpacity(int opacity) { m_gradientOpacity = opacity; }
+  // In turns; 0 runs the gradient top to bottom.
+  float GetGradientAngle() const { return m_gradientAngle; }
+  void SetGradientAngle(float turns) { m_gradientAngle = turns; }
+  int IsGradientRadial() const { return m_radialGradient; }
+  void SetGradientRadial(int radial) { m_radialGradient = radial; }
+  // Fractions of the width and height.
+  void SetGradientCentre(float x, float y) {
+    m_gradientCentreX = x;
+    m_gradientCentreY = y;
+  }
 
   // The root conversions run from screen coordinates: the window's client
   // origin lies between them.
@@ -83,7 +114,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   // Hit where the image's alpha reaches the threshold; always with 0.
   int HitTest(tCPoint point) override;
   int BuildHitMask(CImage8* mask) override;
-  // The background colour.
+  // The background colour or tiled image, with the gradient over it; 5
+  // when the target or the image cannot be locked.
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
 
   // The program-wide modal stack, whichever backdrop is asked: the top
@@ -137,6 +169,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   virtual int GetPresentCount() const { return m_presentCount; }
   // 0, or 5 when the list cannot grow.
   virtual int AddScrollCopy(const tCRect& source, tCPoint offset);
+  // The copies queued for the next present, in order.
+  const tCArray<ScrollCopy>& GetScrollCopies() const { return m_scrollCopies; }
   const CRegion& GetDirtyRegion() const { return m_dirty; }
 
   // Hooks of the main-window backdrop.
@@ -155,6 +189,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   void ShowCursor() override;
   int IsCursorShown() override;
   virtual CWidget* GetCursorWidget() const { return m_cursorWidget; }
+  // The point of the cursor widget that sits under the pointer.
+  tCPoint GetCursorHotspot() const { return m_cursorHotspot; }
   virtual int GetCursorCount() const { return m_cursors.GetCount(); }
   virtual CWidget* GetCursorAt(int index) const;
 
@@ -187,6 +223,10 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   // One dirty rectangle repainted; the first error.
   int RepaintRect(const tCRect& rect);
   void ForgetCursorWidget();
+  // What the record names, loaded once the children are built.
+  int FinishBackdropBlock(CBWidgetDataHolder& holder, tCStream* file);
+  // The gradient's colour at a backdrop pixel.
+  uint32_t GradientColourAt(const uint32_t* table, int x, int y) const;
 
   CImage* m_image = nullptr;
   CRegion m_dirty;
@@ -208,6 +248,13 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   int m_layered = 0;
   tCArray<ScrollCopy> m_scrollCopies;
   int m_fullScreen = 0;
+  CImage* m_backgroundImage = nullptr;
+  CGradient* m_gradient = nullptr;
+  int m_gradientOpacity = 200;
+  float m_gradientAngle = 0.0f;
+  int m_radialGradient = 0;
+  float m_gradientCentreX = 0.5f;
+  float m_gradientCentreY = 0.5f;
   // The backdrops that exist, linked through themselves so that joining
   // the list cannot fail.
   static CBackdrop* s_firstLive;

@@ -3,9 +3,11 @@
 
 #include "framework/text/TextList.h"
 #include "framework/widgets/LabelChunks.h"
+#include "framework/widgets/MaskWidgetDataHolder.h"
 #include "framework/widgets/TxWidget.h"
 
-class CTxWidget::CTxWidgetDataHolder : public CWidget::CWidgetDataHolder {
+// The mask chunks are read as every mask widget's; the text makes the mask.
+class CTxWidget::CTxWidgetDataHolder : public CMaskWidget::CMaskWidgetDataHolder {
  public:
   label_chunks::SListChoice list;
 };

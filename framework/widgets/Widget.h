@@ -312,6 +312,20 @@ class CWidget : public tCResourceObject {
   virtual void LocalToWindowPoint(tCPoint& point);
   virtual void LocalToWindowRect(tCRect& rect);
 
+  // Moving by copying pixels: a widget that moved without changing size has
+  // the visible part of its old pixels copied to the new place in the
+  // backdrop's window and repaints only the rest. Frames and regions are in
+  // the parent's coordinates; 0 or the first error.
+  virtual int BlitMove(const tCRect& oldFrame, const tCRect& newFrame);
+  // Copies what is visible at both places and invalidates the rest.
+  virtual int BlitRegion(const CRegion& region, tCPoint offset);
+  // Adds the areas of everything in front of this widget, moved by the
+  // offset, up to the root; 5 when the region cannot grow.
+  virtual int CollectFrontAreas(CRegion& region, tCPoint offset);
+  // Queues the copies in an order that never overwrites a source still to
+  // be copied.
+  virtual int BlitRects(const CRegion& region, tCPoint offset);
+
   // Invalidation: rectangles travel up to the root, which records them;
   // Present travels up and the root copies what was repainted to its
   // window. A widget without parent does nothing with either.

@@ -20,34 +20,36 @@ int g_hierarchyDepth = 0;
 
 }  // namespace
 
-int ReadWidgetDataBlock(tCStream* file, int64_t recordEnd, const WidgetChunkParser& parse) {
+const SWidgetBlockTexts kWidgetBlockTexts{
+    u"Error reading widget data block size.",  u"Error setting widget memfile size",
+    u"Error reading widget data block.",       u"Error reading widget data chunk type.",
+    kResultReadWriteFailed,                    u"Error reading widget data chunk type.",
+    u"Error parsing widget data chunk type.",
+};
+
+int ReadWidgetDataBlock(tCStream* file, int64_t recordEnd, const WidgetChunkParser& parse,
+                        const SWidgetBlockTexts& texts) {
   int32_t size = 0;
   if (const int result = file->ReadExactValue(&size))
-    return Report(kResultResourceReadFailed, u"Error reading widget data block size.", result);
+    return Report(kResultResourceReadFailed, texts.size, result);
   if (size < 0 || size > recordEnd - file->GetPosition())
-    return Report(kResultResourceReadFailed, u"Error setting widget memfile size",
-                  kResultReadWriteFailed);
+    return Report(kResultResourceReadFailed, texts.memory, kResultReadWriteFailed);
   // Even an empty block holds its first tag.
-  if (size == 0)
-    return Report(kResultResourceReadFailed, u"Error reading widget data chunk type.",
-                  kResultReadWriteFailed);
+  if (size == 0) return Report(kResultResourceReadFailed, texts.empty, texts.emptyResult);
   CMemBlock block;
-  if (!block.Resize(size, 0))
-    return Report(kResultResourceReadFailed, u"Error setting widget memfile size",
-                  kResultOutOfMemory);
+  if (!block.Resize(size, 0)) return Report(kResultResourceReadFailed, texts.memory, kResultOutOfMemory);
   if (const int result = file->ReadExact(block.GetBuffer(), size))
-    return Report(kResultResourceReadFailed, u"Error reading widget data block.", result);
+    return Report(kResultResourceReadFailed, texts.block, result);
   tCMemFile chunks(&block);
   chunks.SeekToStart();
   int32_t tag = 0;
   if (const int result = chunks.ReadExactValue(&tag))
-    return Report(kResultResourceReadFailed, u"Error reading widget data chunk type.", result);
+    return Report(kResultResourceReadFailed, texts.chunkType, result);
   for (;;) {
-    if (const int result = parse(tag, &chunks))
-      return Report(kResultResourceReadFailed, u"Error parsing widget data chunk type.", result);
+    if (const int result = parse(tag, &chunks)) return Report(kResultResourceReadFailed, texts.parse, result);
     if (chunks.GetPosition() >= chunks.GetLength()) return kResultSuccess;
     if (const int result = chunks.ReadExactValue(&tag))
-      return Report(kResultResourceReadFailed, u"Error reading widget data chunk type.", result);
+      return Report(kResultResourceReadFailed, texts.chunkType, result);
   }
 }
 

@@ -18,7 +18,20 @@ class tCStream;
 // a count that is negative or reaches past it fails with 16 before any
 // memory is taken. Failures are reported (code 23) and their code answered.
 using WidgetChunkParser = std::function<int(int32_t tag, tCMemFile* chunk)>;
-int ReadWidgetDataBlock(tCStream* file, int64_t recordEnd, const WidgetChunkParser& parse);
+// The texts a class reports for the frame's failures; an empty block
+// answers emptyResult.
+struct SWidgetBlockTexts {
+  const char16_t* size;
+  const char16_t* memory;
+  const char16_t* block;
+  const char16_t* empty;
+  int emptyResult;
+  const char16_t* chunkType;
+  const char16_t* parse;
+};
+extern const SWidgetBlockTexts kWidgetBlockTexts;
+int ReadWidgetDataBlock(tCStream* file, int64_t recordEnd, const WidgetChunkParser& parse,
+                        const SWidgetBlockTexts& texts = kWidgetBlockTexts);
 
 // A chunk's string: UTF-16 units up to a zero unit, which is not kept.
 int ReadChunkString(tCMemFile* chunk, tCString* text);

@@ -7,9 +7,11 @@
 #include "framework/base/ResourceRecord.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/ShadWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -38,6 +40,10 @@ std::vector<SWidgetKind>& Kinds() {
        u"Widget Constructor shadwidget create failed.", &CShadWidget::DataChunks()},
       {kWidgetTypeRoundedRect, CreateByName<CRoRectWidget>,
        u"Widget Constructor rorectwidget create failed.", &CRoRectWidget::DataChunks()},
+      {kWidgetTypeMask, CreateByName<CMaskWidget>, u"Widget Constructor maskwidget create failed.",
+       &CMaskWidget::DataChunks()},
+      {kWidgetTypeBackdrop, CreateByName<CBackdrop>, u"Widget Constructor backdrop create failed.",
+       &CBackdrop::DataChunks()},
   };
   return kinds;
 }

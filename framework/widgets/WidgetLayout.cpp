@@ -92,9 +92,18 @@ int CWidget::UpdateLayout(int present) {
     if (!walk.IsWidgetAlive()) return kResultSuccess;
   }
   if (m_visible) {
-    if (IsPlain()) {
-      InvalidateSelf(0);
-    } else {
+    if (IsPlain()) InvalidateSelf(0);
+    if (m_moveByBlit && frame.Size() == oldFrame.Size()) {
+      if (const int result = BlitMove(oldFrame, frame)) return result;
+      // The effect margins were not copied.
+      for (const tCRect& drawn : {oldDrawnArea, m_drawnArea}) {
+        if (RectIsEmptyOrInverted(drawn)) continue;
+        CRegion margins(drawn);
+        if (const int result = margins.SubtractRect(oldFrame)) return result;
+        if (const int result = margins.SubtractRect(frame)) return result;
+        for (int i = 0; i < margins.GetRectList().GetCount(); ++i) InvalidateInParent(margins.GetRectList()[i], 0);
+      }
+    } else if (!IsPlain()) {
       if (!RectIsEmptyOrInverted(oldDrawnArea)) InvalidateInParent(oldDrawnArea, 0);
       if (!RectIsEmptyOrInverted(m_drawnArea)) InvalidateInParent(m_drawnArea, 0);
     }

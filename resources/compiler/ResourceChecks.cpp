@@ -53,7 +53,10 @@ int CheckResourceReferences(const tCResourceSource& parsed, std::string& error) 
   for (const tCSourceRecord& record : parsed.records)
     records.emplace(tCRecordKey{record.type, std::u16string(record.name.View())}, &record);
   const auto has = [&](int32_t type, const tCString& name) {
-    return records.count({type, std::u16string(name.View())}) != 0;
+    if (type != kAnyWidgetRecord) return records.count({type, std::u16string(name.View())}) != 0;
+    for (const tCSourceRecord& record : parsed.records)
+      if (record.name == name && FindWidgetKind(record.type)) return true;
+    return false;
   };
   for (const tCSourceReference& reference : parsed.references)
     if (!has(reference.type, reference.name))

@@ -13,6 +13,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "framework/widgets/WidgetChunkTable.h"
+#include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "resources/compiler/ResourceChecks.h"
 #include "resources/compiler/SourceLines.h"
@@ -302,16 +303,18 @@ class tCSourceParser {
       if (kind != KindWord(fields[0]))
         return Fail("the chunk " + tagText + " is given as " + KindWord(fields[0]));
     }
-    // The image a widget's chunk names must be in the file.
-    const bool namesImage = tag == ChunkTag('i', 'm', 'a', 'g') && fields == "s";
-    const bool namesList = tag == ChunkTag('i', 'm', 'l', 's') && fields == "s";
-    if (namesImage || namesList) {
+    // The image, list, gradient or cursor a widget's chunk names must be in
+    // the file.
+    if (const int32_t type = ReferencedType(tag, fields)) {
       tCSourceWords peek = words;
       std::string quoted;
       tCString name;
-      if (peek.Quoted(quoted) && !DecodeSourceText(quoted, name))
-        m_parsed.references.push_back(
-            {namesImage ? kResourceTypeImage : kResourceTypeImageList, name, Here()});
+      if (peek.Quoted(quoted) && !DecodeSourceText(quoted, name)) {
+        // A cursor is "name|x,y".
+        const int bar = name.FindOneOf(tCString(u"|"));
+        if (type == kAnyWidgetRecord && bar >= 0) name = name.Left(bar);
+        if (!name.IsEmpty() || type != kAnyWidgetRecord) m_parsed.references.push_back({type, name, Here()});
+      }
     }
     std::string problem;
     m_block.Tag(tagWord);
@@ -321,6 +324,20 @@ class tCSourceParser {
       return Fail("the chunk " + tagText + ": " + problem);
     m_hasChunks = true;
     return kResultSuccess;
+  }
+
+  // The type of the record a name chunk of the open widget names; 0 for
+  // chunks that name none.
+  int32_t ReferencedType(int32_t tag, const std::string& fields) const {
+    if (fields != "s") return 0;
+    const bool mask = m_kind->typeCode == kWidgetTypeMask;
+    switch (tag) {
+      case ChunkTag('i', 'm', 'a', 'g'): return kResourceTypeImage;
+      case ChunkTag('i', 'm', 'l', 's'): return mask ? kResourceTypeImageList8 : kResourceTypeImageList;
+      case ChunkTag('g', 'r', 'a', 'd'): return kResourceTypeGradient;
+      case ChunkTag('c', 'u', 'r', 's'): return kAnyWidgetRecord;
+      default: return 0;
+    }
   }
 
   int FinishRecord() {

@@ -14,7 +14,9 @@ struct tCSourcePlace {
 };
 
 // A record the data names by its type and name (a widget's child, the
-// image of a widget or a list), which the file must hold.
+// image of a widget or a list, a backdrop's gradient), which the file must
+// hold; a cursor's type is kAnyWidgetRecord, a widget record of any kind.
+inline constexpr int32_t kAnyWidgetRecord = -1;
 struct tCSourceReference {
   int32_t type = 0;
   tCString name;
@@ -48,7 +50,8 @@ struct tCSourceRecord {
 //   point <ARGB> <position>
 //   <type code> <id> "<name>"            a widget of a kind the widget factory
 //                                        makes ('wdgt', 'cowg', 'imwg', 'txwg',
-//                                        'fmwg', 'shwg', 'rrwg' ...); its chunks follow:
+//                                        'fmwg', 'shwg', 'rrwg', 'mkwg', 'bkdp' ...);
+//                                        its chunks follow:
 //   int <tag> <number>, float <tag> <number>, string <tag> "<text>"
 //   chunk <tag> <field>...               a chunk of several fields ('shad' ...)
 //   child "<name>" <type code>           an entry of the widget's 'hier' list

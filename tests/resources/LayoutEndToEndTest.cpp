@@ -26,6 +26,7 @@ namespace {
 
 const std::filesystem::path kSource = std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/panels.txt";
 const std::filesystem::path kEffects = std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/effects.txt";
+const std::filesystem::path kWindow = std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/window.txt";
 
 PixelARGB PixelAt(CImage* image, int x, int y) {
   CImNav nav(image);
@@ -161,6 +162,36 @@ TEST_F(LayoutEndToEnd, EveryKindOfEffectShowsUnderTheBackdrop) {
   const PixelARGB yellow = GetPixelBlendFunction(PixelBlendMode::Multiply)(0xFFFFFF00u, 0xFFFFFFFFu);
   EXPECT_EQ(PixelAt(image, 201, 20), yellow);
   EXPECT_EQ(PixelAt(image, 200, 21), yellow);
+}
+
+TEST_F(LayoutEndToEnd, AWindowTakesItsLookFromItsBackdropRecord) {
+  tCMemFile window;
+  std::string error;
+  ASSERT_EQ(CompileSources({{kWindow.string(), FileContent(kWindow)}}, tEResourceOutput::kResourceFile, window, error),
+            kResultSuccess)
+      << error;
+  std::unique_ptr<CBackdrop> backdrop(CBackdrop::CreateFromResource(u"Window", &window, nullptr));
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_TRUE(boxes.boxes.empty());
+  ASSERT_NE(backdrop->GetCursorWidget(), nullptr);
+  EXPECT_EQ(backdrop->GetCursorWidget()->GetName(), tCString(u"Arrow"));
+  EXPECT_EQ(backdrop->GetCursorHotspot(), (tCPoint{1, 2}));
+  ASSERT_EQ(backdrop->SetSize(120, 80, 0), 0);
+  ASSERT_EQ(backdrop->RenderRect({0, 0, 120, 80}), 0);
+  CImage* image = backdrop->GetImage();
+  // The badge: green where its mask is white, the background where black.
+  EXPECT_EQ(PixelAt(image, 41, 31), 0xFF00FF00u);
+  EXPECT_NE(PixelAt(image, 46, 31), 0xFF00FF00u);
+  // The tile repeats every 20 pixels; the gradient darkens it toward the
+  // right edge.
+  const PixelARGB left = PixelAt(image, 3, 5), right = PixelAt(image, 103, 5);
+  EXPECT_EQ(left >> 24, 0xFFu);
+  for (int shift : {0, 8, 16}) EXPECT_GT((left >> shift) & 0xFF, (right >> shift) & 0xFF) << shift;
+  // A missing gradient record fails the whole compile.
+  tCMemFile broken;
+  EXPECT_NE(CompileSources({{"w.txt", "version 1\nbkdp 1 \"W\"\nstring grad \"Nowhere\"\n"}},
+                           tEResourceOutput::kResourceFile, broken, error),
+            kResultSuccess);
 }
 
 }  // namespace

@@ -169,6 +169,13 @@ TEST(WidgetSource, LayoutsThatCouldNotLoadAreRefusedWithTheirPlace) {
       {{{"a.txt", "version 1\nimage 1 \"I\" fake.png\n"}}, "a.txt: line 2: the image file fake.png is no PNG"},
       {{{"a.txt", "version 1\n"}, {"b.txt", "version 1\n"}}, "b.txt: line 1: the version is given twice"},
       {{{"a.txt", "version 1\ngrad 1 \"G\"\npoint 0 1.5\n"}}, "a.txt: line 3: a point's position"},
+      // A backdrop's gradient and cursors, and a mask widget's 8-bit list.
+      {{{"a.txt", "version 1\nbkdp 1 \"B\"\nstring grad \"Nowhere\"\n"}},
+       "a.txt: line 3: no record of the file is named \"Nowhere\""},
+      {{{"a.txt", "version 1\nbkdp 1 \"B\"\nstring curs \"Nowhere|1,2\"\n"}},
+       "a.txt: line 3: no record of the file is named \"Nowhere\""},
+      {{{"a.txt", "version 1\nimlt 1 \"L\"\nmkwg 2 \"M\"\nstring imls \"L\"\n"}},
+       "a.txt: line 4: no record of the file is named \"L\""},
   };
   for (const Case& c : cases) {
     tCResourceSource parsed;

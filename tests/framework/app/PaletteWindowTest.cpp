@@ -27,6 +27,8 @@ class PaletteWindowTest : public PenInputTest {
     tCRect rect(x, y, x + 200, y + 100);
     EXPECT_TRUE(window->CreateToolWindow(&rect, 1));
     toolBackdrop = new GestureBackdrop();
+    // Only a layered window's background keeps the colour's alpha.
+    toolBackdrop->SetLayered(1);
     window->SetBackdrop(toolBackdrop, true);
     window->Show(true);
     toolBackdrop->SetReady();

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/base/MemFile.h"
+#include "framework/base/WideString.h"
+#include "tests/framework/imaging/ResourceFileFixture.h"
 
 namespace {
 
@@ -154,3 +157,79 @@ TEST(GradientTable, ValueModeAndInterpolations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 'grad' record: the count, then per point the colour and the position.
+std::string GradientRecord(int32_t count, const std::vector<GradientPoint>& points) {
+  std::string data(reinterpret_cast<const char*>(&count), 4);
+  for (const GradientPoint& p : points) {
+    data.append(reinterpret_cast<const char*>(&p.colour), 4);
+    data.append(reinterpret_cast<const char*>(&p.position), 4);
+  }
+  return data;
+}
+
+class GradientRecordTest : public ResourceFileTest {};
+
+}  // namespace
+
+TEST_F(GradientRecordTest, RecordPointsGoThroughAddPoint) {
+  AddRecord(kResourceTypeGradient, 1, u"sunset",
+            GradientRecord(3, {{0xFFFF0000u, 0.0f}, {0xFF00FF00u, 0.5f}, {0xFF0000FFu, 1.0f}}));
+  AddRecord(kResourceTypeGradient, 2, u"wild", GradientRecord(2, {{0xFF00FF00u, 7.0f}, {0xFF0000FFu, -3.0f}}));
+  FinishFile();
+  std::unique_ptr<CGradient> gradient(CGradient::CreateFromResourceName(tCString(u"sunset"), &file, &directory));
+  ASSERT_TRUE(gradient);
+  ASSERT_EQ(gradient->GetPointCount(), 3);
+  EXPECT_EQ(gradient->GetPoint(0).colour, 0xFFFF0000u);
+  EXPECT_EQ(gradient->GetPoint(1).position, 0.5f);
+  EXPECT_EQ(gradient->GetPoint(2).colour, 0xFF0000FFu);
+  EXPECT_EQ(gradient->GetTable()[4095], 0xFF0000FFu);
+  // Positions outside 0..1 take the end points instead of indexing past
+  // the table.
+  CGradient wild(0xFF000000u, 0xFFFFFFFFu);
+  ASSERT_EQ(wild.LoadFromResourceId(2, &file, &directory), 0);
+  ASSERT_EQ(wild.GetPointCount(), 2);
+  EXPECT_EQ(wild.GetPoint(0).colour, 0xFF0000FFu);
+  EXPECT_EQ(wild.GetPoint(1).colour, 0xFF00FF00u);
+  EXPECT_EQ(wild.GetPoint(1).position, 1.0f);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(GradientRecordTest, BadRecordsAreReported) {
+  struct SCase {
+    const char16_t* name;
+    std::string data;
+    int expected;
+    const char16_t* text;
+  } cases[] = {
+      {u"huge", GradientRecord(0x10000000, {{0xFF00FF00u, 0.5f}}), 16, u"Error reading number of gradient items."},
+      {u"negative", GradientRecord(-1, {}), 16, u"Error reading number of gradient items."},
+      {u"empty", std::string(), 16, u"Error reading number of gradient items."},
+      {u"short", GradientRecord(1, {}) + std::string(4, '\0'), 16, u"Error reading number of gradient items."},
+  };
+  for (const SCase& c : cases) AddRecord(kResourceTypeGradient, 0, c.name, c.data);
+  FinishFile();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::u16string(c.name).size());
+    boxes.boxes.clear();
+    CGradient gradient(0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(gradient.LoadFromResourceName(tCString(c.name), &file, &directory), c.expected);
+    EXPECT_EQ(gradient.GetPointCount(), 2);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find(c.text), std::u16string::npos);
+  }
+  EXPECT_EQ(CGradient::CreateFromResourceName(tCString(u"absent"), &file, &directory), nullptr);
+}
+
+TEST(Gradient, StoredPositionsAreClamped) {
+  tCMemFile stream;
+  WriteGradient(&stream, 1, 2, {{0xFF0000FFu, -2.0f}, {0xFF00FF00u, 9.0f}});
+  CGradient gradient(0, 0);
+  ASSERT_EQ(gradient.ReadFromStream(&stream), 0);
+  EXPECT_EQ(gradient.GetPoint(0).position, 0.0f);
+  EXPECT_EQ(gradient.GetPoint(1).position, 1.0f);
+  gradient.SetValueMode(0);
+  EXPECT_EQ(gradient.GetTable()[4095], 0xFF00FF00u);
+}

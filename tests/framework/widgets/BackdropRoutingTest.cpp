@@ -172,6 +172,8 @@ TEST_F(BackdropRouting, APressDuringADragEndsTheDragFirst) {
 }
 
 TEST_F(BackdropRouting, HitTestingReadsTheImagesAlphaUnlessTheThresholdIsZero) {
+  // Only a layered window's background keeps the colour's alpha.
+  backdrop.SetLayered(1);
   backdrop.SetBackground(0);
   ASSERT_EQ(backdrop.RenderRect({0, 0, 300, 200}), 0);
   const struct {
@@ -183,9 +185,9 @@ TEST_F(BackdropRouting, HitTestingReadsTheImagesAlphaUnlessTheThresholdIsZero) {
     backdrop.SetHitTestable(c.threshold);
     EXPECT_EQ(backdrop.HitTest(c.point), c.hit) << c.threshold;
   }
-  backdrop.SetBackground(CBackdrop::kDefaultBackground);
+  backdrop.SetLayered(0);
   ASSERT_EQ(backdrop.RenderRect({0, 0, 300, 200}), 0);
-  EXPECT_EQ(backdrop.GetPixel({5, 5}), CBackdrop::kDefaultBackground);
+  EXPECT_EQ(backdrop.GetPixel({5, 5}), 0xFF000000u);
   EXPECT_EQ(backdrop.HitTest({5, 5}), 1);
   EXPECT_EQ(backdrop.HitTest({300, 5}), 0);
   EXPECT_EQ(backdrop.GetPixel({300, 5}), 0u);

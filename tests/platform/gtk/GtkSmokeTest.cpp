@@ -445,6 +445,25 @@ TEST_F(GtkSmokeTest, ACompiledLayoutOfPanelsAndImagesShowsInItsWindow) {
   EXPECT_EQ(image.Rgb(235, 155), 0x203040u);
 }
 
+TEST_F(GtkSmokeTest, AWindowShowsTheLookOfItsCompiledBackdropRecord) {
+  const std::filesystem::path log = m_folder / "backdrop.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_BACKDROP_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk backdrop probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  ASSERT_TRUE(ShowsColour(window, 41, 31, 0x00FF00)) << "the badge was not presented: " << FileContent(log);
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  ASSERT_EQ(image.GetWidth(), 120);
+  ASSERT_EQ(image.GetHeight(), 80);
+  EXPECT_NE(image.Rgb(46, 31), 0x00FF00u) << "the mask's black half";
+  // The same pixel of the tile, lighter at the left than at the right.
+  const uint32_t left = image.Rgb(3, 45), right = image.Rgb(103, 45);
+  for (int shift : {0, 8, 16}) EXPECT_GT(left >> shift & 0xFF, right >> shift & 0xFF) << shift;
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, SelfDrawnPanelsShowTheirCornersBordersShadowsAndGrid) {
   const std::filesystem::path log = m_folder / "panels.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANEL_PROBE}, Environment(), log.string()));
