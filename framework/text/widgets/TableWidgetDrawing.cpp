@@ -141,22 +141,22 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const tCRect cell = IntersectRects({left, top, left + std::max(ColumnCellWidth(column), 1), top + m_rowHeight},
                                      clip ? *clip : frame);
   if (RectIsEmptyOrInverted(cell) || column >= m_textScratch.GetCount()) return kResultSuccess;
-  const STableColumn& spec = m_columns[column];
+  const STableColumn& look = m_columns[column];
   const STableRow* record = m_rows[row];
   CImage& scratch = *m_textScratch[column];
-  if (spec.kind != 0) {
+  if (look.kind != 0) {
     scratch.Clear();
   } else {
     CTextRenderer& style = record->selected ? m_selectedTextStyle : m_textStyle;
-    style.SetJustification(spec.alignment);
+    style.SetJustification(look.alignment);
     style.SetColour(record->cellColours[column]);
-    style.SetOffsetX(spec.textOffset[0]);
-    style.SetOffsetY(spec.textOffset[1]);
+    style.SetOffsetX(look.textOffset[0]);
+    style.SetOffsetY(look.textOffset[1]);
     const tChar* text = record->cells[column];
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
   }
-  ApplyFades(scratch, spec);
-  const int x0 = spec.alignment == 0 ? m_cellPadding : spec.alignment == 1 ? 0 : m_cellPadding / 2;
+  ApplyFades(scratch, look);
+  const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
   const tCRect destination = IntersectRects(
       IntersectRects({left + x0, top, left + x0 + scratch.GetWidth(), top + m_rowHeight}, cell),
       m_content.GetBounds());

@@ -61,15 +61,22 @@ inline const char kDejaVuSansBold[] = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 // only installed fonts are the ones the test installs.
 class FontTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(scratch.IsReady());
-    ASSERT_EQ(InitFontLibrary(), 0);
-    SetAppResources(&resources);
-    std::filesystem::create_directories(scratch.Path("fonts"));
+  // The configuration is named before a derived fixture's members exist: an
+  // application object starts an audio thread that reads the environment,
+  // and setting a variable while it runs can pull the table from under it.
+  FontTest() {
+    if (!scratch.IsReady()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(scratch.Path("fonts"), ignored);
     scratch.WriteFile("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" +
                                         scratch.Path("fonts") + "</dir><cachedir>" +
                                         scratch.Path("fccache") + "</cachedir></fontconfig>\n");
     scratch.SetVariable("FONTCONFIG_FILE", scratch.Path("fonts.conf"));
+  }
+  void SetUp() override {
+    ASSERT_TRUE(scratch.IsReady());
+    ASSERT_EQ(InitFontLibrary(), 0);
+    SetAppResources(&resources);
     platform::ReloadInstalledFonts();
   }
   void TearDown() override {
