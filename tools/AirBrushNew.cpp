@@ -16,13 +16,13 @@
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/UnitClamp.h"
 
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 constexpr int kLastBlendMode = 27;
 
-float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 int Round(float value) { return RoundCellValue(value); }
 
 }  // namespace

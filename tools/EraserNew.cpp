@@ -14,12 +14,12 @@
 #include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/UnitClamp.h"
 
 namespace {
 
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
-float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 float Bell(float u) {
   const float d = 3.5f * u;
   return std::exp(-(d * d) / 2.0f);

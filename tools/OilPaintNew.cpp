@@ -8,13 +8,12 @@
 #include "framework/base/Stream.h"
 #include "tools/base/ListedProperties.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/UnitClamp.h"
 
 namespace {
 
 constexpr int kOilBrushToolId = 4900;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
-
-float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 
 }  // namespace
 

@@ -10,14 +10,13 @@
 #include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/UnitClamp.h"
 
 namespace {
 
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 // Below this smoothing the live dabs are the stroke: no replay at pen-up.
 constexpr float kLeastSmoothing = 0.006f;
-
-float ClampUnit(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 
 // The shape across the nib for side shading h: a triangle whose apex moves
 // from the middle to one edge, then a shoulder that widens from there.

@@ -137,6 +137,16 @@ TEST_F(PencilNewTest, SettingsRecordRoundTripsAndShortRecordsKeepTheRest) {
   EXPECT_EQ(kept.GetProperty(CPencilNew::kLineModeId), 1.0f);
   EXPECT_EQ(kept.GetProperty(CPencilNew::kSmoothingId), 1.0f);
 
+  // Values that are no number read as 0.
+  tCMemFile notNumbers;
+  for (int i = 0; i < 2; ++i) notNumbers.WriteFloat(std::nanf(""));
+  notNumbers.WriteLong(0);
+  notNumbers.WriteFloat(-std::nanf(""));
+  notNumbers.SeekToStart();
+  ASSERT_EQ(kept.ReadSettings(&notNumbers, 16), 0);
+  for (int id : {CPencilNew::kSideShadingId, CPencilNew::kDensityId, CPencilNew::kSmoothingId})
+    EXPECT_EQ(kept.GetProperty(id), 0.0f) << id;
+
   tCMemFile truncated;
   truncated.WriteFloat(0.3f);
   truncated.SeekToStart();
