@@ -264,10 +264,9 @@ Bytes OneRecordFile(int32_t type, const char16_t* name, const std::string& data,
 
 std::string Int32Bytes(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
 
-// Resource lines: UTF-16 units and CR LF.
-std::string LineBytes(const std::u16string& text) {
-  const std::u16string line = text + u"\r\n";
-  return std::string(reinterpret_cast<const char*>(line.data()), 2 * line.size());
+// Strings inside a record's data: UTF-16 units and a zero unit.
+std::string RecordStringBytes(const std::u16string& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), 2 * (text.size() + 1));
 }
 
 void TextSeeds() {
@@ -287,8 +286,9 @@ void TextSeeds() {
   // Lists in each version's entry layout; option bit 0 reads the directory
   // that gives the version.
   const std::string entries[] = {
-      Int32Bytes(2) + LineBytes(u"One") + LineBytes(u"Two"),
-      Int32Bytes(2) + LineBytes(u"One") + Int32Bytes(1) + LineBytes(u"Two") + Int32Bytes(2),
+      Int32Bytes(2) + RecordStringBytes(u"One") + RecordStringBytes(u"Two"),
+      Int32Bytes(2) + RecordStringBytes(u"One") + Int32Bytes(1) + RecordStringBytes(u"Two") +
+          Int32Bytes(2),
       Int32Bytes(2) + Int32Bytes(500) + Int32Bytes(0) + Int32Bytes(501) + Int32Bytes(1),
   };
   for (int version = 1; version <= 3; ++version)
@@ -298,7 +298,8 @@ void TextSeeds() {
           options);
 
   // By id, and by the name "text" (option bit 1).
-  const Bytes text = OneRecordFile(kResourceTypeText, u"text", LineBytes(u"Gr\u00fc\u00dfe"), 1);
+  const Bytes text =
+      OneRecordFile(kResourceTypeText, u"text", RecordStringBytes(u"Gr\u00fc\u00dfe"), 1);
   for (int options : {0, 1, 2, 3}) Put("TextRecordFuzz", "text" + std::to_string(options), text, options);
 }
 

@@ -1,12 +1,12 @@
 #include "framework/text/Text.h"
 
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/ResourceLine.h"
+#include "framework/base/RecordString.h"
 #include "framework/base/Result.h"
 
 int CText::ReadText(tCStream* source) {
   tCString text;
-  if (const int result = ReadResourceLine(source, &text)) {
+  if (const int result = ReadRecordString(source, GetRecordEnd(), &text)) {
     ReportError(kResultResourceReadFailed, tCString(u"Error reading CText string."));
     return result;
   }

@@ -5,7 +5,8 @@
 class tCResourceDirectory;
 class tCStream;
 
-// One interface text. 'text' record data: one resource line.
+// One interface text. 'text' record data: one string ended by its zero
+// unit (ReadRecordString), kept whole, line ends included.
 class CText : public tCResourceObject {
  public:
   CText() : tCResourceObject(kResourceTypeText) {}

@@ -5,7 +5,7 @@
 #include "framework/base/AppResources.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/ResourceDirectory.h"
-#include "framework/base/ResourceLine.h"
+#include "framework/base/RecordString.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/base/StringTable.h"
@@ -114,7 +114,7 @@ int CTextList::ReadEntries(tCStream* source, int version, tCStringTable* table) 
       if (const int result = source->ReadExactValue(&part)) return result;
       text = InterfaceString(table, value, part);
     } else {
-      if (const int result = ReadResourceLine(source, &text)) return result;
+      if (const int result = ReadRecordString(source, GetRecordEnd(), &text)) return result;
       if (version == 2)
         if (const int result = source->ReadExactValue(&value)) return result;
     }

@@ -15,7 +15,8 @@ class tCStringTable;
 // entries in the layout of the resource file's version: 1 a string (value
 // -1), 2 a string and an int32 value, 3 an int32 string id and an int32 part
 // (the text is that part of the interface string, the value the id); any
-// other version has no entries. Strings are resource lines.
+// other version has no entries. Strings end at their zero unit
+// (ReadRecordString).
 class CTextList : public tCResourceObject {
  public:
   CTextList();

@@ -8,7 +8,6 @@
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/RecordString.h"
-#include "framework/base/ResourceLine.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetBlockWriter.h"
@@ -40,15 +39,6 @@ std::string Int32Bytes(int32_t value) {
 std::string Bytes(tCMemFile& file) {
   return std::string(reinterpret_cast<const char*>(file.GetData()),
                      static_cast<size_t>(file.GetLength()));
-}
-
-// A text as a resource line.
-bool LineBytes(const tCString& text, std::string& bytes) {
-  if (!IsResourceLine(text)) return false;
-  tCMemFile file;
-  if (WriteResourceLine(&file, text)) return false;
-  bytes += Bytes(file);
-  return true;
 }
 
 // A text as a string inside a record's data, ended by its zero unit.
@@ -188,8 +178,8 @@ class tCSourceParser {
     std::string quoted;
     tCString text;
     if (!words.Quoted(quoted) || !words.AtEnd()) return Fail("a text is one quoted text");
-    if (DecodeSourceText(quoted, text) || !LineBytes(text, record.data))
-      return Fail("the text is no single line");
+    if (DecodeSourceText(quoted, text)) return Fail("the text is no single line");
+    record.data = RecordStringBytes(text);
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;
   }
@@ -222,8 +212,8 @@ class tCSourceParser {
       std::string quoted;
       tCString text;
       if (!words.Quoted(quoted)) return Fail("an item's text is not quoted");
-      if (DecodeSourceText(quoted, text) || !LineBytes(text, m_body))
-        return Fail("an item's text is no single line");
+      if (DecodeSourceText(quoted, text)) return Fail("an item's text is no single line");
+      m_body += RecordStringBytes(text);
       if (m_parsed.version == 2) {
         if (!words.Number(value)) return Fail("a version 2 item has a value");
         m_body += Int32Bytes(value);

@@ -135,12 +135,15 @@ TEST(SourceCompiler, FontImageTextAndListRecordsCarryTheirData) {
   EXPECT_EQ(parsed.records[3].data, std::string("\x08\0\0\0\x89PNG\r\n\x1A\n", 12));
   EXPECT_EQ(parsed.records[0].name, u"Face Bold");
   EXPECT_EQ(parsed.records[0].data, std::string("\x09\0\0\0FONTBYTES", 13));
-  const std::u16string text = u"Hi \"you\"\r\n";
-  EXPECT_EQ(parsed.records[1].data,
-            std::string(reinterpret_cast<const char*>(text.data()), 2 * text.size()));
-  const std::string& list = parsed.records[2].data;
-  ASSERT_GE(list.size(), 8u);
-  EXPECT_EQ(list.substr(0, 8), std::string("\0\0\0\0\x02\0\0\0", 8));
+  // Strings end at their zero unit.
+  const auto units = [](const std::u16string& text) {
+    return std::string(reinterpret_cast<const char*>(text.c_str()), 2 * (text.size() + 1));
+  };
+  EXPECT_EQ(parsed.records[1].data, units(u"Hi \"you\""));
+  const std::string value10("\x0A\0\0\0", 4);
+  const std::string value20("\x14\0\0\0", 4);
+  EXPECT_EQ(parsed.records[2].data, std::string("\0\0\0\0\x02\0\0\0", 8) + units(u"Small") +
+                                        value10 + units(u"Large") + value20);
 }
 
 TEST(SourceCompiler, ALabelRecordCarriesItsChunksInABlock) {

@@ -19,10 +19,9 @@
 namespace {
 
 std::string Int32(int32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
-// A resource line: UTF-16 units and CR LF.
-std::string Line(const std::u16string& text) {
-  const std::u16string line = text + u"\r\n";
-  return std::string(reinterpret_cast<const char*>(line.data()), 2 * line.size());
+// A string inside a record's data: UTF-16 units and a zero unit.
+std::string RecordText(const std::u16string& text) {
+  return std::string(reinterpret_cast<const char*>(text.c_str()), 2 * (text.size() + 1));
 }
 
 // A resource file of one version in memory, with the application's pools.
@@ -66,11 +65,12 @@ TEST_F(TextListTest, EntriesAreReadInTheLayoutOfTheFilesVersion) {
     std::string entries;
     std::vector<std::pair<std::string, int>> expected;
   } cases[] = {
-      {1, Int32(2) + Line(u"One") + Line(u"Two"), {{"One", -1}, {"Two", -1}}},
-      {2, Int32(2) + Line(u"One") + Int32(7) + Line(u"Two") + Int32(8), {{"One", 7}, {"Two", 8}}},
+      {1, Int32(2) + RecordText(u"One") + RecordText(u"Two"), {{"One", -1}, {"Two", -1}}},
+      {2, Int32(2) + RecordText(u"One") + Int32(7) + RecordText(u"Two") + Int32(8),
+       {{"One", 7}, {"Two", 8}}},
       {3, Int32(3) + Int32(500) + Int32(1) + Int32(500) + Int32(0) + Int32(999) + Int32(0),
        {{"Second", 500}, {"First", 500}, {"%%String Table Error", 999}}},
-      {4, Int32(1) + Line(u"One"), {}},
+      {4, Int32(1) + RecordText(u"One"), {}},
   };
   for (const Case& c : cases) {
     tCMemFile versioned;
@@ -88,14 +88,14 @@ TEST_F(TextListTest, EntriesAreReadInTheLayoutOfTheFilesVersion) {
 }
 
 TEST_F(TextListTest, WithoutADirectoryTheFirstLayoutIsRead) {
-  Write(2, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1) + Line(u"One"));
+  Write(2, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1) + RecordText(u"One"));
   CTextList list;
   ASSERT_EQ(list.LoadFromResourceName(u"Choices", &file, nullptr, nullptr), 0);
   EXPECT_EQ(list.GetValue(0), -1);
 }
 
 TEST_F(TextListTest, ATruncatedListKeepsTheEntriesReadAndReportsItsHeader) {
-  Write(1, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1000) + Line(u"One"));
+  Write(1, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1000) + RecordText(u"One"));
   CTextList list;
   EXPECT_NE(list.LoadFromResourceId(30, &file, &directory, nullptr), 0);
   EXPECT_EQ(list.GetCount(), 1);
@@ -133,7 +133,7 @@ TEST_F(TextListTest, RowsOutsideTheEntriesChangeNothing) {
 }
 
 TEST_F(TextListTest, FindOrLoadSharesOneListThroughThePool) {
-  Write(1, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1) + Line(u"One"));
+  Write(1, kResourceTypeTextList, 30, u"Choices", Int32(0) + Int32(1) + RecordText(u"One"));
   CTextList* first = CTextList::FindOrLoad(30, &file, &directory, nullptr);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(CTextList::FindOrLoad(30, &file, &directory, nullptr), first);
@@ -142,12 +142,42 @@ TEST_F(TextListTest, FindOrLoadSharesOneListThroughThePool) {
   EXPECT_EQ(CTextList::FindOrLoad(31, &file, &directory, nullptr), nullptr);
 }
 
-TEST_F(TextListTest, ATextRecordHoldsOneLine) {
-  Write(1, kResourceTypeText, 40, u"Greeting", Line(u"Hello there"));
+TEST_F(TextListTest, ATextRecordKeepsItsStringWhole) {
+  Write(1, kResourceTypeText, 40, u"Greeting", RecordText(u"Hello\r\nthere"));
   CText text;
   ASSERT_EQ(text.LoadFromResourceName(u"Greeting", &file, &directory), 0);
-  EXPECT_EQ(text.GetText(), u"Hello there");
+  EXPECT_EQ(text.GetText(), u"Hello\r\nthere");
   EXPECT_EQ(text.LoadFromResourceId(41, &file, &directory), kResultResourceNotFound);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(TextListTest, AStringThatRunsPastItsRecordIsReported) {
+  // The record ends before the zero unit; the next record's bytes would
+  // otherwise be read as the rest of the text.
+  const std::string unended = RecordText(u"Hello").substr(0, 10);
+  tCMemFile textFile;
+  tCResourceDirectory textEntries;
+  {
+    tCResourceFileWriter writer(&textFile);
+    ASSERT_EQ(writer.WriteVersion(1), 0);
+    ASSERT_EQ(writer.WriteRecord(kResourceTypeText, 40, u"Cut", unended.data(), 10), 0);
+    const std::string next = RecordText(u"Next");
+    ASSERT_EQ(writer.WriteRecord(kResourceTypeText, 41, u"Next", next.data(),
+                                 static_cast<int>(next.size())),
+              0);
+    ASSERT_EQ(textEntries.Read(&textFile), 0);
+  }
+  CText text(u"kept");
+  EXPECT_EQ(text.LoadFromResourceId(40, &textFile, &textEntries), kResultReadWriteFailed);
+  EXPECT_EQ(text.GetText(), u"kept");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_NE(boxes.boxes[0].text.find(u"Error reading CText string."), std::u16string::npos);
+
+  Write(1, kResourceTypeTextList, 30, u"Choices",
+        Int32(0) + Int32(2) + RecordText(u"One") + unended);
+  CTextList list;
+  EXPECT_EQ(list.LoadFromResourceId(30, &file, &directory, nullptr), kResultReadWriteFailed);
+  EXPECT_EQ(list.GetCount(), 1);
 }
 
 }  // namespace

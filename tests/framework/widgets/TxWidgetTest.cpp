@@ -177,11 +177,11 @@ TEST_F(TxWidgetTest, AMissingTextListIsReportedAndTheLabelStillLaidOut) {
 }
 
 TEST_F(TxWidgetTest, AListIndexAtTheCountKeepsTheChunksText) {
-  const std::u16string line = u"X\r\n";
+  const char16_t entry[] = u"X";
   const int32_t header[] = {0, 1};
   AddRecord(kResourceTypeTextList, 70, u"Choices",
             std::string(reinterpret_cast<const char*>(header), 8) +
-                std::string(reinterpret_cast<const char*>(line.data()), 2 * line.size()));
+                std::string(reinterpret_cast<const char*>(entry), sizeof entry));
   CTxWidget* label = Load(BoxLabel(u"AB").String("txls", u"Choices").Int("txlx", 1));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->GetText(), u"AB");
