@@ -53,12 +53,16 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   }
   SetBackdrop(backdrop, true);
   backdrop->SetSystemFrame(0, 0);
-  backdrop->SetLayered(1);
   SetBufferSize(spec.width, spec.height);
   PresentImage();
   m_open = 1;
   if (app) app->SetTickReady();
   return true;
+}
+
+void CPaletteWindow::SetBackdrop(CWindowBackdrop* backdrop, bool keepSize) {
+  if (backdrop) backdrop->SetLayered(1);
+  CAppWindow::SetBackdrop(backdrop, keepSize);
 }
 
 int CPaletteWindow::Show(bool show) {

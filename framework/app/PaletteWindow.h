@@ -23,6 +23,9 @@ class CPaletteWindow : public CAppWindow {
   // The rectangle is the wanted client area in screen pixels. False (the
   // object deleted) when the window or its backdrop cannot be made.
   virtual bool CreateToolWindow(tCRect* rect, int bringToTop);
+  // Every backdrop the window is given, at creation or later, is presented
+  // as a layered window.
+  void SetBackdrop(CWindowBackdrop* backdrop, bool keepSize) override;
   int Show(bool show) override;
   void OnKeyDown(int keyCode) override;
   void OnKeyUp(int virtualKey) override;

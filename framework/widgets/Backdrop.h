@@ -216,6 +216,9 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   // with the message.
   int DispatchPress(CWidget** handled, tCPoint point, uint32_t unhandledMessage,
                     int (CWidget::*dispatch)(CWidget**, tCPoint));
+  // A queued copy applied to the offscreen image, clipped to it as the
+  // window clips its own.
+  void ScrollImage(const ScrollCopy& copy);
   // Present's copy to the window.
   void CopyToWindow(const tCArray<ScrollCopy>& scrollCopies, const tCArray<tCRect>& rects);
   // Layered windows take premultiplied pixels.

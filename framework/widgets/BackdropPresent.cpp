@@ -4,6 +4,7 @@
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageCopy.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
@@ -41,6 +42,19 @@ void CBackdrop::PremultiplyRect(const tCRect& rect) {
   }
 }
 
+void CBackdrop::ScrollImage(const ScrollCopy& copy) {
+  const tCRect bounds = m_image->GetBounds();
+  const tCPoint offset(copy.dx, copy.dy);
+  const tCRect source = IntersectRects({copy.left, copy.top, copy.right, copy.bottom}, bounds);
+  if (RectIsEmptyOrInverted(source)) return;
+  const tCRect destination = IntersectRects(source + offset, bounds);
+  if (RectIsEmptyOrInverted(destination)) return;
+  const tCRect from = destination - offset;
+  CImNav to(m_image, &destination);
+  const CImNav read(m_image, &from);
+  CopyImageNav(&to, &read);
+}
+
 void CBackdrop::CopyToWindow(const tCArray<ScrollCopy>& scrollCopies,
                              const tCArray<tCRect>& rects) {
   if (!m_window) return;
@@ -68,6 +82,10 @@ void CBackdrop::Present() {
   // layered window's image; the pair comes back on every way out.
   BlendHookSwap swap;
   if (m_layered) swap.Begin();
+  // The image moves as the window's pixels will, before the dirty
+  // rectangles are painted over it: a layered update shows the whole image,
+  // and a window repaint copies from it.
+  for (int i = 0; i < scrollCopies.GetCount(); ++i) ScrollImage(scrollCopies[i]);
   for (int i = 0; i < rects.GetCount() && !failure; ++i) {
     const tCRect& rect = rects[i];
     failure = RepaintRect(rect);

@@ -27,8 +27,6 @@ class PaletteWindowTest : public PenInputTest {
     tCRect rect(x, y, x + 200, y + 100);
     EXPECT_TRUE(window->CreateToolWindow(&rect, 1));
     toolBackdrop = new GestureBackdrop();
-    // Only a layered window's background keeps the colour's alpha.
-    toolBackdrop->SetLayered(1);
     window->SetBackdrop(toolBackdrop, true);
     window->Show(true);
     toolBackdrop->SetReady();
@@ -57,6 +55,12 @@ class PaletteWindowTest : public PenInputTest {
 
 TEST_F(PaletteWindowTest, ClicksFallThroughWhereTheBackdropShowsNothing) {
   CPaletteWindow* window = MakeToolWindow(300, 200);
+  // The backdrop handed over after creation is presented layered: only
+  // then does its background keep the colour's alpha.
+  EXPECT_TRUE(toolBackdrop->IsLayered());
+  platform::headless::HeadlessBackend::WindowImage image;
+  ASSERT_TRUE(backend().GetWindowImage(window->GetHandle(), image));
+  EXPECT_TRUE(image.layered);
   EXPECT_EQ(window->GetScreenRect(), tCRect(300, 200, 500, 300));
   // A plain backdrop takes the pointer everywhere.
   EXPECT_EQ(HitTestAt(window, 10, 10), 0);

@@ -197,6 +197,30 @@ TEST_F(BackdropInAWindow, ScrollCopiesComeBeforeTheRectangleCopies) {
   EXPECT_EQ(shown.presents, presents);
 }
 
+TEST_F(BackdropInAWindow, AMoveByCopyingMovesTheImageAsWellAsTheWindow) {
+  CWidget* panel = AddShown<CPanel>(backdrop, {10, 10, 50, 50});
+  DrawsInto(panel, log, kRed);
+  panel->SetMoveByBlit(1);
+  // A layered window shows the whole image; an ordinary one repaints from
+  // it: either way the image must hold what the window shows.
+  for (const int layered : {0, 1}) {
+    SCOPED_TRACE(layered);
+    backdrop->SetLayered(layered);
+    ASSERT_EQ(panel->SetPosition(10, 10, 0), 0);
+    ShowAll();
+    const int scrollCopies = Shown().scrollCopies;
+    ASSERT_EQ(panel->SetPosition(30, 10, 1), 0);
+    const auto shown = Shown();
+    EXPECT_GT(shown.scrollCopies, scrollCopies);
+    EXPECT_EQ(At(shown, 20, 20), kBackground);
+    EXPECT_EQ(At(shown, 60, 20), kRed);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) differing += At(shown, x, y) != backdrop->GetPixel({x, y});
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST_F(BackdropInAWindow, WhatDrawingInvalidatesWaitsForTheNextPresent) {
   CWidget* first = AddShown<CPanel>(backdrop, {10, 10, 30, 30});
   CWidget* second = AddShown<CPanel>(backdrop, {100, 10, 120, 30});
