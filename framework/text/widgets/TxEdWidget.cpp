@@ -1,19 +1,23 @@
 #include "framework/text/widgets/TxEdWidget.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
+#include "framework/text/widgets/TextCharacters.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetDataBlock.h"
 #include "framework/widgets/WidgetEvents.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -31,6 +35,43 @@ bool RoundedToInt(const tCString& text, int* out) {
   if (!std::isfinite(value) || value < INT_MIN || value > INT_MAX) return false;
   *out = static_cast<int>(value);
   return true;
+}
+
+bool IsDigit(tChar c) { return c >= u'0' && c <= u'9'; }
+
+// Decimal only: an owner reads the field as a decimal number, so the hex
+// form that tCString::IsInteger also takes ("-x4", "12x") is no number here.
+bool IsDecimalInteger(std::u16string_view text) {
+  if (text.empty() || !(IsDigit(text[0]) || text[0] == u'-')) return false;
+  return std::all_of(text.begin() + 1, text.end(), IsDigit);
+}
+
+// Optional minus, digits, a full stop, digits and an optional exponent
+// ('e', an optional minus, digits); without a full stop an integer. Each
+// group of digits may be empty, so that a number can be typed.
+bool IsDecimalReal(std::u16string_view text) {
+  const size_t point = text.find(u'.');
+  if (point == std::u16string_view::npos) return IsDecimalInteger(text);
+  const std::u16string_view whole = text.substr(0, point);
+  if (!whole.empty() && !IsDecimalInteger(whole)) return false;
+  std::u16string_view rest = text.substr(point + 1);
+  const size_t e = rest.find(u'e');
+  const std::u16string_view fraction = rest.substr(0, e);
+  if (!std::all_of(fraction.begin(), fraction.end(), IsDigit)) return false;
+  if (e == std::u16string_view::npos) return true;
+  rest = rest.substr(e + 1);
+  if (!rest.empty() && rest[0] == u'-') rest = rest.substr(1);
+  return std::all_of(rest.begin(), rest.end(), IsDigit);
+}
+
+// The units of one character: two for one beyond the first plane, none for
+// a value that is no character (a lone surrogate, or past the last plane).
+tCString CharacterUnits(int ch) {
+  const auto code = static_cast<uint32_t>(ch);
+  if (code == 0 || code > 0x10FFFF || platform::IsSurrogate(code)) return tCString();
+  std::u16string units;
+  platform::AppendUtf16(units, code);
+  return tCString(units.c_str());
 }
 
 }  // namespace
@@ -63,14 +104,14 @@ bool CTxEdWidget::HoldsFocus() {
 }
 
 bool CTxEdWidget::IsAcceptedNumber(const tCString& text) const {
-  return text.IsInteger() || (m_allowReals && text.IsReal());
+  return m_allowReals ? IsDecimalReal(text.View()) : IsDecimalInteger(text.View());
 }
 
 int CTxEdWidget::SetText(const tCString& text, int refit, int update) {
   ShowCaret(0);
   tCString accepted = text;
-  if (m_numeric && !text.IsInteger()) {
-    if (!text.IsReal()) return kResultHandled;
+  if (m_numeric && !IsDecimalInteger(text.View())) {
+    if (!IsDecimalReal(text.View())) return kResultHandled;
     if (!m_allowReals) {
       // A number that no int can hold is refused rather than wrapped.
       int rounded = 0;
@@ -93,18 +134,19 @@ int CTxEdWidget::ApplyEdit(const tCString& text, int present, bool scroll) {
 }
 
 int CTxEdWidget::ComposeInsertChar(int ch, tCString& out, int advance) {
+  const tCString units = CharacterUnits(ch);
+  if (units.IsEmpty()) return kResultBadParameter;
   const tCString text = GetText();
-  const int start = SelectionStart();
-  out = text;
   if (text.IsEmpty()) {
-    out = tCString();
-    if (const int result = out.InsertChar(static_cast<tChar>(ch), 0)) return result;
-    if (advance) m_caret = m_anchor = 1;
+    out = units;
+    if (advance) m_caret = m_anchor = units.GetLength();
     return kResultSuccess;
   }
+  const int start = SelectionStart();
+  out = text;
   out.Delete(start, SelectionEnd() - start);
-  if (const int result = out.InsertChar(static_cast<tChar>(ch), start)) return result;
-  if (advance) m_caret = m_anchor = start + 1;
+  if (const int result = out.Insert(units, start)) return result;
+  if (advance) m_caret = m_anchor = start + units.GetLength();
   return kResultSuccess;
 }
 
@@ -125,10 +167,12 @@ int CTxEdWidget::DeleteChar(int backward) {
     return kResultSuccess;
   } else if (backward) {
     if (m_caret == 0) return kResultSuccess;
-    text.Delete(--m_caret, 1);
+    const int previous = PreviousCharacterIndex(text, m_caret);
+    text.Delete(previous, m_caret - previous);
+    m_caret = previous;
   } else {
     if (m_caret >= text.GetLength()) return kResultSuccess;
-    text.Delete(m_caret, 1);
+    text.Delete(m_caret, NextCharacterIndex(text, m_caret) - m_caret);
   }
   m_anchor = m_caret;
   return ApplyEdit(text, 0, true);
@@ -192,9 +236,12 @@ int CTxEdWidget::CollapseSelection(int present) {
 }
 
 int CTxEdWidget::SetCaretIndex(int index, int extend, int present) {
-  const int length = GetText().GetLength();
+  const tCString text = GetText();
+  const int length = text.GetLength();
   if (length == 0 || m_caretStops.GetCount() == 0) return kResultSuccess;
   if (index < 0 || index > length) return kResultHandled;
+  // Never between the two units of one character: before it.
+  if (SplitsSurrogatePair(text, index)) --index;
   m_caret = index;
   if (!extend) m_anchor = index;
   if (const int result = ScrollToCaret(index)) return result;

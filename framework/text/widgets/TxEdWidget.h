@@ -136,6 +136,9 @@ class CTxEdWidget : public CTxImWidget {
   // pointer; stops when the field goes or its window closes.
   int DragSelect(CWidgetWatch& watch);
   int WordMove(int caret, bool forward) const;
+  // A typed key: an edit, or taken and dropped; high is the first unit
+  // of a pair that waited for this key, else 0.
+  int TypeCharacter(CWidget** handled, uint32_t key, uint32_t high);
 
   int m_caret = 0;
   int m_anchor = 0;
@@ -144,6 +147,9 @@ class CTxEdWidget : public CTxImWidget {
   CTimer m_lastClick;
   int m_clickCount = 0;
   bool m_pressedBefore = false;
+  // The first unit of a character beyond the first plane, whose keys come
+  // one unit at a time, until its second unit arrives; 0 when none waits.
+  uint32_t m_pendingHighUnit = 0;
   int m_caretHidden = 0;
   int m_showOnlyWhenFocused = 1;
   int m_justification = 0;

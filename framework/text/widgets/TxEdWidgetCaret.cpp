@@ -5,6 +5,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
+#include "framework/text/widgets/TextCharacters.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/Backdrop.h"
 
@@ -86,7 +87,9 @@ int CTxEdWidget::ScrollToCaret(int index) {
   const int count = m_caretStops.GetCount();
   if (count == 0) return kResultSuccess;
   const int c = m_caretStops[index];
-  const int d = index + 1 < count ? m_caretStops[index + 1] : c;
+  // The right edge of the whole character after the caret.
+  const int next = NextCharacterIndex(GetText(), index);
+  const int d = next < count ? m_caretStops[next] : c;
   const tCRect label = GetLabel().GetFrame();
   const int width = GetWidth();
   if (c + label.left < 2) {

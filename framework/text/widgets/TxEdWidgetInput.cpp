@@ -1,10 +1,12 @@
 // Keys and left presses of the single-line field: caret moves, selections
 // and edits.
 #include <algorithm>
+#include <utility>
 
 #include "framework/app/AppBase.h"
 #include "framework/app/WindowBase.h"
 #include "framework/base/Result.h"
+#include "framework/text/widgets/TextCharacters.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetWatch.h"
@@ -21,8 +23,9 @@ constexpr uint32_t kKeyPageDown = 0xFFFFFF07u;
 
 bool IsNavigationKey(uint32_t key) { return key >= kKeyLeft && key <= kKeyPageDown; }
 
+// Values past the last plane are no characters and stay with the parent.
 bool IsTypedCharacter(uint32_t key) {
-  return (key >= 32 && key <= 126) || (key >= 128 && key <= 0xFFFEFFFFu);
+  return (key >= 32 && key <= 126) || (key >= 128 && key <= 0x10FFFFu);
 }
 
 bool IsSpace(const tCString& text, int index) { return text.GetText()[index] == u' '; }
@@ -43,10 +46,41 @@ int CTxEdWidget::WordMove(int caret, bool forward) const {
   return caret;
 }
 
+int CTxEdWidget::TypeCharacter(CWidget** handled, uint32_t key, uint32_t high) {
+  if (IsHighSurrogateUnit(key)) {
+    m_pendingHighUnit = key;
+    *handled = this;
+    return kResultSuccess;
+  }
+  if (IsLowSurrogateUnit(key)) {
+    if (!high) {
+      *handled = this;
+      return kResultSuccess;
+    }
+    key = 0x10000u + ((high - 0xD800u) << 10) + (key - 0xDC00u);
+  }
+  const int ch = static_cast<int>(key);
+  tCString typed;
+  if (const int composed = ComposeInsertChar(ch, typed, 0)) return composed;
+  // The trailing 0 lets a lone minus, a last full stop or an exponent
+  // letter through while the number is being typed.
+  const bool refused = (m_numeric && !IsAcceptedNumber(typed + u"0")) ||
+                       (m_maxLength >= 0 && typed.GetLength() > m_maxLength);
+  if (refused) {
+    *handled = this;
+    return kResultSuccess;
+  }
+  return InsertChar(ch);
+}
+
 int CTxEdWidget::OnKeyDown(CWidget** handled, int value) {
   if (*handled || !HoldsFocus()) return kResultSuccess;
   if (const int result = ShowCaret(0)) return result;
   const auto key = static_cast<uint32_t>(value);
+  // A character beyond the first plane comes as two keys, one per unit:
+  // the first waits for the second, and a half without its other is
+  // dropped, so the text never holds a broken pair.
+  const uint32_t high = std::exchange(m_pendingHighUnit, 0u);
   CAppBase* app = GetApp();
   if (app && app->IsControlDown()) {
     switch (key) {
@@ -64,19 +98,8 @@ int CTxEdWidget::OnKeyDown(CWidget** handled, int value) {
   int result = kResultSuccess;
   bool taken = true;
   if (IsTypedCharacter(key)) {
-    tCString typed;
-    if (const int composed = ComposeInsertChar(value, typed, 0)) return composed;
-    // The trailing 0 lets a lone minus, a last full stop or an exponent
-    // letter through while the number is being typed.
-    const bool refused = (m_numeric && !IsAcceptedNumber(typed + u"0")) ||
-                         (m_maxLength >= 0 && GetText().GetLength() -
-                                                      (SelectionEnd() - SelectionStart()) + 1 >
-                                                  m_maxLength);
-    if (refused) {
-      *handled = this;
-      return kResultSuccess;
-    }
-    result = InsertChar(value);
+    result = TypeCharacter(handled, key, high);
+    if (*handled) return result;
   } else if (key == 8 || key == 127) {
     result = DeleteChar(key == 8);
   } else if (key == 9) {
@@ -109,13 +132,13 @@ int CTxEdWidget::OnNavigationKey(int value) {
   const bool start = key == kKeyHome || key == kKeyPageUp;
   if (right) {
     if (shift || !HasSelection())
-      m_caret = std::min(last, m_caret + 1);
+      m_caret = NextCharacterIndex(text, m_caret);
     else if (m_anchor > m_caret)
       m_caret = m_anchor;
     if (control && m_caret < last) m_caret = WordMove(m_caret, true);
   } else if (left) {
     if (shift || !HasSelection())
-      m_caret = std::max(0, m_caret - 1);
+      m_caret = PreviousCharacterIndex(text, m_caret);
     else if (m_anchor < m_caret)
       m_caret = m_anchor;
     if (control) m_caret = WordMove(m_caret, false);
@@ -128,12 +151,17 @@ int CTxEdWidget::OnNavigationKey(int value) {
 }
 
 int CTxEdWidget::CaretIndexAt(int x) {
-  const int last = GetText().GetLength();
+  const tCString text = GetText();
+  const int last = text.GetLength();
   if (x <= 0) return 0;
   if (x >= GetLabel().GetWidth()) return last;
-  for (int i = 1; i <= last && i < m_caretStops.GetCount(); ++i) {
-    const float step = 0.4f * static_cast<float>(m_caretStops[i] - m_caretStops[i - 1]);
-    if (static_cast<float>(x) + step < static_cast<float>(m_caretStops[i])) return i - 1;
+  // Character by character, so that a pair's two units count as one.
+  for (int i = 0; i < last;) {
+    const int next = NextCharacterIndex(text, i);
+    if (next >= m_caretStops.GetCount()) break;
+    const float step = 0.4f * static_cast<float>(m_caretStops[next] - m_caretStops[i]);
+    if (static_cast<float>(x) + step < static_cast<float>(m_caretStops[next])) return i;
+    i = next;
   }
   return last;
 }

@@ -23,6 +23,12 @@ TEST_F(TxEdWidgetTest, NumericTextsFollowTheFieldsMode) {
       {0, u"12.7", 0, u"13"},          {1, u"12.7", 0, u"12.7"},
       {0, u"abc", kResultHandled, u""}, {1, u"abc", kResultHandled, u""},
       {0, u"-7", 0, u"-7"},
+      // Decimal only: no hex marker, nothing but a number before the point
+      // and nothing after the exponent's digits.
+      {0, u"-x4", kResultHandled, u""}, {1, u"-x4", kResultHandled, u""},
+      {0, u"12x", kResultHandled, u""}, {1, u"0x1f", kResultHandled, u""},
+      {1, u"ab.5", kResultHandled, u""}, {1, u"1.5ex", kResultHandled, u""},
+      {1, u"-1.5e-3", 0, u"-1.5e-3"},
       // No int holds it: refused rather than wrapped.
       {0, u"3000000000.5", kResultHandled, u""},
   };
@@ -138,13 +144,95 @@ TEST_F(TxEdWidgetTest, NumericTypingTakesAMinusAndDropsLetters) {
   EXPECT_TRUE(Key('-'));
   EXPECT_EQ(Text(), tCString(u"-"));
   EXPECT_TRUE(Key('a'));
+  EXPECT_TRUE(Key('x'));
   EXPECT_TRUE(Key('.'));
   EXPECT_TRUE(Key('4'));
   EXPECT_EQ(Text(), tCString(u"-4"));
   field->SetNumericMode(1, 1);
   Type(u".5");
   EXPECT_EQ(Text(), tCString(u"-4.5"));
+  // A letter before the full stop is no number either.
+  ASSERT_EQ(field->SetCaretIndex(1, 0, 0), 0);
+  EXPECT_TRUE(Key('b'));
+  EXPECT_EQ(Text(), tCString(u"-4.5"));
+  ASSERT_EQ(field->SetCaretIndex(4, 0, 0), 0);
+  Type(u"e-2x");
+  EXPECT_EQ(Text(), tCString(u"-4.5e-2"));
+  ASSERT_EQ(app.SetClipboardText(u"x4"), 0);
+  ASSERT_EQ(field->SetCaretIndex(1, 0, 0), 0);
+  EXPECT_EQ(field->Paste(), 0);
+  EXPECT_EQ(Text(), tCString(u"-4.5e-2"));
 }
+
+// U+1F600, two units of the text.
+constexpr char16_t kWide[] = u"\U0001F600";
+
+TEST_F(TxEdWidgetTest, CharactersBeyondTheFirstPlaneGoInAsPairs) {
+  // As the window delivers them, one unit a key; and as one key.
+  EXPECT_TRUE(Key(kWide[0]));
+  EXPECT_EQ(Text(), tCString(u""));
+  EXPECT_TRUE(Key(kWide[1]));
+  EXPECT_TRUE(Key(0x1F600));
+  EXPECT_EQ(Text(), tCString(u"\U0001F600\U0001F600"));
+  EXPECT_EQ(field->GetCaret(), 4);
+  // A half without its other is dropped: a first unit followed by a
+  // letter, a lone second unit.
+  Key(kWide[0]);
+  Key('a');
+  Key(kWide[1]);
+  EXPECT_EQ(Text(), tCString(u"\U0001F600\U0001F600a"));
+  // No key value past the last plane is typed.
+  EXPECT_FALSE(Key(0x110000));
+  // A field with room for one unit more takes no pair.
+  field->SetMaxLength(6);
+  EXPECT_TRUE(Key(0x1F600));
+  EXPECT_EQ(Text().GetLength(), 5);
+  // Pasted, the pair is kept and the caret goes after it.
+  field->SetMaxLength(-1);
+  ASSERT_EQ(field->SetCaretIndex(0, 0, 0), 0);
+  ASSERT_EQ(app.SetClipboardText(u"\U0001F600"), 0);
+  EXPECT_EQ(field->Paste(), 0);
+  EXPECT_EQ(field->GetCaret(), 2);
+  EXPECT_EQ(Text(), tCString(u"\U0001F600\U0001F600\U0001F600a"));
+  tCString composed;
+  EXPECT_EQ(field->ComposeInsertChar(0xD800, composed, 0), kResultBadParameter);
+}
+
+TEST_F(TxEdWidgetTest, CaretMovesAndDeletionsNeverSplitAPair) {
+  // a, the pair at 1 and 2, b.
+  ASSERT_EQ(field->SetText(u"a\U0001F600b", 1, 0), 0);
+  ASSERT_EQ(field->SetCaretIndex(1, 0, 0), 0);
+  EXPECT_TRUE(Key(kKeyRight));
+  EXPECT_EQ(field->GetCaret(), 3);
+  EXPECT_TRUE(Key(kKeyLeft));
+  EXPECT_EQ(field->GetCaret(), 1);
+  EXPECT_TRUE(Key(kKeyRight, false, true));
+  EXPECT_EQ(field->SelectionEnd(), 3);
+  tCString selected;
+  field->GetSelectedText(selected, 0);
+  EXPECT_EQ(selected, tCString(u"\U0001F600"));
+  ASSERT_EQ(field->SetCaretIndex(3, 0, 0), 0);
+  EXPECT_TRUE(Key(kKeyLeft, false, true));
+  EXPECT_EQ(field->SelectionStart(), 1);
+  // An index between the units puts the caret before the pair.
+  EXPECT_EQ(field->SetCaretIndex(2, 0, 0), 0);
+  EXPECT_EQ(field->GetCaret(), 1);
+  // Presses on either half of the pair land outside it.
+  const auto& stops = field->GetCaretStops();
+  for (int x = stops[1]; x < stops[3]; ++x) {
+    Press(x);
+    EXPECT_NE(field->GetCaret(), 2) << x;
+  }
+  ASSERT_EQ(field->SetCaretIndex(1, 0, 0), 0);
+  EXPECT_TRUE(Key(127));
+  EXPECT_EQ(Text(), tCString(u"ab"));
+  ASSERT_EQ(field->SetText(u"a\U0001F600b", 1, 0), 0);
+  ASSERT_EQ(field->SetCaretIndex(3, 0, 0), 0);
+  EXPECT_TRUE(Key(8));
+  EXPECT_EQ(Text(), tCString(u"ab"));
+  EXPECT_EQ(field->GetCaret(), 1);
+}
+
 
 TEST_F(TxEdWidgetTest, ArrowsCollapseAndExtendTheSelection) {
   ASSERT_EQ(field->SetText(u"abcd", 1, 0), 0);
