@@ -148,7 +148,7 @@ void BlendGlint(PixelARGB* glow, const uint32_t channels[3], int glint) {
 // The specular sum and the diffuse weight (of 65536 per unit) of all
 // lights; sparkles go into the glow pixel.
 void SumLights(const tCArray<SRenderLight>& lights, const SVec3& normal, uint32_t gloss,
-               uint32_t metal, const uint32_t channels[3], PixelARGB* glow, int64_t* spec,
+               uint32_t metal, const uint32_t channels[3], PixelARGB* glow, int64_t* shine,
                int64_t* diffuse) {
   const bool sparkle = glow && gloss >= 254 && metal == 256;
   for (int i = 0; i < lights.GetCount(); ++i) {
@@ -158,7 +158,7 @@ void SumLights(const tCArray<SRenderLight>& lights, const SVec3& normal, uint32_
       const int64_t w = static_cast<int64_t>(
           std::nearbyint(static_cast<float>(gloss + 1) * strength.specular));
       if (w > 0) {
-        *spec += w;
+        *shine += w;
         const int64_t glint = ((w * w * 3) >> 16) - 256;
         if (sparkle && glint > 0)
           BlendGlint(glow, channels, static_cast<int>(std::min<int64_t>(glint, 255)));
@@ -180,12 +180,12 @@ PixelARGB ApplyPaintLighting(const tCArray<SRenderLight>& lights, const SVec3& n
   int64_t reflect[3] = {0, 0, 0};
   if (metal > 1 && UsableMap(reflection))
     ReflectTerm(ReflectionValue(*reflection, normal), metal, channels, reflect);
-  int64_t spec = 0;
+  int64_t shine = 0;
   int64_t diffuse = 0;
-  SumLights(lights, normal, gloss, metal, channels, glow, &spec, &diffuse);
+  SumLights(lights, normal, gloss, metal, channels, glow, &shine, &diffuse);
   int64_t out[3];
   for (int i = 0; i < 3; ++i)
-    out[i] = (channels[i] + 768) * spec + reflect[i] + diffuse * channels[i];
+    out[i] = (channels[i] + 768) * shine + reflect[i] + diffuse * channels[i];
   SpillChannels(&out[0], &out[1], &out[2], 0xFFFFFF);
   PixelARGB result = colour & 0xFF000000u;
   for (int i = 0; i < 3; ++i)
@@ -207,9 +207,9 @@ PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVe
   int64_t reflect[3] = {0, 0, 0};
   if (metal > 1 && UsableMap(reflection))
     ReflectTerm(ReflectionValue(*reflection, normal), metal, channels, reflect);
-  int64_t spec = 0;
+  int64_t shine = 0;
   int64_t diffuse = 0;
-  SumLights(lights, normal, gloss, metal, channels, glow, &spec, &diffuse);
+  SumLights(lights, normal, gloss, metal, channels, glow, &shine, &diffuse);
   int64_t lit[3];
   for (int i = 0; i < 3; ++i) lit[i] = (diffuse * channels[i] + reflect[i]) >> 8;
   SpillChannels(&lit[0], &lit[1], &lit[2], 0xFFFF);
@@ -222,7 +222,7 @@ PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVe
     highlit[i] = static_cast<uint32_t>(std::min<int64_t>(0xFFFF, l + h) >> 8);
     base |= (static_cast<uint32_t>(l >> 8) & 0xFFu) << (16 - 8 * i);
   }
-  const uint32_t o = static_cast<uint32_t>(std::min<int64_t>(255, spec >> 5));
+  const uint32_t o = static_cast<uint32_t>(std::min<int64_t>(255, shine >> 5));
   const uint32_t highlight = (highlit[0] << 16) | (highlit[1] << 8) | highlit[2];
   if (o == 0) return base;
   if (o == 255) return 0xFF000000u | highlight;

@@ -30,14 +30,14 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
     return false;
   }
   m_bringToTop = bringToTop;
-  platform::WindowSpec spec;
-  spec.x = rect->left;
-  spec.y = rect->top;
-  spec.width = rect->Size().x;
-  spec.height = rect->Size().y;
-  spec.style = platform::kWindowStylePopup;
-  if (CWinWindow* main = GetMainWindow()) spec.owner = main->GetHandle();
-  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, spec);
+  platform::WindowSpec request;
+  request.x = rect->left;
+  request.y = rect->top;
+  request.width = rect->Size().x;
+  request.height = rect->Size().y;
+  request.style = platform::kWindowStylePopup;
+  if (CWinWindow* main = GetMainWindow()) request.owner = main->GetHandle();
+  m_handle = platform::CreateWindowHandle(StaticWindowProc, this, request);
   if (!m_handle) {
     delete this;
     return false;
@@ -53,7 +53,7 @@ bool CPaletteWindow::CreateToolWindow(tCRect* rect, int bringToTop) {
   }
   SetBackdrop(backdrop, true);
   backdrop->SetSystemFrame(0, 0);
-  SetBufferSize(spec.width, spec.height);
+  SetBufferSize(request.width, request.height);
   PresentImage();
   m_open = 1;
   if (app) app->SetTickReady();

@@ -30,7 +30,7 @@ struct SWidgetChunkTable {
 // The chunk along the chain of tables; null when no class of it reads it.
 inline const SWidgetChunkSpec* FindWidgetChunk(const SWidgetChunkTable& table, int32_t tag) {
   for (const SWidgetChunkTable* level = &table; level; level = level->base)
-    for (const SWidgetChunkSpec& spec : level->chunks)
-      if (spec.tag == tag) return &spec;
+    for (const SWidgetChunkSpec& entry : level->chunks)
+      if (entry.tag == tag) return &entry;
   return nullptr;
 }

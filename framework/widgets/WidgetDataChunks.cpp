@@ -163,8 +163,8 @@ bool ApplyFloatChunk(CWidget& widget, int32_t tag, float value, const char16_t**
 const SWidgetChunkTable& CWidget::DataChunks() { return kTable; }
 
 int CWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) {
-  const SWidgetChunkSpec* spec = FindWidgetChunk(kTable, tag);
-  if (!spec)
+  const SWidgetChunkSpec* entry = FindWidgetChunk(kTable, tag);
+  if (!entry)
     return Report(tCString(u"Unrecognised chunk in widget."), kResultBadParameter);
   if (tag == Tag("hier")) return ParseChildren(chunk, holder);
   if (tag == Tag("usrd")) {
@@ -177,7 +177,7 @@ int CWidget::ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& ho
   const int read = chunk->ReadExactValue(&value);
   for (int32_t ignored : kIgnoredChunks)
     if (ignored == tag) return read;
-  if (spec->fields[0] == 'f') {
+  if (entry->fields[0] == 'f') {
     float real = 0.0f;
     std::memcpy(&real, &value, sizeof real);
     const char16_t* detail = u"";

@@ -283,9 +283,9 @@ class tCSourceParser {
     int32_t tag = 0;
     if (!SourceTag(tagWord, tag)) return Fail("a chunk's tag has four characters");
     const std::string tagText(tagWord);
-    const SWidgetChunkSpec* spec = FindWidgetChunk(*m_kind->chunks, tag);
-    if (!spec) return Fail("a " + TagText(m_kind->typeCode) + " widget reads no chunk " + tagText);
-    const std::string fields = spec->fields;
+    const SWidgetChunkSpec* entry = FindWidgetChunk(*m_kind->chunks, tag);
+    if (!entry) return Fail("a " + TagText(m_kind->typeCode) + " widget reads no chunk " + tagText);
+    const std::string fields = entry->fields;
     if (fields.find('h') != std::string::npos)
       return Fail("the children of a widget are given on child lines");
     if (kind != "chunk") {
@@ -308,9 +308,9 @@ class tCSourceParser {
     }
     std::string problem;
     m_block.Tag(tagWord);
-    const bool named = kind == "chunk" && spec->names && GivesNamedFields(words);
-    if (named ? !EncodeNamedChunkFields(spec->fields, spec->names, words, m_block, problem)
-              : !EncodeChunkFields(spec->fields, words, m_block, problem))
+    const bool named = kind == "chunk" && entry->names && GivesNamedFields(words);
+    if (named ? !EncodeNamedChunkFields(entry->fields, entry->names, words, m_block, problem)
+              : !EncodeChunkFields(entry->fields, words, m_block, problem))
       return Fail("the chunk " + tagText + ": " + problem);
     m_hasChunks = true;
     return kResultSuccess;

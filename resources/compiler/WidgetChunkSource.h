@@ -14,7 +14,7 @@ class tCSourceWords;
 bool EncodeChunkFields(const char* fields, tCSourceWords& words, CWidgetBlock& block,
                        std::string& problem);
 
-// The same from name=value words in any order, for a chunk whose spec names
+// The same from name=value words in any order, for a chunk whose table entry names
 // its fields: every field once, points as point=colour,position (any number,
 // in order). False with the problem for a name the chunk has not, a field
 // given twice or missing, or a value of the wrong kind.

@@ -119,12 +119,12 @@ CWidgetBlock EveryChunkOf(const SWidgetChunkTable& table) {
   const std::string skipped[] = {"imag", "imls", "txls", "font", "shad", "glow", "brde", "grdf", "ctot"};
   CWidgetBlock block;
   for (const SWidgetChunkTable* level = &table; level; level = level->base) {
-    for (const SWidgetChunkSpec& spec : level->chunks) {
-      const std::string tag = {static_cast<char>(spec.tag >> 24), static_cast<char>(spec.tag >> 16),
-                               static_cast<char>(spec.tag >> 8), static_cast<char>(spec.tag)};
+    for (const SWidgetChunkSpec& entry : level->chunks) {
+      const std::string tag = {static_cast<char>(entry.tag >> 24), static_cast<char>(entry.tag >> 16),
+                               static_cast<char>(entry.tag >> 8), static_cast<char>(entry.tag)};
       if (std::find(std::begin(skipped), std::end(skipped), tag) != std::end(skipped)) continue;
       block.Tag(tag);
-      for (const char* field = spec.fields; *field; ++field) {
+      for (const char* field = entry.fields; *field; ++field) {
         if (*field == 'i' || *field == 'h') block.AddInt(0);
         if (*field == 'f') block.AddFloat(12.0f);
         if (*field == 's') block.AddString(tag == "usrd" ? u"0|int|1" : u"left");

@@ -14,10 +14,10 @@ namespace {
 class TabletContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowSpec spec;
-    spec.width = 100;
-    spec.height = 100;
-    window = CreateWindowHandle(DefWindowProc, nullptr, spec);
+    WindowSpec request;
+    request.width = 100;
+    request.height = 100;
+    window = CreateWindowHandle(DefWindowProc, nullptr, request);
   }
   void TearDown() override { DestroyWindowHandle(window); }
 
