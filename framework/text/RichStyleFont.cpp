@@ -40,7 +40,9 @@ void PlaceBitmap(CImNav& scratch, const SRendered& rendered, int baseline) {
 
 }  // namespace
 
-int RichUnitsToPixels(float units) { return static_cast<int>(std::lround(units / kRichUnitsPerPixel)); }
+int RichUnitsToPixels(float units) {
+  return static_cast<int>(std::lround(units / kRichUnitsPerPixel));
+}
 
 float RichPixelsToUnits(int pixels) { return static_cast<float>(pixels) * kRichUnitsPerPixel; }
 
@@ -105,7 +107,8 @@ void CRichStyleFont::DrawGlyphs(CImNav& scratch, const char16_t* chars, int coun
   const int rows = std::max(1, static_cast<int>(WholePixel(thickness) >> 6));
   const int top = baseline - static_cast<int>(WholePixel(position + thickness / 2) >> 6);
   const int left = std::max(0, static_cast<int>(WholePixel(x) >> 6));
-  const int right = std::min(scratch.GetWidth(), static_cast<int>(WholePixel(x + carets[count]) >> 6));
+  const int right =
+      std::min(scratch.GetWidth(), static_cast<int>(WholePixel(x + carets[count]) >> 6));
   for (int y = std::max(0, top); y < std::min(scratch.GetHeight(), top + rows); ++y) {
     PixelARGB* pixels = scratch.GetRow(y);
     for (int column = left; column < right; ++column) Darken(pixels[column], 255);

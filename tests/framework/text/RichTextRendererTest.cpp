@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -182,7 +183,8 @@ TEST_F(RichTextRendererTest, CaretPositionsFollowAdvancesAndAlignment) {
     std::vector<int> positions(count + 1, -1);
     int height = 0;
     RichRunCursor cursor;
-    EXPECT_EQ(renderer.GetCaretPositions(text, 0, count, positions.data(), 10, 100, &height, cursor), 0);
+    EXPECT_EQ(
+        renderer.GetCaretPositions(text, 0, count, positions.data(), 10, 100, &height, cursor), 0);
     EXPECT_EQ(positions, c.positions) << c.alignment;
     EXPECT_EQ(height, 10);
   }
