@@ -81,6 +81,54 @@ InstalledFontFile FindInstalledFont(std::u16string_view faceName) {
   return found;
 }
 
+InstalledFontMatch MatchInstalledFont(std::u16string_view family, bool bold, bool italic,
+                                      const char* genericFamily) {
+  std::lock_guard lock(g_mutex);
+  InstalledFontMatch match;
+  const bool generic = genericFamily && *genericFamily;
+  FcConfig* config = Config();
+  FcPattern* pattern = FcPatternCreate();
+  if (!config || !pattern || (family.empty() && !generic)) {
+    if (pattern) FcPatternDestroy(pattern);
+    return match;
+  }
+  const std::string familyUtf8 = Utf16ToNarrow(family);
+  if (!family.empty())
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
+  if (generic)
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(genericFamily));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* font = FcFontMatch(config, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!font) return match;
+  bool accepted = generic;
+  FcChar8* value = nullptr;
+  for (int i = 0; !accepted && FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+    accepted = SameWithoutCase(Text(value), family);
+  FcBool outline = FcFalse;
+  if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline)
+    accepted = false;
+  FcChar8* file = nullptr;
+  if (accepted && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
+    match.file.path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &match.file.faceIndex) != FcResultMatch)
+      match.file.faceIndex = 0;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(font, FC_SLANT, 0, &slant);
+    match.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    match.italic = slant != FC_SLANT_ROMAN;
+  }
+  FcPatternDestroy(font);
+  return match;
+}
+
 std::vector<std::u16string> ListOutlineFontFamilies() {
   std::lock_guard lock(g_mutex);
   std::vector<std::u16string> families;

@@ -18,6 +18,19 @@ struct InstalledFontFile {
 // that no installed font carries gives an empty path.
 InstalledFontFile FindInstalledFont(std::u16string_view faceName);
 
+// The installed outline font that serves a family in a weight and slant:
+// fontconfig's best match for the family (followed by the generic family,
+// "sans-serif" and the like, when one is given), accepted when it is of
+// that family or, with a generic family, whatever it is. bold and italic
+// tell what the font itself is. An empty path when none is accepted.
+struct InstalledFontMatch {
+  InstalledFontFile file;
+  bool bold = false;
+  bool italic = false;
+};
+InstalledFontMatch MatchInstalledFont(std::u16string_view family, bool bold, bool italic,
+                                      const char* genericFamily);
+
 // The family name of every installed outline font (TrueType and CFF), in
 // the order fontconfig lists them; a family with several styles appears
 // once for each.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/base/Result.h"
+#include "framework/text/RichTextFaces.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int InitFontLibrary() {
 
 void DoneFontLibrary() {
   if (!g_library) return;
+  ReleaseRichFaces();
   FT_Done_FreeType(*g_library);
   delete g_library;
   g_library = nullptr;

@@ -36,6 +36,23 @@ bool IsRichWordBreak(char16_t ch) {
          !std::iswdigit(ch);
 }
 
+RichRunCursor RichRunCursorAt(CRichText& text, int position) {
+  RichRunCursor cursor;
+  cursor.paragraphRun = std::max(0, text.FindRunAt(position));
+  cursor.styleRun = std::max(0, text.FindStyleAt(position));
+  return cursor;
+}
+
+int NextRichLineStart(const CRichText& text, int last) {
+  const std::u16string_view chars = text.text.View();
+  const size_t next = static_cast<size_t>(last) + 1;
+  if (last < 0 || next >= chars.size()) return last + 1;
+  const char16_t ended = chars[last];
+  const char16_t following = chars[next];
+  const bool pair = IsRichLineBreak(ended) && IsRichLineBreak(following) && ended != following;
+  return pair ? last + 2 : last + 1;
+}
+
 int NextRichSegmentEnd(const CRichText& text, int start, int last, RichRunCursor& cursor) {
   StepOnto(text.runs, start, cursor.paragraphRun);
   StepOnto(text.styles, start, cursor.styleRun);

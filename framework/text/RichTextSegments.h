@@ -18,6 +18,13 @@ struct RichRunCursor {
   int styleRun = 0;
 };
 
+// The cursor on the runs that apply at the position.
+RichRunCursor RichRunCursorAt(CRichText& text, int position);
+
+// Where the line after one that ends at last begins: a CR LF or LF CR pair
+// ends a line once, two equal breaks make an empty line between them.
+int NextRichLineStart(const CRichText& text, int last);
+
 // The index of the last character of the segment from start (not beyond
 // last): the cursor first steps onto a run that begins at or before start,
 // then the segment stops before the next run of either list and at the

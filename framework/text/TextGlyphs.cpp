@@ -8,10 +8,10 @@
 #include "framework/imaging/Image.h"
 #include "framework/text/FaceMetrics.h"
 #include "framework/text/Font.h"
+#include "framework/text/GlyphBitmap.h"
 #include "framework/text/GlyphCache.h"
 #include "framework/text/TextGamma.h"
 #include "framework/text/TextRenderer.h"
-#include FT_GLYPH_H
 
 namespace {
 
@@ -80,45 +80,6 @@ class CCoverageTarget {
   int m_blend;
   uint8_t* m_pixels = nullptr;
 };
-
-// The coverage of one bitmap pixel before the gamma table of the text's
-// colour. Monochrome bits cover fully whatever the colour: the tables keep 0
-// and 255, so light text does not turn a glyph into a hole in its box.
-uint8_t BitmapCoverage(const FT_Bitmap& bitmap, int x, int y) {
-  const unsigned char* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
-  if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-  return bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] : 0;
-}
-
-// A rendered glyph: its bitmap with its left column and top row in
-// FreeType's space (pixels, y upwards).
-struct SRendered {
-  FT_Glyph glyph = nullptr;
-  int left = 0;
-  int top = 0;
-  const FT_Bitmap* bitmap = nullptr;
-
-  ~SRendered() {
-    if (glyph) FT_Done_Glyph(glyph);
-  }
-};
-
-// Renders the loaded glyph at the origin (26.6). A bitmap font's glyphs come
-// rendered already and are moved to the origin here.
-bool RenderLoadedGlyph(FT_Face face, FT_Vector origin, SRendered& out) {
-  if (FT_Get_Glyph(face->glyph, &out.glyph)) return false;
-  const bool wasBitmap = out.glyph->format == FT_GLYPH_FORMAT_BITMAP;
-  if (FT_Glyph_To_Bitmap(&out.glyph, FT_RENDER_MODE_NORMAL, &origin, 1)) return false;
-  auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(out.glyph);
-  out.bitmap = &bitmapGlyph->bitmap;
-  out.left = bitmapGlyph->left;
-  out.top = bitmapGlyph->top;
-  if (wasBitmap) {
-    out.left += static_cast<int>((origin.x + 31) >> 6);
-    out.top += static_cast<int>((origin.y + 31) >> 6);
-  }
-  return true;
-}
 
 // An 8-bit copy (at least 1 x 1) of the bitmap's coverage for the cache.
 // It keeps the coverage before the gamma, so that dark and light text share
