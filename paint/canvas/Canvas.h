@@ -21,7 +21,7 @@ class CLayer;
 class CLayerBase;
 class CToolBase;
 class CWidget;
-struct CProjectInfo;
+class CProjectInfo;
 struct PaintSource;
 struct SStickerParams;
 
