@@ -71,6 +71,7 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageCanAutoClean = 0xFF001063u;
   static constexpr uint32_t kMessagePenMode = 0xFF001064u;
   static constexpr uint32_t kMessageMetallicValue = 0xFF001067u;
+  static constexpr uint32_t kMessageResizePainting = 0xFF001069u;
   static constexpr uint32_t kMessageResolution = 0xFF00106Au;
   static constexpr uint32_t kMessageSizeUnit = 0xFF00106Bu;
   // Queries answered through an int: 1 when there is a step to undo or
@@ -103,6 +104,12 @@ class CDWKBackbone : public tCCmdTarget {
   // To the interface.
   static constexpr uint32_t kMessageRefreshTitle = 0xFF001083u;
   static constexpr uint32_t kMessagePaintingReady = 0xFF0010A2u;
+  static constexpr uint32_t kMessageResizeEnded = 0xFF001087u;
+  static constexpr uint32_t kMessagePaintingResized = 0xFF001096u;
+  static constexpr uint32_t kMessageSelectionShown = 0xFF001099u;
+  static constexpr uint32_t kMessageTransformEnding = 0xFF00111Eu;
+  // The title of a failed resize.
+  static constexpr uint32_t kStringResizeFailed = 3000000250u;
 
   static constexpr PixelARGB kStartColour = 0xFF6060FFu;
   static constexpr int kEraserToolId = 4906;
@@ -112,6 +119,20 @@ class CDWKBackbone : public tCCmdTarget {
   struct RecentFileRequest {
     int32_t position = 0;
     tCString path;
+  };
+  // Payload of kMessageResizePainting: the new size, resolution and unit
+  // and how the content is stretched into the size.
+  struct PaintingResizeRequest {
+    int32_t width = 0;
+    int32_t height = 0;
+    float resolution = 72.0f;
+    int32_t sizeUnit = 0;
+    // Non-zero scales the content; else it is placed at the offset.
+    int32_t resample = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    // 1 linear, anything else smooth.
+    int32_t mode = 0;
   };
   // Payload of kMessageToolRequest: the id (-1 none) and whether to make
   // a missing tool; the answer.
@@ -195,6 +216,10 @@ class CDWKBackbone : public tCCmdTarget {
   SOwnAnswer OpenPainting(CProjectInfo* request);
   SOwnAnswer SavePainting(CProjectInfo* request);
   SOwnAnswer Print();
+  SOwnAnswer ResizePainting(PaintingResizeRequest* request);
+  // What a resize did is taken back and the interface shown the painting
+  // as it was.
+  int FailResize(int code);
   SOwnAnswer PickTool(int id);
   // Undo (1) or redo (0) unless the automatic painter or a view gesture is
   // at work on the canvas.

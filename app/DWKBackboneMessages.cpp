@@ -3,6 +3,7 @@
 // answers 6 for a null one and changes nothing; so do floats that are no
 // finite number.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <new>
 
@@ -10,6 +11,8 @@
 #include "app/PenSettings.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/AppBase.h"
+#include "framework/base/AppResources.h"
+#include "paint/ResizeRequest.h"
 #include "framework/widgets/Widget.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
@@ -82,6 +85,11 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
     case kMessageLighting:
     case kMessageRestartFileExists:
       return HandleSetting(code, payload, set);
+    case kMessageResizePainting: {
+      auto* const request = PointerOf<PaintingResizeRequest>(payload);
+      if (!m_canvas) return Forward();
+      return request ? ResizePainting(request) : Stop(kResultBadParameter);
+    }
     case kMessageRestoreRestartPainting:
       if (const int result = RestoreRestartPainting(static_cast<int32_t>(payload))) {
         return Stop(result);
@@ -226,6 +234,48 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::Print() {
   const int result = m_print.Print(m_project.name, composite, 1);
   if (app) app->RestoreCursorState();
   return result ? Stop(result) : Forward();
+}
+
+// A history that cannot be sized for the new size leaves the description
+// at the size it had, as the canvas is taken back to it.
+CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(PaintingResizeRequest* request) {
+  if (!std::isfinite(request->resolution)) return Stop(kResultBadParameter);
+  SendToBackdrop(kMessageSelectionShown, nullptr, 0);
+  SendToBackdrop(kMessageTransformEnding, this, 0);
+  SResizeRequest stretch;
+  stretch.width = request->width;
+  stretch.height = request->height;
+  stretch.reserved0 = std::bit_cast<int32_t>(request->resolution);
+  stretch.reserved1 = request->sizeUnit;
+  stretch.resample = request->resample;
+  stretch.offsetX = request->offsetX;
+  stretch.offsetY = request->offsetY;
+  stretch.mode = request->mode;
+  if (const int result = m_canvas->Resize(stretch, 1)) return Stop(FailResize(result));
+  if (const int result = m_undo.SizeForCanvas(request->width, request->height)) {
+    return Stop(FailResize(result));
+  }
+  m_project.width = request->width;
+  m_project.height = request->height;
+  request->resolution = LimitResolution(request->resolution);
+  TakeResolution(request->resolution);
+  TakeSizeUnit(request->sizeUnit);
+  SendToBackdrop(kMessageNewPainting, this, PayloadOf(&m_project));
+  SendToBackdrop(kMessagePaintingResized, nullptr, 0);
+  SendToBackbone(kMessageDocumentModified, this, 0);
+  return Forward();
+}
+
+int CDWKBackbone::FailResize(int code) {
+  tCString title;
+  if (tCAppResources* resources = GetAppResources()) {
+    resources->GetStringTable().GetString(title, static_cast<int>(kStringResizeFailed), 0);
+  }
+  if (CAppBase* const app = GetApp()) app->ShowErrorMessage(code, title);
+  m_undo.Replay(1);
+  SendToBackdrop(kMessageNewPainting, this, PayloadOf(&m_project));
+  SendToBackdrop(kMessageResizeEnded, this, 1);
+  return code;
 }
 
 CDWKBackbone::SOwnAnswer CDWKBackbone::ReplayStep(int undo) {

@@ -11,6 +11,7 @@
 #include "app/DWKBackbone.h"
 #include "app/PenSettings.h"
 #include "framework/app/App.h"
+#include "paint/LayerBase.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -213,6 +214,38 @@ TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
   EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePrint, nullptr, 0), kResultCreateFailed);
   EXPECT_EQ(backbone->GetPrintManager().PrintResolution, 3000.0f);
+}
+
+TEST_F(DWKBackboneHubTest, AResizeChangesTheCanvasItsLayersAndTheDescription) {
+  CDWKBackbone::PaintingResizeRequest resize;
+  resize.width = 20;
+  resize.height = 10;
+  resize.resolution = 9000.0f;
+  ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
+  EXPECT_EQ(backbone->GetProject().width, 800) << "nothing without a canvas";
+
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  CProjectInfo request;
+  request.width = 40;
+  request.height = 30;
+  ASSERT_EQ(NewPainting(request), 0);
+  CCanvas* const canvas = backbone->GetCanvas();
+  ASSERT_EQ(canvas->SetUpForSize(request), 0);
+  backdrop.messages.clear();
+  ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
+  EXPECT_EQ(canvas->GetWidth(), 20);
+  EXPECT_EQ(canvas->GetHeight(), 10);
+  EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 20);
+  EXPECT_EQ(canvas->GetCompositeImage()->GetWidth(), 20);
+  const CProjectInfo& project = backbone->GetProject();
+  EXPECT_EQ(project.width, 20);
+  EXPECT_EQ(project.height, 10);
+  EXPECT_EQ(project.resolution, 6000.0f);
+  EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageNewPainting), 1);
+  EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePaintingResized), 1);
+  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageResizePainting, nullptr, 0),
+            kResultBadParameter);
 }
 
 TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {
