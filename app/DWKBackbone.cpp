@@ -194,3 +194,8 @@ int CDWKBackbone::ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t p
 }
 
 void CDWKBackbone::SetModified(int modified) { m_project.modified = modified; }
+
+CTabletManager* GetTabletManager() {
+  CAppBase* const app = GetApp();
+  return app ? app->GetTabletManager() : nullptr;
+}

@@ -23,6 +23,7 @@ class CPicturizer2000;
 class CPSFilterPluginManager;
 class CStickerManager;
 class CTN3Renderer;
+class CTabletManager;
 class CToolBase;
 
 // The document and tool hub, one per process: it owns the painting's
@@ -315,3 +316,7 @@ class CDWKBackbone : public tCCmdTarget {
 // The first tool of the list with the id, from the front; null when none.
 // The list is the one kMessageToolList hands out.
 CToolBase* FindToolById(const tCArray<CToolBase*>& tools, int id);
+
+// The application's pen-input manager; null before the application has
+// made it.
+CTabletManager* GetTabletManager();

@@ -13,6 +13,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/AppResources.h"
 #include "paint/ResizeRequest.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
@@ -206,11 +207,13 @@ void CDWKBackbone::TakeSizeUnit(int unit) {
 // changed when it was, and the members hear of no open.
 CDWKBackbone::SOwnAnswer CDWKBackbone::OpenPainting(CProjectInfo* request) {
   if (m_canvas && m_canvas->GetWidget()) m_canvas->GetWidget()->Invalidate(1);
+  SScreenUpdateHold hold(GetMainBackdrop());
   const int result = OpenDocument(request);
   if (result == kResultSuccess) {
     int32_t unchanged = 0;
     OnMessage(kMessageModifiedFlag, this, PayloadOf(&unchanged), 1);
   }
+  hold.Release();
   SendToBackdrop(kMessageRefreshTitle, this, 0);
   return {result, result == kResultSuccess};
 }

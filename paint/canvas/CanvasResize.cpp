@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/base/Result.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ResizeRequest.h"
@@ -45,6 +46,8 @@ int CCanvas::Resize(const SResizeRequest& request, int recordUndo) {
   SendToBackbone(kMessageGeometryChanging, this, 0);
   SendToBackdrop(kMessageNewCanvasSize, this, PayloadOf(&request));
   if (const int result = SetSize(request.width, request.height)) return result;
+  // No half-resized frame reaches the screen.
+  SScreenUpdateHold hold(widget ? dynamic_cast<CBackdrop*>(widget->GetBackdrop()) : nullptr);
   if (const int result = layers.ResizeAllLayers(request)) return result;
   SendToBackbone(kMessageGeometryChanging, this, 1);
   SendToBackbone(kMessageRedraw, this, 0);
