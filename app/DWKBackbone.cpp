@@ -109,6 +109,8 @@ int CDWKBackbone::Init() {
   if (const int script = m_script.Initialise()) return script;
   if (m_canvas) {
     m_canvas.reset();
+    // The history replays onto the canvas it was recorded on.
+    m_undo.Reset(0, 0, nullptr);
     SendToBackbone(kMessageCanvasChanged, this, 0);
   }
   m_canvas = NewCanvas();
