@@ -1,13 +1,29 @@
 #include "app/DWKBackbone.h"
 
-#include "content/stencils/FrisketWidget.h"
-#include "content/tracing/TracingManager.h"
+#include <new>
+
 #include "content/stickers/StickerLayer.h"
+#include "content/stickers/StickerManager.h"
+#include "content/tracing/TracingManager.h"
 #include "framework/app/AppBase.h"
-#include "platform/VirtualKeys.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
 #include "paint/textlayer/TextLayer.h"
+#include "platform/VirtualKeys.h"
+#include "plugins/PSFilterPluginManager.h"
+#include "tools/Picturizer2000.h"
 #include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+// The order in which Init makes the tools; the eraser's place is where
+// the canvas is handed it.
+constexpr int kToolsBeforeEraser[] = {4900, 4901, 4902, 4903, 4904, 4905};
+constexpr int kToolsAfterEraser[] = {4913, 4908, 4910, 4911, 4912, 4909, 4914, 4915,
+                                     4916, 4917, 4918, 4919, 4920, 4921, 4922};
+
+}  // namespace
 
 CDWKBackbone::CDWKBackbone() {
   BuildStrokeFalloffTable();
@@ -16,17 +32,29 @@ CDWKBackbone::CDWKBackbone() {
   RegisterTracingManagerCreator();
   SetBackboneTarget(this);
   SetLayerBackbone(&m_layerServices);
+  SetToolPaintSource(&m_paintSource);
   m_script.SetHost(&m_scriptServices);
   SetApplicationScriptManager(&m_script);
 }
 
+// The owned objects still send to the backbone while they go, so it stops
+// being the target first.
 CDWKBackbone::~CDWKBackbone() {
+  if (GetBackboneTarget() == this) SetBackboneTarget(nullptr);
   if (GetApplicationScriptManager() == &m_script) SetApplicationScriptManager(nullptr);
   m_script.AbandonReplayedStroke();
-  SetLayerBackbone(nullptr);
-  if (GetBackboneTarget() == this) SetBackboneTarget(nullptr);
-  // The canvas goes before the history that its layers record into.
+  // The canvas goes before the history that its layers record into, and
+  // before the tools it points at.
   m_canvas.reset();
+  m_renderer.reset();
+  m_currentTool = nullptr;
+  for (int i = 0; i < m_tools.GetCount(); ++i) delete m_tools[i];
+  m_tools.RemoveAll();
+  m_filters.reset();
+  m_stickers.reset();
+  m_autoPainter.reset();
+  if (GetToolPaintSource() == &m_paintSource) SetToolPaintSource(nullptr);
+  if (GetLayerBackbone() == &m_layerServices) SetLayerBackbone(nullptr);
 }
 
 void CDWKBackbone::SetCanvas(std::unique_ptr<CCanvas> canvas) {
@@ -36,8 +64,16 @@ void CDWKBackbone::SetCanvas(std::unique_ptr<CCanvas> canvas) {
   m_canvas->SetUndoManager(&m_undo);
 }
 
+std::unique_ptr<CCanvas> CDWKBackbone::NewCanvas() {
+  return std::unique_ptr<CCanvas>(new (std::nothrow) CCanvas());
+}
+
+std::unique_ptr<CTN3Renderer> CDWKBackbone::NewRenderer() {
+  return std::unique_ptr<CTN3Renderer>(new (std::nothrow) CTN3Renderer());
+}
+
 SLayerXFormState* CDWKBackbone::CLayerServices::GetLiveLayerXForm() {
-  return &m_owner.m_renderer.GetLayerXFormState();
+  return m_owner.m_renderer ? &m_owner.m_renderer->GetLayerXFormState() : nullptr;
 }
 
 CImage16* CDWKBackbone::CLayerServices::GetActiveSelectionMask() {
@@ -60,80 +96,108 @@ int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
 
 int CDWKBackbone::ApplyStartupFeatures(tCStream*, float) { return kResultBadParameter; }
 
-int CDWKBackbone::Init() {
-  const int renderer = m_renderer.SetUp();
-  const int network = m_update.InitNetwork();
-  const int script = m_script.Initialise();
-  if (renderer) return renderer;
-  return network ? network : script;
+int CDWKBackbone::Quitting() {
+  CAppBase* const app = GetApp();
+  return app && app->IsQuitting() ? 1 : 0;
 }
 
-// The script plays after the other members have had their tick.
-int CDWKBackbone::Tick() {
-  const int update = m_update.Tick();
-  const int script = m_script.Tick();
-  return update ? update : script;
+void CDWKBackbone::ReportFailure(int code, const char16_t* text) {
+  if (CAppBase* const app = GetApp()) app->ShowErrorMessage(code, tCString(text));
+}
+
+int CDWKBackbone::Init() {
+  if (const int script = m_script.Initialise()) return script;
+  if (m_canvas) {
+    m_canvas.reset();
+    // The history replays onto the canvas it was recorded on.
+    m_undo.Reset(0, 0, nullptr);
+    SendToBackbone(kMessageCanvasChanged, this, 0);
+  }
+  m_canvas = NewCanvas();
+  if (!m_canvas) {
+    ReportFailure(kResultCreateFailed, u"Failed to create the canvas object.");
+    return kResultCreateFailed;
+  }
+  m_canvas->SetUndoManager(&m_undo);
+  if (const int result = m_canvas->Init()) {
+    ReportFailure(result, u"Failed to initialise the canvas object.");
+    return result;
+  }
+  SendToBackbone(kMessageCanvasChanged, this, PayloadOf(m_canvas.get()));
+  if (const int result = SelectStandardRenderer()) {
+    ReportFailure(result, u"Failed to select the standard renderer.");
+    return kResultCreateFailed;
+  }
+  m_stickers.reset(new (std::nothrow) CStickerManager());
+  if (!m_stickers) return kResultOutOfMemory;
+  m_autoPainter.reset(new (std::nothrow) CPicturizer2000());
+  if (!m_autoPainter) {
+    ReportFailure(kResultOutOfMemory, u"Failed to create auto painter.");
+    return kResultCreateFailed;
+  }
+  m_fonts.Refresh();
+  for (const int id : kToolsBeforeEraser) CreateTool(id);
+  m_canvas->SetEraserTool(CreateTool(kEraserToolId));
+  for (const int id : kToolsAfterEraser) CreateTool(id);
+  return m_update.InitNetwork();
+}
+
+int CDWKBackbone::SelectStandardRenderer() {
+  m_renderer.reset();
+  std::unique_ptr<CTN3Renderer> renderer = NewRenderer();
+  if (!renderer) return kResultOutOfMemory;
+  if (const int lit = renderer->SetUp()) return lit;
+  m_renderer = std::move(renderer);
+  // The members hear of the new renderer; the interface and the script do
+  // not (a query is not passed to them).
+  const int result = OnMessage(kMessageRedraw, this, 0, 0);
+  if (result != kResultSuccess && result != kResultHandled) {
+    m_renderer.reset();
+    return result;
+  }
+  return kResultSuccess;
+}
+
+CToolBase* CDWKBackbone::GetTool(int id, int create) {
+  if (CToolBase* const tool = FindToolById(m_tools, id)) return tool;
+  return create ? CreateTool(id) : nullptr;
+}
+
+// The automatic painter's step comes before the script's tick; the update
+// transfer's result does not stop the tick.
+int CDWKBackbone::TickWork() {
+  m_update.Tick();
+  if (m_autoPainter) {
+    if (const int result = m_autoPainter->Step()) return result;
+  }
+  return m_script.Tick();
 }
 
 int CDWKBackbone::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   if (const int taken = m_update.OnMessage(code, sender, payload, set)) return taken;
-  switch (code) {
-    case kMessagePaintingSetUp:
-      if (!m_canvas) return 0;
-      return m_undo.Reset(m_canvas->GetWidth(), m_canvas->GetHeight(), m_canvas.get()) ==
-                     kResultSuccess
-                 ? kResultHandled
-                 : kResultOutOfMemory;
-    case kMessageCanUndo:
-      return m_undo.CanUndo();
-    case kMessageCanRedo:
-      return m_undo.CanRedo();
-    case kMessageUndo:
-    case kMessageRedo:
-      return ReplayStep(code == kMessageUndo ? 1 : 0);
-    case kMessageRecordStencils:
-    case kMessageRecordStencilsRemoved:
-    case kMessageRecordStencilAdded:
-    case kMessageRecordStencilCreated:
-      return RecordStencilChange(code, sender, payload);
-    default:
-      if (m_canvas) {
-        if (const int answered = m_canvas->OnMessage(code, sender, payload, set)) return answered;
-      }
-      // A set message none of the hub's members took is the interface's:
-      // the update result reaches the news pane so.
-      if (set) {
-        if (const int answered = SendToBackdrop(code, sender, payload)) return answered;
-      }
-      CAppBase* const app = GetApp();
-      if (!app || !app->IsQuitting()) m_script.OnMessage(code, sender, payload, set);
-      return 0;
-  }
+  const SOwnAnswer own = HandleOwn(code, sender, payload, set);
+  if (!own.forward) return own.result;
+  const int forwarded = ForwardToMembers(code, sender, payload, set);
+  return forwarded ? forwarded : own.result;
 }
 
-int CDWKBackbone::ReplayStep(int undo) {
-  if (!m_canvas || m_canvas->autoPaintBusy || m_canvas->viewGestureBusy) return 0;
-  m_undo.Replay(undo);
-  OnMessage(kMessageDocumentModified, this, 0, 1);
-  return kResultHandled;
+int CDWKBackbone::ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t payload,
+                                   int set) {
+  if (Quitting()) return 0;
+  tCCmdTarget* const members[] = {&m_xform,       m_canvas.get(),  m_renderer.get(),
+                                  m_stickers.get(), m_currentTool, m_filters.get()};
+  for (tCCmdTarget* member : members) {
+    if (!member) continue;
+    if (const int answered = member->OnMessage(code, sender, payload, set)) return answered;
+  }
+  if (!set) return 0;
+  if (const int answered = SendToBackdrop(code, sender, payload)) return answered;
+  return m_script.OnMessage(code, sender, payload, set);
 }
 
-int CDWKBackbone::RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload) {
-  CFrisketWidget* stencil = PointerOf<CFrisketWidget>(payload);
-  switch (code) {
-    case kMessageRecordStencils:
-      m_undo.RecordStencils(stencil, 0);
-      break;
-    case kMessageRecordStencilsRemoved:
-      m_undo.RecordStencils(stencil, 1);
-      break;
-    case kMessageRecordStencilAdded:
-      m_undo.RecordStencilAdded(stencil);
-      break;
-    default:
-      m_undo.RecordStencilCreated(dynamic_cast<CFrisketWidget*>(sender),
-                                  static_cast<int32_t>(payload));
-      break;
-  }
-  return kResultHandled;
+void CDWKBackbone::SetModified(int modified) { m_project.modified = modified; }
+
+CTabletManager* GetTabletManager() {
+  CAppBase* const app = GetApp();
+  return app ? app->GetTabletManager() : nullptr;
 }

@@ -2,35 +2,83 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/DWKPrintManager.h"
+#include "document/project/ProjectInfo.h"
+#include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/Result.h"
+#include "framework/base/WideString.h"
+#include "framework/imaging/PixelARGB.h"
+#include "framework/text/RichTextFontList.h"
 #include "paint/LayerBackbone.h"
-#include "paint/canvas/Renderer.h"
 #include "paint/undo/UndoManager.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
+#include "tools/base/ToolPaintSource.h"
+#include "tools/base/XFormOverlayManager.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;
+class CPicturizer2000;
+class CPSFilterPluginManager;
+class CStickerManager;
+class CTN3Renderer;
+class CTabletManager;
+class CToolBase;
 
-// The document and tool hub: it owns the painting's canvas, the renderer
-// and the undo history, and is the process-wide backbone target while it
-// lives. Messages it does not handle go to its members in turn, the canvas
-// among them, and a set message that none of them takes then goes on to the
-// interface target, and a message nobody answered reaches the script
-// manager last.
+// The document and tool hub, one per process: it owns the painting's
+// canvas and renderer, every tool, the undo history, the script manager
+// and the other document-wide managers, keeps the painting's description,
+// the current tool, paint colour and metallic value and the recent files,
+// and is the process-wide backbone target while it lives. A message gets
+// the hub's own work first and is then passed on to its members (see
+// OnMessage).
 class CDWKBackbone : public tCCmdTarget {
  public:
-  // Painting set-up: the undo history starts anew for the canvas.
-  static constexpr uint32_t kMessagePaintingSetUp = 0xFF000002u;
-  // Queries answered by their result: 1 when there is a step to undo or
+  // Announced whenever the canvas is made or deleted; payload the canvas
+  // or null.
+  static constexpr uint32_t kMessageCanvasChanged = 0xFF001007u;
+  static constexpr uint32_t kMessageRedraw = 0xFF001001u;
+  static constexpr uint32_t kMessageMainWindowBuilt = 0xFF000001u;
+  // Document requests and the description: payload a CProjectInfo.
+  static constexpr uint32_t kMessageNewPainting = 0xFF000002u;
+  static constexpr uint32_t kMessageSavePainting = 0xFF000003u;
+  static constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
+  // Query: the address of the hub's description goes to the pointer.
+  static constexpr uint32_t kMessageProject = 0xFF000005u;
+  // Payload a tCFRef, or null for the user to choose one.
+  static constexpr uint32_t kMessageExportPainting = 0xFF000006u;
+  static constexpr uint32_t kMessageUndo = 0xFF000007u;
+  static constexpr uint32_t kMessageRedo = 0xFF000008u;
+  static constexpr uint32_t kMessagePrint = 0xFF000009u;
+  // Set marks the painting changed; the flag itself through an int.
+  static constexpr uint32_t kMessageDocumentModified = 0xFF00000Du;
+  static constexpr uint32_t kMessageModifiedFlag = 0xFF00000Eu;
+  static constexpr uint32_t kMessageLayerChanged = 0xFF000011u;
+  static constexpr uint32_t kMessageAutoClean = 0xFF000012u;
+  static constexpr uint32_t kMessageGiveToolColour = 0xFF000013u;
+  static constexpr uint32_t kMessagePaintColour = 0xFF000014u;
+  static constexpr uint32_t kMessagePressureBias = 0xFF000023u;
+  static constexpr uint32_t kMessageToolWeight = 0xFF000024u;
+  static constexpr uint32_t kMessageToolSize = 0xFF000025u;
+  static constexpr uint32_t kMessageImageChanged = 0xFF000028u;
+  static constexpr uint32_t kMessagePaintingChanged = 0xFF00002Du;
+  // Tools: pick by id (value), drop the current one, its id.
+  static constexpr uint32_t kMessagePickTool = 0xFF000032u;
+  static constexpr uint32_t kMessageDropTool = 0xFF000033u;
+  static constexpr uint32_t kMessageToolId = 0xFF000034u;
+  static constexpr uint32_t kMessageToolList = 0xFF00105Du;
+  static constexpr uint32_t kMessageResetTool = 0xFF001061u;
+  static constexpr uint32_t kMessageCanAutoClean = 0xFF001063u;
+  static constexpr uint32_t kMessagePenMode = 0xFF001064u;
+  static constexpr uint32_t kMessageMetallicValue = 0xFF001067u;
+  static constexpr uint32_t kMessageResizePainting = 0xFF001069u;
+  static constexpr uint32_t kMessageResolution = 0xFF00106Au;
+  static constexpr uint32_t kMessageSizeUnit = 0xFF00106Bu;
+  // Queries answered through an int: 1 when there is a step to undo or
   // redo.
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
   static constexpr uint32_t kMessageCanRedo = 0xFF00106Du;
-  // Undo and redo of one step; refused (0) while the canvas is busy.
-  static constexpr uint32_t kMessageUndo = 0xFF000007u;
-  static constexpr uint32_t kMessageRedo = 0xFF000008u;
-  // Announced to the hub itself after a step: the painting has changed.
-  static constexpr uint32_t kMessageDocumentModified = 0xFF00000Du;
   // Stencil changes kept for undo: the stencil (a CFrisketWidget) in the
   // payload, null for every stencil, before its state changes or the
   // stencils are removed; after one was added; the sender, created by a
@@ -39,42 +87,166 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageRecordStencilsRemoved = 0xFF001072u;
   static constexpr uint32_t kMessageRecordStencilAdded = 0xFF001073u;
   static constexpr uint32_t kMessageRecordStencilCreated = 0xFF001074u;
+  static constexpr uint32_t kMessageAutoUpdateCheck = 0xFF001084u;
+  static constexpr uint32_t kMessageLighting = 0xFF0010AAu;
+  // The recent-file list: add (and the painting's path), remove (the path
+  // about to be opened), count, entry, limit, clear.
+  static constexpr uint32_t kMessageRecentAdd = 0xFF0010ABu;
+  static constexpr uint32_t kMessageRecentRemove = 0xFF0010ACu;
+  static constexpr uint32_t kMessageRecentCount = 0xFF0010ADu;
+  static constexpr uint32_t kMessageRecentEntry = 0xFF0010AEu;
+  static constexpr uint32_t kMessageRecentLimit = 0xFF0010AFu;
+  static constexpr uint32_t kMessageRecentClear = 0xFF0010B0u;
+  static constexpr uint32_t kMessageCurrentTool = 0xFF0010E9u;
+  static constexpr uint32_t kMessageToolHasSize = 0xFF0010ECu;
+  static constexpr uint32_t kMessageToolRequest = 0xFF0010EDu;
+  static constexpr uint32_t kMessageRestartFileExists = 0xFF00113Au;
+  static constexpr uint32_t kMessageRestoreRestartPainting = 0xFF00113Bu;
+  // To the interface.
+  static constexpr uint32_t kMessageRefreshTitle = 0xFF001083u;
+  static constexpr uint32_t kMessagePaintingReady = 0xFF0010A2u;
+  static constexpr uint32_t kMessageResizeEnded = 0xFF001087u;
+  static constexpr uint32_t kMessagePaintingResized = 0xFF001096u;
+  static constexpr uint32_t kMessageSelectionShown = 0xFF001099u;
+  static constexpr uint32_t kMessageTransformEnding = 0xFF00111Eu;
+  // The title of a failed resize.
+  static constexpr uint32_t kStringResizeFailed = 3000000250u;
+
+  static constexpr PixelARGB kStartColour = 0xFF6060FFu;
+  static constexpr int kEraserToolId = 4906;
+  static constexpr int kMaxRecentFiles = 100;
+
+  // Payload of kMessageRecentEntry: the position asked for; the answer.
+  struct RecentFileRequest {
+    int32_t position = 0;
+    tCString path;
+  };
+  // Payload of kMessageResizePainting: the new size, resolution and unit
+  // and how the content is stretched into the size.
+  struct PaintingResizeRequest {
+    int32_t width = 0;
+    int32_t height = 0;
+    float resolution = 72.0f;
+    int32_t sizeUnit = 0;
+    // Non-zero scales the content; else it is placed at the offset.
+    int32_t resample = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    // 1 linear, anything else smooth.
+    int32_t mode = 0;
+  };
+  // Payload of kMessageToolRequest: the id (-1 none) and whether to make
+  // a missing tool; the answer.
+  struct ToolRequest {
+    int32_t id = -1;
+    int32_t create = 0;
+    CToolBase* tool = nullptr;
+  };
 
   CDWKBackbone();
   ~CDWKBackbone() override;
   CDWKBackbone(const CDWKBackbone&) = delete;
   CDWKBackbone& operator=(const CDWKBackbone&) = delete;
 
-  // The end of the hub's initialisation.
-  int Init();
-  // One application tick of the hub's members.
-  int Tick();
-  // The update side sees every message first.
+  // Canvas, renderer, sticker manager, automatic painter, fonts and every
+  // tool, then the network; the first failure ends it (and is reported)
+  // with what was made before it kept.
+  virtual int Init();
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+
+  // Makes the tool of the id and appends it to the tool list; null for an
+  // id without a tool or when it cannot be made.
+  CToolBase* CreateTool(int id);
+  // The listed tool of the id, made when missing and create is non-zero.
+  CToolBase* GetTool(int id, int create);
+  // A new renderer with its lighting; on failure none at all.
+  int SelectStandardRenderer();
+  // One application tick: the update transfer, the automatic painter, the
+  // script.
+  int TickWork();
+  // The crash-restart painting is not kept yet: there is never one.
+  int RestartFileExists() { return 0; }
+  int RestoreRestartPainting(int) { return 0; }
 
   // Takes the canvas over; its records go to the undo manager.
   void SetCanvas(std::unique_ptr<CCanvas> canvas);
   CCanvas* GetCanvas() const { return m_canvas.get(); }
+  CTN3Renderer* GetRenderer() const { return m_renderer.get(); }
+  CToolBase* GetCurrentTool() const { return m_currentTool; }
+  const tCArray<CToolBase*>& GetToolList() const { return m_tools; }
+  const CProjectInfo& GetProject() const { return m_project; }
   CDWKUndoManager& GetUndoManager() { return m_undo; }
-  CTN3Renderer& GetRenderer() { return m_renderer; }
+  CDWKPrintManager& GetPrintManager() { return m_print; }
   CUpdateClient& GetUpdateClient() { return m_update; }
   CScriptManager& GetScriptManager() { return m_script; }
+  CXFormOverlayManager& GetTransformOverlay() { return m_xform; }
+  CStickerManager* GetStickerManager() const { return m_stickers.get(); }
+  CPSFilterPluginManager* GetFilterPluginManager() const { return m_filters.get(); }
   // Reads a whole painting file from the stream onto the current painting,
   // its sizes scaled by the factor. The painting reader is not there yet:
   // 6.
   int ApplyStartupFeatures(tCStream* stream, float factor);
 
+  // Read by the tools and the renderer directly; worker jobs read them
+  // only while the UI thread waits for them.
+  PixelARGB paintColour = kStartColour;
+  float metallicValue = 0.0f;
+
+ protected:
+  // Where the owned objects are made; null when they cannot be.
+  virtual std::unique_ptr<CCanvas> NewCanvas();
+  virtual std::unique_ptr<CTN3Renderer> NewRenderer();
+
  private:
+  // The hub's own answer to a message and whether it goes on to the
+  // members.
+  struct SOwnAnswer {
+    int result;
+    bool forward;
+  };
+  static SOwnAnswer Forward() { return {0, true}; }
+  static SOwnAnswer Stop(int result) { return {result, false}; }
+
+  SOwnAnswer HandleOwn(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
+  SOwnAnswer HandleDocument(uint32_t code, int64_t payload, int set);
+  SOwnAnswer HandleTool(uint32_t code, int64_t payload, int set);
+  SOwnAnswer HandleSetting(uint32_t code, int64_t payload, int set);
+  int ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
+
+  SOwnAnswer NewPainting(CProjectInfo* request);
+  SOwnAnswer OpenPainting(CProjectInfo* request);
+  SOwnAnswer SavePainting(CProjectInfo* request);
+  SOwnAnswer Print();
+  SOwnAnswer ResizePainting(PaintingResizeRequest* request);
+  // What a resize did is taken back and the interface shown the painting
+  // as it was.
+  int FailResize(int code);
+  SOwnAnswer PickTool(int id);
   // Undo (1) or redo (0) unless the automatic painter or a view gesture is
   // at work on the canvas.
-  int ReplayStep(int undo);
-  // The stencil records; kResultHandled for every one of the four messages.
-  int RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload);
+  SOwnAnswer ReplayStep(int undo);
+  SOwnAnswer RecentFiles(uint32_t code, int64_t payload, int set);
+  void AddRecentFile(const tCString& path);
+  void RemoveRecentFile(const tCString& path);
+  void CutRecentFiles();
+  void RecordStencilChange(uint32_t code, tCCmdTarget* sender, int64_t payload);
+  void SetModified(int modified);
+  // The painting's resolution and size unit as the hub stores them, each
+  // announced to itself (and so marked as a change) when it differs.
+  void TakeResolution(float resolution);
+  void TakeSizeUnit(int unit);
+  // The document file operations come with the painting file: refused as
+  // not made yet.
+  int SaveDocument(CProjectInfo*) { return kResultCreateFailed; }
+  int OpenDocument(CProjectInfo*) { return kResultCreateFailed; }
+  int ExportDocument(void*) { return kResultCreateFailed; }
+  // 1 while the application is closing: nothing is passed on.
+  static int Quitting();
+  void ReportFailure(int code, const char16_t* text);
 
-  // What the layers reach of the backbone: the canvas with its selection
-  // and the renderer's live transform.
-  // The transform overlay is not part of the hub yet, so no layer is its
-  // target.
+  // What the layers reach of the backbone: the canvas with its selection,
+  // the renderer's live transform and the paint colour.
+  // The transform overlay does not take layers as targets yet.
   class CLayerServices : public CLayerBackbone {
    public:
     explicit CLayerServices(CDWKBackbone& owner) : m_owner(owner) {}
@@ -82,9 +254,22 @@ class CDWKBackbone : public tCCmdTarget {
     void SetTransformShown(int, int) override {}
     void EndTransform(tCCmdTarget*, int) override {}
     SLayerXFormState* GetLiveLayerXForm() override;
-    CTN3Renderer* GetRenderer() override { return &m_owner.m_renderer; }
+    CTN3Renderer* GetRenderer() override { return m_owner.m_renderer.get(); }
     int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
     CImage16* GetActiveSelectionMask() override;
+    uint32_t GetPaintColour() override { return m_owner.paintColour; }
+    float GetMetallicValue() override { return m_owner.metallicValue; }
+
+   private:
+    CDWKBackbone& m_owner;
+  };
+
+  // Where the tools read the paint colour and metallic value.
+  class CPaintSource : public CToolPaintSource {
+   public:
+    explicit CPaintSource(CDWKBackbone& owner) : m_owner(owner) {}
+    PixelARGB GetCurrentColour() override { return m_owner.paintColour; }
+    float GetCurrentMetallic() override { return m_owner.metallicValue; }
 
    private:
     CDWKBackbone& m_owner;
@@ -106,11 +291,32 @@ class CDWKBackbone : public tCCmdTarget {
     CDWKBackbone& m_owner;
   };
 
-  CDWKUndoManager m_undo;
-  CTN3Renderer m_renderer;
+  CProjectInfo m_project;
+  std::unique_ptr<CTN3Renderer> m_renderer;
   std::unique_ptr<CCanvas> m_canvas;
-  CLayerServices m_layerServices{*this};
+  std::unique_ptr<CStickerManager> m_stickers;
+  CToolBase* m_currentTool = nullptr;
+  tCArray<CToolBase*> m_tools{-1};
+  CDWKPrintManager m_print;
+  CDWKUndoManager m_undo;
+  CRichTextFontList m_fonts;
   CUpdateClient m_update;
+  int m_autoUpdateCheck = 1;
+  tCArray<tCString> m_recentFiles{-1};
+  int m_recentFileLimit = 5;
+  std::unique_ptr<CPSFilterPluginManager> m_filters;
+  CXFormOverlayManager m_xform;
+  std::unique_ptr<CPicturizer2000> m_autoPainter;
   CScriptManager m_script;
+  CLayerServices m_layerServices{*this};
+  CPaintSource m_paintSource{*this};
   CScriptServices m_scriptServices{*this};
 };
+
+// The first tool of the list with the id, from the front; null when none.
+// The list is the one kMessageToolList hands out.
+CToolBase* FindToolById(const tCArray<CToolBase*>& tools, int id);
+
+// The application's pen-input manager; null before the application has
+// made it.
+CTabletManager* GetTabletManager();

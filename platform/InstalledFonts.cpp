@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/CaseMapping.h"
@@ -13,7 +14,17 @@ namespace {
 std::mutex g_mutex;
 FcConfig* g_config = nullptr;
 
+// Fontconfig keeps part of a configuration where only destroying it frees
+// it; the one in use goes as the process ends.
+void ReleaseConfigAtExit() {
+  std::lock_guard lock(g_mutex);
+  if (g_config) FcConfigDestroy(g_config);
+  g_config = nullptr;
+}
+
 FcConfig* Config() {
+  static const bool releasedAtExit = std::atexit(ReleaseConfigAtExit) == 0;
+  (void)releasedAtExit;
   if (!g_config) g_config = FcInitLoadConfigAndFonts();
   return g_config;
 }

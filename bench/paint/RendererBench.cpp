@@ -9,7 +9,7 @@
 #include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 

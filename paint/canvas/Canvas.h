@@ -21,9 +21,10 @@ class CLayer;
 class CLayerBase;
 class CToolBase;
 class CWidget;
-struct CProjectInfo;
+class CProjectInfo;
 struct PaintSource;
 struct SStickerParams;
+struct SResizeRequest;
 
 // The painting surface of one document with its view in the main window:
 // the layer stack, the tracing image, the composite the renderer fills,
@@ -102,6 +103,14 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // image cannot be made, 5 for the span blocks, or the first failing
   // code of the layer set-up or of a message.
   int SetUpForSize(const CProjectInfo& description);
+  // A new size for the stores alone, the layers left as they are; no
+  // selection afterwards. 6 when both sides are below 1, 24 or 5 as for
+  // the set-up.
+  int SetSize(int width, int height);
+  // The painting at a new size: the stores and every layer, recorded for
+  // undo first when asked. 0 at once without layers, else the first
+  // failure.
+  int Resize(const SResizeRequest& request, int recordUndo);
 
   int GetWidth() const override { return width; }
   int GetHeight() const override { return height; }

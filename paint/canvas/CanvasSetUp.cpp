@@ -5,7 +5,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 
 namespace {

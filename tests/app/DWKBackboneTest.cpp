@@ -16,6 +16,7 @@
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/undo/PaintSource.h"
 #include "platform/MessageQueue.h"
@@ -47,7 +48,12 @@ class DWKBackboneTest : public ::testing::Test {
 
   CLayerManager& Stack() { return *canvas->GetLayerManager(); }
   CLayer* Paint(int index) { return static_cast<CLayer*>(Stack().GetLayer(index)); }
-  int Ask(uint32_t code) { return backbone.QueryBackbone(code, nullptr, 0); }
+  int Ask(uint32_t code) {
+    int32_t answer = -1;
+    backbone.QueryBackbone(code, nullptr, PayloadOf(&answer));
+    return answer;
+  }
+  void StartHistory() { ASSERT_EQ(backbone.GetUndoManager().Reset(64, 64, canvas), kResultSuccess); }
   void Stroke(int index) {
     Stack().SetCurrentIndex(index);
     CPaintCellNav nav(Paint(index)->GetPaintCellMap());
@@ -70,8 +76,7 @@ TEST_F(DWKBackboneTest, TheStrokeFalloffIsReadyOnceTheBackboneExists) {
 }
 
 TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
-  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
-            kResultHandled);
+  StartHistory();
   EXPECT_EQ(Ask(CDWKBackbone::kMessageCanUndo), 0);
   EXPECT_EQ(Ask(CDWKBackbone::kMessageCanRedo), 0);
 
@@ -85,19 +90,18 @@ TEST_F(DWKBackboneTest, ThePaintingSetUpStartsTheHistoryThatStrokesFill) {
   EXPECT_GE(backdrop.Count(CDWKUndoManager::kMessageHistoryChanged), 1);
 
   const std::filesystem::path level = undo.GetLevelName(0).ToNarrow();
-  backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0);
+  StartHistory();
   EXPECT_EQ(Ask(CDWKBackbone::kMessageCanUndo), 0);
   EXPECT_FALSE(std::filesystem::exists(level));
 }
 
 TEST_F(DWKBackboneTest, StencilChangesAreKeptForUndoThroughTheHub) {
-  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0),
-            kResultHandled);
+  StartHistory();
   CFrisketWidget stencil;
   stencil.id = 0x33;
   EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencilAdded, nullptr,
                                     PayloadOf(&stencil)),
-            kResultHandled);
+            0);
   backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencilCreated, &stencil, 5);
   backbone.SendToBackbone(CDWKBackbone::kMessageRecordStencils, nullptr, PayloadOf(&stencil));
   // Every stencil the backdrop holds, of which it has none.
@@ -132,7 +136,8 @@ TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
 }
 
 TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePromptsAnswer) {
-  SLayerXFormState& live = backbone.GetRenderer().GetLayerXFormState();
+  ASSERT_EQ(backbone.SelectStandardRenderer(), kResultSuccess);
+  SLayerXFormState& live = backbone.GetRenderer()->GetLayerXFormState();
   EXPECT_EQ(Stack().TransformNeedsConversion(2), 0);
   live.scaleX = 3.0f;
   EXPECT_EQ(Stack().TransformNeedsConversion(2), 1);
@@ -142,7 +147,8 @@ TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePro
 }
 
 TEST_F(DWKBackboneTest, TheCanvasReachesTheHubsRendererAndHoldsATracingManager) {
-  EXPECT_EQ(canvas->GetRenderer(), &backbone.GetRenderer());
+  ASSERT_EQ(backbone.SelectStandardRenderer(), kResultSuccess);
+  EXPECT_EQ(canvas->GetRenderer(), backbone.GetRenderer());
   auto* tracing = dynamic_cast<CTracingManager*>(canvas->GetTracing());
   ASSERT_NE(tracing, nullptr);
   EXPECT_EQ(tracing->GetCanvas(), canvas);
@@ -157,7 +163,7 @@ TEST_F(DWKBackboneTest, TheUpdateSideTakesItsMessagesFirstAndTicksWithTheHub) {
   EXPECT_FALSE(backbone.GetUpdateClient().IsTicking());
   ASSERT_EQ(backbone.SendToBackbone(kMessageStartTransferTicks, nullptr, 0), kResultHandled);
   EXPECT_TRUE(backbone.GetUpdateClient().IsTicking());
-  EXPECT_EQ(backbone.Tick(), kResultSuccess);
+  EXPECT_EQ(backbone.TickWork(), kResultSuccess);
 }
 
 }  // namespace
@@ -179,7 +185,7 @@ TEST_F(DWKBackboneTest, TheScriptManagerIsTheHubsAndHearsWhatNobodyElseAnswered)
   // The hub's tick plays: without a script nothing happens, and a script
   // that was stopped stays stopped.
   script.SetMode(kScriptPlaybackStopped);
-  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(backbone.TickWork(), 0);
   EXPECT_EQ(script.GetMode(), kScriptPlaybackStopped);
 }
 
@@ -195,14 +201,14 @@ TEST_F(DWKBackboneTest, WhileEscapeIsHeldTheScriptRunsNoStatement) {
   ASSERT_EQ(script.StartPlayback(0), kResultSuccess);
 
   headless.GetBackend().InjectKey({}, platform::kKeyEscape, true);
-  EXPECT_EQ(backbone.Tick(), 0);
-  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(backbone.TickWork(), 0);
+  EXPECT_EQ(backbone.TickWork(), 0);
   EXPECT_EQ(script.GetCurrentLine().View(), u"Wait: 1.5") << "read, but not run";
   EXPECT_EQ(script.GetWaitDelay(), 0u);
   EXPECT_EQ(script.GetMode(), kScriptPlaying);
 
   headless.GetBackend().InjectKey({}, platform::kKeyEscape, false);
-  EXPECT_EQ(backbone.Tick(), 0);
+  EXPECT_EQ(backbone.TickWork(), 0);
   EXPECT_EQ(script.GetWaitDelay(), 1500u);
   EXPECT_EQ(script.GetContext().frame.line, 1);
   // The key messages nobody reads go, so no later test meets them.

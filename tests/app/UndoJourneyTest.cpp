@@ -51,7 +51,7 @@ class UndoJourneyTest : public ::testing::Test {
       }
     }
     Stack().RefreshLayerStates();
-    backbone.QueryBackbone(CDWKBackbone::kMessagePaintingSetUp, nullptr, 0);
+    EXPECT_EQ(Undo().Reset(64, 64, canvas), kResultSuccess);
     backbone.GetUndoManager().SetLevelSize(2000);
   }
 
@@ -88,6 +88,11 @@ class UndoJourneyTest : public ::testing::Test {
     Stack().RefreshLayerStates();
   }
   int Request(uint32_t code) { return backbone.QueryBackbone(code, nullptr, 0); }
+  int Modified() {
+    int32_t flag = -1;
+    backbone.QueryBackbone(CDWKBackbone::kMessageModifiedFlag, nullptr, PayloadOf(&flag));
+    return flag;
+  }
 
   // Before the backbone: it must go first, as the program's interface does.
   MessageLog backdrop{MessageLog::Role::kBackdrop};
@@ -141,7 +146,7 @@ TEST_F(UndoJourneyTest, ThirtyEditsAreUndoneAndRedoneOneByOneAcrossLevelFiles) {
   EXPECT_GE(Undo().GetLevelCount(), 4);
 
   for (size_t step = edits.size(); step > 0; --step) {
-    EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), kResultHandled);
+    EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), 0);
     ASSERT_EQ(LookOfStack(Stack()), looks[step - 1]) << "undo of edit " << step;
   }
   EXPECT_EQ(Undo().CanUndo(), 0);
@@ -172,12 +177,12 @@ TEST_F(UndoJourneyTest, UndoAndRedoWaitWhileTheCanvasIsBusy) {
     EXPECT_EQ(LookOfStack(Stack()), added);
     *busy = 0;
   }
-  backdrop.messages.clear();
-  EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), kResultHandled);
+  EXPECT_EQ(Modified(), 0);
+  EXPECT_EQ(Request(CDWKBackbone::kMessageUndo), 0);
   EXPECT_NE(LookOfStack(Stack()), added);
   // The painting counts as changed after the step.
-  EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageDocumentModified), 1);
-  EXPECT_EQ(Request(CDWKBackbone::kMessageRedo), kResultHandled);
+  EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(Request(CDWKBackbone::kMessageRedo), 0);
   EXPECT_EQ(LookOfStack(Stack()), added);
 }
 

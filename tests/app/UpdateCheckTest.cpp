@@ -45,7 +45,7 @@ class UpdateCheckTest : public ::testing::Test {
     return count;
   }
   bool TickUntil(const std::function<bool()>& done) {
-    return loopback::RunUntil([&] { backbone->Tick(); }, done);
+    return loopback::RunUntil([&] { backbone->TickWork(); }, done);
   }
 
   platform::headless::HeadlessPlatform headless;

@@ -9,7 +9,7 @@
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"

@@ -12,7 +12,7 @@
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellMap.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/PressAndHoldGuard.h"
 #include "tests/framework/base/AllocationFailure.h"

@@ -6,7 +6,7 @@
 
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "tests/paint/MessageLog.h"
 

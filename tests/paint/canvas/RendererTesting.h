@@ -10,7 +10,7 @@
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/PaintCellNav.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 
