@@ -94,10 +94,11 @@ bool IsUnsetText(const tCString& text) {
 int Width(const tCRect& rect) { return rect.right - rect.left; }
 int Height(const tCRect& rect) { return rect.bottom - rect.top; }
 
-// The work area at the point, or the system's when no monitor lies there.
-tCRect WorkAreaAt(int x, int y) {
+// The work area at the rectangle's centre, or the system's when no monitor
+// lies there.
+tCRect WorkAreaAround(const tCRect& rect) {
   tCRect area;
-  GetMonitorRectAt(area, x, y, 0);
+  GetMonitorRectAt(area, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0);
   if (Width(area) <= 0 || Height(area) <= 0) GetWorkArea(area, nullptr);
   return area;
 }
@@ -207,13 +208,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   height = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
   int positionStored = stored.positionStored;
   tCRect rect(stored.x, stored.y, stored.x + width, stored.y + height);
-  rect = FitIntoWorkArea(rect, WorkAreaAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2),
-                         kCaptionButtonHeight, positionStored);
+  rect = FitIntoWorkArea(rect, WorkAreaAround(rect), kCaptionButtonHeight, positionStored);
 
   CProjectInfo description;
-  const tCRect shown = stored.maximised ? WorkAreaAt((rect.left + rect.right) / 2,
-                                                     (rect.top + rect.bottom) / 2)
-                                        : rect;
+  const tCRect shown = stored.maximised ? WorkAreaAround(rect) : rect;
   description.width = std::max(Width(shown), kMinPaintingSide);
   description.height = std::max(Height(shown), kMinPaintingSide);
   // The painting is centred in a canvas widget of the window's size.

@@ -89,7 +89,8 @@ TEST(UpdatePrompt, IsDueWeeklyAndWhenTheClockWasSetBack) {
 TEST(CommandsShown, OnlyThePrintPreferencesAndThreeIdsBeyondTheTableAreHidden) {
   for (uint32_t id : {0xB2DFA049u, 0xB2DFA192u, 0xB2DFA194u, 0xB2DFA195u})
     EXPECT_EQ(CDWKApp::IsCommandShown(id), 0);
-  for (uint32_t id : {0xB2DFA048u, 0xB2DFA193u, 0xB2DFA042u}) EXPECT_EQ(CDWKApp::IsCommandShown(id), 1);
+  for (uint32_t id : {0xB2DFA048u, 0xB2DFA193u, 0xB2DFA042u})
+    EXPECT_EQ(CDWKApp::IsCommandShown(id), 1);
 }
 
 class DWKAppStartupTest : public ScratchFolderTest {

@@ -53,7 +53,8 @@ TEST(CommandParameter, ARecordIsReadOnlyAsItsOwnTypeAndAnIntegerNeverAsAnAddress
   EXPECT_EQ(number.GetRecord<SLayerRecord>(), nullptr);
   EXPECT_TRUE(record.Fits(CommandParameter::Kind::kRecord));
   EXPECT_FALSE(number.Fits(CommandParameter::Kind::kRecord));
-  EXPECT_FALSE(CommandParameter::Record<SLayerRecord>(nullptr).Fits(CommandParameter::Kind::kRecord));
+  const CommandParameter nothing = CommandParameter::Record<SLayerRecord>(nullptr);
+  EXPECT_FALSE(nothing.Fits(CommandParameter::Kind::kRecord));
   EXPECT_TRUE(CommandParameter().Fits(CommandParameter::Kind::kNone));
 }
 

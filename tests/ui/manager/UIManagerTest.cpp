@@ -196,7 +196,9 @@ TEST_F(UIManagerTest, TheCommandTableIsLookedUpByIdAndByNameWithoutCase) {
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA06Cu)), 111000);
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA07Du)), 111018);
   EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(kFileNew)), 0);
-  for (int32_t missing : {static_cast<int32_t>(0xB2DFA18Fu), static_cast<int32_t>(0xB2DFA11Eu), 0, -1}) {
+  const int32_t endRow = static_cast<int32_t>(0xB2DFA18Fu);
+  const int32_t withoutRow = static_cast<int32_t>(0xB2DFA11Eu);
+  for (int32_t missing : {endRow, withoutRow, 0, -1}) {
     EXPECT_EQ(manager.GetCommandIconId(missing), -1);
     EXPECT_EQ(manager.GetCommandName(missing), u"");
   }
