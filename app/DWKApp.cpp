@@ -12,7 +12,6 @@
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
-#include "framework/base/FolderRef.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"

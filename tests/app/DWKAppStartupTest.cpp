@@ -14,6 +14,7 @@
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringFileWriter.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "paint/canvas/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -153,6 +154,7 @@ class ObservedApp : public CDWKApp {
       CWidget* widget = canvas->GetWidget();
       canvasWidgetId = widget ? widget->GetId() : -1;
       widgetWidth = widget ? widget->GetWidth() : -1;
+      widgetEvents = widget ? widget->GetEventMask() : 0;
       RequestQuit();
     }
     return 0;
@@ -161,6 +163,7 @@ class ObservedApp : public CDWKApp {
   int ticks = 0;
   int windowWidth = 0, windowHeight = 0, paintingWidth = 0, paintingHeight = 0;
   int canvasWidgetId = 0, widgetWidth = 0;
+  WidgetEventMask widgetEvents = 0;
 };
 
 TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
@@ -172,6 +175,9 @@ TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
   EXPECT_EQ(app.paintingHeight, app.windowHeight);
   EXPECT_EQ(app.canvasWidgetId, CCanvas::kCanvasWidgetId);
   EXPECT_EQ(app.widgetWidth, app.windowWidth);
+  for (WidgetEventMask taken :
+       {kEventLeftButton, kEventMouseMove, kEventWheel, kEventKey, kEventTick})
+    EXPECT_NE(app.widgetEvents & taken, 0u) << taken;
   EXPECT_EQ(tCCmdTarget::GetBackdropTarget(), app.GetUIManager());
 }
 
