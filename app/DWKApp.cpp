@@ -1,9 +1,15 @@
 #include "app/DWKApp.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
-#include "framework/widgets/Backdrop.h"
+#include "app/DWKBackbone.h"
+#include "app/DWKBackdrop.h"
+#include "app/MainWindowPlacement.h"
+#include "framework/app/DesktopServices.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
 #include "framework/base/ModalGuards.h"
@@ -12,6 +18,11 @@
 #include "framework/text/Font.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
+#include "framework/widgets/Backdrop.h"
+#include "paint/canvas/Canvas.h"
+#include "platform/Clock.h"
+#include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -19,12 +30,19 @@ constexpr tChar kRestartOption[] = u"-rm";
 
 constexpr char kMainWindowClass[] = "Tintora";
 constexpr tChar kProgramTitle[] = u"Tintora";
-constexpr tChar kMainWindowFailure[] = u"Error creating the main window.";
+constexpr tChar kBackdropFailure[] = u"Error creating the Backdrop.";
+constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
+// The product name, the backdrop's name and the window's title.
+constexpr int kProductNameString = 200;
+// The startup status while the main window opens.
+constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 
 constexpr tChar kImmutableStringsFile[] = u"Resources:Languages:ImmutableStrings.tsf";
 constexpr tChar kVersionFile[] = u"Resources:version.tsf";
+constexpr tChar kLanguagesFolder[] = u"Resources:Languages";
+constexpr tChar kEnglish[] = u"EN";
 constexpr tChar kImmutableStringsFailure[] =
     u"Tintora failed to load in the ImmutableStrings resource file, you may need to reinstall "
     u"the application.";
@@ -32,14 +50,34 @@ constexpr tChar kVersionFailure[] =
     u"Tintora failed to load in the Version resource file, you may need to reinstall the "
     u"application.";
 
-// The failure titles, one per result code.
-constexpr int kFailureTitleBase = 1010000;
+// The main window's size limits.
+constexpr int kMinWindowWidth = 400;
+constexpr int kMinWindowHeight = 300;
+constexpr int kMaxWindowSide = 10000;
+// The first painting is never smaller than this on either side.
+constexpr int kMinPaintingSide = 100;
+// The height of a caption button, kept free above a window moved down onto
+// the work area.
+constexpr int kCaptionButtonHeight = 18;
 
 // The pen-input announcements to the backbone: Tablet PC input, Wintab.
 constexpr uint32_t kMessageTabletPcInput = 0xFF001065;
 constexpr uint32_t kMessageWintabInput = 0xFF001066;
 // Asks the backbone to start a stroke from the pen.
 constexpr uint32_t kMessageStartPenStroke = 0xFF000017;
+// Asked of the backbone at start: a crash-restart painting waits; the
+// automatic update check is on.
+constexpr uint32_t kMessageRestartPaintingExists = 0xFF00113A;
+constexpr uint32_t kMessageAutoUpdateCheck = 0xFF001084;
+
+// The crash-restart offer: its dialog, question and third button label.
+constexpr int32_t kRestartDialog = static_cast<int32_t>(0xB2D05FE0u);
+constexpr int kRestartQuestion = static_cast<int>(0xB2D05FE1u);
+constexpr int32_t kRestartThirdLabel = static_cast<int32_t>(0xB2D05FE2u);
+constexpr uint32_t kShowYesNoDialogCommand = 0xB2DFA164u;
+constexpr uint32_t kPromptForAutoUpdateCommand = 0xB2DFA16Au;
+
+constexpr double kSecondsPerDay = 86400.0;
 
 int LoadImmutableStrings(tCStringTable& strings) {
   tCFile file;
@@ -52,6 +90,18 @@ bool IsUnsetText(const tCString& text) {
   return text.GetLength() >= 2 && text.View().substr(0, 2) == u"%%";
 }
 
+int Width(const tCRect& rect) { return rect.right - rect.left; }
+int Height(const tCRect& rect) { return rect.bottom - rect.top; }
+
+// The work area at the rectangle's centre, or the system's when no monitor
+// lies there.
+tCRect WorkAreaAround(const tCRect& rect) {
+  tCRect area;
+  GetMonitorRectAt(area, (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0);
+  if (Width(area) <= 0 || Height(area) <= 0) GetWorkArea(area, nullptr);
+  return area;
+}
+
 }  // namespace
 
 CDWKApp::CDWKApp() {
@@ -60,7 +110,12 @@ CDWKApp::CDWKApp() {
   BuildGammaTables(1.0f);
 }
 
+// The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
+  if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
+  if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
+  m_uiManager.reset();
+  m_backbone.reset();
   // Fonts hold faces of the library: they go first.
   GetResources().GetPool(kFontPool)->Clear();
   DoneFontLibrary();
@@ -72,8 +127,9 @@ int CDWKApp::InitResources() {
     ReportError(kResultReadWriteFailed, kImmutableStringsFailure);
     return kResultCreateFailed;
   }
-  // The interface language, its font and the provider's strings come with
-  // the language and provider start-up.
+  if (InitLanguage()) return kResultCreateFailed;
+  // The interface font and the provider's strings come with the language
+  // and provider start-up.
   if (const int result = CApp::InitResources()) return result;
   if (strings.LoadFromFile(kVersionFile, 1)) {
     ReportError(kResultReadWriteFailed, kVersionFailure);
@@ -82,45 +138,188 @@ int CDWKApp::InitResources() {
   return 0;
 }
 
-int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
-  tCString title;
-  GetString(title, kFailureTitleBase + code);
-  if (IsUnsetText(title)) return 0;
-  ShowGuardedMessage(detail, title);
+int CDWKApp::InitLanguage() {
+  m_languageCode = kEnglish;
   return 0;
 }
 
-// The splash, the interface, the program's own backdrop and the backbone
-// join this step with their subsystems; until then the main window shows a
-// plain backdrop.
+// A failure reported while the box is open is not shown inside it: the
+// box's own loop would open boxes within boxes.
+int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
+  if (m_showingFailure) return 0;
+  tCString title;
+  GetString(title, kFailureTitleBase + code);
+  if (IsUnsetText(title)) return 0;
+  m_showingFailure = 1;
+  ShowGuardedMessage(detail, title);
+  m_showingFailure = 0;
+  return 0;
+}
+
 int CDWKApp::InitInstance(const tCString&) {
-  CBackdrop* backdrop = new (std::nothrow) CBackdrop();
-  if (!backdrop) return kResultOutOfMemory;
-  const int created =
-      CreateMainWindow(backdrop, kProgramIconId, kMainWindowFlags, kMainWindowFraction,
-                       kMainWindowFraction, 0.0f, 0.0f, kMainWindowClass, 1);
-  if (created) {
-    // A window that could not be made took the backdrop with it; otherwise
-    // the backdrop was never taken or has been handed back.
-    if (created != kResultFailure) delete backdrop;
-    ReportError(kResultCreateFailed, kMainWindowFailure);
+  m_uiManager.reset(new (std::nothrow) CTN3UIManager());
+  if (!m_uiManager) return kResultCreateFailed;
+  SetUIManager(m_uiManager.get());
+  std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
+  if (!backdrop || !backdrop->GetCanvasWidget()) {
+    ShowErrorMessage(kResultCreateFailed, kBackdropFailure);
     return kResultCreateFailed;
   }
-  GetMainWindow()->SetTitle(kProgramTitle);
-  backdrop->SetReady();
-  backdrop->Present();
+  m_backbone.reset(new (std::nothrow) CDWKBackbone());
+  if (!m_backbone) return kResultCreateFailed;
+  SetBackboneTarget(m_backbone.get());
+  SetBackdropTarget(m_uiManager.get());
+  m_uiManager->SetBackdrop(backdrop.get());
+  m_backbone->Init();
+  int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
+  // From here the window creation owns the backdrop, and drops it on
+  // failure.
+  if (!result) result = OpenMainWindow(backdrop.release());
+  if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
+  if (result) {
+    m_uiManager->SetBackdrop(nullptr);
+    return result;
+  }
+  CloseSplash();
+  m_backdrop->SetReady();
+  m_backdrop->Present();
   SetTickReady();
+  RunStartupPrompts();
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
 }
 
+void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry&) {}
+
+int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
+  ShowStartupStatus(kOpeningWindowStatus);
+  if (!backdrop) return kResultCreateFailed;
+  SStoredWindowGeometry stored;
+  ReadStoredGeometry(stored);
+  int width = stored.width;
+  int height = stored.height;
+  tCRect systemArea;
+  GetWorkArea(systemArea, nullptr);
+  ChooseMainWindowSize(width, height, systemArea);
+  m_uiManager->SetWindowSize(width, height);
+  width = std::clamp(width, kMinWindowWidth, kMaxWindowSide);
+  height = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
+  int positionStored = stored.positionStored;
+  tCRect rect(stored.x, stored.y, stored.x + width, stored.y + height);
+  rect = FitIntoWorkArea(rect, WorkAreaAround(rect), kCaptionButtonHeight, positionStored);
+
+  CProjectInfo description;
+  const tCRect shown = stored.maximised ? WorkAreaAround(rect) : rect;
+  description.width = std::max(Width(shown), kMinPaintingSide);
+  description.height = std::max(Height(shown), kMinPaintingSide);
+  // The painting is centred in a canvas widget of the window's size.
+  backdrop->SetSize(static_cast<float>(Width(shown)), static_cast<float>(Height(shown)), 0);
+  if (const int made = CreateFirstPainting(description, backdrop)) {
+    delete backdrop;
+    return made;
+  }
+
+  int flags = kMainWindowSizingBorder;
+  if (stored.maximised) flags |= kMainWindowMaximised;
+  if (!positionStored) flags |= kMainWindowCentred;
+  const int created = CreateMainWindow(
+      backdrop, kProgramIconId, flags, static_cast<float>(Width(rect)),
+      static_cast<float>(Height(rect)), static_cast<float>(rect.left),
+      static_cast<float>(rect.top), kMainWindowClass, 1);
+  if (created) {
+    // A window that could not be made took the backdrop with it; otherwise
+    // the backdrop was never taken or has been handed back.
+    if (created != kResultFailure) delete backdrop;
+    if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
+    ShowErrorMessage(created, kMainWindowFailure);
+    SetBackdropTarget(nullptr);
+    return created;
+  }
+  m_backdrop = backdrop;
+  tCString title;
+  GetString(title, kProductNameString);
+  GetMainWindow()->SetTitle(IsUnsetText(title) ? tCString(kProgramTitle) : title);
+  if (!stored.maximised) m_uiManager->SetWindowSize(Width(rect), Height(rect));
+  ShowStartupStatus(-1);
+  return 0;
+}
+
+// The backbone keeps the canvas; its widget is the backdrop's.
+int CDWKApp::CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop) {
+  if (!m_backbone->GetCanvas()) {
+    std::unique_ptr<CCanvas> canvas(new (std::nothrow) CCanvas());
+    if (!canvas) return kResultOutOfMemory;
+    m_backbone->SetCanvas(std::move(canvas));
+  }
+  CCanvas* canvas = m_backbone->GetCanvas();
+  canvas->SetWidget(backdrop->GetCanvasWidget());
+  if (const int result = canvas->SetUpForSize(description)) {
+    canvas->SetWidget(nullptr);
+    return result;
+  }
+  SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, this,
+                 PayloadOf(const_cast<CProjectInfo*>(&description)));
+  return 0;
+}
+
+int CDWKApp::RunStartupPrompts() {
+  if (!m_uiManager) return 0;
+  int32_t restartWaits = 0;
+  QueryBackbone(kMessageRestartPaintingExists, this, PayloadOf(&restartWaits));
+  if (restartWaits) {
+    CTN3YesNoDialogSetup setup;
+    setup.requestId = kRestartDialog;
+    GetString(setup.message, kRestartQuestion);
+    setup.message.Replace(u"@", u"\n");
+    setup.buttonLabelIds[2] = kRestartThirdLabel;
+    m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
+                                nullptr);
+    return 0;
+  }
+  int32_t autoCheck = 0;
+  QueryBackbone(kMessageAutoUpdateCheck, this, PayloadOf(&autoCheck));
+  if (!autoCheck) return 0;
+  const int64_t now = platform::CalendarSeconds();
+  if (!IsUpdatePromptDue(m_uiManager->GetLastUpdatePrompt(), static_cast<double>(now)))
+    return 0;
+  m_uiManager->ExecuteCommand(kPromptForAutoUpdateCommand, CommandParameter(), nullptr);
+  m_uiManager->SetLastUpdatePrompt(static_cast<uint32_t>(now));
+  return 0;
+}
+
+int CDWKApp::ShowStartupStatus(int) { return 0; }
+
+int CDWKApp::IsCommandShown(uint32_t command) {
+  switch (command) {
+    case 0xB2DFA049u:  // "File Print Preferences"
+    case 0xB2DFA192u:
+    case 0xB2DFA194u:
+    case 0xB2DFA195u:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
 int CDWKApp::PostInit() {
   const int result = CApp::PostInit();
   // No pen-input manager is running, so neither method is active.
-  SendToBackbone(kMessageTabletPcInput, this, 0);
-  SendToBackbone(kMessageWintabInput, this, 0);
+  int32_t tabletPc = 0;
+  int32_t wintab = 0;
+  SendToBackbone(kMessageTabletPcInput, this, PayloadOf(&tabletPc));
+  SendToBackbone(kMessageWintabInput, this, PayloadOf(&wintab));
   return result;
+}
+
+int CDWKApp::TickHook() { return m_backbone ? m_backbone->Tick() : 0; }
+
+int CDWKApp::ExitInstance() {
+  if (m_backbone)
+    if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
+  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  m_backdrop = nullptr;
+  return CApp::ExitInstance();
 }
 
 int CDWKApp::HookMessage(const platform::Message* message) {
@@ -136,4 +335,17 @@ int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths) {
   for (int i = 0; i < arguments.GetCount(); ++i)
     if (!arguments[i].IsEmpty()) paths.Add(arguments[i]);
   return paths.GetCount();
+}
+
+int IsUpdatePromptDue(uint32_t lastShown, double now) {
+  if (!lastShown) return 1;
+  const double elapsed = now - static_cast<double>(lastShown);
+  if (elapsed <= 0.0) return 1;
+  return std::lround(elapsed / kSecondsPerDay) >= CDWKApp::kUpdatePromptDays ? 1 : 0;
+}
+
+int GetLanguagesFolder(tCBasePath* path) {
+  if (!path) return kResultBadParameter;
+  if (const int set = path->SetAppRelative(kLanguagesFolder, 0)) return set;
+  return FolderExists(*path) ? 0 : kResultCreateFailed;
 }

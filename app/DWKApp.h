@@ -1,20 +1,38 @@
 #pragma once
+#include <cstdint>
+#include <memory>
+
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
 #include "framework/base/WideString.h"
+#include "document/project/ProjectInfo.h"
+
+class CDWKBackbone;
+class CDWKBackdrop;
+class CTN3UIManager;
+class tCBasePath;
+struct SStoredWindowGeometry;
 
 // The painting program's application object: it fills the framework's
-// start-up steps with the program's own resources and interface. Quitting,
-// termination and the opening of dropped files arrive with the document and
-// tool hub they hand their work to.
+// start-up steps with the program's own resources, its interface hub, the
+// main-window backdrop and the document and tool hub, opens the main window
+// on a first painting and offers the start-up prompts. Quitting and
+// termination arrive with the hub they hand their work to.
 class CDWKApp : public CApp {
  public:
   // The painting file's creator code.
   static constexpr int kCreatorCode = ChunkTag('T', 'N', 'T', 'G');
-  // The main window: three quarters of the work area, centred, with a
-  // sizing border.
-  static constexpr int kMainWindowFlags = 0x02 | 0x04 | 0x10 | 0x20;
-  static constexpr float kMainWindowFraction = 0.75f;
+  // Main-window placement: a sizing border, maximised, centred on either
+  // axis when no stored position is kept.
+  static constexpr int kMainWindowSizingBorder = 0x20;
+  static constexpr int kMainWindowMaximised = 0x01;
+  static constexpr int kMainWindowCentred = 0x02 | 0x04;
+  // The failure titles, one per result code.
+  static constexpr int kFailureTitleBase = 1010000;
+  // A week between two update prompts.
+  static constexpr int kUpdatePromptDays = 7;
+  // The clipboard format the layers are copied in.
+  static constexpr char kLayerClipboardFormat[] = "TN25LayerClipboardFormat";
 
   // Starts the font library and builds the text gamma tables (gamma 1.0);
   // the destructor drops the pooled fonts and stops the library.
@@ -22,25 +40,83 @@ class CDWKApp : public CApp {
   ~CDWKApp() override;
 
   void OnMessageLoopEnd() override {}
-  // The immutable strings, the framework's resources, then the version
-  // strings; 24 when one of the program's own files is missing or damaged.
+  // The immutable strings, the language, the framework's resources, then
+  // the version strings; 24 when one of the program's own files is missing
+  // or damaged.
   int InitResources() override;
   // The failure box: the detail under the title that the string files give
-  // the code (string 1010000 + code); nothing when that title is unset.
+  // the code (string 1010000 + code); nothing when that title is unset, or
+  // while a failure box is already shown. 0.
   int ShowErrorMessage(int code, const tCString& detail) override;
-  // Makes the main window, readies the tick's work and opens the paintings
-  // named by the arguments like dropped files (none after a restart, "-rm").
-  // 24 when the main window cannot be made.
+  // The interface hub, the backdrop and the backbone, the main window with
+  // its first painting, the start-up prompts, then the paintings named by
+  // the arguments like dropped files (none after a restart, "-rm").
   int InitInstance(const tCString& commandLine) override;
   // The framework's step, then the pen-input methods are announced to the
   // backbone.
   int PostInit() override;
+  // The backbone's periodic work once the application is ready.
+  int TickHook() override;
+  // The backdrop and its widgets are gone with the main window: nothing
+  // points at them any longer.
+  int ExitInstance() override;
   // A stylus or ink pen going down (the pen-press message with wParam 1)
   // starts a stroke: the backbone is told, unless a modal dialog is open.
-  // Whichever window the message names. Always 0: the loop goes on.
+  // Always 0: the loop goes on.
   int HookMessage(const platform::Message* message) override;
+
+  // The main window with the first painting of its size: 0, 24 for a null
+  // backdrop, or the failing code of the window creation.
+  int OpenMainWindow(CDWKBackdrop* backdrop);
+  // The crash-restart offer, or else the weekly update prompt: 0.
+  int RunStartupPrompts();
+  // The splash and its status line come with the provider's customisation;
+  // until then there is none to write to. 0.
+  int ShowStartupStatus(int stringId);
+  int CloseSplash() { return 0; }
+  // 0 for the commands that menus and shortcut lists never show.
+  static int IsCommandShown(uint32_t command);
+
+  CDWKBackbone* GetBackbone() const { return m_backbone.get(); }
+  CTN3UIManager* GetUIManager() const { return m_uiManager.get(); }
+  const tCString& GetLanguageCode() const { return m_languageCode; }
+  int GetModalDepth() const { return m_modalDepth; }
+  void SetModalDepth(int depth) { m_modalDepth = depth; }
+  float GetExportQuality() const { return m_exportQuality; }
+  const tCString& GetStartupFailureText() const { return m_startupFailureText; }
+
+ protected:
+  // The stored main-window geometry; none is kept until the preferences
+  // file is read.
+  virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
+
+ private:
+  // The interface language; English until the language choice is read.
+  int InitLanguage();
+  // A new painting as the first document, made on the canvas widget.
+  int CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop);
+
+  std::unique_ptr<CDWKBackbone> m_backbone;
+  std::unique_ptr<CTN3UIManager> m_uiManager;
+  tCString m_languageCode;
+  int m_modalDepth = 0;
+  float m_exportQuality = 0.85f;
+  tCString m_startupFailureText;
+  // The main window's backdrop and its canvas widget, not owned: null once
+  // the window is gone.
+  CDWKBackdrop* m_backdrop = nullptr;
+  // Set while a failure box is open.
+  int m_showingFailure = 0;
 };
 
 // The paths to open from the program's arguments: every non-empty one, none
 // when the only argument is the restart option "-rm".
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths);
+
+// Whether the weekly update prompt is due: never shown, a clock set back, or
+// at least a week (whole days, rounded) since it was last shown.
+int IsUpdatePromptDue(uint32_t lastShown, double now);
+
+// The folder of the language folders beside the program: 6 for a null path,
+// 24 when it is missing (the installation is broken; it is not made here).
+int GetLanguagesFolder(tCBasePath* path);

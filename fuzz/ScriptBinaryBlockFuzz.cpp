@@ -39,8 +39,8 @@ class Host : public CScriptHost {
 
 class UIManager : public CTN3UIManager {
  public:
-  int ExecuteCommand(uint32_t, int64_t parameter, tCCmdTarget*, int) override {
-    return Drain(PointerOf<tCStream>(parameter));
+  int ExecuteCommand(uint32_t, const CommandParameter& parameter, tCCmdTarget*) override {
+    return Drain(parameter.GetRecord<tCStream>());
   }
   int LoadTraceImageFromStream(tCStream* stream) override { return Drain(stream); }
   int NewPaintingFromImage(CImage* image, const tCString&, float, tCProgress*) override {

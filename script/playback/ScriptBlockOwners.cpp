@@ -124,7 +124,8 @@ int ImportLayer(CScriptManager& manager, CMemBlock& bytes) {
     int32_t index = records.layerImportIndex;
     manager.SendToBackbone(CLayerManager::kMessageMakeCurrent, &manager, PayloadOf(&index));
     return ui->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                              PayloadOf(static_cast<tCStream*>(&stream)), &manager, 1);
+                              CommandParameter::Record(static_cast<tCStream*>(&stream)),
+                              &manager);
   }
   tCProgress progress(kProgressSteps, InterfaceString(kPaintingProgressTitle), kNormalProgress);
   CImage image;

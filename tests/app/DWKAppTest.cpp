@@ -59,14 +59,19 @@ class RecordingBackbone : public tCCmdTarget {
   int strokes = 0;
 };
 
-// Presses the pen on its first tick, as the stylus path does.
+// Presses the pen on its first tick, as the stylus path does, with the
+// recorder standing in for the backbone from then on.
 class PenPressingApp : public QuittingApp {
  public:
+  explicit PenPressingApp(RecordingBackbone& recorder) : recorder(recorder) {}
   int TickHook() override {
-    if (ticks == 0)
+    if (ticks == 0) {
+      tCCmdTarget::SetBackboneTarget(&recorder);
       platform::PostThreadMessage(platform::CurrentThreadId(), platform::kMessagePenPress, 1, 0);
+    }
     return QuittingApp::TickHook();
   }
+  RecordingBackbone& recorder;
 };
 
 tCArray<tCString> Arguments(const std::vector<const char16_t*>& texts) {
@@ -192,21 +197,24 @@ TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWi
 }
 
 TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
-  WriteProgramStrings();
+  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+  WriteStrings("version.tsf", {{5, u"3.0"}, {1010001, u"Window failure"}});
   QuittingApp app;
   headless.GetBackend().SetRefusesWindows(true);
-  EXPECT_EQ(Run(app, {}), kResultCreateFailed);
+  EXPECT_EQ(Run(app, {}), kResultFailure);
   EXPECT_EQ(app.ticks, 0);
   EXPECT_EQ(GetMainWindow(), nullptr);
-  ASSERT_FALSE(Boxes().empty());
-  EXPECT_NE(Boxes()[0].find(u"Error creating the main window."), std::u16string::npos);
+  EXPECT_EQ(tCCmdTarget::GetBackdropTarget(), nullptr);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0].caption, u"Window failure");
+  EXPECT_EQ(asked[0].text, u"Error creating a new Tintora window.");
 }
 
 TEST_F(DWKAppTest, APenGoingDownStartsAStrokeThroughTheBackbone) {
   WriteProgramStrings();
   RecordingBackbone backbone;
-  tCCmdTarget::SetBackboneTarget(&backbone);
-  PenPressingApp app;
+  PenPressingApp app(backbone);
   const int result = Run(app, {});
   tCCmdTarget::SetBackboneTarget(nullptr);
   EXPECT_EQ(result, 0);

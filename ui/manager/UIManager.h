@@ -1,22 +1,31 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "framework/base/CmdTarget.h"
 #include "framework/base/WideString.h"
+#include "ui/command/CommandParameter.h"
 
+class CBackdrop;
 class CImage;
 class CMemBlock;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
-class tCCmdTarget;
+class CTN3Pane;
+class CTN3UIBaseObject;
 class tCProgress;
 class tCStream;
+class tCStringTable;
+struct CTN3PanelHideData;
 
-// Starts the interface, runs commands by id and name, and holds the
-// interface's managers. So far it knows the commands that take a stream,
-// which a script's binary blocks run; their executors, the tracing image
-// and new paintings from images come with the command system, and each
-// answers 6 until then.
-class CTN3UIManager {
+// The hub of the interface and the backdrop target of every message: it
+// holds the main backdrop, the interface objects that hear broadcasts, the
+// open panes, the interface settings, and runs every command by id. The
+// commands' own executors, the pane factory and the interface's managers
+// join it with their subsystems; until then each executor checks only the
+// parameter its command takes and does nothing more.
+class CTN3UIManager : public tCCmdTarget {
  public:
   // The stream commands, in the command table's order.
   static constexpr uint32_t kCreateReferenceFromStream = 0xB2DFA188u;
@@ -28,22 +37,149 @@ class CTN3UIManager {
   // Takes a file reference, though it lies among the stream commands.
   static constexpr uint32_t kFileImportFromStream = 0xB2DFA18Eu;
 
-  virtual ~CTN3UIManager() = default;
+  // Sent to the backbone before every command but the interface tint: an
+  // on-canvas transform under way ends (payload 1), or is dropped before a
+  // new, opened or imported painting and before the program closes (0).
+  static constexpr uint32_t kMessagePreCommand = 0xFF00111Fu;
+  static constexpr uint32_t kSetInterfaceTintCommand = 0xB2DFA17Bu;
+  // The momentary flips while their key is held.
+  static constexpr uint32_t kTemporaryHFlipCommand = 0xB2DFA092u;
+  static constexpr uint32_t kTemporaryVFlipCommand = 0xB2DFA093u;
+  // The first of a command failure's titles: one string per result code.
+  static constexpr int kFailureStringBase = 1010000;
 
-  // The id of the command whose name equals the text ignoring letter
-  // case; -1 when none does.
-  int FindCommandByName(const tCString& name) const;
-  // Runs the command with its parameter: a number, or the address of the
-  // value (for a stream command, of the stream). The command's result.
-  virtual int ExecuteCommand(uint32_t id, int64_t parameter, tCCmdTarget* requester, int flag);
+  // A stroke point (payload: the address of two floats, window
+  // coordinates) and the stroke's end.
+  static constexpr uint32_t kMessageStrokePoint = 0xFF00000Fu;
+  static constexpr uint32_t kMessageStrokeEnded = 0xFF000011u;
+  // The paint colour changed: the two reals start again.
+  static constexpr uint32_t kNoticePaintColour = 0xF1000002u;
+  // A tool was selected (payload the tool id, or 0 for the current one);
+  // the checked command of a radio group is announced with the group.
+  static constexpr uint32_t kMessageToolSelected = 0xFF000032u;
+  static constexpr uint32_t kMessageQueryCurrentTool = 0xFF000034u;
+  static constexpr uint32_t kMessageRadioGroupChecked = 0xFF0010D2u;
+  static constexpr uint32_t kMessageInterfaceClosing = 0xFF0010D3u;
+  // The settings read and written by message (payload: an int32 address).
+  static constexpr uint32_t kMessageTabletPcInput = 0xFF001065u;
+  static constexpr uint32_t kMessageWintabInput = 0xFF001066u;
+  static constexpr uint32_t kMessageSetting3F8A = 0xFF00110Au;
+  static constexpr uint32_t kMessageInterfaceTint = 0xFF001109u;
+  static constexpr uint32_t kMessageSetting3F8B = 0xFF00110Bu;
+  // The widget of the canvas view in the main backdrop.
+  static constexpr int kViewWidgetId = 5;
+
+  CTN3UIManager();
+  ~CTN3UIManager() override;
+  CTN3UIManager(const CTN3UIManager&) = delete;
+  CTN3UIManager& operator=(const CTN3UIManager&) = delete;
+
+  // Messages for the interface: its own, then every receiver from the last
+  // registered to the first until one answers 2. See UIManager.cpp.
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+
+  // Start-up and close-down.
+  // The preferences, the interface's resource files and its managers come
+  // with their subsystems; so far the interface starts with its defaults.
+  int StartInterface();
+  int OnMainWindowCreated() { return 0; }
+  int WriteExtraPreferences(tCStream*) { return 0; }
+  // Empties the modal layers, tells the interface it closes and drops the
+  // panes' widgets; once.
+  int ShutDown();
+  int DeleteAuxiliaryObject();
+
+  // Not owned; null until the application hands it over.
+  CBackdrop* GetBackdrop() const { return m_backdrop; }
+  void SetBackdrop(CBackdrop* backdrop) { m_backdrop = backdrop; }
+  // Owned; null leaves every interface string empty.
+  void SetStringTable(std::unique_ptr<tCStringTable> strings);
+
+  // Commands. Runs one command and shows its failure: always 0.
+  virtual int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
+                             tCCmdTarget* requester);
+  // The executors by range; a command whose parameter is not of the kind
+  // its row declares, or is a null record, is refused with 6.
+  virtual int ExecutePlainCommand(uint32_t id, tCCmdTarget* requester);
+  virtual int ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
+                                  tCCmdTarget* requester);
+  virtual int ExecuteStreamCommand(uint32_t id, const CommandParameter& parameter,
+                                   tCCmdTarget* requester);
   // Runs the stream command of that name on a memory stream over the
-  // block: its result. A name of no stream command does nothing (0); the
-  // file import, whose parameter is a file reference, is refused (6).
+  // block: 0. A name of no stream command does nothing (0); the file
+  // import, whose parameter is a file reference, is refused (6).
   int RunStreamCommandByName(const tCString& name, CMemBlock* block);
   virtual int LoadTraceImageFromStream(tCStream* stream);
   // A new painting the size of the image, with the image in it.
   virtual int NewPaintingFromImage(CImage* image, const tCString& name, float dpi,
                                    tCProgress* progress);
+
+  // Command table lookups, in table order up to its end row.
+  int GetCommandIconId(int32_t id) const;
+  tCString GetCommandName(int32_t id) const;
+  // Ignoring letter case; -1 when none matches.
+  int FindCommandByName(const tCString& name) const;
+  // Tools and colour pickers by command; -1 for anything else.
+  static int ToolIdFromCommand(int32_t command);
+  static int32_t CommandFromToolId(int toolId);
+  static int PickerModeFromCommand(int32_t command);
+  static int32_t CommandFromPickerMode(int mode);
+  // The radio group a message announces a member of (0 for none), and the
+  // member now checked (-1 for none).
+  static int32_t RadioGroupOfMessage(uint32_t code);
+  int32_t ActiveCommandOfRadioGroup(int32_t group, int64_t payload);
+
+  // The text of the interface string; empty when unset ("%%...") or when
+  // there is no string table.
+  tCString GetUIString(int id) const;
+
+  // Receivers: 6 for null. Unregistering while a broadcast walks the list
+  // leaves a null entry, dropped when the outermost walk ends.
+  int RegisterObject(CTN3UIBaseObject* object);
+  int UnregisterObject(CTN3UIBaseObject* object);
+  // Every receiver from the last to the first until one answers 2: 0.
+  int Broadcast(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
+
+  // Panes. The first open pane of the id; the pane factory makes none yet.
+  CTN3Pane* FindPane(int paneId, tCCmdTarget* owner, int create, void* data);
+  // Null until the pane factory comes.
+  virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
+  // Appends a pane the interface made; 6 for null.
+  int AddOpenPane(CTN3Pane* pane);
+  void ReleasePane(CTN3Pane* pane);
+  void DeleteClosedPanes();
+  int CloseListedPane(CTN3Pane* pane);
+
+  // Panes under a stroke fade while it passes and return at its end. The
+  // record is taken over.
+  int AddHideRecord(CTN3PanelHideData* record);
+  int HidePanesAtPoint(int x, int y);
+  int RevealHiddenPanes();
+  int DeleteHideRecords();
+
+  // Flips the view while the command's shortcut key is held, ending also
+  // when the program loses activation.
+  int TemporaryFlip(uint32_t command);
+  // The virtual key assigned to the command; 0 while no shortcut settings
+  // exist.
+  virtual int FindShortcutKey(uint32_t command);
+
+  // Settings.
+  int GetCurrentTool() const { return m_currentTool; }
+  void SetCurrentTool(int toolId) { m_currentTool = toolId; }
+  void GetWindowSize(int* width, int* height) const {
+    *width = m_windowWidth;
+    *height = m_windowHeight;
+  }
+  void SetWindowSize(int width, int height) {
+    m_windowWidth = width;
+    m_windowHeight = height;
+  }
+  int GetSizeUnit() const { return m_sizeUnit; }
+  // The time of the last update prompt, seconds.
+  uint32_t GetLastUpdatePrompt() const { return m_lastUpdatePrompt; }
+  void SetLastUpdatePrompt(uint32_t seconds) { m_lastUpdatePrompt = seconds; }
+  int IsShutDown() const { return m_shutDown; }
 
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
@@ -51,7 +187,39 @@ class CTN3UIManager {
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
 
+  int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
+  int GetHideRecordCount() const { return static_cast<int>(m_hideRecords.size()); }
+  int GetReceiverCount() const { return static_cast<int>(m_receivers.size()); }
+
  private:
+  // The settings that messages read (query) and write (set).
+  int ExchangeSetting(uint32_t code, int64_t payload, int set);
+  void ShowCommandFailure(int result);
+
+  CBackdrop* m_backdrop = nullptr;
+  std::unique_ptr<tCStringTable> m_strings;
+  std::vector<CTN3UIBaseObject*> m_receivers;
+  // Broadcasts under way, one inside another.
+  int m_walkDepth = 0;
+  int m_shutDown = 0;
+  int m_flipHeld = 0;
+  std::unique_ptr<tCBaseObject> m_auxiliary;
+  std::vector<CTN3Pane*> m_openPanes;
+  std::vector<CTN3Pane*> m_closedPanes;
+  int m_sizeUnit = 0;
+  uint32_t m_lastUpdatePrompt = 0;
+  int m_currentTool = 4900;
+  int m_windowWidth = 1280;
+  int m_windowHeight = 1024;
+  int m_tabletPcInput = 0;
+  int m_wintabInput = 0;
+  int m_setting3F8A = 0;
+  uint32_t m_interfaceTint = 0xFFD3FF4Cu;
+  int m_setting3F8B = 1;
+  std::vector<std::unique_ptr<CTN3PanelHideData>> m_hideRecords;
+  std::vector<CTN3Pane*> m_hiddenPanes;
+  float m_reals[2] = {-1.0f, -1.0f};
+
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
 };

@@ -60,8 +60,8 @@ class UIManagerDouble : public CTN3UIManager {
     Bytes bytes;
     bool operator==(const Command&) const = default;
   };
-  int ExecuteCommand(uint32_t id, int64_t parameter, tCCmdTarget*, int) override {
-    commands.push_back({id, StreamBytes(PointerOf<tCStream>(parameter))});
+  int ExecuteCommand(uint32_t id, const CommandParameter& parameter, tCCmdTarget*) override {
+    commands.push_back({id, StreamBytes(parameter.GetRecord<tCStream>())});
     return answer;
   }
   int LoadTraceImageFromStream(tCStream* stream) override {

@@ -1,0 +1,384 @@
+#include "ui/manager/UIManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/app/App.h"
+#include "framework/app/WindowBase.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/StringFileWriter.h"
+#include "framework/base/Result.h"
+#include "framework/base/StringTable.h"
+#include "framework/widgets/Backdrop.h"
+#include "platform/VirtualKeys.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIBaseObject.h"
+
+namespace {
+
+constexpr uint32_t kFileNew = 0xB2DFA042u;
+constexpr uint32_t kFileOpen = 0xB2DFA043u;
+constexpr uint32_t kFileSave = 0xB2DFA044u;
+constexpr uint32_t kFileImport = 0xB2DFA046u;
+constexpr uint32_t kCloseApplication = 0xB2DFA102u;
+constexpr uint32_t kFileCommandsHeader = 0xB2DFA041u;
+constexpr uint32_t kSelectSpecificLayer = 0xB2DFA14Cu;
+constexpr uint32_t kToggleSpecificLayerVisible = 0xB2DFA14Fu;
+
+void AddStrings(tCStringTable& table, const std::vector<std::pair<int, const char16_t*>>& entries) {
+  tCMemFile file;
+  tCStringFileWriter writer(&file);
+  for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
+  ASSERT_EQ(file.SetPosition(0), 0);
+  ASSERT_EQ(table.Load(&file, 1), 0);
+}
+
+// Keeps every message that reaches it with its payload.
+class RecordingTarget : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+    messages.emplace_back(code, payload);
+    if (onMessage) onMessage(code);
+    return 0;
+  }
+  std::vector<std::pair<uint32_t, int64_t>> messages;
+  std::function<void(uint32_t)> onMessage;
+};
+
+// The executors answer what the test sets and note which one ran.
+class DispatchingManager : public CTN3UIManager {
+ public:
+  int ExecutePlainCommand(uint32_t id, tCCmdTarget* requester) override {
+    ran.emplace_back('p', id);
+    if (nested && id == kFileSave) ExecuteCommand(kFileOpen, CommandParameter(), requester);
+    return answer(id);
+  }
+  int ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
+                          tCCmdTarget* requester) override {
+    ran.emplace_back('r', id);
+    if (const int refused = CTN3UIManager::ExecuteParamCommand(id, parameter, requester))
+      return refused;
+    return answer(id);
+  }
+  int ExecuteStreamCommand(uint32_t id, const CommandParameter&, tCCmdTarget*) override {
+    ran.emplace_back('s', id);
+    return answer(id);
+  }
+  std::function<int(uint32_t)> answer = [](uint32_t) { return 0; };
+  bool nested = false;
+  std::vector<std::pair<char, uint32_t>> ran;
+};
+
+class UIManagerTest : public testing::Test {
+ protected:
+  UIManagerTest() {
+    tCCmdTarget::SetBackboneTarget(&backbone);
+    SetUIManager(&manager);
+  }
+  ~UIManagerTest() override {
+    SetUIManager(nullptr);
+    tCCmdTarget::SetBackboneTarget(nullptr);
+  }
+  std::vector<std::u16string> Boxes() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : headless.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::u16string Shown(const char16_t* text) {
+    tCString code;
+    code.AssignNarrow(GetResultText(kResultFailure));
+    return std::u16string(code.View()) + u"\n" + text;
+  }
+
+  platform::headless::HeadlessPlatform headless{platform::headless::HeadlessPlatform::kSystemClock};
+  CApp app;
+  RecordingTarget backbone;
+  DispatchingManager manager;
+};
+
+TEST_F(UIManagerTest, EveryCommandButTheInterfaceTintEndsATransformFirst) {
+  const struct {
+    uint32_t id;
+    std::vector<std::pair<uint32_t, int64_t>> sent;
+  } cases[] = {
+      {CTN3UIManager::kSetInterfaceTintCommand, {}},
+      {kFileNew, {{CTN3UIManager::kMessagePreCommand, 0}}},
+      {kFileOpen, {{CTN3UIManager::kMessagePreCommand, 0}}},
+      {kFileImport, {{CTN3UIManager::kMessagePreCommand, 0}}},
+      {kCloseApplication, {{CTN3UIManager::kMessagePreCommand, 0}}},
+      {kFileSave, {{CTN3UIManager::kMessagePreCommand, 1}}},
+      {kFileCommandsHeader, {{CTN3UIManager::kMessagePreCommand, 1}}},
+  };
+  for (const auto& c : cases) {
+    backbone.messages.clear();
+    EXPECT_EQ(manager.ExecuteCommand(c.id, CommandParameter::Integer(7), nullptr), 0);
+    EXPECT_EQ(backbone.messages, c.sent) << std::hex << c.id;
+  }
+  // A group header does nothing and shows nothing.
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(UIManagerTest, CommandsGoToTheExecutorOfTheirRange) {
+  for (uint32_t id : {0xB2DFA13Bu, 0xB2DFA13Cu, 0xB2DFA187u, 0xB2DFA188u, 0xB2DFA18Eu})
+    manager.ExecuteCommand(id, CommandParameter::Integer(0), nullptr);
+  EXPECT_EQ(manager.ran, (std::vector<std::pair<char, uint32_t>>{{'p', 0xB2DFA13Bu},
+                                                                 {'r', 0xB2DFA13Cu},
+                                                                 {'r', 0xB2DFA187u},
+                                                                 {'s', 0xB2DFA188u},
+                                                                 {'s', 0xB2DFA18Eu}}));
+}
+
+TEST_F(UIManagerTest, AFailureIsShownAsTheStringOfItsCodeOrAsTheStringItNames) {
+  tCStringTable& strings = app.GetResources().GetStringTable();
+  const struct {
+    int result;
+    int stringId;
+    const char16_t* text;
+  } cases[] = {
+      {5, 1010005, u"Out of memory."},
+      {31, 1010031, u"Thirty-one."},
+      {32, 32, u"Thirty-two."},
+      {static_cast<int>(3000000123u), static_cast<int>(3000000123u), u"An interface string."},
+  };
+  std::vector<std::u16string> expected;
+  for (const auto& c : cases) {
+    AddStrings(strings, {{c.stringId, c.text}});
+    manager.answer = [&c](uint32_t) { return c.result; };
+    EXPECT_EQ(manager.ExecuteCommand(kFileSave, CommandParameter(), nullptr), 0);
+    expected.push_back(Shown(c.text));
+  }
+  EXPECT_EQ(Boxes(), expected);
+}
+
+TEST_F(UIManagerTest, ANestedFailureIsShownOnceAndTheOuterOneOnItsOwn) {
+  tCStringTable& strings = app.GetResources().GetStringTable();
+  AddStrings(strings, {{1010005, u"nested"}, {1010031, u"outer"}});
+  manager.nested = true;
+  manager.answer = [](uint32_t id) { return id == kFileOpen ? 5 : 31; };
+  manager.ExecuteCommand(kFileSave, CommandParameter(), nullptr);
+  EXPECT_EQ(Boxes(), (std::vector<std::u16string>{Shown(u"nested"), Shown(u"outer")}));
+  // Each of the two sent its own notice first.
+  EXPECT_EQ(backbone.messages.size(), 2u);
+}
+
+struct SLayerProp {
+  int32_t layer;
+  float value;
+};
+
+TEST_F(UIManagerTest, AParameterOfAnotherKindThanItsCommandTakesIsRefused) {
+  SLayerProp prop{2, 1.0f};
+  const struct {
+    uint32_t id;
+    CommandParameter parameter;
+    int result;
+  } cases[] = {
+      {kSelectSpecificLayer, CommandParameter::Integer(2), 0},
+      {kSelectSpecificLayer, CommandParameter::Record(&prop), kResultBadParameter},
+      {kToggleSpecificLayerVisible, CommandParameter::Record(&prop), 0},
+      {kToggleSpecificLayerVisible, CommandParameter::Integer(0x1000), kResultBadParameter},
+      {kToggleSpecificLayerVisible, CommandParameter::Record<SLayerProp>(nullptr),
+       kResultBadParameter},
+      {kToggleSpecificLayerVisible, CommandParameter(), kResultBadParameter},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(manager.CTN3UIManager::ExecuteParamCommand(c.id, c.parameter, nullptr), c.result)
+        << std::hex << c.id;
+}
+
+TEST_F(UIManagerTest, TheCommandTableIsLookedUpByIdAndByNameWithoutCase) {
+  EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA06Cu)), 111000);
+  EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(0xB2DFA07Du)), 111018);
+  EXPECT_EQ(manager.GetCommandIconId(static_cast<int32_t>(kFileNew)), 0);
+  const int32_t endRow = static_cast<int32_t>(0xB2DFA18Fu);
+  const int32_t withoutRow = static_cast<int32_t>(0xB2DFA11Eu);
+  for (int32_t missing : {endRow, withoutRow, 0, -1}) {
+    EXPECT_EQ(manager.GetCommandIconId(missing), -1);
+    EXPECT_EQ(manager.GetCommandName(missing), u"");
+  }
+  EXPECT_EQ(manager.GetCommandName(static_cast<int32_t>(kFileNew)), u"File New");
+  const struct {
+    const char16_t* name;
+    int id;
+  } cases[] = {
+      {u"oil brush", static_cast<int32_t>(0xB2DFA069u)},
+      {u"FILE NEW", static_cast<int32_t>(kFileNew)},
+      {u"-", static_cast<int32_t>(0xB2DFA040u)},
+      {u"esCID_CreateCustomPickerForCategory", static_cast<int32_t>(0xB2DFA172u)},
+      {u"CID_CreateCustomPickerForCategory", -1},
+      {u" File New", -1},
+      {u"", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(manager.FindCommandByName(c.name), c.id) << c.id;
+}
+
+TEST_F(UIManagerTest, ToolsAndPickerModesMapToTheirCommandsBothWays) {
+  EXPECT_EQ(CTN3UIManager::CommandFromToolId(4900), static_cast<int32_t>(0xB2DFA069u));
+  EXPECT_EQ(CTN3UIManager::CommandFromToolId(4922), static_cast<int32_t>(0xB2DFA07Du));
+  EXPECT_EQ(CTN3UIManager::CommandFromToolId(4907), -1);
+  for (int tool = 4900; tool <= 4922; ++tool) {
+    if (tool == 4907) continue;
+    EXPECT_EQ(CTN3UIManager::ToolIdFromCommand(CTN3UIManager::CommandFromToolId(tool)), tool);
+  }
+  EXPECT_EQ(CTN3UIManager::ToolIdFromCommand(static_cast<int32_t>(kFileNew)), -1);
+  EXPECT_EQ(CTN3UIManager::PickerModeFromCommand(static_cast<int32_t>(0xB2DFA0C1u)), 6);
+  EXPECT_EQ(CTN3UIManager::PickerModeFromCommand(static_cast<int32_t>(0xB2DFA0C2u)), -1);
+  EXPECT_EQ(CTN3UIManager::CommandFromPickerMode(0), static_cast<int32_t>(0xB2DFA0BBu));
+  EXPECT_EQ(CTN3UIManager::CommandFromPickerMode(7), -1);
+}
+
+TEST_F(UIManagerTest, InterfaceStringsThatAreUnsetOrMissingAreEmpty) {
+  EXPECT_EQ(manager.GetUIString(10), u"");
+  auto strings = std::make_unique<tCStringTable>();
+  AddStrings(*strings, {{10, u"Brush"}, {11, u"%%"}, {12, u"%%not yet"}});
+  manager.SetStringTable(std::move(strings));
+  EXPECT_EQ(manager.GetUIString(10), u"Brush");
+  EXPECT_EQ(manager.GetUIString(11), u"");
+  EXPECT_EQ(manager.GetUIString(12), u"");
+  EXPECT_EQ(manager.GetUIString(13), u"");
+}
+
+TEST_F(UIManagerTest, FindPaneGivesTheEarlierOfTwoPanesOfOneId) {
+  auto* first = new CTN3Pane(1000);
+  auto* second = new CTN3Pane(1000);
+  ASSERT_EQ(manager.AddOpenPane(first), 0);
+  ASSERT_EQ(manager.AddOpenPane(second), 0);
+  EXPECT_EQ(manager.FindPane(1000, nullptr, 0, nullptr), first);
+  EXPECT_EQ(manager.FindPane(2000, nullptr, 1, nullptr), nullptr);
+  manager.CloseListedPane(first);
+  EXPECT_EQ(manager.FindPane(1000, nullptr, 0, nullptr), second);
+  manager.DeleteClosedPanes();
+  EXPECT_EQ(manager.GetOpenPaneCount(), 1);
+}
+
+// Leaves the interface when told, together with another receiver.
+class LeavingReceiver : public CTN3UIBaseObject {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    ++heard;
+    if (code == 1 && other) {
+      delete other;
+      other = nullptr;
+    }
+    if (code == 2) GetUIManager()->Broadcast(1, sender, payload, set);
+    return 0;
+  }
+  int heard = 0;
+  LeavingReceiver* other = nullptr;
+};
+
+TEST_F(UIManagerTest, AReceiverLeavingDuringABroadcastIsDroppedWhenTheOutermostWalkEnds) {
+  for (uint32_t code : {1u, 2u}) {
+    auto* early = new LeavingReceiver();
+    LeavingReceiver late;
+    late.other = early;
+    ASSERT_EQ(manager.GetReceiverCount(), 2);
+    // The nested walk (code 2) deletes the early one inside the outer walk.
+    manager.Broadcast(code, nullptr, 0, 1);
+    EXPECT_EQ(late.other, nullptr);
+    EXPECT_EQ(manager.GetReceiverCount(), 1) << code;
+  }
+  EXPECT_EQ(manager.GetReceiverCount(), 0);
+  EXPECT_EQ(manager.RegisterObject(nullptr), kResultBadParameter);
+  EXPECT_EQ(manager.UnregisterObject(nullptr), kResultBadParameter);
+}
+
+class StrokeHidingTest : public UIManagerTest {
+ protected:
+  StrokeHidingTest() {
+    view = new CWidget();
+    view->SetId(CTN3UIManager::kViewWidgetId);
+    backdrop.SetSize(300, 200, 0);
+    backdrop.AddChild(view, 0);
+    view->SetPosition(0, 0, 0);
+    view->SetSize(200, 100, 0);
+    manager.SetBackdrop(&backdrop);
+  }
+  ~StrokeHidingTest() override { manager.SetBackdrop(nullptr); }
+  // A docked pane shown at the rectangle.
+  CTN3Pane& Pane(int left, int top, int right, int bottom) {
+    auto* pane = new CTN3Pane(100 + manager.GetOpenPaneCount());
+    auto* widget = new CWidget();
+    backdrop.AddChild(widget, 0);
+    widget->SetVisible(1, 0);
+    pane->SetMainWidget(widget);
+    manager.AddOpenPane(pane);
+    auto* record = new CTN3PanelHideData();
+    *record = {pane, left, top, right, bottom};
+    manager.AddHideRecord(record);
+    return *pane;
+  }
+  void StrokePoint(float x, float y) {
+    const float point[2] = {x, y};
+    manager.OnMessage(CTN3UIManager::kMessageStrokePoint, nullptr, PayloadOf(point), 1);
+  }
+
+  CBackdrop backdrop;
+  CWidget* view = nullptr;
+};
+
+TEST_F(StrokeHidingTest, APaneUnderTheStrokeFadesUntilThePenIsLifted) {
+  CTN3Pane& edge = Pane(150, 50, 250, 150);
+  CTN3Pane& outside = Pane(220, 0, 300, 50);
+  CTN3Pane& apart = Pane(0, 0, 40, 40);
+  // Cut off at the view's edge; the one beside the view cannot be hit.
+  EXPECT_EQ(manager.GetHideRecordCount(), 3);
+  Pane(200, 0, 260, 40);  // nothing of it over the view: dropped at once
+  EXPECT_EQ(manager.GetHideRecordCount(), 3);
+
+  StrokePoint(199.6f, 99.7f);  // rounds onto the clipped corner
+  EXPECT_EQ(edge.GetMainWidget()->IsVisible(), 0);
+  EXPECT_EQ(apart.GetMainWidget()->IsVisible(), 1);
+  StrokePoint(250, 20);
+  EXPECT_EQ(outside.GetMainWidget()->IsVisible(), 1);
+  EXPECT_EQ(manager.GetHideRecordCount(), 2);
+
+  manager.OnMessage(CTN3UIManager::kMessageStrokeEnded, nullptr, 0, 1);
+  EXPECT_EQ(edge.GetMainWidget()->IsVisible(), 1);
+  EXPECT_EQ(manager.GetHideRecordCount(), 0);
+}
+
+TEST_F(UIManagerTest, HideRecordsNeedAViewAndAPane) {
+  EXPECT_EQ(manager.AddHideRecord(new CTN3PanelHideData{nullptr, 0, 0, 10, 10}), 0);
+  EXPECT_EQ(manager.AddHideRecord(nullptr), 0);
+  EXPECT_EQ(manager.GetHideRecordCount(), 0);
+}
+
+class FlippingManager : public DispatchingManager {
+ public:
+  int FindShortcutKey(uint32_t command) override {
+    return command == kTemporaryHFlipCommand ? platform::kKeyShift : 0;
+  }
+};
+
+TEST_F(UIManagerTest, ATemporaryFlipNeedsItsKeyAndEndsWhenTheProgramIsDeactivated) {
+  FlippingManager flipper;
+  constexpr uint32_t kFlipHorizontal = 0xFF001059u;
+  constexpr uint32_t kViewChange = 0xFF001087u;
+  std::vector<uint32_t> codes;
+  int flipsInside = 0;
+  backbone.onMessage = [&](uint32_t code) {
+    codes.push_back(code);
+    // A second flip while the first one holds does nothing.
+    if (code == kViewChange && !flipsInside++)
+      flipper.TemporaryFlip(CTN3UIManager::kTemporaryHFlipCommand);
+  };
+  EXPECT_EQ(flipper.TemporaryFlip(CTN3UIManager::kTemporaryVFlipCommand), 0);
+  EXPECT_TRUE(codes.empty());
+  headless.GetBackend().InjectKey(0, platform::kKeyShift, true);
+  ASSERT_EQ(app.IsKeyDown(platform::kKeyShift), 1);
+  SetApplicationActive(0);
+  // The key stays down, yet the flip ends with the activation gone.
+  EXPECT_EQ(flipper.TemporaryFlip(CTN3UIManager::kTemporaryHFlipCommand), 0);
+  EXPECT_EQ(codes, (std::vector<uint32_t>{kFlipHorizontal, kViewChange, kFlipHorizontal,
+                                          kViewChange}));
+  headless.GetBackend().InjectKey(0, platform::kKeyShift, false);
+}
+
+}  // namespace

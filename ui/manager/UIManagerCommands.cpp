@@ -1,0 +1,89 @@
+#include "framework/app/AppBase.h"
+#include "framework/base/ErrorReporter.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "ui/command/CommandTable.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+constexpr int32_t Signed(uint32_t id) { return static_cast<int32_t>(id); }
+
+// A new, opened or imported painting and the program's close drop an
+// on-canvas transform instead of applying it.
+bool DropsTransform(uint32_t id) {
+  constexpr uint32_t kFileNew = 0xB2DFA042u;
+  constexpr uint32_t kFileOpen = 0xB2DFA043u;
+  constexpr uint32_t kFileImport = 0xB2DFA046u;
+  constexpr uint32_t kCloseApplication = 0xB2DFA102u;
+  return id == kFileNew || id == kFileOpen || id == kFileImport || id == kCloseApplication;
+}
+
+bool IsStreamCommand(int id) {
+  return id >= Signed(CTN3UIManager::kCreateReferenceFromStream) &&
+         id <= Signed(CTN3UIManager::kFileImportFromStream);
+}
+
+// 6 when the command's row declares another kind of parameter, or a record
+// that is null.
+int CheckParameter(uint32_t id, const CommandParameter& parameter) {
+  const CommandRecord* record = FindCommandRecord(Signed(id));
+  if (record && !parameter.Fits(record->parameterKind)) return kResultBadParameter;
+  return 0;
+}
+
+}  // namespace
+
+int CTN3UIManager::ExecuteCommand(uint32_t id, const CommandParameter& parameter,
+                                  tCCmdTarget* requester) {
+  if (id != kSetInterfaceTintCommand)
+    SendToBackbone(kMessagePreCommand, this, DropsTransform(id) ? 0 : 1);
+  const int32_t signedId = Signed(id);
+  int result;
+  if (signedId <= Signed(kLastPlainCommand))
+    result = ExecutePlainCommand(id, requester);
+  else if (signedId <= Signed(kLastParamCommand))
+    result = ExecuteParamCommand(id, parameter, requester);
+  else
+    result = ExecuteStreamCommand(id, parameter, requester);
+  if (result) ShowCommandFailure(result);
+  return 0;
+}
+
+// Codes 1 to 31 have a title each; any other result is an interface string
+// id itself.
+void CTN3UIManager::ShowCommandFailure(int result) {
+  const int stringId = result >= 1 && result <= 31 ? kFailureStringBase + result : result;
+  tCString text;
+  if (CAppBase* app = GetApp()) app->GetString(text, stringId);
+  ReportError(kResultFailure, text);
+}
+
+int CTN3UIManager::ExecutePlainCommand(uint32_t, tCCmdTarget*) { return 0; }
+
+int CTN3UIManager::ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
+                                       tCCmdTarget*) {
+  return CheckParameter(id, parameter);
+}
+
+int CTN3UIManager::ExecuteStreamCommand(uint32_t id, const CommandParameter& parameter,
+                                        tCCmdTarget*) {
+  return CheckParameter(id, parameter);
+}
+
+// A memory stream handed to a command that reads a file reference would be
+// taken for one.
+int CTN3UIManager::RunStreamCommandByName(const tCString& name, CMemBlock* block) {
+  const int id = FindCommandByName(name);
+  if (!IsStreamCommand(id)) return kResultSuccess;
+  if (static_cast<uint32_t>(id) == kFileImportFromStream) return kResultBadParameter;
+  tCMemFile stream(block);
+  return ExecuteCommand(static_cast<uint32_t>(id),
+                        CommandParameter::Record(static_cast<tCStream*>(&stream)), nullptr);
+}
+
+int CTN3UIManager::LoadTraceImageFromStream(tCStream*) { return kResultBadParameter; }
+
+int CTN3UIManager::NewPaintingFromImage(CImage*, const tCString&, float, tCProgress*) {
+  return kResultBadParameter;
+}
