@@ -258,7 +258,7 @@ int CDWKApp::CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* 
     canvas->SetWidget(nullptr);
     return result;
   }
-  SendToBackbone(CDWKBackbone::kMessagePaintingSetUp, this,
+  SendToBackbone(CDWKBackbone::kMessageNewPainting, this,
                  PayloadOf(const_cast<CProjectInfo*>(&description)));
   return 0;
 }
@@ -312,7 +312,7 @@ int CDWKApp::PostInit() {
   return result;
 }
 
-int CDWKApp::TickHook() { return m_backbone ? m_backbone->Tick() : 0; }
+int CDWKApp::TickHook() { return m_backbone ? m_backbone->TickWork() : 0; }
 
 int CDWKApp::ExitInstance() {
   if (m_backbone)
