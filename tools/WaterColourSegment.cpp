@@ -321,9 +321,10 @@ int CWaterColour::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     }
     CImNav16 mask(&wetnessMask, &g.nibBox);
     if (!mask.IsValid()) return 5;
-    if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
-    // The undo manager is not safe beside the workers: saved here, first.
+    // The undo manager is not safe beside the workers: the box is saved
+    // here, before any job runs.
     if (canvas) canvas->RecordUndoArea(target, g.box);
+    if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
     MeasureGrainRange(target, g);
     mask.Release();
     if (!coverageMode) {
