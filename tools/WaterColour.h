@@ -4,6 +4,7 @@
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
 #include "paint/PaintCellTile.h"
+#include "paint/PaintCellTileNav.h"
 #include "tools/WetNibBox.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/ToolBase.h"
@@ -34,6 +35,12 @@ class CWaterColour : public CToolBase {
   // The blend mode of the coverage merged at pen-up.
   static constexpr int kCoverageBlendMode = 27;
 
+  // The wetness mask and the brush tile over the nib box, locked once for
+  // all bands of a pass: a lock of an image notes its pitch in it.
+  struct SNibImages {
+    CImNav16* mask;
+    CPaintCellMap::CPaintCellTileNav* brush;
+  };
   // One band of a per-cell pass, as a job receives it; the job leaves its
   // result in it.
   struct SBandJob {
@@ -42,6 +49,7 @@ class CWaterColour : public CToolBase {
     float nibSize;
     int firstRow;
     int rowCount;
+    SNibImages images;
     int result;
   };
 
@@ -93,6 +101,10 @@ class CWaterColour : public CToolBase {
   // One pass over every row of the box, in bands when the job group runs
   // them: the first failing band's result.
   int RunPass(const SStrokeTarget& target, const SWetNibBox& geometry, int deposit);
+  void PickUpRows(const SStrokeTarget& target, const tCRect& box, float nibSize, int firstRow,
+                  int rowCount, const SNibImages& images);
+  void DepositRows(const SStrokeTarget& target, const tCRect& box, float nibSize, int firstRow,
+                   int rowCount, const SNibImages& images);
   // The tiles the deposit will copy into the scratch map, each at its
   // first partly masked cell.
   void NoteScratchCopies(const SStrokeTarget& target, const SWetNibBox& geometry,

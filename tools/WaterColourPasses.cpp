@@ -97,7 +97,26 @@ int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box,
   CImNav16 mask(&wetnessMask, &g.nibBox);
   CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
   if (!mask.IsValid() || !brush.IsValid()) return 5;
-  if (!target.paintCells) return 0;
+  PickUpRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
+  return 0;
+}
+
+int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                                  int firstRow, int rowCount) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  CImNav16 mask(&wetnessMask, &g.nibBox);
+  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
+  if (!mask.IsValid() || !brush.IsValid()) return 5;
+  DepositRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
+  return 0;
+}
+
+void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                              int firstRow, int rowCount, const SNibImages& images) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  const CImNav16& mask = *images.mask;
+  CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
+  if (!target.paintCells) return;
   PixelARGB paint = 0;
   GetPaintColour(&paint);
   const int metal = RoundCellValue(GetMetallicValue() * 255.0f);
@@ -141,16 +160,14 @@ int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box,
       T.wetShine = 1;
     }
   }
-  return 0;
 }
 
-int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
-                                  int firstRow, int rowCount) {
+void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                               int firstRow, int rowCount, const SNibImages& images) {
   const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
-  CImNav16 mask(&wetnessMask, &g.nibBox);
-  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
-  if (!mask.IsValid() || !brush.IsValid()) return 5;
-  if (!target.paintCells) return 0;
+  const CImNav16& mask = *images.mask;
+  const CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
+  if (!target.paintCells) return;
   const SDepositWeights weights = WeightsOf(dilution);
   const int keepAlpha = target.layer ? target.layer->GetTransparencyLock() : 0;
   const uint32_t paper = canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u;
@@ -247,7 +264,6 @@ int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box
   }
   std::lock_guard<std::mutex> guard(grainLock);
   dirty.Finish(canvas);
-  return 0;
 }
 
 void CWaterColour::NoteScratchCopies(const SStrokeTarget& target, const SWetNibBox& g,

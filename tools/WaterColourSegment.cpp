@@ -246,16 +246,18 @@ int CWaterColour::GrainJob(intptr_t tool, intptr_t job) {
 
 int CWaterColour::PickUpJob(intptr_t tool, intptr_t job) {
   auto* band = reinterpret_cast<SBandJob*>(job);
-  band->result = reinterpret_cast<CWaterColour*>(tool)->PickUpWetPaint(
-      *band->target, band->box, band->nibSize, band->firstRow, band->rowCount);
-  return band->result;
+  reinterpret_cast<CWaterColour*>(tool)->PickUpRows(*band->target, band->box, band->nibSize,
+                                                    band->firstRow, band->rowCount, band->images);
+  band->result = 0;
+  return 0;
 }
 
 int CWaterColour::DepositJob(intptr_t tool, intptr_t job) {
   auto* band = reinterpret_cast<SBandJob*>(job);
-  band->result = reinterpret_cast<CWaterColour*>(tool)->DepositWetPaint(
-      *band->target, band->box, band->nibSize, band->firstRow, band->rowCount);
-  return band->result;
+  reinterpret_cast<CWaterColour*>(tool)->DepositRows(*band->target, band->box, band->nibSize,
+                                                     band->firstRow, band->rowCount, band->images);
+  band->result = 0;
+  return 0;
 }
 
 int CWaterColour::RunPass(const SStrokeTarget& target, const SWetNibBox& g, int deposit) {
@@ -273,6 +275,9 @@ int CWaterColour::RunPass(const SStrokeTarget& target, const SWetNibBox& g, int 
                    : PickUpWetPaint(target, g.box, g.nibSize, 0, rows);
   }
   if (bandJobs.GetCount() < jobs && bandJobs.SetSize(jobs) != 0) return 5;
+  CImNav16 mask(&wetnessMask, &g.nibBox);
+  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
+  if (!mask.IsValid() || !brush.IsValid()) return 5;
   const int band = std::max(8, rows / (jobs - 1) + 1);
   // Pickup bands end on a change of brush-tile row: where the nib box is
   // scaled, two canvas rows share one, and only one job may write it.
@@ -287,7 +292,7 @@ int CWaterColour::RunPass(const SStrokeTarget& target, const SWetNibBox& g, int 
       if (!deposit) {
         while (end < rows && tileRow(end) == tileRow(end - 1)) ++end;
       }
-      bandJobs[posted] = {&target, g.box, g.nibSize, given, end - given, 0};
+      bandJobs[posted] = {&target, g.box, g.nibSize, given, end - given, {&mask, &brush}, 5};
       PostBand(group, deposit ? DepositJob : PickUpJob, reinterpret_cast<intptr_t>(this),
                reinterpret_cast<intptr_t>(&bandJobs[posted]));
       given = end;
