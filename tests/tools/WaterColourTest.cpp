@@ -481,14 +481,19 @@ TEST_F(WaterColourTest, MaskedCellsAreSkippedAndHalfMaskedTilesKeptFirst) {
 
 // The same strokes through wet paint on one thread and in eight bands,
 // with a nib that maps one to one and one that is scaled, with the grain
-// on, and under a half mask: the cells, the scratch map and the brush tile
-// agree byte for byte.
+// on, under a half mask and in coverage mode: the cells, the scratch map
+// and the brush tile agree byte for byte.
 TEST_F(WaterColourTest, BandsAndOneThreadPaintTheSameCellsAndBrush) {
   const struct {
     float size;
     int grain;
     bool masked;
-  } cases[] = {{0.3f, 0, false}, {1.0f, 0, false}, {0.5f, 300, false}, {0.9f, 0, true}};
+    int coverage;
+  } cases[] = {{0.3f, 0, false, 0},
+               {1.0f, 0, false, 0},
+               {0.5f, 300, false, 0},
+               {0.9f, 0, true, 0},
+               {0.6f, 300, false, 1}};
   for (const auto& c : cases) {
     std::vector<uint64_t> cells, kept, brush;
     for (int multithreading : {0, 1}) {
@@ -509,6 +514,7 @@ TEST_F(WaterColourTest, BandsAndOneThreadPaintTheSameCellsAndBrush) {
       FillCells(on, {120, 40, 180, 260}, kWetRed);
       tool.SetProperty(CToolProperty::kSizeId, c.size);
       tool.SetProperty(CWaterColour::kAutoCleanId, 0.0f);
+      tool.SetProperty(CWaterColour::kCoverageModeId, static_cast<float>(c.coverage));
       Drag(tool, on, {30, 100}, {270, 200});
       Drag(tool, on, {270, 60}, {40, 240}, 1.0f);
       if (multithreading == 0) {
