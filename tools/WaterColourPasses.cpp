@@ -16,6 +16,7 @@
 #include "paint/PaintCellTileNav.h"
 #include "paint/PaintColourMixer.h"
 #include "tools/WaterColour.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/KeptAlpha.h"
@@ -23,29 +24,6 @@
 #include "tools/base/TransitCells.h"
 
 namespace {
-
-// The cells of a map along a row: the tile under a cell is looked up when
-// the walk enters it and, with create, made when missing.
-class CCellCursor {
- public:
-  explicit CCellCursor(CPaintCellMap& map) : m_map(map) {}
-
-  CPaintCell* Cell(int x, int y, int create) {
-    const int index = m_map.GetTileIndex(x, y);
-    if (index != m_index || (!m_cells && create)) {
-      m_index = index;
-      CPaintCellMap::CPaintCellTile* tile = m_map.GetTile(index, create ? 0 : 1);
-      m_cells = tile ? tile->GetCells() : nullptr;
-    }
-    if (!m_cells) return nullptr;
-    return m_cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
-  }
-
- private:
-  CPaintCellMap& m_map;
-  int m_index = -1;
-  CPaintCell* m_cells = nullptr;
-};
 
 // Where a canvas row or column falls in the nib box: the nearest cell and
 // the 16.16 position.

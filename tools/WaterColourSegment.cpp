@@ -3,6 +3,7 @@
 // the grain range and the two per-cell passes in bands.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "framework/base/JobGroup.h"
@@ -10,13 +11,14 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTileNav.h"
-#include "paint/TransitTile.h"
 #include "tools/WaterColour.h"
+#include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/RowBands.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
+#include "tools/base/TransitCells.h"
 
 namespace {
 
@@ -64,26 +66,23 @@ void BlurLine(const SBlurLine& line, uint32_t innerRound, int clearMarks,
 // coverage mode any transit coverage. Tiles are only looked up.
 class CWetProbe {
  public:
-  CWetProbe(CPaintCellMap* map, int coverage) : m_map(map), m_coverage(coverage) {}
+  CWetProbe(CPaintCellMap* map, int coverage) {
+    if (map && coverage) m_transit.emplace(*map);
+    if (map && !coverage) m_cells.emplace(*map);
+  }
 
-  bool IsWet(int x, int y) const {
-    if (!m_map) return false;
-    const int index = m_map->GetTileIndex(x, y);
-    const int inTile = ((y & 127) << CPaintCellMap::kTileShift) | (x & 127);
-    if (m_coverage) {
-      CTransitTile* tile = m_map->GetTransitTile(index, 1);
-      if (!tile) return false;
-      CImNav16 nav(tile);
-      return nav.IsValid() && nav.GetRow(y & 127)[x & 127] != 0;
+  bool IsWet(int x, int y) {
+    if (m_transit) {
+      const uint16_t* value = m_transit->Cell(x, y, 0);
+      return value && *value != 0;
     }
-    CPaintCellMap::CPaintCellTile* tile = m_map->GetTile(index, 1);
-    const CPaintCell* cells = tile ? tile->GetCells() : nullptr;
-    return cells && cells[inTile].GetWet() != 0;
+    const CPaintCell* cell = m_cells ? m_cells->Cell(x, y, 0) : nullptr;
+    return cell && cell->GetWet() != 0;
   }
 
  private:
-  CPaintCellMap* m_map;
-  int m_coverage;
+  std::optional<CTransitCursor> m_transit;
+  std::optional<CCellCursor> m_cells;
 };
 
 // One side of a growth ring: the fixed offset of its line, the running
@@ -103,7 +102,7 @@ int MaskPosition(const SWetNibBox& g, int offset) {
 // Grows the mask along one side: 1 when a cell kept the side active, 0
 // when none did, -1 when the side's line lies outside either box (its flag
 // then stays as it is).
-int GrowSide(const SWetNibBox& g, CImNav16& mask, const CWetProbe& wet, const SRingSide& side) {
+int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSide& side) {
   const int boxLeft = g.V - g.l, boxTop = g.U - g.l;
   const tCRect& nb = g.nibBox;
   const int lineCanvas = side.row ? boxTop + side.fixed : boxLeft + side.fixed;
@@ -189,7 +188,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
 
   // The mask joins wet cells ring by ring, each where two of its three
   // neighbours toward the centre have joined.
-  const CWetProbe wet(target.paintCells, coverageMode);
+  CWetProbe wet(target.paintCells, coverageMode);
   int flags[4] = {1, 1, 1, 1};
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
