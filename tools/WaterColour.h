@@ -42,7 +42,7 @@ class CWaterColour : public CToolBase {
     CPaintCellMap::CPaintCellTileNav* brush;
   };
   // One band of a per-cell pass, as a job receives it; the job leaves its
-  // result in it.
+  // result in it (5 until it ran).
   struct SBandJob {
     const SStrokeTarget* target;
     tCRect box;
