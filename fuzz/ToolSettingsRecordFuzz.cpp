@@ -15,6 +15,7 @@
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PencilNew.h"
+#include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -29,11 +30,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CEraserNew>();
     case 4:
       return std::make_unique<CAirBrushNew>();
+    case 5:
+      return std::make_unique<CWaterColour>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 5;
+constexpr int kToolKinds = 6;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -55,6 +58,9 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CAirBrushNew::kTiltId, CAirBrushNew::kFadeLengthId, CAirBrushNew::kOpacityId,
                CAirBrushNew::kHardnessId, CAirBrushNew::kSpatterId},
               {CAirBrushNew::kBuildUpId}};
+    case 5:
+      return {{CWaterColour::kDilutionId, CWaterColour::kLoadingId, CWaterColour::kColourHoldId},
+              {CWaterColour::kHardNibId, CWaterColour::kCoverageModeId}};
     default:
       return {};
   }

@@ -31,6 +31,13 @@ int CPaintCellMap::CPaintCellTile::LoadFromResourceId(int, tCStream*, tCResource
   return kResultNotImplemented;
 }
 
+int CPaintCellMap::CPaintCellTile::Allocate(int width, int height) {
+  const int result = CImageBase::Allocate(width, height);
+  m_pitchBytes = GetRowBytes();
+  m_pitchElements = m_width;
+  return result;
+}
+
 int CPaintCellMap::CPaintCellTile::LockPixels(uint8_t** pixels, const tCPoint* position) {
   return LockTilePixels(m_pixels, m_hasPixels, m_width, m_height, m_bytesPerElement, m_pitchBytes,
                         pixels, position);

@@ -21,6 +21,9 @@ class CPaintCellMap::CPaintCellTile : public CImageBase {
   int LoadFromResourceName(const tCString& name, tCStream* stream,
                            tCResourceDirectory* directory) override;
   int LoadFromResourceId(int id, tCStream* stream, tCResourceDirectory* directory) override;
+  // A free-standing scratch tile may take another size; its row pitch
+  // follows the new width.
+  int Allocate(int width, int height) override;
   // Never writes to the tile, so that workers may lock it at once.
   int LockPixels(uint8_t** pixels, const tCPoint* position = nullptr) override;
 

@@ -25,6 +25,7 @@ extern "C" {
 #include "tools/AirBrushNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PencilNew.h"
+#include "tools/WaterColour.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace {
@@ -83,6 +84,11 @@ class CPencilBench : public CPencilNew {
 };
 
 class CAirBrushBench : public CAirBrushNew {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CWaterColourBench : public CWaterColour {
  public:
   float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
@@ -211,7 +217,9 @@ void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state)
 void BM_AirbrushStroke(benchmark::State& state) { BrushStroke<CAirBrushBench>(state); }
 BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

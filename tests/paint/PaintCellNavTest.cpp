@@ -160,4 +160,15 @@ TEST(PaintCellTileNavTest, FillsAndSamplesColour) {
   }
 }
 
+// A free-standing tile of another size walks rows of its own width.
+TEST(PaintCellTileNavTest, AResizedScratchTileWalksItsOwnRows) {
+  CPaintCellMap::CPaintCellTile tile;
+  ASSERT_EQ(tile.Resize(80, 80), 0);
+  CPaintCellMap::CPaintCellTileNav nav(&tile);
+  ASSERT_TRUE(nav.IsValid());
+  EXPECT_EQ(nav.GetStride(), 80);
+  nav.Fill({0x80102030u, 0, 0, 0});
+  EXPECT_EQ(tile.GetCells()[80 * 80 - 1].colour, 0x80102030u);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "paint/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/KeptAlpha.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/SegmentRowSpan.h"
@@ -33,35 +34,6 @@ float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
 
 int Coverage(float distance, float cover) {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
-}
-
-// The colour c with alpha a laid over the backdrop colour with alpha p,
-// straight alpha; only red, green and blue are used. The weighted sum is
-// taken in 64 bits: in 32 bits it overflows for middling alphas.
-uint32_t ComposeOver(uint32_t c, uint32_t a, uint32_t backdrop, uint32_t p) {
-  if (a == 0) return backdrop;
-  if (a == 255 || p == 0) return c;
-  const bool sameColour = (c & 0xFFFFFFu) == (backdrop & 0xFFFFFFu);
-  if (sameColour) return backdrop;
-  uint32_t out = 0;
-  if (p == 255) {
-    const int k = static_cast<int>((a * 0x40807Fu) >> 22);
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int from = static_cast<int>((backdrop >> shift) & 0xFFu);
-      const int to = static_cast<int>((c >> shift) & 0xFFu);
-      out |= static_cast<uint32_t>(GrainStep(from, to, k)) << shift;
-    }
-    return out;
-  }
-  const uint32_t total = 0xFFFFu - (((0xFFFFu - 257u * p) * (0xFFFFu - 257u * a)) >> 16);
-  const uint64_t wP = ((0xFFFFu - 257u * a) * (257u * p)) >> 16;
-  const uint64_t q = 0x1010101u / total;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const uint64_t sum =
-        257ull * a * ((c >> shift) & 0xFFu) + wP * ((backdrop >> shift) & 0xFFu);
-    out |= static_cast<uint32_t>(std::min<uint64_t>((sum * q) >> 24, 255)) << shift;
-  }
-  return out;
 }
 
 // What every row of one call shares.
@@ -122,16 +94,6 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
   }
 }
 
-void KeepAlpha(const SRowFill& fill, CPaintCell* cell, uint32_t oldAlpha) {
-  const uint32_t newAlpha = cell->colour >> 24;
-  if (newAlpha >= oldAlpha) {
-    cell->colour = (oldAlpha << 24) | (cell->colour & 0xFFFFFFu);
-    return;
-  }
-  const uint32_t f = ((oldAlpha - newAlpha) * 255u) / (255u - newAlpha);
-  cell->colour = (oldAlpha << 24) | ComposeOver(cell->colour, newAlpha, fill.paper, f);
-}
-
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
 // whose cell changed.
 void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
@@ -174,7 +136,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     }
     const CPaintCell before = *cell;
     fill.tool.ComputeDab(cell, grainValue, alongAcross, width, coverage);
-    if (fill.alphaLocked) KeepAlpha(fill, cell, before.colour >> 24);
+    if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
     if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
       *first = std::min(*first, x);
       *last = std::max(*last, x);

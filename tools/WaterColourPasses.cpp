@@ -1,0 +1,271 @@
+// The watercolour's two per-cell passes over the rows of a segment's box:
+// the pickup of wet colour into the brush tile, and the deposit of the
+// brush tile's paint through the wetness mask, with its pigment gathered
+// into a ring at the wet edge (or, in coverage mode, transit coverage).
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+
+#include "framework/base/Easing.h"
+#include "framework/imaging/FixedPoint.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/LayerBase.h"
+#include "paint/MaskBlendAmount.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTileNav.h"
+#include "paint/PaintColourMixer.h"
+#include "tools/WaterColour.h"
+#include "tools/base/CellCursor.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/GrainSample.h"
+#include "tools/base/KeptAlpha.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+// Where a canvas row or column falls in the nib box: the nearest cell and
+// the 16.16 position.
+struct SNibPlace {
+  int index;
+  int fixed;
+};
+
+SNibPlace PlaceOf(float position, int side) {
+  return {std::clamp(RoundCellValue(position), 0, side - 1),
+          std::clamp(RoundCellValue(position * 65536.0f), 0, (side - 1) << 16)};
+}
+
+// How far the brush's coverage still reaches at this segment of the
+// stroke, 0..65536.
+uint32_t CoverageScale(int hardNib, float loading, int segments) {
+  if (hardNib) return 65536u;
+  const float spent = (1.0f - BiasCurve(loading, 0.8f)) * static_cast<float>(segments) * 1000.0f;
+  return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
+}
+
+uint32_t CoverageAt(const SWetNibBox& g, int hardNib, const CImNav16& mask, SNibPlace mx,
+                    SNibPlace my, uint32_t scale) {
+  if (hardNib) return 65536u;
+  const uint32_t value = g.O == g.N ? mask.GetRow(my.index)[mx.index]
+                                    : mask.SampleBilinear(mx.fixed, my.fixed);
+  return (value * scale) >> 16;
+}
+
+// The deposit's peak edge strength, ring width and coverage floor.
+struct SDepositWeights {
+  float A, B, C;
+};
+
+SDepositWeights WeightsOf(float d) {
+  if (d < 0.5f) {
+    const float s = 1.0f - 2.0f * d;
+    return {0.5f, 0.35f + 0.15f * s, 0.6f + 0.4f * s};
+  }
+  const float s = 2.0f - 2.0f * d;
+  return {0.5f * s, 0.35f, 0.6f * s};
+}
+
+}  // namespace
+
+int CWaterColour::PickUpWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                                 int firstRow, int rowCount) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  CImNav16 mask(&wetnessMask, &g.nibBox);
+  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
+  if (!mask.IsValid() || !brush.IsValid()) return 5;
+  PickUpRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
+  return 0;
+}
+
+int CWaterColour::DepositWetPaint(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                                  int firstRow, int rowCount) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  CImNav16 mask(&wetnessMask, &g.nibBox);
+  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
+  if (!mask.IsValid() || !brush.IsValid()) return 5;
+  DepositRows(target, box, nibSize, firstRow, rowCount, {&mask, &brush});
+  return 0;
+}
+
+void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                              int firstRow, int rowCount, const SNibImages& images) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  const CImNav16& mask = *images.mask;
+  CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
+  if (!target.paintCells) return;
+  PixelARGB paint = 0;
+  GetPaintColour(&paint);
+  const int metal = RoundCellValue(GetMetallicValue() * 255.0f);
+  const float hold = 1.0f - storedColourHold;
+  float pull = hold * 10.0f / 255.0f;
+  float rate = ((1.0f - hold) * (1.0f - hold) * 160.0f + 20.0f) / 65535.0f;
+  if (hardNib) {
+    const float early = std::min(1.0f, static_cast<float>(stepCount) * (1.0f - loading) / 10.0f);
+    pull *= early;
+    rate *= early;
+  }
+  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
+  const float half2 = g.half * g.half;
+  const int side = g.NibSide();
+  CCellCursor cells(*target.paintCells);
+  for (int i = 0; i < rowCount; ++i) {
+    const int cy = box.top + firstRow + i;
+    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const float dy = static_cast<float>(cy) - g.y;
+    for (int cx = box.left; cx < box.right; ++cx) {
+      const float dx = static_cast<float>(cx) - g.x;
+      if (!(dx * dx + dy * dy < half2)) continue;
+      const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
+      if (!canvasCell) continue;
+      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
+      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
+      if (cov == 0) continue;
+      const CPaintCell X = *canvasCell;
+      CPaintCell& T = brush.GetRow(my.index)[mx.index];
+      const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
+      // A brush cell takes up paint once per segment: the next segment's
+      // smoothing clears its mark.
+      if (Xa == 0 || !X.GetWet() || T.wetShine != 0) continue;
+      const PixelARGB mixed = g_paintColourMixer.MixToward(
+          0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
+          0xFF000000u | (paint & 0xFFFFFFu), pull);
+      const uint32_t k = static_cast<uint32_t>(RoundCellValue(static_cast<float>(cov) * rate));
+      T.colour = (LerpByWeight(Ta, Xa, k) << 24) | (mixed & 0xFFFFFFu);
+      const int m = static_cast<int>((Xa * X.metallic + Ta * T.metallic) / (Ta + Xa));
+      T.metallic = static_cast<uint8_t>(m + ((metal - m) >> 5));
+      T.wetShine = 1;
+    }
+  }
+}
+
+void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, float nibSize,
+                               int firstRow, int rowCount, const SNibImages& images) {
+  const SWetNibBox g = MeasureWetNibBox(nibSize, NewHd.point.x, NewHd.point.y, INT_MAX, INT_MAX);
+  const CImNav16& mask = *images.mask;
+  const CPaintCellMap::CPaintCellTileNav& brush = *images.brush;
+  if (!target.paintCells) return;
+  const SDepositWeights weights = WeightsOf(dilution);
+  const int keepAlpha = target.layer ? target.layer->GetTransparencyLock() : 0;
+  const uint32_t paper = canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u;
+  const int grainLow = NewHd.grainMin;
+  const int grainSpan = NewHd.grainMax - NewHd.grainMin;
+  const bool grained = grainSpan != 0 && IsUsableGrain(target.grain);
+  const int strength = target.grainStrength;
+  const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
+  const float half2 = g.half * g.half;
+  const int side = g.NibSide();
+  CCellCursor cells(*target.paintCells);
+  CTransitCursor transit(*target.paintCells);
+  CDirtyRows dirty;
+  const int grainWidth = grained ? target.grain->GetWidth() : 1;
+  CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
+  for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
+    const int cy = box.top + firstRow + i;
+    const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const float dy = static_cast<float>(cy) - g.y;
+    bool written = false;
+    CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
+    for (int cx = box.left; cx < box.right; ++cx, columnPhase.Advance()) {
+      const float dx = static_cast<float>(cx) - g.x;
+      const float d2 = dx * dx + dy * dy;
+      if (!(d2 < half2)) continue;
+      CPaintCell* cell = cells.Cell(cx, cy, 1);
+      uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
+      if (!cell || (coverageMode && !coverage)) continue;
+      if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+      int grain = 0;
+      if (grained) {
+        int v = SampleGrain(*target.grain, columnPhase, rowPhase);
+        v = strength < 0 ? (v - 255) * strength : v * strength;
+        grain = std::clamp(v - grainLow, 0, grainSpan);
+      }
+      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
+      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
+      if (cov == 0) continue;
+      // Only the inner, more than half covered part of the mask paints.
+      const float w = hardNib ? 1.0f
+                              : (cov > static_cast<uint32_t>(grain)
+                                     ? static_cast<float>(cov - static_cast<uint32_t>(grain)) / 65535.0f
+                                     : 0.0f);
+      if (w <= 0.5f) continue;
+      const float e =
+          d2 <= half2 / 4.0f
+              ? 1.0f
+              : 1.0f - std::min(1.0f, 2.0f * (std::sqrt(d2) - g.half / 2.0f) / g.half);
+      // The pigment gathers in a ring just inside the mask's edge.
+      const float H = 0.5f * (0.5f - 0.38f * e);
+      const float K = 0.5f + H;
+      const float L = (1.0f - K) * weights.B;
+      float edge = 0.0f, body = 1.0f;
+      if (w < K) {
+        body = (w - 0.5f) / H;
+        edge = weights.A * body;
+      } else if (w < K + L) {
+        edge = weights.A - weights.A * (w - K) / L;
+      }
+      const float mix = body * e;
+      const float e2 = e * e;
+      if (coverageMode) {
+        const float v = std::max(weights.C, std::min(1.0f, edge * e2 * e2 + body * weights.C * e2));
+        const uint32_t goal = static_cast<uint32_t>(RoundCellValue(v * 65535.0f));
+        const uint32_t k1 = static_cast<uint32_t>(RoundCellValue((1.0f - mix) * 256.0f));
+        const uint32_t k2 = static_cast<uint32_t>(RoundCellValue(mix * 256.0f));
+        const uint32_t mid = LerpByWeight(goal, *coverage, k1);
+        *coverage = static_cast<uint16_t>(LerpByWeight(*coverage, mid, k2));
+        dirty.Widen(cx);
+        written = true;
+        continue;
+      }
+      const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
+      const PixelARGB colour = g.O == g.N ? nib.colour : brush.SampleColour(mx.fixed, my.fixed);
+      const int Ba = static_cast<int>(colour >> 24);
+      int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
+      alpha = std::max(std::min(alpha, 255), Ba);
+      CPaintCell laid{};
+      laid.colour = (static_cast<uint32_t>(alpha) << 24) | (colour & 0xFFFFFFu);
+      laid.wetShine = nib.metallic;
+      laid.metallic = nib.metallic;
+      if (laid.colour == cell->colour && laid.GetSecondWord() == cell->GetSecondWord()) continue;
+      const uint32_t before = cell->colour >> 24;
+      g_paintColourMixer.LerpCells(*cell, laid, mix * mix);
+      cell->SetWet(1);
+      if (keepAlpha) KeepCellAlpha(cell, before, paper);
+      dirty.Widen(cx);
+      written = true;
+    }
+    if (written) {
+      std::lock_guard<std::mutex> guard(grainLock);
+      dirty.EndRow(canvas, cy);
+    }
+  }
+  std::lock_guard<std::mutex> guard(grainLock);
+  dirty.Finish(canvas);
+}
+
+void CWaterColour::NoteScratchCopies(const SStrokeTarget& target, const SWetNibBox& g,
+                                     std::vector<SScratchCopy>* copies) {
+  const CImNav16* mask = FillMaskOf(target);
+  CPaintCellMap* map = target.paintCells;
+  if (!mask || !map) return;
+  const float half2 = g.half * g.half;
+  for (int cy = g.box.top; cy < g.box.bottom && cy < mask->GetHeight(); ++cy) {
+    const float dy = static_cast<float>(cy) - g.y;
+    for (int cx = g.box.left; cx < g.box.right && cx < mask->GetWidth(); ++cx) {
+      const float dx = static_cast<float>(cx) - g.x;
+      if (!(dx * dx + dy * dy < half2)) continue;
+      const uint32_t q = MaskBlendAmount(mask->GetRow(cy)[cx]);
+      if (q == 0 || q == 255) continue;
+      const int index = map->GetTileIndex(cx, cy);
+      if (target.scratchCells->GetTileUnlocked(index, 1)) continue;
+      if (std::any_of(copies->begin(), copies->end(),
+                      [index](const SScratchCopy& c) { return c.index == index; })) {
+        continue;
+      }
+      CPaintCellMap::CPaintCellTile* tile = map->GetTile(index, 0);
+      if (!tile || !tile->GetCells()) continue;
+      copies->push_back({index, ((cy & 127) << CPaintCellMap::kTileShift) | (cx & 127)});
+    }
+  }
+}

@@ -1,0 +1,344 @@
+// One watercolour segment: the box around the stroke point, the smoothing
+// of the brush tile, the wetness mask grown into wet paint, the undo save,
+// the grain range and the two per-cell passes in bands.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTileNav.h"
+#include "tools/WaterColour.h"
+#include "tools/base/CellCursor.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/RowBands.h"
+#include "tools/base/ScratchCopies.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/StrokeGeometry.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+constexpr int kNoGrainYet = 999999999;
+constexpr uint16_t kFull = 65535;
+
+// One line of the brush tile, read whole before it is written.
+struct SBlurLine {
+  CPaintCell* first;
+  int step;  // in cells between neighbours of the line
+  int count;
+};
+
+uint32_t Channel(uint32_t value, int shift) { return (value >> shift) & 0xFFu; }
+
+// [1 2 1] / 4 along the line; inner metallic values round with innerRound.
+void BlurLine(const SBlurLine& line, uint32_t innerRound, int clearMarks,
+              std::vector<CPaintCell>& copy) {
+  if (line.count < 3) return;
+  copy.resize(static_cast<size_t>(line.count));
+  for (int i = 0; i < line.count; ++i) copy[static_cast<size_t>(i)] = line.first[i * line.step];
+  for (int i = 0; i < line.count; ++i) {
+    const CPaintCell& own = copy[static_cast<size_t>(i)];
+    const CPaintCell* prev = i > 0 ? &copy[static_cast<size_t>(i - 1)] : nullptr;
+    const CPaintCell* next = i + 1 < line.count ? &copy[static_cast<size_t>(i + 1)] : nullptr;
+    const auto smooth = [&](uint32_t p, uint32_t o, uint32_t n, uint32_t round) {
+      if (!prev) return (o + n) >> 1;
+      if (!next) return (p + o) >> 1;
+      return (p + 2 * o + n + round) >> 2;
+    };
+    CPaintCell& cell = line.first[i * line.step];
+    uint32_t colour = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      colour |= smooth(prev ? Channel(prev->colour, shift) : 0, Channel(own.colour, shift),
+                       next ? Channel(next->colour, shift) : 0, 2) << shift;
+    }
+    cell.colour = colour;
+    cell.metallic = static_cast<uint8_t>(
+        smooth(prev ? prev->metallic : 0, own.metallic, next ? next->metallic : 0, innerRound));
+    if (clearMarks) cell.wetShine = 0;
+  }
+}
+
+// Whether the cell is wet for the mask's growth: its wet flag, or in
+// coverage mode any transit coverage. Tiles are only looked up.
+class CWetProbe {
+ public:
+  CWetProbe(CPaintCellMap* map, int coverage) {
+    if (map && coverage) m_transit.emplace(*map);
+    if (map && !coverage) m_cells.emplace(*map);
+  }
+
+  bool IsWet(int x, int y) {
+    if (m_transit) {
+      const uint16_t* value = m_transit->Cell(x, y, 0);
+      return value && *value != 0;
+    }
+    const CPaintCell* cell = m_cells ? m_cells->Cell(x, y, 0) : nullptr;
+    return cell && cell->GetWet() != 0;
+  }
+
+ private:
+  std::optional<CTransitCursor> m_transit;
+  std::optional<CCellCursor> m_cells;
+};
+
+// One side of a growth ring: the fixed offset of its line, the running
+// offsets from lo to hi, and whether it is a row or a column.
+struct SRingSide {
+  int fixed;
+  int lo, hi;
+  int row;
+  int inward;  // the step of the inner line toward the centre
+};
+
+// The mask position of a box offset.
+int MaskPosition(const SWetNibBox& g, int offset) {
+  return SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+}
+
+// Grows the mask along one side: 1 when a cell kept the side active, 0
+// when none did, -1 when the side's line lies outside either box (its flag
+// then stays as it is).
+int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSide& side) {
+  const int boxLeft = g.V - g.l, boxTop = g.U - g.l;
+  const tCRect& nb = g.nibBox;
+  const int lineCanvas = side.row ? boxTop + side.fixed : boxLeft + side.fixed;
+  const int lineMask = MaskPosition(g, side.fixed);
+  const int inner = lineMask + side.inward;
+  const int lineFirst = side.row ? g.box.top : g.box.left;
+  const int lineEnd = side.row ? g.box.bottom : g.box.right;
+  const int nibFirst = side.row ? nb.top : nb.left;
+  const int nibEnd = side.row ? nb.bottom : nb.right;
+  if (lineCanvas < lineFirst || lineCanvas >= lineEnd) return -1;
+  if (lineMask < nibFirst || lineMask >= nibEnd || inner < nibFirst || inner >= nibEnd) return -1;
+  const int runFirst = side.row ? g.box.left : g.box.top;
+  const int runEnd = side.row ? g.box.right : g.box.bottom;
+  const int runNibFirst = side.row ? nb.left : nb.top;
+  const int runNibEnd = side.row ? nb.right : nb.bottom;
+  if (side.row && boxLeft + side.lo >= runEnd) return -1;
+  const int nibSide = g.NibSide();
+  // Mask values by (running, line) positions in image coordinates.
+  const auto at = [&](int run, int line) -> uint16_t& {
+    return side.row ? mask.GetRow(line - nb.top)[run - nb.left]
+                    : mask.GetRow(run - nb.top)[line - nb.left];
+  };
+  const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
+  const float half2 = g.half * g.half;
+  int active = 0;
+  for (int c = side.lo; c <= side.hi; ++c) {
+    const int runCanvas = (side.row ? boxLeft : boxTop) + c;
+    const int runMask = MaskPosition(g, c);
+    if (runCanvas < runFirst || runMask < runNibFirst) continue;
+    if (runCanvas >= runEnd || runMask >= runNibEnd) break;
+    const float ox = static_cast<float>((side.row ? c : side.fixed) - g.l) - px;
+    const float oy = static_cast<float>((side.row ? side.fixed : c) - g.l) - py;
+    const bool inside = ox * ox + oy * oy < half2;
+    if (!inside) {
+      if (side.row) active = 1;
+      continue;
+    }
+    uint16_t& value = at(runMask, lineMask);
+    if (value != 0) {
+      active = 1;
+      continue;
+    }
+    const int cx = side.row ? runCanvas : lineCanvas;
+    const int cy = side.row ? lineCanvas : runCanvas;
+    if (!wet.IsWet(cx, cy)) continue;
+    active = 1;
+    const int position = runMask - runNibFirst;
+    int joined = at(runMask, inner) != 0;
+    if (position > 0) joined += at(runMask - 1, inner) != 0;
+    if (position < nibSide - 1) joined += at(runMask + 1, inner) != 0;
+    if (joined >= 2) value = kFull;
+  }
+  return active;
+}
+
+}  // namespace
+
+int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
+  CPaintCellMap::CPaintCellTileNav nav(&brushTile, &g.nibBox);
+  if (!nav.IsValid()) return 5;
+  const int side = nav.GetWidth();
+  std::vector<CPaintCell> copy;
+  for (int y = 0; y < nav.GetHeight(); ++y) BlurLine({nav.GetRow(y), 1, side}, 1, 0, copy);
+  for (int x = 0; x < side; ++x) {
+    BlurLine({nav.GetRow(0) + x, nav.GetStride(), nav.GetHeight()}, 2, 1, copy);
+  }
+  return 0;
+}
+
+void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBox& g,
+                                    CImNav16& mask, float meanPressure) {
+  const tCRect& nb = g.nibBox;
+  const float r = std::min(g.nibSize / 4.0f, 20.0f);
+  const float px = g.x - static_cast<float>(g.V), py = g.y - static_cast<float>(g.U);
+  for (int my = nb.top; my < nb.bottom; ++my) {
+    uint16_t* row = mask.GetRow(my - nb.top);
+    const float dy = static_cast<float>(my - SWetNibBox::kCentre) - py;
+    for (int mx = nb.left; mx < nb.right; ++mx) {
+      const float dx = static_cast<float>(mx - SWetNibBox::kCentre) - px;
+      row[mx - nb.left] = dx * dx + dy * dy < r * r ? kFull : 0;
+    }
+  }
+
+  // The mask joins wet cells ring by ring, each where two of its three
+  // neighbours toward the centre have joined.
+  CWetProbe wet(target.paintCells, coverageMode);
+  int flags[4] = {1, 1, 1, 1};
+  for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
+    const int reach = std::max(t, 0);
+    const int lo = g.l - reach, hi = g.l + reach;
+    const SRingSide sides[4] = {{lo, lo, hi, 1, 1}, {hi, lo, hi, 1, -1},
+                                {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
+    for (int s = 0; s < 4; ++s) {
+      if (!flags[s]) continue;
+      const int active = GrowSide(g, mask, wet, sides[s]);
+      if (active == 0) flags[s] = 0;
+    }
+    if (!flags[0] && !flags[1] && !flags[2] && !flags[3]) break;
+  }
+
+  BlurNav16(&mask, (g.half / 9.0f + std::min(6.0f, size * meanPressure * 20.0f)) * g.ratio);
+  NormaliseWetnessMask(mask);
+}
+
+void CWaterColour::MeasureGrainRange(const SStrokeTarget& target, const SWetNibBox& g) {
+  const bool first = OldHd.grainMax == -1;
+  OldHd.grainMin = NewHd.grainMin;
+  OldHd.grainMax = NewHd.grainMax;
+  NewHd.grainMin = kNoGrainYet;
+  NewHd.grainMax = 0;
+  if (target.grainStrength != 0) {
+    const int rows = g.box.bottom - g.box.top;
+    const int jobs = SRowBands::JobCount();
+    if (jobs == 0 || (grainJobs.GetCount() < jobs && grainJobs.SetSize(jobs) != 0)) {
+      ProbeGrain(target, g.box, g.nibSize, 0, rows, 0);
+    } else {
+      const int band = std::max(8, rows / (jobs - 1) + 1);
+      tCJobGroup group;
+      for (int j = 0, given = 0; j < jobs && given < rows; ++j, given += band) {
+        grainJobs[j] = {&target, g.box, g.nibSize, given, std::min(band, rows - given), 0};
+        PostBand(group, GrainJob, reinterpret_cast<intptr_t>(this),
+                 reinterpret_cast<intptr_t>(&grainJobs[j]));
+      }
+      group.WaitAll();
+    }
+  }
+  if (NewHd.grainMin == kNoGrainYet) NewHd.grainMin = NewHd.grainMax = 0;
+  if (first) {
+    OldHd.grainMin = NewHd.grainMin;
+    OldHd.grainMax = NewHd.grainMax;
+  }
+}
+
+int CWaterColour::GrainJob(intptr_t tool, intptr_t job) {
+  const auto* band = reinterpret_cast<const SGrainProbeJob*>(job);
+  reinterpret_cast<CWaterColour*>(tool)->ProbeGrain(*band->target, band->rect, band->nibSize,
+                                                    band->firstRow, band->rowCount, band->scale);
+  return 0;
+}
+
+int CWaterColour::PickUpJob(intptr_t tool, intptr_t job) {
+  auto* band = reinterpret_cast<SBandJob*>(job);
+  reinterpret_cast<CWaterColour*>(tool)->PickUpRows(*band->target, band->box, band->nibSize,
+                                                    band->firstRow, band->rowCount, band->images);
+  band->result = 0;
+  return 0;
+}
+
+int CWaterColour::DepositJob(intptr_t tool, intptr_t job) {
+  auto* band = reinterpret_cast<SBandJob*>(job);
+  reinterpret_cast<CWaterColour*>(tool)->DepositRows(*band->target, band->box, band->nibSize,
+                                                     band->firstRow, band->rowCount, band->images);
+  band->result = 0;
+  return 0;
+}
+
+int CWaterColour::RunPass(const SStrokeTarget& target, const SWetNibBox& g, int deposit) {
+  const int rows = g.box.bottom - g.box.top;
+  int jobs = SRowBands::JobCount();
+  // Partly masked tiles go into the scratch map before the bands start, so
+  // that no band copies a tile another one is painting.
+  std::vector<SScratchCopy> scratchCopies;
+  if (jobs != 0 && deposit && FillMaskOf(target)) {
+    NoteScratchCopies(target, g, &scratchCopies);
+    if (!CopyScratchTilesAhead(target, scratchCopies)) jobs = 0;
+  }
+  if (jobs == 0) {
+    return deposit ? DepositWetPaint(target, g.box, g.nibSize, 0, rows)
+                   : PickUpWetPaint(target, g.box, g.nibSize, 0, rows);
+  }
+  if (bandJobs.GetCount() < jobs && bandJobs.SetSize(jobs) != 0) return 5;
+  CImNav16 mask(&wetnessMask, &g.nibBox);
+  CPaintCellMap::CPaintCellTileNav brush(&brushTile, &g.nibBox);
+  if (!mask.IsValid() || !brush.IsValid()) return 5;
+  const int band = std::max(8, rows / (jobs - 1) + 1);
+  // Pickup bands end on a change of brush-tile row: where the nib box is
+  // scaled, two canvas rows share one, and only one job may write it.
+  const auto tileRow = [&](int row) {
+    return std::clamp(RoundCellValue(g.NibY(g.box.top + row)), 0, g.NibSide() - 1);
+  };
+  int posted = 0;
+  {
+    tCJobGroup group;
+    for (int given = 0; posted < jobs && given < rows; ++posted) {
+      int end = std::min(rows, given + band);
+      if (!deposit) {
+        while (end < rows && tileRow(end) == tileRow(end - 1)) ++end;
+      }
+      bandJobs[posted] = {&target, g.box, g.nibSize, given, end - given, {&mask, &brush}, 5};
+      PostBand(group, deposit ? DepositJob : PickUpJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&bandJobs[posted]));
+      given = end;
+    }
+    group.WaitAll();
+  }
+  CatchUpScratchTiles(target, scratchCopies);
+  for (int j = 0; j < posted; ++j) {
+    if (bandJobs[j].result != 0) return bandJobs[j].result;
+  }
+  return 0;
+}
+
+int CWaterColour::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
+  const tCPointF at = PositionOf(NewHd.point);
+  if (stepCount == 0) previousPosition = at;
+  segmentLength = Distance(at, previousPosition);
+  if (NewHd.point.jumpMark) nibReversed = !nibReversed;
+  segmentKind = kSegmentBody;
+
+  const float meanPressure = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f;
+  const float p = std::max(std::min(meanPressure, 1.0f), 0.0f);
+  const int width = canvas ? canvas->GetWidth() : 0;
+  const int height = canvas ? canvas->GetHeight() : 0;
+  const SWetNibBox g = MeasureWetNibBox(GetNibSize(p), at.x, at.y, width, height);
+  *dirty = g.box;
+  if (!g.IsEmpty()) {
+    if (!coverageMode) {
+      const int blurred = BlurBrushTile(g);
+      if (blurred != 0) return blurred;
+    }
+    CImNav16 mask(&wetnessMask, &g.nibBox);
+    if (!mask.IsValid()) return 5;
+    // The undo manager is not safe beside the workers: the box is saved
+    // here, before any job runs.
+    if (canvas) canvas->RecordUndoArea(target, g.box);
+    if (!hardNib) BuildWetnessMask(target, g, mask, meanPressure);
+    MeasureGrainRange(target, g);
+    mask.Release();
+    if (!coverageMode) {
+      const int picked = RunPass(target, g, 0);
+      if (picked != 0) return picked;
+    }
+    const int laid = RunPass(target, g, 1);
+    if (laid != 0) return laid;
+  }
+  strokeLength += segmentLength;
+  previousPosition = at;
+  return 2;
+}

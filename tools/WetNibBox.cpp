@@ -1,0 +1,50 @@
+#include "tools/WetNibBox.h"
+
+#include <algorithm>
+
+#include "framework/imaging/ImNav.h"
+#include "tools/base/CellRounding.h"
+
+float SWetNibBox::NibX(int cx) const {
+  return static_cast<float>(O) * static_cast<float>(cx - V) / static_cast<float>(N) +
+         static_cast<float>(kCentre - nibBox.left);
+}
+
+float SWetNibBox::NibY(int cy) const {
+  return static_cast<float>(O) * static_cast<float>(cy - U) / static_cast<float>(N) +
+         static_cast<float>(kCentre - nibBox.top);
+}
+
+SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int height) {
+  SWetNibBox g;
+  g.x = x;
+  g.y = y;
+  g.nibSize = nibSize;
+  g.half = nibSize / 2.0f;
+  g.N = std::max(10, RoundCellValue(nibSize) + 2);
+  g.O = std::min(SWetNibBox::kMostScaled, g.N);
+  g.ratio = static_cast<float>(g.O) / static_cast<float>(g.N);
+  g.V = RoundCellValue(x);
+  g.U = RoundCellValue(y);
+  g.l = g.N / 2;
+  const int left = g.V - (g.N >> 1), top = g.U - (g.N >> 1);
+  g.box = {std::max(left, 0), std::max(top, 0), std::min(left + g.N, width),
+           std::min(top + g.N, height)};
+  const int corner = SWetNibBox::kCentre - (g.NibSide() >> 1);
+  g.nibBox = {corner, corner, corner + g.NibSide(), corner + g.NibSide()};
+  return g;
+}
+
+void NormaliseWetnessMask(CImNav16& mask) {
+  if (mask.GetWidth() <= 0) return;
+  uint32_t top = 0;
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    const uint16_t* row = mask.GetRow(y);
+    top = std::max<uint32_t>(top, *std::max_element(row, row + mask.GetWidth()));
+  }
+  if (top == 0 || top >= 65535u) return;
+  for (int y = 0; y < mask.GetHeight(); ++y) {
+    uint16_t* row = mask.GetRow(y);
+    for (int x = 0; x < mask.GetWidth(); ++x) row[x] = static_cast<uint16_t>(row[x] * 65535u / top);
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "framework/base/Geometry.h"
+
+class CImNav16;
+
+// Where one watercolour segment works: a square box of canvas cells around
+// the stroke point, and the nib box that stands for it in the 80 x 80
+// brush tile and wetness mask (centre (40, 40)). A nib of up to 76 cells
+// maps one to one; a larger one is scaled by O / N into 78 x 78 cells.
+struct SWetNibBox {
+  static constexpr int kImageSide = 80;
+  static constexpr int kCentre = 40;
+  static constexpr int kMostScaled = 78;
+
+  float x = 0.0f, y = 0.0f;
+  float nibSize = 0.0f;
+  float half = 0.0f;
+  // The canvas box's side, and the nib box's side less 2.
+  int N = 0, O = 0;
+  float ratio = 1.0f;
+  // The stroke point rounded, and the box centre's offset from its left.
+  int V = 0, U = 0, l = 0;
+  // Clipped to the canvas; right and bottom exclusive.
+  tCRect box;
+  // Within the brush tile and the mask, side O + 2.
+  tCRect nibBox;
+
+  bool IsEmpty() const { return box.left >= box.right || box.top >= box.bottom; }
+  int NibSide() const { return O + 2; }
+  // The nib-box position (relative to its corner) of canvas column cx or
+  // row cy.
+  float NibX(int cx) const;
+  float NibY(int cy) const;
+};
+
+// The geometry of a nib of size nibSize at (x, y) on a canvas of that size.
+SWetNibBox MeasureWetNibBox(float nibSize, float x, float y, int width, int height);
+
+// Stretches the mask so that its largest value becomes 65535; a mask all 0
+// or already reaching 65535 stays as it is.
+void NormaliseWetnessMask(CImNav16& mask);
