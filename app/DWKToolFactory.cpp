@@ -8,6 +8,7 @@
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PencilNew.h"
+#include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct SToolFactoryRow {
 constexpr SToolFactoryRow kToolFactory[] = {
     {4900, MakeTool<COilPaintNew>}, {4901, MakeTool<CPencilNew>},
     {4906, MakeTool<CEraserNew>},   {4914, MakeTool<CAirBrushNew>},
-    {4922, MakeTool<CSelectionTool>},
+    {4916, MakeTool<CWaterColour>}, {4922, MakeTool<CSelectionTool>},
 };
 
 }  // namespace
