@@ -40,13 +40,22 @@ int ReadWholeFile(const tCString& path, CMemBlock* block) {
 
 int ReadPaintingFile(CPaintingHost* host, const tCString& name, const tCString& path) {
   if (!host) return kResultBadParameter;
-  CToolScaleScope scale(1.0f);
   CMemBlock block;
-  int result = ReadWholeFile(path, &block);
-  SPaintingContents contents;
+  if (const int result = ReadWholeFile(path, &block)) {
+    host->ReportFailure(result, path);
+    return result;
+  }
   tCMemFile data(&block);
-  if (!result) result = ParsePaintingData(&data, 1, 0, 0, &contents);
-  if (!result) result = ApplyPaintingContents(host, &data, &contents);
+  return ReadPaintingData(host, &data, name, path);
+}
+
+int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
+                     const tCString& path) {
+  if (!host || !data) return kResultBadParameter;
+  CToolScaleScope scale(1.0f);
+  SPaintingContents contents;
+  int result = ParsePaintingData(data, 1, 0, 0, &contents);
+  if (!result) result = ApplyPaintingContents(host, data, &contents);
   if (result) {
     host->ReportFailure(result, path);
     return result;

@@ -31,6 +31,10 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
 // not pass. ToolSizeScale is 1.0 again on every exit.
 int ReadPaintingFile(CPaintingHost* host, const tCString& name, const tCString& path);
 
+// The same for a painting file already in memory.
+int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
+                     const tCString& path);
+
 // The painting state a recording keeps, read onto the current painting
 // with sizes scaled by the factor; the same checks first.
 int LoadPaintingFromStream(CPaintingHost* host, tCMemFile* data, float scale);
