@@ -8,13 +8,13 @@
 
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingHost.h"
+#include "document/PngBandEncoder.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/imaging/Image.h"
-#include "framework/imaging/ImageExport.h"
 #include "framework/imaging/Resampling.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
@@ -24,7 +24,6 @@ using namespace painting_file;
 
 namespace {
 
-constexpr int kPreviewQuality = 85;
 constexpr int kProgressPerLayer = 8;
 
 bool IsContentKind(int kind) {
@@ -80,8 +79,8 @@ int WriteDocumentBlock(CPaintingHost* host, const tCString& name, tCStream* stre
 // Encoding failures leave the chunk out; only the stream's own failure
 // counts.
 int WritePreview(tCStream* stream, CScratch& scratch, uint32_t tag, CImage* image,
-                 const ImageSaveOptions& options) {
-  if (SaveImageWithEncoder(scratch.Stream(), image, tCString(u"PNG"), options) != 0 ||
+                 int dotsPerInch) {
+  if (EncodePngInBands(image, dotsPerInch, scratch.Stream()) != 0 ||
       scratch.Stream()->GetLength() == 0) {
     scratch.Stream()->Reset();
     return kResultSuccess;
@@ -97,18 +96,15 @@ int WritePreviews(CPaintingHost* host, tCStream* stream, CScratch& scratch, tCPr
   int result = kResultSuccess;
   if (composite && composite->HasPixels() && composite->GetWidth() == size.x &&
       composite->GetHeight() == size.y) {
-    ImageSaveOptions options;
-    options.quality = kPreviewQuality;
-    options.xResolution = options.yResolution =
-        static_cast<int>(std::lround(host->GetSettings().resolution));
+    const int dotsPerInch = static_cast<int>(std::lround(host->GetSettings().resolution));
     int thumbWidth = 0;
     int thumbHeight = 0;
     ThumbnailSize(size.x, size.y, &thumbWidth, &thumbHeight);
     CImage thumbnail(thumbWidth, thumbHeight);
     if (thumbnail.HasPixels() && ResampleImage(&thumbnail, composite, 0) == 0)
-      result = WritePreview(stream, scratch, kThumbnail, &thumbnail, options);
+      result = WritePreview(stream, scratch, kThumbnail, &thumbnail, dotsPerInch);
     progress.Advance(1);
-    if (!result) result = WritePreview(stream, scratch, kPreview, composite, options);
+    if (!result) result = WritePreview(stream, scratch, kPreview, composite, dotsPerInch);
     progress.Advance(1);
   }
   if (transparent) host->RestoreComposite();
