@@ -9,6 +9,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "paint/CanvasInfo.h"
+#include "paint/ToolSizeScale.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/base/ToolBase.h"
 
@@ -95,6 +96,16 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   if (contents->sizeUnit) settings.sizeUnit = *contents->sizeUnit;
   if (contents->lighting && settings.lighting >= 0) settings.lighting = *contents->lighting != 0;
   host->ApplySettings(settings);
+  if (contents->tracing || contents->tracingImage) {
+    SPaintingTracing tracing;
+    CImage* image = nullptr;
+    host->GetTracing(&tracing, &image);
+    if (contents->tracing) {
+      tracing = *contents->tracing;
+      tracing.scale *= ToolSizeScale;
+    }
+    host->ApplyTracing(tracing, contents->tracingImage.release());
+  }
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)
     contents->skipped += ToolLine(u"Current tool ", *contents->currentTool);

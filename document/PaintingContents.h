@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/PaintingHost.h"
+#include "framework/imaging/Image.h"
 #include "framework/base/WideString.h"
 #include "paint/LayerBase.h"
 
@@ -36,6 +37,10 @@ struct SPaintingContents {
   // Format 1: the first layer's tool size and the paper colour.
   std::optional<float> legacyToolSize;
   std::optional<uint32_t> legacyPaperColour;
+
+  // Present once any tracing chunk came; the image decoded when it did.
+  std::optional<SPaintingTracing> tracing;
+  std::unique_ptr<CImage> tracingImage;
 
   std::vector<SSpan> tools;
   // The canvas surface record, at its chunk header; -1 when absent.

@@ -56,7 +56,14 @@ inline constexpr uint32_t kPreview = 0xFF003B00u;
 inline constexpr uint32_t kSurface = 0xFF003E00u;
 inline constexpr uint32_t kRealBlending = 0xFF004000u;
 inline constexpr uint32_t kRecordingMark = 0xFF004285u;
+inline constexpr uint32_t kTracingShown = 0xFF00300Fu;
+inline constexpr uint32_t kTracingAutomatic = 0xFF003010u;
 inline constexpr uint32_t kTracingImage = 0xFF003011u;
+inline constexpr uint32_t kTracingScaleMode = 0xFF003012u;
+inline constexpr uint32_t kTracingOpacity = 0xFF003090u;
+inline constexpr uint32_t kTracingScale = 0xFF003091u;
+inline constexpr uint32_t kTracingFurther = 0xFF003092u;
+inline constexpr uint32_t kTracingOffset = 0xFF003093u;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

@@ -26,6 +26,17 @@ struct SPaintingSettings {
   int lighting = -1;
 };
 
+// The tracing image's settings a painting file keeps.
+struct SPaintingTracing {
+  int shown = 0;
+  int automatic = 0;  // tools take their colour from the tracing image
+  int scaleMode = 1;
+  float opacity = 0.5f;
+  float scale = 1.0f;
+  float further = 0.0f;
+  tCPoint offset;
+};
+
 // What the painting file's writer reads of the document hub and what its
 // reader hands back to it. The hub implements it; the file code never sees
 // the hub itself, so it stays below the application.
@@ -52,6 +63,10 @@ class CPaintingHost {
   virtual CImage* RenderComposite(int transparent) = 0;
   virtual void RestoreComposite() = 0;
 
+  // 0 with the tracing settings and the image (null for none, not owned);
+  // non-zero when the document has no tracing image manager.
+  virtual int GetTracing(SPaintingTracing* tracing, CImage** image) = 0;
+
   // 1 while the script recorder records, 2 while its recording is paused.
   virtual int GetRecorderMode() = 0;
 
@@ -61,6 +76,9 @@ class CPaintingHost {
   // started anew, the renderer held off meanwhile.
   virtual int StartPainting(int width, int height) = 0;
   virtual void ApplySettings(const SPaintingSettings& settings) = 0;
+  // The tracing settings a file brought, and its image when it had one
+  // (ownership passes; null leaves the image as it is).
+  virtual void ApplyTracing(const SPaintingTracing& tracing, CImage* image) = 0;
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
   // After the last record: the name and path of the document, the view

@@ -154,6 +154,14 @@ int CPaintingParser::ReadChunk() {
       c.surfaceRecord = m_walk.PayloadStart() - kChunkHeaderSize;
       return kResultSuccess;
     }
+    case kTracingShown:
+    case kTracingAutomatic:
+    case kTracingScaleMode:
+    case kTracingOpacity:
+    case kTracingScale:
+    case kTracingFurther:
+    case kTracingOffset: return ReadTracingChunk(tag);
+    case kTracingImage: return ReadTracingImage();
     case kRasterCopyMark: m_skipPaintCopy = m_lastWasStandIn; return kResultSuccess;
     case layer_tags::kPaintRecord:
       if (m_skipPaintCopy) {

@@ -38,6 +38,8 @@ class CPaintingParser {
   int LegacyLayer(class CLayer** layer);
   int ReadLegacyImage(uint32_t tag);
   int ReadFloat(float* value);
+  int ReadTracingChunk(uint32_t tag);
+  int ReadTracingImage();
   void Skip(const char16_t* what);
 
   template <class T>

@@ -147,6 +147,22 @@ int WriteLayers(CLayerManager* layers, tCStream* stream, tCProgress& progress) {
   return WriteChunkInt32(stream, Tag(kCurrentLayer), layers->ClampCurrentIndex());
 }
 
+int WriteTracing(CPaintingHost* host, tCStream* stream, CScratch& scratch) {
+  SPaintingTracing tracing;
+  CImage* image = nullptr;
+  if (host->GetTracing(&tracing, &image) != 0) return kResultSuccess;
+  int result = WriteChunkInt32(stream, Tag(kTracingShown), tracing.shown);
+  if (!result) result = WriteChunkInt32(stream, Tag(kTracingAutomatic), tracing.automatic);
+  if (!result) result = WriteChunkInt32(stream, Tag(kTracingScaleMode), tracing.scaleMode);
+  if (!result) result = WriteChunkFloat(stream, Tag(kTracingOpacity), tracing.opacity);
+  if (!result) result = WriteChunkFloat(stream, Tag(kTracingScale), tracing.scale);
+  if (!result) result = WriteChunkFloat(stream, Tag(kTracingFurther), tracing.further);
+  if (!result) result = WriteChunkPoint(stream, Tag(kTracingOffset), tracing.offset);
+  if (!result && image && image->HasPixels())
+    result = WritePreview(stream, scratch, kTracingImage, image, 72);
+  return result;
+}
+
 }  // namespace
 
 void ThumbnailSize(int width, int height, int* thumbWidth, int* thumbHeight) {
@@ -195,6 +211,7 @@ int WritePaintingStream(CPaintingHost* host, tCStream* stream, uint32_t sections
     if (!result) result = WriteChunkInt32(stream, Tag(kSizeUnit), settings.sizeUnit);
   }
   if (!result && (sections & kSectionLayers) && layers) result = WriteLayers(layers, stream, progress);
+  if (!result && (sections & kSectionTracing)) result = WriteTracing(host, stream, scratch);
   if (!result && (sections & kSectionLighting) && settings.lighting >= 0)
     result = WriteChunkInt32(stream, Tag(kLighting), settings.lighting);
   return result;

@@ -1,5 +1,6 @@
 #pragma once
 #include "document/PaintingHost.h"
+#include "framework/imaging/Image.h"
 #include "paint/layers/LayerManager.h"
 
 // A document for the painting file code: a layer stack and its settings,
@@ -18,6 +19,8 @@ class tCFuzzPaintingHost : public CPaintingHost {
   int GetCurrentToolId() override { return -1; }
   CImage* RenderComposite(int) override { return nullptr; }
   void RestoreComposite() override {}
+  int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
+  void ApplyTracing(const SPaintingTracing&, CImage* image) override { delete image; }
   int GetRecorderMode() override { return 0; }
   int StartPainting(int width, int height) override {
     SCanvasSetUp setUp;

@@ -69,6 +69,8 @@ class CBenchPainting : public CPaintingHost {
   int GetCurrentToolId() override { return -1; }
   CImage* RenderComposite(int) override { return &picture; }
   void RestoreComposite() override {}
+  int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
+  void ApplyTracing(const SPaintingTracing&, CImage* image) override { delete image; }
   int GetRecorderMode() override { return 0; }
   int StartPainting(int width, int height) override {
     SCanvasSetUp setUp;

@@ -97,6 +97,9 @@ void BuildPainting(CFakePaintingHost& host, int width = 150, int height = 140) {
   host.currentTool = 4901;
   host.settings = {0x12345678u, 0.4f, 1, 300.0f, 2, 1};
   host.view = {2.0f, 0.25f, {10, 20}};
+  host.tracing = {1, 1, 2, 0.3f, 1.5f, 0.25f, {4, -5}};
+  host.tracingImage = std::make_unique<CImage>(8, 6);
+  CImNav(host.tracingImage.get()).Fill(0xFF336699u);
 }
 
 class PaintingFileTest : public testing::Test {
@@ -184,6 +187,12 @@ TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
   EXPECT_FLOAT_EQ(opened.Tool(0).GetSize(), 0.37f);
   EXPECT_EQ(opened.Tool(2).GetStrokeCount(), 9u);
   EXPECT_EQ(opened.currentTool, 4901);
+  EXPECT_EQ(opened.tracing.automatic, 1);
+  EXPECT_EQ(opened.tracing.scaleMode, 2);
+  EXPECT_FLOAT_EQ(opened.tracing.scale, 1.5f);
+  EXPECT_EQ(opened.tracing.offset.y, -5);
+  ASSERT_NE(opened.tracingImage, nullptr);
+  EXPECT_EQ(opened.tracingImage->GetWidth(), 8);
   EXPECT_EQ(opened.name.View(), u"Harbour");
   EXPECT_EQ(opened.modified, 0);
   EXPECT_EQ(ToolSizeScale, 1.0f);
@@ -427,6 +436,55 @@ TEST_F(HostileFileTest, AnUnusableToolRecordIsSkippedAndNamedOnce) {
   ASSERT_EQ(opened.skipped.size(), 1u);
   EXPECT_EQ(opened.skipped[0].View(), u"Settings of an unknown tool 4999\n");
   EXPECT_FLOAT_EQ(opened.Tool(0).GetSize(), 0.37f);
+}
+
+TEST_F(HostileFileTest, ATracingImageThatDoesNotDecodeIsNamedAndTheRestOpens) {
+  const std::string path = File("tracing.ptg");
+  WriteFile(path, SFileBytes().Document(60, 50)
+                      .Data(kTracingImage, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})
+                      .Chunk(kPaintColour, 0xFF010203u).bytes);
+  CFakePaintingHost host;
+  ASSERT_EQ(OpenPainting(&host, Text("Tracing"), Text(path)), 0);
+  EXPECT_EQ(host.skipped, std::vector<tCString>{Text("Tracing image\n")});
+  EXPECT_EQ(host.tracingImage, nullptr);
+  EXPECT_EQ(host.settings.paintColour, 0xFF010203u);
+}
+
+// Files before format 3.0 keep the tracing scale on a curve of their own.
+TEST_F(PaintingFileTest, OldTracingScalesAreConverted) {
+  struct Case { float stored, opened; };
+  for (const Case c : {Case{0.5f, 1.0f}, Case{1.0f, 4.0f}, Case{0.0f, 0.5f}}) {
+    SFileBytes file;
+    file.bytes.resize(file.bytes.size() - 4);
+    file.Value<uint32_t>(0x00020000u).Document(60, 50).Chunk(kTracingScale, c.stored);
+    const std::string path = File("old-tracing.ptg");
+    WriteFile(path, file.bytes);
+    CFakePaintingHost host;
+    ASSERT_EQ(OpenPainting(&host, Text("Old"), Text(path)), 0);
+    EXPECT_FLOAT_EQ(host.tracing.scale, c.opened) << c.stored;
+  }
+}
+
+// A text layer this program cannot make opens as the paint copy that the
+// file keeps beside it: one layer, named in the report.
+TEST_F(HostileFileTest, ATextLayerWithoutItsMakerOpensAsItsPaintCopy) {
+  CFakePaintingHost source;
+  ASSERT_EQ(source.StartPainting(60, 50), 0);
+  Put(source.layers.GetLayer(0), 3, 4, {0xFF445566u, 12, 0, 0});
+  tCMemFile paint;
+  ASSERT_EQ(source.layers.GetLayer(0)->Write(&paint, 1, 0, nullptr, nullptr), 0);
+  std::vector<uint8_t> paintRecords = BytesOf(paint);
+  SFileBytes file;
+  file.Document(60, 50).Data(layer_tags::kTextRecord, {}).Chunk(layer_tags::kRasterCopy, 1);
+  file.bytes.insert(file.bytes.end(), paintRecords.begin(), paintRecords.end());
+  const std::string path = File("text.ptg");
+  WriteFile(path, file.bytes);
+  CFakePaintingHost host;
+  ASSERT_EQ(OpenPainting(&host, Text("Text"), Text(path)), 0);
+  ASSERT_EQ(host.layers.GetLayerCount(), 1);
+  EXPECT_TRUE(SameCells(*static_cast<CLayer*>(source.layers.GetLayer(0))->GetPaintCellMap(),
+                        *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap()));
+  EXPECT_EQ(host.skipped, std::vector<tCString>{Text("Text layer (kept as paint)\n")});
 }
 
 // Format-1 files as earlier versions wrote them: the layer's colour and

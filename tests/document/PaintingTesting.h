@@ -71,6 +71,16 @@ class CFakePaintingHost : public CPaintingHost {
     return composite.get();
   }
   void RestoreComposite() override { ++restores; }
+  int GetTracing(SPaintingTracing* out, CImage** image) override {
+    if (!hasTracing) return 1;
+    *out = tracing;
+    *image = tracingImage.get();
+    return 0;
+  }
+  void ApplyTracing(const SPaintingTracing& applied, CImage* image) override {
+    tracing = applied;
+    if (image) tracingImage.reset(image);
+  }
   int GetRecorderMode() override { return recorderMode; }
   int StartPainting(int w, int h) override {
     ++startCount;
@@ -113,6 +123,9 @@ class CFakePaintingHost : public CPaintingHost {
   CLayerManager layers;
   std::vector<std::unique_ptr<CSettingsTool>> tools;
   std::unique_ptr<CImage> composite;
+  int hasTracing = 1;
+  SPaintingTracing tracing;
+  std::unique_ptr<CImage> tracingImage;
   tCString name{u"Harbour"};
   tCString path;
   int modified = 1;
