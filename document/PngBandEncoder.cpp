@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/base/JobGroup.h"
@@ -31,7 +33,9 @@ struct SBand {
   int first = 0;
   int end = 0;
   bool last = false;
-  std::vector<uint8_t> deflated;
+  // Left unfilled: only the pages the deflater writes are ever touched.
+  std::unique_ptr<uint8_t[]> deflated;
+  size_t deflatedSize = 0;
   uLong adler = 1;
   uLong length = 0;
   int result = kResultSuccess;
@@ -61,9 +65,15 @@ int DeflateBand(intptr_t argument) {
   }
   const uLong filteredBytes = static_cast<uLong>(band.width) * kBytesPerPixel + 1;
   std::vector<uint8_t> row(filteredBytes);
-  band.deflated.resize(deflateBound(&zip, filteredBytes * (band.end - band.first)) + 64);
-  zip.next_out = band.deflated.data();
-  zip.avail_out = static_cast<uInt>(band.deflated.size());
+  const uLong bound = deflateBound(&zip, filteredBytes * (band.end - band.first)) + 64;
+  band.deflated.reset(new (std::nothrow) uint8_t[bound]);
+  if (!band.deflated) {
+    deflateEnd(&zip);
+    band.result = kResultOutOfMemory;
+    return 0;
+  }
+  zip.next_out = band.deflated.get();
+  zip.avail_out = static_cast<uInt>(bound);
   int status = Z_OK;
   for (int y = band.first; y < band.end && status == Z_OK; ++y) {
     FilterRow(band.pixels + static_cast<size_t>(y) * band.rowBytes, band.width, row.data());
@@ -77,7 +87,7 @@ int DeflateBand(intptr_t argument) {
     if (zip.avail_in != 0) status = Z_BUF_ERROR;
   }
   if (status != Z_OK) band.result = kResultOutOfMemory;
-  band.deflated.resize(band.deflated.size() - zip.avail_out);
+  band.deflatedSize = bound - zip.avail_out;
   deflateEnd(&zip);
   return 0;
 }
@@ -162,8 +172,8 @@ int EncodePngInBands(CImage* image, int dotsPerInch, tCStream* out) {
   if (!result) result = WritePngChunk(out, "IDAT", zlibHeader, sizeof zlibHeader);
   for (const SBand& band : bands) {
     if (result) break;
-    result = WritePngChunk(out, "IDAT", band.deflated.data(),
-                           static_cast<uint32_t>(band.deflated.size()));
+    result = WritePngChunk(out, "IDAT", band.deflated.get(),
+                           static_cast<uint32_t>(band.deflatedSize));
   }
   if (!result) result = WritePngChunk(out, "IDAT", checksum, sizeof checksum);
   if (!result) result = WritePngChunk(out, "IEND", nullptr, 0);
