@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "document/PaintingContents.h"
 #include "document/PaintingHost.h"
@@ -33,20 +34,19 @@ tCString ToolLine(const char16_t* what, int id) {
   return line;
 }
 
-// The decoded layers take the place of the new painting's one layer.
+// The decoded layers take the place of the new painting's one layer; the
+// new stack is complete before the old one goes.
 int InstallLayers(CLayerManager* layers, SPaintingContents* contents) {
   if (contents->layers.empty()) return kResultSuccess;
-  CLayerArray& stack = layers->GetLayers();
   CLayerArray replacement;
   for (auto& layer : contents->layers) {
     if (replacement.Add(layer.get()) != kResultSuccess) return kResultOutOfMemory;
   }
-  for (int i = 0; i < stack.GetCount(); ++i) delete stack[i];
-  stack.RemoveAll();
-  for (auto& layer : contents->layers) {
-    stack.Add(layer.release());  // room was proved by the replacement array
-  }
+  for (auto& layer : contents->layers) layer.release();
   contents->layers.clear();
+  CLayerArray& stack = layers->GetLayers();
+  for (int i = 0; i < stack.GetCount(); ++i) delete stack[i];
+  stack = std::move(replacement);
   return kResultSuccess;
 }
 

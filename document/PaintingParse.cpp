@@ -89,6 +89,7 @@ int CPaintingParser::ReadLayerRecord(int kind) {
     // A kind this program does not make (text and sticker layers come from
     // libraries it may lack): its paint copy that follows stands in.
     m_lastWasStandIn = 0;
+    m_lastWasMissing = 1;
     if (kind == CLayerBase::kKindText) Skip(u"Text layer (kept as paint)");
     if (kind == CLayerBase::kKindSticker) Skip(u"Sticker layer (kept as paint)");
     return kResultSuccess;
@@ -101,11 +102,16 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
   if (auto* paint = dynamic_cast<CLayer*>(layer.get())) paint->GetPaintCellMap()->FreeEmptyTiles();
   m_lastWasStandIn = kind == CLayerBase::kKindText || kind == CLayerBase::kKindSticker;
+  m_lastWasMissing = 0;
   m_contents->layers.push_back(std::move(layer));
   return kResultSuccess;
 }
 
 int CPaintingParser::ReadPropertyRecord() {
+  if (m_lastWasMissing) {
+    m_lastWasMissing = 0;
+    return CheckContainer();
+  }
   if (m_contents->layers.empty()) return kResultInvalidFile;
   CLayerBase* layer = m_contents->layers.back().get();
   const int result = layer->ReadRecord(m_data, m_walk.Size(), &m_progress);

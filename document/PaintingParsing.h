@@ -66,4 +66,7 @@ class CPaintingParser {
   int m_chunks = 0;
   int m_lastWasStandIn = 0;
   int m_skipPaintCopy = 0;
+  // The last layer record was of a kind not made here: its property
+  // record that follows has no layer.
+  int m_lastWasMissing = 0;
 };

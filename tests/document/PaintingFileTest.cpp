@@ -22,6 +22,7 @@
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingReader.h"
 #include "document/PaintingWriter.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
@@ -475,7 +476,10 @@ TEST_F(HostileFileTest, ATextLayerWithoutItsMakerOpensAsItsPaintCopy) {
   ASSERT_EQ(source.layers.GetLayer(0)->Write(&paint, 1, 0, nullptr, nullptr), 0);
   std::vector<uint8_t> paintRecords = BytesOf(paint);
   SFileBytes file;
-  file.Document(60, 50).Data(layer_tags::kTextRecord, {}).Chunk(layer_tags::kRasterCopy, 1);
+  file.Document(60, 50)
+      .Data(layer_tags::kTextRecord, {})
+      .Data(layer_tags::kTextProperties, {})
+      .Chunk(layer_tags::kRasterCopy, 1);
   file.bytes.insert(file.bytes.end(), paintRecords.begin(), paintRecords.end());
   const std::string path = File("text.ptg");
   WriteFile(path, file.bytes);
@@ -600,6 +604,17 @@ TEST_F(PaintingFileTest, AChildKilledWhileSavingALargePaintingLeavesTheOldFileWh
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill";
   EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {
+  CFakePaintingHost host;
+  BuildPainting(host, 60, 50);
+  const tCFRef target(Text(File("flat.png")));
+  ASSERT_EQ(ExportPainting(&host, Text(File("flat.png")), target.GetFileType()), 0);
+  CImage flat;
+  ASSERT_EQ(LoadImageFromFile(&target, &flat, nullptr), 0);
+  EXPECT_EQ(flat.GetWidth(), 60);
+  EXPECT_EQ(CImNav(&flat).GetRow(2)[3], 0xFF000000u | (3 * 7 + 2 * 3));
 }
 
 TEST_F(PaintingFileTest, ARecordingsStateReadsOntoThePaintingAtItsScale) {
