@@ -78,10 +78,12 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
     if (const int result = InstallLayers(layers, contents)) return result;
     if (contents->surfaceRecord >= 0 && data->SetPosition(contents->surfaceRecord) == 0)
       layers->ReadSurfaceRecord(data);
-    if (contents->legacyPaperColour) {
+    if (contents->legacyPaperColour || contents->legacyShine || contents->legacyReflect) {
       CCanvasInfo surface;
       layers->ExchangeCanvasInfo(&surface, 0);
-      surface.colour = *contents->legacyPaperColour | 0xFF000000u;
+      surface.colour = contents->legacyPaperColour.value_or(surface.colour) | 0xFF000000u;
+      surface.shine = contents->legacyShine.value_or(surface.shine);
+      surface.reflect = contents->legacyReflect.value_or(surface.reflect);
       surface.grainImage = nullptr;
       layers->ExchangeCanvasInfo(&surface, 1);
     }
@@ -109,12 +111,9 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)
     contents->skipped += ToolLine(u"Current tool ", *contents->currentTool);
-  if (contents->legacyToolSize) {
-    for (int i = 0; i < host->GetToolCount(); ++i) {
-      CToolBase* tool = host->GetTool(i);
-      if (tool && contents->currentTool && tool->GetToolId() == *contents->currentTool)
-        tool->SetSize(*contents->legacyToolSize);
-    }
-  }
+  // Format 1 kept the current tool's size and stroke count on their own.
+  CToolBase* current = contents->currentTool ? FindTool(host, *contents->currentTool) : nullptr;
+  if (current && contents->legacyToolSize) current->SetSize(*contents->legacyToolSize);
+  if (current && contents->legacyStrokeCount) current->SetStrokeCount(*contents->legacyStrokeCount);
   return kResultSuccess;
 }

@@ -37,6 +37,10 @@ struct SPaintingContents {
   // Format 1: the first layer's tool size and the paper colour.
   std::optional<float> legacyToolSize;
   std::optional<uint32_t> legacyPaperColour;
+  std::optional<uint32_t> legacyStrokeCount;
+  // The paper's shine and reflection, 0 to 1.
+  std::optional<float> legacyShine;
+  std::optional<float> legacyReflect;
 
   // Present once any tracing chunk came; the image decoded when it did.
   std::optional<SPaintingTracing> tracing;

@@ -1,6 +1,7 @@
 // The chunks of format-1 painting files: one paint layer whose colour,
 // depth and shine come as full-size pictures, the paper colour on its own.
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -110,7 +111,19 @@ int CPaintingParser::ReadLegacyChunk() {
       c.legacyToolSize = static_cast<float>(*size) / 100.0f;
       return kResultSuccess;
     }
+    case kLegacyStrokeCount: return ReadValue(&c.legacyStrokeCount);
     case kLegacyPaperColour: return ReadValue(&c.legacyPaperColour);
+    case kLegacySurfaceR3:
+    case kLegacySurfaceR4: {
+      float value = 0.0f;
+      if (const int result = ReadFloat(&value)) return result;
+      (tag == kLegacySurfaceR3 ? c.legacyShine : c.legacyReflect) = std::clamp(value, 0.0f, 1.0f);
+      return kResultSuccess;
+    }
+    case kTracingShown:
+    case kTracingAutomatic:
+    case kTracingScaleMode: return ReadTracingChunk(tag);
+    case kTracingImage: return ReadTracingImage();
     case kLegacyColourImage:
     case kLegacyDepthImage:
     case kLegacyShineImage: return ReadLegacyImage(tag);

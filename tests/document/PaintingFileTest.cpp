@@ -518,6 +518,8 @@ TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
         .Chunk(kPaintColour, 0x00ABCDEFu)
         .Chunk(kCurrentTool, 7)
         .Chunk(kLegacyPaperColour, 0x00102030u)
+        .Chunk(kLegacyStrokeCount, 12u)
+        .Chunk(kLegacySurfaceR3, 1.5f)
         .Data(kLegacyColourImage, PictureBytes(60, 50, colour))
         .Data(kLegacyDepthImage, PictureBytes(60, 50, depth))
         .Chunk(0xFF00ABCDu, 5);  // unknown: skipped
@@ -530,6 +532,8 @@ TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
     EXPECT_EQ(host.settings.paintColour, 0xFFABCDEFu);
     EXPECT_EQ(host.currentTool, 4904);
     EXPECT_EQ(host.layers.GetPaperColour(), 0xFF102030u);
+    EXPECT_FLOAT_EQ(host.layers.GetShine(), 1.0f);
+    EXPECT_EQ(host.Tool(3).GetStrokeCount(), 12u);
     ASSERT_EQ(host.layers.GetLayerCount(), 1);
     CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
     CPaintCell* cell = map.GetTile(map.GetTileIndex(7, 3), 1)->GetCells() + 3 * 128 + 7;
