@@ -12,9 +12,11 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/ChunkHeader.h"
@@ -30,6 +32,10 @@
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "framework/widgets/Light.h"
 #include "platform/CodecTable.h"
+#include "fuzz/FuzzPaintingHost.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellMap.h"
+#include "paint/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
@@ -447,6 +453,31 @@ void UpdateSeeds() {
 
 }  // namespace
 
+// Paintings as the writer makes them: paint with depth, a group, a grained
+// surface; the whole file, and the state a recording keeps (option 1).
+void PaintingSeeds(const Bytes& png) {
+  tCFuzzPaintingHost host(60, 50);
+  CLayerManager& layers = host.layers;
+  CPaintCellMap& cells = *static_cast<CLayer*>(layers.GetLayer(0))->GetPaintCellMap();
+  CPaintCell* tile = cells.GetTile(0, 0)->GetCells();
+  for (int i = 0; i < 128 * 40; i += 3) tile[i] = {0xFF000000u | PixelAt(i % 7, i % 5), uint16_t(i), 4, 9};
+  layers.CreateLayerOfKind(1, CLayerBase::kKindGroupEnd);
+  layers.CreateLayerOfKind(2, CLayerBase::kKindPaint);
+  layers.CreateLayerOfKind(3, CLayerBase::kKindGroupOpen);
+  layers.GetLayer(2)->Resize(60, 50);
+  CImage8 grain(kWidth, kHeight);
+  CImNav8(&grain).Fill(0x40);
+  layers.SetGrainImage(&grain);
+  layers.RefreshLayerStates();
+  for (const auto& [name, mask, options] :
+       {std::tuple{"painting", 0x00FFFFFFu, 0}, std::tuple{"state", 0x15u, 1}}) {
+    tCMemFile file;
+    WritePaintingStream(&host, &file, mask);
+    Put("PaintingReadFuzz", name, BytesOf(file), options);
+  }
+  Put("PaintingReadFuzz", "format1", PaintingWithThumbnail(png, true), 0);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -467,5 +498,6 @@ int main(int argc, char** argv) {
   PlatformSeeds();
   UpdateSeeds();
   SurfaceSeeds();
+  PaintingSeeds(png);
   return 0;
 }

@@ -76,6 +76,8 @@ class CRecordBytes {
   int Error() const { return m_error; }
   // The stream position right behind the bytes taken.
   int64_t End() const { return m_origin + static_cast<int64_t>(m_used); }
+  // The bytes from the reading position to the record's end.
+  int64_t Left() const { return m_end - End(); }
 
  private:
   tCStream* m_stream;
@@ -204,6 +206,20 @@ void StoreRow(CPaintCellMap& map, int y, const uint32_t* const* rows, int count)
   });
 }
 
+// Records come from files: runs may claim far more cells than the record
+// holds. The paint a read makes is held to this many bytes of tiles per
+// byte of record, which every real record stays far below, so that a small
+// file cannot fill the memory.
+constexpr int64_t kTileBytesPerRecordByte = 4096;
+
+// The paint tiles present in the tile row of map row y.
+int64_t TilesInTileRow(CPaintCellMap& map, int y) {
+  int64_t count = 0;
+  for (int column = 0; column < map.GetColumns(); ++column)
+    count += map.GetTile(map.GetTileIndex(column << CPaintCellMap::kTileShift, y), 1) ? 1 : 0;
+  return count;
+}
+
 using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int);
 
 // StoreRow for one channel read alone, or for channels 0 to count - 1 read
@@ -239,7 +255,15 @@ int ReadInStep(CPaintCellMap& map, std::vector<CRecordBytes>& records, int first
   std::vector<const uint32_t*> rows(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
   const StoreRowFn store = StoreRowFor(first, count);
+  int64_t recordBytes = 0;
+  for (const CRecordBytes& record : records) recordBytes += record.Left();
+  const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
+                            static_cast<int64_t>(sizeof(CPaintCell));
+  int64_t madeBytes = 0;
+  int64_t tilesBefore = 0;
+  constexpr int kLastRowOfTile = CPaintCellMap::kTileSize - 1;
   for (int y = 0; y < height; ++y) {
+    if ((y & kLastRowOfTile) == 0) tilesBefore = TilesInTileRow(map, y);
     for (int i = 0; i < count; ++i) {
       int done = 0;
       uint32_t* row = values.data() + size_t(width) * i;
@@ -250,6 +274,10 @@ int ReadInStep(CPaintCellMap& map, std::vector<CRecordBytes>& records, int first
       return result;
     }
     store(map, y, rows.data(), width);
+    if ((y & kLastRowOfTile) == kLastRowOfTile || y == height - 1) {
+      madeBytes += (TilesInTileRow(map, y) - tilesBefore) * tileBytes;
+      if (madeBytes > kTileBytesPerRecordByte * recordBytes) return kResultReadWriteFailed;
+    }
   }
   return kResultSuccess;
 }

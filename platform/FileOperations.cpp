@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,24 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
+// The rename itself lasts through a crash only once the folder is synced.
+void SyncFolderOf(const std::string& path) {
+  Descriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) fsync(folder.Get());
+}
+
+// A symbolic link is replaced through: its target gets the new content and
+// the link stays a link.
+std::string ResolveLinks(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string target(resolved);
+  free(resolved);
+  return target;
+}
+
 // A new file beside the target under a name nobody else uses, created
 // exclusively with the usual permissions less the user's file-creation
 // mask; -1 when none could be made.
@@ -135,7 +154,10 @@ FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill
     error = replace ? (rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
                     : PlaceWithoutReplacing(temporary, target);
   }
-  if (error == 0) return FileOutcome::kDone;
+  if (error == 0) {
+    SyncFolderOf(target);
+    return FileOutcome::kDone;
+  }
   unlink(temporary.c_str());
   return OutcomeOfError(error);
 }
@@ -246,6 +268,7 @@ FileOutcome MoveFile(std::u16string_view source, std::u16string_view target) {
 FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, size_t size) {
   std::string diskTarget;
   if (!ToDiskPath(target, diskTarget)) return FileOutcome::kFailed;
+  diskTarget = ResolveLinks(diskTarget);
   return PlaceNewFile(diskTarget, ModeOfExistingFile(diskTarget), true, [&](int to) {
     return WriteAll(to, static_cast<const char*>(data), size);
   });

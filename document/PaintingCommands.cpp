@@ -1,0 +1,73 @@
+#include "document/PaintingCommands.h"
+
+#include <cstring>
+
+#include "document/PaintingFileFormat.h"
+#include "document/PaintingHost.h"
+#include "document/PaintingReader.h"
+#include "document/PaintingWriter.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "platform/FileOperations.h"
+
+namespace {
+
+constexpr char kPsdSignature[] = "8BPS";
+
+int IsPsdFile(const tCString& path) {
+  tCFRef ref(path);
+  tCFile file;
+  if (file.OpenExisting(&ref, kFileRead) != 0) return 0;
+  char start[4] = {};
+  const int read = file.ReadExact(start, sizeof start);
+  file.Close();
+  return read == 0 && std::memcmp(start, kPsdSignature, sizeof start) == 0;
+}
+
+int ResultOf(platform::FileOutcome outcome) {
+  switch (outcome) {
+    case platform::FileOutcome::kDone: return kResultSuccess;
+    case platform::FileOutcome::kInUse: return kResultOpenFailed;
+    default: return kResultReadWriteFailed;
+  }
+}
+
+}  // namespace
+
+int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType) {
+  if (!host || path.IsEmpty()) return kResultBadParameter;
+  if (!host->GetLayerManager()) return kResultSuccess;
+  if (fileType == kPsdFileType) return kResultBadParameter;
+  // The whole file is made in memory first: the disk sees it only complete.
+  const tCString savedName = name.IsEmpty() ? tCString(u"Untitled") : name;
+  tCMemFile data;
+  int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &savedName);
+  if (!result) {
+    result = ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
+                                                   static_cast<size_t>(data.GetLength())));
+  }
+  if (result) {
+    host->ReportFailure(result, path);
+    return result;
+  }
+  host->FinishSave(savedName, path);
+  return kResultSuccess;
+}
+
+int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {
+  if (!host) return kResultBadParameter;
+  if (IsPsdFile(path)) return kResultBadParameter;
+  return ReadPaintingFile(host, name, path);
+}
+
+int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {
+  if (!host || path.IsEmpty()) return kResultBadParameter;
+  CImage* composite = host->RenderComposite(0);
+  if (!composite || !composite->HasPixels()) return kResultCreateFailed;
+  const tCFRef ref(path);
+  return SaveImageToFile(&ref, composite, fileType, ImageSaveOptions());
+}

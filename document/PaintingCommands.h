@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/base/WideString.h"
+
+class CPaintingHost;
+
+// The document operations behind saving, opening and exporting.
+
+// The file type of layered PSD files, which another writer handles.
+inline constexpr int kPsdFileType = 9;
+
+// Saves the painting whole or not at all: the file is written beside the
+// target and put in its place in one step, so a failure leaves the old
+// file as it was. Only a saved painting takes the name ("Untitled" for an
+// empty one) and path. 0, 6 for a PSD target (not written here), or the
+// writer's or the disk's failure.
+int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType);
+
+// Opens a painting file (either format); the document stays as it was when
+// the file does not pass. 6 for a PSD file (read elsewhere).
+int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path);
+
+// Writes the flattened painting as an image file of the type.
+int ExportPainting(CPaintingHost* host, const tCString& path, int fileType);

@@ -1,0 +1,216 @@
+// Checking a painting file whole: every chunk is read into the contents or
+// proved sound before anything reaches the document.
+
+#include <cmath>
+
+#include "document/PaintingContents.h"
+#include "document/PaintingFileFormat.h"
+#include "document/PaintingHeader.h"
+#include "document/PaintingParsing.h"
+#include "document/PaintingReader.h"
+#include "framework/base/ChunkWalker.h"
+#include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
+#include "framework/base/Result.h"
+#include "paint/Layer.h"
+#include "paint/LayerReadContext.h"
+#include "paint/LayerRecordTags.h"
+#include "paint/PaintCellMap.h"
+#include "paint/layers/LayerCreators.h"
+
+using namespace painting_file;
+
+namespace {
+
+constexpr uint32_t kRasterCopyMark = layer_tags::kRasterCopy;
+
+int KindOfRecord(uint32_t tag) {
+  switch (tag) {
+    case layer_tags::kPaintRecord: return CLayerBase::kKindPaint;
+    case layer_tags::kGroupProperties: return CLayerBase::kKindGroupOpen;
+    case layer_tags::kTextRecord: return CLayerBase::kKindText;
+    case layer_tags::kStickerRecord: return CLayerBase::kKindSticker;
+    default: return CLayerBase::kKindUnset;
+  }
+}
+
+}  // namespace
+
+int CPaintingParser::ReadFloat(float* value) {
+  float read = 0.0f;
+  if (const int result = m_walk.ReadValue(&read)) return result;
+  if (!std::isfinite(read)) return kResultInvalidFile;
+  *value = read;
+  return kResultSuccess;
+}
+
+void CPaintingParser::Skip(const char16_t* what) {
+  m_contents->skipped += tCString(what);
+  m_contents->skipped += tCString(u"\n");
+}
+
+int CPaintingParser::ReadDocumentBlock() {
+  if (m_contents->hasDocument || m_chunks > 0) return kResultInvalidFile;
+  tCString name;
+  while (true) {
+    uint16_t unit = 0;
+    if (const int result = m_walk.ReadValue(&unit)) return result;
+    if (unit == 0) break;
+    const char16_t text[2] = {static_cast<char16_t>(unit), 0};
+    name += tCString(text);
+  }
+  int32_t width = 0;
+  int32_t height = 0;
+  if (const int result = m_walk.ReadValue(&width)) return result;
+  if (const int result = m_walk.ReadValue(&height)) return result;
+  if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
+    return kResultInvalidFile;
+  m_contents->hasDocument = 1;
+  m_contents->name = name;
+  m_contents->width = width;
+  m_contents->height = height;
+  return kResultSuccess;
+}
+
+int CPaintingParser::RequireSize() {
+  if (m_contents->width > 0) return kResultSuccess;
+  if (m_requireDocument) return kResultInvalidFile;
+  m_contents->width = m_fallbackWidth;
+  m_contents->height = m_fallbackHeight;
+  return m_contents->width > 0 && m_contents->height > 0 ? kResultSuccess : kResultInvalidFile;
+}
+
+int CPaintingParser::ReadLayerRecord(int kind) {
+  if (const int result = RequireSize()) return result;
+  const int count = static_cast<int>(m_contents->layers.size());
+  if (count >= kMaxLayers) return kResultInvalidFile;
+  std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
+  if (!layer) {
+    // A kind this program does not make (text and sticker layers come from
+    // libraries it may lack): its paint copy that follows stands in.
+    m_lastWasStandIn = 0;
+    m_lastWasMissing = 1;
+    if (kind == CLayerBase::kKindText) Skip(u"Text layer (kept as paint)");
+    if (kind == CLayerBase::kKindSticker) Skip(u"Sticker layer (kept as paint)");
+    return kResultSuccess;
+  }
+  layer->SetKind(kind);
+  if (const int result = layer->Resize(m_contents->width, m_contents->height)) return result;
+  SetLayerReadContext({count, static_cast<int>(m_contents->formatWord)});
+  const int result = layer->ReadRecord(m_data, m_walk.Size(), &m_progress);
+  SetLayerReadContext({});
+  if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
+  if (auto* paint = dynamic_cast<CLayer*>(layer.get())) paint->GetPaintCellMap()->FreeEmptyTiles();
+  m_lastWasStandIn = kind == CLayerBase::kKindText || kind == CLayerBase::kKindSticker;
+  m_lastWasMissing = 0;
+  m_contents->layers.push_back(std::move(layer));
+  return kResultSuccess;
+}
+
+int CPaintingParser::ReadPropertyRecord() {
+  if (m_lastWasMissing) {
+    m_lastWasMissing = 0;
+    return CheckContainer();
+  }
+  if (m_contents->layers.empty()) return kResultInvalidFile;
+  CLayerBase* layer = m_contents->layers.back().get();
+  const int result = layer->ReadRecord(m_data, m_walk.Size(), &m_progress);
+  if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
+  return kResultSuccess;
+}
+
+// A container of another owner's chunks: its inner stream must walk clean.
+int CPaintingParser::CheckContainer() {
+  tCChunkWalker inner = m_walk.Inner();
+  while (inner.Next()) {
+  }
+  return inner.Error() ? kResultInvalidFile : kResultSuccess;
+}
+
+int CPaintingParser::ReadChunk() {
+  const uint32_t tag = static_cast<uint32_t>(m_walk.Tag());
+  if (m_requireDocument && !m_contents->hasDocument && tag != kDocument) return kResultInvalidFile;
+  SPaintingContents& c = *m_contents;
+  switch (tag) {
+    case kDocument: return ReadDocumentBlock();
+    case kPaintColour: return ReadValue(&c.paintColour);
+    case kMetallic: return ReadFinite(&c.metallic);
+    case kRealBlending: return ReadValue(&c.realBlending);
+    case kCurrentTool: return ReadValue(&c.currentTool);
+    case kResolution: return ReadFinite(&c.resolution);
+    case kSizeUnit: return ReadValue(&c.sizeUnit);
+    case kLighting: return ReadValue(&c.lighting);
+    case kCurrentLayer: return ReadValue(&c.currentLayer);
+    case kZoom:
+    case kRotation: {
+      float ignored = 0.0f;
+      return ReadFloat(&ignored);
+    }
+    case kViewPosition: {
+      tCPoint ignored;
+      return m_walk.ReadPoint(&ignored);
+    }
+    case kToolRecord: {
+      if (m_walk.Size() < 4) return kResultInvalidFile;
+      c.tools.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
+      return kResultSuccess;
+    }
+    case kSurface: {
+      if (const int result = CheckContainer()) return result;
+      c.surfaceRecord = m_walk.PayloadStart() - kChunkHeaderSize;
+      return kResultSuccess;
+    }
+    case kTracingShown:
+    case kTracingAutomatic:
+    case kTracingScaleMode:
+    case kTracingOpacity:
+    case kTracingScale:
+    case kTracingFurther:
+    case kTracingOffset: return ReadTracingChunk(tag);
+    case kTracingImage: return ReadTracingImage();
+    case kRasterCopyMark: m_skipPaintCopy = m_lastWasStandIn; return kResultSuccess;
+    case layer_tags::kPaintRecord:
+      if (m_skipPaintCopy) {
+        m_skipPaintCopy = 0;
+        return CheckContainer();
+      }
+      return ReadLayerRecord(CLayerBase::kKindPaint);
+    case layer_tags::kGroupProperties:
+    case layer_tags::kTextRecord:
+    case layer_tags::kStickerRecord: return ReadLayerRecord(KindOfRecord(tag));
+    case layer_tags::kPaintProperties:
+    case layer_tags::kTextProperties: return ReadPropertyRecord();
+    default: return kResultSuccess;
+  }
+}
+
+int CPaintingParser::Run() {
+  int format = 0;
+  uint32_t word = 0;
+  if (const int result = ReadPaintingHeader(m_data, &format, &word)) return result;
+  m_contents->legacy = format == 1;
+  m_contents->formatWord = word;
+  const int64_t length = m_data->GetLength();
+  m_walk = tCChunkWalker(m_data, m_data->GetPosition(), length);
+  while (m_walk.Next()) {
+    // Every byte of the chunk is there, so a value that does not fit it is
+    // damage, not truncation.
+    const int result = m_contents->legacy ? ReadLegacyChunk() : ReadChunk();
+    if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
+    ++m_chunks;
+    m_progress.SetFraction(static_cast<float>(m_walk.PayloadEnd()) / static_cast<float>(length));
+  }
+  // The walker answers 25 for a negative size, 16 for a chunk that is cut
+  // short or claims more than the file holds.
+  if (const int error = m_walk.Error())
+    return error == kResultReadWriteFailed ? kResultReadWriteFailed : kResultInvalidFile;
+  if (m_requireDocument && !m_contents->hasDocument) return kResultInvalidFile;
+  return kResultSuccess;
+}
+
+int ParsePaintingData(tCMemFile* data, int requireDocument, int fallbackWidth,
+                      int fallbackHeight, SPaintingContents* contents) {
+  if (!data || !contents) return kResultBadParameter;
+  CPaintingParser parser(data, requireDocument, fallbackWidth, fallbackHeight, contents);
+  return parser.Run();
+}

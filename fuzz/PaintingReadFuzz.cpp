@@ -1,0 +1,34 @@
+// Reads arbitrary bytes as a painting file (option bit 0: as a recording's
+// painting state, which carries no document block). A file either passes
+// whole and is applied, or is refused with the document untouched; what is
+// applied must lie within the file's limits and write again.
+#include <cstddef>
+#include <cstdint>
+
+#include "document/PaintingContents.h"
+#include "document/PaintingReader.h"
+#include "document/PaintingWriter.h"
+#include "framework/base/FileTypeList.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzPaintingHost.h"
+#include "paint/ToolSizeScale.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const int codecs = BuildCodecTables();
+  (void)codecs;
+  tCFuzzInput input(data, size);
+  tCFuzzPaintingHost host;
+  CLayerBase* before = host.layers.GetLayer(0);
+  const int result = input.Option(0) ? LoadPaintingFromStream(&host, &input.Stream(), 1.0f)
+                                     : ReadPaintingData(&host, &input.Stream(), tCString(), tCString());
+  FUZZ_CHECK(ToolSizeScale == 1.0f);
+  if (result != 0) {
+    FUZZ_CHECK(host.layers.GetLayerCount() == 1 && host.layers.GetLayer(0) == before);
+    return 0;
+  }
+  FUZZ_CHECK(host.layers.GetLayerCount() <= 1000);
+  FUZZ_CHECK(host.size.x >= 50 || input.Option(0));
+  tCMemFile copy;
+  FUZZ_CHECK(WritePaintingStream(&host, &copy, 0xFFFF) == 0);
+  return 0;
+}

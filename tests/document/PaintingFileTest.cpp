@@ -1,0 +1,637 @@
+// Painting files as the user sees them: saved, reopened cell for cell,
+// damaged files refused with the open painting kept as it was.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/PaintingCommands.h"
+#include "document/PaintingFileFormat.h"
+#include "document/PaintingReader.h"
+#include "document/PaintingWriter.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/FileTypeList.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+#include "framework/base/MemBlock.h"
+#include "paint/LayerRecordTags.h"
+#include "paint/CanvasInfo.h"
+#include "paint/ToolSizeScale.h"
+#include "tests/document/PaintingTesting.h"
+
+namespace {
+
+using namespace painting_file;
+
+tCString Text(const std::string& text) {
+  std::u16string wide(text.begin(), text.end());
+  return tCString(wide.data(), static_cast<int>(wide.size()));
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put(CLayerBase* layer, int x, int y, CPaintCell cell) {
+  CPaintCellMap& map = *static_cast<CLayer*>(layer)->GetPaintCellMap();
+  CPaintCellMap::CPaintCellTile* tile = map.GetTile(map.GetTileIndex(x, y), 0);
+  tile->GetCells()[(y & 127) * 128 + (x & 127)] = cell;
+}
+
+// A painting with depth in two paint layers, one of them inside a group, a
+// grained surface, tool settings and every document value off its default.
+void BuildPainting(CFakePaintingHost& host, int width = 150, int height = 140) {
+  ASSERT_EQ(host.StartPainting(width, height), 0);
+  CLayerManager& layers = host.layers;
+  for (int y = 0; y < height; y += 3) {
+    for (int x = y % 4; x < width; x += 5) {
+      CPaintCell cell{0xFF000000u | uint32_t(x * 131 + y), uint16_t(x * 40 + y), 0,
+                      uint8_t(y)};
+      cell.SetShine(x);
+      Put(layers.GetLayer(0), x, y, cell);
+    }
+  }
+  ASSERT_EQ(layers.CreateLayerOfKind(1, CLayerBase::kKindGroupEnd), 0);
+  ASSERT_EQ(layers.CreateLayerOfKind(2, CLayerBase::kKindPaint), 0);
+  ASSERT_EQ(layers.CreateLayerOfKind(3, CLayerBase::kKindGroupOpen), 0);
+  CLayerBase* member = layers.GetLayer(2);
+  ASSERT_EQ(member->Resize(width, height), 0);
+  for (int x = 0; x < width; ++x) Put(member, x, height / 2, {0xC0102030u, 900, 3, 7});
+  member->SetName(Text("Glaze"));
+  member->SetOpacity(0.5f);
+  member->SetBlendMode(5);
+  layers.GetLayer(3)->SetName(Text("Sea"));
+  CImage8 grain(6, 5);
+  CImNav8(&grain).Fill(0x44);
+  layers.SetGrainImage(&grain);
+  CCanvasInfo surface;
+  layers.ExchangeCanvasInfo(&surface, 0);
+  surface.colour = 0xFFEEDDCCu;
+  surface.shine = 0.6f;
+  surface.grainImage = nullptr;
+  layers.ExchangeCanvasInfo(&surface, 1);
+  layers.SetCurrentLayer(2);
+  layers.RefreshLayerStates();
+  host.Tool(0).SetSize(0.37f);
+  host.Tool(2).SetStrokeCount(9);
+  host.currentTool = 4901;
+  host.settings = {0x12345678u, 0.4f, 1, 300.0f, 2, 1};
+  host.view = {2.0f, 0.25f, {10, 20}};
+  host.tracing = {1, 1, 2, 0.3f, 1.5f, 0.25f, {4, -5}};
+  host.tracingImage = std::make_unique<CImage>(8, 6);
+  CImNav(host.tracingImage.get()).Fill(0xFF336699u);
+}
+
+class PaintingFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char folderTemplate[] = "/tmp/painting-file-XXXXXX";
+    ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+    folder = folderTemplate;
+  }
+  void TearDown() override {
+    for (const std::string& name : FolderEntries()) unlink((folder + "/" + name).c_str());
+    rmdir(folder.c_str());
+  }
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    if (dir) closedir(dir);
+    return names;
+  }
+  std::string File(const std::string& name) const { return folder + "/" + name; }
+
+  std::vector<uint8_t> Written(CFakePaintingHost& host, uint32_t mask = kSaveMask) {
+    tCMemFile file;
+    EXPECT_EQ(WritePaintingStream(&host, &file, mask), 0);
+    return BytesOf(file);
+  }
+
+  std::string folder;
+};
+
+// The top-level tags of a written stream, in order.
+std::vector<uint32_t> TopLevelTags(const std::vector<uint8_t>& bytes, size_t start) {
+  std::vector<uint32_t> tags;
+  for (size_t at = start; at + 12 <= bytes.size();) {
+    uint32_t tag = 0;
+    int64_t size = 0;
+    std::memcpy(&tag, &bytes[at], 4);
+    std::memcpy(&size, &bytes[at + 4], 8);
+    tags.push_back(tag);
+    at += 12 + static_cast<size_t>(size);
+  }
+  return tags;
+}
+
+constexpr size_t kFirstChunk = 46;
+
+TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
+  CFakePaintingHost saved;
+  BuildPainting(saved);
+  const std::string path = File("harbour.ptg");
+  ASSERT_EQ(SavePainting(&saved, Text("Harbour"), Text(path), 12), 0);
+
+  CFakePaintingHost opened;
+  ASSERT_EQ(OpenPainting(&opened, Text("Harbour"), Text(path)), 0);
+  EXPECT_TRUE(opened.failures.empty());
+  EXPECT_TRUE(opened.skipped.empty());
+  EXPECT_EQ(opened.width, 150);
+  EXPECT_EQ(opened.height, 140);
+  ASSERT_EQ(opened.layers.GetLayerCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    CLayerBase* a = saved.layers.GetLayer(i);
+    CLayerBase* b = opened.layers.GetLayer(i);
+    EXPECT_EQ(a->GetKind(), b->GetKind()) << i;
+    EXPECT_EQ(a->GetName().View(), b->GetName().View()) << i;
+    EXPECT_EQ(a->GetOpacity(), b->GetOpacity()) << i;
+    EXPECT_EQ(a->GetBlendMode(), b->GetBlendMode()) << i;
+    if (a->GetKind() == CLayerBase::kKindPaint)
+      EXPECT_TRUE(SameCells(*static_cast<CLayer*>(a)->GetPaintCellMap(),
+                            *static_cast<CLayer*>(b)->GetPaintCellMap())) << i;
+  }
+  EXPECT_EQ(opened.layers.GetCurrentIndex(), 2);
+  EXPECT_EQ(opened.layers.GetPaperColour(), 0xFFEEDDCCu);
+  EXPECT_FLOAT_EQ(opened.layers.GetShine(), 0.6f);
+  ASSERT_NE(opened.layers.GetGrainImage(), nullptr);
+  EXPECT_EQ(opened.layers.GetGrainImage()->GetWidth(), 6);
+  EXPECT_EQ(opened.settings.paintColour, 0xFF345678u);
+  EXPECT_FLOAT_EQ(opened.settings.metallic, 0.4f);
+  EXPECT_EQ(opened.settings.realBlending, 1);
+  EXPECT_FLOAT_EQ(opened.settings.resolution, 300.0f);
+  EXPECT_EQ(opened.settings.sizeUnit, 2);
+  EXPECT_FLOAT_EQ(opened.Tool(0).GetSize(), 0.37f);
+  EXPECT_EQ(opened.Tool(2).GetStrokeCount(), 9u);
+  EXPECT_EQ(opened.currentTool, 4901);
+  EXPECT_EQ(opened.tracing.automatic, 1);
+  EXPECT_EQ(opened.tracing.scaleMode, 2);
+  EXPECT_FLOAT_EQ(opened.tracing.scale, 1.5f);
+  EXPECT_EQ(opened.tracing.offset.y, -5);
+  ASSERT_NE(opened.tracingImage, nullptr);
+  EXPECT_EQ(opened.tracingImage->GetWidth(), 8);
+  EXPECT_EQ(opened.name.View(), u"Harbour");
+  EXPECT_EQ(opened.modified, 0);
+  EXPECT_EQ(ToolSizeScale, 1.0f);
+
+  // Saved again, the reopened painting gives the same file byte for byte
+  // (the view is not taken from a file: the painting is fitted instead).
+  opened.view = saved.view;
+  const std::string again = File("again.ptg");
+  ASSERT_EQ(SavePainting(&opened, Text("Harbour"), Text(again), 12), 0);
+  EXPECT_EQ(ReadFile(path), ReadFile(again));
+}
+
+TEST_F(PaintingFileTest, TheHeaderAndFirstChunksAreInTheirPlaces) {
+  CFakePaintingHost host;
+  BuildPainting(host, 400, 100);
+  const std::vector<uint8_t> bytes = Written(host);
+  const std::string header(bytes.begin(), bytes.begin() + 42);
+  EXPECT_EQ(header, "Brackwel Works Project file. \r\nTintora 2\r\n");
+  uint32_t word = 0;
+  std::memcpy(&word, &bytes[42], 4);
+  EXPECT_EQ(word, 0x00030000u);
+  const std::vector<uint32_t> tags = TopLevelTags(bytes, kFirstChunk);
+  ASSERT_GE(tags.size(), 3u);
+  EXPECT_EQ(tags[0], kDocument);
+  EXPECT_EQ(tags[1], kThumbnail);
+  EXPECT_EQ(tags[2], kPreview);
+  // No recording runs: no recording mark; two tools, one empty slot.
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kRecordingMark), 0);
+  EXPECT_EQ(std::count(tags.begin(), tags.end(), kToolRecord), 2);
+}
+
+TEST_F(PaintingFileTest, ThumbnailsKeepTheLongerSideWithin200AndNeverEnlarge) {
+  struct Case { int width, height, thumbWidth, thumbHeight; };
+  for (const Case c : {Case{400, 100, 200, 50}, Case{150, 120, 150, 120}, Case{32000, 50, 200, 1}}) {
+    int w = 0;
+    int h = 0;
+    ThumbnailSize(c.width, c.height, &w, &h);
+    EXPECT_EQ(w, c.thumbWidth) << c.width;
+    EXPECT_EQ(h, c.thumbHeight) << c.width;
+  }
+}
+
+TEST_F(PaintingFileTest, SectionMasksChooseTheRecordsAndRecordingAddsItsMark) {
+  CFakePaintingHost host;
+  BuildPainting(host);
+  const std::vector<uint32_t> some = TopLevelTags(Written(host, 0x00FE), kFirstChunk);
+  EXPECT_EQ(std::count(some.begin(), some.end(), kDocument), 0);
+  EXPECT_EQ(std::count(some.begin(), some.end(), kToolRecord), 0);
+  EXPECT_EQ(std::count(some.begin(), some.end(), kCurrentTool), 0);
+  EXPECT_EQ(std::count(some.begin(), some.end(), kThumbnail), 0);
+  host.recorderMode = 2;
+  const std::vector<uint32_t> all = TopLevelTags(Written(host), kFirstChunk);
+  EXPECT_EQ(std::count(all.begin(), all.end(), kRecordingMark), 1);
+  host.recorderMode = 3;  // playback
+  const std::vector<uint32_t> playing = TopLevelTags(Written(host), kFirstChunk);
+  EXPECT_EQ(std::count(playing.begin(), playing.end(), kRecordingMark), 0);
+}
+
+TEST_F(PaintingFileTest, PreviewsOfATransparentCanvasKeepTheirTransparency) {
+  CFakePaintingHost host;
+  BuildPainting(host);
+  Written(host);
+  EXPECT_EQ(host.transparentRenders, 0);
+  EXPECT_EQ(host.restores, 0);
+  CCanvasInfo surface;
+  host.layers.ExchangeCanvasInfo(&surface, 0);
+  surface.opacity = 128;
+  surface.grainImage = nullptr;
+  host.layers.ExchangeCanvasInfo(&surface, 1);
+  const std::vector<uint8_t> bytes = Written(host);
+  EXPECT_EQ(host.transparentRenders, 1);
+  EXPECT_EQ(host.restores, 1);
+  // The full-size preview decodes with the composite's half alpha.
+  size_t at = kFirstChunk;
+  for (;;) {
+    uint32_t tag = 0;
+    int64_t size = 0;
+    std::memcpy(&tag, &bytes[at], 4);
+    std::memcpy(&size, &bytes[at + 4], 8);
+    if (tag == kPreview) {
+      CMemBlock block;
+      ASSERT_TRUE(block.Resize(static_cast<int>(size), 0));
+      std::memcpy(block.GetBuffer(), &bytes[at + 12], static_cast<size_t>(size));
+      CImage preview;
+      ASSERT_EQ(LoadImageFromMemory(&block, &preview, nullptr), 0);
+      uint8_t* pixels = nullptr;
+      preview.LockAllPixels(&pixels);
+      EXPECT_EQ(reinterpret_cast<uint32_t*>(pixels)[0] >> 24, 0x80u);
+      preview.UnlockAllPixels();
+      break;
+    }
+    at += 12 + static_cast<size_t>(size);
+  }
+}
+
+// The hostile files: each is refused with its code and one message, and
+// the open painting, its name, path and modified flag stay as they were.
+class HostileFileTest : public PaintingFileTest {
+ protected:
+  void ExpectRefused(const std::vector<uint8_t>& bytes, int code, const std::string& what) {
+    const std::string path = File("hostile.ptg");
+    WriteFile(path, bytes);
+    CFakePaintingHost host;
+    host.path = Text("/kept.ptg");
+    CLayerBase* before = host.layers.GetLayer(0);
+    EXPECT_EQ(OpenPainting(&host, Text("Hostile"), Text(path)), code) << what;
+    EXPECT_EQ(host.failures, std::vector<int>{code}) << what;
+    EXPECT_EQ(host.startCount, 0) << what;
+    EXPECT_EQ(host.applyCount, 0) << what;
+    EXPECT_EQ(host.layers.GetLayerCount(), 1) << what;
+    EXPECT_EQ(host.layers.GetLayer(0), before) << what;
+    EXPECT_EQ(host.name.View(), u"Harbour") << what;
+    EXPECT_EQ(host.path.View(), u"/kept.ptg") << what;
+    EXPECT_EQ(host.modified, 1) << what;
+    EXPECT_EQ(ToolSizeScale, 1.0f) << what;
+  }
+  std::vector<uint8_t> Good() {
+    CFakePaintingHost host;
+    BuildPainting(host, 60, 50);
+    return Written(host);
+  }
+};
+
+// A header, then the chunks given.
+struct SFileBytes {
+  std::vector<uint8_t> bytes;
+  explicit SFileBytes(const std::string& product = "Tintora 2") {
+    Raw("Brackwel Works Project file. \r\n" + product + "\r\n");
+    Value<uint32_t>(0x00030000u);
+  }
+  SFileBytes& Raw(const std::string& text) {
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return *this;
+  }
+  template <class T>
+  SFileBytes& Value(T value) {
+    const auto* from = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), from, from + sizeof value);
+    return *this;
+  }
+  SFileBytes& Header(uint32_t tag, int64_t size) { return Value(tag).Value(size); }
+  template <class T>
+  SFileBytes& Chunk(uint32_t tag, T value) { return Header(tag, sizeof value).Value(value); }
+  SFileBytes& Document(int width, int height) {
+    return Header(kDocument, 2 + 8).Value<uint16_t>(0).Value(width).Value(height);
+  }
+  SFileBytes& Data(uint32_t tag, const std::vector<uint8_t>& payload) {
+    Header(tag, static_cast<int64_t>(payload.size()));
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return *this;
+  }
+};
+
+TEST_F(HostileFileTest, DamagedFilesAreRefusedAndChangeNothing) {
+  const std::vector<uint8_t> good = Good();
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    int code;
+  };
+  std::vector<uint8_t> noBlank = good;
+  noBlank.erase(noBlank.begin() + 28);
+  std::vector<uint8_t> noLineEnd(good.begin(), good.begin() + 20);
+  std::vector<uint8_t> longLine(good.begin(), good.begin() + 31);
+  longLine.insert(longLine.end(), 70, 'T');
+  longLine.insert(longLine.end(), {'\r', '\n'});
+  // A paint layer whose colour channel claims, in a few bytes a row, paint
+  // for every cell of a painting 32000 wide.
+  SFileBytes channel;
+  channel.bytes.clear();
+  channel.Value<int32_t>(32000).Value<int32_t>(256).Value<int32_t>(0).Value<int32_t>(1);
+  for (int y = 0; y < 256; ++y) channel.Value<uint32_t>(32000).Value<uint32_t>(0xFF112233u);
+  SFileBytes record;
+  record.bytes.clear();
+  record.Chunk(layer_tags::kChannelCount, 1).Data(layer_tags::kChannel, channel.bytes);
+  SFileBytes greedy;
+  greedy.Document(32000, 256).Data(layer_tags::kPaintRecord, record.bytes);
+  const std::vector<Case> cases = {
+      {"signature without its blank", noBlank, 17},
+      {"header cut short", noLineEnd, 16},
+      {"header line of 70 bytes", longLine, 17},
+      {"unknown product line", SFileBytes("Tintora 3").Document(60, 50).bytes, 17},
+      {"format word cut", std::vector<uint8_t>(good.begin(), good.begin() + 44), 16},
+      {"negative size", SFileBytes().Document(60, 50).Header(kPaintColour, -4).Value(0).bytes, 17},
+      {"size beyond the file", SFileBytes().Document(60, 50).Header(kPaintColour, 1 << 20).Value(0).bytes, 16},
+      {"overlapping value", SFileBytes().Document(60, 50).Header(kPaintColour, 2).Value(0).bytes, 17},
+      {"document block missing", SFileBytes().Chunk(kPaintColour, 0u).bytes, 17},
+      {"no chunks at all", SFileBytes().bytes, 17},
+      {"document block repeated", SFileBytes().Document(60, 50).Document(60, 50).bytes, 17},
+      {"document block later", SFileBytes().Chunk(kPaintColour, 0u).Document(60, 50).bytes, 17},
+      {"49 wide", SFileBytes().Document(49, 50).bytes, 17},
+      {"32001 wide", SFileBytes().Document(32001, 50).bytes, 17},
+      {"NaN resolution",
+       SFileBytes().Document(60, 50).Chunk(kResolution, std::numeric_limits<float>::quiet_NaN()).bytes, 17},
+      {"infinite metallic",
+       SFileBytes().Document(60, 50).Chunk(kMetallic, std::numeric_limits<float>::infinity()).bytes, 17},
+      {"runs claiming far more cells than the file holds", greedy.bytes, 17},
+  };
+  for (const Case& c : cases) ExpectRefused(c.bytes, c.code, c.what);
+}
+
+TEST_F(HostileFileTest, TwoThousandLayersAreRefused) {
+  SFileBytes file;
+  file.Document(60, 50);
+  for (int i = 0; i < 2000; ++i) file.Data(layer_tags::kGroupProperties, {});
+  ExpectRefused(file.bytes, 17, "2000 layers");
+}
+
+TEST_F(HostileFileTest, ACutInsideAnyChunkIsTruncationAndACutBetweenChunksOpens) {
+  const std::vector<uint8_t> good = Good();
+  size_t at = kFirstChunk;
+  while (at + 12 <= good.size()) {
+    int64_t size = 0;
+    std::memcpy(&size, &good[at + 4], 8);
+    const size_t end = at + 12 + static_cast<size_t>(size);
+    // Inside the header and inside the payload.
+    for (const size_t cut : {at + 5, at + 12 + static_cast<size_t>(size) / 2}) {
+      if (cut >= end || cut == at + 12) continue;
+      ExpectRefused(std::vector<uint8_t>(good.begin(), good.begin() + cut), 16,
+                    "cut at " + std::to_string(cut));
+    }
+    if (end < good.size()) {
+      const std::string path = File("shorter.ptg");
+      WriteFile(path, std::vector<uint8_t>(good.begin(), good.begin() + end));
+      CFakePaintingHost host;
+      EXPECT_EQ(OpenPainting(&host, Text("Short"), Text(path)), 0) << "cut at " << end;
+      EXPECT_EQ(host.width, 60);
+    }
+    at = end;
+  }
+}
+
+TEST_F(HostileFileTest, AnUnusableToolRecordIsSkippedAndNamedOnce) {
+  CFakePaintingHost saved;
+  BuildPainting(saved, 60, 50);
+  saved.tools.push_back(std::make_unique<CSettingsTool>(4999));
+  const std::string path = File("tools.ptg");
+  ASSERT_EQ(SavePainting(&saved, Text("Tools"), Text(path), 12), 0);
+  CFakePaintingHost opened;
+  ASSERT_EQ(OpenPainting(&opened, Text("Tools"), Text(path)), 0);
+  ASSERT_EQ(opened.skipped.size(), 1u);
+  EXPECT_EQ(opened.skipped[0].View(), u"Settings of an unknown tool 4999\n");
+  EXPECT_FLOAT_EQ(opened.Tool(0).GetSize(), 0.37f);
+}
+
+TEST_F(HostileFileTest, ATracingImageThatDoesNotDecodeIsNamedAndTheRestOpens) {
+  const std::string path = File("tracing.ptg");
+  WriteFile(path, SFileBytes().Document(60, 50)
+                      .Data(kTracingImage, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'})
+                      .Chunk(kPaintColour, 0xFF010203u).bytes);
+  CFakePaintingHost host;
+  ASSERT_EQ(OpenPainting(&host, Text("Tracing"), Text(path)), 0);
+  EXPECT_EQ(host.skipped, std::vector<tCString>{Text("Tracing image\n")});
+  EXPECT_EQ(host.tracingImage, nullptr);
+  EXPECT_EQ(host.settings.paintColour, 0xFF010203u);
+}
+
+// Files before format 3.0 keep the tracing scale on a curve of their own.
+TEST_F(PaintingFileTest, OldTracingScalesAreConverted) {
+  struct Case { float stored, opened; };
+  for (const Case c : {Case{0.5f, 1.0f}, Case{1.0f, 4.0f}, Case{0.0f, 0.5f}}) {
+    SFileBytes file;
+    file.bytes.resize(file.bytes.size() - 4);
+    file.Value<uint32_t>(0x00020000u).Document(60, 50).Chunk(kTracingScale, c.stored);
+    const std::string path = File("old-tracing.ptg");
+    WriteFile(path, file.bytes);
+    CFakePaintingHost host;
+    ASSERT_EQ(OpenPainting(&host, Text("Old"), Text(path)), 0);
+    EXPECT_FLOAT_EQ(host.tracing.scale, c.opened) << c.stored;
+  }
+}
+
+// A text layer this program cannot make opens as the paint copy that the
+// file keeps beside it: one layer, named in the report.
+TEST_F(HostileFileTest, ATextLayerWithoutItsMakerOpensAsItsPaintCopy) {
+  CFakePaintingHost source;
+  ASSERT_EQ(source.StartPainting(60, 50), 0);
+  Put(source.layers.GetLayer(0), 3, 4, {0xFF445566u, 12, 0, 0});
+  tCMemFile paint;
+  ASSERT_EQ(source.layers.GetLayer(0)->Write(&paint, 1, 0, nullptr, nullptr), 0);
+  std::vector<uint8_t> paintRecords = BytesOf(paint);
+  SFileBytes file;
+  file.Document(60, 50)
+      .Data(layer_tags::kTextRecord, {})
+      .Data(layer_tags::kTextProperties, {})
+      .Chunk(layer_tags::kRasterCopy, 1);
+  file.bytes.insert(file.bytes.end(), paintRecords.begin(), paintRecords.end());
+  const std::string path = File("text.ptg");
+  WriteFile(path, file.bytes);
+  CFakePaintingHost host;
+  ASSERT_EQ(OpenPainting(&host, Text("Text"), Text(path)), 0);
+  ASSERT_EQ(host.layers.GetLayerCount(), 1);
+  EXPECT_TRUE(SameCells(*static_cast<CLayer*>(source.layers.GetLayer(0))->GetPaintCellMap(),
+                        *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap()));
+  EXPECT_EQ(host.skipped, std::vector<tCString>{Text("Text layer (kept as paint)\n")});
+}
+
+// Format-1 files as earlier versions wrote them: the layer's colour and
+// depth as full-size pictures, the paper colour in a chunk of its own.
+std::vector<uint8_t> PictureBytes(int width, int height, uint32_t (*pixel)(int, int)) {
+  CImage image(width, height);
+  uint8_t* pixels = nullptr;
+  image.LockAllPixels(&pixels);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pixels + y * image.GetRowBytes());
+    for (int x = 0; x < width; ++x) row[x] = pixel(x, y);
+  }
+  image.UnlockAllPixels();
+  tCMemFile encoded;
+  EXPECT_EQ(SaveImageWithEncoder(&encoded, &image, tCString(u"PNG"), ImageSaveOptions()), 0);
+  return BytesOf(encoded);
+}
+
+TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
+  const auto colour = [](int x, int y) -> uint32_t {
+    return x < 30 ? 0xFF000000u | uint32_t(x * 5 + y) : 0u;
+  };
+  const auto depth = [](int x, int y) -> uint32_t { return 0xFF000000u | uint32_t(x * 30 + y); };
+  for (const std::string product : {"Tintora", "Dabwerks"}) {
+    SFileBytes file(product);
+    file.Document(60, 50)
+        .Chunk(kPaintColour, 0x00ABCDEFu)
+        .Chunk(kCurrentTool, 7)
+        .Chunk(kLegacyPaperColour, 0x00102030u)
+        .Chunk(kLegacyStrokeCount, 12u)
+        .Chunk(kLegacySurfaceR3, 1.5f)
+        .Data(kLegacyColourImage, PictureBytes(60, 50, colour))
+        .Data(kLegacyDepthImage, PictureBytes(60, 50, depth))
+        .Chunk(0xFF00ABCDu, 5);  // unknown: skipped
+    const std::string path = File("old.ptg");
+    WriteFile(path, file.bytes);
+    CFakePaintingHost host;
+    host.tools.push_back(std::make_unique<CSettingsTool>(4904));
+    ASSERT_EQ(OpenPainting(&host, Text("Old"), Text(path)), 0) << product;
+    EXPECT_EQ(host.width, 60);
+    EXPECT_EQ(host.settings.paintColour, 0xFFABCDEFu);
+    EXPECT_EQ(host.currentTool, 4904);
+    EXPECT_EQ(host.layers.GetPaperColour(), 0xFF102030u);
+    EXPECT_FLOAT_EQ(host.layers.GetShine(), 1.0f);
+    EXPECT_EQ(host.Tool(3).GetStrokeCount(), 12u);
+    ASSERT_EQ(host.layers.GetLayerCount(), 1);
+    CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+    CPaintCell* cell = map.GetTile(map.GetTileIndex(7, 3), 1)->GetCells() + 3 * 128 + 7;
+    EXPECT_EQ(cell->colour, 0xFF000000u | uint32_t(7 * 5 + 3));
+    EXPECT_EQ(cell->depth, (7 * 30 + 3) / 3);
+  }
+}
+
+TEST_F(HostileFileTest, AFormatOneFileWithAPictureOfTheWrongSizeIsRefused) {
+  const auto grey = [](int, int) -> uint32_t { return 0xFF808080u; };
+  ExpectRefused(SFileBytes("Dabwerks").Document(60, 50)
+                    .Data(kLegacyColourImage, PictureBytes(59, 50, grey)).bytes, 17,
+                "picture of 59 x 50");
+}
+
+// Saving is whole or nothing.
+TEST_F(PaintingFileTest, AWriterFailureMidwayLeavesTheOldFileAsItWas) {
+  const std::string path = File("keep.ptg");
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  WriteFile(path, old);
+  CFakePaintingHost host;
+  BuildPainting(host);
+  host.Tool(2).failWrite = 1;
+  EXPECT_EQ(SavePainting(&host, Text("New name"), Text(path), 12), 16);
+  EXPECT_EQ(ReadFile(path), old);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"keep.ptg"});
+  EXPECT_EQ(host.name.View(), u"Harbour");
+  EXPECT_EQ(host.modified, 1);
+  EXPECT_EQ(host.failures, std::vector<int>{16});
+}
+
+TEST_F(PaintingFileTest, ASaveThroughALinkReplacesTheLinkedFileAndEmptyNamesBecomeUntitled) {
+  const std::string real = File("real.ptg");
+  WriteFile(real, {'o', 'l', 'd'});
+  ASSERT_EQ(symlink(real.c_str(), File("link.ptg").c_str()), 0);
+  CFakePaintingHost host;
+  BuildPainting(host, 60, 50);
+  ASSERT_EQ(SavePainting(&host, tCString(), Text(File("link.ptg")), 12), 0);
+  char target[512] = {};
+  ASSERT_GT(readlink(File("link.ptg").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), real);
+  EXPECT_EQ(host.name.View(), u"Untitled");
+  EXPECT_EQ(ReadFile(real), Written(host));
+}
+
+TEST_F(PaintingFileTest, AChildKilledWhileSavingALargePaintingLeavesTheOldFileWhole) {
+  const std::string path = File("large.ptg");
+  const std::vector<uint8_t> old = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+  WriteFile(path, old);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CFakePaintingHost host;
+    BuildPainting(host, 3000, 3000);
+    CLayerBase* layer = host.layers.GetLayer(0);
+    for (int y = 0; y < 3000; ++y)
+      for (int x = 0; x < 3000; ++x) Put(layer, x, y, {0xFF000000u | uint32_t(x * y), uint16_t(x), 0, 0});
+    const char go = 1;
+    if (write(ready[1], &go, 1) != 1) _exit(2);
+    SavePainting(&host, Text("Large"), Text(path), 12);
+    _exit(0);
+  }
+  close(ready[1]);
+  char go = 0;
+  ASSERT_EQ(read(ready[0], &go, 1), 1);
+  close(ready[0]);
+  usleep(100 * 1000);
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill";
+  EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {
+  CFakePaintingHost host;
+  BuildPainting(host, 60, 50);
+  const tCFRef target(Text(File("flat.png")));
+  ASSERT_EQ(ExportPainting(&host, Text(File("flat.png")), target.GetFileType()), 0);
+  CImage flat;
+  ASSERT_EQ(LoadImageFromFile(&target, &flat, nullptr), 0);
+  EXPECT_EQ(flat.GetWidth(), 60);
+  EXPECT_EQ(CImNav(&flat).GetRow(2)[3], 0xFF000000u | (3 * 7 + 2 * 3));
+}
+
+TEST_F(PaintingFileTest, ARecordingsStateReadsOntoThePaintingAtItsScale) {
+  CFakePaintingHost source;
+  BuildPainting(source, 60, 50);
+  tCMemFile state;
+  ASSERT_EQ(WritePaintingStream(&source, &state, 0x0015), 0);
+  CFakePaintingHost target;
+  ASSERT_EQ(LoadPaintingFromStream(&target, &state, 2.0f), 0);
+  EXPECT_EQ(target.startCount, 0);
+  EXPECT_FLOAT_EQ(target.Tool(0).GetSize(), 0.74f);
+  EXPECT_EQ(target.settings.paintColour, 0xFF345678u);
+  EXPECT_EQ(ToolSizeScale, 1.0f);
+}
+
+}  // namespace
