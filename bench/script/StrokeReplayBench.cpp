@@ -11,7 +11,6 @@
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/PaintCell.h"
-#include "paint/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "script/recorder/ScriptManager.h"
@@ -105,9 +104,13 @@ class Backbone : public tCCmdTarget {
  public:
   Backbone() : canvas(kSide, kSide) {
     canvas.Init();
-    CProjectInfo painting;
-    painting.width = painting.height = kSide;
-    canvas.SetUpForSize(painting);
+    auto* layer = new CLayer();
+    layer->Resize(kSide, kSide);
+    CLayerManager* const layers = canvas.GetLayerManager();
+    layers->GetLayers().Add(layer);
+    layers->RefreshLayerStates();
+    // The renderer composes through the stack's scratch layer.
+    layers->ResizeScratchLayer(kSide, kSide);
     SetBackboneTarget(this);
   }
   ~Backbone() override { SetBackboneTarget(nullptr); }

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "paint/PaintCellNav.h"
-#include "paint/ProjectInfo.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
 #include "tools/PencilNew.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -54,10 +53,8 @@ bool OnEdge(const std::vector<bool>& painted, int x, int y) {
 class ScriptStrokeCellsTest : public ScriptStrokeReplayTest {
  protected:
   ScriptStrokeCellsTest() : ScriptStrokeReplayTest(kSide) {
-    // A new painting's layers, the renderer's scratch layer among them.
-    CProjectInfo painting;
-    painting.width = painting.height = kSide;
-    EXPECT_EQ(canvas.SetUpForSize(painting), kResultSuccess);
+    // The renderer composes the strokes through the stack's scratch layer.
+    EXPECT_EQ(Stack().ResizeScratchLayer(kSide, kSide), kResultSuccess);
     BuildStrokeFalloffTable();
     pencil.SettingsChanged();
     tool = &pencil;
