@@ -3,13 +3,17 @@
 // chooses, and as a stroke point and a stroke head line under a turned and
 // scaled script transform. A failed single value leaves its target alone;
 // a read stroke position is finite or none, and the pen values lie in 0..1.
+// A real or flag field reads to the very value the evaluators give its text.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
+#include "script/interpreter/ScriptText.h"
+#include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/values/ScriptIntVariable.h"
 
@@ -39,6 +43,26 @@ void ExpectKeptOnFailure(int result, const T& value, const T& before) {
 
 bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
 
+// The single value's text as the field readers hand it to the evaluators:
+// from the start, front-trimmed, cut at white space unless it opens a group.
+tCString SingleValueText(const tCString& line, int start) {
+  tCString text = start >= 0 && start < line.GetLength() ? line.Tail(start) : tCString();
+  TrimScriptSpace(text);
+  if (text.IsEmpty() || text.GetText()[0] == u'(') return text;
+  const size_t end = text.View().find_first_of(u"\t \n\r");
+  return end == std::u16string_view::npos ? text : text.Left(static_cast<int>(end));
+}
+
+template <class T, class Evaluate>
+void ExpectEvaluatorsValue(int result, const T& value, const tCString& line, int start,
+                           Evaluate evaluate, ScriptEvalContext context) {
+  tCString text = SingleValueText(line, start);
+  T evaluated{};
+  const int expected = evaluate(&evaluated, text, context);
+  FUZZ_CHECK(result == expected);
+  if (result == 0) FUZZ_CHECK(std::memcmp(&value, &evaluated, sizeof value) == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -61,6 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExpectKeptOnFailure(manager.ReadFlagField(integer, line, start), integer, -5);
   ExpectKeptOnFailure(manager.ReadUIntField(bits, line, start), bits, 7u);
   ExpectKeptOnFailure(manager.ReadRealField(real, line, start), real, 0.25f);
+  int32_t flag = 0;
+  ExpectEvaluatorsValue(manager.ReadFlagField(flag, line, start), flag, line, start,
+                        EvaluateToFlag, manager.GetEvalContext());
+  float exact = 0.0f;
+  ExpectEvaluatorsValue(manager.ReadRealField(exact, line, start), exact, line, start,
+                        EvaluateToReal, manager.GetEvalContext());
   tCPoint point;
   tCPointF pointF;
   ScriptPoint3<int32_t> point3;

@@ -9,8 +9,10 @@
 #include "framework/base/FileRef.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
+#include "paint/LayerBackbone.h"
 #include "paint/PaintCell.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptTextFormats.h"
 #include "tools/base/StrokeTarget.h"
@@ -77,6 +79,26 @@ std::string WriteStrokeScript() {
   return path;
 }
 
+// The renderer that shows each painted stretch, as the backbone hands it
+// to the canvas.
+class RendererBackbone : public CLayerBackbone {
+ public:
+  RendererBackbone() {
+    renderer.SetUp();
+    SetLayerBackbone(this);
+  }
+  ~RendererBackbone() override { SetLayerBackbone(nullptr); }
+  tCCmdTarget* GetTransformTarget() override { return nullptr; }
+  void SetTransformShown(int, int) override {}
+  void EndTransform(tCCmdTarget*, int) override {}
+  CTN3Renderer* GetRenderer() override { return &renderer; }
+  uint32_t GetPaintColour() override { return 0xFF000000u; }
+  float GetMetallicValue() override { return 0.0f; }
+
+ private:
+  CTN3Renderer renderer;
+};
+
 // Answers the current tool and the canvas, as the backbone does.
 class Backbone : public tCCmdTarget {
  public:
@@ -84,8 +106,11 @@ class Backbone : public tCCmdTarget {
     canvas.Init();
     auto* layer = new CLayer();
     layer->Resize(kSide, kSide);
-    canvas.GetLayerManager()->GetLayers().Add(layer);
-    canvas.GetLayerManager()->RefreshLayerStates();
+    CLayerManager* const layers = canvas.GetLayerManager();
+    layers->GetLayers().Add(layer);
+    layers->RefreshLayerStates();
+    // The renderer composes through the stack's scratch layer.
+    layers->ResizeScratchLayer(kSide, kSide);
     SetBackboneTarget(this);
   }
   ~Backbone() override { SetBackboneTarget(nullptr); }
@@ -94,6 +119,7 @@ class Backbone : public tCCmdTarget {
     if (code == CScriptManager::kQueryCanvas) *PointerOf<CCanvas*>(payload) = &canvas;
     return 0;
   }
+  RendererBackbone layerBackbone;
   CCanvas canvas;
   DabTool tool;
 };

@@ -27,7 +27,9 @@ class tCFile : public tCStream {
   // OpenExisting never creates it. Both close an open file first.
   int Open(const tCFRef* file, int access);
   int OpenExisting(const tCFRef* file, int access);
-  int Close();
+  // Both opens close first through this, so a file that keeps state of its
+  // own beside the handle can drop it here.
+  virtual int Close();
 
   int ReadNarrowString(tCString* out) override;
   int ReadString(tCString* out) override;

@@ -1,7 +1,10 @@
+#include <optional>
+
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "platform/NumberText.h"
 #include "script/interpreter/ScriptCharacterSets.h"
+#include "script/interpreter/ScriptDecimals.h"
 #include "script/interpreter/ScriptText.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
@@ -14,7 +17,8 @@ constexpr double kMillisecondsPerMinute = 60000.0;
 // The leading decimal number of the text, as the C library reads one in
 // the "C" locale (anything after it ignored, 0 when there is none).
 float LeadingSeconds(const tCString& text) {
-  return static_cast<float>(platform::ParseLeadingReal(text.View()));
+  const std::optional<double> plain = ReadPlainDecimal(text.View());
+  return static_cast<float>(plain ? *plain : platform::ParseLeadingReal(text.View()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/values/ScriptReadFile.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ int CScriptManager::PushScriptFile(const tCString& path) {
   m_fileStack[m_fileStack.GetCount() - 1].resumeLine = resumeLine;
 
   tCFRef* const reference = new (std::nothrow) tCFRef(path);
-  tCFile* const file = new (std::nothrow) tCFile();
+  tCFile* const file = new (std::nothrow) CScriptReadFile();
   int result = reference && file ? kResultSuccess : kResultOutOfMemory;
   if (result == kResultSuccess) result = file->OpenExisting(reference, kFileRead);
   if (result != kResultSuccess) {

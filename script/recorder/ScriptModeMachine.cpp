@@ -6,6 +6,7 @@
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptHost.h"
+#include "script/values/ScriptReadFile.h"
 
 int CScriptManager::SetPaused(int pause) {
   if (pause && m_eventClockStarted) m_recordedTime += m_eventClock.GetElapsedMilliseconds();
@@ -87,7 +88,7 @@ int CScriptManager::StopAll() {
 
 int CScriptManager::OpenScriptFile() {
   if (!m_context.file) {
-    m_context.file = new (std::nothrow) tCFile();
+    m_context.file = new (std::nothrow) CScriptReadFile();
     if (!m_context.file) return kResultCreateFailed;
   }
   if (!m_context.file->IsOpen()) return m_context.file->Open(m_context.reference, kFileRead);

@@ -22,6 +22,8 @@ CScriptFuncList& CScriptFuncList::operator=(CScriptFuncList&& other) noexcept {
 }
 
 int CScriptFuncList::FindByName(const tCString& name) const {
+  // Every statement word is looked up first: an empty list makes no key.
+  if (GetCount() == 0) return -1;
   CScriptVarDef::CFunction key(name);
   // A key whose name found no memory would find the wrong function.
   if (key.name.GetLength() != name.GetLength()) return -1;

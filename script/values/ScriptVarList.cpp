@@ -28,6 +28,8 @@ CScriptVarList& CScriptVarList::operator=(CScriptVarList&& other) noexcept {
 }
 
 int CScriptVarList::FindByName(const tCString& name) const {
+  // Every statement word is looked up first: an empty list makes no key.
+  if (GetCount() == 0) return -1;
   CScriptVarDef::CVariable key(name);
   // A key whose name found no memory would find the wrong variable.
   if (key.GetName().GetLength() != name.GetLength()) return -1;

@@ -2,6 +2,7 @@
 #include <numbers>
 #include <string>
 
+#include "script/interpreter/ScriptTypedEvaluation.h"
 #include "tests/script/interpreter/ScriptEvalTesting.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 
@@ -206,3 +207,40 @@ TEST(ScriptDrawTransformTest, ThePlaybackScaleIsTheProductOfTheMeansKeptInRange)
 }
 
 }  // namespace
+
+// The recorder's plain numbers and flag words are read without the
+// evaluators, to the very bits the evaluators give.
+TEST_F(ScriptFieldReadersTest, PlainNumbersReadAsTheEvaluatorReadsThem) {
+  const char16_t* const texts[] = {
+      u"0.5",   u"103.2",      u"-3",     u"-0",       u"-0.0",     u".5",
+      u"5.",    u"007",        u"0",      u"1e-05",    u"0x10",     u"123456789",
+      u"1234567890", u"0.1000000000000000055511151231257827", u"2-1", u"-.25",
+      u"1.2.3", u"16777217",   u"9.999999999999999999", u"--2", u"3x",
+  };
+  for (const char16_t* text : texts) {
+    const tCString line = tCString(u"Pr: ") + text + u"\tTi: 1";
+    tCString evaluated(text);
+    float slow = -1.0f;
+    const int slowResult = EvaluateToReal(&slow, evaluated, manager->GetEvalContext());
+    float fast = -1.0f;
+    EXPECT_EQ(manager->ReadRealField(fast, line, 3), slowResult) << line.ToNarrow();
+    EXPECT_EQ(std::signbit(fast), std::signbit(slow)) << line.ToNarrow();
+    EXPECT_EQ(fast, slow) << line.ToNarrow();
+
+    const tCString tuple = tCString(u"Loc: (") + text + u" , " + text + u")";
+    tCPointF point{-1.0f, -1.0f};
+    const int tupleResult = manager->ReadRPoint2DField(point, tuple, 4);
+    if (slowResult == 0 && evaluated.IsEmpty()) {
+      EXPECT_EQ(tupleResult, 0) << tuple.ToNarrow();
+      EXPECT_EQ(point, (tCPointF{slow, slow})) << tuple.ToNarrow();
+      EXPECT_EQ(std::signbit(point.y), std::signbit(slow)) << tuple.ToNarrow();
+    }
+  }
+  const std::pair<const char16_t*, int32_t> flags[] = {
+      {u"Rv: NO\t</EventPt>", 0}, {u"Rv: Yes", 1}, {u"Rv: TRUE", 1}, {u"Rv: nope", kUntouched}};
+  for (const auto& [text, flag] : flags) {
+    int32_t out = kUntouched;
+    manager->ReadFlagField(out, text, 3);
+    EXPECT_EQ(out, flag) << tCString(text).ToNarrow();
+  }
+}

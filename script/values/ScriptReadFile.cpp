@@ -1,0 +1,107 @@
+#include "script/values/ScriptReadFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "framework/base/Result.h"
+
+namespace {
+
+// Many lines of a recording at a time.
+constexpr int kBlockBytes = 64 * 1024;
+
+}  // namespace
+
+CScriptReadFile::CScriptReadFile() = default;
+
+CScriptReadFile::~CScriptReadFile() = default;
+
+int CScriptReadFile::Close() {
+  m_started = false;
+  m_blockBytes = 0;
+  return tCFile::Close();
+}
+
+void CScriptReadFile::TakeStart() {
+  if (m_started || !IsOpen()) return;
+  m_position = tCFile::GetPosition();
+  m_length = tCFile::GetLength();
+  m_blockBytes = 0;
+  m_started = true;
+}
+
+bool CScriptReadFile::FillAt(int64_t position) {
+  if (!m_block) m_block.reset(new (std::nothrow) unsigned char[kBlockBytes]);
+  m_blockStart = position;
+  m_blockBytes = 0;
+  if (!m_block || position >= m_length) return false;
+  if (tCFile::SetPosition(position) != kResultSuccess) return false;
+  const int wanted = static_cast<int>(std::min<int64_t>(kBlockBytes, m_length - position));
+  if (tCFile::Read(m_block.get(), wanted) != kResultSuccess) return false;
+  m_blockBytes = static_cast<int>(std::clamp<int64_t>(tCFile::GetPosition() - position, 0, wanted));
+  return m_blockBytes > 0;
+}
+
+// As a disk read: nothing at all fails, a short read at the end succeeds.
+int CScriptReadFile::Read(void* buffer, int count) {
+  if (!IsOpen()) return kResultInvalidFile;
+  if (count < 0 || (count > 0 && !buffer)) return kResultBadParameter;
+  if (count == 0) return kResultSuccess;
+  TakeStart();
+  auto* out = static_cast<unsigned char*>(buffer);
+  int got = 0;
+  while (got < count) {
+    const int64_t offset = m_position - m_blockStart;
+    if (offset < 0 || offset >= m_blockBytes) {
+      if (!FillAt(m_position)) break;
+      continue;
+    }
+    const int n = static_cast<int>(std::min<int64_t>(count - got, m_blockBytes - offset));
+    std::memcpy(out + got, m_block.get() + offset, static_cast<size_t>(n));
+    got += n;
+    m_position += n;
+  }
+  return got > 0 ? kResultSuccess : kResultReadWriteFailed;
+}
+
+int CScriptReadFile::SeekToStart() { return SetPosition(0); }
+
+int CScriptReadFile::SeekToEnd() {
+  if (!IsOpen()) return kResultInvalidFile;
+  TakeStart();
+  m_position = m_length;
+  return kResultSuccess;
+}
+
+int64_t CScriptReadFile::GetPosition() {
+  if (!IsOpen()) return -1;
+  TakeStart();
+  return m_position;
+}
+
+int CScriptReadFile::GetPosition64(int64_t* position) {
+  if (!IsOpen()) return kResultInvalidFile;
+  *position = GetPosition();
+  return kResultSuccess;
+}
+
+int CScriptReadFile::SetPosition(int64_t position) {
+  if (!IsOpen()) return kResultInvalidFile;
+  if (position < 0) return kResultReadWriteFailed;
+  TakeStart();
+  m_position = position;
+  return kResultSuccess;
+}
+
+int CScriptReadFile::IsEOF() {
+  if (!IsOpen()) return 1;
+  TakeStart();
+  return m_position >= m_length ? 1 : 0;
+}
+
+int64_t CScriptReadFile::GetLength() {
+  if (!IsOpen()) return 0;
+  TakeStart();
+  return m_length;
+}

@@ -1,0 +1,147 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "paint/PaintCellNav.h"
+#include "tests/script/playback/ScriptStrokeReplayTesting.h"
+#include "tools/PencilNew.h"
+#include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/StrokeRecorder.h"
+
+namespace {
+
+constexpr int kSide = 256;
+
+// Each cell's opacity, 0 where the layer holds no paint.
+std::vector<int> Opacities(CLayer& layer) {
+  std::vector<int> opacity(kSide * kSide, 0);
+  CPaintCellNav nav(layer.GetPaintCellMap());
+  for (int y = 0; y < kSide; ++y) {
+    nav.Seek(0, y, 0);
+    for (int x = 0; x < kSide; ++x) {
+      const CPaintCell* cell = nav.NextCell(0);
+      opacity[y * kSide + x] = cell ? static_cast<int>(cell->colour >> 24) : 0;
+    }
+  }
+  return opacity;
+}
+
+// A cell counts as painted from half its opacity on.
+std::vector<bool> PaintedCells(const std::vector<int>& opacity) {
+  std::vector<bool> painted(opacity.size());
+  for (size_t i = 0; i < opacity.size(); ++i) painted[i] = opacity[i] > 127;
+  return painted;
+}
+
+// Whether the cell lies on the edge of the painted area: a neighbour
+// (diagonals included) differs from it.
+bool OnEdge(const std::vector<bool>& painted, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx;
+      const int ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= kSide || ny >= kSide) continue;
+      if (painted[ny * kSide + nx] != painted[y * kSide + x]) return true;
+    }
+  }
+  return false;
+}
+
+// A pencil stroke painted from pen samples on the painting while the
+// manager records, then the recording replayed onto the emptied layer.
+class ScriptStrokeCellsTest : public ScriptStrokeReplayTest {
+ protected:
+  ScriptStrokeCellsTest() : ScriptStrokeReplayTest(kSide) {
+    // The renderer composes the strokes through the stack's scratch layer.
+    EXPECT_EQ(Stack().ResizeScratchLayer(kSide, kSide), kResultSuccess);
+    BuildStrokeFalloffTable();
+    pencil.SettingsChanged();
+    tool = &pencil;
+  }
+
+  CLayer& Layer() { return *static_cast<CLayer*>(Stack().GetCurrentLayer()); }
+
+  // An S-shaped drag with rising and falling pressure, samples 8 ms apart.
+  std::vector<std::u16string> RecordStroke() {
+    const std::string path = scratch.Path("recording.tmp");
+    auto* file = new tCFile();
+    auto* reference = new tCFRef(Wide(path));
+    EXPECT_EQ(file->Open(reference, kFileWrite), kResultSuccess);
+    manager->SetRecordingFile(file, reference);
+    manager->SetMode(kScriptRecording);
+    SetStrokeRecorder(manager.get());
+
+    SStrokeTarget target;
+    target.layer = &Layer();
+    target.paintCells = Layer().GetPaintCellMap();
+    CImNav8 grain(canvas.GetBlankGrain());
+    target.grain = &grain;
+    auto sample = [](int i) {
+      const float t = static_cast<float>(i) / 60.0f;
+      SStrokePoint point;
+      point.x = 30.0f + 190.0f * t;
+      point.y = 128.0f + 70.0f * std::sin(6.0f * t);
+      point.pressure = 0.7f + 0.3f * std::sin(3.0f * t);
+      point.flags = 1;
+      return point;
+    };
+    EXPECT_EQ(pencil.StrokeStart(&canvas, target, sample(0)), kResultSuccess);
+    for (int i = 1; i <= 60; ++i) {
+      clock.AdvanceMilliseconds(8);
+      SStrokePoint point = sample(i);
+      EXPECT_EQ(pencil.StrokePoint(&canvas, target, &point, 1), kResultSuccess);
+    }
+    EXPECT_EQ(pencil.StrokeEnd(&canvas, target, sample(60)), kResultSuccess);
+    SetStrokeRecorder(nullptr);
+    manager->SetMode(kScriptIdle);
+    return ReadScriptLines(path);
+  }
+
+  CPencilNew pencil;
+};
+
+// The replay smooths and steps the recorded samples again, so the stroke's
+// outline may shift by a cell; everywhere else the same cells are painted.
+TEST_F(ScriptStrokeCellsTest, AReplayedPencilStrokePaintsTheCellsOfTheRecordedOne) {
+  for (const float lineMode : {0.0f, 1.0f}) {
+    SCOPED_TRACE(lineMode ? "line mode" : "grain mode");
+    pencil.SetProperty(CPencilNew::kLineModeId, lineMode);
+    pencil.SetProperty(CToolProperty::kSizeId, 1.0f);
+    Layer().ResetPaint();
+    const std::vector<std::u16string> events = RecordStroke();
+    const std::vector<int> recordedOpacity = Opacities(Layer());
+    const std::vector<bool> recorded = PaintedCells(recordedOpacity);
+
+    Layer().ResetPaint();
+    PlayEvents(events, 400);
+    EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+    const std::vector<int> replayedOpacity = Opacities(Layer());
+    const std::vector<bool> replayed = PaintedCells(replayedOpacity);
+    long long opacityDifference = 0;
+    long long opacityTotal = 0;
+    for (int i = 0; i < kSide * kSide; ++i) {
+      opacityDifference += std::abs(recordedOpacity[i] - replayedOpacity[i]);
+      opacityTotal += recordedOpacity[i];
+    }
+
+    int painted = 0;
+    int differing = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const bool was = recorded[y * kSide + x];
+        painted += was;
+        if (was == replayed[y * kSide + x]) continue;
+        ++differing;
+        EXPECT_TRUE(OnEdge(recorded, x, y)) << "cell " << x << ", " << y;
+      }
+    }
+    // A stroke of some length and width, and the same opacity: a shifted
+    // edge cell here and there changes the sum by far less than a hundredth.
+    EXPECT_GT(painted, 500);
+    EXPECT_LE(differing, painted / 50);
+    EXPECT_LE(opacityDifference, opacityTotal / 100);
+  }
+}
+
+}  // namespace
