@@ -43,8 +43,8 @@ void SplitPosition(int64_t position, int n, int* index, uint32_t* fraction) {
 
 int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
   const CBackdrop* backdrop = GetViewBackdrop();
-  const PixelARGB colour = (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) |
-                           0xFF000000u;
+  const PixelARGB colour =
+      (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) | 0xFF000000u;
   CImage* tiles = backdrop ? backdrop->GetBackgroundImage() : nullptr;
   CImNav tileNav(tiles);
   const tCPoint origin = target->GetOrigin();
@@ -63,14 +63,15 @@ int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
       const PixelARGB* tileRow = background.RowStart();
       const int y = part.top + j;
       const int py = y - shadowRect.top;
-      const bool shadowRow = py >= 0 && py < shadowProfileY.GetSize() &&
-                             y < shadowRect.bottom && shadowProfileX.GetBuffer();
+      const bool shadowRow = py >= 0 && py < shadowProfileY.GetSize() && y < shadowRect.bottom &&
+                             shadowProfileX.GetBuffer();
       for (int i = 0; i < out.GetWidth(); ++i) {
         PixelARGB pixel = Background(colour, background.Next(tileRow));
         const int px = part.left + i - shadowRect.left;
         if (shadowRow && px >= 0 && px < shadowProfileX.GetSize()) {
           const uint64_t o = (static_cast<uint64_t>(shadowProfileY.GetBuffer()[py]) *
-                              shadowProfileX.GetBuffer()[px]) >> 24;
+                              shadowProfileX.GetBuffer()[px]) >>
+                             24;
           pixel = Shaded(pixel, shadowColour, static_cast<uint32_t>(o));
         }
         row[i] = pixel;

@@ -67,8 +67,7 @@ class CBilinearSource {
     if (insideY) {
       const int column = ix < 0 ? 0 : w - 1;
       const uint32_t cover = ix < 0 ? (fx >> 8) + 1 : 256 - (fx >> 8);
-      const PixelARGB p =
-          RingMix(m_image.GetRow(cy)[column], m_image.GetRow(cy + 1)[column], wy);
+      const PixelARGB p = RingMix(m_image.GetRow(cy)[column], m_image.GetRow(cy + 1)[column], wy);
       return ScaleAlpha(p, cover);
     }
     if (insideX) {
@@ -127,8 +126,8 @@ int CCanvas::DrawCompositeRotated(const tCRect& rect, CImage* target) {
   CImNav source(compositeImage.get());
   if (!out.IsValid() || !source.IsValid()) return kResultOutOfMemory;
   const CBackdrop* backdrop = GetViewBackdrop();
-  const PixelARGB colour = (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) |
-                           0xFF000000u;
+  const PixelARGB colour =
+      (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) | 0xFF000000u;
   CImage* tiles = backdrop ? backdrop->GetBackgroundImage() : nullptr;
   CImNav tileNav(tiles);
   const tCPoint origin = target->GetOrigin();
@@ -144,36 +143,35 @@ int CCanvas::DrawCompositeRotated(const tCRect& rect, CImage* target) {
   const tCPointF local = RotationCentre();
   const double cx = viewRect.left + local.x;
   const double cy = viewRect.top + local.y;
-  const double px = rect.left + 0.5 - cx;
-  const double py = rect.top + 0.5 - cy;
   const double w = width;
   const double h = height;
-  double ux = (local.x + c * px - s * py) / zoom;
-  double uy = (local.y + s * px + c * py) / zoom;
-  int64_t colX = Fixed(c / zoom), colY = Fixed(s / zoom);
-  int64_t rowX = Fixed(-s / zoom), rowY = Fixed(c / zoom);
-  if (flipHorizontal) {
-    ux = w - ux;
-    colX = -colX;
-    rowX = -rowX;
-  }
-  if (flipVertical) {
-    uy = h - uy;
-    colY = -colY;
-    rowY = -rowY;
-  }
-  int64_t rowStartX = Fixed(ux - 0.5);
-  int64_t rowStartY = Fixed(uy - 0.5);
+  const double colX = c / zoom, colY = s / zoom;
+  const double signX = flipHorizontal ? -1.0 : 1.0;
+  const double signY = flipVertical ? -1.0 : 1.0;
+  // Each row starts from its own exact position, so that bands of a
+  // rectangle draw what the rectangle drawn whole does.
+  const auto rowStart = [&](int row, int64_t* x, int64_t* y) {
+    const double px = rect.left + 0.5 - cx;
+    const double py = row + 0.5 - cy;
+    double ux = (local.x + c * px - s * py) / zoom;
+    double uy = (local.y + s * px + c * py) / zoom;
+    if (flipHorizontal) ux = w - ux;
+    if (flipVertical) uy = h - uy;
+    *x = Fixed(ux - 0.5);
+    *y = Fixed(uy - 0.5);
+  };
+  const int64_t stepX = Fixed(signX * colX), stepY = Fixed(signY * colY);
 
   // The shadow's profiles in window pixels, unzoomed.
   const int m = TruncateToInt(2.4f * shadowSize);
   const tCPoint viewSize = viewRect.Size();
-  const double sx0 = rect.left - shadowOffset.x - cx;
-  const double sy0 = rect.top - shadowOffset.y - cy;
-  int64_t shadowRowX = Fixed(c * sx0 - s * sy0 + viewSize.x / 2.0 + m);
-  int64_t shadowRowY = Fixed(s * sx0 + c * sy0 + viewSize.y / 2.0 + m);
+  const auto shadowStart = [&](int row, int64_t* x, int64_t* y) {
+    const double sx = rect.left - shadowOffset.x - cx;
+    const double sy = row - shadowOffset.y - cy;
+    *x = Fixed(c * sx - s * sy + viewSize.x / 2.0 + m);
+    *y = Fixed(s * sx + c * sy + viewSize.y / 2.0 + m);
+  };
   const int64_t shadowColX = Fixed(c), shadowColY = Fixed(s);
-  const int64_t shadowStepRowX = Fixed(-s), shadowStepRowY = Fixed(c);
   const int profileW = shadowProfileX.GetSize();
   const int profileH = shadowProfileY.GetSize();
   const uint32_t* profileX = shadowProfileX.GetBuffer();
@@ -186,8 +184,10 @@ int CCanvas::DrawCompositeRotated(const tCRect& rect, CImage* target) {
   for (int j = 0; j < out.GetHeight(); ++j) {
     PixelARGB* row = out.GetRow(j);
     const PixelARGB* tileRow = background.RowStart();
-    int64_t x = rowStartX, y = rowStartY;
-    int64_t shX = shadowRowX, shY = shadowRowY;
+    int64_t x = 0, y = 0;
+    rowStart(rect.top + j, &x, &y);
+    int64_t shX = 0, shY = 0;
+    shadowStart(rect.top + j, &shX, &shY);
     for (int i = 0; i < out.GetWidth(); ++i) {
       const PixelARGB sample =
           areaAverage ? AreaSample(source, x, y, boxStep) : bilinear.Sample(x, y);
@@ -199,22 +199,20 @@ int CCanvas::DrawCompositeRotated(const tCRect& rect, CImage* target) {
         const int64_t ix = shX >> 16;
         const int64_t iy = shY >> 16;
         if (profileX && profileY && ix >= 0 && ix < profileW - 1 && iy >= 0 && iy < profileH - 1) {
-          const uint64_t ax = LerpProfile(profileX[ix], profileX[ix + 1], static_cast<uint32_t>((shX >> 8) & 0xFF));
-          const uint64_t ay = LerpProfile(profileY[iy], profileY[iy + 1], static_cast<uint32_t>((shY >> 8) & 0xFF));
+          const uint64_t ax =
+              LerpProfile(profileX[ix], profileX[ix + 1], static_cast<uint32_t>((shX >> 8) & 0xFF));
+          const uint64_t ay =
+              LerpProfile(profileY[iy], profileY[iy + 1], static_cast<uint32_t>((shY >> 8) & 0xFF));
           under = Shaded(under, shadowColour, static_cast<uint32_t>((ax * ay) >> 24));
         }
         row[i] = Over(under, sample);
       }
-      x += colX;
-      y += colY;
+      x += stepX;
+      y += stepY;
       shX += shadowColX;
       shY += shadowColY;
     }
     background.NextRow();
-    rowStartX += rowX;
-    rowStartY += rowY;
-    shadowRowX += shadowStepRowX;
-    shadowRowY += shadowStepRowY;
   }
   return kResultSuccess;
 }

@@ -72,9 +72,15 @@ CBackdrop* CCanvas::GetViewBackdrop() const {
 
 int CCanvas::DrawComposite(const tCRect& rect, CImage* target) {
   if (!compositeImage || !target) return kResultSuccess;
-  if (RectIsEmptyOrInverted(rect)) return kResultSuccess;
-  return rotation != 0.0f ? DrawCompositeRotated(rect, target)
-                          : DrawCompositeAxisAligned(rect, target);
+  // Only what lies on the target is drawn (the target's origin is the
+  // widget's place in it).
+  const tCPoint origin = target->GetOrigin();
+  const tCRect onTarget(-origin.x, -origin.y, target->GetWidth() - origin.x,
+                        target->GetHeight() - origin.y);
+  const tCRect clipped = IntersectRects(rect, onTarget);
+  if (RectIsEmptyOrInverted(clipped)) return kResultSuccess;
+  return rotation != 0.0f ? DrawCompositeRotated(clipped, target)
+                          : DrawCompositeAxisAligned(clipped, target);
 }
 
 int CCanvas::OnViewTick(intptr_t, CWidget*) {

@@ -58,10 +58,9 @@ bool CStrokeSession::CheckLayer(int* refusal) {
   if (!m_layer) return false;
   const int id = m_tool->GetToolId();
   const int kind = m_layer->GetKind();
-  const bool refused =
-      (kind == CLayerBase::kKindSticker && id == CToolBase::kPaletteKnifeId) ||
-      (kind == CLayerBase::kKindText &&
-       (id == CToolBase::kPaletteKnifeId || id == CCanvas::kEraserToolId));
+  const bool refused = (kind == CLayerBase::kKindSticker && id == CToolBase::kPaletteKnifeId) ||
+                       (kind == CLayerBase::kKindText &&
+                        (id == CToolBase::kPaletteKnifeId || id == CCanvas::kEraserToolId));
   if (refused) {
     m_canvas->SendToBackdrop(CCanvasPointerInput::kWarningLayerKind, m_canvas, 0);
     return false;
@@ -181,7 +180,8 @@ int CStrokeSession::Run() {
   // committed and the next stroke starts clean.
   SPenSample release;
   const int fromMouse = CCanvasPointerInput::ReadSample(m_canvas, &release, 0.0f);
-  if (fromMouse || id == CCanvasPointerInput::kPencilId) release.pressure = m_canvas->GetLastPressure();
+  if (fromMouse || id == CCanvasPointerInput::kPencilId)
+    release.pressure = m_canvas->GetLastPressure();
   m_canvas->WindowToCanvasInPlace(&release);
   m_canvas->SetLastPressure(release.pressure);
   const int ended = m_tool->StrokeEnd(m_canvas, m_target, SStrokePoint(release, 0));
