@@ -327,11 +327,13 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static int HandlePointerUp(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point);
   static int HandlePointerMove(intptr_t canvas, CWidget* widget, CWidget** handled,
                                tCPoint point);
-  // One rectangle of the view; nothing without a composite image. 0, or 5
-  // when an image cannot be locked.
+  // One rectangle of the view; only the background without a composite
+  // image. 0, or 5 when an image cannot be locked.
   int DrawComposite(const tCRect& rect, CImage* target);
   int DrawCompositeRotated(const tCRect& rect, CImage* target);
   int DrawCompositeAxisAligned(const tCRect& rect, CImage* target);
+  // The window's background with the drop shadow over the rectangle.
+  int DrawBackground(const tCRect& rect, CImage* target);
   // The view's top-left moves to (x, y) in widget coordinates, kept so that
   // part of the canvas stays in the window, and the moved areas repaint.
   void MoveViewTo(int x, int y);

@@ -41,6 +41,40 @@ void SplitPosition(int64_t position, int n, int* index, uint32_t* fraction) {
 
 }  // namespace
 
+int CCanvas::DrawBackground(const tCRect& part, CImage* target) {
+  const CBackdrop* backdrop = GetViewBackdrop();
+  const PixelARGB colour =
+      (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) | 0xFF000000u;
+  CImage* tiles = backdrop ? backdrop->GetBackgroundImage() : nullptr;
+  CImNav tileNav(tiles);
+  const tCPoint origin = target->GetOrigin();
+  CImNav out(target, &part);
+  if (!out.IsValid()) return kResultOutOfMemory;
+  CTiledBackground background(tiles ? &tileNav : nullptr, part.left + origin.x,
+                              part.top + origin.y);
+  for (int j = 0; j < out.GetHeight(); ++j) {
+    PixelARGB* row = out.GetRow(j);
+    const PixelARGB* tileRow = background.RowStart();
+    const int y = part.top + j;
+    const int py = y - shadowRect.top;
+    const bool shadowRow = py >= 0 && py < shadowProfileY.GetSize() && y < shadowRect.bottom &&
+                           shadowProfileX.GetBuffer();
+    for (int i = 0; i < out.GetWidth(); ++i) {
+      PixelARGB pixel = Background(colour, background.Next(tileRow));
+      const int px = part.left + i - shadowRect.left;
+      if (shadowRow && px >= 0 && px < shadowProfileX.GetSize()) {
+        const uint64_t o = (static_cast<uint64_t>(shadowProfileY.GetBuffer()[py]) *
+                            shadowProfileX.GetBuffer()[px]) >>
+                           24;
+        pixel = Shaded(pixel, shadowColour, static_cast<uint32_t>(o));
+      }
+      row[i] = pixel;
+    }
+    background.NextRow();
+  }
+  return kResultSuccess;
+}
+
 int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
   const CBackdrop* backdrop = GetViewBackdrop();
   const PixelARGB colour =
@@ -52,33 +86,8 @@ int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
   // Around the view: the background, shaded where the shadow reaches.
   tCRect around[4];
   const int parts = SubtractRect(rect, viewRect, around);
-  for (int k = 0; k < parts; ++k) {
-    const tCRect& part = around[k];
-    CImNav out(target, &part);
-    if (!out.IsValid()) return kResultOutOfMemory;
-    CTiledBackground background(tiles ? &tileNav : nullptr, part.left + origin.x,
-                                part.top + origin.y);
-    for (int j = 0; j < out.GetHeight(); ++j) {
-      PixelARGB* row = out.GetRow(j);
-      const PixelARGB* tileRow = background.RowStart();
-      const int y = part.top + j;
-      const int py = y - shadowRect.top;
-      const bool shadowRow = py >= 0 && py < shadowProfileY.GetSize() && y < shadowRect.bottom &&
-                             shadowProfileX.GetBuffer();
-      for (int i = 0; i < out.GetWidth(); ++i) {
-        PixelARGB pixel = Background(colour, background.Next(tileRow));
-        const int px = part.left + i - shadowRect.left;
-        if (shadowRow && px >= 0 && px < shadowProfileX.GetSize()) {
-          const uint64_t o = (static_cast<uint64_t>(shadowProfileY.GetBuffer()[py]) *
-                              shadowProfileX.GetBuffer()[px]) >>
-                             24;
-          pixel = Shaded(pixel, shadowColour, static_cast<uint32_t>(o));
-        }
-        row[i] = pixel;
-      }
-      background.NextRow();
-    }
-  }
+  for (int k = 0; k < parts; ++k)
+    if (const int drawn = DrawBackground(around[k], target)) return drawn;
 
   const tCRect inner = IntersectRects(rect, viewRect);
   if (RectIsEmptyOrInverted(inner)) return kResultSuccess;

@@ -71,7 +71,7 @@ CBackdrop* CCanvas::GetViewBackdrop() const {
 }
 
 int CCanvas::DrawComposite(const tCRect& rect, CImage* target) {
-  if (!compositeImage || !target) return kResultSuccess;
+  if (!target) return kResultSuccess;
   // Only what lies on the target is drawn (the target's origin is the
   // widget's place in it).
   const tCPoint origin = target->GetOrigin();
@@ -79,6 +79,9 @@ int CCanvas::DrawComposite(const tCRect& rect, CImage* target) {
                         target->GetHeight() - origin.y);
   const tCRect clipped = IntersectRects(rect, onTarget);
   if (RectIsEmptyOrInverted(clipped)) return kResultSuccess;
+  // Without a composite the area shows the window around the canvas, not
+  // what was drawn there before.
+  if (!compositeImage) return DrawBackground(clipped, target);
   return rotation != 0.0f ? DrawCompositeRotated(clipped, target)
                           : DrawCompositeAxisAligned(clipped, target);
 }

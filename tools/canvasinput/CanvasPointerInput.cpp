@@ -96,10 +96,10 @@ int CCanvasPointerInput::HandlePointerEvent(CCanvas* canvas, CWidget* widget, CW
   scope.Capture();
   if (handled) *handled = widget;
   canvas->SetPointerIdle(0);
-  return RoutePress(canvas, tool, point);
+  return RoutePress(canvas, tool);
 }
 
-int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool, tCPoint) {
+int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
   CAppBase* app = GetApp();
   const int toolId = tool->GetToolId();
   if (app && app->IsKeyDown(platform::kKeySpace)) {

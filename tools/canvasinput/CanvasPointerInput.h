@@ -76,7 +76,7 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
 
  private:
   // The press once the layer is prepared and the pointer is held.
-  int RoutePress(CCanvas* canvas, CToolBase* tool, tCPoint point);
+  int RoutePress(CCanvas* canvas, CToolBase* tool);
   int PaintStroke(CCanvas* canvas, CToolBase* tool);
 
   CCanvasCommandSink* commandSink = nullptr;

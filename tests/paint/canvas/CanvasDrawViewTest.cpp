@@ -150,13 +150,25 @@ TEST_F(CanvasDrawView, BandsOnEightProcessorsDrawWhatOneCallDraws) {
   }
 }
 
-TEST_F(CanvasDrawView, WithoutACompositeNothingIsDrawn) {
+TEST_F(CanvasDrawView, MovingTheViewFarAwayKeepsTheCanvasInTheWindow) {
+  // A canvas smaller than half the window stays wholly inside it.
+  canvas.MoveViewTo(1000, 60);
+  EXPECT_EQ(canvas.GetViewRect(), tCRect(140, 60, 200, 100));
+  canvas.MoveViewTo(-1000, -1000);
+  EXPECT_EQ(canvas.GetViewRect(), tCRect(0, 0, 60, 40));
+  // A larger one keeps half the window covered.
+  ASSERT_EQ(canvas.SetZoom(5.0f, 0), 0);
+  canvas.MoveViewTo(1000, 0);
+  EXPECT_EQ(canvas.GetViewRect().left, kWindowWidth / 2);
+}
+
+TEST_F(CanvasDrawView, WithoutACompositeTheAreaShowsTheBackground) {
   CCanvas bare;
   CImage target(8, 8, 0);
   CImNav(&target).Fill(0x12345678u);
   EXPECT_EQ(
       CCanvas::DrawView(reinterpret_cast<intptr_t>(&bare), nullptr, {0, 0, 8, 8}, &target, 255), 0);
-  EXPECT_EQ(CImNav(&target).GetRow(3)[3], 0x12345678u);
+  EXPECT_EQ(CImNav(&target).GetRow(3)[3], kBackground);
 }
 
 }  // namespace

@@ -210,4 +210,15 @@ TEST_F(CanvasPressRouting, TheSamplerOutsideTheCanvasSetsTheColourAroundIt) {
   EXPECT_TRUE(sampler.starts.empty());
 }
 
+TEST_F(CanvasPressRouting, AMouseSampleLandsOnTheWindowPixelUnderThePointer) {
+  UnplugPen();
+  backend().ScriptInput(handle(), {Step::Move(123, 77)});
+  platform::headless::RunUntilIdle(200);
+  SPenSample sample;
+  EXPECT_EQ(CCanvasPointerInput::ReadSample(&canvas, &sample, 0.4f), 1);
+  EXPECT_EQ(sample.x, 123.0f);
+  EXPECT_EQ(sample.y, 77.0f);
+  EXPECT_EQ(sample.pressure, 0.4f);
+}
+
 }  // namespace
