@@ -3,6 +3,7 @@
 // zoomed or box-averaged, mirrored as the flips say.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
@@ -117,6 +118,21 @@ int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
 
   if (zoom > kAreaAverageZoom) {
     const double perPixel = 65536.0 / zoom;
+    // Every row samples the same columns with the same weights.
+    struct SColumn {
+      int left;
+      int right;
+      uint32_t weight;
+    };
+    std::vector<SColumn> columns(static_cast<size_t>(out.GetWidth()));
+    for (int i = 0; i < out.GetWidth(); ++i) {
+      int64_t x = static_cast<int64_t>((left + i) * perPixel);
+      if (flipHorizontal) x = (static_cast<int64_t>(w - 1) << 16) - x;
+      int ix = 0;
+      uint32_t fx = 0;
+      SplitPosition(x, w, &ix, &fx);
+      columns[static_cast<size_t>(i)] = {ix, std::min(ix + 1, w - 1), WeightOf(SmoothAmount(fx))};
+    }
     for (int j = 0; j < out.GetHeight(); ++j) {
       int64_t y = static_cast<int64_t>((top + j) * perPixel);
       if (flipVertical) y = (static_cast<int64_t>(h - 1) << 16) - y;
@@ -128,14 +144,9 @@ int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
       const uint32_t wy = WeightOf(SmoothAmount(fy));
       PixelARGB* row = out.GetRow(j);
       for (int i = 0; i < out.GetWidth(); ++i) {
-        int64_t x = static_cast<int64_t>((left + i) * perPixel);
-        if (flipHorizontal) x = (static_cast<int64_t>(w - 1) << 16) - x;
-        int ix = 0;
-        uint32_t fx = 0;
-        SplitPosition(x, w, &ix, &fx);
-        const int ix1 = std::min(ix + 1, w - 1);
-        const uint32_t wx = WeightOf(SmoothAmount(fx));
-        row[i] = LerpPixel(LerpPixel(r0[ix], r0[ix1], wx), LerpPixel(r1[ix], r1[ix1], wx), wy);
+        const SColumn& c = columns[static_cast<size_t>(i)];
+        row[i] = LerpPixel(LerpPixel(r0[c.left], r0[c.right], c.weight),
+                           LerpPixel(r1[c.left], r1[c.right], c.weight), wy);
       }
     }
     return kResultSuccess;

@@ -88,6 +88,8 @@ int CCanvasPointerInput::HandlePointerEvent(CCanvas* canvas, CWidget* widget, CW
   // The backdrop's idle animation, a script waiting for a click and a
   // script playing take the press with their owners.
   CToolBase* tool = canvas->GetCurrentTool();
+  const int freshened = PrepareFreshLayer(canvas, tool);
+  if (freshened != kResultSuccess) return freshened;
   int prepared = 0;
   const int fitted = canvas->PrepareLayerForTool(tool, &prepared, point);
   if (fitted == kResultHandled) return kResultSuccess;

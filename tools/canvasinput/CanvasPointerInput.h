@@ -33,6 +33,9 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
   static constexpr int kFillToolId = 4921;
   static constexpr int kPencilId = 4901;
   static constexpr int kStickerSprayId = 4920;
+  static constexpr int kTextToolId = 4919;
+  // The sticker spray's paint mode: 0 sprays stickers into a sticker layer.
+  static constexpr int kStickerPaintModeId = static_cast<int>(3000000144u);
   // Messages of a stroke: to the backdrop before it starts and with every
   // sample, to the backbone when it has ended.
   static constexpr uint32_t kNoticeStrokeStarting = 0xFF000010u;
@@ -65,6 +68,10 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
   // The Alt-press and sampler drag: the colour under the pointer becomes
   // the current colour until the button is released. 0.
   int SampleColourDrag(CCanvas* canvas);
+
+  // A fresh layer takes the kind the tool needs and stops being fresh: 0
+  // or the failure of the new layer.
+  static int PrepareFreshLayer(CCanvas* canvas, CToolBase* tool);
 
   // Not owned; null for none.
   void SetCommandSink(CCanvasCommandSink* sink) { commandSink = sink; }

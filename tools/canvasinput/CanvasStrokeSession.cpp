@@ -16,12 +16,9 @@
 
 namespace {
 
-// The sticker spray's paint mode: 0 sprays stickers into a sticker layer.
-constexpr int kStickerPaintModeId = static_cast<int>(3000000144u);
-
 bool SpraysStickers(CToolBase* tool) {
   return tool->GetToolId() == CCanvasPointerInput::kStickerSprayId &&
-         tool->GetProperty(kStickerPaintModeId) == 0.0f;
+         tool->GetProperty(CCanvasPointerInput::kStickerPaintModeId) == 0.0f;
 }
 
 // The grain image's pixels per canvas cell from the scale setting.

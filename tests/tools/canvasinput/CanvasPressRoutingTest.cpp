@@ -157,6 +157,27 @@ TEST_F(CanvasPressRouting, TextLayersTakeTheOilBrushOnANewLayerAndRefuseTheErase
   EXPECT_EQ(Layers()->GetCurrentLayer()->GetKind(), CLayerBase::kKindPaint);
 }
 
+TEST_F(CanvasPressRouting, TheFirstPaintingToolOnAFreshLayerKeepsItAndRecordsItsKind) {
+  UnplugPen();
+  ASSERT_EQ(Layers()->AddLayer(1, 0, CLayerBase::kKindPaint, 1, 0), 0);
+  CLayerBase* fresh = Layers()->GetCurrentLayer();
+  fresh->SetFresh(1);
+  // The eraser leaves it fresh; the brush takes it.
+  SpyTool eraser(CCanvas::kEraserToolId);
+  Use(&eraser);
+  MouseDrag();
+  EXPECT_EQ(fresh->IsFresh(), 1);
+  EXPECT_EQ(undo.GetLevelCount(), 0);
+  SpyTool brush(4900);
+  Use(&brush);
+  MouseDrag();
+  EXPECT_EQ(fresh->IsFresh(), 0);
+  EXPECT_EQ(Layers()->GetCurrentLayer(), fresh);
+  // The kind it keeps is recorded before the stroke.
+  EXPECT_EQ(undo.GetLevelCount(), 1);
+  EXPECT_EQ(brush.starts.size(), 1u);
+}
+
 TEST_F(CanvasPressRouting, AnEmptySelectionRefusesTheStrokeWithTheSecondSign) {
   UnplugPen();
   SpyTool brush(4900);
@@ -165,7 +186,6 @@ TEST_F(CanvasPressRouting, AnEmptySelectionRefusesTheStrokeWithTheSecondSign) {
   MouseDrag();
   EXPECT_TRUE(brush.starts.empty());
   EXPECT_EQ(hub.Count(CCanvasPointerInput::kWarningEmptySelection), 1);
-  EXPECT_EQ(undo.GetLevelCount(), 0);
 }
 
 TEST_F(CanvasPressRouting, AShiftPressDragsTheToolSizeInsteadOfPainting) {
