@@ -117,10 +117,18 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
                        : kResultSuccess;
   }
   if (toolId == kSamplerId) return SampleColourDrag(canvas);
-  // The move, rotate and scale tools' drags and the selection tool take
-  // the press with their owners.
-  if ((toolId >= kMoveToolId && toolId <= kScaleToolId) || toolId == CSelectionTool::kToolId)
+  if (toolId >= kMoveToolId && toolId <= kScaleToolId) {
+    CLayerBase* layer = canvas->GetLayerManager()->GetCurrentLayer();
+    if (stickerPress && layer && layer->GetKind() == CLayerBase::kKindSticker) {
+      const int taken = stickerPress(layer, toolId);
+      if (taken == kResultHandled) return kResultSuccess;
+      if (taken != kResultSuccess) return taken;
+    }
+    // The view drags of these tools take the press with their owner.
     return kResultSuccess;
+  }
+  // The selection tool takes the press with its owner.
+  if (toolId == CSelectionTool::kToolId) return kResultSuccess;
   if (GetPenInverted() && canvas->GetEraserTool()) tool = canvas->GetEraserTool();
   StrokeMousePressure = std::clamp(tool->GetMousePressure(), 0.0f, 1.0f);
   return PaintStroke(canvas, tool);

@@ -4,8 +4,14 @@
 #include "framework/base/PenSample.h"
 #include "paint/canvas/CanvasPointerRouter.h"
 
+class CLayerBase;
 class CToolBase;
 class tCCmdTarget;
+
+// A move, rotate or scale press on a sticker layer goes to the layer
+// first: 2 when the layer handled it, 0 to go on, else a failure. The
+// sticker layers register it.
+using StickerPressHandler = int (*)(CLayerBase* stickerLayer, int toolId);
 
 // Carries out commands for the pointer input (the floating colour picker
 // of an Alt-Control press); the command dispatcher registers it.
@@ -75,6 +81,7 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
 
   // Not owned; null for none.
   void SetCommandSink(CCanvasCommandSink* sink) { commandSink = sink; }
+  void SetStickerPressHandler(StickerPressHandler handler) { stickerPress = handler; }
 
   // One pen sample as the canvas reads it, in window pixels with the
   // view's rotation taken off: from the mouse (answer 1) with the pressure
@@ -87,4 +94,5 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
   int PaintStroke(CCanvas* canvas, CToolBase* tool);
 
   CCanvasCommandSink* commandSink = nullptr;
+  StickerPressHandler stickerPress = nullptr;
 };

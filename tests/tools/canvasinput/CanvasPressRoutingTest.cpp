@@ -4,6 +4,7 @@
 
 #include "framework/base/Result.h"
 #include "paint/canvas/MousePressure.h"
+#include "paint/layers/LayerCreators.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"
 #include "tests/tools/canvasinput/CanvasPainterTesting.h"
@@ -176,6 +177,37 @@ TEST_F(CanvasPressRouting, TheFirstPaintingToolOnAFreshLayerKeepsItAndRecordsIts
   // The kind it keeps is recorded before the stroke.
   EXPECT_EQ(undo.GetLevelCount(), 1);
   EXPECT_EQ(brush.starts.size(), 1u);
+}
+
+// The sticker layer's side of a transform tool press.
+struct SStickerPresses {
+  static int Handle(CLayerBase* layer, int toolId) {
+    seen.push_back({layer->GetKind(), toolId});
+    return answer;
+  }
+  static inline std::vector<std::pair<int, int>> seen;
+  static inline int answer = 0;
+};
+
+TEST_F(CanvasPressRouting, TransformToolsOfferTheirPressToAStickerLayerFirst) {
+  UnplugPen();
+  RegisterLayerCreator(CLayerBase::kKindSticker, []() { return new CLayerBase(); });
+  ASSERT_EQ(Layers()->AddLayer(1, 0, CLayerBase::kKindSticker, 1, 0), 0);
+  input.SetStickerPressHandler(&SStickerPresses::Handle);
+  SStickerPresses::seen.clear();
+  for (const int answer : {int{kResultHandled}, int{kResultSuccess}}) {
+    SStickerPresses::answer = answer;
+    for (const int id : {4910, 4911, 4912}) {
+      SpyTool transform(id);
+      Use(&transform);
+      MouseDrag();
+      EXPECT_TRUE(transform.starts.empty());
+    }
+  }
+  using Seen = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(SStickerPresses::seen,
+            (Seen{{5, 4910}, {5, 4911}, {5, 4912}, {5, 4910}, {5, 4911}, {5, 4912}}));
+  RegisterLayerCreator(CLayerBase::kKindSticker, nullptr);
 }
 
 TEST_F(CanvasPressRouting, AnEmptySelectionRefusesTheStrokeWithTheSecondSign) {
