@@ -95,6 +95,9 @@ class Backend {
   // One of the standard cursor ids of Cursor.h.
   virtual void SetPointerShape(int /*cursorId*/) {}
   virtual bool AreMouseButtonsSwapped() { return false; }
+  // Every pointer event goes to the window until released, wherever the
+  // pointer is; 0 releases.
+  virtual void CapturePointer(WindowHandle /*window*/) {}
   // The character of the virtual key in the keyboard layout's first group,
   // upper-cased; 0 for a key without one. Without a keymap: letters,
   // digits and the space bar.

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Messages.h"
 
 namespace platform {
 
@@ -30,5 +31,11 @@ int GetStandardCursor();
 // state queries report the physical buttons: the primary button is then the
 // right one (virtual key 2).
 bool AreMouseButtonsSwapped();
+
+// The window that takes every pointer event while a drag holds it, or 0.
+// Capturing another window moves the capture there.
+void SetCapture(WindowHandle window);
+void ReleaseCapture();
+WindowHandle GetCapture();
 
 }  // namespace platform

@@ -353,6 +353,14 @@ int CTabletManager::IsPenDown() {
   return app ? app->IsLeftButtonDown() : 0;
 }
 
+int CTabletManager::PumpPenEvents() {
+  CAppBase* app = GetApp();
+  if (!app || app->IsQuitting() || !IsPenDown()) return 0;
+  PumpStylusEvent();
+  if (app->PumpMessage() != 0 || app->IsQuitting()) return 0;
+  return IsPenDown();
+}
+
 int CTabletManager::FlushPenInput() {
   m_strokeActive = 0;
   m_waitForPacket = 0;

@@ -41,6 +41,10 @@ class CTabletManager {
   // 0 for a pen sample, 1 for a mouse sample.
   int ReadPointer(SPenSample* sample);
   int IsPenDown();
+  // One pass of a modal pointer loop: the pen's queued events are drained
+  // and the next message is handled. 1 while the button or pen is still
+  // down, 0 once released (or when the program quits).
+  int PumpPenEvents();
   int FlushPenInput();
   void SetInputScope(bool numeric);
 

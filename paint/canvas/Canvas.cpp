@@ -31,10 +31,3 @@ CTN3Renderer* CCanvas::GetRenderer() const {
   CLayerBackbone* backbone = GetLayerBackbone();
   return backbone ? backbone->GetRenderer() : nullptr;
 }
-
-int CCanvas::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
-  if (tracing) {
-    if (const int answered = tracing->OnMessage(code, sender, payload, set)) return answered;
-  }
-  return layers.OnMessage(code, sender, payload, set);
-}

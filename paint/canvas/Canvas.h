@@ -14,6 +14,8 @@
 #include "paint/layers/LayerManager.h"
 #include "tools/base/StrokeCanvas.h"
 
+class CBackdrop;
+class CCanvasPointerRouter;
 class CDWKUndoManager;
 class CRegion;
 class CTN3Renderer;
@@ -90,6 +92,14 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // The widget that shows the canvas; not owned. The display callbacks
   // come with the pointer input.
   void SetWidget(CWidget* shown) { widget = shown; }
+  // Binds the canvas widget once (the given one, else child 5 of the main
+  // backdrop's root) with the display and pointer callbacks, renders the
+  // whole composite and shows it; a later call resets the view to fit the
+  // widget. 0, 6 without a widget, or the render's failure.
+  int InstallDisplayCallbacks(CWidget* shown);
+  // Takes the widget's pointer events; not owned, null for none.
+  void SetPointerRouter(CCanvasPointerRouter* router) { pointerRouter = router; }
+  CCanvasPointerRouter* GetPointerRouter() const { return pointerRouter; }
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
@@ -300,7 +310,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   int ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) override;
   void OnStrokeStartStencils(const SStrokePoint&) override {}
   tCPointF GetWidgetOrigin() override;
-  float GetLaterMousePressure(int) override { return lastPressure; }
+  // The mouse pressure table's later-sample rule for the tool.
+  float GetLaterMousePressure(int toolId) override;
   void ReportPointerSample(const SPenSample&) override {}
   void WindowToCanvasInPlace(SPenSample* sample) override;
   void UpdateCursor(const SPenSample&, int) override {}
@@ -312,8 +323,50 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // picked before is picked again on every way out.
   int AdjustToolSizeByDrag();
 
-  // The tracing image hears every message first, then the layer stack.
+  // The canvas widget's callbacks, with the canvas as their data. The
+  // drawing fills the rectangle (widget coordinates) of the window image:
+  // background, drop shadow and the composite under the view, in row bands
+  // when large; 0 or the first band's failure (5: an image cannot be
+  // locked).
+  static int DrawView(intptr_t canvas, CWidget* widget, const tCRect& rect, CImage* target,
+                      int opacity);
+  static int OnViewTick(intptr_t canvas, CWidget* widget);
+  static int HandlePointerEvent(intptr_t canvas, CWidget* widget, CWidget** handled,
+                                tCPoint point);
+  static int HandlePointerUp(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point);
+  static int HandlePointerMove(intptr_t canvas, CWidget* widget, CWidget** handled,
+                               tCPoint point);
+  // One rectangle of the view; only the background without a composite
+  // image. 0, or 5 when an image cannot be locked.
+  int DrawComposite(const tCRect& rect, CImage* target);
+  int DrawCompositeRotated(const tCRect& rect, CImage* target);
+  int DrawCompositeAxisAligned(const tCRect& rect, CImage* target);
+  // The window's background with the drop shadow over the rectangle.
+  int DrawBackground(const tCRect& rect, CImage* target);
+  // The view's top-left moves to (x, y) in widget coordinates, kept so that
+  // part of the canvas stays in the window, and the moved areas repaint.
+  void MoveViewTo(int x, int y);
+  // The canvas's own colour at a canvas point as the sampler sees it: the
+  // composite's inside the canvas where the canvas widget is on top, else
+  // the backdrop's pixel. Opaque black without a renderer.
+  PixelARGB SampleColourAt(tCPoint canvasPoint, int currentLayerOnly, int withLighting);
+  // The same for a window point (backdrop coordinates) and its canvas point.
+  PixelARGB SampleColourAtWindow(tCPoint windowPoint, tCPointF canvasPoint, int currentLayerOnly,
+                                 int withLighting, int* fromComposite);
+
+  // The tracing image hears every message first, then the layer stack;
+  // the canvas's own codes are handled before.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // Messages of the canvas.
+  static constexpr uint32_t kMessageSetUp = 0xFF000002u;
+  static constexpr uint32_t kMessageToolChanged = 0xFF000032u;
+  static constexpr uint32_t kMessageToolDropped = 0xFF000033u;
+  static constexpr uint32_t kMessageRedrawRegion = 0xFF00100Cu;
+  static constexpr uint32_t kMessageFitView = 0xFF00105Cu;
+  static constexpr uint32_t kMessageViewChanging = 0xFF001107u;
+  static constexpr uint32_t kMessageViewPosition = 0xFF003023u;
+  static constexpr uint32_t kQueryCanvas = 0xFF00111Cu;
+  static constexpr uint32_t kMessageCanvasChanged = 0xFF000011u;
 
   // The backbone refuses undo and redo while either is set: the automatic
   // painter paints a stroke, or the view's zoom-and-rotate gesture runs.
@@ -332,6 +385,13 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // The middle of the view measured from its top-left.
   tCPointF RotationCentre() const;
   void RebuildShadowProfiles();
+  // The backdrop that holds the canvas widget; null without one.
+  CBackdrop* GetViewBackdrop() const;
+  int HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set,
+                       int* handled);
+  int SetUpFromMessage(int64_t payload);
+  int RedrawRegionFromMessage(tCCmdTarget* sender, int64_t payload);
+  void FitViewFromMessage();
   void Present();
   // Turns fmod's remainder into [0, 1).
   static float NormalisedTurns(float turns);
@@ -340,6 +400,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   int isProxy = 0;
   CWidget* widget = nullptr;
+  CCanvasPointerRouter* pointerRouter = nullptr;
   CToolBase* currentTool = nullptr;
   CToolBase* eraserTool = nullptr;
   float lastPressure = 0.75f;

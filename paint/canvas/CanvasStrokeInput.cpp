@@ -1,7 +1,9 @@
 // The canvas as the tools see it during a stroke: dirty spans, redraw of
 // what the stroke painted, the stencils and the view's mapping.
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/MousePressure.h"
 
 int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint) {
   if (prepared) *prepared = 0;
@@ -20,11 +22,14 @@ int CCanvas::ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPoint
   return ConstrainPointToStencils(tCPointF{point.x, point.y}, positions);
 }
 
+// Mouse samples come in screen pixels; the view maps window pixels.
 tCPointF CCanvas::GetWidgetOrigin() {
   tCPoint origin;
-  if (widget) widget->LocalToRootPoint(origin);
+  if (CBackdrop* backdrop = GetViewBackdrop()) backdrop->RootToLocalPoint(origin);
   return {static_cast<float>(origin.x), static_cast<float>(origin.y)};
 }
+
+float CCanvas::GetLaterMousePressure(int toolId) { return MousePressureFor(toolId, 0); }
 
 void CCanvas::WindowToCanvasInPlace(SPenSample* sample) {
   const tCPointF point = WindowToCanvas({sample->x, sample->y});

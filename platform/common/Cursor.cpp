@@ -10,6 +10,7 @@ namespace {
 
 std::atomic<int> gDisplayCount{0};
 std::atomic<int> gStandardCursor{kCursorArrow};
+std::atomic<WindowHandle> gCapture{0};
 
 constexpr int kStandardCursors[] = {kCursorArrow, kCursorIBeam, kCursorWait,
                                     kCursorCross, kCursorNo,    kCursorHand};
@@ -57,5 +58,17 @@ bool AreMouseButtonsSwapped() {
   Backend* backend = GetBackend();
   return backend && backend->AreMouseButtonsSwapped();
 }
+
+void SetCapture(WindowHandle window) {
+  gCapture = window;
+  if (Backend* backend = GetBackend()) backend->CapturePointer(window);
+}
+
+void ReleaseCapture() {
+  if (gCapture.exchange(0) == 0) return;
+  if (Backend* backend = GetBackend()) backend->CapturePointer(0);
+}
+
+WindowHandle GetCapture() { return gCapture; }
 
 }  // namespace platform

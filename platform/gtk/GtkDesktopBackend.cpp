@@ -209,6 +209,19 @@ void GtkDesktopBackend::SetPointerShape(int cursorId) {
   UpdateCursor();
 }
 
+void GtkDesktopBackend::CapturePointer(WindowHandle window) {
+  if (!IsUiThread()) return;
+  GdkSeat* seat = gdk_display_get_default_seat(m_display);
+  if (!seat) return;
+  if (m_pointerGrabbed) gdk_seat_ungrab(seat);
+  m_pointerGrabbed = false;
+  GtkWindow* shown = window ? FindGtkWindow(window) : nullptr;
+  GdkWindow* native = shown ? gtk_widget_get_window(GTK_WIDGET(shown)) : nullptr;
+  if (!native) return;
+  m_pointerGrabbed = gdk_seat_grab(seat, native, GDK_SEAT_CAPABILITY_POINTER, FALSE, nullptr,
+                                   nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
+}
+
 bool GtkDesktopBackend::AreMouseButtonsSwapped() {
   return IsUiThread() && AreButtonsSwapped(m_display);
 }

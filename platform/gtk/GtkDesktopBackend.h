@@ -63,6 +63,7 @@ class GtkDesktopBackend final : public Backend {
   void SetPointerVisible(bool visible) override;
   void SetPointerShape(int cursorId) override;
   bool AreMouseButtonsSwapped() override;
+  void CapturePointer(WindowHandle window) override;
   int GetKeyCharacter(int virtualKey) override;
   void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
                            int height) override;
@@ -83,6 +84,7 @@ class GtkDesktopBackend final : public Backend {
   int m_cursorId = 0;
   bool m_pointerVisible = true;
   GdkCursor* m_cursor = nullptr;
+  bool m_pointerGrabbed = false;
   GtkMessageBoxes m_messageBoxes;
   MessageBoxBackend* m_previousMessageBoxes;
   GtkClipboardBackend m_clipboard;

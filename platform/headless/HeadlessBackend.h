@@ -76,6 +76,9 @@ class HeadlessBackend final : public Backend {
   void SetPointerVisible(bool visible) override { m_pointerVisible = visible; }
   void SetPointerShape(int cursorId) override { m_pointerShape = cursorId; }
   bool AreMouseButtonsSwapped() override { return m_buttonsSwapped; }
+  // Only remembered: the headless display sends every event to its window.
+  void CapturePointer(WindowHandle window) override { m_capturedWindow = window; }
+  WindowHandle GetCapturedWindow() const { return m_capturedWindow; }
   int GetKeyCharacter(int virtualKey) override;
   void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
                            int height) override;
@@ -194,6 +197,7 @@ class HeadlessBackend final : public Backend {
   std::atomic<bool> m_pointerVisible{true};
   std::atomic<int> m_pointerShape{0};
   std::atomic<bool> m_buttonsSwapped{false};
+  std::atomic<WindowHandle> m_capturedWindow{0};
   bool m_penTipDown = false;
   struct ScriptedStep {
     WindowHandle window;

@@ -47,8 +47,8 @@ class CStrokeCanvas {
   virtual int ConstrainPointToStencils(const SStrokePoint& point, tCArray<tCPointF>* positions) = 0;
   virtual void OnStrokeStartStencils(const SStrokePoint& point) = 0;
 
-  // Where the canvas widget's origin lies in root coordinates: added to a
-  // mouse sample, which comes in screen pixels.
+  // The offset from screen pixels to the window pixels the view maps:
+  // added to a mouse sample, which comes in screen pixels.
   virtual tCPointF GetWidgetOrigin() = 0;
   // A sample in widget coordinates: its pressure when it came from the mouse
   // after the stroke began, for the tool of this id.
