@@ -5,7 +5,7 @@
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 
 // The canvas widget's drawing of a 1920 x 1080 window over a canvas of the

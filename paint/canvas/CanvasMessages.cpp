@@ -10,7 +10,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 

@@ -12,7 +12,7 @@
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
-#include "paint/ProjectInfo.h"
+#include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/undo/UndoManager.h"
