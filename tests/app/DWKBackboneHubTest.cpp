@@ -11,6 +11,7 @@
 #include "app/DWKBackbone.h"
 #include "app/PenSettings.h"
 #include "framework/app/App.h"
+#include "framework/widgets/Widget.h"
 #include "paint/LayerBase.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
@@ -60,6 +61,8 @@ class DWKBackboneHubTest : public ::testing::Test {
     return backbone->SendToBackbone(CDWKBackbone::kMessageNewPainting, nullptr,
                                     PayloadOf(&request));
   }
+  // The canvas sets itself up for a new painting only when it is shown.
+  void ShowCanvas() { backbone->GetCanvas()->SetWidget(&canvasWidget); }
   std::vector<int> ToolIds() {
     std::vector<int> ids;
     const tCArray<CToolBase*>& tools = backbone->GetToolList();
@@ -69,6 +72,7 @@ class DWKBackboneHubTest : public ::testing::Test {
 
   platform::headless::HeadlessPlatform headless;
   ReportingApp app;
+  CWidget canvasWidget;
   MessageLog backdrop{MessageLog::Role::kBackdrop};
   std::unique_ptr<CDWKBackbone> backbone = std::make_unique<CDWKBackbone>();
 };
@@ -205,11 +209,8 @@ TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
   CProjectInfo request;
   request.width = 40;
   request.height = 30;
+  ShowCanvas();
   ASSERT_EQ(NewPainting(request), 0);
-  // The canvas's own set-up for the new size, as the message gives it.
-  if (!backbone->GetCanvas()->GetCompositeImage()) {
-    ASSERT_EQ(backbone->GetCanvas()->SetUpForSize(request), 0);
-  }
   ASSERT_EQ(Set<float>(CDWKBackbone::kMessageResolution, 4500.0f), 0);
   EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePrint, nullptr, 0), kResultCreateFailed);
@@ -228,9 +229,9 @@ TEST_F(DWKBackboneHubTest, AResizeChangesTheCanvasItsLayersAndTheDescription) {
   CProjectInfo request;
   request.width = 40;
   request.height = 30;
+  ShowCanvas();
   ASSERT_EQ(NewPainting(request), 0);
   CCanvas* const canvas = backbone->GetCanvas();
-  ASSERT_EQ(canvas->SetUpForSize(request), 0);
   backdrop.messages.clear();
   ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
   EXPECT_EQ(canvas->GetWidth(), 20);
