@@ -14,6 +14,7 @@
 #include "paint/canvas/MousePressure.h"
 #include "platform/Cursor.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
 #include "tools/canvasinput/CanvasStrokeSession.h"
@@ -143,7 +144,14 @@ int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
   if (app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
   const int targeted = session.BuildTarget();
   if (targeted != kResultSuccess) return targeted;
-  return session.Run();
+  const int painted = session.Run();
+  if (painted != kResultSuccess) return painted;
+  // A stroke begun while another window was active leaves the painting's
+  // window in front, where the keys then go.
+  if (CWinWindow* main = GetMainWindow())
+    if (platform::GetActiveWindow() != main->GetHandle())
+      platform::SetActiveWindow(main->GetHandle());
+  return kResultSuccess;
 }
 
 int CCanvasPointerInput::HandlePointerUp(CCanvas*, CWidget* widget, CWidget** handled, tCPoint) {

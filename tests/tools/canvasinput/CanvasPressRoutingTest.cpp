@@ -7,6 +7,7 @@
 #include "paint/layers/LayerCreators.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"
+#include "platform/Window.h"
 #include "tests/tools/canvasinput/CanvasPainterTesting.h"
 
 namespace {
@@ -239,6 +240,16 @@ TEST_F(CanvasPressRouting, AStrokeThatFailsPartWayIsStillEnded) {
   EXPECT_EQ(brush.ends.size(), 1u);
   EXPECT_EQ(canvas.GetStrokeActive(), 0);
   EXPECT_EQ(hub.Count(CCanvas::kMessageCanvasChanged), 1);
+}
+
+TEST_F(CanvasPressRouting, AStrokeLeavesTheMainWindowActive) {
+  UnplugPen();
+  SpyTool brush(4900);
+  Use(&brush);
+  platform::SetActiveWindow(0);
+  MouseDrag();
+  EXPECT_EQ(brush.ends.size(), 1u);
+  EXPECT_EQ(platform::GetActiveWindow(), handle());
 }
 
 TEST_F(CanvasPressRouting, TheSamplerOutsideTheCanvasSetsTheColourAroundIt) {
