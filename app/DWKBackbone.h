@@ -47,7 +47,8 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
   // Query: the address of the hub's description goes to the pointer.
   static constexpr uint32_t kMessageProject = 0xFF000005u;
-  // Payload a tCFRef, or null for the user to choose one.
+  // Payload a tCFRef; null, which asks the user for one, is refused while
+  // no file chooser is reachable from the backbone.
   static constexpr uint32_t kMessageExportPainting = 0xFF000006u;
   static constexpr uint32_t kMessageUndo = 0xFF000007u;
   static constexpr uint32_t kMessageRedo = 0xFF000008u;

@@ -1,6 +1,6 @@
 // A painting saved and opened through the backbone's messages alone: the
-// cells come back byte for byte, and a damaged copy of the file leaves the
-// open painting as it was.
+// cells come back byte for byte, the flattened painting exports as an
+// image, and a damaged copy of the file leaves the open painting as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,6 +173,14 @@ TEST_F(BackbonePaintingFileTest, ASavedPaintingOpensCellForCellAndADamagedCopyCh
   EXPECT_EQ(Modified(), 0);
   EXPECT_EQ(backbone.GetProject().name, tCString(u"Harbour"));
   EXPECT_TRUE(app.reports.empty());
+  tCFRef exported(Text(scratch.Path("harbour.png")));
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageExportPainting, nullptr,
+                                    PayloadOf(&exported)),
+            0);
+  std::ifstream png(scratch.Path("harbour.png"), std::ios::binary);
+  std::string signature(4, '\0');
+  png.read(signature.data(), 4);
+  EXPECT_EQ(signature, "\x89PNG");
 
   // A stroke after the open gives the history a step to keep.
   Drag(50.0f, 200.0f);
