@@ -94,8 +94,6 @@ int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
   return 1;
 }
 
-int CDWKBackbone::ApplyStartupFeatures(tCStream*, float) { return kResultBadParameter; }
-
 int CDWKBackbone::Quitting() {
   CAppBase* const app = GetApp();
   return app && app->IsQuitting() ? 1 : 0;

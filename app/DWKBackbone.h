@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DWKPrintManager.h"
+#include "document/PaintingHost.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -46,7 +47,8 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
   // Query: the address of the hub's description goes to the pointer.
   static constexpr uint32_t kMessageProject = 0xFF000005u;
-  // Payload a tCFRef, or null for the user to choose one.
+  // Payload a tCFRef; null, which asks the user for one, is refused while
+  // no file chooser is reachable from the backbone.
   static constexpr uint32_t kMessageExportPainting = 0xFF000006u;
   static constexpr uint32_t kMessageUndo = 0xFF000007u;
   static constexpr uint32_t kMessageRedo = 0xFF000008u;
@@ -183,8 +185,8 @@ class CDWKBackbone : public tCCmdTarget {
   CStickerManager* GetStickerManager() const { return m_stickers.get(); }
   CPSFilterPluginManager* GetFilterPluginManager() const { return m_filters.get(); }
   // Reads a whole painting file from the stream onto the current painting,
-  // its sizes scaled by the factor. The painting reader is not there yet:
-  // 6.
+  // its sizes scaled by the factor: 0, 6 without a stream, or the reader's
+  // refusal with the painting left as it was.
   int ApplyStartupFeatures(tCStream* stream, float factor);
 
   // Read by the tools and the renderer directly; worker jobs read them
@@ -235,11 +237,11 @@ class CDWKBackbone : public tCCmdTarget {
   // announced to itself (and so marked as a change) when it differs.
   void TakeResolution(float resolution);
   void TakeSizeUnit(int unit);
-  // The document file operations come with the painting file: refused as
-  // not made yet.
-  int SaveDocument(CProjectInfo*) { return kResultCreateFailed; }
-  int OpenDocument(CProjectInfo*) { return kResultCreateFailed; }
-  int ExportDocument(void*) { return kResultCreateFailed; }
+  // The painting file operations on the request's name and file; export
+  // asks for no file yet: 6 without one.
+  int SaveDocument(CProjectInfo* request);
+  int OpenDocument(CProjectInfo* request);
+  int ExportDocument(tCFRef* file);
   // 1 while the application is closing: nothing is passed on.
   static int Quitting();
   void ReportFailure(int code, const char16_t* text);
@@ -291,6 +293,42 @@ class CDWKBackbone : public tCCmdTarget {
     CDWKBackbone& m_owner;
   };
 
+  // What the painting file's writer reads of the document and what its
+  // reader hands back to it (DWKBackbonePainting.cpp).
+  class CPaintingServices : public CPaintingHost {
+   public:
+    explicit CPaintingServices(CDWKBackbone& owner) : m_owner(owner) {}
+    CLayerManager* GetLayerManager() override;
+    tCString GetProjectName() override { return m_owner.m_project.name; }
+    tCPoint GetPaintingSize() override;
+    SPaintingSettings GetSettings() override;
+    SPaintingView GetView() override;
+    int GetToolCount() override { return m_owner.m_tools.GetCount(); }
+    CToolBase* GetTool(int index) override { return m_owner.m_tools[index]; }
+    int GetCurrentToolId() override;
+    CImage* RenderComposite(int transparent) override;
+    void RestoreComposite() override;
+    int GetTracing(SPaintingTracing* tracing, CImage** image) override;
+    int GetRecorderMode() override;
+    int StartPainting(int width, int height) override;
+    void ApplySettings(const SPaintingSettings& settings) override;
+    void ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
+    int SelectTool(int toolId) override;
+    void FinishLoad(const tCString& name, const tCString& path) override;
+    void FinishSave(const tCString& name, const tCString& path) override;
+    void ReportSkipped(const tCString& lines) override;
+    void ReportFailure(int code, const tCString& detail) override;
+
+   private:
+    // A set message to the backbone from itself.
+    int Send(uint32_t code, int64_t payload);
+    // The document's name and file after a load or save, announced to the
+    // recent files; the painting no longer differs from its file.
+    void TakeFile(const tCString& name, const tCString& path);
+
+    CDWKBackbone& m_owner;
+  };
+
   CProjectInfo m_project;
   std::unique_ptr<CTN3Renderer> m_renderer;
   std::unique_ptr<CCanvas> m_canvas;
@@ -311,6 +349,7 @@ class CDWKBackbone : public tCCmdTarget {
   CLayerServices m_layerServices{*this};
   CPaintSource m_paintSource{*this};
   CScriptServices m_scriptServices{*this};
+  CPaintingServices m_paintingServices{*this};
 };
 
 // The first tool of the list with the id, from the front; null when none.

@@ -131,7 +131,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleDocument(uint32_t code, int64_t pay
       return Forward();
     }
     case kMessageExportPainting:
-      if (const int result = ExportDocument(PointerOf<void>(payload))) return Stop(result);
+      if (const int result = ExportDocument(PointerOf<tCFRef>(payload))) return Stop(result);
       return Forward();
     case kMessageUndo:
     case kMessageRedo:

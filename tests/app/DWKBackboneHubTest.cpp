@@ -285,17 +285,24 @@ TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {
   PressureBias = 0.5f;
 }
 
-TEST_F(DWKBackboneHubTest, DocumentFilesAreRefusedUntilThePaintingFileExists) {
+// A file that cannot be read is shown once and leaves the painting changed;
+// nothing hears of an open.
+TEST_F(DWKBackboneHubTest, AFailedOpenOrSaveLeavesThePaintingChanged) {
   backbone->SendToBackbone(CDWKBackbone::kMessageDocumentModified, nullptr, 0);
   CProjectInfo request;
-  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageOpenPainting, nullptr,
+  request.file = tCFRef(tCString(u"/nonexistent-folder/painting.ptg"));
+  EXPECT_NE(backbone->SendToBackbone(CDWKBackbone::kMessageOpenPainting, nullptr,
                                      PayloadOf(&request)),
-            kResultCreateFailed);
+            kResultSuccess);
+  EXPECT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(Modified(), 1) << "a refused file leaves the painting changed";
+  CProjectInfo unnamed;
   EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageSavePainting, nullptr,
-                                     PayloadOf(&request)),
-            kResultCreateFailed);
+                                     PayloadOf(&unnamed)),
+            kResultBadParameter);
   EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageExportPainting, nullptr, 0),
+            kResultBadParameter);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageOpenPainting), 0);
 }
 

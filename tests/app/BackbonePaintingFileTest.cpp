@@ -1,0 +1,222 @@
+// A painting saved and opened through the backbone's messages alone: the
+// cells come back byte for byte, the flattened painting exports as an
+// image, and a damaged copy of the file leaves the open painting as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/DWKBackbone.h"
+#include "framework/app/App.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/MemFile.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/widgets/Backdrop.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellTile.h"
+#include "paint/canvas/Canvas.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/platform/ScratchFolder.h"
+#include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+constexpr int kRow = 150;
+
+class ReportingApp : public CApp {
+ public:
+  int ShowErrorMessage(int code, const tCString&) override {
+    reports.push_back(code);
+    return 0;
+  }
+  std::vector<int> reports;
+};
+
+tCString Text(const std::string& narrow) {
+  tCString text;
+  text.AssignNarrow(narrow.c_str());
+  return text;
+}
+
+SStrokePoint PenAt(float x, float pressure) {
+  SStrokePoint p;
+  p.x = x;
+  p.y = static_cast<float>(kRow);
+  p.pressure = pressure;
+  p.flags = 1;
+  return p;
+}
+
+// A main window whose canvas widget shows the backbone's canvas.
+class BackbonePaintingFileTest : public ScratchFolderTest {
+ protected:
+  void SetUp() override {
+    ScratchFolderTest::SetUp();
+    backdrop = new CBackdrop();
+    ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Tintora", 1), 0);
+    shown = new CWidget();
+    shown->SetId(CCanvas::kCanvasWidgetId);
+    shown->SetSize(800, 600, 0);
+    shown->SetVisible(1, 0);
+    backdrop->AddChild(shown, 0);
+    ASSERT_EQ(backbone.Init(), kResultSuccess);
+    canvas = backbone.GetCanvas();
+    canvas->SetWidget(shown);
+    platform::headless::RunUntilIdle(1000);
+  }
+  void TearDown() override {
+    if (GetMainWindow()) GetMainWindow()->Destroy();
+    platform::headless::RunUntilIdle(1000);
+  }
+
+  void NewPainting() {
+    CProjectInfo request;
+    request.width = 400;
+    request.height = 300;
+    ASSERT_EQ(Send(CDWKBackbone::kMessageNewPainting, request), 0);
+    // As the canvas does when it hears the message, once it does.
+    ASSERT_EQ(canvas->SetUpForSize(request), 0);
+  }
+  int Send(uint32_t code, CProjectInfo& request) {
+    return backbone.SendToBackbone(code, nullptr, PayloadOf(&request));
+  }
+  int FileMessage(uint32_t code, const std::string& path) {
+    CProjectInfo request;
+    request.name = u"Harbour";
+    request.file = tCFRef(Text(path));
+    return Send(code, request);
+  }
+
+  // A drag along the row as the canvas hands it to the current tool, kept
+  // for undo as one step.
+  void Drag(float from, float to) {
+    CToolBase* const tool = backbone.GetCurrentTool();
+    ASSERT_NE(tool, nullptr);
+    CLayerManager& layers = *canvas->GetLayerManager();
+    auto* const layer = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
+    ASSERT_NE(layer, nullptr);
+    CImNav8 grain(canvas->GetBlankGrain());
+    SStrokeTarget target;
+    target.layer = layer;
+    target.paintCells = layer->GetPaintCellMap();
+    target.grain = &grain;
+    canvas->BeginUndoRecord(0);
+    ASSERT_EQ(tool->StrokeStart(canvas, target, PenAt(from, 0.8f)), 0);
+    for (float x = from + 2.5f; x <= to; x += 2.5f) {
+      headless.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint p = PenAt(x, 0.8f);
+      ASSERT_EQ(tool->StrokePoint(canvas, target, &p, 1), 0);
+    }
+    ASSERT_EQ(tool->StrokeEnd(canvas, target, PenAt(to, 0.8f)), 0);
+    canvas->EndUndoRecord();
+    canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
+  }
+
+  // Every cell of the current layer, tile by tile; an absent tile counts
+  // as a mark of its own.
+  std::vector<unsigned char> CellBytes() {
+    auto* const layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    std::vector<unsigned char> bytes;
+    if (!layer) return bytes;
+    CPaintCellMap& map = *layer->GetPaintCellMap();
+    for (int i = 0; i < map.GetTileCount(); ++i) {
+      CPaintCellMap::CPaintCellTile* tile = map.GetTile(i, 1);
+      const auto* cells = tile ? reinterpret_cast<const unsigned char*>(tile->GetCells()) : nullptr;
+      bytes.push_back(cells ? 1 : 0);
+      if (cells) bytes.insert(bytes.end(), cells, cells + 128 * 128 * sizeof(CPaintCell));
+    }
+    return bytes;
+  }
+  int Query(uint32_t code) {
+    int32_t answer = -1;
+    backbone.QueryBackbone(code, nullptr, PayloadOf(&answer));
+    return answer;
+  }
+  int Modified() { return Query(CDWKBackbone::kMessageModifiedFlag); }
+
+  // A painted stroke saved to the scratch folder; its cells.
+  std::vector<unsigned char> PaintAndSave(const std::string& path) {
+    NewPainting();
+    EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4900), 0);
+    EXPECT_EQ(backbone.SendToBackbone(0xF1000002u, nullptr, 0xFFFF0000u), 0);
+    Drag(50.0f, 350.0f);
+    EXPECT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+    return CellBytes();
+  }
+
+  platform::headless::HeadlessPlatform headless;
+  ReportingApp app;
+  CBackdrop* backdrop = nullptr;
+  CWidget* shown = nullptr;
+  CDWKBackbone backbone;
+  CCanvas* canvas = nullptr;
+};
+
+TEST_F(BackbonePaintingFileTest, ASavedPaintingOpensCellForCellAndADamagedCopyChangesNothing) {
+  const std::string path = scratch.Path("harbour.ptg");
+  const std::vector<unsigned char> painted = PaintAndSave(path);
+  EXPECT_EQ(Modified(), 0);
+  EXPECT_EQ(backbone.GetProject().file.GetPathCopy(), Text(path));
+  const std::string cut = scratch.Path("cut.ptg");
+  std::filesystem::copy_file(path, cut);
+  std::filesystem::resize_file(cut, std::filesystem::file_size(path) / 2);
+
+  NewPainting();
+  ASSERT_NE(CellBytes(), painted) << "the new painting is empty";
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+  EXPECT_EQ(CellBytes(), painted);
+  EXPECT_EQ(Modified(), 0);
+  EXPECT_EQ(backbone.GetProject().name, tCString(u"Harbour"));
+  EXPECT_TRUE(app.reports.empty());
+  tCFRef exported(Text(scratch.Path("harbour.png")));
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageExportPainting, nullptr,
+                                    PayloadOf(&exported)),
+            0);
+  std::ifstream png(scratch.Path("harbour.png"), std::ios::binary);
+  std::string signature(4, '\0');
+  png.read(signature.data(), 4);
+  EXPECT_EQ(signature, "\x89PNG");
+
+  // A stroke after the open gives the history a step to keep.
+  Drag(50.0f, 200.0f);
+  const std::vector<unsigned char> before = CellBytes();
+  ASSERT_EQ(Query(CDWKBackbone::kMessageCanUndo), 1);
+  EXPECT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, cut), kResultReadWriteFailed);
+  EXPECT_EQ(app.reports, std::vector<int>{kResultReadWriteFailed});
+  EXPECT_EQ(CellBytes(), before);
+  EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(Query(CDWKBackbone::kMessageCanUndo), 1);
+  EXPECT_EQ(backbone.GetProject().file.GetPathCopy(), Text(path));
+}
+
+// The painting a recording began with reads onto the current painting; a
+// cut copy is refused without a box and changes nothing.
+TEST_F(BackbonePaintingFileTest, ARecordingsStartStateReadsOntoThePainting) {
+  const std::string path = scratch.Path("start.ptg");
+  const std::vector<unsigned char> painted = PaintAndSave(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+
+  NewPainting();
+  const std::vector<unsigned char> empty = CellBytes();
+  EXPECT_EQ(backbone.ApplyStartupFeatures(nullptr, 1.0f), kResultBadParameter);
+  tCMemFile cut;
+  ASSERT_EQ(cut.Write(bytes.data(), static_cast<int>(bytes.size() / 2)), 0);
+  ASSERT_EQ(cut.SetPosition(0), 0);
+  EXPECT_NE(backbone.ApplyStartupFeatures(&cut, 1.0f), kResultSuccess);
+  EXPECT_EQ(CellBytes(), empty);
+  EXPECT_TRUE(app.reports.empty());
+
+  tCMemFile whole;
+  ASSERT_EQ(whole.Write(bytes.data(), static_cast<int>(bytes.size())), 0);
+  ASSERT_EQ(whole.SetPosition(0), 0);
+  EXPECT_EQ(backbone.ApplyStartupFeatures(&whole, 1.0f), kResultSuccess);
+  EXPECT_EQ(CellBytes(), painted);
+}
+
+}  // namespace
