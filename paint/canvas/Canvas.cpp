@@ -33,6 +33,7 @@ CTN3Renderer* CCanvas::GetRenderer() const {
 }
 
 int CCanvas::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  if (const int answered = OnSelectionMessage(code, payload, set)) return answered;
   if (tracing) {
     if (const int answered = tracing->OnMessage(code, sender, payload, set)) return answered;
   }
