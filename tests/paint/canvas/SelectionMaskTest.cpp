@@ -197,3 +197,48 @@ TEST_F(SelectionMove, NudgesSoonAfterEachOtherShareOneStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
+  // Without a current paint layer, select all and layer contents do
+  // nothing.
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
+  EXPECT_EQ(canvas.GetSelectionMode(), 0);
+  EXPECT_TRUE(Records().empty());
+  ASSERT_EQ(Stack().AddLayer(1, 0, 0, 0, 0), 0);
+
+  auto* layer = dynamic_cast<CLayer*>(Stack().GetCurrentLayer());
+  CPaintCell paint{};
+  paint.colour = 0xFF000000u;
+  PutCell(*layer->GetPaintCellMap(), 5, 7, paint);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
+  tCRect bounds;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionBounds, nullptr, PayloadOf(&bounds), 0), 2);
+  EXPECT_EQ(bounds, tCRect(5, 7, 6, 8));
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageInvertSelection, nullptr, 0, 1), 2);
+  EXPECT_EQ(High(5, 7), 255);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
+  EXPECT_EQ(Highs(), Uniform(0));
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageDeselectAll, nullptr, 0, 1), 2);
+  EXPECT_EQ(canvas.GetSelectionMode(), 0);
+  EXPECT_EQ(Records().size(), 4u);
+
+  // The overlay's colour and opacity.
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayColour, nullptr, 0xFF00FF00, 1), 2);
+  uint32_t colour = 0;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayColour, nullptr, PayloadOf(&colour), 0),
+            2);
+  EXPECT_EQ(colour, 0xFF00FF00u);
+  float opacity = 0.25f;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, PayloadOf(&opacity), 1),
+            2);
+  opacity = 0.0f;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, PayloadOf(&opacity), 0),
+            2);
+  EXPECT_EQ(opacity, 0.25f);
+  EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, 0, 0), 6);
+}
+
+}  // namespace
