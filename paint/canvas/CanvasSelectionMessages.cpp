@@ -26,8 +26,9 @@ int CCanvas::OnSelectionMessage(uint32_t code, int64_t payload, int set) {
     case kMessageSelectLayerContents:
       return paintable ? Answer(SelectLayerContents(this, current)) : kResultHandled;
     case kMessageSelectionBounds: {
+      // Without a rectangle to fill the message goes on to the crop.
       auto* bounds = PointerOf<tCRect>(payload);
-      if (!bounds) return kResultBadParameter;
+      if (!bounds) return 0;
       *bounds = SelectionMaskBounds(this);
       return kResultHandled;
     }

@@ -184,6 +184,7 @@ void ResampleRows(CImNav16& mask, double sx, double sy, uint8_t* older, uint8_t*
 
 int OffsetSelectionMask(CCanvas* canvas, CSelectionBackdrop* backdrop, float dx, float dy,
                         int coalesce, int present) {
+  if (!canvas) return kResultBadParameter;
   if ((dx == 0.0f && dy == 0.0f) || !canvas->GetSelectionMode()) {
     if (present && backdrop) backdrop->Present();
     return kResultSuccess;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -13,15 +14,23 @@ namespace {
 
 constexpr int kBlock = 100;
 
-// The box of the set bits of the block, empty when it has none.
+// The box of the set bits of the block, empty when it has none. Whole
+// words are looked at, so that the empty inside of an outline costs little.
 tCRect SetBitsBox(const CImNavT<uint32_t>& bits, const tCRect& block) {
   tCRect box(block.right, block.bottom, block.left, block.top);
+  const int firstWord = block.left >> 5;
+  const int lastWord = (block.right - 1) >> 5;
   for (int y = block.top; y < block.bottom; ++y) {
     const uint32_t* row = bits.GetRow(y);
-    for (int x = block.left; x < block.right; ++x) {
-      if (!(row[x >> 5] >> (x & 31) & 1u)) continue;
-      box.left = std::min(box.left, x);
-      box.right = std::max(box.right, x + 1);
+    for (int w = firstWord; w <= lastWord; ++w) {
+      uint32_t word = row[w];
+      // Only the block's columns of the word.
+      const int from = std::max(block.left - w * 32, 0);
+      const int to = std::min(block.right - w * 32, 32);
+      word &= (to == 32 ? ~0u : (1u << to) - 1u) & (~0u << from);
+      if (!word) continue;
+      box.left = std::min(box.left, w * 32 + std::countr_zero(word));
+      box.right = std::max(box.right, w * 32 + 32 - std::countl_zero(word));
       box.top = std::min(box.top, y);
       box.bottom = std::max(box.bottom, y + 1);
     }
