@@ -1,5 +1,6 @@
 #include "paint/canvas/SelectionMask.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "paint/canvas/SelectionOutline.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "framework/base/Result.h"
