@@ -1,10 +1,11 @@
 #pragma once
-#include "framework/widgets/Backdrop.h"
+#include "paint/canvas/SelectionBackdrop.h"
 
 // The main window's backdrop. Its canvas widget fills the client area and
 // takes the pointer, wheel, key and tick events that the canvas view works
 // from; the interface's widget tree joins it once its widget data is read.
-class CDWKBackdrop : public CBackdrop {
+// Each new size brings a blank selection outline bitmap.
+class CDWKBackdrop : public CSelectionBackdrop {
  public:
   CDWKBackdrop();
   // Owned by the backdrop's tree.

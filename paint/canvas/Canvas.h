@@ -59,6 +59,18 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static constexpr uint32_t kMessageToolProperty = 0xFF00105Fu;
   static constexpr uint32_t kMessageToolSettingsChanged = 0xFF001045u;
   static constexpr int kEraserToolId = 4906;
+  // Asked of the backbone: the current tool itself.
+  static constexpr uint32_t kMessageCurrentTool = 0xFF0010E9u;
+  // The selection's commands: select all, deselect all, invert, select the
+  // current layer's contents; the overlay's colour and opacity; the
+  // selection's bounds for a crop.
+  static constexpr uint32_t kMessageSelectAll = 0xFF0010FEu;
+  static constexpr uint32_t kMessageDeselectAll = 0xFF0010FFu;
+  static constexpr uint32_t kMessageInvertSelection = 0xFF001100u;
+  static constexpr uint32_t kMessageSelectLayerContents = 0xFF001101u;
+  static constexpr uint32_t kMessageSelectionOverlayColour = 0xFF001102u;
+  static constexpr uint32_t kMessageSelectionOverlayOpacity = 0xFF001103u;
+  static constexpr uint32_t kMessageSelectionBounds = 0xFF001104u;
   // The id of every tool's size property.
   static constexpr int32_t kSizePropertyId = static_cast<int32_t>(3000000100u);
   // The widget that shows the canvas is this child of the main backdrop.
@@ -148,6 +160,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // point cannot be added.
   int ConstrainPointToStencils(const tCPointF& point, tCArray<tCPointF>* points);
   int GetSelectionOutlineEmpty() const { return selectionOutlineEmpty; }
+  // While set no marching ants are drawn or refreshed.
+  int GetSelectionOutlineSuppressed() const { return selectionOutlineSuppressed; }
+  void SetSelectionOutlineSuppressed(int suppressed) { selectionOutlineSuppressed = suppressed; }
   void SetSelectionOutlineEmpty(int empty) { selectionOutlineEmpty = empty; }
   int GetStrokeActive() const { return strokeActive; }
   void SetStrokeActive(int active) { strokeActive = active; }
@@ -395,6 +410,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   void Present();
   // Turns fmod's remainder into [0, 1).
   static float NormalisedTurns(float turns);
+  // The selection's messages; 0 for any other code.
+  int OnSelectionMessage(uint32_t code, int64_t payload, int set);
   // A message's answer: 0 and 2 (handled) are both success.
   static bool Failed(int result) { return result != 0 && result != 2; }
 
@@ -438,6 +455,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   int stencilsActive = 0;
   CCanvasStencils* stencils = nullptr;
   int selectionOutlineEmpty = 0;
+  int selectionOutlineSuppressed = 0;
   CLayerManager layers;
   std::unique_ptr<CCanvasTracing> tracing;
   CDWKUndoManager* m_undo = nullptr;

@@ -28,6 +28,7 @@ int CCanvas::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int 
   int handled = 0;
   const int own = HandleOwnMessage(code, sender, payload, set, &handled);
   if (handled) return own;
+  if (const int answered = OnSelectionMessage(code, payload, set)) return answered;
   if (tracing) {
     if (const int answered = tracing->OnMessage(code, sender, payload, set)) return answered;
   }

@@ -53,7 +53,7 @@ void CDWKUndoManager::BeginBufferedRecord(int kind, int value1, int value2) {
     EndHistory();
     return;
   }
-  if (kind == undo_kind::kSelectionBlocks) value1 = SelectionActive();
+  if (IsSelectionUndoKind(kind)) value1 = SelectionActive();
   BufferedHeader() = {kind, value1, value2, 0};
   m_lastKind = kind;
   m_fill = sizeof(SUndoRecordHeader);
@@ -209,7 +209,7 @@ void CDWKUndoManager::FlushBufferedRecord() {
   DiscardRedo();
   bool written = false;
   if (!broken && m_levelFile.IsOpen()) {
-    if (header.kind == undo_kind::kSelectionBlocks) header.value2 = SelectionActive();
+    if (IsSelectionUndoKind(header.kind)) header.value2 = SelectionActive();
     std::memcpy(m_recordBuffer.GetBuffer() + m_fill, &header, sizeof header);
     const int64_t total = m_fill + static_cast<int64_t>(sizeof header);
     written = m_levelFile.SetPosition(m_position) == kResultSuccess &&

@@ -76,6 +76,11 @@ inline int UndoEntrySize(int kind) {
 
 inline bool IsBufferedUndoKind(int kind) { return UndoEntrySize(kind) != 1; }
 
+// A nudge of the selection is kept and read back like any selection change.
+inline bool IsSelectionUndoKind(int kind) {
+  return kind == undo_kind::kSelectionBlocks || kind == undo_kind::kSelectionNudge;
+}
+
 // The kinds whose entries are 16 x 16 blocks of paint or of the selection.
 inline bool HoldsBlocks(int kind) {
   return kind == undo_kind::kPaintBlocks || kind == undo_kind::kSelectionBlocks ||

@@ -12,6 +12,12 @@ class CSelectionTool : public CToolBase {
   CSelectionTool();
   ~CSelectionTool() override;
 
+  // 0 rectangle to 4 the magic wand; 5 the selection brush, whose strokes
+  // lie in the transit tiles of the current layer until they are combined.
+  static constexpr int kPaintedShape = 5;
+  int GetShapeKind() const { return m_shapeKind; }
+  void SetShapeKind(int kind) { m_shapeKind = kind; }
+
   // 0 replace, 1 add, 2 subtract, 3 difference, 4 intersect.
   int GetCombineMode() const { return m_combineMode; }
   void SetCombineMode(int mode) { m_combineMode = mode; }
@@ -32,5 +38,6 @@ class CSelectionTool : public CToolBase {
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
 
  private:
+  int m_shapeKind = 0;
   int m_combineMode = 0;
 };

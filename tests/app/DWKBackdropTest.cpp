@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "app/DWKBackdrop.h"
+#include "framework/imaging/ImNav.h"
+
+namespace {
+
+TEST(DWKBackdrop, EachSizeBringsABlankOutlineBitmapOfThatSize) {
+  CDWKBackdrop backdrop;
+  for (const tCPoint size : {tCPoint{100, 40}, tCPoint{64, 30}, tCPoint{65, 2}}) {
+    SCOPED_TRACE(size.x);
+    backdrop.SetSelectionOutlineRectangle({1, 2, 3, 4});
+    ASSERT_EQ(backdrop.SetSize(static_cast<float>(size.x), static_cast<float>(size.y), 0), 0);
+    CImage* bitmap = backdrop.GetSelectionOutlineBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), (size.x + 31) / 32);
+    EXPECT_EQ(bitmap->GetHeight(), size.y);
+    EXPECT_EQ(backdrop.GetSelectionOutlineRectangle(), tCRect());
+    CImNavT<uint32_t> bits(bitmap);
+    for (int y = 0; y < bits.GetHeight(); ++y)
+      for (int x = 0; x < bits.GetWidth(); ++x) ASSERT_EQ(bits.GetRow(y)[x], 0u);
+    // Bits left from before the next size must not survive it.
+    bits.GetRow(0)[0] = ~0u;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "framework/base/Result.h"
+#include "paint/Layer.h"
+#include "paint/canvas/SelectionMask.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "tests/paint/canvas/SelectionTesting.h"
+
+namespace {
+
+class SelectionMask : public SelectionFixture {
+ protected:
+  int Kinds(int kind) {
+    int found = 0;
+    for (const SStoredRecord& record : Records()) found += record.header.kind == kind;
+    return found;
+  }
+};
+
+TEST_F(SelectionMask, InvertingTwiceRestoresTheMaskAndKeepsTheSelection) {
+  Select({3, 4, 5, 6});
+  const std::vector<uint8_t> before = Highs();
+  ASSERT_EQ(InvertSelectionMask(&canvas), 0);
+  EXPECT_EQ(High(3, 4), 255);
+  EXPECT_EQ(High(0, 0), 0);
+  EXPECT_EQ(canvas.GetSelectionMode(), 1);
+  ASSERT_EQ(InvertSelectionMask(&canvas), 0);
+  EXPECT_EQ(Highs(), before);
+  EXPECT_EQ(canvas.GetSelectionMode(), 1);
+  EXPECT_EQ(Kinds(25), 2);
+}
+
+TEST_F(SelectionMask, WholeMaskOperationsGiveTheirMaskAndFlag) {
+  struct SCase {
+    const char* name;
+    int selected;  // a selection of one cell in force first
+    int (*operation)(CCanvas*);
+    int high;
+    int flag;
+    int records;
+  };
+  const SCase cases[] = {
+      {"invert without a selection", 0, InvertSelectionMask, 255, 1, 1},
+      {"deselect without a selection", 0, ClearSelectionMask, 0, 0, 0},
+      {"deselect", 1, ClearSelectionMask, 0, 0, 1},
+      {"select all", 0, SelectAllMask, 0, 1, 1},
+      {"select all over a selection", 1, SelectAllMask, 0, 1, 1},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo.Reset(canvas.GetWidth(), canvas.GetHeight(), &canvas);
+    canvas.SetSelectionMode(0);
+    SetHighs([](int, int) { return 0; });
+    if (c.selected) Select({2, 2, 3, 3});
+    ASSERT_EQ(c.operation(&canvas), 0);
+    EXPECT_EQ(Highs(), Uniform(c.high));
+    EXPECT_EQ(canvas.GetSelectionMode(), c.flag);
+    EXPECT_EQ(static_cast<int>(Records().size()), c.records);
+  }
+  EXPECT_EQ(InvertSelectionMask(nullptr), 0);
+  EXPECT_EQ(SelectLayerContents(&canvas, nullptr), 0);
+}
+
+class WideSelectionMask : public SelectionFixture {
+ protected:
+  WideSelectionMask() : SelectionFixture(40, 20) {}
+};
+
+TEST_F(WideSelectionMask, TheStepHoldsTheWholeMaskOnceAsItWasBefore) {
+  // Three blocks by two, each saved once although every cell is cleared.
+  SetHighs([](int x, int y) { return (x + y) % 200; });
+  canvas.SetSelectionMode(1);
+  ASSERT_EQ(ClearSelectionMask(&canvas), 0);
+  const std::vector<SStoredRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].header.kind, 25);
+  EXPECT_EQ(records[0].header.n, 6);
+  std::vector<uint8_t> before;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) before.push_back(static_cast<uint8_t>((x + y) % 200));
+  EXPECT_EQ(RecordedHighs(records[0]), before);
+}
+
+TEST_F(SelectionMask, LayerContentsSelectByTheOpacityOfItsCells) {
+  CLayer layer;
+  layer.Resize(canvas.GetWidth(), canvas.GetHeight());
+  ASSERT_EQ(SelectLayerContents(&canvas, &layer), 0);
+  EXPECT_EQ(Highs(), Uniform(255)) << "a layer without tiles";
+  EXPECT_EQ(canvas.GetSelectionMode(), 1);
+  EXPECT_EQ(layer.GetPaintCellMap()->GetTile(0, 1), nullptr) << "no tile is made";
+
+  CPaintCell opaque{};
+  opaque.colour = 0xFF102030u;
+  for (int y = 0; y < canvas.GetHeight(); ++y)
+    for (int x = 0; x < canvas.GetWidth(); ++x) PutCell(*layer.GetPaintCellMap(), x, y, opaque);
+  ASSERT_EQ(SelectLayerContents(&canvas, &layer), 0);
+  EXPECT_EQ(Highs(), Uniform(0));
+  EXPECT_EQ(canvas.GetSelectionMode(), 0);
+
+  CPaintCell soft{};
+  soft.colour = 0x40102030u;
+  PutCell(*layer.GetPaintCellMap(), 2, 3, soft);
+  ASSERT_EQ(SelectLayerContents(&canvas, &layer), 0);
+  EXPECT_EQ(High(2, 3), 255 - 0x40);
+  EXPECT_EQ(High(1, 3), 0);
+  EXPECT_EQ(canvas.GetSelectionMode(), 1);
+}
+
+TEST_F(SelectionMask, BoundsHoldEveryCellThatIsPartlySelected) {
+  EXPECT_EQ(SelectionMaskBounds(nullptr), tCRect(0, 0, 0, 0));
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(-1, -1, -1, -1)) << "no selection in force";
+  Select({5, 7, 6, 8});
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(5, 7, 6, 8));
+  SetHighs([](int x, int y) { return x == 9 && y == 1 ? 254 : 255; });
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(9, 1, 10, 2));
+  SetHighs([](int, int) { return 255; });
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(-1, -1, -1, -1));
+}
+
+class SelectionMove : public SelectionMask {
+ protected:
+  platform::headless::HeadlessPlatform headless;
+  void Advance(int milliseconds) { headless.GetClock().AdvanceMilliseconds(milliseconds); }
+};
+
+TEST_F(SelectionMove, AMoveByNothingChangesAndRecordsNothing) {
+  Select({2, 2, 6, 6});
+  const std::vector<uint8_t> before = Highs();
+  EXPECT_EQ(OffsetSelectionMask(&canvas, nullptr, 0.0f, 0.0f, 0, 1), 0);
+  EXPECT_EQ(Highs(), before);
+  EXPECT_TRUE(Records().empty());
+}
+
+TEST_F(SelectionMove, AMoveShiftsTheCellsAndBringsInUnselectedOnes) {
+  SetHighs([](int x, int y) { return (x * 13 + y * 5) % 256; });
+  canvas.SetSelectionMode(1);
+  const std::vector<uint8_t> before = Highs();
+  ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 1.0f, 0.0f, 0, 0), 0);
+  const int w = canvas.GetWidth();
+  for (int y = 0; y < canvas.GetHeight(); ++y) {
+    EXPECT_EQ(High(0, y), 255);
+    for (int x = 1; x < w; ++x) ASSERT_EQ(High(x, y), before[y * w + x - 1]) << x << "," << y;
+  }
+  EXPECT_EQ(Kinds(25), 1);
+  // Down by two at zoom 2 is one row down; the top row comes in unselected.
+  const std::vector<uint8_t> across = Highs();
+  ASSERT_EQ(canvas.SetZoom(2.0f, 0), 0);
+  ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 0.0f, 2.0f, 0, 0), 0);
+  for (int x = 0; x < w; ++x) EXPECT_EQ(High(x, 0), 255);
+  for (int y = 1; y < canvas.GetHeight(); ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(High(x, y), across[(y - 1) * w + x]);
+  // Each move's step keeps the mask as it was before it.
+  const std::vector<SStoredRecord> records = Records();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(RecordedHighs(records[0]), before);
+  EXPECT_EQ(RecordedHighs(records[1]), across);
+}
+
+TEST_F(SelectionMove, NudgesSoonAfterEachOtherShareOneStep) {
+  struct SCase {
+    const char* name;
+    int coalesce;
+    int pause;
+    int nudge;
+    int plain;
+  };
+  const SCase cases[] = {
+      {"two nudges 2999 ms apart", 1, 2999, 1, 0},
+      {"two nudges 3001 ms apart", 1, 3001, 2, 0},
+      {"two moves without coalescing", 0, 10, 0, 2},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo.Reset(canvas.GetWidth(), canvas.GetHeight(), &canvas);
+    Select({4, 4, 8, 8});
+    ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 1.0f, 0.0f, c.coalesce, 0), 0);
+    Advance(c.pause);
+    ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 0.0f, 1.0f, c.coalesce, 0), 0);
+    EXPECT_EQ(Kinds(26), c.nudge);
+    EXPECT_EQ(Kinds(25), c.plain);
+  }
+  // The shared step keeps the mask before the first nudge and the
+  // selection state like any selection record.
+  undo.Reset(canvas.GetWidth(), canvas.GetHeight(), &canvas);
+  Select({4, 4, 8, 8});
+  const std::vector<uint8_t> start = Highs();
+  ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 1.0f, 0.0f, 1, 0), 0);
+  ASSERT_EQ(OffsetSelectionMask(&canvas, nullptr, 1.0f, 0.0f, 1, 0), 0);
+  const std::vector<SStoredRecord> records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].header.value1, 1);
+  EXPECT_EQ(records[0].trailer.value2, 1);
+  EXPECT_EQ(RecordedHighs(records[0]), start);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
+  // Without a current paint layer, select all and layer contents do
+  // nothing.
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
+  EXPECT_EQ(canvas.GetSelectionMode(), 0);
+  EXPECT_TRUE(Records().empty());
+  ASSERT_EQ(Stack().AddLayer(1, 0, 0, 0, 0), 0);
+
+  auto* layer = dynamic_cast<CLayer*>(Stack().GetCurrentLayer());
+  CPaintCell paint{};
+  paint.colour = 0xFF000000u;
+  PutCell(*layer->GetPaintCellMap(), 5, 7, paint);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
+  tCRect bounds;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionBounds, nullptr, PayloadOf(&bounds), 0), 2);
+  EXPECT_EQ(bounds, tCRect(5, 7, 6, 8));
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageInvertSelection, nullptr, 0, 1), 2);
+  EXPECT_EQ(High(5, 7), 255);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
+  EXPECT_EQ(Highs(), Uniform(0));
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageDeselectAll, nullptr, 0, 1), 2);
+  EXPECT_EQ(canvas.GetSelectionMode(), 0);
+  EXPECT_EQ(Records().size(), 4u);
+
+  // The overlay's colour and opacity.
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayColour, nullptr, 0xFF00FF00, 1), 2);
+  uint32_t colour = 0;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayColour, nullptr, PayloadOf(&colour), 0),
+            2);
+  EXPECT_EQ(colour, 0xFF00FF00u);
+  float opacity = 0.25f;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, PayloadOf(&opacity), 1),
+            2);
+  opacity = 0.0f;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, PayloadOf(&opacity), 0),
+            2);
+  EXPECT_EQ(opacity, 0.25f);
+  EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, 0, 0), 6);
+}
+
+}  // namespace
