@@ -5,6 +5,7 @@
 
 class CImage16;
 class CImage8;
+class CLayerScriptRecorder;
 struct SLayerXFormState;
 class CTN3Renderer;
 class tCCmdTarget;
@@ -36,6 +37,8 @@ class CLayerBackbone : public tCBaseObject {
   // renderer tints a stroke in progress; opaque black and 0 by default.
   virtual uint32_t GetPaintColour();
   virtual float GetMetallicValue();
+  // The script recorder's layer events; null while there is none.
+  virtual CLayerScriptRecorder* GetLayerScriptRecorder();
 };
 
 // Null unregisters.
