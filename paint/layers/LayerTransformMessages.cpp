@@ -81,6 +81,7 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
       // The layer a paste added goes again with its transform.
       delete target;
       layers.RemoveAt(index, 1);
+      ClampCurrentIndex();
       RefreshLayerStates();
       if (CLayerScriptRecorder* script = RecordingLayerScript()) script->DropLastEvent();
     }
