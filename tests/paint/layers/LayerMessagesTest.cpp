@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "paint/CanvasInfo.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
 #include "paint/layers/LayerMessages.h"
@@ -449,6 +450,30 @@ TEST_F(LayerMessagesTest, RenamingIsRecordedForUndoAndTheScript) {
   object.index = 2;
   Send(kLayerObject, object, 0);
   EXPECT_EQ(object.pointer, nullptr);
+}
+
+TEST_F(LayerMessagesTest, PaperSettingsGoToThePaintingOrToOneLayer) {
+  LiveBackbone live;
+  Reset({kPaint, kPaint}, 0);
+  CCanvasInfo info;
+  auto send = [&](int64_t index, int set) {
+    return Stack().OnMessage(kPaperSettings, reinterpret_cast<tCCmdTarget*>(&info), index, set);
+  };
+  EXPECT_EQ(Stack().OnMessage(kPaperSettings, nullptr, -1, 1), 6);
+
+  info.colour = 0xFF102030u;
+  EXPECT_EQ(send(-1, 1), 0);
+  EXPECT_EQ(Stack().GetPaperColour(), 0xFF102030u);
+  EXPECT_EQ(heard, (std::vector<SHeard>{{'B', kLayersChanged, 0}, {'B', kDocumentModified, 0}}));
+
+  info.grainDepth = 0.25f;
+  EXPECT_EQ(send(1, 1), 0);
+  EXPECT_EQ(Paint(1)->GetGrainDepth(), 0.25f);
+  EXPECT_EQ(RecordKinds(), std::vector<int>{16});
+  CCanvasInfo read;
+  EXPECT_EQ(Stack().OnMessage(kPaperSettings, reinterpret_cast<tCCmdTarget*>(&read), 1, 0), 0);
+  EXPECT_EQ(read.grainDepth, 0.25f);
+  EXPECT_EQ(live.script.events, (std::vector<std::string>{"paper -1 0", "paper 1 0"}));
 }
 
 }  // namespace
