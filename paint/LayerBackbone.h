@@ -5,6 +5,7 @@
 
 class CImage16;
 class CImage8;
+class CLayerScriptRecorder;
 struct SLayerXFormState;
 class CTN3Renderer;
 class tCCmdTarget;
@@ -36,6 +37,11 @@ class CLayerBackbone : public tCBaseObject {
   // renderer tints a stroke in progress; opaque black and 0 by default.
   virtual uint32_t GetPaintColour();
   virtual float GetMetallicValue();
+  // Runs a command of the command table with a parameter for a target, as
+  // the interface would: 0 while there is no interface to run it.
+  virtual int ExecuteCommand(uint32_t id, int64_t parameter, tCCmdTarget* target);
+  // The script recorder's layer events; null while there is none.
+  virtual CLayerScriptRecorder* GetLayerScriptRecorder();
 };
 
 // Null unregisters.

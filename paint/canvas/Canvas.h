@@ -252,6 +252,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Renders and repaints each part of the layer's painted area: 0 or the
   // first failure.
   virtual int RefreshLayerArea(CLayer* layer);
+  // A canvas without a view has nothing to redraw: 0.
+  int RedrawLayerArea(CLayerBase* layer) override;
+  int RenderLayers(int index) override;
   // Repaints the screen area of a rectangle in zoomed canvas units (from
   // the view's top-left, before flips and rotation).
   void RedrawRect(const tCRect& rect, int present);
@@ -261,7 +264,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Fills the region with strips that cover (outer) or lie inside (inner)
   // the rectangle rotated about the view centre: 0 or the region's failure.
   int BuildRotatedRegion(const tCRect& rect, CRegion* region, int inner);
-  void RedrawView(int present);
+  void RedrawView(int present) override;
 
   // The view. Canvas positions to the canvas widget's coordinates, and
   // root (backdrop window) positions back to canvas positions.

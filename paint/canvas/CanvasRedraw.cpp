@@ -226,6 +226,13 @@ int CCanvas::RenderLayerAlone(const SLayerRenderRequest& request, const tCRect& 
   return result;
 }
 
+int CCanvas::RedrawLayerArea(CLayerBase* layer) {
+  if (!widget) return 0;
+  return RefreshLayerArea(dynamic_cast<CLayer*>(layer));
+}
+
+int CCanvas::RenderLayers(int index) { return RenderLayerToComposite(index, 1, 1); }
+
 int CCanvas::RefreshLayerArea(CLayer* layer) {
   if (!layer) return 0;
   CRegion region;

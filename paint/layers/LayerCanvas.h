@@ -1,6 +1,7 @@
 #pragma once
 
 class CImage16;
+class CLayerBase;
 class CLayerManager;
 class CLayerRecorder;
 class CWidget;
@@ -20,6 +21,23 @@ class CLayerCanvas {
   virtual CLayerRecorder* GetLayerRecorder() = 0;
   // The view that shows the canvas; null while it has none.
   virtual CWidget* GetWidget() const = 0;
+  // Redraws the window area the layer covers: 0 or the render's failure.
+  virtual int RedrawLayerArea(CLayerBase* layer) {
+    (void)layer;
+    return 0;
+  }
+  // Redraws the whole view, presenting it when asked.
+  virtual void RedrawView(int present) { (void)present; }
+  // 1 for a preview canvas, whose changes no script records.
+  virtual int IsProxy() const { return 0; }
+  // 1 while painting into the canvas is blocked.
+  virtual int IsPaintBlocked() const { return 0; }
+  // Re-renders the composite (a negative index: every layer); 0 or the
+  // render's failure.
+  virtual int RenderLayers(int index) {
+    (void)index;
+    return 0;
+  }
 
  protected:
   ~CLayerCanvas() = default;

@@ -51,15 +51,6 @@ int CLayerManager::ClampCurrentIndex() {
 
 CLayerBase* CLayerManager::GetCurrentLayer() { return GetLayer(ClampCurrentIndex()); }
 
-int CLayerManager::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) {
-  if (code != kMessageMakeCurrent || payload == 0) return 0;
-  const int count = layers.GetCount();
-  const int wanted = *PointerOf<int32_t>(payload);
-  currentIndex = count == 0 ? -1 : std::clamp(wanted, 0, count - 1);
-  SendToBackdrop(kMessageCurrentChanged, this, currentIndex);
-  return 1;
-}
-
 int CLayerManager::IndexOfLayer(const CLayerBase* layer) const {
   for (int i = 0; i < layers.GetCount(); ++i)
     if (layers[i] == layer) return i;

@@ -14,6 +14,10 @@ class CImageBase;
 class tCChunkWalker;
 class tCStream;
 struct SResizeRequest;
+struct SChannelRequest;
+struct SFilterRunRecord;
+struct SLayerValueArg;
+struct SLayerXFormState;
 class CLayer;
 class CLayerBase;
 class CLayerCanvas;
@@ -73,7 +77,10 @@ class CLayerManager : public tCCmdTarget {
   CLayerManager(const CLayerManager&) = delete;
   CLayerManager& operator=(const CLayerManager&) = delete;
 
-  // Makes the layer at *(int32*)payload current (0xFF001004).
+  // The layer interface of the program: queries, properties and changes
+  // of the stack by message code. Every record, output and string pointer
+  // is checked; without one a code does nothing. 0 when handled or
+  // ignored, else the failure of the operation called.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // Null when the index is outside the stack.
@@ -198,6 +205,25 @@ class CLayerManager : public tCCmdTarget {
   // The whole stack into one paint layer.
   void MergeAllLayers(int recordUndo);
 
+  // Operations whose work is still to come: each answers 0 and changes
+  // nothing.
+
+  // Clears the selected part of the layer.
+  int ClearSelectedArea(int index);
+  // Starts the on-canvas transform of a group (its head's index) or of
+  // every layer (-1).
+  int BeginLayerTransform(int index);
+  // The filter's source and work images of a paint layer.
+  int PrepareFilterImages(int index, int matte, int is24Bit, int copyContent);
+  int CopyLayerToClipboard(int index);
+  int PasteFromClipboard();
+  // Makes the live transform permanent in the layers it names.
+  int ApplyLiveTransform(const SLayerXFormState& state);
+  // Writes a filter's output back into the layer the record names.
+  int ApplyFilterResult(const SFilterRunRecord& record);
+  // Fills a plane buffer from a layer (set 0) or writes it back (set 1).
+  int ExchangeFilterBuffer(SChannelRequest* request, int set);
+
   // The canvas surface: the paper under all layers.
 
   // The surface record: tag 0xFF003E00, its length and inner chunks; the
@@ -234,6 +260,38 @@ class CLayerManager : public tCCmdTarget {
   void SetCanvas(CLayerCanvas* owner) { canvas = owner; }
 
  private:
+  // The message interface by group of codes; each answers as OnMessage.
+  int QueryMessage(uint32_t code, tCCmdTarget* object, int64_t payload, int set, bool& handled);
+  int PropertyMessage(uint32_t code, SLayerValueArg* arg, int set, bool& handled);
+  int StackMessage(uint32_t code, int64_t payload, int set, bool& handled);
+  int TransferMessage(uint32_t code, tCCmdTarget* object, int64_t payload, int set,
+                      bool& handled);
+  int RelayMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set, bool& handled);
+  int SelectLayer(int index);
+  int AddFromMessage(uint32_t code, int64_t kind);
+  int SetVisibility(int index, float value);
+  // After a property change: a paint-holding layer is redrawn (its
+  // result), any other kind announced as changed(0).
+  int RedrawAfterChange(CLayerBase* layer);
+  void RevealLayer(int index);
+  int BeginTransformMessage(int64_t index);
+  int EndTransformMessage(int64_t apply);
+  int RecordTransformUndo(const SLayerXFormState& state);
+  int PasteMessage();
+  int PaperMessage(CCanvasInfo* info, int64_t index, int set);
+  int SetThumbnailSize(int width, int height);
+  int DrawThumbnail(struct SLayerThumbnailRequest* request);
+  int PrepareFilterMessage(SFilterRunRecord* record);
+  int RenderStickerLayers();
+  // Modified (0xFF00000D) to the backbone; announce (0xFF001099) and
+  // changed (0xFF001001) as said.
+  void SendModified(tCCmdTarget* object);
+  void Announce();
+  // Null unless the current layer is a text layer.
+  class CTextLayerAccess* CurrentTextLayer();
+  // The clamped index of the record (written back), -1 for an empty stack.
+  int LimitArgIndex(SLayerValueArg* arg);
+
   // The stack position of a group header's end marker, searching from the
   // given index in the given direction; -1 when there is none.
   int FindEndMarker(int header, int from, int step) const;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "paint/LayerArray.h"
 
 class CLayer;
@@ -15,6 +17,20 @@ class CLayerRecorder {
   virtual void RecordLayerAdd(int index, int kind) = 0;
   // As RecordLayerAdd, for the first of two records of one step.
   virtual void RecordLayerAddChained(int index, int kind) = 0;
+  // An added layer kept whole (its record, written as the layer stands).
+  virtual void RecordLayerInserted(CLayerBase* layer, int index) = 0;
+  // A layer about to take another kind: the first of two records.
+  virtual void RecordLayerConversion(int index, int newKind) = 0;
+  // A text or sticker layer about to become paint, kept whole.
+  virtual void RecordLayerRasterize(int index) = 0;
+  // A transform about to be made permanent (parameters: the first 32 bytes
+  // of the live transform): a sticker layer's, a group's, every layer's.
+  virtual void RecordLayerTransform(int index, const uint8_t parameters[32],
+                                    tCProgress* progress) = 0;
+  virtual void RecordGroupTransform(CLayerArray& layers, int group, const uint8_t parameters[32],
+                                    tCProgress* progress) = 0;
+  virtual void RecordAllLayersTransform(CLayerArray& layers, const uint8_t parameters[32],
+                                        tCProgress* progress) = 0;
   virtual void RecordLayerDelete(int index, CLayerBase* layer, tCProgress* progress) = 0;
   // pair: {from, to}.
   virtual void RecordLayerMove(const int pair[2], CLayerBase* layer) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+class tCProgress;
 struct SStickerParams;
 struct tCPointF;
 struct tCRect;
@@ -14,6 +15,12 @@ class CStickerLayerAccess {
   // Starts the transform overlay on one placed sticker: 6 for an index
   // outside the sticker array, else the overlay's result.
   virtual int BeginStickerTransform(int index) = 0;
+  // Clears the layer's paint and draws every sticker again: 0. A layer
+  // that cannot draw its stickers keeps its paint.
+  virtual int RenderAllStickers(tCProgress* progress) {
+    (void)progress;
+    return 0;
+  }
   // The eraser at a point (canvas coordinates): the topmost sticker there
   // goes, then up to round(50 x pressure) more under the same point; the
   // dirty rectangle receives what changed. 0, or 6 when the layer is not

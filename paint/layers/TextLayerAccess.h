@@ -14,6 +14,14 @@ class CTextLayerAccess {
   // Undo and redo while the text is edited: the edited text and the text
   // as editing began change places, so a second call restores the first.
   virtual void SwapWithSnapshot() = 0;
+  // Starts (non-zero) or ends (0) editing on the canvas.
+  virtual void SetEditing(int editing) = 0;
+  // Redraws the lines of the selection, with the caret when asked.
+  virtual void RedrawSelectedLines(int withCaret) = 0;
+  // The clipboard's text into the text, replacing the selection.
+  virtual int PasteText() = 0;
+  virtual int CopyText() = 0;
+  virtual int CutText() = 0;
 
  protected:
   ~CTextLayerAccess() = default;

@@ -13,11 +13,17 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   uint32_t GetRecordTag() const override;
 
   int IsEditing() const override { return m_editing; }
-  void SetEditing(int editing) { m_editing = editing; }
+  void SetEditing(int editing) override { m_editing = editing; }
   void EndEditing() override { m_editing = 0; }
   int CanPasteText() override;
   // The layer keeps no document beside its cells yet: nothing to exchange.
   void SwapWithSnapshot() override {}
+  // Without a document there are no lines to redraw and no text to hand
+  // over: each does nothing and answers 0.
+  void RedrawSelectedLines(int withCaret) override;
+  int PasteText() override;
+  int CopyText() override;
+  int CutText() override;
 
  private:
   int m_editing = 0;

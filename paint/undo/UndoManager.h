@@ -110,14 +110,15 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // The record writers.
   void RecordLayerAdd(int index, int kind) override;
   void RecordLayerAddChained(int index, int kind) override;
-  void RecordLayerInserted(CLayerBase* layer, int index);
+  void RecordLayerInserted(CLayerBase* layer, int index) override;
   void RecordLayerDelete(int index, CLayerBase* layer, tCProgress* progress) override;
   void RecordLayerMove(const int pair[2], CLayerBase* layer) override;
   void RecordLayerMerge(const int pair[2], CLayerBase* lower, CLayerBase* upper,
                         tCProgress* progress) override;
   void RecordLayerDuplicate(const int pair[2], CLayerBase* layer) override;
-  void RecordLayerTransform(int index, const uint8_t parameters[32], tCProgress* progress);
-  void RecordLayerConversion(int index, int newKind);
+  void RecordLayerTransform(int index, const uint8_t parameters[32],
+                            tCProgress* progress) override;
+  void RecordLayerConversion(int index, int newKind) override;
   void RecordLayerClear(int index, int oldKind) override;
   void RecordLayerCells(int index, CLayer* layer) override;
   void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) override;
@@ -125,9 +126,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
   void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;
   void RecordGroupTransform(CLayerArray& layers, int group, const uint8_t parameters[32],
-                            tCProgress* progress);
+                            tCProgress* progress) override;
   void RecordAllLayersTransform(CLayerArray& layers, const uint8_t parameters[32],
-                                tCProgress* progress);
+                                tCProgress* progress) override;
   void RecordLayerSnapshot(int index, CLayerArray& layers) override;
   void RecordGroupDelete(int a, int b, CLayerArray& layers, tCProgress* progress) override;
   // Null for every stencil the backdrop holds; full 1 for removed ones.
@@ -136,7 +137,7 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordStencilCreated(CUndoStencil* stencil, int value);
   void RecordLayerAdjustment(int index, CLayerBase* layer, uint32_t messageId,
                              const void* parameters, int size);
-  void RecordLayerRasterize(int index);
+  void RecordLayerRasterize(int index) override;
   void RecordStickerAdded(int layerIndex, int stickerIndex, const SStickerParams& sticker);
   void RecordStickerParams(int layerIndex, int stickerIndex, const SStickerParams& sticker);
   void RecordStickerChanged(int layerIndex, int stickerIndex, const SStickerParams& sticker);

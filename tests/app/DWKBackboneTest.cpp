@@ -132,7 +132,10 @@ TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
   backdrop.messages.clear();
   EXPECT_EQ(Stack().PickLayerForMove({5.0f, 5.0f}, 1), 0);
   EXPECT_EQ(Stack().GetCurrentIndex(), 0);
-  EXPECT_EQ(backdrop.messages, (std::vector<MessageLog::Message>{{0xFF001005u, 0}}));
+  // The stack announces the change and the new current layer; the request
+  // itself, answered 0, goes on to the backdrop as every unanswered one.
+  EXPECT_EQ(backdrop.messages, (std::vector<MessageLog::Message>{
+                                   {0xFF001099u, 0}, {0xFF001005u, 0}, {0xFF001004u, 0}}));
 }
 
 TEST_F(DWKBackboneTest, TheRenderersLiveTransformDecidesConversionAndTakesThePromptsAnswer) {

@@ -406,6 +406,11 @@ class EditedText : public CLayer, public CTextLayerAccess {
   void EndEditing() override { editing = 0; }
   int CanPasteText() override { return 0; }
   void SwapWithSnapshot() override { ++swaps; }
+  void SetEditing(int on) override { editing = on; }
+  void RedrawSelectedLines(int) override {}
+  int PasteText() override { return 0; }
+  int CopyText() override { return 0; }
+  int CutText() override { return 0; }
   int editing = 1;
   int swaps = 0;
 };

@@ -1,0 +1,12 @@
+// Operations of the stack that other work will fill in; until then each
+// changes nothing and answers 0.
+#include "paint/layers/LayerManager.h"
+
+int CLayerManager::ClearSelectedArea(int) { return 0; }
+int CLayerManager::BeginLayerTransform(int) { return 0; }
+int CLayerManager::PrepareFilterImages(int, int, int, int) { return 0; }
+int CLayerManager::CopyLayerToClipboard(int) { return 0; }
+int CLayerManager::PasteFromClipboard() { return 0; }
+int CLayerManager::ApplyLiveTransform(const SLayerXFormState&) { return 0; }
+int CLayerManager::ApplyFilterResult(const SFilterRunRecord&) { return 0; }
+int CLayerManager::ExchangeFilterBuffer(SChannelRequest*, int) { return 0; }
