@@ -178,6 +178,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
   if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
+  if (!result && m_uiManager->OpenStartupPopups()) result = kResultCreateFailed;
   if (result) {
     m_uiManager->SetBackdrop(nullptr);
     return result;

@@ -14,9 +14,9 @@
 #include "paint/undo/UndoManager.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
-#include "tools/canvasinput/CanvasPointerInput.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/XFormOverlayManager.h"
+#include "tools/canvasinput/CanvasPointerInput.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;

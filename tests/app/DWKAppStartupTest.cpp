@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "tools/base/ToolBase.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -129,6 +130,8 @@ class ObservedApp : public CDWKApp {
       canvasWidgetId = widget ? widget->GetId() : -1;
       widgetWidth = widget ? widget->GetWidth() : -1;
       widgetEvents = widget ? widget->GetEventMask() : 0;
+      CToolBase* tool = GetBackbone()->GetCurrentTool();
+      toolId = tool ? tool->GetToolId() : 0;
       RequestQuit();
     }
     return 0;
@@ -138,6 +141,7 @@ class ObservedApp : public CDWKApp {
   int windowWidth = 0, windowHeight = 0, paintingWidth = 0, paintingHeight = 0;
   int canvasWidgetId = 0, widgetWidth = 0;
   WidgetEventMask widgetEvents = 0;
+  int toolId = 0;
 };
 
 TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
@@ -153,6 +157,9 @@ TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
        {kEventLeftButton, kEventMouseMove, kEventWheel, kEventKey, kEventTick})
     EXPECT_NE(app.widgetEvents & taken, 0u) << taken;
   EXPECT_EQ(tCCmdTarget::GetBackdropTarget(), app.GetUIManager());
+  // The interface's current tool, the oil brush until settings name
+  // another, is the one the pen paints with.
+  EXPECT_EQ(app.toolId, 4900);
 }
 
 TEST_F(DWKAppStartupTest, TheRestartOfferTakesThePlaceOfTheWeeklyPrompt) {
