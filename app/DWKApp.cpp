@@ -169,6 +169,8 @@ int CDWKApp::InitInstance(const tCString&) {
   if (!m_backbone) return kResultCreateFailed;
   SetBackboneTarget(m_backbone.get());
   SetBackdropTarget(m_uiManager.get());
+  m_canvasCommands.SetDispatcher(m_uiManager.get());
+  m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
@@ -176,6 +178,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
   if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
+  if (!result && m_uiManager->OpenStartupPopups()) result = kResultCreateFailed;
   if (result) {
     m_uiManager->SetBackdrop(nullptr);
     return result;
@@ -245,7 +248,9 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   return 0;
 }
 
-// The backbone keeps the canvas; its widget is the backdrop's.
+// The backbone keeps the canvas; its widget is the backdrop's, bound with
+// its pointer, drawing and tick handlers before the new painting's message
+// sets the canvas up and fits the view into the widget.
 int CDWKApp::CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop) {
   if (!m_backbone->GetCanvas()) {
     std::unique_ptr<CCanvas> canvas(new (std::nothrow) CCanvas());
@@ -253,13 +258,13 @@ int CDWKApp::CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* 
     m_backbone->SetCanvas(std::move(canvas));
   }
   CCanvas* canvas = m_backbone->GetCanvas();
-  canvas->SetWidget(backdrop->GetCanvasWidget());
-  if (const int result = canvas->SetUpForSize(description)) {
+  if (const int bound = canvas->InstallDisplayCallbacks(backdrop->GetCanvasWidget())) return bound;
+  CProjectInfo request = description;
+  const int made = SendToBackbone(CDWKBackbone::kMessageNewPainting, this, PayloadOf(&request));
+  if (made != kResultSuccess && made != kResultHandled) {
     canvas->SetWidget(nullptr);
-    return result;
+    return made;
   }
-  SendToBackbone(CDWKBackbone::kMessageNewPainting, this,
-                 PayloadOf(const_cast<CProjectInfo*>(&description)));
   return 0;
 }
 

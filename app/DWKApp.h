@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/DWKCanvasCommands.h"
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
 #include "framework/base/WideString.h"
@@ -98,6 +99,7 @@ class CDWKApp : public CApp {
 
   std::unique_ptr<CDWKBackbone> m_backbone;
   std::unique_ptr<CTN3UIManager> m_uiManager;
+  CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;
   float m_exportQuality = 0.85f;

@@ -62,6 +62,7 @@ void CDWKBackbone::SetCanvas(std::unique_ptr<CCanvas> canvas) {
   if (!m_canvas) return;
   m_canvas->Init();
   m_canvas->SetUndoManager(&m_undo);
+  m_canvas->SetPointerRouter(&m_pointerInput);
 }
 
 std::unique_ptr<CCanvas> CDWKBackbone::NewCanvas() {
@@ -117,6 +118,7 @@ int CDWKBackbone::Init() {
     return kResultCreateFailed;
   }
   m_canvas->SetUndoManager(&m_undo);
+  m_canvas->SetPointerRouter(&m_pointerInput);
   if (const int result = m_canvas->Init()) {
     ReportFailure(result, u"Failed to initialise the canvas object.");
     return result;

@@ -17,6 +17,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/XFormOverlayManager.h"
+#include "tools/canvasinput/CanvasPointerInput.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;
@@ -181,6 +182,9 @@ class CDWKBackbone : public tCCmdTarget {
   CDWKPrintManager& GetPrintManager() { return m_print; }
   CUpdateClient& GetUpdateClient() { return m_update; }
   CScriptManager& GetScriptManager() { return m_script; }
+  // Turns presses on every canvas the hub makes into strokes of the
+  // current tool.
+  CCanvasPointerInput& GetPointerInput() { return m_pointerInput; }
   CXFormOverlayManager& GetTransformOverlay() { return m_xform; }
   CStickerManager* GetStickerManager() const { return m_stickers.get(); }
   CPSFilterPluginManager* GetFilterPluginManager() const { return m_filters.get(); }
@@ -331,6 +335,8 @@ class CDWKBackbone : public tCCmdTarget {
 
   CProjectInfo m_project;
   std::unique_ptr<CTN3Renderer> m_renderer;
+  // Before the canvas that routes its presses to it.
+  CCanvasPointerInput m_pointerInput;
   std::unique_ptr<CCanvas> m_canvas;
   std::unique_ptr<CStickerManager> m_stickers;
   CToolBase* m_currentTool = nullptr;

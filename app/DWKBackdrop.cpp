@@ -27,6 +27,8 @@ CDWKBackdrop::CDWKBackdrop() {
   canvas->SetAxis(kAxisX, whole);
   canvas->SetAxis(kAxisY, whole);
   canvas->EnableEvents(kCanvasEvents, 0);
+  // Presses find the widget anywhere over it.
+  canvas->SetHitTestable(1);
   canvas->SetVisible(1, 0);
   if (AddChild(canvas, 0)) {
     delete canvas;

@@ -1,54 +1,70 @@
 // The painter's check through the backbone alone: its messages set up the
-// painting, pick the tool, its colour and size, and the pen drags the
-// current tool across the canvas as the canvas hands the tool pen samples.
+// painting, pick the tool, its colour and size, and a pen dragged over the
+// canvas widget paints with the current tool.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 
 #include "app/DWKBackbone.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
-#include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/PenDragSteps.h"
 #include "tests/paint/PaintMapTesting.h"
-#include "tools/base/StrokeTarget.h"
-#include "tools/base/ToolBase.h"
+#include "tools/canvasinput/CanvasPointerInput.h"
 
 namespace {
 
 constexpr PixelARGB kRed = 0xFFFF0000u;
 constexpr int kRow = 300;
 
-SStrokePoint PenAt(float x, float y, float pressure) {
-  SStrokePoint p;
-  p.x = x;
-  p.y = y;
-  p.pressure = pressure;
-  p.flags = 1;
-  return p;
-}
+// The interface as the backbone passes messages on to it: each stroke
+// sample lets 20 ms pass, as a pen's packets come, and the stroke ends are
+// noted.
+class StrokeWatch : public tCCmdTarget {
+ public:
+  explicit StrokeWatch(platform::headless::FakeClock& clock) : m_clock(clock) {}
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
+    if (code == CCanvasPointerInput::kNoticeStrokeSample) m_clock.AdvanceMilliseconds(20);
+    if (code == CDWKBackbone::kMessageLayerChanged) ++strokeEnds;
+    return 0;
+  }
+  int strokeEnds = 0;
 
-// A main window of 1000 x 800 whose canvas widget shows the backbone's
-// canvas.
+ private:
+  platform::headless::FakeClock& m_clock;
+};
+
+// A main window of 1000 x 800 whose canvas widget, filling it, shows the
+// backbone's canvas; a pen is plugged in.
 class BackbonePainterCheck : public ::testing::Test {
  protected:
   void SetUp() override {
+    headless.GetBackend().AttachPen(true);
     backdrop = new CBackdrop();
     ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 1000, 800, "Tintora", 1), 0);
+    ASSERT_EQ(app.PostInit(), 0);
     shown = new CWidget();
     shown->SetId(CCanvas::kCanvasWidgetId);
     shown->SetSize(1000, 800, 0);
-    shown->SetVisible(1, 0);
+    shown->SetHitTestable(1);
     backdrop->AddChild(shown, 0);
+    backdrop->SetReady();
+    tCCmdTarget::SetBackdropTarget(&watch);
     ASSERT_EQ(backbone.Init(), kResultSuccess);
     canvas = backbone.GetCanvas();
-    canvas->SetWidget(shown);
+    ASSERT_EQ(canvas->InstallDisplayCallbacks(shown), 0);
     platform::headless::RunUntilIdle(1000);
+    // Presses right after the window came up are ignored.
+    headless.GetClock().AdvanceMilliseconds(500);
   }
   void TearDown() override {
+    tCCmdTarget::SetBackdropTarget(nullptr);
+    app.DestroyTabletManager();
+    canvas->SetWidget(nullptr);
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
   }
@@ -60,31 +76,20 @@ class BackbonePainterCheck : public ::testing::Test {
     ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageNewPainting, nullptr,
                                       PayloadOf(&request)),
               0);
-    // As the canvas does when it hears the message (again, once it does).
-    ASSERT_EQ(canvas->SetUpForSize(request), 0);
+    ASSERT_EQ(canvas->GetWidth(), width);
   }
 
-  // A horizontal drag along the row, as the canvas hands it to the current
-  // tool, ended with the canvas's announcement that the layer changed.
+  // A pen drag along the row of the painting, from one cell to another.
   void Drag(float from, float to) {
-    CToolBase* const tool = backbone.GetCurrentTool();
-    ASSERT_NE(tool, nullptr);
-    CLayerManager& layers = *canvas->GetLayerManager();
-    auto* const layer = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
-    ASSERT_NE(layer, nullptr);
-    CImNav8 grain(canvas->GetBlankGrain());
-    SStrokeTarget target;
-    target.layer = layer;
-    target.paintCells = layer->GetPaintCellMap();
-    target.grain = &grain;
-    ASSERT_EQ(tool->StrokeStart(canvas, target, PenAt(from, static_cast<float>(kRow), 0.8f)), 0);
-    for (float x = from + 2.5f; x <= to; x += 2.5f) {
-      headless.GetClock().AdvanceMilliseconds(8);
-      SStrokePoint p = PenAt(x, static_cast<float>(kRow), 0.8f);
-      ASSERT_EQ(tool->StrokePoint(canvas, target, &p, 1), 0);
+    std::vector<tCPoint> points;
+    for (float x = from; x <= to; x += 3.0f) {
+      const tCPointF at = canvas->CanvasToWindow({x + 0.5f, kRow + 0.5f});
+      points.push_back({static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y))});
     }
-    ASSERT_EQ(tool->StrokeEnd(canvas, target, PenAt(to, static_cast<float>(kRow), 0.8f)), 0);
-    canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
+    platform::headless::HeadlessBackend& backend = headless.GetBackend();
+    backend.ScriptInput(GetMainWindow()->GetHandle(), PenDragSteps(points, 0.8f, 0.8f));
+    platform::headless::RunUntilIdle(5000);
+    ASSERT_EQ(backend.GetScriptedStepsLeft(), 0);
   }
 
   CPaintCell Cell(int x, int y) {
@@ -105,6 +110,7 @@ class BackbonePainterCheck : public ::testing::Test {
   }
 
   platform::headless::HeadlessPlatform headless;
+  StrokeWatch watch{headless.GetClock()};
   CApp app;
   CBackdrop* backdrop = nullptr;
   CWidget* shown = nullptr;
@@ -126,6 +132,9 @@ TEST_F(BackbonePainterCheck, ADragPaintsTheColourWithDepthAndASmallerSizeANarrow
   EXPECT_LT((colour >> 8) & 0xFF, 0x40u) << std::hex << colour;
   EXPECT_LT(colour & 0xFF, 0x40u) << std::hex << colour;
   EXPECT_EQ(Cell(250, kRow + 150).depth, 0);
+  // The stroke's end reached the backbone, which passed it on and marked
+  // the painting changed.
+  EXPECT_EQ(watch.strokeEnds, 1);
   EXPECT_EQ(Modified(), 1);
   const int wide = PaintedAcross(250);
 

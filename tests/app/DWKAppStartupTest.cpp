@@ -9,18 +9,15 @@
 #include "app/MainWindowPlacement.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
-#include "framework/base/File.h"
-#include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
-#include "framework/base/StringFileWriter.h"
 #include "framework/widgets/WidgetEvents.h"
 #include "paint/canvas/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
-#include "tests/platform/ScratchFolder.h"
+#include "tools/base/ToolBase.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -94,30 +91,8 @@ TEST(CommandsShown, OnlyThePrintPreferencesAndThreeIdsBeyondTheTableAreHidden) {
     EXPECT_EQ(CDWKApp::IsCommandShown(id), 1);
 }
 
-class DWKAppStartupTest : public ScratchFolderTest {
- protected:
-  void WriteStrings(const std::string& below,
-                    const std::vector<std::pair<int, const char16_t*>>& entries) {
-    const std::string path = scratch.WriteFile("program/Resources/" + below);
-    tCString widePath;
-    widePath.AssignNarrow(path.c_str());
-    const tCFRef reference(widePath);
-    tCFile file;
-    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
-    tCStringFileWriter writer(&file);
-    for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
-    ASSERT_EQ(file.Close(), 0);
-  }
-  int Run(CDWKApp& app) {
-    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
-    WriteStrings("version.tsf", {{5, u"3.0"}});
-    app.SetArguments(tCArray<tCString>());
-    const tCString line;
-    return app.Run(&line, 1);
-  }
-
-  platform::headless::HeadlessPlatform headless{platform::headless::HeadlessPlatform::kSystemClock};
-};
+class DWKAppStartupTest
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kSystemClock> {};
 
 // Answers the start-up questions of the backbone and counts the commands
 // that were about to run.
@@ -155,6 +130,8 @@ class ObservedApp : public CDWKApp {
       canvasWidgetId = widget ? widget->GetId() : -1;
       widgetWidth = widget ? widget->GetWidth() : -1;
       widgetEvents = widget ? widget->GetEventMask() : 0;
+      CToolBase* tool = GetBackbone()->GetCurrentTool();
+      toolId = tool ? tool->GetToolId() : 0;
       RequestQuit();
     }
     return 0;
@@ -164,6 +141,7 @@ class ObservedApp : public CDWKApp {
   int windowWidth = 0, windowHeight = 0, paintingWidth = 0, paintingHeight = 0;
   int canvasWidgetId = 0, widgetWidth = 0;
   WidgetEventMask widgetEvents = 0;
+  int toolId = 0;
 };
 
 TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
@@ -179,6 +157,9 @@ TEST_F(DWKAppStartupTest, TheMainWindowOpensOnANewPaintingOfItsSize) {
        {kEventLeftButton, kEventMouseMove, kEventWheel, kEventKey, kEventTick})
     EXPECT_NE(app.widgetEvents & taken, 0u) << taken;
   EXPECT_EQ(tCCmdTarget::GetBackdropTarget(), app.GetUIManager());
+  // The interface's current tool, the oil brush until settings name
+  // another, is the one the pen paints with.
+  EXPECT_EQ(app.toolId, 4900);
 }
 
 TEST_F(DWKAppStartupTest, TheRestartOfferTakesThePlaceOfTheWeeklyPrompt) {

@@ -306,7 +306,7 @@ constexpr CommandRecord kCommands[] = {
     {Id(0xB2DFA16Eu), u"CID_SetMetallicValue", 0, 0, 0, Kind::kInteger},
     {Id(0xB2DFA16Fu), u"CID_ActivateCustomPickerFromImage", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA170u), u"CID_SetRealBlendState", 0, 0, 0, Kind::kRecord},
-    {Id(0xB2DFA171u), u"CID_TriggerFloatingColour", 0, 0, 0, Kind::kRecord},
+    {Id(0xB2DFA171u), u"CID_TriggerFloatingColour", 0, 0, 0, Kind::kInteger},
     {Id(0xB2DFA172u), u"esCID_CreateCustomPickerForCategory", 0, 0, 0, Kind::kRecord},
     {Id(0xB2DFA173u), u"CID_SetSwatchDisplayMode", 0, 0, 0, Kind::kInteger},
     {Id(0xB2DFA174u), u"CID_SetAutoTrace", 0, 0, 0, Kind::kRecord},

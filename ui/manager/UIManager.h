@@ -83,6 +83,11 @@ class CTN3UIManager : public tCCmdTarget {
   // with their subsystems; so far the interface starts with its defaults.
   int StartInterface();
   int OnMainWindowCreated() { return 0; }
+  // Right after the main window was made: the backbone selects the
+  // interface's current tool (its failure is answered). The progress and
+  // busy popups, the tool tip and the panes open last time come with the
+  // pane factory and the panel states.
+  int OpenStartupPopups();
   int WriteExtraPreferences(tCStream*) { return 0; }
   // Empties the modal layers, tells the interface it closes and drops the
   // panes' widgets; once.

@@ -1,0 +1,227 @@
+// The painter's check of the program itself: its application object runs
+// on the headless display, opens the main window on a new painting, and a
+// pen dragged over the window with the oil brush paints.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "framework/app/WinWindow.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "paint/canvas/Canvas.h"
+#include "paint/canvas/Renderer.h"
+#include "tests/app/PenDragSteps.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "tools/canvasinput/CanvasPointerInput.h"
+#include "ui/manager/UIBaseObject.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr int kOilBrush = 4900;
+// Ticks the check may take before it gives up.
+constexpr int kTickLimit = 400;
+
+// An interface object that hears the broadcasts: each stroke sample lets
+// 20 ms pass, as a pen's packets come, and the stroke ends are noted.
+class StrokeWatch : public CTN3UIBaseObject {
+ public:
+  explicit StrokeWatch(platform::headless::FakeClock& clock) : m_clock(clock) {}
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
+    if (code == CCanvasPointerInput::kNoticeStrokeSample) m_clock.AdvanceMilliseconds(20);
+    if (code == CDWKBackbone::kMessageLayerChanged) ++strokeEnds;
+    return 0;
+  }
+  int strokeEnds = 0;
+
+ private:
+  platform::headless::FakeClock& m_clock;
+};
+
+// On its first tick picks the oil brush, reads the window and drags the
+// pen across the middle of the painting with rising pressure; a few ticks
+// after the pen lifted it reads the window and the painting again and
+// quits.
+class PaintingApp : public CDWKApp {
+ public:
+  explicit PaintingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    if (++ticks == 1) {
+      windowWidth = GetMainWindow()->GetWidth();
+      windowHeight = GetMainWindow()->GetHeight();
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
+      watch = std::make_unique<StrokeWatch>(m_headless.GetClock());
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+      StartDrag(canvas);
+    } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive()) {
+      lifted = ticks;
+    } else if (lifted && ticks >= lifted + 3) {
+      Finish(canvas);
+    }
+    if (ticks >= kTickLimit) Finish(canvas);
+    return result;
+  }
+
+  // The window pixel that shows the cell, as the view was when the drag
+  // started.
+  tCPoint At(int x, int y) const { return {origin.x + x, origin.y + y}; }
+
+  int ticks = 0;
+  int lifted = 0;
+  int picked = -1;
+  int windowWidth = 0, windowHeight = 0;
+  int pathRow = 0, pathFrom = 0, pathTo = 0;
+  // Where the first cell shows, and the offset of the 100th cell on either
+  // axis from it (100 at the view's own scale), at the start and the end.
+  tCPoint origin, hundredth, endOrigin;
+  WindowImage before, after;
+  // The composite and the same painting rendered without lighting, as the
+  // painting was at the end.
+  std::unique_ptr<CImage> composite, unlit;
+  std::vector<uint16_t> depths;
+  int paintingWidth = 0, paintingHeight = 0;
+  int modified = -1;
+  int lighting = 0;
+  int strokeEnds = 0;
+
+ private:
+  // The window pixel that shows the middle of the cell.
+  tCPoint WindowPixelOf(tCPointF cell) const {
+    const tCPointF at = GetBackbone()->GetCanvas()->CanvasToWindow({cell.x + 0.5f, cell.y + 0.5f});
+    const tCPoint widget = GetBackbone()->GetCanvas()->GetWidget()->GetFrame().TopLeft();
+    return {widget.x + static_cast<int>(std::floor(at.x)),
+            widget.y + static_cast<int>(std::floor(at.y))};
+  }
+
+  void StartDrag(CCanvas* canvas) {
+    origin = WindowPixelOf({0.0f, 0.0f});
+    hundredth = WindowPixelOf({100.0f, 100.0f}) - origin;
+    pathRow = canvas->GetHeight() / 2;
+    pathFrom = canvas->GetWidth() / 4;
+    pathTo = canvas->GetWidth() * 3 / 4;
+    std::vector<tCPoint> points;
+    for (int x = pathFrom; x <= pathTo; x += 4)
+      points.push_back(WindowPixelOf({static_cast<float>(x), static_cast<float>(pathRow)}));
+    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
+                                        PenDragSteps(points, 0.2f, 0.9f));
+  }
+
+  void Finish(CCanvas* canvas) {
+    if (IsQuitting()) return;
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), after);
+    endOrigin = WindowPixelOf({0.0f, 0.0f});
+    paintingWidth = canvas->GetWidth();
+    paintingHeight = canvas->GetHeight();
+    auto* layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    for (int y = 0; y < paintingHeight; ++y)
+      for (int x = 0; x < paintingWidth; ++x) {
+        const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
+        depths.push_back(cell ? cell->depth : 0);
+      }
+    CTN3Renderer* renderer = GetBackbone()->GetRenderer();
+    lighting = renderer->lightingEnabled;
+    composite = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
+    renderer->RenderRegion(composite.get(), canvas, 1, 0, -1, nullptr, 0);
+    renderer->lightingEnabled = 0;
+    unlit = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
+    renderer->RenderRegion(unlit.get(), canvas, 1, 0, -1, nullptr, 0);
+    renderer->lightingEnabled = lighting;
+    int32_t flag = -1;
+    QueryBackbone(CDWKBackbone::kMessageModifiedFlag, this, PayloadOf(&flag));
+    modified = flag;
+    strokeEnds = watch ? watch->strokeEnds : -1;
+    watch.reset();
+    RequestQuit();
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  std::unique_ptr<StrokeWatch> watch;
+};
+
+class ProgramPainterCheck
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  static uint32_t Pixel(const WindowImage& image, tCPoint p) {
+    return image.pixels[p.y * image.width + p.x] & 0xFFFFFFu;
+  }
+  static uint32_t Pixel(CImage* image, int x, int y) {
+    CImNav nav(image);
+    return nav.GetRow(y)[x] & 0xFFFFFFu;
+  }
+};
+
+TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongItsPath) {
+  // The tablet is plugged in when the program starts.
+  headless.GetBackend().AttachPen(true);
+  PaintingApp app(headless);
+  const int ran = Run(app);
+  headless.GetBackend().AttachPen(false);
+  ASSERT_EQ(ran, 0);
+  ASSERT_LT(app.ticks, kTickLimit) << "the drag never ended";
+  ASSERT_EQ(app.picked, 0);
+
+  // The main window showed the paper of a painting of its own size.
+  ASSERT_EQ(app.paintingWidth, app.windowWidth);
+  ASSERT_EQ(app.paintingHeight, app.windowHeight);
+  ASSERT_EQ(app.before.width, app.windowWidth);
+  const int row = app.pathRow;
+  ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
+  ASSERT_EQ(app.endOrigin, app.origin);
+  const uint32_t paper = Pixel(app.before, app.At(10, 10));
+  EXPECT_EQ(paper, Pixel(app.composite.get(), 10, 10));
+  for (const tCPoint cell : {tCPoint{10, row}, tCPoint{app.pathTo - 10, row},
+                             tCPoint{app.paintingWidth - 10, app.paintingHeight - 10}})
+    EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), paper) << cell.x << "," << cell.y;
+
+  // Paint with depth lies along the path, deeper where the pen pressed
+  // harder, and nowhere far from it.
+  const auto depth = [&](int x, int y) { return app.depths[y * app.paintingWidth + x]; };
+  const auto bandDepth = [&](int x0, int x1, int y0, int y1) {
+    int sum = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) sum += depth(x, y);
+    return sum;
+  };
+  const int quarter = (app.pathTo - app.pathFrom) / 4;
+  const int early = bandDepth(app.pathFrom, app.pathFrom + quarter, row - 40, row + 41);
+  const int late = bandDepth(app.pathTo - quarter, app.pathTo, row - 40, row + 41);
+  EXPECT_GT(early, 0);
+  EXPECT_GT(late, early);
+  EXPECT_GT(depth((app.pathFrom + app.pathTo) / 2, row), 0);
+  EXPECT_EQ(bandDepth(0, app.paintingWidth, 0, row - 120), 0);
+  EXPECT_EQ(bandDepth(0, app.paintingWidth, row + 120, app.paintingHeight), 0);
+  EXPECT_EQ(bandDepth(0, app.pathFrom - 80, 0, app.paintingHeight), 0);
+
+  // The stroke's end reached the interface and marked the painting changed.
+  EXPECT_EQ(app.strokeEnds, 1);
+  EXPECT_EQ(app.modified, 1);
+
+  // The window shows the stroke lit: what the lit render gives, which is
+  // not the paper and not the flat colours of the unlit render.
+  EXPECT_EQ(app.lighting, 1);
+  int stroke = 0, shaded = 0;
+  for (int x = app.pathFrom + quarter; x < app.pathTo; x += 8) {
+    const uint32_t shown = Pixel(app.after, app.At(x, row));
+    EXPECT_EQ(shown, Pixel(app.composite.get(), x, row)) << x;
+    stroke += shown != paper;
+    shaded += shown != Pixel(app.unlit.get(), x, row);
+  }
+  EXPECT_GT(stroke, 0);
+  EXPECT_GT(shaded, 0);
+  EXPECT_EQ(Pixel(app.after, app.At(10, 10)), paper);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/StringFileWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tests/platform/ScratchFolder.h"
+
+// The program's application object run to its end in a scratch program
+// folder holding the string files it needs to start, on the headless
+// display with the clock of the kind given.
+template <platform::headless::HeadlessPlatform::ClockKind kClock>
+class ProgramRunTest : public ScratchFolderTest {
+ protected:
+  void WriteStrings(const std::string& below,
+                    const std::vector<std::pair<int, const char16_t*>>& entries) {
+    const std::string path = scratch.WriteFile("program/Resources/" + below);
+    tCString widePath;
+    widePath.AssignNarrow(path.c_str());
+    const tCFRef reference(widePath);
+    tCFile file;
+    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
+    tCStringFileWriter writer(&file);
+    for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
+    ASSERT_EQ(file.Close(), 0);
+  }
+  int Run(CDWKApp& app) {
+    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+    WriteStrings("version.tsf", {{5, u"3.0"}});
+    app.SetArguments(tCArray<tCString>());
+    const tCString line;
+    return app.Run(&line, 1);
+  }
+
+  platform::headless::HeadlessPlatform headless{kClock};
+};
