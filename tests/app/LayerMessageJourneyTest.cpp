@@ -9,6 +9,7 @@
 
 #include "app/DWKBackbone.h"
 #include "framework/app/App.h"
+#include "framework/widgets/Widget.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
@@ -32,13 +33,12 @@ class LayerMessageJourneyTest : public ::testing::Test {
     CProjectInfo request;
     request.width = kSide;
     request.height = kSide;
+    // The canvas sets itself up for a new painting only when it is shown.
+    canvas = backbone.GetCanvas();
+    canvas->SetWidget(&canvasWidget);
     ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageNewPainting, nullptr,
                                       PayloadOf(&request)),
               0);
-    canvas = backbone.GetCanvas();
-    if (!canvas->GetCompositeImage()) {
-      ASSERT_EQ(canvas->SetUpForSize(request), 0);
-    }
   }
 
   CLayerManager& Stack() { return *canvas->GetLayerManager(); }
@@ -70,6 +70,7 @@ class LayerMessageJourneyTest : public ::testing::Test {
 
   platform::headless::HeadlessPlatform headless;
   CApp app;
+  CWidget canvasWidget;
   MessageLog backdrop{MessageLog::Role::kBackdrop};
   CDWKBackbone backbone;
   CCanvas* canvas = nullptr;
