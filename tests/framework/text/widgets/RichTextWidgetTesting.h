@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,13 @@ class NotedKeysApp : public ScriptedKeysApp {
     notes.push_back(code);
     return ScriptedKeysApp::DispatchNotification(code, sender, value);
   }
+  int RunTickNow() override {
+    if (onTick) onTick();
+    return 0;
+  }
   std::vector<uint32_t> notes;
+  // What one round of a drag does meanwhile.
+  std::function<void()> onTick;
 };
 
 // A 200 x 100 rich-text widget at (0, 0) of a 300 x 200 backdrop, holding
