@@ -168,14 +168,13 @@ int CRichTextWidget::FillBackground(const tCRect& area, CImage* target, int opac
   for (int y = 0; y < nav.GetHeight(); ++y) {
     PixelARGB* row = nav.GetRow(y);
     for (int x = 0; x < nav.GetWidth(); ++x) {
-      uint32_t a = 0;
+      // At the full opacity, as the rows of the lines paint it: half of
+      // it would leave a seam below the last line.
+      uint32_t a = ScaleBy(alpha, static_cast<uint32_t>(opacity));
       if (masked) {
         const uint32_t m = maskNav.GetRow(origin.y + y)[origin.x + x];
         if (!m) continue;
-        a = static_cast<uint32_t>(static_cast<uint64_t>(alpha) * (m + 1) *
-                                  static_cast<uint32_t>(opacity / 2) * 257 >> 24);
-      } else {
-        a = (static_cast<uint32_t>(opacity / 2) + 1) * alpha >> 8;
+        a = ScaleBy(a, m);
       }
       CurrentPlotPixel(&row[x], WithAlpha(colour, a));
     }

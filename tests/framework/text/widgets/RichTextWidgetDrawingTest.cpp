@@ -56,6 +56,13 @@ TEST_F(RichTextDrawingTest, SelectedBlackTextIsTheComplementOverTheSelectionColo
   EXPECT_EQ(At(*Drawn(), 9, 9), 0xFFFFFFFFu);
 }
 
+TEST_F(RichTextDrawingTest, BelowTheTextIsTheBackgroundOfTheLines) {
+  SetText(u"ab");
+  CImage& image = *Drawn();
+  EXPECT_EQ(At(image, 100, 9), 0xFFFFFFFFu);
+  EXPECT_EQ(At(image, 100, 60), 0xFFFFFFFFu);
+}
+
 TEST_F(RichTextDrawingTest, OpacityZeroDrawsNothing) {
   SetText(u"ab");
   CImage& image = *Drawn(0);
