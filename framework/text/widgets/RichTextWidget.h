@@ -236,9 +236,9 @@ class CRichTextWidget : public CCoWidget {
   int FillCaretXs(int line, tCArray<int>& xs);
   // Caret and anchor at index, laid out, shown and presented.
   int CloseEdit(int index, int present);
-  // The text shared by the editing operations: removes the selection and
-  // answers where the new characters go.
-  int RemoveSelection();
+  // The step shared by the editing operations: removes the selection;
+  // index is where new characters go.
+  int RemoveSelection(int& index);
   // The style of the first run loaded (not put in force) as the pending
   // formatting.
   void LoadPendingFromText();

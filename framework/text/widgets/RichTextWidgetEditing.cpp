@@ -83,10 +83,6 @@ int CRichTextWidget::OnKeyDown(CWidget** handled, int value) {
     result = MoveCaret(value);
   } else if (key == 13 || key == 10) {
     if (!app) return kResultSuccess;
-    if (app->IsControlDown()) {
-      *handled = this;
-      return SendNotification(kEditFinished);
-    }
     result = InsertChar(kParagraphBreak);
   } else if (key == 27) {
     SendNotification(kEditCancelled);
@@ -107,15 +103,13 @@ int CRichTextWidget::CloseEdit(int index, int present) {
   return kResultSuccess;
 }
 
-int CRichTextWidget::RemoveSelection() {
-  const int low = SelectionLow();
-  if (HasSelection()) {
-    const int high = SelectionHigh();
-    // Layout starts from the earlier end, which must stay where it is.
-    if (CaretToIndex(m_anchor) < CaretToIndex(m_caret)) m_caret = m_anchor;
-    if (const int result = m_text.DeleteRange(low, high - 1)) return -result;
-  }
-  return low;
+int CRichTextWidget::RemoveSelection(int& index) {
+  index = SelectionLow();
+  if (!HasSelection()) return kResultSuccess;
+  const int high = SelectionHigh();
+  // Layout starts from the earlier end, which must stay where it is.
+  if (CaretToIndex(m_anchor) < CaretToIndex(m_caret)) m_caret = m_anchor;
+  return m_text.DeleteRange(index, high - 1);
 }
 
 void CRichTextWidget::LoadPendingFromText() {
@@ -182,8 +176,8 @@ int CRichTextWidget::ApplyPendingFormatting(int index, int count) {
 }
 
 int CRichTextWidget::InsertChar(int character) {
-  const int index = RemoveSelection();
-  if (index < 0) return -index;
+  int index = 0;
+  if (const int result = RemoveSelection(index)) return result;
   if (const int result = m_text.InsertChar(static_cast<tChar>(character), index)) return result;
   if (const int result = ApplyPendingFormatting(index, 1)) return result;
   return CloseEdit(index + 1, 1);
@@ -191,8 +185,8 @@ int CRichTextWidget::InsertChar(int character) {
 
 int CRichTextWidget::InsertText(const tChar* string, int present) {
   if (!string) return DeleteSelection(0, present);
-  const int index = RemoveSelection();
-  if (index < 0) return -index;
+  int index = 0;
+  if (const int result = RemoveSelection(index)) return result;
   const int before = m_text.text.GetLength();
   if (const int result = m_text.InsertText(string, index)) return result;
   const int count = m_text.text.GetLength() - before;
@@ -206,8 +200,7 @@ int CRichTextWidget::DeleteChar(int backward) {
   LoadPendingFromText();
   int index = CaretToIndex(m_caret);
   if (HasSelection()) {
-    index = RemoveSelection();
-    if (index < 0) return -index;
+    if (const int result = RemoveSelection(index)) return result;
   } else if (backward) {
     if (index > 0) {
       // Layout starts from the line of the deleted character.
@@ -230,8 +223,7 @@ int CRichTextWidget::DeleteSelection(int wholeWhenEmpty, int present) {
   LoadPendingFromText();
   int index = CaretToIndex(m_caret);
   if (HasSelection()) {
-    index = RemoveSelection();
-    if (index < 0) return -index;
+    if (const int result = RemoveSelection(index)) return result;
   } else if (wholeWhenEmpty) {
     m_text.Clear();
     m_caret = m_anchor = {};
@@ -252,8 +244,8 @@ int CRichTextWidget::Cut() {
 }
 
 int CRichTextWidget::Paste() {
-  const int index = RemoveSelection();
-  if (index < 0) return -index;
+  int index = 0;
+  if (const int result = RemoveSelection(index)) return result;
   const int before = m_text.text.GetLength();
   m_text.PasteFromClipboard(index);
   return CloseEdit(index + m_text.text.GetLength() - before, 1);
