@@ -107,6 +107,9 @@ class Backend {
   // makes the whole window take it again.
   virtual void SetNativeInputShape(WindowHandle /*window*/, const uint8_t* /*mask*/,
                                    int /*width*/, int /*height*/) {}
+  // Tells the window's input method whether its text is a number, so that
+  // on-screen keyboards offer digits.
+  virtual void SetNativeInputPurpose(WindowHandle /*window*/, bool /*numeric*/) {}
 };
 
 // The backend is not owned; null removes it.

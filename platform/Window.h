@@ -183,6 +183,8 @@ bool GetUpdateRect(WindowHandle window, WindowRect& out);
 // a pixel of the client area; clicks elsewhere reach what lies below. Null
 // makes the whole window take it again.
 void SetWindowInputShape(WindowHandle window, const uint8_t* mask, int width, int height);
+// Whether the text typed into the window is a number (true) or free text.
+void SetWindowInputPurpose(WindowHandle window, bool numeric);
 
 // Hands the window's 32-bit image (stride in pixels) to the backend to show.
 void PresentWindow(WindowHandle window, const uint32_t* pixels, int width, int height,

@@ -16,6 +16,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Monitors.h"
 #include "platform/StylusInput.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ int CTabletManager::StartTabletPC() {
     m_inkInput.reset();
     return 2;
   }
-  SetInputScope(m_numericScope != 0);
+  SetNumericInput(m_numericScope);
   return 0;
 }
 
@@ -383,5 +384,10 @@ void CTabletManager::PumpStylusEvent() {
   if (m_stylusInput && m_stylusInput->GetPlugin()) m_stylusInput->GetPlugin()->HandleEvent();
 }
 
-// No text input scopes exist here; the wish is kept for the next start.
-void CTabletManager::SetInputScope(bool numeric) { m_numericScope = numeric ? 1 : 0; }
+// Every input path may bring an on-screen keyboard, so the purpose is
+// passed on whichever path is active.
+void CTabletManager::SetNumericInput(int numeric) {
+  m_numericScope = numeric ? 1 : 0;
+  if (CWinWindow* main = GetMainWindow())
+    platform::SetWindowInputPurpose(main->GetHandle(), m_numericScope != 0);
+}

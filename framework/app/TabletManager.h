@@ -46,7 +46,10 @@ class CTabletManager {
   // down, 0 once released (or when the program quits).
   int PumpPenEvents();
   int FlushPenInput();
-  void SetInputScope(bool numeric);
+  // Remembers whether text fields now take numbers, and tells the main
+  // window's input method (which picks the on-screen keyboard's layout).
+  void SetNumericInput(int numeric);
+  int IsNumericInput() const { return m_numericScope; }
 
   // Set by the canvas when a stroke begins.
   void SetStrokeActive(int active) { m_strokeActive = active; }

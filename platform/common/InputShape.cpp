@@ -9,4 +9,10 @@ void SetWindowInputShape(WindowHandle window, const uint8_t* mask, int width, in
   backend->SetNativeInputShape(window, mask, width, height);
 }
 
+void SetWindowInputPurpose(WindowHandle window, bool numeric) {
+  Backend* backend = GetBackend();
+  if (!backend || !IsWindowHandle(window)) return;
+  backend->SetNativeInputPurpose(window, numeric);
+}
+
 }  // namespace platform

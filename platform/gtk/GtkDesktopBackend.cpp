@@ -254,6 +254,10 @@ void GtkDesktopBackend::SetNativeInputShape(WindowHandle window, const uint8_t* 
   if (GtkNativeWindow* native = Find(window)) native->SetInputShape(mask, width, height);
 }
 
+void GtkDesktopBackend::SetNativeInputPurpose(WindowHandle window, bool numeric) {
+  if (GtkNativeWindow* native = Find(window)) native->SetInputPurpose(numeric);
+}
+
 int GtkDesktopBackend::GetKeyCharacter(int virtualKey) {
   if (!IsUiThread()) return Backend::GetKeyCharacter(virtualKey);
   const int character = KeyCharacterOfVirtualKey(gdk_keymap_get_for_display(m_display), virtualKey);

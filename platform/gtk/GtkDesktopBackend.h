@@ -67,6 +67,7 @@ class GtkDesktopBackend final : public Backend {
   int GetKeyCharacter(int virtualKey) override;
   void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
                            int height) override;
+  void SetNativeInputPurpose(WindowHandle window, bool numeric) override;
 
  private:
   static void OnMonitorsChanged(gpointer self);

@@ -543,6 +543,12 @@ void GtkNativeWindow::DeliverPinch(const GdkEventTouchpadPinch* event) {
     DeliverTouch(m_handle, contact.id, contact.phase, contact.x100, contact.y100);
 }
 
+void GtkNativeWindow::SetInputPurpose(bool numeric) {
+  if (!m_inputMethod) return;
+  g_object_set(m_inputMethod, "input-purpose",
+               numeric ? GTK_INPUT_PURPOSE_NUMBER : GTK_INPUT_PURPOSE_FREE_FORM, nullptr);
+}
+
 void GtkNativeWindow::SetInputShape(const uint8_t* mask, int width, int height) {
   if (!mask) {
     gtk_widget_input_shape_combine_region(m_window, nullptr);

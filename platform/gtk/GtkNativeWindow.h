@@ -64,6 +64,8 @@ class GtkNativeWindow {
   // Where the window takes the pointer (one byte a client pixel); null for
   // everywhere.
   void SetInputShape(const uint8_t* mask, int width, int height);
+  // The input method's purpose: digits or free text.
+  void SetInputPurpose(bool numeric);
 
  private:
   static gboolean OnDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);

@@ -35,6 +35,8 @@ class HeadlessBackend final : public Backend {
     // The input shape, one byte a pixel; empty while the whole window
     // takes the pointer.
     std::vector<uint8_t> inputShape;
+    // The input purpose last asked for: numbers, or free text.
+    bool numericInput = false;
     // What the last present copied: the whole image, or its rectangles.
     std::vector<WindowRect> lastCopied;
     int scrollCopies = 0;
@@ -82,6 +84,7 @@ class HeadlessBackend final : public Backend {
   int GetKeyCharacter(int virtualKey) override;
   void SetNativeInputShape(WindowHandle window, const uint8_t* mask, int width,
                            int height) override;
+  void SetNativeInputPurpose(WindowHandle window, bool numeric) override;
 
   // One monitor of 1920 x 1080 with a 40-pixel panel at the bottom until
   // set; an empty list makes the monitors unreadable.

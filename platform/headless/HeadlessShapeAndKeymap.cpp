@@ -14,6 +14,12 @@ void HeadlessBackend::SetNativeInputShape(WindowHandle window, const uint8_t* ma
     it->second.inputShape.clear();
 }
 
+void HeadlessBackend::SetNativeInputPurpose(WindowHandle window, bool numeric) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_windows.find(window);
+  if (it != m_windows.end()) it->second.numericInput = numeric;
+}
+
 // The layout of a United States keyboard: the keys' unshifted characters,
 // letters upper-cased.
 int HeadlessBackend::GetKeyCharacter(int virtualKey) {

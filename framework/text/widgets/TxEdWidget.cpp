@@ -322,9 +322,9 @@ int CTxEdWidget::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value
         if (const int result = CollapseSelection(0)) return result;
       m_caretHidden = 1;
       Invalidate(1);
-      if (m_numeric && tablet) tablet->SetInputScope(false);
+      if (m_numeric && tablet) tablet->SetNumericInput(0);
     } else if (IsBackdropFocus() && m_numeric && tablet) {
-      tablet->SetInputScope(true);
+      tablet->SetNumericInput(1);
     }
   }
   return CTxImWidget::HandleMessage(code, sender, value);

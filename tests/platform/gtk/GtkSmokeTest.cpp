@@ -247,6 +247,39 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, TextTypedIntoARichTextWidgetShowsAndSelectsAsTheUserSeesIt) {
+  const std::filesystem::path log = m_folder / "rich-text.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_RICH_TEXT_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk rich text probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0xFFFFFF)) << "the widget was not presented";
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "20", "Hello"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return", "ctrl+b"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "20", "bold"}), 0);
+  // Dark ink on both lines of 16-pixel text below the top margin.
+  const auto inked = [](const XwdImage& image, int top, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 120; ++x) dark += (image.Rgb(x, y) & 0xFF) < 0x60;
+    return dark;
+  };
+  XwdImage typed;
+  ASSERT_TRUE(Eventually(
+      [&] { return Screenshot(window, typed) && inked(typed, 33, 52) > 20; }, 20s))
+      << "the typed lines did not show: " << FileContent(log);
+  EXPECT_GT(inked(typed, 14, 33), 20);
+  EXPECT_EQ(typed.Rgb(200, 20), 0xFFFFFFu);
+  // Everything selected: the first line's band reaches the widget's right.
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
+  EXPECT_TRUE(ShowsColour(window, 200, 20, 0x202050)) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, AFloatingPaneShowsItsContentTurnedAboutItsCentre) {
   const std::filesystem::path log = m_folder / "pane.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "pane"}, Environment(), log.string()));
