@@ -23,6 +23,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/MessageQueue.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/ScratchFolder.h"
 
@@ -80,24 +81,8 @@ tCArray<tCString> Arguments(const std::vector<const char16_t*>& texts) {
   return arguments;
 }
 
-class DWKAppTest : public ScratchFolderTest {
+class DWKAppTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kSystemClock> {
  protected:
-  void WriteStrings(const std::string& below,
-                    const std::vector<std::pair<int, const char16_t*>>& entries) {
-    const std::string path = scratch.WriteFile("program/Resources/" + below);
-    tCString widePath;
-    widePath.AssignNarrow(path.c_str());
-    const tCFRef reference(widePath);
-    tCFile file;
-    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
-    tCStringFileWriter writer(&file);
-    for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
-    ASSERT_EQ(file.Close(), 0);
-  }
-  void WriteProgramStrings() {
-    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
-    WriteStrings("version.tsf", {{5, u"3.0"}});
-  }
   int Run(CDWKApp& app, const std::vector<const char16_t*>& arguments) {
     app.SetArguments(Arguments(arguments));
     const tCString line;
@@ -113,8 +98,6 @@ class DWKAppTest : public ScratchFolderTest {
     text.AssignNarrow(GetResultText(code));
     return std::u16string(text.View());
   }
-
-  platform::headless::HeadlessPlatform headless{platform::headless::HeadlessPlatform::kSystemClock};
 };
 
 TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {

@@ -30,9 +30,13 @@ class ProgramRunTest : public ScratchFolderTest {
     for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
     ASSERT_EQ(file.Close(), 0);
   }
-  int Run(CDWKApp& app) {
+  // The least the program needs to start.
+  void WriteProgramStrings() {
     WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
     WriteStrings("version.tsf", {{5, u"3.0"}});
+  }
+  int Run(CDWKApp& app) {
+    WriteProgramStrings();
     app.SetArguments(tCArray<tCString>());
     const tCString line;
     return app.Run(&line, 1);
