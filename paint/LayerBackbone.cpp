@@ -1,5 +1,7 @@
 #include "paint/LayerBackbone.h"
 
+#include "framework/base/Result.h"
+
 namespace {
 CLayerBackbone* gLayerBackbone = nullptr;
 }  // namespace
@@ -9,6 +11,18 @@ int CLayerBackbone::HasCanvas() { return 0; }
 CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
 SLayerXFormState* CLayerBackbone::GetLiveLayerXForm() { return nullptr; }
 CTN3Renderer* CLayerBackbone::GetRenderer() { return nullptr; }
+int CLayerBackbone::HasCanvasView() { return 0; }
+tCPoint CLayerBackbone::GetCanvasSize() { return {}; }
+int CLayerBackbone::IndexOfLayer(const CLayerBase*) { return -1; }
+int CLayerBackbone::AddLayerScreenRegion(CRegion&, int, const SLayerXFormState&) { return 0; }
+int CLayerBackbone::RenderToImage(const tCRect&, int, int) { return 0; }
+int CLayerBackbone::RedrawRect(const tCRect&, int) { return 0; }
+float CLayerBackbone::GetDisplayScale() { return 1.0f; }
+int CLayerBackbone::BeginTransform(const XFormRecord*, XFormCallback, tCCmdTarget*, uint32_t,
+                                   uint32_t) {
+  return kResultBadParameter;
+}
+void CLayerBackbone::RestartLiveUpdateTimer() {}
 uint32_t CLayerBackbone::GetPaintColour() { return 0xFF000000u; }
 float CLayerBackbone::GetMetallicValue() { return 0.0f; }
 int CLayerBackbone::ExecuteCommand(uint32_t, int64_t, tCCmdTarget*) { return 0; }

@@ -2,10 +2,14 @@
 #include <cstdint>
 
 #include "framework/base/BaseObject.h"
+#include "framework/base/Geometry.h"
+#include "paint/XFormRecord.h"
 
 class CImage16;
 class CImage8;
+class CLayerBase;
 class CLayerScriptRecorder;
+class CRegion;
 struct SLayerXFormState;
 class CTN3Renderer;
 class tCCmdTarget;
@@ -33,6 +37,27 @@ class CLayerBackbone : public tCBaseObject {
   virtual SLayerXFormState* GetLiveLayerXForm();
   // The renderer the backbone owns; null while there is none.
   virtual CTN3Renderer* GetRenderer();
+  // 1 while the canvas has a view in a window.
+  virtual int HasCanvasView();
+  // In cells; (0, 0) without a canvas.
+  virtual tCPoint GetCanvasSize();
+  // The layer's index in the canvas's layer stack, -1 when it is not there.
+  virtual int IndexOfLayer(const CLayerBase* layer);
+  // Adds the area of the canvas's composite that the content of the layer
+  // at the index covers under the state: 0 or the region's failure.
+  virtual int AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state);
+  // Renders a rectangle of the canvas into its composite image, the layer
+  // at the index through the renderer's live transform.
+  virtual int RenderToImage(const tCRect& rect, int layerIndex, int flags);
+  // Redraws a rectangle of the window (window pixels).
+  virtual int RedrawRect(const tCRect& rect, int present);
+  // Window pixels per composite pixel.
+  virtual float GetDisplayScale();
+  // Starts the transform overlay on a target: 0, or 6 without an overlay.
+  virtual int BeginTransform(const XFormRecord* record, XFormCallback callback,
+                             tCCmdTarget* target, uint32_t userLow, uint32_t userHigh);
+  // Restarts the timer of the last live transform update.
+  virtual void RestartLiveUpdateTimer();
   // The current paint colour (ARGB) and metallic value 0..1, with which the
   // renderer tints a stroke in progress; opaque black and 0 by default.
   virtual uint32_t GetPaintColour();

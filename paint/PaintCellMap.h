@@ -15,6 +15,7 @@ class CImageBase;
 class CImNav16;
 class CRegion;
 class CTransitTile;
+struct SChannelRequest;
 class tCStream;
 
 // The tiled store of paint cells for one rectangle of paint (a layer, or a
@@ -112,6 +113,14 @@ class CPaintCellMap : public tCBaseObject {
   // the kernel refuses, 5 when memory runs out: the map then stays as it
   // was. Transit tiles go.
   int TransformInto(const SLayerXFormState& transform, int width, int height, CImage16* mask);
+  // A filter's plane buffer and the map's cells over the request's
+  // rectangle: toCells 0 fills the buffer from the cells, 1 writes the
+  // buffer's colour planes into them. A rectangle of the buffer's size is
+  // copied sample for sample; another size is scaled into the buffer
+  // (reading only). Parts outside the map are left alone. 0; 6 for a write
+  // at another scale, an empty rectangle, or a buffer whose data, format,
+  // pitch or plane range cannot be walked safely.
+  int ApplyFilterBuffer(const SChannelRequest& request, int toCells);
   // Inclusive bounds of every cell with paint, under a mask of the map's
   // size only where its value is below 0xFF00; (-1, -1, -1, -1) for none.
   tCRect GetContentBounds(CImage16* mask);

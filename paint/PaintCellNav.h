@@ -12,6 +12,7 @@ class CImage16;
 class CImNav;
 class CImNav16;
 struct SLayerXFormState;
+struct SChannelRequest;
 
 // Walks a rectangle of a paint-cell map row by row, crossing tile borders on
 // its own and holding at most one paint tile and one transit tile locked.
@@ -126,6 +127,13 @@ class CPaintCellNav : public tCBaseObject {
   // cells take no depth, wet, shine or metallic. An image without pixels
   // writes nothing. 6 for an empty destination.
   int ResampleImage(CImNav& image);
+
+  // Scales this rectangle's colours into the active rectangle of the
+  // request's buffer in the buffer's format: interpolating (smoothstep
+  // weights) while a step is below two cells or the request asks to sample,
+  // averaging boxes otherwise. Reads only. 0; 6 for an empty or outlying
+  // active rectangle or a buffer that cannot be walked safely.
+  int ExportToFilterBuffer(const SChannelRequest& request);
 
   // Writes the source's cells moved, scaled, rotated and mirrored by the
   // transform into this rectangle, which covers the new map. With a mask

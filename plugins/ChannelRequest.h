@@ -5,19 +5,24 @@
 
 class CPSFilterImageBuffer;
 
-// The filter host asking the layer stack for a plane buffer of a layer, or
-// handing one back (0xFF0010C2).
+// Asks the layer stack for a layer's planes (a query fills the buffer) or
+// hands a filter's result back (a set writes it into the layer).
+inline constexpr uint32_t kMessageChannelRequest = 0xFF0010C2u;
+
+// The payload of that message.
 struct SChannelRequest {
-  // Outside the stack: the merged image.
   int64_t layerIndex = -1;
   CPSFilterImageBuffer* buffer = nullptr;
+  // The range of planes, in the filter's numbering: 0 red, 1 green, 2 blue,
+  // 3 alpha in the colour formats, 0 gray and 1 alpha in the gray ones.
   int32_t firstChannel = 0;
   int32_t lastChannel = 0;
-  // 1: a scaled rectangle is sampled rather than averaged.
+  // Non-zero: a scaled read interpolates instead of averaging boxes.
   int32_t sampling = 0;
-  tCRect rectangle;
-  // 1: the selection mask rather than the layer's channels.
+  // In layer coordinates.
+  tCRect rect;
+  // 1 reads the selection mask instead of layer channels.
   int32_t selectionMask = 0;
-  // Set by the stack once the buffer is served.
+  // Set by the layer stack once it has filled the buffer.
   int32_t served = 0;
 };

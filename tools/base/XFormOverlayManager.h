@@ -2,12 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/CmdTarget.h"
-#include "tools/base/XFormRecord.h"
-
-// How the overlay reports to its target: (target, user value low and high
-// words, the record, notification code).
-typedef int (*XFormCallback)(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
-                             XFormRecord* record, int code);
+#include "paint/XFormRecord.h"
 
 // The on-canvas transform overlay that lets the user move, scale, rotate and
 // flip one target at a time. So far it keeps its target, the target's call

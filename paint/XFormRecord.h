@@ -41,3 +41,10 @@ struct XFormRecord {
   int32_t flipX;
   int32_t flipY;
 };
+
+class tCCmdTarget;
+
+// How the overlay reports to its target: (target, user value low and high
+// words, the record, notification code).
+typedef int (*XFormCallback)(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
+                             XFormRecord* record, int code);
