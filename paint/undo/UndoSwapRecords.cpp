@@ -97,8 +97,11 @@ void CDWKUndoManager::SwapLayerSnapshot(const SUndoRecordHeader& header, CUndoRe
     if (at < 0) return;
     CLayerBase* layer = manager->GetLayer(at);
     // A layer taken into use as another kind since the step cannot read the
-    // record of the kind it had: a fresh one of that kind takes it.
-    if (layer && (layer->IsFresh() || layer->GetKind() != header.value2)) {
+    // record of the kind it had: a fresh one of that kind takes it. One that
+    // is still of that kind keeps its paint and gives its own state to the
+    // record, so that the step can be made again; a pending kind alone is
+    // no reason to replace it.
+    if (layer && layer->GetKind() != header.value2) {
       const int kept = manager->ClampCurrentIndex();
       manager->DeleteLayer(at);
       manager->AddLayer(0, 0, header.value2, at, 0);

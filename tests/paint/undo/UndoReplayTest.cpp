@@ -256,18 +256,29 @@ INSTANTIATE_TEST_SUITE_P(
         SPropertyCase{"Paper", layer_message::kPaperSettings, 3, 0.8f, 0}),
     [](const ::testing::TestParamInfo<SPropertyCase>& info) { return std::string(info.param.name); });
 
-// A layer taken into use as another kind since its snapshot: a fresh layer
-// of the recorded kind takes the record.
-TEST_F(ReplayTest, ASnapshotOfALayerWithThePendingMarkGoesToAFreshLayer) {
+// A layer of another kind since its snapshot is replaced by a fresh layer
+// of the recorded kind; one still of that kind, though marked for a kind
+// to come, keeps its paint, and the redo gives the change again.
+TEST_F(ReplayTest, ASnapshotGoesToALayerOfItsKind) {
   Build({kPaint, kPaint});
-  const auto before = Look();
-  Stack().RecordLayerSnapshot(1);
-  Stack().GetLayer(1)->SetName(tCString(u"Changed"));
   Stack().GetLayer(1)->SetFresh(1);
+  const auto before = Look();
+  SLayerValueArg rename;
+  tCString name(u"Changed");
+  rename.index = 1;
+  rename.pointer = &name;
+  ASSERT_EQ(Stack().OnMessage(layer_message::kLayerName, nullptr, PayloadOf(&rename), 1), 0);
+  const auto after = Look();
+  undo.Replay(1);
+  EXPECT_EQ(Look(), before);
+  undo.Replay(0);
+  EXPECT_EQ(Look(), after);
+
+  Stack().ChangeLayerKind(1, kText);
   undo.Replay(1);
   ASSERT_EQ(Stack().GetLayerCount(), 2);
+  EXPECT_EQ(Stack().GetLayer(1)->GetKind(), kPaint);
   EXPECT_EQ(Stack().GetLayer(1)->GetName().ToNarrow(), "L1");
-  EXPECT_EQ(Stack().GetLayer(1)->IsFresh(), 0);
   EXPECT_EQ(Look()[0], before[0]);
 }
 
