@@ -148,6 +148,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   int GetSelectionMode() const override { return selectionMode; }
   // Tells the backbone when the flag changes.
   void SetSelectionMode(int flag);
+  void ShowSelectionState(int active) override;
   int GetStencilMaskActive() const { return stencilMaskActive; }
   void SetStencilMaskActive(int active) { stencilMaskActive = active; }
   int GetStencilsActive() const { return stencilsActive; }

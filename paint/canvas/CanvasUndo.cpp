@@ -1,5 +1,8 @@
+#include "framework/widgets/Widget.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/SelectionBackdrop.h"
+#include "paint/canvas/SelectionOutline.h"
 #include "paint/undo/PaintSource.h"
 #include "paint/undo/UndoManager.h"
 #include "tools/base/StrokeTarget.h"
@@ -26,6 +29,25 @@ void CCanvas::RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) {
 
 void CCanvas::EndUndoRecord() {
   if (m_undo) m_undo->FlushBufferedRecord();
+}
+
+void CCanvas::ShowSelectionState(int active) {
+  SetSelectionMode(active ? 1 : 0);
+  auto* backdrop = widget ? dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()) : nullptr;
+  if (!active) {
+    if (backdrop) {
+      backdrop->SetSelectionOutlineRectangle(tCRect(0, 0, 0, 0));
+      backdrop->SetSelectionOutlineValid(1);
+    }
+    if (widget) widget->Invalidate(0);
+    return;
+  }
+  // The step may have changed any block: the whole mask is outlined anew.
+  if (backdrop) {
+    backdrop->SetSelectionOutlineRectangle(tCRect(0, 0, width, height));
+    backdrop->SetSelectionOutlineValid(1);
+  }
+  BuildSelectionOutline(this, backdrop);
 }
 
 void CCanvas::RecordLayerUndo(int index) {

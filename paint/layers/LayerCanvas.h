@@ -28,6 +28,9 @@ class CLayerCanvas {
   }
   // Redraws the whole view, presenting it when asked.
   virtual void RedrawView(int present) { (void)present; }
+  // The selection flag a replayed selection step leaves, with its outline
+  // rebuilt over the whole mask, or cleared when nothing is selected.
+  virtual void ShowSelectionState(int active) { (void)active; }
   // 1 for a preview canvas, whose changes no script records.
   virtual int IsProxy() const { return 0; }
   // 1 while painting into the canvas is blocked.

@@ -246,6 +246,17 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void ReplayGroupDeleted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   void ReplayLayerAdjusted(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
   void ReplayLayerRasterized(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  // The property records of one layer or of all layers exchanged with the
+  // stack's; the record keeps the replaced ones when they are as long.
+  void SwapLayerSnapshot(const SUndoRecordHeader& header, CUndoRecordBody& body);
+  // The high bytes of the mask blocks in the record buffer exchanged with
+  // the mask's, then the selection state of the direction shown: 0, 5 when
+  // the mask has no pixels (nothing changes), 16 when the record cannot be
+  // written back.
+  int SwapSelectionRecord(int undo);
+  // The exchanged record in the buffer over itself in the level file; a
+  // redo then stands behind it. 0, or 16.
+  int WriteBackRecord(int64_t bytes, int undo);
   // Layers from their chunks, created at index + i (step 1) or all at
   // index (step 0), at most count, stopping at a chunk of no known kind.
   void RecreateLayers(CUndoRecordBody& body, int index, int step, int64_t count);

@@ -41,11 +41,15 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kGroupDeleted: ReplayGroupDeleted(header, body, undo); return true;
     case kLayerAdjusted: ReplayLayerAdjusted(header, body, undo); return true;
     case kLayerRasterized: ReplayLayerRasterized(header, body, undo); return true;
+    // The exchange is its own inverse: both directions are the same step.
+    case kLayerSnapshot: SwapLayerSnapshot(header, body); return true;
+    case kSelectionBlocks:
+    case kSelectionNudge: SwapSelectionRecord(undo); return true;
     default:
-      // Records exchanged in place (paint, selection, snapshots, stickers),
-      // the canvas size and the stencils are applied by operations of their
-      // own; a buffered one redone still moves the position past itself so
-      // that the steps after it stay reachable.
+      // Records exchanged in place (paint, stickers), the canvas size and
+      // the stencils are applied by operations of their own; a buffered one
+      // redone still moves the position past itself so that the steps after
+      // it stay reachable.
       if (!undo && IsBufferedUndoKind(header.kind))
         m_position += int64_t{header.n} * UndoEntrySize(header.kind) + 32;
       return true;

@@ -11,6 +11,7 @@
 #include "framework/app/App.h"
 #include "framework/widgets/Widget.h"
 #include "framework/imaging/ImNav.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/layers/LayerMessages.h"
@@ -90,6 +91,7 @@ TEST_F(LayerMessageJourneyTest, AGroupedEditedStackShowsEachStepAndUndoesToItsPa
   ASSERT_NE(At(first, 3, 6), At(first, 20, 20)) << "paint shows over the paper";
   uint64_t cells[3];
   for (int i = 0; i < 3; ++i) cells[i] = HashLayerCells(Stack().GetLayer(i));
+  const std::vector<std::string> firstLook = LookOfStack(Stack());
 
   // A group above the top layer, and the top layer moved into it.
   ASSERT_EQ(Send(kAddLayer, CLayerBase::kKindGroupOpen), 0);
@@ -147,14 +149,36 @@ TEST_F(LayerMessageJourneyTest, AGroupedEditedStackShowsEachStepAndUndoesToItsPa
   ASSERT_EQ(Send(kMergePair, PayloadOf(&merge)), 0);
   EXPECT_EQ(Kinds(), "0 3 0 1");
 
-  // Every step undone: the stack and its paint are as they were. (The
-  // property steps are recorded as snapshots, whose replay comes with the
-  // swap records; the structural journey below checks the composite.)
+  // Locked, and its paper made coarser and deeper.
+  SLayerValueArg lock;
+  lock.index = 0;
+  lock.number = 1.0f;
+  ASSERT_EQ(SendArg(kTransparencyLock, lock), 0);
+  EXPECT_EQ(Stack().GetLayer(0)->GetTransparencyLock(), 1);
+  auto* bottom = dynamic_cast<CLayer*>(Stack().GetLayer(0));
+  CCanvasInfo paper;
+  ASSERT_EQ(Stack().OnMessage(kPaperSettings, reinterpret_cast<tCCmdTarget*>(&paper), 0, 0), 0);
+  paper.grainScale = 2.5f;
+  paper.grainDepth = 0.9f;
+  ASSERT_EQ(backbone.SendToBackbone(kPaperSettings, reinterpret_cast<tCCmdTarget*>(&paper), 0), 0);
+  EXPECT_EQ(bottom->GetGrainScale(), 2.5f);
+  const std::vector<PixelARGB> last = Composite();
+  const std::vector<std::string> lastLook = LookOfStack(Stack());
+
+  // Every step undone: the stack, its paint and what it shows are as they
+  // were, byte for byte; every step redone gives the last look again.
   CDWKUndoManager& undo = backbone.GetUndoManager();
-  for (int guard = 0; undo.CanUndo() && guard < 20; ++guard)
+  int steps = 0;
+  for (; undo.CanUndo() && steps < 30; ++steps)
     ASSERT_EQ(backbone.QueryBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
   EXPECT_EQ(Kinds(), "0 0 0");
+  EXPECT_EQ(LookOfStack(Stack()), firstLook);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(HashLayerCells(Stack().GetLayer(i)), cells[i]) << i;
+  EXPECT_EQ(Composite(), first);
+  for (int step = 0; undo.CanRedo() && step < steps; ++step)
+    ASSERT_EQ(backbone.QueryBackbone(CDWKBackbone::kMessageRedo, nullptr, 0), 0);
+  EXPECT_EQ(LookOfStack(Stack()), lastLook);
+  EXPECT_EQ(Composite(), last);
 }
 
 TEST_F(LayerMessageJourneyTest, StructuralStepsUndoToTheFirstCompositeByteForByte) {

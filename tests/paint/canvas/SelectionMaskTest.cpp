@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
@@ -239,6 +240,100 @@ TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
             2);
   EXPECT_EQ(opacity, 0.25f);
   EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, 0, 0), 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas of three by two blocks, the last ones cut by its edges, shown
+// in a window, with a painted current layer.
+class SelectionUndo : public SelectionFixture {
+ protected:
+  SelectionUndo() : SelectionFixture(40, 20) {}
+  void SetUp() override {
+    Show(40, 20, 1.0f, tCPoint());
+    ASSERT_EQ(Stack().AddLayer(1, 0, CLayerBase::kKindPaint, 0, 0), 0);
+    auto* layer = dynamic_cast<CLayer*>(Stack().GetCurrentLayer());
+    for (int x = 3; x < 37; ++x) {
+      CPaintCell cell{};
+      cell.colour = static_cast<uint32_t>(x * 7) << 24 | 0x102030u;
+      PutCell(*layer->GetPaintCellMap(), x, x % 17, cell);
+    }
+  }
+  // The mask, the flag and, while a selection is in force, the outline's
+  // set bits.
+  struct SState {
+    std::vector<uint8_t> highs;
+    int flag;
+    int bits;
+    bool operator==(const SState& other) const {
+      return highs == other.highs && flag == other.flag && bits == other.bits;
+    }
+  };
+  SState State() {
+    const int flag = canvas.GetSelectionMode();
+    return {Highs(), flag, flag ? SetBitCount() : -1};
+  }
+
+  platform::headless::HeadlessPlatform headless;
+};
+
+TEST_F(SelectionUndo, EachSelectionStepIsUndoneAndRedoneToTheMask) {
+  struct SCase {
+    const char* name;
+    int selected;  // a soft selection in force first
+    int kind;
+    std::function<int(CCanvas&)> change;
+  };
+  const auto message = [](uint32_t code) {
+    return [code](CCanvas& c) { return c.OnMessage(code, nullptr, 0, 1) == kResultHandled ? 0 : 1; };
+  };
+  const SCase cases[] = {
+      {"select all", 0, 25, message(CCanvas::kMessageSelectAll)},
+      {"select all over a selection", 1, 25, message(CCanvas::kMessageSelectAll)},
+      {"deselect", 1, 25, message(CCanvas::kMessageDeselectAll)},
+      {"invert", 1, 25, message(CCanvas::kMessageInvertSelection)},
+      {"invert without a selection", 0, 25, message(CCanvas::kMessageInvertSelection)},
+      {"layer contents", 0, 25, message(CCanvas::kMessageSelectLayerContents)},
+      {"move", 1, 25,
+       [this](CCanvas& c) { return OffsetSelectionMask(&c, &window, 3.0f, -2.0f, 0, 0); }},
+      {"nudge", 1, 26,
+       [this](CCanvas& c) { return OffsetSelectionMask(&c, &window, -1.5f, 4.0f, 1, 0); }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    undo.Reset(canvas.GetWidth(), canvas.GetHeight(), &canvas);
+    canvas.SetSelectionMode(0);
+    SetHighs([](int, int) { return 0; });
+    if (c.selected) {
+      SetHighs([](int x, int y) { return x > 5 && x < 30 && y > 2 && y < 18 ? (x * y) % 200 : 255; });
+      canvas.SetSelectionMode(1);
+    }
+    ASSERT_EQ(BuildSelectionOutline(&canvas, &window), 0);
+    const SState before = State();
+    ASSERT_EQ(c.change(canvas), 0);
+    const SState after = State();
+    ASSERT_FALSE(before == after);
+    const std::vector<SStoredRecord> records = Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].header.kind, c.kind);
+    const int64_t end = undo.GetPosition();
+    for (int round = 0; round < 2; ++round) {
+      undo.Replay(1);
+      EXPECT_TRUE(State() == before) << "undo " << round;
+      EXPECT_EQ(undo.GetPosition(), 0);
+      if (!before.flag) EXPECT_EQ(window.GetSelectionOutlineRectangle(), tCRect(0, 0, 0, 0));
+      undo.Replay(0);
+      const SState redone = State();
+      EXPECT_EQ(redone.highs, after.highs) << "redo " << round;
+      EXPECT_EQ(redone.flag, after.flag) << "redo " << round;
+      EXPECT_EQ(redone.bits, after.bits) << "redo " << round;
+      EXPECT_EQ(undo.GetPosition(), end);
+    }
+    // Each exchange leaves the record holding the mask it replaced.
+    EXPECT_EQ(RecordedHighs(Records()[0]), before.highs);
+  }
 }
 
 }  // namespace

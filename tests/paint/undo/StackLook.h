@@ -32,15 +32,16 @@ inline uint64_t HashLayerCells(CLayerBase* base) {
 }
 
 // What a person sees of every layer: its kind, name, opacity, visibility,
-// blend mode, group, pending-kind mark and cells; bottom first.
+// blend mode, lock, group, pending-kind mark and cells; bottom first.
 inline std::vector<std::string> LookOfStack(CLayerManager& stack) {
   std::vector<std::string> look;
   for (int i = 0; i < stack.GetLayerCount(); ++i) {
     CLayerBase* layer = stack.GetLayer(i);
     char line[256];
-    std::snprintf(line, sizeof line, "%d '%s' o%.3f v%d b%d g%d f%d #%016llx", layer->GetKind(),
-                  layer->GetName().ToNarrow().c_str(), layer->GetOpacity(), layer->IsVisible(),
-                  layer->GetBlendMode(), layer->GetGroupHeaderIndex(), layer->IsFresh(),
+    std::snprintf(line, sizeof line, "%d '%s' o%.3f v%d b%d l%d g%d f%d #%016llx",
+                  layer->GetKind(), layer->GetName().ToNarrow().c_str(), layer->GetOpacity(),
+                  layer->IsVisible(), layer->GetBlendMode(), layer->GetTransparencyLock(),
+                  layer->GetGroupHeaderIndex(), layer->IsFresh(),
                   static_cast<unsigned long long>(HashLayerCells(layer)));
     look.emplace_back(line);
   }

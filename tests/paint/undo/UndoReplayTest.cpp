@@ -4,6 +4,8 @@
 
 #include "paint/LayerRecordKind.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/CanvasInfo.h"
+#include "paint/layers/LayerMessages.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "paint/undo/UndoRecordBody.h"
 #include "tests/paint/undo/ReplayTesting.h"
@@ -174,6 +176,111 @@ INSTANTIATE_TEST_SUITE_P(
                     t.Stack().RefreshLayerStates();
                   }}),
     [](const ::testing::TestParamInfo<SEditCase>& info) { return std::string(info.param.name); });
+
+// A property of a layer of [0 paint, 1 paint, 2 end, 3 paint, 4 text,
+// 5 open header, 6 paint] set by the stack's message, as the layer pane
+// sends it.
+struct SPropertyCase {
+  const char* name;
+  uint32_t code;
+  int index;
+  float number;
+  int integer;
+};
+
+class PropertyStepTest : public ReplayTest, public ::testing::WithParamInterface<SPropertyCase> {
+ protected:
+  // Every layer's property record, which holds all a step may change.
+  std::vector<std::vector<uint8_t>> Records16() {
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < Stack().GetLayerCount(); ++i)
+      records.push_back(SBody().Properties(Stack().GetLayer(i)).bytes);
+    return records;
+  }
+  void Send(const SPropertyCase& c) {
+    if (c.code == layer_message::kPaperSettings) {
+      CCanvasInfo info;
+      info.grainScale = c.number;
+      info.grainDepth = -c.number;
+      ASSERT_EQ(Stack().OnMessage(c.code, reinterpret_cast<tCCmdTarget*>(&info), c.index, 1), 0);
+      return;
+    }
+    tCString name(u"Renamed");
+    SLayerValueArg arg;
+    arg.index = c.index;
+    arg.number = c.number;
+    if (c.code == layer_message::kLayerName)
+      arg.pointer = &name;
+    else
+      arg.integer = c.integer;
+    ASSERT_EQ(Stack().OnMessage(c.code, nullptr, PayloadOf(&arg), 1), 0);
+  }
+};
+
+TEST_P(PropertyStepTest, UndoGivesThePropertiesBackAndRedoTheChange) {
+  Build({kPaint, kPaint, kEnd, kPaint, kText, kOpen, kPaint});
+  const auto before = std::make_pair(Look(), Records16());
+  Send(GetParam());
+  // A visibility step is kept pending until the next step, or the undo.
+  undo.FlushPendingLayerSnapshot();
+  const auto after = std::make_pair(Look(), Records16());
+  ASSERT_NE(before, after);
+  const auto records = Records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].header.kind, undo_kind::kLayerSnapshot);
+  const int64_t end = undo.GetPosition();
+
+  for (int round = 0; round < 2; ++round) {
+    undo.Replay(1);
+    EXPECT_EQ(std::make_pair(Look(), Records16()), before) << "undo " << round;
+    EXPECT_EQ(undo.GetPosition(), 0);
+    undo.Replay(0);
+    EXPECT_EQ(std::make_pair(Look(), Records16()), after) << "redo " << round;
+    EXPECT_EQ(undo.GetPosition(), end);
+    EXPECT_EQ(undo.CanRedo(), 0);
+  }
+  EXPECT_EQ(Records().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LayerSnapshots, PropertyStepTest,
+    ::testing::Values(
+        SPropertyCase{"Opacity", layer_message::kOpacity, 1, 0.25f, 0},
+        SPropertyCase{"GroupOpacity", layer_message::kOpacity, 5, 0.1f, 0},
+        SPropertyCase{"BlendMode", layer_message::kBlendMode, 3, 0, static_cast<int>(3000000176u)},
+        SPropertyCase{"Hidden", layer_message::kVisibility, 1, 0.0f, 0},
+        SPropertyCase{"Solo", layer_message::kVisibility, 0, -1.0f, 0},
+        SPropertyCase{"Lock", layer_message::kTransparencyLock, 6, 1.0f, 0},
+        SPropertyCase{"RenameText", layer_message::kLayerName, 4, 0, 0},
+        SPropertyCase{"RenamePaint", layer_message::kLayerName, 0, 0, 0},
+        SPropertyCase{"Paper", layer_message::kPaperSettings, 3, 0.8f, 0}),
+    [](const ::testing::TestParamInfo<SPropertyCase>& info) { return std::string(info.param.name); });
+
+// A layer of another kind since its snapshot is replaced by a fresh layer
+// of the recorded kind; one still of that kind, though marked for a kind
+// to come, keeps its paint, and the redo gives the change again.
+TEST_F(ReplayTest, ASnapshotGoesToALayerOfItsKind) {
+  Build({kPaint, kPaint});
+  Stack().GetLayer(1)->SetFresh(1);
+  const auto before = Look();
+  SLayerValueArg rename;
+  tCString name(u"Changed");
+  rename.index = 1;
+  rename.pointer = &name;
+  ASSERT_EQ(Stack().OnMessage(layer_message::kLayerName, nullptr, PayloadOf(&rename), 1), 0);
+  const auto after = Look();
+  undo.Replay(1);
+  EXPECT_EQ(Look(), before);
+  undo.Replay(0);
+  EXPECT_EQ(Look(), after);
+
+  Stack().ChangeLayerKind(1, kText);
+  undo.Replay(1);
+  ASSERT_EQ(Stack().GetLayerCount(), 2);
+  EXPECT_EQ(Stack().GetLayer(1)->GetKind(), kPaint);
+  EXPECT_EQ(Stack().GetLayer(1)->GetName().ToNarrow(), "L1");
+  EXPECT_EQ(Look()[0], before[0]);
+}
 
 // The two records in two level files: the chain is found across them.
 TEST_F(ReplayTest, ChainedAddAndTheRecordAfterItAreOneStep) {
