@@ -344,9 +344,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   // The canvas widget's callbacks, with the canvas as their data. The
   // drawing fills the rectangle (widget coordinates) of the window image:
-  // background, drop shadow and the composite under the view, in row bands
-  // when large; 0 or the first band's failure (5: an image cannot be
-  // locked).
+  // background, drop shadow and the composite under the view with the
+  // selection's ants or overlay, in row bands when large; 0 or the first
+  // band's failure (5: an image cannot be locked). The tick moves the ants.
   static int DrawView(intptr_t canvas, CWidget* widget, const tCRect& rect, CImage* target,
                       int opacity);
   static int OnViewTick(intptr_t canvas, CWidget* widget);
@@ -384,6 +384,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static constexpr uint32_t kMessageFitView = 0xFF00105Cu;
   static constexpr uint32_t kMessageViewChanging = 0xFF001107u;
   static constexpr uint32_t kMessageViewPosition = 0xFF003023u;
+  static constexpr uint32_t kMessageFlipHorizontal = 0xFF001059u;
+  static constexpr uint32_t kMessageFlipVertical = 0xFF00105Au;
   static constexpr uint32_t kQueryCanvas = 0xFF00111Cu;
   static constexpr uint32_t kMessageCanvasChanged = 0xFF000011u;
 
@@ -406,6 +408,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   void RebuildShadowProfiles();
   // The backdrop that holds the canvas widget; null without one.
   CBackdrop* GetViewBackdrop() const;
+  // After the view changed: the selection's outline is made anew for it,
+  // when a selection is in force. 0, or the outline's failure.
+  int RebuildSelectionOutline();
   int HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set,
                        int* handled);
   int SetUpFromMessage(int64_t payload);

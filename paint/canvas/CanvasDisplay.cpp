@@ -80,6 +80,7 @@ void CCanvas::MoveViewTo(int x, int y) {
   UpdateShadow(0);
   // Where the view and its shadow were shows the background again.
   InvalidateViewArea(oldRedraw, 0);
+  RebuildSelectionOutline();
 }
 
 PixelARGB CCanvas::SampleColourAtWindow(tCPoint windowPoint, tCPointF canvasPoint,

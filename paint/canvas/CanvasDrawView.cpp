@@ -9,6 +9,8 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/SelectionBackdrop.h"
+#include "paint/canvas/SelectionOutline.h"
 
 namespace {
 
@@ -19,14 +21,20 @@ constexpr int kMinimumBandRows = 50;
 
 struct SViewBand {
   CCanvas* canvas;
+  // Null when the band shows no selection (a proxy canvas, or a window
+  // that keeps no outline).
+  CSelectionBackdrop* selection;
   CImage* target;
   tCRect rect;
   int result = kResultSuccess;
 };
 
+// The composite, then the selection's ants or overlay over the same rows.
 int DrawViewBand(intptr_t, intptr_t record) {
   auto* band = reinterpret_cast<SViewBand*>(record);
   band->result = band->canvas->DrawComposite(band->rect, band->target);
+  if (band->result == kResultSuccess && band->selection)
+    band->result = DrawSelectionOverlay(band->canvas, band->selection, band->rect, band->target);
   return band->result;
 }
 
@@ -35,10 +43,15 @@ int DrawViewBand(intptr_t, intptr_t record) {
 int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage* target, int) {
   auto* canvas = reinterpret_cast<CCanvas*>(canvasData);
   if (!canvas || !target) return kResultSuccess;
+  CSelectionBackdrop* selection =
+      canvas->IsProxy() ? nullptr : dynamic_cast<CSelectionBackdrop*>(canvas->GetViewBackdrop());
   const int rows = rect.bottom - rect.top;
   const bool banded = tCJobGroup::IsMultithreaded() && tCJobGroup::GetWorkerCount() >= 2 &&
                       rect.right - rect.left >= kBandThreshold && rows >= kBandThreshold;
-  if (!banded) return canvas->DrawComposite(rect, target);
+  if (!banded) {
+    SViewBand whole{canvas, selection, target, rect};
+    return DrawViewBand(0, reinterpret_cast<intptr_t>(&whole));
+  }
 
   const int jobs = std::min(8, 2 * tCJobGroup::GetWorkerCount() + 1);
   const int bandRows = std::max(kMinimumBandRows, rows / (jobs - 1) + 1);
@@ -48,7 +61,7 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
     tCRect part = rect;
     part.top = top;
     part.bottom = std::min(rect.bottom, top + bandRows);
-    bands.push_back({canvas, target, part});
+    bands.push_back({canvas, selection, target, part});
   }
   {
     tCJobGroup group;
@@ -61,8 +74,8 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
   }
   for (const SViewBand& band : bands)
     if (band.result != kResultSuccess) return band.result;
-  // The overlays (text editing, selection, lasso and outline cursors) are
-  // drawn by their owners' drawing, which a proxy canvas never shows.
+  // The other overlays (text editing, lasso and outline cursors) are drawn
+  // by their owners' drawing, which a proxy canvas never shows.
   return kResultSuccess;
 }
 
@@ -86,8 +99,12 @@ int CCanvas::DrawComposite(const tCRect& rect, CImage* target) {
                           : DrawCompositeAxisAligned(clipped, target);
 }
 
-int CCanvas::OnViewTick(intptr_t, CWidget*) {
-  // The text layer's caret and the selection outline's animation tick with
-  // their owners.
+int CCanvas::OnViewTick(intptr_t canvasData, CWidget*) {
+  // The text layer's caret ticks with its owner. The ants move at their
+  // own pace, but not while the view is dragged: the scroll moves them.
+  auto* canvas = reinterpret_cast<CCanvas*>(canvasData);
+  if (!canvas || canvas->viewDragActive) return kResultSuccess;
+  auto* selection = dynamic_cast<CSelectionBackdrop*>(canvas->GetViewBackdrop());
+  if (selection) InvalidateSelectionOutline(canvas, selection, 1, 1);
   return kResultSuccess;
 }

@@ -1,5 +1,6 @@
 // The canvas's own messages: set-up, the current tool, redraws and the
-// view's zoom, rotation, position and fit. What the canvas does not finish
+// view's zoom, rotation, flips, position and fit; every view change
+// makes the selection's outline anew. What the canvas does not finish
 // itself goes on to the tracing image, then the layer stack.
 #include <algorithm>
 
@@ -13,6 +14,8 @@
 #include "document/project/ProjectInfo.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
+#include "paint/canvas/SelectionBackdrop.h"
+#include "paint/canvas/SelectionOutline.h"
 
 namespace {
 
@@ -74,7 +77,8 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         return 0;
       }
       SendToBackbone(kMessageViewChanging, this, 0);
-      return finish(SetZoom(*value, 1));
+      if (const int zoomed = SetZoom(*value, 1)) return finish(zoomed);
+      return finish(RebuildSelectionOutline());
     }
     case kMessageRotationShown: {
       auto* value = PointerOf<float>(payload);
@@ -85,7 +89,22 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       }
       UpdateShadow(0);
       SendToBackbone(kMessageViewChanging, this, 0);
-      return finish(SetRotation(*value, 1));
+      if (const int turned = SetRotation(*value, 1)) return finish(turned);
+      return finish(RebuildSelectionOutline());
+    }
+    case kMessageFlipHorizontal:
+    case kMessageFlipVertical: {
+      auto* value = PointerOf<int>(payload);
+      if (!value) return 0;
+      int& flip = code == kMessageFlipHorizontal ? flipHorizontal : flipVertical;
+      if (!set) {
+        *value = flip;
+        return 0;
+      }
+      flip = *value != 0;
+      SendToBackbone(kMessageViewChanging, this, 0);
+      RedrawView(1);
+      return finish(RebuildSelectionOutline());
     }
     case kMessageViewPosition: {
       auto* point = PointerOf<tCPoint>(payload);
@@ -98,7 +117,7 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       SetViewOrigin(point->x, point->y, 0);
       ClampViewToWindow(0);
       UpdateShadow(0);
-      return 0;
+      return finish(RebuildSelectionOutline());
     }
     case kMessageFitView:
       if (set) FitViewFromMessage();
@@ -166,6 +185,12 @@ void CCanvas::FitViewFromMessage() {
   SendToBackbone(kMessageZoomShown, this, PayloadOf(&fit));
   SendToBackbone(kMessageViewPosition, this, PayloadOf(&topLeft));
   SetFlips(0, 0);
+  RebuildSelectionOutline();
   SendToBackbone(kMessageGeometryChanging, this, 1);
   RedrawView(1);
+}
+
+int CCanvas::RebuildSelectionOutline() {
+  if (!selectionMode || !widget) return kResultSuccess;
+  return BuildSelectionOutline(this, dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()));
 }

@@ -8,6 +8,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/ResizeRequest.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/SelectionBackdrop.h"
 #include "paint/undo/UndoManager.h"
 
 namespace {
@@ -46,6 +47,10 @@ int CCanvas::Resize(const SResizeRequest& request, int recordUndo) {
   SendToBackbone(kMessageGeometryChanging, this, 0);
   SendToBackdrop(kMessageNewCanvasSize, this, PayloadOf(&request));
   if (const int result = SetSize(request.width, request.height)) return result;
+  // The selection went with the old mask: its outline no longer stands
+  // for anything, until a new selection builds it again.
+  if (auto* selection = widget ? dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()) : nullptr)
+    selection->SetSelectionOutlineValid(0);
   // No half-resized frame reaches the screen.
   SScreenUpdateHold hold(widget ? dynamic_cast<CBackdrop*>(widget->GetBackdrop()) : nullptr);
   if (const int result = layers.ResizeAllLayers(request)) return result;

@@ -70,8 +70,10 @@ int DrawPaintedOverlay(CCanvas* canvas, const CSelectionTool& tool, const tCRect
     transit = std::make_unique<CTransitReader>(transitMap);
     strokeWeight = static_cast<int>(std::lround(transitMap->strokeOpacity * 256.0f));
   }
-  const tCRect locked = pixels.GetRect();
-  const SSelectionViewMapping map = SSelectionViewMapping::ForView(*canvas, locked.TopLeft());
+  // The navigator counts from the image's corner; the view from the
+  // widget's, which the image's origin places.
+  const tCPoint first = pixels.GetRect().TopLeft() - windowImage->GetOrigin();
+  const SSelectionViewMapping map = SSelectionViewMapping::ForView(*canvas, first);
   for (int y = 0; y < pixels.GetHeight(); ++y) {
     uint32_t* row = pixels.GetRow(y);
     int64_t u = map.u0 + y * map.uStepY;
@@ -129,7 +131,8 @@ int DrawAnts(CSelectionBackdrop* backdrop, const tCRect& band, CImage* windowIma
   CImNavT<uint32_t> pixels(windowImage, &cut);
   CImNavT<uint32_t> bits(bitmap);
   if (!pixels.IsValid() || !bits.IsValid()) return kResultOutOfMemory;
-  const tCRect drawn = pixels.GetRect();
+  // Back from the image's corner to the widget's, where the bits are.
+  const tCRect drawn = pixels.GetRect() - windowImage->GetOrigin();
   const int bitsWide = backdrop->GetWidth();
   const int bitsHigh = backdrop->GetHeight();
   const double k = 1.0 / std::sqrt(5.0);

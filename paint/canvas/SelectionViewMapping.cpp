@@ -34,14 +34,15 @@ SSelectionViewMapping SSelectionViewMapping::ForView(const CCanvas& canvas, tCPo
   m.uStepY = std::llround(-s * d);
   m.vStepY = std::llround(c * d);
   // The view mirrors the canvas after turning it, as its own mapping does:
-  // cell u becomes width - u.
+  // the pixel whose corner lies at u shows cell width - 1 - floor(u), so
+  // that a corner on a cell boundary picks the cell inside the pixel.
   if (canvas.GetFlipHorizontal()) {
-    m.u0 = Fixed(w) - m.u0;
+    m.u0 = Fixed(w) - 1 - m.u0;
     m.uStepX = -m.uStepX;
     m.uStepY = -m.uStepY;
   }
   if (canvas.GetFlipVertical()) {
-    m.v0 = Fixed(h) - m.v0;
+    m.v0 = Fixed(h) - 1 - m.v0;
     m.vStepX = -m.vStepX;
     m.vStepY = -m.vStepY;
   }
