@@ -548,8 +548,9 @@ TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
 }
 
 // A paint layer record as files before format 3.0 wrote it: the layer's
-// own paper in its settings (p1 to p4 0.4, 0.2, 0.6, 0.8).
-std::vector<uint8_t> OldPaintRecord(uint32_t paperColour, float paperOpacity) {
+// own paper in its settings (p1 to p4 0.4, 0.2, 0.6, 0.8) and a paper image
+// of one grey.
+std::vector<uint8_t> OldPaintRecord(uint32_t paperColour, float paperOpacity, int grey) {
   SFileBytes settings;
   settings.bytes.clear();
   settings.Value(paperColour).Value(0.4f).Value(0.2f).Value(0.6f).Value(0.8f).Value(0.0f);
@@ -557,7 +558,19 @@ std::vector<uint8_t> OldPaintRecord(uint32_t paperColour, float paperOpacity) {
   SFileBytes record;
   record.bytes.clear();
   record.Data(layer_tags::kSettings, settings.bytes);
-  return record.bytes;
+  CImage8 grain(8, 8);
+  CImNav8(&grain).Fill(grey);
+  tCMemFile encoded;
+  EXPECT_EQ(SaveImageWithEncoder(&encoded, &grain, tCString(u"PNG"), ImageSaveOptions()), 0);
+  return record.Data(layer_tags::kGrain, BytesOf(encoded)).bytes;
+}
+
+int FirstGrey(CImage8* image) {
+  uint8_t* pixels = nullptr;
+  if (!image || image->LockAllPixels(&pixels) != 0 || !pixels) return -1;
+  const int grey = pixels[0];
+  image->UnlockAllPixels();
+  return grey;
 }
 
 TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
@@ -566,14 +579,15 @@ TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
     file.bytes.resize(file.bytes.size() - 4);
     file.Value<uint32_t>(0x00020000u).Document(60, 50);
     if (withSurface) file.Data(kSurface, {});
-    file.Data(layer_tags::kPaintRecord, OldPaintRecord(0x80112233u, 0.5f))
-        .Data(layer_tags::kPaintRecord, OldPaintRecord(0xFF445566u, 0.75f));
+    file.Data(layer_tags::kPaintRecord, OldPaintRecord(0x80112233u, 0.5f, 0x30))
+        .Data(layer_tags::kPaintRecord, OldPaintRecord(0xFF445566u, 0.75f, 0x70));
     const std::string path = File("old-paper.ptg");
     WriteFile(path, file.bytes);
     CFakePaintingHost host;
     ASSERT_EQ(OpenPainting(&host, Text("Old"), Text(path)), 0) << withSurface;
     if (withSurface) {
       EXPECT_EQ(host.layers.GetLayerCount(), 2);
+      EXPECT_NE(host.layers.GetPaperColour(), 0xFF112233u);
       continue;
     }
     EXPECT_EQ(host.layers.GetPaperColour(), 0xFF112233u);
@@ -582,11 +596,14 @@ TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
     EXPECT_FLOAT_EQ(host.layers.GetDepth(), 0.6f);
     EXPECT_FLOAT_EQ(host.layers.GetShine(), 0.4f);
     EXPECT_FLOAT_EQ(host.layers.GetReflect(), 0.2f);
+    EXPECT_EQ(FirstGrey(host.layers.GetGrainImage()), 0x30);
     ASSERT_EQ(host.layers.GetLayerCount(), 3);
+    EXPECT_EQ(static_cast<CLayer*>(host.layers.GetLayer(0))->GetGrainImage(), nullptr);
     auto& paper = *static_cast<CLayer*>(host.layers.GetLayer(1));
     EXPECT_FLOAT_EQ(paper.GetOpacity(), 0.75f);
     EXPECT_FLOAT_EQ(paper.GetGrainDepth(), 0.6f);
     EXPECT_FLOAT_EQ(paper.GetGrainScale(), 0.8f);
+    EXPECT_EQ(FirstGrey(paper.GetGrainImage()), 0x70);
     CPaintCellMap& map = *paper.GetPaintCellMap();
     const CPaintCell* cell = map.GetTile(map.GetTileIndex(59, 49), 1)->GetCells() + 49 * 128 + 59;
     EXPECT_EQ(cell->colour, 0xFF445566u);
