@@ -10,6 +10,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "paint/CanvasInfo.h"
+#include "paint/Layer.h"
 #include "paint/ToolSizeScale.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/base/ToolBase.h"
@@ -75,6 +76,14 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
     if (const int result = host->StartPainting(contents->width, contents->height)) return result;
   }
   if (CLayerManager* layers = host->GetLayerManager()) {
+    if (contents->paperSurface && !contents->layers.empty()) {
+      // The bottom layer's grain goes to the canvas; the layer keeps none.
+      auto* bottom = dynamic_cast<CLayer*>(contents->layers.front().get());
+      CCanvasInfo surface = *contents->paperSurface;
+      surface.grainImage = bottom ? bottom->GetGrainImage() : nullptr;
+      layers->ExchangeCanvasInfo(&surface, 1);
+      if (bottom) bottom->SetGrainImage(nullptr);
+    }
     if (const int result = InstallLayers(layers, contents)) return result;
     if (contents->surfaceRecord >= 0 && data->SetPosition(contents->surfaceRecord) == 0)
       layers->ReadSurfaceRecord(data);

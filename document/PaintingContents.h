@@ -7,6 +7,7 @@
 #include "document/PaintingHost.h"
 #include "framework/imaging/Image.h"
 #include "framework/base/WideString.h"
+#include "paint/CanvasInfo.h"
 #include "paint/LayerBase.h"
 
 // Everything a painting file brings, checked whole before any of it
@@ -41,6 +42,9 @@ struct SPaintingContents {
   // The paper's shine and reflection, 0 to 1.
   std::optional<float> legacyShine;
   std::optional<float> legacyReflect;
+  // The bottom layer's paper of a file before format 3.0: it becomes the
+  // canvas surface, the layer's grain its grain.
+  std::optional<CCanvasInfo> paperSurface;
 
   // Present once any tracing chunk came; the image decoded when it did.
   std::optional<SPaintingTracing> tracing;

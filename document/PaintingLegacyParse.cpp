@@ -120,6 +120,14 @@ int CPaintingParser::ReadLegacyChunk() {
       (tag == kLegacySurfaceR3 ? c.legacyShine : c.legacyReflect) = std::clamp(value, 0.0f, 1.0f);
       return kResultSuccess;
     }
+    case kLegacyLayerValueA: {
+      float value = 0.0f;
+      if (const int result = ReadFloat(&value)) return result;
+      CLayer* layer = nullptr;
+      if (const int result = LegacyLayer(&layer)) return result;
+      layer->SetGrainDepth(std::clamp(value, 0.0f, 1.0f));
+      return kResultSuccess;
+    }
     case kTracingShown:
     case kTracingAutomatic:
     case kTracingScaleMode: return ReadTracingChunk(tag);

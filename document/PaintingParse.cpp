@@ -1,7 +1,9 @@
 // Checking a painting file whole: every chunk is read into the contents or
 // proved sound before anything reaches the document.
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "document/PaintingContents.h"
 #include "document/PaintingFileFormat.h"
@@ -16,6 +18,7 @@
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
 #include "paint/PaintCellMap.h"
+#include "paint/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 
 using namespace painting_file;
@@ -23,6 +26,8 @@ using namespace painting_file;
 namespace {
 
 constexpr uint32_t kRasterCopyMark = layer_tags::kRasterCopy;
+// The share of cells a file may fill per byte it holds, as for paint.
+constexpr int64_t kPaperBytesPerFileByte = 4096;
 
 int KindOfRecord(uint32_t tag) {
   switch (tag) {
@@ -100,10 +105,68 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   const int result = layer->ReadRecord(m_data, m_walk.Size(), &m_progress);
   SetLayerReadContext({});
   if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
-  if (auto* paint = dynamic_cast<CLayer*>(layer.get())) paint->GetPaintCellMap()->FreeEmptyTiles();
+  if (auto* paint = dynamic_cast<CLayer*>(layer.get())) {
+    paint->GetPaintCellMap()->FreeEmptyTiles();
+    if (kind == CLayerBase::kKindPaint) {
+      if (const int converted = ConvertOldPaper(paint, count)) return converted;
+    }
+  }
   m_lastWasStandIn = kind == CLayerBase::kKindText || kind == CLayerBase::kKindSticker;
   m_lastWasMissing = 0;
   m_contents->layers.push_back(std::move(layer));
+  return kResultSuccess;
+}
+
+// Before format 3.0 every paint layer could carry a visible paper of its
+// own; unless the file brings its canvas surface, the bottom layer's paper
+// becomes the canvas and any other's a paper-filled layer beneath it. The
+// old records kept depth and reflection in each other's places.
+int CPaintingParser::ConvertOldPaper(CLayer* layer, int index) {
+  const CLayer::SLegacyPaper& paper = layer->GetLegacyPaper();
+  if (m_contents->formatWord >= SLayerReadContext::kCurrentFormat || m_contents->surfaceRecord >= 0 ||
+      !(paper.opacity > 0.0f) || (paper.colour >> 24) == 0)
+    return kResultSuccess;
+  const float p1 = paper.shine;
+  const float p2 = paper.depth;
+  const float p3 = paper.reflect;
+  const float p4 = paper.scale;
+  if (!std::isfinite(p1) || !std::isfinite(p2) || !std::isfinite(p3) || !std::isfinite(p4) ||
+      !std::isfinite(paper.opacity))
+    return kResultInvalidFile;
+  const float opacity = std::min(paper.opacity, 1.0f);
+  if (index == 0) {
+    CCanvasInfo surface;
+    surface.colour = paper.colour | 0xFF000000u;
+    surface.opacity = static_cast<int>(std::lround(opacity * 255.0f));
+    surface.grainScale = p4;
+    surface.grainDepth = p3;
+    surface.shine = p1;
+    surface.reflect = p2;
+    m_contents->paperSurface = surface;
+    return kResultSuccess;
+  }
+  if (index + 1 >= kMaxLayers) return kResultInvalidFile;
+  // A filled layer costs its whole size: a small file may not claim more
+  // than the paint of its own bytes could.
+  m_paperCellBytes += int64_t{m_contents->width} * m_contents->height * sizeof(CPaintCell);
+  if (m_paperCellBytes > kPaperBytesPerFileByte * m_data->GetLength()) return kResultInvalidFile;
+  std::unique_ptr<CLayer> paperLayer(new (std::nothrow) CLayer());
+  if (!paperLayer) return kResultOutOfMemory;
+  paperLayer->SetKind(CLayerBase::kKindPaint);
+  if (const int result = paperLayer->Resize(m_contents->width, m_contents->height)) return result;
+  paperLayer->SetOpacity(opacity);
+  const auto Byte = [](float value) {
+    return static_cast<uint8_t>(std::clamp(std::lround(value * 255.0f), 0L, 255L));
+  };
+  const CPaintCell cell{paper.colour, 0, static_cast<uint8_t>(Byte(p1) & 0xFEu), Byte(p2)};
+  {
+    CPaintCellNav cells(paperLayer->GetPaintCellMap());
+    cells.FillCells(&cell);
+  }
+  paperLayer->SetGrainDepth(p3);
+  paperLayer->SetGrainScale(p4);
+  paperLayer->SetGrainImage(layer->GetGrainImage());
+  m_contents->layers.push_back(std::move(paperLayer));
   return kResultSuccess;
 }
 

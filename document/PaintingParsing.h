@@ -31,6 +31,8 @@ class CPaintingParser {
   int ReadDocumentBlock();
   int ReadLayerRecord(int kind);
   int ReadPropertyRecord();
+  // The paper a paint layer of a file before format 3.0 carries.
+  int ConvertOldPaper(class CLayer* layer, int index);
   int CheckContainer();
   // The size of the painting the layers are made for.
   int RequireSize();
@@ -69,4 +71,6 @@ class CPaintingParser {
   // The last layer record was of a kind not made here: its property
   // record that follows has no layer.
   int m_lastWasMissing = 0;
+  // The cells the paper layers of old files fill, within the file's share.
+  int64_t m_paperCellBytes = 0;
 };

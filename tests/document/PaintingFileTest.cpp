@@ -388,6 +388,9 @@ TEST_F(HostileFileTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"32001 wide", SFileBytes().Document(32001, 50).bytes, 17},
       {"NaN resolution",
        SFileBytes().Document(60, 50).Chunk(kResolution, std::numeric_limits<float>::quiet_NaN()).bytes, 17},
+      {"NaN layer value of a format-1 file",
+       SFileBytes("Tintora").Document(60, 50)
+           .Chunk(kLegacyLayerValueA, std::numeric_limits<float>::quiet_NaN()).bytes, 17},
       {"infinite metallic",
        SFileBytes().Document(60, 50).Chunk(kMetallic, std::numeric_limits<float>::infinity()).bytes, 17},
       {"runs claiming far more cells than the file holds", greedy.bytes, 17},
@@ -520,6 +523,7 @@ TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
         .Chunk(kLegacyPaperColour, 0x00102030u)
         .Chunk(kLegacyStrokeCount, 12u)
         .Chunk(kLegacySurfaceR3, 1.5f)
+        .Chunk(kLegacyLayerValueA, -2.0f)
         .Data(kLegacyColourImage, PictureBytes(60, 50, colour))
         .Data(kLegacyDepthImage, PictureBytes(60, 50, depth))
         .Chunk(0xFF00ABCDu, 5);  // unknown: skipped
@@ -535,10 +539,77 @@ TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {
     EXPECT_FLOAT_EQ(host.layers.GetShine(), 1.0f);
     EXPECT_EQ(host.Tool(3).GetStrokeCount(), 12u);
     ASSERT_EQ(host.layers.GetLayerCount(), 1);
+    EXPECT_FLOAT_EQ(static_cast<CLayer*>(host.layers.GetLayer(0))->GetGrainDepth(), 0.0f);
     CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
     CPaintCell* cell = map.GetTile(map.GetTileIndex(7, 3), 1)->GetCells() + 3 * 128 + 7;
     EXPECT_EQ(cell->colour, 0xFF000000u | uint32_t(7 * 5 + 3));
     EXPECT_EQ(cell->depth, (7 * 30 + 3) / 3);
+  }
+}
+
+// A paint layer record as files before format 3.0 wrote it: the layer's
+// own paper in its settings (p1 to p4 0.4, 0.2, 0.6, 0.8) and a paper image
+// of one grey.
+std::vector<uint8_t> OldPaintRecord(uint32_t paperColour, float paperOpacity, int grey) {
+  SFileBytes settings;
+  settings.bytes.clear();
+  settings.Value(paperColour).Value(0.4f).Value(0.2f).Value(0.6f).Value(0.8f).Value(0.0f);
+  settings.Value(1.0f).Value(paperOpacity).Value<int32_t>(1).Value<int32_t>(0);
+  SFileBytes record;
+  record.bytes.clear();
+  record.Data(layer_tags::kSettings, settings.bytes);
+  CImage8 grain(8, 8);
+  CImNav8(&grain).Fill(grey);
+  tCMemFile encoded;
+  EXPECT_EQ(SaveImageWithEncoder(&encoded, &grain, tCString(u"PNG"), ImageSaveOptions()), 0);
+  return record.Data(layer_tags::kGrain, BytesOf(encoded)).bytes;
+}
+
+int FirstGrey(CImage8* image) {
+  uint8_t* pixels = nullptr;
+  if (!image || image->LockAllPixels(&pixels) != 0 || !pixels) return -1;
+  const int grey = pixels[0];
+  image->UnlockAllPixels();
+  return grey;
+}
+
+TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
+  for (const int withSurface : {0, 1}) {
+    SFileBytes file;
+    file.bytes.resize(file.bytes.size() - 4);
+    file.Value<uint32_t>(0x00020000u).Document(60, 50);
+    if (withSurface) file.Data(kSurface, {});
+    file.Data(layer_tags::kPaintRecord, OldPaintRecord(0x80112233u, 0.5f, 0x30))
+        .Data(layer_tags::kPaintRecord, OldPaintRecord(0xFF445566u, 0.75f, 0x70));
+    const std::string path = File("old-paper.ptg");
+    WriteFile(path, file.bytes);
+    CFakePaintingHost host;
+    ASSERT_EQ(OpenPainting(&host, Text("Old"), Text(path)), 0) << withSurface;
+    if (withSurface) {
+      EXPECT_EQ(host.layers.GetLayerCount(), 2);
+      EXPECT_NE(host.layers.GetPaperColour(), 0xFF112233u);
+      continue;
+    }
+    EXPECT_EQ(host.layers.GetPaperColour(), 0xFF112233u);
+    EXPECT_FLOAT_EQ(host.layers.GetOpacity(), 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(host.layers.GetScale(), 0.8f);
+    EXPECT_FLOAT_EQ(host.layers.GetDepth(), 0.6f);
+    EXPECT_FLOAT_EQ(host.layers.GetShine(), 0.4f);
+    EXPECT_FLOAT_EQ(host.layers.GetReflect(), 0.2f);
+    EXPECT_EQ(FirstGrey(host.layers.GetGrainImage()), 0x30);
+    ASSERT_EQ(host.layers.GetLayerCount(), 3);
+    EXPECT_EQ(static_cast<CLayer*>(host.layers.GetLayer(0))->GetGrainImage(), nullptr);
+    auto& paper = *static_cast<CLayer*>(host.layers.GetLayer(1));
+    EXPECT_FLOAT_EQ(paper.GetOpacity(), 0.75f);
+    EXPECT_FLOAT_EQ(paper.GetGrainDepth(), 0.6f);
+    EXPECT_FLOAT_EQ(paper.GetGrainScale(), 0.8f);
+    EXPECT_EQ(FirstGrey(paper.GetGrainImage()), 0x70);
+    CPaintCellMap& map = *paper.GetPaintCellMap();
+    const CPaintCell* cell = map.GetTile(map.GetTileIndex(59, 49), 1)->GetCells() + 49 * 128 + 59;
+    EXPECT_EQ(cell->colour, 0xFF445566u);
+    EXPECT_EQ(cell->wetShine, 102);
+    EXPECT_EQ(cell->metallic, 51);
+    EXPECT_TRUE(host.layers.GetLayer(2)->IsEmpty());
   }
 }
 
