@@ -247,13 +247,29 @@ size_t RowRoom(int width, int channel) {
   return static_cast<size_t>(width) * static_cast<size_t>(ValueWidth(channel) + 4);
 }
 
+// A painting reader holds the paint a record makes to a few thousand tile
+// bytes per record byte, against small hostile files. One repeat of paint
+// across a whole wide row goes past that (a uniformly filled layer some
+// 15000 cells wide would not open again), so repeats of paint are written
+// in pieces of at most this many cells, which keeps every record far
+// inside the bound at a few bytes a piece. Empty runs make no paint and
+// stay whole.
+constexpr int kLongestPaintRepeat = 256;
+
+template <bool Colour>
+int RepeatToWrite(const uint32_t* values, int start, int width) {
+  const int repeat = CountRepeatRun<Colour>(values, start, width);
+  const bool empty = Colour ? (values[start] >> 24) == 0 : values[start] == 0;
+  return empty ? repeat : std::min(kLongestPaintRepeat, repeat);
+}
+
 // One row in run-length form. With a sizer, false (and nothing written)
 // once the sizer gives up; with a null cursor only the sizer runs.
 template <int Width, bool Colour>
 bool EncodeRunRow(const uint32_t* values, int width, CRunLengthSizer* sizer, uint8_t** cursor) {
   uint8_t* at = cursor ? *cursor : nullptr;
   for (int p = 0; p < width;) {
-    const int repeat = CountRepeatRun<Colour>(values, p, width);
+    const int repeat = RepeatToWrite<Colour>(values, p, width);
     if (repeat >= 2) {
       if (sizer && !sizer->AddRepeat()) return false;
       if (at) at = Put<Width>(Put<4>(at, static_cast<uint32_t>(repeat)), values[p]);

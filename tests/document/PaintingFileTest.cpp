@@ -33,6 +33,7 @@
 #include "paint/CanvasInfo.h"
 #include "paint/ToolSizeScale.h"
 #include "tests/document/PaintingTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 
@@ -204,6 +205,22 @@ TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
   const std::string again = File("again.ptg");
   ASSERT_EQ(SavePainting(&opened, Text("Harbour"), Text(again), 12), 0);
   EXPECT_EQ(ReadFile(path), ReadFile(again));
+}
+
+TEST_F(PaintingFileTest, AWideUniformlyFilledLayerReopens) {
+  // A row of one paint, written as a single run, would claim more paint
+  // per byte than the reader takes from a file.
+  CFakePaintingHost saved;
+  ASSERT_EQ(saved.StartPainting(20000, 130), 0);
+  CPaintCellMap& map = *static_cast<CLayer*>(saved.layers.GetLayer(0))->GetPaintCellMap();
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 20000; ++x) PutCell(map, x, y, CPaintCell{0xFF336699u, 900, 0, 7});
+  const std::string path = File("wide.ptg");
+  ASSERT_EQ(SavePainting(&saved, Text("Wide"), Text(path), 12), 0);
+  CFakePaintingHost opened;
+  ASSERT_EQ(OpenPainting(&opened, Text("Wide"), Text(path)), 0);
+  EXPECT_TRUE(opened.failures.empty());
+  EXPECT_TRUE(SameCells(map, *static_cast<CLayer*>(opened.layers.GetLayer(0))->GetPaintCellMap()));
 }
 
 TEST_F(PaintingFileTest, TheHeaderAndFirstChunksAreInTheirPlaces) {
