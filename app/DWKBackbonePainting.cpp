@@ -53,7 +53,9 @@ int CDWKBackbone::OpenDocument(CProjectInfo* request) {
 // No file chooser is reachable from here yet, so a request without a file
 // is refused rather than taken as a cancel.
 int CDWKBackbone::ExportDocument(tCFRef* file) {
-  if (!file) return kResultBadParameter;
+  // Without a file the user would be asked for one, through a file-location
+  // manager the interface does not have yet.
+  if (!file) return kResultCreateFailed;
   return ::ExportPainting(&m_paintingServices, file->GetPathCopy(), file->GetFileType());
 }
 

@@ -301,8 +301,9 @@ TEST_F(DWKBackboneHubTest, AFailedOpenOrSaveLeavesThePaintingChanged) {
                                      PayloadOf(&unnamed)),
             kResultBadParameter);
   EXPECT_EQ(Modified(), 1);
+  // Asking the user for the file needs the interface's file locations.
   EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageExportPainting, nullptr, 0),
-            kResultBadParameter);
+            kResultCreateFailed);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageOpenPainting), 0);
 }
 
