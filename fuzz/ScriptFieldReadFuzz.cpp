@@ -12,6 +12,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
+#include "script/interpreter/ScriptCharacterSets.h"
 #include "script/interpreter/ScriptText.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
@@ -44,13 +45,14 @@ void ExpectKeptOnFailure(int result, const T& value, const T& before) {
 bool InUnitRange(float value) { return value >= 0.0f && value <= 1.0f; }
 
 // The single value's text as the field readers hand it to the evaluators:
-// from the start, front-trimmed, cut at white space unless it opens a group.
+// from the start, front-trimmed, cut at white space unless it opens a group
+// (the script's search for white space ends at an embedded zero).
 tCString SingleValueText(const tCString& line, int start) {
   tCString text = start >= 0 && start < line.GetLength() ? line.Tail(start) : tCString();
   TrimScriptSpace(text);
   if (text.IsEmpty() || text.GetText()[0] == u'(') return text;
-  const size_t end = text.View().find_first_of(u"\t \n\r");
-  return end == std::u16string_view::npos ? text : text.Left(static_cast<int>(end));
+  const int end = FindFirstOfSet(text, 0, ScriptWhiteSpace);
+  return end < 0 ? text : text.Left(end);
 }
 
 template <class T, class Evaluate>
