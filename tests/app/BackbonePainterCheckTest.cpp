@@ -13,6 +13,7 @@
 #include "paint/canvas/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/PenDragSteps.h"
+#include "tests/app/StrokeWatch.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/canvasinput/CanvasPointerInput.h"
 
@@ -21,22 +22,6 @@ namespace {
 constexpr PixelARGB kRed = 0xFFFF0000u;
 constexpr int kRow = 300;
 
-// The interface as the backbone passes messages on to it: each stroke
-// sample lets 20 ms pass, as a pen's packets come, and the stroke ends are
-// noted.
-class StrokeWatch : public tCCmdTarget {
- public:
-  explicit StrokeWatch(platform::headless::FakeClock& clock) : m_clock(clock) {}
-  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
-    if (code == CCanvasPointerInput::kNoticeStrokeSample) m_clock.AdvanceMilliseconds(20);
-    if (code == CDWKBackbone::kMessageLayerChanged) ++strokeEnds;
-    return 0;
-  }
-  int strokeEnds = 0;
-
- private:
-  platform::headless::FakeClock& m_clock;
-};
 
 // A main window of 1000 x 800 whose canvas widget, filling it, shows the
 // backbone's canvas; a pen is plugged in.
@@ -110,7 +95,7 @@ class BackbonePainterCheck : public ::testing::Test {
   }
 
   platform::headless::HeadlessPlatform headless;
-  StrokeWatch watch{headless.GetClock()};
+  StrokeWatch<> watch{headless.GetClock()};
   CApp app;
   CBackdrop* backdrop = nullptr;
   CWidget* shown = nullptr;

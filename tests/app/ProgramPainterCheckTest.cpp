@@ -16,6 +16,7 @@
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "tests/app/PenDragSteps.h"
+#include "tests/app/StrokeWatch.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/canvasinput/CanvasPointerInput.h"
@@ -29,21 +30,6 @@ constexpr int kOilBrush = 4900;
 // Ticks the check may take before it gives up.
 constexpr int kTickLimit = 400;
 
-// An interface object that hears the broadcasts: each stroke sample lets
-// 20 ms pass, as a pen's packets come, and the stroke ends are noted.
-class StrokeWatch : public CTN3UIBaseObject {
- public:
-  explicit StrokeWatch(platform::headless::FakeClock& clock) : m_clock(clock) {}
-  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
-    if (code == CCanvasPointerInput::kNoticeStrokeSample) m_clock.AdvanceMilliseconds(20);
-    if (code == CDWKBackbone::kMessageLayerChanged) ++strokeEnds;
-    return 0;
-  }
-  int strokeEnds = 0;
-
- private:
-  platform::headless::FakeClock& m_clock;
-};
 
 // On its first tick picks the oil brush, reads the window and drags the
 // pen across the middle of the painting with rising pressure; a few ticks
@@ -61,7 +47,7 @@ class PaintingApp : public CDWKApp {
       windowWidth = GetMainWindow()->GetWidth();
       windowHeight = GetMainWindow()->GetHeight();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
-      watch = std::make_unique<StrokeWatch>(m_headless.GetClock());
+      watch = std::make_unique<StrokeWatch<CTN3UIBaseObject>>(m_headless.GetClock());
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
@@ -148,7 +134,7 @@ class PaintingApp : public CDWKApp {
   }
 
   platform::headless::HeadlessPlatform& m_headless;
-  std::unique_ptr<StrokeWatch> watch;
+  std::unique_ptr<StrokeWatch<CTN3UIBaseObject>> watch;
 };
 
 class ProgramPainterCheck

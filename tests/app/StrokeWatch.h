@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+#include "app/DWKBackbone.h"
+#include "framework/base/CmdTarget.h"
+#include "platform/headless/FakeClock.h"
+#include "tools/canvasinput/CanvasPointerInput.h"
+
+// What hears a stroke's messages (the backdrop, or an interface object
+// that hears the broadcasts): each stroke sample lets 20 ms pass, as a
+// pen's packets come, and the stroke ends are noted.
+template <class Base = tCCmdTarget>
+class StrokeWatch : public Base {
+ public:
+  explicit StrokeWatch(platform::headless::FakeClock& clock) : m_clock(clock) {}
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
+    if (code == CCanvasPointerInput::kNoticeStrokeSample) m_clock.AdvanceMilliseconds(20);
+    if (code == CDWKBackbone::kMessageLayerChanged) ++strokeEnds;
+    return 0;
+  }
+  int strokeEnds = 0;
+
+ private:
+  platform::headless::FakeClock& m_clock;
+};
