@@ -8,6 +8,11 @@ namespace platform {
 
 std::unique_ptr<Backend> CreateGtkBackend() {
   gdk_set_allowed_backends("x11");
+  // Windows are drawn from our own images, never through OpenGL, and
+  // probing the GL visuals when the display opens costs a tenth of a
+  // second of every start. A user's own setting stays. Set before any
+  // thread of ours runs.
+  g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return nullptr;
