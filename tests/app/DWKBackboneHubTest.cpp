@@ -93,7 +93,7 @@ TEST_F(DWKBackboneHubTest, InitMakesTheCanvasRendererAndTheBuiltToolsInTheirOrde
   EXPECT_EQ(backbone->GetCurrentTool(), nullptr);
   EXPECT_TRUE(app.reports.empty());
 
-  EXPECT_EQ(ToolIds(), (std::vector<int>{4900, 4901, 4906, 4914, 4916, 4922}));
+  EXPECT_EQ(ToolIds(), (std::vector<int>{4900, 4901, 4904, 4906, 4914, 4916, 4922}));
   CToolBase* const oil = backbone->GetTool(4900, 0);
   ASSERT_NE(oil, nullptr);
   EXPECT_EQ(backbone->GetTool(4900, 0), oil);
