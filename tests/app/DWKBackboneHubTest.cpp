@@ -100,7 +100,7 @@ TEST_F(DWKBackboneHubTest, InitMakesTheCanvasRendererAndTheBuiltToolsInTheirOrde
   EXPECT_EQ(backbone->GetTool(4900, 1), oil);
   EXPECT_EQ(backbone->GetTool(4907, 1), nullptr);
   EXPECT_EQ(backbone->GetTool(4902, 1), nullptr) << "a tool not built yet";
-  EXPECT_EQ(ToolIds().size(), 6u);
+  EXPECT_EQ(ToolIds().size(), 7u);
   EXPECT_EQ(canvas->GetEraserTool(), backbone->GetTool(4906, 0));
 
   // The list the readers search, and a request that may make the tool.
