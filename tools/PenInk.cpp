@@ -32,7 +32,8 @@ PixelARGB TransparentInk(PixelARGB paint) {
            static_cast<float>(Channel(paint, 0)) / 255.0f, &hue, &lightness, &saturation);
   if (!(lightness > 0.5f)) return paint;
   const float m = BiasCurve(1.0f - 2.0f * (lightness - 0.5f), 0.3f);
-  const uint32_t alpha = ByteOf(static_cast<float>(paint >> 24) * m / 255.0f);
+  const uint32_t alpha = static_cast<uint32_t>(
+      std::clamp(RoundHalfEvenToInt(static_cast<float>(paint >> 24) * m), 0, 255));
   float red = 0.0f, green = 0.0f, blue = 0.0f;
   HslToRgb(hue, 0.5f, saturation, &red, &green, &blue);
   return (alpha << 24) | (ByteOf(red) << 16) | (ByteOf(green) << 8) | ByteOf(blue);
