@@ -15,7 +15,7 @@
 #include "paint/canvas/Renderer.h"
 
 // The backbone as the renderer reaches it: its renderer and the current
-// paint colour.
+// paint colour; it counts the transform overlay's handle updates.
 class RendererBackbone : public CLayerBackbone {
  public:
   RendererBackbone() { SetLayerBackbone(this); }
@@ -26,8 +26,10 @@ class RendererBackbone : public CLayerBackbone {
   CTN3Renderer* GetRenderer() override { return renderer; }
   uint32_t GetPaintColour() override { return paintColour; }
   float GetMetallicValue() override { return metallic; }
+  void UpdateTransformHandles() override { ++handleUpdates; }
 
   CTN3Renderer* renderer = nullptr;
+  int handleUpdates = 0;
   uint32_t paintColour = 0xFF000000u;
   float metallic = 0.0f;
 };
