@@ -3,37 +3,19 @@
 #include <smmintrin.h>
 
 #include "paint/PaintLightRowSteps.h"
+#include "paint/VectorLanesSse42.h"
 
 // Four lanes at a time in SSE4.2, or eight in AVX2 where the processor has
 // it; ApplyPaintLighting finishes the row.
 
 namespace {
 
-struct Sse42 {
-  using Ints = __m128i;
+struct Sse42 : SSse42Lanes {
+  using Ints = Register;
   using Floats = __m128;
-  static constexpr int kLanes = 4;
 
-  static Ints Load(const void* at) { return _mm_loadu_si128(static_cast<const Ints*>(at)); }
-  static void Store(void* at, Ints v) { _mm_storeu_si128(static_cast<Ints*>(at), v); }
   static Floats LoadFloats(const float* at) { return _mm_loadu_ps(at); }
-  static Ints Set(int v) { return _mm_set1_epi32(v); }
   static Floats SetFloats(float v) { return _mm_set1_ps(v); }
-  static Ints Add(Ints a, Ints b) { return _mm_add_epi32(a, b); }
-  static Ints Subtract(Ints a, Ints b) { return _mm_sub_epi32(a, b); }
-  static Ints Multiply(Ints a, Ints b) { return _mm_mullo_epi32(a, b); }
-  static Ints And(Ints a, Ints b) { return _mm_and_si128(a, b); }
-  static Ints AndNot(Ints mask, Ints b) { return _mm_andnot_si128(mask, b); }
-  static Ints Or(Ints a, Ints b) { return _mm_or_si128(a, b); }
-  static Ints Min(Ints a, Ints b) { return _mm_min_epi32(a, b); }
-  static Ints Max(Ints a, Ints b) { return _mm_max_epi32(a, b); }
-  static Ints Greater(Ints a, Ints b) { return _mm_cmpgt_epi32(a, b); }
-  static Ints Equal(Ints a, Ints b) { return _mm_cmpeq_epi32(a, b); }
-  static Ints Select(Ints mask, Ints a, Ints b) { return _mm_blendv_epi8(b, a, mask); }
-  static Ints ShiftLeft(Ints a, int n) { return _mm_slli_epi32(a, n); }
-  static Ints ShiftRight(Ints a, int n) { return _mm_srli_epi32(a, n); }
-  static Ints ShiftRightSigned(Ints a, int n) { return _mm_srai_epi32(a, n); }
-  static int Mask(Ints mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
   static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
   static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }

@@ -4,34 +4,16 @@
 #include <immintrin.h>
 
 #include "paint/PaintLightRowSteps.h"
+#include "paint/VectorLanesAvx2.h"
 
 namespace {
 
-struct Avx2 {
-  using Ints = __m256i;
+struct Avx2 : SAvx2Lanes {
+  using Ints = Register;
   using Floats = __m256;
-  static constexpr int kLanes = 8;
 
-  static Ints Load(const void* at) { return _mm256_loadu_si256(static_cast<const Ints*>(at)); }
-  static void Store(void* at, Ints v) { _mm256_storeu_si256(static_cast<Ints*>(at), v); }
   static Floats LoadFloats(const float* at) { return _mm256_loadu_ps(at); }
-  static Ints Set(int v) { return _mm256_set1_epi32(v); }
   static Floats SetFloats(float v) { return _mm256_set1_ps(v); }
-  static Ints Add(Ints a, Ints b) { return _mm256_add_epi32(a, b); }
-  static Ints Subtract(Ints a, Ints b) { return _mm256_sub_epi32(a, b); }
-  static Ints Multiply(Ints a, Ints b) { return _mm256_mullo_epi32(a, b); }
-  static Ints And(Ints a, Ints b) { return _mm256_and_si256(a, b); }
-  static Ints AndNot(Ints mask, Ints b) { return _mm256_andnot_si256(mask, b); }
-  static Ints Or(Ints a, Ints b) { return _mm256_or_si256(a, b); }
-  static Ints Min(Ints a, Ints b) { return _mm256_min_epi32(a, b); }
-  static Ints Max(Ints a, Ints b) { return _mm256_max_epi32(a, b); }
-  static Ints Greater(Ints a, Ints b) { return _mm256_cmpgt_epi32(a, b); }
-  static Ints Equal(Ints a, Ints b) { return _mm256_cmpeq_epi32(a, b); }
-  static Ints Select(Ints mask, Ints a, Ints b) { return _mm256_blendv_epi8(b, a, mask); }
-  static Ints ShiftLeft(Ints a, int n) { return _mm256_slli_epi32(a, n); }
-  static Ints ShiftRight(Ints a, int n) { return _mm256_srli_epi32(a, n); }
-  static Ints ShiftRightSigned(Ints a, int n) { return _mm256_srai_epi32(a, n); }
-  static int Mask(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
   static Floats AddFloats(Floats a, Floats b) { return _mm256_add_ps(a, b); }
   static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
   static Floats MultiplyFloats(Floats a, Floats b) { return _mm256_mul_ps(a, b); }

@@ -2,32 +2,19 @@
 
 #include <smmintrin.h>
 
+#include "paint/VectorLanesSse42.h"
 #include "paint/canvas/RendererRunStepsOf.h"
 
 namespace render_band {
 namespace {
 
-struct Sse42 {
-  using Register = __m128i;
-  static constexpr int kLanes = 4;
-  static Register Load(const void* at) { return _mm_loadu_si128(static_cast<const Register*>(at)); }
-  static void Store(void* at, Register v) { _mm_storeu_si128(static_cast<Register*>(at), v); }
-  static Register Set(int v) { return _mm_set1_epi32(v); }
+struct Sse42 : SSse42Lanes {
   static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
     const __m128 first = _mm_castsi128_ps(Load(cells));
     const __m128 next = _mm_castsi128_ps(Load(cells + 2));
     *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
     *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
   }
-  static Register And(Register a, Register b) { return _mm_and_si128(a, b); }
-  static Register Or(Register a, Register b) { return _mm_or_si128(a, b); }
-  static Register Add(Register a, Register b) { return _mm_add_epi32(a, b); }
-  static Register Subtract(Register a, Register b) { return _mm_sub_epi32(a, b); }
-  static Register Multiply(Register a, Register b) { return _mm_mullo_epi32(a, b); }
-  static Register Min(Register a, Register b) { return _mm_min_epi32(a, b); }
-  static Register Max(Register a, Register b) { return _mm_max_epi32(a, b); }
-  static Register ShiftLeft(Register a, int n) { return _mm_slli_epi32(a, n); }
-  static Register ShiftRight(Register a, int n) { return _mm_srli_epi32(a, n); }
   static Register Subtract16(Register a, Register b) { return _mm_sub_epi16(a, b); }
   static Register Add16(Register a, Register b) { return _mm_add_epi16(a, b); }
   static Register Multiply16(Register a, Register b) { return _mm_mullo_epi16(a, b); }

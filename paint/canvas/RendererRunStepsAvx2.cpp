@@ -4,19 +4,13 @@
 #include <immintrin.h>
 
 #include "paint/canvas/RendererRunSteps.h"
+#include "paint/VectorLanesAvx2.h"
 #include "paint/canvas/RendererRunStepsOf.h"
 
 namespace render_band {
 namespace {
 
-struct Avx2 {
-  using Register = __m256i;
-  static constexpr int kLanes = 8;
-  static Register Load(const void* at) {
-    return _mm256_loadu_si256(static_cast<const Register*>(at));
-  }
-  static void Store(void* at, Register v) { _mm256_storeu_si256(static_cast<Register*>(at), v); }
-  static Register Set(int v) { return _mm256_set1_epi32(v); }
+struct Avx2 : SAvx2Lanes {
   // The even and odd words of two registers lie in the order 0 1 4 5 2 3
   // 6 7 until the quarters are put back in turn.
   static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
@@ -27,15 +21,6 @@ struct Avx2 {
     *colour = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
     *second = _mm256_permute4x64_epi64(_mm256_castps_si256(odd), _MM_SHUFFLE(3, 1, 2, 0));
   }
-  static Register And(Register a, Register b) { return _mm256_and_si256(a, b); }
-  static Register Or(Register a, Register b) { return _mm256_or_si256(a, b); }
-  static Register Add(Register a, Register b) { return _mm256_add_epi32(a, b); }
-  static Register Subtract(Register a, Register b) { return _mm256_sub_epi32(a, b); }
-  static Register Multiply(Register a, Register b) { return _mm256_mullo_epi32(a, b); }
-  static Register Min(Register a, Register b) { return _mm256_min_epi32(a, b); }
-  static Register Max(Register a, Register b) { return _mm256_max_epi32(a, b); }
-  static Register ShiftLeft(Register a, int n) { return _mm256_slli_epi32(a, n); }
-  static Register ShiftRight(Register a, int n) { return _mm256_srli_epi32(a, n); }
   static Register Subtract16(Register a, Register b) { return _mm256_sub_epi16(a, b); }
   static Register Add16(Register a, Register b) { return _mm256_add_epi16(a, b); }
   static Register Multiply16(Register a, Register b) { return _mm256_mullo_epi16(a, b); }

@@ -324,13 +324,7 @@ TEST_F(Renderer, AFullyGlossyMetallicDabGlows) {
 TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   MakeCanvas(120, 90);
   SetPaper(0xFFF0E8D0u, 200, 0.4f);
-  CImage8 grain(32, 32);
-  {
-    CImNav8 nav(&grain);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * x + y * 7) & 0xFF);
-  }
-  canvas.GetLayerManager()->SetGrainImage(&grain);
+  LayPatternedGrain();
   CLayerManager* layers = canvas.GetLayerManager();
   Paint(Layer(0), {10, 5, 90, 80}, Cell(0xFF3060A0u, 900, 120, 0));
   ASSERT_EQ(layers->CreateLayerOfKind(1, CLayerBase::kKindGroupEnd), 0);
@@ -368,13 +362,7 @@ TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
   // tile of the current layer and a selection over part of the canvas.
   MakeCanvas(300, 40);
   SetPaper(0xFFF0E8D0u, 230, 0.4f);
-  CImage8 grain(32, 32);
-  {
-    CImNav8 nav(&grain);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * x + y * 7) & 0xFF);
-  }
-  canvas.GetLayerManager()->SetGrainImage(&grain);
+  LayPatternedGrain();
   auto* map = new CImage8(48, 32);
   {
     CImNav8 nav(map);
