@@ -68,6 +68,11 @@ function(tintora_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tintora_test_main)
+  if(TINTORA_SANITIZE)
+    # Test sources are mostly GoogleTest's macros: unoptimised they compile in
+    # half the time, and the code under test keeps its own optimisation.
+    target_compile_options(${name} PRIVATE -O0 -g1)
+  endif()
   # No precompiled GoogleTest headers: measured on the sanitizer build they save
   # no compiler time (code generation dominates) and cost system time.
 
