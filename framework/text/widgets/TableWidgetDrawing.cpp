@@ -254,7 +254,8 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     }
   }
   shade.UnlockAllPixels();
-  if (BlurImageHalf(&shade, m_shadowBlur, 0)) {
+  // The blur answers 1 when it ran.
+  if (!BlurImageHalf(&shade, m_shadowBlur, 0)) {
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }

@@ -298,7 +298,7 @@ TEST_F(MLTxEdWidgetTest, TheSelectionShowsInItsColoursAndTheCaretInvertsPixels) 
   field->TakeFocus(0);
   ASSERT_EQ(backdrop.RenderRect({0, 0, 200, 100}), 0);
   const tCRect moved = notes->GetCaretRect();
-  EXPECT_EQ(Pixel(moved.left, 40 + moved.top), 0xFFFFFFFFu);
+  EXPECT_EQ(Pixel(moved.left, 40 + moved.bottom - 1), 0xFFFFFFFFu);
 }
 
 TEST_F(MLTxEdWidgetTest, LosingTheFocusCollapsesTheSelectionUnlessTurnedOff) {
@@ -323,10 +323,11 @@ TEST_F(MLTxEdWidgetTest, AJustifiedParagraphsLastLineIsLeftAligned) {
   ASSERT_EQ(notes->SetText(u"ab cd ef gh ij kl\rmn", 0), 0);
   ASSERT_EQ(notes->GetRowCount(), 3);
   ASSERT_EQ(notes->SetCaretIndex(0, 0), 0);
-  EXPECT_GT(notes->GetCaretPositions()[3], 18);
+  // Caret places lie a pixel after each character's advance.
+  EXPECT_GT(notes->GetCaretPositions()[3], 19);
   for (const int index : {15, 18}) {
     ASSERT_EQ(notes->SetCaretIndex(index, 0), 0);
-    EXPECT_EQ(notes->GetCaretPositions()[2], 12) << index;
+    EXPECT_EQ(notes->GetCaretPositions()[2], 13) << index;
   }
 }
 

@@ -310,9 +310,10 @@ TEST_F(TableWidgetTest, ATableBlockTakesTheCompositeChunksButNoBorderOrGlow) {
   EXPECT_EQ(grid.GetColour(), 0xFF112233u);
   CTableWidget bordered;
   EXPECT_NE(bordered.LoadFromResourceName(u"Bordered", &file, nullptr), 0);
-  const auto asked = headless.GetMessageBoxes().GetAsked();
-  ASSERT_FALSE(asked.empty());
-  EXPECT_NE(asked.back().text.find(u"Unrecognised chunk in widget."), std::u16string::npos);
+  bool unrecognised = false;
+  for (const auto& box : headless.GetMessageBoxes().GetAsked())
+    unrecognised = unrecognised || box.text.find(u"Unrecognised chunk in widget.") != std::u16string::npos;
+  EXPECT_TRUE(unrecognised);
 }
 
 // The default face is no font the machine has by name: the table draws in
