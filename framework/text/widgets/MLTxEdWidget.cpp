@@ -93,8 +93,7 @@ int CMLTxEdWidget::Relayout() {
   // Lines from the one above the caret's on are broken again.
   const int kept = std::max(m_caret[1] - 1, 0);
   const int oldCount = LineCount();
-  while (LineCount() > kept)
-    if (const int result = DeleteRow(LineCount() - 1, 0)) return result;
+  TruncateRows(kept);
   int d = 0;
   if (kept == 0) {
     if (const int result = AppendRow(0)) return result;

@@ -137,6 +137,12 @@ int CTableWidget::DeleteRow(int index, int present) {
   return Notify(kRowsChanged, present, present < 0 ? -1 : 0);
 }
 
+void CTableWidget::TruncateRows(int count) {
+  count = std::max(count, 0);
+  for (int i = count; i < m_rows.GetCount(); ++i) delete m_rows[i];
+  if (count < m_rows.GetCount()) m_rows.RemoveAt(count, m_rows.GetCount() - count);
+}
+
 int CTableWidget::DeleteAllRows(int present) {
   for (int i = 0; i < m_rows.GetCount(); ++i) delete m_rows[i];
   m_rows.RemoveAll();

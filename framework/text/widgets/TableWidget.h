@@ -222,6 +222,9 @@ class CTableWidget : public CCoWidget {
     return column < m_textScratch.GetCount() ? m_textScratch[column] : nullptr;
   }
   int ShadowScratchWidth(int column) const;
+  // Frees the rows from count on, without drawing or notifying: for an
+  // owner that lays its rows out again at once.
+  void TruncateRows(int count);
   int RedrawAll(int present);
   // The band of the rows first .. last, full width, inside the widget.
   tCRect RowsBand(int first, int last) const;

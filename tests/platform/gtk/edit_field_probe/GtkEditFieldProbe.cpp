@@ -1,13 +1,13 @@
 // A table and a multi-line field in a window of the gtk backend, for the
 // smoke tests.
 //
-// Shows a main window of 320 x 240 on a grey backdrop. The table at
-// (10, 10), 300 x 100, has rows 20 pixels high in two columns: names in
-// the default face (whatever family the machine serves it with) and
-// colour swatches, row 1 selected in blue. The multi-line field at
-// (10, 120), 300 x 110, white, holds the focus and two lines of text in
-// the installed "DejaVu Sans" at 16 pixels. It ends when its window is
-// closed, or on its own after a while.
+// Shows a main window of 320 x 240. The table at (10, 10), 300 x 100, has
+// rows 20 pixels high in two columns: names in the default face (whatever
+// family the machine serves it with) and colour swatches, row 1 selected
+// in blue. The multi-line field at (10, 120), 300 x 110, white, holds the
+// focus and two lines of text in the installed "DejaVu Sans" at 16
+// pixels, 24 pixels apart. It ends when its window is closed, or on its
+// own after a while.
 #include <cstdint>
 
 #include "framework/app/App.h"
@@ -68,7 +68,8 @@ void AddNotes(CBackdrop* backdrop) {
   style.SetColour(0xFFFFFFFFu);
   notes->SetSelectedTextStyle(style, 0);
   notes->SetSelectionColour(0xFF202050u, 0);
-  notes->SetRowHeight(20, 0);
+  // Rows tall enough for the face's descenders.
+  notes->SetRowHeight(24, 0);
   notes->SetText(u"A note in two lines:\ra field of many lines", 0);
   notes->SetVisible(1, 0);
   notes->TakeFocus(0);
