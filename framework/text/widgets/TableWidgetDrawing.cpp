@@ -229,6 +229,7 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   const int h = m_rowHeight - std::abs(oy);
   const int v = shade.GetWidth() - m_cellPadding - std::abs(ox);
   shade.Clear();
+  // An offset that leaves the cell no area draws nothing.
   if (h <= 0 || v <= 0) return kResultSuccess;
   const int alignment = m_columns[column].alignment;
   const int x0 = alignment == 0 ? m_cellPadding : alignment == 2 ? m_cellPadding / 2 : 0;
@@ -239,16 +240,14 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }
-  // The text's coverage, moved by the offset, in the low halves.
-  const tCRect source = IntersectRects({std::max(0, -ox), std::max(0, -oy), std::max(0, -ox) + v,
-                                        std::max(0, -oy) + h},
-                                       text.GetBounds());
-  for (int y = source.top; y < source.bottom; ++y) {
+  // The text's coverage, moved by the offset in either direction, in the
+  // low halves.
+  for (int y = 0; y < text.GetHeight(); ++y) {
     const int ty = y + oy;
     if (ty < 0 || ty >= shade.GetHeight()) continue;
     const uint32_t* in = PixelRow(textPixels, text, y);
     uint32_t* out = PixelRow(shadePixels, shade, ty);
-    for (int x = source.left; x < source.right; ++x) {
+    for (int x = 0; x < text.GetWidth(); ++x) {
       const int tx = x + ox + x0;
       if (tx >= 0 && tx < shade.GetWidth()) out[tx] = (in[x] >> 24) * 257u;
     }

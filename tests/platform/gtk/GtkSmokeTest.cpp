@@ -252,13 +252,14 @@ TEST_F(GtkSmokeTest, ATableAndANoteFieldShowTheirRowsAndSelectAsTheUserSeesThem)
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_EDIT_FIELD_PROBE}, Environment(), log.string()));
   const std::string window = FindWindow("gtk edit field probe");
   ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
-  // Right of the swatches: row 0 white, row 1 selected, row 2 the table's
-  // own colour, and the grid under row 0.
+  // Right of the swatches: rows 0 and 2 white, row 1 selected, row 3 the
+  // table's own colour, and the grid under row 0.
   ASSERT_TRUE(ShowsColour(window, 290, 15, 0xFFFFFF)) << "the table was not presented";
   XwdImage shown;
   ASSERT_TRUE(Screenshot(window, shown));
   EXPECT_EQ(shown.Rgb(290, 35), 0x3050A0u);
-  EXPECT_EQ(shown.Rgb(290, 55), 0xE8ECF4u);
+  EXPECT_EQ(shown.Rgb(290, 55), 0xFFFFFFu);
+  EXPECT_EQ(shown.Rgb(290, 75), 0xE8ECF4u);
   EXPECT_NE(shown.Rgb(290, 29), 0xFFFFFFu);
   // A swatch, and dark ink of the names in the first row.
   EXPECT_EQ(shown.Rgb(230, 20), 0xC03020u);

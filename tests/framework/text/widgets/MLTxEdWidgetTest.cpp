@@ -110,6 +110,9 @@ TEST_F(MLTxEdWidgetTest, TheMaximumLengthDropsLongPastes) {
   EXPECT_EQ(Text(), tCString(u"xyabcdefgh"));
   EXPECT_TRUE(Key('q'));
   EXPECT_EQ(Text(), tCString(u"xyabcdefgh"));
+  // Enter is typing too: taken and dropped at the maximum.
+  EXPECT_TRUE(Key(13));
+  EXPECT_EQ(Text(), tCString(u"xyabcdefgh"));
 }
 
 TEST_F(MLTxEdWidgetTest, SelectAllPutsTheCaretAtTheTopAndTypingReplacesIt) {

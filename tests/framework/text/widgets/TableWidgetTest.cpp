@@ -227,6 +227,10 @@ TEST_F(TableWidgetTest, ImagesAreScaledDownToFitAndNeverUp) {
   CImage* small = FilledImage(4, 4, 0xFF00FF00u);
   small->SetPooled(1);
   ASSERT_EQ(table->SetCellImage(1, 0, small, 0), 0);
+  // The cell's own image given again stays.
+  small->SetPooled(0);
+  ASSERT_EQ(table->SetCellImage(1, 0, small, 0), 0);
+  small->SetPooled(1);
   EXPECT_EQ(PixelAt(content, 8, 13), 0xFF00FF00u);
   EXPECT_EQ(PixelAt(content, 8 + 3, 16), 0xFF00FF00u);
   EXPECT_EQ(PixelAt(content, 8, 12), 0u);
@@ -249,6 +253,10 @@ TEST_F(TableWidgetTest, AShadowFallsUnderTheTextWhereTheOffsetLeavesRoom) {
   EXPECT_EQ(PixelAt(content, 10, 4) >> 24, 255u);
   EXPECT_GT(PixelAt(content, 13, 4) >> 24, 0u);
   EXPECT_EQ(PixelAt(content, 13, 4) & 0xFFFFFF, 0u);
+  // A negative offset casts it up and to the left, under the whole text.
+  ASSERT_EQ(table->SetShadowOffset({-4, 0}, 0), 0);
+  EXPECT_GT(PixelAt(content, 4, 4) >> 24, 0u);
+  EXPECT_EQ(PixelAt(content, 13, 4) >> 24, 0u);
   // An offset as tall as the row leaves no area: the cell stays empty.
   ASSERT_EQ(table->SetShadowOffset({0, 10}, 0), 0);
   EXPECT_EQ(PixelAt(content, 10, 4), 0u);
