@@ -7,7 +7,6 @@
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/text/widgets/TextCharacters.h"
-#include "framework/widgets/WidgetEvents.h"
 
 namespace {
 

@@ -157,8 +157,8 @@ void Compose(uint32_t* out, uint32_t background, uint32_t source) {
 int CMLTxEdWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (opacity == 0 || !target) return kResultSuccess;
   const uint32_t odd = BackgroundColour(GetColour(), opacity);
-  const uint32_t even = BackgroundColour(GetEvenRowColour(), opacity);
-  const uint32_t selection = BackgroundColour(GetSelectionColourValue(), opacity);
+  const uint32_t even = BackgroundColour(GetRowColour(), opacity);
+  const uint32_t selection = BackgroundColour(GetSelectionColour(), opacity);
   const uint32_t ink = ScaledAlpha(SelectedTextStyle().GetColour(), opacity);
   CImage& content = GetContentImage();
   const tCPoint origin = target->GetOrigin();

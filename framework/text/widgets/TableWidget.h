@@ -158,10 +158,13 @@ class CTableWidget : public CCoWidget {
     m_selectionColour = colour;
     Invalidate(present);
   }
+  uint32_t GetSelectionColour() const { return m_selectionColour; }
+  // The background of the even rows (0, 2, 4 ...).
   void SetRowColour(uint32_t colour, int present) {
     m_evenRowColour = colour;
     Invalidate(present);
   }
+  uint32_t GetRowColour() const { return m_evenRowColour; }
   uint32_t GetGridColour() const { return m_gridColour; }
   void SetGridColour(uint32_t colour, int present) {
     m_gridColour = colour;
@@ -233,8 +236,7 @@ class CTableWidget : public CCoWidget {
   int CopyScratch(int column, const tCRect& cell, int left, int top, int x0);
   // Red, green and blue under the opacity; alpha 255 on an opaque widget.
   uint32_t BackgroundColour(uint32_t colour, int opacity) const;
-  uint32_t GetEvenRowColour() const { return m_evenRowColour; }
-  uint32_t GetSelectionColourValue() const { return m_selectionColour; }
+
 
  private:
   int PageStep() const { return m_rowHeight * (GetHeight() / m_rowHeight - 1); }
