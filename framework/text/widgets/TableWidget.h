@@ -44,9 +44,10 @@ struct STableRow {
   uint32_t rowColour = 0xFF000000u;
 };
 
-// A grid of text and image cells in rows of one height, kept drawn in a content image
-// as large as the widget: scrolling moves the drawn pixels and draws only
-// the strip that comes into view; a paint lays the row backgrounds under it.
+// A grid of text and image cells in rows of one height, kept drawn in a
+// content image as large as the widget: scrolling moves the drawn pixels
+// and draws only the strip that comes into view; a paint lays the row
+// backgrounds under it.
 class CTableWidget : public CCoWidget {
  public:
   static constexpr uint32_t kRowsChanged = 0xF0100001u;
@@ -205,8 +206,8 @@ class CTableWidget : public CCoWidget {
   int OnLeftDown(CWidget** handled, tCPoint point) override;
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
   int OnSizeChanged() override;
-  // A table takes the composite widget's colour and effect chunks and no
-  // others.
+  // A composite widget's colour, cutout, gradient and shadow chunks; its
+  // border and glow end a table's block.
   int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
 
   // Drawing machinery: the content image holds the drawn cells.
