@@ -6,7 +6,8 @@
 // failed and never crashes, however the children of the blocks nest.
 // Option bit 4 then draws what loaded, effects and all, into a small image.
 // Option bit 5 reads the gradient record "w" over a black-to-white ramp and
-// builds its table.
+// builds its table. Option bit 6 loads the first record into a table (which
+// the factory does not make) instead.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "framework/base/FileTypeList.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
+#include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -39,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tCFuzzInput input(data, size);
   tCFuzzRecordFile file(input, data, size);
   std::unique_ptr<CWidget> widget;
-  if (input.Option(1)) {
+  if (input.Option(6)) {
+    auto table = std::make_unique<CTableWidget>();
+    if (table->LoadFromResourceId(file.Id(), &input.Stream(), file.Directory()) == 0)
+      widget = std::move(table);
+  } else if (input.Option(1)) {
     widget.reset(CreateWidgetByName(u"w", &input.Stream()));
   } else {
     const int kind = (input.Option(2) ? 1 : 0) | (input.Option(3) ? 2 : 0);

@@ -127,6 +127,7 @@ InstalledFontMatch MatchInstalledFont(std::u16string_view family, bool bold, boo
   FcChar8* file = nullptr;
   if (accepted && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch) {
     match.file.path = reinterpret_cast<const char*>(file);
+    if (FcPatternGetString(font, FC_FAMILY, 0, &value) == FcResultMatch) match.family = Text(value);
     if (FcPatternGetInteger(font, FC_INDEX, 0, &match.file.faceIndex) != FcResultMatch)
       match.file.faceIndex = 0;
     int weight = FC_WEIGHT_REGULAR;

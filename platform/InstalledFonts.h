@@ -25,6 +25,7 @@ InstalledFontFile FindInstalledFont(std::u16string_view faceName);
 // tell what the font itself is. An empty path when none is accepted.
 struct InstalledFontMatch {
   InstalledFontFile file;
+  std::u16string family;  // the matched font's first family name
   bool bold = false;
   bool italic = false;
 };

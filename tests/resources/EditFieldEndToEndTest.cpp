@@ -31,10 +31,16 @@ namespace {
 const std::filesystem::path kSource =
     std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/prompt.txt";
 
+// Hears what the fields send: as a target, and as the application's
+// listener.
 class EnterLog : public tCCmdTarget {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t, int) override {
     heard.push_back({code, sender});
+    return 0;
+  }
+  int OnNotify(uint32_t code, tCCmdTarget* sender, int64_t) override {
+    if (code == CMLTxEdWidget::kEditFinished) heard.push_back({code, sender});
     return 0;
   }
   std::vector<std::pair<uint32_t, tCCmdTarget*>> heard;
@@ -160,15 +166,19 @@ TEST_F(EditFieldEndToEnd, ANoteFieldAddedInCodeTakesLinesAndTheClipboard) {
   ASSERT_EQ(notes->SetSize(180.0f, 20.0f, 0), 0);
   // As its owners do: a face of the machine, no padding.
   CTextRenderer style;
+  notes->GetTextStyle(style);
   style.SetFaceName(u"DejaVu Sans");
   style.SetPixelSize(12);
   ASSERT_EQ(notes->SetTextStyle(style, 0), 0);
-  ASSERT_EQ(notes->SetSelectedTextStyle(style, 0), 0);
   ASSERT_EQ(notes->SetCellPadding(0, 0), 0);
   ASSERT_EQ(notes->SetText(u"", 0), 0);
-  CWidget* handled = nullptr;
-  ASSERT_EQ(backdrop.DispatchLeftDown(&handled, {20, 40}), 0);
-  EXPECT_EQ(handled, notes);
+  const auto press = [&](int x, bool quick) {
+    if (!quick) headless.GetClock().AdvanceMilliseconds(1000);
+    CWidget* handled = nullptr;
+    ASSERT_EQ(backdrop.DispatchLeftDown(&handled, {10 + x, 41}), 0);
+    EXPECT_EQ(handled, notes);
+  };
+  press(5, false);
   notes->TakeFocus(0);
   for (const int key : {int{'h'}, int{'i'}, 13, int{'y'}, int{'o'}}) Key(key);
   EXPECT_EQ(notes->GetTextString(), tCString(u"hi\ryo"));
@@ -178,7 +188,41 @@ TEST_F(EditFieldEndToEnd, ANoteFieldAddedInCodeTakesLinesAndTheClipboard) {
   tCString copied;
   ASSERT_EQ(app.GetClipboardText(copied), 0);
   EXPECT_EQ(copied, tCString(u"hi\ryo"));
+
+  // A new line of two words; a double press on the first selects it and
+  // shows it darkened by the selection, the rest on white.
+  ASSERT_EQ(notes->SetText(u"hi yo", 0), 0);
+  press(3, false);
+  press(3, true);
+  tCString selected;
+  notes->GetSelectedText(selected, 0);
+  EXPECT_EQ(selected, tCString(u"hi"));
   ASSERT_EQ(backdrop.RenderRect({0, 0, 200, 60}), 0);
+  const int end = notes->GetCaretPositions()[2];
+  const uint32_t inSelection = Pixel(10 + end - 1, 36 + 15);
+  EXPECT_LT(inSelection & 0xFF, 0x80u);
+  EXPECT_EQ(Pixel(10 + 170, 36 + 15), 0xFFFFFFFFu);
+
+  // Ctrl + C, a press at the end, Ctrl + V: the word goes in at the caret,
+  // which shows as inverted pixels after it.
+  Key(3, true);
+  press(170, false);
+  Key(22, true);
+  EXPECT_EQ(notes->GetTextString(), tCString(u"hi yohi"));
+  ASSERT_EQ(backdrop.RenderRect({0, 0, 200, 60}), 0);
+  const tCRect caret = notes->GetCaretRect();
+  EXPECT_EQ(Pixel(10 + caret.left, 36 + caret.bottom - 1), 0xFF000000u);
+  EXPECT_EQ(Pixel(10 + caret.right, 36 + caret.bottom - 1), 0xFFFFFFFFu);
+
+  // Ctrl + Enter ends the edit: the application hears it from the field.
+  EnterLog heard;
+  ASSERT_EQ(app.AddListener(&heard), 0);
+  Key(10, true);
+  app.RemoveListener(&heard);
+  ASSERT_FALSE(heard.heard.empty());
+  EXPECT_EQ(heard.heard.back().first, CMLTxEdWidget::kEditFinished);
+  EXPECT_EQ(heard.heard.back().second, notes);
+  EXPECT_EQ(notes->GetTextString(), tCString(u"hi yohi"));
 }
 
 }  // namespace

@@ -2,29 +2,43 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
-#include "framework/widgets/WidgetEvents.h"
+#include "framework/text/widgets/TextCharacters.h"
 
 namespace {
+
+constexpr uint32_t kFocusLost = 0xF0000001u;
+constexpr uint32_t kCutRequest = 0xF000000Au;
+constexpr uint32_t kCopyRequest = 0xF000000Bu;
+constexpr uint32_t kPasteRequest = 0xF000000Cu;
 
 bool IsBreak(tChar c) { return c == 13 || c == 10; }
 
 }  // namespace
 
-CMLTxEdWidget::CMLTxEdWidget() {
+CMLTxEdWidget::CMLTxEdWidget() : m_blinkTrack(0.0f, 100.0f, 500.0f, 2.0f, CTimeTrack::kBackAndForth, 1) {
   EnableEvents(0xFFFFFFFFu, 0);
   SetFocusable(1);
   SetColour(0xFFFFFFFFu, 0);
   SetRowColour(0xFFFFFFFFu, 0);
   SetSelectionColour(0xA0000000u, 0);
+  for (CTextRenderer* style : {&TextStyle(), &SelectedTextStyle()}) {
+    style->SetFaceName(u"Helvetica");
+    style->SetPointSize(14.0f);
+    style->SetJustification(0);
+  }
+  TextStyle().SetColour(0xFF000000u);
+  SelectedTextStyle().SetColour(0xFFFFFFFFu);
+  SetTextShadow(0);
   SetClickSelects(0);
   SetMultiSelect(0, 0);
   m_clickTimer.Start();
 }
+
+CMLTxEdWidget::~CMLTxEdWidget() = default;
 
 int CMLTxEdWidget::ColumnCount(int line) const {
   if (line + 1 < LineCount()) return LineStart(line + 1) - LineStart(line) - 1;
@@ -33,9 +47,9 @@ int CMLTxEdWidget::ColumnCount(int line) const {
 
 int CMLTxEdWidget::LineColumnToIndex(int column, int line) const {
   if (LineCount() == 0) return 0;
-  line = std::clamp(line, 0, LineCount() - 1);
+  line = std::clamp(line, 0, LastLine());
   const int start = LineStart(line);
-  if (line == LineCount() - 1) return std::min(start + column, m_text.GetLength());
+  if (line == LastLine()) return std::min(start + column, m_text.GetLength());
   return std::min(start + column, LineStart(line + 1));
 }
 
@@ -49,15 +63,36 @@ void CMLTxEdWidget::IndexToLineColumn(int out[2], int index) const {
 
 tCString CMLTxEdWidget::GetLineText(int line) const {
   if (line < 0 || line >= LineCount()) return tCString();
-  const int start = LineStart(line);
-  return m_text.Mid(start, ColumnCount(line));
+  return m_text.Mid(LineStart(line), ColumnCount(line));
+}
+
+tCString CMLTxEdWidget::LineTextWithEnd(int line) const {
+  if (line < 0 || line >= LineCount()) return tCString();
+  const int end = line + 1 < LineCount() ? LineStart(line + 1) : m_text.GetLength();
+  return m_text.Mid(LineStart(line), end - LineStart(line));
+}
+
+int CMLTxEdWidget::WholeCharacterColumn(int column, int line) const {
+  const int index = LineColumnToIndex(column, line);
+  return SplitsSurrogatePair(m_text, index) ? column - 1 : column;
+}
+
+void CMLTxEdWidget::SetCaretFromIndex(int index) {
+  index = std::clamp(index, 0, m_text.GetLength());
+  if (SplitsSurrogatePair(m_text, index)) --index;
+  IndexToLineColumn(m_caret, index);
+}
+
+void CMLTxEdWidget::InvalidateLines(int first, int last) {
+  if (first > last) std::swap(first, last);
+  InvalidateRectInFrame(RowsBand(first, last), 0);
 }
 
 int CMLTxEdWidget::Relayout() {
   // Lines from the one above the caret's on are broken again.
   const int kept = std::max(m_caret[1] - 1, 0);
-  while (LineCount() > kept)
-    if (const int result = DeleteRow(LineCount() - 1, 0)) return result;
+  const int oldCount = LineCount();
+  TruncateRows(kept);
   int d = 0;
   if (kept == 0) {
     if (const int result = AppendRow(0)) return result;
@@ -71,33 +106,34 @@ int CMLTxEdWidget::Relayout() {
     if (!IsBreak(m_text.GetText()[d])) {
       const int fit = TextStyle().FindLineBreak(m_text.GetText() + d, width);
       d += std::max(fit, 1);
+      // A wrap never parts the two units of one character.
+      if (SplitsSurrogatePair(m_text, d)) d += fit > 1 ? -1 : 1;
       if (d >= length) break;
     }
     if (const int result = AppendRow(0)) return result;
     if (IsBreak(m_text.GetText()[d])) ++d;
-    SetRowValue(LineCount() - 1, d);
+    SetRowValue(LastLine(), d);
   }
-  // Each row shows its line with the character that ends it.
-  for (int line = std::max(kept - 1, 0); line < LineCount(); ++line) {
-    const int end = line + 1 < LineCount() ? LineStart(line + 1) : length;
-    if (const int result =
-            SetCellText(line, 0, m_text.Mid(LineStart(line), end - LineStart(line)), 0))
-      return result;
-  }
-  return RedrawAll(0);
+  const tCRect band = RowsBand(kept, std::max(oldCount, LineCount()) - 1);
+  if (const int result = DrawCells(band)) return result;
+  InvalidateRectInFrame(band, 0);
+  return kResultSuccess;
 }
 
 int CMLTxEdWidget::RelayoutAll() {
   const int caret = GetCaretIndex();
   const int anchor = GetAnchorIndex();
   m_caret[0] = m_caret[1] = m_anchor[0] = m_anchor[1] = 0;
+  if (const int result = UpdateCaretMetrics()) return result;
   if (const int result = Relayout()) return result;
   IndexToLineColumn(m_caret, caret);
   IndexToLineColumn(m_anchor, anchor);
+  if (const int result = UpdateCaretMetrics()) return result;
   return ScrollRowIntoView(m_caret[1], 0);
 }
 
 int CMLTxEdWidget::SetText(const tCString& text, int present) {
+  if (const int result = ShowCaret(0, 0)) return result;
   m_text = text;
   m_text.ReplaceChar(10, 13);
   m_caret[0] = m_caret[1] = m_anchor[0] = m_anchor[1] = 0;
@@ -108,10 +144,44 @@ int CMLTxEdWidget::SetText(const tCString& text, int present) {
 }
 
 int CMLTxEdWidget::SelectAll(int present) {
+  ShowCaret(0, 0);
   m_caret[0] = m_caret[1] = 0;
   IndexToLineColumn(m_anchor, m_text.GetLength());
+  if (const int result = UpdateCaretMetrics()) return result;
   if (const int result = ScrollRowIntoView(0, 1)) return result;
   Invalidate(present);
+  return kResultSuccess;
+}
+
+int CMLTxEdWidget::CollapseSelection(int present) {
+  ShowCaret(0, 0);
+  std::copy_n(m_caret, 2, m_anchor);
+  if (const int result = UpdateCaretMetrics()) return result;
+  if (const int result = ScrollRowIntoView(m_caret[1], 1)) return result;
+  Invalidate(present);
+  return kResultSuccess;
+}
+
+int CMLTxEdWidget::SetCaretIndex(int index, int extend) {
+  if (LineCount() == 0) return kResultSuccess;
+  const int oldLine = m_caret[1];
+  int first = oldLine;
+  int last = oldLine;
+  if (HasSelection()) {
+    first = std::min(m_caret[1], m_anchor[1]);
+    last = std::max(m_caret[1], m_anchor[1]);
+  }
+  SetCaretFromIndex(index);
+  if (extend) {
+    first = std::min({first, oldLine, m_caret[1]});
+    last = std::max({last, oldLine, m_caret[1]});
+  } else {
+    std::copy_n(m_caret, 2, m_anchor);
+  }
+  if (const int result = UpdateCaretMetrics()) return result;
+  if (const int result = ScrollRowIntoView(m_caret[1], 0)) return result;
+  InvalidateLines(first, last);
+  Present();
   return kResultSuccess;
 }
 
@@ -125,24 +195,22 @@ int CMLTxEdWidget::RemoveSelection() {
 }
 
 int CMLTxEdWidget::FinishEdit(int index, int present) {
-  // The caret's line decides where the lines are broken again: put it at
-  // the earlier end first.
-  int at[2];
-  IndexToLineColumn(at, std::min(index, GetCaretIndex()));
-  m_caret[1] = at[1];
   if (const int result = Relayout()) return result;
   IndexToLineColumn(m_caret, index);
   std::copy_n(m_caret, 2, m_anchor);
+  if (const int result = UpdateCaretMetrics()) return result;
   if (const int result = ScrollRowIntoView(m_caret[1], 1)) return result;
   if (present) Present();
   return kResultSuccess;
 }
 
 int CMLTxEdWidget::InsertChar(int ch) {
+  const tCString units = CharacterUnits(ch);
+  if (units.IsEmpty()) return kResultBadParameter;
   int p = GetCaretIndex();
   if (HasSelection()) p = RemoveSelection();
-  if (const int result = m_text.InsertChar(static_cast<tChar>(ch), p)) return result;
-  return FinishEdit(p + 1, 1);
+  if (const int result = m_text.Insert(units, p)) return result;
+  return FinishEdit(p + units.GetLength(), 1);
 }
 
 int CMLTxEdWidget::DeleteChar(int backward) {
@@ -151,9 +219,11 @@ int CMLTxEdWidget::DeleteChar(int backward) {
   if (HasSelection()) {
     p = RemoveSelection();
   } else if (!backward) {
-    m_text.Delete(p, 1);
+    m_text.Delete(p, NextCharacterIndex(m_text, p) - p);
   } else if (p > 0) {
-    m_text.Delete(--p, 1);
+    const int previous = PreviousCharacterIndex(m_text, p);
+    m_text.Delete(previous, p - previous);
+    p = previous;
   }
   return FinishEdit(p, 1);
 }
@@ -230,6 +300,25 @@ int CMLTxEdWidget::Paste() {
   if (m_maxLength != -1 && m_text.GetLength() - selected + pasted.GetLength() > m_maxLength)
     return kResultSuccess;
   return InsertText(&pasted, 1);
+}
+
+int CMLTxEdWidget::OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) {
+  switch (code) {
+    case kCutRequest: return Cut();
+    case kCopyRequest: return Copy();
+    case kPasteRequest: return Paste();
+    default: return kResultSuccess;
+  }
+}
+
+int CMLTxEdWidget::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) {
+  if (code == kFocusLost && sender == this) {
+    if (m_collapseOnFocusLoss)
+      if (const int result = CollapseSelection(0)) return result;
+    m_blinkPhase = 1;
+    Invalidate(1);
+  }
+  return CTableWidget::HandleMessage(code, sender, value);
 }
 
 int CMLTxEdWidget::OnSizeChanged() {

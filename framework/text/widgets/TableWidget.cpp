@@ -8,17 +8,28 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
+#include "framework/text/StyleFaceServing.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetEvents.h"
 
+namespace {
+
+void FreeCell(STableCell& cell) {
+  delete[] cell.text;
+  if (cell.image && !cell.image->IsPooled()) delete cell.image;
+  cell = STableCell{};
+}
+
+}  // namespace
+
 STableRow::~STableRow() {
-  for (int i = 0; i < cells.GetCount(); ++i) delete[] cells[i];
+  for (int i = 0; i < cells.GetCount(); ++i) FreeCell(cells[i]);
 }
 
 int STableRow::SetColumnCount(int n) {
   if (cells.SetSize(n) || cellColours.SetSize(n) || cellData.SetSize(n)) return kResultOutOfMemory;
   for (int i = 0; i < n; ++i) {
-    cells[i] = nullptr;
+    cells[i] = STableCell{};
     cellColours[i] = rowColour;
     cellData[i] = 0;
   }
@@ -35,6 +46,12 @@ CTableWidget::CTableWidget() {
     style->SetColour(m_defaultTextColour);
   }
   m_columns.Add(STableColumn{});
+  ServeFaces();
+}
+
+void CTableWidget::ServeFaces() {
+  ServeStyleFace(m_textStyle);
+  ServeStyleFace(m_selectedTextStyle);
 }
 
 CTableWidget::~CTableWidget() {
@@ -120,6 +137,12 @@ int CTableWidget::DeleteRow(int index, int present) {
   return Notify(kRowsChanged, present, present < 0 ? -1 : 0);
 }
 
+void CTableWidget::TruncateRows(int count) {
+  count = std::max(count, 0);
+  for (int i = count; i < m_rows.GetCount(); ++i) delete m_rows[i];
+  if (count < m_rows.GetCount()) m_rows.RemoveAt(count, m_rows.GetCount() - count);
+}
+
 int CTableWidget::DeleteAllRows(int present) {
   for (int i = 0; i < m_rows.GetCount(); ++i) delete m_rows[i];
   m_rows.RemoveAll();
@@ -141,7 +164,7 @@ int CTableWidget::SetCellText(int row, int column, const tCString& text, int pre
   if (!buffer) return kResultOutOfMemory;
   std::copy_n(text.GetText(), text.GetLength(), buffer);
   buffer[text.GetLength()] = 0;
-  tChar*& cell = m_rows[row]->cells[column];
+  tChar*& cell = m_rows[row]->cells[column].text;
   delete[] cell;
   cell = buffer;
   return RedrawCell(row, column, present);
@@ -149,7 +172,32 @@ int CTableWidget::SetCellText(int row, int column, const tCString& text, int pre
 
 const tChar* CTableWidget::GetCellText(int row, int column) const {
   if (m_columns[column].kind != 0) return nullptr;
-  return m_rows[row]->cells[column];
+  return m_rows[row]->cells[column].text;
+}
+
+int CTableWidget::SetCellImage(int row, int column, CImageBase* image, int present) {
+  if (m_columns[column].kind == 0) return kResultBadParameter;
+  STableCell& cell = m_rows[row]->cells[column];
+  if (cell.image != image) {
+    FreeCell(cell);
+    cell.image = image;
+  }
+  return RedrawCell(row, column, present);
+}
+
+CImageBase* CTableWidget::GetCellImage(int row, int column) const {
+  if (m_columns[column].kind == 0) return nullptr;
+  return m_rows[row]->cells[column].image;
+}
+
+int CTableWidget::SetColumnKind(int column, int kind, int present) {
+  if ((m_columns[column].kind != 0) == (kind != 0)) {
+    if (present) Present();
+    return kResultSuccess;
+  }
+  for (int r = 0; r < m_rows.GetCount(); ++r) FreeCell(m_rows[r]->cells[column]);
+  m_columns[column].kind = kind;
+  return RedrawAll(present);
 }
 
 int CTableWidget::SetRowCellColours(int row, uint32_t colour, int present) {
@@ -189,7 +237,7 @@ int CTableWidget::AddColumn(int width, int textColumn, int present) {
   for (int r = 0; r < m_rows.GetCount(); ++r) {
     STableRow* row = m_rows[r];
     const int cells = row->cells.GetCount();
-    if (row->cells.Add(nullptr) || row->cellColours.Add(row->rowColour) || row->cellData.Add(0)) {
+    if (row->cells.Add(STableCell{}) || row->cellColours.Add(row->rowColour) || row->cellData.Add(0)) {
       row->cells.SetSize(cells);
       row->cellColours.SetSize(cells);
       row->cellData.SetSize(cells);
@@ -341,15 +389,54 @@ int CTableWidget::SetMultiSelect(int multiSelect, int present) {
 
 int CTableWidget::SetTextStyle(const CTextRenderer& style, int present) {
   m_textStyle.CopySettings(style);
+  ServeStyleFace(m_textStyle);
   return RedrawAll(present);
 }
 
 int CTableWidget::SetSelectedTextStyle(const CTextRenderer& style, int present) {
   m_selectedTextStyle.CopySettings(style);
+  ServeStyleFace(m_selectedTextStyle);
   return RedrawAll(present);
 }
 
+int CTableWidget::ShadowChanged(int present) {
+  if (m_textShadow || m_imageShadow) return RedrawAll(present);
+  if (present) Present();
+  return kResultSuccess;
+}
+
+void CTableWidget::SetImageShadow(int on) {
+  m_imageShadow = on;
+  DrawCells({0, 0, GetWidth(), GetHeight()});
+}
+
+void CTableWidget::SetTextShadow(int on) {
+  m_textShadow = on;
+  DrawCells({0, 0, GetWidth(), GetHeight()});
+}
+
+int CTableWidget::SetShadowOffset(tCPoint offset, int present) {
+  m_shadowOffset = offset;
+  return ShadowChanged(present);
+}
+
+int CTableWidget::SetShadowColour(uint32_t colour, int present) {
+  m_shadowColour = colour;
+  return ShadowChanged(present);
+}
+
+int CTableWidget::SetShadowOpacity(int opacity, int present) {
+  m_shadowOpacity = opacity;
+  return ShadowChanged(present);
+}
+
+int CTableWidget::SetShadowBlur(float radius, int present) {
+  m_shadowBlur = radius;
+  return ShadowChanged(present);
+}
+
 int CTableWidget::OnSizeChanged() {
+  ServeFaces();
   m_scrollY = ClampScroll(m_rowHeight * (m_scrollY / m_rowHeight));
   if (const int result = m_content.Resize(std::max(GetWidth(), 1), std::max(GetHeight(), 1)))
     return result;

@@ -22,8 +22,14 @@ struct STableColumn {
   float textOffset[2] = {0.0f, 0.0f};
 };
 
-// One row: a text per column (owned, null for none), its colour and a word
-// for the owner.
+// What a cell shows: a text (text column) or an image (image column), both
+// owned, except an image that belongs to a resource pool.
+struct STableCell {
+  tChar* text = nullptr;
+  CImageBase* image = nullptr;
+};
+
+// One row: a cell per column, its colour and a word for the owner.
 struct STableRow {
   ~STableRow();
   // n empty cells in the row colour.
@@ -32,15 +38,16 @@ struct STableRow {
 
   int userValue = 0;
   int selected = 0;
-  tCArray<tChar*> cells;
+  tCArray<STableCell> cells;
   tCArray<uint32_t> cellColours;
   tCArray<int> cellData;
   uint32_t rowColour = 0xFF000000u;
 };
 
-// A grid of text cells in rows of one height, kept drawn in a content image
-// as large as the widget: scrolling moves the drawn pixels and draws only
-// the strip that comes into view; a paint lays the row backgrounds under it.
+// A grid of text and image cells in rows of one height, kept drawn in a
+// content image as large as the widget: scrolling moves the drawn pixels
+// and draws only the strip that comes into view; a paint lays the row
+// backgrounds under it.
 class CTableWidget : public CCoWidget {
  public:
   static constexpr uint32_t kRowsChanged = 0xF0100001u;
@@ -79,8 +86,12 @@ class CTableWidget : public CCoWidget {
   int FindRowByValue(int value) const;
   STableRow* GetRow(int row) const { return m_rows[row]; }
 
+  // 6 on a column of the other kind.
   int SetCellText(int row, int column, const tCString& text, int present);
   const tChar* GetCellText(int row, int column) const;
+  // The table owns the image unless a resource pool holds it.
+  int SetCellImage(int row, int column, CImageBase* image, int present);
+  CImageBase* GetCellImage(int row, int column) const;
   void SetCellData(int row, int column, int value) { m_rows[row]->cellData[column] = value; }
   int GetCellData(int row, int column) const { return m_rows[row]->cellData[column]; }
   int SetRowCellColours(int row, uint32_t colour, int present);
@@ -95,15 +106,28 @@ class CTableWidget : public CCoWidget {
   int AddColumn(int width, int textColumn, int present);
   int SetColumnWidth(int column, int width, int present);
   int GetColumnWidth(int column) const;
+  // 0 text column, else image column; a change empties the column's cells.
+  int SetColumnKind(int column, int kind, int present);
+  int GetColumnKind(int column) const { return m_columns[column].kind; }
   int SetColumnAlignment(int column, int alignment, int present);
+  int GetColumnAlignment(int column) const { return m_columns[column].alignment; }
   int SetColumnFadeIn(int column, int pixels, int present);
   int SetColumnFadeOut(int column, int pixels, int present);
   int ColumnAt(int x) const;
   int ColumnLeft(int column) const { return m_columns[column].startX - m_scrollX; }
+  void SetColumnTextOffset(int column, float x, float y) {
+    m_columns[column].textOffset[0] = x;
+    m_columns[column].textOffset[1] = y;
+  }
   int SetCellPadding(int pixels, int present);
   int GetCellPadding() const { return m_cellPadding; }
 
   int SetScrollY(int y, int notifyArg);
+  // Rows of the wheel step per notch, up for a positive delta; nothing
+  // while the pointer is over another widget that takes the focus.
+  int ScrollByWheel(CWidget** handled, int delta, int ignored);
+  int GetWheelStep() const { return m_wheelStep; }
+  void SetWheelStep(int rows) { m_wheelStep = rows; }
   int GetScrollY() const { return m_scrollY; }
   int ScrollUpPixel(int notifyArg) { return SetScrollY(m_scrollY - 1, notifyArg); }
   int ScrollDownPixel(int notifyArg) { return SetScrollY(m_scrollY + 1, notifyArg); }
@@ -135,25 +159,61 @@ class CTableWidget : public CCoWidget {
     m_selectionColour = colour;
     Invalidate(present);
   }
+  uint32_t GetSelectionColour() const { return m_selectionColour; }
+  // The background of the even rows (0, 2, 4 ...).
   void SetRowColour(uint32_t colour, int present) {
     m_evenRowColour = colour;
     Invalidate(present);
   }
+  uint32_t GetRowColour() const { return m_evenRowColour; }
   uint32_t GetGridColour() const { return m_gridColour; }
+  void SetGridColour(uint32_t colour, int present) {
+    m_gridColour = colour;
+    if (m_gridShown) Invalidate(0);
+    if (present) Present();
+  }
+
+  // The row under the pointer, drawn in the hover colour.
+  int GetHoverTracking() const { return m_hoverTracking; }
+  void SetHoverTracking(int tracking, int present);
+  uint32_t GetHoverColour() const { return m_hoverColour; }
+  void SetHoverColour(uint32_t colour, int present);
+  int GetHoverRow() const { return m_hoverRow; }
+
+  // Soft shadows under the cells' texts and images.
+  void SetImageShadow(int on);
+  int GetImageShadow() const { return m_imageShadow; }
+  void SetTextShadow(int on);
+  int GetTextShadow() const { return m_textShadow; }
+  int SetShadowOffset(tCPoint offset, int present);
+  tCPoint GetShadowOffset() const { return m_shadowOffset; }
+  int SetShadowColour(uint32_t colour, int present);
+  uint32_t GetShadowColour() const { return m_shadowColour; }
+  int SetShadowOpacity(int opacity, int present);
+  int GetShadowOpacity() const { return m_shadowOpacity; }
+  int SetShadowBlur(float radius, int present);
+  float GetShadowBlur() const { return m_shadowBlur; }
 
   // The styles take the renderer's settings; all cells are drawn again.
   int SetTextStyle(const CTextRenderer& style, int present);
   int SetSelectedTextStyle(const CTextRenderer& style, int present);
+  void GetTextStyle(CTextRenderer& out) const { out.CopySettings(m_textStyle); }
+  void GetSelectedTextStyle(CTextRenderer& out) const { out.CopySettings(m_selectedTextStyle); }
 
-  int OnNavigationKey(int key);
+  virtual int OnNavigationKey(int key);
   int OnKeyDown(CWidget** handled, int key) override;
+  int OnTick() override;
   int OnLeftDown(CWidget** handled, tCPoint point) override;
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
   int OnSizeChanged() override;
+  // A composite widget's colour, cutout, gradient and shadow chunks; its
+  // border and glow end a table's block.
+  int ParseDataChunk(int32_t tag, tCMemFile* chunk, CWidgetDataHolder& holder) override;
 
   // Drawing machinery: the content image holds the drawn cells.
   int DrawCells(const tCRect& rect);
-  int DrawCell(int row, int column, const tCRect* clip);
+  virtual int DrawCell(int row, int column, const tCRect* clip);
+  int DrawCellShadow(int column, const tCRect& cell, int left, int top);
   int RebuildCellImages();
   void FreeCellImages();
   int ScrollContent(int top, int height, int delta, int redrawExposed, int present);
@@ -161,7 +221,23 @@ class CTableWidget : public CCoWidget {
 
  protected:
   CTextRenderer& TextStyle() { return m_textStyle; }
+  CTextRenderer& SelectedTextStyle() { return m_selectedTextStyle; }
+  CImage* TextScratch(int column) const {
+    return column < m_textScratch.GetCount() ? m_textScratch[column] : nullptr;
+  }
+  int ShadowScratchWidth(int column) const;
+  // Frees the rows from count on, without drawing or notifying: for an
+  // owner that lays its rows out again at once.
+  void TruncateRows(int count);
   int RedrawAll(int present);
+  // The band of the rows first .. last, full width, inside the widget.
+  tCRect RowsBand(int first, int last) const;
+  // Copies the text scratch image of the column into the content image at
+  // x0 from the cell's left, inside the clip; 5 when a lock fails.
+  int CopyScratch(int column, const tCRect& cell, int left, int top, int x0);
+  // Red, green and blue under the opacity; alpha 255 on an opaque widget.
+  uint32_t BackgroundColour(uint32_t colour, int opacity) const;
+
 
  private:
   int PageStep() const { return m_rowHeight * (GetHeight() / m_rowHeight - 1); }
@@ -170,6 +246,16 @@ class CTableWidget : public CCoWidget {
   int Deselect(int except, int present);
   tCRect RowBand(int row) const;
   void ApplyFades(CImage& scratch, const STableColumn& column) const;
+  // The image fitted into the text scratch image: shrunk to fit, never
+  // enlarged, placed by the column's alignment and centred vertically.
+  int DrawCellImage(CImageBase* image, CImage& scratch, int alignment);
+  // Where the hover row's band is invalidated: moves and settings.
+  void InvalidateHoverRow(int present);
+  // Draws all cells again when either shadow is on, then presents.
+  int ShadowChanged(int present);
+  // A face the style names but neither the font file nor the machine has
+  // by that name is served by the machine's nearest family.
+  void ServeFaces();
 
   int m_notifyByMessage = 0;
   int m_rowHeight = 16;
@@ -183,11 +269,22 @@ class CTableWidget : public CCoWidget {
   uint32_t m_defaultTextColour = 0xFF000000u;
   CImage m_content;
   tCArray<CImage*> m_textScratch;
+  tCArray<CImage*> m_shadowScratch;
   int m_scrollY = 0;
   int m_scrollX = 0;
   tCCmdTarget* m_notificationTarget = nullptr;
+  int m_imageShadow = 1;
+  int m_textShadow = 1;
+  int m_shadowOpacity = 255;
+  tCPoint m_shadowOffset{1, 1};
+  uint32_t m_shadowColour = 0x80000000u;
+  float m_shadowBlur = 1.5f;
   int m_clickSelects = 1;
   int m_multiSelect = 1;
+  int m_hoverTracking = 0;
+  int m_hoverRow = kNoHoverRow;
+  uint32_t m_hoverColour = 0x83FFFFFFu;
+  int m_wheelStep = 4;
   uint32_t m_gridColour = 0x80808080u;
   int m_gridShown = 1;
 };

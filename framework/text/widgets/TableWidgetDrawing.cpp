@@ -2,61 +2,69 @@
 // faded and copied in; scrolling moves its pixels; a paint lays the row
 // backgrounds under it.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "framework/base/Result.h"
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImageCopy.h"
 #include "framework/imaging/RectHelpers.h"
+#include "framework/imaging/Resampling.h"
+#include "framework/text/widgets/TablePixels.h"
 #include "framework/text/widgets/TableWidget.h"
 #include "framework/widgets/PlotPixel.h"
-
-namespace {
-
-uint32_t* PixelRow(uint8_t* pixels, const CImage& image, int y) {
-  return reinterpret_cast<uint32_t*>(pixels) + static_cast<size_t>(y) * image.GetPitchElements();
-}
-
-uint32_t ScaledAlpha(uint32_t colour, int opacity) {
-  return (colour & 0x00FFFFFFu) | ((((colour >> 8) * static_cast<uint32_t>(opacity + 1)) >> 24) << 24);
-}
-
-uint32_t OverOpaque(uint32_t background, uint32_t source) {
-  const uint32_t a = ((source >> 24) * 4227199u) >> 22;
-  uint32_t result = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int b = static_cast<int>(background >> shift & 0xFF);
-    const int s = static_cast<int>(source >> shift & 0xFF);
-    const int channel = b + (((s - b) * static_cast<int>(a) + 127) >> 8);
-    result |= static_cast<uint32_t>(std::clamp(channel, 0, 255)) << shift;
-  }
-  return result;
-}
-
-}  // namespace
 
 int CTableWidget::ColumnCellWidth(int column) const {
   const STableColumn& c = m_columns[column];
   return (m_columns.GetCount() == 1 && c.width == 0) ? GetWidth() : c.width;
 }
 
+int CTableWidget::ShadowScratchWidth(int column) const { return std::max(ColumnCellWidth(column), 1); }
+
 void CTableWidget::FreeCellImages() {
-  for (int i = 0; i < m_textScratch.GetCount(); ++i) delete m_textScratch[i];
-  m_textScratch.RemoveAll();
+  for (tCArray<CImage*>* images : {&m_textScratch, &m_shadowScratch}) {
+    for (int i = 0; i < images->GetCount(); ++i) delete (*images)[i];
+    images->RemoveAll();
+  }
 }
+
+namespace {
+
+// A new image of that size with its pixels in place; 5 when either fails.
+int AddScratch(tCArray<CImage*>& images, int width, int height) {
+  auto* scratch = new (std::nothrow) CImage(width, height);
+  uint8_t* pixels = nullptr;
+  if (!scratch || scratch->LockAllPixels(&pixels) || images.Add(scratch)) {
+    delete scratch;
+    return kResultOutOfMemory;
+  }
+  scratch->UnlockAllPixels();
+  return kResultSuccess;
+}
+
+}  // namespace
 
 int CTableWidget::RebuildCellImages() {
   FreeCellImages();
   for (int c = 0; c < m_columns.GetCount(); ++c) {
-    const int width = std::max(ColumnCellWidth(c) - m_cellPadding, 1);
-    auto* scratch = new (std::nothrow) CImage(width, m_rowHeight);
-    uint8_t* pixels = nullptr;
-    if (!scratch || scratch->LockAllPixels(&pixels) || m_textScratch.Add(scratch)) {
-      delete scratch;
+    if (AddScratch(m_textScratch, std::max(ColumnCellWidth(c) - m_cellPadding, 1), m_rowHeight) ||
+        AddScratch(m_shadowScratch, ShadowScratchWidth(c), m_rowHeight))
       return kResultOutOfMemory;
-    }
-    scratch->UnlockAllPixels();
   }
   return kResultSuccess;
+}
+
+tCRect CTableWidget::RowsBand(int first, int last) const {
+  return IntersectRects({0, RowTop(first), GetWidth(), RowTop(last + 1)},
+                        {0, 0, GetWidth(), GetHeight()});
+}
+
+uint32_t CTableWidget::BackgroundColour(uint32_t colour, int opacity) const {
+  const uint32_t scaled = ScaledAlpha(colour, opacity);
+  return IsOpaque() ? (scaled | 0xFF000000u) : scaled;
 }
 
 int CTableWidget::RedrawAll(int present) {
@@ -134,29 +142,66 @@ void CTableWidget::ApplyFades(CImage& scratch, const STableColumn& column) const
   scratch.UnlockAllPixels();
 }
 
+int CTableWidget::DrawCellImage(CImageBase* image, CImage& scratch, int alignment) {
+  const int width = scratch.GetWidth();
+  const int height = scratch.GetHeight();
+  int w = image->GetWidth();
+  int h = image->GetHeight();
+  if (w <= 0 || h <= 0) return kResultSuccess;
+  if (w > width || h > height) {
+    const float scale = std::min(static_cast<float>(width) / static_cast<float>(w),
+                                 static_cast<float>(height) / static_cast<float>(h));
+    w = static_cast<int>(std::lround(static_cast<float>(w) * scale));
+    h = static_cast<int>(std::lround(static_cast<float>(h) * scale));
+  }
+  const int x = alignment == 2 ? (width - w) / 2 : alignment == 1 ? width - w : 0;
+  const int y = (height - h) / 2;
+  const tCRect place{x, y, x + w, y + h};
+  CImNav to(&scratch, &place);
+  CImNav from(image);
+  if (w == image->GetWidth() && h == image->GetHeight()) return CopyImageNav(&to, &from);
+  return ResampleNavBilinear(&to, &from, 0);
+}
+
 int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
   const int left = ColumnLeft(column);
   const int top = RowTop(row);
   const tCRect frame{0, 0, GetWidth(), GetHeight()};
-  const tCRect cell = IntersectRects({left, top, left + std::max(ColumnCellWidth(column), 1), top + m_rowHeight},
+  const tCRect cell = IntersectRects({left, top, left + ShadowScratchWidth(column), top + m_rowHeight},
                                      clip ? *clip : frame);
   if (RectIsEmptyOrInverted(cell) || column >= m_textScratch.GetCount()) return kResultSuccess;
   const STableColumn& look = m_columns[column];
   const STableRow* record = m_rows[row];
   CImage& scratch = *m_textScratch[column];
+  bool shadow = false;
   if (look.kind != 0) {
     scratch.Clear();
+    if (CImageBase* image = record->cells[column].image) {
+      if (const int result = DrawCellImage(image, scratch, look.alignment)) return result;
+      shadow = m_imageShadow != 0;
+    }
   } else {
     CTextRenderer& style = record->selected ? m_selectedTextStyle : m_textStyle;
+    const uint32_t colour = record->cellColours[column];
     style.SetJustification(look.alignment);
-    style.SetColour(record->cellColours[column]);
+    style.SetColour(colour);
+    // Light text on a dark ground takes the other gamma.
+    const int grey = static_cast<int>(((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF)) / 3;
+    style.SetLightText(grey > 126 ? 1 : 0);
     style.SetOffsetX(look.textOffset[0]);
     style.SetOffsetY(look.textOffset[1]);
-    const tChar* text = record->cells[column];
+    const tChar* text = record->cells[column].text;
     if (const int result = style.DrawText(tCString(text ? text : u""), &scratch, 0)) return result;
+    shadow = m_textShadow != 0;
   }
   ApplyFades(scratch, look);
   const int x0 = look.alignment == 0 ? m_cellPadding : look.alignment == 1 ? 0 : m_cellPadding / 2;
+  if (shadow) return DrawCellShadow(column, cell, left, top);
+  return CopyScratch(column, cell, left, top, x0);
+}
+
+int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top, int x0) {
+  CImage& scratch = *m_textScratch[column];
   const tCRect destination = IntersectRects(
       IntersectRects({left + x0, top, left + x0 + scratch.GetWidth(), top + m_rowHeight}, cell),
       m_content.GetBounds());
@@ -173,6 +218,73 @@ int CTableWidget::DrawCell(int row, int column, const tCRect* clip) {
                 destination.right - destination.left, PixelRow(to, m_content, y) + destination.left);
   scratch.UnlockAllPixels();
   m_content.UnlockAllPixels();
+  return kResultSuccess;
+}
+
+int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
+  CImage& text = *m_textScratch[column];
+  CImage& shade = *m_shadowScratch[column];
+  const int ox = m_shadowOffset.x;
+  const int oy = m_shadowOffset.y;
+  const int h = m_rowHeight - std::abs(oy);
+  const int v = shade.GetWidth() - m_cellPadding - std::abs(ox);
+  shade.Clear();
+  // An offset that leaves the cell no area draws nothing.
+  if (h <= 0 || v <= 0) return kResultSuccess;
+  const int alignment = m_columns[column].alignment;
+  const int x0 = alignment == 0 ? m_cellPadding : alignment == 2 ? m_cellPadding / 2 : 0;
+  uint8_t* textPixels = nullptr;
+  uint8_t* shadePixels = nullptr;
+  if (text.LockAllPixels(&textPixels)) return kResultOutOfMemory;
+  if (shade.LockAllPixels(&shadePixels)) {
+    text.UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  // The text's coverage, moved by the offset in either direction, in the
+  // low halves.
+  for (int y = 0; y < text.GetHeight(); ++y) {
+    const int ty = y + oy;
+    if (ty < 0 || ty >= shade.GetHeight()) continue;
+    const uint32_t* in = PixelRow(textPixels, text, y);
+    uint32_t* out = PixelRow(shadePixels, shade, ty);
+    for (int x = 0; x < text.GetWidth(); ++x) {
+      const int tx = x + ox + x0;
+      if (tx >= 0 && tx < shade.GetWidth()) out[tx] = (in[x] >> 24) * 257u;
+    }
+  }
+  shade.UnlockAllPixels();
+  // The blur answers 1 when it ran.
+  if (!BlurImageHalf(&shade, m_shadowBlur, 0)) {
+    text.UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  const uint32_t k = ScaledAlpha(m_shadowColour, m_shadowOpacity);
+  const tCRect area = IntersectRects(cell, m_content.GetBounds());
+  uint8_t* contentPixels = nullptr;
+  if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
+    if (shadePixels) shade.UnlockAllPixels();
+    text.UnlockAllPixels();
+    return kResultOutOfMemory;
+  }
+  for (int y = area.top; y < area.bottom; ++y) {
+    const int sy = y - top;
+    if (sy < 0 || sy >= shade.GetHeight()) continue;
+    const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
+    const uint32_t* glyphs = PixelRow(textPixels, text, sy);
+    uint32_t* out = PixelRow(contentPixels, m_content, y);
+    for (int x = area.left; x < area.right; ++x) {
+      const int sx = x - left;
+      if (sx < 0 || sx >= shade.GetWidth()) continue;
+      const uint32_t high = (blurred[sx] >> 8) & 0xFF;
+      uint32_t pixel = (k & 0x00FFFFFFu) | ((((k >> 8) * (high + 1)) >> 24) << 24);
+      const int tx = sx - x0;
+      if (tx >= 0 && tx < text.GetWidth()) PlotPixelOver(&pixel, glyphs[tx]);
+      out[x] = pixel;
+    }
+  }
+  m_content.UnlockAllPixels();
+  shade.UnlockAllPixels();
+  text.UnlockAllPixels();
   return kResultSuccess;
 }
 
@@ -214,14 +326,10 @@ int CTableWidget::ScrollContent(int top, int height, int delta, int redrawExpose
 
 int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (opacity == 0 || !target) return kResultSuccess;
-  const bool opaque = IsOpaque() != 0;
-  const auto background = [&](uint32_t colour) {
-    const uint32_t scaled = ScaledAlpha(colour, opacity);
-    return opaque ? (scaled | 0xFF000000u) : scaled;
-  };
-  const uint32_t odd = background(GetColour());
-  const uint32_t even = background(m_evenRowColour);
-  const uint32_t selection = background(m_selectionColour);
+  const uint32_t odd = BackgroundColour(GetColour(), opacity);
+  const uint32_t even = BackgroundColour(m_evenRowColour, opacity);
+  const uint32_t selection = BackgroundColour(m_selectionColour, opacity);
+  const uint32_t hover = BackgroundColour(m_hoverColour, opacity);
   const uint32_t grid = ScaledAlpha(m_gridColour, opacity);
   const tCRect area = IntersectRects(IntersectRects(rect, m_content.GetBounds()),
                                      IntersectRects(rect + target->GetOrigin(), target->GetBounds()) -
@@ -240,7 +348,11 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     const int r = (y + m_scrollY) / m_rowHeight;
     const bool inRows = r >= 0 && r < rows;
     const int toNext = inRows ? RowTop(r + 1) - y : (rect.bottom - rect.top) + 1;
-    uint32_t b = inRows && m_rows[r]->selected ? selection : (r % 2 ? odd : even);
+    uint32_t b = r % 2 ? odd : even;
+    if (inRows && m_rows[r]->selected)
+      b = selection;
+    else if (inRows && m_hoverTracking && r == m_hoverRow)
+      b = hover;
     if (m_gridShown && toNext == 1) b = grid;
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);

@@ -1,4 +1,5 @@
-// The table's keys and presses: row selection and the cell notifications.
+// The table's keys, presses, wheel and hover: row selection, the cell
+// notifications and the row under the pointer.
 #include <algorithm>
 
 #include "framework/app/AppBase.h"
@@ -96,4 +97,51 @@ int CTableWidget::OnLeftDown(CWidget** handled, tCPoint point) {
     if (const int notified = Notify(kSelectionChanged, 0, 0)) return notified;
   }
   return Notify(kCellActivated, address, 0);
+}
+
+int CTableWidget::ScrollByWheel(CWidget** handled, int delta, int) {
+  const auto* backdrop = dynamic_cast<CBackdrop*>(GetBackdrop());
+  const CWidget* hover = backdrop ? backdrop->GetHoverWidget() : nullptr;
+  if (hover && hover != this && hover->IsFocusable()) return kResultSuccess;
+  const int step = m_rowHeight * m_wheelStep;
+  *handled = this;
+  return SetScrollY(delta > 0 ? m_scrollY - step : m_scrollY + step, 1);
+}
+
+void CTableWidget::InvalidateHoverRow(int present) {
+  if (m_hoverRow == kNoHoverRow) {
+    if (present) Present();
+    return;
+  }
+  InvalidateRectInFrame(RowBand(m_hoverRow), present);
+}
+
+int CTableWidget::OnTick() {
+  if (!m_hoverTracking) return kResultSuccess;
+  const auto* backdrop = dynamic_cast<CBackdrop*>(GetBackdrop());
+  int row = kNoHoverRow;
+  CAppBase* app = GetApp();
+  if (app && backdrop && backdrop->GetHoverWidget() == this) {
+    tCPoint cursor;
+    app->GetCursorPos(cursor);
+    RootToLocalPoint(cursor);
+    row = RowAt(cursor.y);
+  }
+  if (row == m_hoverRow) return kResultSuccess;
+  InvalidateHoverRow(0);
+  m_hoverRow = row;
+  InvalidateHoverRow(1);
+  return kResultSuccess;
+}
+
+void CTableWidget::SetHoverTracking(int tracking, int present) {
+  if (!tracking && m_hoverTracking) InvalidateHoverRow(present);
+  m_hoverTracking = tracking;
+  m_hoverRow = kNoHoverRow;
+}
+
+void CTableWidget::SetHoverColour(uint32_t colour, int present) {
+  m_hoverColour = colour;
+  m_hoverRow = kNoHoverRow;
+  if (present) Present();
 }

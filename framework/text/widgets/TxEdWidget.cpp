@@ -17,7 +17,6 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetDataBlock.h"
 #include "framework/widgets/WidgetEvents.h"
-#include "platform/TextCodec.h"
 
 namespace {
 
@@ -62,16 +61,6 @@ bool IsDecimalReal(std::u16string_view text) {
   rest = rest.substr(e + 1);
   if (!rest.empty() && rest[0] == u'-') rest = rest.substr(1);
   return std::all_of(rest.begin(), rest.end(), IsDigit);
-}
-
-// The units of one character: two for one beyond the first plane, none for
-// a value that is no character (a lone surrogate, or past the last plane).
-tCString CharacterUnits(int ch) {
-  const auto code = static_cast<uint32_t>(ch);
-  if (code == 0 || code > 0x10FFFF || platform::IsSurrogate(code)) return tCString();
-  std::u16string units;
-  platform::AppendUtf16(units, code);
-  return tCString(units.c_str());
 }
 
 }  // namespace

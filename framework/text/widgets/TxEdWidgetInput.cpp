@@ -57,7 +57,7 @@ int CTxEdWidget::TypeCharacter(CWidget** handled, uint32_t key, uint32_t high) {
       *handled = this;
       return kResultSuccess;
     }
-    key = 0x10000u + ((high - 0xD800u) << 10) + (key - 0xDC00u);
+    key = JoinSurrogateUnits(high, key);
   }
   const int ch = static_cast<int>(key);
   tCString typed;

@@ -247,6 +247,38 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+TEST_F(GtkSmokeTest, ATableAndANoteFieldShowTheirRowsAndSelectAsTheUserSeesThem) {
+  const std::filesystem::path log = m_folder / "edit-field.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_EDIT_FIELD_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk edit field probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared: " << FileContent(log);
+  // Right of the swatches: rows 0 and 2 white, row 1 selected, row 3 the
+  // table's own colour, and the grid under row 0.
+  ASSERT_TRUE(ShowsColour(window, 290, 15, 0xFFFFFF)) << "the table was not presented";
+  XwdImage shown;
+  ASSERT_TRUE(Screenshot(window, shown));
+  EXPECT_EQ(shown.Rgb(290, 35), 0x3050A0u);
+  EXPECT_EQ(shown.Rgb(290, 55), 0xFFFFFFu);
+  EXPECT_EQ(shown.Rgb(290, 75), 0xE8ECF4u);
+  EXPECT_NE(shown.Rgb(290, 29), 0xFFFFFFu);
+  // A swatch, and dark ink of the names in the first row.
+  EXPECT_EQ(shown.Rgb(230, 20), 0xC03020u);
+  int dark = 0;
+  for (int y = 10; y < 30; ++y)
+    for (int x = 18; x < 100; ++x) dark += (shown.Rgb(x, y) & 0xFF) < 0x60;
+  EXPECT_GT(dark, 20);
+  // The note field: a click, typing at the end, then everything selected.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "300", "160"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "20", "!"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
+  EXPECT_TRUE(ShowsColour(window, 300, 130, 0x202050)) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, TextTypedIntoARichTextWidgetShowsAndSelectsAsTheUserSeesIt) {
   const std::filesystem::path log = m_folder / "rich-text.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_RICH_TEXT_PROBE}, Environment(), log.string()));

@@ -6,6 +6,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
+#include "framework/widgets/WidgetBlockWriter.h"
 #include "tests/framework/text/widgets/TxEdWidgetTesting.h"
 
 namespace {
@@ -42,6 +43,8 @@ class TableWidgetTest : public EditFieldTest {
     ASSERT_EQ(table->SetSelectedTextStyle(style, 0), 0);
     ASSERT_EQ(table->SetSize(100.0f, 40.0f, 0), 0);
     ASSERT_EQ(table->SetRowHeight(10, 0), 0);
+    table->SetTextShadow(0);
+    table->SetImageShadow(0);
     table->SetNotificationTarget(&log);
   }
   void AddRows(int count) {
@@ -195,6 +198,146 @@ TEST_F(TableWidgetTest, ScrollingOneRowMovesThePixelsAndDrawsOneStrip) {
   EXPECT_EQ(PixelAt(content, 9, 32) >> 24, 0u);    // the new strip: row 4, empty
   ASSERT_EQ(table->ScrollDownRow(0), 0);
   EXPECT_EQ(PixelAt(content, 9, 32) >> 24, 255u);  // row 5
+}
+
+// An opaque image of one colour.
+CImage* FilledImage(int width, int height, uint32_t colour) {
+  auto* image = new CImage(width, height);
+  uint8_t* pixels = nullptr;
+  if (image->LockAllPixels(&pixels) == 0) {
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        reinterpret_cast<uint32_t*>(pixels)[y * image->GetPitchElements() + x] = colour;
+    image->UnlockAllPixels();
+  }
+  return image;
+}
+
+TEST_F(TableWidgetTest, ImagesAreScaledDownToFitAndNeverUp) {
+  AddRows(2);
+  ASSERT_EQ(table->SetColumnKind(0, 1, 0), 0);
+  EXPECT_EQ(table->SetCellText(0, 0, u"x", 0), kResultBadParameter);
+  // 40 x 20 into the 92 x 10 cell image: half size, at the padding.
+  ASSERT_EQ(table->SetCellImage(0, 0, FilledImage(40, 20, 0xFFFF0000u), 0), 0);
+  CImage& content = table->GetContentImage();
+  EXPECT_EQ(PixelAt(content, 8 + 10, 5), 0xFFFF0000u);
+  EXPECT_NE(PixelAt(content, 8 + 18, 5), 0u);
+  EXPECT_EQ(PixelAt(content, 8 + 20, 5), 0u);
+  // 4 x 4 keeps its size, centred in the row.
+  CImage* small = FilledImage(4, 4, 0xFF00FF00u);
+  small->SetPooled(1);
+  ASSERT_EQ(table->SetCellImage(1, 0, small, 0), 0);
+  // The cell's own image given again stays.
+  small->SetPooled(0);
+  ASSERT_EQ(table->SetCellImage(1, 0, small, 0), 0);
+  small->SetPooled(1);
+  EXPECT_EQ(PixelAt(content, 8, 13), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(content, 8 + 3, 16), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(content, 8, 12), 0u);
+  EXPECT_EQ(PixelAt(content, 8 + 4, 13), 0u);
+  // Back to text: the owned image goes, the pooled one stays its pool's.
+  ASSERT_EQ(table->SetColumnKind(0, 0, 0), 0);
+  EXPECT_EQ(table->GetCellText(1, 0), nullptr);
+  EXPECT_EQ(small->GetWidth(), 4);
+  delete small;
+}
+
+TEST_F(TableWidgetTest, AShadowFallsUnderTheTextWhereTheOffsetLeavesRoom) {
+  AddRows(1);
+  ASSERT_EQ(table->SetShadowColour(0xFF000000u, 0), 0);
+  ASSERT_EQ(table->SetCellText(0, 0, u"A", 0), 0);
+  CImage& content = table->GetContentImage();
+  // The box covers x 8 to 12; right of it nothing without a shadow.
+  EXPECT_EQ(PixelAt(content, 13, 4) >> 24, 0u);
+  table->SetTextShadow(1);
+  EXPECT_EQ(PixelAt(content, 10, 4) >> 24, 255u);
+  EXPECT_GT(PixelAt(content, 13, 4) >> 24, 0u);
+  EXPECT_EQ(PixelAt(content, 13, 4) & 0xFFFFFF, 0u);
+  // A negative offset casts it up and to the left, under the whole text.
+  ASSERT_EQ(table->SetShadowOffset({-4, 0}, 0), 0);
+  EXPECT_GT(PixelAt(content, 4, 4) >> 24, 0u);
+  EXPECT_EQ(PixelAt(content, 13, 4) >> 24, 0u);
+  // An offset as tall as the row leaves no area: the cell stays empty.
+  ASSERT_EQ(table->SetShadowOffset({0, 10}, 0), 0);
+  EXPECT_EQ(PixelAt(content, 10, 4), 0u);
+}
+
+TEST_F(TableWidgetTest, TheRowUnderThePointerTakesTheHoverColour) {
+  AddRows(3);
+  table->SetColour(0xFFFFFFFFu, 0);
+  table->SetHoverTracking(1, 0);
+  table->SetHoverColour(0xFF00FF00u, 0);
+  table->SetSelectionColour(0xFF0000FFu, 0);
+  backdrop.SetHoverTracking(1);
+  app.cursor = {50, 15};
+  backdrop.UpdateHover();
+  ASSERT_EQ(table->OnTick(), 0);
+  EXPECT_EQ(table->GetHoverRow(), 1);
+  CImage target(100, 40);
+  ASSERT_EQ(table->OnDraw({0, 0, 100, 40}, &target, 255), 0);
+  EXPECT_EQ(PixelAt(target, 50, 12), 0xFF00FF00u);
+  EXPECT_EQ(PixelAt(target, 50, 2), 0xFFFFFFFFu);
+  // A selected row under the pointer keeps the selection colour.
+  ASSERT_EQ(table->SelectRow(1, 0), 0);
+  ASSERT_EQ(table->OnDraw({0, 0, 100, 40}, &target, 255), 0);
+  EXPECT_EQ(PixelAt(target, 50, 12), 0xFF0000FFu);
+  // Off the table: no hover row.
+  app.cursor = {150, 90};
+  backdrop.UpdateHover();
+  ASSERT_EQ(table->OnTick(), 0);
+  EXPECT_EQ(table->GetHoverRow(), CTableWidget::kNoHoverRow);
+}
+
+TEST_F(TableWidgetTest, TheWheelScrollsByItsStepOfRows) {
+  AddRows(20);
+  CWidget* handled = nullptr;
+  ASSERT_EQ(table->ScrollByWheel(&handled, -120, 0), 0);
+  EXPECT_EQ(handled, table);
+  EXPECT_EQ(table->GetScrollY(), 40);
+  table->SetWheelStep(1);
+  ASSERT_EQ(table->ScrollByWheel(&handled, 120, 0), 0);
+  EXPECT_EQ(table->GetScrollY(), 30);
+  // Over another widget that takes the focus, the wheel is that widget's.
+  backdrop.SetHoverTracking(1);
+  ASSERT_EQ(field->SetPosition(110.0f, 10.0f, 0), 0);
+  app.cursor = {120, 15};
+  backdrop.UpdateHover();
+  ASSERT_EQ(backdrop.GetHoverWidget(), field);
+  handled = nullptr;
+  ASSERT_EQ(table->ScrollByWheel(&handled, 120, 0), 0);
+  EXPECT_EQ(handled, nullptr);
+  EXPECT_EQ(table->GetScrollY(), 30);
+}
+
+TEST_F(TableWidgetTest, ATableBlockTakesTheCompositeChunksButNoBorderOrGlow) {
+  file.SeekToEnd();
+  AddRecord(kWidgetTypeTable, 60, u"Grid", CWidgetBlock().Int("colr", static_cast<int32_t>(0xFF112233u)).Bytes());
+  AddRecord(kWidgetTypeTable, 61, u"Bordered", CWidgetBlock().Raw("brde", std::string(52, '\0')).Bytes());
+  CTableWidget grid;
+  ASSERT_EQ(grid.LoadFromResourceName(u"Grid", &file, nullptr), 0);
+  EXPECT_EQ(grid.GetColour(), 0xFF112233u);
+  CTableWidget bordered;
+  EXPECT_NE(bordered.LoadFromResourceName(u"Bordered", &file, nullptr), 0);
+  bool unrecognised = false;
+  for (const auto& box : headless.GetMessageBoxes().GetAsked())
+    unrecognised = unrecognised || box.text.find(u"Unrecognised chunk in widget.") != std::u16string::npos;
+  EXPECT_TRUE(unrecognised);
+}
+
+// The default face is no font the machine has by name: the table draws in
+// the family the machine offers in its place.
+using TableFaceTest = FontTest;
+
+TEST_F(TableFaceTest, TheDefaultFaceIsServedByTheMachinesNearestFamily) {
+  OpenFontFile();
+  InstallFont(kDejaVuSans, "DejaVuSans.ttf");
+  CTableWidget table;
+  ASSERT_EQ(table.SetSize(100.0f, 20.0f, 0), 0);
+  ASSERT_EQ(table.AppendRow(0), 0);
+  EXPECT_EQ(table.SetCellText(0, 0, u"Hello", 0), 0);
+  CTextRenderer style;
+  table.GetTextStyle(style);
+  EXPECT_EQ(style.GetFaceName(), tCString(u"DejaVu Sans"));
 }
 
 }  // namespace
