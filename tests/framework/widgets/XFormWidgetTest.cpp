@@ -315,4 +315,23 @@ TEST_F(TransformWidget, EffectsAreBuiltOnceFromTheTurnedPictureAndRepaintTheirWh
   EXPECT_EQ(effect->builds.size(), 1u);
 }
 
+// A pane whose image cannot take a new size.
+class CStuckPane : public CXFormWidget {
+ public:
+  int OnSizeChanged() override { return stuck ? 5 : CXFormWidget::OnSizeChanged(); }
+  int stuck = 0;
+};
+
+TEST_F(TransformWidget, AResizeThatFailsLeavesTheEffectsOnThePane) {
+  auto* pane = new CStuckPane();
+  pane->SetVisible(1, 0);
+  root.AddChild(pane, 0);
+  pane->SetContentSizeDefault(100, 60, 0);
+  auto* effect = new CWatchingEffect();
+  ASSERT_EQ(pane->SetUnderEffect(effect, 0, 0), 0);
+  pane->stuck = 1;
+  EXPECT_EQ(pane->SetRotation(0.125f, 0, 1, 0), 5);
+  EXPECT_EQ(pane->GetUnderEffect(0), effect);
+}
+
 }  // namespace
