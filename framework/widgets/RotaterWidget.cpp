@@ -7,7 +7,6 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
-#include "framework/widgets/ImageDrawing.h"
 
 namespace {
 
@@ -142,10 +141,5 @@ tCPoint CRotaterWidget::SourceToView(tCPoint point) const {
 int CRotaterWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (m_dirty)
     if (const int result = UpdateImage()) return result;
-  return DrawImageInto(GetImage(), rect, target, opacity);
-}
-
-int CRotaterWidget::OnSizeChanged() {
-  m_dirty = 1;
-  return ResizeImageToFrame(*this);
+  return CImWidget::OnDraw(rect, target, opacity);
 }

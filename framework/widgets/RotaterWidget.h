@@ -37,7 +37,7 @@ class CRotaterWidget : public CImWidget {
   CGaussianPyramid& GetPyramid() { return m_pyramid; }
 
   // Renders the picture when both images have pixels.
-  int UpdateImage();
+  int UpdateImage() override;
   int RenderRotated();
   // Integer point maps between the widget's image and the source, rounded;
   // the point itself while there is no source to map to.
@@ -45,8 +45,6 @@ class CRotaterWidget : public CImWidget {
   tCPoint SourceToView(tCPoint point) const;
 
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
-  // The image follows the frame's size and is rendered again.
-  int OnSizeChanged() override;
 
  private:
   void ReleaseSource();

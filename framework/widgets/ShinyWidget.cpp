@@ -11,7 +11,6 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/SurfaceNormals.h"
-#include "framework/widgets/ImageDrawing.h"
 #include "framework/widgets/ShinyShading.h"
 
 namespace {
@@ -63,12 +62,7 @@ int CShinyWidget::OnNotify(uint32_t code, tCCmdTarget*, int64_t) {
 int CShinyWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
   if (m_heightDirty || m_imageDirty)
     if (const int result = UpdateImage()) return result;
-  return DrawImageInto(GetImage(), rect, target, opacity);
-}
-
-int CShinyWidget::OnSizeChanged() {
-  m_imageDirty = 1;
-  return ResizeImageToFrame(*this);
+  return CImWidget::OnDraw(rect, target, opacity);
 }
 
 int CShinyWidget::UpdateImage() {

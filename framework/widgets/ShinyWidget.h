@@ -32,8 +32,7 @@ class CShinyWidget : public CImWidget {
 
   int OnNotify(uint32_t code, tCCmdTarget* sender, int64_t value) override;
   int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
-  int OnSizeChanged() override;
-  int UpdateImage();
+  int UpdateImage() override;
   int RebuildHeightMap();
   int Render();
   // Turns and scales the lit picture (the height map's size) into the

@@ -18,7 +18,7 @@ CWidget::~CWidget() {
   RemoveModalWidget(this);
   // Deleted without its parent's help: the parent must not keep it.
   if (m_parent) {
-    const int index = m_parent->IndexOfChild(this);
+    const int index = m_parent->CWidget::IndexOfChild(this);
     if (index >= 0)
       m_parent->ReleaseChildAt(index);
     else

@@ -24,6 +24,12 @@ inline constexpr int32_t kWidgetTypeBackdrop = ChunkTag('b', 'k', 'd', 'p');
 
 // The slots of each effect group.
 inline constexpr int kEffectSlots = 4;
+inline constexpr int kEffectGroups = 3;
+
+// Every effect slot of a widget, lifted off it whole.
+struct SEffectSlots {
+  CWidgetEffectBase* slot[kEffectGroups][kEffectSlots] = {};
+};
 
 inline constexpr int kAxisX = 0;
 inline constexpr int kAxisY = 1;
@@ -237,28 +243,34 @@ class CWidget : public tCResourceObject {
 
   // The tree. AddChild puts the child in front; 6 for a null child, the
   // widget itself, one of its ancestors, or a child listed elsewhere; 5
-  // when the list cannot grow.
+  // when the list cannot grow. A class may hand its children to an inner
+  // widget by overriding these; the tree's own walks and bookkeeping call
+  // the CWidget forms, which always mean this widget's own list.
   virtual int AddChild(CWidget* child, int present);
-  int GetChildCount() const { return m_children.GetCount(); }
+  virtual int GetChildCount() const { return m_children.GetCount(); }
   // The index is clamped into the list; null for an empty list.
-  CWidget* GetChildAt(int index) const;
-  int IndexOfChild(const CWidget* child) const;
+  virtual CWidget* GetChildAt(int index) const;
+  virtual int IndexOfChild(const CWidget* child) const;
   // Depth-first, this widget first, children in list order; null if none.
-  CWidget* FindChildById(int id);
+  virtual CWidget* FindChildById(int id);
   // Names compare exactly; an empty name finds a widget without one.
-  CWidget* FindChildByName(const tCString& name);
+  virtual CWidget* FindChildByName(const tCString& name);
   // 6 and nothing changed for an index outside the list; otherwise 0.
   // A detached child no longer names this widget as its parent.
-  int DeleteChildAt(int index, int present) { return RemoveChildAt(index, present, true); }
-  int DetachChildAt(int index, int present) { return RemoveChildAt(index, present, false); }
+  virtual int DeleteChildAt(int index, int present) { return RemoveChildAt(index, present, true); }
+  virtual int DetachChildAt(int index, int present) {
+    return RemoveChildAt(index, present, false);
+  }
   // For a widget that is not a child only presents when asked; 0.
-  int DeleteChild(CWidget* child, int present) { return RemoveChild(child, present, true); }
-  int DetachChild(CWidget* child, int present) { return RemoveChild(child, present, false); }
+  virtual int DeleteChild(CWidget* child, int present) { return RemoveChild(child, present, true); }
+  virtual int DetachChild(CWidget* child, int present) {
+    return RemoveChild(child, present, false);
+  }
   // The first direct child with the name or id. Deleting by id never
   // presents; without a match both present when asked.
-  int DeleteChildByName(const tCString& name, int present);
-  int DeleteChildById(int id, int present);
-  int DeleteAllChildren(int present);
+  virtual int DeleteChildByName(const tCString& name, int present);
+  virtual int DeleteChildById(int id, int present);
+  virtual int DeleteAllChildren(int present);
   // Deletes every child without repainting.
   void DeleteChildren();
   // 6 for a null parent; otherwise out of the old parent and into the new.
@@ -271,7 +283,7 @@ class CWidget : public tCResourceObject {
   int BringChildToFront(int index, int present);
   virtual int BringToFront(int present);
   // 1 plus every descendant.
-  int CountWidgets() const;
+  virtual int CountWidgets() const;
 
   // Ancestry: the walk starts at the parent. Names match when both are
   // empty or equal exactly.
@@ -287,12 +299,12 @@ class CWidget : public tCResourceObject {
 
   // Focus. TakeFocus makes a visible, active widget its own focus child and
   // passes the path up; the backdrop at the top keeps the target.
-  void TakeFocus(int announce);
+  virtual void TakeFocus(int announce);
   virtual void SetFocus(int announce) { TakeFocus(announce); }
   // Nothing (answers this widget) unless visible and active; the base
   // records the child and answers its parent's answer, or itself at the root.
   virtual CWidget* SetFocusChild(CWidget* child, CWidget* target, int announce);
-  CWidget* GetFocusChild() const { return m_focusChild; }
+  virtual CWidget* GetFocusChild() const { return m_focusChild; }
   // Met on the focus path from the backdrop down.
   int HasFocus();
 
@@ -331,7 +343,7 @@ class CWidget : public tCResourceObject {
   // window. A widget without parent does nothing with either.
   virtual void InvalidateRect(const tCRect& rect, int present);
   // The rectangle in parent coordinates.
-  void InvalidateInParent(const tCRect& rect, int present);
+  virtual void InvalidateInParent(const tCRect& rect, int present);
   void InvalidateDrawnArea(int present);
   void Invalidate(int present);
   void InvalidateSelf(int present);
@@ -339,7 +351,7 @@ class CWidget : public tCResourceObject {
   void InvalidateTransparent(const tCRect& rect, int present);
   virtual void Present();
   // The rectangle clipped to the frame.
-  void InvalidateRectInFrame(const tCRect& rect, int present);
+  virtual void InvalidateRectInFrame(const tCRect& rect, int present);
 
   // Drawing into the target image, whose origin is moved by each widget's
   // frame position while that widget draws, so that every widget draws in
@@ -400,6 +412,11 @@ class CWidget : public tCResourceObject {
   // widget's parent coordinates) changed.
   int NotifyAreaChanged(CWidget* widget, const tCRect& rect);
   int HasEffects() const;
+  // The effects leave their slots without being deleted or rebuilt, for a
+  // widget that changes size under them; PutBackEffects fills the slots
+  // again as they were.
+  SEffectSlots TakeEffects();
+  void PutBackEffects(const SEffectSlots& effects);
 
   // The widget's coverage written into an 8-bit mask; the base writes none.
   virtual int BuildHitMask(CImage8* /*mask*/) { return 0; }
@@ -420,7 +437,7 @@ class CWidget : public tCResourceObject {
   // point (in parent coordinates), whatever its event bits; 0.
   virtual int FindWidgetAt(CWidget** out, tCPoint point);
   // The same with the point in own coordinates; the widget or null.
-  CWidget* HitWidgetAt(tCPoint point);
+  virtual CWidget* HitWidgetAt(tCPoint point);
 
   // Dispatch. Each answers the first non-zero result of a handler or
   // callback; the handled word stops the walk once it is set, naming the
@@ -543,7 +560,7 @@ class CWidget : public tCResourceObject {
   // Set while Render paints the widget's opaque areas.
   int m_rendering = 0;
   SWidgetAxis m_axes[2];
-  CWidgetEffectBase* m_effects[3][kEffectSlots] = {};
+  CWidgetEffectBase* m_effects[kEffectGroups][kEffectSlots] = {};
   CRegion m_opaqueAreas;
   CRegion m_seeThroughAreas;
 };

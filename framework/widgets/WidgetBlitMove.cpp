@@ -54,12 +54,12 @@ int CWidget::BlitRegion(const CRegion& region, tCPoint offset) {
 
 int CWidget::CollectFrontAreas(CRegion& region, tCPoint offset) {
   if (!m_parent) return kResultSuccess;
-  const int index = m_parent->IndexOfChild(this);
+  const int index = m_parent->CWidget::IndexOfChild(this);
   for (int i = 0; i < index; ++i) {
     const CWidget* sibling = m_parent->m_children[i];
     if (sibling->IsPlain()) {
       // A plain widget shows nothing of its own: only its children cover.
-      for (int j = 0; j < sibling->GetChildCount(); ++j) {
+      for (int j = 0; j < sibling->CWidget::GetChildCount(); ++j) {
         const CWidget* child = sibling->m_children[j];
         if (!child->IsVisible()) continue;
         if (const int result = AddMoved(region, child->GetDrawnArea(), sibling->GetTopLeft() + offset))

@@ -113,6 +113,24 @@ int CWidget::HasEffects() const {
   return 0;
 }
 
+SEffectSlots CWidget::TakeEffects() {
+  SEffectSlots taken;
+  for (int group = 0; group < kEffectGroups; ++group)
+    for (int i = 0; i < kEffectSlots; ++i) {
+      taken.slot[group][i] = m_effects[group][i];
+      m_effects[group][i] = nullptr;
+    }
+  UpdateEffectMargins();
+  return taken;
+}
+
+void CWidget::PutBackEffects(const SEffectSlots& effects) {
+  for (int group = 0; group < kEffectGroups; ++group)
+    for (int i = 0; i < kEffectSlots; ++i)
+      if (effects.slot[group][i]) m_effects[group][i] = effects.slot[group][i];
+  UpdateEffectMargins();
+}
+
 CWidgetEffectBase* CWidget::FindEffect(int32_t typeCode) {
   for (const auto& group : m_effects)
     for (CWidgetEffectBase* effect : group)

@@ -126,7 +126,7 @@ int CWidget::DispatchWheel(CWidget** handled, int first, int second, tCPoint poi
 }
 
 int CWidget::FindWidgetAt(CWidget** out, tCPoint point) {
-  if (CWidget* hit = HitWidgetAt(point - GetTopLeft())) *out = hit;
+  if (CWidget* hit = CWidget::HitWidgetAt(point - GetTopLeft())) *out = hit;
   return 0;
 }
 

@@ -6,7 +6,7 @@ int CWidget::AddChild(CWidget* child, int present) {
   // A widget listed twice, or above itself, would be walked and deleted
   // without end.
   if (!child || child == this || IsDescendantOf(child)) return kResultBadParameter;
-  if (child->m_parent && child->m_parent->IndexOfChild(child) >= 0) return kResultBadParameter;
+  if (child->m_parent && child->m_parent->CWidget::IndexOfChild(child) >= 0) return kResultBadParameter;
   if (m_children.InsertAt(0, child)) return kResultOutOfMemory;
   CWidgetWatch::ChildrenChanged(this);
   child->SetParentLink(this);
@@ -71,7 +71,7 @@ int CWidget::RemoveChildAt(int index, int present, bool destroy) {
 }
 
 int CWidget::RemoveChild(CWidget* child, int present, bool destroy) {
-  const int index = IndexOfChild(child);
+  const int index = CWidget::IndexOfChild(child);
   if (index >= 0) return RemoveChildAt(index, present, destroy);
   if (present) Present();
   return kResultSuccess;
@@ -141,7 +141,7 @@ int CWidget::BringChildToFront(int index, int present) {
 }
 
 int CWidget::BringToFront(int present) {
-  return m_parent ? m_parent->BringChildToFront(m_parent->IndexOfChild(this), present)
+  return m_parent ? m_parent->BringChildToFront(m_parent->CWidget::IndexOfChild(this), present)
                   : kResultSuccess;
 }
 

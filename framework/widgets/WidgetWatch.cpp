@@ -43,11 +43,11 @@ CChildWalk::CChildWalk(CWidget* widget, Direction direction)
     : m_widget(widget),
       m_watch(widget),
       m_step(direction == kFrontToBack ? 1 : -1),
-      m_index(direction == kFrontToBack ? -1 : widget->GetChildCount()) {}
+      m_index(direction == kFrontToBack ? -1 : widget->CWidget::GetChildCount()) {}
 
 int CChildWalk::IndexOfWatched(const CWidget* child, const CWidgetWatch& watch) const {
   // A destroyed child's address may be in use again: it is not looked for.
-  return child && watch.IsAlive() ? m_widget->IndexOfChild(child) : -1;
+  return child && watch.IsAlive() ? m_widget->CWidget::IndexOfChild(child) : -1;
 }
 
 CWidget* CChildWalk::Next() {
@@ -60,14 +60,14 @@ CWidget* CChildWalk::Next() {
     else if (m_step > 0)
       --m_index;  // the following child has moved into the place left
   }
-  const int count = m_widget->GetChildCount();
+  const int count = m_widget->CWidget::GetChildCount();
   m_index += m_step;
   if (m_step < 0) m_index = std::min(m_index, count - 1);
   if (m_index < 0 || m_index >= count) return nullptr;
-  m_last = m_widget->GetChildAt(m_index);
+  m_last = m_widget->CWidget::GetChildAt(m_index);
   m_lastWatch.Retarget(m_last);
   const int upcoming = m_index + m_step;
-  m_next = upcoming >= 0 && upcoming < count ? m_widget->GetChildAt(upcoming) : nullptr;
+  m_next = upcoming >= 0 && upcoming < count ? m_widget->CWidget::GetChildAt(upcoming) : nullptr;
   m_nextWatch.Retarget(m_next);
   return m_last;
 }

@@ -1,6 +1,5 @@
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/RectHelpers.h"
-#include "framework/widgets/ImageDrawing.h"
 #include "framework/widgets/XFormTurn.h"
 #include "framework/widgets/XFormWidget.h"
 
@@ -87,12 +86,26 @@ void CXFormWidget::CXFWContainer::LocalToWindowRect(tCRect& rect) {
   m_owner->LocalToWindowRect(rect);
 }
 
-void CXFormWidget::CXFWContainer::InvalidateRect(const tCRect& rect, int present) {
-  const tCRect clipped = IntersectRects(rect, GetDrawnArea() - GetTopLeft());
+void CXFormWidget::CXFWContainer::AddToContentDirty(const tCRect& rect, const tCRect& limit,
+                                                     int present) {
+  const tCRect clipped = IntersectRects(rect, limit);
   if (!RectIsEmptyOrInverted(clipped)) m_owner->m_contentDirty.AddRect(clipped);
   if (present) m_owner->Present();
 }
 
-void CXFormWidget::CXFWContainer::Present() { m_owner->Present(); }
+// The container sits at the origin of its own pixels, so its parent's
+// coordinates, its frame and its own coordinates coincide: none of these
+// rectangles may reach the owner untransformed.
+void CXFormWidget::CXFWContainer::InvalidateRect(const tCRect& rect, int present) {
+  AddToContentDirty(rect, GetDrawnArea(), present);
+}
 
-int CXFormWidget::CXFWContainer::OnSizeChanged() { return ResizeImageToFrame(*this); }
+void CXFormWidget::CXFWContainer::InvalidateInParent(const tCRect& rect, int present) {
+  AddToContentDirty(rect, GetFrame(), present);
+}
+
+void CXFormWidget::CXFWContainer::InvalidateRectInFrame(const tCRect& rect, int present) {
+  AddToContentDirty(rect + GetTopLeft(), GetFrame(), present);
+}
+
+void CXFormWidget::CXFWContainer::Present() { m_owner->Present(); }

@@ -135,7 +135,7 @@ int CXFormWidget::DispatchKeyThrough(CWidget** handled, int value,
   if (!IsVisible() || !IsActive()) return 0;
   // The owner's own key walk already visits the container when the focus
   // path runs through it.
-  if (GetFocusChild() == &m_container) return 0;
+  if (CWidget::GetFocusChild() == &m_container) return 0;
   CWidgetWatch watch(this);
   if (const int result = (m_container.*dispatch)(handled, value)) return result;
   return watch.IsAlive() ? 0 : -1;

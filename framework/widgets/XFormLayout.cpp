@@ -31,10 +31,6 @@ void PlacePaneWindow(CWinWindow* window, const tCRect& client, uint32_t flags) {
       flags);
 }
 
-namespace {
-
-}  // namespace
-
 CWinWindow* CXFormWidget::OwnWindow() const {
   if (!m_windowMode) return nullptr;
   CWidget* parent = GetParent();
@@ -70,36 +66,62 @@ int CXFormWidget::Relayout(int present) {
                TruncateToInt(extent.right) + 2, TruncateToInt(extent.bottom) + 2);
   if (window) m_centre = centre - ToFloat(frame.TopLeft());
 
-  // Half-finished geometry must not repaint.
+  // Half-finished geometry must not repaint, and the effects wait for the
+  // picture: they are built from it.
   const int visible = IsVisible();
   SetVisibleFlag(0);
+  SEffectSlots effects;
   int result = kResultSuccess;
   if (frame.Size() != oldFrame.Size()) {
+    effects = TakeEffects();
     m_dirty = 1;
     result = SetSize(static_cast<float>(frame.Size().x), static_cast<float>(frame.Size().y), 0);
   }
   if (!result && !window && frame.TopLeft() != GetTopLeft())
     result = SetPositionPoint(frame.TopLeft(), 0);
   SetVisibleFlag(visible);
-  if (result) return result;
+  if (result) {
+    PutBackEffects(effects);
+    return result;
+  }
 
   const tCRect content(0, 0, m_container.GetWidth(), m_container.GetHeight());
-  const bool moved = GetFrame() != oldFrame;
   if (m_dirty) {
     if (CImage* image = GetImage()) image->Clear();
-    if (const int rendered = RenderContentRect(content, 0)) return rendered;
+    result = RenderContentRect(content, 0);
+    PutBackEffects(effects);
+    if (result) return result;
+    if (const int refreshed = RefreshEffects(0)) return refreshed;
   }
-  const SQuadF quad = ContentQuad(content).Moved(ToFloat(GetTopLeft()));
+  if (window) frame = HoldDrawnAreaInWindow(frame);
+  const bool moved = GetFrame() != oldFrame;
+  SQuadF area = ContentQuad(content).Moved(ToFloat(GetTopLeft()));
+  // Effects reach past the turned content: the whole drawn area repaints.
+  if (!window && HasEffects()) area = SQuadF::OfRect(GetDrawnArea());
   if (m_dirty || moved) {
     InvalidateQuad(m_previousQuad);
-    InvalidateQuad(quad);
+    InvalidateQuad(area);
   }
   // In window mode the frame is the window's new screen rectangle.
   if (window && frame != PaneWindowRect(window)) m_pendingWindowRect = frame;
   if (present) Present();
-  m_previousQuad = quad;
+  m_previousQuad = area;
   m_dirty = 0;
   return kResultSuccess;
+}
+
+tCRect CXFormWidget::HoldDrawnAreaInWindow(const tCRect& bounds) {
+  const tCRect drawn = GetDrawnArea();
+  const tCRect frame = GetFrame();
+  const tCPoint before{std::max(frame.left - drawn.left, 0), std::max(frame.top - drawn.top, 0)};
+  const tCPoint after{std::max(drawn.right - frame.right, 0),
+                      std::max(drawn.bottom - frame.bottom, 0)};
+  if (before != tCPoint()) {
+    SetPosition(static_cast<float>(frame.left + before.x), static_cast<float>(frame.top + before.y),
+                0);
+  }
+  return {bounds.left - before.x, bounds.top - before.y, bounds.right + after.x,
+          bounds.bottom + after.y};
 }
 
 void CXFormWidget::MoveWindowToPending() {
@@ -114,26 +136,31 @@ void CXFormWidget::MoveWindowToPending() {
 int CXFormWidget::UpdateWindowBounds(int present) {
   if (CImage* image = GetImage()) image->Clear();
   CWinWindow* window = OwnWindow();
-  m_container.Invalidate(0);
-  const int result = UpdateContent();
-  if (window && !IsEmpty(m_pendingWindowRect)) {
+  const tCRect wanted = m_pendingWindowRect;
+  if (window) m_pendingWindowRect = tCRect();
+  int result = kResultSuccess;
+  if (window && !IsEmpty(wanted) && wanted != PaneWindowRect(window)) {
     auto* backdrop = static_cast<CBackdrop*>(GetParent());
-    const tCRect wanted = m_pendingWindowRect;
-    if (wanted != PaneWindowRect(window)) {
-      const tCPoint size = wanted.Size();
-      if (size != PaneWindowRect(window).Size()) {
-        backdrop->SetSize(static_cast<float>(size.x), static_cast<float>(size.y), 0);
-        backdrop->RedrawDirty();
-        backdrop->ClearDirty();
-      }
-      backdrop->HoldPresent(1);
-      PlacePaneWindow(window, wanted, platform::kPlaceNoRedraw);
-      backdrop->HoldPresent(0);
-      window->Invalidate();
+    const tCPoint size = wanted.Size();
+    if (size != PaneWindowRect(window).Size()) {
+      backdrop->SetSize(static_cast<float>(size.x), static_cast<float>(size.y), 0);
+      backdrop->RedrawDirty();
+      backdrop->ClearDirty();
     }
-    m_pendingWindowRect = tCRect();
+    m_container.Invalidate(0);
+    result = UpdateContent();
+    if (!result) result = RefreshEffects(1);
+    backdrop->HoldPresent(1);
+    PlacePaneWindow(window, wanted, platform::kPlaceNoRedraw);
+    backdrop->HoldPresent(0);
+    window->Invalidate();
+  } else {
+    // The picture was cleared above: it is drawn again even when the
+    // window stays where it is.
+    m_container.Invalidate(0);
+    result = UpdateContent();
+    if (!result) result = RefreshEffects(0);
   }
-  Invalidate(0);
   if (present && GetParent()) GetParent()->Present();
   return result;
 }

@@ -6,6 +6,11 @@
 struct SQuadF {
   tCPointF corner[4];
 
+  static SQuadF OfRect(const tCRect& r) {
+    const auto f = [](int v) { return static_cast<float>(v); };
+    return {{{f(r.left), f(r.top)}, {f(r.right), f(r.top)}, {f(r.right), f(r.bottom)},
+             {f(r.left), f(r.bottom)}}};
+  }
   SQuadF Moved(tCPointF by) const {
     return {{corner[0] + by, corner[1] + by, corner[2] + by, corner[3] + by}};
   }

@@ -6,7 +6,6 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/widgets/ImageDrawing.h"
 #include "framework/widgets/XFormTurn.h"
 
 namespace {
@@ -174,16 +173,6 @@ int CXFormWidget::SetContentSizeDefault(int width, int height, int present) {
 
 int CXFormWidget::Refresh(int present) {
   if (const int result = UpdateContent()) return result;
-  Invalidate(present);
-  return kResultSuccess;
+  return RefreshEffects(present);
 }
 
-int CXFormWidget::AddChild(CWidget* child, int present) {
-  return m_container.AddChild(child, present);
-}
-
-int CXFormWidget::OnSizeChanged() { return ResizeImageToFrame(*this); }
-
-int CXFormWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
-  return DrawImageInto(GetImage(), rect, target, opacity);
-}

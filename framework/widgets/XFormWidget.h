@@ -50,16 +50,19 @@ class CXFormWidget : public CImWidget {
     void WindowToLocalRect(tCRect& rect) override;
     void LocalToWindowPoint(tCPoint& point) override;
     void LocalToWindowRect(tCRect& rect) override;
-    // Rectangles end in the owner's content dirty region.
+    // Rectangles end in the owner's content dirty region, in container
+    // pixels: the owner redraws them there and then shows them turned.
     void InvalidateRect(const tCRect& rect, int present) override;
+    void InvalidateInParent(const tCRect& rect, int present) override;
+    void InvalidateRectInFrame(const tCRect& rect, int present) override;
     void Present() override;
     int HitTest(tCPoint) override { return 0; }
-    // The image always has the content's size.
-    int OnSizeChanged() override;
 
    private:
     tCRect RectToOwner(const tCRect& rect) const;
     tCRect RectFromOwner(const tCRect& rect) const;
+    // The part of the rectangle inside the frame goes to the owner.
+    void AddToContentDirty(const tCRect& rect, const tCRect& limit, int present);
 
     CXFormWidget* m_owner;
   };
@@ -134,7 +137,30 @@ class CXFormWidget : public CImWidget {
   int DragScaleRotate(tCPoint point, int phase, int scaleOn, int rotateOn);
 
   void SetVisible(int visible, int present) override;
+
+  // The content is the container's: the child operations go to it.
   int AddChild(CWidget* child, int present) override;
+  int GetChildCount() const override;
+  CWidget* GetChildAt(int index) const override;
+  int IndexOfChild(const CWidget* child) const override;
+  // This widget first, then the content.
+  CWidget* FindChildById(int id) override;
+  CWidget* FindChildByName(const tCString& name) override;
+  int DeleteChildAt(int index, int present) override;
+  int DetachChildAt(int index, int present) override;
+  // Always presents: the content's picture must be turned again.
+  int DeleteChild(CWidget* child, int present) override;
+  int DetachChild(CWidget* child, int present) override;
+  int DeleteChildByName(const tCString& name, int present) override;
+  int DeleteChildById(int id, int present) override;
+  int DeleteAllChildren(int present) override;
+  int CountWidgets() const override;
+  CWidget* GetFocusChild() const override;
+  void TakeFocus(int announce) override;
+  void SetFocus(int announce) override;
+  // The point in own coordinates, found in the content.
+  CWidget* HitWidgetAt(tCPoint point) override;
+
   void Present() override;
   int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) override;
   int DispatchKeyDown(CWidget** handled, int value) override;
@@ -156,9 +182,8 @@ class CXFormWidget : public CImWidget {
                       int phase) override;
   int FindWidgetAt(CWidget** out, tCPoint point) override;
 
-  // The own image follows the frame's size.
-  int OnSizeChanged() override;
-  int OnDraw(const tCRect& rect, CImage* target, int opacity) override;
+  // The image is made by the transform, never filled.
+  int UpdateImage() override { return 0; }
 
   // The process-wide gesture and drag records back to their start.
   static void ResetInteractionState();
@@ -169,6 +194,10 @@ class CXFormWidget : public CImWidget {
   // The window the widget is alone in, in window mode; else null.
   CWinWindow* OwnWindow() const;
   void MoveWindowToPending();
+  // In window mode the window holds the effects too: the widget moves right
+  // and down by what they reach past its frame there, and the window's
+  // bounds grow by what they reach past it on every side.
+  tCRect HoldDrawnAreaInWindow(const tCRect& bounds);
   // The centre in the widget's own coordinates (L of the transform).
   tCPointF LocalCentre() const;
   int Finish(int rebuild, int present);

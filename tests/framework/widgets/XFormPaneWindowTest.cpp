@@ -4,6 +4,7 @@
 
 #include "framework/app/PaletteWindow.h"
 #include "framework/widgets/PanePlacement.h"
+#include "framework/widgets/WidgetEffectShadow.h"
 #include "platform/Messages.h"
 #include "platform/Monitors.h"
 #include "platform/TouchInput.h"
@@ -117,6 +118,45 @@ TEST_F(PaneInItsWindow, APaneOpensAtThePointerIsPinchedTurnedAndSnapped) {
   EXPECT_EQ(rect.Size(), pane->GetFrame().Size());
   EXPECT_EQ(ShownPixel(rect.Size().x / 2, rect.Size().y / 2), kContent);
   EXPECT_NE(ShownPixel(0, 0), kContent);
+}
+
+int Brightness(PixelARGB p) {
+  return static_cast<int>((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF));
+}
+
+TEST_F(PaneInItsWindow, ItsWindowHoldsTheShadowOfTheTurnedPane) {
+  auto* shadow = new CWidgetEffectShadow();
+  shadow->SetOffset({-14, 10}, 0);
+  shadow->SetBlurRadius(3.0f, 0);
+  ASSERT_EQ(pane->SetUnderEffect(shadow, 0, 0), 0);
+  ASSERT_EQ(pane->Relayout(1), 0);
+  tCRect rect = Shown();
+  // The shadow reaches left of the pane: the pane moves right in a window
+  // grown by as much, and the window takes every side of the shadow.
+  const tCRect drawn = pane->GetDrawnArea();
+  EXPECT_GT(pane->GetTopLeft().x, 0);
+  EXPECT_EQ(drawn.left, 0);
+  EXPECT_EQ(rect.Size(), tCPoint(drawn.right, drawn.bottom));
+  const int middle = pane->GetTopLeft().y + pane->GetHeight() / 2;
+  const PixelARGB shaded = ShownPixel(pane->GetTopLeft().x - 6, middle);
+  const PixelARGB clear = ShownPixel(pane->GetFrame().right - 1, pane->GetTopLeft().y + 1);
+  EXPECT_LT(Brightness(shaded), Brightness(clear));
+  EXPECT_EQ(ShownPixel(pane->GetTopLeft().x + pane->GetWidth() / 2, middle), kContent);
+
+  // Turned, the shadow follows the picture and the window follows both.
+  ASSERT_EQ(pane->SetRotation(0.1f, 0, 1, 1), 0);
+  rect = Shown();
+  EXPECT_EQ(rect.Size(), tCPoint(pane->GetDrawnArea().right, pane->GetDrawnArea().bottom));
+  EXPECT_EQ(ShownPixel(pane->GetTopLeft().x + pane->GetWidth() / 2,
+                       pane->GetTopLeft().y + pane->GetHeight() / 2),
+            kContent);
+}
+
+TEST_F(PaneInItsWindow, ThePictureIsDrawnAgainWhenTheWindowKeepsItsBounds) {
+  const tCRect rect = Shown();
+  ASSERT_EQ(pane->UpdateWindowBounds(1), 0);
+  EXPECT_EQ(Shown(), rect);
+  EXPECT_EQ(PixelAt(pane->GetImage(), pane->GetWidth() / 2, pane->GetHeight() / 2), kContent);
 }
 
 int DeleteThePane(intptr_t data, CWidget* widget, CWidget** handled, tCPoint) {

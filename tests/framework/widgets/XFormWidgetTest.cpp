@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/base/CmdTarget.h"
 #include "framework/widgets/PointerCapture.h"
+#include "framework/widgets/WidgetEffect.h"
 #include "tests/framework/widgets/XFormTesting.h"
 
 namespace {
@@ -253,6 +256,82 @@ TEST_F(TransformWidget, ContentWidgetsFindTheOwnerAsTheirAncestorAndItsRootsBack
   EXPECT_EQ(inner->GetBackdrop(), &backdrop);
   EXPECT_TRUE(inner->HasAncestorWithId(77));
   EXPECT_TRUE(inner->IsDescendantOf(pane));
+}
+
+}  // namespace
+
+namespace {
+
+// Records the picture each build of the effect is made from.
+class CWatchingEffect : public CWidgetEffectBase {
+ public:
+  int Draw(const tCRect&, CImage*, int) override { return 0; }
+  int BuildFromImage(CImageBase* image) override {
+    builds.push_back({image->GetWidth(), image->GetHeight(),
+                      PixelAt(image, image->GetWidth() / 2, image->GetHeight() / 2)});
+    SetRect({-6, -6, image->GetWidth() + 6, image->GetHeight() + 6});
+    return 0;
+  }
+  int Update() override { return 0; }
+
+  struct Build {
+    int width;
+    int height;
+    PixelARGB centre;
+  };
+  std::vector<Build> builds;
+};
+
+TEST_F(TransformWidget, EffectsAreBuiltOnceFromTheTurnedPictureAndRepaintTheirWholeArea) {
+  DrawLog log;
+  CXFormWidget* pane = AddPane(&root, 100, 60, {400, 300});
+  AddPainted(pane, log, {0, 0, 100, 60}, 0xFF3070B0u);
+  pane->Present();
+  auto* effect = new CWatchingEffect();
+  ASSERT_EQ(pane->SetUnderEffect(effect, 0, 0), 0);
+  effect->builds.clear();
+  root.Forget();
+
+  ASSERT_EQ(pane->SetRotation(0.125f, 0, 1, 0), 0);
+  // The size change passed with the effect off the widget: one build, from
+  // the new picture.
+  ASSERT_EQ(effect->builds.size(), 1u);
+  EXPECT_EQ(effect->builds[0].width, pane->GetWidth());
+  EXPECT_EQ(effect->builds[0].height, pane->GetHeight());
+  EXPECT_EQ(effect->builds[0].centre, 0xFF3070B0u);
+  EXPECT_EQ(pane->GetUnderEffect(0), effect);
+  const tCRect drawn = pane->GetDrawnArea();
+  EXPECT_EQ(drawn, tCRect(pane->GetFrame().left - 6, pane->GetFrame().top - 6,
+                          pane->GetFrame().right + 6, pane->GetFrame().bottom + 6));
+  tCRect reached = root.invalidated.at(0);
+  for (const tCRect& rect : root.invalidated)
+    reached = {std::min(reached.left, rect.left), std::min(reached.top, rect.top),
+               std::max(reached.right, rect.right), std::max(reached.bottom, rect.bottom)};
+  EXPECT_LE(reached.left, drawn.left);
+  EXPECT_GE(reached.right, drawn.right);
+
+  effect->builds.clear();
+  ASSERT_EQ(pane->Refresh(0), 0);
+  EXPECT_EQ(effect->builds.size(), 1u);
+}
+
+// A pane whose image cannot take a new size.
+class CStuckPane : public CXFormWidget {
+ public:
+  int OnSizeChanged() override { return stuck ? 5 : CXFormWidget::OnSizeChanged(); }
+  int stuck = 0;
+};
+
+TEST_F(TransformWidget, AResizeThatFailsLeavesTheEffectsOnThePane) {
+  auto* pane = new CStuckPane();
+  pane->SetVisible(1, 0);
+  root.AddChild(pane, 0);
+  pane->SetContentSizeDefault(100, 60, 0);
+  auto* effect = new CWatchingEffect();
+  ASSERT_EQ(pane->SetUnderEffect(effect, 0, 0), 0);
+  pane->stuck = 1;
+  EXPECT_EQ(pane->SetRotation(0.125f, 0, 1, 0), 5);
+  EXPECT_EQ(pane->GetUnderEffect(0), effect);
 }
 
 }  // namespace

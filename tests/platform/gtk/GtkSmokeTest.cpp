@@ -334,6 +334,26 @@ TEST_F(GtkSmokeTest, AFloatingPaneShowsItsContentTurnedAboutItsCentre) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+int Brightness(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF); }
+
+TEST_F(GtkSmokeTest, ATurnedPaneCastsItsShadowAlongItsTurnedEdges) {
+  const std::filesystem::path log = m_folder / "shadowed.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "pane", "shadowed"}, Environment(),
+                             log.string()));
+  const std::string window = FindWindow("gtk widget probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0xFFFFFF)) << "the pane was not presented";
+  XwdImage image;
+  ASSERT_TRUE(Screenshot(window, image));
+  EXPECT_EQ(image.Rgb(107, 46), 0xC02020u);
+  // Just outside the lower right edge, turned with the pane, lies shadow;
+  // the upper left side stays bare.
+  EXPECT_LT(Brightness(image.Rgb(173, 119)), Brightness(image.Rgb(3, 3)) - 60);
+  EXPECT_EQ(image.Rgb(62, 42), image.Rgb(3, 3));
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, ALayeredWindowShowsItsPixelsPremultipliedOnceWhereItWasPlaced) {
   const std::filesystem::path log = m_folder / "layered.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_WIDGET_PROBE, "layered"}, Environment(), log.string()));

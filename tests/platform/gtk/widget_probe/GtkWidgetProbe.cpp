@@ -12,7 +12,8 @@
 //
 // With the argument "pane" the backdrop holds a floating pane instead: 120 x
 // 80 of content (a red and a blue half, a white bar across) in a transform
-// widget turned a tenth of a turn clockwise, centred on the window.
+// widget turned a tenth of a turn clockwise, centred on the window; with
+// "shadowed" after it, the pane casts a soft black shadow down and right.
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/WidgetEffectShadow.h"
 #include "framework/widgets/XFormWidget.h"
 #include "tests/platform/gtk/WidgetProbe.h"
 
@@ -67,7 +69,7 @@ CWidget* AddContent(CWidget* parent, const tCRect& frame, PixelARGB colour) {
   return panel;
 }
 
-int RunPane() {
+int RunPane(bool shadowed) {
   CApp app;
   auto* backdrop = new CBackdrop();
   if (app.CreateMainWindowSized(backdrop, -1, 240, 160, "gtk widget probe", 1)) return 3;
@@ -79,6 +81,12 @@ int RunPane() {
   AddContent(pane, {60, 0, 120, 80}, 0xFF2040C0);
   AddContent(pane, {0, 35, 120, 45}, 0xFFFFFFFF);
   pane->SetCentre({120, 80}, 0, 0);
+  if (shadowed) {
+    auto* shadow = new CWidgetEffectShadow();
+    shadow->SetOffset({10, 10}, 0);
+    shadow->SetBlurRadius(6.0f, 0);
+    pane->SetUnderEffect(shadow, 0, 0);
+  }
   pane->SetRotation(0.1f, 0, 1, 0);
   backdrop->SetReady();
   pane->Present();
@@ -108,7 +116,9 @@ int RunWindow(bool layered) {
 
 int main(int argc, char** argv) {
   const bool layered = argc > 1 && std::strcmp(argv[1], "layered") == 0;
-  if (argc > 1 && std::strcmp(argv[1], "pane") == 0)
-    return tintora_test::RunOnGtkBackend([] { return RunPane(); });
+  if (argc > 1 && std::strcmp(argv[1], "pane") == 0) {
+    const bool shadowed = argc > 2 && std::strcmp(argv[2], "shadowed") == 0;
+    return tintora_test::RunOnGtkBackend([shadowed] { return RunPane(shadowed); });
+  }
   return tintora_test::RunOnGtkBackend([layered] { return RunWindow(layered); });
 }
