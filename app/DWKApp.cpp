@@ -31,11 +31,16 @@ constexpr tChar kRestartOption[] = u"-rm";
 constexpr char kMainWindowClass[] = "Tintora";
 constexpr tChar kProgramTitle[] = u"Tintora";
 constexpr tChar kBackdropFailure[] = u"Error creating the Backdrop.";
+constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from resources.";
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
 // The product name, the backdrop's name and the window's title.
 constexpr int kProductNameString = 200;
+// The interface font: the string naming its file, and its id in the font
+// pool.
+constexpr int kInterfaceFontString = 202;
+constexpr int kInterfaceFontId = 100200;
 // The startup status while the main window opens.
 constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 
@@ -128,14 +133,35 @@ int CDWKApp::InitResources() {
     return kResultCreateFailed;
   }
   if (InitLanguage()) return kResultCreateFailed;
-  // The interface font and the provider's strings come with the language
-  // and provider start-up.
   if (const int result = CApp::InitResources()) return result;
+  if (const int result = LoadInterfaceFont()) return result;
   if (strings.LoadFromFile(kVersionFile, 1)) {
     ReportError(kResultReadWriteFailed, kVersionFailure);
     return kResultCreateFailed;
   }
+  // The provider's strings come with the provider start-up.
   return 0;
+}
+
+// The language's own font file comes before the one of every language; a
+// string file that names none, or a file in neither place, loads nothing.
+int CDWKApp::LoadInterfaceFont() {
+  tCString name;
+  GetString(name, kInterfaceFontString);
+  if (IsUnsetText(name)) return 0;
+  tCString path(kLanguagesFolder);
+  path.Append(u":");
+  path.Append(m_languageCode);
+  path.Append(u":");
+  path.Append(name);
+  if (!RelativeFileExists(path, 0)) {
+    path = u"Resources:";
+    path.Append(name);
+    if (!RelativeFileExists(path, 0)) return 0;
+  }
+  tCFile file;
+  if (const int result = OpenRelativeFile(file, path, kFileRead, 0)) return result;
+  return LoadFontResource(kInterfaceFontId, &file, 0);
 }
 
 int CDWKApp::InitLanguage() {
@@ -161,9 +187,13 @@ int CDWKApp::InitInstance(const tCString&) {
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
-  if (!backdrop || !backdrop->GetCanvasWidget()) {
+  if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);
     return kResultCreateFailed;
+  }
+  if (const int loaded = backdrop->LoadInterface()) {
+    ShowErrorMessage(loaded, kBackdropLoadFailure);
+    return loaded;
   }
   m_backbone.reset(new (std::nothrow) CDWKBackbone());
   if (!m_backbone) return kResultCreateFailed;

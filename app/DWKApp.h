@@ -94,6 +94,7 @@ class CDWKApp : public CApp {
  private:
   // The interface language; English until the language choice is read.
   int InitLanguage();
+  int LoadInterfaceFont();
   // A new painting as the first document, made on the canvas widget.
   int CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop);
 

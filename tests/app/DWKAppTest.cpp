@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PsdCodecHook.h"
+#include "framework/text/Font.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
@@ -182,6 +184,7 @@ TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWi
 TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
   WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
   WriteStrings("version.tsf", {{5, u"3.0"}, {1010001, u"Window failure"}});
+  LinkResourceFile();
   QuittingApp app;
   headless.GetBackend().SetRefusesWindows(true);
   EXPECT_EQ(Run(app, {}), kResultFailure);
@@ -192,6 +195,50 @@ TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].caption, u"Window failure");
   EXPECT_EQ(asked[0].text, u"Error creating a new Tintora window.");
+}
+
+// The font file named by string 202: the language's own first, then the
+// one beside the string files; one that FreeType cannot open ends the
+// resource step with its code.
+TEST_F(DWKAppTest, TheInterfaceFontComesFromTheLanguageFolderOrTheResources) {
+  const std::string face = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const std::string bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+  const auto copy = [&](const std::string& from, const std::string& below) {
+    std::filesystem::copy_file(from, scratch.WriteFile("program/Resources/" + below),
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  WriteProgramStrings();
+  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}, {202, u"Interface.ttf"}});
+  const auto loadedStyle = [&]() -> std::string {
+    CDWKApp app;
+    if (app.InitResources() != kResultSuccess) return "failed";
+    auto* font = static_cast<tCFont*>(app.GetResources().FindResourceById(kFontPool, 100200));
+    return font ? font->GetFace()->style_name : "none";
+  };
+  EXPECT_EQ(loadedStyle(), "none");
+  copy(face, "Interface.ttf");
+  EXPECT_EQ(loadedStyle(), "Regular");
+  copy(bold, "Languages/EN/Interface.ttf");
+  EXPECT_EQ(loadedStyle(), "Bold");
+  scratch.WriteFile("program/Resources/Languages/EN/Interface.ttf", "not a font");
+  CDWKApp app;
+  EXPECT_EQ(app.InitResources(), kResultCreateFailed);
+}
+
+TEST_F(DWKAppTest, WithoutTheMainWindowsWidgetsTheStartEndsWithItsBox) {
+  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+  WriteStrings("version.tsf", {{5, u"3.0"},
+                               {1010016, u"Resource failure"},
+                               {1010017, u"Resource failure"},
+                               {1010022, u"Resource failure"}});
+  QuittingApp app;
+  EXPECT_NE(Run(app, {}), 0);
+  EXPECT_EQ(app.ticks, 0);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0].caption, u"Resource failure");
+  EXPECT_EQ(asked[0].text, u"Error getting Tintora Backdrop from resources.");
 }
 
 TEST_F(DWKAppTest, APenGoingDownStartsAStrokeThroughTheBackbone) {
