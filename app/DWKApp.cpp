@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/MainWindowPlacement.h"
+#include "content/drop/DropManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/BasePath.h"
@@ -117,6 +118,9 @@ CDWKApp::CDWKApp() {
 
 // The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
+  // The drop manager leaves the interface's receivers while they exist.
+  if (m_uiManager) m_uiManager->SetDropManager(nullptr);
+  m_dropManager.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
@@ -204,6 +208,7 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
+  if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -221,6 +226,20 @@ int CDWKApp::InitInstance(const tCString&) {
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
+}
+
+// The interface's managers of other subsystems are made by the program
+// that holds them all.
+int CDWKApp::StartDropManager() {
+  m_dropManager.reset(new (std::nothrow) CTN3DropManager());
+  if (!m_dropManager) return kResultCreateFailed;
+  m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
+  CTN3DropManager* drops = m_uiManager ? m_uiManager->GetDropManager() : nullptr;
+  return drops ? drops->OpenDroppedFiles(paths) : 0;
 }
 
 void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry&) {}

@@ -12,6 +12,7 @@
 #include "framework/base/File.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/FileRef.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
@@ -239,6 +240,53 @@ TEST_F(DWKAppTest, WithoutTheMainWindowsWidgetsTheStartEndsWithItsBox) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].caption, u"Resource failure");
   EXPECT_EQ(asked[0].text, u"Error getting Tintora Backdrop from resources.");
+}
+
+// Quits on its third tick, first saving its painting when asked to, and
+// notes the painting's file and flag then.
+class OpeningApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    if (++ticks == 3) {
+      CProjectInfo* project = nullptr;
+      QueryBackbone(kMessageProject, this, PayloadOf(&project));
+      if (project) {
+        file = project->file.GetPath().ToNarrow();
+        modified = project->modified;
+      }
+      if (!saveTo.empty()) {
+        CProjectInfo request;
+        request.file = tCFRef(tCString(std::filesystem::path(saveTo).u16string().c_str()));
+        saved = SendToBackbone(kMessageSave, this, PayloadOf(&request));
+      }
+      RequestQuit();
+    }
+    return 0;
+  }
+  static constexpr uint32_t kMessageSave = 0xFF000003u;
+  static constexpr uint32_t kMessageProject = 0xFF000005u;
+  std::string saveTo;
+  int ticks = 0;
+  int saved = -1;
+  std::string file;
+  int modified = -1;
+};
+
+TEST_F(DWKAppTest, APaintingNamedOnTheCommandLineIsOpened) {
+  WriteProgramStrings();
+  const std::string path = scratch.Path("kept.ptg");
+  {
+    OpeningApp first;
+    first.saveTo = path;
+    ASSERT_EQ(Run(first, {}), 0);
+    ASSERT_EQ(first.saved, 0);
+  }
+  const std::u16string widePath = std::filesystem::path(path).u16string();
+  OpeningApp second;
+  ASSERT_EQ(Run(second, {widePath.c_str()}), 0);
+  EXPECT_EQ(second.file, path);
+  EXPECT_EQ(second.modified, 0);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DWKAppTest, APenGoingDownStartsAStrokeThroughTheBackbone) {

@@ -10,6 +10,7 @@
 class CBackdrop;
 class CImage;
 class CMemBlock;
+class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
@@ -211,6 +212,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
   void SetFrisketManager(CTN3FrisketManager* manager) { m_frisketManager = manager; }
+  CTN3DropManager* GetDropManager() const { return m_dropManager; }
+  void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
 
@@ -252,6 +255,7 @@ class CTN3UIManager : public tCCmdTarget {
 
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
+  CTN3DropManager* m_dropManager = nullptr;
 };
 
 // The application's interface manager, registered by its owner for its
