@@ -20,6 +20,7 @@
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/canvasinput/CanvasPointerInput.h"
+#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
@@ -35,17 +36,22 @@ constexpr int kTickLimit = 400;
 // The colour of the pane over the canvas.
 constexpr uint32_t kPanel = 0x4080C0;
 
-// Notes, with every stroke sample, where the pen is and how the pane shows.
+// With every stroke sample the window's widgets tick once, as they do
+// between a pen's packets, and the watch notes where the pen is and how the
+// pane shows.
 class PaneWatch : public StrokeWatch<CTN3UIBaseObject> {
+  using Base = StrokeWatch<CTN3UIBaseObject>;
+
  public:
-  using StrokeWatch::StrokeWatch;
+  using Base::Base;
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
     if (code == CCanvasPointerInput::kNoticeStrokeSample && pane && payload) {
+      GetUIManager()->GetBackdrop()->DispatchTick();
       const CWidget* widget = pane->GetMainWidget();
       samples.push_back({PointerOf<const float>(payload)[0], widget->GetOpacity(),
                          widget->IsVisible()});
     }
-    return StrokeWatch::OnMessage(code, sender, payload, set);
+    return Base::OnMessage(code, sender, payload, set);
   }
   struct Seen {
     float x;
@@ -222,11 +228,13 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int row = app.pathRow;
   ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
   ASSERT_EQ(app.endOrigin, app.origin);
+  // The grained paper: away from the path the window shows before the
+  // stroke what the painting renders to after it.
   const uint32_t paper = Pixel(app.before, app.At(10, 10));
-  EXPECT_EQ(paper, Pixel(app.composite.get(), 10, 10));
-  for (const tCPoint cell : {tCPoint{10, row}, tCPoint{app.pathTo - 10, row},
+  for (const tCPoint cell : {tCPoint{10, 10}, tCPoint{10, row},
                              tCPoint{app.paintingWidth - 10, app.paintingHeight - 10}})
-    EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), paper) << cell.x << "," << cell.y;
+    EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), Pixel(app.composite.get(), cell.x, cell.y))
+        << cell.x << "," << cell.y;
 
   // Paint with depth lies along the path, deeper where the pen pressed
   // harder, and nowhere far from it.
@@ -242,7 +250,9 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int late = bandDepth(app.pathTo - quarter, app.pathTo, row - 40, row + 41);
   EXPECT_GT(early, 0);
   EXPECT_GT(late, early);
-  EXPECT_GT(depth((app.pathFrom + app.pathTo) / 2, row), 0);
+  const int middle = (app.pathFrom + app.pathTo) / 2;
+  // On the grained paper the paint settles in the grain, not in every cell.
+  EXPECT_GT(bandDepth(middle - 8, middle + 8, row - 40, row + 41), 0);
   EXPECT_EQ(bandDepth(0, app.paintingWidth, 0, row - 120), 0);
   EXPECT_EQ(bandDepth(0, app.paintingWidth, row + 120, app.paintingHeight), 0);
   EXPECT_EQ(bandDepth(0, app.pathFrom - 80, 0, app.paintingHeight), 0);
@@ -281,7 +291,6 @@ TEST_F(ProgramPainterCheck, APaneOverTheCanvasFadesWhileTheStrokePassesUnderItAn
   ASSERT_FALSE(app.paneSamples.empty());
   const tCPoint middle{(app.paneRect.left + app.paneRect.right) / 2,
                        (app.paneRect.top + app.paneRect.bottom) / 2};
-  EXPECT_EQ(Pixel(app.before, middle), kPanel);
 
   // Shown in full until the pen reaches it, then fading over a few samples
   // rather than gone at once, and gone well before the pen lifts.

@@ -352,8 +352,9 @@ TEST_F(UIManagerTest, RepliesGoToWhatFinishesTheirCommand) {
     // question's answer tells the backbone nothing.
     AskingPane restart(CTN3UIManager::kRestartPaintingQuestion);
     AskingPane other(0xB2D05FDA);
-    for (const auto& [pane, answer] : {std::pair<CTN3Pane*, int>{&restart, 1}, {&restart, 2},
-                                       {&restart, 0}, {&other, 1}})
+    const std::pair<CTN3Pane*, int> answers[] = {{&restart, 1}, {&restart, 2}, {&restart, 0},
+                                                 {&other, 1}};
+    for (const auto& [pane, answer] : answers)
       replying.OnMessage(CTN3UIManager::kMessageQuestionAnswered, pane, answer, 1);
     std::vector<int64_t> restores;
     for (const auto& [code, payload] : backbone.messages)
