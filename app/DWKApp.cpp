@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/MainWindowPlacement.h"
+#include "content/drop/DropManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/BasePath.h"
@@ -31,11 +32,16 @@ constexpr tChar kRestartOption[] = u"-rm";
 constexpr char kMainWindowClass[] = "Tintora";
 constexpr tChar kProgramTitle[] = u"Tintora";
 constexpr tChar kBackdropFailure[] = u"Error creating the Backdrop.";
+constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from resources.";
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
 // The product name, the backdrop's name and the window's title.
 constexpr int kProductNameString = 200;
+// The interface font: the string naming its file, and its id in the font
+// pool.
+constexpr int kInterfaceFontString = 202;
+constexpr int kInterfaceFontId = 100200;
 // The startup status while the main window opens.
 constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 
@@ -112,6 +118,9 @@ CDWKApp::CDWKApp() {
 
 // The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
+  // The drop manager leaves the interface's receivers while they exist.
+  if (m_uiManager) m_uiManager->SetDropManager(nullptr);
+  m_dropManager.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
@@ -128,14 +137,35 @@ int CDWKApp::InitResources() {
     return kResultCreateFailed;
   }
   if (InitLanguage()) return kResultCreateFailed;
-  // The interface font and the provider's strings come with the language
-  // and provider start-up.
   if (const int result = CApp::InitResources()) return result;
+  if (const int result = LoadInterfaceFont()) return result;
   if (strings.LoadFromFile(kVersionFile, 1)) {
     ReportError(kResultReadWriteFailed, kVersionFailure);
     return kResultCreateFailed;
   }
+  // The provider's strings come with the provider start-up.
   return 0;
+}
+
+// The language's own font file comes before the one of every language; a
+// string file that names none, or a file in neither place, loads nothing.
+int CDWKApp::LoadInterfaceFont() {
+  tCString name;
+  GetString(name, kInterfaceFontString);
+  if (IsUnsetText(name)) return 0;
+  tCString path(kLanguagesFolder);
+  path.Append(u":");
+  path.Append(m_languageCode);
+  path.Append(u":");
+  path.Append(name);
+  if (!RelativeFileExists(path, 0)) {
+    path = u"Resources:";
+    path.Append(name);
+    if (!RelativeFileExists(path, 0)) return 0;
+  }
+  tCFile file;
+  if (const int result = OpenRelativeFile(file, path, kFileRead, 0)) return result;
+  return LoadFontResource(kInterfaceFontId, &file, 0);
 }
 
 int CDWKApp::InitLanguage() {
@@ -161,9 +191,13 @@ int CDWKApp::InitInstance(const tCString&) {
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
-  if (!backdrop || !backdrop->GetCanvasWidget()) {
+  if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);
     return kResultCreateFailed;
+  }
+  if (const int loaded = backdrop->LoadInterface()) {
+    ShowErrorMessage(loaded, kBackdropLoadFailure);
+    return loaded;
   }
   m_backbone.reset(new (std::nothrow) CDWKBackbone());
   if (!m_backbone) return kResultCreateFailed;
@@ -174,6 +208,7 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
+  if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -191,6 +226,20 @@ int CDWKApp::InitInstance(const tCString&) {
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
+}
+
+// The interface's managers of other subsystems are made by the program
+// that holds them all.
+int CDWKApp::StartDropManager() {
+  m_dropManager.reset(new (std::nothrow) CTN3DropManager());
+  if (!m_dropManager) return kResultCreateFailed;
+  m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
+  CTN3DropManager* drops = m_uiManager ? m_uiManager->GetDropManager() : nullptr;
+  return drops ? drops->OpenDroppedFiles(paths) : 0;
 }
 
 void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry&) {}

@@ -10,6 +10,7 @@
 
 class CDWKBackbone;
 class CDWKBackdrop;
+class CTN3DropManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -58,6 +59,8 @@ class CDWKApp : public CApp {
   int PostInit() override;
   // The backbone's periodic work once the application is ready.
   int TickHook() override;
+  // Handed to the drop manager, when the interface has one.
+  int OnFilesDropped(tCArray<tCString>& paths) override;
   // The backdrop and its widgets are gone with the main window: nothing
   // points at them any longer.
   int ExitInstance() override;
@@ -94,11 +97,15 @@ class CDWKApp : public CApp {
  private:
   // The interface language; English until the language choice is read.
   int InitLanguage();
+  int LoadInterfaceFont();
+  int StartDropManager();
   // A new painting as the first document, made on the canvas widget.
   int CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop);
 
   std::unique_ptr<CDWKBackbone> m_backbone;
   std::unique_ptr<CTN3UIManager> m_uiManager;
+  // Lent to the interface manager once the interface has started.
+  std::unique_ptr<CTN3DropManager> m_dropManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

@@ -1,14 +1,18 @@
 #pragma once
 #include "paint/canvas/SelectionBackdrop.h"
 
-// The main window's backdrop. Its canvas widget fills the client area and
-// takes the pointer, wheel, key and tick events that the canvas view works
-// from; the interface's widget tree joins it once its widget data is read.
-// Each new size brings a blank selection outline bitmap.
+// The main window's backdrop. Its widget tree comes from the widget
+// resource "Tintora"; in it the canvas widget (id 5) fills the client area
+// and takes the pointer, wheel, key and tick events that the canvas view
+// works from. Each new size brings a blank selection outline bitmap.
 class CDWKBackdrop : public CSelectionBackdrop {
  public:
-  CDWKBackdrop();
-  // Owned by the backdrop's tree.
+  static constexpr tChar kResourceName[] = u"Tintora";
+
+  // Reads the tree from the application's resource file: 0, the load's
+  // failure, or 22 when the tree holds no canvas widget.
+  int LoadInterface();
+  // Owned by the backdrop's tree; null until the tree is loaded.
   CWidget* GetCanvasWidget() const { return m_canvasWidget; }
 
  private:

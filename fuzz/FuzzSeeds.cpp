@@ -288,6 +288,7 @@ void TextSeeds() {
   const Bytes font = OneRecordFile(kResourceTypeFont, u"Box",
                                    Int32Bytes(static_cast<int32_t>(bdf.size())) + bdf, 1);
   for (int options : {0, 1}) Put("FontRecordFuzz", "bdf" + std::to_string(options), font, options);
+  Put("FontFileFuzz", "bdf", Bytes(bdf.begin(), bdf.end()));
 
   // Lists in each version's entry layout; option bit 0 reads the directory
   // that gives the version.

@@ -1,9 +1,11 @@
 #include "framework/app/AppWin.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
+#include "framework/base/JobGroup.h"
 #include "framework/net/Resolver.h"
 #include "platform/Backend.h"
 #include "platform/Cursor.h"
@@ -33,6 +35,9 @@ int CAppWin::Run(const tCString* commandLine, int showState) {
   // Nothing here needs a component system started: shortcut resolution and
   // streams work from the start.
   m_comInitialized = 1;
+  // The workers are counted before the interface starts, so that the first
+  // painting is already drawn in bands on every processor.
+  ProcessorCount = std::max(GetProcessorCount(), 1);
 
   int result = InitResources();
   if (result) {

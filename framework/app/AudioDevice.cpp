@@ -8,7 +8,15 @@
 #include "framework/app/Sound.h"
 #include "platform/audio/AudioOutput.h"
 
-CAudioDevice::CAudioDevice() : m_output(platform::AudioOutput::Open()) {}
+CAudioDevice::CAudioDevice() = default;
+
+platform::AudioOutput* CAudioDevice::GetOutput() {
+  if (!m_outputTried) {
+    m_outputTried = true;
+    m_output = platform::AudioOutput::Open();
+  }
+  return m_output.get();
+}
 
 CAudioDevice::~CAudioDevice() { StopAll(); }
 

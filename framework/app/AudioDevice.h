@@ -22,8 +22,9 @@ class CAudioCapture {
 // the voices refill themselves on the audio thread.
 class CAudioDevice {
  public:
-  // Opens the output; when it cannot be opened there is none, and buffer
-  // sounds fail with 24.
+  // The output opens when a sound first needs it: setting up the sound
+  // system takes longer than the rest of a start, and many runs play
+  // nothing.
   CAudioDevice();
   // Stops every voice and discards the capture slot, then closes the output.
   ~CAudioDevice();
@@ -44,8 +45,9 @@ class CAudioDevice {
   void StopAll();
   void DiscardCapture() { m_capture.reset(); }
 
-  // Null when no output could be opened.
-  platform::AudioOutput* GetOutput() const { return m_output.get(); }
+  // Opened on the first call; null when it could not be opened, and then
+  // not tried again, so buffer sounds fail with 24.
+  platform::AudioOutput* GetOutput();
   int GetVoiceCount() const { return m_voices.GetCount(); }
   CAudioVoice* GetVoice(int index) { return m_voices[index]; }
 
@@ -56,6 +58,7 @@ class CAudioDevice {
   tCArray<CAudioVoice*> m_voices;
   std::unique_ptr<CAudioCapture> m_capture;
   std::unique_ptr<platform::AudioOutput> m_output;
+  bool m_outputTried = false;
 };
 
 // The application object's audio device; null without an application.

@@ -1,32 +1,36 @@
 #include "framework/base/ResourceDirectory.h"
 
+#include <climits>
 #include <new>
 #include <utility>
 
-#include "framework/base/MemFile.h"
 #include "framework/base/ResourceRecord.h"
 #include "framework/base/Result.h"
 #include "framework/base/StreamSnapshot.h"
 
+// The headers are read where they lie, each record's data skipped by a
+// seek: the data (the fonts make up most of the system file) is read only
+// by the loads that want it.
 int tCResourceDirectory::Read(tCStream* stream) {
   Clear();
-  tCStreamSnapshot snapshot;
-  if (const int result = snapshot.Take(stream)) return result;
-  tCMemFile* file = snapshot.GetStream();
-  const int64_t length = file->GetLength();
+  if (!tCStreamSnapshot::CanTake(stream)) return kResultBadParameter;
+  if (const int result = stream->SeekToStart()) return result;
+  const int64_t length = stream->GetLength();
+  // The entries keep their offsets in an int.
+  if (length < 0 || length > INT_MAX) return kResultOutOfMemory;
   tCResourceRecord record;
-  while (length - file->GetPosition() > tCResourceRecord::kHeaderSize) {
-    if (const int result = record.ReadHeader(file, length)) return result;
+  while (length - stream->GetPosition() > tCResourceRecord::kHeaderSize) {
+    if (const int result = record.ReadHeader(stream, length)) return result;
     if (record.GetType() == kResourceTypeVersion) {
-      if (const int result = record.ReadInt32(file, &m_version)) return result;
+      if (const int result = record.ReadInt32(stream, &m_version)) return result;
     } else {
       int id = 0;
       tCString name;
-      if (const int result = record.ReadInt32(file, &id)) return result;
-      if (const int result = record.ReadName(file, &name)) return result;
+      if (const int result = record.ReadInt32(stream, &id)) return result;
+      if (const int result = record.ReadName(stream, &name)) return result;
       if (const int result = AddEntry(id, record.GetOffset(), &name)) return result;
     }
-    if (const int result = file->SetPosition(record.End())) return result;
+    if (const int result = stream->SetPosition(record.End())) return result;
   }
   return kResultSuccess;
 }
@@ -35,7 +39,7 @@ int tCResourceDirectory::AddEntry(int id, int64_t offset, tCString* name) {
   tCEntry* entry = new (std::nothrow) tCEntry;
   if (!entry) return kResultOutOfMemory;
   entry->id = id;
-  // The snapshot's block is sized by an int, so every offset fits one.
+  // Files longer than an int can count are refused, so every offset fits.
   entry->offset = static_cast<int>(offset);
   entry->name = std::move(*name);
   if (m_entries.Add(entry) == kResultSuccess) return kResultSuccess;

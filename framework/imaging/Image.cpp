@@ -87,8 +87,9 @@ int CImageBase::Allocate(int width, int height) {
   m_width = width;
   m_height = height;
   m_bytesPerElement = m_bitsPerElement / 8;
-  if (const int result = AllocateBuffer(0)) return result;
-  Clear();
+  // Zeroed by the allocator: large blocks come as untouched zero pages,
+  // which cost nothing until they are drawn on.
+  if (const int result = AllocateBuffer(1)) return result;
   m_hasPixels = 1;
   return 0;
 }
@@ -99,9 +100,8 @@ int CImageBase::AllocateDib(int width, int height) {
   m_height = height;
   m_dibOption = 1;
   m_bytesPerElement = m_bitsPerElement / 8;
-  if (const int result = AllocateBuffer(0)) return result;
+  if (const int result = AllocateBuffer(1)) return result;
   m_hasPixels = 1;
-  Clear();
   return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "framework/text/Font.h"
 
+#include <cstdint>
+
 #include <new>
 #include <string_view>
 
@@ -137,6 +139,10 @@ int tCFont::ReadRecordData(tCStream* source) {
   if (size <= 0 || size > GetRecordEnd() - source->GetPosition())
     return Report(kResultResourceReadFailed, u"Font failed to load from resources.",
                   kResultReadWriteFailed);
+  return ReadFaceBytes(source, size);
+}
+
+int tCFont::ReadFaceBytes(tCStream* source, int32_t size) {
   if (!m_bytes.Resize(size, 0))
     return Report(kResultOutOfMemory, u"Not enough memory to load font", kResultOutOfMemory);
   if (const int result = source->ReadExact(m_bytes.GetBuffer(), size))
@@ -149,6 +155,25 @@ int tCFont::ReadRecordData(tCStream* source) {
   if (m_face) return kResultSuccess;
   FT_Done_Face(face);
   return kResultOutOfMemory;
+}
+
+int tCFont::LoadFromFontFile(tCStream* stream) {
+  FreeFace();
+  if (!stream) return kResultBadParameter;
+  const int64_t size = stream->GetLength() - stream->GetPosition();
+  if (size <= 0 || size > INT32_MAX)
+    return Report(kResultResourceReadFailed, u"Font failed to load from resources.",
+                  kResultReadWriteFailed);
+  const int result = ReadFaceBytes(stream, static_cast<int32_t>(size));
+  if (result) FreeFace();
+  return result;
+}
+
+int LoadFontResource(int id, tCStream* stream, int) {
+  return LoadIntoPool([&](tCFont& font) {
+    font.SetId(id);
+    return font.LoadFromFontFile(stream);
+  });
 }
 
 template <class Find>

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "framework/base/Dictionary.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/ResourceObject.h"
@@ -41,6 +43,10 @@ class tCFont : public tCResourceObject {
   virtual int LoadFromResourceName(const tCString& name, tCStream* file,
                                    tCResourceDirectory* directory);
   virtual int LoadFromResourceId(int id, tCStream* file, tCResourceDirectory* directory);
+  // Loads the face from a whole font file, from the stream's position to
+  // its end. 0; 6 for a null stream; after a reported failure 16/the
+  // stream's code, 5 or 24, as for a record.
+  int LoadFromFontFile(tCStream* stream);
 
   // The size in points (one point is one pixel) or pixels with the width
   // scale; the size already set calls nothing and keeps the glyph cache.
@@ -80,6 +86,8 @@ class tCFont : public tCResourceObject {
   template <class Find>
   int LoadRecord(Find find);
   int ReadRecordData(tCStream* source);
+  // Reads size bytes of a font file and opens them as the face.
+  int ReadFaceBytes(tCStream* source, int32_t size);
 
   FT_Face* m_face = nullptr;  // holder cell; null without a face
   CMemBlockT<unsigned char> m_bytes;
@@ -91,3 +99,7 @@ class tCFont : public tCResourceObject {
 
 // The pool that holds the fonts.
 inline constexpr int kFontPool = 5;
+
+// Loads the font file open in the stream and pools it under the id (the
+// third argument is not read): 0, 5, or the load's failure.
+int LoadFontResource(int id, tCStream* stream, int unused);

@@ -13,6 +13,10 @@ std::unique_ptr<Backend> CreateGtkBackend() {
   // second of every start. A user's own setting stays. Set before any
   // thread of ours runs.
   g_setenv("GDK_GL", "disable", FALSE);
+  // Nor does the window hold any GTK widget that assistive technology
+  // could read, and the accessibility bridge's search for its bus (even
+  // starting a bus daemon where none runs) holds up the first window.
+  g_setenv("NO_AT_BRIDGE", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   GdkDisplay* display = gdk_display_get_default();
   if (!display) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "framework/base/File.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/FileRef.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
@@ -18,6 +20,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PsdCodecHook.h"
+#include "framework/text/Font.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
@@ -182,6 +185,7 @@ TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWi
 TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
   WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
   WriteStrings("version.tsf", {{5, u"3.0"}, {1010001, u"Window failure"}});
+  LinkResourceFile();
   QuittingApp app;
   headless.GetBackend().SetRefusesWindows(true);
   EXPECT_EQ(Run(app, {}), kResultFailure);
@@ -192,6 +196,97 @@ TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
   ASSERT_FALSE(asked.empty());
   EXPECT_EQ(asked[0].caption, u"Window failure");
   EXPECT_EQ(asked[0].text, u"Error creating a new Tintora window.");
+}
+
+// The font file named by string 202: the language's own first, then the
+// one beside the string files; one that FreeType cannot open ends the
+// resource step with its code.
+TEST_F(DWKAppTest, TheInterfaceFontComesFromTheLanguageFolderOrTheResources) {
+  const std::string face = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+  const std::string bold = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf";
+  const auto copy = [&](const std::string& from, const std::string& below) {
+    std::filesystem::copy_file(from, scratch.WriteFile("program/Resources/" + below),
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+  WriteProgramStrings();
+  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}, {202, u"Interface.ttf"}});
+  const auto loadedStyle = [&]() -> std::string {
+    CDWKApp app;
+    if (app.InitResources() != kResultSuccess) return "failed";
+    auto* font = static_cast<tCFont*>(app.GetResources().FindResourceById(kFontPool, 100200));
+    return font ? font->GetFace()->style_name : "none";
+  };
+  EXPECT_EQ(loadedStyle(), "none");
+  copy(face, "Interface.ttf");
+  EXPECT_EQ(loadedStyle(), "Regular");
+  copy(bold, "Languages/EN/Interface.ttf");
+  EXPECT_EQ(loadedStyle(), "Bold");
+  scratch.WriteFile("program/Resources/Languages/EN/Interface.ttf", "not a font");
+  CDWKApp app;
+  EXPECT_EQ(app.InitResources(), kResultCreateFailed);
+}
+
+TEST_F(DWKAppTest, WithoutTheMainWindowsWidgetsTheStartEndsWithItsBox) {
+  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+  WriteStrings("version.tsf", {{5, u"3.0"},
+                               {1010016, u"Resource failure"},
+                               {1010017, u"Resource failure"},
+                               {1010022, u"Resource failure"}});
+  QuittingApp app;
+  EXPECT_NE(Run(app, {}), 0);
+  EXPECT_EQ(app.ticks, 0);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  const auto asked = headless.GetMessageBoxes().GetAsked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked[0].caption, u"Resource failure");
+  EXPECT_EQ(asked[0].text, u"Error getting Tintora Backdrop from resources.");
+}
+
+// Quits on its third tick, first saving its painting when asked to, and
+// notes the painting's file and flag then.
+class OpeningApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    if (++ticks == 3) {
+      CProjectInfo* project = nullptr;
+      QueryBackbone(kMessageProject, this, PayloadOf(&project));
+      if (project) {
+        file = project->file.GetPath().ToNarrow();
+        modified = project->modified;
+      }
+      if (!saveTo.empty()) {
+        CProjectInfo request;
+        request.file = tCFRef(tCString(std::filesystem::path(saveTo).u16string().c_str()));
+        saved = SendToBackbone(kMessageSave, this, PayloadOf(&request));
+      }
+      RequestQuit();
+    }
+    return 0;
+  }
+  static constexpr uint32_t kMessageSave = 0xFF000003u;
+  static constexpr uint32_t kMessageProject = 0xFF000005u;
+  std::string saveTo;
+  int ticks = 0;
+  int saved = -1;
+  std::string file;
+  int modified = -1;
+};
+
+TEST_F(DWKAppTest, APaintingNamedOnTheCommandLineIsOpened) {
+  WriteProgramStrings();
+  const std::string path = scratch.Path("kept.ptg");
+  {
+    OpeningApp first;
+    first.saveTo = path;
+    ASSERT_EQ(Run(first, {}), 0);
+    ASSERT_EQ(first.saved, 0);
+  }
+  const std::u16string widePath = std::filesystem::path(path).u16string();
+  OpeningApp second;
+  ASSERT_EQ(Run(second, {widePath.c_str()}), 0);
+  EXPECT_EQ(second.file, path);
+  EXPECT_EQ(second.modified, 0);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DWKAppTest, APenGoingDownStartsAStrokeThroughTheBackbone) {

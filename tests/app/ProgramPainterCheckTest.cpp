@@ -20,7 +20,11 @@
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/canvasinput/CanvasPointerInput.h"
+#include "framework/widgets/Backdrop.h"
+#include "framework/widgets/RoRectWidget.h"
+#include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -29,6 +33,34 @@ using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 constexpr int kOilBrush = 4900;
 // Ticks the check may take before it gives up.
 constexpr int kTickLimit = 400;
+// The colour of the pane over the canvas.
+constexpr uint32_t kPanel = 0x4080C0;
+
+// With every stroke sample the window's widgets tick once, as they do
+// between a pen's packets, and the watch notes where the pen is and how the
+// pane shows.
+class PaneWatch : public StrokeWatch<CTN3UIBaseObject> {
+  using Base = StrokeWatch<CTN3UIBaseObject>;
+
+ public:
+  using Base::Base;
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code == CCanvasPointerInput::kNoticeStrokeSample && pane && payload) {
+      GetUIManager()->GetBackdrop()->DispatchTick();
+      const CWidget* widget = pane->GetMainWidget();
+      samples.push_back({PointerOf<const float>(payload)[0], widget->GetOpacity(),
+                         widget->IsVisible()});
+    }
+    return Base::OnMessage(code, sender, payload, set);
+  }
+  struct Seen {
+    float x;
+    int opacity;
+    int visible;
+  };
+  CTN3Pane* pane = nullptr;
+  std::vector<Seen> samples;
+};
 
 
 // On its first tick picks the oil brush, reads the window and drags the
@@ -47,16 +79,20 @@ class PaintingApp : public CDWKApp {
       windowWidth = GetMainWindow()->GetWidth();
       windowHeight = GetMainWindow()->GetHeight();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
-      watch = std::make_unique<StrokeWatch<CTN3UIBaseObject>>(m_headless.GetClock());
+      watch = std::make_unique<PaneWatch>(m_headless.GetClock());
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
+      if (withPane) AddPaneOverThePath(canvas);
       StartDrag(canvas);
     } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive()) {
       lifted = ticks;
-    } else if (lifted && ticks >= lifted + 3) {
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), atLift);
+    } else if (lifted && ticks >= lifted + 3 && !(pane && pane->IsFading())) {
       Finish(canvas);
     }
+    // Time passes after the pen lifted, for the pane to come back.
+    if (lifted) m_headless.GetClock().AdvanceMilliseconds(20);
     if (ticks >= kTickLimit) Finish(canvas);
     return result;
   }
@@ -82,6 +118,14 @@ class PaintingApp : public CDWKApp {
   int modified = -1;
   int lighting = 0;
   int strokeEnds = 0;
+  // A docked pane in the middle of the path, when asked for; what the
+  // window showed when the pen had lifted, and the pane at every sample.
+  bool withPane = false;
+  CTN3Pane* pane = nullptr;
+  tCRect paneRect;
+  WindowImage atLift;
+  std::vector<PaneWatch::Seen> paneSamples;
+  int paneOpacityAtEnd = -1;
 
  private:
   // The window pixel that shows the middle of the cell.
@@ -105,8 +149,26 @@ class PaintingApp : public CDWKApp {
                                         PenDragSteps(points, 0.2f, 0.9f));
   }
 
+  void AddPaneOverThePath(CCanvas* canvas) {
+    const tCPoint centre = WindowPixelOf(
+        {static_cast<float>(canvas->GetWidth() / 2), static_cast<float>(canvas->GetHeight() / 2)});
+    paneRect = {centre.x - 30, centre.y - 30, centre.x + 30, centre.y + 30};
+    auto* panel = new CRoRectWidget();
+    panel->SetPosition(static_cast<float>(paneRect.left), static_cast<float>(paneRect.top), 0);
+    panel->SetSize(60, 60, 0);
+    panel->SetFillColour(0xFF000000u | kPanel, 1, 0);
+    panel->SetVisible(1, 0);
+    GetUIManager()->GetBackdrop()->AddChild(panel, 0);
+    pane = new CTN3Pane(1);
+    pane->SetMainWidget(panel);
+    GetUIManager()->AddOpenPane(pane);
+    watch->pane = pane;
+  }
+
   void Finish(CCanvas* canvas) {
     if (IsQuitting()) return;
+    paneSamples = watch->samples;
+    if (pane) paneOpacityAtEnd = pane->GetMainWidget()->GetOpacity();
     m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), after);
     endOrigin = WindowPixelOf({0.0f, 0.0f});
     paintingWidth = canvas->GetWidth();
@@ -134,7 +196,7 @@ class PaintingApp : public CDWKApp {
   }
 
   platform::headless::HeadlessPlatform& m_headless;
-  std::unique_ptr<StrokeWatch<CTN3UIBaseObject>> watch;
+  std::unique_ptr<PaneWatch> watch;
 };
 
 class ProgramPainterCheck
@@ -166,11 +228,13 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int row = app.pathRow;
   ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
   ASSERT_EQ(app.endOrigin, app.origin);
+  // The grained paper: away from the path the window shows before the
+  // stroke what the painting renders to after it.
   const uint32_t paper = Pixel(app.before, app.At(10, 10));
-  EXPECT_EQ(paper, Pixel(app.composite.get(), 10, 10));
-  for (const tCPoint cell : {tCPoint{10, row}, tCPoint{app.pathTo - 10, row},
+  for (const tCPoint cell : {tCPoint{10, 10}, tCPoint{10, row},
                              tCPoint{app.paintingWidth - 10, app.paintingHeight - 10}})
-    EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), paper) << cell.x << "," << cell.y;
+    EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), Pixel(app.composite.get(), cell.x, cell.y))
+        << cell.x << "," << cell.y;
 
   // Paint with depth lies along the path, deeper where the pen pressed
   // harder, and nowhere far from it.
@@ -186,7 +250,9 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int late = bandDepth(app.pathTo - quarter, app.pathTo, row - 40, row + 41);
   EXPECT_GT(early, 0);
   EXPECT_GT(late, early);
-  EXPECT_GT(depth((app.pathFrom + app.pathTo) / 2, row), 0);
+  const int middle = (app.pathFrom + app.pathTo) / 2;
+  // On the grained paper the paint settles in the grain, not in every cell.
+  EXPECT_GT(bandDepth(middle - 8, middle + 8, row - 40, row + 41), 0);
   EXPECT_EQ(bandDepth(0, app.paintingWidth, 0, row - 120), 0);
   EXPECT_EQ(bandDepth(0, app.paintingWidth, row + 120, app.paintingHeight), 0);
   EXPECT_EQ(bandDepth(0, app.pathFrom - 80, 0, app.paintingHeight), 0);
@@ -208,6 +274,45 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   EXPECT_GT(stroke, 0);
   EXPECT_GT(shaded, 0);
   EXPECT_EQ(Pixel(app.after, app.At(10, 10)), paper);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProgramPainterCheck, APaneOverTheCanvasFadesWhileTheStrokePassesUnderItAndReturnsAtPenUp) {
+  headless.GetBackend().AttachPen(true);
+  PaintingApp app(headless);
+  app.withPane = true;
+  const int ran = Run(app);
+  headless.GetBackend().AttachPen(false);
+  ASSERT_EQ(ran, 0);
+  ASSERT_LT(app.ticks, kTickLimit) << "the drag or the pane's return never ended";
+  ASSERT_FALSE(app.paneSamples.empty());
+  const tCPoint middle{(app.paneRect.left + app.paneRect.right) / 2,
+                       (app.paneRect.top + app.paneRect.bottom) / 2};
+
+  // Shown in full until the pen reaches it, then fading over a few samples
+  // rather than gone at once, and gone well before the pen lifts.
+  int fading = 0;
+  for (const PaneWatch::Seen& seen : app.paneSamples) {
+    if (seen.x < app.paneRect.left) {
+      EXPECT_EQ(seen.opacity, 255) << seen.x;
+      EXPECT_EQ(seen.visible, 1) << seen.x;
+    }
+    fading += seen.visible && seen.opacity > 0 && seen.opacity < 255;
+  }
+  EXPECT_GT(fading, 2);
+  EXPECT_EQ(app.paneSamples.back().visible, 0);
+
+  // At pen-up the window shows the paint under the pane; the pane then
+  // comes back in full.
+  const uint32_t underneath = Pixel(app.atLift, middle);
+  EXPECT_NE(underneath, kPanel);
+  EXPECT_EQ(underneath,
+            Pixel(app.composite.get(), middle.x - app.origin.x, middle.y - app.origin.y));
+  EXPECT_EQ(Pixel(app.after, middle), kPanel);
+  EXPECT_EQ(app.paneOpacityAtEnd, 255);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,10 +31,19 @@ class ProgramRunTest : public ScratchFolderTest {
     for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
     ASSERT_EQ(file.Close(), 0);
   }
-  // The least the program needs to start.
+  // The least the program needs to start: its string files and the
+  // built resource file with the main window's widgets.
   void WriteProgramStrings() {
     WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
     WriteStrings("version.tsf", {{5, u"3.0"}});
+    LinkResourceFile();
+  }
+  // Linked once, however often a test asks.
+  void LinkResourceFile() {
+    std::error_code linkedBefore;
+    std::filesystem::create_symlink(
+        std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources/system.trf",
+        scratch.Path("program/Resources/system.trf"), linkedBefore);
   }
   int Run(CDWKApp& app) {
     WriteProgramStrings();

@@ -65,6 +65,9 @@ int CTN3UIManager::DeleteAuxiliaryObject() {
 }
 
 int CTN3UIManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  bool answered = false;
+  const int replied = RouteReply(code, sender, payload, answered);
+  if (answered) return replied;
   switch (code) {
     case kMessageStrokePoint:
       if (const float* point = PointerOf<const float>(payload)) {

@@ -10,6 +10,7 @@
 class CBackdrop;
 class CImage;
 class CMemBlock;
+class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
@@ -66,6 +67,20 @@ class CTN3UIManager : public tCCmdTarget {
   static constexpr uint32_t kMessageSetting3F8A = 0xFF00110Au;
   static constexpr uint32_t kMessageInterfaceTint = 0xFF001109u;
   static constexpr uint32_t kMessageSetting3F8B = 0xFF00110Bu;
+  // Replies: a string prompt's text (sender the prompt, payload the
+  // address of the text), the save prompt's three answers (payload the
+  // action that waited for it) and a yes/no dialog's answer (sender the
+  // dialog, payload 1 for its first button, 0 its second, 2 its third).
+  static constexpr uint32_t kMessagePromptReply = 0xFF00104Eu;
+  static constexpr uint32_t kAnswerSave = 0xFF00001Cu;
+  static constexpr uint32_t kAnswerDoNotSave = 0xFF00001Du;
+  static constexpr uint32_t kAnswerCancel = 0xFF00001Eu;
+  static constexpr uint32_t kMessageQuestionAnswered = 0xFF001115u;
+  static constexpr int kAnswerFirstButton = 1;
+  // The start-up question whether to open the painting kept at a crash,
+  // and the backbone's message that opens or drops it (payload 1 opens).
+  static constexpr int kRestartPaintingQuestion = static_cast<int>(0xB2D05FE0u);
+  static constexpr uint32_t kMessageRestoreRestartPainting = 0xFF00113Bu;
   // The widget of the canvas view in the main backdrop.
   static constexpr int kViewWidgetId = 5;
 
@@ -118,6 +133,14 @@ class CTN3UIManager : public tCCmdTarget {
   // A new painting the size of the image, with the image in it.
   virtual int NewPaintingFromImage(CImage* image, const tCString& name, float dpi,
                                    tCProgress* progress);
+
+  // The replies that finish commands which first asked the user: 2 when
+  // the reply was taken (it is then not broadcast). The commands that ask
+  // come with their executors; until then no reply is taken.
+  virtual int OnStringPromptReply(CTN3Pane*, const tCString&) { return 0; }
+  virtual int OnSavePromptReply(uint32_t, int) { return 0; }
+  // The answer to a yes/no dialog, by the question it asked.
+  int OnQuestionAnswered(CTN3Pane* pane, int answer);
 
   // Command table lookups, in table order up to its end row.
   int GetCommandIconId(int32_t id) const;
@@ -189,6 +212,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
   void SetFrisketManager(CTN3FrisketManager* manager) { m_frisketManager = manager; }
+  CTN3DropManager* GetDropManager() const { return m_dropManager; }
+  void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
 
@@ -197,6 +222,9 @@ class CTN3UIManager : public tCCmdTarget {
   int GetReceiverCount() const { return static_cast<int>(m_receivers.size()); }
 
  private:
+  // A reply's route; answered is false for a code that is no reply and for
+  // a reply that is broadcast as well.
+  int RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload, bool& answered);
   // The settings that messages read (query) and write (set).
   int ExchangeSetting(uint32_t code, int64_t payload, int set);
   void ShowCommandFailure(int result);
@@ -227,6 +255,7 @@ class CTN3UIManager : public tCCmdTarget {
 
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
+  CTN3DropManager* m_dropManager = nullptr;
 };
 
 // The application's interface manager, registered by its owner for its

@@ -144,6 +144,16 @@ TEST(Sound, FinishedVoicesAreReapedEvery256Ticks) {
   EXPECT_EQ(device->GetVoiceCount(), 0);
 }
 
+// The sound system is set up when a sound first needs it, not when the
+// application starts: a driver that only works later is the one used.
+TEST(Sound, TheOutputOpensWhenItIsFirstNeeded) {
+  ScratchFolder scratch;
+  scratch.SetVariable("SDL_AUDIODRIVER", "no-such-driver");
+  CApp app;
+  scratch.SetVariable("SDL_AUDIODRIVER", "dummy");
+  EXPECT_NE(app.GetAudioDevice()->GetOutput(), nullptr);
+}
+
 TEST(Sound, WithoutAnOutputBufferSoundsFailAndVoicesWaitToBeReaped) {
   ScratchFolder scratch;
   scratch.SetVariable("SDL_AUDIODRIVER", "no-such-driver");

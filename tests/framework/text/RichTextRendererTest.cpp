@@ -333,6 +333,9 @@ class LargeAllocationsFail {
     gMemHooks.allocate = [](size_t bytes) -> void* {
       return bytes >= kLimit ? nullptr : DefaultMemHooks().allocate(bytes);
     };
+    gMemHooks.allocateZeroed = [](size_t bytes) -> void* {
+      return bytes >= kLimit ? nullptr : DefaultMemHooks().allocateZeroed(bytes);
+    };
   }
   ~LargeAllocationsFail() { gMemHooks = m_saved; }
   LargeAllocationsFail(const LargeAllocationsFail&) = delete;

@@ -77,7 +77,9 @@ class DispatchingManager : public CTN3UIManager {
 
 class UIManagerTest : public testing::Test {
  protected:
-  UIManagerTest() {
+  using Clock = platform::headless::HeadlessPlatform::ClockKind;
+  explicit UIManagerTest(Clock clock = platform::headless::HeadlessPlatform::kSystemClock)
+      : headless(clock) {
     tCCmdTarget::SetBackboneTarget(&backbone);
     SetUIManager(&manager);
   }
@@ -96,7 +98,7 @@ class UIManagerTest : public testing::Test {
     return std::u16string(code.View()) + u"\n" + text;
   }
 
-  platform::headless::HeadlessPlatform headless{platform::headless::HeadlessPlatform::kSystemClock};
+  platform::headless::HeadlessPlatform headless;
   CApp app;
   RecordingTarget backbone;
   DispatchingManager manager;
@@ -289,59 +291,184 @@ TEST_F(UIManagerTest, AReceiverLeavingDuringABroadcastIsDroppedWhenTheOutermostW
   EXPECT_EQ(manager.UnregisterObject(nullptr), kResultBadParameter);
 }
 
+// Takes the string prompt replies that start with "take", and notes the
+// save prompt's answers.
+class ReplyingManager : public DispatchingManager {
+ public:
+  int OnStringPromptReply(CTN3Pane* prompt, const tCString& text) override {
+    replies.emplace_back(prompt, std::u16string(text.View()));
+    return text.View().starts_with(u"take") ? kResultHandled : 0;
+  }
+  int OnSavePromptReply(uint32_t code, int action) override {
+    saveAnswers.emplace_back(code, action);
+    return 7;
+  }
+  std::vector<std::pair<CTN3Pane*, std::u16string>> replies;
+  std::vector<std::pair<uint32_t, int>> saveAnswers;
+};
+
+class AskingPane : public CTN3Pane {
+ public:
+  explicit AskingPane(int question) : CTN3Pane(124800), question(question) {}
+  int GetQuestionId() const override { return question; }
+  int question;
+};
+
+class CountingReceiver : public CTN3UIBaseObject {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t, int) override {
+    heard.push_back(code);
+    return 0;
+  }
+  std::vector<uint32_t> heard;
+};
+
+TEST_F(UIManagerTest, RepliesGoToWhatFinishesTheirCommand) {
+  ReplyingManager replying;
+  SetUIManager(&replying);
+  {
+    CountingReceiver receiver;
+    CTN3Pane prompt(101000);
+    for (const char16_t* text : {u"take it", u"leave it"}) {
+      const tCString entered(text);
+      EXPECT_EQ(replying.OnMessage(CTN3UIManager::kMessagePromptReply, &prompt,
+                                   PayloadOf(&entered), 1),
+                0);
+    }
+    ASSERT_EQ(replying.replies.size(), 2u);
+    EXPECT_EQ(replying.replies[0].first, &prompt);
+    EXPECT_EQ(replying.replies[1].second, u"leave it");
+    // Only the reply not taken goes on to the interface.
+    EXPECT_EQ(receiver.heard, std::vector<uint32_t>{CTN3UIManager::kMessagePromptReply});
+
+    for (uint32_t code : {CTN3UIManager::kAnswerSave, CTN3UIManager::kAnswerDoNotSave,
+                          CTN3UIManager::kAnswerCancel})
+      EXPECT_EQ(replying.OnMessage(code, &prompt, 3, 1), 7);
+    EXPECT_EQ(replying.saveAnswers.size(), 3u);
+    EXPECT_EQ(replying.saveAnswers[2], std::make_pair(CTN3UIManager::kAnswerCancel, 3));
+    EXPECT_EQ(receiver.heard.size(), 1u);
+
+    // The restart painting is opened on the first button only; another
+    // question's answer tells the backbone nothing.
+    AskingPane restart(CTN3UIManager::kRestartPaintingQuestion);
+    AskingPane other(0xB2D05FDA);
+    const std::pair<CTN3Pane*, int> answers[] = {{&restart, 1}, {&restart, 2}, {&restart, 0},
+                                                 {&other, 1}};
+    for (const auto& [pane, answer] : answers)
+      replying.OnMessage(CTN3UIManager::kMessageQuestionAnswered, pane, answer, 1);
+    std::vector<int64_t> restores;
+    for (const auto& [code, payload] : backbone.messages)
+      if (code == CTN3UIManager::kMessageRestoreRestartPainting) restores.push_back(payload);
+    EXPECT_EQ(restores, (std::vector<int64_t>{1, 0, 0}));
+  }
+  SetUIManager(&manager);
+}
+
+// Panes in a backdrop over its canvas view, on the fake clock.
 class StrokeHidingTest : public UIManagerTest {
  protected:
-  StrokeHidingTest() {
+  StrokeHidingTest() : UIManagerTest(platform::headless::HeadlessPlatform::kFakeClock) {
     view = new CWidget();
     view->SetId(CTN3UIManager::kViewWidgetId);
     backdrop.SetSize(300, 200, 0);
+    backdrop.SetVisible(1, 0);
     backdrop.AddChild(view, 0);
     view->SetPosition(0, 0, 0);
     view->SetSize(200, 100, 0);
     manager.SetBackdrop(&backdrop);
   }
   ~StrokeHidingTest() override { manager.SetBackdrop(nullptr); }
-  // A docked pane shown at the rectangle.
-  CTN3Pane& Pane(int left, int top, int right, int bottom) {
+  // A docked pane shown at the rectangle, in a holder at the parent's
+  // origin when one is given.
+  CTN3Pane& Pane(int left, int top, int right, int bottom, CWidget* parent = nullptr) {
     auto* pane = new CTN3Pane(100 + manager.GetOpenPaneCount());
     auto* widget = new CWidget();
-    backdrop.AddChild(widget, 0);
+    (parent ? parent : &backdrop)->AddChild(widget, 0);
+    widget->SetPosition(static_cast<float>(left), static_cast<float>(top), 0);
+    widget->SetSize(static_cast<float>(right - left), static_cast<float>(bottom - top), 0);
     widget->SetVisible(1, 0);
     pane->SetMainWidget(widget);
     manager.AddOpenPane(pane);
-    auto* record = new CTN3PanelHideData();
-    *record = {pane, left, top, right, bottom};
-    manager.AddHideRecord(record);
     return *pane;
   }
   void StrokePoint(float x, float y) {
     const float point[2] = {x, y};
     manager.OnMessage(CTN3UIManager::kMessageStrokePoint, nullptr, PayloadOf(point), 1);
   }
+  // Ticks of the backdrop every 10 ms until the time has passed.
+  void TicksFor(int milliseconds) {
+    for (int t = 0; t < milliseconds; t += 10) {
+      headless.GetClock().AdvanceMilliseconds(10);
+      backdrop.DispatchTick();
+    }
+  }
+  static int Opacity(CTN3Pane& pane) { return pane.GetMainWidget()->GetOpacity(); }
+  static int Visible(CTN3Pane& pane) { return pane.GetMainWidget()->IsVisible(); }
 
   CBackdrop backdrop;
   CWidget* view = nullptr;
 };
 
-TEST_F(StrokeHidingTest, APaneUnderTheStrokeFadesUntilThePenIsLifted) {
+TEST_F(StrokeHidingTest, APaneUnderTheStrokeFadesOutAndBackAtPenUp) {
   CTN3Pane& edge = Pane(150, 50, 250, 150);
   CTN3Pane& outside = Pane(220, 0, 300, 50);
   CTN3Pane& apart = Pane(0, 0, 40, 40);
-  // Cut off at the view's edge; the one beside the view cannot be hit.
-  EXPECT_EQ(manager.GetHideRecordCount(), 3);
-  Pane(200, 0, 260, 40);  // nothing of it over the view: dropped at once
+  Pane(200, 0, 260, 40);  // nothing of it over the view
+  CTN3Pane& hidden = Pane(60, 60, 80, 80);
+  hidden.GetMainWidget()->SetVisible(0, 0);
+  // Every shown pane reports where it lies; cut off at the view's edge,
+  // the one beside the view cannot be hit and the one outside it is gone.
+  manager.OnMessage(CTN3Pane::kNoticeStrokeStarting, nullptr, 0, 1);
   EXPECT_EQ(manager.GetHideRecordCount(), 3);
 
   StrokePoint(199.6f, 99.7f);  // rounds onto the clipped corner
-  EXPECT_EQ(edge.GetMainWidget()->IsVisible(), 0);
-  EXPECT_EQ(apart.GetMainWidget()->IsVisible(), 1);
+  EXPECT_TRUE(edge.IsFading());
+  EXPECT_FALSE(apart.IsFading());
   StrokePoint(250, 20);
-  EXPECT_EQ(outside.GetMainWidget()->IsVisible(), 1);
+  EXPECT_FALSE(outside.IsFading());
   EXPECT_EQ(manager.GetHideRecordCount(), 2);
+  // Half way through its quarter second, then gone.
+  TicksFor(130);
+  EXPECT_NEAR(Opacity(edge), 128, 20);
+  EXPECT_EQ(Visible(edge), 1);
+  TicksFor(130);
+  EXPECT_EQ(Visible(edge), 0);
+  EXPECT_FALSE(edge.IsFading());
+  EXPECT_EQ(Opacity(edge), 255) << "its own opacity is kept for its return";
 
   manager.OnMessage(CTN3UIManager::kMessageStrokeEnded, nullptr, 0, 1);
-  EXPECT_EQ(edge.GetMainWidget()->IsVisible(), 1);
   EXPECT_EQ(manager.GetHideRecordCount(), 0);
+  EXPECT_EQ(Visible(edge), 1);
+  EXPECT_EQ(Opacity(edge), 0);
+  TicksFor(260);
+  EXPECT_EQ(Opacity(edge), 255);
+  EXPECT_FALSE(edge.IsFading());
+  EXPECT_EQ(Visible(apart), 1);
+  EXPECT_EQ(Visible(hidden), 0);
+}
+
+TEST_F(StrokeHidingTest, APenLiftedMidFadeBringsThePaneBackFromWhereItWas) {
+  auto* holder = new CWidget();
+  backdrop.AddChild(holder, 0);
+  holder->SetPosition(100, 20, 0);
+  holder->SetSize(100, 80, 0);
+  holder->SetVisible(1, 0);
+  // A pane in a holder: its rectangle is taken into the backdrop's
+  // coordinates, 110..130 across.
+  CTN3Pane& pane = Pane(10, 10, 30, 30, holder);
+  manager.OnMessage(CTN3Pane::kNoticeStrokeStarting, nullptr, 0, 1);
+  StrokePoint(20, 20);
+  EXPECT_FALSE(pane.IsFading());
+  StrokePoint(130, 50);
+  TicksFor(100);
+  const int reached = Opacity(pane);
+  EXPECT_LT(reached, 255);
+  EXPECT_GT(reached, 0);
+  manager.OnMessage(CTN3UIManager::kMessageStrokeEnded, nullptr, 0, 1);
+  EXPECT_EQ(Opacity(pane), reached);
+  TicksFor(120);
+  EXPECT_EQ(Opacity(pane), 255);
+  EXPECT_EQ(Visible(pane), 1);
 }
 
 TEST_F(UIManagerTest, HideRecordsNeedAViewAndAPane) {

@@ -1,0 +1,36 @@
+// The answers of the prompts and dialogs that commands raised: each goes to
+// the part of the interface that finishes what asked it.
+#include "framework/base/Result.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
+
+int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload,
+                              bool& answered) {
+  answered = true;
+  auto* pane = dynamic_cast<CTN3Pane*>(sender);
+  switch (code) {
+    case kMessagePromptReply: {
+      const tCString* text = PointerOf<const tCString>(payload);
+      if (OnStringPromptReply(pane, text ? *text : tCString()) == kResultHandled) return 0;
+      break;
+    }
+    case kAnswerSave:
+    case kAnswerDoNotSave:
+    case kAnswerCancel:
+      return OnSavePromptReply(code, static_cast<int32_t>(payload));
+    case kMessageQuestionAnswered:
+      if (OnQuestionAnswered(pane, static_cast<int32_t>(payload)) == kResultHandled) return 0;
+      break;
+    default:
+      break;
+  }
+  answered = false;
+  return 0;
+}
+
+int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
+  if (!pane) return 0;
+  if (pane->GetQuestionId() == kRestartPaintingQuestion)
+    SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
+  return 0;
+}
