@@ -8,6 +8,10 @@
 class CDWKBackdrop : public CSelectionBackdrop {
  public:
   CDWKBackdrop();
+  // A new size keeps the painting where it was on screen: the view moves
+  // as far as the canvas widget moved, which also builds the selection's
+  // outline into the new bitmap.
+  int SetSize(float width, float height, int present) override;
   // Owned by the backdrop's tree.
   CWidget* GetCanvasWidget() const { return m_canvasWidget; }
 
