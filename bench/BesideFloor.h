@@ -31,13 +31,15 @@ inline double SecondsNow(Timing timing) {
 // the pass reaches. prepare runs untimed before each pass. By the wall
 // clock, "pass_cores" is the process's processor time over the wall time of
 // the pass: the cores the pass had on average, which on a busy machine
-// bounds what its workers can gain.
+// bounds what its workers can gain; "cpu_share" is the floor's processor
+// time over the pass's.
 template <class Prepare, class Pass, class Floor>
 void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, Prepare&& prepare,
                      Pass&& pass, Floor&& floor) {
   double passSeconds = 0;
   double passProcessSeconds = 0;
   double floorSeconds = 0;
+  double floorProcessSeconds = 0;
   for (auto _ : state) {
     prepare();
     const double processStart = SecondsOf(CLOCK_PROCESS_CPUTIME_ID);
@@ -46,16 +48,22 @@ void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, P
     benchmark::ClobberMemory();
     const double passEnd = SecondsNow(timing);
     passProcessSeconds += SecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    const double floorProcessStart = SecondsOf(CLOCK_PROCESS_CPUTIME_ID);
     floor();
     benchmark::ClobberMemory();
     const double floorEnd = SecondsNow(timing);
+    floorProcessSeconds += SecondsOf(CLOCK_PROCESS_CPUTIME_ID) - floorProcessStart;
     passSeconds += passEnd - start;
     floorSeconds += floorEnd - passEnd;
     state.SetIterationTime(passEnd - start);
   }
   if (passSeconds <= 0) return;
   state.counters[name] = floorSeconds / passSeconds;
-  if (timing == Timing::kWall) state.counters["pass_cores"] = passProcessSeconds / passSeconds;
+  if (timing != Timing::kWall) return;
+  state.counters["pass_cores"] = passProcessSeconds / passSeconds;
+  // The same share in processor time, which a busy machine bends less.
+  if (passProcessSeconds > 0)
+    state.counters["cpu_share"] = floorProcessSeconds / passProcessSeconds;
 }
 
 // The wall-clock form with nothing to prepare between iterations.

@@ -67,6 +67,9 @@ class CLayerBackbone : public tCBaseObject {
   virtual int ExecuteCommand(uint32_t id, int64_t parameter, tCCmdTarget* target);
   // The script recorder's layer events; null while there is none.
   virtual CLayerScriptRecorder* GetLayerScriptRecorder();
+  // Lets the transform overlay recompute its handles for the canvas's view
+  // and invalidate their area, without presenting.
+  virtual void UpdateTransformHandles();
 };
 
 // Null unregisters.

@@ -8,6 +8,7 @@
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
 #include "paint/LayerRowModeSteps.h"
+#include "paint/VectorLanesSse42.h"
 
 // Four pixels at a time in SSE4.2, or eight in AVX2 with FMA where the
 // processor has both; the per-pixel combiners finish the row.
@@ -43,15 +44,9 @@ const SLinearLightTable& LinearLightTable() {
 
 namespace {
 
-struct Sse42 {
-  using Register = __m128i;
+struct Sse42 : SSse42Lanes {
   static constexpr int kPixels = 4;
-  static constexpr int kAllLanes = 0xF;
 
-  static Register Load(const void* at) { return _mm_loadu_si128(static_cast<const Register*>(at)); }
-  static void Store(void* at, Register value) {
-    _mm_storeu_si128(static_cast<Register*>(at), value);
-  }
   template <int Stride>
   static Register LoadColours(const uint32_t* at) {
     if constexpr (Stride == 1) {
@@ -62,31 +57,13 @@ struct Sse42 {
       return _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     }
   }
-  static Register Set(int value) { return _mm_set1_epi32(value); }
   template <int Byte>
   static Register ByteOfEachLane(Register a) {
     constexpr char k = -128;  // a cleared byte
     return _mm_shuffle_epi8(a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k,
                                              12 + Byte, k, k, k));
   }
-  static Register Add(Register a, Register b) { return _mm_add_epi32(a, b); }
-  static Register Subtract(Register a, Register b) { return _mm_sub_epi32(a, b); }
-  static Register Multiply(Register a, Register b) { return _mm_mullo_epi32(a, b); }
-  static Register ShiftLeft(Register a, int count) { return _mm_slli_epi32(a, count); }
-  static Register ShiftRight(Register a, int count) { return _mm_srli_epi32(a, count); }
-  static Register ShiftRightSigned(Register a, int count) { return _mm_srai_epi32(a, count); }
-  static Register Min(Register a, Register b) { return _mm_min_epi32(a, b); }
-  static Register Max(Register a, Register b) { return _mm_max_epi32(a, b); }
-  static Register And(Register a, Register b) { return _mm_and_si128(a, b); }
-  static Register Or(Register a, Register b) { return _mm_or_si128(a, b); }
-  static Register AndNot(Register mask, Register b) { return _mm_andnot_si128(mask, b); }
-  static Register Equal(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }
-  static Register Greater(Register a, Register b) { return _mm_cmpgt_epi32(a, b); }
-  static Register Select(Register mask, Register a, Register b) {
-    return _mm_blendv_epi8(b, a, mask);
-  }
   static Register SignOf(Register a, Register b) { return _mm_sign_epi32(a, b); }
-  static int Mask(Register mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
 
   using Floats = __m128;
   static Floats ToFloats(Register a) { return _mm_cvtepi32_ps(a); }

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include "paint/LayerRowModeSteps.h"
+#include "paint/VectorLanesAvx2.h"
 
 namespace {
 
@@ -23,17 +24,9 @@ alignas(32) constexpr float kToLinearTerms[5][8] = {
      0x1.7cffc4p-25f, 0x1.02fb1p-25f, 0x1.743bcap-26f},
 };
 
-struct Avx2 {
-  using Register = __m256i;
+struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
-  static constexpr int kAllLanes = 0xFF;
 
-  static Register Load(const void* at) {
-    return _mm256_loadu_si256(static_cast<const Register*>(at));
-  }
-  static void Store(void* at, Register value) {
-    _mm256_storeu_si256(static_cast<Register*>(at), value);
-  }
   // Every other word of two registers lies in the order 0 1 4 5 2 3 6 7
   // until the quarters are put back in turn.
   template <int Stride>
@@ -47,7 +40,6 @@ struct Avx2 {
       return _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
     }
   }
-  static Register Set(int value) { return _mm256_set1_epi32(value); }
   template <int Byte>
   static Register ByteOfEachLane(Register a) {
     constexpr char k = -128;  // a cleared byte
@@ -56,24 +48,7 @@ struct Avx2 {
                             k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
                             k, k));
   }
-  static Register Add(Register a, Register b) { return _mm256_add_epi32(a, b); }
-  static Register Subtract(Register a, Register b) { return _mm256_sub_epi32(a, b); }
-  static Register Multiply(Register a, Register b) { return _mm256_mullo_epi32(a, b); }
-  static Register ShiftLeft(Register a, int count) { return _mm256_slli_epi32(a, count); }
-  static Register ShiftRight(Register a, int count) { return _mm256_srli_epi32(a, count); }
-  static Register ShiftRightSigned(Register a, int count) { return _mm256_srai_epi32(a, count); }
-  static Register Min(Register a, Register b) { return _mm256_min_epi32(a, b); }
-  static Register Max(Register a, Register b) { return _mm256_max_epi32(a, b); }
-  static Register And(Register a, Register b) { return _mm256_and_si256(a, b); }
-  static Register Or(Register a, Register b) { return _mm256_or_si256(a, b); }
-  static Register AndNot(Register mask, Register b) { return _mm256_andnot_si256(mask, b); }
-  static Register Equal(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
-  static Register Greater(Register a, Register b) { return _mm256_cmpgt_epi32(a, b); }
-  static Register Select(Register mask, Register a, Register b) {
-    return _mm256_blendv_epi8(b, a, mask);
-  }
   static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
-  static int Mask(Register mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
   using Floats = __m256;
   static Floats ToFloats(Register a) { return _mm256_cvtepi32_ps(a); }

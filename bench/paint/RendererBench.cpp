@@ -92,7 +92,8 @@ SScene& SceneOf(int layerCount) {
 }
 
 // Arguments: layers, processors (1 runs on the calling thread), lighting,
-// stroke span (0 the whole canvas).
+// stroke span (0 the whole canvas), and 1 for the per-pixel reference
+// forms instead of the vector steps.
 void BM_RenderRegion(benchmark::State& state) {
   const int layerCount = static_cast<int>(state.range(0));
   const int processors = static_cast<int>(state.range(1));
@@ -101,6 +102,8 @@ void BM_RenderRegion(benchmark::State& state) {
   SScene& scene = SceneOf(layerCount);
   scene.renderer.lightingEnabled = static_cast<int>(state.range(2));
   const bool stroke = state.range(3) != 0;
+  scene.renderer.rowKernels =
+      state.range(4) != 0 ? ELayerRowKernels::kReference : BestLayerRowKernels();
   const int width = stroke ? kStrokeSpan : kWidth;
   const int height = stroke ? kStrokeSpan : kHeight;
   const int jobs = processors > 1 ? CTN3Renderer::BandJobCount() : 1;
@@ -118,21 +121,24 @@ void BM_RenderRegion(benchmark::State& state) {
   TimeBesideFloor(state, Timing::kWall, "memcpy_share", prepare, pass, floor);
   if (state.counters.count("memcpy_share") && state.counters["memcpy_share"].value > 0)
     state.counters["times_memcpy"] = 1.0 / state.counters["memcpy_share"].value;
+  if (state.counters.count("cpu_share") && state.counters["cpu_share"].value > 0)
+    state.counters["cpu_times_memcpy"] = 1.0 / state.counters["cpu_share"].value;
   state.counters["processors"] = processors;
   state.counters["bands"] = jobs;
   ProcessorCount = processorsBefore;
 }
 
 BENCHMARK(BM_RenderRegion)
-    ->ArgNames({"layers", "processors", "lit", "stroke"})
-    ->Args({4, 8, 1, 0})  // the figure: at most 6 times the copy
-    ->Args({1, 8, 1, 0})
-    ->Args({16, 8, 1, 0})
-    ->Args({4, 8, 0, 0})
-    ->Args({4, 1, 1, 0})
-    ->Args({4, 2, 1, 0})
-    ->Args({4, 4, 1, 0})
-    ->Args({4, 8, 1, 1})
+    ->ArgNames({"layers", "processors", "lit", "stroke", "reference"})
+    ->Args({4, 8, 1, 0, 0})  // the figure: at most 6 times the copy
+    ->Args({4, 8, 1, 0, 1})
+    ->Args({1, 8, 1, 0, 0})
+    ->Args({16, 8, 1, 0, 0})
+    ->Args({4, 8, 0, 0, 0})
+    ->Args({4, 1, 1, 0, 0})
+    ->Args({4, 2, 1, 0, 0})
+    ->Args({4, 4, 1, 0, 0})
+    ->Args({4, 8, 1, 1, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

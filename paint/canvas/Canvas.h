@@ -308,6 +308,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   // The drop shadow: its rectangle and weight profiles go with the view.
   void UpdateShadow(int present);
+  // With a widget, the transform overlay's handles follow the view: the
+  // backbone's overlay recomputes and invalidates them; present shows the
+  // window at once.
+  void UpdateTransformHandles(int present);
   uint32_t GetShadowColour() const { return shadowColour; }
   void SetShadowColour(uint32_t colour) {
     shadowColour = colour;

@@ -76,8 +76,10 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         *value = zoom;
         return 0;
       }
+      UpdateTransformHandles(0);
       SendToBackbone(kMessageViewChanging, this, 0);
       if (const int zoomed = SetZoom(*value, 1)) return finish(zoomed);
+      UpdateTransformHandles(1);
       return finish(RebuildSelectionOutline());
     }
     case kMessageRotationShown: {
@@ -88,8 +90,10 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         return 0;
       }
       UpdateShadow(0);
+      UpdateTransformHandles(0);
       SendToBackbone(kMessageViewChanging, this, 0);
       if (const int turned = SetRotation(*value, 1)) return finish(turned);
+      UpdateTransformHandles(1);
       return finish(RebuildSelectionOutline());
     }
     case kMessageFlipHorizontal:
@@ -101,9 +105,11 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         *value = flip;
         return 0;
       }
+      UpdateTransformHandles(0);
       flip = *value != 0;
       SendToBackbone(kMessageViewChanging, this, 0);
       RedrawView(1);
+      UpdateTransformHandles(1);
       return finish(RebuildSelectionOutline());
     }
     case kMessageViewPosition: {
@@ -113,10 +119,12 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         *point = viewRect.TopLeft();
         return 0;
       }
+      UpdateTransformHandles(0);
       SendToBackbone(kMessageViewChanging, this, 0);
       SetViewOrigin(point->x, point->y, 0);
       ClampViewToWindow(0);
       UpdateShadow(0);
+      UpdateTransformHandles(0);
       return finish(RebuildSelectionOutline());
     }
     case kMessageFitView:

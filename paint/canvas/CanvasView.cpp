@@ -55,6 +55,12 @@ void CCanvas::Present() {
   if (widget) widget->Present();
 }
 
+void CCanvas::UpdateTransformHandles(int present) {
+  if (!widget) return;
+  if (CLayerBackbone* backbone = GetLayerBackbone()) backbone->UpdateTransformHandles();
+  if (present) Present();
+}
+
 tCPointF CCanvas::CanvasToWindow(tCPointF point) const {
   if (flipHorizontal) point.x = static_cast<float>(width) - point.x;
   if (flipVertical) point.y = static_cast<float>(height) - point.y;

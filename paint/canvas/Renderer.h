@@ -8,6 +8,7 @@
 #include "framework/base/Geometry.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelARGB.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/LayerXFormState.h"
 #include "paint/PaintCell.h"
 #include "paint/PaintLight.h"
@@ -28,7 +29,8 @@ struct SGroupWalkEntry {
 
 // One band's working rows: three rows of paint height, three of grain
 // relief and the row of lighting attributes (gloss in bits 16-23, metal in
-// bits 0-7), and the group values of its walk, one entry per layer.
+// bits 0-7), the group values of its walk, one entry per layer, and the
+// normals of a row.
 struct SRenderBandScratch {
   int bandIndex = 0;
   CImage heightRing;
@@ -36,6 +38,10 @@ struct SRenderBandScratch {
   CImage attributeRow;
   std::vector<SGroupWalkEntry> groupWalk;
   uint32_t walk = 0;
+  // The surface normals of the row being lit: x, y and z components, each
+  // normalStride floats.
+  std::vector<float> normals;
+  int normalStride = 0;
 };
 
 class CTN3Renderer;
@@ -147,6 +153,9 @@ class CTN3Renderer : public tCCmdTarget {
   int suspended = 0;
   // Paint lighting, reflection and glow on (1) or off (0).
   int lightingEnabled = 1;
+  // The instructions of the row steps: the processor's best, or the
+  // per-pixel reference forms that the vector ones must match.
+  ELayerRowKernels rowKernels = BestLayerRowKernels();
 
  private:
   // What every band of one pass reads of the UI thread's state.

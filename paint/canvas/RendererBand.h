@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCell.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
@@ -66,6 +67,12 @@ class CRowTransit {
     if (tileColumn != m_tileColumn) Fetch(x, tileColumn);
     return m_values ? m_values[x & (CPaintCellMap::kTileSize - 1)] : 0;
   }
+  // Whether the tile of column x holds transit values at all.
+  bool HasValuesAt(int x) {
+    const int tileColumn = x >> CPaintCellMap::kTileShift;
+    if (tileColumn != m_tileColumn) Fetch(x, tileColumn);
+    return m_values != nullptr;
+  }
 
  private:
   void Fetch(int x, int tileColumn) {
@@ -106,6 +113,9 @@ struct SBandValues {
   PixelARGB paintColour = 0;
   uint32_t metalTarget = 0;
   uint32_t glossTarget = 150;
+  // The instructions the row steps run on; the reference gives every
+  // pixel by the per-pixel forms.
+  ELayerRowKernels rowKernels = ELayerRowKernels::kReference;
 };
 
 // The row being walked.

@@ -10,8 +10,10 @@
 #include "paint/Layer.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintGammaTable.h"
 #include "paint/canvas/RendererBand.h"
+#include "paint/canvas/RendererRunSteps.h"
 
 namespace render_band {
 namespace {
@@ -102,28 +104,153 @@ CPaintCell TintedCell(const SBandValues& band, const CPaintCellMap& map, const C
   return copy;
 }
 
+// The end of the tile run that holds column x.
+int TileRunEnd(int x) {
+  return (x & ~(CPaintCellMap::kTileSize - 1)) + CPaintCellMap::kTileSize;
+}
+
+// The heights of a run of cells combined into the row ahead, one loop for
+// each depth mode, so that none decides the mode cell by cell.
+template <int DepthMode>
+void CombineRunHeightsOf(const CPaintCell* cells, int count, uint32_t a, int32_t* heights) {
+  for (int i = 0; i < count; ++i) {
+    const uint32_t aa = ((cells[i].colour >> 24) * a) >> 8;
+    heights[i] = CombineHeight(DepthMode, heights[i], static_cast<int64_t>(cells[i].depth) * aa,
+                               aa);
+  }
+}
+
+void CombineRunHeights(int depthMode, const CPaintCell* cells, int count, uint32_t a,
+                       int32_t* heights) {
+  if (depthMode == 2)
+    CombineRunHeightsOf<2>(cells, count, a, heights);
+  else if (depthMode == 1)
+    CombineRunHeightsOf<1>(cells, count, a, heights);
+  else
+    CombineRunHeightsOf<0>(cells, count, a, heights);
+}
+
 void HeightPass(const SBandValues& band, const SBandRow& row, CPaintCellMap& map, int depthMode,
                 uint32_t a, bool current) {
   const int y = row.y + 1;
   CRowCells cells(&map, y);
   CRowCells spare(band.spareMap, y);
   const uint16_t* mask = current ? row.maskNext : nullptr;
-  for (int x = band.xs; x <= band.xe; ++x) {
-    const CPaintCell* cell = cells.At(x);
-    if (!cell) continue;
-    int64_t alpha = cell->colour >> 24;
-    int64_t depth = cell->depth;
-    const uint32_t m = MaskAt(mask, x);
-    if (PartiallyMasked(m)) {
-      if (const CPaintCell* other = spare.At(x)) {
-        const uint32_t k = AmountWeight(m);
-        alpha = Step(alpha, other->colour >> 24, k);
-        depth = Step(depth, other->depth, k);
+  for (int x = band.xs; x <= band.xe;) {
+    const int runEnd = std::min(band.xe + 1, TileRunEnd(x));
+    if (!mask) {
+      // Without a selection the spare layer plays no part.
+      if (const CPaintCell* run = cells.At(x)) {
+        const int count = runEnd - x;
+        const int done = band.rowKernels == ELayerRowKernels::kReference
+                             ? 0
+                             : CombineRunHeightsInVectors(depthMode, run, count, a,
+                                                          row.nextHeight + x, band.rowKernels);
+        CombineRunHeights(depthMode, run + done, count - done, a, row.nextHeight + x + done);
+      }
+      x = runEnd;
+      continue;
+    }
+    for (; x < runEnd; ++x) {
+      const CPaintCell* cell = cells.At(x);
+      if (!cell) continue;
+      int64_t alpha = cell->colour >> 24;
+      int64_t depth = cell->depth;
+      const uint32_t m = MaskAt(mask, x);
+      if (PartiallyMasked(m)) {
+        if (const CPaintCell* other = spare.At(x)) {
+          const uint32_t k = AmountWeight(m);
+          alpha = Step(alpha, other->colour >> 24, k);
+          depth = Step(depth, other->depth, k);
+        }
+      }
+      const uint32_t aa = static_cast<uint32_t>((alpha * a) >> 8);
+      row.nextHeight[x] = CombineHeight(depthMode, row.nextHeight[x], depth * aa, aa);
+    }
+  }
+}
+
+// The gloss (bits 16-23) and metal (bits 0-7) of the row moved toward a
+// cell's own, over the paper's where the cell is thin, by the cell's alpha
+// at the layer's opacity a.
+inline uint32_t AttributesUnder(const SBandValues& band, uint32_t below, PixelARGB colour,
+                                uint32_t gloss, uint32_t metal, uint32_t a) {
+  const uint32_t alpha = colour >> 24;
+  const uint32_t wide = 257 * alpha + (alpha >> 1);
+  const uint32_t effective =
+      MixAttributes(band.paperAttribute, (gloss << 16) | metal, static_cast<int>(wide >> 8));
+  return MixAttributes(below, effective, static_cast<int>((wide * a) >> 16));
+}
+
+// A run of cells that no stroke tints and no selection mixes: the
+// attributes cell by cell, the colours by the row kernels.
+void ComposePlainRun(const SBandValues& band, const SBandRow& row, const CPaintCell* cells, int x,
+                     int count, uint32_t a, int mode, uint32_t seedBase, bool writes,
+                     bool copies) {
+  uint32_t* attributes = row.attributes + x;
+  const int done = band.rowKernels == ELayerRowKernels::kReference
+                       ? 0
+                       : MixRunAttributesInVectors(band.paperAttribute, cells, count, a, attributes,
+                                                   band.rowKernels);
+  for (int i = done; i < count; ++i) {
+    const CPaintCell& cell = cells[i];
+    attributes[i] = AttributesUnder(band, attributes[i], cell.colour, cell.wetShine & 0xFEu,
+                                    cell.metallic, a);
+  }
+  if (!writes) return;
+  PixelARGB* target = row.target + x;
+  if (copies) {
+    for (int i = 0; i < count; ++i) {
+      const PixelARGB c = ScaleAlpha(cells[i].colour, a);
+      if ((c >> 24) != 0) target[i] = c;
+    }
+    return;
+  }
+  BlendLayerRow(mode, a, seedBase + static_cast<uint32_t>(x), &cells->colour,
+                sizeof(CPaintCell) / sizeof(PixelARGB), target, count, band.rowKernels);
+}
+
+// Column x of the colour pass for a cell a stroke may tint or the selection
+// mix toward the spare layer.
+void ComposeMixedCell(const SBandValues& band, const SBandRow& row, CPaintCellMap& map, int x,
+                      const CPaintCell* cell, CRowCells& spare, CRowTransit& transit,
+                      const uint16_t* mask, uint32_t a, bool tinting, bool alphaLock, bool writes,
+                      bool copies, const SPaintCombiners& blend, uint32_t seedBase) {
+  CPaintCell tinted;
+  if (tinting) {
+    if (const uint32_t t = transit.At(x)) {
+      if (const uint32_t w = TintWeight(map, t)) {
+        tinted = TintedCell(band, map, cell ? *cell : CPaintCell{}, w, alphaLock);
+        cell = &tinted;
       }
     }
-    const uint32_t aa = static_cast<uint32_t>((alpha * a) >> 8);
-    row.nextHeight[x] = CombineHeight(depthMode, row.nextHeight[x], depth * aa, aa);
   }
+  const uint32_t m = MaskAt(mask, x);
+  if (!cell) {
+    if (PartiallyMasked(m) && (band.paperPixel >> 24) != 0)
+      row.attributes[x] = MixAttributes(row.attributes[x], band.paperAttribute,
+                                        static_cast<int>((band.paperOpacity * a) >> 8));
+    return;
+  }
+  PixelARGB c = cell->colour;
+  uint32_t g6 = cell->wetShine & 0xFEu;
+  uint32_t g7 = cell->metallic;
+  if (PartiallyMasked(m)) {
+    if (const CPaintCell* other = spare.At(x)) {
+      c = ColourToward(c, other->colour, AmountWeight(m));
+      g6 = static_cast<uint32_t>(Step(g6, other->wetShine & 0xFEu, m + 1));
+      g7 = static_cast<uint32_t>(Step(g7, other->metallic, m + 1));
+    }
+  }
+  row.attributes[x] = AttributesUnder(band, row.attributes[x], c, g6, g7, a);
+  c = ScaleAlpha(c, a);
+  if ((c >> 24) == 0 || !writes) return;
+  if (copies) {
+    row.target[x] = c;
+    return;
+  }
+  DissolveSeed = seedBase + static_cast<uint32_t>(x);
+  blend.colourCombiner(&row.target[x], row.target[x], c, &g_paintGammaTable);
 }
 
 void ColourPass(const SBandValues& band, const SBandRow& row, CLayer& layer, int layerIndex,
@@ -137,51 +264,18 @@ void ColourPass(const SBandValues& band, const SBandRow& row, CLayer& layer, int
   const uint16_t* mask = current ? row.mask : nullptr;
   const bool writes = !band.singleLayer || band.paper || layerIndex == band.topLayer;
   const bool copies = band.singleLayer && !band.paper;
-  for (int x = row.x0; x <= row.x1; ++x) {
-    const CPaintCell* cell = cells.At(x);
-    CPaintCell tinted;
-    if (tinting) {
-      if (const uint32_t t = transit.At(x)) {
-        if (const uint32_t w = TintWeight(map, t)) {
-          tinted = TintedCell(band, map, cell ? *cell : CPaintCell{}, w, alphaLock);
-          cell = &tinted;
-        }
-      }
-    }
-    const uint32_t m = MaskAt(mask, x);
-    PixelARGB c = 0;
-    uint32_t g6 = 0;
-    uint32_t g7 = 0;
-    if (!cell) {
-      if (PartiallyMasked(m) && (band.paperPixel >> 24) != 0)
-        row.attributes[x] = MixAttributes(row.attributes[x], band.paperAttribute,
-                                          static_cast<int>((band.paperOpacity * a) >> 8));
+  const int mode = layer.GetBlendMode();
+  for (int x = row.x0; x <= row.x1;) {
+    const int runEnd = std::min(row.x1 + 1, TileRunEnd(x));
+    const CPaintCell* run = cells.At(x);
+    if (!mask && !(tinting && transit.HasValuesAt(x))) {
+      if (run) ComposePlainRun(band, row, run, x, runEnd - x, a, mode, seedBase, writes, copies);
+      x = runEnd;
       continue;
     }
-    c = cell->colour;
-    g6 = cell->wetShine & 0xFEu;
-    g7 = cell->metallic;
-    if (PartiallyMasked(m)) {
-      if (const CPaintCell* other = spare.At(x)) {
-        c = ColourToward(c, other->colour, AmountWeight(m));
-        g6 = static_cast<uint32_t>(Step(g6, other->wetShine & 0xFEu, m + 1));
-        g7 = static_cast<uint32_t>(Step(g7, other->metallic, m + 1));
-      }
-    }
-    const uint32_t alpha = c >> 24;
-    const uint32_t wide = 257 * alpha + (alpha >> 1);
-    const uint32_t effective =
-        MixAttributes(band.paperAttribute, (g6 << 16) | g7, static_cast<int>(wide >> 8));
-    row.attributes[x] =
-        MixAttributes(row.attributes[x], effective, static_cast<int>((wide * a) >> 16));
-    c = ScaleAlpha(c, a);
-    if ((c >> 24) == 0 || !writes) continue;
-    if (copies) {
-      row.target[x] = c;
-      continue;
-    }
-    DissolveSeed = seedBase + static_cast<uint32_t>(x);
-    blend.colourCombiner(&row.target[x], row.target[x], c, &g_paintGammaTable);
+    for (; x < runEnd; ++x)
+      ComposeMixedCell(band, row, map, x, cells.At(x), spare, transit, mask, a, tinting, alphaLock,
+                       writes, copies, blend, seedBase);
   }
 }
 

@@ -13,9 +13,11 @@
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
 #include "paint/PaintGammaTable.h"
+#include "paint/PaintLightRow.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/canvas/RendererBand.h"
+#include "paint/canvas/RendererNormalRow.h"
 
 using namespace render_band;
 
@@ -109,6 +111,8 @@ struct SBandWalk {
   bool checkerboard;
   bool drawsPaper;
   const CImNav8* reflection;
+  // The inner columns are lit a register at a time.
+  bool litInVectors;
   PixelARGB* glowRow0;
   int glowStride;
   int glowHeight;
@@ -213,6 +217,13 @@ void WalkLayers(const SBandWalk& walk, SBandRow& row) {
   }
 }
 
+// Column x's pixel of the glow image, none below its last row.
+PixelARGB* GlowPixelOf(const SBandWalk& walk, int y, int x) {
+  const int gyRow = y >> 1;
+  if (!walk.glowRow0 || gyRow >= walk.glowHeight) return nullptr;
+  return walk.glowRow0 + static_cast<ptrdiff_t>(gyRow) * walk.glowStride + (x >> 1);
+}
+
 void ShadeColumn(const SBandWalk& walk, const SBandRow& row, const SRing& h, const SRing& g,
                  int x, int left, int right) {
   const double gx = (static_cast<double>(h.cur[left]) - h.cur[right]) +
@@ -222,13 +233,25 @@ void ShadeColumn(const SBandWalk& walk, const SBandRow& row, const SRing& h, con
   const double nx = gx - (x - walk.hw) * walk.tx;
   const double ny = gy - (row.y - walk.hh) * walk.ty;
   const uint32_t attribute = row.attributes[x];
-  PixelARGB* glow = nullptr;
-  const int gyRow = row.y >> 1;
-  if (walk.glowRow0 && gyRow < walk.glowHeight)
-    glow = walk.glowRow0 + static_cast<ptrdiff_t>(gyRow) * walk.glowStride + (x >> 1);
   row.target[x] = walk.renderer->ApplyPaintLighting(GradientToNormal(nx, ny), row.target[x],
                                                     walk.reflection, attribute >> 16,
-                                                    (attribute & 0xFFu) + 1, glow);
+                                                    (attribute & 0xFFu) + 1,
+                                                    GlowPixelOf(walk, row.y, x));
+}
+
+// Columns x0..x1, each with both neighbours in the row: their normals
+// first, then the lighting of the run.
+void LightInnerColumns(const SBandWalk& walk, const SBandRow& row, const SRing& h, const SRing& g,
+                       int x0, int x1) {
+  if (x0 > x1) return;
+  float* nx = walk.scratch->normals.data();
+  float* ny = nx + walk.scratch->normalStride;
+  float* nz = ny + walk.scratch->normalStride;
+  NormalsOfRow({h.prev, h.cur, h.next, g.prev, g.cur, g.next}, x0, x1, row.y, walk.hw, walk.hh,
+               walk.tx, walk.ty, nx, ny, nz, walk.band.rowKernels);
+  PixelARGB* glow = GlowPixelOf(walk, row.y, 0);
+  ApplyPaintLightingRow(walk.renderer->GetLights(), {nx, ny, nz}, row.attributes, row.target, x0,
+                        x1, walk.reflection, glow, walk.band.rowKernels);
 }
 
 // The lighting step over [x0, x1]; a canvas one column wide has no
@@ -248,6 +271,10 @@ void LightRow(const SBandWalk& walk, const SBandRow& row, const SRing& h, const 
   if (x1 >= xMax) {
     ShadeColumn(walk, row, h, g, xMax, xMax - 1, xMax);
     x1 = xMax - 1;
+  }
+  if (walk.litInVectors) {
+    LightInnerColumns(walk, row, h, g, x0, x1);
+    return;
   }
   for (int x = x0; x <= x1; ++x) ShadeColumn(walk, row, h, g, x, x - 1, x + 1);
 }
@@ -290,6 +317,10 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   const int n = layers->GetLayerCount();
   try {
     if (static_cast<int>(scratch->groupWalk.size()) < n) scratch->groupWalk.resize(n);
+    if (scratch->normalStride < ringWidth) {
+      scratch->normals.resize(3 * static_cast<size_t>(ringWidth));
+      scratch->normalStride = ringWidth;
+    }
   } catch (const std::bad_alloc&) {
     return kResultOutOfMemory;
   }
@@ -313,6 +344,7 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
     walk.ty = walk.hh > 0 ? -240000.0 / walk.hh / 87 : 0.0;
   }
   walk.reflection = reflection ? &*reflection : nullptr;
+  walk.litInVectors = rowKernels != ELayerRowKernels::kReference && LightsFitRowSteps(lights);
   walk.glowRow0 = glowNav.GetPixels();
   walk.glowStride = glowNav.GetStride();
   walk.glowHeight = glowNav.GetHeight();
@@ -321,6 +353,7 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   band.xMax = width - 1;
   band.canvasHeight = ch;
   band.lighting = lightingEnabled != 0;
+  band.rowKernels = rowKernels;
   band.paper = paper != 0;
   if (whole) {
     band.xs = 0;
@@ -375,9 +408,12 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
         row.x1 = std::min(canvas->GetRowSpanLast(y), band.xMax);
       }
       row.target = target->GetRow(y);
+      // The paper, when drawn, lays both rows itself.
       if (row.x0 <= row.x1) {
-        std::fill(row.target + row.x0, row.target + row.x1 + 1, 0u);
-        std::fill(attributes + row.x0, attributes + row.x1 + 1, 0u);
+        const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
+        std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
+        std::fill(attributes + row.x0, attributes + row.x1 + 1,
+                  walk.drawsPaper ? band.paperAttribute : 0u);
       }
     }
     heights.prev = heights.cur;
@@ -394,10 +430,6 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
       r = (r + 1) % 3;
       row.composedAhead = true;
       row.nextHeight = heights.next;
-    }
-    if (outputs && walk.drawsPaper && row.x0 <= row.x1) {
-      std::fill(row.target + row.x0, row.target + row.x1 + 1, band.paperPixel);
-      std::fill(attributes + row.x0, attributes + row.x1 + 1, band.paperAttribute);
     }
     if (row.composedAhead && grainLaid && band.paperOpacity != 0 && grainImage) {
       if (!grainNavigator) {

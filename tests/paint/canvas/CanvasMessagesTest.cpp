@@ -80,6 +80,26 @@ TEST_F(CanvasMessages, ZoomAndRotationAreSetAndAnswered) {
   EXPECT_EQ(std::count(hub.codes.begin(), hub.codes.end(), CCanvas::kMessageViewChanging), 3);
 }
 
+TEST_F(CanvasMessages, TheTransformHandlesMoveBeforeAndAfterEveryViewChange) {
+  float zoom = 2.0f;
+  Send(CCanvas::kMessageZoomShown, PayloadOf(&zoom));
+  EXPECT_EQ(backbone.handleUpdates, 2);
+  float turns = 0.25f;
+  Send(CCanvas::kMessageRotationShown, PayloadOf(&turns));
+  EXPECT_EQ(backbone.handleUpdates, 4);
+  int flip = 1;
+  Send(CCanvas::kMessageFlipHorizontal, PayloadOf(&flip));
+  EXPECT_EQ(backbone.handleUpdates, 6);
+  tCPoint corner(4, 6);
+  Send(CCanvas::kMessageViewPosition, PayloadOf(&corner));
+  EXPECT_EQ(backbone.handleUpdates, 8);
+  // Queries change nothing, and without a widget there are no handles.
+  Send(CCanvas::kMessageZoomShown, PayloadOf(&zoom), 0);
+  canvas.SetWidget(nullptr);
+  canvas.UpdateTransformHandles(1);
+  EXPECT_EQ(backbone.handleUpdates, 8);
+}
+
 TEST_F(CanvasMessages, ARegionRedrawRendersTheClippedCellsAndTellsOfTheLayer) {
   Paint(Layer(0), {0, 0, 60, 40}, Cell(0xFF204080u, 100));
   ASSERT_EQ(RenderWhole(-1), 0);

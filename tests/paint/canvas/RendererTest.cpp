@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "framework/base/Result.h"
@@ -323,13 +324,7 @@ TEST_F(Renderer, AFullyGlossyMetallicDabGlows) {
 TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   MakeCanvas(120, 90);
   SetPaper(0xFFF0E8D0u, 200, 0.4f);
-  CImage8 grain(32, 32);
-  {
-    CImNav8 nav(&grain);
-    for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 32; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * x + y * 7) & 0xFF);
-  }
-  canvas.GetLayerManager()->SetGrainImage(&grain);
+  LayPatternedGrain();
   CLayerManager* layers = canvas.GetLayerManager();
   Paint(Layer(0), {10, 5, 90, 80}, Cell(0xFF3060A0u, 900, 120, 0));
   ASSERT_EQ(layers->CreateLayerOfKind(1, CLayerBase::kKindGroupEnd), 0);
@@ -359,6 +354,76 @@ TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   };
   const std::vector<PixelARGB> inlinePixels = render(0);
   EXPECT_EQ(render(1), inlinePixels);
+}
+
+TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
+  // Wider than two tiles, so that runs end inside a tile; paint of every
+  // kind of cell in four layers of different modes, a stroke's tint on one
+  // tile of the current layer and a selection over part of the canvas.
+  MakeCanvas(300, 40);
+  SetPaper(0xFFF0E8D0u, 230, 0.4f);
+  LayPatternedGrain();
+  auto* map = new CImage8(48, 32);
+  {
+    CImNav8 nav(map);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * 29 + y * 53) & 0xFF);
+  }
+  renderer.SetReflectionMap(map, 1);
+  CLayerManager* layers = canvas.GetLayerManager();
+  const int modes[] = {kBlendModeNormal, 7, 9, 8};
+  std::mt19937 engine(21);
+  const uint32_t alphas[] = {0, 1, 100, 255};
+  const uint8_t shines[] = {0, 80, 254, 255};
+  const uint8_t metals[] = {0, 1, 150, 255};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0);
+    CLayer* layer = Layer(i);
+    layer->SetBlendMode(modes[i]);
+    CPaintCellNav nav(layer->GetPaintCellMap());
+    for (int y = 0; y < 40; ++y) {
+      // The last layer leaves a tile column unpainted.
+      const int end = i == 3 ? 128 : 300;
+      nav.Seek(i == 3 ? 20 : 0, y, 1);
+      for (int x = i == 3 ? 20 : 0; x < end; ++x)
+        *nav.NextCell(1) = Cell(alphas[engine() % 4] << 24 | (engine() & 0xFFFFFFu),
+                                static_cast<int>(engine() % 4000), shines[engine() % 4],
+                                metals[engine() % 4]);
+    }
+    nav.ReleaseTiles();
+  }
+  Layer(1)->SetOpacity(0.6f);
+  layers->RefreshLayerStates();
+  layers->SetCurrentIndex(1);
+  CPaintCellMap* current = Layer(1)->GetPaintCellMap();
+  {
+    CTransitTile* transit = current->GetTransitTile(current->GetTileIndex(130, 0), 0);
+    ASSERT_NE(transit, nullptr);
+    uint8_t* values = nullptr;
+    ASSERT_EQ(transit->LockPixels(&values), 0);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 128; x += 3)
+        reinterpret_cast<uint16_t*>(values + y * transit->GetPitchBytes())[x] =
+            static_cast<uint16_t>(engine());
+  }
+  current->strokeOpacity = 0.8f;
+  backbone.paintColour = 0xFF20A040u;
+  canvas.SetSelectionMode(1);
+  {
+    CImNav16 mask(canvas.GetSelectionMask());
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 300; ++x)
+        mask.GetRow(y)[x] = x < 200 ? static_cast<uint16_t>(engine()) : 0xFFFF;
+  }
+  const auto render = [&](ELayerRowKernels kernels) {
+    renderer.rowKernels = kernels;
+    CImNav(canvas.GetCompositeImage()).Fill(0);
+    EXPECT_EQ(RenderWhole(-1), 0);
+    return Pixels();
+  };
+  const std::vector<PixelARGB> reference = render(ELayerRowKernels::kReference);
+  EXPECT_EQ(render(ELayerRowKernels::kSse42), reference);
+  EXPECT_EQ(render(BestLayerRowKernels()), reference);
 }
 
 TEST_F(Renderer, GroupRowsThatCannotGrowStopThePassBeforeAnythingIsDrawn) {

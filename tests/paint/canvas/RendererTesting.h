@@ -15,7 +15,7 @@
 #include "paint/canvas/Renderer.h"
 
 // The backbone as the renderer reaches it: its renderer and the current
-// paint colour.
+// paint colour; it counts the transform overlay's handle updates.
 class RendererBackbone : public CLayerBackbone {
  public:
   RendererBackbone() { SetLayerBackbone(this); }
@@ -26,8 +26,10 @@ class RendererBackbone : public CLayerBackbone {
   CTN3Renderer* GetRenderer() override { return renderer; }
   uint32_t GetPaintColour() override { return paintColour; }
   float GetMetallicValue() override { return metallic; }
+  void UpdateTransformHandles() override { ++handleUpdates; }
 
   CTN3Renderer* renderer = nullptr;
+  int handleUpdates = 0;
   uint32_t paintColour = 0xFF000000u;
   float metallic = 0.0f;
 };
@@ -73,6 +75,13 @@ class RendererFixture : public ::testing::Test {
     info.reflect = 0.0f;
     canvas.GetLayerManager()->ExchangeCanvasInfo(&info, 1);
   }
+  // A 32 x 32 grain of a fixed pattern.
+  void LayPatternedGrain() {
+    CImNav8 nav(&patternedGrain);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * x + y * 7) & 0xFF);
+    canvas.GetLayerManager()->SetGrainImage(&patternedGrain);
+  }
   CLayer* Layer(int index) {
     return dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetLayer(index));
   }
@@ -112,6 +121,7 @@ class RendererFixture : public ::testing::Test {
   }
 
   RendererBackbone backbone;
+  CImage8 patternedGrain{32, 32};
   CCanvas canvas;
   CTN3Renderer renderer;
 };

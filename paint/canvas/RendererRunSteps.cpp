@@ -1,0 +1,46 @@
+#include "paint/canvas/RendererRunSteps.h"
+
+#include <smmintrin.h>
+
+#include "paint/VectorLanesSse42.h"
+#include "paint/canvas/RendererRunStepsOf.h"
+
+namespace render_band {
+namespace {
+
+struct Sse42 : SSse42Lanes {
+  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
+    const __m128 first = _mm_castsi128_ps(Load(cells));
+    const __m128 next = _mm_castsi128_ps(Load(cells + 2));
+    *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
+    *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  static Register Subtract16(Register a, Register b) { return _mm_sub_epi16(a, b); }
+  static Register Add16(Register a, Register b) { return _mm_add_epi16(a, b); }
+  static Register Multiply16(Register a, Register b) { return _mm_mullo_epi16(a, b); }
+  static Register ShiftRight16(Register a, int n) { return _mm_srli_epi16(a, n); }
+};
+
+}  // namespace
+
+int CombineRunHeightsInVectors(int depthMode, const CPaintCell* cells, int count, uint32_t a,
+                               int32_t* heights, ELayerRowKernels kernels) {
+  int done = kernels == ELayerRowKernels::kAvx2
+                 ? CombineRunHeightsAvx2(depthMode, cells, count, a, heights)
+                 : 0;
+  done += run_steps::CombineRunHeights<Sse42>(depthMode, cells + done, count - done, a,
+                                              heights + done);
+  return done;
+}
+
+int MixRunAttributesInVectors(uint32_t paperAttribute, const CPaintCell* cells, int count,
+                              uint32_t a, uint32_t* attributes, ELayerRowKernels kernels) {
+  int done = kernels == ELayerRowKernels::kAvx2
+                 ? MixRunAttributesAvx2(paperAttribute, cells, count, a, attributes)
+                 : 0;
+  done += run_steps::MixRunAttributes<Sse42>(paperAttribute, cells + done, count - done, a,
+                                             attributes + done);
+  return done;
+}
+
+}  // namespace render_band
