@@ -4,6 +4,7 @@
 
 #include "app/DWKPrintManager.h"
 #include "document/PaintingHost.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -124,20 +125,6 @@ class CDWKBackbone : public tCCmdTarget {
     int32_t position = 0;
     tCString path;
   };
-  // Payload of kMessageResizePainting: the new size, resolution and unit
-  // and how the content is stretched into the size.
-  struct PaintingResizeRequest {
-    int32_t width = 0;
-    int32_t height = 0;
-    float resolution = 72.0f;
-    int32_t sizeUnit = 0;
-    // Non-zero scales the content; else it is placed at the offset.
-    int32_t resample = 0;
-    int32_t offsetX = 0;
-    int32_t offsetY = 0;
-    // 1 linear, anything else smooth.
-    int32_t mode = 0;
-  };
   // Payload of kMessageToolRequest: the id (-1 none) and whether to make
   // a missing tool; the answer.
   struct ToolRequest {
@@ -226,7 +213,7 @@ class CDWKBackbone : public tCCmdTarget {
   SOwnAnswer OpenPainting(CProjectInfo* request);
   SOwnAnswer SavePainting(CProjectInfo* request);
   SOwnAnswer Print();
-  SOwnAnswer ResizePainting(PaintingResizeRequest* request);
+  SOwnAnswer ResizePainting(SPaintingResizeRequest* request);
   // What a resize did is taken back and the interface shown the painting
   // as it was.
   int FailResize(int code);

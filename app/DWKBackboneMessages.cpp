@@ -87,7 +87,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
     case kMessageRestartFileExists:
       return HandleSetting(code, payload, set);
     case kMessageResizePainting: {
-      auto* const request = PointerOf<PaintingResizeRequest>(payload);
+      auto* const request = PointerOf<SPaintingResizeRequest>(payload);
       if (!m_canvas) return Forward();
       return request ? ResizePainting(request) : Stop(kResultBadParameter);
     }
@@ -241,7 +241,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::Print() {
 
 // A history that cannot be sized for the new size leaves the description
 // at the size it had, as the canvas is taken back to it.
-CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(PaintingResizeRequest* request) {
+CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* request) {
   if (!std::isfinite(request->resolution)) return Stop(kResultBadParameter);
   SendToBackdrop(kMessageSelectionShown, nullptr, 0);
   SendToBackdrop(kMessageTransformEnding, this, 0);

@@ -1,5 +1,7 @@
 #include "app/DWKBackdrop.h"
 
+#include <climits>
+
 #include "framework/base/Result.h"
 #include "paint/canvas/Canvas.h"
 #include "ui/manager/UIManager.h"
@@ -7,8 +9,32 @@
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,
               "the interface hides panes over the widget the canvas shows in");
 
+namespace {
+
+// Asked of and sent to the backbone: the view's top-left in the canvas
+// widget.
+constexpr uint32_t kMessageViewPosition = 0xFF003023u;
+
+}  // namespace
+
 int CDWKBackdrop::LoadInterface() {
   if (const int result = LoadFromResourceName(kResourceName, nullptr, nullptr)) return result;
   m_canvasWidget = FindChildById(CCanvas::kCanvasWidgetId);
   return m_canvasWidget ? kResultSuccess : kResultResourceNotFound;
+}
+
+int CDWKBackdrop::SetSize(float width, float height, int present) {
+  const bool hadSize = GetWidth() > 0 || GetHeight() > 0;
+  const tCPoint widgetWas = m_canvasWidget ? m_canvasWidget->GetTopLeft() : tCPoint();
+  // Stays as it is when no canvas answers.
+  const tCPoint unanswered(INT_MIN, INT_MIN);
+  tCPoint view = unanswered;
+  if (hadSize && m_canvasWidget) QueryBackbone(kMessageViewPosition, this, PayloadOf(&view));
+  if (const int result = CSelectionBackdrop::SetSize(width, height, 0)) return result;
+  if (view != unanswered) {
+    view = view + (m_canvasWidget->GetTopLeft() - widgetWas);
+    SendToBackbone(kMessageViewPosition, this, PayloadOf(&view));
+  }
+  if (present) Present();
+  return 0;
 }

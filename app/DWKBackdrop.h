@@ -12,6 +12,10 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Reads the tree from the application's resource file: 0, the load's
   // failure, or 22 when the tree holds no canvas widget.
   int LoadInterface();
+  // A new size keeps the painting where it was on screen: the view moves
+  // as far as the canvas widget moved, which also builds the selection's
+  // outline into the new bitmap.
+  int SetSize(float width, float height, int present) override;
   // Owned by the backdrop's tree; null until the tree is loaded.
   CWidget* GetCanvasWidget() const { return m_canvasWidget; }
 

@@ -36,6 +36,8 @@ void CFrisketWidget::SetMask(CImage8* image) {
   m_mask = image;
 }
 
+CImageBase* CFrisketWidget::GetMaskImage() const { return m_mask; }
+
 int CFrisketWidget::Write(tCStream* stream, int withMask) {
   if (!stream) return kResultBadParameter;
   int result = stream->WriteUInt32(kRecordTag);
@@ -56,8 +58,9 @@ int CFrisketWidget::Write(tCStream* stream, int withMask) {
   if (!result) result = WriteChunkInt32(stream, tag::kRulerUnitB, rulerUnitB);
   if (!result) result = WriteChunkInt32(stream, tag::kShown, visible);
   if (!result) result = WriteChunkFloat(stream, tag::kAspect, aspect);
-  if (!result && shape != kShapeRuler && m_mask && withMask)
-    result = WriteChunkImage(stream, tag::kMask, m_mask, tCString(u"PNG"));
+  CImageBase* const mask = GetMaskImage();
+  if (!result && shape != kShapeRuler && mask && withMask)
+    result = WriteChunkImage(stream, tag::kMask, mask, tCString(u"PNG"));
   if (result) return result;
   const int64_t end = stream->GetPosition();
   if (lengthAt < 0 || end < 0) return kResultReadWriteFailed;

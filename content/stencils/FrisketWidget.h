@@ -6,6 +6,7 @@
 #include "paint/undo/UndoStencil.h"
 
 class CImage8;
+class CImageBase;
 class tCStream;
 
 // A stencil, ruler or guide laid over the canvas. So far the values its
@@ -31,6 +32,9 @@ class CFrisketWidget : public tCCmdTarget, public CUndoStencil {
 
   // Takes the mask over (null for none).
   void SetMask(CImage8* image);
+  // The first image of the stencil's levels, the one a written stencil
+  // keeps; null without one.
+  CImageBase* GetMaskImage() const;
 
   int32_t id = 0;
   float scale = 1.0f;

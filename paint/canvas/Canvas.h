@@ -62,15 +62,21 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Asked of the backbone: the current tool itself.
   static constexpr uint32_t kMessageCurrentTool = 0xFF0010E9u;
   // The selection's commands: select all, deselect all, invert, select the
-  // current layer's contents; the overlay's colour and opacity; the
-  // selection's bounds for a crop.
+  // current layer's contents; the overlay's colour and opacity; crop the
+  // painting to the selection's bounds.
   static constexpr uint32_t kMessageSelectAll = 0xFF0010FEu;
   static constexpr uint32_t kMessageDeselectAll = 0xFF0010FFu;
   static constexpr uint32_t kMessageInvertSelection = 0xFF001100u;
   static constexpr uint32_t kMessageSelectLayerContents = 0xFF001101u;
   static constexpr uint32_t kMessageSelectionOverlayColour = 0xFF001102u;
   static constexpr uint32_t kMessageSelectionOverlayOpacity = 0xFF001103u;
-  static constexpr uint32_t kMessageSelectionBounds = 0xFF001104u;
+  static constexpr uint32_t kMessageCropToSelection = 0xFF001104u;
+  // A crop asks the backbone for the painting's description and then to
+  // resize the painting.
+  static constexpr uint32_t kQueryProject = 0xFF000005u;
+  static constexpr uint32_t kMessageResizePainting = 0xFF001069u;
+  // A selection narrower or lower than this is not cropped to.
+  static constexpr int kSmallestCrop = 5;
   // The id of every tool's size property.
   static constexpr int32_t kSizePropertyId = static_cast<int32_t>(3000000100u);
   // The widget that shows the canvas is this child of the main backdrop.
@@ -425,6 +431,12 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static float NormalisedTurns(float turns);
   // The selection's messages; 0 for any other code.
   int OnSelectionMessage(uint32_t code, int64_t payload, int set);
+  // A view or geometry change begins (0: the outline is taken off the
+  // screen) or ends (1: it is built for the new view).
+  int OnGeometryChange(int64_t phase);
+  // The painting becomes the selection's bounds; 2 (nothing forwarded)
+  // for a selection smaller than kSmallestCrop either way.
+  int CropToSelection();
   // A message's answer: 0 and 2 (handled) are both success.
   static bool Failed(int result) { return result != 0 && result != 2; }
 

@@ -1,10 +1,17 @@
+// The canvas's selection messages: the whole-mask operations, the crop to
+// the selection, the overlay's colour and opacity, and the outline around
+// view and geometry changes.
+#include "document/project/PaintingResizeRequest.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBase.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/SelectionBackdrop.h"
 #include "paint/canvas/SelectionMask.h"
 #include "paint/canvas/SelectionOutline.h"
 #include "paint/canvas/SelectionViewMapping.h"
+#include "paint/layers/TextLayerAccess.h"
 
 namespace {
 
@@ -24,14 +31,14 @@ int CCanvas::OnSelectionMessage(uint32_t code, int64_t payload, int set) {
     case kMessageInvertSelection:
       return Answer(InvertSelectionMask(this));
     case kMessageSelectLayerContents:
-      return paintable ? Answer(SelectLayerContents(this, current)) : kResultHandled;
-    case kMessageSelectionBounds: {
-      // Without a rectangle to fill the message goes on to the crop.
-      auto* bounds = PointerOf<tCRect>(payload);
-      if (!bounds) return 0;
-      *bounds = SelectionMaskBounds(this);
-      return kResultHandled;
-    }
+      if (!paintable) return kResultHandled;
+      // A text layer leaves editing first, so that its cells hold the text.
+      if (auto* text = dynamic_cast<CTextLayerAccess*>(current)) text->SetEditing(0);
+      return Answer(SelectLayerContents(this, current));
+    case kMessageCropToSelection:
+      return set ? CropToSelection() : 0;
+    case kMessageGeometryChanging:
+      return OnGeometryChange(payload);
     case kMessageSelectionOverlayColour:
     case kMessageSelectionOverlayOpacity:
       break;
@@ -58,4 +65,34 @@ int CCanvas::OnSelectionMessage(uint32_t code, int64_t payload, int set) {
   }
   if (set && widget && PaintedSelectionTool(this)) widget->Invalidate(1);
   return kResultHandled;
+}
+
+int CCanvas::OnGeometryChange(int64_t phase) {
+  auto* backdrop = widget ? dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()) : nullptr;
+  if (!backdrop) return 0;
+  // No ants are drawn from the old view's outline while the view changes.
+  backdrop->SetSelectionOutlineValid(phase == 1 && selectionMode ? 1 : 0);
+  if (!selectionMode) return 0;
+  if (phase == 1) return BuildSelectionOutline(this, backdrop);
+  const tCRect shown = GetSelectionOutlineRect(backdrop);
+  if (shown.left < shown.right && shown.top < shown.bottom) widget->InvalidateRectInFrame(shown, 0);
+  return 0;
+}
+
+int CCanvas::CropToSelection() {
+  const tCRect box = SelectionMaskBounds(this);
+  if (box.right - box.left < kSmallestCrop || box.bottom - box.top < kSmallestCrop)
+    return kResultHandled;
+  CProjectInfo* description = nullptr;
+  const int asked = QueryBackbone(kQueryProject, this, PayloadOf(&description));
+  if (Failed(asked)) return asked;
+  if (!description) return 0;
+  SPaintingResizeRequest request;
+  request.width = box.right - box.left;
+  request.height = box.bottom - box.top;
+  request.resolution = description->resolution;
+  request.sizeUnit = description->sizeUnit;
+  request.offsetX = -box.left;
+  request.offsetY = -box.top;
+  return SendToBackbone(kMessageResizePainting, this, PayloadOf(&request));
 }

@@ -11,6 +11,7 @@ CSelectionBackdrop::~CSelectionBackdrop() = default;
 int CSelectionBackdrop::SetSize(float width, float height, int present) {
   const int result = CBackdrop::SetSize(width, height, present);
   m_outlineRect = tCRect();
+  m_outlineValid = 0;
   const int words = OutlineWords(GetWidth());
   const int rows = GetHeight();
   m_outlineBitmap.reset();

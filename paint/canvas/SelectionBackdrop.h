@@ -14,8 +14,9 @@ class CSelectionBackdrop : public CBackdrop {
   CSelectionBackdrop();
   ~CSelectionBackdrop() override;
 
-  // The backdrop's new size comes with a blank bitmap of that size and an
-  // empty rectangle; 5 when the bitmap cannot be made (there is then none).
+  // The backdrop's new size comes with a blank bitmap of that size, not yet
+  // built, and an empty rectangle; 5 when the bitmap cannot be made (there
+  // is then none).
   int SetSize(float width, float height, int present) override;
 
   // Null until the first size.

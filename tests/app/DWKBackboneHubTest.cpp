@@ -218,7 +218,7 @@ TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
 }
 
 TEST_F(DWKBackboneHubTest, AResizeChangesTheCanvasItsLayersAndTheDescription) {
-  CDWKBackbone::PaintingResizeRequest resize;
+  SPaintingResizeRequest resize;
   resize.width = 20;
   resize.height = 10;
   resize.resolution = 9000.0f;

@@ -43,9 +43,11 @@ TEST(FrisketWidgetTest, TheRecordHoldsItsMembersInOrderWithTheMaskLast) {
                   {CFrisketWidget::kShapeRuler, 1, false}}) {
     CFrisketWidget stencil;
     stencil.shape = c.shape;
+    EXPECT_EQ(stencil.GetMaskImage(), nullptr);
     auto* mask = new CImage8(8, 8);
     mask->Clear();
     stencil.SetMask(mask);
+    EXPECT_EQ(stencil.GetMaskImage(), mask);
     tCMemFile stream;
     ASSERT_EQ(stencil.Write(&stream, c.withMask), 0);
     int64_t length = 0;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "document/project/PaintingResizeRequest.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
 #include "paint/canvas/SelectionMask.h"
+#include "paint/textlayer/TextLayer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/paint/canvas/SelectionTesting.h"
@@ -215,9 +218,7 @@ TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
   paint.colour = 0xFF000000u;
   PutCell(*layer->GetPaintCellMap(), 5, 7, paint);
   ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
-  tCRect bounds;
-  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionBounds, nullptr, PayloadOf(&bounds), 0), 2);
-  EXPECT_EQ(bounds, tCRect(5, 7, 6, 8));
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(5, 7, 6, 8));
   ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageInvertSelection, nullptr, 0, 1), 2);
   EXPECT_EQ(High(5, 7), 255);
   ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
@@ -240,6 +241,65 @@ TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
             2);
   EXPECT_EQ(opacity, 0.25f);
   EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageSelectionOverlayOpacity, nullptr, 0, 0), 6);
+}
+
+TEST_F(SelectionMask, ACropAsksTheBackboneToResizeThePaintingToTheSelectionsBounds) {
+  CProjectInfo description;
+  description.resolution = 150.0f;
+  description.sizeUnit = 2;
+  std::vector<SPaintingResizeRequest> asked;
+  CProjectInfo* answered = &description;
+  backbone.answer = [&](uint32_t code, tCCmdTarget*, int64_t payload, int set) {
+    if (code == CCanvas::kQueryProject && !set) *PointerOf<CProjectInfo*>(payload) = answered;
+    if (code == CCanvas::kMessageResizePainting) asked.push_back(*PointerOf<SPaintingResizeRequest>(payload));
+    return 0;
+  };
+  struct SCase {
+    tCRect selected;
+    bool cropped;
+  };
+  // The canvas is 16 x 12; narrower or lower than 5 cells is no crop.
+  for (const SCase c : {SCase{{2, 3, 9, 11}, true}, {{0, 0, 16, 12}, true}, {{2, 1, 6, 11}, false},
+                        {{0, 4, 16, 8}, false}}) {
+    SCOPED_TRACE(c.selected.left * 100 + c.selected.right);
+    asked.clear();
+    Select(c.selected);
+    const int answer = canvas.OnMessage(CCanvas::kMessageCropToSelection, nullptr, 0, 1);
+    EXPECT_EQ(answer, c.cropped ? 0 : 2) << "a crop goes on; a refused one stops";
+    ASSERT_EQ(asked.size(), c.cropped ? 1u : 0u);
+    if (!c.cropped) continue;
+    EXPECT_EQ(asked[0].width, c.selected.right - c.selected.left);
+    EXPECT_EQ(asked[0].height, c.selected.bottom - c.selected.top);
+    EXPECT_EQ(asked[0].resolution, 150.0f);
+    EXPECT_EQ(asked[0].sizeUnit, 2);
+    EXPECT_EQ(asked[0].resample, 0) << "the content is placed, not scaled";
+    EXPECT_EQ(asked[0].offsetX, -c.selected.left);
+    EXPECT_EQ(asked[0].offsetY, -c.selected.top);
+  }
+  // Without a selection, or without a painting's description, nothing is
+  // resized.
+  asked.clear();
+  ASSERT_EQ(ClearSelectionMask(&canvas), 0);
+  EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageCropToSelection, nullptr, 0, 1), 2);
+  Select({2, 3, 9, 11});
+  answered = nullptr;
+  EXPECT_EQ(canvas.OnMessage(CCanvas::kMessageCropToSelection, nullptr, 0, 1), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(SelectionMask, ATextLayerLeavesEditingBeforeItsContentsAreSelected) {
+  auto* text = new CTextLayer();
+  text->Resize(canvas.GetWidth(), canvas.GetHeight());
+  Stack().GetLayers().Add(text);
+  Stack().RefreshLayerStates();
+  Stack().SetCurrentIndex(0);
+  CPaintCell paint{};
+  paint.colour = 0xFF000000u;
+  PutCell(*text->GetPaintCellMap(), 3, 4, paint);
+  text->SetEditing(1);
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectLayerContents, nullptr, 0, 1), 2);
+  EXPECT_EQ(text->IsEditing(), 0);
+  EXPECT_EQ(SelectionMaskBounds(&canvas), tCRect(3, 4, 4, 5));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "paint/canvas/SelectionOutline.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/paint/canvas/AntPixels.h"
 #include "tests/paint/canvas/RendererTesting.h"
 
 namespace {
@@ -24,13 +25,6 @@ constexpr int kWidgetLeft = 20;
 constexpr int kWidgetTop = 10;
 constexpr int kWindowWidth = 400;
 constexpr int kWindowHeight = 300;
-
-bool IsAnt(uint32_t pixel) {
-  const int r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
-  const bool dark = r >= 32 && r <= 96;
-  const bool light = r >= 160 && r <= 224;
-  return r == g && g == b && (pixel >> 24) == 0xFF && (dark || light);
-}
 
 // A main window of 400 x 300 whose canvas widget (id 5 at (20, 10),
 // 360 x 280) shows a canvas of 100 x 80; the window keeps the selection's
@@ -69,6 +63,10 @@ class SelectionOnScreen : public ::testing::Test {
   std::vector<uint32_t> Screen() {
     platform::headless::RunUntilIdle(1000);
     backdrop->Present();
+    return Shown();
+  }
+  // The window's pixels as the last present left them.
+  std::vector<uint32_t> Shown() {
     platform::headless::RunUntilIdle(1000);
     platform::headless::HeadlessBackend::WindowImage image;
     EXPECT_TRUE(headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image));
@@ -93,7 +91,7 @@ class SelectionOnScreen : public ::testing::Test {
       for (int x = 0; x < kWindowWidth; ++x) {
         const uint32_t pixel = screen[y * kWindowWidth + x];
         if (pixel == before[y * kWindowWidth + x]) continue;
-        ASSERT_TRUE(IsAnt(pixel)) << x << "," << y << " " << std::hex << pixel;
+        ASSERT_TRUE(IsAntPixel(pixel)) << x << "," << y << " " << std::hex << pixel;
         const tCPoint cell = CellOf(x, y);
         const bool inside = cell.x >= cells.left && cell.x < cells.right &&
                             cell.y >= cells.top && cell.y < cells.bottom;
@@ -135,8 +133,8 @@ TEST_F(SelectionOnScreen, SelectAllShowsMovingAntsOnTheCanvasEdgeUntilDeselected
     // Every pixel of the shown canvas's rim carries an ant.
     const tCRect view = canvas.GetViewRect() + tCPoint(kWidgetLeft, kWidgetTop);
     for (int x = view.left; x < view.right; ++x) {
-      EXPECT_TRUE(IsAnt(first[view.top * kWindowWidth + x])) << x;
-      EXPECT_TRUE(IsAnt(first[(view.bottom - 1) * kWindowWidth + x])) << x;
+      EXPECT_TRUE(IsAntPixel(first[view.top * kWindowWidth + x])) << x;
+      EXPECT_TRUE(IsAntPixel(first[(view.bottom - 1) * kWindowWidth + x])) << x;
     }
 
     // The ticks of the view, a second apart, move and pulse the dashes; a
@@ -188,9 +186,41 @@ TEST_F(SelectionOnScreen, ACanvasResizeTakesTheAntsAwayAndANewSelectionFitsTheNe
   EXPECT_EQ(backdrop->GetSelectionOutlineValid(), 0);
   shown->Invalidate(0);
   before = Screen();
-  for (const uint32_t pixel : before) EXPECT_FALSE(IsAnt(pixel)) << std::hex << pixel;
+  for (const uint32_t pixel : before) EXPECT_FALSE(IsAntPixel(pixel)) << std::hex << pixel;
   Send(CCanvas::kMessageSelectAll);
   ExpectAntsOnlyAlongEdgeOf(Screen(), {0, 0, 60, 50});
+}
+
+TEST_F(SelectionOnScreen, ARefreshShowsThePhaseTakenByTheOneBeforeIt) {
+  Send(CCanvas::kMessageSelectAll);
+  const std::vector<uint32_t> first = Screen();
+  headless.GetClock().AdvanceMilliseconds(1000);
+  ASSERT_EQ(InvalidateSelectionOutline(&canvas, backdrop, 0, 1), 0);
+  EXPECT_EQ(g_outlineAntsPhase, g_outlineClock.GetElapsedMilliseconds() >> 4);
+  EXPECT_EQ(Shown(), first) << "presented before the new phase was taken";
+  ASSERT_EQ(InvalidateSelectionOutline(&canvas, backdrop, 0, 1), 0);
+  EXPECT_NE(Shown(), first);
+}
+
+TEST_F(SelectionOnScreen, TheAntsLeaveWhileTheViewChangesAndFollowTheNewViewAfter) {
+  Send(CCanvas::kMessageSelectAll);
+  ASSERT_NE(Screen(), before);
+  Send(CCanvas::kMessageGeometryChanging, 0);
+  EXPECT_EQ(backdrop->GetSelectionOutlineValid(), 0);
+  EXPECT_EQ(Screen(), before) << "no ants during the change";
+  // A view changed without its own rebuild gets its outline at the end.
+  ASSERT_EQ(canvas.SetZoom(2.0f, 0), 0);
+  shown->Invalidate(0);
+  before = Screen();
+  Send(CCanvas::kMessageGeometryChanging, 1);
+  EXPECT_EQ(backdrop->GetSelectionOutlineValid(), 1);
+  ExpectAntsOnlyAlongEdgeOf(Screen(), {0, 0, 100, 80});
+
+  // Without a selection in force the bracket builds nothing.
+  Send(CCanvas::kMessageDeselectAll);
+  Send(CCanvas::kMessageGeometryChanging, 0);
+  Send(CCanvas::kMessageGeometryChanging, 1);
+  EXPECT_EQ(backdrop->GetSelectionOutlineValid(), 0);
 }
 
 }  // namespace
