@@ -19,20 +19,22 @@ constexpr uint32_t kMessageViewPosition = 0xFF003023u;
 
 int CDWKBackdrop::LoadInterface() {
   if (const int result = LoadFromResourceName(kResourceName, nullptr, nullptr)) return result;
-  m_canvasWidget = FindChildById(CCanvas::kCanvasWidgetId);
-  return m_canvasWidget ? kResultSuccess : kResultResourceNotFound;
+  return GetCanvasWidget() ? kResultSuccess : kResultResourceNotFound;
 }
+
+CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvasWidgetId); }
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {
   const bool hadSize = GetWidth() > 0 || GetHeight() > 0;
-  const tCPoint widgetWas = m_canvasWidget ? m_canvasWidget->GetTopLeft() : tCPoint();
+  CWidget* canvasWidget = GetCanvasWidget();
+  const tCPoint widgetWas = canvasWidget ? canvasWidget->GetTopLeft() : tCPoint();
   // Stays as it is when no canvas answers.
   const tCPoint unanswered(INT_MIN, INT_MIN);
   tCPoint view = unanswered;
-  if (hadSize && m_canvasWidget) QueryBackbone(kMessageViewPosition, this, PayloadOf(&view));
+  if (hadSize && canvasWidget) QueryBackbone(kMessageViewPosition, this, PayloadOf(&view));
   if (const int result = CSelectionBackdrop::SetSize(width, height, 0)) return result;
   if (view != unanswered) {
-    view = view + (m_canvasWidget->GetTopLeft() - widgetWas);
+    view = view + (canvasWidget->GetTopLeft() - widgetWas);
     SendToBackbone(kMessageViewPosition, this, PayloadOf(&view));
   }
   if (present) Present();

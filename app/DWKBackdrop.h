@@ -16,9 +16,6 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // as far as the canvas widget moved, which also builds the selection's
   // outline into the new bitmap.
   int SetSize(float width, float height, int present) override;
-  // Owned by the backdrop's tree; null until the tree is loaded.
-  CWidget* GetCanvasWidget() const { return m_canvasWidget; }
-
- private:
-  CWidget* m_canvasWidget = nullptr;
+  // Owned by the backdrop's tree; null until the tree holds it.
+  CWidget* GetCanvasWidget();
 };

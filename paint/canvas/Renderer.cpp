@@ -72,8 +72,8 @@ bool CTN3Renderer::RunsBanded(int rows, int threshold) {
   return tCJobGroup::IsMultithreaded() && ProcessorCount.load() >= 2 && rows >= threshold;
 }
 
-SRowBands CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
-  SRowBands out;
+SRowBandCut CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
+  SRowBandCut out;
   jobs = std::clamp(jobs, 1, kMaxRowBands);
   const int rows = last - first + 1;
   if (rows <= 0) return out;
@@ -124,7 +124,7 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
                                int lastRow, int paper, int layerSelector, CPaintCell* sampleCell,
                                int includeBelow) {
   const int rows = lastRow - firstRow + 1;
-  SRowBands cut;
+  SRowBandCut cut;
   if (RunsBanded(rows, kComposeBandRows))
     cut = CutRowBands(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
   else
@@ -168,7 +168,7 @@ int CTN3Renderer::AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int f
                                int lastRow) {
   const int jobs = BandJobCount();
   if (!RunsBanded(lastRow - firstRow, jobs)) return AddGlow(canvas, target, firstRow, lastRow, whole);
-  const SRowBands cut = CutRowBands(firstRow, lastRow, kGlowMinimumBand, jobs);
+  const SRowBandCut cut = CutRowBands(firstRow, lastRow, kGlowMinimumBand, jobs);
   const SRowBand* bands = cut.bands;
   const int count = cut.count;
   if (glowJobs.SetSize(count) != 0) return kResultOutOfMemory;

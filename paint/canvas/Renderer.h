@@ -82,7 +82,7 @@ struct SRowBand {
 
 // A pass never has more bands than this.
 inline constexpr int kMaxRowBands = 8;
-struct SRowBands {
+struct SRowBandCut {
   SRowBand bands[kMaxRowBands];
   int count = 0;
 };
@@ -140,7 +140,7 @@ class CTN3Renderer : public tCCmdTarget {
   // The bands of a pass of rows first..last with at most jobs bands of at
   // least minimum rows; every band but the last ends before an even row,
   // so that two bands never share a row of the half-size glow image.
-  static SRowBands CutRowBands(int first, int last, int minimum, int jobs);
+  static SRowBandCut CutRowBands(int first, int last, int minimum, int jobs);
   // min(8, 2 x processors + 1).
   static int BandJobCount();
   // Whether a pass of that many rows runs in bands: multithreading on, two

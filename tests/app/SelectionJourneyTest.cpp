@@ -11,6 +11,7 @@
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "paint/Layer.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/SelectionMask.h"
@@ -27,12 +28,32 @@ constexpr float kDiscY = 50.5f;
 constexpr float kRadius = 20.0f;
 constexpr PixelARGB kDiscColour = 0xFF2060A0u;
 
+// The canvas widget as the main window's widget resource gives it: the
+// client area whole, taking the canvas view's events.
+void AddCanvasWidget(CDWKBackdrop& backdrop) {
+  auto* canvas = new CWidget();
+  canvas->SetId(CCanvas::kCanvasWidgetId);
+  SWidgetAxis whole;
+  whole.sizeFromParent = 1;
+  canvas->SetAxis(kAxisX, whole);
+  canvas->SetAxis(kAxisY, whole);
+  canvas->EnableEvents(kEventKey | kEventTick | kEventMouseMove | kEventLeftButton |
+                           kEventMiddleButton | kEventRightButton | kEventWheel,
+                       0);
+  canvas->SetHitTestable(1);
+  canvas->SetVisible(1, 0);
+  ASSERT_EQ(backdrop.AddChild(canvas, 0), 0);
+  canvas->UpdateLayout(0);
+}
+
 // The program's main window of 400 x 300 with the backbone's canvas shown
 // in its canvas widget, and a painted disc on the current layer.
 class SelectionJourney : public ::testing::Test {
  protected:
   void SetUp() override {
     backdrop = new CDWKBackdrop();
+    AddCanvasWidget(*backdrop);
+    ASSERT_NE(backdrop->GetCanvasWidget(), nullptr);
     ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 400, 300, "Tintora", 1), 0);
     ASSERT_EQ(app.PostInit(), 0);
     backdrop->SetReady();

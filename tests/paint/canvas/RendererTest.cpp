@@ -17,7 +17,7 @@ using Bands = std::vector<std::pair<int, int>>;
 
 Bands Cut(int first, int last, int minimum, int jobs) {
   Bands out;
-  const SRowBands cut = CTN3Renderer::CutRowBands(first, last, minimum, jobs);
+  const SRowBandCut cut = CTN3Renderer::CutRowBands(first, last, minimum, jobs);
   for (int i = 0; i < cut.count; ++i) out.push_back({cut.bands[i].first, cut.bands[i].last});
   return out;
 }
