@@ -12,7 +12,9 @@ int OnOverlayKeyDown(intptr_t overlay, CWidget*, CWidget** handled, int key) {
 
 int OnOverlayWheel(intptr_t overlay, CWidget* widget, CWidget** handled, tCPoint point, int wheelX,
                    int wheelY) {
-  widget->LocalToRootPoint(point);
+  // Into the window's coordinates below its backdrop, as the canvas maps them.
+  for (const CWidget* at = widget; at && at->GetParent(); at = at->GetParent())
+    point = point + at->GetTopLeft();
   reinterpret_cast<CXFormOverlayManager*>(overlay)->OnWheel(
       handled, {static_cast<float>(point.x), static_cast<float>(point.y)}, wheelX, wheelY);
   return 0;
@@ -63,7 +65,7 @@ int CXFormOverlayManager::BeginTransform(const XFormRecord* record, XFormCallbac
   return 0;
 }
 
-void CXFormOverlayManager::EndTransform(tCCmdTarget* target, int /*present*/) {
+void CXFormOverlayManager::EndTransform(tCCmdTarget* target, int present) {
   if (!m_target) return;
   m_shownAlpha = 0;
   if (target == m_target) {
@@ -74,6 +76,7 @@ void CXFormOverlayManager::EndTransform(tCCmdTarget* target, int /*present*/) {
   // The keyboard goes back to the window.
   if (m_widget)
     if (CWidget* backdrop = m_widget->GetBackdrop()) backdrop->TakeFocus(0);
+  if (present) Present();
 }
 
 void CXFormOverlayManager::SetShown(int show, int /*present*/) {
@@ -88,6 +91,15 @@ void CXFormOverlayManager::SetShown(int show, int /*present*/) {
   SetWidgetTakesHits(0);
   m_shownAlpha = 0;
   Notify(kShownChanged, &m_current);
+}
+
+void CXFormOverlayManager::Present() {
+  if (m_widget) m_widget->Present();
+}
+
+void CXFormOverlayManager::ApplyChange(int code) {
+  Notify(code, &m_current);
+  Present();
 }
 
 void CXFormOverlayManager::EndWith(int code) {

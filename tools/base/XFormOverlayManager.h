@@ -78,8 +78,10 @@ class CXFormOverlayManager : public tCCmdTarget {
   // Calls the target's callback with the record and code: its answer, or 0
   // without a callback or target.
   int Notify(int code, XFormRecord* record);
-  // After an edit of the current record.
-  void ApplyChange(int code) { Notify(code, &m_current); }
+  // After an edit of the current record: notifies the code and shows the
+  // window as the target left it.
+  void ApplyChange(int code);
+  void Present();
   // Notifies the code, then ends the current target's transform.
   void EndWith(int code);
   // Cancels back to the initial record and ends.
