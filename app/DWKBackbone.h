@@ -183,6 +183,9 @@ class CDWKBackbone : public tCCmdTarget {
   CDWKPrintManager& GetPrintManager() { return m_print; }
   CUpdateClient& GetUpdateClient() { return m_update; }
   CScriptManager& GetScriptManager() { return m_script; }
+  // What the painting file's writer reads of the document, as a script's
+  // head records the painting's starting features.
+  CPaintingHost& GetPaintingHost() { return m_paintingServices; }
   // Turns presses on every canvas the hub makes into strokes of the
   // current tool.
   CCanvasPointerInput& GetPointerInput() { return m_pointerInput; }

@@ -7,6 +7,7 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
@@ -25,8 +26,9 @@ struct SToolFactoryRow {
 
 constexpr SToolFactoryRow kToolFactory[] = {
     {4900, MakeTool<COilPaintNew>}, {4901, MakeTool<CPencilNew>},
-    {4906, MakeTool<CEraserNew>},   {4914, MakeTool<CAirBrushNew>},
-    {4916, MakeTool<CWaterColour>}, {4922, MakeTool<CSelectionTool>},
+    {4904, MakeTool<CPenNew>},      {4906, MakeTool<CEraserNew>},
+    {4914, MakeTool<CAirBrushNew>}, {4916, MakeTool<CWaterColour>},
+    {4922, MakeTool<CSelectionTool>},
 };
 
 }  // namespace

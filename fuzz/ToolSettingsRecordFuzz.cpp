@@ -14,6 +14,7 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
@@ -32,11 +33,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CAirBrushNew>();
     case 5:
       return std::make_unique<CWaterColour>();
+    case 6:
+      return std::make_unique<CPenNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 6;
+constexpr int kToolKinds = 7;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -61,6 +64,8 @@ SRecordedSettings RecordedSettings(int which) {
     case 5:
       return {{CWaterColour::kDilutionId, CWaterColour::kLoadingId, CWaterColour::kColourHoldId},
               {CWaterColour::kHardNibId, CWaterColour::kCoverageModeId}};
+    case 6:
+      return {{CPenNew::kPressureWidthId, CPenNew::kWetnessId}, {CPenNew::kOpaqueInkId}};
     default:
       return {};
   }

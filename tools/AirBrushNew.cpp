@@ -7,12 +7,12 @@
 
 #include "framework/base/Easing.h"
 #include "framework/base/JobGroup.h"
+#include "framework/base/RowBands.h"
 #include "framework/base/Stream.h"
 #include "framework/imaging/RectHelpers.h"
 #include "tools/base/BlendModeProperty.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ListedProperties.h"
-#include "tools/base/RowBands.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"

@@ -10,14 +10,11 @@
 #include "tools/PencilNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/StrokeCaps.h"
 
 namespace {
 
 int Round(float value) { return RoundCellValue(value); }
-float Bell(float u) {
-  const float d = 3.5f * u;
-  return std::exp(-(d * d) / 2.0f);
-}
 
 }  // namespace
 
@@ -30,38 +27,14 @@ int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
 
   float cover = 0.0f, unused = 0.0f;
   SampleNibProfile(&cover, &unused, nibReversed ? 1.0f - s : s, nibWidth);
-  if (segmentKind != kSegmentBody) {
-    float m, lo = 0.0f, hi = 0.3f;
-    switch (segmentKind) {
-      case kSegmentDot: {
-        const float d = std::sqrt((t - 0.5f) * (t - 0.5f) + (s - 0.5f) * (s - 0.5f));
-        float more = 0.0f;
-        SampleNibProfile(&more, &unused, 0.4f - d, nibWidth);
-        cover += more;
-        m = Bell(t - 0.5f) * Bell(s - 0.5f);
-        lo = 0.3f;
-        hi = 0.63f;
-        break;
-      }
-      case kSegmentStartCap:
-        m = Bell(s - 0.5f) * Bell(std::clamp(1.35f - 1.5f * t, 0.0f, 1.0f));
-        break;
-      case kSegmentEndCap:
-        m = Bell(s - 0.5f) * Bell(std::max(0.0f, 1.5f * t - 0.35f));
-        break;
-      case kSegmentOpeningCap:
-        m = Bell(s - 0.5f) * Bell(1.0f - t);
-        break;
-      default:
-        m = Bell(s - 0.5f) * Bell(t);
-        break;
-    }
-    if (m <= lo) {
-      cover = 0.0f;
-    } else if (m < hi) {
-      cover *= (m - lo) / (hi - lo);
-    }
+  if (segmentKind == kSegmentDot) {
+    // A click's dab is rounder: the profile again, from its middle outwards.
+    const float d = std::sqrt((t - 0.5f) * (t - 0.5f) + (s - 0.5f) * (s - 0.5f));
+    float more = 0.0f;
+    SampleNibProfile(&more, &unused, 0.4f - d, nibWidth);
+    cover += more;
   }
+  cover = ShapeCapCoverage(segmentKind, t, s, cover);
   const int alpha = static_cast<int>(colour >> 24);
   const int q = Round(static_cast<float>(alpha) * cover * static_cast<float>(coverage)) >> 8;
 

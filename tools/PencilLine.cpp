@@ -78,7 +78,7 @@ int CPencilNew::StampDab(const SStrokeTarget& target, tCRect* rect, int measureO
   const float r = GetNibSize(std::clamp(p, 0.0f, 1.0f)) / 2.0f;
   float amp = 65536.0f * p;
   // Thin lines get lighter instead of thinner.
-  if (lineNibSize < 3.0f) amp *= lineNibSize / 3.0f;
+  if (lineNibSize < LineNibLimit()) amp *= lineNibSize / LineNibLimit();
 
   const int width = canvas ? canvas->GetWidth() : 0;
   const int height = canvas ? canvas->GetHeight() : 0;

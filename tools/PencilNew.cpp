@@ -49,15 +49,18 @@ int CPencilNew::ResetToDefaults() {
   return CToolBase::ResetToDefaults();
 }
 
+// The fixed parts of the width (the least nib, the pressure's share and
+// the line mode's lower limit) grow with a replay's scale, as the size does.
 float CPencilNew::GetNibSize(float pressure) {
+  const float scale = GetNibMinimumScale();
   const float least = GetMinNibSize();
   const float most = GetMaxNibSize();
   if (lineMode) {
-    lineNibSize = least + (most - least) * size;
-    return std::max(lineNibSize, 3.0f);
+    lineNibSize = least * scale + (most - least) * size;
+    return std::max(lineNibSize, LineNibLimit());
   }
   const float a = std::max(size, 0.1f);
-  const float c = (most - least) * a + least + 0.3f * pressure;
+  const float c = (most - least) * a + (least + 0.3f * pressure) * scale;
   return sideShading < 0.75f ? c * (1.0f + sideShading * 2.6666667f) : 3.0f * c;
 }
 
@@ -99,6 +102,8 @@ int CPencilNew::RebuildTables() {
   }
   return 0;
 }
+
+float CPencilNew::LineNibLimit() const { return 3.0f * GetNibMinimumScale(); }
 
 float CPencilNew::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
 

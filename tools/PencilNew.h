@@ -62,6 +62,8 @@ class CPencilNew : public CToolBase {
   template <class Step>
   int WithTiltedNib(Step step);
   int ReplayLineStroke(const SStrokeTarget& target, tCRect* dirty);
+  // Below this line-mode nib the dab gets lighter rather than thinner.
+  float LineNibLimit() const;
   // The smoothing as it is used: at most 1.
   float UsedSmoothing() const;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/base/JobGroup.h"
+#include "framework/base/RowBands.h"
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/PaintCellMap.h"
@@ -14,7 +15,6 @@
 #include "tools/WaterColour.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/CellRounding.h"
-#include "tools/base/RowBands.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"

@@ -15,6 +15,8 @@
 #include "paint/canvas/Renderer.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptTextFormats.h"
+#include "tools/PencilNew.h"
+#include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/ToolBase.h"
 
@@ -44,6 +46,17 @@ class DabTool : public CToolBase {
  private:
   static constexpr float kMin = 2.5f;
   static constexpr float kMax = 75.0f;
+};
+
+// The pencil in grain mode with its nib at about twice the radius at the
+// stroke's middle pressure.
+class WidePencil : public CPencilNew {
+ public:
+  WidePencil() {
+    BuildStrokeFalloffTable();
+    SetSize((2.0f * kNibRadius - GetMinNibSize() - 0.3f * 0.5f) /
+            (GetMaxNibSize() - GetMinNibSize()));
+  }
 };
 
 SStrokePoint PointAt(int i) {
@@ -100,6 +113,7 @@ class RendererBackbone : public CLayerBackbone {
 };
 
 // Answers the current tool and the canvas, as the backbone does.
+template <class Tool>
 class Backbone : public tCCmdTarget {
  public:
   Backbone() : canvas(kSide, kSide) {
@@ -111,7 +125,25 @@ class Backbone : public tCCmdTarget {
     layers->RefreshLayerStates();
     // The renderer composes through the stack's scratch layer.
     layers->ResizeScratchLayer(kSide, kSide);
+    // Paper without grain: the replay and the direct feed paint on the
+    // canvas's blank grain alike.
+    layers->SetGrainImage(nullptr);
     SetBackboneTarget(this);
+  }
+  // The points fed straight to the tool: 0, or the first failure.
+  int Feed() {
+    auto* layer = static_cast<CLayer*>(canvas.GetLayerManager()->GetLayer(0));
+    SStrokeTarget target;
+    target.layer = layer;
+    target.paintCells = layer->GetPaintCellMap();
+    CImNav8 grain(canvas.GetBlankGrain());
+    target.grain = &grain;
+    int result = tool.StrokeStart(&canvas, target, PointAt(0));
+    for (int i = 1; i < kPoints && result == 0; ++i) {
+      SStrokePoint point = PointAt(i);
+      result = tool.PlayStrokePoint(&canvas, target, &point, 1);
+    }
+    return result ? result : tool.StrokeEnd(&canvas, target, PointAt(kPoints - 1));
   }
   ~Backbone() override { SetBackboneTarget(nullptr); }
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
@@ -121,42 +153,46 @@ class Backbone : public tCCmdTarget {
   }
   RendererBackbone layerBackbone;
   CCanvas canvas;
-  DabTool tool;
+  Tool tool;
 };
 
 // Reading and replaying the recorded stroke, untimed, beside the same
 // points fed straight to the tool on the same painting; the counter is the
 // direct feed's time over the replay's (0.8 or more: the replay costs at
-// most 1.25 times the direct feed).
+// most 1.25 times the direct feed). Argument 0 times by the wall clock;
+// 1 by the processor time of the calling thread, which a busy machine
+// does not inflate (the fill jobs on the workers are left out of both
+// sides, so the reading weighs more).
+template <class Tool>
 void BM_ReplayRecordedStroke(benchmark::State& state) {
   static const std::string path = WriteStrokeScript();
-  Backbone backbone;
-  CLayer* layer = static_cast<CLayer*>(backbone.canvas.GetLayerManager()->GetLayer(0));
+  Backbone<Tool> backbone;
+  // Both then paint into the tiles this stroke made.
+  if (backbone.Feed() != 0) state.SkipWithError("the direct feed failed");
   tCString wide;
   wide.AssignNarrow(path.c_str());
+  bool failed = false;
   TimeBesideFloor(
-      state, Timing::kWall, "direct_over_replay", [] {},
+      state, state.range(0) == 0 ? Timing::kWall : Timing::kThread, "direct_over_replay", [] {},
       [&] {
         CScriptManager manager;
         manager.GetContext().reference = new tCFRef(wide);
         manager.StartPlayback(0);
         while (manager.GetMode() == kScriptPlaying) manager.Tick();
+        failed = failed || manager.GetMode() != kScriptPlaybackStopped;
       },
-      [&] {
-        SStrokeTarget target;
-        target.layer = layer;
-        target.paintCells = layer->GetPaintCellMap();
-        CImNav8 grain(backbone.canvas.GetBlankGrain());
-        target.grain = &grain;
-        DabTool& tool = backbone.tool;
-        tool.StrokeStart(&backbone.canvas, target, PointAt(0));
-        for (int i = 1; i < kPoints; ++i) {
-          SStrokePoint point = PointAt(i);
-          tool.PlayStrokePoint(&backbone.canvas, target, &point, 1);
-        }
-        tool.StrokeEnd(&backbone.canvas, target, PointAt(kPoints - 1));
-      });
+      [&] { failed = failed || backbone.Feed() != 0; });
+  if (failed) state.SkipWithError("a pass failed");
 }
-BENCHMARK(BM_ReplayRecordedStroke)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayRecordedStroke<WidePencil>)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplayRecordedStroke<DabTool>)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -173,11 +173,9 @@ int tCFile::ReadToCarriageReturn(tCString* out, int maxLength) {
     unit = SwappedUnit(unit, m_byteSwap);
     // A block may begin with a byte-order mark or with the LF of the CR LF
     // that ended the previous line.
-    if (firstOfBlock && (unit == kSwappedByteOrderMark || unit == kByteOrderMark || unit == u'\n')) {
-      if (unit != u'\n') m_byteSwap = unit == kSwappedByteOrderMark;
-      continue;
-    }
-    if (unit == u'\r' || unit == 0) {
+    const LineUnitKind kind = ClassifyLineUnit(unit, firstOfBlock, &m_byteSwap);
+    if (kind == LineUnitKind::kSkipped) continue;
+    if (kind == LineUnitKind::kLineEnd) {
       stopped = true;
       break;
     }

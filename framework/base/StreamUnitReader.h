@@ -90,3 +90,19 @@ inline char16_t SwappedUnit(char16_t unit, int byteSwap) {
 
 inline constexpr char16_t kByteOrderMark = 0xFEFF;
 inline constexpr char16_t kSwappedByteOrderMark = 0xFFFE;
+
+// What the UTF-16 line readers make of a unit, already swapped by the
+// stream's byte order: a byte-order mark or line feed that begins one of
+// the reader's blocks is passed over (a mark sets the byte order that
+// follows), a carriage return or zero ends the line, anything else is text.
+enum class LineUnitKind { kSkipped, kLineEnd, kText };
+
+inline LineUnitKind ClassifyLineUnit(char16_t unit, bool firstOfBlock, int* byteSwap) {
+  const bool mark = unit == kSwappedByteOrderMark || unit == kByteOrderMark;
+  if (firstOfBlock && (mark || unit == u'\n')) {
+    if (unit != u'\n') *byteSwap = unit == kSwappedByteOrderMark;
+    return LineUnitKind::kSkipped;
+  }
+  if (unit == u'\r' || unit == 0) return LineUnitKind::kLineEnd;
+  return LineUnitKind::kText;
+}

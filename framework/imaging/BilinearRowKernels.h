@@ -169,11 +169,8 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 
 }  // namespace bilinear_row_kernels
 
-// Whether the processor (and the system) run AVX2; asked in a unit compiled
-// without it.
-bool ProcessorHasAvx2();
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
-// processors that have it.
+// processors that have it (ProcessorHasAvx2).
 // How each register of columns (count / 8 of them) is best loaded, for
 // HorizontalStepAvx2.
 void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count);

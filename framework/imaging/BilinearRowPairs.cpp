@@ -8,6 +8,7 @@
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/BilinearRowKernels.h"
 #include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/ProcessorFeatures.h"
 
 // Eight pixels at a time in AVX2 where the processor has it, then four in
 // SSE2, which every x86-64 processor has, then one by one.
@@ -71,8 +72,6 @@ struct Sse2 {
 };
 
 }  // namespace
-
-bool ProcessorHasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTransparency,
                               bool stream) {

@@ -2,6 +2,7 @@
 
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageList.h"
 
 template <class Store>
 int CRoRectWidget::Change(Store store, int rebuild, int present) {
@@ -52,6 +53,16 @@ int CRoRectWidget::RemoveCorners(int corners, int rebuild, int present) {
 
 int CRoRectWidget::SetFillColour(uint32_t colour, int rebuild, int present) {
   return Change([&] { CCoWidget::SetColour(colour, 0); }, rebuild, present);
+}
+
+int CRoRectWidget::SetImage(CImage* image, int /*sizeToImage*/, int /*present*/) {
+  if (image && image != GetImage() && !image->IsPooled()) delete image;
+  return kResultSuccess;
+}
+
+int CRoRectWidget::SetImageList(tCImageList* list) {
+  if (list && list != GetImageList() && !list->IsPooled()) delete list;
+  return kResultSuccess;
 }
 
 int CRoRectWidget::UpdateImage() {

@@ -51,8 +51,13 @@ class CRoRectWidget : public CImWidget {
   static CRoRectWidget* CreateFromResourceName(const tCString& name, tCStream* file,
                                                tCResourceDirectory* directory);
 
-  // The image belongs to the renderer.
-  int SetImage(CImage*, int, int) override { return 0; }
+  // The image belongs to the renderer: images and lists are not shown, and
+  // these answer 0 doing nothing else. An image or list handed over is the
+  // widget's after that answer, so it is freed unless a pool holds it.
+  int SelectImage(int, int, int) override { return 0; }
+  int SetImage(CImage* image, int sizeToImage, int present) override;
+  int SetImageList(tCImageList* list) override;
+  int NextImage(int, int) override { return 0; }
 
   // Renders the picture into the image; with rounded corners it is then
   // kept in run-length form. 0 without an image.

@@ -1,16 +1,18 @@
-// The dissolve transition: the pixels of high noise change first, each
-// displaced along the noise's gradient, more on the picture that goes and
-// less on the one that comes; the last fifth fades the rest.
+// The dissolve transition: the frame's weights are fixed once, then its rows
+// are made in bands on the job group.
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "framework/base/FloatRounding.h"
+#include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/base/RowBands.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ProcessorFeatures.h"
+#include "framework/widgets/DissolveFrame.h"
 #include "framework/widgets/DissolveMap.h"
-#include "framework/widgets/PixelMix.h"
 #include "framework/widgets/TransitionWidget.h"
 
 namespace {
@@ -19,17 +21,6 @@ namespace {
 constexpr float kDisplacement = 45536;
 
 int Rounded(float value) { return RoundHalfEvenToInt(value); }
-
-// A 16.16 position, kept inside the sampler's int range.
-int Fixed(int64_t value) {
-  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
-// The noise-driven weight of the pixel: 255 (unchanged) for low noise, 0
-// where the noise has passed.
-uint32_t NoiseWeight(int noise, int s1) {
-  return static_cast<uint32_t>(std::max(0, 255 - ((noise * s1) >> 14)));
-}
 
 // The map of the target's size, made or resized and then filled anew.
 CImage16* MapFor(CTransitionWidget* widget, const CImage* target) {
@@ -45,67 +36,85 @@ CImage16* MapFor(CTransitionWidget* widget, const CImage* target) {
   return FillDissolveMap(map) ? nullptr : map;
 }
 
-struct SGradient {
-  int noise, gx, gy;
+SDissolvePicture PictureOf(const CImNav& nav, tCPoint at, int displacement) {
+  return {&nav,           nav.GetRow(0),   nav.GetRowBytes() / static_cast<int>(sizeof(PixelARGB)),
+          nav.GetWidth(), nav.GetHeight(), at.x,
+          at.y,           displacement};
+}
+
+void SetBothWeights(SDissolveFrame& frame, float p) {
+  frame.both = true;
+  frame.from.displacement = Rounded(p * kDisplacement) >> 3;
+  frame.to.displacement = Rounded((1 - p) * kDisplacement) >> 3;
+  frame.noiseScale = Rounded((1 - (1 - p) / 0.8f) * 256);
+  frame.fade = static_cast<uint32_t>(Rounded((1 - p) * 255 * 5));
+  frame.fromAlone = p < 0.2f;
+  frame.fadeWeight = p > 0.8f;
+  frame.bounded = p >= 0 && p <= 1;
+}
+
+// q is the share of the way the lone picture has come.
+void SetOneWeights(SDissolveFrame& frame, float q) {
+  frame.from.displacement = -(Rounded((1 - q) * kDisplacement) >> 2);
+  frame.noiseScale = Rounded((1 - q / 0.8f) * 256);
+  frame.fade = static_cast<uint32_t>(Rounded(q * 255 * 5));
+  frame.noiseAlpha = q < 0.8f;
+  frame.fadeAlpha = q < 0.2f;
+  frame.bounded = q >= 0 && q <= 1;
+}
+
+// The rows first to end (exclusive) of the frame.
+struct SDissolveBand {
+  const SDissolveFrame* frame;
+  int first;
+  int end;
 };
 
-SGradient GradientAt(const CImNav16& map, int x, int y) {
-  const uint16_t* row = map.GetRow(y);
-  return {row[x], row[x + 1] - row[x - 1], map.GetRow(y + 1)[x] - map.GetRow(y - 1)[x]};
-}
-
-void DissolveBoth(CImNav& out, const CImNav16& map, const CImNav& from, tCPoint fromAt,
-                  const CImNav& to, tCPoint toAt, float p) {
-  const int kf = Rounded(p * kDisplacement) >> 3;
-  const int kt = Rounded((1 - p) * kDisplacement) >> 3;
-  const int s1 = Rounded((1 - (1 - p) / 0.8f) * 256);
-  const auto s2 = static_cast<uint32_t>(Rounded((1 - p) * 255 * 5));
-  const auto sampleFrom = [&](int x, int y, const SGradient& g) {
-    return from.SampleBilinear(Fixed(int64_t{x - fromAt.x} * 65536 + int64_t{g.gx} * kf),
-                               Fixed(int64_t{y - fromAt.y} * 65536 + int64_t{g.gy} * kf));
-  };
-  const auto sampleTo = [&](int x, int y, const SGradient& g) {
-    return to.SampleBilinear(Fixed(int64_t{x - toAt.x} * 65536 + int64_t{g.gx} * kt),
-                             Fixed(int64_t{y - toAt.y} * 65536 + int64_t{g.gy} * kt));
-  };
-  for (int y = 1; y + 1 < out.GetHeight(); ++y) {
-    PixelARGB* row = out.GetRow(y);
-    for (int x = 1; x + 1 < out.GetWidth(); ++x) {
-      const SGradient g = GradientAt(map, x, y);
-      if (p < 0.2f) {
-        row[x] = sampleFrom(x, y, g);
+// The rows go in strips of columns, so that the samples a strip's rows
+// take, displaced up and down and to the sides, stay in the cache.
+void MakeRows(const SDissolveBand& band) {
+  constexpr int kStripColumns = 64;
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const SDissolveFrame& frame = *band.frame;
+  const int end = frame.width - 1;
+  for (int first = 1; first < end; first += kStripColumns) {
+    const int last = std::min(end, first + kStripColumns);
+    for (int y = band.first; y < band.end; ++y) {
+      if (hasAvx2) {
+        DissolveRunAvx2(frame, y, first, last);
         continue;
       }
-      uint32_t w = NoiseWeight(g.noise, s1);
-      if (p > 0.8f) w = (s2 * w) >> 8;
-      // The mix at either end is one picture alone: the other is not sampled.
-      if (w == 255)
-        row[x] = sampleFrom(x, y, g);
-      else if (w == 0)
-        row[x] = sampleTo(x, y, g);
-      else
-        row[x] =
-            MixPremultiplied(sampleFrom(x, y, g), sampleTo(x, y, g), 255 - static_cast<int>(w));
+      PixelARGB* row = frame.out + y * frame.outPitch;
+      for (int x = first; x < last; ++x) row[x] = DissolvePixel(frame, x, y);
     }
   }
 }
 
-void DissolveOne(CImNav& out, const CImNav16& map, const CImNav& source, tCPoint at, float q) {
-  const int k = Rounded((1 - q) * kDisplacement) >> 2;
-  const int s1 = Rounded((1 - q / 0.8f) * 256);
-  const auto s2 = static_cast<uint32_t>(Rounded(q * 255 * 5));
-  for (int y = 1; y + 1 < out.GetHeight(); ++y) {
-    PixelARGB* row = out.GetRow(y);
-    for (int x = 1; x + 1 < out.GetWidth(); ++x) {
-      const SGradient g = GradientAt(map, x, y);
-      PixelARGB pixel = source.SampleBilinear(Fixed(int64_t{x - at.x} * 65536 - int64_t{g.gx} * k),
-                                              Fixed(int64_t{y - at.y} * 65536 - int64_t{g.gy} * k));
-      if ((pixel >> 24) != 0 && q < 0.8f)
-        pixel = WithColourAlphaScaled(pixel, NoiseWeight(g.noise, s1));
-      if ((pixel >> 24) != 0 && q < 0.2f) pixel = WithColourAlphaScaled(pixel, s2);
-      row[x] = pixel;
-    }
+int MakeRowsJob(intptr_t band, intptr_t) {
+  MakeRows(*reinterpret_cast<const SDissolveBand*>(band));
+  return 1;
+}
+
+// The pixels inside the target's one-pixel margin, in bands where the job
+// group has workers for them.
+void MakeFrame(const SDissolveFrame& frame) {
+  const int rows = frame.height - 2;
+  if (rows <= 0) return;
+  const int jobs = rows >= 8 ? SRowBands::JobCount() : 0;
+  if (jobs == 0) {
+    MakeRows({&frame, 1, 1 + rows});
+    return;
   }
+  constexpr int kMostJobs = 8;
+  SDissolveBand bands[kMostJobs];
+  const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
+  tCJobGroup group;
+  int j = 0;
+  for (int first = 1; first < 1 + rows && j < std::min(jobs, kMostJobs); first += rowsPerJob, ++j) {
+    bands[j] = {&frame, first, std::min(1 + rows, first + rowsPerJob)};
+    PostBand(group, MakeRowsJob, reinterpret_cast<intptr_t>(&bands[j]), 0);
+  }
+  group.WaitAll();
 }
 
 }  // namespace
@@ -120,16 +129,27 @@ int TransitionDissolve(intptr_t, CTransitionWidget* widget, float p) {
   CImNav out(target);
   CImNav16 map(mapImage);
   if (!out.IsValid() || !map.IsValid()) return kResultOutOfMemory;
+  SDissolveFrame frame;
+  frame.map = map.GetRow(0);
+  frame.mapPitch = map.GetRowBytes() / static_cast<int>(sizeof(uint16_t));
+  frame.out = out.GetRow(0);
+  frame.outPitch = out.GetRowBytes() / static_cast<int>(sizeof(PixelARGB));
+  frame.width = out.GetWidth();
+  frame.height = out.GetHeight();
   if (fromImage && toImage) {
     CImNav from(fromImage);
     CImNav to(toImage);
     if (!from.IsValid() || !to.IsValid()) return kResultOutOfMemory;
-    DissolveBoth(out, map, from, widget->GetFromOffset(), to, widget->GetToOffset(), p);
+    frame.from = PictureOf(from, widget->GetFromOffset(), 0);
+    frame.to = PictureOf(to, widget->GetToOffset(), 0);
+    SetBothWeights(frame, p);
+    MakeFrame(frame);
   } else {
     CImNav source(toImage ? toImage : fromImage);
     if (!source.IsValid()) return kResultOutOfMemory;
-    DissolveOne(out, map, source, toImage ? widget->GetToOffset() : widget->GetFromOffset(),
-                toImage ? p : 1 - p);
+    frame.from = PictureOf(source, toImage ? widget->GetToOffset() : widget->GetFromOffset(), 0);
+    SetOneWeights(frame, toImage ? p : 1 - p);
+    MakeFrame(frame);
   }
   widget->UpdateDrawnRect(target->GetBounds());
   return kResultSuccess;

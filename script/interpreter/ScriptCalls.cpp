@@ -43,7 +43,7 @@ int EvaluateUserFunctionCall(CVariable** result, const tCString& name, tCString&
   return manager->CallScriptFunction(function, result, arguments.Values());
 }
 
-int InvokeBuiltinProcedure(tCString word, int wordLength, tCString& text,
+int InvokeBuiltinProcedure(const tCString& word, int wordLength, tCString& text,
                            const ScriptEvalContext& context) {
   return CallBuiltinProcedure(word, wordLength, text, context);
 }

@@ -50,5 +50,5 @@ int ReadCallArguments(ScriptValueArray& arguments, tCString& text,
 // Runs a statement that begins with the word as a built-in procedure: 0
 // when the word names none (the text untouched), 2 when one ran, else its
 // failure.
-int InvokeBuiltinProcedure(tCString word, int wordLength, tCString& text,
+int InvokeBuiltinProcedure(const tCString& word, int wordLength, tCString& text,
                            const ScriptEvalContext& context);

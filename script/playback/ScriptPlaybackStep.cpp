@@ -13,16 +13,18 @@ bool GoesOn(int result) { return result == kResultSuccess || result == kResultHa
 int CScriptManager::Tick() {
   if (m_mode != kScriptPlaying && m_mode != kScriptPlaybackPaused) m_annotations.Stop();
   if (m_mode != kScriptPlaying) return kResultSuccess;
-  const bool waiting = m_playbackClock.GetElapsedMilliseconds() < m_waitDelay;
+  // The clock is read only where the wait matters: a stroke replayed
+  // untimed asks it once per sample, to start the next wait.
+  const auto waiting = [this] { return m_playbackClock.GetElapsedMilliseconds() < m_waitDelay; };
   // A tool that paints while the pen rests, the airbrush among them, keeps
   // spraying through a recorded pause of the pen.
-  if (GetCurrentBlockId() == kBlockStrokeEvent && waiting) {
+  if (GetCurrentBlockId() == kBlockStrokeEvent) {
     CToolBase* tool = nullptr;
     QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
-    if (tool && tool->FlowsAtRest() && !tool->FlowBlocked())
+    if (tool && tool->FlowsAtRest() && !tool->FlowBlocked() && waiting())
       return ReplayStroke(m_stroke.eventPoint, kReplayContinue);
   }
-  if (m_realTime && waiting) return kResultSuccess;
+  if (m_realTime && waiting()) return kResultSuccess;
   m_playbackClock.Start();
   const int stepped = Step();
   if (!GoesOn(stepped) && m_mode == kScriptPlaying) SetMode(kScriptPlaybackPaused);

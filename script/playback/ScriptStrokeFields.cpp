@@ -46,14 +46,16 @@ int CScriptManager::ReadStrokeSampleFields(SPenSample& sample) {
   }
   float* const units[] = {&sample.pressure, &sample.tilt, &sample.rotation};
   const std::u16string_view keys[] = {u"Pr:", u"Ti:", u"Ro:"};
+  bool rotated = false;
   for (int i = 0; i < 3; ++i) {
     const int at = FindKeyValue(line, keys[i]);
     if (at < 0) continue;
     if (const int read = ReadRealField(*units[i], line, at)) return read;
     *units[i] = ClampUnitValue(*units[i]);
+    if (units[i] == &sample.rotation) rotated = true;
   }
   // The script's rotation turns the pen with the drawing.
-  if (FindKeyValue(line, u"Ro:") >= 0) {
+  if (rotated) {
     const float turned = std::fmod(sample.rotation + m_drawState.rotation / kFullTurn, 1.0f);
     sample.rotation = turned < 0.0f ? turned + 1.0f : turned;
   }

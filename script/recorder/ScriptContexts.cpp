@@ -65,7 +65,11 @@ int CScriptManager::ReadNextLine() {
   if (!file) return kResultInvalidFile;
   m_linePosition = file->GetPosition();
   if (!IsAtFileEnd()) {
-    if (const int read = file->ReadLineUpTo(&m_currentLine, kMaxLineLength)) return read;
+    // The manager's own files read their lines from the block they hold.
+    auto* const own = dynamic_cast<CScriptReadFile*>(file);
+    const int read = own ? own->ReadLineInPlace(&m_currentLine, kMaxLineLength)
+                         : file->ReadLineUpTo(&m_currentLine, kMaxLineLength);
+    if (read) return read;
     ++m_context.frame.line;
     m_lineCopy = m_currentLine;
     m_lineTextPosition = LineTextStart(*file, m_linePosition, m_lineCopy.GetLength());

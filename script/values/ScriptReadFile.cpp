@@ -5,11 +5,17 @@
 #include <new>
 
 #include "framework/base/Result.h"
+#include "framework/base/StreamUnitReader.h"
 
 namespace {
 
 // Many lines of a recording at a time.
 constexpr int kBlockBytes = 64 * 1024;
+// The file's line reader looks at the first unit of each of its read-ahead
+// blocks, this many units long, for a byte-order mark or a line feed.
+constexpr int64_t kLineReaderBlockUnits = 2048;
+// Room for this many more units of a line is made at a time.
+constexpr int64_t kRunUnits = 256;
 
 }  // namespace
 
@@ -104,4 +110,58 @@ int64_t CScriptReadFile::GetLength() {
   if (!IsOpen()) return 0;
   TakeStart();
   return m_length;
+}
+
+int CScriptReadFile::ReadLineInPlace(tCString* out, int maxLength) {
+  if (const int started = StartTextRead(IsOpen(), out)) return started;
+  TakeStart();
+  const int64_t start = m_position;
+  int64_t consumed = 0;
+  int64_t kept = 0;
+  bool stopped = false;
+  int result = kResultSuccess;
+  m_lineUnits.clear();
+  while (result == kResultSuccess && !stopped) {
+    // A trailing half unit is left alone.
+    const int64_t at = start + 2 * consumed;
+    int64_t offset = at - m_blockStart;
+    if (at + 2 > m_length) break;
+    if (offset < 0 || offset + 2 > m_blockBytes) {
+      if (!FillAt(at)) break;
+      offset = 0;
+    }
+    // The next units of this block, taken in one run.
+    const int64_t run =
+        std::min<int64_t>(std::min(m_blockBytes - offset, m_length - at) / 2, kRunUnits);
+    const unsigned char* bytes = m_block.get() + offset;
+    try {
+      m_lineUnits.resize(static_cast<size_t>(kept + run));
+    } catch (const std::bad_alloc&) {
+      result = kResultOutOfMemory;
+      break;
+    }
+    char16_t* const units = m_lineUnits.data();
+    for (int64_t i = 0; i < run; ++i, bytes += 2) {
+      const char16_t unit =
+          SwappedUnit(static_cast<char16_t>(bytes[0] | (bytes[1] << 8)), m_byteSwap);
+      const bool firstOfBlock = consumed % kLineReaderBlockUnits == 0;
+      ++consumed;
+      const LineUnitKind kind = ClassifyLineUnit(unit, firstOfBlock, &m_byteSwap);
+      if (kind == LineUnitKind::kSkipped) continue;
+      if (kind == LineUnitKind::kLineEnd) {
+        stopped = true;
+        break;
+      }
+      if (kept == maxLength) {
+        --consumed;
+        result = kResultReadWriteFailed;
+        break;
+      }
+      units[kept++] = unit;
+    }
+  }
+  if (result == kResultSuccess && kept > 0)
+    result = out->Append(m_lineUnits.data(), static_cast<int>(kept));
+  m_position = stopped || result ? start + 2 * consumed : m_length;
+  return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "framework/base/File.h"
 
@@ -23,6 +24,9 @@ class CScriptReadFile : public tCFile {
   int SetPosition(int64_t position) override;
   int IsEOF() override;
   int64_t GetLength() override;
+  // ReadLineUpTo with the same results, the line's units taken straight
+  // from the block instead of through a read-ahead copy of their own.
+  int ReadLineInPlace(tCString* out, int maxLength);
 
  private:
   // Reads the block that begins at the position; false when nothing is
@@ -37,4 +41,6 @@ class CScriptReadFile : public tCFile {
   int64_t m_position = 0;
   int64_t m_length = 0;
   bool m_started = false;
+  // The units of the line being read; kept to keep its room.
+  std::u16string m_lineUnits;
 };

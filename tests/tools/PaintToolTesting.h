@@ -7,6 +7,17 @@
 #include "paint/TransitTile.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/ToolPaintSource.h"
+
+// The paint colour the tools read, as the backbone would hold it.
+class CColourSource : public CToolPaintSource {
+ public:
+  explicit CColourSource(PixelARGB colour) : colour(colour) { SetToolPaintSource(this); }
+  ~CColourSource() { SetToolPaintSource(nullptr); }
+  PixelARGB GetCurrentColour() override { return colour; }
+  float GetCurrentMetallic() override { return 0.0f; }
+  PixelARGB colour;
+};
 
 // A pen as a drag gives it: its pressure, altitude (1 upright) and azimuth.
 struct SPenPose {

@@ -11,7 +11,6 @@
 #include "paint/LayerBase.h"
 #include "paint/PaintCellTileNav.h"
 #include "tests/tools/PaintToolTesting.h"
-#include "tools/base/ToolPaintSource.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -42,16 +41,6 @@ class CWaterForTest : public CWaterColour {
   float Opacity() const { return strength; }
 
   std::vector<std::pair<uint32_t, int64_t>> messages;
-};
-
-// The paint colour the tools read, as the backbone would hold it.
-class CColourSource : public CToolPaintSource {
- public:
-  explicit CColourSource(PixelARGB colour) : colour(colour) { SetToolPaintSource(this); }
-  ~CColourSource() { SetToolPaintSource(nullptr); }
-  PixelARGB GetCurrentColour() override { return colour; }
-  float GetCurrentMetallic() override { return 0.0f; }
-  PixelARGB colour;
 };
 
 std::vector<uint64_t> BrushCells(CWaterColour& tool) {

@@ -9,10 +9,10 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/LineGeometry.h"
+#include "framework/base/RowBands.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/PaintCellMap.h"
 #include "tools/base/QuadRows.h"
-#include "tools/base/RowBands.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "bench/BesideFloor.h"
 #include "bench/framework/imaging/RandomPixels.h"
 #include "framework/base/JobGroup.h"
@@ -28,10 +31,13 @@ CImWidget* RampPane(uint32_t seed) {
   return pane;
 }
 
-// One dissolve frame of a pane with both snapshots, half way, on the
-// thread's processor time, beside one single-threaded bilinear resampling
-// into a picture of the same size (from one a fifth larger, so that every
-// pixel interpolates; the counter of_resample is its time over the frame's).
+// One dissolve frame of a pane with both snapshots, half way, beside one
+// bilinear resampling into a picture of the same size (from one a fifth
+// larger, so that every pixel interpolates; the counter of_resample is its
+// time over the frame's). With one worker both run on the calling thread
+// and are timed on its processor time; with more the frame runs in bands
+// as the program runs it, the resampling as it runs at this size (on the
+// calling thread), both by the wall clock.
 void BM_DissolveFrame(benchmark::State& state) {
   CWidget parent;
   parent.SetSize(kWidth, kHeight, 0);
@@ -49,18 +55,23 @@ void BM_DissolveFrame(benchmark::State& state) {
   transition->SetProgress(0.5f, 0);
 
   const int savedWorkers = ProcessorCount;
-  ProcessorCount = 1;
+  const auto workers = static_cast<int>(state.range(0));
+  ProcessorCount = workers;
   CImage resampled(kWidth, kHeight);
   CImNav resampleTo(&resampled);
   CImage& source = LastingRandomImage(kWidth * 6 / 5, kHeight * 6 / 5, 3);
   const CImNav resampleFrom(&source);
   TimeBesideFloor(
-      state, Timing::kThread, "of_resample", [] {},
+      state, workers == 1 ? Timing::kThread : Timing::kWall, "of_resample", [] {},
       [&] { benchmark::DoNotOptimize(transition->SetProgress(0.5f, 0)); },
       [&] { benchmark::DoNotOptimize(ResampleNavBilinear(&resampleTo, &resampleFrom, 0)); });
   ProcessorCount = savedWorkers;
   state.SetItemsProcessed(state.iterations() * int64_t{kWidth} * kHeight);
 }
-BENCHMARK(BM_DissolveFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DissolveFrame)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

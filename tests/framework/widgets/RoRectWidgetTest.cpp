@@ -5,6 +5,7 @@
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageList.h"
 #include "framework/widgets/PixelMix.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/RoundedRectRendering.h"
@@ -128,6 +129,29 @@ TEST(RoRectWidgetTest, SharpCornersStayPlainAndRoundOnesAreCompressed) {
   // The image is the renderer's: another is refused.
   CImage* mine = widget.GetImage();
   EXPECT_EQ(widget.SetImage(nullptr, 0, 0), 0);
+  EXPECT_EQ(widget.GetImage(), mine);
+}
+
+TEST(RoRectWidgetTest, HandedImagesAndListsAreNeitherShownNorLeaked) {
+  CRoRectWidget widget;
+  ASSERT_EQ(widget.SetSize(20, 10, 0), 0);
+  CImage* mine = widget.GetImage();
+  // Taken over by the answer 0, so freed (the leak check sees the rest).
+  EXPECT_EQ(widget.SetImage(new CImage(5, 5), 1, 0), 0);
+  auto* list = new tCImageList();
+  ASSERT_EQ(list->AddImage(new CImage(3, 3)), 0);
+  ASSERT_EQ(list->AddImage(new CImage(4, 4)), 0);
+  EXPECT_EQ(widget.SetImageList(list), 0);
+  EXPECT_EQ(widget.SelectImage(1, 1, 0), 0);
+  EXPECT_EQ(widget.NextImage(1, 0), 0);
+  EXPECT_EQ(widget.GetImage(), mine);
+  EXPECT_EQ(widget.GetImageList(), nullptr);
+  EXPECT_EQ(widget.GetWidth(), 20);
+  // A pooled image stays its pool's; the widget's own stays shown.
+  CImage pooled(2, 2);
+  pooled.SetPooled(1);
+  EXPECT_EQ(widget.SetImage(&pooled, 0, 0), 0);
+  EXPECT_EQ(widget.SetImage(mine, 0, 0), 0);
   EXPECT_EQ(widget.GetImage(), mine);
 }
 

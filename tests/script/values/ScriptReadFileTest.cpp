@@ -42,18 +42,62 @@ class ScriptReadFileTest : public ::testing::Test {
   CScriptReadFile buffered;
 };
 
-TEST_F(ScriptReadFileTest, LinesAndPositionsAreThoseOfTheDisk) {
+// Every line through the disk's reader, the block's copy of it and the
+// line taken in place, to the end: the same lines, results and positions.
+// A line longer than maxLength ends the reading.
+void ExpectSameLines(tCFile& disk, CScriptReadFile& buffered, CScriptReadFile& inPlace,
+                     int maxLength, int leastLines) {
   for (int lines = 0;; ++lines) {
-    tCString fromDisk;
-    tCString fromBlock;
-    const int diskResult = disk.ReadLineUpTo(&fromDisk, 20000);
-    ASSERT_EQ(buffered.ReadLineUpTo(&fromBlock, 20000), diskResult) << "line " << lines;
+    tCString fromDisk, fromBlock, taken;
+    const int diskResult = disk.ReadLineUpTo(&fromDisk, maxLength);
+    ASSERT_EQ(buffered.ReadLineUpTo(&fromBlock, maxLength), diskResult) << "line " << lines;
+    ASSERT_EQ(inPlace.ReadLineInPlace(&taken, maxLength), diskResult) << "line " << lines;
     ASSERT_EQ(fromBlock, fromDisk) << "line " << lines;
-    ExpectSamePlace();
+    ASSERT_EQ(taken, fromDisk) << "line " << lines;
+    for (CScriptReadFile* file : {&buffered, &inPlace}) {
+      EXPECT_EQ(file->GetPosition(), disk.GetPosition()) << "line " << lines;
+      EXPECT_EQ(file->IsEOF(), disk.IsEOF()) << "line " << lines;
+    }
     if (diskResult != 0) {
-      EXPECT_GT(lines, 2500);
+      EXPECT_GE(lines, leastLines);
       break;
     }
+  }
+}
+
+TEST_F(ScriptReadFileTest, LinesAndPositionsAreThoseOfTheDisk) {
+  CScriptReadFile inPlace;
+  ASSERT_EQ(inPlace.Open(&reference, kFileRead), 0);
+  ExpectSameLines(disk, buffered, inPlace, 20000, 2500);
+}
+
+// Lines as hand-written or damaged scripts may hold them.
+TEST_F(ScriptReadFileTest, OddLinesReadInPlaceAsTheDiskReadsThem) {
+  auto units = [](const std::u16string& text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), 2 * text.size());
+  };
+  const std::u16string longLine(2047, u'y');
+  const struct {
+    const char* what;
+    std::string bytes;
+    int maxLength;
+  } cases[] = {
+      {"a swapped order mark", std::string("\xFE\xFF\0a\0b\0\r\0\n\0c\0d", 14), 100},
+      {"no line end, a trailing half unit", units(u"abc\r\ndef") + "x", 100},
+      {"an embedded zero", units(std::u16string(u"ab\0cd\r\nef", 9)), 100},
+      {"a line feed where the reader's block begins", units(longLine + u"z\nq\r\nend"), 5000},
+      {"a line over the limit", units(u"short\r\n" + longLine + u"\r\nafter"), 100},
+      {"lone line feeds", units(u"\n\na\n\rb\r\r\n"), 100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const tCFRef file(Text(folder.WriteFile("odd.txt", c.bytes)));
+    tCFile odd;
+    CScriptReadFile oddBlock, oddInPlace;
+    ASSERT_EQ(odd.Open(&file, kFileRead), 0);
+    ASSERT_EQ(oddBlock.Open(&file, kFileRead), 0);
+    ASSERT_EQ(oddInPlace.Open(&file, kFileRead), 0);
+    ExpectSameLines(odd, oddBlock, oddInPlace, c.maxLength, 1);
   }
 }
 

@@ -1,0 +1,5 @@
+#pragma once
+
+// Whether the processor (and the system) run AVX2; asked in a unit compiled
+// without it, before any of the units built for AVX2 is called.
+bool ProcessorHasAvx2();

@@ -1,0 +1,297 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. Eight pixels at a time take the common way (samples
+// whose four neighbours lie inside the picture with one alpha, mixes of two
+// opaque samples); any pixel off that way is left to DissolvePixel.
+#include <immintrin.h>
+
+#include "framework/widgets/DissolveFrame.h"
+
+namespace {
+
+using Register = __m256i;
+
+constexpr int kPixels = 8;
+// The frame's 16.16 products stay inside 32 bits while a pixel lies within
+// this many pixels of a picture's origin.
+constexpr int kNearestOrigin = 16383;
+
+Register Pixels(int value) { return _mm256_set1_epi32(value); }
+
+bool All(Register lanes) { return _mm256_movemask_epi8(lanes) == -1; }
+
+// Eight map values from x on, as 32-bit lanes.
+Register MapValues(const uint16_t* row, int x) {
+  return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+}
+
+// Every 16-bit lane of p moved toward q by ((|q - p| x t + 127) >> 8): the
+// bytes' bilinear step, widened.
+Register LerpWords(Register p, Register q, Register t) {
+  const Register difference = _mm256_sub_epi16(q, p);
+  const Register step = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t), _mm256_set1_epi16(127)),
+      8);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
+}
+
+// The 8-bit weights of eight lanes spread over the four words of each
+// pixel, as unpacking bytes to words lays the pixels out: the low half holds
+// pixels 0, 1, 4, 5 and the high half 2, 3, 6, 7.
+Register SpreadLow(Register weights) {
+  const Register order = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0,
+                                          -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+  return _mm256_shuffle_epi8(weights, order);
+}
+Register SpreadHigh(Register weights) {
+  const Register order =
+      _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8, -1, 8,
+                       -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+  return _mm256_shuffle_epi8(weights, order);
+}
+
+// Eight bilinear samples of one picture, as words laid out as unpacking
+// their pixels would lay them out, and which of them are exact here.
+struct SSamples {
+  Register low;
+  Register high;
+  // Four neighbours inside with one non-zero alpha, or the position beyond
+  // the picture (the sample is then 0).
+  Register exact;
+  // Four opaque neighbours inside.
+  Register opaque;
+};
+
+// Whether the four neighbours of each lane share one non-zero alpha, and
+// whether all four are opaque.
+struct SAlphas {
+  Register one;
+  Register opaque;
+};
+
+SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
+  const Register zero = _mm256_setzero_si256();
+  const Register alphaBits = Pixels(static_cast<int>(0xFF000000u));
+  const Register differing = _mm256_and_si256(
+      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(tl, tr), _mm256_xor_si256(tl, bl)),
+                      _mm256_xor_si256(tl, br)),
+      alphaBits);
+  const Register one =
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(tl, alphaBits), zero),
+                          _mm256_cmpeq_epi32(differing, zero));
+  const Register opaque = _mm256_cmpeq_epi32(
+      _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)),
+                       alphaBits),
+      alphaBits);
+  return {one, opaque};
+}
+
+// The words of the left and the right pixel of each pair of neighbours
+// loaded for pixels a, b (low lane) and c, d (high lane): (a, b | c, d)
+// each.
+struct SPairWords {
+  Register left;
+  Register right;
+};
+
+SPairWords PairWords(Register pairs) {
+  const Register zero = _mm256_setzero_si256();
+  const Register first = _mm256_unpacklo_epi8(pairs, zero);
+  const Register second = _mm256_unpackhi_epi8(pairs, zero);
+  return {_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second)};
+}
+
+// The samples at eight 16.16 positions. Each lane loads its pair of
+// neighbours from two rows itself: the positions scatter too far for one
+// load to serve several, and on some processors this beats a gather.
+SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
+  const Register ix = _mm256_srai_epi32(x, 16);
+  const Register iy = _mm256_srai_epi32(y, 16);
+  const Register minusOne = Pixels(-1);
+  const Register lastX = Pixels(picture.width - 1);
+  const Register lastY = Pixels(picture.height - 1);
+  const Register inside = _mm256_and_si256(
+      _mm256_and_si256(_mm256_cmpgt_epi32(ix, minusOne), _mm256_cmpgt_epi32(lastX, ix)),
+      _mm256_and_si256(_mm256_cmpgt_epi32(iy, minusOne), _mm256_cmpgt_epi32(lastY, iy)));
+  const Register farBefore = Pixels(-65536);
+  const Register beyond = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpgt_epi32(farBefore, x), _mm256_cmpgt_epi32(farBefore, y)),
+      _mm256_or_si256(_mm256_cmpgt_epi32(ix, lastX), _mm256_cmpgt_epi32(iy, lastY)));
+  // Lanes outside read the picture's first pixels, then count as 0.
+  const Register index = _mm256_and_si256(
+      _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
+      inside);
+  alignas(32) int at[kPixels];
+  _mm256_store_si256(reinterpret_cast<Register*>(at), index);
+  const PixelARGB* top = picture.pixels;
+  const PixelARGB* bottom = picture.pixels + picture.pitch;
+  // The two neighbours of pixels a, b, c and d of one row, as the word
+  // layout takes them: a, b in the low lane and c, d in the high one.
+  const auto pairs = [](const PixelARGB* row, int a, int b, int c, int d) {
+    const auto pair = [row](int i) {
+      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
+    };
+    const __m128i first = _mm_unpacklo_epi64(pair(a), pair(b));
+    const __m128i second = _mm_unpacklo_epi64(pair(c), pair(d));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
+  };
+  const SPairWords topLow = PairWords(pairs(top, at[0], at[1], at[4], at[5]));
+  const SPairWords topHigh = PairWords(pairs(top, at[2], at[3], at[6], at[7]));
+  const SPairWords bottomLow = PairWords(pairs(bottom, at[0], at[1], at[4], at[5]));
+  const SPairWords bottomHigh = PairWords(pairs(bottom, at[2], at[3], at[6], at[7]));
+
+  const Register tl = _mm256_packus_epi16(topLow.left, topHigh.left);
+  const Register tr = _mm256_packus_epi16(topLow.right, topHigh.right);
+  const Register bl = _mm256_packus_epi16(bottomLow.left, bottomHigh.left);
+  const Register br = _mm256_packus_epi16(bottomLow.right, bottomHigh.right);
+  const SAlphas alphas = AlphasOf(tl, tr, bl, br);
+  const Register byte = Pixels(0xFF);
+  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), byte);
+  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), byte);
+  // The top pair and the bottom pair by fx, then the two by fy.
+  const auto bilinear = [](const SPairWords& upper, const SPairWords& lower, Register wx,
+                           Register wy) {
+    return LerpWords(LerpWords(upper.left, upper.right, wx), LerpWords(lower.left, lower.right, wx),
+                     wy);
+  };
+  const Register low = _mm256_and_si256(bilinear(topLow, bottomLow, SpreadLow(fx), SpreadLow(fy)),
+                                        _mm256_unpacklo_epi8(inside, inside));
+  const Register high =
+      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadHigh(fx), SpreadHigh(fy)),
+                       _mm256_unpackhi_epi8(inside, inside));
+  return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
+          _mm256_and_si256(inside, alphas.opaque)};
+}
+
+Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.low, samples.high); }
+
+// The sample positions of a picture along the row: x - origin in 16.16,
+// displaced by the gradient.
+SSamples SampleDisplaced(const SDissolvePicture& picture, int x, int y, Register gx, Register gy) {
+  const Register step = Pixels(picture.displacement);
+  const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const Register column = _mm256_slli_epi32(_mm256_add_epi32(Pixels(x - picture.x), lanes), 16);
+  return Sample(picture, _mm256_add_epi32(column, _mm256_mullo_epi32(gx, step)),
+                _mm256_add_epi32(Pixels((y - picture.y) * 65536), _mm256_mullo_epi32(gy, step)));
+}
+
+// Each word of p moved toward q by (|q - p| x c + 0x7FFF) >> 16, c from 1
+// (keeps p) to 65535 (gives q): the premultiplied mix of two opaque pixels.
+Register Towards(Register p, Register q, Register c) {
+  const Register difference = _mm256_sub_epi16(q, p);
+  const Register magnitude = _mm256_abs_epi16(difference);
+  // The rounding's carry into the high word: bit 16 of low + 0x7FFF.
+  const Register low = _mm256_mullo_epi16(magnitude, c);
+  const Register carry = _mm256_srli_epi16(_mm256_avg_epu16(low, _mm256_set1_epi16(0x7FFE)), 15);
+  const Register step = _mm256_add_epi16(_mm256_mulhi_epu16(magnitude, c), carry);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
+}
+
+// A 16-bit weight of each of eight lanes over the words of its pixel, in
+// the layout of SpreadLow and SpreadHigh.
+Register SpreadWordsLow(Register weights) {
+  const Register order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                          1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  return _mm256_shuffle_epi8(weights, order);
+}
+Register SpreadWordsHigh(Register weights) {
+  const Register order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8,
+                                          9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+  return _mm256_shuffle_epi8(weights, order);
+}
+
+// The alpha of each pixel scaled: the top byte of (pixel >> 8) x scale.
+Register ScaleAlpha(Register pixels, Register scale) {
+  const Register alpha =
+      _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pixels, 8), scale), 24);
+  return _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                         _mm256_and_si256(pixels, Pixels(0x00FFFFFF)));
+}
+
+bool NearOrigin(const SDissolvePicture& picture, int width, int y) {
+  const auto near = [](int offset) {
+    return offset >= -kNearestOrigin && offset <= kNearestOrigin;
+  };
+  return near(1 - picture.x) && near(width - 2 - picture.x) && near(y - picture.y);
+}
+
+// The eight pixels: those the registers got exactly, the others one by one.
+void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register pixels,
+           Register exact) {
+  _mm256_storeu_si256(reinterpret_cast<Register*>(row + x), pixels);
+  const unsigned missed = ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(exact))) &
+                          ((1u << kPixels) - 1);
+  for (unsigned lanes = missed; lanes; lanes &= lanes - 1)
+    row[x + __builtin_ctz(lanes)] = DissolvePixel(frame, x + __builtin_ctz(lanes), y);
+}
+
+void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
+                Register gx, Register gy) {
+  const Register full = Pixels(255);
+  const Register zero = _mm256_setzero_si256();
+  Register w = full;
+  if (!frame.fromAlone) {
+    w = _mm256_max_epi32(
+        zero, _mm256_sub_epi32(full, _mm256_srai_epi32(
+                                         _mm256_mullo_epi32(noise, Pixels(frame.noiseScale)), 14)));
+    if (frame.fadeWeight)
+      w = _mm256_srli_epi32(_mm256_mullo_epi32(Pixels(static_cast<int>(frame.fade)), w), 8);
+  }
+  const Register fromOnly = _mm256_cmpeq_epi32(w, full);
+  const Register toOnly = _mm256_cmpeq_epi32(w, zero);
+  // A picture the mix gives no weight anywhere is not sampled.
+  const SSamples none{zero, zero, zero, zero};
+  const SSamples from = All(toOnly) ? none : SampleDisplaced(frame.from, x, y, gx, gy);
+  const SSamples to = All(fromOnly) ? none : SampleDisplaced(frame.to, x, y, gx, gy);
+  // The weight of the to picture, 65536 / 255 per step: 1 keeps the from
+  // pixel, 65535 (which moves a byte as far as 65536) takes the to pixel.
+  const Register c = _mm256_min_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, w), Pixels(257)), Pixels(1)),
+      Pixels(65535));
+  const Register exact = _mm256_or_si256(
+      _mm256_or_si256(_mm256_and_si256(fromOnly, from.exact), _mm256_and_si256(toOnly, to.exact)),
+      _mm256_and_si256(from.opaque, to.opaque));
+  const Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
+                                             Towards(from.high, to.high, SpreadWordsHigh(c)));
+  Store(frame, row, x, y, mixed, exact);
+}
+
+void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
+               Register gx, Register gy) {
+  const SSamples samples = SampleDisplaced(frame.from, x, y, gx, gy);
+  Register pixels = Packed(samples);
+  const Register full = Pixels(255);
+  if (frame.noiseAlpha) {
+    const Register w = _mm256_max_epi32(
+        _mm256_setzero_si256(),
+        _mm256_sub_epi32(
+            full, _mm256_srai_epi32(_mm256_mullo_epi32(noise, Pixels(frame.noiseScale)), 14)));
+    pixels = ScaleAlpha(pixels, _mm256_add_epi32(w, Pixels(1)));
+  }
+  if (frame.fadeAlpha) pixels = ScaleAlpha(pixels, Pixels(static_cast<int>(frame.fade) + 1));
+  Store(frame, row, x, y, pixels, samples.exact);
+}
+
+}  // namespace
+
+void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
+  PixelARGB* row = frame.out + y * frame.outPitch;
+  int x = first;
+  const bool registers = frame.bounded && frame.from.height >= 2 && frame.from.width >= 2 &&
+                         NearOrigin(frame.from, frame.width, y) &&
+                         (!frame.both || (frame.to.height >= 2 && frame.to.width >= 2 &&
+                                          NearOrigin(frame.to, frame.width, y)));
+  if (registers) {
+    const uint16_t* map = frame.map + y * frame.mapPitch;
+    for (; x + kPixels <= end; x += kPixels) {
+      const Register noise = MapValues(map, x);
+      const Register gx = _mm256_sub_epi32(MapValues(map, x + 1), MapValues(map, x - 1));
+      const Register gy =
+          _mm256_sub_epi32(MapValues(map + frame.mapPitch, x), MapValues(map - frame.mapPitch, x));
+      if (frame.both)
+        BothPixels(frame, row, x, y, noise, gx, gy);
+      else
+        OnePixels(frame, row, x, y, noise, gx, gy);
+    }
+  }
+  for (; x < end; ++x) row[x] = DissolvePixel(frame, x, y);
+}

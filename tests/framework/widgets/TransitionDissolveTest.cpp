@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "framework/base/FloatRounding.h"
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/NoiseRandom.h"
+#include "framework/widgets/PixelMix.h"
+#include "framework/widgets/TransitionWidget.h"
+
+namespace {
+
+// Opaque ramps on the left; on the right squares of clear, half-clear and
+// opaque pixels, so that samples meet every kind of neighbourhood.
+PixelARGB Pattern(int x, int y, int seed) {
+  const uint32_t colour = static_cast<uint32_t>((x * 3 + seed) % 256) << 16 |
+                          static_cast<uint32_t>((y * 5) % 256) << 8 |
+                          static_cast<uint32_t>((x * y + seed) % 256);
+  if (x < 50) return 0xFF000000u | colour;
+  const int square = (x / 8 + y / 8) % 3;
+  const uint32_t alpha = square == 0 ? 0 : square == 1 ? 128 + (y % 64) : 255;
+  return alpha << 24 | colour;
+}
+
+int DrawPattern(intptr_t seed, CWidget*, const tCRect& rect, CImage* target, int) {
+  CImNav nav(target, &rect);
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x)
+      nav.GetRow(y)[x] = Pattern(rect.left + x, rect.top + y, static_cast<int>(seed));
+  return 0;
+}
+
+int Fixed(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int Rounded(float value) { return RoundHalfEvenToInt(value); }
+
+// The pixel (x, y) of a dissolve frame, worked out from the transition's
+// definition one pixel at a time.
+PixelARGB Expected(CTransitionWidget& transition, float p, int x, int y) {
+  CImNav16 map(transition.GetDissolveMap());
+  const int m = map.GetRow(y)[x];
+  const int gx = map.GetRow(y)[x + 1] - map.GetRow(y)[x - 1];
+  const int gy = map.GetRow(y + 1)[x] - map.GetRow(y - 1)[x];
+  CImage* fromImage = transition.GetSnapshot(CTransitionWidget::kFrom);
+  CImage* toImage = transition.GetSnapshot(CTransitionWidget::kTo);
+  const auto sample = [&](CImage* image, tCPoint at, int k) {
+    return CImNav(image).SampleBilinear(Fixed(int64_t{x - at.x} * 65536 + int64_t{gx} * k),
+                                        Fixed(int64_t{y - at.y} * 65536 + int64_t{gy} * k));
+  };
+  if (fromImage && toImage) {
+    const PixelARGB f = sample(fromImage, transition.GetFromOffset(), Rounded(p * 45536) >> 3);
+    const PixelARGB t = sample(toImage, transition.GetToOffset(), Rounded((1 - p) * 45536) >> 3);
+    if (p < 0.2f) return f;
+    uint32_t w =
+        static_cast<uint32_t>(std::max(0, 255 - ((m * Rounded((1 - (1 - p) / 0.8f) * 256)) >> 14)));
+    if (p > 0.8f) w = (static_cast<uint32_t>(Rounded((1 - p) * 255 * 5)) * w) >> 8;
+    return MixPremultiplied(f, t, 255 - static_cast<int>(w));
+  }
+  CImage* image = toImage ? toImage : fromImage;
+  const float q = toImage ? p : 1 - p;
+  PixelARGB pixel = sample(image, toImage ? transition.GetToOffset() : transition.GetFromOffset(),
+                           -(Rounded((1 - q) * 45536) >> 2));
+  if ((pixel >> 24) != 0 && q < 0.8f) {
+    pixel = WithColourAlphaScaled(
+        pixel,
+        static_cast<uint32_t>(std::max(0, 255 - ((m * Rounded((1 - q / 0.8f) * 256)) >> 14))));
+  }
+  if ((pixel >> 24) != 0 && q < 0.2f)
+    pixel = WithColourAlphaScaled(pixel, static_cast<uint32_t>(Rounded(q * 255 * 5)));
+  return pixel;
+}
+
+class TransitionDissolveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetNoiseRandom();
+    ASSERT_EQ(parent.SetSize(100, 100, 0), 0);
+    transition = new CTransitionWidget();
+    ASSERT_EQ(transition->SetSize(100, 100, 0), 0);
+    ASSERT_EQ(parent.AddChild(transition, 0), 0);
+    transition->SetTransition(TransitionDissolve, 0);
+  }
+  void TearDown() override { ProcessorCount = 1; }
+
+  void Capture(tCRect frame, int seed, int which) {
+    auto* panel = new CWidget();
+    panel->SetVisible(1, 0);
+    panel->SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0);
+    panel->SetSize(static_cast<float>(frame.right - frame.left),
+                   static_cast<float>(frame.bottom - frame.top), 0);
+    panel->SetDrawHandler(DrawPattern, seed);
+    ASSERT_EQ(parent.AddChild(panel, 0), 0);
+    ASSERT_EQ(transition->CaptureWidget(panel, which), 0);
+  }
+
+  // Every pixel inside the one-pixel margin, on one thread and in bands.
+  void ExpectEveryPixelAsDefined() {
+    for (float p : {0.0f, 0.1f, 0.35f, 0.5f, 0.85f, 1.0f, 1.25f}) {
+      for (int workers : {1, 4}) {
+        ProcessorCount = workers;
+        ASSERT_EQ(transition->SetProgress(p, 0), 0);
+        CImNav out(transition->GetImage());
+        int wrong = 0;
+        for (int y = 1; y < 99; ++y)
+          for (int x = 1; x < 99; ++x)
+            if (out.GetRow(y)[x] != Expected(*transition, p, x, y) && ++wrong <= 3)
+              ADD_FAILURE() << "p " << p << ", " << workers << " workers, at " << x << "," << y;
+        EXPECT_EQ(wrong, 0) << "p " << p << ", " << workers << " workers";
+      }
+    }
+  }
+
+  CWidget parent;
+  CTransitionWidget* transition = nullptr;
+};
+
+TEST_F(TransitionDissolveTest, TwoPicturesGiveEveryPixelAsDefined) {
+  Capture({0, 0, 100, 100}, 1, CTransitionWidget::kFrom);
+  Capture({10, 5, 90, 85}, 2, CTransitionWidget::kTo);
+  ExpectEveryPixelAsDefined();
+}
+
+TEST_F(TransitionDissolveTest, ALonePictureGivesEveryPixelAsDefined) {
+  Capture({10, 5, 90, 85}, 3, CTransitionWidget::kFrom);
+  ExpectEveryPixelAsDefined();
+  ASSERT_EQ(transition->CaptureWidget(nullptr, CTransitionWidget::kFrom), 0);
+  Capture({0, 0, 100, 100}, 4, CTransitionWidget::kTo);
+  ExpectEveryPixelAsDefined();
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+#include "tools/base/ToolBase.h"
+
+// The pen: ink lines whose width follows the pressure. Its nib is the
+// base's row of 120 samples, filled with the ink at pen-down; as the base
+// sweeps the nib along the stroke each sample picks up a little of the
+// paint under it and is refilled from the pen, so wet paint tints and drags
+// the ink. Every cell under the nib takes the ink by the nib's profile, the
+// paper grain and the pressure, darkening the paper like a transparent ink
+// or, with opaque ink, covering like an opaque one.
+//
+// ComputeDab runs on several fill jobs at once and only reads the tool.
+class CPenNew : public CToolBase {
+ public:
+  static constexpr int kToolId = 4904;
+  static constexpr int kPressureWidthId = static_cast<int>(0xB2D05E37u);
+  static constexpr int kWetnessId = static_cast<int>(0xB2D05E38u);
+  static constexpr int kOpaqueInkId = static_cast<int>(0xB2D05E43u);
+
+  CPenNew();
+  ~CPenNew() override;
+
+  int ResetToDefaults() override;
+  float GetNibSize(float pressure) override;
+  // The ink of the stroke from the paint colour, into every nib sample.
+  void BuildNibProfile() override;
+  // Pressure to width, wetness, then opaque ink while the block lasts.
+  int WriteSettings(tCStream* stream) override;
+  int ReadSettings(tCStream* stream, int length) override;
+  int RebuildTables() override;
+  float GetMinNibSize() override { return 0.0f; }
+  float GetMaxNibSize() override { return 50.0f; }
+  float GetDabSpacing(float nibSize) override { return nibSize / 8.0f + 1.0f; }
+  float GetEndCapLength() override { return 2.0f; }
+  float GetStartCapLength() override { return 2.0f; }
+  int PicksUpPaint() override { return 1; }
+  void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                 int coverage) override;
+  int ListProperties(tCArray<CToolProperty*>* list) override;
+  int SetProperty(int id, float value) override;
+  float GetProperty(int id) override;
+
+  PixelARGB GetInkColour() const { return inkColour; }
+
+ private:
+  // Below this nib the line gets lighter rather than thinner; it grows
+  // with a replay's scale as the nib does.
+  float ThinLineLimit() const;
+
+  float pressureWidth = 0.5f;
+  float wetness = 0.5f;
+  int opaqueInk = 0;
+  PixelARGB inkColour = 0;
+  int inkMetallic = 0;
+  float unclampedNib = 0.0f;
+};
