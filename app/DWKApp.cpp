@@ -289,6 +289,7 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
     return created;
   }
   m_backdrop = backdrop;
+  m_backbone->GetTransformOverlay().AttachWidget(backdrop->GetOverlayWidget());
   tCString title;
   GetString(title, kProductNameString);
   GetMainWindow()->SetTitle(IsUnsetText(title) ? tCString(kProgramTitle) : title);
@@ -369,8 +370,10 @@ int CDWKApp::PostInit() {
 int CDWKApp::TickHook() { return m_backbone ? m_backbone->TickWork() : 0; }
 
 int CDWKApp::ExitInstance() {
-  if (m_backbone)
+  if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
+    m_backbone->GetTransformOverlay().AttachWidget(nullptr);
+  }
   if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
   m_backdrop = nullptr;
   return CApp::ExitInstance();

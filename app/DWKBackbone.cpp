@@ -46,6 +46,7 @@ CDWKBackbone::~CDWKBackbone() {
   // The canvas goes before the history that its layers record into, and
   // before the tools it points at.
   m_canvas.reset();
+  m_xform.OnMessage(kMessageCanvasChanged, this, 0, 1);
   m_renderer.reset();
   m_currentTool = nullptr;
   for (int i = 0; i < m_tools.GetCount(); ++i) delete m_tools[i];
@@ -59,6 +60,7 @@ CDWKBackbone::~CDWKBackbone() {
 
 void CDWKBackbone::SetCanvas(std::unique_ptr<CCanvas> canvas) {
   m_canvas = std::move(canvas);
+  m_xform.OnMessage(kMessageCanvasChanged, this, PayloadOf(m_canvas.get()), 1);
   if (!m_canvas) return;
   m_canvas->Init();
   m_canvas->SetUndoManager(&m_undo);
@@ -71,15 +73,6 @@ std::unique_ptr<CCanvas> CDWKBackbone::NewCanvas() {
 
 std::unique_ptr<CTN3Renderer> CDWKBackbone::NewRenderer() {
   return std::unique_ptr<CTN3Renderer>(new (std::nothrow) CTN3Renderer());
-}
-
-SLayerXFormState* CDWKBackbone::CLayerServices::GetLiveLayerXForm() {
-  return m_owner.m_renderer ? &m_owner.m_renderer->GetLayerXFormState() : nullptr;
-}
-
-CImage16* CDWKBackbone::CLayerServices::GetActiveSelectionMask() {
-  CCanvas* canvas = m_owner.m_canvas.get();
-  return canvas && canvas->GetSelectionMode() ? canvas->GetSelectionMask() : nullptr;
 }
 
 int CDWKBackbone::CScriptServices::IsEscapeHeld() {

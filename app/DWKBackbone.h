@@ -6,6 +6,7 @@
 #include "document/PaintingHost.h"
 #include "document/project/PaintingResizeRequest.h"
 #include "document/project/ProjectInfo.h"
+#include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
@@ -176,6 +177,8 @@ class CDWKBackbone : public tCCmdTarget {
   // current tool.
   CCanvasPointerInput& GetPointerInput() { return m_pointerInput; }
   CXFormOverlayManager& GetTransformOverlay() { return m_xform; }
+  // Stamped after every live update of a layer transform.
+  const CTimer& GetLiveUpdateTimer() const { return m_liveUpdate; }
   CStickerManager* GetStickerManager() const { return m_stickers.get(); }
   CPSFilterPluginManager* GetFilterPluginManager() const { return m_filters.get(); }
   // Reads a whole painting file from the stream onto the current painting,
@@ -240,19 +243,30 @@ class CDWKBackbone : public tCCmdTarget {
   static int Quitting();
   void ReportFailure(int code, const char16_t* text);
 
-  // What the layers reach of the backbone: the canvas with its selection,
-  // the renderer's live transform and the paint colour.
-  // The transform overlay does not take layers as targets yet.
+  // What the layers reach of the backbone: the canvas with its view and
+  // selection, the renderer's live transform, the transform overlay and
+  // the paint colour (DWKLayerServices.cpp).
   class CLayerServices : public CLayerBackbone {
    public:
     explicit CLayerServices(CDWKBackbone& owner) : m_owner(owner) {}
-    tCCmdTarget* GetTransformTarget() override { return nullptr; }
-    void SetTransformShown(int, int) override {}
-    void EndTransform(tCCmdTarget*, int) override {}
+    tCCmdTarget* GetTransformTarget() override { return m_owner.m_xform.GetTarget(); }
+    void SetTransformShown(int shown, int present) override;
+    void EndTransform(tCCmdTarget* target, int present) override;
     SLayerXFormState* GetLiveLayerXForm() override;
     CTN3Renderer* GetRenderer() override { return m_owner.m_renderer.get(); }
     int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
     CImage16* GetActiveSelectionMask() override;
+    int HasCanvasView() override;
+    tCPoint GetCanvasSize() override;
+    int IndexOfLayer(const CLayerBase* layer) override;
+    int AddLayerScreenRegion(CRegion& region, int layerIndex,
+                             const SLayerXFormState& state) override;
+    int RenderToImage(tCRect& rect, int layerIndex, int flags) override;
+    int RedrawRect(const tCRect& rect, int present) override;
+    float GetDisplayScale() override;
+    int BeginTransform(const XFormRecord* record, XFormCallback callback, tCCmdTarget* target,
+                       uint32_t userLow, uint32_t userHigh) override;
+    void RestartLiveUpdateTimer() override { m_owner.m_liveUpdate.Start(); }
     uint32_t GetPaintColour() override { return m_owner.paintColour; }
     float GetMetallicValue() override { return m_owner.metallicValue; }
 
@@ -340,6 +354,8 @@ class CDWKBackbone : public tCCmdTarget {
   int m_recentFileLimit = 5;
   std::unique_ptr<CPSFilterPluginManager> m_filters;
   CXFormOverlayManager m_xform;
+  // Stamped after every live update of a layer transform.
+  CTimer m_liveUpdate;
   std::unique_ptr<CPicturizer2000> m_autoPainter;
   CScriptManager m_script;
   CLayerServices m_layerServices{*this};

@@ -24,6 +24,8 @@ int CDWKBackdrop::LoadInterface() {
 
 CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvasWidgetId); }
 
+CWidget* CDWKBackdrop::GetOverlayWidget() { return FindChildById(kOverlayWidgetId); }
+
 int CDWKBackdrop::SetSize(float width, float height, int present) {
   const bool hadSize = GetWidth() > 0 || GetHeight() > 0;
   CWidget* canvasWidget = GetCanvasWidget();

@@ -4,10 +4,13 @@
 // The main window's backdrop. Its widget tree comes from the widget
 // resource "Tintora"; in it the canvas widget (id 5) fills the client area
 // and takes the pointer, wheel, key and tick events that the canvas view
-// works from. Each new size brings a blank selection outline bitmap.
+// works from; in front of it the transform overlay's widget, as large,
+// takes the keys and the wheel while a transform is shown. Each new size
+// brings a blank selection outline bitmap.
 class CDWKBackdrop : public CSelectionBackdrop {
  public:
   static constexpr tChar kResourceName[] = u"Tintora";
+  static constexpr int kOverlayWidgetId = 100912;
 
   // Reads the tree from the application's resource file: 0, the load's
   // failure, or 22 when the tree holds no canvas widget.
@@ -16,6 +19,7 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // as far as the canvas widget moved, which also builds the selection's
   // outline into the new bitmap.
   int SetSize(float width, float height, int present) override;
-  // Owned by the backdrop's tree; null until the tree holds it.
+  // Owned by the backdrop's tree; null until the tree holds them.
   CWidget* GetCanvasWidget();
+  CWidget* GetOverlayWidget();
 };

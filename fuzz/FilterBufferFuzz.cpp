@@ -1,6 +1,7 @@
 // A filter's plane buffer of any geometry moved to and from a layer's
-// cells. Whatever the buffer claims, a request answers and never reads or
-// writes outside the buffer's data or the map.
+// cells, and sampled at a position of the input. Whatever the buffer
+// claims, a request answers and never reads or writes outside the buffer's
+// data or the map.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.firstChannel = in.Byte() % 8 - 1;
   request.lastChannel = in.Byte() % 8 - 1;
   request.sampling = options & 2;
+  buffer.activeRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
+  const int sampleX = in.Signed16() * 0x1000;
+  const int sampleY = in.Signed16() * 0x1000;
   size_t restSize = 0;
   const uint8_t* rest = in.Rest(&restSize);
   if (buffer.GetBuffer()) {
@@ -70,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int x = 0; x < 150; x += 7) {
     map.GetTile(map.GetTileIndex(x, x % 140), 0)->GetCells()[0] = CPaintCell{0x80FF8040u, 5, 1, 2};
   }
+  const int sample = buffer.Sample(sampleX, sampleY);
+  FUZZ_CHECK(sample >= 0 && sample <= 0xFFFF);
   const int result = map.ApplyFilterBuffer(request, options & 1);
   FUZZ_CHECK(result == 0 || result == 6);
   return 0;

@@ -7,12 +7,17 @@
 #include "framework/imaging/Region.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerSizeHint.h"
+#include "paint/LayerXFormState.h"
 
 CLayer::CLayer() { m_kind = kKindPaint; }
 
 CLayer::~CLayer() {
   CLayerBackbone* backbone = GetLayerBackbone();
   if (backbone && backbone->GetTransformTarget() == this) {
+    // Ending announces the transform as applied; with the layer going there
+    // is nothing to apply it to, and the stack must not apply it to
+    // whichever layer takes this one's place.
+    if (SLayerXFormState* live = backbone->GetLiveLayerXForm()) live->Reset();
     backbone->SetTransformShown(0, 1);
     backbone->EndTransform(this, 1);
   }

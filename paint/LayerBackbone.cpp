@@ -15,7 +15,7 @@ int CLayerBackbone::HasCanvasView() { return 0; }
 tCPoint CLayerBackbone::GetCanvasSize() { return {}; }
 int CLayerBackbone::IndexOfLayer(const CLayerBase*) { return -1; }
 int CLayerBackbone::AddLayerScreenRegion(CRegion&, int, const SLayerXFormState&) { return 0; }
-int CLayerBackbone::RenderToImage(const tCRect&, int, int) { return 0; }
+int CLayerBackbone::RenderToImage(tCRect&, int, int) { return 0; }
 int CLayerBackbone::RedrawRect(const tCRect&, int) { return 0; }
 float CLayerBackbone::GetDisplayScale() { return 1.0f; }
 int CLayerBackbone::BeginTransform(const XFormRecord*, XFormCallback, tCCmdTarget*, uint32_t,

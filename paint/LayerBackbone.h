@@ -47,8 +47,9 @@ class CLayerBackbone : public tCBaseObject {
   // at the index covers under the state: 0 or the region's failure.
   virtual int AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state);
   // Renders a rectangle of the canvas into its composite image, the layer
-  // at the index through the renderer's live transform.
-  virtual int RenderToImage(const tCRect& rect, int layerIndex, int flags);
+  // at the index through the renderer's live transform; the rectangle is
+  // clipped to the composite in place.
+  virtual int RenderToImage(tCRect& rect, int layerIndex, int flags);
   // Redraws a rectangle of the window (window pixels).
   virtual int RedrawRect(const tCRect& rect, int present);
   // Window pixels per composite pixel.

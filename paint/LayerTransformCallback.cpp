@@ -14,7 +14,9 @@ namespace {
 // Tells the backbone that a layer's transform is under way (1) or over (0).
 constexpr uint32_t kMessageLayerTransforming = 0xFF001021u;
 
-enum : int { kStart = 0, kFirstChange = 1, kEndCancelled = 10, kEndConfirmed = 11 };
+// The overlay's events: the start, the end (which applies what was
+// previewed unless a commit or cancel said so first), cancel and commit.
+enum : int { kStart = 0, kEnded = 1, kEndCancelled = 10, kEndConfirmed = 11 };
 
 // What the callback keeps between the events of one transform.
 tCPointF gLastOffset;
@@ -51,8 +53,9 @@ int Redraw(CLayerBackbone& backbone, const CRegion& region, int layerIndex, int 
   const float scale = backbone.GetDisplayScale();
   const tCArray<tCRect>& rects = region.GetRectList();
   for (int i = 0; i < rects.GetCount(); ++i) {
-    if (const int result = backbone.RenderToImage(rects[i], layerIndex, flags)) return result;
-    if (const int result = backbone.RedrawRect(rects[i].Scaled(scale), 0)) return result;
+    tCRect rect = rects[i];
+    if (const int result = backbone.RenderToImage(rect, layerIndex, flags)) return result;
+    if (const int result = backbone.RedrawRect(rect.Scaled(scale), 0)) return result;
   }
   return 0;
 }
@@ -66,7 +69,7 @@ int LayerTransformCallback(tCCmdTarget* layer, uint32_t layerIndex, uint32_t, XF
   if (type == kStart) {
     gLastOffset = {};
     gAnnounced = 0;
-  } else if (type == kFirstChange) {
+  } else if (type == kEnded) {
     if (!gAnnounced && layer) layer->SendToBackbone(kMessageLayerTransforming, layer, 1);
     gAnnounced = 1;
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "framework/base/Result.h"
 
@@ -39,4 +40,40 @@ uint8_t* CPSFilterImageBuffer::GetPixelAddress(int x, int y) {
   if (!m_buffer) return nullptr;
   return m_buffer + (int64_t{y} + activeRect.top) * rowBytes +
          (int64_t{x} + activeRect.left) * planes * bytesPerPlane;
+}
+
+namespace {
+
+// The framework's 8-bit step from a toward b by the weight t (0..255).
+int Toward(int a, int b, int t) {
+  return b < a ? a - ((t * (a - b) + 127) >> 8) : a + ((t * (b - a) + 127) >> 8);
+}
+
+}  // namespace
+
+int CPSFilterImageBuffer::Sample(int x, int y) const {
+  const int w = activeRect.right - activeRect.left;
+  const int h = activeRect.bottom - activeRect.top;
+  const int sampleSize = bytesPerPlane == 1 ? 1 : 2;
+  if (!m_buffer || planes != 1 || w <= 0 || h <= 0 || w > width || h > height) return 0;
+  if (rowBytes < int64_t{w} * sampleSize || (int64_t{h} - 1) * rowBytes + int64_t{w} * sampleSize >
+                                                GetSize()) {
+    return 0;
+  }
+  const int xi = x >> 16;
+  const int yi = y >> 16;
+  if (xi < -1 || yi < -1 || xi >= w || yi >= h) return 0;
+  const auto at = [&](int column, int row) -> int {
+    if (column < 0 || column >= w || row < 0 || row >= h) return 0;
+    const uint8_t* sample = m_buffer + int64_t{row} * rowBytes + int64_t{column} * sampleSize;
+    if (sampleSize == 1) return *sample;
+    uint16_t word;
+    std::memcpy(&word, sample, sizeof word);
+    return word;
+  };
+  const int fx = (x >> 8) & 0xFF;
+  const int fy = (y >> 8) & 0xFF;
+  const int top = Toward(at(xi, yi), at(xi + 1, yi), fx);
+  const int bottom = Toward(at(xi, yi + 1), at(xi + 1, yi + 1), fx);
+  return Toward(top, bottom, fy);
 }

@@ -25,6 +25,11 @@ class CPSFilterImageBuffer : public CMemBlock {
   // The first sample of pixel (x, y) of the active rectangle; null without
   // data. The caller keeps (x, y) inside the active rectangle.
   uint8_t* GetPixelAddress(int x, int y);
+  // The bilinear sample of a one-plane buffer at a 16.16 position, counted
+  // from the first sample, the samples outside the active rectangle's
+  // width and height taken as 0. 0 for a buffer of more planes or one whose
+  // data cannot hold its rows.
+  int Sample(int x, int y) const;
 
   // In samples and rows.
   int32_t width = 0;

@@ -277,9 +277,13 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // root (backdrop window) positions back to canvas positions.
   tCPointF CanvasToWindow(tCPointF point) const;
   void CanvasToWindowInPlace(tCPointF& point) const { point = CanvasToWindow(point); }
-  tCPointF WindowToCanvas(tCPointF point) const;
+  tCPointF WindowToCanvas(tCPointF point) const override;
   void WindowToCanvasInPlace(tCPointF& point) const { point = WindowToCanvas(point); }
   const tCRect& GetViewRect() const { return viewRect; }
+  tCRectF GetVisibleArea() const override;
+  // The canvas area the layer's paint covers under a live transform state
+  // (the layer stack's footprint): 0 or the region's failure.
+  int AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state);
   const tCRect& GetRedrawRect() const { return redrawRect; }
   float GetZoom() const override { return zoom; }
   // In turns, within [0, 1).

@@ -78,6 +78,29 @@ tCPointF CCanvas::WindowToCanvas(tCPointF point) const {
   return point;
 }
 
+tCRectF CCanvas::GetVisibleArea() const {
+  if (!widget) return {};
+  const tCPoint origin = OriginBelowRoot(widget);
+  const float left = static_cast<float>(origin.x);
+  const float top = static_cast<float>(origin.y);
+  const float right = left + static_cast<float>(widget->GetWidth());
+  const float bottom = top + static_cast<float>(widget->GetHeight());
+  tCRectF box(1e23f, 1e23f, -1e23f, -1e23f);
+  for (const tCPointF corner : {tCPointF(left, top), tCPointF(right, top), tCPointF(left, bottom),
+                                tCPointF(right, bottom)}) {
+    const tCPointF p = WindowToCanvas(corner);
+    box = {FloatMin(box.left, p.x), FloatMin(box.top, p.y), FloatMax(box.right, p.x),
+           FloatMax(box.bottom, p.y)};
+  }
+  return {FloatMax(box.left, 0.0f), FloatMax(box.top, 0.0f),
+          FloatMin(box.right, static_cast<float>(width)),
+          FloatMin(box.bottom, static_cast<float>(height))};
+}
+
+int CCanvas::AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state) {
+  return layers.AddLayerScreenRegion(region, layerIndex, state);
+}
+
 void CCanvas::SetViewOrigin(int x, int y, int present) {
   MoveTo(viewRect, std::clamp(x, -kFarthestOrigin, kFarthestOrigin),
          std::clamp(y, -kFarthestOrigin, kFarthestOrigin));

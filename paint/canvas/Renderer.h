@@ -61,6 +61,17 @@ struct SRenderBandJob {
   int result = 0;
 };
 
+// One band of RenderToImage: rows firstRow..endRow (exclusive) of the
+// rectangle, counted from its top.
+struct SImageBandJob {
+  CCanvas* canvas = nullptr;
+  CImNav* target = nullptr;
+  tCRect rect;
+  int bandIndex = 0;
+  int firstRow = 0;
+  int endRow = 0;
+};
+
 struct SGlowBandJob {
   CCanvas* canvas = nullptr;
   CImNav* target = nullptr;
@@ -122,6 +133,18 @@ class CTN3Renderer : public tCCmdTarget {
   // heights. 0, 5 when memory runs out, or the failing band's code.
   int RenderRegion(CImage* target, CCanvas* canvas, int whole, int paper, int layerSelector,
                    CPaintCell* sampleCell, int includeBelow);
+  // Composes a rectangle of the canvas (clipped in place to the target)
+  // into the target flat, without relief or light: checkerboard, paper and
+  // every shown layer, the layer at the index (-1 all, a group its members)
+  // resampled through the live layer transform. The index and the relative
+  // flag become the live transform's target. 0, also for an empty
+  // rectangle, or 5.
+  int RenderToImage(CImage* target, CCanvas* canvas, tCRect& rect, int layerIndex, int relative);
+  // The band worker of RenderToImage: rows first..end (exclusive) of the
+  // rectangle, which the target navigator covers.
+  void BlendBand(CImNav* target, CCanvas* canvas, const tCRect& rect, int bandIndex, int firstRow,
+                 int endRow);
+
   // The composed cell under a canvas point, for the colour sampler; the
   // image and the canvas's pending redraws are as they were afterwards.
   CPaintCell SampleComposite(CImage* image, CCanvas* canvas, tCPointF point,
@@ -173,12 +196,14 @@ class CTN3Renderer : public tCCmdTarget {
   int AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int firstRow, int lastRow);
   static int RunRenderBandJob(intptr_t renderer, intptr_t job);
   static int RunGlowBandJob(intptr_t renderer, intptr_t job);
+  static int RunImageBandJob(intptr_t renderer, intptr_t job);
 
   tCArray<SRenderLight> lights;
   int ownsReflectionMap = 1;
   CImage8* reflectionMap = nullptr;
   SLayerXFormState layerXForm;
   tCArray<SGlowBandJob> glowJobs;
+  tCArray<SImageBandJob> imageJobs;
   std::vector<std::unique_ptr<SRenderBandScratch>> bandScratch;
   tCArray<SRenderBandJob> bandJobs;
   SPassValues passValues;

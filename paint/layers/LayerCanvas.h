@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/base/Geometry.h"
 
 class CImage16;
 class CLayerBase;
@@ -21,6 +22,10 @@ class CLayerCanvas {
   virtual CLayerRecorder* GetLayerRecorder() = 0;
   // The view that shows the canvas; null while it has none.
   virtual CWidget* GetWidget() const = 0;
+  // The part of the canvas its view shows, in canvas cells: the bounding
+  // box of the view widget's corners, clipped to the canvas. Empty while
+  // there is no view.
+  virtual tCRectF GetVisibleArea() const { return {}; }
   // Redraws the window area the layer covers: 0 or the render's failure.
   virtual int RedrawLayerArea(CLayerBase* layer) {
     (void)layer;

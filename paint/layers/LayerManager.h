@@ -22,6 +22,7 @@ class CLayer;
 class CLayerBase;
 class CLayerCanvas;
 class CLayerRecorder;
+class CRegion;
 
 // What CLayerManager::CountLayers counts and answers.
 struct SLayerCountQuery {
@@ -205,6 +206,16 @@ class CLayerManager : public tCCmdTarget {
   // The whole stack into one paint layer.
   void MergeAllLayers(int recordUndo);
 
+  // Adds the canvas area that the paint of the layer at the index (-1:
+  // every layer) covers under the transform state, within the part of the
+  // canvas the view shows: rectangles of canvas cells, one a painted tile,
+  // grown by a cell. With no layer under transform (-2) the whole shown
+  // part. 0 or the region's failure.
+  int AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state);
+  // Makes the renderer's live transform permanent in the layers it names,
+  // after resetting it: 0 or the first layer's failure.
+  int ApplyLiveTransform();
+
   // Operations whose work is still to come: each answers 0 and changes
   // nothing.
 
@@ -217,12 +228,16 @@ class CLayerManager : public tCCmdTarget {
   int PrepareFilterImages(int index, int matte, int is24Bit, int copyContent);
   int CopyLayerToClipboard(int index);
   int PasteFromClipboard();
-  // Makes the live transform permanent in the layers it names.
-  int ApplyLiveTransform(const SLayerXFormState& state);
   // Writes a filter's output back into the layer the record names.
   int ApplyFilterResult(const SFilterRunRecord& record);
-  // Fills a plane buffer from a layer (set 0) or writes it back (set 1).
+  // Fills a plane buffer (set 0) or writes it back (set 1) through the
+  // image that serves the request, the layer's own cells for a layer that
+  // is not being filtered: 0, 6 for a request no image can serve, or the
+  // layer's failure.
   int ExchangeFilterBuffer(SChannelRequest* request, int set);
+  // The exchange with the selection mask (source 0), the composite (1) or
+  // the filter's source and work images (2); only with both filter images.
+  int TransferFilterPixels(SChannelRequest* request, int source, int set);
 
   // The canvas surface: the paper under all layers.
 

@@ -7,6 +7,5 @@ int CLayerManager::BeginLayerTransform(int) { return 0; }
 int CLayerManager::PrepareFilterImages(int, int, int, int) { return 0; }
 int CLayerManager::CopyLayerToClipboard(int) { return 0; }
 int CLayerManager::PasteFromClipboard() { return 0; }
-int CLayerManager::ApplyLiveTransform(const SLayerXFormState&) { return 0; }
 int CLayerManager::ApplyFilterResult(const SFilterRunRecord&) { return 0; }
-int CLayerManager::ExchangeFilterBuffer(SChannelRequest*, int) { return 0; }
+int CLayerManager::TransferFilterPixels(SChannelRequest*, int, int) { return 0; }

@@ -97,10 +97,10 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
     if (!RecordTransformUndo(state)) return 0;
     if (state.mode)
       if (const int result = ConvertToPaintLayers(index)) return result;
-    ApplyLiveTransform(state);
+    ApplyLiveTransform();
     return 0;
   }
-  ApplyLiveTransform(state);
+  ApplyLiveTransform();
   target = GetLayer(index);
   if (!target) return 0;
   if (CLayerScriptRecorder* script = RecordingLayerScript()) {

@@ -51,7 +51,7 @@ class ViewBackbone : public CLayerBackbone {
     EXPECT_EQ(index, 3);
     return region.AddRect(ScreenArea(s));
   }
-  int RenderToImage(const tCRect& rect, int, int) override {
+  int RenderToImage(tCRect& rect, int, int) override {
     rendered.push_back(rect);
     return 0;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "plugins/PSFilterImageBuffer.h"
 
 namespace {
@@ -21,6 +23,34 @@ TEST(PSFilterImageBuffer, AllocatesAlignedZeroedRowsAndClipsItsActiveRectangle) 
   EXPECT_EQ(buffer.GetBuffer(), nullptr);
   EXPECT_EQ(buffer.GetBounds(), tCRect());
   EXPECT_EQ(buffer.pixelFormat, -1);
+}
+
+TEST(PSFilterImageBuffer, SamplesOnePlaneBilinearlyWithZeroOutsideItsActiveSize) {
+  CPSFilterImageBuffer buffer;
+  EXPECT_EQ(buffer.Sample(0, 0), 0) << "no data";
+  ASSERT_EQ(buffer.Allocate(3, 2, 1, 1, 0), 0);
+  const uint8_t samples[2][3] = {{0, 100, 200}, {50, 150, 250}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) *buffer.GetPixelAddress(x, y) = samples[y][x];
+  struct SCase {
+    int x, y, expected;
+  };
+  for (const SCase c : {SCase{0x10000, 0, 100}, {0x8000, 0, 50}, {0x18000, 0x8000, 175},
+                        // Half-way to the zero beyond the last column and row.
+                        {0x28000, 0, 100}, {0x20000, 0x18000, 125},
+                        // A tap left of the first column is zero too.
+                        {-0x8000, 0x10000, 25}, {-0x18000, 0, 0}, {0x30000, 0, 0}, {0, 0x20000, 0}})
+    EXPECT_EQ(buffer.Sample(c.x, c.y), c.expected) << c.x << "," << c.y;
+  // The active size limits the samples, counted from the first one.
+  buffer.SetActiveRect({1, 0, 3, 2});
+  EXPECT_EQ(buffer.Sample(0x18000, 0), 50);
+
+  ASSERT_EQ(buffer.Allocate(2, 1, 1, 2, 1), 0);
+  const uint16_t wide[2] = {32768, 0};
+  std::memcpy(buffer.GetBuffer(), wide, sizeof wide);
+  EXPECT_EQ(buffer.Sample(0x8000, 0), 16384);
+  ASSERT_EQ(buffer.Allocate(2, 1, 2, 1, 0), 0);
+  EXPECT_EQ(buffer.Sample(0, 0), 0) << "more than one plane";
 }
 
 }  // namespace

@@ -17,6 +17,9 @@ class CStrokeCanvas {
   virtual float GetZoom() const = 0;
   // In turns.
   virtual float GetRotation() const = 0;
+  // A point of the window (root coordinates) in canvas cells; a canvas
+  // without a view takes window points as cells.
+  virtual tCPointF WindowToCanvas(tCPointF point) const { return point; }
   // 1 for a preview canvas, which paints demonstration strokes.
   virtual int IsProxy() const = 0;
   // 1 once a demonstration stroke has run past its time budget.

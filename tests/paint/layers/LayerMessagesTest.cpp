@@ -370,7 +370,10 @@ TEST_F(LayerMessagesTest, ApplyingAPastedLayersTransformMakesItCurrentAndRecords
   live.live.relative = 1;
   EXPECT_EQ(Send(kEndTransform, 1), 0);
   EXPECT_EQ(Stack().GetCurrentIndex(), 1);
-  EXPECT_EQ(heard, (std::vector<SHeard>{{'D', kCurrentChanged, 1}}));
+  // The transform is applied first, with its own announcements.
+  EXPECT_EQ(heard, (std::vector<SHeard>{{'B', kDocumentModified, 0},
+                                        {'B', kLayersChanged, 1},
+                                        {'D', kCurrentChanged, 1}}));
   EXPECT_EQ(RecordKinds(), std::vector<int>{2});
   EXPECT_EQ(live.script.events, (std::vector<std::string>{"xform 1", "mark"}));
 }

@@ -2,6 +2,7 @@
 
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
+#include "paint/LayerXFormState.h"
 #include "tools/base/XFormOverlayManager.h"
 
 namespace {
@@ -87,6 +88,8 @@ class OverlayBackbone : public CLayerBackbone {
   void EndTransform(tCCmdTarget* target, int present) override {
     m_overlay.EndTransform(target, present);
   }
+  SLayerXFormState* GetLiveLayerXForm() override { return &live; }
+  SLayerXFormState live;
 
  private:
   CXFormOverlayManager& m_overlay;
@@ -98,12 +101,19 @@ TEST(XFormOverlayManagerTest, ALayerDestroyedWhileTransformedEndsTheTransform) {
   auto* layer = new CLayer;
   auto* other = new CLayer;
   overlay.BeginTransform(nullptr, IgnoreCallback, layer, 0, 0);
+  backbone.live.targetLayer = 0;
+  backbone.live.offsetX = 5.0f;
   delete other;
   EXPECT_EQ(overlay.GetTarget(), layer);
   EXPECT_TRUE(overlay.IsShown());
+  EXPECT_EQ(backbone.live.targetLayer, 0);
   delete layer;
   EXPECT_EQ(overlay.GetTarget(), nullptr);
   EXPECT_FALSE(overlay.IsShown());
+  // Its pending transform goes with it, so that the end the overlay
+  // announces applies nothing to the layer that takes its place.
+  EXPECT_EQ(backbone.live.targetLayer, SLayerXFormState::kNoLayer);
+  EXPECT_EQ(backbone.live.offsetX, 0.0f);
 }
 
 }  // namespace
