@@ -195,7 +195,7 @@ int CTN3Renderer::RenderToImage(CImage* target, CCanvas* canvas, tCRect& rect, i
   CImNav nav(target, &rect);
   if (!nav.IsValid()) return kResultOutOfMemory;
   const int rows = rect.bottom - rect.top;
-  SRowBands cut;
+  SRowBandCut cut;
   if (RunsBanded(rows, kImageBandRows))
     cut = CutRowBands(0, rows - 1, kImageMinimumBand, BandJobCount());
   else
