@@ -91,8 +91,6 @@ class CAirBrushNew : public CToolBase {
  private:
   static int MistJob(intptr_t tool, intptr_t job);
   int SprayMist(const SStrokeTarget& target, const tCRect& rect, const SMistJob& shape);
-  // The shaping of a mist or droplet value by the hardness.
-  float Harden(float value) const;
 
   float fadeLength = 0.0f;
   float tilt = 0.0f;

@@ -1,13 +1,17 @@
 // The airbrush's spray: the tables its settings shape, the droplet images,
 // and the mist and droplet passes that add coverage to the transit tiles.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 #include <span>
+#include <vector>
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/SineTable.h"
+#include "tools/AirBrushMistRow.h"
 #include "tools/AirBrushNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"
@@ -22,13 +26,44 @@ const float kR = std::sqrt(39999.0f);
 
 int Round(float value) { return RoundCellValue(value); }
 
-// v + (65535 - v) x a / 65536 for a in 0..65536; true when v changed.
-bool AddCoverage(uint16_t* cell, uint32_t a) {
-  const uint32_t v = *cell;
-  const uint32_t next = std::min<uint32_t>(65535u, v + (((65535u - v) * a) >> 16));
-  if (next == v) return false;
-  *cell = static_cast<uint16_t>(next);
-  return true;
+// The row's amounts into its transit cells, a tile's run of cells at a
+// time; a tile is made only for a run with something to add.
+void SprayMistRow(CTransitCursor& transit, const int32_t* amounts, int left, SMistChord chord,
+                  int row, CDirtyRows& dirty) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  for (int x = chord.first; x < chord.end;) {
+    const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
+    const int32_t* firstAmount =
+        std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; });
+    const int from = static_cast<int>(firstAmount - amounts);
+    if (from < end) {
+      if (uint16_t* cells = transit.Cell(left + from, row, 1)) {
+        int first = INT_MAX, last = -1;
+        (hasAvx2 ? AddMistRowAvx2 : AddMistRow)(cells, amounts + from, end - from, &first, &last);
+        if (last >= 0) {
+          dirty.Widen(left + from + first);
+          dirty.Widen(left + from + last);
+        }
+      }
+    }
+    x = end;
+  }
+}
+
+// The same under the canvas's mask, a cell at a time: a cell the mask
+// holds back in part has its layer tile kept first.
+void SprayMaskedMistRow(const SStrokeTarget& target, CTransitCursor& transit,
+                        const int32_t* amounts, int left, SMistChord chord, int row,
+                        CDirtyRows& dirty, std::mutex& lock) {
+  for (int x = chord.first; x < chord.end; ++x) {
+    const int32_t a = amounts[x];
+    if (a == kOutsideMist) continue;
+    const int column = left + x;
+    if (TransitMaskAmount(target, column, row, lock) == 255 || a == 0) continue;
+    uint16_t* cell = transit.Cell(column, row, 1);
+    if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(column);
+  }
 }
 
 float Falloff(float d2) {
@@ -120,46 +155,26 @@ int CAirBrushNew::BuildDroplets() {
   return 0;
 }
 
-float CAirBrushNew::Harden(float v) const {
-  const float H = hardness;
-  if (!(H > 0.0f)) return v;
-  v = BiasCurve(v, 0.5f + 0.495f * H);
-  v = GainCurve(v, 0.5f - 0.495f * H);
-  if (H == 1.0f) v = v < 0.5f ? 0.0f : 1.0f;
-  return v;
-}
-
 void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect, int firstRow,
                                  int endRow, float half, float s, float c, float altitude,
                                  float amount) {
   if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
   const float k = kR / half;
-  const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
-  const float a2 = altitude * altitude;
+  const SMistShape shape{mistTable.data(), k,        NewHd.point.x - static_cast<float>(rect.left),
+                         s,                c,        altitude,
+                         2.0f * kR,        hardness, amount};
+  const int width = rect.right - rect.left;
+  std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
   for (int y = firstRow; y < endRow; ++y) {
     const int row = rect.top + y;
-    const float dy = (oy - static_cast<float>(y)) * k;
-    for (int x = 0; x < rect.right - rect.left; ++x) {
-      const float dx = (ox - static_cast<float>(x)) * k;
-      const float A = dx * s + dy * c;
-      const float B = dx * c - dy * s;
-      const float d2 = altitude * A * A + B * B;
-      if (!(d2 < 39999.5f)) continue;
-      const int i = Round(d2);
-      if (i >= kMistEntries) continue;
-      const int column = rect.left + x;
-      if (target.mask && TransitMaskAmount(target, column, row, grainLock) == 255) continue;
-      const float w = A / (2.0f * kR);
-      const float g = std::clamp((0.5f - w) * a2 + w, 0.0f, 1.0f);
-      float v = g > 0.0f ? BiasCurve(mistTable[i], g) : 0.0f;
-      v = Harden(v);
-      const int a = Round(amount * v);
-      if (a <= 0) continue;
-      uint16_t* cell = transit.Cell(column, row, 1);
-      if (cell && AddCoverage(cell, static_cast<uint32_t>(std::min(a, 65536)))) dirty.Widen(column);
+    const SMistChord chord = MistRow(shape, (oy - static_cast<float>(y)) * k, width, amounts.data());
+    if (target.mask) {
+      SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, dirty, grainLock);
+    } else {
+      SprayMistRow(transit, amounts.data(), rect.left, chord, row, dirty);
     }
     std::lock_guard<std::mutex> guard(grainLock);
     dirty.EndRow(canvas, row);
@@ -227,7 +242,7 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
         const int a = std::clamp(Round(static_cast<float>(value) * q), 0, 65536);
         if (a == 0) continue;
         uint16_t* cell = transit.Cell(col, row, 1);
-        if (cell && AddCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(col);
+        if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(col);
       }
       dirty.EndRow(canvas, row);
     }

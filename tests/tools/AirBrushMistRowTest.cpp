@@ -1,0 +1,112 @@
+#include "tools/AirBrushMistRow.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/AirBrushNew.h"
+
+namespace {
+
+const float kR = std::sqrt(39999.0f);
+
+std::vector<float> MistTable(float spatter) {
+  CAirBrushNew airbrush;
+  airbrush.SetProperty(CAirBrushNew::kSpatterId, spatter);
+  std::vector<float> table(CAirBrushNew::kMistEntries);
+  for (int i = 0; i < CAirBrushNew::kMistEntries; ++i) table[i] = airbrush.GetMist(i);
+  return table;
+}
+
+struct SShapeCase {
+  const char* name;
+  float half;
+  float penColumn;
+  float angle;
+  float altitude;
+  float hardness;
+  float amount;
+  float spatter;
+};
+
+// Every row of the footprint and a few beyond it, the pen between cells,
+// upright and tilted, soft and hard.
+const SShapeCase kShapes[] = {
+    {"upright along a horizontal stroke", 75.0f, 75.3f, 9.424778f, 1.0f, 0.0f, 42240.0f, 0.0f},
+    {"upright, diagonal", 20.0f, 20.71f, 7.0685835f, 1.0f, 0.0f, 65535.0f, 0.0f},
+    {"tilted the most", 30.0f, 41.5f, 2.1f, 0.375f, 0.0f, 30000.0f, 0.0f},
+    {"lying nearly flat", 12.0f, 30.25f, 5.3f, 0.05f, 0.0f, 65535.0f, 0.5f},
+    {"half hard", 40.0f, 40.5f, 1.0f, 0.8f, 0.3f, 50000.0f, 0.0f},
+    {"hard", 25.0f, 25.0f, 0.4f, 0.6f, 1.0f, 65535.0f, 0.0f},
+    {"a small nib", 1.5f, 2.2f, 4.0f, 1.0f, 0.0f, 21845.0f, 0.0f},
+};
+
+void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
+
+TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
+  const SShapeCase& c = GetParam();
+  const std::vector<float> table = MistTable(c.spatter);
+  const SMistShape shape{table.data(),         kR / c.half, c.penColumn, std::sin(c.angle),
+                         std::cos(c.angle),    c.altitude,  2.0f * kR,   c.hardness,
+                         c.amount};
+  const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
+  int inside = 0;
+  for (int y = -width; y <= width; ++y) {
+    const float dy = (c.penColumn - static_cast<float>(y)) * shape.scale;
+    std::vector<int32_t> reference(width, INT_MIN), fast(width, INT_MIN), eight(width, INT_MIN);
+    MistRowAmounts(shape, dy, 0, width, reference.data());
+    const SMistChord chord = MistRow(shape, dy, width, fast.data());
+    for (int x = 0; x < width; ++x) {
+      inside += reference[x] != kOutsideMist;
+      if (x < chord.first || x >= chord.end) {
+        EXPECT_EQ(reference[x], kOutsideMist) << "beyond the chord at " << x << "," << y;
+      } else {
+        EXPECT_EQ(fast[x], reference[x]) << x << "," << y;
+      }
+    }
+    if (ProcessorHasAvx2()) {
+      MistRowAmountsAvx2(shape, dy, 0, width, eight.data());
+      EXPECT_EQ(eight, reference) << "row " << y;
+    }
+  }
+  EXPECT_GT(inside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MistRowForms, ::testing::ValuesIn(kShapes),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
+
+// Empty, full and part-covered cells, amounts of nothing, outside, a little
+// and the most, in runs that end inside a group of eight.
+TEST(MistRowCoverage, TheEightCellFormAddsAsTheReference) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const uint16_t values[] = {0, 1, 100, 32768, 65000, 65534, 65535};
+  const int32_t amounts[] = {kOutsideMist, 0, 1, 2, 300, 32768, 65535, 65536};
+  for (int count : {0, 1, 7, 8, 9, 23, 64}) {
+    std::vector<uint16_t> cells(count), expected(count);
+    std::vector<int32_t> add(count);
+    for (int i = 0; i < count; ++i) {
+      cells[i] = expected[i] = values[(i * 5 + count) % 7];
+      add[i] = amounts[(i * 3 + count / 2) % 8];
+    }
+    int firstExpected = INT_MAX, lastExpected = -1, first = INT_MAX, last = -1;
+    AddMistRow(expected.data(), add.data(), count, &firstExpected, &lastExpected);
+    AddMistRowAvx2(cells.data(), add.data(), count, &first, &last);
+    EXPECT_EQ(cells, expected) << count;
+    EXPECT_EQ(first, firstExpected) << count;
+    EXPECT_EQ(last, lastExpected) << count;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The mist's amounts and their coverage one cell at a time, the forms every
+// faster one matches; and the row as the spray lays it, only over the
+// columns its footprint can reach, eight cells at a time where it can.
+#include "tools/AirBrushMistRow.h"
+
+#include <cmath>
+
+#include "framework/base/Easing.h"
+#include "framework/imaging/ProcessorFeatures.h"
+#include "tools/base/CellRounding.h"
+
+namespace {
+
+// A squared distance from here on rounds past the table's last entry.
+constexpr float kMistReach = 39999.5f;
+// The chord of the footprint is worked out for a slightly larger one and
+// widened by a cell on each side, so that the float steps of the cells
+// themselves decide every cell at its edge.
+constexpr double kChordReach = 40100.0;
+constexpr int kChordMargin = 1;
+
+// The columns first..end - 1 of the row that can lie in the footprint: an
+// empty range when none can, the whole row when the shape is too odd to
+// tell.
+void MistChord(const SMistShape& m, float dy, int count, int* first, int* end) {
+  *first = 0;
+  *end = count;
+  // The squared distance as a quadratic in dx = (pen column - x) x scale.
+  const double s = m.sine, c = m.cosine, t = m.altitude, y = dy;
+  const double qa = t * s * s + c * c;
+  const double qb = 2.0 * y * s * c * (t - 1.0);
+  const double qc = (t * c * c + s * s) * y * y - kChordReach;
+  const double disc = qb * qb - 4.0 * qa * qc;
+  if (!(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(disc)) return;
+  if (disc < 0.0) {
+    *end = 0;
+    return;
+  }
+  const double root = std::sqrt(disc);
+  const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
+  // x = pen column - dx / scale: the larger dx gives the smaller column.
+  const double xLow = m.penColumn - dxHigh / m.scale, xHigh = m.penColumn - dxLow / m.scale;
+  if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return;
+  const double last = static_cast<double>(count);
+  *first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
+  *end = static_cast<int>(std::clamp(std::ceil(xHigh) + 1.0 + kChordMargin, 0.0, last));
+  if (*end < *first) *end = *first;
+}
+
+}  // namespace
+
+float HardenMist(float v, float H) {
+  if (!(H > 0.0f)) return v;
+  v = BiasCurve(v, 0.5f + 0.495f * H);
+  v = GainCurve(v, 0.5f - 0.495f * H);
+  if (H == 1.0f) v = v < 0.5f ? 0.0f : 1.0f;
+  return v;
+}
+
+void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* amounts) {
+  const float a2 = m.altitude * m.altitude;
+  for (int x = first; x < end; ++x) {
+    const float dx = (m.penColumn - static_cast<float>(x)) * m.scale;
+    const float A = dx * m.sine + dy * m.cosine;
+    const float B = dx * m.cosine - dy * m.sine;
+    const float d2 = m.altitude * A * A + B * B;
+    if (!(d2 < kMistReach)) {
+      amounts[x] = kOutsideMist;
+      continue;
+    }
+    const float w = A / m.across;
+    const float g = std::clamp((0.5f - w) * a2 + w, 0.0f, 1.0f);
+    float v = g > 0.0f ? BiasCurve(m.table[RoundCellValue(d2)], g) : 0.0f;
+    v = HardenMist(v, m.hardness);
+    amounts[x] = std::clamp(RoundCellValue(m.amount * v), 0, 65536);
+  }
+}
+
+SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  SMistChord chord{0, 0};
+  MistChord(shape, dy, count, &chord.first, &chord.end);
+  (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, chord.first, chord.end, amounts);
+  return chord;
+}
+
+void AddMistRow(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
+  for (int i = 0; i < count; ++i) {
+    if (amounts[i] <= 0 || !AddSprayCoverage(cells + i, static_cast<uint32_t>(amounts[i]))) continue;
+    *first = std::min(*first, i);
+    *last = std::max(*last, i);
+  }
+}

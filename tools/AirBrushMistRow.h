@@ -1,0 +1,67 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+// One row of the airbrush's mist: the coverage amount each cell of the row
+// takes from one spray step, and the amounts added into the row's transit
+// cells. The plain forms are the reference; the AVX2 forms give the same
+// values eight cells at a time and are called only where the processor has
+// AVX2.
+
+// What every row of a step shares.
+struct SMistShape {
+  // The mist table, indexed by squared distance (the nib's radius at the
+  // last entry).
+  const float* table;
+  // Cells to table units: the table's radius over the half nib size.
+  float scale;
+  // The pen's column, counted from the row's first cell.
+  float penColumn;
+  float sine;
+  float cosine;
+  float altitude;
+  // Twice the table's radius.
+  float across;
+  float hardness;
+  // The spray amount, 0..65535.
+  float amount;
+};
+
+// A cell outside the footprint.
+constexpr int32_t kOutsideMist = -1;
+
+// v + (65535 - v) x a / 65536 for a in 0..65536; true when v changed.
+inline bool AddSprayCoverage(uint16_t* cell, uint32_t a) {
+  const uint32_t v = *cell;
+  const uint32_t next = std::min<uint32_t>(65535u, v + (((65535u - v) * a) >> 16));
+  if (next == v) return false;
+  *cell = static_cast<uint16_t>(next);
+  return true;
+}
+
+// The hardness's shaping of a mist value.
+float HardenMist(float value, float hardness);
+
+// amounts[x] for the cells x = first..end - 1 of the row whose distance from
+// the pen, in table units, is rowOffset: kOutsideMist outside the footprint,
+// else 0..65536.
+void MistRowAmounts(const SMistShape& shape, float rowOffset, int first, int end,
+                    int32_t* amounts);
+void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
+                        int32_t* amounts);
+
+// The columns of a row that can lie in the footprint, first..end - 1.
+struct SMistChord {
+  int first;
+  int end;
+};
+
+// The amounts of the row's cells 0..count - 1 as MistRowAmounts gives them,
+// worked out only over the chord returned; every cell beyond it lies
+// outside the footprint, and its amount is left as it was.
+SMistChord MistRow(const SMistShape& shape, float rowOffset, int count, int32_t* amounts);
+
+// Adds amounts[0..count - 1] into cells[0..count - 1] by the coverage rule;
+// *first and *last widen to the offsets of the cells that changed.
+void AddMistRow(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last);
+void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last);

@@ -1,0 +1,138 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. The mist's amounts and their coverage eight cells at a
+// time, every float step in the plain form's order, so that each lane
+// rounds as the plain form's cell does.
+#include <immintrin.h>
+
+#include "tools/AirBrushMistRow.h"
+
+namespace {
+
+using Floats = __m256;
+using Ints = __m256i;
+
+constexpr int kLanes = 8;
+
+Floats All(float value) { return _mm256_set1_ps(value); }
+
+// t / ((1 / p - 2)(1 - t) + 1), with 1 / p - 2 given.
+Floats Bias(Floats t, Floats steepness) {
+  const Floats one = All(1.0f);
+  return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
+}
+
+// The gain curve: both halves worked out and the one that applies taken.
+Floats Gain(Floats t, Floats steepness) {
+  const Floats one = All(1.0f);
+  const Floats n = _mm256_mul_ps(steepness, _mm256_sub_ps(one, _mm256_mul_ps(All(2.0f), t)));
+  const Floats low = _mm256_div_ps(t, _mm256_add_ps(n, one));
+  const Floats high = _mm256_div_ps(_mm256_sub_ps(n, t), _mm256_sub_ps(n, one));
+  return _mm256_blendv_ps(high, low, _mm256_cmp_ps(t, All(0.5f), _CMP_LT_OQ));
+}
+
+// The step's values, spread over the lanes once.
+struct SMistLanes {
+  explicit SMistLanes(const SMistShape& m, float rowOffset)
+      : table(m.table), dy(All(rowOffset)), penColumn(All(m.penColumn)), scale(All(m.scale)),
+        sine(All(m.sine)), cosine(All(m.cosine)), altitude(All(m.altitude)),
+        altitude2(_mm256_mul_ps(altitude, altitude)), across(All(m.across)), amount(All(m.amount)),
+        hardness(m.hardness) {
+    if (hardness > 0.0f) {
+      biasSteepness = All(1.0f / (0.5f + 0.495f * hardness) - 2.0f);
+      gainSteepness = All(1.0f / (0.5f - 0.495f * hardness) - 2.0f);
+    }
+  }
+  const float* table;
+  Floats dy, penColumn, scale, sine, cosine, altitude, altitude2, across, amount;
+  float hardness;
+  Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
+};
+
+Floats Harden(const SMistLanes& m, Floats v) {
+  if (!(m.hardness > 0.0f)) return v;
+  v = Gain(Bias(v, m.biasSteepness), m.gainSteepness);
+  if (m.hardness == 1.0f) {
+    v = _mm256_blendv_ps(All(1.0f), All(0.0f), _mm256_cmp_ps(v, All(0.5f), _CMP_LT_OQ));
+  }
+  return v;
+}
+
+// The amounts of the cells x .. x + 7.
+inline Ints EightAmounts(const SMistLanes& m, int x) {
+  const Floats columns = _mm256_cvtepi32_ps(
+      _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+  const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
+  const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), _mm256_mul_ps(m.dy, m.cosine));
+  const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), _mm256_mul_ps(m.dy, m.sine));
+  const Floats d2 =
+      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(m.altitude, A), A), _mm256_mul_ps(B, B));
+  const Floats inside = _mm256_cmp_ps(d2, All(39999.5f), _CMP_LT_OQ);
+  if (_mm256_movemask_ps(inside) == 0) return _mm256_set1_epi32(kOutsideMist);
+  const Ints index = _mm256_and_si256(_mm256_cvtps_epi32(d2), _mm256_castps_si256(inside));
+  // Eight plain loads: the gather instruction is slower on many processors.
+  alignas(32) int32_t at[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+  const float* t = m.table;
+  const Floats entry = _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]],
+                                      t[at[6]], t[at[7]]);
+
+  const Floats w = _mm256_div_ps(A, m.across);
+  const Floats g = _mm256_min_ps(
+      _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(All(0.5f), w), m.altitude2), w),
+                    All(0.0f)),
+      All(1.0f));
+  Floats v;
+  if (_mm256_movemask_ps(_mm256_cmp_ps(g, All(0.5f), _CMP_EQ_OQ)) == 0xFF) {
+    // An even mist: the bias by 1/2 is t / (0 x (1 - t) + 1), t itself.
+    v = entry;
+  } else {
+    const Floats steepness = _mm256_sub_ps(_mm256_div_ps(All(1.0f), g), All(2.0f));
+    v = _mm256_and_ps(Bias(entry, steepness), _mm256_cmp_ps(g, All(0.0f), _CMP_GT_OQ));
+  }
+  v = Harden(m, v);
+  // 65536 at most before the conversion, which turns NaN into a negative
+  // number and so, like the plain form, into 0.
+  const Ints rounded = _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
+  const Ints amount = _mm256_max_epi32(rounded, _mm256_setzero_si256());
+  return _mm256_blendv_epi8(_mm256_set1_epi32(kOutsideMist), amount, _mm256_castps_si256(inside));
+}
+
+}  // namespace
+
+void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
+                        int32_t* amounts) {
+  const SMistLanes m(shape, rowOffset);
+  int x = first;
+  for (; x + kLanes <= end; x += kLanes) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts(m, x));
+  }
+  if (x == end) return;
+  alignas(32) int32_t tail[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts(m, x));
+  std::copy(tail, tail + (end - x), amounts + x);
+}
+
+void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
+  const Ints full = _mm256_set1_epi32(65535);
+  int i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    const Ints a = _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i)),
+                                    _mm256_setzero_si256());
+    if (_mm256_testz_si256(a, a)) continue;
+    const Ints v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)));
+    // (65535 - v) x a stays within 32 unsigned bits for a up to 65536.
+    const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, v), a), 16);
+    const Ints next = _mm256_min_epu32(_mm256_add_epi32(v, added), full);
+    const int changed = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(next, v))) & 0xFF;
+    if (changed == 0) continue;
+    const Ints words = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm256_castsi256_si128(words));
+    *first = std::min(*first, i + __builtin_ctz(static_cast<unsigned>(changed)));
+    *last = std::max(*last, i + 31 - __builtin_clz(static_cast<unsigned>(changed)));
+  }
+  int tailFirst = count, tailLast = -1;
+  AddMistRow(cells + i, amounts + i, count - i, &tailFirst, &tailLast);
+  if (tailLast < 0) return;
+  *first = std::min(*first, i + tailFirst);
+  *last = std::max(*last, i + tailLast);
+}
