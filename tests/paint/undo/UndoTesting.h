@@ -38,6 +38,25 @@ inline std::vector<uint8_t> FileBytes(const std::string& path) {
 
 inline std::string NarrowPath(const tCString& path) { return path.ToNarrow(); }
 
+// The valid records of an undo level, oldest first.
+inline std::vector<SStoredRecord> StoredRecords(const CDWKUndoManager& undo, int level) {
+  std::vector<SStoredRecord> records;
+  if (level >= undo.GetLevelCount()) return records;
+  const std::vector<uint8_t> bytes = FileBytes(NarrowPath(undo.GetLevelName(level)));
+  const size_t end = static_cast<size_t>(undo.GetLevelEnd(level));
+  for (size_t at = 0; at + 32 <= end && at + 32 <= bytes.size();) {
+    SStoredRecord record;
+    std::memcpy(&record.header, bytes.data() + at, 16);
+    const size_t body = static_cast<size_t>(record.header.n) * UndoEntrySize(record.header.kind);
+    if (at + 32 + body > bytes.size()) break;
+    record.body.assign(bytes.begin() + at + 16, bytes.begin() + at + 16 + body);
+    std::memcpy(&record.trailer, bytes.data() + at + 16 + body, 16);
+    records.push_back(record);
+    at += record.Size();
+  }
+  return records;
+}
+
 // Expected record bodies, built field by field.
 struct SBody {
   std::vector<uint8_t> bytes;
@@ -101,24 +120,7 @@ class UndoTest : public ::testing::Test {
   int Notifications() const { return backdrop.Count(CDWKUndoManager::kMessageHistoryChanged); }
 
   // The valid records of a level, oldest first.
-  std::vector<SStoredRecord> Records(int level = 0) {
-    std::vector<SStoredRecord> records;
-    if (level >= undo.GetLevelCount()) return records;
-    const std::vector<uint8_t> bytes = FileBytes(NarrowPath(undo.GetLevelName(level)));
-    const size_t end = static_cast<size_t>(undo.GetLevelEnd(level));
-    for (size_t at = 0; at + 32 <= end && at + 32 <= bytes.size();) {
-      SStoredRecord record;
-      std::memcpy(&record.header, bytes.data() + at, 16);
-      const size_t body =
-          static_cast<size_t>(record.header.n) * UndoEntrySize(record.header.kind);
-      if (at + 32 + body > bytes.size()) break;
-      record.body.assign(bytes.begin() + at + 16, bytes.begin() + at + 16 + body);
-      std::memcpy(&record.trailer, bytes.data() + at + 16 + body, 16);
-      records.push_back(record);
-      at += record.Size();
-    }
-    return records;
-  }
+  std::vector<SStoredRecord> Records(int level = 0) { return StoredRecords(undo, level); }
 
   MessageLog backdrop{MessageLog::Role::kBackdrop};
   CCanvas canvas;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "framework/app/App.h"
@@ -54,6 +55,7 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
     switch (code) {
       case CCanvasPointerInput::kNoticeStrokeSample:
         m_headless.GetClock().AdvanceMilliseconds(20);
+        if (onSample) onSample();
         return 0;
       case CCanvasPointerInput::kMessageAddLayer: {
         CLayerManager* layers = m_canvas.GetLayerManager();
@@ -78,6 +80,8 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
 
   CTN3Renderer* renderer = nullptr;
   CToolBase* currentTool = nullptr;
+  // Called with every stroke sample, to look at the painting mid-stroke.
+  std::function<void()> onSample;
   uint32_t currentColour = 0xFF102030u;
   std::vector<SNote> notes;
 
