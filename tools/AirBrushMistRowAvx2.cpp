@@ -48,8 +48,7 @@ struct SMistLanes {
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
 };
 
-Floats Harden(const SMistLanes& m, Floats v) {
-  if (!(m.hardness > 0.0f)) return v;
+[[gnu::always_inline]] inline Floats Harden(const SMistLanes& m, Floats v) {
   v = Gain(Bias(v, m.biasSteepness), m.gainSteepness);
   if (m.hardness == 1.0f) {
     v = _mm256_blendv_ps(All(1.0f), All(0.0f), _mm256_cmp_ps(v, All(0.5f), _CMP_LT_OQ));
@@ -57,8 +56,9 @@ Floats Harden(const SMistLanes& m, Floats v) {
   return v;
 }
 
-// The amounts of the cells x .. x + 7.
-inline Ints EightAmounts(const SMistLanes& m, int x) {
+// The amounts of the cells x .. x + 7; kHard when the hardness shapes them.
+template <bool kHard>
+[[gnu::always_inline]] inline Ints EightAmounts(const SMistLanes& m, int x) {
   const Floats columns = _mm256_cvtepi32_ps(
       _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
@@ -81,15 +81,9 @@ inline Ints EightAmounts(const SMistLanes& m, int x) {
       _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(All(0.5f), w), m.altitude2), w),
                     All(0.0f)),
       All(1.0f));
-  Floats v;
-  if (_mm256_movemask_ps(_mm256_cmp_ps(g, All(0.5f), _CMP_EQ_OQ)) == 0xFF) {
-    // An even mist: the bias by 1/2 is t / (0 x (1 - t) + 1), t itself.
-    v = entry;
-  } else {
-    const Floats steepness = _mm256_sub_ps(_mm256_div_ps(All(1.0f), g), All(2.0f));
-    v = _mm256_and_ps(Bias(entry, steepness), _mm256_cmp_ps(g, All(0.0f), _CMP_GT_OQ));
-  }
-  v = Harden(m, v);
+  const Floats steepness = _mm256_sub_ps(_mm256_div_ps(All(1.0f), g), All(2.0f));
+  Floats v = _mm256_and_ps(Bias(entry, steepness), _mm256_cmp_ps(g, All(0.0f), _CMP_GT_OQ));
+  if constexpr (kHard) v = Harden(m, v);
   // 65536 at most before the conversion, which turns NaN into a negative
   // number and so, like the plain form, into 0.
   const Ints rounded = _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
@@ -97,19 +91,28 @@ inline Ints EightAmounts(const SMistLanes& m, int x) {
   return _mm256_blendv_epi8(_mm256_set1_epi32(kOutsideMist), amount, _mm256_castps_si256(inside));
 }
 
+template <bool kHard>
+void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
+  int x = first;
+  for (; x + kLanes <= end; x += kLanes) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kHard>(m, x));
+  }
+  if (x == end) return;
+  alignas(32) int32_t tail[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kHard>(m, x));
+  std::copy(tail, tail + (end - x), amounts + x);
+}
+
 }  // namespace
 
 void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                         int32_t* amounts) {
   const SMistLanes m(shape, rowOffset);
-  int x = first;
-  for (; x + kLanes <= end; x += kLanes) {
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts(m, x));
+  if (m.hardness > 0.0f) {
+    EightsOfRow<true>(m, first, end, amounts);
+  } else {
+    EightsOfRow<false>(m, first, end, amounts);
   }
-  if (x == end) return;
-  alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts(m, x));
-  std::copy(tail, tail + (end - x), amounts + x);
 }
 
 void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
