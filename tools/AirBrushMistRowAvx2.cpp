@@ -33,8 +33,9 @@ Floats Gain(Floats t, Floats steepness) {
 // The step's values, spread over the lanes once.
 struct SMistLanes {
   explicit SMistLanes(const SMistShape& m, float rowOffset)
-      : table(m.table), dy(All(rowOffset)), penColumn(All(m.penColumn)), scale(All(m.scale)),
-        sine(All(m.sine)), cosine(All(m.cosine)), altitude(All(m.altitude)),
+      : table(m.table), penColumn(All(m.penColumn)), scale(All(m.scale)), sine(All(m.sine)),
+        cosine(All(m.cosine)), rowSine(All(rowOffset * m.sine)),
+        rowCosine(All(rowOffset * m.cosine)), altitude(All(m.altitude)),
         altitude2(_mm256_mul_ps(altitude, altitude)), across(All(m.across)), amount(All(m.amount)),
         hardness(m.hardness) {
     if (hardness > 0.0f) {
@@ -43,7 +44,10 @@ struct SMistLanes {
     }
   }
   const float* table;
-  Floats dy, penColumn, scale, sine, cosine, altitude, altitude2, across, amount;
+  Floats penColumn, scale, sine, cosine;
+  // The row's share of both turned coordinates, the same for every cell.
+  Floats rowSine, rowCosine;
+  Floats altitude, altitude2, across, amount;
   float hardness;
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
 };
@@ -62,8 +66,8 @@ template <bool kHard>
   const Floats columns = _mm256_cvtepi32_ps(
       _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
-  const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), _mm256_mul_ps(m.dy, m.cosine));
-  const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), _mm256_mul_ps(m.dy, m.sine));
+  const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), m.rowCosine);
+  const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), m.rowSine);
   const Floats d2 =
       _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(m.altitude, A), A), _mm256_mul_ps(B, B));
   const Floats inside = _mm256_cmp_ps(d2, All(39999.5f), _CMP_LT_OQ);
