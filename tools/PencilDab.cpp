@@ -34,7 +34,8 @@ int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
     SampleNibProfile(&more, &unused, 0.4f - d, nibWidth);
     cover += more;
   }
-  cover = ShapeCapCoverage(segmentKind, t, s, cover);
+  // The pieces between the ends, nearly all of them, keep their cover.
+  if (segmentKind != kSegmentBody) cover = ShapeCapCoverage(segmentKind, t, s, cover);
   const int alpha = static_cast<int>(colour >> 24);
   const int q = Round(static_cast<float>(alpha) * cover * static_cast<float>(coverage)) >> 8;
 
