@@ -76,10 +76,15 @@ void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* 
   }
 }
 
-SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
+SMistChord MistChordOf(const SMistShape& shape, float dy, int count) {
   SMistChord chord{0, 0};
   MistChord(shape, dy, count, &chord.first, &chord.end);
+  return chord;
+}
+
+SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const SMistChord chord = MistChordOf(shape, dy, count);
   (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, chord.first, chord.end, amounts);
   return chord;
 }

@@ -56,10 +56,21 @@ struct SMistChord {
   int end;
 };
 
+// The chord of the row's cells 0..count - 1: every cell beyond it lies
+// outside the footprint.
+SMistChord MistChordOf(const SMistShape& shape, float rowOffset, int count);
+
 // The amounts of the row's cells 0..count - 1 as MistRowAmounts gives them,
-// worked out only over the chord returned; every cell beyond it lies
-// outside the footprint, and its amount is left as it was.
+// worked out only over the chord returned; beyond it they are left as they
+// were.
 SMistChord MistRow(const SMistShape& shape, float rowOffset, int count, int32_t* amounts);
+
+// The mist of the row's cells first..end - 1 added into
+// cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,
+// eight cells at a time; *changedFirst and *changedLast widen to the
+// columns that changed.
+void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
+                      uint16_t* cells, int* changedFirst, int* changedLast);
 
 // Adds amounts[0..count - 1] into cells[0..count - 1] by the coverage rule;
 // *first and *last widen to the offsets of the cells that changed.

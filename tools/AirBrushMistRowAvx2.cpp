@@ -4,6 +4,8 @@
 // rounds as the plain form's cell does.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "tools/AirBrushMistRow.h"
 
 namespace {
@@ -95,6 +97,48 @@ template <bool kHard>
   return _mm256_blendv_epi8(_mm256_set1_epi32(kOutsideMist), amount, _mm256_castps_si256(inside));
 }
 
+// Adds the amounts into eight cells by the coverage rule: the lanes that
+// changed, as bits.
+[[gnu::always_inline]] inline int AddEight(uint16_t* cells, Ints amounts) {
+  const Ints full = _mm256_set1_epi32(65535);
+  const Ints a = _mm256_max_epi32(amounts, _mm256_setzero_si256());
+  if (_mm256_testz_si256(a, a)) return 0;
+  const Ints v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
+  // (65535 - v) x a stays within 32 unsigned bits for a up to 65536.
+  const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, v), a), 16);
+  const Ints next = _mm256_min_epu32(_mm256_add_epi32(v, added), full);
+  const int changed = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(next, v))) & 0xFF;
+  if (changed == 0) return 0;
+  const Ints words = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm256_castsi256_si128(words));
+  return changed;
+}
+
+// Widens [*first, *last] by the lanes that changed of the eight from x on.
+void WidenByLanes(int changed, int x, int* first, int* last) {
+  if (changed == 0) return;
+  *first = std::min(*first, x + __builtin_ctz(static_cast<unsigned>(changed)));
+  *last = std::max(*last, x + 31 - __builtin_clz(static_cast<unsigned>(changed)));
+}
+
+template <bool kHard>
+void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
+              int* changedLast) {
+  int x = first;
+  for (; x + kLanes <= end; x += kLanes) {
+    WidenByLanes(AddEight(cells + (x - first), EightAmounts<kHard>(m, x)), x, changedFirst,
+                 changedLast);
+  }
+  if (x == end) return;
+  alignas(32) int32_t tail[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kHard>(m, x));
+  int low = kLanes, high = -1;
+  AddMistRow(cells + (x - first), tail, end - x, &low, &high);
+  if (high < 0) return;
+  *changedFirst = std::min(*changedFirst, x + low);
+  *changedLast = std::max(*changedLast, x + high);
+}
+
 template <bool kHard>
 void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
   int x = first;
@@ -119,23 +163,21 @@ void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int
   }
 }
 
+void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
+                      uint16_t* cells, int* changedFirst, int* changedLast) {
+  const SMistLanes m(shape, rowOffset);
+  if (m.hardness > 0.0f) {
+    SprayRun<true>(m, first, end, cells, changedFirst, changedLast);
+  } else {
+    SprayRun<false>(m, first, end, cells, changedFirst, changedLast);
+  }
+}
+
 void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
-  const Ints full = _mm256_set1_epi32(65535);
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
-    const Ints a = _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i)),
-                                    _mm256_setzero_si256());
-    if (_mm256_testz_si256(a, a)) continue;
-    const Ints v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i)));
-    // (65535 - v) x a stays within 32 unsigned bits for a up to 65536.
-    const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, v), a), 16);
-    const Ints next = _mm256_min_epu32(_mm256_add_epi32(v, added), full);
-    const int changed = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(next, v))) & 0xFF;
-    if (changed == 0) continue;
-    const Ints words = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + i), _mm256_castsi256_si128(words));
-    *first = std::min(*first, i + __builtin_ctz(static_cast<unsigned>(changed)));
-    *last = std::max(*last, i + 31 - __builtin_clz(static_cast<unsigned>(changed)));
+    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i));
+    WidenByLanes(AddEight(cells + i, a), i, first, last);
   }
   int tailFirst = count, tailLast = -1;
   AddMistRow(cells + i, amounts + i, count - i, &tailFirst, &tailLast);

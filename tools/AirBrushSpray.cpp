@@ -26,26 +26,34 @@ const float kR = std::sqrt(39999.0f);
 
 int Round(float value) { return RoundCellValue(value); }
 
-// The row's amounts into its transit cells, a tile's run of cells at a
-// time; a tile is made only for a run with something to add.
-void SprayMistRow(CTransitCursor& transit, const int32_t* amounts, int left, SMistChord chord,
-                  int row, CDirtyRows& dirty) {
+// The mist of a row into its transit cells, a tile's run of cells at a
+// time over the footprint's chord. A tile is made only for a run with
+// something to add; into a tile already there the amounts go straight.
+void SprayMistRow(const SMistShape& shape, float dy, CTransitCursor& transit, int32_t* amounts,
+                  int left, int width, int row, CDirtyRows& dirty) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   constexpr int kTile = CPaintCellMap::kTileSize;
+  const SMistChord chord = MistChordOf(shape, dy, width);
   for (int x = chord.first; x < chord.end;) {
     const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
-    const int32_t* firstAmount =
-        std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; });
-    const int from = static_cast<int>(firstAmount - amounts);
-    if (from < end) {
-      if (uint16_t* cells = transit.Cell(left + from, row, 1)) {
-        int first = INT_MAX, last = -1;
-        (hasAvx2 ? AddMistRowAvx2 : AddMistRow)(cells, amounts + from, end - from, &first, &last);
-        if (last >= 0) {
-          dirty.Widen(left + from + first);
-          dirty.Widen(left + from + last);
-        }
+    int first = INT_MAX, last = -1;
+    if (uint16_t* cells = hasAvx2 ? transit.Cell(left + x, row, 0) : nullptr) {
+      SprayMistRunAvx2(shape, dy, x, end, cells, &first, &last);
+    } else {
+      (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, x, end, amounts);
+      const int from = static_cast<int>(
+          std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
+      uint16_t* fresh = from < end ? transit.Cell(left + from, row, 1) : nullptr;
+      int low = INT_MAX, high = -1;
+      if (fresh) (hasAvx2 ? AddMistRowAvx2 : AddMistRow)(fresh, amounts + from, end - from, &low, &high);
+      if (high >= 0) {
+        first = from + low;
+        last = from + high;
       }
+    }
+    if (last >= 0) {
+      dirty.Widen(left + first);
+      dirty.Widen(left + last);
     }
     x = end;
   }
@@ -170,11 +178,12 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   CDirtyRows dirty;
   for (int y = firstRow; y < endRow; ++y) {
     const int row = rect.top + y;
-    const SMistChord chord = MistRow(shape, (oy - static_cast<float>(y)) * k, width, amounts.data());
+    const float dy = (oy - static_cast<float>(y)) * k;
     if (target.mask) {
+      const SMistChord chord = MistRow(shape, dy, width, amounts.data());
       SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, dirty, grainLock);
     } else {
-      SprayMistRow(transit, amounts.data(), rect.left, chord, row, dirty);
+      SprayMistRow(shape, dy, transit, amounts.data(), rect.left, width, row, dirty);
     }
     std::lock_guard<std::mutex> guard(grainLock);
     dirty.EndRow(canvas, row);

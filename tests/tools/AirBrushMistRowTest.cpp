@@ -49,6 +49,23 @@ const SShapeCase kShapes[] = {
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
 
+// Cells empty, part covered and full, sprayed in runs that end at odd
+// places, against the reference amounts added one cell at a time.
+void ExpectTheSprayedRunsAddAsTheReference(const SMistShape& shape, float dy, int width,
+                                           const std::vector<int32_t>& reference) {
+  std::vector<uint16_t> expected(width), sprayed(width);
+  for (int x = 0; x < width; ++x) expected[x] = sprayed[x] = static_cast<uint16_t>((x * 7919) % 3 == 0 ? 65535 : x * 997);
+  int firstExpected = INT_MAX, lastExpected = -1;
+  AddMistRow(expected.data(), reference.data(), width, &firstExpected, &lastExpected);
+  int first = INT_MAX, last = -1;
+  for (int x = 0; x < width; x += 13) {
+    SprayMistRunAvx2(shape, dy, x, std::min(width, x + 13), sprayed.data() + x, &first, &last);
+  }
+  EXPECT_EQ(sprayed, expected);
+  EXPECT_EQ(first, firstExpected);
+  EXPECT_EQ(last, lastExpected);
+}
+
 class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
 
 TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
@@ -75,6 +92,7 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
     if (ProcessorHasAvx2()) {
       MistRowAmountsAvx2(shape, dy, 0, width, eight.data());
       EXPECT_EQ(eight, reference) << "row " << y;
+      ExpectTheSprayedRunsAddAsTheReference(shape, dy, width, reference);
     }
   }
   EXPECT_GT(inside, 0);
