@@ -19,36 +19,7 @@ constexpr float kMistReach = 39999.5f;
 constexpr double kChordReach = 40100.0;
 constexpr int kChordMargin = 1;
 
-// The columns first..end - 1 of the row that can lie in the footprint: an
-// empty range when none can, the whole row when the shape is too odd to
-// tell.
-void MistChord(const SMistShape& m, float dy, int count, int* first, int* end) {
-  *first = 0;
-  *end = count;
-  // The squared distance as a quadratic in dx = (pen column - x) x scale.
-  const double s = m.sine, c = m.cosine, t = m.altitude, y = dy;
-  const double qa = t * s * s + c * c;
-  const double qb = 2.0 * y * s * c * (t - 1.0);
-  const double qc = (t * c * c + s * s) * y * y - kChordReach;
-  const double disc = qb * qb - 4.0 * qa * qc;
-  if (!(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(disc)) return;
-  if (disc < 0.0) {
-    *end = 0;
-    return;
-  }
-  const double root = std::sqrt(disc);
-  const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
-  // x = pen column - dx / scale: the larger dx gives the smaller column.
-  const double xLow = m.penColumn - dxHigh / m.scale, xHigh = m.penColumn - dxLow / m.scale;
-  if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return;
-  const double last = static_cast<double>(count);
-  *first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
-  *end = static_cast<int>(std::clamp(std::ceil(xHigh) + 1.0 + kChordMargin, 0.0, last));
-  if (*end < *first) *end = *first;
-}
-
-}  // namespace
-
+// The hardness's shaping of a mist value.
 float HardenMist(float v, float H) {
   if (!(H > 0.0f)) return v;
   v = BiasCurve(v, 0.5f + 0.495f * H);
@@ -56,6 +27,8 @@ float HardenMist(float v, float H) {
   if (H == 1.0f) v = v < 0.5f ? 0.0f : 1.0f;
   return v;
 }
+
+}  // namespace
 
 void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* amounts) {
   const float a2 = m.altitude * m.altitude;
@@ -76,10 +49,26 @@ void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* 
   }
 }
 
-SMistChord MistChordOf(const SMistShape& shape, float dy, int count) {
-  SMistChord chord{0, 0};
-  MistChord(shape, dy, count, &chord.first, &chord.end);
-  return chord;
+SMistChord MistChordOf(const SMistShape& m, float dy, int count) {
+  const SMistChord whole{0, count}, none{0, 0};
+  // The squared distance as a quadratic in dx = (pen column - x) x scale.
+  const double s = m.sine, c = m.cosine, t = m.altitude, y = dy;
+  const double qa = t * s * s + c * c;
+  const double qb = 2.0 * y * s * c * (t - 1.0);
+  const double qc = (t * c * c + s * s) * y * y - kChordReach;
+  const double disc = qb * qb - 4.0 * qa * qc;
+  // A shape too odd to tell keeps the whole row.
+  if (!(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(disc)) return whole;
+  if (disc < 0.0) return none;
+  const double root = std::sqrt(disc);
+  const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
+  // x = pen column - dx / scale: the larger dx gives the smaller column.
+  const double xLow = m.penColumn - dxHigh / m.scale, xHigh = m.penColumn - dxLow / m.scale;
+  if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return whole;
+  const double last = static_cast<double>(count);
+  const int first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
+  const int end = static_cast<int>(std::clamp(std::ceil(xHigh) + 1.0 + kChordMargin, 0.0, last));
+  return {first, std::max(first, end)};
 }
 
 SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {

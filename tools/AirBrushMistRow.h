@@ -39,9 +39,6 @@ inline bool AddSprayCoverage(uint16_t* cell, uint32_t a) {
   return true;
 }
 
-// The hardness's shaping of a mist value.
-float HardenMist(float value, float hardness);
-
 // amounts[x] for the cells x = first..end - 1 of the row whose distance from
 // the pen, in table units, is rowOffset: kOutsideMist outside the footprint,
 // else 0..65536.
@@ -57,7 +54,9 @@ struct SMistChord {
 };
 
 // The chord of the row's cells 0..count - 1: every cell beyond it lies
-// outside the footprint.
+// outside the footprint. Worked out for a slightly larger footprint and a
+// cell wider on each side, so that the cells' own float steps decide every
+// cell at its edge.
 SMistChord MistChordOf(const SMistShape& shape, float rowOffset, int count);
 
 // The amounts of the row's cells 0..count - 1 as MistRowAmounts gives them,
