@@ -121,6 +121,16 @@ void WidenByLanes(int changed, int x, int* first, int* last) {
   *last = std::max(*last, x + 31 - __builtin_clz(static_cast<unsigned>(changed)));
 }
 
+// The plain form for the last cells of a run, fewer than eight, at x on;
+// [*first, *last] widen by the columns that changed.
+void AddTail(uint16_t* cells, const int32_t* amounts, int count, int x, int* first, int* last) {
+  int low = kLanes, high = -1;
+  AddMistRow(cells, amounts, count, &low, &high);
+  if (high < 0) return;
+  *first = std::min(*first, x + low);
+  *last = std::max(*last, x + high);
+}
+
 template <bool kHard>
 void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
               int* changedLast) {
@@ -132,11 +142,7 @@ void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* cha
   if (x == end) return;
   alignas(32) int32_t tail[kLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kHard>(m, x));
-  int low = kLanes, high = -1;
-  AddMistRow(cells + (x - first), tail, end - x, &low, &high);
-  if (high < 0) return;
-  *changedFirst = std::min(*changedFirst, x + low);
-  *changedLast = std::max(*changedLast, x + high);
+  AddTail(cells + (x - first), tail, end - x, x, changedFirst, changedLast);
 }
 
 template <bool kHard>
@@ -179,9 +185,5 @@ void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* fir
     const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i));
     WidenByLanes(AddEight(cells + i, a), i, first, last);
   }
-  int tailFirst = count, tailLast = -1;
-  AddMistRow(cells + i, amounts + i, count - i, &tailFirst, &tailLast);
-  if (tailLast < 0) return;
-  *first = std::min(*first, i + tailFirst);
-  *last = std::max(*last, i + tailLast);
+  AddTail(cells + i, amounts + i, count - i, i, first, last);
 }
