@@ -1,6 +1,7 @@
-// The dissolve transition: the frame's weights are fixed once, then its rows
-// are made in bands on the job group.
+// The dissolve transition: the frame's weights are fixed once, then its
+// pixels are made in tiles on the job group.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -63,57 +64,64 @@ void SetOneWeights(SDissolveFrame& frame, float q) {
   frame.bounded = q >= 0 && q <= 1;
 }
 
-// The rows first to end (exclusive) of the frame.
-struct SDissolveBand {
-  const SDissolveFrame* frame;
-  int first;
-  int end;
-};
+// The frame is made in tiles: a band of rows by a strip of columns, so
+// that the samples a tile's rows take, displaced up and down and to the
+// sides, stay in the cache.
+constexpr int kStripColumns = 64;
 
-// The rows go in strips of columns, so that the samples a strip's rows
-// take, displaced up and down and to the sides, stay in the cache.
-void MakeRows(const SDissolveBand& band) {
-  constexpr int kStripColumns = 64;
+void MakeTile(const SDissolveFrame& frame, int firstRow, int endRow, int strip) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const SDissolveFrame& frame = *band.frame;
-  const int end = frame.width - 1;
-  for (int first = 1; first < end; first += kStripColumns) {
-    const int last = std::min(end, first + kStripColumns);
-    for (int y = band.first; y < band.end; ++y) {
-      if (hasAvx2) {
-        DissolveRunAvx2(frame, y, first, last);
-        continue;
-      }
-      PixelARGB* row = frame.out + y * frame.outPitch;
-      for (int x = first; x < last; ++x) row[x] = DissolvePixel(frame, x, y);
+  const int first = 1 + strip * kStripColumns;
+  const int last = std::min(frame.width - 1, first + kStripColumns);
+  for (int y = firstRow; y < endRow; ++y) {
+    if (hasAvx2) {
+      DissolveRunAvx2(frame, y, first, last);
+      continue;
     }
+    PixelARGB* row = frame.out + y * frame.outPitch;
+    for (int x = first; x < last; ++x) row[x] = DissolvePixel(frame, x, y);
   }
 }
 
-int MakeRowsJob(intptr_t band, intptr_t) {
-  MakeRows(*reinterpret_cast<const SDissolveBand*>(band));
+// The pixels inside the one-pixel margin: their rows cut into bands, one
+// per job, their columns into strips. Every job takes the next tile left
+// until none is, so that a job that starts late or meets slower tiles
+// leaves its share to the others.
+struct SDissolveTiles {
+  const SDissolveFrame* frame;
+  int rows;
+  int bands;
+  int strips;
+  std::atomic<int> next{0};
+
+  void MakeNextUntilDone() {
+    for (int i = next++; i < bands * strips; i = next++) {
+      const int band = i / strips;
+      MakeTile(*frame, 1 + SRowBands::BandStart(rows, bands, band),
+               1 + SRowBands::BandStart(rows, bands, band + 1), i % strips);
+    }
+  }
+};
+
+int MakeTilesJob(intptr_t tiles, intptr_t) {
+  reinterpret_cast<SDissolveTiles*>(tiles)->MakeNextUntilDone();
   return 1;
 }
 
-// The pixels inside the target's one-pixel margin, in bands where the job
-// group has workers for them.
+// On the job group where it has workers for the frame.
 void MakeFrame(const SDissolveFrame& frame) {
   const int rows = frame.height - 2;
-  if (rows <= 0) return;
-  const int jobs = rows >= 8 ? SRowBands::JobCount() : 0;
-  if (jobs == 0) {
-    MakeRows({&frame, 1, 1 + rows});
+  const int columns = frame.width - 2;
+  if (rows <= 0 || columns <= 0) return;
+  const int jobs = SRowBands::BandCount(rows, SRowBands::JobCount());
+  SDissolveTiles tiles{&frame, rows, jobs, (columns + kStripColumns - 1) / kStripColumns};
+  if (jobs < 2) {
+    tiles.MakeNextUntilDone();
     return;
   }
-  constexpr int kMostJobs = 8;
-  SDissolveBand bands[kMostJobs];
-  const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
   tCJobGroup group;
-  int j = 0;
-  for (int first = 1; first < 1 + rows && j < std::min(jobs, kMostJobs); first += rowsPerJob, ++j) {
-    bands[j] = {&frame, first, std::min(1 + rows, first + rowsPerJob)};
-    PostBand(group, MakeRowsJob, reinterpret_cast<intptr_t>(&bands[j]), 0);
-  }
+  for (int j = 0; j < jobs; ++j)
+    PostBand(group, MakeTilesJob, reinterpret_cast<intptr_t>(&tiles), 0);
   group.WaitAll();
 }
 
