@@ -10,6 +10,10 @@ namespace {
 
 using Register = __m256i;
 
+// The steps that sample and mix are forced into the row loop (marked
+// always_inline): a call clobbers every vector register, and the loop's
+// constants would be spilled and rebuilt for every eight pixels.
+
 constexpr int kPixels = 8;
 // The frame's 16.16 products stay inside 32 bits while a pixel lies within
 // this many pixels of a picture's origin.
@@ -25,27 +29,26 @@ Register MapValues(const uint16_t* row, int x) {
 }
 
 // Every 16-bit lane of p moved toward q by ((|q - p| x t + 127) >> 8): the
-// bytes' bilinear step, widened.
-Register LerpWords(Register p, Register q, Register t) {
-  const Register difference = _mm256_sub_epi16(q, p);
-  const Register step = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t), _mm256_set1_epi16(127)),
-      8);
-  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
+// bytes' bilinear step, widened. t128 holds t x 128: the rounded high half
+// of -|q - p| x t x 128 is minus that step, so one multiply rounds it.
+Register LerpWords(Register p, Register q, Register t128) {
+  const Register down = _mm256_sub_epi16(p, q);
+  const Register towardsMinusStep =
+      _mm256_mulhrs_epi16(_mm256_min_epi16(down, _mm256_sub_epi16(q, p)), t128);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(towardsMinusStep, down));
 }
 
-// The 8-bit weights of eight lanes spread over the four words of each
+// The 16-bit weights of eight lanes spread over the four words of each
 // pixel, as unpacking bytes to words lays the pixels out: the low half holds
 // pixels 0, 1, 4, 5 and the high half 2, 3, 6, 7.
-Register SpreadLow(Register weights) {
-  const Register order = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0,
-                                          -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+Register SpreadWordsLow(Register weights) {
+  const Register order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                          1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
   return _mm256_shuffle_epi8(weights, order);
 }
-Register SpreadHigh(Register weights) {
-  const Register order =
-      _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8, -1, 8,
-                       -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+Register SpreadWordsHigh(Register weights) {
+  const Register order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8,
+                                          9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   return _mm256_shuffle_epi8(weights, order);
 }
 
@@ -103,7 +106,8 @@ SPairWords PairWords(Register pairs) {
 // The samples at eight 16.16 positions. Each lane loads its pair of
 // neighbours from two rows itself: the positions scatter too far for one
 // load to serve several, and on some processors this beats a gather.
-SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
+[[gnu::always_inline]] inline SSamples Sample(const SDissolvePicture& picture, Register x,
+                                              Register y) {
   const Register ix = _mm256_srai_epi32(x, 16);
   const Register iy = _mm256_srai_epi32(y, 16);
   const Register minusOne = Pixels(-1);
@@ -120,14 +124,16 @@ SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
   const Register index = _mm256_and_si256(
       _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
       inside);
-  alignas(32) int at[kPixels];
+  // Unsigned, as the inside lanes' indices are, so that they widen to
+  // addresses for free.
+  alignas(32) uint32_t at[kPixels];
   _mm256_store_si256(reinterpret_cast<Register*>(at), index);
   const PixelARGB* top = picture.pixels;
   const PixelARGB* bottom = picture.pixels + picture.pitch;
   // The two neighbours of pixels a, b, c and d of one row, as the word
   // layout takes them: a, b in the low lane and c, d in the high one.
-  const auto pairs = [](const PixelARGB* row, int a, int b, int c, int d) {
-    const auto pair = [row](int i) {
+  const auto pairs = [](const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    const auto pair = [row](uint32_t i) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
     };
     const __m128i first = _mm_unpacklo_epi64(pair(a), pair(b));
@@ -144,19 +150,21 @@ SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
   const Register bl = _mm256_packus_epi16(bottomLow.left, bottomHigh.left);
   const Register br = _mm256_packus_epi16(bottomLow.right, bottomHigh.right);
   const SAlphas alphas = AlphasOf(tl, tr, bl, br);
-  const Register byte = Pixels(0xFF);
-  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), byte);
-  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), byte);
+  // The weights (bits 8 to 15 of the positions) times 128.
+  const Register weightBits = Pixels(0x7F80);
+  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 1), weightBits);
+  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 1), weightBits);
   // The top pair and the bottom pair by fx, then the two by fy.
   const auto bilinear = [](const SPairWords& upper, const SPairWords& lower, Register wx,
                            Register wy) {
     return LerpWords(LerpWords(upper.left, upper.right, wx), LerpWords(lower.left, lower.right, wx),
                      wy);
   };
-  const Register low = _mm256_and_si256(bilinear(topLow, bottomLow, SpreadLow(fx), SpreadLow(fy)),
-                                        _mm256_unpacklo_epi8(inside, inside));
+  const Register low =
+      _mm256_and_si256(bilinear(topLow, bottomLow, SpreadWordsLow(fx), SpreadWordsLow(fy)),
+                       _mm256_unpacklo_epi8(inside, inside));
   const Register high =
-      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadHigh(fx), SpreadHigh(fy)),
+      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
                        _mm256_unpackhi_epi8(inside, inside));
   return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
           _mm256_and_si256(inside, alphas.opaque)};
@@ -166,7 +174,8 @@ Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.lo
 
 // The sample positions of a picture along the row: x - origin in 16.16,
 // displaced by the gradient.
-SSamples SampleDisplaced(const SDissolvePicture& picture, int x, int y, Register gx, Register gy) {
+[[gnu::always_inline]] inline SSamples SampleDisplaced(const SDissolvePicture& picture, int x,
+                                                       int y, Register gx, Register gy) {
   const Register step = Pixels(picture.displacement);
   const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Register column = _mm256_slli_epi32(_mm256_add_epi32(Pixels(x - picture.x), lanes), 16);
@@ -184,19 +193,6 @@ Register Towards(Register p, Register q, Register c) {
   const Register carry = _mm256_srli_epi16(_mm256_avg_epu16(low, _mm256_set1_epi16(0x7FFE)), 15);
   const Register step = _mm256_add_epi16(_mm256_mulhi_epu16(magnitude, c), carry);
   return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
-}
-
-// A 16-bit weight of each of eight lanes over the words of its pixel, in
-// the layout of SpreadLow and SpreadHigh.
-Register SpreadWordsLow(Register weights) {
-  const Register order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
-                                          1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-  return _mm256_shuffle_epi8(weights, order);
-}
-Register SpreadWordsHigh(Register weights) {
-  const Register order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8,
-                                          9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-  return _mm256_shuffle_epi8(weights, order);
 }
 
 // The alpha of each pixel scaled: the top byte of (pixel >> 8) x scale.
@@ -224,8 +220,8 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
     row[x + __builtin_ctz(lanes)] = DissolvePixel(frame, x + __builtin_ctz(lanes), y);
 }
 
-void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
-                Register gx, Register gy) {
+[[gnu::always_inline]] inline void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x,
+                                              int y, Register noise, Register gx, Register gy) {
   const Register full = Pixels(255);
   const Register zero = _mm256_setzero_si256();
   Register w = full;
@@ -255,8 +251,8 @@ void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Regis
   Store(frame, row, x, y, mixed, exact);
 }
 
-void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
-               Register gx, Register gy) {
+[[gnu::always_inline]] inline void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x,
+                                             int y, Register noise, Register gx, Register gy) {
   const SSamples samples = SampleDisplaced(frame.from, x, y, gx, gy);
   Register pixels = Packed(samples);
   const Register full = Pixels(255);
