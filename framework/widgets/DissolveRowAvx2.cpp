@@ -62,6 +62,8 @@ struct SSamples {
   Register exact;
   // Four opaque neighbours inside.
   Register opaque;
+  // The position beyond the picture.
+  Register beyond;
 };
 
 // Whether the four neighbours of each lane share one non-zero alpha, and
@@ -167,7 +169,7 @@ SPairWords PairWords(Register pairs) {
       _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
                        _mm256_unpackhi_epi8(inside, inside));
   return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
-          _mm256_and_si256(inside, alphas.opaque)};
+          _mm256_and_si256(inside, alphas.opaque), beyond};
 }
 
 Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.low, samples.high); }
@@ -235,7 +237,7 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
   const Register fromOnly = _mm256_cmpeq_epi32(w, full);
   const Register toOnly = _mm256_cmpeq_epi32(w, zero);
   // A picture the mix gives no weight anywhere is not sampled.
-  const SSamples none{zero, zero, zero, zero};
+  const SSamples none{zero, zero, zero, zero, zero};
   const SSamples from = All(toOnly) ? none : SampleDisplaced(frame.from, x, y, gx, gy);
   const SSamples to = All(fromOnly) ? none : SampleDisplaced(frame.to, x, y, gx, gy);
   // The weight of the to picture, 65536 / 255 per step: 1 keeps the from
@@ -243,11 +245,30 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
   const Register c = _mm256_min_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, w), Pixels(257)), Pixels(1)),
       Pixels(65535));
-  const Register exact = _mm256_or_si256(
+  Register exact = _mm256_or_si256(
       _mm256_or_si256(_mm256_and_si256(fromOnly, from.exact), _mm256_and_si256(toOnly, to.exact)),
       _mm256_and_si256(from.opaque, to.opaque));
-  const Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
-                                             Towards(from.high, to.high, SpreadWordsHigh(c)));
+  Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
+                                       Towards(from.high, to.high, SpreadWordsHigh(c)));
+  // Where one picture is sampled beyond its edge (0) the mix keeps the
+  // other one's colour and scales its alpha: the pictures' edges, which
+  // the displacement carries samples past.
+  const Register mixing = _mm256_andnot_si256(_mm256_or_si256(fromOnly, toOnly), Pixels(-1));
+  const Register keepFrom = _mm256_and_si256(mixing, _mm256_and_si256(to.beyond, from.exact));
+  const Register takeTo = _mm256_andnot_si256(
+      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(from.beyond, to.exact)));
+  if (!_mm256_testz_si256(_mm256_or_si256(keepFrom, takeTo), _mm256_or_si256(keepFrom, takeTo))) {
+    const Register colour = Pixels(0x00FFFFFF);
+    const auto scaled = [&](Register pixels, Register weight) {
+      const Register alpha =
+          _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pixels, 24), weight), 16);
+      return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_and_si256(pixels, colour));
+    };
+    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(from), _mm256_sub_epi32(Pixels(65536), c)),
+                               keepFrom);
+    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(to), c), takeTo);
+    exact = _mm256_or_si256(exact, _mm256_or_si256(keepFrom, takeTo));
+  }
   Store(frame, row, x, y, mixed, exact);
 }
 

@@ -139,6 +139,13 @@ TEST_F(TransitionDissolveTest, TwoPicturesGiveEveryPixelAsDefined) {
   ExpectEveryPixelAsDefined();
 }
 
+// Around the smaller from picture the mix meets only the to picture.
+TEST_F(TransitionDissolveTest, AWiderToPictureGivesEveryPixelAsDefined) {
+  Capture({10, 5, 90, 85}, 7, CTransitionWidget::kFrom);
+  Capture({0, 0, 100, 100}, 8, CTransitionWidget::kTo);
+  ExpectEveryPixelAsDefined();
+}
+
 TEST_F(TransitionDissolveTest, RandomOpaquePicturesGiveEveryPixelAsDefined) {
   Capture({0, 0, 100, 100}, 5, CTransitionWidget::kFrom, DrawRandomOpaque);
   Capture({3, 2, 97, 98}, 6, CTransitionWidget::kTo, DrawRandomOpaque);
