@@ -90,19 +90,21 @@ SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
   return {one, opaque};
 }
 
-// The words of the left and the right pixel of each pair of neighbours
-// loaded for pixels a, b (low lane) and c, d (high lane): (a, b | c, d)
-// each.
+// The words of the left and the right neighbour of pixels a, b (low lane)
+// and c, d (high lane) in one row: (a, b | c, d) each. Every pair is
+// widened to words as it is loaded.
 struct SPairWords {
   Register left;
   Register right;
 };
 
-SPairWords PairWords(Register pairs) {
-  const Register zero = _mm256_setzero_si256();
-  const Register first = _mm256_unpacklo_epi8(pairs, zero);
-  const Register second = _mm256_unpackhi_epi8(pairs, zero);
-  return {_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second)};
+SPairWords PairWords(const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const auto pair = [row](uint32_t i) {
+    return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+  };
+  const Register ac = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(a)), pair(c), 1);
+  const Register bd = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(b)), pair(d), 1);
+  return {_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd)};
 }
 
 // The samples at eight 16.16 positions. Each lane loads its pair of
@@ -132,20 +134,12 @@ SPairWords PairWords(Register pairs) {
   _mm256_store_si256(reinterpret_cast<Register*>(at), index);
   const PixelARGB* top = picture.pixels;
   const PixelARGB* bottom = picture.pixels + picture.pitch;
-  // The two neighbours of pixels a, b, c and d of one row, as the word
-  // layout takes them: a, b in the low lane and c, d in the high one.
-  const auto pairs = [](const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    const auto pair = [row](uint32_t i) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
-    };
-    const __m128i first = _mm_unpacklo_epi64(pair(a), pair(b));
-    const __m128i second = _mm_unpacklo_epi64(pair(c), pair(d));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-  };
-  const SPairWords topLow = PairWords(pairs(top, at[0], at[1], at[4], at[5]));
-  const SPairWords topHigh = PairWords(pairs(top, at[2], at[3], at[6], at[7]));
-  const SPairWords bottomLow = PairWords(pairs(bottom, at[0], at[1], at[4], at[5]));
-  const SPairWords bottomHigh = PairWords(pairs(bottom, at[2], at[3], at[6], at[7]));
+  // The word layout: pixels 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the
+  // high one.
+  const SPairWords topLow = PairWords(top, at[0], at[1], at[4], at[5]);
+  const SPairWords topHigh = PairWords(top, at[2], at[3], at[6], at[7]);
+  const SPairWords bottomLow = PairWords(bottom, at[0], at[1], at[4], at[5]);
+  const SPairWords bottomHigh = PairWords(bottom, at[2], at[3], at[6], at[7]);
 
   const Register tl = _mm256_packus_epi16(topLow.left, topHigh.left);
   const Register tr = _mm256_packus_epi16(topLow.right, topHigh.right);
