@@ -1,5 +1,5 @@
 // The dissolve transition: the frame's weights are fixed once, then its
-// pixels are made in tiles on the job group.
+// rows are made in pieces on the job group.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -64,64 +64,58 @@ void SetOneWeights(SDissolveFrame& frame, float q) {
   frame.bounded = q >= 0 && q <= 1;
 }
 
-// The frame is made in tiles: a band of rows by a strip of columns, so
-// that the samples a tile's rows take, displaced up and down and to the
-// sides, stay in the cache.
-constexpr int kStripColumns = 64;
-
-void MakeTile(const SDissolveFrame& frame, int firstRow, int endRow, int strip) {
+// The pixels inside the one-pixel margin of rows first to end (exclusive).
+// Whole rows, in order: each row's samples come from the rows about it in
+// both pictures, and whole rows read them faster than narrow strips do.
+void MakeRows(const SDissolveFrame& frame, int first, int end) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const int first = 1 + strip * kStripColumns;
-  const int last = std::min(frame.width - 1, first + kStripColumns);
-  for (int y = firstRow; y < endRow; ++y) {
+  for (int y = first; y < end; ++y) {
     if (hasAvx2) {
-      DissolveRunAvx2(frame, y, first, last);
+      DissolveRunAvx2(frame, y, 1, frame.width - 1);
       continue;
     }
     PixelARGB* row = frame.out + y * frame.outPitch;
-    for (int x = first; x < last; ++x) row[x] = DissolvePixel(frame, x, y);
+    for (int x = 1; x < frame.width - 1; ++x) row[x] = DissolvePixel(frame, x, y);
   }
 }
 
-// The pixels inside the one-pixel margin: their rows cut into bands, one
-// per job, their columns into strips. Every job takes the next tile left
-// until none is, so that a job that starts late or meets slower tiles
-// leaves its share to the others.
-struct SDissolveTiles {
+// The rows inside the margin cut into several pieces per job. Every job
+// takes the next piece left until none is, so that a job that starts late
+// or meets slower rows (the edges, where samples leave the pictures) leaves
+// its share to the others.
+struct SDissolvePieces {
   const SDissolveFrame* frame;
   int rows;
-  int bands;
-  int strips;
+  int count;
   std::atomic<int> next{0};
 
   void MakeNextUntilDone() {
-    for (int i = next++; i < bands * strips; i = next++) {
-      const int band = i / strips;
-      MakeTile(*frame, 1 + SRowBands::BandStart(rows, bands, band),
-               1 + SRowBands::BandStart(rows, bands, band + 1), i % strips);
+    for (int i = next++; i < count; i = next++) {
+      MakeRows(*frame, 1 + SRowBands::BandStart(rows, count, i),
+               1 + SRowBands::BandStart(rows, count, i + 1));
     }
   }
 };
 
-int MakeTilesJob(intptr_t tiles, intptr_t) {
-  reinterpret_cast<SDissolveTiles*>(tiles)->MakeNextUntilDone();
+int MakePiecesJob(intptr_t pieces, intptr_t) {
+  reinterpret_cast<SDissolvePieces*>(pieces)->MakeNextUntilDone();
   return 1;
 }
 
 // On the job group where it has workers for the frame.
 void MakeFrame(const SDissolveFrame& frame) {
   const int rows = frame.height - 2;
-  const int columns = frame.width - 2;
-  if (rows <= 0 || columns <= 0) return;
+  if (rows <= 0 || frame.width <= 2) return;
   const int jobs = SRowBands::BandCount(rows, SRowBands::JobCount());
-  SDissolveTiles tiles{&frame, rows, jobs, (columns + kStripColumns - 1) / kStripColumns};
   if (jobs < 2) {
-    tiles.MakeNextUntilDone();
+    MakeRows(frame, 1, 1 + rows);
     return;
   }
+  constexpr int kPiecesPerJob = 8;
+  SDissolvePieces pieces{&frame, rows, SRowBands::BandCount(rows, jobs * kPiecesPerJob)};
   tCJobGroup group;
   for (int j = 0; j < jobs; ++j)
-    PostBand(group, MakeTilesJob, reinterpret_cast<intptr_t>(&tiles), 0);
+    PostBand(group, MakePiecesJob, reinterpret_cast<intptr_t>(&pieces), 0);
   group.WaitAll();
 }
 
