@@ -1,8 +1,11 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
 // processor has it. Eight pixels at a time take the common way (samples
 // whose four neighbours lie inside the picture with one alpha, mixes of two
-// opaque samples); any pixel off that way is left to DissolvePixel.
+// opaque samples or of one sample with a picture's outside); any pixel off
+// that way is left to DissolvePixel.
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "framework/widgets/DissolveFrame.h"
 
@@ -291,9 +294,12 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
                          NearOrigin(frame.from, frame.width, y) &&
                          (!frame.both || (frame.to.height >= 2 && frame.to.width >= 2 &&
                                           NearOrigin(frame.to, frame.width, y)));
-  if (registers) {
+  if (registers && end - first >= kPixels) {
     const uint16_t* map = frame.map + y * frame.mapPitch;
-    for (; x + kPixels <= end; x += kPixels) {
+    for (;; x += kPixels) {
+      // The last few pixels go with the eight that end the run: some
+      // pixels are made twice, to the same values.
+      x = std::min(x, end - kPixels);
       const Register noise = MapValues(map, x);
       const Register gx = _mm256_sub_epi32(MapValues(map, x + 1), MapValues(map, x - 1));
       const Register gy =
@@ -302,6 +308,7 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
         BothPixels(frame, row, x, y, noise, gx, gy);
       else
         OnePixels(frame, row, x, y, noise, gx, gy);
+      if (x + kPixels >= end) return;
     }
   }
   for (; x < end; ++x) row[x] = DissolvePixel(frame, x, y);
