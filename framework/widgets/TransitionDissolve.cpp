@@ -102,7 +102,8 @@ int MakePiecesJob(intptr_t pieces, intptr_t) {
   return 1;
 }
 
-// On the job group where it has workers for the frame.
+// The pixels inside the margin: on the job group where it has workers,
+// else on this thread.
 void MakeFrame(const SDissolveFrame& frame) {
   const int rows = frame.height - 2;
   if (rows <= 0 || frame.width <= 2) return;
