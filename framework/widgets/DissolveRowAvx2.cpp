@@ -77,20 +77,15 @@ struct SAlphas {
 };
 
 SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
-  const Register zero = _mm256_setzero_si256();
   const Register alphaBits = Pixels(static_cast<int>(0xFF000000u));
-  const Register differing = _mm256_and_si256(
-      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(tl, tr), _mm256_xor_si256(tl, bl)),
-                      _mm256_xor_si256(tl, br)),
-      alphaBits);
+  // The four alphas are one where their bits' and equals their or.
+  const Register all = _mm256_and_si256(
+      _mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)), alphaBits);
+  const Register any = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
   const Register one =
-      _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(tl, alphaBits), zero),
-                          _mm256_cmpeq_epi32(differing, zero));
-  const Register opaque = _mm256_cmpeq_epi32(
-      _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)),
-                       alphaBits),
-      alphaBits);
-  return {one, opaque};
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(all, _mm256_setzero_si256()),
+                          _mm256_cmpeq_epi32(all, _mm256_and_si256(any, alphaBits)));
+  return {one, _mm256_cmpeq_epi32(all, alphaBits)};
 }
 
 // The words of the left and the right neighbour of pixels a, b (low lane)
