@@ -112,12 +112,14 @@ SPairWords PairWords(const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, u
                                               Register y) {
   const Register ix = _mm256_srai_epi32(x, 16);
   const Register iy = _mm256_srai_epi32(y, 16);
-  const Register minusOne = Pixels(-1);
   const Register lastX = Pixels(picture.width - 1);
   const Register lastY = Pixels(picture.height - 1);
-  const Register inside = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpgt_epi32(ix, minusOne), _mm256_cmpgt_epi32(lastX, ix)),
-      _mm256_and_si256(_mm256_cmpgt_epi32(iy, minusOne), _mm256_cmpgt_epi32(lastY, iy)));
+  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
+  const auto within = [](Register i, int last) {
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, Pixels(last - 1)), i);
+  };
+  const Register inside =
+      _mm256_and_si256(within(ix, picture.width - 1), within(iy, picture.height - 1));
   const Register farBefore = Pixels(-65536);
   const Register beyond = _mm256_or_si256(
       _mm256_or_si256(_mm256_cmpgt_epi32(farBefore, x), _mm256_cmpgt_epi32(farBefore, y)),
