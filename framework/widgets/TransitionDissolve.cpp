@@ -64,12 +64,31 @@ void SetOneWeights(SDissolveFrame& frame, float q) {
   frame.bounded = q >= 0 && q <= 1;
 }
 
+// The noise gradient displaces samples by dozens of rows up and down, too
+// far apart for the processor's own prefetch: the part of a picture's row
+// over the target this many rows below the row being made is fetched ahead.
+constexpr int kRowsAhead = 32;
+
+// Forced inline: the compiler counts a prefetch as no effect, and drops the
+// calls of a function that does nothing else.
+[[gnu::always_inline]] inline void PrefetchRow(const SDissolveFrame& frame,
+                                               const SDissolvePicture& picture, int targetRow) {
+  const int y = targetRow - picture.y;
+  if (!picture.pixels || y < 0 || y >= picture.height) return;
+  constexpr int kPixelsPerLine = 64 / sizeof(PixelARGB);
+  const PixelARGB* row = picture.pixels + y * picture.pitch;
+  const int end = std::min(picture.width, frame.width - picture.x);
+  for (int x = std::max(0, -picture.x); x < end; x += kPixelsPerLine) __builtin_prefetch(row + x);
+}
+
 // The pixels inside the one-pixel margin of rows first to end (exclusive).
 // Whole rows, in order: each row's samples come from the rows about it in
 // both pictures, and whole rows read them faster than narrow strips do.
 void MakeRows(const SDissolveFrame& frame, int first, int end) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   for (int y = first; y < end; ++y) {
+    PrefetchRow(frame, frame.from, y + kRowsAhead);
+    PrefetchRow(frame, frame.to, y + kRowsAhead);
     if (hasAvx2) {
       DissolveRunAvx2(frame, y, 1, frame.width - 1);
       continue;
