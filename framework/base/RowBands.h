@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/base/JobGroup.h"
 
@@ -7,13 +8,30 @@
 // and two processors or more, into min(8, 2 x processors + 1) jobs of at
 // least four rows each.
 struct SRowBands {
+  static constexpr int kLeastRows = 4;
+
   // 0 when the pass runs on the calling thread.
   static int JobCount() {
     const int processors = tCJobGroup::GetWorkerCount();
     if (!tCJobGroup::IsMultithreaded() || processors < 2) return 0;
     return std::min(8, 2 * processors + 1);
   }
-  static int RowsPerJob(int rows, int jobs) { return std::max(4, rows / (jobs - 1) + 1); }
+  // The bands rows are cut into for jobs: one per job, fewer where a band
+  // would get under four rows; at least one.
+  static int BandCount(int rows, int jobs) {
+    return std::clamp(rows / kLeastRows, 1, std::max(1, jobs));
+  }
+  // The first row of band `index` of `bands`, counted from 0; index = bands
+  // gives rows. Neighbouring bands differ by one row at most.
+  static int BandStart(int rows, int bands, int index) {
+    return static_cast<int>(int64_t{std::max(0, rows)} * index / std::max(1, bands));
+  }
+  // The height of the tallest band, for walks that step by one height:
+  // they make BandCount bands or fewer, never more.
+  static int RowsPerJob(int rows, int jobs) {
+    const int bands = BandCount(rows, jobs);
+    return std::max(kLeastRows, (rows + bands - 1) / bands);
+  }
 };
 
 // Posts one band; a band the group cannot take runs here and now, so that

@@ -1,14 +1,21 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
 // processor has it. Eight pixels at a time take the common way (samples
 // whose four neighbours lie inside the picture with one alpha, mixes of two
-// opaque samples); any pixel off that way is left to DissolvePixel.
+// opaque samples or of one sample with a picture's outside); any pixel off
+// that way is left to DissolvePixel.
 #include <immintrin.h>
+
+#include <algorithm>
 
 #include "framework/widgets/DissolveFrame.h"
 
 namespace {
 
 using Register = __m256i;
+
+// The steps that sample and mix are forced into the row loop (marked
+// always_inline): a call clobbers every vector register, and the loop's
+// constants would be spilled and rebuilt for every eight pixels.
 
 constexpr int kPixels = 8;
 // The frame's 16.16 products stay inside 32 bits while a pixel lies within
@@ -25,27 +32,26 @@ Register MapValues(const uint16_t* row, int x) {
 }
 
 // Every 16-bit lane of p moved toward q by ((|q - p| x t + 127) >> 8): the
-// bytes' bilinear step, widened.
-Register LerpWords(Register p, Register q, Register t) {
-  const Register difference = _mm256_sub_epi16(q, p);
-  const Register step = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), t), _mm256_set1_epi16(127)),
-      8);
-  return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
+// bytes' bilinear step, widened. t128 holds t x 128: the rounded high half
+// of -|q - p| x t x 128 is minus that step, so one multiply rounds it.
+Register LerpWords(Register p, Register q, Register t128) {
+  const Register down = _mm256_sub_epi16(p, q);
+  const Register towardsMinusStep =
+      _mm256_mulhrs_epi16(_mm256_min_epi16(down, _mm256_sub_epi16(q, p)), t128);
+  return _mm256_add_epi16(p, _mm256_sign_epi16(towardsMinusStep, down));
 }
 
-// The 8-bit weights of eight lanes spread over the four words of each
+// The 16-bit weights of eight lanes spread over the four words of each
 // pixel, as unpacking bytes to words lays the pixels out: the low half holds
 // pixels 0, 1, 4, 5 and the high half 2, 3, 6, 7.
-Register SpreadLow(Register weights) {
-  const Register order = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 0,
-                                          -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1);
+Register SpreadWordsLow(Register weights) {
+  const Register order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
+                                          1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
   return _mm256_shuffle_epi8(weights, order);
 }
-Register SpreadHigh(Register weights) {
-  const Register order =
-      _mm256_setr_epi8(8, -1, 8, -1, 8, -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1, 8, -1, 8, -1, 8,
-                       -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+Register SpreadWordsHigh(Register weights) {
+  const Register order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8,
+                                          9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   return _mm256_shuffle_epi8(weights, order);
 }
 
@@ -59,6 +65,8 @@ struct SSamples {
   Register exact;
   // Four opaque neighbours inside.
   Register opaque;
+  // The position beyond the picture.
+  Register beyond;
 };
 
 // Whether the four neighbours of each lane share one non-zero alpha, and
@@ -69,49 +77,49 @@ struct SAlphas {
 };
 
 SAlphas AlphasOf(Register tl, Register tr, Register bl, Register br) {
-  const Register zero = _mm256_setzero_si256();
   const Register alphaBits = Pixels(static_cast<int>(0xFF000000u));
-  const Register differing = _mm256_and_si256(
-      _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(tl, tr), _mm256_xor_si256(tl, bl)),
-                      _mm256_xor_si256(tl, br)),
-      alphaBits);
+  // The four alphas are one where their bits' and equals their or.
+  const Register all = _mm256_and_si256(
+      _mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)), alphaBits);
+  const Register any = _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br));
   const Register one =
-      _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(tl, alphaBits), zero),
-                          _mm256_cmpeq_epi32(differing, zero));
-  const Register opaque = _mm256_cmpeq_epi32(
-      _mm256_and_si256(_mm256_and_si256(_mm256_and_si256(tl, tr), _mm256_and_si256(bl, br)),
-                       alphaBits),
-      alphaBits);
-  return {one, opaque};
+      _mm256_andnot_si256(_mm256_cmpeq_epi32(all, _mm256_setzero_si256()),
+                          _mm256_cmpeq_epi32(all, _mm256_and_si256(any, alphaBits)));
+  return {one, _mm256_cmpeq_epi32(all, alphaBits)};
 }
 
-// The words of the left and the right pixel of each pair of neighbours
-// loaded for pixels a, b (low lane) and c, d (high lane): (a, b | c, d)
-// each.
+// The words of the left and the right neighbour of pixels a, b (low lane)
+// and c, d (high lane) in one row: (a, b | c, d) each. Every pair is
+// widened to words as it is loaded.
 struct SPairWords {
   Register left;
   Register right;
 };
 
-SPairWords PairWords(Register pairs) {
-  const Register zero = _mm256_setzero_si256();
-  const Register first = _mm256_unpacklo_epi8(pairs, zero);
-  const Register second = _mm256_unpackhi_epi8(pairs, zero);
-  return {_mm256_unpacklo_epi64(first, second), _mm256_unpackhi_epi64(first, second)};
+SPairWords PairWords(const PixelARGB* row, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  const auto pair = [row](uint32_t i) {
+    return _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)));
+  };
+  const Register ac = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(a)), pair(c), 1);
+  const Register bd = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(b)), pair(d), 1);
+  return {_mm256_unpacklo_epi64(ac, bd), _mm256_unpackhi_epi64(ac, bd)};
 }
 
 // The samples at eight 16.16 positions. Each lane loads its pair of
 // neighbours from two rows itself: the positions scatter too far for one
 // load to serve several, and on some processors this beats a gather.
-SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
+[[gnu::always_inline]] inline SSamples Sample(const SDissolvePicture& picture, Register x,
+                                              Register y) {
   const Register ix = _mm256_srai_epi32(x, 16);
   const Register iy = _mm256_srai_epi32(y, 16);
-  const Register minusOne = Pixels(-1);
   const Register lastX = Pixels(picture.width - 1);
   const Register lastY = Pixels(picture.height - 1);
-  const Register inside = _mm256_and_si256(
-      _mm256_and_si256(_mm256_cmpgt_epi32(ix, minusOne), _mm256_cmpgt_epi32(lastX, ix)),
-      _mm256_and_si256(_mm256_cmpgt_epi32(iy, minusOne), _mm256_cmpgt_epi32(lastY, iy)));
+  // 0 <= i <= last - 1 as one unsigned comparison: below 0 is above it.
+  const auto within = [](Register i, int last) {
+    return _mm256_cmpeq_epi32(_mm256_min_epu32(i, Pixels(last - 1)), i);
+  };
+  const Register inside =
+      _mm256_and_si256(within(ix, picture.width - 1), within(iy, picture.height - 1));
   const Register farBefore = Pixels(-65536);
   const Register beyond = _mm256_or_si256(
       _mm256_or_si256(_mm256_cmpgt_epi32(farBefore, x), _mm256_cmpgt_epi32(farBefore, y)),
@@ -120,53 +128,50 @@ SSamples Sample(const SDissolvePicture& picture, Register x, Register y) {
   const Register index = _mm256_and_si256(
       _mm256_add_epi32(_mm256_mullo_epi32(iy, Pixels(static_cast<int>(picture.pitch))), ix),
       inside);
-  alignas(32) int at[kPixels];
+  // Unsigned, as the inside lanes' indices are, so that they widen to
+  // addresses for free.
+  alignas(32) uint32_t at[kPixels];
   _mm256_store_si256(reinterpret_cast<Register*>(at), index);
   const PixelARGB* top = picture.pixels;
   const PixelARGB* bottom = picture.pixels + picture.pitch;
-  // The two neighbours of pixels a, b, c and d of one row, as the word
-  // layout takes them: a, b in the low lane and c, d in the high one.
-  const auto pairs = [](const PixelARGB* row, int a, int b, int c, int d) {
-    const auto pair = [row](int i) {
-      return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i));
-    };
-    const __m128i first = _mm_unpacklo_epi64(pair(a), pair(b));
-    const __m128i second = _mm_unpacklo_epi64(pair(c), pair(d));
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1);
-  };
-  const SPairWords topLow = PairWords(pairs(top, at[0], at[1], at[4], at[5]));
-  const SPairWords topHigh = PairWords(pairs(top, at[2], at[3], at[6], at[7]));
-  const SPairWords bottomLow = PairWords(pairs(bottom, at[0], at[1], at[4], at[5]));
-  const SPairWords bottomHigh = PairWords(pairs(bottom, at[2], at[3], at[6], at[7]));
+  // The word layout: pixels 0, 1, 4, 5 in the low half, 2, 3, 6, 7 in the
+  // high one.
+  const SPairWords topLow = PairWords(top, at[0], at[1], at[4], at[5]);
+  const SPairWords topHigh = PairWords(top, at[2], at[3], at[6], at[7]);
+  const SPairWords bottomLow = PairWords(bottom, at[0], at[1], at[4], at[5]);
+  const SPairWords bottomHigh = PairWords(bottom, at[2], at[3], at[6], at[7]);
 
   const Register tl = _mm256_packus_epi16(topLow.left, topHigh.left);
   const Register tr = _mm256_packus_epi16(topLow.right, topHigh.right);
   const Register bl = _mm256_packus_epi16(bottomLow.left, bottomHigh.left);
   const Register br = _mm256_packus_epi16(bottomLow.right, bottomHigh.right);
   const SAlphas alphas = AlphasOf(tl, tr, bl, br);
-  const Register byte = Pixels(0xFF);
-  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), byte);
-  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), byte);
+  // The weights (bits 8 to 15 of the positions) times 128.
+  const Register weightBits = Pixels(0x7F80);
+  const Register fx = _mm256_and_si256(_mm256_srli_epi32(x, 1), weightBits);
+  const Register fy = _mm256_and_si256(_mm256_srli_epi32(y, 1), weightBits);
   // The top pair and the bottom pair by fx, then the two by fy.
   const auto bilinear = [](const SPairWords& upper, const SPairWords& lower, Register wx,
                            Register wy) {
     return LerpWords(LerpWords(upper.left, upper.right, wx), LerpWords(lower.left, lower.right, wx),
                      wy);
   };
-  const Register low = _mm256_and_si256(bilinear(topLow, bottomLow, SpreadLow(fx), SpreadLow(fy)),
-                                        _mm256_unpacklo_epi8(inside, inside));
+  const Register low =
+      _mm256_and_si256(bilinear(topLow, bottomLow, SpreadWordsLow(fx), SpreadWordsLow(fy)),
+                       _mm256_unpacklo_epi8(inside, inside));
   const Register high =
-      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadHigh(fx), SpreadHigh(fy)),
+      _mm256_and_si256(bilinear(topHigh, bottomHigh, SpreadWordsHigh(fx), SpreadWordsHigh(fy)),
                        _mm256_unpackhi_epi8(inside, inside));
   return {low, high, _mm256_or_si256(_mm256_and_si256(inside, alphas.one), beyond),
-          _mm256_and_si256(inside, alphas.opaque)};
+          _mm256_and_si256(inside, alphas.opaque), beyond};
 }
 
 Register Packed(const SSamples& samples) { return _mm256_packus_epi16(samples.low, samples.high); }
 
 // The sample positions of a picture along the row: x - origin in 16.16,
 // displaced by the gradient.
-SSamples SampleDisplaced(const SDissolvePicture& picture, int x, int y, Register gx, Register gy) {
+[[gnu::always_inline]] inline SSamples SampleDisplaced(const SDissolvePicture& picture, int x,
+                                                       int y, Register gx, Register gy) {
   const Register step = Pixels(picture.displacement);
   const Register lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const Register column = _mm256_slli_epi32(_mm256_add_epi32(Pixels(x - picture.x), lanes), 16);
@@ -184,19 +189,6 @@ Register Towards(Register p, Register q, Register c) {
   const Register carry = _mm256_srli_epi16(_mm256_avg_epu16(low, _mm256_set1_epi16(0x7FFE)), 15);
   const Register step = _mm256_add_epi16(_mm256_mulhi_epu16(magnitude, c), carry);
   return _mm256_add_epi16(p, _mm256_sign_epi16(step, difference));
-}
-
-// A 16-bit weight of each of eight lanes over the words of its pixel, in
-// the layout of SpreadLow and SpreadHigh.
-Register SpreadWordsLow(Register weights) {
-  const Register order = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0,
-                                          1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-  return _mm256_shuffle_epi8(weights, order);
-}
-Register SpreadWordsHigh(Register weights) {
-  const Register order = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8,
-                                          9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-  return _mm256_shuffle_epi8(weights, order);
 }
 
 // The alpha of each pixel scaled: the top byte of (pixel >> 8) x scale.
@@ -224,8 +216,8 @@ void Store(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register p
     row[x + __builtin_ctz(lanes)] = DissolvePixel(frame, x + __builtin_ctz(lanes), y);
 }
 
-void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
-                Register gx, Register gy) {
+[[gnu::always_inline]] inline void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x,
+                                              int y, Register noise, Register gx, Register gy) {
   const Register full = Pixels(255);
   const Register zero = _mm256_setzero_si256();
   Register w = full;
@@ -239,7 +231,7 @@ void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Regis
   const Register fromOnly = _mm256_cmpeq_epi32(w, full);
   const Register toOnly = _mm256_cmpeq_epi32(w, zero);
   // A picture the mix gives no weight anywhere is not sampled.
-  const SSamples none{zero, zero, zero, zero};
+  const SSamples none{zero, zero, zero, zero, zero};
   const SSamples from = All(toOnly) ? none : SampleDisplaced(frame.from, x, y, gx, gy);
   const SSamples to = All(fromOnly) ? none : SampleDisplaced(frame.to, x, y, gx, gy);
   // The weight of the to picture, 65536 / 255 per step: 1 keeps the from
@@ -247,16 +239,35 @@ void BothPixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Regis
   const Register c = _mm256_min_epi32(
       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, w), Pixels(257)), Pixels(1)),
       Pixels(65535));
-  const Register exact = _mm256_or_si256(
+  Register exact = _mm256_or_si256(
       _mm256_or_si256(_mm256_and_si256(fromOnly, from.exact), _mm256_and_si256(toOnly, to.exact)),
       _mm256_and_si256(from.opaque, to.opaque));
-  const Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
-                                             Towards(from.high, to.high, SpreadWordsHigh(c)));
+  Register mixed = _mm256_packus_epi16(Towards(from.low, to.low, SpreadWordsLow(c)),
+                                       Towards(from.high, to.high, SpreadWordsHigh(c)));
+  // Where one picture is sampled beyond its edge (0) the mix keeps the
+  // other one's colour and scales its alpha: the pictures' edges, which
+  // the displacement carries samples past.
+  const Register mixing = _mm256_andnot_si256(_mm256_or_si256(fromOnly, toOnly), Pixels(-1));
+  const Register keepFrom = _mm256_and_si256(mixing, _mm256_and_si256(to.beyond, from.exact));
+  const Register takeTo = _mm256_andnot_si256(
+      keepFrom, _mm256_and_si256(mixing, _mm256_and_si256(from.beyond, to.exact)));
+  if (!_mm256_testz_si256(_mm256_or_si256(keepFrom, takeTo), _mm256_or_si256(keepFrom, takeTo))) {
+    const Register colour = Pixels(0x00FFFFFF);
+    const auto scaled = [&](Register pixels, Register weight) {
+      const Register alpha =
+          _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(pixels, 24), weight), 16);
+      return _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_and_si256(pixels, colour));
+    };
+    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(from), _mm256_sub_epi32(Pixels(65536), c)),
+                               keepFrom);
+    mixed = _mm256_blendv_epi8(mixed, scaled(Packed(to), c), takeTo);
+    exact = _mm256_or_si256(exact, _mm256_or_si256(keepFrom, takeTo));
+  }
   Store(frame, row, x, y, mixed, exact);
 }
 
-void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x, int y, Register noise,
-               Register gx, Register gy) {
+[[gnu::always_inline]] inline void OnePixels(const SDissolveFrame& frame, PixelARGB* row, int x,
+                                             int y, Register noise, Register gx, Register gy) {
   const SSamples samples = SampleDisplaced(frame.from, x, y, gx, gy);
   Register pixels = Packed(samples);
   const Register full = Pixels(255);
@@ -280,9 +291,12 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
                          NearOrigin(frame.from, frame.width, y) &&
                          (!frame.both || (frame.to.height >= 2 && frame.to.width >= 2 &&
                                           NearOrigin(frame.to, frame.width, y)));
-  if (registers) {
+  if (registers && end - first >= kPixels) {
     const uint16_t* map = frame.map + y * frame.mapPitch;
-    for (; x + kPixels <= end; x += kPixels) {
+    for (;; x += kPixels) {
+      // The last few pixels go with the eight that end the run: some
+      // pixels are made twice, to the same values.
+      x = std::min(x, end - kPixels);
       const Register noise = MapValues(map, x);
       const Register gx = _mm256_sub_epi32(MapValues(map, x + 1), MapValues(map, x - 1));
       const Register gy =
@@ -291,6 +305,7 @@ void DissolveRunAvx2(const SDissolveFrame& frame, int y, int first, int end) {
         BothPixels(frame, row, x, y, noise, gx, gy);
       else
         OnePixels(frame, row, x, y, noise, gx, gy);
+      if (x + kPixels >= end) return;
     }
   }
   for (; x < end; ++x) row[x] = DissolvePixel(frame, x, y);

@@ -1,6 +1,7 @@
-// The dissolve transition: the frame's weights are fixed once, then its rows
-// are made in bands on the job group.
+// The dissolve transition: the frame's weights are fixed once, then its
+// rows are made in pieces on the job group.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
 
@@ -63,57 +64,78 @@ void SetOneWeights(SDissolveFrame& frame, float q) {
   frame.bounded = q >= 0 && q <= 1;
 }
 
-// The rows first to end (exclusive) of the frame.
-struct SDissolveBand {
-  const SDissolveFrame* frame;
-  int first;
-  int end;
-};
+// The noise gradient displaces samples by dozens of rows up and down, too
+// far apart for the processor's own prefetch: the part of a picture's row
+// over the target this many rows below the row being made is fetched ahead.
+constexpr int kRowsAhead = 32;
 
-// The rows go in strips of columns, so that the samples a strip's rows
-// take, displaced up and down and to the sides, stay in the cache.
-void MakeRows(const SDissolveBand& band) {
-  constexpr int kStripColumns = 64;
+// Forced inline: the compiler counts a prefetch as no effect, and drops the
+// calls of a function that does nothing else.
+[[gnu::always_inline]] inline void PrefetchRow(const SDissolveFrame& frame,
+                                               const SDissolvePicture& picture, int targetRow) {
+  const int y = targetRow - picture.y;
+  if (!picture.pixels || y < 0 || y >= picture.height) return;
+  constexpr int kPixelsPerLine = 64 / sizeof(PixelARGB);
+  const PixelARGB* row = picture.pixels + y * picture.pitch;
+  const int end = std::min(picture.width, frame.width - picture.x);
+  for (int x = std::max(0, -picture.x); x < end; x += kPixelsPerLine) __builtin_prefetch(row + x);
+}
+
+// The pixels inside the one-pixel margin of rows first to end (exclusive).
+// Whole rows, in order: each row's samples come from the rows about it in
+// both pictures, and whole rows read them faster than narrow strips do.
+void MakeRows(const SDissolveFrame& frame, int first, int end) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const SDissolveFrame& frame = *band.frame;
-  const int end = frame.width - 1;
-  for (int first = 1; first < end; first += kStripColumns) {
-    const int last = std::min(end, first + kStripColumns);
-    for (int y = band.first; y < band.end; ++y) {
-      if (hasAvx2) {
-        DissolveRunAvx2(frame, y, first, last);
-        continue;
-      }
-      PixelARGB* row = frame.out + y * frame.outPitch;
-      for (int x = first; x < last; ++x) row[x] = DissolvePixel(frame, x, y);
+  for (int y = first; y < end; ++y) {
+    PrefetchRow(frame, frame.from, y + kRowsAhead);
+    PrefetchRow(frame, frame.to, y + kRowsAhead);
+    if (hasAvx2) {
+      DissolveRunAvx2(frame, y, 1, frame.width - 1);
+      continue;
     }
+    PixelARGB* row = frame.out + y * frame.outPitch;
+    for (int x = 1; x < frame.width - 1; ++x) row[x] = DissolvePixel(frame, x, y);
   }
 }
 
-int MakeRowsJob(intptr_t band, intptr_t) {
-  MakeRows(*reinterpret_cast<const SDissolveBand*>(band));
+// The rows inside the margin cut into several pieces per job. Every job
+// takes the next piece left until none is, so that a job that starts late
+// or meets slower rows (the edges, where samples leave the pictures) leaves
+// its share to the others.
+struct SDissolvePieces {
+  const SDissolveFrame* frame;
+  int rows;
+  int count;
+  std::atomic<int> next{0};
+
+  void MakeNextUntilDone() {
+    for (int i = next++; i < count; i = next++) {
+      MakeRows(*frame, 1 + SRowBands::BandStart(rows, count, i),
+               1 + SRowBands::BandStart(rows, count, i + 1));
+    }
+  }
+};
+
+int MakePiecesJob(intptr_t pieces, intptr_t) {
+  reinterpret_cast<SDissolvePieces*>(pieces)->MakeNextUntilDone();
   return 1;
 }
 
-// The pixels inside the target's one-pixel margin, in bands where the job
-// group has workers for them.
+// The pixels inside the margin: on the job group where it has workers,
+// else on this thread.
 void MakeFrame(const SDissolveFrame& frame) {
   const int rows = frame.height - 2;
-  if (rows <= 0) return;
-  const int jobs = rows >= 8 ? SRowBands::JobCount() : 0;
-  if (jobs == 0) {
-    MakeRows({&frame, 1, 1 + rows});
+  if (rows <= 0 || frame.width <= 2) return;
+  const int jobs = SRowBands::BandCount(rows, SRowBands::JobCount());
+  if (jobs < 2) {
+    MakeRows(frame, 1, 1 + rows);
     return;
   }
-  constexpr int kMostJobs = 8;
-  SDissolveBand bands[kMostJobs];
-  const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
+  constexpr int kPiecesPerJob = 8;
+  SDissolvePieces pieces{&frame, rows, SRowBands::BandCount(rows, jobs * kPiecesPerJob)};
   tCJobGroup group;
-  int j = 0;
-  for (int first = 1; first < 1 + rows && j < std::min(jobs, kMostJobs); first += rowsPerJob, ++j) {
-    bands[j] = {&frame, first, std::min(1 + rows, first + rowsPerJob)};
-    PostBand(group, MakeRowsJob, reinterpret_cast<intptr_t>(&bands[j]), 0);
-  }
+  for (int j = 0; j < jobs; ++j)
+    PostBand(group, MakePiecesJob, reinterpret_cast<intptr_t>(&pieces), 0);
   group.WaitAll();
 }
 

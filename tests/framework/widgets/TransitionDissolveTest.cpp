@@ -33,6 +33,20 @@ int DrawPattern(intptr_t seed, CWidget*, const tCRect& rect, CImage* target, int
   return 0;
 }
 
+// Opaque pixels of random colours: neighbours differ by every amount, so
+// that the bilinear steps meet every difference and weight together.
+int DrawRandomOpaque(intptr_t seed, CWidget*, const tCRect& rect, CImage* target, int) {
+  CImNav nav(target, &rect);
+  uint32_t state = static_cast<uint32_t>(seed);
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    for (int x = 0; x < nav.GetWidth(); ++x) {
+      state = state * 1664525u + 1013904223u;
+      nav.GetRow(y)[x] = 0xFF000000u | state >> 8;
+    }
+  }
+  return 0;
+}
+
 int Fixed(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
 }
@@ -87,13 +101,13 @@ class TransitionDissolveTest : public testing::Test {
   }
   void TearDown() override { ProcessorCount = 1; }
 
-  void Capture(tCRect frame, int seed, int which) {
+  void Capture(tCRect frame, int seed, int which, WidgetDrawFunction draw = DrawPattern) {
     auto* panel = new CWidget();
     panel->SetVisible(1, 0);
     panel->SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0);
     panel->SetSize(static_cast<float>(frame.right - frame.left),
                    static_cast<float>(frame.bottom - frame.top), 0);
-    panel->SetDrawHandler(DrawPattern, seed);
+    panel->SetDrawHandler(draw, seed);
     ASSERT_EQ(parent.AddChild(panel, 0), 0);
     ASSERT_EQ(transition->CaptureWidget(panel, which), 0);
   }
@@ -122,6 +136,19 @@ class TransitionDissolveTest : public testing::Test {
 TEST_F(TransitionDissolveTest, TwoPicturesGiveEveryPixelAsDefined) {
   Capture({0, 0, 100, 100}, 1, CTransitionWidget::kFrom);
   Capture({10, 5, 90, 85}, 2, CTransitionWidget::kTo);
+  ExpectEveryPixelAsDefined();
+}
+
+// Around the smaller from picture the mix meets only the to picture.
+TEST_F(TransitionDissolveTest, AWiderToPictureGivesEveryPixelAsDefined) {
+  Capture({10, 5, 90, 85}, 7, CTransitionWidget::kFrom);
+  Capture({0, 0, 100, 100}, 8, CTransitionWidget::kTo);
+  ExpectEveryPixelAsDefined();
+}
+
+TEST_F(TransitionDissolveTest, RandomOpaquePicturesGiveEveryPixelAsDefined) {
+  Capture({0, 0, 100, 100}, 5, CTransitionWidget::kFrom, DrawRandomOpaque);
+  Capture({3, 2, 97, 98}, 6, CTransitionWidget::kTo, DrawRandomOpaque);
   ExpectEveryPixelAsDefined();
 }
 
