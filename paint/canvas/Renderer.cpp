@@ -93,6 +93,18 @@ SRowBandCut CutRowBandsOf(int first, int last, int height, int jobs) {
   return out;
 }
 
+// Rows top..bottom (exclusive) of the rectangle of glowImageA made opaque
+// black: 0, or 5 when the image cannot be locked.
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom) {
+  const tCRect rows(clear.left, std::max(top, clear.top), clear.right,
+                    std::min(bottom, clear.bottom));
+  if (rows.right <= rows.left || rows.bottom <= rows.top) return 0;
+  CImNav nav(canvas->GetGlowImageA(), &rows);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  nav.Fill(0xFF000000u);
+  return 0;
+}
+
 // Posts one job per band and waits for them all; a band the group cannot
 // take runs on this thread.
 template <class Job>
@@ -160,6 +172,11 @@ int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
 int CTN3Renderer::RunRenderBandJob(intptr_t renderer, intptr_t job) {
   auto* self = reinterpret_cast<CTN3Renderer*>(renderer);
   auto* band = reinterpret_cast<SRenderBandJob*>(job);
+  // Rows 2k and 2k + 1 light glow row k, and a band starts on an even row
+  // unless it is the first: the glow rows of the band are its own.
+  band->result = ClearGlowRows(band->canvas, self->passValues.glowClear, band->firstRow / 2,
+                               band->lastRow / 2 + 1);
+  if (band->result != 0) return band->result;
   band->result = self->ShadeBand(band->scratch, band->canvas, band->target, band->firstRow,
                                  band->lastRow, band->whole, band->paper, band->layerSelector,
                                  band->sampleCell, band->includeBelow);
@@ -284,11 +301,14 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
               std::min(glowRect.right, glowA->GetWidth()),
               std::min(glowRect.bottom, glowA->GetHeight())};
   const bool glowEmpty = glowRect.right <= glowRect.left || glowRect.bottom <= glowRect.top;
-  if (lightingEnabled && !glowEmpty) {
-    CImNav glowNav(glowA, &glowRect);
-    if (!glowNav.IsValid()) return kResultOutOfMemory;
-    glowNav.Fill(0xFF000000u);
-  }
+  // The bands clear the glow rows of their own rows; the rows of the
+  // widened rectangle above and below them are cleared here.
+  passValues.glowClear = lightingEnabled && !glowEmpty ? glowRect : tCRect();
+  if (const int result = ClearGlowRows(canvas, passValues.glowClear, glowRect.top, firstRow / 2))
+    return result;
+  if (const int result =
+          ClearGlowRows(canvas, passValues.glowClear, lastRow / 2 + 1, glowRect.bottom))
+    return result;
 
   CLayerBackbone* backbone = GetLayerBackbone();
   passValues.paintColour = backbone ? backbone->GetPaintColour() : 0xFF000000u;

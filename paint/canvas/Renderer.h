@@ -189,6 +189,9 @@ class CTN3Renderer : public tCCmdTarget {
     PixelARGB paintColour = 0xFF000000u;
     float metallic = 0.0f;
     int currentLayer = 0;
+    // The part of glowImageA that the pass clears to black; each band
+    // clears its own rows of it before it lights them.
+    tCRect glowClear;
   };
 
   // The group rows for every band at the image width, on the calling

@@ -409,6 +409,31 @@ TEST_F(Renderer, ALargeGlowIsBlurredInBandsAsInOneCall) {
   EXPECT_EQ(render(1), inlinePixels);
 }
 
+TEST_F(Renderer, HighlightsLeftInTheGlowImageByAnEarlierPassDoNotGlow) {
+  // Plain paint makes no highlight: whatever glowImageA held before, in
+  // the bands' rows and in the rows around them, is cleared first.
+  MakeCanvas(120, 90);
+  Paint(Layer(0), {10, 5, 90, 80}, Cell(0xFF3060A0u, 900, 120, 0));
+  for (const int multithreading : {0, 1}) {
+    ThreadingScope threads(8, multithreading);
+    const auto render = [&](PixelARGB leftOver) {
+      CImNav(canvas.GetGlowImageA()).Fill(leftOver);
+      EXPECT_EQ(RenderWhole(), 0);
+      std::vector<PixelARGB> out = Pixels();
+      CImNav(canvas.GetGlowImageA()).Fill(leftOver);
+      canvas.ResetDirtySpans();
+      canvas.MarkDirtyRect(31, 11, 81, 61);
+      EXPECT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -2, nullptr, 0),
+                0);
+      const std::vector<PixelARGB> span = Pixels();
+      out.insert(out.end(), span.begin(), span.end());
+      return out;
+    };
+    const std::vector<PixelARGB> clean = render(0xFF000000u);
+    EXPECT_EQ(render(0xFFFFFFFFu), clean) << "multithreading " << multithreading;
+  }
+}
+
 TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
   // Wider than two tiles, so that runs end inside a tile; paint of every
   // kind of cell in four layers of different modes, a stroke's tint on one
