@@ -267,6 +267,8 @@ class CDWKBackbone : public tCCmdTarget {
     int BeginTransform(const XFormRecord* record, XFormCallback callback, tCCmdTarget* target,
                        uint32_t userLow, uint32_t userHigh) override;
     void RestartLiveUpdateTimer() override { m_owner.m_liveUpdate.Start(); }
+    // The view changed: the overlay's frame follows it.
+    void UpdateTransformHandles() override { m_owner.m_xform.UpdateHandles(0); }
     uint32_t GetPaintColour() override { return m_owner.paintColour; }
     float GetMetallicValue() override { return m_owner.metallicValue; }
 

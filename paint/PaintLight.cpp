@@ -261,39 +261,77 @@ PixelARGB BlurPixel(PixelARGB prev, PixelARGB cur, PixelARGB next) {
 
 constexpr uint32_t kBrightSum = 192;
 
+// Whether a pixel of the row is bright enough to start a glow.
+bool RowHasBrightPixel(const PixelARGB* row, int w) {
+  return std::any_of(row, row + w, [](PixelARGB p) { return ChannelSum(p) >= kBrightSum; });
+}
+
+// The down pass runs along rows in strips of this many columns, so that it
+// reads memory in order and keeps each column's row above on the stack.
+constexpr int kBlurStripColumns = 256;
+
+// The 1-2-1 step, or black with the threshold when neither neighbour is
+// bright; counts what it blurred.
+struct SGlowStep {
+  int threshold;
+  int blurred = 0;
+  PixelARGB operator()(PixelARGB prev, PixelARGB cur, PixelARGB next) {
+    if (threshold && ChannelSum(prev) < kBrightSum && ChannelSum(next) < kBrightSum)
+      return PixelARGB{0xFF000000u};
+    blurred = 1;
+    return BlurPixel(prev, cur, next);
+  }
+};
+
 }  // namespace
+
+int GlowBlurAcross(CImNav* destination, const CImNav* source, int threshold, int width,
+                   int firstRow, int endRow) {
+  SGlowStep blur{threshold};
+  for (int y = firstRow; y < endRow; ++y) {
+    const PixelARGB* in = source->GetRow(y);
+    PixelARGB* out = destination->GetRow(y);
+    // Most rows have no highlight at all: they come out black.
+    if (threshold && !RowHasBrightPixel(in, width)) {
+      std::fill(out, out + width, PixelARGB{0xFF000000u});
+      continue;
+    }
+    // The source may be the destination: keep each pixel before it goes.
+    PixelARGB prev = in[0];
+    for (int x = 0; x < width; ++x) {
+      const PixelARGB cur = in[x];
+      out[x] = blur(prev, cur, in[std::min(x + 1, width - 1)]);
+      prev = cur;
+    }
+  }
+  return blur.blurred;
+}
+
+int GlowBlurDown(CImNav* image, int threshold, int rows, int firstColumn, int endColumn) {
+  SGlowStep blur{threshold};
+  if (rows <= 0) return 0;
+  PixelARGB above[kBlurStripColumns];
+  for (int x0 = firstColumn; x0 < endColumn; x0 += kBlurStripColumns) {
+    const int columns = std::min(kBlurStripColumns, endColumn - x0);
+    std::copy_n(image->GetRow(0) + x0, columns, above);
+    for (int y = 0; y < rows; ++y) {
+      PixelARGB* row = image->GetRow(y) + x0;
+      const PixelARGB* below = image->GetRow(std::min(y + 1, rows - 1)) + x0;
+      for (int i = 0; i < columns; ++i) {
+        const PixelARGB cur = row[i];
+        row[i] = blur(above[i], cur, below[i]);
+        above[i] = cur;
+      }
+    }
+  }
+  return blur.blurred;
+}
 
 int GlowBlur(CImNav* destination, const CImNav* source, int threshold) {
   const int w = std::min(destination->GetWidth(), source->GetWidth());
   const int h = std::min(destination->GetHeight(), source->GetHeight());
   if (w <= 0 || h <= 0) return threshold ? 0 : 1;
-  bool found = false;
-  const auto blur = [&](PixelARGB prev, PixelARGB cur, PixelARGB next) {
-    if (threshold && ChannelSum(prev) < kBrightSum && ChannelSum(next) < kBrightSum)
-      return PixelARGB{0xFF000000u};
-    found = true;
-    return BlurPixel(prev, cur, next);
-  };
-  for (int y = 0; y < h; ++y) {
-    const PixelARGB* in = source->GetRow(y);
-    PixelARGB* out = destination->GetRow(y);
-    // The source may be the destination: keep each pixel before it goes.
-    PixelARGB prev = in[0];
-    for (int x = 0; x < w; ++x) {
-      const PixelARGB cur = in[x];
-      out[x] = blur(prev, cur, in[std::min(x + 1, w - 1)]);
-      prev = cur;
-    }
-  }
-  if (threshold && !found) return 0;
-  for (int x = 0; x < w; ++x) {
-    PixelARGB above = destination->GetRow(0)[x];
-    for (int y = 0; y < h; ++y) {
-      PixelARGB& pixel = destination->GetRow(y)[x];
-      const PixelARGB cur = pixel;
-      pixel = blur(above, cur, destination->GetRow(std::min(y + 1, h - 1))[x]);
-      above = cur;
-    }
-  }
+  if (!GlowBlurAcross(destination, source, threshold, w, 0, h) && threshold) return 0;
+  GlowBlurDown(destination, threshold, h, 0, w);
   return 1;
 }

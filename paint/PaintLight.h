@@ -68,6 +68,14 @@ PixelARGB ApplyPaintLightingAlpha(const tCArray<SRenderLight>& lights, const SVe
 // more) becomes black, and 0 is returned when there was none at all (the
 // down pass is then skipped). source may be destination. Else 1.
 int GlowBlur(CImNav* destination, const CImNav* source, int threshold);
+// GlowBlur's two passes over part of the images, for bands that share the
+// work: across over rows first..end (exclusive), returning whether it
+// wrote a glow pixel; down in place over columns first..end of the image's
+// first rows rows (each column's pixels are its own, so strips of columns
+// may run side by side), returning 1 when it blurred a pixel.
+int GlowBlurAcross(CImNav* destination, const CImNav* source, int threshold, int width,
+                   int firstRow, int endRow);
+int GlowBlurDown(CImNav* image, int threshold, int rows, int firstColumn, int endColumn);
 
 // Spills what exceeds the limit of one channel into the others, in the
 // order red, green, blue.

@@ -1,5 +1,7 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "framework/base/Geometry.h"
 
@@ -25,6 +27,18 @@ struct XFormRecord {
   }
 
   bool operator==(const XFormRecord&) const = default;
+
+  // Where the transform takes a point of the untransformed bounds.
+  tCPointF MapPoint(tCPointF p) const {
+    const tCPointF centre = bounds.Centre();
+    const double angle = static_cast<double>(rotation) * 2.0 * std::numbers::pi;
+    const double x = static_cast<double>(scaleX) * (p.x - centre.x);
+    const double y = static_cast<double>(scaleY) * (p.y - centre.y);
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    return {static_cast<float>(x * c - y * s) + centre.x + offset.x,
+            static_cast<float>(x * s + y * c) + centre.y + offset.y};
+  }
 
   // Permission bits: 1 move, 2 rotate, 4 scale, 8 stretch, 32 flip.
   uint32_t flags;

@@ -17,6 +17,15 @@ int RowBytesOf(int width, int bytesPerElement, bool padded) {
   return static_cast<int>(padded ? PadRowBytes(bytes) : bytes);
 }
 
+// The pitches of an image's present size. Bands on several threads lock
+// one image at once, so a lock stores them only when they changed, and the
+// allocations store them before any lock.
+void StorePitches(int rowBytes, int bytesPerElement, int& pitchBytes, int& pitchElements) {
+  const int elements = bytesPerElement > 0 ? rowBytes / bytesPerElement : 0;
+  if (pitchBytes != rowBytes) pitchBytes = rowBytes;
+  if (pitchElements != elements) pitchElements = elements;
+}
+
 }  // namespace
 
 CImageBase::CImageBase(int option) : tCResourceObject(kResourceTypeImage), m_dibOption(option) {}
@@ -53,8 +62,7 @@ int CImageBase::LockPixels(uint8_t** pixels, const tCPoint* position) {
                    position->y > m_height)) {
     return 1;
   }
-  m_pitchBytes = GetRowBytes();
-  m_pitchElements = m_pitchBytes / m_bytesPerElement;
+  StorePitches(GetRowBytes(), m_bytesPerElement, m_pitchBytes, m_pitchElements);
   *pixels = m_pixels;
   if (position) {
     *pixels += static_cast<size_t>(position->x) * m_bytesPerElement +
@@ -115,6 +123,7 @@ int CImageBase::AllocateBuffer(int zeroed) {
     return 5;
   }
   m_pixels = zeroed ? AllocateZeroedPixelBuffer(bytes) : AllocatePixelBuffer(bytes);
+  StorePitches(GetRowBytes(), m_bytesPerElement, m_pitchBytes, m_pitchElements);
   return m_pixels ? 0 : 5;
 }
 
@@ -126,6 +135,7 @@ void CImageBase::UseBorrowedPixels(uint8_t* pixels, int width, int height) {
   m_pixels = pixels;
   m_borrowedPixels = 1;
   m_hasPixels = pixels ? 1 : 0;
+  StorePitches(GetRowBytes(), m_bytesPerElement, m_pitchBytes, m_pitchElements);
 }
 
 CImage::CImage(int option) : CImageBase(option) {}

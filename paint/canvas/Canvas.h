@@ -275,7 +275,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   // The view. Canvas positions to the canvas widget's coordinates, and
   // root (backdrop window) positions back to canvas positions.
-  tCPointF CanvasToWindow(tCPointF point) const;
+  tCPointF CanvasToWindow(tCPointF point) const override;
   void CanvasToWindowInPlace(tCPointF& point) const { point = CanvasToWindow(point); }
   tCPointF WindowToCanvas(tCPointF point) const override;
   void WindowToCanvasInPlace(tCPointF& point) const { point = WindowToCanvas(point); }

@@ -18,6 +18,9 @@ namespace {
 constexpr int kComposeBandRows = 9;
 constexpr int kComposeMinimumBand = 8;
 constexpr int kGlowMinimumBand = 4;
+// A smaller glow area is blurred in one call: its four passes of bands
+// would cost more in wake-ups than they save.
+constexpr int64_t kGlowBlurBandPixels = 1 << 16;
 
 struct SLightSetUp {
   uint32_t colour;
@@ -72,12 +75,12 @@ bool CTN3Renderer::RunsBanded(int rows, int threshold) {
   return tCJobGroup::IsMultithreaded() && ProcessorCount.load() >= 2 && rows >= threshold;
 }
 
-SRowBandCut CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
+namespace {
+
+// Bands of the height from the top, at most jobs of them, the last taking
+// what is left.
+SRowBandCut CutRowBandsOf(int first, int last, int height, int jobs) {
   SRowBandCut out;
-  jobs = std::clamp(jobs, 1, kMaxRowBands);
-  const int rows = last - first + 1;
-  if (rows <= 0) return out;
-  const int height = std::max(minimum, rows / std::max(jobs - 1, 1) + 1);
   for (int start = first; start <= last && out.count < jobs;) {
     int end = start + height;
     // Rows 2k and 2k + 1 share a row of the half-size glow image.
@@ -88,6 +91,69 @@ SRowBandCut CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs
     start = end;
   }
   return out;
+}
+
+// Rows top..bottom (exclusive) of the rectangle of glowImageA made opaque
+// black: 0, or 5 when the image cannot be locked.
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom) {
+  const tCRect rows(clear.left, std::max(top, clear.top), clear.right,
+                    std::min(bottom, clear.bottom));
+  if (rows.right <= rows.left || rows.bottom <= rows.top) return 0;
+  CImNav nav(canvas->GetGlowImageA(), &rows);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  nav.Fill(0xFF000000u);
+  return 0;
+}
+
+// Posts one job per band and waits for them all; a band the group cannot
+// take runs on this thread.
+template <class Job>
+void RunBands(tCJobFunction2 run, intptr_t target, Job* jobs, int count) {
+  tCJobGroup group;
+  for (int i = 0; i < count; ++i) {
+    const intptr_t job = reinterpret_cast<intptr_t>(&jobs[i]);
+    if (group.Post(run, target, job) != 0) run(target, job);
+  }
+  group.WaitAll();
+}
+
+// One band of a glow blur pass: rows (across) or columns (down)
+// first..end, exclusive.
+struct SGlowBlurJob {
+  CImNav* destination;
+  const CImNav* source;
+  int threshold;
+  bool down;
+  int width;
+  int rows;
+  int first;
+  int end;
+  int result;
+};
+
+int RunGlowBlurJob(intptr_t, intptr_t record) {
+  auto* job = reinterpret_cast<SGlowBlurJob*>(record);
+  job->result = job->down ? GlowBlurDown(job->destination, job->threshold, job->rows, job->first,
+                                         job->end)
+                          : GlowBlurAcross(job->destination, job->source, job->threshold,
+                                           job->width, job->first, job->end);
+  return 0;
+}
+
+}  // namespace
+
+SRowBandCut CTN3Renderer::CutRowBands(int first, int last, int minimum, int jobs) {
+  jobs = std::clamp(jobs, 1, kMaxRowBands);
+  const int rows = last - first + 1;
+  if (rows <= 0) return {};
+  return CutRowBandsOf(first, last, std::max(minimum, rows / std::max(jobs - 1, 1) + 1), jobs);
+}
+
+SRowBandCut CTN3Renderer::CutRowBandsEvenly(int first, int last, int minimum, int jobs) {
+  jobs = std::clamp(jobs, 1, kMaxRowBands);
+  const int rows = last - first + 1;
+  if (rows <= 0) return {};
+  return CutRowBandsOf(first, last, std::max(minimum, (rows + jobs - 1) / jobs), jobs);
 }
 
 int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
@@ -106,6 +172,11 @@ int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
 int CTN3Renderer::RunRenderBandJob(intptr_t renderer, intptr_t job) {
   auto* self = reinterpret_cast<CTN3Renderer*>(renderer);
   auto* band = reinterpret_cast<SRenderBandJob*>(job);
+  // Rows 2k and 2k + 1 light glow row k, and a band starts on an even row
+  // unless it is the first: the glow rows of the band are its own.
+  band->result = ClearGlowRows(band->canvas, self->passValues.glowClear, band->firstRow / 2,
+                               band->lastRow / 2 + 1);
+  if (band->result != 0) return band->result;
   band->result = self->ShadeBand(band->scratch, band->canvas, band->target, band->firstRow,
                                  band->lastRow, band->whole, band->paper, band->layerSelector,
                                  band->sampleCell, band->includeBelow);
@@ -126,7 +197,7 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
   const int rows = lastRow - firstRow + 1;
   SRowBandCut cut;
   if (RunsBanded(rows, kComposeBandRows))
-    cut = CutRowBands(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
+    cut = CutRowBandsEvenly(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
   else
     cut.bands[cut.count++] = {firstRow, lastRow};
   const SRowBand* bands = cut.bands;
@@ -149,39 +220,57 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
   }
   if (count == 1) return RunRenderBandJob(reinterpret_cast<intptr_t>(this),
                                           reinterpret_cast<intptr_t>(&bandJobs[0]));
-  {
-    tCJobGroup group;
-    for (int i = 0; i < count; ++i) {
-      const intptr_t self = reinterpret_cast<intptr_t>(this);
-      const intptr_t job = reinterpret_cast<intptr_t>(&bandJobs[i]);
-      // A band the group cannot take is drawn here.
-      if (group.Post(&CTN3Renderer::RunRenderBandJob, self, job) != 0) RunRenderBandJob(self, job);
-    }
-    group.WaitAll();
-  }
+  RunBands(&CTN3Renderer::RunRenderBandJob, reinterpret_cast<intptr_t>(this), bandJobs.GetData(),
+           count);
   for (int i = 0; i < count; ++i)
     if (bandJobs[i].result != 0) return bandJobs[i].result;
   return 0;
+}
+
+int CTN3Renderer::BlurGlowBands(CImNav* glowB, const CImNav* glowA) {
+  const int width = std::min(glowA->GetWidth(), glowB->GetWidth());
+  const int height = std::min(glowA->GetHeight(), glowB->GetHeight());
+  const int jobs = BandJobCount();
+  if (!RunsBanded(height, jobs) || width < jobs ||
+      static_cast<int64_t>(width) * height < kGlowBlurBandPixels) {
+    if (!GlowBlur(glowB, glowA, 1)) return 0;
+    GlowBlur(glowB, glowB, 0);
+    return 1;
+  }
+  // Across runs in bands of rows, down in strips of columns: each pass
+  // reads only what its own band writes, and the next pass starts when
+  // every band of this one is done.
+  const SRowBandCut rowBands = CutRowBandsEvenly(0, height - 1, kGlowMinimumBand, jobs);
+  const SRowBandCut columnStrips = CutRowBandsEvenly(0, width - 1, kGlowMinimumBand, jobs);
+  SGlowBlurJob blurJobs[kMaxRowBands];
+  const auto pass = [&](const CImNav* source, int threshold, bool down) {
+    const SRowBandCut& cut = down ? columnStrips : rowBands;
+    for (int i = 0; i < cut.count; ++i)
+      blurJobs[i] = {glowB,  source, threshold, down, width, height, cut.bands[i].first,
+                     cut.bands[i].last + 1, 0};
+    RunBands(&RunGlowBlurJob, 0, blurJobs, cut.count);
+    return std::any_of(blurJobs, blurJobs + cut.count,
+                       [](const SGlowBlurJob& job) { return job.result != 0; });
+  };
+  if (!pass(glowA, 1, false)) return 0;
+  pass(glowB, 1, true);
+  pass(glowB, 0, false);
+  pass(glowB, 0, true);
+  return 1;
 }
 
 int CTN3Renderer::AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int firstRow,
                                int lastRow) {
   const int jobs = BandJobCount();
   if (!RunsBanded(lastRow - firstRow, jobs)) return AddGlow(canvas, target, firstRow, lastRow, whole);
-  const SRowBandCut cut = CutRowBands(firstRow, lastRow, kGlowMinimumBand, jobs);
+  const SRowBandCut cut = CutRowBandsEvenly(firstRow, lastRow, kGlowMinimumBand, jobs);
   const SRowBand* bands = cut.bands;
   const int count = cut.count;
   if (glowJobs.SetSize(count) != 0) return kResultOutOfMemory;
-  {
-    tCJobGroup group;
-    for (int i = 0; i < count; ++i) {
-      glowJobs[i] = {canvas, target, whole, bands[i].first, bands[i].last, 0};
-      const intptr_t self = reinterpret_cast<intptr_t>(this);
-      const intptr_t job = reinterpret_cast<intptr_t>(&glowJobs[i]);
-      if (group.Post(&CTN3Renderer::RunGlowBandJob, self, job) != 0) RunGlowBandJob(self, job);
-    }
-    group.WaitAll();
-  }
+  for (int i = 0; i < count; ++i)
+    glowJobs[i] = {canvas, target, whole, bands[i].first, bands[i].last, 0};
+  RunBands(&CTN3Renderer::RunGlowBandJob, reinterpret_cast<intptr_t>(this), glowJobs.GetData(),
+           count);
   for (int i = 0; i < count; ++i)
     if (glowJobs[i].result != 0) return glowJobs[i].result;
   return 0;
@@ -212,11 +301,14 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
               std::min(glowRect.right, glowA->GetWidth()),
               std::min(glowRect.bottom, glowA->GetHeight())};
   const bool glowEmpty = glowRect.right <= glowRect.left || glowRect.bottom <= glowRect.top;
-  if (lightingEnabled && !glowEmpty) {
-    CImNav glowNav(glowA, &glowRect);
-    if (!glowNav.IsValid()) return kResultOutOfMemory;
-    glowNav.Fill(0xFF000000u);
-  }
+  // The bands clear the glow rows of their own rows; the rows of the
+  // widened rectangle above and below them are cleared here.
+  passValues.glowClear = lightingEnabled && !glowEmpty ? glowRect : tCRect();
+  if (const int result = ClearGlowRows(canvas, passValues.glowClear, glowRect.top, firstRow / 2))
+    return result;
+  if (const int result =
+          ClearGlowRows(canvas, passValues.glowClear, lastRow / 2 + 1, glowRect.bottom))
+    return result;
 
   CLayerBackbone* backbone = GetLayerBackbone();
   passValues.paintColour = backbone ? backbone->GetPaintColour() : 0xFF000000u;
@@ -230,8 +322,7 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   CImNav glowA2(glowA, &glowRect);
   CImNav glowB(canvas->GetGlowImageB(), &glowRect);
   if (!glowA2.IsValid() || !glowB.IsValid()) return kResultOutOfMemory;
-  if (!GlowBlur(&glowB, &glowA2, 1)) return 0;
-  GlowBlur(&glowB, &glowB, 0);
+  if (!BlurGlowBands(&glowB, &glowA2)) return 0;
   glowA2.Release();
   glowB.Release();
   return AddGlowBands(canvas, &nav, whole, firstRow, lastRow);

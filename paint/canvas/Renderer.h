@@ -164,6 +164,9 @@ class CTN3Renderer : public tCCmdTarget {
   // least minimum rows; every band but the last ends before an even row,
   // so that two bands never share a row of the half-size glow image.
   static SRowBandCut CutRowBands(int first, int last, int minimum, int jobs);
+  // The same with bands of equal height, so that the display's passes give
+  // every job a band instead of leaving one idle.
+  static SRowBandCut CutRowBandsEvenly(int first, int last, int minimum, int jobs);
   // min(8, 2 x processors + 1).
   static int BandJobCount();
   // Whether a pass of that many rows runs in bands: multithreading on, two
@@ -186,6 +189,9 @@ class CTN3Renderer : public tCCmdTarget {
     PixelARGB paintColour = 0xFF000000u;
     float metallic = 0.0f;
     int currentLayer = 0;
+    // The part of glowImageA that the pass clears to black; each band
+    // clears its own rows of it before it lights them.
+    tCRect glowClear;
   };
 
   // The group rows for every band at the image width, on the calling
@@ -193,6 +199,9 @@ class CTN3Renderer : public tCCmdTarget {
   static int EnsureGroupRows(CCanvas* canvas, int bandCount, int width);
   int ComposeBands(CImNav* target, CCanvas* canvas, int whole, int firstRow, int lastRow,
                    int paper, int layerSelector, CPaintCell* sampleCell, int includeBelow);
+  // Blurs glowImageA's highlights into glowImageB (GlowBlur with the
+  // threshold, then once more without): 0 when there was no highlight.
+  int BlurGlowBands(CImNav* glowB, const CImNav* glowA);
   int AddGlowBands(CCanvas* canvas, CImNav* target, int whole, int firstRow, int lastRow);
   static int RunRenderBandJob(intptr_t renderer, intptr_t job);
   static int RunGlowBandJob(intptr_t renderer, intptr_t job);

@@ -13,6 +13,7 @@
 #include "content/tracing/TracingManager.h"
 #include "framework/app/App.h"
 #include "framework/base/FileRef.h"
+#include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/PaintCellNav.h"
 #include "paint/canvas/Canvas.h"
@@ -28,6 +29,7 @@
 #include "tests/platform/ScratchFolder.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 #include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/XFormOverlayManager.h"
 
 namespace {
 
@@ -69,6 +71,31 @@ class DWKBackboneTest : public ::testing::Test {
   CDWKBackbone backbone;
   CCanvas* canvas = nullptr;
 };
+
+int IgnoreTransformStep(tCCmdTarget*, uint32_t, uint32_t, XFormRecord*, int) { return 0; }
+
+TEST_F(DWKBackboneTest, TheTransformFrameFollowsTheViewWhenTheCanvasTurns) {
+  CWidget view;
+  CWidget overlayWidget;
+  canvas->SetWidget(&view);
+  CXFormOverlayManager& overlay = backbone.GetTransformOverlay();
+  overlay.AttachWidget(&overlayWidget);
+  XFormRecord record;
+  record.bounds = {8.0f, 8.0f, 40.0f, 24.0f};
+  tCCmdTarget target;
+  overlay.BeginTransform(&record, IgnoreTransformStep, &target, 0, 0);
+  canvas->SetRotation(0.125f, 0);
+  // What the canvas does around a view change reaches the overlay through
+  // the backbone: the frame's corners are where the turned view shows them.
+  canvas->UpdateTransformHandles(0);
+  ASSERT_EQ(overlay.HandlesValid(), 1);
+  const tCPointF expected = canvas->CanvasToWindow({40.0f, 24.0f});
+  EXPECT_FLOAT_EQ(overlay.GetHandlePoints()[2].x, expected.x);
+  EXPECT_FLOAT_EQ(overlay.GetHandlePoints()[2].y, expected.y);
+  overlay.EndTransform(&target, 0);
+  overlay.AttachWidget(nullptr);
+  canvas->SetWidget(nullptr);
+}
 
 TEST_F(DWKBackboneTest, TheStrokeFalloffIsReadyOnceTheBackboneExists) {
   EXPECT_FLOAT_EQ(StrokeFalloffTable[0], 1.0f);

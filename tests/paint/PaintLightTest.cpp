@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerSizeHint.h"
@@ -103,6 +107,58 @@ TEST(PaintLight, GlowBlurFindsNothingWithoutBrightPixelsAndBlursEveryColumn) {
   // In place, without the threshold, everything is blurred.
   EXPECT_EQ(GlowBlur(&outNav, &outNav, 0), 1);
   EXPECT_EQ(outNav.GetRow(3)[3] >> 24, 0xFFu);
+}
+
+// The blur as defined pixel by pixel: across with clamped edges, then down
+// over what the first pass left; with the threshold a pixel between two dark
+// neighbours goes black.
+std::vector<PixelARGB> BlurByDefinition(std::vector<PixelARGB> p, int w, int h, bool threshold) {
+  const auto sum = [](PixelARGB c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); };
+  const auto blur = [&](PixelARGB a, PixelARGB b, PixelARGB c) {
+    if (threshold && sum(a) < 192 && sum(c) < 192) return PixelARGB{0xFF000000u};
+    PixelARGB out = 0xFF000000u;
+    for (int s = 0; s <= 16; s += 8)
+      out |= ((((a >> s) & 0xFF) + 2 * ((b >> s) & 0xFF) + ((c >> s) & 0xFF)) >> 2) << s;
+    return out;
+  };
+  std::vector<PixelARGB> across(p.size());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      across[y * w + x] = blur(p[y * w + std::max(x - 1, 0)], p[y * w + x],
+                               p[y * w + std::min(x + 1, w - 1)]);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      p[y * w + x] = blur(across[std::max(y - 1, 0) * w + x], across[y * w + x],
+                          across[std::min(y + 1, h - 1) * w + x]);
+  return p;
+}
+
+TEST(PaintLight, GlowBlurGivesThePixelByPixelBlurOverWideImages) {
+  // Wider than the vertical pass's strips, with bright pixels scattered
+  // among dark ones and a row without any.
+  constexpr int w = 601;
+  constexpr int h = 7;
+  std::mt19937 engine(5);
+  std::vector<PixelARGB> pixels(w * h);
+  for (int i = 0; i < w * h; ++i)
+    pixels[i] = engine() % 7 == 0 ? 0xFF000000u | (engine() & 0xFFFFFFu) : 0xFF101010u;
+  std::fill_n(pixels.begin() + 3 * w, w, 0xFF202020u);
+  for (const bool threshold : {true, false}) {
+    for (const bool inPlace : {false, true}) {
+      CImage in(w, h);
+      CImage out(w, h);
+      CImNav inNav(&in);
+      CImNav outNav(&out);
+      for (int y = 0; y < h; ++y) std::copy_n(pixels.begin() + y * w, w, inNav.GetRow(y));
+      CImNav* destination = inPlace ? &inNav : &outNav;
+      ASSERT_EQ(GlowBlur(destination, &inNav, threshold ? 1 : 0), 1);
+      const std::vector<PixelARGB> expected = BlurByDefinition(pixels, w, h, threshold);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(destination->GetRow(y)[x], expected[y * w + x])
+              << x << "," << y << " threshold " << threshold << " in place " << inPlace;
+    }
+  }
 }
 
 TEST(LayerSizeHint, StartsAtZeroAndGivesACopyOfWhatWasStored) {

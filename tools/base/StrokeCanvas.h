@@ -20,6 +20,8 @@ class CStrokeCanvas {
   // A point of the window (root coordinates) in canvas cells; a canvas
   // without a view takes window points as cells.
   virtual tCPointF WindowToCanvas(tCPointF point) const { return point; }
+  // A canvas point where the view shows it; without a view, unchanged.
+  virtual tCPointF CanvasToWindow(tCPointF point) const { return point; }
   // 1 for a preview canvas, which paints demonstration strokes.
   virtual int IsProxy() const = 0;
   // 1 once a demonstration stroke has run past its time budget.

@@ -67,6 +67,8 @@ int CXFormOverlayManager::BeginTransform(const XFormRecord* record, XFormCallbac
 
 void CXFormOverlayManager::EndTransform(tCCmdTarget* target, int present) {
   if (!m_target) return;
+  // The frame's last area is invalidated as it goes.
+  UpdateHandles(0);
   m_shownAlpha = 0;
   if (target == m_target) {
     Notify(kEnd, &m_current);
@@ -77,6 +79,7 @@ void CXFormOverlayManager::EndTransform(tCCmdTarget* target, int present) {
   if (m_widget)
     if (CWidget* backdrop = m_widget->GetBackdrop()) backdrop->TakeFocus(0);
   if (present) Present();
+  m_handlesValid = 0;
 }
 
 void CXFormOverlayManager::SetShown(int show, int /*present*/) {
@@ -84,12 +87,15 @@ void CXFormOverlayManager::SetShown(int show, int /*present*/) {
     if (!m_target || !m_callback || m_shownAlpha) return;
     m_shownAlpha = 255;
     SetWidgetTakesHits(1);
+    UpdateHandles(0);
     Notify(kShownChanged, &m_current);
     return;
   }
   if (!m_shownAlpha) return;
   SetWidgetTakesHits(0);
+  UpdateHandles(0);
   m_shownAlpha = 0;
+  m_handlesValid = 0;
   Notify(kShownChanged, &m_current);
 }
 

@@ -74,6 +74,15 @@ class CXFormOverlayManager : public tCCmdTarget {
   int IsActive() const { return m_shownAlpha && m_target && m_callback ? 1 : 0; }
   CStrokeCanvas* GetCanvas() const { return m_canvas; }
 
+  // While active: the current record's four corners (top-left, top-right,
+  // bottom-right, bottom-left) and its pivot where the view shows them;
+  // the frame's area is invalidated on the widget, and the window is
+  // presented when asked. The view calls it around its changes.
+  void UpdateHandles(int present);
+  // The points of the last update, valid from then until the overlay hides.
+  const tCPointF* GetHandlePoints() const { return m_handlePoints; }
+  int HandlesValid() const { return m_handlesValid; }
+
  private:
   // Calls the target's callback with the record and code: its answer, or 0
   // without a callback or target.
@@ -86,6 +95,10 @@ class CXFormOverlayManager : public tCCmdTarget {
   void EndWith(int code);
   // Cancels back to the initial record and ends.
   void Cancel();
+  // Invalidates the frame's four edges between the points.
+  void InvalidateOverlay(const tCPointF* points);
+  // The edge a..b in strips that each follow it within 20 pixels across.
+  void InvalidateEdge(tCPointF a, tCPointF b);
   // The widget takes pointer hits while the overlay is shown.
   void SetWidgetTakesHits(int takes);
 
@@ -99,6 +112,10 @@ class CXFormOverlayManager : public tCCmdTarget {
   XFormRecord m_current;
   CStrokeCanvas* m_canvas = nullptr;
   CWidget* m_widget = nullptr;
+  tCPointF m_handlePoints[5];
+  // The points whose area was last invalidated.
+  tCPointF m_drawnPoints[5];
+  int m_handlesValid = 0;
   // 1 while the callback runs: end requests by message wait.
   int m_inCallback = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "framework/imaging/ImLocker.h"
 #include "framework/imaging/ImNav.h"
@@ -147,6 +149,27 @@ TEST(ImageTest, LockAtAPositionComputesTheElementAndThePitches) {
   ASSERT_EQ(image24.LockAllPixels(&at), 0);
   EXPECT_EQ(image24.GetPitchBytes(), 12);
   EXPECT_EQ(image24.GetPitchElements(), 4);
+}
+
+TEST(ImageTest, PitchesAreKnownBeforeAnyLockSoThatThreadsMayLockTogether) {
+  CImage image(10, 6);
+  EXPECT_EQ(image.GetPitchBytes(), 40);
+  EXPECT_EQ(image.GetPitchElements(), 10);
+  // Bands lock one image on several threads at once, each for its own
+  // row; the thread sanitizer sees no write of the image's fields.
+  std::vector<std::thread> bands;
+  for (int row = 0; row < 6; ++row) {
+    bands.emplace_back([&image, row] {
+      for (int i = 0; i < 50; ++i) {
+        CImNav nav(&image);
+        nav.GetRow(row)[0] = static_cast<PixelARGB>(i);
+      }
+    });
+  }
+  for (std::thread& band : bands) band.join();
+  EXPECT_EQ(CImNav(&image).GetRow(5)[0], 49u);
+  ASSERT_EQ(image.Resize(12, 2), 0);
+  EXPECT_EQ(image.GetPitchBytes(), 48);
 }
 
 TEST(ImageTest, LockRefusesAPositionOutsideTheImage) {

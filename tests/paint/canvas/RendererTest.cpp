@@ -22,6 +22,13 @@ Bands Cut(int first, int last, int minimum, int jobs) {
   return out;
 }
 
+Bands Cut8Evenly(int first, int last) {
+  Bands out;
+  const SRowBandCut cut = CTN3Renderer::CutRowBandsEvenly(first, last, 8, 8);
+  for (int i = 0; i < cut.count; ++i) out.push_back({cut.bands[i].first, cut.bands[i].last});
+  return out;
+}
+
 TEST(RendererBands, ThePassUsesUpToEightJobsByProcessors) {
   const struct {
     int processors;
@@ -56,6 +63,23 @@ TEST(RendererBands, BandsAreCutFromTheTopAndEndBeforeEvenRows) {
     EXPECT_EQ(odd[i].first, odd[i - 1].second + 1) << i;
   }
   EXPECT_EQ(odd.back().second, 40);
+}
+
+TEST(RendererBands, TheDisplayCutsEqualBandsSoThatNoJobIsIdle) {
+  // A whole 1080-row image on eight jobs: eight bands of 136 rows (135
+  // would end before an odd row), the last one short.
+  const Bands whole = Cut8Evenly(0, 1079);
+  ASSERT_EQ(whole.size(), 8u);
+  for (size_t i = 0; i + 1 < whole.size(); ++i) {
+    EXPECT_EQ(whole[i].second - whole[i].first + 1, 136) << i;
+    EXPECT_EQ(whole[i + 1].first, whole[i].second + 1) << i;
+    EXPECT_EQ(whole[i + 1].first % 2, 0) << i;
+  }
+  EXPECT_EQ(whole.back(), (std::pair<int, int>{952, 1079}));
+  // A stroke's 160 rows: eight bands of 20; few rows keep the minimum.
+  EXPECT_EQ(Cut8Evenly(400, 559).size(), 8u);
+  EXPECT_EQ(CTN3Renderer::CutRowBandsEvenly(0, 19, 8, 8).count, 3);
+  EXPECT_EQ(CTN3Renderer::CutRowBandsEvenly(5, 4, 8, 8).count, 0);
 }
 
 TEST(RendererSetUp, BuildsTheTwoLights) {
@@ -354,6 +378,60 @@ TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   };
   const std::vector<PixelARGB> inlinePixels = render(0);
   EXPECT_EQ(render(1), inlinePixels);
+}
+
+TEST_F(Renderer, ALargeGlowIsBlurredInBandsAsInOneCall) {
+  // Large enough for the glow blur to run in bands of rows and strips of
+  // columns; sparkling dabs on the bands' and strips' borders and in the
+  // corners, where the blur's edges are clamped.
+  MakeCanvas(540, 530);
+  const int centres[][2] = {{6, 6}, {270, 136}, {136, 270}, {300, 300}, {533, 523}, {66, 400}};
+  for (const auto& centre : centres) {
+    for (int y = centre[1] - 12; y <= centre[1] + 12; ++y) {
+      for (int x = centre[0] - 12; x <= centre[0] + 12; ++x) {
+        const int r2 = (x - centre[0]) * (x - centre[0]) + (y - centre[1]) * (y - centre[1]);
+        if (r2 >= 144 || x < 0 || y < 0 || x >= 540 || y >= 530) continue;
+        Paint(Layer(0), {x, y, x + 1, y + 1}, Cell(0xFFB08040u, 40 * (144 - r2), 254, 255));
+      }
+    }
+  }
+  const auto render = [&](int multithreading) {
+    ThreadingScope threads(8, multithreading);
+    EXPECT_EQ(RenderWhole(), 0);
+    return Pixels();
+  };
+  const std::vector<PixelARGB> inlinePixels = render(0);
+  CImNav blurred(canvas.GetGlowImageB());
+  int glowing = 0;
+  for (int y = 0; y < blurred.GetHeight(); ++y)
+    for (int x = 0; x < blurred.GetWidth(); ++x) glowing += (blurred.GetRow(y)[x] & 0xFFFFFFu) != 0;
+  ASSERT_GT(glowing, 0) << "the dabs sparkle";
+  EXPECT_EQ(render(1), inlinePixels);
+}
+
+TEST_F(Renderer, HighlightsLeftInTheGlowImageByAnEarlierPassDoNotGlow) {
+  // Plain paint makes no highlight: whatever glowImageA held before, in
+  // the bands' rows and in the rows around them, is cleared first.
+  MakeCanvas(120, 90);
+  Paint(Layer(0), {10, 5, 90, 80}, Cell(0xFF3060A0u, 900, 120, 0));
+  for (const int multithreading : {0, 1}) {
+    ThreadingScope threads(8, multithreading);
+    const auto render = [&](PixelARGB leftOver) {
+      CImNav(canvas.GetGlowImageA()).Fill(leftOver);
+      EXPECT_EQ(RenderWhole(), 0);
+      std::vector<PixelARGB> out = Pixels();
+      CImNav(canvas.GetGlowImageA()).Fill(leftOver);
+      canvas.ResetDirtySpans();
+      canvas.MarkDirtyRect(31, 11, 81, 61);
+      EXPECT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -2, nullptr, 0),
+                0);
+      const std::vector<PixelARGB> span = Pixels();
+      out.insert(out.end(), span.begin(), span.end());
+      return out;
+    };
+    const std::vector<PixelARGB> clean = render(0xFF000000u);
+    EXPECT_EQ(render(0xFFFFFFFFu), clean) << "multithreading " << multithreading;
+  }
 }
 
 TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
