@@ -83,7 +83,7 @@ class CImageBase : public tCResourceObject {
   // 1 while the image has pixels, plain or in run-length form.
   int HasPixels() const { return m_hasPixels; }
   int GetDibOption() const { return m_dibOption; }
-  // The row pitches in bytes and in whole elements, as the last lock left them.
+  // The row pitches in bytes and in whole elements, set when the pixels are allocated or lent.
   int GetPitchBytes() const { return m_pitchBytes; }
   int GetPitchElements() const { return m_pitchElements; }
 
