@@ -77,13 +77,6 @@ int CCanvas::DrawBackground(const tCRect& part, CImage* target) {
 }
 
 int CCanvas::DrawCompositeAxisAligned(const tCRect& rect, CImage* target) {
-  const CBackdrop* backdrop = GetViewBackdrop();
-  const PixelARGB colour =
-      (backdrop ? backdrop->GetBackground() : CBackdrop::kDefaultBackground) | 0xFF000000u;
-  CImage* tiles = backdrop ? backdrop->GetBackgroundImage() : nullptr;
-  CImNav tileNav(tiles);
-  const tCPoint origin = target->GetOrigin();
-
   // Around the view: the background, shaded where the shadow reaches.
   tCRect around[4];
   const int parts = SubtractRect(rect, viewRect, around);
