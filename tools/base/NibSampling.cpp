@@ -29,6 +29,19 @@ struct SHeadAverage {
     }
     count += weight;
   }
+  // Whole samples from..to - 1 out of the heads' running sums.
+  void AddRun(const CNibPaintSums::SHead& sums, int from, int to) {
+    const CNibPaintSums::SUpTo& a = sums.upTo[from];
+    const CNibPaintSums::SUpTo& b = sums.upTo[to];
+    alpha += b.alpha - a.alpha;
+    red += b.red - a.red;
+    green += b.green - a.green;
+    blue += b.blue - a.blue;
+    depth += b.depth - a.depth;
+    value6 += b.value6 - a.value6;
+    value7 += b.value7 - a.value7;
+    count += to - from;
+  }
   bool HasPaint() const { return alpha != 0.0 && count != 0.0; }
   void Normalise() {
     if (!HasPaint()) return;
@@ -163,11 +176,26 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
   if (!span.point) {
     SHeadAverage newer, older;
     float profile = 0.0f;
-    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-      profile += nibProfile[i].first * weight;
-      newer.Add(NewHd.paint[i], weight);
-      older.Add(OldHd.paint[i], weight);
-    });
+    if (nibPaintSums.Ready()) {
+      span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+        profile += nibProfile[i].first * weight;
+      });
+      span.ForEachEdgeAndRun(
+          [&](int i, float weight) __attribute__((always_inline)) {
+            newer.Add(NewHd.paint[i], weight);
+            older.Add(OldHd.paint[i], weight);
+          },
+          [&](int from, int to) __attribute__((always_inline)) {
+            newer.AddRun(nibPaintSums.Newer(), from, to);
+            older.AddRun(nibPaintSums.Older(), from, to);
+          });
+    } else {
+      span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+        profile += nibProfile[i].first * weight;
+        newer.Add(NewHd.paint[i], weight);
+        older.Add(OldHd.paint[i], weight);
+      });
+    }
     *height = profile / span.perPixel;
     newer.Normalise();
     older.Normalise();

@@ -40,6 +40,17 @@ struct SNibSpan {
     visit(last, high - last);
   }
 
+  // The same visits, with the whole samples first..end - 1 handed to
+  // run(first, end) at once.
+  template <class Visit, class Run>
+  [[gnu::always_inline]] void ForEachEdgeAndRun(Visit visit, Run run) const {
+    const int before = std::max(0, first - 1);
+    visit(before, 1.0f - (low - before));
+    if (end > first) run(first, end);
+    const int last = std::clamp(end, 0, kLast);
+    visit(last, high - last);
+  }
+
   template <class Value>
   [[gnu::always_inline]] float Interpolate(Value value) const {
     const float a = value(index);

@@ -10,6 +10,7 @@
 #include "framework/base/Random.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeTarget.h"
 
@@ -244,6 +245,9 @@ class CToolBase : public tCCmdTarget {
   int nibReversed = 0;
   float mousePressure = 0.5f;
   SNibProfileSample nibProfile[SStrokeInputState::kPaintSamples] = {};
+  // Both heads' paint summed for the piece being filled; not ready outside
+  // a fill.
+  CNibPaintSums nibPaintSums;
   int autoClean = 1;
   int fixedNibAngle = 0;
   float nibAngle = 0.0f;  // in turns
