@@ -7,8 +7,10 @@
 #include <mutex>
 #include <vector>
 
+#include "tools/base/CellRounding.h"
 #include "tools/base/GrainRowScan.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
@@ -70,6 +72,14 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) continue;
+    // No sample of the row lies nearer the centre than dy2, nor weighs more
+    // than the falloff there: when that weight rounds the steps toward the
+    // extremes to nothing, no sample of the row moves the range.
+    const int nearest = RoundCellValue(dy2);
+    if (nearest >= kStrokeFalloffEntries) continue;
+    if (range.high != 0 && !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
+      continue;
+    }
     // The row's chord of the circle, a column wider on each side than the
     // rounding can reach; the scan's index still decides every column.
     const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;

@@ -42,5 +42,13 @@ inline void WidenGrainRange(SGrainRange* range, int g, int weight) {
   }
 }
 
+// Whether a sample of weight at most the given one can still move the
+// range, with samples between lowest and highest; the steps only shrink as
+// the range widens and as the weight falls.
+inline bool GrainRangeCanMove(const SGrainRange& range, int lowest, int highest, int weight) {
+  return (((highest - range.high) * weight + 127) >> 8) > 0 ||
+         (((range.low - lowest) * weight + 127) >> 8) > 0;
+}
+
 // The SSE4.2 form, in its own unit; call through ScanGrainRow.
 void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range);

@@ -1,5 +1,7 @@
 #include "tools/base/NibSampling.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "paint/PaintCell.h"
@@ -29,19 +31,6 @@ struct SHeadAverage {
     }
     count += weight;
   }
-  // Whole samples from..to - 1 out of the heads' running sums.
-  void AddRun(const CNibPaintSums::SHead& sums, int from, int to) {
-    const CNibPaintSums::SUpTo& a = sums.upTo[from];
-    const CNibPaintSums::SUpTo& b = sums.upTo[to];
-    alpha += b.alpha - a.alpha;
-    red += b.red - a.red;
-    green += b.green - a.green;
-    blue += b.blue - a.blue;
-    depth += b.depth - a.depth;
-    value6 += b.value6 - a.value6;
-    value7 += b.value7 - a.value7;
-    count += to - from;
-  }
   bool HasPaint() const { return alpha != 0.0 && count != 0.0; }
   void Normalise() {
     if (!HasPaint()) return;
@@ -52,6 +41,81 @@ struct SHeadAverage {
     alpha /= count;
     value6 /= count;
     value7 /= count;
+  }
+};
+
+// Both heads averaged at once, the newer head in the low lane and the older
+// in the high one: every step is the scalar form's own IEEE operation, lane
+// by lane, so the averages are the same to the bit.
+struct SHeadPairAverage {
+  __m128d alpha = _mm_setzero_pd(), red = _mm_setzero_pd(), green = _mm_setzero_pd(),
+          blue = _mm_setzero_pd(), depth = _mm_setzero_pd(), value6 = _mm_setzero_pd(),
+          value7 = _mm_setzero_pd(), count = _mm_setzero_pd();
+
+  static __m128d Pair(uint32_t newer, uint32_t older) {
+    return _mm_set_pd(static_cast<double>(older), static_cast<double>(newer));
+  }
+
+  // A head whose weighted alpha is 0 only counts the weight: its other
+  // terms are 0 but for shine and metallic, which are masked out.
+  [[gnu::always_inline]] void Add(const SPaintSample& newer, const SPaintSample& older,
+                                  float weight) {
+    const __m128d w = _mm_set1_pd(static_cast<double>(weight));
+    const __m128d aw = _mm_mul_pd(Pair(newer.colour >> 24, older.colour >> 24), w);
+    const __m128d held = _mm_cmpneq_pd(aw, _mm_setzero_pd());
+    alpha = _mm_add_pd(alpha, _mm_and_pd(held, aw));
+    red = _mm_add_pd(red, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 16) & 0xFFu,
+                                                                (older.colour >> 16) & 0xFFu))));
+    green = _mm_add_pd(green, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 8) & 0xFFu,
+                                                                    (older.colour >> 8) & 0xFFu))));
+    blue = _mm_add_pd(blue, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.colour & 0xFFu,
+                                                                  older.colour & 0xFFu))));
+    depth = _mm_add_pd(depth, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.GetDepth(),
+                                                                    older.GetDepth()))));
+    value6 = _mm_add_pd(value6, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value6, older.value6))));
+    value7 = _mm_add_pd(value7, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value7, older.value7))));
+    count = _mm_add_pd(count, w);
+  }
+  // Whole samples from..to - 1 out of the heads' running sums.
+  [[gnu::always_inline]] void AddRun(const CNibPaintSums& sums, int from, int to) {
+    const CNibPaintSums::SUpTo& n0 = sums.Newer().upTo[from];
+    const CNibPaintSums::SUpTo& n1 = sums.Newer().upTo[to];
+    const CNibPaintSums::SUpTo& o0 = sums.Older().upTo[from];
+    const CNibPaintSums::SUpTo& o1 = sums.Older().upTo[to];
+    auto run = [&](int32_t CNibPaintSums::SUpTo::*field) {
+      return _mm_set_pd(static_cast<double>(o1.*field - o0.*field),
+                        static_cast<double>(n1.*field - n0.*field));
+    };
+    alpha = _mm_add_pd(alpha, run(&CNibPaintSums::SUpTo::alpha));
+    red = _mm_add_pd(red, run(&CNibPaintSums::SUpTo::red));
+    green = _mm_add_pd(green, run(&CNibPaintSums::SUpTo::green));
+    blue = _mm_add_pd(blue, run(&CNibPaintSums::SUpTo::blue));
+    depth = _mm_add_pd(depth, run(&CNibPaintSums::SUpTo::depth));
+    value6 = _mm_add_pd(value6, run(&CNibPaintSums::SUpTo::value6));
+    value7 = _mm_add_pd(value7, run(&CNibPaintSums::SUpTo::value7));
+    count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
+  }
+  // SHeadAverage::Normalise in both lanes, then the lanes apart.
+  void Normalise(SHeadAverage* newer, SHeadAverage* older) const {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d paint = _mm_and_pd(_mm_cmpneq_pd(alpha, zero), _mm_cmpneq_pd(count, zero));
+    auto over = [&](__m128d value, __m128d by) {
+      return _mm_or_pd(_mm_and_pd(paint, _mm_div_pd(value, by)), _mm_andnot_pd(paint, value));
+    };
+    alignas(16) double lanes[8][2];
+    _mm_store_pd(lanes[0], over(alpha, count));
+    _mm_store_pd(lanes[1], over(red, alpha));
+    _mm_store_pd(lanes[2], over(green, alpha));
+    _mm_store_pd(lanes[3], over(blue, alpha));
+    _mm_store_pd(lanes[4], over(depth, alpha));
+    _mm_store_pd(lanes[5], over(value6, count));
+    _mm_store_pd(lanes[6], over(value7, count));
+    _mm_store_pd(lanes[7], count);
+    SHeadAverage* heads[2] = {newer, older};
+    for (int h = 0; h < 2; ++h) {
+      *heads[h] = {lanes[0][h], lanes[1][h], lanes[2][h], lanes[3][h],
+                   lanes[4][h], lanes[5][h], lanes[6][h], lanes[7][h]};
+    }
   }
 };
 
@@ -115,7 +179,14 @@ SWideColour Combine(const SWideColour& x, const SWideColour& y) {
     return only;
   }
   const uint64_t total = x.alpha + y.alpha;
-  auto mix = [&](uint64_t cx, uint64_t cy) { return (cx * x.alpha + cy * y.alpha) / total; };
+  // The quotient of a sum below 2^34 by a total below 2^18 is never within
+  // 2^-18 of an integer unless it is one, far more than a double's error
+  // at its size: the double's quotient truncates to the integer one, at a
+  // fraction of an integer division's time.
+  const double by = static_cast<double>(total);
+  auto mix = [&](uint64_t cx, uint64_t cy) {
+    return static_cast<uint64_t>(static_cast<double>(cx * x.alpha + cy * y.alpha) / by);
+  };
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }
 
@@ -180,25 +251,25 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
       span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
         profile += nibProfile[i].first * weight;
       });
+      SHeadPairAverage pair;
       span.ForEachEdgeAndRun(
           [&](int i, float weight) __attribute__((always_inline)) {
-            newer.Add(NewHd.paint[i], weight);
-            older.Add(OldHd.paint[i], weight);
+            pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
           },
           [&](int from, int to) __attribute__((always_inline)) {
-            newer.AddRun(nibPaintSums.Newer(), from, to);
-            older.AddRun(nibPaintSums.Older(), from, to);
+            pair.AddRun(nibPaintSums, from, to);
           });
+      pair.Normalise(&newer, &older);
     } else {
       span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
         profile += nibProfile[i].first * weight;
         newer.Add(NewHd.paint[i], weight);
         older.Add(OldHd.paint[i], weight);
       });
+      newer.Normalise();
+      older.Normalise();
     }
     *height = profile / span.perPixel;
-    newer.Normalise();
-    older.Normalise();
     PackCell(BlendHeads(newer, older, newWeight), cell);
     return;
   }
