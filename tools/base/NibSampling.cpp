@@ -183,9 +183,11 @@ SWideColour Combine(const SWideColour& x, const SWideColour& y) {
   // 2^-18 of an integer unless it is one, far more than a double's error
   // at its size: the double's quotient truncates to the integer one, at a
   // fraction of an integer division's time.
-  const double by = static_cast<double>(total);
+  // Signed conversions: the unsigned ones cost several instructions more.
+  const double by = static_cast<double>(static_cast<int64_t>(total));
   auto mix = [&](uint64_t cx, uint64_t cy) {
-    return static_cast<uint64_t>(static_cast<double>(cx * x.alpha + cy * y.alpha) / by);
+    const auto sum = static_cast<int64_t>(cx * x.alpha + cy * y.alpha);
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(sum) / by));
   };
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }

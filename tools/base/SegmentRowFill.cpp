@@ -102,14 +102,17 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
   float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
                   span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
   CGrainPhase column(ends.start, fill.step, fill.grain.GetWidth());
-  int tileIndex = -1;
+  // A grain step of whole pixels reads one grain pixel per cell.
+  const bool wholeGrain = fill.step % 65536 == 0;
+  const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
+  int index = -1;
   CPaintCellMap::CPaintCellTile* tile = nullptr;
   CPaintCell* cells = nullptr;
   for (int x = ends.start; x < ends.stop;
        ++x, nib[0] += stepAlong[0], nib[1] += stepAlong[1], column.Advance()) {
-    const int index = fill.map.GetTileIndex(x, y);
-    if (index != tileIndex) {
-      tileIndex = index;
+    // The row reaches a new tile at its first cell and every 128 cells.
+    if (x == ends.start || (x & 127) == 0) {
+      index = fill.map.GetTileIndex(x, y);
       tile = fill.map.GetTile(index, 0);
       cells = tile ? tile->GetCells() : nullptr;
     }
@@ -131,7 +134,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     }
     int grainValue = 0;
     if (fill.strength != 0) {
-      const int g = SampleGrain(fill.grain, column, rowPhase);
+      const int g = wholeGrain ? grainRow[column.Index()] : SampleGrain(fill.grain, column, rowPhase);
       grainValue = fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
     }
     const CPaintCell before = *cell;
