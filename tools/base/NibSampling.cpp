@@ -179,15 +179,18 @@ SWideColour Combine(const SWideColour& x, const SWideColour& y) {
     return only;
   }
   const uint64_t total = x.alpha + y.alpha;
-  // The quotient of a sum below 2^34 by a total below 2^18 is never within
-  // 2^-18 of an integer unless it is one, far more than a double's error
-  // at its size: the double's quotient truncates to the integer one, at a
-  // fraction of an integer division's time.
-  // Signed conversions: the unsigned ones cost several instructions more.
-  const double by = static_cast<double>(static_cast<int64_t>(total));
+  // Channels and alphas are below 2^16: the sums stay below 2^34 and their
+  // quotients below 2^17, so the product with the total's reciprocal in
+  // double precision is within one of the integer quotient, and the
+  // remainder puts it right; one division serves the three channels.
+  const auto by = static_cast<int64_t>(total);
+  const double reciprocal = 1.0 / static_cast<double>(by);
   auto mix = [&](uint64_t cx, uint64_t cy) {
     const auto sum = static_cast<int64_t>(cx * x.alpha + cy * y.alpha);
-    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<double>(sum) / by));
+    auto quotient = static_cast<int64_t>(static_cast<double>(sum) * reciprocal);
+    const int64_t rest = sum - quotient * by;
+    quotient += static_cast<int64_t>(rest >= by) - static_cast<int64_t>(rest < 0);
+    return static_cast<uint64_t>(quotient);
   };
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }
