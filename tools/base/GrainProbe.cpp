@@ -67,8 +67,10 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   std::vector<int> values(columns.size());
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  for (int i = 0; i < rowCount && !(range.high != 0 && range.high == highest && range.low == lowest);
-       ++i, row.Advance()) {
+  auto spansAll = [&] {
+    return range.high != 0 && range.high == highest && range.low == lowest;
+  };
+  for (int i = 0; i < rowCount && !spansAll(); ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) continue;
@@ -77,7 +79,8 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     // extremes to nothing, no sample of the row moves the range.
     const int nearest = RoundCellValue(dy2);
     if (nearest >= kStrokeFalloffEntries) continue;
-    if (range.high != 0 && !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
+    if (range.high != 0 &&
+        !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
       continue;
     }
     // The row's chord of the circle, a column wider on each side than the

@@ -147,7 +147,8 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       if (fill.strength != 0) {
         const int g =
             wholeGrain ? grainRow[column.Index()] : SampleGrain(fill.grain, column, rowPhase);
-        grainValue = fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
+        grainValue =
+            fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
       }
       const CPaintCell before = *cell;
       fill.tool.ComputeDab(cell, grainValue, alongAcross, widths[i], coverage);
