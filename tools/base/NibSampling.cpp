@@ -6,13 +6,13 @@
 
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
+#include "tools/base/NibPaintRead.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
 
-// The profile reads a point up to 1.7 samples per pixel, the paint up to 1.
+// The profile reads a point up to 1.7 samples per pixel.
 constexpr float kProfilePointLimit = 1.7f;
-constexpr float kPaintPointLimit = 1.0f;
 
 // One head's paint averaged over a span, weighted by the paint's alpha.
 struct SHeadAverage {
@@ -248,53 +248,37 @@ void CToolBase::SampleNibProfile(float* first, float* second, float position, fl
 
 void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
                                float width) {
-  const SNibSpan span(position, width, kPaintPointLimit);
-  if (!span.point) {
-    SHeadAverage newer, older;
-    float profile = 0.0f;
-    if (nibPaintSums.Ready()) {
-      span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-        profile += nibProfile[i].first * weight;
-      });
-      SHeadPairAverage pair;
-      span.ForEachEdgeAndRun(
-          [&](int i, float weight) __attribute__((always_inline)) {
-            pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
-          },
-          [&](int from, int to) __attribute__((always_inline)) {
-            pair.AddRun(nibPaintSums, from, to);
-          });
-      pair.Normalise(&newer, &older);
-    } else {
-      span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-        profile += nibProfile[i].first * weight;
-        newer.Add(NewHd.paint[i], weight);
-        older.Add(OldHd.paint[i], weight);
-      });
-      newer.Normalise();
-      older.Normalise();
-    }
-    *height = profile / span.perPixel;
-    PackCell(BlendHeads(newer, older, newWeight), cell);
-    return;
+  ReadNibPaint(cell, height, newWeight, position, width);
+}
+
+void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight,
+                                const SNibSpan& span) {
+  SHeadAverage newer, older;
+  float profile = 0.0f;
+  if (nibPaintSums.Ready()) {
+    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+      profile += nibProfile[i].first * weight;
+    });
+    SHeadPairAverage pair;
+    span.ForEachEdgeAndRun(
+        [&](int i, float weight) __attribute__((always_inline)) {
+          pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
+        },
+        [&](int from, int to) __attribute__((always_inline)) {
+          pair.AddRun(nibPaintSums, from, to);
+        });
+    pair.Normalise(&newer, &older);
+  } else {
+    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+      profile += nibProfile[i].first * weight;
+      newer.Add(NewHd.paint[i], weight);
+      older.Add(OldHd.paint[i], weight);
+    });
+    newer.Normalise();
+    older.Normalise();
   }
-  const int i = span.index;
-  const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
-  *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
-  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
-  const SPaintSample* o = OldHd.paint;
-  const SPaintSample* n = NewHd.paint;
-  cell->colour = BilinearPixel(o[i].colour, o[i + 1].colour, n[i].colour, n[i + 1].colour,
-                               static_cast<int>(f8), static_cast<int>(a8));
-  auto across = [&](auto field) {
-    return Lerp8(Lerp8(field(o[i]), field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8),
-                 a8);
-  };
-  const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
-  cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
-  const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
-  cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
-  cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
+  *height = profile / span.perPixel;
+  PackCell(BlendHeads(newer, older, newWeight), cell);
 }
 
 void CToolBase::SmoothNibPaint() {

@@ -21,6 +21,7 @@ class tCStream;
 struct CPaintCell;
 struct SRowSpan;
 struct SScratchCopy;
+struct SNibSpan;
 
 // What a piece of the stroke outline being filled is; the engines' dab and
 // pick-up operations read it.
@@ -234,6 +235,12 @@ class CToolBase : public tCCmdTarget {
   const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
+  // SampleNibPaint's own work for the engines' per-cell loops, without the
+  // virtual call: the point read inline (NibPaintRead.h), the averaging out
+  // of line.
+  [[gnu::always_inline]] inline void ReadNibPaint(CPaintCell* cell, float* height,
+                                                  float newWeight, float position, float width);
+  void AverageNibPaint(CPaintCell* cell, float* height, float newWeight, const SNibSpan& span);
   // Half the nib width at a pressure, clamped to 1.0 from above.
   float HalfWidth(float pressure);
   // The oil brush thins the last steps of a stroke to a point unless its
