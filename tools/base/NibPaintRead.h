@@ -14,8 +14,9 @@
 // The paint reads a point up to one sample per pixel.
 inline constexpr float kNibPaintPointLimit = 1.0f;
 
-[[gnu::always_inline]] inline void CToolBase::ReadNibPaint(CPaintCell* cell, float* height, float newWeight,
-                                    float position, float width) {
+[[gnu::always_inline]] inline void CToolBase::ReadNibPaint(CPaintCell* cell, float* height,
+                                                           float newWeight, float position,
+                                                           float width) {
   const SNibSpan span(position, width, kNibPaintPointLimit);
   if (!span.point) {
     AverageNibPaint(cell, height, newWeight, span);
