@@ -124,8 +124,9 @@ struct SCellValues {
   double alpha = 0, red = 0, green = 0, blue = 0, depth = 0, value6 = 0, value7 = 0;
 };
 
-[[gnu::always_inline]] SCellValues BlendHeads(const SHeadAverage& newer,
-                                              const SHeadAverage& older, float newWeight) {
+[[gnu::always_inline]] inline SCellValues BlendHeads(const SHeadAverage& newer,
+                                                     const SHeadAverage& older,
+                                                     float newWeight) {
   const double u = 1.0 - newWeight;
   SCellValues v;
   if (newer.HasPaint() && older.HasPaint()) {
@@ -144,11 +145,11 @@ struct SCellValues {
   return v;
 }
 
-[[gnu::always_inline]] uint32_t RoundChannel(double value) {
+[[gnu::always_inline]] inline uint32_t RoundChannel(double value) {
   return static_cast<uint32_t>(std::clamp(RoundCellValue(static_cast<float>(value)), 0, 255));
 }
 
-[[gnu::always_inline]] void PackCell(const SCellValues& v, CPaintCell* cell) {
+[[gnu::always_inline]] inline void PackCell(const SCellValues& v, CPaintCell* cell) {
   const uint32_t alpha = RoundChannel(v.alpha);
   cell->colour = (alpha << 24) | (RoundChannel(v.red) << 16) | (RoundChannel(v.green) << 8) |
                  RoundChannel(v.blue);
@@ -172,7 +173,7 @@ struct SWideColour {
   }
 };
 
-[[gnu::always_inline]] SWideColour Combine(const SWideColour& x, const SWideColour& y) {
+[[gnu::always_inline]] inline SWideColour Combine(const SWideColour& x, const SWideColour& y) {
   if (x.alpha == 0 && y.alpha == 0) return {};
   if (x.alpha == 0 || y.alpha == 0) {
     SWideColour only = x.alpha != 0 ? x : y;
