@@ -7,6 +7,7 @@
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
+#include "tools/base/ByteShares.h"
 #include "tools/base/CellRounding.h"
 
 namespace {
@@ -82,7 +83,9 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
                                       RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
       65535.0f;
   float b = n + (1.0f - n) * T * 0.8f;
-  b = b + (static_cast<float>(sample->value7) / 255.0f) / 2.0f * (1.0f - b);
+  const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
+                                             : static_cast<float>(sample->value7) / 255.0f;
+  b = b + metal / 2.0f * (1.0f - b);
   const float t2 = std::min(1.0f, 2.0f * T);
   const float most = p * 2000.0f * (1.3f - t2);
   auto layFrom = [&](float available) {

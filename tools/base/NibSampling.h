@@ -1,7 +1,7 @@
 #pragma once
 #include <algorithm>
-#include <array>
 
+#include "tools/base/ByteShares.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeInputState.h"
 
@@ -10,13 +10,6 @@
 // place between two samples; wide ones average the samples a pixel covers.
 struct SNibSpan {
   static constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  // f / 255.0f for every 8-bit fraction f: the same floats without a
-  // division per cell.
-  static constexpr auto kShareOf255 = [] {
-    std::array<float, 256> table{};
-    for (int f = 0; f < 256; ++f) table[static_cast<size_t>(f)] = static_cast<float>(f) / 255.0f;
-    return table;
-  }();
 
   // samplesPerPixel at or below pointLimit reads a point.
   // Inlined: the engines build one for every cell they paint.
