@@ -12,6 +12,7 @@
 #include "tools/OilPaintNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/NibPaintRead.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
   }
   CPaintCell nib{};
   float amount = 0.0f;
-  SampleNibPaint(&nib, &amount, u, position, nibWidth);
+  ReadNibPaint(&nib, &amount, u, position, nibWidth);
   if (segmentKind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth, &nib);
 
   const int nibAlpha = static_cast<int>(nib.colour >> 24);

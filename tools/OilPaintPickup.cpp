@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/base/FloatRounding.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
+#include "tools/base/ByteShares.h"
+#include "tools/base/CellRounding.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ PixelARGB ScaleAlpha(PixelARGB colour, uint32_t factor) {
 // Thinned paint keeps this share of its alpha (0..255).
 uint32_t ThinnedShare(float thinners, float reach) {
   return static_cast<uint32_t>(
-      std::clamp(RoundHalfEvenToInt((1.0f - (2.0f * thinners - 1.0f) * reach) * 255.0f), 0, 255));
+      std::clamp(RoundCellValue((1.0f - (2.0f * thinners - 1.0f) * reach) * 255.0f), 0, 255));
 }
 uint32_t ClampWord(float value) {
-  return static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(value), 0, 0xFFFF));
+  return static_cast<uint32_t>(std::clamp(RoundCellValue(value), 0, 0xFFFF));
 }
 
 // The sample's shine and metallic move toward the cell's by weight / 256,
@@ -50,7 +51,7 @@ void COilPaintNew::BuildNibProfile() {
   const uint32_t alpha = AlphaByte(paint);
   const uint32_t reserve = ClampWord(loading * loading * 55000.0f);
   const uint32_t metallic =
-      static_cast<uint32_t>(std::clamp(RoundHalfEvenToInt(GetMetallicValue() * 255.0f), 0, 255));
+      static_cast<uint32_t>(std::clamp(RoundCellValue(GetMetallicValue() * 255.0f), 0, 255));
   for (SPaintSample& sample : NewHd.paint) {
     if (loading != 0.0f) {
       // A brush that was not cleaned keeps most of its old paint.
@@ -79,15 +80,17 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
   // product wraps as an unsigned word, as it does after many strokes.
   const float n =
       static_cast<float>(ValueNoise2D(&random, static_cast<int32_t>(noiseOffset * 256u),
-                                      RoundHalfEvenToInt(static_cast<float>(index) * noiseFrequency))) /
+                                      RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
       65535.0f;
   float b = n + (1.0f - n) * T * 0.8f;
-  b = b + (static_cast<float>(sample->value7) / 255.0f) / 2.0f * (1.0f - b);
+  const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
+                                             : static_cast<float>(sample->value7) / 255.0f;
+  b = b + metal / 2.0f * (1.0f - b);
   const float t2 = std::min(1.0f, 2.0f * T);
   const float most = p * 2000.0f * (1.3f - t2);
   auto layFrom = [&](float available) {
     const float v = std::min(most, available * B);
-    return RoundHalfEvenToInt(std::min(most, (p * b + 0.5f) * b * v));
+    return RoundCellValue(std::min(most, (p * b + 0.5f) * b * v));
   };
 
   int laid = 0;
@@ -99,9 +102,9 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
     const uint32_t cellAlpha = AlphaByte(cell->colour);
     const float wet = cell->GetWet() && !dry ? static_cast<float>(cell->depth * 256u / 3u) : 0.0f;
     const float k = b * 0.8f + 0.2f;
-    const int qB = RoundHalfEvenToInt(k * B * static_cast<float>(cellAlpha));
-    const int qA = RoundHalfEvenToInt(k * A * static_cast<float>(cellAlpha));
-    const float h = T > 0.5f ? static_cast<float>(RoundHalfEvenToInt(p * (2.0f * T - 1.0f) * n * 500.0f)) : 0.0f;
+    const int qB = RoundCellValue(k * B * static_cast<float>(cellAlpha));
+    const int qA = RoundCellValue(k * A * static_cast<float>(cellAlpha));
+    const float h = T > 0.5f ? static_cast<float>(RoundCellValue(p * (2.0f * T - 1.0f) * n * 500.0f)) : 0.0f;
     if (reserve > wet) {
       laid = layFrom(reserve - wet);
       left = std::max(0.0f, reserve - static_cast<float>(laid) - h);
@@ -115,7 +118,7 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
     PixelARGB picked = cell->colour;
     const bool dryOnDry = loading == 0.0f && wet == 0.0f;
     if (dryOnDry && qB != 0) {
-      const int j = std::clamp(RoundHalfEvenToInt(T * static_cast<float>(qB)), 0, 256);
+      const int j = std::clamp(RoundCellValue(T * static_cast<float>(qB)), 0, 256);
       picked = ScaleAlpha(picked, static_cast<uint32_t>(256 - j));
       colour = g_paintColourMixer.Mix(colour, picked);
       TakeAttributes(sample, *cell, static_cast<uint32_t>(j), before == 0);
@@ -131,7 +134,7 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
     if (laid > 0 && after != 0) {
       if (dryOnDry && left == 0.0f) {
         colour = WithAlpha(colour, static_cast<uint32_t>(std::min(
-                                       255, RoundHalfEvenToInt(k * A * static_cast<float>(cellAlpha)))));
+                                       255, RoundCellValue(k * A * static_cast<float>(cellAlpha)))));
       } else if (T > 0.5f && static_cast<int>(after) <= qA) {
         colour = g_paintColourMixer.MixPaintColour(
             colour, picked, (2.0f * T - 1.0f) * static_cast<float>(qA) / 5.0f / 255.0f);
@@ -144,11 +147,11 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
       }
     } else if (static_cast<int>(before) > qB) {
       colour = WithAlpha(colour, static_cast<uint32_t>(std::min(
-                                     255, RoundHalfEvenToInt(static_cast<float>(qB) * 0.07f +
+                                     255, RoundCellValue(static_cast<float>(qB) * 0.07f +
                                                              static_cast<float>(before) * 0.93f))));
     } else if (static_cast<int>(after) <= qA) {
       if (after == 0) colour = cell->colour & 0xFFFFFFu;
-      const int grown = RoundHalfEvenToInt(T * static_cast<float>(qA - static_cast<int>(after)));
+      const int grown = RoundCellValue(T * static_cast<float>(qA - static_cast<int>(after)));
       colour = WithAlpha(colour, static_cast<uint32_t>(std::max(0, static_cast<int>(after) + grown)));
     }
     sample->colour = colour;

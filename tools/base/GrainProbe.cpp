@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/base/CellRounding.h"
+#include "tools/base/GrainRowScan.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -55,47 +56,59 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   }
 
   // Once the range spans every value a sample can take, no later sample
-  // moves it.
-  const int lowest = *std::min_element(scaled.begin(), scaled.end());
-  const int highest = *std::max_element(scaled.begin(), scaled.end());
+  // moves it, and the scaling is monotonic: its ends are the extremes.
+  const int lowest = std::min(scaled.front(), scaled.back());
+  const int highest = std::max(scaled.front(), scaled.back());
 
-  int low = 0, high = 0;
+  // A grain step of whole pixels has no fractions: each sample is one
+  // grain pixel.
+  const bool whole = std::all_of(columns.begin(), columns.end(),
+                                 [](const SGrainColumn& c) { return c.fx == 0; });
+  std::vector<int> values(columns.size());
+  SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  for (int i = 0; i < rowCount && !(high != 0 && high == highest && low == lowest);
-       ++i, row.Advance()) {
+  auto spansAll = [&] {
+    return range.high != 0 && range.high == highest && range.low == lowest;
+  };
+  for (int i = 0; i < rowCount && !spansAll(); ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) continue;
+    // No sample of the row lies nearer the centre than dy2, nor weighs more
+    // than the falloff there: when that weight rounds the steps toward the
+    // extremes to nothing, no sample of the row moves the range.
+    const int nearest = RoundCellValue(dy2);
+    if (nearest >= kStrokeFalloffEntries) continue;
+    if (range.high != 0 &&
+        !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
+      continue;
+    }
     // The row's chord of the circle, a column wider on each side than the
-    // rounding can reach; the index below still decides every column.
+    // rounding can reach; the scan's index still decides every column.
     const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
     const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
     const uint8_t* r0 = grain.GetRow(j0);
     const uint8_t* r1 = grain.GetRow(j1);
     const int fy = row.Fraction();
-    for (int x = x0; x < x1; ++x) {
-      const float dx = (static_cast<float>(x) - NewHd.point.x) * k;
-      const int index = RoundCellValue(dy2 + dx * dx);
-      if (index < 0 || index >= kStrokeFalloffEntries) continue;
-      const SGrainColumn& c = columns[static_cast<size_t>(x - columnFirst)];
-      // A step of no fraction leaves the upper row as it is.
-      int sample = GrainStep(r0[c.i0], r0[c.i1], c.fx);
-      if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c.i0], r1[c.i1], c.fx), fy);
-      const int g = scaled[static_cast<size_t>(sample)];
-      if (high == 0) {
-        low = high = g;
-        continue;
-      }
-      if (g > high) {
-        high += ((g - high) * StrokeFalloffWeights[index] + 127) >> 8;
-      } else if (g < low) {
-        low -= ((low - g) * StrokeFalloffWeights[index] + 127) >> 8;
+    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
+    const int count = x1 - x0;
+    if (whole && fy == 0) {
+      for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
+    } else {
+      for (int x = 0; x < count; ++x) {
+        // A step of no fraction leaves the upper row as it is.
+        int sample = GrainStep(r0[c[x].i0], r0[c[x].i1], c[x].fx);
+        if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c[x].i0], r1[c[x].i1], c[x].fx), fy);
+        values[static_cast<size_t>(x)] = scaled[static_cast<size_t>(sample)];
       }
     }
+    ScanGrainRow({values.data(), count, x0, NewHd.point.x, k, dy2}, &range);
   }
+  const int low = range.low, high = range.high;
   std::lock_guard<std::mutex> guard(grainLock);
   NewHd.grainMax = std::max(NewHd.grainMax, high);
   NewHd.grainMin = std::min(NewHd.grainMin, low);

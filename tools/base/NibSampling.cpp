@@ -1,16 +1,18 @@
 #include "tools/base/NibSampling.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
+#include "tools/base/NibPaintRead.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
 
-// The profile reads a point up to 1.7 samples per pixel, the paint up to 1.
+// The profile reads a point up to 1.7 samples per pixel.
 constexpr float kProfilePointLimit = 1.7f;
-constexpr float kPaintPointLimit = 1.0f;
 
 // One head's paint averaged over a span, weighted by the paint's alpha.
 struct SHeadAverage {
@@ -42,12 +44,89 @@ struct SHeadAverage {
   }
 };
 
+// Both heads averaged at once, the newer head in the low lane and the older
+// in the high one: every step is the scalar form's own IEEE operation, lane
+// by lane, so the averages are the same to the bit.
+struct SHeadPairAverage {
+  __m128d alpha = _mm_setzero_pd(), red = _mm_setzero_pd(), green = _mm_setzero_pd(),
+          blue = _mm_setzero_pd(), depth = _mm_setzero_pd(), value6 = _mm_setzero_pd(),
+          value7 = _mm_setzero_pd(), count = _mm_setzero_pd();
+
+  static __m128d Pair(uint32_t newer, uint32_t older) {
+    return _mm_set_pd(static_cast<double>(older), static_cast<double>(newer));
+  }
+
+  // A head whose weighted alpha is 0 only counts the weight: its other
+  // terms are 0 but for shine and metallic, which are masked out.
+  [[gnu::always_inline]] void Add(const SPaintSample& newer, const SPaintSample& older,
+                                  float weight) {
+    const __m128d w = _mm_set1_pd(static_cast<double>(weight));
+    const __m128d aw = _mm_mul_pd(Pair(newer.colour >> 24, older.colour >> 24), w);
+    const __m128d held = _mm_cmpneq_pd(aw, _mm_setzero_pd());
+    alpha = _mm_add_pd(alpha, _mm_and_pd(held, aw));
+    red = _mm_add_pd(red, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 16) & 0xFFu,
+                                                                (older.colour >> 16) & 0xFFu))));
+    green = _mm_add_pd(green, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 8) & 0xFFu,
+                                                                    (older.colour >> 8) & 0xFFu))));
+    blue = _mm_add_pd(blue, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.colour & 0xFFu,
+                                                                  older.colour & 0xFFu))));
+    depth = _mm_add_pd(depth, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.GetDepth(),
+                                                                    older.GetDepth()))));
+    value6 = _mm_add_pd(value6, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value6, older.value6))));
+    value7 = _mm_add_pd(value7, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value7, older.value7))));
+    count = _mm_add_pd(count, w);
+  }
+  // Whole samples from..to - 1 out of the heads' running sums.
+  [[gnu::always_inline]] void AddRun(const CNibPaintSums& sums, int from, int to) {
+    const CNibPaintSums::SUpTo& n0 = sums.Newer().upTo[from];
+    const CNibPaintSums::SUpTo& n1 = sums.Newer().upTo[to];
+    const CNibPaintSums::SUpTo& o0 = sums.Older().upTo[from];
+    const CNibPaintSums::SUpTo& o1 = sums.Older().upTo[to];
+    auto run = [&](int32_t CNibPaintSums::SUpTo::*field) {
+      return _mm_set_pd(static_cast<double>(o1.*field - o0.*field),
+                        static_cast<double>(n1.*field - n0.*field));
+    };
+    alpha = _mm_add_pd(alpha, run(&CNibPaintSums::SUpTo::alpha));
+    red = _mm_add_pd(red, run(&CNibPaintSums::SUpTo::red));
+    green = _mm_add_pd(green, run(&CNibPaintSums::SUpTo::green));
+    blue = _mm_add_pd(blue, run(&CNibPaintSums::SUpTo::blue));
+    depth = _mm_add_pd(depth, run(&CNibPaintSums::SUpTo::depth));
+    value6 = _mm_add_pd(value6, run(&CNibPaintSums::SUpTo::value6));
+    value7 = _mm_add_pd(value7, run(&CNibPaintSums::SUpTo::value7));
+    count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
+  }
+  // SHeadAverage::Normalise in both lanes, then the lanes apart.
+  void Normalise(SHeadAverage* newer, SHeadAverage* older) const {
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d paint = _mm_and_pd(_mm_cmpneq_pd(alpha, zero), _mm_cmpneq_pd(count, zero));
+    auto over = [&](__m128d value, __m128d by) {
+      return _mm_or_pd(_mm_and_pd(paint, _mm_div_pd(value, by)), _mm_andnot_pd(paint, value));
+    };
+    alignas(16) double lanes[8][2];
+    _mm_store_pd(lanes[0], over(alpha, count));
+    _mm_store_pd(lanes[1], over(red, alpha));
+    _mm_store_pd(lanes[2], over(green, alpha));
+    _mm_store_pd(lanes[3], over(blue, alpha));
+    _mm_store_pd(lanes[4], over(depth, alpha));
+    _mm_store_pd(lanes[5], over(value6, count));
+    _mm_store_pd(lanes[6], over(value7, count));
+    _mm_store_pd(lanes[7], count);
+    SHeadAverage* heads[2] = {newer, older};
+    for (int h = 0; h < 2; ++h) {
+      *heads[h] = {lanes[0][h], lanes[1][h], lanes[2][h], lanes[3][h],
+                   lanes[4][h], lanes[5][h], lanes[6][h], lanes[7][h]};
+    }
+  }
+};
+
 // The blended quantities before they are packed into a cell.
 struct SCellValues {
   double alpha = 0, red = 0, green = 0, blue = 0, depth = 0, value6 = 0, value7 = 0;
 };
 
-SCellValues BlendHeads(const SHeadAverage& newer, const SHeadAverage& older, float newWeight) {
+[[gnu::always_inline]] inline SCellValues BlendHeads(const SHeadAverage& newer,
+                                                     const SHeadAverage& older,
+                                                     float newWeight) {
   const double u = 1.0 - newWeight;
   SCellValues v;
   if (newer.HasPaint() && older.HasPaint()) {
@@ -66,11 +145,11 @@ SCellValues BlendHeads(const SHeadAverage& newer, const SHeadAverage& older, flo
   return v;
 }
 
-uint32_t RoundChannel(double value) {
+[[gnu::always_inline]] inline uint32_t RoundChannel(double value) {
   return static_cast<uint32_t>(std::clamp(RoundCellValue(static_cast<float>(value)), 0, 255));
 }
 
-void PackCell(const SCellValues& v, CPaintCell* cell) {
+[[gnu::always_inline]] inline void PackCell(const SCellValues& v, CPaintCell* cell) {
   const uint32_t alpha = RoundChannel(v.alpha);
   cell->colour = (alpha << 24) | (RoundChannel(v.red) << 16) | (RoundChannel(v.green) << 8) |
                  RoundChannel(v.blue);
@@ -94,7 +173,7 @@ struct SWideColour {
   }
 };
 
-SWideColour Combine(const SWideColour& x, const SWideColour& y) {
+[[gnu::always_inline]] inline SWideColour Combine(const SWideColour& x, const SWideColour& y) {
   if (x.alpha == 0 && y.alpha == 0) return {};
   if (x.alpha == 0 || y.alpha == 0) {
     SWideColour only = x.alpha != 0 ? x : y;
@@ -102,7 +181,19 @@ SWideColour Combine(const SWideColour& x, const SWideColour& y) {
     return only;
   }
   const uint64_t total = x.alpha + y.alpha;
-  auto mix = [&](uint64_t cx, uint64_t cy) { return (cx * x.alpha + cy * y.alpha) / total; };
+  // Channels and alphas are below 2^16: the sums stay below 2^34 and their
+  // quotients below 2^17, so the product with the total's reciprocal in
+  // double precision is within one of the integer quotient, and the
+  // remainder puts it right; one division serves the three channels.
+  const auto by = static_cast<int64_t>(total);
+  const double reciprocal = 1.0 / static_cast<double>(by);
+  auto mix = [&](uint64_t cx, uint64_t cy) {
+    const auto sum = static_cast<int64_t>(cx * x.alpha + cy * y.alpha);
+    auto quotient = static_cast<int64_t>(static_cast<double>(sum) * reciprocal);
+    const int64_t rest = sum - quotient * by;
+    quotient += static_cast<int64_t>(rest >= by) - static_cast<int64_t>(rest < 0);
+    return static_cast<uint64_t>(quotient);
+  };
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }
 
@@ -159,38 +250,37 @@ void CToolBase::SampleNibProfile(float* first, float* second, float position, fl
 
 void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
                                float width) {
-  const SNibSpan span(position, width, kPaintPointLimit);
-  if (!span.point) {
-    SHeadAverage newer, older;
-    float profile = 0.0f;
+  ReadNibPaint(cell, height, newWeight, position, width);
+}
+
+void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight,
+                                const SNibSpan& span) {
+  SHeadAverage newer, older;
+  float profile = 0.0f;
+  if (nibPaintSums.Ready()) {
+    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+      profile += nibProfile[i].first * weight;
+    });
+    SHeadPairAverage pair;
+    span.ForEachEdgeAndRun(
+        [&](int i, float weight) __attribute__((always_inline)) {
+          pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
+        },
+        [&](int from, int to) __attribute__((always_inline)) {
+          pair.AddRun(nibPaintSums, from, to);
+        });
+    pair.Normalise(&newer, &older);
+  } else {
     span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
       newer.Add(NewHd.paint[i], weight);
       older.Add(OldHd.paint[i], weight);
     });
-    *height = profile / span.perPixel;
     newer.Normalise();
     older.Normalise();
-    PackCell(BlendHeads(newer, older, newWeight), cell);
-    return;
   }
-  const int i = span.index;
-  const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
-  *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
-  const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
-  const SPaintSample* o = OldHd.paint;
-  const SPaintSample* n = NewHd.paint;
-  cell->colour = BilinearPixel(o[i].colour, o[i + 1].colour, n[i].colour, n[i + 1].colour,
-                               static_cast<int>(f8), static_cast<int>(a8));
-  auto across = [&](auto field) {
-    return Lerp8(Lerp8(field(o[i]), field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8),
-                 a8);
-  };
-  const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
-  cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
-  const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
-  cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
-  cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
+  *height = profile / span.perPixel;
+  PackCell(BlendHeads(newer, older, newWeight), cell);
 }
 
 void CToolBase::SmoothNibPaint() {

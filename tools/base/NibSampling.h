@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 
+#include "tools/base/ByteShares.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeInputState.h"
 
@@ -20,7 +21,7 @@ struct SNibSpan {
       const int g = std::clamp(RoundCellValue((centre - 0.5f) * 256.0f), 0, kLast * 256 - 1);
       index = g >> 8;
       fraction8 = g & 255;
-      fraction = fraction8 / 255.0f;
+      fraction = kShareOf255[fraction8];
       return;
     }
     const float half = perPixel / 2.0f;
@@ -36,6 +37,17 @@ struct SNibSpan {
     const int before = std::max(0, first - 1);
     visit(before, 1.0f - (low - before));
     for (int i = first; i < end; ++i) visit(i, 1.0f);
+    const int last = std::clamp(end, 0, kLast);
+    visit(last, high - last);
+  }
+
+  // The same visits, with the whole samples first..end - 1 handed to
+  // run(first, end) at once.
+  template <class Visit, class Run>
+  [[gnu::always_inline]] void ForEachEdgeAndRun(Visit visit, Run run) const {
+    const int before = std::max(0, first - 1);
+    visit(before, 1.0f - (low - before));
+    if (end > first) run(first, end);
     const int last = std::clamp(end, 0, kLast);
     visit(last, high - last);
   }

@@ -1,6 +1,7 @@
 // The nib's 120 samples pick up the paint that lies under the new
 // cross-section, from its left edge to 119/120 of its width.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
@@ -36,6 +37,15 @@ class CCellReader {
   CPaintCell* m_cells = nullptr;
 };
 
+// i / 120.0f for every sample: the same floats without a division each.
+constexpr auto kSampleShares = [] {
+  std::array<float, SStrokeInputState::kPaintSamples> shares{};
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    shares[static_cast<size_t>(i)] = static_cast<float>(i) / SStrokeInputState::kPaintSamples;
+  }
+  return shares;
+}();
+
 }  // namespace
 
 void CToolBase::SweepNib(const SStrokeTarget& target) {
@@ -52,7 +62,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   for (int i = 0; i < kSamples; ++i) {
     const int g = nibReversed ? kSamples - 1 - i : i;
     SPaintSample* sample = &NewHd.paint[g];
-    const tCPointF p = NewHd.leftEdge + v * (static_cast<float>(i) / kSamples);
+    const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
     const int px = TruncateToInt(p.x);
     const int py = TruncateToInt(p.y);
     if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) {

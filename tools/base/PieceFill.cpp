@@ -162,6 +162,11 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     midStep = Distance(midPoint, lastMidPoint);
   }
   const int rows = quad.end - quad.first;
+  nibPaintSums.Build(OldHd.paint, NewHd.paint);
+  const struct SDropSums {
+    CNibPaintSums& sums;
+    ~SDropSums() { sums.Drop(); }
+  } dropSums{nibPaintSums};
   int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
   std::vector<SScratchCopy> scratchCopies;
   if (jobs != 0 && FillMaskOf(target)) {

@@ -17,6 +17,7 @@
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/KeptAlpha.h"
+#include "tools/base/NibWidths.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/SegmentRowSpan.h"
@@ -102,44 +103,60 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
   float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
                   span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
   CGrainPhase column(ends.start, fill.step, fill.grain.GetWidth());
-  int tileIndex = -1;
+  // A grain step of whole pixels reads one grain pixel per cell.
+  const bool wholeGrain = fill.step % 65536 == 0;
+  const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
+  int index = -1;
   CPaintCellMap::CPaintCellTile* tile = nullptr;
   CPaintCell* cells = nullptr;
-  for (int x = ends.start; x < ends.stop;
-       ++x, nib[0] += stepAlong[0], nib[1] += stepAlong[1], column.Advance()) {
-    const int index = fill.map.GetTileIndex(x, y);
-    if (index != tileIndex) {
-      tileIndex = index;
-      tile = fill.map.GetTile(index, 0);
-      cells = tile ? tile->GetCells() : nullptr;
+  // The nib coordinates advance by additions pixel by pixel; the widths of
+  // a run of them are worked out together.
+  constexpr int kRun = 64;
+  float along[kRun], across[kRun], widths[kRun];
+  for (int runStart = ends.start; runStart < ends.stop; runStart += kRun) {
+    const int runLength = std::min(kRun, ends.stop - runStart);
+    for (int i = 0; i < runLength; ++i, nib[0] += stepAlong[0], nib[1] += stepAlong[1]) {
+      along[i] = nib[0];
+      across[i] = nib[1];
     }
-    if (!cells) continue;
-    CPaintCell* cell = cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
-    if (fill.mask) {
-      const int m = MaskAmount(*fill.mask, x, y);
-      if (m == 255) continue;
-      if (m > 0) KeepScratchCopy(fill, index, tile);
-    }
-    const float alongAcross[2] = {std::clamp(nib[0], 0.0f, 1.0f), std::clamp(nib[1], 0.0f, 1.0f)};
-    const tCPointF section = fill.cOld + fill.dE * alongAcross[0];
-    const float width = std::sqrt(Length2(section));
-    int coverage = 256;
-    if (x < ends.fullStart) {
-      coverage = Coverage(static_cast<float>(x) - span.minX, span.minCover);
-    } else if (x >= ends.fullStop) {
-      coverage = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
-    }
-    int grainValue = 0;
-    if (fill.strength != 0) {
-      const int g = SampleGrain(fill.grain, column, rowPhase);
-      grainValue = fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
-    }
-    const CPaintCell before = *cell;
-    fill.tool.ComputeDab(cell, grainValue, alongAcross, width, coverage);
-    if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
-    if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
-      *first = std::min(*first, x);
-      *last = std::max(*last, x);
+    NibWidths(along, runLength, fill.cOld, fill.dE, widths);
+    for (int i = 0; i < runLength; ++i, column.Advance()) {
+      const int x = runStart + i;
+      // The row reaches a new tile at its first cell and every 128 cells.
+      if (x == ends.start || (x & 127) == 0) {
+        index = fill.map.GetTileIndex(x, y);
+        tile = fill.map.GetTile(index, 0);
+        cells = tile ? tile->GetCells() : nullptr;
+      }
+      if (!cells) continue;
+      CPaintCell* cell = cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
+      if (fill.mask) {
+        const int m = MaskAmount(*fill.mask, x, y);
+        if (m == 255) continue;
+        if (m > 0) KeepScratchCopy(fill, index, tile);
+      }
+      const float alongAcross[2] = {std::clamp(along[i], 0.0f, 1.0f),
+                                    std::clamp(across[i], 0.0f, 1.0f)};
+      int coverage = 256;
+      if (x < ends.fullStart) {
+        coverage = Coverage(static_cast<float>(x) - span.minX, span.minCover);
+      } else if (x >= ends.fullStop) {
+        coverage = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
+      }
+      int grainValue = 0;
+      if (fill.strength != 0) {
+        const int g =
+            wholeGrain ? grainRow[column.Index()] : SampleGrain(fill.grain, column, rowPhase);
+        grainValue =
+            fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
+      }
+      const CPaintCell before = *cell;
+      fill.tool.ComputeDab(cell, grainValue, alongAcross, widths[i], coverage);
+      if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
+      if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
+        *first = std::min(*first, x);
+        *last = std::max(*last, x);
+      }
     }
   }
 }

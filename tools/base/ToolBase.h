@@ -10,6 +10,7 @@
 #include "framework/base/Random.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeTarget.h"
 
@@ -20,6 +21,7 @@ class tCStream;
 struct CPaintCell;
 struct SRowSpan;
 struct SScratchCopy;
+struct SNibSpan;
 
 // What a piece of the stroke outline being filled is; the engines' dab and
 // pick-up operations read it.
@@ -233,6 +235,12 @@ class CToolBase : public tCCmdTarget {
   const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
+  // SampleNibPaint's own work for the engines' per-cell loops, without the
+  // virtual call: the point read inline (NibPaintRead.h), the averaging out
+  // of line.
+  [[gnu::always_inline]] inline void ReadNibPaint(CPaintCell* cell, float* height,
+                                                  float newWeight, float position, float width);
+  void AverageNibPaint(CPaintCell* cell, float* height, float newWeight, const SNibSpan& span);
   // Half the nib width at a pressure, clamped to 1.0 from above.
   float HalfWidth(float pressure);
   // The oil brush thins the last steps of a stroke to a point unless its
@@ -244,6 +252,9 @@ class CToolBase : public tCCmdTarget {
   int nibReversed = 0;
   float mousePressure = 0.5f;
   SNibProfileSample nibProfile[SStrokeInputState::kPaintSamples] = {};
+  // Both heads' paint summed for the piece being filled; not ready outside
+  // a fill.
+  CNibPaintSums nibPaintSums;
   int autoClean = 1;
   int fixedNibAngle = 0;
   float nibAngle = 0.0f;  // in turns

@@ -81,6 +81,7 @@ class CRecordingTool : public CToolBase {
 
   SNibProfileSample* Profile() { return nibProfile; }
   SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
+  CNibPaintSums& PaintSums() { return nibPaintSums; }
   void SetFixedNibAngle(int on, float angle) {
     fixedNibAngle = on;
     nibAngle = angle;
