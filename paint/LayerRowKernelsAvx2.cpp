@@ -1,28 +1,70 @@
 // Compiled with AVX2 and FMA enabled (see CMakeLists.txt): only called
-// where the processor has both. Only the gamma quartic fuses its steps; the
+// where the processor has both. Only the gamma polynomials fuse their steps; the
 // float steps of the other modes must round as the scalar forms do, so the
 // compiler fuses nothing itself.
 
 #include <immintrin.h>
+
+#include <cstddef>
+#include <utility>
 
 #include "paint/LayerRowModeSteps.h"
 #include "paint/VectorLanesAvx2.h"
 
 namespace {
 
-// The terms of toLinear by power, each for the eight pieces of 0..255.
-alignas(32) constexpr float kToLinearTerms[5][8] = {
-    {-0x1.0a0efap-3f, 0x1.e0c806p+6f, 0x1.8684bp+8f, 0x1.8503eap+9f, 0x1.3d3316p+10f,
-     0x1.cf8828p+10f, 0x1.3bfa86p+11f, 0x1.9aa54ap+11f},
-    {0x1.6647b6p-2f, 0x1.98bc3ap+2f, 0x1.4bf242p+3f, 0x1.b8e2c4p+3f, 0x1.0d9eb8p+4f, 0x1.3b33acp+4f,
-     0x1.661bf6p+4f, 0x1.8ee9bap+4f},
-    {0x1.34b2b8p-3f, 0x1.1cefcep-4f, 0x1.d05b3ap-5f, 0x1.9b6112p-5f, 0x1.796b6ep-5f, 0x1.61006ap-5f,
-     0x1.4e38aap-5f, 0x1.3f1f2ep-5f},
-    {-0x1.0e3cap-9f, -0x1.902408p-13f, -0x1.626a7p-14f, -0x1.ac4f1cp-15f, -0x1.29841ap-15f,
-     -0x1.bf6184p-16f, -0x1.61f82p-16f, -0x1.223476p-16f},
-    {0x1.677c88p-16f, 0x1.f34e06p-21f, 0x1.299f0ep-22f, 0x1.0f8588p-23f, 0x1.2f19aep-24f,
-     0x1.7cffc4p-25f, 0x1.02fb1p-25f, 0x1.743bcap-26f},
-};
+// Both directions of the gamma table as x * k[e] * P(m - 1.5), where x is
+// the value as a float, 2^e its binade, m its mantissa in [1, 2) and P a
+// polynomial of x^(gamma - 1) over one binade, the same for every binade;
+// k holds the rest of the power per binade. A power is smooth over a
+// binade, so a short polynomial suffices where one over the whole range
+// would not; the coefficients were fitted against the table and are
+// checked against every entry (GammaFormulaMatchesTableAvx2). Each binade's
+// factor is picked by the low three bits of the float's biased exponent.
+
+// toLinear: 0..255, binades 0..7; factor j is for biased exponent 128 + j
+// (mod 8).
+constexpr float kToLinearTerms[] = {0x1.54051ep+0f, 0x1.3d51b4p-1f, -0x1.fb82ccp-5f,
+                                    0x1.35d614p-6f, -0x1.e17f8p-8f};
+alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p-1f, 0x1.c0968p-1f,  0x1.6c5ddap+0f,
+                                                   0x1.27f528p+1f, 0x1.e0c8dcp+1f, 0x1.8684bap+2f,
+                                                   0x1.3d3314p+3f, 0x1.53f75p-2f};
+
+// fromLinear: 0..4095, binades 0..11, more than one register of factors:
+// the binades whose biased exponent has bit 3 clear (1..8) in the first,
+// the others (0, 9, 10, 11) in the second.
+constexpr float kFromLinearTerms[] = {0x1.b145f2p-1f,  -0x1.dbc84cp-3f, 0x1.bfcdc2p-4f,
+                                      -0x1.dc299p-5f,  0x1.0e911cp-5f,  -0x1.7b9d8ep-6f,
+                                      0x1.ca974cp-7f};
+alignas(32) constexpr float kFromLinearFactors[2][8] = {
+    {0x1.701acep+0f, 0x1.14b49ep+0f, 0x1.a0003ep-1f, 0x1.38b594p-1f, 0x1.d62116p-2f,
+     0x1.6165dp-2f, 0x1.09a676p-2f, 0x1.8f615ep-3f},
+    {0x1.2c372cp-3f, 0x1.c35894p-4f, 0x1.53474p-4f, 0, 0, 0, 0, 0x1.e9b1b4p+0f}};
+
+// The binade's share of the power left to the factor: P(m - 1.5), in
+// Horner's order with fused steps, written out (a loop would keep its
+// branch in the busiest pass).
+template <size_t Count, size_t... Power>
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count], std::index_sequence<Power...>) {
+  const __m256i bits = _mm256_castps_si256(value);
+  const __m256 mantissa = _mm256_castsi256_ps(
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
+                      _mm256_set1_epi32(0x3F800000)));
+  const __m256 t = _mm256_sub_ps(mantissa, _mm256_set1_ps(1.5f));
+  __m256 sum = _mm256_set1_ps(terms[Count - 1]);
+  ((sum = _mm256_fmadd_ps(sum, t, _mm256_set1_ps(terms[Count - 2 - Power]))), ...);
+  return sum;
+}
+
+template <size_t Count>
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count]) {
+  return PowerOfMantissa(value, terms, std::make_index_sequence<Count - 1>());
+}
+
+// The power's value rounded to the nearest int, ties to even; 0 stays 0.
+__m256i WholePower(__m256 value, __m256 power, __m256 factor) {
+  return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(power, factor), value));
+}
 
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
@@ -80,30 +122,23 @@ struct Avx2 : SAvx2Lanes {
     return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
   }
 
-  // toLinear as a piecewise quartic, which costs less than gathering from
-  // the table (fromLinear, sixteen times longer and steep near 0, is
-  // gathered); GammaFormulaMatchesTableAvx2 checks that it gives every
-  // entry. The table argument is for the SSE4.2 steps' shape.
+  // Computed, which costs less than gathering from the tables. The table
+  // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
-    const Register piece = _mm256_srli_epi32(index, 5);
-    const __m256 u = _mm256_cvtepi32_ps(_mm256_and_si256(index, Set(31)));
-    const auto term = [&](int power) {
-      return _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearTerms[power]), piece);
-    };
-    // Written out and fused: a loop keeps its branch, and each fused step
-    // saves an instruction in the busiest pass (the checked coefficients
-    // give every entry either way).
-    __m256 sum = term(4);
-    sum = _mm256_fmadd_ps(sum, u, term(3));
-    sum = _mm256_fmadd_ps(sum, u, term(2));
-    sum = _mm256_fmadd_ps(sum, u, term(1));
-    sum = _mm256_fmadd_ps(sum, u, term(0));
-    return _mm256_cvtps_epi32(sum);
+    const __m256 value = _mm256_cvtepi32_ps(index);
+    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearFactors), biased);
+    return WholePower(value, PowerOfMantissa(value, kToLinearTerms), factor);
   }
-  static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {
-    return _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.fromLinearBytes), linear, 1),
-        Set(0xFF));
+  static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
+    const __m256 value = _mm256_cvtepi32_ps(linear);
+    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+    // Bit 3 of the biased exponent, moved to the sign, picks the register.
+    const __m256 factor = _mm256_blendv_ps(
+        _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[0]), biased),
+        _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[1]), biased),
+        _mm256_castsi256_ps(_mm256_slli_epi32(biased, 28)));
+    return WholePower(value, PowerOfMantissa(value, kFromLinearTerms), factor);
   }
 };
 
@@ -111,13 +146,17 @@ struct Avx2 : SAvx2Lanes {
 
 bool GammaFormulaMatchesTableAvx2() {
   const layer_row_steps::SWideGammaTable& table = layer_row_steps::WideGammaTable();
-  for (int i = 0; i < 256; i += Avx2::kPixels) {
-    const __m256i index = _mm256_add_epi32(Avx2::Set(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i wrong =
-        _mm256_xor_si256(Avx2::ToLinear(table, index), Avx2::Load(table.toLinear + i));
-    if (!_mm256_testz_si256(wrong, wrong)) return false;
-  }
-  return true;
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const auto matches = [&](auto formula, const int32_t* entries, int count) {
+    for (int i = 0; i < count; i += Avx2::kPixels) {
+      const __m256i wrong =
+          _mm256_xor_si256(formula(_mm256_add_epi32(Avx2::Set(i), steps)), Avx2::Load(entries + i));
+      if (!_mm256_testz_si256(wrong, wrong)) return false;
+    }
+    return true;
+  };
+  return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
+         matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096);
 }
 
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,

@@ -29,10 +29,6 @@ namespace layer_row_steps {
 struct SWideGammaTable {
   int32_t toLinear[256];
   int32_t fromLinear[4096];
-  // fromLinear again as bytes, so that a gather of them keeps to a
-  // quarter of the cache; the three bytes past the end let it read a word
-  // at the last entry.
-  uint8_t fromLinearBytes[4096 + 3];
 };
 const SWideGammaTable& WideGammaTable();
 
