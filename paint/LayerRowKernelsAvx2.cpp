@@ -13,57 +13,49 @@
 
 namespace {
 
-// Both directions of the gamma table as x * k[e] * P(m - 1.5), where x is
-// the value as a float, 2^e its binade, m its mantissa in [1, 2) and P a
-// polynomial of x^(gamma - 1) over one binade, the same for every binade;
-// k holds the rest of the power per binade. A power is smooth over a
-// binade, so a short polynomial suffices where one over the whole range
-// would not; the coefficients were fitted against the table and are
-// checked against every entry (GammaFormulaMatchesTableAvx2). Each binade's
-// factor is picked by the low three bits of the float's biased exponent.
+// Both directions of the gamma table as k[e] * P(m), where 2^e is the
+// binade of the value as a float, m its mantissa in [1, 2) and P a
+// polynomial of m^gamma, the same for every binade; k holds the rest of the
+// power and the scale per binade. A power is smooth over a binade, so a
+// short polynomial suffices where one over the whole range would not; the
+// coefficients were fitted against the table and are checked against every
+// entry (GammaFormulaMatchesTableAvx2). Each binade's factor is picked by
+// the low bits of the float's biased exponent.
 
-// toLinear: 0..255, binades 0..7; factor j is for biased exponent 128 + j
+// toLinear: 1..255, binades 0..7; factor j is for biased exponent 128 + j
 // (mod 8).
-constexpr float kToLinearTerms[] = {0x1.54051ep+0f, 0x1.3d51b4p-1f, -0x1.fb82ccp-5f,
-                                    0x1.35d614p-6f, -0x1.e17f8p-8f};
-alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p-1f, 0x1.c0968p-1f,  0x1.6c5ddap+0f,
-                                                   0x1.27f528p+1f, 0x1.e0c8dcp+1f, 0x1.8684bap+2f,
-                                                   0x1.3d3314p+3f, 0x1.53f75p-2f};
+constexpr float kToLinearTerms[] = {-0x1.8b5566p-5f, 0x1.50a74ep-2f, 0x1.96f2dcp-1f,
+                                    -0x1.54e202p-4f, 0x1.028c88p-7f};
+alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p+0f, 0x1.c0968p+1f,  0x1.6c5ddap+3f,
+                                                   0x1.27f528p+5f, 0x1.e0c8dcp+6f, 0x1.8684bap+8f,
+                                                   0x1.3d3316p+10f, 0x1.53f75p-2f};
 
-// fromLinear: 0..4095, binades 0..11, more than one register of factors:
+// fromLinear: 1..4095, binades 0..11, more than one register of factors:
 // the binades whose biased exponent has bit 3 clear (1..8) in the first,
 // the others (0, 9, 10, 11) in the second.
-constexpr float kFromLinearTerms[] = {0x1.b145f2p-1f,  -0x1.dbc84cp-3f, 0x1.bfcdc2p-4f,
-                                      -0x1.dc299p-5f,  0x1.0e911cp-5f,  -0x1.7b9d8ep-6f,
-                                      0x1.ca974cp-7f};
+constexpr float kFromLinearTerms[] = {0x1.bb6118p-3f,  0x1.15512ep+0f, -0x1.bfd34ep-2f,
+                                      0x1.668b86p-3f,  -0x1.56a782p-5f, 0x1.1b62b6p-8f};
 alignas(32) constexpr float kFromLinearFactors[2][8] = {
-    {0x1.701acep+0f, 0x1.14b49ep+0f, 0x1.a0003ep-1f, 0x1.38b594p-1f, 0x1.d62116p-2f,
-     0x1.6165dp-2f, 0x1.09a676p-2f, 0x1.8f615ep-3f},
-    {0x1.2c372cp-3f, 0x1.c35894p-4f, 0x1.53474p-4f, 0, 0, 0, 0, 0x1.e9b1b4p+0f}};
+    {0x1.701acep+1f, 0x1.14b49ep+2f, 0x1.a0003p+2f, 0x1.38b594p+3f, 0x1.d62116p+3f,
+     0x1.6165dp+4f, 0x1.09a676p+5f, 0x1.8f615ep+5f},
+    {0x1.2c372ep+6f, 0x1.c35894p+6f, 0x1.53473ep+7f, 0, 0, 0, 0, 0x1.e9b1b4p+0f}};
 
-// The binade's share of the power left to the factor: P(m - 1.5), in
-// Horner's order with fused steps, written out (a loop would keep its
-// branch in the busiest pass).
+// P(m) in Horner's order with fused steps, written out (a loop would keep
+// its branch in the busiest pass).
 template <size_t Count, size_t... Power>
 __m256 PowerOfMantissa(__m256 value, const float (&terms)[Count], std::index_sequence<Power...>) {
   const __m256i bits = _mm256_castps_si256(value);
   const __m256 mantissa = _mm256_castsi256_ps(
       _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
                       _mm256_set1_epi32(0x3F800000)));
-  const __m256 t = _mm256_sub_ps(mantissa, _mm256_set1_ps(1.5f));
   __m256 sum = _mm256_set1_ps(terms[Count - 1]);
-  ((sum = _mm256_fmadd_ps(sum, t, _mm256_set1_ps(terms[Count - 2 - Power]))), ...);
+  ((sum = _mm256_fmadd_ps(sum, mantissa, _mm256_set1_ps(terms[Count - 2 - Power]))), ...);
   return sum;
 }
 
 template <size_t Count>
 __m256 PowerOfMantissa(__m256 value, const float (&terms)[Count]) {
   return PowerOfMantissa(value, terms, std::make_index_sequence<Count - 1>());
-}
-
-// The power's value rounded to the nearest int, ties to even; 0 stays 0.
-__m256i WholePower(__m256 value, __m256 power, __m256 factor) {
-  return _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_mul_ps(power, factor), value));
 }
 
 struct Avx2 : SAvx2Lanes {
@@ -125,10 +117,11 @@ struct Avx2 : SAvx2Lanes {
   // Computed, which costs less than gathering from the tables. The table
   // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
-    const __m256 value = _mm256_cvtepi32_ps(index);
+    // 0 has no binade; it maps to 0 as 1 does.
+    const __m256 value = _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
     const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
     const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearFactors), biased);
-    return WholePower(value, PowerOfMantissa(value, kToLinearTerms), factor);
+    return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kToLinearTerms), factor));
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_cvtepi32_ps(linear);
@@ -138,7 +131,10 @@ struct Avx2 : SAvx2Lanes {
         _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[0]), biased),
         _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[1]), biased),
         _mm256_castsi256_ps(_mm256_slli_epi32(biased, 28)));
-    return WholePower(value, PowerOfMantissa(value, kFromLinearTerms), factor);
+    const __m256i power =
+        _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kFromLinearTerms), factor));
+    // 0 has no binade and stays 0.
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(linear, _mm256_setzero_si256()), power);
   }
 };
 
