@@ -20,7 +20,7 @@ namespace {
 // short polynomial suffices where one over the whole range would not; the
 // coefficients were fitted against the table and are checked against every
 // entry (GammaFormulaMatchesTableAvx2). Each binade's factor is picked by
-// the low bits of the float's biased exponent.
+// the low three bits of the float's biased exponent.
 
 // toLinear: 1..255, binades 0..7; factor j is for biased exponent 128 + j
 // (mod 8).
@@ -30,15 +30,14 @@ alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p+0f, 0x1.c0968p+1f
                                                    0x1.27f528p+5f, 0x1.e0c8dcp+6f, 0x1.8684bap+8f,
                                                    0x1.3d3316p+10f, 0x1.53f75p-2f};
 
-// fromLinear: 1..4095, binades 0..11, more than one register of factors:
-// the binades whose biased exponent has bit 3 clear (1..8) in the first,
-// the others (0, 9, 10, 11) in the second.
+// fromLinear: 16..4095, binades 4..11; factor j is for biased exponent
+// 136 + j (mod 8). Below 16 the table's first entries are picked by a byte
+// shuffle instead.
 constexpr float kFromLinearTerms[] = {0x1.bb6118p-3f,  0x1.15512ep+0f, -0x1.bfd34ep-2f,
                                       0x1.668b86p-3f,  -0x1.56a782p-5f, 0x1.1b62b6p-8f};
-alignas(32) constexpr float kFromLinearFactors[2][8] = {
-    {0x1.701acep+1f, 0x1.14b49ep+2f, 0x1.a0003p+2f, 0x1.38b594p+3f, 0x1.d62116p+3f,
-     0x1.6165dp+4f, 0x1.09a676p+5f, 0x1.8f615ep+5f},
-    {0x1.2c372ep+6f, 0x1.c35894p+6f, 0x1.53473ep+7f, 0, 0, 0, 0, 0x1.e9b1b4p+0f}};
+alignas(32) constexpr float kFromLinearFactors[8] = {0x1.2c372ep+6f, 0x1.c35894p+6f, 0x1.53473ep+7f,
+                                                     0x1.38b594p+3f, 0x1.d62116p+3f, 0x1.6165dp+4f,
+                                                     0x1.09a676p+5f, 0x1.8f615ep+5f};
 
 // P(m) in Horner's order with fused steps, written out (a loop would keep
 // its branch in the busiest pass).
@@ -126,15 +125,15 @@ struct Avx2 : SAvx2Lanes {
   static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_cvtepi32_ps(linear);
     const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
-    // Bit 3 of the biased exponent, moved to the sign, picks the register.
-    const __m256 factor = _mm256_blendv_ps(
-        _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[0]), biased),
-        _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors[1]), biased),
-        _mm256_castsi256_ps(_mm256_slli_epi32(biased, 28)));
+    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors), biased);
     const __m256i power =
         _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kFromLinearTerms), factor));
-    // 0 has no binade and stays 0.
-    return _mm256_andnot_si256(_mm256_cmpeq_epi32(linear, _mm256_setzero_si256()), power);
+    // A lane below 16 shuffles its low byte into the table's first sixteen
+    // entries and its other bytes, all 0, into entry 0, which is 0.
+    const __m256i first = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(first, linear), power,
+                              _mm256_cmpgt_epi32(linear, Set(15)));
   }
 };
 
