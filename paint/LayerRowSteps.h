@@ -161,9 +161,12 @@ struct SSides {
 };
 
 // ShowTopThroughBase: the less of the base there is, the more the blended
-// colour is the top's (no change over an opaque base).
+// colour is the top's (no change over an opaque base). Inlined, so that the
+// steps over an opaque base, which know there is none to show through, keep
+// the blended channels in registers.
 template <class Ops>
-SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended, const SSides<Ops>& sides) {
+[[gnu::always_inline]] inline SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended,
+                                                                const SSides<Ops>& sides) {
   if (!sides.anyPartBase) return blended;
   // A clear base (whose lanes take the top) counts as alpha 1, so that the
   // weight stays within 256 and the channels within 0..255.
