@@ -87,8 +87,8 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
   }
 }
 
-// The AVX2 steps compute toLinear; every entry must come out as the table
-// holds it.
+// The AVX2 steps compute toLinear and fromLinear; every entry of both must
+// come out as the table holds it.
 TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
   EXPECT_TRUE(GammaFormulaMatchesTableAvx2());
