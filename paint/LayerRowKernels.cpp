@@ -19,10 +19,7 @@ const SWideGammaTable& WideGammaTable() {
   static const SWideGammaTable wide = [] {
     SWideGammaTable table{};
     for (int i = 0; i < 256; ++i) table.toLinear[i] = g_paintGammaTable.toLinear[i];
-    for (int i = 0; i < 4096; ++i) {
-      table.fromLinear[i] = g_paintGammaTable.fromLinear[i];
-      table.fromLinearBytes[i] = g_paintGammaTable.fromLinear[i];
-    }
+    for (int i = 0; i < 4096; ++i) table.fromLinear[i] = g_paintGammaTable.fromLinear[i];
     return table;
   }();
   return wide;

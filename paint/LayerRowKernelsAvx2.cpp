@@ -1,28 +1,61 @@
 // Compiled with AVX2 and FMA enabled (see CMakeLists.txt): only called
-// where the processor has both. Only the gamma quartic fuses its steps; the
+// where the processor has both. Only the gamma polynomials fuse their steps; the
 // float steps of the other modes must round as the scalar forms do, so the
 // compiler fuses nothing itself.
 
 #include <immintrin.h>
+
+#include <cstddef>
+#include <utility>
 
 #include "paint/LayerRowModeSteps.h"
 #include "paint/VectorLanesAvx2.h"
 
 namespace {
 
-// The terms of toLinear by power, each for the eight pieces of 0..255.
-alignas(32) constexpr float kToLinearTerms[5][8] = {
-    {-0x1.0a0efap-3f, 0x1.e0c806p+6f, 0x1.8684bp+8f, 0x1.8503eap+9f, 0x1.3d3316p+10f,
-     0x1.cf8828p+10f, 0x1.3bfa86p+11f, 0x1.9aa54ap+11f},
-    {0x1.6647b6p-2f, 0x1.98bc3ap+2f, 0x1.4bf242p+3f, 0x1.b8e2c4p+3f, 0x1.0d9eb8p+4f, 0x1.3b33acp+4f,
-     0x1.661bf6p+4f, 0x1.8ee9bap+4f},
-    {0x1.34b2b8p-3f, 0x1.1cefcep-4f, 0x1.d05b3ap-5f, 0x1.9b6112p-5f, 0x1.796b6ep-5f, 0x1.61006ap-5f,
-     0x1.4e38aap-5f, 0x1.3f1f2ep-5f},
-    {-0x1.0e3cap-9f, -0x1.902408p-13f, -0x1.626a7p-14f, -0x1.ac4f1cp-15f, -0x1.29841ap-15f,
-     -0x1.bf6184p-16f, -0x1.61f82p-16f, -0x1.223476p-16f},
-    {0x1.677c88p-16f, 0x1.f34e06p-21f, 0x1.299f0ep-22f, 0x1.0f8588p-23f, 0x1.2f19aep-24f,
-     0x1.7cffc4p-25f, 0x1.02fb1p-25f, 0x1.743bcap-26f},
-};
+// Both directions of the gamma table as k[e] * P(m), where 2^e is the
+// binade of the value as a float, m its mantissa in [1, 2) and P a
+// polynomial of m^gamma, the same for every binade; k holds the rest of the
+// power and the scale per binade. A power is smooth over a binade, so a
+// short polynomial suffices where one over the whole range would not; the
+// coefficients were fitted against the table and are checked against every
+// entry (GammaFormulaMatchesTableAvx2). Each binade's factor is picked by
+// the low three bits of the float's biased exponent.
+
+// toLinear: 1..255, binades 0..7; factor j is for biased exponent 128 + j
+// (mod 8).
+constexpr float kToLinearTerms[] = {-0x1.8b5566p-5f, 0x1.50a74ep-2f, 0x1.96f2dcp-1f,
+                                    -0x1.54e202p-4f, 0x1.028c88p-7f};
+alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p+0f, 0x1.c0968p+1f,  0x1.6c5ddap+3f,
+                                                   0x1.27f528p+5f, 0x1.e0c8dcp+6f, 0x1.8684bap+8f,
+                                                   0x1.3d3316p+10f, 0x1.53f75p-2f};
+
+// fromLinear: 16..4095, binades 4..11; factor j is for biased exponent
+// 136 + j (mod 8). Below 16 the table's first entries are picked by a byte
+// shuffle instead.
+constexpr float kFromLinearTerms[] = {0x1.bb6118p-3f,  0x1.15512ep+0f, -0x1.bfd34ep-2f,
+                                      0x1.668b86p-3f,  -0x1.56a782p-5f, 0x1.1b62b6p-8f};
+alignas(32) constexpr float kFromLinearFactors[8] = {0x1.2c372ep+6f, 0x1.c35894p+6f, 0x1.53473ep+7f,
+                                                     0x1.38b594p+3f, 0x1.d62116p+3f, 0x1.6165dp+4f,
+                                                     0x1.09a676p+5f, 0x1.8f615ep+5f};
+
+// P(m) in Horner's order with fused steps, written out (a loop would keep
+// its branch in the busiest pass).
+template <size_t Count, size_t... Power>
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count], std::index_sequence<Power...>) {
+  const __m256i bits = _mm256_castps_si256(value);
+  const __m256 mantissa = _mm256_castsi256_ps(
+      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
+                      _mm256_set1_epi32(0x3F800000)));
+  __m256 sum = _mm256_set1_ps(terms[Count - 1]);
+  ((sum = _mm256_fmadd_ps(sum, mantissa, _mm256_set1_ps(terms[Count - 2 - Power]))), ...);
+  return sum;
+}
+
+template <size_t Count>
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count]) {
+  return PowerOfMantissa(value, terms, std::make_index_sequence<Count - 1>());
+}
 
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
@@ -80,30 +113,27 @@ struct Avx2 : SAvx2Lanes {
     return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
   }
 
-  // toLinear as a piecewise quartic, which costs less than gathering from
-  // the table (fromLinear, sixteen times longer and steep near 0, is
-  // gathered); GammaFormulaMatchesTableAvx2 checks that it gives every
-  // entry. The table argument is for the SSE4.2 steps' shape.
+  // Computed, which costs less than gathering from the tables. The table
+  // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
-    const Register piece = _mm256_srli_epi32(index, 5);
-    const __m256 u = _mm256_cvtepi32_ps(_mm256_and_si256(index, Set(31)));
-    const auto term = [&](int power) {
-      return _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearTerms[power]), piece);
-    };
-    // Written out and fused: a loop keeps its branch, and each fused step
-    // saves an instruction in the busiest pass (the checked coefficients
-    // give every entry either way).
-    __m256 sum = term(4);
-    sum = _mm256_fmadd_ps(sum, u, term(3));
-    sum = _mm256_fmadd_ps(sum, u, term(2));
-    sum = _mm256_fmadd_ps(sum, u, term(1));
-    sum = _mm256_fmadd_ps(sum, u, term(0));
-    return _mm256_cvtps_epi32(sum);
+    // 0 has no binade; it maps to 0 as 1 does.
+    const __m256 value = _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
+    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearFactors), biased);
+    return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kToLinearTerms), factor));
   }
-  static Register FromLinear(const layer_row_steps::SWideGammaTable& t, Register linear) {
-    return _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.fromLinearBytes), linear, 1),
-        Set(0xFF));
+  static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
+    const __m256 value = _mm256_cvtepi32_ps(linear);
+    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors), biased);
+    const __m256i power =
+        _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kFromLinearTerms), factor));
+    // A lane below 16 shuffles its low byte into the table's first sixteen
+    // entries and its other bytes, all 0, into entry 0, which is 0.
+    const __m256i first = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(first, linear), power,
+                              _mm256_cmpgt_epi32(linear, Set(15)));
   }
 };
 
@@ -111,13 +141,17 @@ struct Avx2 : SAvx2Lanes {
 
 bool GammaFormulaMatchesTableAvx2() {
   const layer_row_steps::SWideGammaTable& table = layer_row_steps::WideGammaTable();
-  for (int i = 0; i < 256; i += Avx2::kPixels) {
-    const __m256i index = _mm256_add_epi32(Avx2::Set(i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256i wrong =
-        _mm256_xor_si256(Avx2::ToLinear(table, index), Avx2::Load(table.toLinear + i));
-    if (!_mm256_testz_si256(wrong, wrong)) return false;
-  }
-  return true;
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const auto matches = [&](auto formula, const int32_t* entries, int count) {
+    for (int i = 0; i < count; i += Avx2::kPixels) {
+      const __m256i wrong =
+          _mm256_xor_si256(formula(_mm256_add_epi32(Avx2::Set(i), steps)), Avx2::Load(entries + i));
+      if (!_mm256_testz_si256(wrong, wrong)) return false;
+    }
+    return true;
+  };
+  return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
+         matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096);
 }
 
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,

@@ -57,8 +57,9 @@ int LayRowSteps(int mode, uint32_t op, const uint32_t* top, int stride, PixelARG
 }  // namespace layer_row_steps
 
 // The steps compiled for AVX2 with FMA (LayerRowKernelsAvx2.cpp), only for
-// processors that have both. They compute the gamma table's toLinear rather
-// than read it; the check holds the formula against every entry.
+// processors that have both. They compute both directions of the gamma
+// table rather than read them; the check holds the formulas against every
+// entry.
 bool GammaFormulaMatchesTableAvx2();
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
                     int count);

@@ -29,10 +29,6 @@ namespace layer_row_steps {
 struct SWideGammaTable {
   int32_t toLinear[256];
   int32_t fromLinear[4096];
-  // fromLinear again as bytes, so that a gather of them keeps to a
-  // quarter of the cache; the three bytes past the end let it read a word
-  // at the last entry.
-  uint8_t fromLinearBytes[4096 + 3];
 };
 const SWideGammaTable& WideGammaTable();
 
@@ -80,16 +76,25 @@ Reg<Ops> ScaleAlpha(Reg<Ops> colours, Reg<Ops> op) {
                  Ops::And(colours, Ops::Set(0x00FFFFFF)));
 }
 
-// from moved toward to by weight / 2^Shift, the step made on the distance
-// with Rounding added before the shift, then added or taken away: Lerp16
-// (Shift 16, Rounding 0x7FFF) and LerpTruncated (8, 0).
+// from moved toward to by weight / 2^Shift, the size of the step rounded
+// with Rounding added before the shift whichever way it goes: Lerp16
+// (Shift 16, Rounding 0x7FFF) and LerpTruncated (8, 0). A step down takes
+// the floor of the signed product with what rounds its size the same way,
+// which spares the two sign steps of working on the size.
 template <class Ops, int Shift, int Rounding>
 Reg<Ops> StepToward(Reg<Ops> from, Reg<Ops> to, Reg<Ops> weight) {
+  constexpr int kDownExtra = (1 << Shift) - 1 - 2 * Rounding;
   const Reg<Ops> distance = Ops::Subtract(to, from);
-  const Reg<Ops> size = Ops::SignOf(distance, distance);
+  const Reg<Ops> down = Ops::ShiftRightSigned(distance, 31);  // -1 for a step down
+  Reg<Ops> rounding;
+  if constexpr (kDownExtra == 1) {
+    rounding = Ops::Subtract(Ops::Set(Rounding), down);
+  } else {
+    rounding = Ops::Add(Ops::Set(Rounding), Ops::And(down, Ops::Set(kDownExtra)));
+  }
   const Reg<Ops> step =
-      Ops::ShiftRight(Ops::Add(Ops::Multiply(size, weight), Ops::Set(Rounding)), Shift);
-  return Ops::Add(from, Ops::SignOf(step, distance));
+      Ops::ShiftRightSigned(Ops::Add(Ops::Multiply(distance, weight), rounding), Shift);
+  return Ops::Add(from, step);
 }
 
 template <class Ops>
@@ -156,9 +161,12 @@ struct SSides {
 };
 
 // ShowTopThroughBase: the less of the base there is, the more the blended
-// colour is the top's (no change over an opaque base).
+// colour is the top's (no change over an opaque base). Inlined, so that the
+// steps over an opaque base, which know there is none to show through, keep
+// the blended channels in registers.
 template <class Ops>
-SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended, const SSides<Ops>& sides) {
+[[gnu::always_inline]] inline SChannels<Ops> ShowTopThroughBase(const SChannels<Ops>& blended,
+                                                                const SSides<Ops>& sides) {
   if (!sides.anyPartBase) return blended;
   // A clear base (whose lanes take the top) counts as alpha 1, so that the
   // weight stays within 256 and the channels within 0..255.
@@ -287,25 +295,27 @@ struct SGlaze {
 // The lanes whose result is known before the linear mix, in this order: a
 // clear top leaves the base, a clear base takes the top, a lane the mode
 // keeps leaves the base, and an opaque top lays the blended colour itself;
-// the other lanes (mask 0) take the mix.
+// the other lanes take the mix.
 template <class Ops>
-struct SFixedLanes {
-  Reg<Ops> value, mask;
-};
-
-template <class Ops>
-[[gnu::always_inline]] inline SFixedLanes<Ops> FixedLanes(Reg<Ops> b, Reg<Ops> t,
-                                                          Reg<Ops> blendedRgb, Reg<Ops> keep) {
+[[gnu::always_inline]] inline Reg<Ops> KnownLanes(Reg<Ops> b, Reg<Ops> t, Reg<Ops> keep) {
   using R = Reg<Ops>;
-  const R zero = ZeroOf<Ops>();
   const R topAlpha = Ops::ShiftRight(t, 24);
-  const R clearTop = Ops::Equal(topAlpha, zero);
-  const R clearBase = Ops::Equal(Ops::ShiftRight(b, 24), zero);
+  const R clearTop = Ops::Equal(topAlpha, ZeroOf<Ops>());
+  const R clearBase = Ops::Equal(Ops::ShiftRight(b, 24), ZeroOf<Ops>());
   const R opaqueTop = Ops::Equal(topAlpha, Ops::Set(255));
+  return Ops::Or(Ops::Or(clearTop, clearBase), Ops::Or(keep, opaqueTop));
+}
+
+// What the known lanes hold.
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> KnownValues(Reg<Ops> b, Reg<Ops> t, Reg<Ops> blendedRgb,
+                                                   Reg<Ops> keep) {
+  using R = Reg<Ops>;
+  const R clearTop = Ops::Equal(Ops::ShiftRight(t, 24), ZeroOf<Ops>());
+  const R clearBase = Ops::Equal(Ops::ShiftRight(b, 24), ZeroOf<Ops>());
   const R blended = Ops::Or(blendedRgb, Ops::Set(static_cast<int>(0xFF000000u)));
-  const R value = Ops::Select(Ops::Or(clearTop, Ops::AndNot(clearBase, keep)), b,
-                              Ops::Select(clearBase, t, blended));
-  return {value, Ops::Or(Ops::Or(clearTop, clearBase), Ops::Or(keep, opaqueTop))};
+  return Ops::Select(Ops::Or(clearTop, Ops::AndNot(clearBase, keep)), b,
+                     Ops::Select(clearBase, t, blended));
 }
 
 // One register of top colours t laid over the row's pixels b, some lanes
@@ -327,25 +337,24 @@ template <class Ops, class Blend>
   const R laid =
       Ops::Select(partBase, OverPartlyCovered<Ops>(table, sides.base, blended, topAlpha, baseAlpha),
                   LerpOntoOpaque<Ops>(table, sides.base, blended, topAlpha));
-  const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, PackRgb<Ops>(blended), keep);
-  return Ops::Select(fixed.mask, fixed.value, laid);
+  return Ops::Select(KnownLanes<Ops>(b, t, keep), KnownValues<Ops>(b, t, PackRgb<Ops>(blended), keep),
+                     laid);
 }
 
 // The registers of a run that lie over an opaque or clear base, laid in
-// three passes (the blended colours with the lanes known without a mix,
-// their linear mixes, the way back from linear light) so that the
-// processor overlaps the long chains of many registers rather than waiting
-// on those of one.
+// two passes (the blended colours and their linear mixes, then the way
+// back from linear light) so that the processor overlaps the long chains
+// of many registers rather than waiting on those of one.
 template <class Ops>
 struct SOpaqueChunk {
   static constexpr int kPixels = 64;
   static constexpr int kRegisters = kPixels / Ops::kPixels;
-  alignas(32) uint32_t blended[kPixels];
-  alignas(32) int32_t weight[kPixels];
-  alignas(32) uint32_t fixed[kPixels];
-  alignas(32) uint32_t fixedMask[kPixels];
   alignas(32) int32_t mixed[3][kPixels];
+  // Only for the registers with known lanes.
+  alignas(32) uint32_t known[kPixels];
+  alignas(32) uint32_t knownMask[kPixels];
   int waiting[kRegisters];
+  bool anyKnown[kRegisters];
   int waitingCount = 0;
 };
 
@@ -383,34 +392,33 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
       const SSides<Ops> sides{ChannelsOf<Ops>(b), ChannelsOf<Ops>(t), Ops::ShiftRight(b, 24),
                               topAlpha, false};
       R keep = ZeroOf<Ops>();
-      const R blended = PackRgb<Ops>(blend(sides, &keep));
-      const SFixedLanes<Ops> fixed = FixedLanes<Ops>(b, t, blended, keep);
-      Ops::Store(chunk.blended + slot, blended);
-      Ops::Store(chunk.weight + slot, Ops::Multiply(topAlpha, Ops::Set(257)));
-      Ops::Store(chunk.fixed + slot, fixed.value);
-      Ops::Store(chunk.fixedMask + slot, fixed.mask);
-      chunk.waiting[chunk.waitingCount++] = r;
-    }
-    for (int k = 0; k < chunk.waitingCount; ++k) {
-      const int slot = chunk.waiting[k] * Ops::kPixels;
-      const SChannels<Ops> base = ChannelsOf<Ops>(Ops::Load(row + first + slot));
-      const SChannels<Ops> blended = ChannelsOf<Ops>(Ops::Load(chunk.blended + slot));
-      const R weight = Ops::Load(chunk.weight + slot);
+      const SChannels<Ops> blended = blend(sides, &keep);
+      const R weight = Ops::Multiply(topAlpha, Ops::Set(257));
       const auto mix = [&](R bc, R mc) {
         return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, mc), weight);
       };
-      Ops::Store(chunk.mixed[0] + slot, mix(base.red, blended.red));
-      Ops::Store(chunk.mixed[1] + slot, mix(base.green, blended.green));
-      Ops::Store(chunk.mixed[2] + slot, mix(base.blue, blended.blue));
+      Ops::Store(chunk.mixed[0] + slot, mix(sides.base.red, blended.red));
+      Ops::Store(chunk.mixed[1] + slot, mix(sides.base.green, blended.green));
+      Ops::Store(chunk.mixed[2] + slot, mix(sides.base.blue, blended.blue));
+      const R knownMask = KnownLanes<Ops>(b, t, keep);
+      const bool anyKnown = Ops::Mask(knownMask) != 0;
+      if (anyKnown) {
+        Ops::Store(chunk.known + slot, KnownValues<Ops>(b, t, PackRgb<Ops>(blended), keep));
+        Ops::Store(chunk.knownMask + slot, knownMask);
+      }
+      chunk.anyKnown[chunk.waitingCount] = anyKnown;
+      chunk.waiting[chunk.waitingCount++] = r;
     }
     for (int k = 0; k < chunk.waitingCount; ++k) {
       const int slot = chunk.waiting[k] * Ops::kPixels;
       const auto back = [&](int channel) {
         return Ops::FromLinear(table, Ops::Load(chunk.mixed[channel] + slot));
       };
-      const R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
-      Ops::Store(row + first + slot, Ops::Select(Ops::Load(chunk.fixedMask + slot),
-                                                 Ops::Load(chunk.fixed + slot), laid));
+      R laid = Ops::Or(PackRgb<Ops>({back(0), back(1), back(2)}), alphaByte);
+      if (chunk.anyKnown[k]) {
+        laid = Ops::Select(Ops::Load(chunk.knownMask + slot), Ops::Load(chunk.known + slot), laid);
+      }
+      Ops::Store(row + first + slot, laid);
     }
   }
   return whole;

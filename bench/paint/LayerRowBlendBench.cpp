@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -108,24 +110,34 @@ void BlendBand(const SBand& band) {
 // The whole layer on the calling thread.
 void BlendLayer(SScene& scene) { BlendBand({&scene.layer, scene.target.data(), 0, kHeight}); }
 
-// The layer into the canvas in two bands of rows per thread, each a job:
-// a worker that the machine holds up leaves the rest of its share to the
-// others.
-void BlendLayerInBands(SScene& scene, int threads) {
-  const int count = 2 * threads;
-  std::vector<SBand> bands;
-  for (int band = 0; band < count; ++band) {
-    bands.push_back({&scene.layer, scene.target.data(), kHeight * band / count,
-                     kHeight * (band + 1) / count});
+// The layer into the canvas over as many jobs as threads, each claiming
+// rows a few at a time until none are left: no more than that many workers
+// blend at once (the pool has one per processor), and a worker that the
+// machine holds up, or that starts late, leaves its rows to the others
+// instead of ending the pass after them.
+struct SRowClaims {
+  CLayer* layer;
+  PixelARGB* canvas;
+  std::atomic<int> next{0};
+};
+
+void BlendClaimedRows(SRowClaims& claims) {
+  constexpr int kRowsPerClaim = 8;
+  for (int first; (first = claims.next.fetch_add(kRowsPerClaim)) < kHeight;) {
+    BlendBand({claims.layer, claims.canvas, first, std::min(kHeight, first + kRowsPerClaim)});
   }
+}
+
+void BlendLayerInBands(SScene& scene, int threads) {
+  SRowClaims claims{&scene.layer, scene.target.data()};
   tCJobGroup group;
-  for (SBand& band : bands) {
+  for (int job = 0; job < threads; ++job) {
     group.PostFunction(
         [](intptr_t argument) {
-          BlendBand(*reinterpret_cast<const SBand*>(argument));
+          BlendClaimedRows(*reinterpret_cast<SRowClaims*>(argument));
           return 0;
         },
-        reinterpret_cast<intptr_t>(&band));
+        reinterpret_cast<intptr_t>(&claims));
   }
   group.WaitAll();
 }

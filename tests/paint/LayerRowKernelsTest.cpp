@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "paint/LayerRowKernels.h"
 #include "paint/LayerRowModeSteps.h"
 #include "paint/NormalCombiners.h"
+#include "paint/PaintLerp.h"
+#include "paint/VectorLanesSse42.h"
 
 namespace {
 
@@ -87,8 +90,51 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
   }
 }
 
-// The AVX2 steps compute toLinear; every entry must come out as the table
-// holds it.
+// The vector steps toward a value round the floor of the signed product;
+// a step down must still round its size as the scalar steps do, also where
+// the product lies exactly half way (a distance of -256 at alpha 128).
+TEST_F(LayerRowKernelsTest, VectorStepsTowardRoundAsTheScalarSteps) {
+  using Lanes = SSse42Lanes;
+  const auto lanesOf = [](Lanes::Register r) {
+    alignas(16) uint32_t lanes[4];
+    Lanes::Store(lanes, r);
+    return std::vector<uint32_t>(lanes, lanes + 4);
+  };
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    const uint32_t weight = static_cast<uint32_t>(alpha) * 257u;
+    for (int distance = -4095; distance <= 4095; distance += 4) {
+      uint32_t from[4], to[4];
+      for (int i = 0; i < 4; ++i) {
+        const int d = std::min(distance + i, 4095);
+        from[i] = static_cast<uint32_t>(d < 0 ? -d : 4095 - d);
+        to[i] = static_cast<uint32_t>(static_cast<int>(from[i]) + d);
+      }
+      const std::vector<uint32_t> stepped = lanesOf(layer_row_steps::Lerp16<Lanes>(
+          Lanes::Load(from), Lanes::Load(to), Lanes::Set(static_cast<int>(weight))));
+      for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(stepped[i], Lerp16(from[i], to[i], weight))
+            << "from " << from[i] << " to " << to[i] << " alpha " << alpha;
+      }
+    }
+  }
+  for (uint32_t weight : {0u, 1u, 2u, 64u, 127u, 128u, 129u, 200u, 255u, 256u}) {
+    for (uint32_t from = 0; from < 256; ++from) {
+      for (uint32_t to = 0; to < 256; to += 4) {
+        const uint32_t targets[4] = {to, to + 1, to + 2, to + 3};
+        const uint32_t froms[4] = {from, from, from, from};
+        const std::vector<uint32_t> stepped = lanesOf(layer_row_steps::LerpTruncated<Lanes>(
+            Lanes::Load(froms), Lanes::Load(targets), Lanes::Set(static_cast<int>(weight))));
+        for (int i = 0; i < 4; ++i) {
+          ASSERT_EQ(stepped[i], LerpTruncated(from, targets[i], weight))
+              << "from " << from << " to " << targets[i] << " weight " << weight;
+        }
+      }
+    }
+  }
+}
+
+// The AVX2 steps compute toLinear and fromLinear; every entry of both must
+// come out as the table holds it.
 TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
   EXPECT_TRUE(GammaFormulaMatchesTableAvx2());
