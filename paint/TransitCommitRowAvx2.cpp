@@ -72,11 +72,8 @@ struct Avx2 : SAvx2Lanes {
   static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
     return _mm256_i32gather_epi32(table.toLinear, indexes, 4);
   }
-  // From the byte copy, which keeps the gather within a quarter of the cache.
   static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
-    return _mm256_and_si256(
-        _mm256_i32gather_epi32(reinterpret_cast<const int*>(table.fromLinearBytes), linear, 1),
-        Set(0xFF));
+    return _mm256_i32gather_epi32(table.fromLinear, linear, 4);
   }
 };
 
