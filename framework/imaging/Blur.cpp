@@ -109,7 +109,7 @@ bool RunsInBands(const CImNavBase& nav, int workers) {
          smallerSide >= 2 * workers;
 }
 
-constexpr int kMostBandJobs = 32;
+constexpr int kMostBandJobs = 128;
 
 // Posts the bands of one direction on a group of their own and waits for
 // them; false when a band could not be posted or did not finish. The worker
@@ -117,11 +117,13 @@ constexpr int kMostBandJobs = 32;
 // are a multiple of unit lines long: for columns a wide group, so that no
 // two bands share a cache line of a row and no band but the last is left
 // with narrow columns, which are filtered a row pitch apart and run far
-// slower than the wide groups. Two bands per worker even out workers that
-// the machine's other threads hold up.
+// slower than the wide groups. Eight bands per worker: the pool hands the
+// next band to whichever worker is free, so a worker that the machine's
+// other threads hold up delays the pass by a small band, not by a large
+// share of it.
 bool BlurInBands(CImNavBase& nav, float level, int rows, tCJobFunction job, int workers,
                  int unit) {
-  const int jobs = std::min(2 * workers, kMostBandJobs);
+  const int jobs = std::min(8 * workers, kMostBandJobs);
   const int length = rows ? nav.GetHeight() : nav.GetWidth();
   const int units = (length + unit - 1) / unit;
   const int band = std::max((units + jobs - 1) / jobs * unit, 4);

@@ -1,0 +1,126 @@
+#include "paint/TransitCommitRow.h"
+
+#include <smmintrin.h>
+
+#include "paint/NormalCombiners.h"
+#include "paint/PaintGammaTable.h"
+#include "paint/PaintLerp.h"
+#include "paint/TransitCommitSteps.h"
+#include "paint/VectorLanesSse42.h"
+
+// Four cells at a time in SSE4.2, or eight in AVX2 where the processor has
+// it; the cell-by-cell step finishes the row.
+
+namespace {
+
+struct Sse42 : SSse42Lanes {
+  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
+    const __m128 first = _mm_castsi128_ps(Load(cells));
+    const __m128 next = _mm_castsi128_ps(Load(cells + 2));
+    *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
+    *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+  static void StoreCells(CPaintCell* cells, Register colour, Register second) {
+    Store(cells, _mm_unpacklo_epi32(colour, second));
+    Store(cells + 2, _mm_unpackhi_epi32(colour, second));
+  }
+  static Register LoadCoverage(const uint16_t* at) {
+    return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
+  }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm_shuffle_epi8(
+        a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k, k));
+  }
+  static Register SignOf(Register a, Register b) { return _mm_sign_epi32(a, b); }
+  // Exact: below 2^24 the quotient rounded to a float never reaches the
+  // next whole number.
+  static Register Divide(Register n, Register d) {
+    return _mm_cvttps_epi32(_mm_div_ps(ToFloats(n), ToFloats(d)));
+  }
+
+  using Floats = __m128;
+  static Floats ToFloats(Register a) { return _mm_cvtepi32_ps(a); }
+  static Floats SetFloats(float value) { return _mm_set1_ps(value); }
+  static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+  static Floats DivideFloats(Floats a, Floats b) { return _mm_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm_max_ps(a, b); }
+  static Register Less(Floats a, Floats b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+  static Register LessOrEqual(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
+  }
+  // To the nearest, ties to even (the processor's rounding, as nearbyint).
+  static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
+
+  static Register LookupByte(const uint8_t* table, Register at) {
+    return _mm_setr_epi32(table[_mm_cvtsi128_si32(at)], table[_mm_extract_epi32(at, 1)],
+                          table[_mm_extract_epi32(at, 2)], table[_mm_extract_epi32(at, 3)]);
+  }
+  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
+    return Lookup(table.toLinear, indexes);
+  }
+  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
+    return Lookup(table.fromLinear, linear);
+  }
+  static Register Lookup(const int32_t* table, Register indexes) {
+    return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
+                          table[_mm_extract_epi32(indexes, 2)],
+                          table[_mm_extract_epi32(indexes, 3)]);
+  }
+};
+
+// One cell under a non-zero weight d (1..256). The cell is changed in a
+// copy and stored whole, so that the loop need not reload what it reads
+// after every byte written.
+void CommitCell(CPaintCell& target, uint32_t d, const STransitStroke& stroke) {
+  CPaintCell cell = target;
+  const uint32_t cellAlpha = cell.colour >> 24;
+  const uint32_t srcAlpha = ((stroke.colour >> 24) * d) >> 8;
+  const PixelARGB src = (srcAlpha << 24) | (stroke.colour & 0x00FFFFFFu);
+  // Paint under a transparent cell has nothing to stand on: the depth
+  // becomes min(depth, depth x alpha / d), which is below the depth only
+  // when the alpha is below d.
+  if (cellAlpha < d && cell.depth) {
+    const uint32_t depth = cell.depth;
+    cell.depth = static_cast<uint16_t>(depth * cellAlpha / d);
+  }
+  PixelARGB combined = 0;
+  stroke.combiner(&combined, cell.colour, src, &g_paintGammaTable);
+  cell.colour =
+      stroke.keepAlpha ? (cell.colour & 0xFF000000u) | (combined & 0x00FFFFFFu) : combined;
+  cell.metallic = static_cast<uint8_t>(Lerp8(cell.metallic, stroke.metallic, d));
+  // An odd shine level is cut to even after the step toward it.
+  uint32_t wetShine = (Lerp8(cell.GetShine(), stroke.shine, d) & 0xFEu) | cell.GetWet();
+  if (d > 128) wetShine &= 0xFEu;
+  cell.wetShine = static_cast<uint8_t>(wetShine);
+  target = cell;
+}
+
+}  // namespace
+
+bool CombinesNormally(const STransitStroke& stroke) {
+  return stroke.combiner == NormalOpaque || stroke.combiner == NormalOver;
+}
+
+void CommitTransitRow(const STransitStroke& stroke, CTransitCommitLookups& lookups,
+                      const uint16_t* coverage, CPaintCell* cells, int count,
+                      ELayerRowKernels kernels) {
+  int done = 0;
+  if (!lookups.HasMixes()) kernels = ELayerRowKernels::kReference;
+  if (kernels == ELayerRowKernels::kAvx2)
+    done = CommitTransitRowAvx2(stroke, lookups, coverage, cells, count);
+  if (kernels != ELayerRowKernels::kReference) {
+    done += transit_commit_steps::CommitRow<Sse42>(stroke, lookups, coverage + done, cells + done,
+                                                   count - done);
+  }
+  for (int x = done; x < count; ++x) {
+    if (!coverage[x]) continue;
+    const int d = lookups.Weight(coverage[x]);
+    if (d) CommitCell(cells[x], static_cast<uint32_t>(d), stroke);
+  }
+}

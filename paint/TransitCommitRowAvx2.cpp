@@ -1,0 +1,85 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it.
+
+#include <immintrin.h>
+
+#include "paint/TransitCommitRow.h"
+#include "paint/TransitCommitSteps.h"
+#include "paint/VectorLanesAvx2.h"
+
+namespace {
+
+struct Avx2 : SAvx2Lanes {
+  // The even and odd words of two registers lie in the order 0 1 4 5 2 3
+  // 6 7 until the quarters are put back in turn.
+  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
+    const __m256 first = _mm256_castsi256_ps(Load(cells));
+    const __m256 next = _mm256_castsi256_ps(Load(cells + 4));
+    const __m256 even = _mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 odd = _mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1));
+    *colour = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
+    *second = _mm256_permute4x64_epi64(_mm256_castps_si256(odd), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  // Interleaved within halves (cells 0 1 4 5 and 2 3 6 7), then the halves
+  // put back in turn.
+  static void StoreCells(CPaintCell* cells, Register colour, Register second) {
+    const Register low = _mm256_unpacklo_epi32(colour, second);
+    const Register high = _mm256_unpackhi_epi32(colour, second);
+    Store(cells, _mm256_permute2x128_si256(low, high, 0x20));
+    Store(cells + 4, _mm256_permute2x128_si256(low, high, 0x31));
+  }
+  static Register LoadCoverage(const uint16_t* at) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+  }
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k,
+                                                   k, 12 + Byte, k, k, k, Byte, k, k, k, 4 + Byte,
+                                                   k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k, k));
+  }
+  static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
+  static Register Divide(Register n, Register d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
+  }
+
+  using Floats = __m256;
+  static Floats ToFloats(Register a) { return _mm256_cvtepi32_ps(a); }
+  static Floats SetFloats(float value) { return _mm256_set1_ps(value); }
+  static Floats MultiplyFloats(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
+  static Floats DivideFloats(Floats a, Floats b) { return _mm256_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm256_max_ps(a, b); }
+  static Register Less(Floats a, Floats b) {
+    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ));
+  }
+  static Register LessOrEqual(Floats a, Floats b) {
+    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ));
+  }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
+  }
+  static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
+
+  // A word is read at every offset: the commit's tables end with one that
+  // no lane reads (source alpha 255), so the word stays inside.
+  static Register LookupByte(const uint8_t* table, Register at) {
+    return _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 1),
+                            Set(0xFF));
+  }
+  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
+    return _mm256_i32gather_epi32(table.toLinear, indexes, 4);
+  }
+  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
+    return _mm256_i32gather_epi32(table.fromLinear, linear, 4);
+  }
+};
+
+}  // namespace
+
+int CommitTransitRowAvx2(const STransitStroke& stroke, CTransitCommitLookups& lookups,
+                         const uint16_t* coverage, CPaintCell* cells, int count) {
+  return transit_commit_steps::CommitRow<Avx2>(stroke, lookups, coverage, cells, count);
+}
