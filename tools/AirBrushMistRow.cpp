@@ -19,7 +19,8 @@ constexpr float kMistReach = 39999.5f;
 constexpr double kChordReach = 40100.0;
 constexpr int kChordMargin = 1;
 
-// The hardness's shaping of a mist value.
+}  // namespace
+
 float HardenMist(float v, float H) {
   if (!(H > 0.0f)) return v;
   v = BiasCurve(v, 0.5f + 0.495f * H);
@@ -28,10 +29,13 @@ float HardenMist(float v, float H) {
   return v;
 }
 
-}  // namespace
-
 void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* amounts) {
+  // The bias g = (0.5 - w) t'^2 + w with w = A / 2R, kept as G = 2R g =
+  // t'^2 R + (1 - t'^2) A: then Bias(T, g) = T g / ((1 - 2g)(1 - T) + g)
+  // is T G / (2 (R - G)(1 - T) + G), one division. Upright, G is R itself
+  // and the division gives exactly 1.
   const float a2 = m.altitude * m.altitude;
+  const float centre = a2 * m.radius, lean = 1.0f - a2, most = 2.0f * m.radius;
   for (int x = first; x < end; ++x) {
     const float dx = (m.penColumn - static_cast<float>(x)) * m.scale;
     const float A = dx * m.sine + dy * m.cosine;
@@ -41,9 +45,9 @@ void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* 
       amounts[x] = kOutsideMist;
       continue;
     }
-    const float w = A / m.across;
-    const float g = std::clamp((0.5f - w) * a2 + w, 0.0f, 1.0f);
-    float v = g > 0.0f ? BiasCurve(m.table[RoundCellValue(d2)], g) : 0.0f;
+    const float G = std::clamp(centre + lean * A, 0.0f, most);
+    const float T = m.table[RoundCellValue(d2)];
+    float v = G > 0.0f ? T * (G / (2.0f * (m.radius - G) * (1.0f - T) + G)) : 0.0f;
     v = HardenMist(v, m.hardness);
     amounts[x] = std::clamp(RoundCellValue(m.amount * v), 0, 65536);
   }

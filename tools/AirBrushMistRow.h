@@ -13,6 +13,9 @@ struct SMistShape {
   // The mist table, indexed by squared distance (the nib's radius at the
   // last entry).
   const float* table;
+  // The same entries shaped by the hardness: an upright pen's cells take
+  // them as they are.
+  const float* hardened;
   // Cells to table units: the table's radius over the half nib size.
   float scale;
   // The pen's column, counted from the row's first cell.
@@ -20,8 +23,8 @@ struct SMistShape {
   float sine;
   float cosine;
   float altitude;
-  // Twice the table's radius.
-  float across;
+  // The table's radius.
+  float radius;
   float hardness;
   // The spray amount, 0..65535.
   float amount;
@@ -29,6 +32,9 @@ struct SMistShape {
 
 // A cell outside the footprint.
 constexpr int32_t kOutsideMist = -1;
+
+// The hardness's shaping of a mist value.
+float HardenMist(float v, float hardness);
 
 // v + (65535 - v) x a / 65536 for a in 0..65536; true when v changed.
 inline bool AddSprayCoverage(uint16_t* cell, uint32_t a) {

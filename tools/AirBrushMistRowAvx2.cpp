@@ -32,24 +32,39 @@ Floats Gain(Floats t, Floats steepness) {
   return _mm256_blendv_ps(high, low, _mm256_cmp_ps(t, All(0.5f), _CMP_LT_OQ));
 }
 
+// How a step's cells are shaped: an upright pen's take the table shaped by
+// the hardness as it is; a tilted one's are biased cell by cell, then
+// shaped by the hardness when it has any.
+enum class EMistForm { kUpright, kTilted, kTiltedHard };
+
 // The step's values, spread over the lanes once.
 struct SMistLanes {
   explicit SMistLanes(const SMistShape& m, float rowOffset)
-      : table(m.table), penColumn(All(m.penColumn)), scale(All(m.scale)), sine(All(m.sine)),
-        cosine(All(m.cosine)), rowSine(All(rowOffset * m.sine)),
+      : table(m.table), hardened(m.hardened), penColumn(All(m.penColumn)), scale(All(m.scale)),
+        sine(All(m.sine)), cosine(All(m.cosine)), rowSine(All(rowOffset * m.sine)),
         rowCosine(All(rowOffset * m.cosine)), altitude(All(m.altitude)),
-        altitude2(_mm256_mul_ps(altitude, altitude)), across(All(m.across)), amount(All(m.amount)),
-        hardness(m.hardness) {
+        radius(All(m.radius)), centre(All(m.altitude * m.altitude * m.radius)),
+        lean(All(1.0f - m.altitude * m.altitude)), most(All(2.0f * m.radius)),
+        amount(All(m.amount)), upright(m.altitude == 1.0f), hardness(m.hardness) {
     if (hardness > 0.0f) {
       biasSteepness = All(1.0f / (0.5f + 0.495f * hardness) - 2.0f);
       gainSteepness = All(1.0f / (0.5f - 0.495f * hardness) - 2.0f);
     }
   }
+  EMistForm Form() const {
+    if (upright) return EMistForm::kUpright;
+    return hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
+  }
   const float* table;
+  const float* hardened;
   Floats penColumn, scale, sine, cosine;
   // The row's share of both turned coordinates, the same for every cell.
   Floats rowSine, rowCosine;
-  Floats altitude, altitude2, across, amount;
+  Floats altitude;
+  // The bias's terms as the plain form keeps them.
+  Floats radius, centre, lean, most;
+  Floats amount;
+  bool upright;
   float hardness;
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
 };
@@ -62,8 +77,17 @@ struct SMistLanes {
   return v;
 }
 
-// The amounts of the cells x .. x + 7; kHard when the hardness shapes them.
-template <bool kHard>
+// The table entries at the eight indices: plain loads, which the
+// processors this runs on do no slower than a gather.
+[[gnu::always_inline]] inline Floats Entries(const float* t, Ints index) {
+  alignas(32) int32_t at[kLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
+  return _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]], t[at[6]],
+                        t[at[7]]);
+}
+
+// The amounts of the cells x .. x + 7.
+template <EMistForm kForm>
 [[gnu::always_inline]] inline Ints EightAmounts(const SMistLanes& m, int x) {
   const Floats columns = _mm256_cvtepi32_ps(
       _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
@@ -75,21 +99,19 @@ template <bool kHard>
   const Floats inside = _mm256_cmp_ps(d2, All(39999.5f), _CMP_LT_OQ);
   if (_mm256_movemask_ps(inside) == 0) return _mm256_set1_epi32(kOutsideMist);
   const Ints index = _mm256_and_si256(_mm256_cvtps_epi32(d2), _mm256_castps_si256(inside));
-  // Eight plain loads: the gather instruction is slower on many processors.
-  alignas(32) int32_t at[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
-  const float* t = m.table;
-  const Floats entry = _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]],
-                                      t[at[6]], t[at[7]]);
-
-  const Floats w = _mm256_div_ps(A, m.across);
-  const Floats g = _mm256_min_ps(
-      _mm256_max_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(All(0.5f), w), m.altitude2), w),
-                    All(0.0f)),
-      All(1.0f));
-  const Floats steepness = _mm256_sub_ps(_mm256_div_ps(All(1.0f), g), All(2.0f));
-  Floats v = _mm256_and_ps(Bias(entry, steepness), _mm256_cmp_ps(g, All(0.0f), _CMP_GT_OQ));
-  if constexpr (kHard) v = Harden(m, v);
+  Floats v;
+  if constexpr (kForm == EMistForm::kUpright) {
+    v = Entries(m.hardened, index);
+  } else {
+    const Floats T = Entries(m.table, index);
+    const Floats G = _mm256_min_ps(
+        _mm256_max_ps(_mm256_add_ps(m.centre, _mm256_mul_ps(m.lean, A)), All(0.0f)), m.most);
+    const Floats spread = _mm256_mul_ps(_mm256_mul_ps(All(2.0f), _mm256_sub_ps(m.radius, G)),
+                                        _mm256_sub_ps(All(1.0f), T));
+    v = _mm256_mul_ps(T, _mm256_div_ps(G, _mm256_add_ps(spread, G)));
+    v = _mm256_and_ps(v, _mm256_cmp_ps(G, All(0.0f), _CMP_GT_OQ));
+    if constexpr (kForm == EMistForm::kTiltedHard) v = Harden(m, v);
+  }
   // 65536 at most before the conversion, which turns NaN into a negative
   // number and so, like the plain form, into 0.
   const Ints rounded = _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
@@ -131,29 +153,29 @@ void AddTail(uint16_t* cells, const int32_t* amounts, int count, int x, int* fir
   *last = std::max(*last, x + high);
 }
 
-template <bool kHard>
+template <EMistForm kForm>
 void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
               int* changedLast) {
   int x = first;
   for (; x + kLanes <= end; x += kLanes) {
-    WidenByLanes(AddEight(cells + (x - first), EightAmounts<kHard>(m, x)), x, changedFirst,
+    WidenByLanes(AddEight(cells + (x - first), EightAmounts<kForm>(m, x)), x, changedFirst,
                  changedLast);
   }
   if (x == end) return;
   alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kHard>(m, x));
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, x));
   AddTail(cells + (x - first), tail, end - x, x, changedFirst, changedLast);
 }
 
-template <bool kHard>
+template <EMistForm kForm>
 void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
   int x = first;
   for (; x + kLanes <= end; x += kLanes) {
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kHard>(m, x));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kForm>(m, x));
   }
   if (x == end) return;
   alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kHard>(m, x));
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, x));
   std::copy(tail, tail + (end - x), amounts + x);
 }
 
@@ -162,20 +184,26 @@ void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
 void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                         int32_t* amounts) {
   const SMistLanes m(shape, rowOffset);
-  if (m.hardness > 0.0f) {
-    EightsOfRow<true>(m, first, end, amounts);
-  } else {
-    EightsOfRow<false>(m, first, end, amounts);
+  switch (m.Form()) {
+    case EMistForm::kUpright:
+      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts);
+    case EMistForm::kTilted:
+      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts);
+    case EMistForm::kTiltedHard:
+      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts);
   }
 }
 
 void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                       uint16_t* cells, int* changedFirst, int* changedLast) {
   const SMistLanes m(shape, rowOffset);
-  if (m.hardness > 0.0f) {
-    SprayRun<true>(m, first, end, cells, changedFirst, changedLast);
-  } else {
-    SprayRun<false>(m, first, end, cells, changedFirst, changedLast);
+  switch (m.Form()) {
+    case EMistForm::kUpright:
+      return SprayRun<EMistForm::kUpright>(m, first, end, cells, changedFirst, changedLast);
+    case EMistForm::kTilted:
+      return SprayRun<EMistForm::kTilted>(m, first, end, cells, changedFirst, changedLast);
+    case EMistForm::kTiltedHard:
+      return SprayRun<EMistForm::kTiltedHard>(m, first, end, cells, changedFirst, changedLast);
   }
 }
 

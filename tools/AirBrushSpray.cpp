@@ -101,6 +101,8 @@ void CAirBrushNew::RebuildSprayTables() {
     }
     mistTable[kMistEntries - 1] = 0.0f;
   }
+  std::transform(mistTable.begin(), mistTable.end(), hardenedMist.begin(),
+                 [H = hardness](float entry) { return HardenMist(entry, H); });
   if (newHardness) {
     const float k = 0.8f * hardness;
     const float core = kR * k;
@@ -169,9 +171,9 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
   const float k = kR / half;
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
-  const SMistShape shape{mistTable.data(), k,        NewHd.point.x - static_cast<float>(rect.left),
-                         s,                c,        altitude,
-                         2.0f * kR,        hardness, amount};
+  const SMistShape shape{mistTable.data(), hardenedMist.data(), k,
+                         NewHd.point.x - static_cast<float>(rect.left),
+                         s, c, altitude, kR, hardness, amount};
   const int width = rect.right - rect.left;
   std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
   CTransitCursor transit(*target.paintCells);

@@ -24,6 +24,12 @@ std::vector<float> MistTable(float spatter) {
   return table;
 }
 
+std::vector<float> Hardened(const std::vector<float>& table, float hardness) {
+  std::vector<float> shaped(table.size());
+  for (size_t i = 0; i < table.size(); ++i) shaped[i] = HardenMist(table[i], hardness);
+  return shaped;
+}
+
 struct SShapeCase {
   const char* name;
   float half;
@@ -45,6 +51,9 @@ const SShapeCase kShapes[] = {
     {"half hard", 40.0f, 40.5f, 1.0f, 0.8f, 0.3f, 50000.0f, 0.0f},
     {"hard", 25.0f, 25.0f, 0.4f, 0.6f, 1.0f, 65535.0f, 0.0f},
     {"a small nib", 1.5f, 2.2f, 4.0f, 1.0f, 0.0f, 21845.0f, 0.0f},
+    {"upright and half hard", 50.0f, 50.4f, 3.3f, 1.0f, 0.45f, 60000.0f, 0.25f},
+    {"upright and hard", 16.0f, 16.5f, 0.9f, 1.0f, 1.0f, 65535.0f, 0.0f},
+    {"all but upright", 33.0f, 33.6f, 1.7f, 0.999f, 0.0f, 40000.0f, 0.0f},
 };
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -71,9 +80,10 @@ class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
 TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
   const SShapeCase& c = GetParam();
   const std::vector<float> table = MistTable(c.spatter);
-  const SMistShape shape{table.data(),         kR / c.half, c.penColumn, std::sin(c.angle),
-                         std::cos(c.angle),    c.altitude,  2.0f * kR,   c.hardness,
-                         c.amount};
+  const std::vector<float> hardened = Hardened(table, c.hardness);
+  const SMistShape shape{table.data(),     hardened.data(), kR / c.half, c.penColumn,
+                         std::sin(c.angle), std::cos(c.angle), c.altitude, kR,
+                         c.hardness,        c.amount};
   const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
   int inside = 0;
   for (int y = -width; y <= width; ++y) {
