@@ -53,21 +53,31 @@ void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* 
   }
 }
 
-SMistChord MistChordOf(const SMistShape& m, float dy, int count) {
-  const SMistChord whole{0, count}, none{0, 0};
+CMistChords::CMistChords(const SMistShape& m)
+    : penColumn(m.penColumn), perScale(1.0 / static_cast<double>(m.scale)) {
   // The squared distance as a quadratic in dx = (pen column - x) x scale.
-  const double s = m.sine, c = m.cosine, t = m.altitude, y = dy;
-  const double qa = t * s * s + c * c;
-  const double qb = 2.0 * y * s * c * (t - 1.0);
-  const double qc = (t * c * c + s * s) * y * y - kChordReach;
+  const double s = m.sine, c = m.cosine, t = m.altitude;
+  qa = t * s * s + c * c;
+  qbPerRow = 2.0 * s * c * (t - 1.0);
+  qcPerRow2 = t * c * c + s * s;
+  // A shape too odd to tell keeps whole rows.
+  odd = !(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(perScale) || !std::isfinite(qbPerRow) ||
+        !std::isfinite(qcPerRow2);
+}
+
+SMistChord CMistChords::Of(float dy, int count) const {
+  const SMistChord whole{0, count}, none{0, 0};
+  if (odd) return whole;
+  const double y = dy;
+  const double qb = qbPerRow * y;
+  const double qc = qcPerRow2 * y * y - kChordReach;
   const double disc = qb * qb - 4.0 * qa * qc;
-  // A shape too odd to tell keeps the whole row.
-  if (!(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(disc)) return whole;
+  if (!std::isfinite(disc)) return whole;
   if (disc < 0.0) return none;
   const double root = std::sqrt(disc);
   const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
   // x = pen column - dx / scale: the larger dx gives the smaller column.
-  const double xLow = m.penColumn - dxHigh / m.scale, xHigh = m.penColumn - dxLow / m.scale;
+  const double xLow = penColumn - dxHigh * perScale, xHigh = penColumn - dxLow * perScale;
   if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return whole;
   const double last = static_cast<double>(count);
   const int first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
@@ -75,9 +85,10 @@ SMistChord MistChordOf(const SMistShape& m, float dy, int count) {
   return {first, std::max(first, end)};
 }
 
-SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {
+SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float dy, int count,
+                   int32_t* amounts) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const SMistChord chord = MistChordOf(shape, dy, count);
+  const SMistChord chord = chords.Of(dy, count);
   (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, chord.first, chord.end, amounts);
   return chord;
 }

@@ -59,16 +59,33 @@ struct SMistChord {
   int end;
 };
 
-// The chord of the row's cells 0..count - 1: every cell beyond it lies
-// outside the footprint. Worked out for a slightly larger footprint and a
-// cell wider on each side, so that the cells' own float steps decide every
-// cell at its edge.
-SMistChord MistChordOf(const SMistShape& shape, float rowOffset, int count);
+// The chords of a step's rows: the footprint's squared distance as a
+// quadratic in the column, its terms worked out once for every row.
+class CMistChords {
+ public:
+  explicit CMistChords(const SMistShape& shape);
+  // The chord of the row's cells 0..count - 1: every cell beyond it lies
+  // outside the footprint. Worked out for a slightly larger footprint and a
+  // cell wider on each side, so that the cells' own float steps decide
+  // every cell at its edge.
+  SMistChord Of(float rowOffset, int count) const;
+
+ private:
+  double penColumn;
+  double perScale;
+  // The quadratic's terms: qa, and qb and qc over the row offset and its
+  // square.
+  double qa;
+  double qbPerRow;
+  double qcPerRow2;
+  bool odd;
+};
 
 // The amounts of the row's cells 0..count - 1 as MistRowAmounts gives them,
 // worked out only over the chord returned; beyond it they are left as they
 // were.
-SMistChord MistRow(const SMistShape& shape, float rowOffset, int count, int32_t* amounts);
+SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float rowOffset, int count,
+                   int32_t* amounts);
 
 // The mist of the row's cells first..end - 1 added into
 // cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,

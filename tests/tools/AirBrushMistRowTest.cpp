@@ -85,12 +85,13 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
                          std::sin(c.angle), std::cos(c.angle), c.altitude, kR,
                          c.hardness,        c.amount};
   const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
+  const CMistChords chords(shape);
   int inside = 0;
   for (int y = -width; y <= width; ++y) {
     const float dy = (c.penColumn - static_cast<float>(y)) * shape.scale;
     std::vector<int32_t> reference(width, INT_MIN), fast(width, INT_MIN), eight(width, INT_MIN);
     MistRowAmounts(shape, dy, 0, width, reference.data());
-    const SMistChord chord = MistRow(shape, dy, width, fast.data());
+    const SMistChord chord = MistRow(shape, chords, dy, width, fast.data());
     for (int x = 0; x < width; ++x) {
       inside += reference[x] != kOutsideMist;
       if (x < chord.first || x >= chord.end) {
