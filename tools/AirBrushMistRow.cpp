@@ -58,11 +58,12 @@ CMistChords::CMistChords(const SMistShape& m)
   // The squared distance as a quadratic in dx = (pen column - x) x scale.
   const double s = m.sine, c = m.cosine, t = m.altitude;
   qa = t * s * s + c * c;
+  halfPerQa = 0.5 / qa;
   qbPerRow = 2.0 * s * c * (t - 1.0);
   qcPerRow2 = t * c * c + s * s;
   // A shape too odd to tell keeps whole rows.
-  odd = !(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(perScale) || !std::isfinite(qbPerRow) ||
-        !std::isfinite(qcPerRow2);
+  odd = !(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(perScale) ||
+        !std::isfinite(halfPerQa) || !std::isfinite(qbPerRow) || !std::isfinite(qcPerRow2);
 }
 
 SMistChord CMistChords::Of(float dy, int count) const {
@@ -75,7 +76,7 @@ SMistChord CMistChords::Of(float dy, int count) const {
   if (!std::isfinite(disc)) return whole;
   if (disc < 0.0) return none;
   const double root = std::sqrt(disc);
-  const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
+  const double dxLow = (-qb - root) * halfPerQa, dxHigh = (-qb + root) * halfPerQa;
   // x = pen column - dx / scale: the larger dx gives the smaller column.
   const double xLow = penColumn - dxHigh * perScale, xHigh = penColumn - dxLow * perScale;
   if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return whole;

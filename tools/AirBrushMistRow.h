@@ -73,9 +73,10 @@ class CMistChords {
  private:
   double penColumn;
   double perScale;
-  // The quadratic's terms: qa, and qb and qc over the row offset and its
-  // square.
+  // The quadratic's terms: qa and 1 / 2qa, and qb and qc over the row
+  // offset and its square.
   double qa;
+  double halfPerQa;
   double qbPerRow;
   double qcPerRow2;
   bool odd;

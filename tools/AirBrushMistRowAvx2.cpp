@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "tools/AirBrushMistRow.h"
 
@@ -119,52 +120,66 @@ template <EMistForm kForm>
   return _mm256_blendv_epi8(_mm256_set1_epi32(kOutsideMist), amount, _mm256_castps_si256(inside));
 }
 
-// Adds the amounts into eight cells by the coverage rule: the lanes that
-// changed, as bits.
-[[gnu::always_inline]] inline int AddEight(uint16_t* cells, Ints amounts) {
+// Adds the amounts into eight cells by the coverage rule: all ones in the
+// lanes that changed. The cells are written back whatever changed, so
+// that nothing waits on the outcome to decide.
+[[gnu::always_inline]] inline Ints AddEight(uint16_t* cells, Ints amounts) {
   const Ints full = _mm256_set1_epi32(65535);
   const Ints a = _mm256_max_epi32(amounts, _mm256_setzero_si256());
-  if (_mm256_testz_si256(a, a)) return 0;
   const Ints v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
   // (65535 - v) x a stays within 32 unsigned bits for a up to 65536.
   const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, v), a), 16);
   const Ints next = _mm256_min_epu32(_mm256_add_epi32(v, added), full);
-  const int changed = ~_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(next, v))) & 0xFF;
-  if (changed == 0) return 0;
   const Ints words = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm256_castsi256_si128(words));
+  return _mm256_xor_si256(_mm256_cmpeq_epi32(next, v), _mm256_set1_epi32(-1));
+}
+
+// Made where used: a constant built at start-up would run AVX2 code on
+// processors without it.
+[[gnu::always_inline]] inline Ints LaneOffsets() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+// The first and last column that changed, kept lane by lane and gathered
+// once at the end of a run.
+struct SChangedLanes {
+  Ints lowest = _mm256_set1_epi32(INT_MAX);
+  Ints highest = _mm256_set1_epi32(-1);
+  [[gnu::always_inline]] void Widen(Ints changed, int x) {
+    const Ints at = _mm256_add_epi32(_mm256_set1_epi32(x), LaneOffsets());
+    lowest = _mm256_min_epi32(lowest, _mm256_blendv_epi8(lowest, at, changed));
+    highest = _mm256_max_epi32(highest, _mm256_blendv_epi8(highest, at, changed));
+  }
+  // Widens [*first, *last] by the columns that changed.
+  void Into(int* first, int* last) const {
+    alignas(32) int32_t low[kLanes], high[kLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(low), lowest);
+    _mm256_store_si256(reinterpret_cast<Ints*>(high), highest);
+    *first = std::min(*first, *std::min_element(low, low + kLanes));
+    *last = std::max(*last, *std::max_element(high, high + kLanes));
+  }
+};
+
+// The last cells of a run, fewer than eight, through a copy of eight, the
+// lanes beyond them given nothing.
+[[gnu::always_inline]] inline Ints AddTail(uint16_t* cells, Ints amounts, int count) {
+  alignas(16) uint16_t copy[kLanes] = {};
+  std::copy(cells, cells + count, copy);
+  const Ints within = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), LaneOffsets());
+  const Ints changed = AddEight(copy, _mm256_and_si256(amounts, within));
+  std::copy(copy, copy + count, cells);
   return changed;
-}
-
-// Widens [*first, *last] by the lanes that changed of the eight from x on.
-void WidenByLanes(int changed, int x, int* first, int* last) {
-  if (changed == 0) return;
-  *first = std::min(*first, x + __builtin_ctz(static_cast<unsigned>(changed)));
-  *last = std::max(*last, x + 31 - __builtin_clz(static_cast<unsigned>(changed)));
-}
-
-// The plain form for the last cells of a run, fewer than eight, at x on;
-// [*first, *last] widen by the columns that changed.
-void AddTail(uint16_t* cells, const int32_t* amounts, int count, int x, int* first, int* last) {
-  int low = kLanes, high = -1;
-  AddMistRow(cells, amounts, count, &low, &high);
-  if (high < 0) return;
-  *first = std::min(*first, x + low);
-  *last = std::max(*last, x + high);
 }
 
 template <EMistForm kForm>
 void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
               int* changedLast) {
+  SChangedLanes changed;
   int x = first;
   for (; x + kLanes <= end; x += kLanes) {
-    WidenByLanes(AddEight(cells + (x - first), EightAmounts<kForm>(m, x)), x, changedFirst,
-                 changedLast);
+    changed.Widen(AddEight(cells + (x - first), EightAmounts<kForm>(m, x)), x);
   }
-  if (x == end) return;
-  alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, x));
-  AddTail(cells + (x - first), tail, end - x, x, changedFirst, changedLast);
+  if (x < end) changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, x), end - x), x);
+  changed.Into(changedFirst, changedLast);
 }
 
 template <EMistForm kForm>
@@ -208,10 +223,16 @@ void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int e
 }
 
 void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
+  SChangedLanes changed;
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
     const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i));
-    WidenByLanes(AddEight(cells + i, a), i, first, last);
+    changed.Widen(AddEight(cells + i, a), i);
   }
-  AddTail(cells + i, amounts + i, count - i, i, first, last);
+  if (i < count) {
+    alignas(32) int32_t rest[kLanes] = {};
+    std::copy(amounts + i, amounts + count, rest);
+    changed.Widen(AddTail(cells + i, _mm256_load_si256(reinterpret_cast<const Ints*>(rest)), count - i), i);
+  }
+  changed.Into(first, last);
 }
