@@ -86,6 +86,15 @@ SMistChord CMistChords::Of(float dy, int count) const {
   return {first, std::max(first, end)};
 }
 
+double CMistChords::RowReach() const {
+  // qb^2 - 4 qa qc = y^2 (qb'^2 - 4 qa qc') + 4 qa reach, not negative
+  // while y^2 (4 qa qc' - qb'^2) stays within 4 qa reach.
+  const double narrowing = 4.0 * qa * qcPerRow2 - qbPerRow * qbPerRow;
+  const double reach = std::sqrt(4.0 * qa * kChordReach / narrowing);
+  if (odd || !(narrowing > 0.0) || !std::isfinite(reach)) return INFINITY;
+  return reach;
+}
+
 SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float dy, int count,
                    int32_t* amounts) {
   static const bool hasAvx2 = ProcessorHasAvx2();

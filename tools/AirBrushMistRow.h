@@ -69,6 +69,9 @@ class CMistChords {
   // cell wider on each side, so that the cells' own float steps decide
   // every cell at its edge.
   SMistChord Of(float rowOffset, int count) const;
+  // The largest row offset whose chord is not empty; infinite when the
+  // shape is too odd to tell.
+  double RowReach() const;
 
  private:
   double penColumn;

@@ -151,11 +151,16 @@ struct SChangedLanes {
   }
   // Widens [*first, *last] by the columns that changed.
   void Into(int* first, int* last) const {
-    alignas(32) int32_t low[kLanes], high[kLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(low), lowest);
-    _mm256_store_si256(reinterpret_cast<Ints*>(high), highest);
-    *first = std::min(*first, *std::min_element(low, low + kLanes));
-    *last = std::max(*last, *std::max_element(high, high + kLanes));
+    *first = std::min(*first, Fold<_mm_min_epi32>(lowest));
+    *last = std::max(*last, Fold<_mm_max_epi32>(highest));
+  }
+  // The eight lanes folded into one by halves.
+  template <__m128i (*kPick)(__m128i, __m128i)>
+  static int Fold(Ints lanes) {
+    __m128i four = kPick(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+    four = kPick(four, _mm_shuffle_epi32(four, 0x4E));
+    four = kPick(four, _mm_shuffle_epi32(four, 0xB1));
+    return _mm_cvtsi128_si32(four);
   }
 };
 

@@ -217,7 +217,13 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   };
   std::vector<SRowSpan> spans;
   spans.reserve(static_cast<size_t>(std::max(endRow - firstRow, 0)));
-  for (int y = firstRow; y < endRow; ++y) {
+  // Rows beyond the footprint's reach, with a row to spare, have empty
+  // chords.
+  const double rows = chords.RowReach() / k + 1.0;
+  const double first = firstRow, end = endRow;
+  const int from = static_cast<int>(std::clamp(std::floor(oy - rows), first, end));
+  const int to = static_cast<int>(std::clamp(std::ceil(oy + rows) + 1.0, double(from), end));
+  for (int y = from; y < to; ++y) {
     const int row = rect.top + y;
     const float dy = (oy - static_cast<float>(y)) * k;
     SChangedSpan changed;

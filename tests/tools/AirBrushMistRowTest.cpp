@@ -92,8 +92,10 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
     std::vector<int32_t> reference(width, INT_MIN), fast(width, INT_MIN), eight(width, INT_MIN);
     MistRowAmounts(shape, dy, 0, width, reference.data());
     const SMistChord chord = MistRow(shape, chords, dy, width, fast.data());
+    const bool beyondReach = std::fabs(dy) > chords.RowReach();
     for (int x = 0; x < width; ++x) {
       inside += reference[x] != kOutsideMist;
+      if (beyondReach) EXPECT_EQ(reference[x], kOutsideMist) << "beyond the rows' reach at " << x << "," << y;
       if (x < chord.first || x >= chord.end) {
         EXPECT_EQ(reference[x], kOutsideMist) << "beyond the chord at " << x << "," << y;
       } else {
