@@ -24,13 +24,15 @@ Floats Bias(Floats t, Floats steepness) {
   return _mm256_div_ps(t, _mm256_add_ps(_mm256_mul_ps(steepness, _mm256_sub_ps(one, t)), one));
 }
 
-// The gain curve: both halves worked out and the one that applies taken.
+// The gain curve: the numerator and denominator of the half that applies
+// taken first, so that one division gives that half's quotient.
 Floats Gain(Floats t, Floats steepness) {
   const Floats one = All(1.0f);
   const Floats n = _mm256_mul_ps(steepness, _mm256_sub_ps(one, _mm256_mul_ps(All(2.0f), t)));
-  const Floats low = _mm256_div_ps(t, _mm256_add_ps(n, one));
-  const Floats high = _mm256_div_ps(_mm256_sub_ps(n, t), _mm256_sub_ps(n, one));
-  return _mm256_blendv_ps(high, low, _mm256_cmp_ps(t, All(0.5f), _CMP_LT_OQ));
+  const Floats low = _mm256_cmp_ps(t, All(0.5f), _CMP_LT_OQ);
+  const Floats numerator = _mm256_blendv_ps(_mm256_sub_ps(n, t), t, low);
+  const Floats denominator = _mm256_blendv_ps(_mm256_sub_ps(n, one), _mm256_add_ps(n, one), low);
+  return _mm256_div_ps(numerator, denominator);
 }
 
 // How a step's cells are shaped: an upright pen's take the table shaped by
