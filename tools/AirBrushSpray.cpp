@@ -265,6 +265,14 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
   const float a2 = altitude * altitude;
   const tCPointF at{NewHd.point.x, NewHd.point.y};
   CTransitCursor transit(*target.paintCells);
+  // A droplet column's offset from the centre over the radius, squared,
+  // and turned by the droplet's rotation into the image's 16.16 units.
+  struct SDropletColumn {
+    float squared;
+    float cosine;
+    float sine;
+  };
+  std::vector<SDropletColumn> columns;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const int which = std::clamp(Round(random.NextFloat() * 7.0f), 0, kDroplets - 1);
     CImNav16 image(&droplets[which]);
@@ -292,14 +300,22 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     if (right <= left || bottom <= top) continue;
     const SSineCosine psi = TableSineCosine(kTwoPi * random.NextFloat());
     const float C0 = (static_cast<float>(image.GetWidth() - 1) / 2.0f) * 65536.0f;
+    // Each column's share of the turned sample position, the same on every
+    // row of the droplet's box.
+    columns.resize(static_cast<size_t>(right - left));
+    for (int col = left; col < right; ++col) {
+      const float xx = (static_cast<float>(col) - px) / rho;
+      columns[col - left] = {xx * xx, xx * psi.cosine * C0, xx * psi.sine * C0};
+    }
     CDirtyRows dirty;
     for (int row = top; row < bottom; ++row) {
       const float yy = (static_cast<float>(row) - py) / rho;
+      const float yy2 = yy * yy, yc = yy * psi.cosine * C0, ys = yy * psi.sine * C0;
       for (int col = left; col < right; ++col) {
-        const float xx = (static_cast<float>(col) - px) / rho;
-        if (!(xx * xx + yy * yy < 1.0f)) continue;
-        const int sx = Round(C0 + xx * psi.cosine * C0 - yy * psi.sine * C0);
-        const int sy = Round(C0 + yy * psi.cosine * C0 + xx * psi.sine * C0);
+        const SDropletColumn& column = columns[col - left];
+        if (!(column.squared + yy2 < 1.0f)) continue;
+        const int sx = Round(C0 + column.cosine - ys);
+        const int sy = Round(C0 + yc + column.sine);
         uint32_t value = image.SampleBilinear(sx, sy);
         if (value == 0) continue;
         if (target.mask && TransitMaskAmount(target, col, row, grainLock) == 255) continue;
