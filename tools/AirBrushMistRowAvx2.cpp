@@ -83,22 +83,31 @@ struct SMistLanes {
 // The table entries at the eight indices: plain loads, which the
 // processors this runs on do no slower than a gather.
 [[gnu::always_inline]] inline Floats Entries(const float* t, Ints index) {
-  alignas(32) int32_t at[kLanes];
+  // Unsigned, the indices need no widening to address with.
+  alignas(32) uint32_t at[kLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
   return _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]], t[at[6]],
                         t[at[7]]);
 }
 
-// The amounts of the cells x .. x + 7.
+// Made where used: a constant built at start-up would run AVX2 code on
+// processors without it.
+[[gnu::always_inline]] inline Ints LaneOffsets() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+
+// The columns x .. x + 7 as floats; a step of eight keeps them exact.
+[[gnu::always_inline]] inline Floats ColumnsFrom(int x) {
+  return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), LaneOffsets()));
+}
+
+// The amounts of the eight cells at the columns given.
 template <EMistForm kForm>
-[[gnu::always_inline]] inline Ints EightAmounts(const SMistLanes& m, int x) {
-  const Floats columns = _mm256_cvtepi32_ps(
-      _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+[[gnu::always_inline]] inline Ints EightAmounts(const SMistLanes& m, Floats columns) {
   const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
   const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), m.rowCosine);
   const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), m.rowSine);
-  const Floats d2 =
-      _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(m.altitude, A), A), _mm256_mul_ps(B, B));
+  // Upright, the altitude's factor is 1 and changes nothing.
+  const Floats along = kForm == EMistForm::kUpright ? A : _mm256_mul_ps(m.altitude, A);
+  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(along, A), _mm256_mul_ps(B, B));
   const Floats inside = _mm256_cmp_ps(d2, All(39999.5f), _CMP_LT_OQ);
   if (_mm256_movemask_ps(inside) == 0) return _mm256_set1_epi32(kOutsideMist);
   const Ints index = _mm256_and_si256(_mm256_cvtps_epi32(d2), _mm256_castps_si256(inside));
@@ -136,10 +145,6 @@ template <EMistForm kForm>
   _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm256_castsi256_si128(words));
   return _mm256_xor_si256(_mm256_cmpeq_epi32(next, v), _mm256_set1_epi32(-1));
 }
-
-// Made where used: a constant built at start-up would run AVX2 code on
-// processors without it.
-[[gnu::always_inline]] inline Ints LaneOffsets() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
 
 // The first and last column that changed, kept lane by lane and gathered
 // once at the end of a run.
@@ -181,23 +186,25 @@ template <EMistForm kForm>
 void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
               int* changedLast) {
   SChangedLanes changed;
+  Floats columns = ColumnsFrom(first);
   int x = first;
-  for (; x + kLanes <= end; x += kLanes) {
-    changed.Widen(AddEight(cells + (x - first), EightAmounts<kForm>(m, x)), x);
+  for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
+    changed.Widen(AddEight(cells + (x - first), EightAmounts<kForm>(m, columns)), x);
   }
-  if (x < end) changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, x), end - x), x);
+  if (x < end) changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, columns), end - x), x);
   changed.Into(changedFirst, changedLast);
 }
 
 template <EMistForm kForm>
 void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
+  Floats columns = ColumnsFrom(first);
   int x = first;
-  for (; x + kLanes <= end; x += kLanes) {
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kForm>(m, x));
+  for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kForm>(m, columns));
   }
   if (x == end) return;
   alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, x));
+  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, columns));
   std::copy(tail, tail + (end - x), amounts + x);
 }
 
