@@ -174,11 +174,15 @@ struct SChangedLanes {
 // The last cells of a run, fewer than eight, through a copy of eight, the
 // lanes beyond them given nothing.
 [[gnu::always_inline]] inline Ints AddTail(uint16_t* cells, Ints amounts, int count) {
+  // Cell by cell over all eight, which the compiler keeps inline rather
+  // than calling out for a copy of a few bytes.
   alignas(16) uint16_t copy[kLanes] = {};
-  std::copy(cells, cells + count, copy);
+  for (int i = 0; i < kLanes; ++i) copy[i] = i < count ? cells[i] : 0;
   const Ints within = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), LaneOffsets());
   const Ints changed = AddEight(copy, _mm256_and_si256(amounts, within));
-  std::copy(copy, copy + count, cells);
+  for (int i = 0; i < kLanes; ++i) {
+    if (i < count) cells[i] = copy[i];
+  }
   return changed;
 }
 
