@@ -146,6 +146,12 @@ template <EMistForm kForm>
   return _mm256_xor_si256(_mm256_cmpeq_epi32(next, v), _mm256_set1_epi32(-1));
 }
 
+// b in the lanes whose mask is all ones, else a.
+[[gnu::always_inline]] inline Ints Pick(Ints a, Ints b, Ints mask) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(mask)));
+}
+
 // The first and last column that changed, kept lane by lane and gathered
 // once at the end of a run.
 struct SChangedLanes {
@@ -153,8 +159,8 @@ struct SChangedLanes {
   Ints highest = _mm256_set1_epi32(-1);
   [[gnu::always_inline]] void Widen(Ints changed, int x) {
     const Ints at = _mm256_add_epi32(_mm256_set1_epi32(x), LaneOffsets());
-    lowest = _mm256_min_epi32(lowest, _mm256_blendv_epi8(lowest, at, changed));
-    highest = _mm256_max_epi32(highest, _mm256_blendv_epi8(highest, at, changed));
+    lowest = _mm256_min_epi32(lowest, Pick(lowest, at, changed));
+    highest = _mm256_max_epi32(highest, Pick(highest, at, changed));
   }
   // Widens [*first, *last] by the columns that changed.
   void Into(int* first, int* last) const {
@@ -195,7 +201,16 @@ void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* cha
   for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
     changed.Widen(AddEight(cells + (x - first), EightAmounts<kForm>(m, columns)), x);
   }
-  if (x < end) changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, columns), end - x), x);
+  if (x < end && end - first >= kLanes) {
+    // The run's last eight cells again, those already sprayed given
+    // nothing: no copy in and out.
+    const int back = end - kLanes;
+    const Ints fresh = _mm256_cmpgt_epi32(LaneOffsets(), _mm256_set1_epi32(x - back - 1));
+    const Ints amounts = _mm256_and_si256(EightAmounts<kForm>(m, ColumnsFrom(back)), fresh);
+    changed.Widen(AddEight(cells + (back - first), amounts), back);
+  } else if (x < end) {
+    changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, columns), end - x), x);
+  }
   changed.Into(changedFirst, changedLast);
 }
 
