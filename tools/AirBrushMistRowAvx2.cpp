@@ -40,7 +40,13 @@ Floats Gain(Floats t, Floats steepness) {
 // shaped by the hardness when it has any.
 enum class EMistForm { kUpright, kTilted, kTiltedHard };
 
-// The step's values, spread over the lanes once.
+EMistForm FormOf(const SMistShape& m) {
+  if (m.altitude == 1.0f) return EMistForm::kUpright;
+  return m.hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
+}
+
+// The step's values, spread over the lanes once for a run; each form
+// spreads only those it uses.
 struct SMistLanes {
   explicit SMistLanes(const SMistShape& m, float rowOffset)
       : table(m.table), hardened(m.hardened), penColumn(All(m.penColumn)), scale(All(m.scale)),
@@ -48,15 +54,11 @@ struct SMistLanes {
         rowCosine(All(rowOffset * m.cosine)), altitude(All(m.altitude)),
         radius(All(m.radius)), centre(All(m.altitude * m.altitude * m.radius)),
         lean(All(1.0f - m.altitude * m.altitude)), most(All(2.0f * m.radius)),
-        amount(All(m.amount)), upright(m.altitude == 1.0f), hardness(m.hardness) {
+        amount(All(m.amount)), hardness(m.hardness) {
     if (hardness > 0.0f) {
       biasSteepness = All(1.0f / (0.5f + 0.495f * hardness) - 2.0f);
       gainSteepness = All(1.0f / (0.5f - 0.495f * hardness) - 2.0f);
     }
-  }
-  EMistForm Form() const {
-    if (upright) return EMistForm::kUpright;
-    return hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
   }
   const float* table;
   const float* hardened;
@@ -67,7 +69,6 @@ struct SMistLanes {
   // The bias's terms as the plain form keeps them.
   Floats radius, centre, lean, most;
   Floats amount;
-  bool upright;
   float hardness;
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
 };
@@ -193,8 +194,9 @@ struct SChangedLanes {
 }
 
 template <EMistForm kForm>
-void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* changedFirst,
-              int* changedLast) {
+void SprayRun(const SMistShape& shape, float rowOffset, int first, int end, uint16_t* cells,
+              int* changedFirst, int* changedLast) {
+  const SMistLanes m(shape, rowOffset);
   SChangedLanes changed;
   Floats columns = ColumnsFrom(first);
   int x = first;
@@ -215,7 +217,8 @@ void SprayRun(const SMistLanes& m, int first, int end, uint16_t* cells, int* cha
 }
 
 template <EMistForm kForm>
-void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
+void EightsOfRow(const SMistShape& shape, float rowOffset, int first, int end, int32_t* amounts) {
+  const SMistLanes m(shape, rowOffset);
   Floats columns = ColumnsFrom(first);
   int x = first;
   for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
@@ -231,27 +234,28 @@ void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
 
 void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                         int32_t* amounts) {
-  const SMistLanes m(shape, rowOffset);
-  switch (m.Form()) {
+  switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kUpright>(shape, rowOffset, first, end, amounts);
     case EMistForm::kTilted:
-      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kTilted>(shape, rowOffset, first, end, amounts);
     case EMistForm::kTiltedHard:
-      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kTiltedHard>(shape, rowOffset, first, end, amounts);
   }
 }
 
 void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                       uint16_t* cells, int* changedFirst, int* changedLast) {
-  const SMistLanes m(shape, rowOffset);
-  switch (m.Form()) {
+  switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return SprayRun<EMistForm::kUpright>(m, first, end, cells, changedFirst, changedLast);
+      return SprayRun<EMistForm::kUpright>(shape, rowOffset, first, end, cells, changedFirst,
+                                           changedLast);
     case EMistForm::kTilted:
-      return SprayRun<EMistForm::kTilted>(m, first, end, cells, changedFirst, changedLast);
+      return SprayRun<EMistForm::kTilted>(shape, rowOffset, first, end, cells, changedFirst,
+                                          changedLast);
     case EMistForm::kTiltedHard:
-      return SprayRun<EMistForm::kTiltedHard>(m, first, end, cells, changedFirst, changedLast);
+      return SprayRun<EMistForm::kTiltedHard>(shape, rowOffset, first, end, cells, changedFirst,
+                                              changedLast);
   }
 }
 
