@@ -1,7 +1,9 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
 // processor has it. The mist's amounts and their coverage eight cells at a
 // time, every float step in the plain form's order, so that each lane
-// rounds as the plain form's cell does.
+// rounds as the plain form's cell does; an upright pen's cells take the
+// table already shaped by the hardness, where the plain form's bias
+// divides by exactly 1.
 #include <immintrin.h>
 
 #include <algorithm>
