@@ -19,7 +19,8 @@ constexpr float kMistReach = 39999.5f;
 constexpr double kChordReach = 40100.0;
 constexpr int kChordMargin = 1;
 
-// The hardness's shaping of a mist value.
+}  // namespace
+
 float HardenMist(float v, float H) {
   if (!(H > 0.0f)) return v;
   v = BiasCurve(v, 0.5f + 0.495f * H);
@@ -28,10 +29,13 @@ float HardenMist(float v, float H) {
   return v;
 }
 
-}  // namespace
-
 void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* amounts) {
+  // The bias g = (0.5 - w) t'^2 + w with w = A / 2R, kept as G = 2R g =
+  // t'^2 R + (1 - t'^2) A: then Bias(T, g) = T g / ((1 - 2g)(1 - T) + g)
+  // is T G / (2 (R - G)(1 - T) + G), one division. Upright, G is R itself
+  // and the division gives exactly 1.
   const float a2 = m.altitude * m.altitude;
+  const float centre = a2 * m.radius, lean = 1.0f - a2, most = 2.0f * m.radius;
   for (int x = first; x < end; ++x) {
     const float dx = (m.penColumn - static_cast<float>(x)) * m.scale;
     const float A = dx * m.sine + dy * m.cosine;
@@ -41,29 +45,40 @@ void MistRowAmounts(const SMistShape& m, float dy, int first, int end, int32_t* 
       amounts[x] = kOutsideMist;
       continue;
     }
-    const float w = A / m.across;
-    const float g = std::clamp((0.5f - w) * a2 + w, 0.0f, 1.0f);
-    float v = g > 0.0f ? BiasCurve(m.table[RoundCellValue(d2)], g) : 0.0f;
+    const float G = std::clamp(centre + lean * A, 0.0f, most);
+    const float T = m.table[RoundCellValue(d2)];
+    float v = G > 0.0f ? T * (G / (2.0f * (m.radius - G) * (1.0f - T) + G)) : 0.0f;
     v = HardenMist(v, m.hardness);
     amounts[x] = std::clamp(RoundCellValue(m.amount * v), 0, 65536);
   }
 }
 
-SMistChord MistChordOf(const SMistShape& m, float dy, int count) {
-  const SMistChord whole{0, count}, none{0, 0};
+CMistChords::CMistChords(const SMistShape& m)
+    : penColumn(m.penColumn), perScale(1.0 / static_cast<double>(m.scale)) {
   // The squared distance as a quadratic in dx = (pen column - x) x scale.
-  const double s = m.sine, c = m.cosine, t = m.altitude, y = dy;
-  const double qa = t * s * s + c * c;
-  const double qb = 2.0 * y * s * c * (t - 1.0);
-  const double qc = (t * c * c + s * s) * y * y - kChordReach;
+  const double s = m.sine, c = m.cosine, t = m.altitude;
+  qa = t * s * s + c * c;
+  halfPerQa = 0.5 / qa;
+  qbPerRow = 2.0 * s * c * (t - 1.0);
+  qcPerRow2 = t * c * c + s * s;
+  // A shape too odd to tell keeps whole rows.
+  odd = !(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(perScale) ||
+        !std::isfinite(halfPerQa) || !std::isfinite(qbPerRow) || !std::isfinite(qcPerRow2);
+}
+
+SMistChord CMistChords::Of(float dy, int count) const {
+  const SMistChord whole{0, count}, none{0, 0};
+  if (odd) return whole;
+  const double y = dy;
+  const double qb = qbPerRow * y;
+  const double qc = qcPerRow2 * y * y - kChordReach;
   const double disc = qb * qb - 4.0 * qa * qc;
-  // A shape too odd to tell keeps the whole row.
-  if (!(qa > 0.0) || !(m.scale > 0.0f) || !std::isfinite(disc)) return whole;
+  if (!std::isfinite(disc)) return whole;
   if (disc < 0.0) return none;
   const double root = std::sqrt(disc);
-  const double dxLow = (-qb - root) / (2.0 * qa), dxHigh = (-qb + root) / (2.0 * qa);
+  const double dxLow = (-qb - root) * halfPerQa, dxHigh = (-qb + root) * halfPerQa;
   // x = pen column - dx / scale: the larger dx gives the smaller column.
-  const double xLow = m.penColumn - dxHigh / m.scale, xHigh = m.penColumn - dxLow / m.scale;
+  const double xLow = penColumn - dxHigh * perScale, xHigh = penColumn - dxLow * perScale;
   if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return whole;
   const double last = static_cast<double>(count);
   const int first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
@@ -71,9 +86,19 @@ SMistChord MistChordOf(const SMistShape& m, float dy, int count) {
   return {first, std::max(first, end)};
 }
 
-SMistChord MistRow(const SMistShape& shape, float dy, int count, int32_t* amounts) {
+double CMistChords::RowReach() const {
+  // qb^2 - 4 qa qc = y^2 (qb'^2 - 4 qa qc') + 4 qa reach, not negative
+  // while y^2 (4 qa qc' - qb'^2) stays within 4 qa reach.
+  const double narrowing = 4.0 * qa * qcPerRow2 - qbPerRow * qbPerRow;
+  const double reach = std::sqrt(4.0 * qa * kChordReach / narrowing);
+  if (odd || !(narrowing > 0.0) || !std::isfinite(reach)) return INFINITY;
+  return reach;
+}
+
+SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float dy, int count,
+                   int32_t* amounts) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const SMistChord chord = MistChordOf(shape, dy, count);
+  const SMistChord chord = chords.Of(dy, count);
   (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, chord.first, chord.end, amounts);
   return chord;
 }

@@ -13,6 +13,9 @@ struct SMistShape {
   // The mist table, indexed by squared distance (the nib's radius at the
   // last entry).
   const float* table;
+  // The same entries shaped by the hardness: an upright pen's cells take
+  // them as they are.
+  const float* hardened;
   // Cells to table units: the table's radius over the half nib size.
   float scale;
   // The pen's column, counted from the row's first cell.
@@ -20,8 +23,8 @@ struct SMistShape {
   float sine;
   float cosine;
   float altitude;
-  // Twice the table's radius.
-  float across;
+  // The table's radius.
+  float radius;
   float hardness;
   // The spray amount, 0..65535.
   float amount;
@@ -29,6 +32,9 @@ struct SMistShape {
 
 // A cell outside the footprint.
 constexpr int32_t kOutsideMist = -1;
+
+// The hardness's shaping of a mist value.
+float HardenMist(float v, float hardness);
 
 // v + (65535 - v) x a / 65536 for a in 0..65536; true when v changed.
 inline bool AddSprayCoverage(uint16_t* cell, uint32_t a) {
@@ -53,16 +59,37 @@ struct SMistChord {
   int end;
 };
 
-// The chord of the row's cells 0..count - 1: every cell beyond it lies
-// outside the footprint. Worked out for a slightly larger footprint and a
-// cell wider on each side, so that the cells' own float steps decide every
-// cell at its edge.
-SMistChord MistChordOf(const SMistShape& shape, float rowOffset, int count);
+// The chords of a step's rows: the footprint's squared distance as a
+// quadratic in the column, its terms worked out once for every row.
+class CMistChords {
+ public:
+  explicit CMistChords(const SMistShape& shape);
+  // The chord of the row's cells 0..count - 1: every cell beyond it lies
+  // outside the footprint. Worked out for a slightly larger footprint and a
+  // cell wider on each side, so that the cells' own float steps decide
+  // every cell at its edge.
+  SMistChord Of(float rowOffset, int count) const;
+  // The largest row offset whose chord is not empty; infinite when the
+  // shape is too odd to tell.
+  double RowReach() const;
+
+ private:
+  double penColumn;
+  double perScale;
+  // The quadratic's terms: qa and 1 / 2qa, and qb and qc over the row
+  // offset and its square.
+  double qa;
+  double halfPerQa;
+  double qbPerRow;
+  double qcPerRow2;
+  bool odd;
+};
 
 // The amounts of the row's cells 0..count - 1 as MistRowAmounts gives them,
 // worked out only over the chord returned; beyond it they are left as they
 // were.
-SMistChord MistRow(const SMistShape& shape, float rowOffset, int count, int32_t* amounts);
+SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float rowOffset, int count,
+                   int32_t* amounts);
 
 // The mist of the row's cells first..end - 1 added into
 // cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,

@@ -28,7 +28,8 @@ int Round(float value) { return RoundCellValue(value); }
 }  // namespace
 
 CAirBrushNew::CAirBrushNew()
-    : CToolBase(kToolId), mistTable(kMistEntries), dropletProfile(kProfileEntries) {
+    : CToolBase(kToolId), mistTable(kMistEntries), hardenedMist(kMistEntries),
+      dropletProfile(kProfileEntries) {
   RebuildSprayTables();
 }
 

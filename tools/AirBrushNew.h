@@ -101,6 +101,8 @@ class CAirBrushNew : public CToolBase {
   tCPointF previousPosition;
   tCArray<SMistJob> mistJobs;
   std::vector<float> mistTable;
+  // The mist table shaped by the hardness, what an upright pen sprays.
+  std::vector<float> hardenedMist;
   std::vector<float> dropletProfile;
   CImage16 droplets[kDroplets];
   // What the tables were last built for; none before the first build.

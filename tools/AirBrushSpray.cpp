@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -26,14 +27,44 @@ const float kR = std::sqrt(39999.0f);
 
 int Round(float value) { return RoundCellValue(value); }
 
+constexpr int kTile = CPaintCellMap::kTileSize;
+
+// The transit cells of a band, with a cursor for each tile column its
+// rectangle spans: a row's walk moves between them without looking tiles
+// up again, and each keeps its tile from one row to the next.
+class CBandTransit {
+ public:
+  CBandTransit(CPaintCellMap& map, const tCRect& rect) : firstColumn(rect.left / kTile) {
+    for (int column = firstColumn; column <= (rect.right - 1) / kTile; ++column) {
+      cursors.emplace_back(map);
+    }
+  }
+  uint16_t* Cell(int x, int y, int create) {
+    return cursors[x / kTile - firstColumn].Cell(x, y, create);
+  }
+
+ private:
+  int firstColumn;
+  std::deque<CTransitCursor> cursors;
+};
+
+// The first and last column of a row that changed; none while last < first.
+struct SChangedSpan {
+  int first = INT_MAX;
+  int last = -1;
+  void Widen(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+};
+
 // The mist of a row into its transit cells, a tile's run of cells at a
 // time over the footprint's chord. A tile is made only for a run with
 // something to add; into a tile already there the amounts go straight.
-void SprayMistRow(const SMistShape& shape, float dy, CTransitCursor& transit, int32_t* amounts,
-                  int left, int width, int row, CDirtyRows& dirty) {
+SChangedSpan SprayMistRow(const SMistShape& shape, SMistChord chord, float dy,
+                          CBandTransit& transit, int32_t* amounts, int left, int row) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  constexpr int kTile = CPaintCellMap::kTileSize;
-  const SMistChord chord = MistChordOf(shape, dy, width);
+  SChangedSpan changed;
   for (int x = chord.first; x < chord.end;) {
     const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
     int first = INT_MAX, last = -1;
@@ -51,27 +82,27 @@ void SprayMistRow(const SMistShape& shape, float dy, CTransitCursor& transit, in
         last = from + high;
       }
     }
-    if (last >= 0) {
-      dirty.Widen(left + first);
-      dirty.Widen(left + last);
-    }
+    if (last >= 0) changed.Widen(left + first, left + last);
     x = end;
   }
+  return changed;
 }
 
 // The same under the canvas's mask, a cell at a time: a cell the mask
 // holds back in part has its layer tile kept first.
-void SprayMaskedMistRow(const SStrokeTarget& target, CTransitCursor& transit,
-                        const int32_t* amounts, int left, SMistChord chord, int row,
-                        CDirtyRows& dirty, std::mutex& lock) {
+SChangedSpan SprayMaskedMistRow(const SStrokeTarget& target, CBandTransit& transit,
+                                const int32_t* amounts, int left, SMistChord chord, int row,
+                                std::mutex& lock) {
+  SChangedSpan changed;
   for (int x = chord.first; x < chord.end; ++x) {
     const int32_t a = amounts[x];
     if (a == kOutsideMist) continue;
     const int column = left + x;
     if (TransitMaskAmount(target, column, row, lock) == 255 || a == 0) continue;
     uint16_t* cell = transit.Cell(column, row, 1);
-    if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(column);
+    if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) changed.Widen(column, column);
   }
+  return changed;
 }
 
 float Falloff(float d2) {
@@ -101,6 +132,8 @@ void CAirBrushNew::RebuildSprayTables() {
     }
     mistTable[kMistEntries - 1] = 0.0f;
   }
+  std::transform(mistTable.begin(), mistTable.end(), hardenedMist.begin(),
+                 [H = hardness](float entry) { return HardenMist(entry, H); });
   if (newHardness) {
     const float k = 0.8f * hardness;
     const float core = kR * k;
@@ -169,26 +202,49 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
   const float k = kR / half;
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
-  const SMistShape shape{mistTable.data(), k,        NewHd.point.x - static_cast<float>(rect.left),
-                         s,                c,        altitude,
-                         2.0f * kR,        hardness, amount};
+  const SMistShape shape{mistTable.data(), hardenedMist.data(), k,
+                         NewHd.point.x - static_cast<float>(rect.left),
+                         s, c, altitude, kR, hardness, amount};
   const int width = rect.right - rect.left;
   std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
-  CTransitCursor transit(*target.paintCells);
-  CDirtyRows dirty;
-  for (int y = firstRow; y < endRow; ++y) {
+  const CMistChords chords(shape);
+  CBandTransit transit(*target.paintCells, rect);
+  // The rows' changed spans go to the canvas together, under one taking of
+  // the lock, once the band is done.
+  struct SRowSpan {
+    int row;
+    SChangedSpan changed;
+  };
+  std::vector<SRowSpan> spans;
+  spans.reserve(static_cast<size_t>(std::max(endRow - firstRow, 0)));
+  // Rows beyond the footprint's reach, with a row to spare, have empty
+  // chords.
+  const double rows = chords.RowReach() / k + 1.0;
+  const double first = firstRow, end = endRow;
+  const int from = static_cast<int>(std::clamp(std::floor(oy - rows), first, end));
+  const int to = static_cast<int>(std::clamp(std::ceil(oy + rows) + 1.0, double(from), end));
+  for (int y = from; y < to; ++y) {
     const int row = rect.top + y;
     const float dy = (oy - static_cast<float>(y)) * k;
+    SChangedSpan changed;
     if (target.mask) {
-      const SMistChord chord = MistRow(shape, dy, width, amounts.data());
-      SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, dirty, grainLock);
+      const SMistChord chord = MistRow(shape, chords, dy, width, amounts.data());
+      changed = SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, grainLock);
     } else {
-      SprayMistRow(shape, dy, transit, amounts.data(), rect.left, width, row, dirty);
+      const SMistChord chord = chords.Of(dy, width);
+      if (chord.end > chord.first) {
+        changed = SprayMistRow(shape, chord, dy, transit, amounts.data(), rect.left, row);
+      }
     }
-    std::lock_guard<std::mutex> guard(grainLock);
-    dirty.EndRow(canvas, row);
+    if (changed.last >= changed.first) spans.push_back({row, changed});
   }
   std::lock_guard<std::mutex> guard(grainLock);
+  CDirtyRows dirty;
+  for (const SRowSpan& span : spans) {
+    dirty.Widen(span.changed.first);
+    dirty.Widen(span.changed.last);
+    dirty.EndRow(canvas, span.row);
+  }
   dirty.Finish(canvas);
 }
 
@@ -209,6 +265,14 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
   const float a2 = altitude * altitude;
   const tCPointF at{NewHd.point.x, NewHd.point.y};
   CTransitCursor transit(*target.paintCells);
+  // A droplet column's offset from the centre over the radius, squared,
+  // and turned by the droplet's rotation into the image's 16.16 units.
+  struct SDropletColumn {
+    float squared;
+    float cosine;
+    float sine;
+  };
+  std::vector<SDropletColumn> columns;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const int which = std::clamp(Round(random.NextFloat() * 7.0f), 0, kDroplets - 1);
     CImNav16 image(&droplets[which]);
@@ -236,14 +300,22 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     if (right <= left || bottom <= top) continue;
     const SSineCosine psi = TableSineCosine(kTwoPi * random.NextFloat());
     const float C0 = (static_cast<float>(image.GetWidth() - 1) / 2.0f) * 65536.0f;
+    // Each column's share of the turned sample position, the same on every
+    // row of the droplet's box.
+    columns.resize(static_cast<size_t>(right - left));
+    for (int col = left; col < right; ++col) {
+      const float xx = (static_cast<float>(col) - px) / rho;
+      columns[col - left] = {xx * xx, xx * psi.cosine * C0, xx * psi.sine * C0};
+    }
     CDirtyRows dirty;
     for (int row = top; row < bottom; ++row) {
       const float yy = (static_cast<float>(row) - py) / rho;
+      const float yy2 = yy * yy, yc = yy * psi.cosine * C0, ys = yy * psi.sine * C0;
       for (int col = left; col < right; ++col) {
-        const float xx = (static_cast<float>(col) - px) / rho;
-        if (!(xx * xx + yy * yy < 1.0f)) continue;
-        const int sx = Round(C0 + xx * psi.cosine * C0 - yy * psi.sine * C0);
-        const int sy = Round(C0 + yy * psi.cosine * C0 + xx * psi.sine * C0);
+        const SDropletColumn& column = columns[col - left];
+        if (!(column.squared + yy2 < 1.0f)) continue;
+        const int sx = Round(C0 + column.cosine - ys);
+        const int sy = Round(C0 + yc + column.sine);
         uint32_t value = image.SampleBilinear(sx, sy);
         if (value == 0) continue;
         if (target.mask && TransitMaskAmount(target, col, row, grainLock) == 255) continue;

@@ -24,6 +24,12 @@ std::vector<float> MistTable(float spatter) {
   return table;
 }
 
+std::vector<float> Hardened(const std::vector<float>& table, float hardness) {
+  std::vector<float> shaped(table.size());
+  for (size_t i = 0; i < table.size(); ++i) shaped[i] = HardenMist(table[i], hardness);
+  return shaped;
+}
+
 struct SShapeCase {
   const char* name;
   float half;
@@ -45,6 +51,9 @@ const SShapeCase kShapes[] = {
     {"half hard", 40.0f, 40.5f, 1.0f, 0.8f, 0.3f, 50000.0f, 0.0f},
     {"hard", 25.0f, 25.0f, 0.4f, 0.6f, 1.0f, 65535.0f, 0.0f},
     {"a small nib", 1.5f, 2.2f, 4.0f, 1.0f, 0.0f, 21845.0f, 0.0f},
+    {"upright and half hard", 50.0f, 50.4f, 3.3f, 1.0f, 0.45f, 60000.0f, 0.25f},
+    {"upright and hard", 16.0f, 16.5f, 0.9f, 1.0f, 1.0f, 65535.0f, 0.0f},
+    {"all but upright", 33.0f, 33.6f, 1.7f, 0.999f, 0.0f, 40000.0f, 0.0f},
 };
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -71,18 +80,22 @@ class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
 TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
   const SShapeCase& c = GetParam();
   const std::vector<float> table = MistTable(c.spatter);
-  const SMistShape shape{table.data(),         kR / c.half, c.penColumn, std::sin(c.angle),
-                         std::cos(c.angle),    c.altitude,  2.0f * kR,   c.hardness,
-                         c.amount};
+  const std::vector<float> hardened = Hardened(table, c.hardness);
+  const SMistShape shape{table.data(),     hardened.data(), kR / c.half, c.penColumn,
+                         std::sin(c.angle), std::cos(c.angle), c.altitude, kR,
+                         c.hardness,        c.amount};
   const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
+  const CMistChords chords(shape);
   int inside = 0;
   for (int y = -width; y <= width; ++y) {
     const float dy = (c.penColumn - static_cast<float>(y)) * shape.scale;
     std::vector<int32_t> reference(width, INT_MIN), fast(width, INT_MIN), eight(width, INT_MIN);
     MistRowAmounts(shape, dy, 0, width, reference.data());
-    const SMistChord chord = MistRow(shape, dy, width, fast.data());
+    const SMistChord chord = MistRow(shape, chords, dy, width, fast.data());
+    const bool beyondReach = std::fabs(dy) > chords.RowReach();
     for (int x = 0; x < width; ++x) {
       inside += reference[x] != kOutsideMist;
+      if (beyondReach) EXPECT_EQ(reference[x], kOutsideMist) << "beyond the rows' reach at " << x << "," << y;
       if (x < chord.first || x >= chord.end) {
         EXPECT_EQ(reference[x], kOutsideMist) << "beyond the chord at " << x << "," << y;
       } else {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -265,6 +266,49 @@ TEST_F(AirBrushNewTest, BandsGiveTheSameCellsAsOneThreadDropletsToo) {
     results[mt] = on.Snapshot();
   }
   EXPECT_EQ(results[0], results[1]);
+}
+
+// One mist step over the corner of four tiles, upright and tilted: on one
+// thread and in eight bands the same cells change, every one of them lies
+// in the canvas's dirty spans, and the spans are the same.
+TEST(AirBrushMistBandsTest, EveryChangedCellIsDirtyOnOneThreadAndInBands) {
+  platform::headless::HeadlessPlatform headless;
+  for (const SPenPose pose : {SPenPose{0.8f, 1.0f, 0.0f}, SPenPose{0.9f, 0.5f, 0.2f}}) {
+    struct SOutcome {
+      std::vector<int> transit, first, last;
+      int rowFirst, rowLast;
+    } outcomes[2];
+    for (int mt = 0; mt < 2; ++mt) {
+      CJobSettings jobs(mt, 4);
+      SPaintBed on(256, 256);
+      CCellCanvas canvas(256, 256);
+      CAirBrushForTest tool;
+      tool.SetProperty(CToolProperty::kSizeId, 0.5f);
+      tool.UseCanvas(&canvas);
+      tool.PlaceHeads(120.3f, 131.6f, pose);
+      tCRect rect;
+      ASSERT_EQ(tool.ContinueStroke(on.target, &rect), 2);
+      SOutcome& outcome = outcomes[mt];
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const int v = TransitAt(on.cells, x, y);
+          outcome.transit.push_back(v);
+          if (v) EXPECT_TRUE(canvas.IsDirty(x, y)) << x << "," << y << " threads " << mt;
+        }
+      }
+      outcome.first = canvas.first;
+      outcome.last = canvas.last;
+      outcome.rowFirst = canvas.rowFirst;
+      outcome.rowLast = canvas.rowLast;
+      EXPECT_GT(std::count_if(outcome.transit.begin(), outcome.transit.end(), [](int v) { return v > 0; }),
+                1000);
+    }
+    EXPECT_EQ(outcomes[0].transit, outcomes[1].transit);
+    EXPECT_EQ(outcomes[0].first, outcomes[1].first);
+    EXPECT_EQ(outcomes[0].last, outcomes[1].last);
+    EXPECT_EQ(outcomes[0].rowFirst, outcomes[1].rowFirst);
+    EXPECT_EQ(outcomes[0].rowLast, outcomes[1].rowLast);
+  }
 }
 
 }  // namespace
