@@ -18,14 +18,22 @@ class CStrokeBenchCanvas : public CStrokeCanvas {
   float GetRotation() const override { return 0.0f; }
   int IsProxy() const override { return 0; }
   void AddDirtySpan(int, int, int, int) override {}
+  // As the painting's canvas does: only the rows a stroke marked go back.
   void ResetDirtySpans() override {
-    std::fill(m_first.begin(), m_first.end(), INT_MAX);
-    std::fill(m_last.begin(), m_last.end(), -1);
+    for (int y = std::max(m_dirtyFirst, 0); y <= std::min(m_dirtyLast, m_height - 1); ++y) {
+      m_first[y] = INT_MAX;
+      m_last[y] = -1;
+    }
+    m_dirtyFirst = INT_MAX;
+    m_dirtyLast = -1;
   }
   int RenderAndInvalidate(const tCRect&, int) override { return 0; }
   int* GetRowSpanFirst() override { return m_first.data(); }
   int* GetRowSpanLast() override { return m_last.data(); }
-  void AddDirtyRows(int, int) override {}
+  void AddDirtyRows(int first, int last) override {
+    m_dirtyFirst = std::min(m_dirtyFirst, first);
+    m_dirtyLast = std::max(m_dirtyLast, last);
+  }
   void AddDirtyColumns(int, int) override {}
   void RecordUndoArea(const SStrokeTarget&, const tCRect&) override {}
   PixelARGB GetPaperColour() const override { return 0xFFFFFFFFu; }
@@ -43,4 +51,6 @@ class CStrokeBenchCanvas : public CStrokeCanvas {
   int m_height;
   std::vector<int> m_first;
   std::vector<int> m_last;
+  int m_dirtyFirst = INT_MAX;
+  int m_dirtyLast = -1;
 };
