@@ -73,45 +73,6 @@ struct Avx2 : SAvx2Lanes {
       return _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
     }
   }
-  template <int Byte>
-  static Register ByteOfEachLane(Register a) {
-    constexpr char k = -128;  // a cleared byte
-    return _mm256_shuffle_epi8(
-        a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k,
-                            k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
-                            k, k));
-  }
-  static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
-
-  using Floats = __m256;
-  static Floats ToFloats(Register a) { return _mm256_cvtepi32_ps(a); }
-  static Floats SetFloats(float value) { return _mm256_set1_ps(value); }
-  static Floats AddFloats(Floats a, Floats b) { return _mm256_add_ps(a, b); }
-  static Floats MultiplyFloats(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
-  static Floats DivideFloats(Floats a, Floats b) { return _mm256_div_ps(a, b); }
-  static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
-  static Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
-  static Floats MaxFloats(Floats a, Floats b) { return _mm256_max_ps(a, b); }
-  static Register Less(Floats a, Floats b) {
-    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ));
-  }
-  static Register LessOrEqual(Floats a, Floats b) {
-    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ));
-  }
-  static Floats SelectFloats(Register mask, Floats a, Floats b) {
-    return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
-  }
-  static Floats SqrtFloats(Floats a) { return _mm256_sqrt_ps(a); }
-  static Register BitsOf(Floats a) { return _mm256_castps_si256(a); }
-  static Floats FloatsOf(Register a) { return _mm256_castsi256_ps(a); }
-  static Floats LookupFloats(const float* table, Register indexes) {
-    return _mm256_i32gather_ps(table, indexes, 4);
-  }
-  static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
-  static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
-  static Register Divide(Register n, Register d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
-  }
 
   // Computed, which costs less than gathering from the tables. The table
   // argument is for the SSE4.2 steps' shape.

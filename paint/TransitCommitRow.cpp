@@ -27,35 +27,6 @@ struct Sse42 : SSse42Lanes {
   static Register LoadCoverage(const uint16_t* at) {
     return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at)));
   }
-  template <int Byte>
-  static Register ByteOfEachLane(Register a) {
-    constexpr char k = -128;  // a cleared byte
-    return _mm_shuffle_epi8(
-        a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k, k));
-  }
-  static Register SignOf(Register a, Register b) { return _mm_sign_epi32(a, b); }
-  // Exact: below 2^24 the quotient rounded to a float never reaches the
-  // next whole number.
-  static Register Divide(Register n, Register d) {
-    return _mm_cvttps_epi32(_mm_div_ps(ToFloats(n), ToFloats(d)));
-  }
-
-  using Floats = __m128;
-  static Floats ToFloats(Register a) { return _mm_cvtepi32_ps(a); }
-  static Floats SetFloats(float value) { return _mm_set1_ps(value); }
-  static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }
-  static Floats DivideFloats(Floats a, Floats b) { return _mm_div_ps(a, b); }
-  static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
-  static Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
-  static Floats MaxFloats(Floats a, Floats b) { return _mm_max_ps(a, b); }
-  static Register Less(Floats a, Floats b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
-  static Register LessOrEqual(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
-  static Floats SelectFloats(Register mask, Floats a, Floats b) {
-    return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
-  }
-  // To the nearest, ties to even (the processor's rounding, as nearbyint).
-  static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
-  static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
 
   static Register LookupByte(const uint8_t* table, Register at) {
     return _mm_setr_epi32(table[_mm_cvtsi128_si32(at)], table[_mm_extract_epi32(at, 1)],

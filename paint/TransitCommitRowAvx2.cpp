@@ -31,37 +31,6 @@ struct Avx2 : SAvx2Lanes {
   static Register LoadCoverage(const uint16_t* at) {
     return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
   }
-  template <int Byte>
-  static Register ByteOfEachLane(Register a) {
-    constexpr char k = -128;  // a cleared byte
-    return _mm256_shuffle_epi8(a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k,
-                                                   k, 12 + Byte, k, k, k, Byte, k, k, k, 4 + Byte,
-                                                   k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k, k));
-  }
-  static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
-  static Register Divide(Register n, Register d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
-  }
-
-  using Floats = __m256;
-  static Floats ToFloats(Register a) { return _mm256_cvtepi32_ps(a); }
-  static Floats SetFloats(float value) { return _mm256_set1_ps(value); }
-  static Floats MultiplyFloats(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
-  static Floats DivideFloats(Floats a, Floats b) { return _mm256_div_ps(a, b); }
-  static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
-  static Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
-  static Floats MaxFloats(Floats a, Floats b) { return _mm256_max_ps(a, b); }
-  static Register Less(Floats a, Floats b) {
-    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ));
-  }
-  static Register LessOrEqual(Floats a, Floats b) {
-    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ));
-  }
-  static Floats SelectFloats(Register mask, Floats a, Floats b) {
-    return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
-  }
-  static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
-  static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
 
   // A word is read at every offset: the commit's tables end with one that
   // no lane reads (source alpha 255), so the word stays inside.

@@ -1,7 +1,7 @@
 #pragma once
-// The 32-bit lane steps that every AVX2 form of the row steps shares (row
-// blending, row lighting, the renderer's run steps); include only where
-// AVX2 is enabled.
+// The 32-bit and float lane steps that every AVX2 form of the row steps
+// shares (row blending, row lighting, the renderer's run steps, the stroke
+// commit); include only where AVX2 is enabled.
 #include <immintrin.h>
 
 struct SAvx2Lanes {
@@ -33,4 +33,47 @@ struct SAvx2Lanes {
     return _mm256_blendv_epi8(b, a, mask);
   }
   static int Mask(Register mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
+
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(
+        a, _mm256_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k, k,
+                            k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
+                            k, k));
+  }
+  static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
+  // Exact: below 2^24 the quotient rounded to a float never reaches the
+  // next whole number.
+  static Register Divide(Register n, Register d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(ToFloats(n), ToFloats(d)));
+  }
+
+  using Floats = __m256;
+  static Floats ToFloats(Register a) { return _mm256_cvtepi32_ps(a); }
+  static Floats SetFloats(float value) { return _mm256_set1_ps(value); }
+  static Floats AddFloats(Floats a, Floats b) { return _mm256_add_ps(a, b); }
+  static Floats MultiplyFloats(Floats a, Floats b) { return _mm256_mul_ps(a, b); }
+  static Floats DivideFloats(Floats a, Floats b) { return _mm256_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm256_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm256_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm256_max_ps(a, b); }
+  static Floats SqrtFloats(Floats a) { return _mm256_sqrt_ps(a); }
+  static Register Less(Floats a, Floats b) {
+    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LT_OQ));
+  }
+  static Register LessOrEqual(Floats a, Floats b) {
+    return _mm256_castps_si256(_mm256_cmp_ps(a, b, _CMP_LE_OQ));
+  }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(mask));
+  }
+  static Register BitsOf(Floats a) { return _mm256_castps_si256(a); }
+  static Floats FloatsOf(Register a) { return _mm256_castsi256_ps(a); }
+  static Floats LookupFloats(const float* table, Register indexes) {
+    return _mm256_i32gather_ps(table, indexes, 4);
+  }
+  // To the nearest, ties to even (the processor's rounding, as nearbyint).
+  static Register RoundToInt(Floats a) { return _mm256_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm256_cvttps_epi32(a); }
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The 32-bit lane steps that every SSE4.2 form of the row steps shares (row
-// blending, row lighting, the renderer's run steps); include only where
-// SSE4.2 is enabled.
+// The 32-bit and float lane steps that every SSE4.2 form of the row steps
+// shares (row blending, row lighting, the renderer's run steps, the stroke
+// commit); include only where SSE4.2 is enabled.
 #include <smmintrin.h>
 
 struct SSse42Lanes {
@@ -31,4 +31,42 @@ struct SSse42Lanes {
     return _mm_blendv_epi8(b, a, mask);
   }
   static int Mask(Register mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
+
+  template <int Byte>
+  static Register ByteOfEachLane(Register a) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm_shuffle_epi8(a, _mm_setr_epi8(Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k,
+                                             12 + Byte, k, k, k));
+  }
+  static Register SignOf(Register a, Register b) { return _mm_sign_epi32(a, b); }
+  // Exact: below 2^24 the quotient rounded to a float never reaches the
+  // next whole number.
+  static Register Divide(Register n, Register d) {
+    return _mm_cvttps_epi32(_mm_div_ps(ToFloats(n), ToFloats(d)));
+  }
+
+  using Floats = __m128;
+  static Floats ToFloats(Register a) { return _mm_cvtepi32_ps(a); }
+  static Floats SetFloats(float value) { return _mm_set1_ps(value); }
+  static Floats AddFloats(Floats a, Floats b) { return _mm_add_ps(a, b); }
+  static Floats MultiplyFloats(Floats a, Floats b) { return _mm_mul_ps(a, b); }
+  static Floats DivideFloats(Floats a, Floats b) { return _mm_div_ps(a, b); }
+  static Floats SubtractFloats(Floats a, Floats b) { return _mm_sub_ps(a, b); }
+  static Floats MinFloats(Floats a, Floats b) { return _mm_min_ps(a, b); }
+  static Floats MaxFloats(Floats a, Floats b) { return _mm_max_ps(a, b); }
+  static Floats SqrtFloats(Floats a) { return _mm_sqrt_ps(a); }
+  static Register Less(Floats a, Floats b) { return _mm_castps_si128(_mm_cmplt_ps(a, b)); }
+  static Register LessOrEqual(Floats a, Floats b) { return _mm_castps_si128(_mm_cmple_ps(a, b)); }
+  static Floats SelectFloats(Register mask, Floats a, Floats b) {
+    return _mm_blendv_ps(b, a, _mm_castsi128_ps(mask));
+  }
+  static Register BitsOf(Floats a) { return _mm_castps_si128(a); }
+  static Floats FloatsOf(Register a) { return _mm_castsi128_ps(a); }
+  static Floats LookupFloats(const float* table, Register indexes) {
+    return _mm_setr_ps(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
+                       table[_mm_extract_epi32(indexes, 2)], table[_mm_extract_epi32(indexes, 3)]);
+  }
+  // To the nearest, ties to even (the processor's rounding, as nearbyint).
+  static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
+  static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
 };
