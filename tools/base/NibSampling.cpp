@@ -7,12 +7,10 @@
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
 #include "tools/base/NibPaintRead.h"
+#include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
-
-// The profile reads a point up to 1.7 samples per pixel.
-constexpr float kProfilePointLimit = 1.7f;
 
 // One head's paint averaged over a span, weighted by the paint's alpha.
 struct SHeadAverage {
@@ -233,19 +231,7 @@ float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSampl
 }
 
 void CToolBase::SampleNibProfile(float* first, float* second, float position, float width) {
-  const SNibSpan span(position, width, kProfilePointLimit);
-  if (span.point) {
-    *first = span.Interpolate([this](int i) { return nibProfile[i].first; });
-    *second = span.Interpolate([this](int i) { return nibProfile[i].second; });
-    return;
-  }
-  float sumFirst = 0.0f, sumSecond = 0.0f;
-  span.ForEachWeighted([&](int i, float weight) {
-    sumFirst += nibProfile[i].first * weight;
-    sumSecond += nibProfile[i].second * weight;
-  });
-  *first += sumFirst / span.perPixel;
-  *second += sumSecond / span.perPixel;
+  ReadNibProfile(first, second, position, width);
 }
 
 void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
