@@ -11,7 +11,6 @@
 #include "paint/PaintColourMixer.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/CellRounding.h"
-#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
 
@@ -70,31 +69,14 @@ float COilPaintNew::ShapeCap(float amount, float along, float across, float nibW
   return amount;
 }
 
-// Kept in locals: the cells' bytes may alias any of the tool's fields, so
-// the compiler would read them again for every cell.
-struct COilPaintNew::SPieceDab {
-  float thinners;
-  float depthShare;  // of the nib's depth, by the thinners
-  bool dry;
-  bool reversed;
-  int kind;
-  int oldMin, newMin, oldMax, newMax;
-};
-
-COilPaintNew::SPieceDab COilPaintNew::PieceDab() const {
-  const float t2 = std::min(1.0f, 2.0f * thinners);
-  return {thinners,       1.0f - 0.8f * t2, dry != 0,       nibReversed != 0, segmentKind,
-          OldHd.grainMin, NewHd.grainMin,   OldHd.grainMax, NewHd.grainMax};
-}
-
-[[gnu::always_inline]] inline void COilPaintNew::DabCell(const SPieceDab& piece, CPaintCell* cell,
-                                                         int grain, const float alongAcross[2],
-                                                         float nibWidth, int coverage) {
+int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
+                             float nibWidth, int coverage) {
   const float u = alongAcross[0], v = alongAcross[1];
-  const float T = piece.thinners;
+  const float T = thinners;
+  const float t2 = std::min(1.0f, 2.0f * T);
 
-  float position = piece.reversed ? 1.0f - v : v;
-  if (piece.kind == kSegmentDot) {
+  float position = nibReversed ? 1.0f - v : v;
+  if (segmentKind == kSegmentDot) {
     const int jitter = ValueNoise2D(&random, Wrapped(noiseOffset, Round(u * 500000.0f)),
                                     Round(v * 1000000.0f)) - 32768;
     position = std::clamp(position + static_cast<float>(jitter) / 524287.0f, 0.0f, 1.0f);
@@ -102,17 +84,17 @@ COilPaintNew::SPieceDab COilPaintNew::PieceDab() const {
   CPaintCell nib{};
   float amount = 0.0f;
   ReadNibPaint(&nib, &amount, u, position, nibWidth);
-  if (piece.kind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth, &nib);
+  if (segmentKind != kSegmentBody) amount = ShapeCap(amount, u, v, nibWidth, &nib);
 
   const int nibAlpha = static_cast<int>(nib.colour >> 24);
   int s = std::clamp(Round(amount * static_cast<float>(nibAlpha * coverage)) >> 8, 0, 255);
 
   // The grain under the pixel, kept within the range found between the
   // previous and the current step.
-  const int wk = cell->GetWet() && !piece.dry ? 256 : 0;
+  const int wk = cell->GetWet() && !dry ? 256 : 0;
   const int omega = Round(256.0f * Smoothstep(u));
-  const int lowGrain = GrainStep(piece.oldMin, piece.newMin, omega);
-  const int highGrain = GrainStep(piece.oldMax, piece.newMax, omega);
+  const int lowGrain = GrainStep(OldHd.grainMin, NewHd.grainMin, omega);
+  const int highGrain = GrainStep(OldHd.grainMax, NewHd.grainMax, omega);
   const int g = std::min(std::max(grain, lowGrain), highGrain);
 
   // Wet paint is pulled toward the target level; dry paint is built up on
@@ -120,17 +102,17 @@ COilPaintNew::SPieceDab COilPaintNew::PieceDab() const {
   const int d = cell->depth;
   const int base = g + ((d * (256 - wk)) >> 9);
   const int dw = (d * wk) >> 8;
-  const int nd = Round(static_cast<float>(nib.depth) * piece.depthShare);
+  const int nd = Round(static_cast<float>(nib.depth) * (1.0f - 0.8f * t2));
   const int target = std::clamp(nd * s / 1900 + lowGrain - base, 0, 0xFFFF);
   const int depth = std::clamp(d + (((target - dw) * (s + 1)) >> 8), 0, 0xFFFF);
   cell->depth = static_cast<uint16_t>(depth);
-  if (piece.dry) {
+  if (dry) {
     cell->SetWet(0);
   } else if (nd > 10) {
     cell->SetWet(1);
   }
 
-  const bool soaks = depth == 0 && T > 0.5f && !piece.dry;
+  const bool soaks = depth == 0 && T > 0.5f && !dry;
   if (nd <= 32) {
     // Thin paint colours the raised places first.
     const float f = static_cast<float>(nd) / 32.0f;
@@ -153,17 +135,5 @@ COilPaintNew::SPieceDab COilPaintNew::PieceDab() const {
     g_paintColourMixer.Deposit(*cell, (static_cast<uint32_t>(s) << 24) | (nib.colour & 0xFFFFFFu),
                                static_cast<int>(nib.GetShine()), nib.metallic);
   }
-}
-
-int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
-                             float nibWidth, int coverage) {
-  DabCell(PieceDab(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
-}
-
-void COilPaintNew::ComputeDabRun(const SDabRun& run) {
-  const SPieceDab piece = PieceDab();
-  for (int i = 0; i < run.count; ++i) {
-    DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
-  }
 }

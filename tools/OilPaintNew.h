@@ -41,7 +41,6 @@ class COilPaintNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
-  void ComputeDabRun(const SDabRun& run) override;
   int ListProperties(tCArray<CToolProperty*>* list) override;
   int SetProperty(int id, float value) override;
   float GetProperty(int id) override;
@@ -52,11 +51,6 @@ class COilPaintNew : public CToolBase {
   // The cap of a piece that is not a body piece: scales the amount and, for
   // a click's dab, replaces the nib's depth.
   float ShapeCap(float amount, float along, float across, float nibWidth, CPaintCell* nib) const;
-  // What every cell of a piece shares, read once per call.
-  struct SPieceDab;
-  SPieceDab PieceDab() const;
-  void DabCell(const SPieceDab& piece, CPaintCell* cell, int grain, const float alongAcross[2],
-               float nibWidth, int coverage);
 
   float thinners = 0.25f;
   float loading = 0.5f;

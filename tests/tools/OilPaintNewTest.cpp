@@ -7,7 +7,6 @@
 
 #include "framework/base/MemFile.h"
 #include "tests/tools/base/FillTesting.h"
-#include "tools/base/DabRun.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolProperty.h"
 
@@ -335,45 +334,6 @@ TEST_F(OilPaintNewTest, BandsAndOneThreadPaintTheSameCells) {
         EXPECT_EQ(on.Snapshot(), first) << strength;
       }
     }
-  }
-}
-
-// The brush that paints a run of cells one ComputeDab call at a time.
-class COilCellByCell : public COilForTest {
- public:
-  void ComputeDabRun(const SDabRun& run) override { CToolBase::ComputeDabRun(run); }
-};
-
-TEST_F(OilPaintNewTest, ARunOfCellsGivesTheCellsOfOneCallPerCell) {
-  const struct {
-    float thinners, loading, size;
-    int dry;
-    tCPointF from, to;
-  } cases[] = {
-      {0.25f, 0.5f, 1.0f, 0, {20, 100}, {280, 200}},
-      {0.9f, 0.3f, 0.4f, 0, {40, 250}, {260, 60}},   // thin paint soaking bare cells
-      {0.1f, 1.0f, 2.0f, 1, {150, 20}, {160, 280}},  // dry, a nib wider than its samples
-      {0.6f, 0.7f, 0.5f, 0, {150, 150}, {150, 150}},  // a click's dab
-  };
-  for (const auto& c : cases) {
-    std::vector<uint64_t> results[2];
-    for (int form = 0; form < 2; ++form) {
-      SPaintBed on(300, 300);
-      on.Checkerboard(300);
-      for (int y = 120; y < 180; ++y) {
-        for (int x = 100; x < 200; ++x) on.SetCell(x, y, CPaintCell{0xFF20A040u, 900, 1, 0});
-      }
-      COilForTest runs;
-      COilCellByCell single;
-      COilForTest& brush = form == 0 ? runs : single;
-      brush.SetProperty(53, c.thinners);
-      brush.SetProperty(54, c.loading);
-      brush.SetProperty(64, static_cast<float>(c.dry));
-      brush.SetSize(c.size);
-      Stroke(brush, on, c.from, c.to, [](float t) { return 0.3f + 0.6f * t; });
-      results[form] = on.Snapshot();
-    }
-    EXPECT_EQ(results[0], results[1]) << c.thinners << " " << c.size;
   }
 }
 
