@@ -9,7 +9,9 @@
 #include "paint/PaintGammaTable.h"
 #include "tools/PencilNew.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
+#include "tools/base/NibProfileRead.h"
 #include "tools/base/StrokeCaps.h"
 
 namespace {
@@ -18,34 +20,67 @@ int Round(float value) { return RoundCellValue(value); }
 
 }  // namespace
 
-int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
-                           float nibWidth, int coverage) {
-  if (lineMode) return 0;
-  const float t = alongAcross[0], s = alongAcross[1];
+// Kept in locals: the cells' bytes may alias any of the tool's fields, so
+// the compiler would read them again for every cell.
+struct CPencilNew::SPieceDab {
+  PixelARGB colour;
+  uint32_t shine;
+  uint32_t metal;
+  int alpha;
+  int kind;
+  bool reversed;
+  int oldMin, newMin, oldMax, newMax;
+  float oldPressure, pressureStep;
+  float density;
+  bool small;
+  float smallFactor;
+};
+
+CPencilNew::SPieceDab CPencilNew::PieceDab() const {
   const PixelARGB colour = pieceColour;
   const int metal = pieceMetallic;
+  return {colour,
+          static_cast<uint32_t>(((metal * 105) >> 8) + 150),
+          static_cast<uint32_t>(metal),
+          static_cast<int>(colour >> 24),
+          segmentKind,
+          nibReversed != 0,
+          OldHd.grainMin,
+          NewHd.grainMin,
+          OldHd.grainMax,
+          NewHd.grainMax,
+          OldHd.point.pressure,
+          NewHd.point.pressure - OldHd.point.pressure,
+          density,
+          size <= 0.1f,
+          8.0f * size + 0.2f};
+}
+
+[[gnu::always_inline]] inline void CPencilNew::DabCell(const SPieceDab& piece, CPaintCell* cell,
+                                                       int grain, const float alongAcross[2],
+                                                       float nibWidth, int coverage) const {
+  const float t = alongAcross[0], s = alongAcross[1];
 
   float cover = 0.0f, unused = 0.0f;
-  SampleNibProfile(&cover, &unused, nibReversed ? 1.0f - s : s, nibWidth);
-  if (segmentKind == kSegmentDot) {
+  ReadNibProfile(&cover, &unused, piece.reversed ? 1.0f - s : s, nibWidth);
+  if (piece.kind == kSegmentDot) {
     // A click's dab is rounder: the profile again, from its middle outwards.
     const float d = std::sqrt((t - 0.5f) * (t - 0.5f) + (s - 0.5f) * (s - 0.5f));
     float more = 0.0f;
-    SampleNibProfile(&more, &unused, 0.4f - d, nibWidth);
+    ReadNibProfile(&more, &unused, 0.4f - d, nibWidth);
     cover += more;
   }
   // The pieces between the ends, nearly all of them, keep their cover.
-  if (segmentKind != kSegmentBody) cover = ShapeCapCoverage(segmentKind, t, s, cover);
-  const int alpha = static_cast<int>(colour >> 24);
-  const int q = Round(static_cast<float>(alpha) * cover * static_cast<float>(coverage)) >> 8;
+  if (piece.kind != kSegmentBody) cover = ShapeCapCoverage(piece.kind, t, s, cover);
+  const int q = Round(static_cast<float>(piece.alpha) * cover * static_cast<float>(coverage)) >> 8;
 
   const int T = Round(256.0f * t);
-  const int high = GrainStep(OldHd.grainMax, NewHd.grainMax, T);
-  const int low = GrainStep(OldHd.grainMin, NewHd.grainMin, T);
+  const int high = GrainStep(piece.oldMax, piece.newMax, T);
+  const int low = GrainStep(piece.oldMin, piece.newMin, T);
   const int g = std::min(std::max(grain, low), high);
 
-  float P = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * t;
-  P = std::min(1.0f, P + P * density * 0.5f);
+  float P = piece.oldPressure + piece.pressureStep * t;
+  P = std::min(1.0f, P + P * piece.density * 0.5f);
   const float th = high == low ? 0.0f
                                : (P / 4.0f + 0.75f) - static_cast<float>(g - low + 3) /
                                                           static_cast<float>(high - low);
@@ -59,16 +94,29 @@ int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
   cover *= P;
   float v = static_cast<float>(q) * cover * cover;
   if (cover < th) v = cover * th * v;
-  if (size <= 0.1f) v *= 8.0f * size + 0.2f;
+  if (piece.small) v *= piece.smallFactor;
   const float u = 0.2f * P + 0.2f;
   const float c = (u - (th - 0.9f * cover) / u) * v;
-  const float out = v + (c - v) * density;
+  const float out = v + (c - v) * piece.density;
   const int A = std::clamp(Round(out), 0, 255);
   if (A != 0) {
-    const uint32_t shine = static_cast<uint32_t>(((metal * 105) >> 8) + 150);
-    cell->BlendColourGamma((static_cast<uint32_t>(A) << 24) | (colour & 0xFFFFFFu), shine,
-                           static_cast<uint32_t>(metal), &g_paintGammaTable);
+    cell->BlendColourGamma((static_cast<uint32_t>(A) << 24) | (piece.colour & 0xFFFFFFu),
+                           piece.shine, piece.metal, &g_paintGammaTable);
     cell->SetWet(0);
   }
+}
+
+int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
+                           float nibWidth, int coverage) {
+  if (lineMode) return 0;
+  DabCell(PieceDab(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+void CPencilNew::ComputeDabRun(const SDabRun& run) {
+  if (lineMode) return;
+  const SPieceDab piece = PieceDab();
+  for (int i = 0; i < run.count; ++i) {
+    DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
+  }
 }

@@ -41,6 +41,7 @@ class CPencilNew : public CToolBase {
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   int ListProperties(tCArray<CToolProperty*>* list) override;
   int SetProperty(int id, float value) override;
   float GetProperty(int id) override;
@@ -66,6 +67,11 @@ class CPencilNew : public CToolBase {
   float LineNibLimit() const;
   // The smoothing as it is used: at most 1.
   float UsedSmoothing() const;
+  // What every cell of a grain-mode piece shares, read once per call.
+  struct SPieceDab;
+  SPieceDab PieceDab() const;
+  void DabCell(const SPieceDab& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+               float nibWidth, int coverage) const;
 
   float sideShading = 0.0f;
   float density = 0.5f;

@@ -7,6 +7,7 @@
 
 #include "framework/base/MemFile.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -302,6 +303,43 @@ TEST_F(PencilNewTest, PaintDepthIsFlattenedButNeverBelowZero) {
   Drag({60, 60}, {140, 60});
   EXPECT_EQ(bed.Cell(100, 60).depth, 0);
   EXPECT_EQ(bed.Cell(90, 60).depth, 0);
+}
+
+// The pencil that paints a run of cells one ComputeDab call at a time.
+class CCellByCellPencil : public CPencilForTest {
+ public:
+  void ComputeDabRun(const SDabRun& run) override { CToolBase::ComputeDabRun(run); }
+};
+
+TEST_F(PencilNewTest, ARunOfCellsGivesTheCellsOfOneCallPerCell) {
+  const struct {
+    float size, shading, density;
+    tCPointF from, to;
+    SPenPose pose;
+  } cases[] = {
+      {6.0f, 0.5f, 0.5f, {20, 20}, {180, 170}, {0.8f, 1.0f, 0.0f}},
+      {0.05f, 0.0f, 1.0f, {30, 100}, {170, 110}, {0.3f, 1.0f, 0.0f}},  // the small nib's factor
+      {3.0f, 0.75f, 0.0f, {100, 100}, {100, 100}, {1.0f, 0.5f, 0.25f}},  // a click's round dab
+  };
+  for (const auto& c : cases) {
+    std::vector<uint64_t> results[2];
+    for (int form = 0; form < 2; ++form) {
+      SPaintBed on(200, 200);
+      on.Checkerboard(200);
+      for (int y = 90; y < 120; ++y) {
+        for (int x = 60; x < 140; ++x) on.SetCell(x, y, CPaintCell{0xC0406080u, 500, 1, 30});
+      }
+      CPencilForTest runs;
+      CCellByCellPencil single;
+      CPencilForTest& tool = form == 0 ? runs : single;
+      tool.SetProperty(CToolProperty::kSizeId, c.size);
+      tool.SetProperty(CPencilNew::kSideShadingId, c.shading);
+      tool.SetProperty(CPencilNew::kDensityId, c.density);
+      DragStroke(headless, tool, canvas, on.target, c.from, c.to, c.pose);
+      results[form] = on.Snapshot();
+    }
+    EXPECT_EQ(results[0], results[1]) << c.size;
+  }
 }
 
 TEST_F(PencilNewTest, BandsGiveTheSameCellsAsOneThread) {

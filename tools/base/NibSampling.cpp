@@ -7,12 +7,10 @@
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
 #include "tools/base/NibPaintRead.h"
+#include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
-
-// The profile reads a point up to 1.7 samples per pixel.
-constexpr float kProfilePointLimit = 1.7f;
 
 // One head's paint averaged over a span, weighted by the paint's alpha.
 struct SHeadAverage {
@@ -95,26 +93,35 @@ struct SHeadPairAverage {
     value7 = _mm_add_pd(value7, run(&CNibPaintSums::SUpTo::value7));
     count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
   }
-  // SHeadAverage::Normalise in both lanes, then the lanes apart.
-  void Normalise(SHeadAverage* newer, SHeadAverage* older) const {
+  // SHeadAverage::Normalise in both lanes.
+  struct SLanes {
+    __m128d alpha, red, green, blue, depth, value6, value7, count;
+  };
+  SLanes Normalised() const {
     const __m128d zero = _mm_setzero_pd();
     const __m128d paint = _mm_and_pd(_mm_cmpneq_pd(alpha, zero), _mm_cmpneq_pd(count, zero));
     auto over = [&](__m128d value, __m128d by) {
       return _mm_or_pd(_mm_and_pd(paint, _mm_div_pd(value, by)), _mm_andnot_pd(paint, value));
     };
-    alignas(16) double lanes[8][2];
-    _mm_store_pd(lanes[0], over(alpha, count));
-    _mm_store_pd(lanes[1], over(red, alpha));
-    _mm_store_pd(lanes[2], over(green, alpha));
-    _mm_store_pd(lanes[3], over(blue, alpha));
-    _mm_store_pd(lanes[4], over(depth, alpha));
-    _mm_store_pd(lanes[5], over(value6, count));
-    _mm_store_pd(lanes[6], over(value7, count));
-    _mm_store_pd(lanes[7], count);
+    return {over(alpha, count), over(red, alpha),    over(green, alpha),  over(blue, alpha),
+            over(depth, alpha), over(value6, count), over(value7, count), count};
+  }
+  // Both heads hold paint: SHeadAverage::HasPaint in both lanes.
+  static bool BothHoldPaint(const SLanes& lanes) {
+    const __m128d zero = _mm_setzero_pd();
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmpneq_pd(lanes.alpha, zero),
+                                      _mm_cmpneq_pd(lanes.count, zero))) == 3;
+  }
+  // The lanes apart.
+  static void Split(const SLanes& lanes, SHeadAverage* newer, SHeadAverage* older) {
+    alignas(16) double values[8][2];
+    const __m128d all[8] = {lanes.alpha, lanes.red,    lanes.green,  lanes.blue,
+                            lanes.depth, lanes.value6, lanes.value7, lanes.count};
+    for (int q = 0; q < 8; ++q) _mm_store_pd(values[q], all[q]);
     SHeadAverage* heads[2] = {newer, older};
     for (int h = 0; h < 2; ++h) {
-      *heads[h] = {lanes[0][h], lanes[1][h], lanes[2][h], lanes[3][h],
-                   lanes[4][h], lanes[5][h], lanes[6][h], lanes[7][h]};
+      *heads[h] = {values[0][h], values[1][h], values[2][h], values[3][h],
+                   values[4][h], values[5][h], values[6][h], values[7][h]};
     }
   }
 };
@@ -157,6 +164,34 @@ struct SCellValues {
   cell->depth = static_cast<uint16_t>(alpha != 0 ? depth : 0);
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (RoundChannel(v.value6) & 0xFEu));
   cell->metallic = static_cast<uint8_t>(RoundChannel(v.value7));
+}
+
+// BlendHeads and PackCell for two heads that both hold paint, two
+// quantities to a vector: the same IEEE steps, and the processor's
+// conversions round to even as RoundCellValue does. The averages lie
+// within a byte, the depth within CNibPaintSums::kDepthLimit, far inside
+// the conversions' range.
+[[gnu::always_inline]] inline void PackBlendedLanes(const SHeadPairAverage::SLanes& lanes,
+                                                    float newWeight, CPaintCell* cell) {
+  const __m128d u = _mm_set1_pd(1.0 - newWeight);
+  auto blend = [u](__m128d a, __m128d b) {
+    const __m128d n = _mm_unpacklo_pd(a, b), o = _mm_unpackhi_pd(a, b);
+    return _mm_add_pd(n, _mm_mul_pd(u, _mm_sub_pd(o, n)));
+  };
+  alignas(16) int32_t colour[4], rest[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(colour),
+                  _mm_cvtps_epi32(_mm_movelh_ps(_mm_cvtpd_ps(blend(lanes.alpha, lanes.red)),
+                                                _mm_cvtpd_ps(blend(lanes.green, lanes.blue)))));
+  _mm_store_si128(reinterpret_cast<__m128i*>(rest),
+                  _mm_cvtps_epi32(_mm_movelh_ps(_mm_cvtpd_ps(blend(lanes.depth, lanes.value6)),
+                                                _mm_cvtpd_ps(blend(lanes.value7, lanes.value7)))));
+  auto channel = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+  const uint32_t alpha = channel(colour[0]);
+  cell->colour = (alpha << 24) | (channel(colour[1]) << 16) | (channel(colour[2]) << 8) |
+                 channel(colour[3]);
+  cell->depth = static_cast<uint16_t>(alpha != 0 ? std::clamp(rest[0], 0, 0xFFFF) : 0);
+  cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (channel(rest[1]) & 0xFEu));
+  cell->metallic = static_cast<uint8_t>(channel(rest[2]));
 }
 
 // The 1-2-1 smoothing of colour: alpha-weighted 16-bit channels.
@@ -233,19 +268,7 @@ float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSampl
 }
 
 void CToolBase::SampleNibProfile(float* first, float* second, float position, float width) {
-  const SNibSpan span(position, width, kProfilePointLimit);
-  if (span.point) {
-    *first = span.Interpolate([this](int i) { return nibProfile[i].first; });
-    *second = span.Interpolate([this](int i) { return nibProfile[i].second; });
-    return;
-  }
-  float sumFirst = 0.0f, sumSecond = 0.0f;
-  span.ForEachWeighted([&](int i, float weight) {
-    sumFirst += nibProfile[i].first * weight;
-    sumSecond += nibProfile[i].second * weight;
-  });
-  *first += sumFirst / span.perPixel;
-  *second += sumSecond / span.perPixel;
+  ReadNibProfile(first, second, position, width);
 }
 
 void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight, float position,
@@ -269,7 +292,13 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
         [&](int from, int to) __attribute__((always_inline)) {
           pair.AddRun(nibPaintSums, from, to);
         });
-    pair.Normalise(&newer, &older);
+    const SHeadPairAverage::SLanes lanes = pair.Normalised();
+    *height = profile / span.perPixel;
+    if (SHeadPairAverage::BothHoldPaint(lanes)) {
+      PackBlendedLanes(lanes, newWeight, cell);
+      return;
+    }
+    SHeadPairAverage::Split(lanes, &newer, &older);
   } else {
     span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
@@ -278,8 +307,8 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     });
     newer.Normalise();
     older.Normalise();
+    *height = profile / span.perPixel;
   }
-  *height = profile / span.perPixel;
   PackCell(BlendHeads(newer, older, newWeight), cell);
 }
 

@@ -162,7 +162,8 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     midStep = Distance(midPoint, lastMidPoint);
   }
   const int rows = quad.end - quad.first;
-  nibPaintSums.Build(OldHd.paint, NewHd.paint);
+  // Only a nib that picks paint up carries any for the cells to read.
+  if (PicksUpPaint()) nibPaintSums.Build(OldHd.paint, NewHd.paint);
   const struct SDropSums {
     CNibPaintSums& sums;
     ~SDropSums() { sums.Drop(); }

@@ -15,6 +15,7 @@
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/KeptAlpha.h"
 #include "tools/base/NibWidths.h"
@@ -60,9 +61,9 @@ struct SRowEnds {
 };
 
 // The partly masked pixel's tile goes into the scratch map once, as it
-// stands now; the look without the lock is an acquire of the slot.
+// stands now. The caller found the slot empty without the lock (an acquire
+// of the slot); under the lock it is looked at again.
 void KeepScratchCopy(const SRowFill& fill, int index, CPaintCellMap::CPaintCellTile* tile) {
-  if (fill.scratch->GetTileUnlocked(index, 1)) return;
   std::lock_guard<std::mutex> guard(fill.lock);
   if (!fill.scratch->GetTileUnlocked(index, 1)) fill.scratch->CopyTile(index, tile);
 }
@@ -95,6 +96,24 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
   }
 }
 
+// The run's cells through the engine, then the alpha lock and the changed
+// columns; xs holds each cell's column and befores its cell before.
+void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCell* befores,
+              int* first, int* last) {
+  if (run->count == 0) return;
+  fill.tool.ComputeDabRun(*run);
+  for (int i = 0; i < run->count; ++i) {
+    CPaintCell* cell = run->cells[i];
+    const CPaintCell& before = befores[i];
+    if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
+    if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
+      *first = std::min(*first, xs[i]);
+      *last = std::max(*last, xs[i]);
+    }
+  }
+  run->count = 0;
+}
+
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
 // whose cell changed.
 void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
@@ -111,8 +130,11 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
   CPaintCell* cells = nullptr;
   // The nib coordinates advance by additions pixel by pixel; the widths of
   // a run of them are worked out together.
-  constexpr int kRun = 64;
+  constexpr int kRun = SDabRun::kCapacity;
   float along[kRun], across[kRun], widths[kRun];
+  SDabRun run;
+  int xs[kRun];
+  CPaintCell befores[kRun];
   for (int runStart = ends.start; runStart < ends.stop; runStart += kRun) {
     const int runLength = std::min(kRun, ends.stop - runStart);
     for (int i = 0; i < runLength; ++i, nib[0] += stepAlong[0], nib[1] += stepAlong[1]) {
@@ -133,16 +155,24 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       if (fill.mask) {
         const int m = MaskAmount(*fill.mask, x, y);
         if (m == 255) continue;
-        if (m > 0) KeepScratchCopy(fill, index, tile);
+        // The copy takes the tile as the cells before this one left it.
+        if (m > 0 && !fill.scratch->GetTileUnlocked(index, 1)) {
+          PaintRun(fill, &run, xs, befores, first, last);
+          KeepScratchCopy(fill, index, tile);
+        }
       }
-      const float alongAcross[2] = {std::clamp(along[i], 0.0f, 1.0f),
-                                    std::clamp(across[i], 0.0f, 1.0f)};
+      const int n = run.count++;
+      run.cells[n] = cell;
+      run.alongAcross[n][0] = std::clamp(along[i], 0.0f, 1.0f);
+      run.alongAcross[n][1] = std::clamp(across[i], 0.0f, 1.0f);
+      run.widths[n] = widths[i];
       int coverage = 256;
       if (x < ends.fullStart) {
         coverage = Coverage(static_cast<float>(x) - span.minX, span.minCover);
       } else if (x >= ends.fullStop) {
         coverage = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
       }
+      run.coverage[n] = coverage;
       int grainValue = 0;
       if (fill.strength != 0) {
         const int g =
@@ -150,14 +180,14 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
         grainValue =
             fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
       }
-      const CPaintCell before = *cell;
-      fill.tool.ComputeDab(cell, grainValue, alongAcross, widths[i], coverage);
-      if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
-      if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
-        *first = std::min(*first, x);
-        *last = std::max(*last, x);
-      }
+      run.grain[n] = grainValue;
+      xs[n] = x;
+      befores[n] = *cell;
+      // Under the alpha lock each cell is settled before the engine sees
+      // the next, as an engine may read its neighbours.
+      if (fill.alphaLocked) PaintRun(fill, &run, xs, befores, first, last);
     }
+    PaintRun(fill, &run, xs, befores, first, last);
   }
 }
 

@@ -22,6 +22,7 @@ struct CPaintCell;
 struct SRowSpan;
 struct SScratchCopy;
 struct SNibSpan;
+struct SDabRun;
 
 // What a piece of the stroke outline being filled is; the engines' dab and
 // pick-up operations read it.
@@ -172,6 +173,9 @@ class CToolBase : public tCCmdTarget {
   // coverage 0..256. Runs on several fill jobs at once.
   virtual int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                          int coverage) = 0;
+  // ComputeDab for each cell of the run in turn; an engine overrides it to
+  // paint the run with the same cells as the single calls give.
+  virtual void ComputeDabRun(const SDabRun& run);
   // Inclusive on all sides; clamped to the canvas.
   virtual void MarkDirtyRect(const tCRect& rect);
   virtual void PrepareNibUpdate();
@@ -241,6 +245,9 @@ class CToolBase : public tCCmdTarget {
   [[gnu::always_inline]] inline void ReadNibPaint(CPaintCell* cell, float* height,
                                                   float newWeight, float position, float width);
   void AverageNibPaint(CPaintCell* cell, float* height, float newWeight, const SNibSpan& span);
+  // SampleNibProfile's own work, inline (NibProfileRead.h).
+  [[gnu::always_inline]] inline void ReadNibProfile(float* first, float* second, float position,
+                                                    float width) const;
   // Half the nib width at a pressure, clamped to 1.0 from above.
   float HalfWidth(float pressure);
   // The oil brush thins the last steps of a stroke to a point unless its

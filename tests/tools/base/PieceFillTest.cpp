@@ -286,6 +286,31 @@ TEST_F(PieceFillTest, MaskedPixelsAreSkippedAndPartlyMaskedTilesKeptInTheScratch
   EXPECT_EQ(scratch.GetTile(1, 1), nullptr);
 }
 
+TEST_F(PieceFillTest, AScratchCopyInMidRowHoldsTheCellsPaintedBeforeIt) {
+  // Only column 47 is partly masked, from row 44 on: the tile is copied
+  // when row 44 reaches it, after the rows above and row 44's first cells.
+  CImage16 maskImage(300, 300);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  for (int y = 44; y < 50; ++y) mask.GetRow(y)[47] = 0x0080;
+  CPaintCellMap scratch(300, 300);
+  bed.target.mask = &mask;
+  bed.target.scratchCells = &scratch;
+  bed.SetCell(47, 44, CPaintCell{0x7F123456u, 3, 0, 0});
+  tool.dabColour = 0xFFABCDEFu;
+  Square(40.2f, 40.0f, 9.6f);
+  ASSERT_EQ(Fill(), 0);
+  CPaintCellMap::CPaintCellTile* kept = scratch.GetTile(0, 1);
+  ASSERT_NE(kept, nullptr);
+  const CPaintCell* cells = kept->GetCells();
+  EXPECT_EQ(cells[(43 << 7) | 45].colour, 0xFFABCDEFu);
+  EXPECT_EQ(cells[(44 << 7) | 46].colour, 0xFFABCDEFu);
+  EXPECT_EQ(cells[(44 << 7) | 47].colour, 0x7F123456u);
+  EXPECT_EQ(cells[(44 << 7) | 48].colour, 0u);
+  EXPECT_EQ(cells[(45 << 7) | 46].colour, 0u);
+  EXPECT_EQ(bed.Cell(47, 44).colour, 0xFFABCDEFu);
+}
+
 TEST_F(PieceFillTest, BandsKeepTheSameScratchCopiesAsOneThread) {
   // Partly masked from row 110 on, in both tile rows the piece crosses.
   CImage16 maskImage(300, 300);
