@@ -11,6 +11,7 @@
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/SelectionBackdrop.h"
 #include "paint/canvas/SelectionOutline.h"
+#include "paint/canvas/SelectionViewMapping.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct SViewBand {
   // Null when the band shows no selection (a proxy canvas, or a window
   // that keeps no outline).
   CSelectionBackdrop* selection;
+  const CSelectionTool* paintedTool;
   CImage* target;
   tCRect rect;
   int result = kResultSuccess;
@@ -34,7 +36,8 @@ int DrawViewBand(intptr_t, intptr_t record) {
   auto* band = reinterpret_cast<SViewBand*>(record);
   band->result = band->canvas->DrawComposite(band->rect, band->target);
   if (band->result == kResultSuccess && band->selection)
-    band->result = DrawSelectionOverlay(band->canvas, band->selection, band->rect, band->target);
+    band->result = DrawSelectionOverlay(band->canvas, band->selection, band->paintedTool,
+                                        band->rect, band->target);
   return band->result;
 }
 
@@ -45,11 +48,14 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
   if (!canvas || !target) return kResultSuccess;
   CSelectionBackdrop* selection =
       canvas->IsProxy() ? nullptr : dynamic_cast<CSelectionBackdrop*>(canvas->GetViewBackdrop());
+  // Asked here, not in the bands: the backbone is not to be called from
+  // the workers.
+  const CSelectionTool* paintedTool = selection ? PaintedSelectionTool(canvas) : nullptr;
   const int rows = rect.bottom - rect.top;
   const bool banded = tCJobGroup::IsMultithreaded() && tCJobGroup::GetWorkerCount() >= 2 &&
                       rect.right - rect.left >= kBandThreshold && rows >= kBandThreshold;
   if (!banded) {
-    SViewBand whole{canvas, selection, target, rect};
+    SViewBand whole{canvas, selection, paintedTool, target, rect};
     return DrawViewBand(0, reinterpret_cast<intptr_t>(&whole));
   }
 
@@ -61,7 +67,7 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
     tCRect part = rect;
     part.top = top;
     part.bottom = std::min(rect.bottom, top + bandRows);
-    bands.push_back({canvas, selection, target, part});
+    bands.push_back({canvas, selection, paintedTool, target, part});
   }
   {
     tCJobGroup group;

@@ -8,6 +8,7 @@
 class CCanvas;
 class CImage;
 class CSelectionBackdrop;
+class CSelectionTool;
 
 // The selection's border on screen: marching ants of two pulsing greys
 // while a selection is in force, or, while the selection brush works, a
@@ -48,8 +49,11 @@ int BuildSelectionOutline(CCanvas* canvas, CSelectionBackdrop* backdrop);
 int InvalidateSelectionOutline(CCanvas* canvas, CSelectionBackdrop* backdrop, int throttle,
                                int present);
 
-// Draws the ants or the overlay into one band (window pixels) of the
-// window image; safe on several threads for different bands. 0, or 5 when
-// an image cannot be locked.
-int DrawSelectionOverlay(CCanvas* canvas, CSelectionBackdrop* backdrop, const tCRect& band,
+// Draws the ants or, with the painted selection tool (PaintedSelectionTool,
+// asked by the caller on its own thread: the question goes through the
+// backbone), its overlay into one band (window pixels) of the window image;
+// safe on several threads for different bands. 0, or 5 when an image cannot
+// be locked.
+int DrawSelectionOverlay(CCanvas* canvas, CSelectionBackdrop* backdrop,
+                         const CSelectionTool* paintedTool, const tCRect& band,
                          CImage* windowImage);

@@ -157,12 +157,12 @@ int DrawAnts(CSelectionBackdrop* backdrop, const tCRect& band, CImage* windowIma
 
 }  // namespace
 
-int DrawSelectionOverlay(CCanvas* canvas, CSelectionBackdrop* backdrop, const tCRect& band,
+int DrawSelectionOverlay(CCanvas* canvas, CSelectionBackdrop* backdrop,
+                         const CSelectionTool* paintedTool, const tCRect& band,
                          CImage* windowImage) {
   if (!canvas || !backdrop || !windowImage || !OutlineShowable(canvas, backdrop))
     return kResultSuccess;
-  if (const CSelectionTool* tool = PaintedSelectionTool(canvas))
-    return DrawPaintedOverlay(canvas, *tool, band, windowImage);
+  if (paintedTool) return DrawPaintedOverlay(canvas, *paintedTool, band, windowImage);
   if (canvas->GetSelectionOutlineSuppressed()) return kResultSuccess;
   return DrawAnts(backdrop, band, windowImage);
 }

@@ -4,6 +4,7 @@
 #include "framework/imaging/RectHelpers.h"
 #include "paint/Layer.h"
 #include "paint/canvas/SelectionMask.h"
+#include "paint/canvas/SelectionViewMapping.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/paint/canvas/SelectionTesting.h"
@@ -153,7 +154,10 @@ class SelectionDrawing : public SelectionOutline {
     CImNavT<uint32_t> pixels(image.get());
     return pixels.GetRow(y)[x];
   }
-  int Draw() { return DrawSelectionOverlay(&canvas, &window, {0, 0, 64, 48}, image.get()); }
+  int Draw() {
+    return DrawSelectionOverlay(&canvas, &window, PaintedSelectionTool(&canvas), {0, 0, 64, 48},
+                                image.get());
+  }
 
   static constexpr uint32_t kPaper = 0xFF808080u;
   std::unique_ptr<CImage> image;

@@ -5,6 +5,7 @@
 
 #include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
+#include "paint/canvas/SelectionViewMapping.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/paint/canvas/RendererTesting.h"
 #include "tests/paint/canvas/SelectionTesting.h"
@@ -32,6 +33,7 @@ constexpr int kBands = 4;
 struct SBandJob {
   CCanvas* canvas;
   CSelectionBackdrop* window;
+  const CSelectionTool* paintedTool;
   CImage* image;
 };
 
@@ -39,8 +41,8 @@ int DrawBand(intptr_t target, intptr_t band) {
   const auto& job = *reinterpret_cast<const SBandJob*>(target);
   const int rows = job.window->GetHeight() / kBands;
   const int top = static_cast<int>(band) * rows;
-  return DrawSelectionOverlay(job.canvas, job.window, {0, top, job.window->GetWidth(), top + rows},
-                              job.image);
+  return DrawSelectionOverlay(job.canvas, job.window, job.paintedTool,
+                              {0, top, job.window->GetWidth(), top + rows}, job.image);
 }
 
 // The window image after the bands were drawn, on workers or on this thread.
@@ -52,7 +54,7 @@ std::unique_ptr<CImage> DrawBands(CCanvas& canvas, CSelectionBackdrop& window, i
       for (int x = 0; x < pixels.GetWidth(); ++x) pixels.GetRow(y)[x] = kPaper;
   }
   const ThreadingScope threads(workers, workers > 1 ? 1 : 0);
-  SBandJob job{&canvas, &window, image.get()};
+  SBandJob job{&canvas, &window, PaintedSelectionTool(&canvas), image.get()};
   tCJobGroup group;
   for (int band = 0; band < kBands; ++band)
     EXPECT_EQ(group.Post(DrawBand, reinterpret_cast<intptr_t>(&job), band), 0);
