@@ -73,8 +73,9 @@ template <class Ops, class Register>
 }
 
 // One register of the horizontal step: left toward right, lerp giving the
-// step of the pixels from i on. Where transparency is kept, bothClear[i..]
-// is all ones where both are transparent.
+// step of the pixels from i on. Where transparency is kept and a pixel of
+// the register is transparent, bothClear[i..] is all ones where both are;
+// other registers leave it as it was (see RowStep).
 template <class Ops, bool kKeepTransparency, class Lerp>
 [[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
                                                               uint32_t* bothClear, int i,
@@ -86,8 +87,6 @@ template <class Ops, bool kKeepTransparency, class Lerp>
       const auto rightClear = TransparentLanes<Ops>(right);
       Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
       BorrowColours<Ops>(left, right, leftClear, rightClear);
-    } else {
-      Ops::Store(bothClear + i, Ops::Zero());
     }
   }
   return lerp(left, right, i);
@@ -102,10 +101,16 @@ template <class Ops, bool kKeepTransparency, class Lerp>
                                                              const uint32_t* bottomClear,
                                                              Lerp lerp) {
   // Only a transparent kept pixel borrows, and only a pair of them can
-  // stand for four transparent neighbours.
+  // stand for four transparent neighbours. A kept pixel is transparent only
+  // when a pixel of its pair is, so the both-clear lanes of transparent
+  // kept pixels are those of their own rows.
   if (!kKeepTransparency || !Ops::AnyTransparent(first, second)) return lerp(first, second);
-  BorrowColours<Ops>(first, second, TransparentLanes<Ops>(first), TransparentLanes<Ops>(second));
-  return Ops::AndNot(Ops::And(Ops::Load(topClear), Ops::Load(bottomClear)), lerp(first, second));
+  const auto firstClear = TransparentLanes<Ops>(first);
+  const auto secondClear = TransparentLanes<Ops>(second);
+  BorrowColours<Ops>(first, second, firstClear, secondClear);
+  const auto fourClear = Ops::And(Ops::And(firstClear, secondClear),
+                                  Ops::And(Ops::Load(topClear), Ops::Load(bottomClear)));
+  return Ops::AndNot(fourClear, lerp(first, second));
 }
 
 // Streamed stores (out aligned on a register) bypass the cache, for

@@ -148,11 +148,12 @@ PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool k
   return LerpChannels(p, q, source.weights[i] & 0xFFu);
 }
 
-// One pixel of the vertical step.
+// One pixel of the vertical step; the both-clear words count only where
+// the kept pixels are transparent, as in RowStep.
 PixelARGB RowPixel(PixelARGB first, PixelARGB second, uint32_t topClear, uint32_t bottomClear,
                    uint32_t weight, bool keepTransparency) {
   if (keepTransparency) {
-    if (topClear & bottomClear) return 0;
+    if (IsTransparent(first) && IsTransparent(second) && (topClear & bottomClear)) return 0;
     BorrowColours(first, second);
   }
   return LerpChannels(first, second, weight);

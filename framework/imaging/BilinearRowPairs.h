@@ -36,7 +36,8 @@ class CBilinearRowPairs {
   struct KeptRow {
     int index = -1;
     CMemBlockT<PixelARGB> pixels;
-    // All ones where both pixels of the pair are transparent.
+    // All ones where both pixels of the pair are transparent; read only
+    // where the kept pixel is transparent, it is left unwritten elsewhere.
     CMemBlockT<uint32_t> bothClear;
   };
 
