@@ -14,11 +14,10 @@
 // (unaligned), Stream (aligned, past the cache), Zero, Words(w) and
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
-// EqualBytes,
-// MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
-// SubtractSaturated, Subtract and Average (rounded up) on bytes, LoadPairs(row, columns): the left
-// and right pixels of the column pairs as a Two of first and second, with
-// plans[group] for the register group of columns where Ops plans its loads.
+// EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
+// SubtractSaturated, Subtract and Average (rounded up) on bytes, and
+// LoadPairs(source, i): the left and right pixels of the column pairs from
+// pixel i of a SourceRow as a Two of first and second.
 
 namespace bilinear_row_kernels {
 
@@ -26,7 +25,7 @@ namespace bilinear_row_kernels {
 // its 16-bit lanes: the even bytes and the odd ones each take a multiply,
 // and the products stay below 65536.
 template <class Ops, class Register>
-Register Step(Register distance, Register weights) {
+[[gnu::always_inline]] inline Register Step(Register distance, Register weights) {
   const Register lowBytes = Ops::Words(0x00FF);
   const Register rounding = Ops::Words(127);
   const Register even = Ops::ShiftRight8(
@@ -39,7 +38,7 @@ Register Step(Register distance, Register weights) {
 // LerpByWeight on every byte, p toward q: the step is made on the distance,
 // as the scalar form makes it, and then added or taken away.
 template <class Ops, class Register>
-Register LerpBytes(Register p, Register q, Register weights) {
+[[gnu::always_inline]] inline Register LerpBytes(Register p, Register q, Register weights) {
   const Register down = Ops::SubtractSaturated(p, q);
   const Register distance = Ops::Or(down, Ops::SubtractSaturated(q, p));
   const Register step = Step<Ops>(distance, weights);
@@ -49,7 +48,7 @@ Register LerpBytes(Register p, Register q, Register weights) {
 }
 
 template <class Ops, class Register>
-Register TransparentLanes(Register pixels) {
+[[gnu::always_inline]] inline Register TransparentLanes(Register pixels) {
   return Ops::EqualPixels(Ops::And(pixels, Ops::Pixels(static_cast<int>(0xFF000000u))),
                           Ops::Zero());
 }
@@ -57,7 +56,8 @@ Register TransparentLanes(Register pixels) {
 // BorrowColours on every pair of first and second, given their transparent
 // lanes.
 template <class Ops, class Register>
-void BorrowColours(Register& first, Register& second, Register firstClear, Register secondClear) {
+[[gnu::always_inline]] inline void BorrowColours(Register& first, Register& second,
+                                                 Register firstClear, Register secondClear) {
   const Register colour = Ops::Pixels(0x00FFFFFF);
   first = Ops::Select(firstClear, Ops::And(second, colour), first);
   second = Ops::Select(secondClear, Ops::And(first, colour), second);
@@ -66,117 +66,154 @@ void BorrowColours(Register& first, Register& second, Register firstClear, Regis
 // LerpBytes at the weight 128, the halfway point: the average rounded
 // toward p, which is the rounded-up average less the odd bit where p < q.
 template <class Ops, class Register>
-Register LerpBytesHalfway(Register p, Register q) {
+[[gnu::always_inline]] inline Register LerpBytesHalfway(Register p, Register q) {
   const Register upToP = Ops::EqualBytes(Ops::SubtractSaturated(q, p), Ops::Zero());
   const Register odd = Ops::And(Ops::Xor(p, q), Ops::Words(0x0101));
   return Ops::Subtract(Ops::Average(p, q), Ops::AndNot(upToP, odd));
 }
 
-// The horizontal step of one source row: out[i] between row[columns[i]] and
-// its right neighbour, lerp(left, right, i) giving the step of the pixels
-// from i on; bothClear[i] all ones where both are transparent (written only
-// when transparency is kept). plans holds what Ops::PlanPairs found for each
-// register of columns, where Ops makes plans. The pixels of ahead (a row
-// taken next, or null) at the same columns are asked into the cache.
-template <class Ops, class Lerp>
-int HorizontalRun(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row, const PixelARGB* ahead,
-                  const int32_t* columns, const uint8_t* plans, int count, bool keepTransparency,
-                  Lerp lerp) {
-  int i = 0;
-  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + columns[i]), _MM_HINT_T0);
-    auto [left, right] = Ops::LoadPairs(row, columns + i, plans, i / Ops::kPixels);
-    if (keepTransparency) {
-      if (Ops::AnyTransparent(left, right)) {
-        const auto leftClear = TransparentLanes<Ops>(left);
-        const auto rightClear = TransparentLanes<Ops>(right);
-        Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
-        BorrowColours<Ops>(left, right, leftClear, rightClear);
-      } else {
-        Ops::Store(bothClear + i, Ops::Zero());
-      }
+// One register of the horizontal step: left toward right, lerp giving the
+// step of the pixels from i on. Where transparency is kept and a pixel of
+// the register is transparent, bothClear[i..] is all ones where both are;
+// other registers leave it as it was (see RowStep).
+template <class Ops, bool kKeepTransparency, class Lerp>
+[[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
+                                                              uint32_t* bothClear, int i,
+                                                              Lerp lerp) {
+  auto [left, right] = pairs;
+  if constexpr (kKeepTransparency) {
+    if (Ops::AnyTransparent(left, right)) {
+      const auto leftClear = TransparentLanes<Ops>(left);
+      const auto rightClear = TransparentLanes<Ops>(right);
+      Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
+      BorrowColours<Ops>(left, right, leftClear, rightClear);
     }
-    Ops::Store(out + i, lerp(left, right, i));
   }
-  return i;
+  return lerp(left, right, i);
 }
 
-// HorizontalRun with each pixel's weight, or with all of them at 128 when
-// halfway is set.
-template <class Ops>
-int HorizontalStep(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                   const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
-                   const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
-  using Register = typename Ops::Register;
-  if (halfway) {
-    return HorizontalRun<Ops>(
-        out, bothClear, row, ahead, columns, plans, count, keepTransparency,
-        [](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
-  }
-  return HorizontalRun<Ops>(out, bothClear, row, ahead, columns, plans, count, keepTransparency,
-                            [weights](Register p, Register q, int i) {
-                              return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
-                            });
+// One register of the vertical step between kept pixels, lerp giving the
+// step; four transparent neighbours give 0 when transparency is kept.
+template <class Ops, bool kKeepTransparency, class Lerp>
+[[gnu::always_inline]] inline typename Ops::Register RowStep(typename Ops::Register first,
+                                                             typename Ops::Register second,
+                                                             const uint32_t* topClear,
+                                                             const uint32_t* bottomClear,
+                                                             Lerp lerp) {
+  // Only a transparent kept pixel borrows, and only a pair of them can
+  // stand for four transparent neighbours. A kept pixel is transparent only
+  // when a pixel of its pair is, so the both-clear lanes of transparent
+  // kept pixels are those of their own rows.
+  if (!kKeepTransparency || !Ops::AnyTransparent(first, second)) return lerp(first, second);
+  const auto firstClear = TransparentLanes<Ops>(first);
+  const auto secondClear = TransparentLanes<Ops>(second);
+  BorrowColours<Ops>(first, second, firstClear, secondClear);
+  const auto fourClear = Ops::And(Ops::And(firstClear, secondClear),
+                                  Ops::And(Ops::Load(topClear), Ops::Load(bottomClear)));
+  return Ops::AndNot(fourClear, lerp(first, second));
 }
 
-// The vertical step between two kept rows, lerp giving the step of two
-// registers; four transparent neighbours give 0 when transparency is kept.
 // Streamed stores (out aligned on a register) bypass the cache, for
 // destinations far larger than it.
-template <class Ops, class Lerp>
-int VerticalRun(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
-                const uint32_t* topClear, const uint32_t* bottomClear, int count,
-                bool keepTransparency, bool stream, Lerp lerp) {
-  int i = 0;
-  for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-    auto first = Ops::Load(top + i);
-    auto second = Ops::Load(bottom + i);
-    // Only a transparent kept pixel borrows, and only a pair of them can
-    // stand for four transparent neighbours.
-    const bool anyClear = keepTransparency && Ops::AnyTransparent(first, second);
-    if (anyClear) {
-      BorrowColours<Ops>(first, second, TransparentLanes<Ops>(first),
-                         TransparentLanes<Ops>(second));
-    }
-    auto result = lerp(first, second);
-    if (anyClear) {
-      result = Ops::AndNot(Ops::And(Ops::Load(topClear + i), Ops::Load(bottomClear + i)), result);
-    }
-    if (stream)
-      Ops::Stream(out + i, result);
-    else
-      Ops::Store(out + i, result);
-  }
-  return i;
+template <class Ops, bool kStream>
+[[gnu::always_inline]] inline void StoreOut(PixelARGB* out, typename Ops::Register value) {
+  if constexpr (kStream)
+    Ops::Stream(out, value);
+  else
+    Ops::Store(out, value);
 }
 
-// VerticalRun with one weight for the whole run.
+// Calls visit with the horizontal step: each pixel's weight, or all of them
+// at 128 when halfway is set.
+template <class Ops, class Visit>
+int WithPairLerp(const uint32_t* weights, bool halfway, Visit visit) {
+  using Register = typename Ops::Register;
+  if (halfway)
+    return visit([](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
+  return visit([weights](Register p, Register q, int i) {
+    return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
+  });
+}
+
+// Calls visit with the vertical step of one weight for the whole run.
+template <class Ops, class Visit>
+int WithRowLerp(uint32_t weight, Visit visit) {
+  using Register = typename Ops::Register;
+  if (weight == 128)
+    return visit([](Register p, Register q) { return LerpBytesHalfway<Ops>(p, q); });
+  const Register weights = Ops::Words(static_cast<int>(weight));
+  return visit([weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+}
+
+// Calls visit with the flag as its template argument, so that each loop is
+// compiled without the test.
+template <class Visit>
+int WithFlag(bool flag, Visit visit) {
+  return flag ? visit.template operator()<true>() : visit.template operator()<false>();
+}
+
+// Where the kernels read a source row: its pixels, the columns and weights,
+// and the plans Ops::PlanPairs made for the register of columns from each
+// pixel on (where Ops plans its loads). Ops::LoadPairs asks the pixels of
+// ahead (the row taken next, or this one) at the same columns into the
+// cache.
+struct SourceRow {
+  const PixelARGB* row;
+  const PixelARGB* ahead;
+  const int32_t* columns;
+  const int32_t* plans;
+  const uint32_t* weights;
+
+  // The same row for the pixels from i on.
+  SourceRow From(int i) const { return {row, ahead, columns + i, plans + i, weights + i}; }
+};
+
+// The horizontal step of one source row into made (and bothClear).
+template <class Ops>
+int HorizontalStep(PixelARGB* made, uint32_t* bothClear, SourceRow source, int count,
+                   bool keepTransparency, bool halfway) {
+  return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
+    return WithFlag(keepTransparency, [&]<bool kKeep>() {
+      int i = 0;
+      for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+        Ops::Store(made + i,
+                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, i, pairLerp));
+      }
+      return i;
+    });
+  });
+}
+
+// The vertical step between two kept rows into out.
 template <class Ops>
 int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                  const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight, int count,
                  bool keepTransparency, bool stream) {
-  using Register = typename Ops::Register;
-  if (weight == 128) {
-    return VerticalRun<Ops>(out, top, bottom, topClear, bottomClear, count, keepTransparency,
-                            stream,
-                            [](Register p, Register q) { return LerpBytesHalfway<Ops>(p, q); });
-  }
-  const Register weights = Ops::Words(static_cast<int>(weight));
-  return VerticalRun<Ops>(
-      out, top, bottom, topClear, bottomClear, count, keepTransparency, stream,
-      [weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+  return WithRowLerp<Ops>(weight, [&](auto rowLerp) {
+    return WithFlag(keepTransparency, [&]<bool kKeep>() {
+      return WithFlag(stream, [&]<bool kStream>() {
+        int i = 0;
+        for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+          StoreOut<Ops, kStream>(
+              out + i, RowStep<Ops, kKeep>(Ops::Load(top + i), Ops::Load(bottom + i), topClear + i,
+                                           bottomClear + i, rowLerp));
+        }
+        return i;
+      });
+    });
+  });
 }
 
 }  // namespace bilinear_row_kernels
 
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it (ProcessorHasAvx2).
-// How each register of columns (count / 8 of them) is best loaded, for
-// HorizontalStepAvx2.
-void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count);
-int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
-                       const uint32_t* weights, int count, bool keepTransparency, bool halfway);
+// How the register of eight columns from each pixel on is best loaded, for
+// the steps that read a source row.
+void PlanPairsAvx2(int32_t* plans, const int32_t* columns, int count);
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+                       const bilinear_row_kernels::SourceRow& source, int count,
+                       bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);

@@ -49,33 +49,38 @@ struct Avx2 {
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
   static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
 
-  // How eight columns are loaded: eight that follow each other take two
-  // whole loads; eight that lie within seven source pixels take one load
-  // and two permutes, which never read past the last right neighbour.
-  // Otherwise four pairs per 128-bit half, each load a pixel and its right
-  // neighbour.
-  enum Plan : uint8_t { kFollowing, kWithinSpan, kScattered };
-  static Plan PlanPairs(const int32_t* columns) {
-    const int first = columns[0], last = columns[kPixels - 1];
-    bool following = true, withinSpan = last >= kPixels - 2;
+  // How eight columns are loaded: eight that lie within seven source
+  // pixels take one load of eight from the first of them (the plan) and
+  // two permutes, which never read past the last right neighbour; eight
+  // that follow each other take two whole loads. Otherwise four pairs per
+  // 128-bit half, each load a pixel and its right neighbour.
+  static constexpr int32_t kFollowing = -1;
+  static constexpr int32_t kScattered = -2;
+  static int32_t PlanPairs(const int32_t* columns) {
+    const int first = columns[0], start = columns[kPixels - 1] - (kPixels - 2);
+    bool following = true, withinSpan = start >= 0;
     for (int k = 0; k < kPixels; ++k) {
       following = following && columns[k] == first + k;
-      const int offset = columns[k] - (last - (kPixels - 2));
+      const int offset = columns[k] - start;
       withinSpan = withinSpan && offset >= 0 && offset <= kPixels - 2;
     }
-    return following ? kFollowing : withinSpan ? kWithinSpan : kScattered;
+    return withinSpan ? start : following ? kFollowing : kScattered;
   }
 
-  static Two LoadPairs(const PixelARGB* row, const int32_t* columns, const uint8_t* plans,
-                       int group) {
-    if (plans[group] == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
-    if (plans[group] == kWithinSpan) {
-      const int start = columns[kPixels - 1] - (kPixels - 2);
-      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(start));
-      const Register span = Load(row + start);
+  [[gnu::always_inline]] static Two LoadPairs(const bilinear_row_kernels::SourceRow& source,
+                                              int i) {
+    const int32_t plan = source.plans[i];
+    const int32_t* columns = source.columns + i;
+    const PixelARGB* row = source.row;
+    if (plan >= 0) {
+      _mm_prefetch(reinterpret_cast<const char*>(source.ahead + plan), _MM_HINT_T0);
+      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(plan));
+      const Register span = Load(row + plan);
       return {_mm256_permutevar8x32_epi32(span, offsets),
               _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
     }
+    _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
+    if (plan == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
     const auto pair = [&](int k) {
       return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + columns[k]));
     };
@@ -94,17 +99,15 @@ struct Avx2 {
 
 }  // namespace
 
-void PlanPairsAvx2(uint8_t* plans, const int32_t* columns, int count) {
-  for (int group = 0; group < count / Avx2::kPixels; ++group) {
-    plans[group] = Avx2::PlanPairs(columns + group * Avx2::kPixels);
-  }
+void PlanPairsAvx2(int32_t* plans, const int32_t* columns, int count) {
+  for (int i = 0; i + Avx2::kPixels <= count; ++i) plans[i] = Avx2::PlanPairs(columns + i);
 }
 
-int HorizontalStepAvx2(PixelARGB* out, uint32_t* bothClear, const PixelARGB* row,
-                       const PixelARGB* ahead, const int32_t* columns, const uint8_t* plans,
-                       const uint32_t* weights, int count, bool keepTransparency, bool halfway) {
-  return bilinear_row_kernels::HorizontalStep<Avx2>(out, bothClear, row, ahead, columns, plans,
-                                                    weights, count, keepTransparency, halfway);
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+                       const bilinear_row_kernels::SourceRow& source, int count,
+                       bool keepTransparency, bool halfway) {
+  return bilinear_row_kernels::HorizontalStep<Avx2>(made, bothClear, source, count,
+                                                    keepTransparency, halfway);
 }
 
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

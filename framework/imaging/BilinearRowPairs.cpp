@@ -61,9 +61,11 @@ struct Sse2 {
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
-  static Two LoadPairs(const PixelARGB* row, const int32_t* columns, const uint8_t*, int) {
+  static Two LoadPairs(const bilinear_row_kernels::SourceRow& source, int i) {
+    const int32_t* columns = source.columns + i;
+    _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
     const auto pair = [&](int k) {
-      return _mm_loadl_epi64(reinterpret_cast<const Register*>(row + columns[k]));
+      return _mm_loadl_epi64(reinterpret_cast<const Register*>(source.row + columns[k]));
     };
     const Register first = _mm_unpacklo_epi32(pair(0), pair(1));
     const Register second = _mm_unpacklo_epi32(pair(2), pair(3));
@@ -85,8 +87,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_lastMade = -2;
   // Blocks of 0 elements hold no buffer: size them at least 1.
   const int size = count > 0 ? count : 1;
-  bool ready =
-      m_columns.Resize(size, 0) && m_weights.Resize(size, 0) && m_plans.Resize(size / 8 + 1, 0);
+  bool ready = m_columns.Resize(size, 0) && m_weights.Resize(size, 0) && m_plans.Resize(size, 0);
   for (KeptRow& kept : m_kept) {
     kept.index = -1;
     ready = ready && kept.pixels.Resize(size, 0) && kept.bothClear.Resize(size, 0);
@@ -119,46 +120,75 @@ void CBilinearRowPairs::StudyColumns() {
   m_columnsStudied = true;
 }
 
-void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
+bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
   if (!m_columnsStudied) StudyColumns();
   // Rows asked for one after another (enlarging or moving): the next one is
   // read into the cache along with this one, ready for its own step.
-  const bool readAhead = kept.index == m_lastMade + 1 && kept.index + 1 < m_source->GetHeight();
-  m_lastMade = kept.index;
-  const auto* row = reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index));
-  const auto* ahead =
-      readAhead ? reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(kept.index + 1))
-                : nullptr;
-  const int32_t* columns = m_columns.GetBuffer();
-  const uint32_t* weights = m_weights.GetBuffer();
-  PixelARGB* out = kept.pixels.GetBuffer();
-  uint32_t* bothClear = kept.bothClear.GetBuffer();
-  int i = m_avx2 ? HorizontalStepAvx2(out, bothClear, row, ahead, columns, m_plans.GetBuffer(),
-                                      weights, m_count, m_keepTransparency, m_halfway)
-                 : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(out + i, bothClear + i, row, ahead, columns + i,
-                                                  nullptr, weights + i, m_count - i,
-                                                  m_keepTransparency, m_halfway);
-  for (; i < m_count; ++i) {
-    PixelARGB p = row[columns[i]];
-    PixelARGB q = row[columns[i] + 1];
-    if (m_keepTransparency) {
-      bothClear[i] = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
-      BorrowColours(p, q);
-    }
-    out[i] = LerpChannels(p, q, static_cast<uint32_t>(weights[i] & 0xFFu));
+  const bool readAhead = index == m_lastMade + 1 && index + 1 < m_source->GetHeight();
+  m_lastMade = index;
+  const auto rowAt = [&](int y) {
+    return reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(y));
+  };
+  return {rowAt(index), rowAt(readAhead ? index + 1 : index), m_columns.GetBuffer(),
+          m_plans.GetBuffer(), m_weights.GetBuffer()};
+}
+
+namespace {
+
+// One pixel of the horizontal step, with bothClear set where transparency
+// is kept.
+PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool keepTransparency,
+                    uint32_t& bothClear) {
+  PixelARGB p = source.row[source.columns[i]];
+  PixelARGB q = source.row[source.columns[i] + 1];
+  if (keepTransparency) {
+    bothClear = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
+    BorrowColours(p, q);
   }
+  return LerpChannels(p, q, source.weights[i] & 0xFFu);
+}
+
+// One pixel of the vertical step; the both-clear words count only where
+// the kept pixels are transparent, as in RowStep.
+PixelARGB RowPixel(PixelARGB first, PixelARGB second, uint32_t topClear, uint32_t bottomClear,
+                   uint32_t weight, bool keepTransparency) {
+  if (keepTransparency) {
+    if (IsTransparent(first) && IsTransparent(second) && (topClear & bottomClear)) return 0;
+    BorrowColours(first, second);
+  }
+  return LerpChannels(first, second, weight);
+}
+
+}  // namespace
+
+void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
+  const bilinear_row_kernels::SourceRow source = ReadRow(kept.index);
+  PixelARGB* made = kept.pixels.GetBuffer();
+  uint32_t* bothClear = kept.bothClear.GetBuffer();
+  int i = m_avx2
+              ? HorizontalStepAvx2(made, bothClear, source, m_count, m_keepTransparency, m_halfway)
+              : 0;
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, source.From(i),
+                                                  m_count - i, m_keepTransparency, m_halfway);
+  for (; i < m_count; ++i) made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
 }
 
 void CBilinearRowPairs::BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight) {
   const KeptRow& upper = Kept(top, bottom);
   const KeptRow& lower = Kept(bottom, top);
+  OverRuns(out, [&](int from, int to, bool stream) {
+    VerticalRun(out, upper, lower, weight, from, to, stream);
+  });
+}
+
+template <class Run>
+void CBilinearRowPairs::OverRuns(PixelARGB* out, Run run) {
   // Streamed stores start where out is aligned on the widest register.
   const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(out) % 32);
   const bool stream = m_stream && misalignment % 4 == 0;
   const int head = stream ? std::min(m_count, (32 - misalignment) % 32 / 4) : 0;
-  VerticalRun(out, upper, lower, weight, 0, head, false);
-  VerticalRun(out, upper, lower, weight, head, m_count, stream);
+  run(0, head, false);
+  run(head, m_count, stream);
   // Later readers (another thread among them) see the streamed pixels.
   if (stream) _mm_sfence();
 }
@@ -176,16 +206,6 @@ void CBilinearRowPairs::VerticalRun(PixelARGB* out, const KeptRow& upper, const 
   }
   i += bilinear_row_kernels::VerticalStep<Sse2>(out + i, t + i, b + i, tClear + i, bClear + i,
                                                 weight, to - i, m_keepTransparency, stream);
-  for (; i < to; ++i) {
-    PixelARGB first = t[i];
-    PixelARGB second = b[i];
-    if (m_keepTransparency) {
-      if (tClear[i] & bClear[i]) {
-        out[i] = 0;
-        continue;
-      }
-      BorrowColours(first, second);
-    }
-    out[i] = LerpChannels(first, second, weight);
-  }
+  for (; i < to; ++i)
+    out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, m_keepTransparency);
 }

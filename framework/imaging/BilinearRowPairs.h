@@ -5,6 +5,9 @@
 #include "framework/imaging/PixelARGB.h"
 
 class CImNavBase;
+namespace bilinear_row_kernels {
+struct SourceRow;
+}
 
 // Bilinear filtering of a run of 32-bit pixels, a destination row at a time.
 // The horizontal step of a source row is made once and kept while the
@@ -33,17 +36,24 @@ class CBilinearRowPairs {
   struct KeptRow {
     int index = -1;
     CMemBlockT<PixelARGB> pixels;
-    // All ones where both pixels of the pair are transparent.
+    // All ones where both pixels of the pair are transparent; read only
+    // where the kept pixel is transparent, it is left unwritten elsewhere.
     CMemBlockT<uint32_t> bothClear;
   };
 
   // The kept row of that index, made in the slot that does not hold
   // alsoNeeded when it is not kept yet.
   KeptRow& Kept(int index, int alsoNeeded);
+  // Where the steps read source row index.
+  bilinear_row_kernels::SourceRow ReadRow(int index);
   void HorizontalStep(KeptRow& kept);
   // What the rows' steps take from the columns set: whether all weights
   // are 128 and the plans of the AVX2 loads.
   void StudyColumns();
+  // run(from, to, stream) over the pixels of out, streamed from where out
+  // is aligned for it when streaming.
+  template <class Run>
+  void OverRuns(PixelARGB* out, Run run);
   // Pixels from .. to of the vertical step.
   void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
                    int from, int to, bool stream);
@@ -61,6 +71,6 @@ class CBilinearRowPairs {
   CMemBlockT<int32_t> m_columns;
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
-  CMemBlockT<uint8_t> m_plans;
+  CMemBlockT<int32_t> m_plans;
   KeptRow m_kept[2];
 };

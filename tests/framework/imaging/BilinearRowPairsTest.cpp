@@ -144,6 +144,38 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   }
 }
 
+// A kept row made in a slot that held a fully transparent row: where the
+// new row has no transparent pixel, what the old one left never turns four
+// neighbours into "all transparent".
+TEST(BilinearRowPairs, ARowMadeOverATransparentRowKeepsItsPixels) {
+  constexpr int kWidth = 24;
+  CImage source(kWidth, 4);
+  {
+    CImNav nav(&source);
+    for (int x = 0; x < kWidth; ++x) {
+      nav.GetRow(0)[x] = nav.GetRow(1)[x] = 0x00102030u;
+      // Row 2 has a transparent pair every few columns; row 3 none.
+      nav.GetRow(2)[x] = x % 7 < 2 ? 0x00405060u : 0xFF000000u | (x * 0x0A0B0Cu);
+      nav.GetRow(3)[x] = 0x80000000u | (x * 0x030507u);
+    }
+  }
+  const CImNav nav(&source);
+  for (const int count : {kWidth - 1, 9, 5}) {
+    CBilinearRowPairs pairs;
+    ASSERT_TRUE(pairs.Begin(&nav, count, true, false));
+    for (int i = 0; i < count; ++i) pairs.SetColumn(i, i, 200);
+    std::vector<PixelARGB> out(count);
+    pairs.BlendRows(out.data(), 0, 1, 90);
+    pairs.BlendRows(out.data(), 2, 3, 90);
+    for (int i = 0; i < count; ++i) {
+      const PixelARGB* top = nav.GetRow(2);
+      const PixelARGB* bottom = nav.GetRow(3);
+      ASSERT_EQ(out[i], BilinearPixel(top[i], top[i + 1], bottom[i], bottom[i + 1], 200, 90))
+          << "pixel " << i << " of " << count;
+    }
+  }
+}
+
 // Every pair of bytes a and b in every channel: (a, b, ~a, ~b) against
 // (b, a, ~b, ~a).
 PixelARGB PairPixel(uint32_t a, uint32_t b) {
