@@ -3,6 +3,7 @@
 // values and the row being walked. Private to the renderer's sources.
 #include <cstdint>
 
+#include "framework/base/Geometry.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/LayerRowKernels.h"
 #include "paint/PaintCell.h"
@@ -11,7 +12,21 @@
 #include "paint/PaintCombiners.h"
 #include "paint/TransitTile.h"
 
+class CCanvas;
 class CLayer;
+class CRowClaims;
+
+// The rows a band's walk takes: one range, or claims of a job until every
+// row of the pass is claimed; last is then the pass's last row.
+struct SBandRowSource {
+  CRowClaims* claims = nullptr;
+  int job = 0;
+  int first = 0;
+  int last = -1;
+  bool given = false;
+  // The next range first..last, inclusive; false when there is none.
+  bool Next(int* rangeFirst, int* rangeLast);
+};
 
 namespace render_band {
 
@@ -130,6 +145,10 @@ struct SBandRow {
   const uint16_t* mask = nullptr;      // row y, or missing
   const uint16_t* maskNext = nullptr;  // row y + 1, or missing
 };
+
+// Rows top..bottom (exclusive) of the rectangle of glowImageA made opaque
+// black: 0, or 5 when the image cannot be locked.
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom);
 
 // A layer's paint height (depth times alpha) combined into the height
 // below by its depth mode (0 the larger, 1 stepped by the weight 0..255, 2

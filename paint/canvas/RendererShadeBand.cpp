@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "framework/base/Result.h"
+#include "framework/base/RowClaims.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerBlendModes.h"
@@ -279,10 +280,145 @@ void LightRow(const SBandWalk& walk, const SBandRow& row, const SRing& h, const 
   for (int x = x0; x <= x1; ++x) ShadeColumn(walk, row, h, g, x, x - 1, x + 1);
 }
 
+// What the walk of one job keeps from row to row: the rings of heights and
+// grain, and what every row reads.
+struct SRowLoop {
+  CCanvas* canvas;
+  CImNav* target;
+  bool whole;
+  CPaintCell* sampleCell;
+  const CImNav* heightNav;
+  const CImNav* grainNav;
+  SRing heights;
+  SRing grains;
+  int r;
+  bool grainLaid;
+  CImage8* grainImage;
+  std::optional<CImNav8> grainNavigator;
+  CImNav16* mask;
+  int maskHeight;
+  uint32_t* attributes;
+
+  // The rings' rows all on one row, so that the top row has itself as the
+  // row above.
+  void RestartRings() {
+    heights = {RingRow(*heightNav, 0), RingRow(*heightNav, 0), RingRow(*heightNav, 0)};
+    grains = {RingRow(*grainNav, 0), RingRow(*grainNav, 0), RingRow(*grainNav, 0)};
+    r = 0;
+  }
+};
+
+// Row y of the walk: the heights of row y + 1 composed ahead and, from the
+// range's first row on, its colours laid and lit. 0, or 5 when the grain
+// cannot be locked.
+int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
+  const SBandValues& band = walk.band;
+  SRenderBandScratch* scratch = walk.scratch;
+  ++scratch->walk;
+  if (scratch->walk == 0) scratch->walk = 1;
+  SBandRow row;
+  row.y = y;
+  row.attributes = loop.attributes;
+  if (loop.mask && y >= 0 && y < loop.maskHeight) row.mask = loop.mask->GetRow(y);
+  if (loop.mask && y >= -1 && y < loop.maskHeight - 1) row.maskNext = loop.mask->GetRow(y + 1);
+  const bool outputs = y >= band.firstRow;
+  if (outputs) {
+    if (loop.whole) {
+      row.x0 = 0;
+      row.x1 = band.xMax;
+    } else {
+      row.x0 = std::max(loop.canvas->GetRowSpanFirst(y), 0);
+      row.x1 = std::min(loop.canvas->GetRowSpanLast(y), band.xMax);
+    }
+    row.target = loop.target->GetRow(y);
+    // The paper, when drawn, lays both rows itself.
+    if (row.x0 <= row.x1) {
+      const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
+      std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
+      std::fill(row.attributes + row.x0, row.attributes + row.x1 + 1,
+                walk.drawsPaper ? band.paperAttribute : 0u);
+    }
+  }
+  SRing& heights = loop.heights;
+  SRing& grains = loop.grains;
+  heights.prev = heights.cur;
+  heights.cur = heights.next;
+  grains.prev = grains.cur;
+  grains.cur = grains.next;
+  if (y < band.canvasHeight - 1 && band.lighting) {
+    heights.next = RingRow(*loop.heightNav, loop.r);
+    grains.next = RingRow(*loop.grainNav, loop.r);
+    if (band.xs <= band.xe) {
+      std::fill(heights.next + band.xs, heights.next + band.xe + 1, 0);
+      std::fill(grains.next + band.xs, grains.next + band.xe + 1, 0);
+    }
+    loop.r = (loop.r + 1) % 3;
+    row.composedAhead = true;
+    row.nextHeight = heights.next;
+  }
+  if (row.composedAhead && loop.grainLaid && band.paperOpacity != 0 && loop.grainImage) {
+    if (!loop.grainNavigator) {
+      loop.grainNavigator.emplace(loop.grainImage);
+      if (!loop.grainNavigator->IsValid()) return kResultOutOfMemory;
+    }
+    GrainPass(*loop.grainNavigator, *walk.layers, y, band.xs, band.xe, band.paperOpacity,
+              grains.next);
+  }
+  WalkLayers(walk, row);
+  if (!outputs || row.x0 > row.x1) return 0;
+  row.target = loop.target->GetRow(y);
+  if (walk.checkerboard) Checkerboard(row.target, row.x0, row.x1, y, walk.hw, walk.hh);
+  if (band.lighting) {
+    LightRow(walk, row, heights, grains);
+  } else if (loop.sampleCell) {
+    loop.sampleCell->colour = row.target[row.x0];
+    loop.sampleCell->metallic = static_cast<uint8_t>(row.attributes[row.x0] & 0xFFu);
+  }
+  return 0;
+}
+
 }  // namespace
+
+bool SBandRowSource::Next(int* rangeFirst, int* rangeLast) {
+  if (claims) {
+    int end = 0;
+    if (!claims->Claim(job, rangeFirst, &end)) return false;
+    *rangeLast = end - 1;
+    return true;
+  }
+  if (given || first > last) return false;
+  given = true;
+  *rangeFirst = first;
+  *rangeLast = last;
+  return true;
+}
+
+namespace render_band {
+
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom) {
+  const tCRect rows(clear.left, std::max(top, clear.top), clear.right,
+                    std::min(bottom, clear.bottom));
+  if (rows.right <= rows.left || rows.bottom <= rows.top) return 0;
+  CImNav nav(canvas->GetGlowImageA(), &rows);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  nav.Fill(0xFF000000u);
+  return 0;
+}
+
+}  // namespace render_band
 
 int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
                             int firstRow, int lastRow, int whole, int paper, int layerSelector,
+                            CPaintCell* sampleCell, int includeBelow) {
+  SBandRowSource rows;
+  rows.first = firstRow;
+  rows.last = lastRow;
+  return ShadeRows(scratch, canvas, target, rows, whole, paper, layerSelector, sampleCell,
+                   includeBelow);
+}
+
+int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
+                            SBandRowSource& rows, int whole, int paper, int layerSelector,
                             CPaintCell* sampleCell, int includeBelow) {
   const int cw = canvas->GetWidth();
   const int ch = canvas->GetHeight();
@@ -348,8 +484,9 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   walk.glowRow0 = glowNav.GetPixels();
   walk.glowStride = glowNav.GetStride();
   walk.glowHeight = glowNav.GetHeight();
-  band.firstRow = firstRow;
-  band.lastRow = lastRow;
+  // The pass's last row: whether a layer is tall enough does not depend on
+  // how the rows are shared out.
+  band.lastRow = rows.last;
   band.xMax = width - 1;
   band.canvasHeight = ch;
   band.lighting = lightingEnabled != 0;
@@ -381,73 +518,35 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
       std::clamp(std::nearbyint(passValues.metallic * 254.0f), 0.0f, 254.0f));
   band.glossTarget = ((band.metalTarget * 105) >> 8) + 150;
 
-  const bool grainLaid = layerSelector <= 0 || paper || band.singleLayer;
-  CImage8* grainImage = layers->GetGrainImage();
-  std::optional<CImNav8> grainNavigator;
-  CImNav16* mask = maskNav ? &*maskNav : nullptr;
-  const int maskHeight = mask ? mask->GetHeight() : 0;
-  uint32_t* attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
-  SRing heights{RingRow(heightNav, 0), RingRow(heightNav, 0), RingRow(heightNav, 0)};
-  SRing grains{RingRow(grainNav, 0), RingRow(grainNav, 0), RingRow(grainNav, 0)};
-  int r = 0;
-  for (int y = std::max(firstRow - 2, -1); y <= lastRow; ++y) {
-    ++scratch->walk;
-    if (scratch->walk == 0) scratch->walk = 1;
-    SBandRow row;
-    row.y = y;
-    row.attributes = attributes;
-    if (mask && y >= 0 && y < maskHeight) row.mask = mask->GetRow(y);
-    if (mask && y >= -1 && y < maskHeight - 1) row.maskNext = mask->GetRow(y + 1);
-    const bool outputs = y >= firstRow;
-    if (outputs) {
-      if (whole) {
-        row.x0 = 0;
-        row.x1 = band.xMax;
-      } else {
-        row.x0 = std::max(canvas->GetRowSpanFirst(y), 0);
-        row.x1 = std::min(canvas->GetRowSpanLast(y), band.xMax);
-      }
-      row.target = target->GetRow(y);
-      // The paper, when drawn, lays both rows itself.
-      if (row.x0 <= row.x1) {
-        const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
-        std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
-        std::fill(attributes + row.x0, attributes + row.x1 + 1,
-                  walk.drawsPaper ? band.paperAttribute : 0u);
-      }
+  SRowLoop loop{};
+  loop.canvas = canvas;
+  loop.target = target;
+  loop.whole = whole != 0;
+  loop.sampleCell = sampleCell;
+  loop.heightNav = &heightNav;
+  loop.grainNav = &grainNav;
+  loop.grainLaid = layerSelector <= 0 || paper || band.singleLayer;
+  loop.grainImage = layers->GetGrainImage();
+  loop.mask = maskNav ? &*maskNav : nullptr;
+  loop.maskHeight = loop.mask ? loop.mask->GetHeight() : 0;
+  loop.attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
+  int firstRow = 0;
+  int lastRow = -1;
+  for (int walked = -2; rows.Next(&firstRow, &lastRow); walked = lastRow) {
+    if (const int result =
+            ClearGlowRows(canvas, passValues.glowClear, firstRow / 2, lastRow / 2 + 1))
+      return result;
+    band.firstRow = firstRow;
+    // A range right below the rows walked last goes on with their heights;
+    // any other starts two rows early for the heights above and on its
+    // first row.
+    int y = firstRow;
+    if (firstRow != walked + 1) {
+      loop.RestartRings();
+      y = std::max(firstRow - 2, -1);
     }
-    heights.prev = heights.cur;
-    heights.cur = heights.next;
-    grains.prev = grains.cur;
-    grains.cur = grains.next;
-    if (y < ch - 1 && band.lighting) {
-      heights.next = RingRow(heightNav, r);
-      grains.next = RingRow(grainNav, r);
-      if (band.xs <= band.xe) {
-        std::fill(heights.next + band.xs, heights.next + band.xe + 1, 0);
-        std::fill(grains.next + band.xs, grains.next + band.xe + 1, 0);
-      }
-      r = (r + 1) % 3;
-      row.composedAhead = true;
-      row.nextHeight = heights.next;
-    }
-    if (row.composedAhead && grainLaid && band.paperOpacity != 0 && grainImage) {
-      if (!grainNavigator) {
-        grainNavigator.emplace(grainImage);
-        if (!grainNavigator->IsValid()) return kResultOutOfMemory;
-      }
-      GrainPass(*grainNavigator, *layers, y, band.xs, band.xe, band.paperOpacity, grains.next);
-    }
-    WalkLayers(walk, row);
-    if (!outputs || row.x0 > row.x1) continue;
-    row.target = target->GetRow(y);
-    if (walk.checkerboard) Checkerboard(row.target, row.x0, row.x1, y, walk.hw, walk.hh);
-    if (band.lighting) {
-      LightRow(walk, row, heights, grains);
-    } else if (sampleCell) {
-      sampleCell->colour = row.target[row.x0];
-      sampleCell->metallic = static_cast<uint8_t>(attributes[row.x0] & 0xFFu);
-    }
+    for (; y <= lastRow; ++y)
+      if (const int result = ShadeRow(walk, loop, y)) return result;
   }
   return 0;
 }

@@ -380,6 +380,33 @@ TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   EXPECT_EQ(render(1), inlinePixels);
 }
 
+TEST_F(Renderer, AJobThatClaimsTheOtherJobsRowsDrawsThemAsOneCallDoes) {
+  // No job can be posted, so each runs on this thread in turn: the first
+  // walks its own rows, then halves of the others' from their middles on,
+  // each range after the heights of the two rows above it.
+  MakeCanvas(90, 120);
+  SetPaper(0xFFF0E8D0u, 200, 0.4f);
+  LayPatternedGrain();
+  Paint(Layer(0), {10, 5, 80, 115}, Cell(0xFF3060A0u, 900, 120, 0));
+  for (int y = 0; y < 120; y += 7) Paint(Layer(0), {0, y, 90, y + 2}, Cell(0xC0A02010u, 3000));
+  const auto render = [&](int multithreading) {
+    ThreadingScope threads(8, multithreading);
+    CImNav(canvas.GetCompositeImage()).Fill(0);
+    return RenderWhole(-1);
+  };
+  ASSERT_EQ(render(0), 0);
+  const std::vector<PixelARGB> inlinePixels = Pixels();
+  ASSERT_EQ(render(1), 0) << "the jobs' records exist from now on";
+  ASSERT_EQ(Pixels(), inlinePixels);
+  int result = 0;
+  {
+    AllocationFailure failing;
+    result = render(1);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Pixels(), inlinePixels);
+}
+
 TEST_F(Renderer, ALargeGlowIsBlurredInBandsAsInOneCall) {
   // Large enough for the glow blur to run in bands of rows and strips of
   // columns; sparkling dabs on the bands' and strips' borders and in the
