@@ -29,14 +29,14 @@ struct SGroupWalkEntry {
 };
 
 // One band's working rows: three rows of paint height, three of grain
-// relief and the row of lighting attributes (gloss in bits 16-23, metal in
-// bits 0-7), the group values of its walk, one entry per layer, and the
-// normals of a row.
+// relief and two of lighting attributes (gloss in bits 16-23, metal in bits
+// 0-7), the row's and the next's, the group values of its walk, one entry
+// per layer, and the normals of a row.
 struct SRenderBandScratch {
   int bandIndex = 0;
   CImage heightRing;
   CImage grainRing;
-  CImage attributeRow;
+  CImage attributeRows;
   std::vector<SGroupWalkEntry> groupWalk;
   uint32_t walk = 0;
   // The surface normals of the row being lit: x, y and z components, each

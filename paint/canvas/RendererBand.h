@@ -142,6 +142,12 @@ struct SBandRow {
   uint32_t* attributes = nullptr;
   int32_t* nextHeight = nullptr;  // composed ahead for row y + 1
   bool composedAhead = false;
+  // Row y + 1's attributes, composed ahead with its heights over the same
+  // columns; missing when each row's colour pass composes its own.
+  uint32_t* nextAttributes = nullptr;
+  // Whether this row's attributes were composed ahead, so that its colour
+  // pass leaves them.
+  bool attributesComposed = false;
   const uint16_t* mask = nullptr;      // row y, or missing
   const uint16_t* maskNext = nullptr;  // row y + 1, or missing
 };
@@ -159,6 +165,10 @@ int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight);
 // The selection's weight of a 16-bit mask value: its two bytes combined
 // like two coverages.
 uint32_t MaskAmount(uint32_t maskValue);
+
+// Whether a stroke's tint is laid into the map's cells where it has
+// transit values.
+bool TintsRows(const CPaintCellMap& map);
 
 // The weight 0..256 with which a transit value tints the cell under the
 // map's tint settings.

@@ -297,16 +297,33 @@ struct SRowLoop {
   std::optional<CImNav8> grainNavigator;
   CImNav16* mask;
   int maskHeight;
+  // The row of attributes being lit and the next one's, which the walk
+  // composes ahead with the heights where no cell is tinted or mixed.
   uint32_t* attributes;
+  uint32_t* nextAttributes;
+  bool composesAttributesAhead;
+  // The row whose attributes nextAttributes holds, or -2.
+  int attributesAheadRow;
 
   // The rings' rows all on one row, so that the top row has itself as the
-  // row above.
+  // row above; no attributes ahead.
   void RestartRings() {
     heights = {RingRow(*heightNav, 0), RingRow(*heightNav, 0), RingRow(*heightNav, 0)};
     grains = {RingRow(*grainNav, 0), RingRow(*grainNav, 0), RingRow(*grainNav, 0)};
     r = 0;
+    attributesAheadRow = -2;
   }
 };
+
+// Whether a paint layer of the walk tints its cells under a stroke.
+bool AnyLayerTints(const SBandWalk& walk) {
+  for (int li = walk.firstLayer; li <= walk.band.topLayer; ++li) {
+    auto* paint = dynamic_cast<CLayer*>(walk.layers->GetLayer(li));
+    const CPaintCellMap* map = paint ? paint->GetPaintCellMap() : nullptr;
+    if (map && TintsRows(*map)) return true;
+  }
+  return false;
+}
 
 // Row y of the walk: the heights of row y + 1 composed ahead and, from the
 // range's first row on, its colours laid and lit. 0, or 5 when the grain
@@ -318,10 +335,14 @@ int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
   if (scratch->walk == 0) scratch->walk = 1;
   SBandRow row;
   row.y = y;
+  const bool attributesReady = loop.attributesAheadRow == y;
+  if (attributesReady) std::swap(loop.attributes, loop.nextAttributes);
+  loop.attributesAheadRow = -2;
   row.attributes = loop.attributes;
   if (loop.mask && y >= 0 && y < loop.maskHeight) row.mask = loop.mask->GetRow(y);
   if (loop.mask && y >= -1 && y < loop.maskHeight - 1) row.maskNext = loop.mask->GetRow(y + 1);
   const bool outputs = y >= band.firstRow;
+  const uint32_t paperAttribute = walk.drawsPaper ? band.paperAttribute : 0u;
   if (outputs) {
     if (loop.whole) {
       row.x0 = 0;
@@ -330,13 +351,16 @@ int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
       row.x0 = std::max(loop.canvas->GetRowSpanFirst(y), 0);
       row.x1 = std::min(loop.canvas->GetRowSpanLast(y), band.xMax);
     }
+    // A span wider than the columns composed ahead has its attributes
+    // composed by the colour pass.
+    row.attributesComposed = attributesReady && row.x0 >= band.xs && row.x1 <= band.xe;
     row.target = loop.target->GetRow(y);
     // The paper, when drawn, lays both rows itself.
     if (row.x0 <= row.x1) {
       const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
       std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
-      std::fill(row.attributes + row.x0, row.attributes + row.x1 + 1,
-                walk.drawsPaper ? band.paperAttribute : 0u);
+      if (!row.attributesComposed)
+        std::fill(row.attributes + row.x0, row.attributes + row.x1 + 1, paperAttribute);
     }
   }
   SRing& heights = loop.heights;
@@ -355,6 +379,13 @@ int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
     loop.r = (loop.r + 1) % 3;
     row.composedAhead = true;
     row.nextHeight = heights.next;
+    if (loop.composesAttributesAhead) {
+      if (band.xs <= band.xe)
+        std::fill(loop.nextAttributes + band.xs, loop.nextAttributes + band.xe + 1,
+                  paperAttribute);
+      row.nextAttributes = loop.nextAttributes;
+      loop.attributesAheadRow = y + 1;
+    }
   }
   if (row.composedAhead && loop.grainLaid && band.paperOpacity != 0 && loop.grainImage) {
     if (!loop.grainNavigator) {
@@ -426,12 +457,12 @@ int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   const int ringWidth = std::max(cw, width);
   if (scratch->heightRing.GetWidth() < ringWidth) {
     if (const int r = scratch->heightRing.Resize(ringWidth, 3)) return r;
-    if (const int r = scratch->attributeRow.Resize(ringWidth, 1)) return r;
+    if (const int r = scratch->attributeRows.Resize(ringWidth, 2)) return r;
     if (const int r = scratch->grainRing.Resize(ringWidth, 3)) return r;
   }
   CImNav heightNav(&scratch->heightRing);
   CImNav grainNav(&scratch->grainRing);
-  CImNav attributeNav(&scratch->attributeRow);
+  CImNav attributeNav(&scratch->attributeRows);
   CImNav glowNav(canvas->GetGlowImageA());
   if (!heightNav.IsValid() || !grainNav.IsValid() || !attributeNav.IsValid() || !glowNav.IsValid())
     return kResultOutOfMemory;
@@ -530,6 +561,9 @@ int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   loop.mask = maskNav ? &*maskNav : nullptr;
   loop.maskHeight = loop.mask ? loop.mask->GetHeight() : 0;
   loop.attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
+  loop.nextAttributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(1));
+  loop.composesAttributesAhead = band.lighting && !loop.mask && !AnyLayerTints(walk);
+  loop.attributesAheadRow = -2;
   int firstRow = 0;
   int lastRow = -1;
   for (int walked = -2; rows.Next(&firstRow, &lastRow); walked = lastRow) {
