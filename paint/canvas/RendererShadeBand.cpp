@@ -15,6 +15,7 @@
 #include "paint/LayerOpacity.h"
 #include "paint/PaintGammaTable.h"
 #include "paint/PaintLightRow.h"
+#include "paint/VectorLanesSse42.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/canvas/RendererBand.h"
@@ -31,6 +32,16 @@ SVec3 GradientToNormal(double nx, double ny) {
 }
 
 namespace {
+
+// Count words from at set to the value, a register at a time: the
+// compiler's own fill of a 32-bit value stores word by word.
+void FillWords(uint32_t* at, int count, uint32_t value) {
+  const SSse42Lanes::Register lanes = SSse42Lanes::Set(static_cast<int>(value));
+  int i = 0;
+  for (; i + SSse42Lanes::kLanes <= count; i += SSse42Lanes::kLanes)
+    SSse42Lanes::Store(at + i, lanes);
+  for (; i < count; ++i) at[i] = value;
+}
 
 bool IsGroupLayer(const CLayerBase* layer) {
   const int kind = layer ? layer->GetKind() : -1;
@@ -80,6 +91,11 @@ void GrainPass(const CImNav8& grain, const CLayerManager& layers, int y, int xs,
 
 void Checkerboard(PixelARGB* target, int x0, int x1, int y, int hw, int hh) {
   for (int x = x0; x <= x1; ++x) {
+    // Opaque paint hides the squares: four such pixels are passed at once.
+    if (x + 3 <= x1 && (target[x] & target[x + 1] & target[x + 2] & target[x + 3]) >> 24 == 255) {
+      x += 3;
+      continue;
+    }
     const PixelARGB square = (((hw + x) ^ (hh + y)) & 8) ? 0xFFF0F0F0u : 0xFFE0E0E0u;
     const PixelARGB p = target[x];
     const uint32_t alpha = p >> 24;
@@ -358,9 +374,9 @@ int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
     // The paper, when drawn, lays both rows itself.
     if (row.x0 <= row.x1) {
       const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
-      std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
+      FillWords(row.target + row.x0, row.x1 - row.x0 + 1, fill);
       if (!row.attributesComposed)
-        std::fill(row.attributes + row.x0, row.attributes + row.x1 + 1, paperAttribute);
+        FillWords(row.attributes + row.x0, row.x1 - row.x0 + 1, paperAttribute);
     }
   }
   SRing& heights = loop.heights;
@@ -381,8 +397,7 @@ int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
     row.nextHeight = heights.next;
     if (loop.composesAttributesAhead) {
       if (band.xs <= band.xe)
-        std::fill(loop.nextAttributes + band.xs, loop.nextAttributes + band.xe + 1,
-                  paperAttribute);
+        FillWords(loop.nextAttributes + band.xs, band.xe - band.xs + 1, paperAttribute);
       row.nextAttributes = loop.nextAttributes;
       loop.attributesAheadRow = y + 1;
     }
