@@ -5,18 +5,22 @@
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/base/RowClaims.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerBase.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/canvas/Canvas.h"
+#include "paint/canvas/RendererBand.h"
 
 namespace {
 
 // A pass of the display composes in bands from this many rows.
 constexpr int kComposeBandRows = 9;
 constexpr int kComposeMinimumBand = 8;
+// The rows a job of the display's composition claims at a time.
+constexpr int kComposeClaimRows = 4;
 constexpr int kGlowMinimumBand = 4;
 // A smaller glow area is blurred in one call: its four passes of bands
 // would cost more in wake-ups than they save.
@@ -93,18 +97,6 @@ SRowBandCut CutRowBandsOf(int first, int last, int height, int jobs) {
   return out;
 }
 
-// Rows top..bottom (exclusive) of the rectangle of glowImageA made opaque
-// black: 0, or 5 when the image cannot be locked.
-int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom) {
-  const tCRect rows(clear.left, std::max(top, clear.top), clear.right,
-                    std::min(bottom, clear.bottom));
-  if (rows.right <= rows.left || rows.bottom <= rows.top) return 0;
-  CImNav nav(canvas->GetGlowImageA(), &rows);
-  if (!nav.IsValid()) return kResultOutOfMemory;
-  nav.Fill(0xFF000000u);
-  return 0;
-}
-
 // Posts one job per band and waits for them all; a band the group cannot
 // take runs on this thread.
 template <class Job>
@@ -172,14 +164,14 @@ int CTN3Renderer::EnsureGroupRows(CCanvas* canvas, int bandCount, int width) {
 int CTN3Renderer::RunRenderBandJob(intptr_t renderer, intptr_t job) {
   auto* self = reinterpret_cast<CTN3Renderer*>(renderer);
   auto* band = reinterpret_cast<SRenderBandJob*>(job);
-  // Rows 2k and 2k + 1 light glow row k, and a band starts on an even row
-  // unless it is the first: the glow rows of the band are its own.
-  band->result = ClearGlowRows(band->canvas, self->passValues.glowClear, band->firstRow / 2,
-                               band->lastRow / 2 + 1);
-  if (band->result != 0) return band->result;
-  band->result = self->ShadeBand(band->scratch, band->canvas, band->target, band->firstRow,
-                                 band->lastRow, band->whole, band->paper, band->layerSelector,
-                                 band->sampleCell, band->includeBelow);
+  SBandRowSource rows;
+  rows.claims = band->claims;
+  rows.job = band->scratch->bandIndex;
+  rows.first = band->firstRow;
+  rows.last = band->lastRow;
+  band->result = self->ShadeRows(band->scratch, band->canvas, band->target, rows, band->whole,
+                                 band->paper, band->layerSelector, band->sampleCell,
+                                 band->includeBelow);
   return band->result;
 }
 
@@ -195,13 +187,10 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
                                int lastRow, int paper, int layerSelector, CPaintCell* sampleCell,
                                int includeBelow) {
   const int rows = lastRow - firstRow + 1;
-  SRowBandCut cut;
-  if (RunsBanded(rows, kComposeBandRows))
-    cut = CutRowBandsEvenly(firstRow, lastRow, kComposeMinimumBand, BandJobCount());
-  else
-    cut.bands[cut.count++] = {firstRow, lastRow};
-  const SRowBand* bands = cut.bands;
-  const int count = cut.count;
+  const int count =
+      RunsBanded(rows, kComposeBandRows)
+          ? std::clamp((rows + kComposeMinimumBand - 1) / kComposeMinimumBand, 1, BandJobCount())
+          : 1;
   try {
     while (static_cast<int>(bandScratch.size()) < count)
       bandScratch.push_back(std::make_unique<SRenderBandScratch>());
@@ -212,11 +201,14 @@ int CTN3Renderer::ComposeBands(CImNav* target, CCanvas* canvas, int whole, int f
   // Group rows are shared by every band: they are grown here, before any
   // band could read one.
   if (const int result = EnsureGroupRows(canvas, count, target->GetWidth())) return result;
+  // Rows 2k and 2k + 1 light glow row k: claims end before even rows, so
+  // that the glow rows of a claim are its own.
+  CRowClaims claims(firstRow, lastRow + 1, count, kComposeClaimRows, 2);
   for (int i = 0; i < count; ++i) {
     bandScratch[i]->bandIndex = i;
     SRenderBandJob& job = bandJobs[i];
-    job = {bandScratch[i].get(), canvas, target, whole, bands[i].first, bands[i].last,
-           paper, layerSelector, sampleCell, includeBelow, 0};
+    job = {bandScratch[i].get(), canvas, target, whole, firstRow, lastRow, paper,
+           layerSelector, sampleCell, includeBelow, 0, count > 1 ? &claims : nullptr};
   }
   if (count == 1) return RunRenderBandJob(reinterpret_cast<intptr_t>(this),
                                           reinterpret_cast<intptr_t>(&bandJobs[0]));
@@ -304,10 +296,11 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   // The bands clear the glow rows of their own rows; the rows of the
   // widened rectangle above and below them are cleared here.
   passValues.glowClear = lightingEnabled && !glowEmpty ? glowRect : tCRect();
-  if (const int result = ClearGlowRows(canvas, passValues.glowClear, glowRect.top, firstRow / 2))
-    return result;
   if (const int result =
-          ClearGlowRows(canvas, passValues.glowClear, lastRow / 2 + 1, glowRect.bottom))
+          render_band::ClearGlowRows(canvas, passValues.glowClear, glowRect.top, firstRow / 2))
+    return result;
+  if (const int result = render_band::ClearGlowRows(canvas, passValues.glowClear,
+                                                    lastRow / 2 + 1, glowRect.bottom))
     return result;
 
   CLayerBackbone* backbone = GetLayerBackbone();

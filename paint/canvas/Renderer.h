@@ -16,6 +16,7 @@
 class CCanvas;
 class CImNav;
 class CImNav8;
+class CRowClaims;
 
 // What a group's bottom marker leaves for its group layer during one row's
 // walk of one band: the row it redirected or the pass-through factor it
@@ -28,14 +29,14 @@ struct SGroupWalkEntry {
 };
 
 // One band's working rows: three rows of paint height, three of grain
-// relief and the row of lighting attributes (gloss in bits 16-23, metal in
-// bits 0-7), the group values of its walk, one entry per layer, and the
-// normals of a row.
+// relief and two of lighting attributes (gloss in bits 16-23, metal in bits
+// 0-7), the row's and the next's, the group values of its walk, one entry
+// per layer, and the normals of a row.
 struct SRenderBandScratch {
   int bandIndex = 0;
   CImage heightRing;
   CImage grainRing;
-  CImage attributeRow;
+  CImage attributeRows;
   std::vector<SGroupWalkEntry> groupWalk;
   uint32_t walk = 0;
   // The surface normals of the row being lit: x, y and z components, each
@@ -45,6 +46,7 @@ struct SRenderBandScratch {
 };
 
 class CTN3Renderer;
+struct SBandRowSource;
 
 struct SRenderBandJob {
   SRenderBandScratch* scratch = nullptr;
@@ -59,6 +61,9 @@ struct SRenderBandJob {
   int includeBelow = 0;
   // The band's result, collected after the pass.
   int result = 0;
+  // The rows of the pass that the jobs claim as they go, first..last being
+  // the whole pass; none when the job has its rows to itself.
+  CRowClaims* claims = nullptr;
 };
 
 // One band of RenderToImage: rows firstRow..endRow (exclusive) of the
@@ -197,6 +202,11 @@ class CTN3Renderer : public tCCmdTarget {
   // The group rows for every band at the image width, on the calling
   // thread before any band runs: 0 or 5.
   static int EnsureGroupRows(CCanvas* canvas, int bandCount, int width);
+  // ShadeBand's walk over the rows the source gives, each range's glow rows
+  // cleared first.
+  int ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
+                SBandRowSource& rows, int whole, int paper, int layerSelector,
+                CPaintCell* sampleCell, int includeBelow);
   int ComposeBands(CImNav* target, CCanvas* canvas, int whole, int firstRow, int lastRow,
                    int paper, int layerSelector, CPaintCell* sampleCell, int includeBelow);
   // Blurs glowImageA's highlights into glowImageB (GlowBlur with the

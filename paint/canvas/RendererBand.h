@@ -3,6 +3,7 @@
 // values and the row being walked. Private to the renderer's sources.
 #include <cstdint>
 
+#include "framework/base/Geometry.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/LayerRowKernels.h"
 #include "paint/PaintCell.h"
@@ -11,7 +12,21 @@
 #include "paint/PaintCombiners.h"
 #include "paint/TransitTile.h"
 
+class CCanvas;
 class CLayer;
+class CRowClaims;
+
+// The rows a band's walk takes: one range, or claims of a job until every
+// row of the pass is claimed; last is then the pass's last row.
+struct SBandRowSource {
+  CRowClaims* claims = nullptr;
+  int job = 0;
+  int first = 0;
+  int last = -1;
+  bool given = false;
+  // The next range first..last, inclusive; false when there is none.
+  bool Next(int* rangeFirst, int* rangeLast);
+};
 
 namespace render_band {
 
@@ -127,9 +142,19 @@ struct SBandRow {
   uint32_t* attributes = nullptr;
   int32_t* nextHeight = nullptr;  // composed ahead for row y + 1
   bool composedAhead = false;
+  // Row y + 1's attributes, composed ahead with its heights over the same
+  // columns; missing when each row's colour pass composes its own.
+  uint32_t* nextAttributes = nullptr;
+  // Whether this row's attributes were composed ahead, so that its colour
+  // pass leaves them.
+  bool attributesComposed = false;
   const uint16_t* mask = nullptr;      // row y, or missing
   const uint16_t* maskNext = nullptr;  // row y + 1, or missing
 };
+
+// Rows top..bottom (exclusive) of the rectangle of glowImageA made opaque
+// black: 0, or 5 when the image cannot be locked.
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom);
 
 // A layer's paint height (depth times alpha) combined into the height
 // below by its depth mode (0 the larger, 1 stepped by the weight 0..255, 2
@@ -140,6 +165,10 @@ int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight);
 // The selection's weight of a 16-bit mask value: its two bytes combined
 // like two coverages.
 uint32_t MaskAmount(uint32_t maskValue);
+
+// Whether a stroke's tint is laid into the map's cells where it has
+// transit values.
+bool TintsRows(const CPaintCellMap& map);
 
 // The weight 0..256 with which a transit value tints the cell under the
 // map's tint settings.

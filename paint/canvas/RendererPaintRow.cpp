@@ -40,6 +40,10 @@ PixelARGB ColourToward(PixelARGB c0, PixelARGB c1, uint32_t k) {
 
 }  // namespace
 
+bool TintsRows(const CPaintCellMap& map) {
+  return map.IsTransitUsed() && map.strokeOpacity > 0.0f;
+}
+
 int32_t CombineHeight(int mode, int32_t acc, int64_t value, uint32_t weight) {
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max();
   int64_t result;
@@ -130,6 +134,33 @@ void CombineRunHeights(int depthMode, const CPaintCell* cells, int count, uint32
     CombineRunHeightsOf<0>(cells, count, a, heights);
 }
 
+// The gloss (bits 16-23) and metal (bits 0-7) of the row moved toward a
+// cell's own, over the paper's where the cell is thin, by the cell's alpha
+// at the layer's opacity a.
+inline uint32_t AttributesUnder(const SBandValues& band, uint32_t below, PixelARGB colour,
+                                uint32_t gloss, uint32_t metal, uint32_t a) {
+  const uint32_t alpha = colour >> 24;
+  const uint32_t wide = 257 * alpha + (alpha >> 1);
+  const uint32_t effective =
+      MixAttributes(band.paperAttribute, (gloss << 16) | metal, static_cast<int>(wide >> 8));
+  return MixAttributes(below, effective, static_cast<int>((wide * a) >> 16));
+}
+
+// The attributes of a run of cells that no stroke tints and no selection
+// mixes, a register at a time where the kernels allow.
+void MixRunAttributes(const SBandValues& band, const CPaintCell* cells, int count, uint32_t a,
+                      uint32_t* attributes) {
+  const int done = band.rowKernels == ELayerRowKernels::kReference
+                       ? 0
+                       : MixRunAttributesInVectors(band.paperAttribute, cells, count, a, attributes,
+                                                   band.rowKernels);
+  for (int i = done; i < count; ++i) {
+    const CPaintCell& cell = cells[i];
+    attributes[i] = AttributesUnder(band, attributes[i], cell.colour, cell.wetShine & 0xFEu,
+                                    cell.metallic, a);
+  }
+}
+
 void HeightPass(const SBandValues& band, const SBandRow& row, CPaintCellMap& map, int depthMode,
                 uint32_t a, bool current) {
   const int y = row.y + 1;
@@ -142,11 +173,19 @@ void HeightPass(const SBandValues& band, const SBandRow& row, CPaintCellMap& map
       // Without a selection the spare layer plays no part.
       if (const CPaintCell* run = cells.At(x)) {
         const int count = runEnd - x;
-        const int done = band.rowKernels == ELayerRowKernels::kReference
-                             ? 0
-                             : CombineRunHeightsInVectors(depthMode, run, count, a,
-                                                          row.nextHeight + x, band.rowKernels);
-        CombineRunHeights(depthMode, run + done, count - done, a, row.nextHeight + x + done);
+        int32_t* heights = row.nextHeight + x;
+        // The attributes ahead come with the heights, from the same read of
+        // the cells.
+        uint32_t* attributes = row.nextAttributes ? row.nextAttributes + x : nullptr;
+        int done = 0;
+        if (band.rowKernels != ELayerRowKernels::kReference)
+          done = attributes ? CombineRunHeightsAndAttributesInVectors(
+                                  depthMode, band.paperAttribute, run, count, a, heights,
+                                  attributes, band.rowKernels)
+                            : CombineRunHeightsInVectors(depthMode, run, count, a, heights,
+                                                         band.rowKernels);
+        CombineRunHeights(depthMode, run + done, count - done, a, heights + done);
+        if (attributes) MixRunAttributes(band, run + done, count - done, a, attributes + done);
       }
       x = runEnd;
       continue;
@@ -170,33 +209,13 @@ void HeightPass(const SBandValues& band, const SBandRow& row, CPaintCellMap& map
   }
 }
 
-// The gloss (bits 16-23) and metal (bits 0-7) of the row moved toward a
-// cell's own, over the paper's where the cell is thin, by the cell's alpha
-// at the layer's opacity a.
-inline uint32_t AttributesUnder(const SBandValues& band, uint32_t below, PixelARGB colour,
-                                uint32_t gloss, uint32_t metal, uint32_t a) {
-  const uint32_t alpha = colour >> 24;
-  const uint32_t wide = 257 * alpha + (alpha >> 1);
-  const uint32_t effective =
-      MixAttributes(band.paperAttribute, (gloss << 16) | metal, static_cast<int>(wide >> 8));
-  return MixAttributes(below, effective, static_cast<int>((wide * a) >> 16));
-}
-
 // A run of cells that no stroke tints and no selection mixes: the
-// attributes cell by cell, the colours by the row kernels.
+// attributes, unless they were composed ahead, and the colours by the row
+// kernels.
 void ComposePlainRun(const SBandValues& band, const SBandRow& row, const CPaintCell* cells, int x,
                      int count, uint32_t a, int mode, uint32_t seedBase, bool writes,
                      bool copies) {
-  uint32_t* attributes = row.attributes + x;
-  const int done = band.rowKernels == ELayerRowKernels::kReference
-                       ? 0
-                       : MixRunAttributesInVectors(band.paperAttribute, cells, count, a, attributes,
-                                                   band.rowKernels);
-  for (int i = done; i < count; ++i) {
-    const CPaintCell& cell = cells[i];
-    attributes[i] = AttributesUnder(band, attributes[i], cell.colour, cell.wetShine & 0xFEu,
-                                    cell.metallic, a);
-  }
+  if (!row.attributesComposed) MixRunAttributes(band, cells, count, a, row.attributes + x);
   if (!writes) return;
   PixelARGB* target = row.target + x;
   if (copies) {
@@ -259,7 +278,7 @@ void ColourPass(const SBandValues& band, const SBandRow& row, CLayer& layer, int
   CRowCells cells(&map, row.y);
   CRowCells spare(band.spareMap, row.y);
   CRowTransit transit(map, row.y);
-  const bool tinting = map.IsTransitUsed() && map.strokeOpacity > 0.0f;
+  const bool tinting = TintsRows(map);
   const bool alphaLock = layer.GetTransparencyLock() != 0;
   const uint16_t* mask = current ? row.mask : nullptr;
   const bool writes = !band.singleLayer || band.paper || layerIndex == band.topLayer;

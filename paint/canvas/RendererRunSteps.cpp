@@ -43,4 +43,18 @@ int MixRunAttributesInVectors(uint32_t paperAttribute, const CPaintCell* cells, 
   return done;
 }
 
+int CombineRunHeightsAndAttributesInVectors(int depthMode, uint32_t paperAttribute,
+                                            const CPaintCell* cells, int count, uint32_t a,
+                                            int32_t* heights, uint32_t* attributes,
+                                            ELayerRowKernels kernels) {
+  int done = kernels == ELayerRowKernels::kAvx2
+                 ? CombineRunHeightsAndAttributesAvx2(depthMode, paperAttribute, cells, count, a,
+                                                      heights, attributes)
+                 : 0;
+  done += run_steps::CombineRunHeightsAndAttributes<Sse42>(depthMode, paperAttribute,
+                                                           cells + done, count - done, a,
+                                                           heights + done, attributes + done);
+  return done;
+}
+
 }  // namespace render_band

@@ -23,10 +23,20 @@ int CombineRunHeightsInVectors(int depthMode, const CPaintCell* cells, int count
 int MixRunAttributesInVectors(uint32_t paperAttribute, const CPaintCell* cells, int count,
                               uint32_t a, uint32_t* attributes, ELayerRowKernels kernels);
 
+// Both at once over the same cells, for the row composed ahead: returns
+// how many it did, 0 for a depth mode other than 0 and 2.
+int CombineRunHeightsAndAttributesInVectors(int depthMode, uint32_t paperAttribute,
+                                            const CPaintCell* cells, int count, uint32_t a,
+                                            int32_t* heights, uint32_t* attributes,
+                                            ELayerRowKernels kernels);
+
 // The AVX2 forms, for processors that have it.
 int CombineRunHeightsAvx2(int depthMode, const CPaintCell* cells, int count, uint32_t a,
                           int32_t* heights);
 int MixRunAttributesAvx2(uint32_t paperAttribute, const CPaintCell* cells, int count, uint32_t a,
                          uint32_t* attributes);
+int CombineRunHeightsAndAttributesAvx2(int depthMode, uint32_t paperAttribute,
+                                       const CPaintCell* cells, int count, uint32_t a,
+                                       int32_t* heights, uint32_t* attributes);
 
 }  // namespace render_band

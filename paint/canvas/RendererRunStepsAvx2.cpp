@@ -39,4 +39,11 @@ int MixRunAttributesAvx2(uint32_t paperAttribute, const CPaintCell* cells, int c
   return run_steps::MixRunAttributes<Avx2>(paperAttribute, cells, count, a, attributes);
 }
 
+int CombineRunHeightsAndAttributesAvx2(int depthMode, uint32_t paperAttribute,
+                                       const CPaintCell* cells, int count, uint32_t a,
+                                       int32_t* heights, uint32_t* attributes) {
+  return run_steps::CombineRunHeightsAndAttributes<Avx2>(depthMode, paperAttribute, cells, count,
+                                                         a, heights, attributes);
+}
+
 }  // namespace render_band

@@ -8,12 +8,14 @@
 #include <optional>
 
 #include "framework/base/Result.h"
+#include "framework/base/RowClaims.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
 #include "paint/PaintGammaTable.h"
 #include "paint/PaintLightRow.h"
+#include "paint/VectorLanesSse42.h"
 #include "paint/canvas/Canvas.h"
 #include "paint/canvas/Renderer.h"
 #include "paint/canvas/RendererBand.h"
@@ -30,6 +32,16 @@ SVec3 GradientToNormal(double nx, double ny) {
 }
 
 namespace {
+
+// Count words from at set to the value, a register at a time: the
+// compiler's own fill of a 32-bit value stores word by word.
+void FillWords(uint32_t* at, int count, uint32_t value) {
+  const SSse42Lanes::Register lanes = SSse42Lanes::Set(static_cast<int>(value));
+  int i = 0;
+  for (; i + SSse42Lanes::kLanes <= count; i += SSse42Lanes::kLanes)
+    SSse42Lanes::Store(at + i, lanes);
+  for (; i < count; ++i) at[i] = value;
+}
 
 bool IsGroupLayer(const CLayerBase* layer) {
   const int kind = layer ? layer->GetKind() : -1;
@@ -79,6 +91,11 @@ void GrainPass(const CImNav8& grain, const CLayerManager& layers, int y, int xs,
 
 void Checkerboard(PixelARGB* target, int x0, int x1, int y, int hw, int hh) {
   for (int x = x0; x <= x1; ++x) {
+    // Opaque paint hides the squares: four such pixels are passed at once.
+    if (x + 3 <= x1 && (target[x] & target[x + 1] & target[x + 2] & target[x + 3]) >> 24 == 255) {
+      x += 3;
+      continue;
+    }
     const PixelARGB square = (((hw + x) ^ (hh + y)) & 8) ? 0xFFF0F0F0u : 0xFFE0E0E0u;
     const PixelARGB p = target[x];
     const uint32_t alpha = p >> 24;
@@ -279,10 +296,175 @@ void LightRow(const SBandWalk& walk, const SBandRow& row, const SRing& h, const 
   for (int x = x0; x <= x1; ++x) ShadeColumn(walk, row, h, g, x, x - 1, x + 1);
 }
 
+// What the walk of one job keeps from row to row: the rings of heights and
+// grain, and what every row reads.
+struct SRowLoop {
+  CCanvas* canvas;
+  CImNav* target;
+  bool whole;
+  CPaintCell* sampleCell;
+  const CImNav* heightNav;
+  const CImNav* grainNav;
+  SRing heights;
+  SRing grains;
+  int r;
+  bool grainLaid;
+  CImage8* grainImage;
+  std::optional<CImNav8> grainNavigator;
+  CImNav16* mask;
+  int maskHeight;
+  // The row of attributes being lit and the next one's, which the walk
+  // composes ahead with the heights where no cell is tinted or mixed.
+  uint32_t* attributes;
+  uint32_t* nextAttributes;
+  bool composesAttributesAhead;
+  // The row whose attributes nextAttributes holds, or -2.
+  int attributesAheadRow;
+
+  // The rings' rows all on one row, so that the top row has itself as the
+  // row above; no attributes ahead.
+  void RestartRings() {
+    heights = {RingRow(*heightNav, 0), RingRow(*heightNav, 0), RingRow(*heightNav, 0)};
+    grains = {RingRow(*grainNav, 0), RingRow(*grainNav, 0), RingRow(*grainNav, 0)};
+    r = 0;
+    attributesAheadRow = -2;
+  }
+};
+
+// Whether a paint layer of the walk tints its cells under a stroke.
+bool AnyLayerTints(const SBandWalk& walk) {
+  for (int li = walk.firstLayer; li <= walk.band.topLayer; ++li) {
+    auto* paint = dynamic_cast<CLayer*>(walk.layers->GetLayer(li));
+    const CPaintCellMap* map = paint ? paint->GetPaintCellMap() : nullptr;
+    if (map && TintsRows(*map)) return true;
+  }
+  return false;
+}
+
+// Row y of the walk: the heights of row y + 1 composed ahead and, from the
+// range's first row on, its colours laid and lit. 0, or 5 when the grain
+// cannot be locked.
+int ShadeRow(const SBandWalk& walk, SRowLoop& loop, int y) {
+  const SBandValues& band = walk.band;
+  SRenderBandScratch* scratch = walk.scratch;
+  ++scratch->walk;
+  if (scratch->walk == 0) scratch->walk = 1;
+  SBandRow row;
+  row.y = y;
+  const bool attributesReady = loop.attributesAheadRow == y;
+  if (attributesReady) std::swap(loop.attributes, loop.nextAttributes);
+  loop.attributesAheadRow = -2;
+  row.attributes = loop.attributes;
+  if (loop.mask && y >= 0 && y < loop.maskHeight) row.mask = loop.mask->GetRow(y);
+  if (loop.mask && y >= -1 && y < loop.maskHeight - 1) row.maskNext = loop.mask->GetRow(y + 1);
+  const bool outputs = y >= band.firstRow;
+  const uint32_t paperAttribute = walk.drawsPaper ? band.paperAttribute : 0u;
+  if (outputs) {
+    if (loop.whole) {
+      row.x0 = 0;
+      row.x1 = band.xMax;
+    } else {
+      row.x0 = std::max(loop.canvas->GetRowSpanFirst(y), 0);
+      row.x1 = std::min(loop.canvas->GetRowSpanLast(y), band.xMax);
+    }
+    // A span wider than the columns composed ahead has its attributes
+    // composed by the colour pass.
+    row.attributesComposed = attributesReady && row.x0 >= band.xs && row.x1 <= band.xe;
+    row.target = loop.target->GetRow(y);
+    // The paper, when drawn, lays both rows itself.
+    if (row.x0 <= row.x1) {
+      const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
+      FillWords(row.target + row.x0, row.x1 - row.x0 + 1, fill);
+      if (!row.attributesComposed)
+        FillWords(row.attributes + row.x0, row.x1 - row.x0 + 1, paperAttribute);
+    }
+  }
+  SRing& heights = loop.heights;
+  SRing& grains = loop.grains;
+  heights.prev = heights.cur;
+  heights.cur = heights.next;
+  grains.prev = grains.cur;
+  grains.cur = grains.next;
+  if (y < band.canvasHeight - 1 && band.lighting) {
+    heights.next = RingRow(*loop.heightNav, loop.r);
+    grains.next = RingRow(*loop.grainNav, loop.r);
+    if (band.xs <= band.xe) {
+      std::fill(heights.next + band.xs, heights.next + band.xe + 1, 0);
+      std::fill(grains.next + band.xs, grains.next + band.xe + 1, 0);
+    }
+    loop.r = (loop.r + 1) % 3;
+    row.composedAhead = true;
+    row.nextHeight = heights.next;
+    if (loop.composesAttributesAhead) {
+      if (band.xs <= band.xe)
+        FillWords(loop.nextAttributes + band.xs, band.xe - band.xs + 1, paperAttribute);
+      row.nextAttributes = loop.nextAttributes;
+      loop.attributesAheadRow = y + 1;
+    }
+  }
+  if (row.composedAhead && loop.grainLaid && band.paperOpacity != 0 && loop.grainImage) {
+    if (!loop.grainNavigator) {
+      loop.grainNavigator.emplace(loop.grainImage);
+      if (!loop.grainNavigator->IsValid()) return kResultOutOfMemory;
+    }
+    GrainPass(*loop.grainNavigator, *walk.layers, y, band.xs, band.xe, band.paperOpacity,
+              grains.next);
+  }
+  WalkLayers(walk, row);
+  if (!outputs || row.x0 > row.x1) return 0;
+  row.target = loop.target->GetRow(y);
+  if (walk.checkerboard) Checkerboard(row.target, row.x0, row.x1, y, walk.hw, walk.hh);
+  if (band.lighting) {
+    LightRow(walk, row, heights, grains);
+  } else if (loop.sampleCell) {
+    loop.sampleCell->colour = row.target[row.x0];
+    loop.sampleCell->metallic = static_cast<uint8_t>(row.attributes[row.x0] & 0xFFu);
+  }
+  return 0;
+}
+
 }  // namespace
+
+bool SBandRowSource::Next(int* rangeFirst, int* rangeLast) {
+  if (claims) {
+    int end = 0;
+    if (!claims->Claim(job, rangeFirst, &end)) return false;
+    *rangeLast = end - 1;
+    return true;
+  }
+  if (given || first > last) return false;
+  given = true;
+  *rangeFirst = first;
+  *rangeLast = last;
+  return true;
+}
+
+namespace render_band {
+
+int ClearGlowRows(CCanvas* canvas, const tCRect& clear, int top, int bottom) {
+  const tCRect rows(clear.left, std::max(top, clear.top), clear.right,
+                    std::min(bottom, clear.bottom));
+  if (rows.right <= rows.left || rows.bottom <= rows.top) return 0;
+  CImNav nav(canvas->GetGlowImageA(), &rows);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  nav.Fill(0xFF000000u);
+  return 0;
+}
+
+}  // namespace render_band
 
 int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
                             int firstRow, int lastRow, int whole, int paper, int layerSelector,
+                            CPaintCell* sampleCell, int includeBelow) {
+  SBandRowSource rows;
+  rows.first = firstRow;
+  rows.last = lastRow;
+  return ShadeRows(scratch, canvas, target, rows, whole, paper, layerSelector, sampleCell,
+                   includeBelow);
+}
+
+int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav* target,
+                            SBandRowSource& rows, int whole, int paper, int layerSelector,
                             CPaintCell* sampleCell, int includeBelow) {
   const int cw = canvas->GetWidth();
   const int ch = canvas->GetHeight();
@@ -290,12 +472,12 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   const int ringWidth = std::max(cw, width);
   if (scratch->heightRing.GetWidth() < ringWidth) {
     if (const int r = scratch->heightRing.Resize(ringWidth, 3)) return r;
-    if (const int r = scratch->attributeRow.Resize(ringWidth, 1)) return r;
+    if (const int r = scratch->attributeRows.Resize(ringWidth, 2)) return r;
     if (const int r = scratch->grainRing.Resize(ringWidth, 3)) return r;
   }
   CImNav heightNav(&scratch->heightRing);
   CImNav grainNav(&scratch->grainRing);
-  CImNav attributeNav(&scratch->attributeRow);
+  CImNav attributeNav(&scratch->attributeRows);
   CImNav glowNav(canvas->GetGlowImageA());
   if (!heightNav.IsValid() || !grainNav.IsValid() || !attributeNav.IsValid() || !glowNav.IsValid())
     return kResultOutOfMemory;
@@ -348,8 +530,9 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
   walk.glowRow0 = glowNav.GetPixels();
   walk.glowStride = glowNav.GetStride();
   walk.glowHeight = glowNav.GetHeight();
-  band.firstRow = firstRow;
-  band.lastRow = lastRow;
+  // The pass's last row: whether a layer is tall enough does not depend on
+  // how the rows are shared out.
+  band.lastRow = rows.last;
   band.xMax = width - 1;
   band.canvasHeight = ch;
   band.lighting = lightingEnabled != 0;
@@ -381,73 +564,38 @@ int CTN3Renderer::ShadeBand(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
       std::clamp(std::nearbyint(passValues.metallic * 254.0f), 0.0f, 254.0f));
   band.glossTarget = ((band.metalTarget * 105) >> 8) + 150;
 
-  const bool grainLaid = layerSelector <= 0 || paper || band.singleLayer;
-  CImage8* grainImage = layers->GetGrainImage();
-  std::optional<CImNav8> grainNavigator;
-  CImNav16* mask = maskNav ? &*maskNav : nullptr;
-  const int maskHeight = mask ? mask->GetHeight() : 0;
-  uint32_t* attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
-  SRing heights{RingRow(heightNav, 0), RingRow(heightNav, 0), RingRow(heightNav, 0)};
-  SRing grains{RingRow(grainNav, 0), RingRow(grainNav, 0), RingRow(grainNav, 0)};
-  int r = 0;
-  for (int y = std::max(firstRow - 2, -1); y <= lastRow; ++y) {
-    ++scratch->walk;
-    if (scratch->walk == 0) scratch->walk = 1;
-    SBandRow row;
-    row.y = y;
-    row.attributes = attributes;
-    if (mask && y >= 0 && y < maskHeight) row.mask = mask->GetRow(y);
-    if (mask && y >= -1 && y < maskHeight - 1) row.maskNext = mask->GetRow(y + 1);
-    const bool outputs = y >= firstRow;
-    if (outputs) {
-      if (whole) {
-        row.x0 = 0;
-        row.x1 = band.xMax;
-      } else {
-        row.x0 = std::max(canvas->GetRowSpanFirst(y), 0);
-        row.x1 = std::min(canvas->GetRowSpanLast(y), band.xMax);
-      }
-      row.target = target->GetRow(y);
-      // The paper, when drawn, lays both rows itself.
-      if (row.x0 <= row.x1) {
-        const PixelARGB fill = walk.drawsPaper ? band.paperPixel : 0u;
-        std::fill(row.target + row.x0, row.target + row.x1 + 1, fill);
-        std::fill(attributes + row.x0, attributes + row.x1 + 1,
-                  walk.drawsPaper ? band.paperAttribute : 0u);
-      }
+  SRowLoop loop{};
+  loop.canvas = canvas;
+  loop.target = target;
+  loop.whole = whole != 0;
+  loop.sampleCell = sampleCell;
+  loop.heightNav = &heightNav;
+  loop.grainNav = &grainNav;
+  loop.grainLaid = layerSelector <= 0 || paper || band.singleLayer;
+  loop.grainImage = layers->GetGrainImage();
+  loop.mask = maskNav ? &*maskNav : nullptr;
+  loop.maskHeight = loop.mask ? loop.mask->GetHeight() : 0;
+  loop.attributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(0));
+  loop.nextAttributes = reinterpret_cast<uint32_t*>(attributeNav.GetRow(1));
+  loop.composesAttributesAhead = band.lighting && !loop.mask && !AnyLayerTints(walk);
+  loop.attributesAheadRow = -2;
+  int firstRow = 0;
+  int lastRow = -1;
+  for (int walked = -2; rows.Next(&firstRow, &lastRow); walked = lastRow) {
+    if (const int result =
+            ClearGlowRows(canvas, passValues.glowClear, firstRow / 2, lastRow / 2 + 1))
+      return result;
+    band.firstRow = firstRow;
+    // A range right below the rows walked last goes on with their heights;
+    // any other starts two rows early for the heights above and on its
+    // first row.
+    int y = firstRow;
+    if (firstRow != walked + 1) {
+      loop.RestartRings();
+      y = std::max(firstRow - 2, -1);
     }
-    heights.prev = heights.cur;
-    heights.cur = heights.next;
-    grains.prev = grains.cur;
-    grains.cur = grains.next;
-    if (y < ch - 1 && band.lighting) {
-      heights.next = RingRow(heightNav, r);
-      grains.next = RingRow(grainNav, r);
-      if (band.xs <= band.xe) {
-        std::fill(heights.next + band.xs, heights.next + band.xe + 1, 0);
-        std::fill(grains.next + band.xs, grains.next + band.xe + 1, 0);
-      }
-      r = (r + 1) % 3;
-      row.composedAhead = true;
-      row.nextHeight = heights.next;
-    }
-    if (row.composedAhead && grainLaid && band.paperOpacity != 0 && grainImage) {
-      if (!grainNavigator) {
-        grainNavigator.emplace(grainImage);
-        if (!grainNavigator->IsValid()) return kResultOutOfMemory;
-      }
-      GrainPass(*grainNavigator, *layers, y, band.xs, band.xe, band.paperOpacity, grains.next);
-    }
-    WalkLayers(walk, row);
-    if (!outputs || row.x0 > row.x1) continue;
-    row.target = target->GetRow(y);
-    if (walk.checkerboard) Checkerboard(row.target, row.x0, row.x1, y, walk.hw, walk.hh);
-    if (band.lighting) {
-      LightRow(walk, row, heights, grains);
-    } else if (sampleCell) {
-      sampleCell->colour = row.target[row.x0];
-      sampleCell->metallic = static_cast<uint8_t>(attributes[row.x0] & 0xFFu);
-    }
+    for (; y <= lastRow; ++y)
+      if (const int result = ShadeRow(walk, loop, y)) return result;
   }
   return 0;
 }

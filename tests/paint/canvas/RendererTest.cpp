@@ -380,6 +380,33 @@ TEST_F(Renderer, OneCallAndEightBandsGiveTheSameImage) {
   EXPECT_EQ(render(1), inlinePixels);
 }
 
+TEST_F(Renderer, AJobThatClaimsTheOtherJobsRowsDrawsThemAsOneCallDoes) {
+  // No job can be posted, so each runs on this thread in turn: the first
+  // walks its own rows, then halves of the others' from their middles on,
+  // each range after the heights of the two rows above it.
+  MakeCanvas(90, 120);
+  SetPaper(0xFFF0E8D0u, 200, 0.4f);
+  LayPatternedGrain();
+  Paint(Layer(0), {10, 5, 80, 115}, Cell(0xFF3060A0u, 900, 120, 0));
+  for (int y = 0; y < 120; y += 7) Paint(Layer(0), {0, y, 90, y + 2}, Cell(0xC0A02010u, 3000));
+  const auto render = [&](int multithreading) {
+    ThreadingScope threads(8, multithreading);
+    CImNav(canvas.GetCompositeImage()).Fill(0);
+    return RenderWhole(-1);
+  };
+  ASSERT_EQ(render(0), 0);
+  const std::vector<PixelARGB> inlinePixels = Pixels();
+  ASSERT_EQ(render(1), 0) << "the jobs' records exist from now on";
+  ASSERT_EQ(Pixels(), inlinePixels);
+  int result = 0;
+  {
+    AllocationFailure failing;
+    result = render(1);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(Pixels(), inlinePixels);
+}
+
 TEST_F(Renderer, ALargeGlowIsBlurredInBandsAsInOneCall) {
   // Large enough for the glow blur to run in bands of rows and strips of
   // columns; sparkling dabs on the bands' and strips' borders and in the
@@ -502,6 +529,68 @@ TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
   const std::vector<PixelARGB> reference = render(ELayerRowKernels::kReference);
   EXPECT_EQ(render(ELayerRowKernels::kSse42), reference);
   EXPECT_EQ(render(BestLayerRowKernels()), reference);
+}
+
+TEST_F(Renderer, GlossAndMetalComposedAheadWithTheHeightsLightAsEachRowsOwnDo) {
+  // Without tint or selection the gloss and metal of a row come with its
+  // heights, a row ahead; a selection that leaves every cell as it is
+  // makes each row's colour pass compose its own. Layers of every depth
+  // mode and opacity, wider than two tiles, a tile column left unpainted.
+  MakeCanvas(300, 40);
+  SetPaper(0xFFF0E8D0u, 230, 0.4f);
+  LayPatternedGrain();
+  CCanvasInfo info;
+  canvas.GetLayerManager()->ExchangeCanvasInfo(&info, 0);
+  info.shine = 0.3f;
+  info.reflect = 0.6f;
+  canvas.GetLayerManager()->ExchangeCanvasInfo(&info, 1);
+  auto* map = new CImage8(48, 32);
+  {
+    CImNav8 nav(map);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 48; ++x) nav.GetRow(y)[x] = static_cast<uint8_t>((x * 29 + y * 53) & 0xFF);
+  }
+  renderer.SetReflectionMap(map, 1);
+  CLayerManager* layers = canvas.GetLayerManager();
+  std::mt19937 engine(5);
+  const uint32_t alphas[] = {0, 1, 128, 255};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) ASSERT_EQ(layers->CreateLayerOfKind(i, CLayerBase::kKindPaint), 0);
+    CLayer* layer = Layer(i);
+    layer->SetBumpBlendMode(i % 3);
+    CPaintCellNav nav(layer->GetPaintCellMap());
+    const int from = i == 3 ? 130 : 0;
+    for (int y = 0; y < 40; ++y) {
+      nav.Seek(from, y, 1);
+      for (int x = from; x < 300; ++x)
+        *nav.NextCell(1) = Cell(alphas[engine() % 4] << 24 | (engine() & 0xFFFFFFu),
+                                static_cast<int>(engine() % 4000), static_cast<int>(engine() & 0xFF),
+                                static_cast<int>(engine() & 0xFF));
+    }
+    nav.ReleaseTiles();
+  }
+  Layer(2)->SetOpacity(0.45f);
+  layers->RefreshLayerStates();
+  const auto render = [&](ELayerRowKernels kernels) {
+    renderer.rowKernels = kernels;
+    CImNav(canvas.GetCompositeImage()).Fill(0);
+    EXPECT_EQ(RenderWhole(-1), 0);
+    std::vector<PixelARGB> out = Pixels();
+    // A stroke's span, its rows narrower than the columns composed ahead.
+    canvas.ResetDirtySpans();
+    canvas.MarkDirtyRect(100, 3, 220, 30);
+    canvas.MarkDirtyRect(60, 12, 250, 14);
+    EXPECT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -1, nullptr, 0), 0);
+    const std::vector<PixelARGB> span = Pixels();
+    out.insert(out.end(), span.begin(), span.end());
+    return out;
+  };
+  const std::vector<PixelARGB> ahead = render(ELayerRowKernels::kReference);
+  EXPECT_EQ(render(ELayerRowKernels::kSse42), ahead);
+  EXPECT_EQ(render(BestLayerRowKernels()), ahead);
+  canvas.SetSelectionMode(1);
+  CImNav16(canvas.GetSelectionMask()).Fill(0);
+  EXPECT_EQ(render(ELayerRowKernels::kReference), ahead);
 }
 
 TEST_F(Renderer, GroupRowsThatCannotGrowStopThePassBeforeAnythingIsDrawn) {
