@@ -55,17 +55,6 @@ struct Sse42 : SSse42Lanes {
     }
   }
 
-  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
-    return Lookup(table.toLinear, indexes);
-  }
-  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
-    return Lookup(table.fromLinear, linear);
-  }
-  static Register Lookup(const int32_t* table, Register indexes) {
-    return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
-                          table[_mm_extract_epi32(indexes, 2)],
-                          table[_mm_extract_epi32(indexes, 3)]);
-  }
 };
 
 void LayByCombiner(tColourCombiner combiner, int mode, uint32_t op, uint32_t firstSeed,

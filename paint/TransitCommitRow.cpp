@@ -14,12 +14,6 @@
 namespace {
 
 struct Sse42 : SSse42Lanes {
-  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
-    const __m128 first = _mm_castsi128_ps(Load(cells));
-    const __m128 next = _mm_castsi128_ps(Load(cells + 2));
-    *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
-    *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
   static void StoreCells(CPaintCell* cells, Register colour, Register second) {
     Store(cells, _mm_unpacklo_epi32(colour, second));
     Store(cells + 2, _mm_unpackhi_epi32(colour, second));
@@ -31,17 +25,6 @@ struct Sse42 : SSse42Lanes {
   static Register LookupByte(const uint8_t* table, Register at) {
     return _mm_setr_epi32(table[_mm_cvtsi128_si32(at)], table[_mm_extract_epi32(at, 1)],
                           table[_mm_extract_epi32(at, 2)], table[_mm_extract_epi32(at, 3)]);
-  }
-  static Register ToLinear(const layer_row_steps::SWideGammaTable& table, Register indexes) {
-    return Lookup(table.toLinear, indexes);
-  }
-  static Register FromLinear(const layer_row_steps::SWideGammaTable& table, Register linear) {
-    return Lookup(table.fromLinear, linear);
-  }
-  static Register Lookup(const int32_t* table, Register indexes) {
-    return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
-                          table[_mm_extract_epi32(indexes, 2)],
-                          table[_mm_extract_epi32(indexes, 3)]);
   }
 };
 

@@ -10,16 +10,6 @@
 namespace {
 
 struct Avx2 : SAvx2Lanes {
-  // The even and odd words of two registers lie in the order 0 1 4 5 2 3
-  // 6 7 until the quarters are put back in turn.
-  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
-    const __m256 first = _mm256_castsi256_ps(Load(cells));
-    const __m256 next = _mm256_castsi256_ps(Load(cells + 4));
-    const __m256 even = _mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0));
-    const __m256 odd = _mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1));
-    *colour = _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
-    *second = _mm256_permute4x64_epi64(_mm256_castps_si256(odd), _MM_SHUFFLE(3, 1, 2, 0));
-  }
   // Interleaved within halves (cells 0 1 4 5 and 2 3 6 7), then the halves
   // put back in turn.
   static void StoreCells(CPaintCell* cells, Register colour, Register second) {

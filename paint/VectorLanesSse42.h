@@ -4,6 +4,10 @@
 // commit); include only where SSE4.2 is enabled.
 #include <smmintrin.h>
 
+#include <cstdint>
+
+#include "paint/PaintCell.h"
+
 struct SSse42Lanes {
   using Register = __m128i;
   static constexpr int kLanes = 4;
@@ -69,4 +73,27 @@ struct SSse42Lanes {
   // To the nearest, ties to even (the processor's rounding, as nearbyint).
   static Register RoundToInt(Floats a) { return _mm_cvtps_epi32(a); }
   static Register TruncateToInt(Floats a) { return _mm_cvttps_epi32(a); }
+
+  // The colour words and the second words of four cells.
+  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
+    const __m128 first = _mm_castsi128_ps(Load(cells));
+    const __m128 next = _mm_castsi128_ps(Load(cells + 2));
+    *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
+    *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
+  }
+
+  // The gamma table's lookups one lane at a time (a gather costs more).
+  template <class Table>
+  static Register ToLinear(const Table& table, Register indexes) {
+    return Lookup(table.toLinear, indexes);
+  }
+  template <class Table>
+  static Register FromLinear(const Table& table, Register linear) {
+    return Lookup(table.fromLinear, linear);
+  }
+  static Register Lookup(const int32_t* table, Register indexes) {
+    return _mm_setr_epi32(table[_mm_cvtsi128_si32(indexes)], table[_mm_extract_epi32(indexes, 1)],
+                          table[_mm_extract_epi32(indexes, 2)],
+                          table[_mm_extract_epi32(indexes, 3)]);
+  }
 };

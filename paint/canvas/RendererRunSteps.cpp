@@ -9,12 +9,6 @@ namespace render_band {
 namespace {
 
 struct Sse42 : SSse42Lanes {
-  static void LoadCells(const CPaintCell* cells, Register* colour, Register* second) {
-    const __m128 first = _mm_castsi128_ps(Load(cells));
-    const __m128 next = _mm_castsi128_ps(Load(cells + 2));
-    *colour = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)));
-    *second = _mm_castps_si128(_mm_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)));
-  }
   static Register Subtract16(Register a, Register b) { return _mm_sub_epi16(a, b); }
   static Register Add16(Register a, Register b) { return _mm_add_epi16(a, b); }
   static Register Multiply16(Register a, Register b) { return _mm_mullo_epi16(a, b); }
