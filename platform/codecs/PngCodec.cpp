@@ -64,6 +64,10 @@ int ReadHeader(png_structp png, png_infop info, PngHeader* header) {
   if (colourType == PNG_COLOR_TYPE_GRAY && depth == 16 && !transparency) {
     header->grey16 = 1;
     png_set_swap(png);  // file order is big-endian
+  } else if (colourType == PNG_COLOR_TYPE_RGB_ALPHA && depth == 8) {
+    // Already four bytes a pixel: the other transforms would only be
+    // looked at for every row.
+    png_set_bgr(png);
   } else {
     png_set_expand(png);
     png_set_strip_16(png);
