@@ -51,8 +51,11 @@ class ImageRows : public platform::RowDestination {
   uint8_t* Rows(int width, int height, platform::PixelFormat format, ptrdiff_t* stride) override {
     uint8_t* pixels = nullptr;
     // An image over pixels that it does not own keeps its size whatever it
-    // is asked, so the size is looked at again.
-    if (format != m_format || m_image->Resize(width, height) != 0 ||
+    // is asked, so the size is looked at again. One of the size already is
+    // not cleared first: the decoder writes every row.
+    const bool sized = m_image->HasPixels() && m_image->GetWidth() == width &&
+                       m_image->GetHeight() == height;
+    if (format != m_format || (!sized && m_image->Resize(width, height) != 0) ||
         m_image->GetWidth() != width || m_image->GetHeight() != height ||
         m_image->LockAllPixels(&pixels) != 0)
       return nullptr;

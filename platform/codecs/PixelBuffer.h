@@ -36,7 +36,8 @@ class RowDestination {
   // The first row of a picture of that size and format, rows stride bytes
   // apart, or null when the caller cannot hold it so. Asked at most once,
   // after the size passed the decoder's bounds and before any row is
-  // written.
+  // written. A decoder that asks writes every pixel of every row: the rows
+  // are not cleared for it.
   virtual uint8_t* Rows(int width, int height, PixelFormat format, ptrdiff_t* stride) = 0;
 };
 
