@@ -7,10 +7,13 @@
 #include "framework/base/Easing.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/FractalNoise.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/PaintColourMixer.h"
+#include "tools/OilPaintDabLanes.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibPaintRead.h"
 
@@ -136,4 +139,55 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
                                static_cast<int>(nib.GetShine()), nib.metallic);
   }
   return 0;
+}
+
+SOilPiece COilPaintNew::PieceOf() const {
+  const float t2 = std::min(1.0f, 2.0f * thinners);
+  return {nibProfile,
+          OldHd.paint,
+          NewHd.paint,
+          nibReversed,
+          dry,
+          1.0f - 0.8f * t2,
+          thinners > 0.5f && !dry,
+          thinners - 0.5f,
+          OldHd.grainMin,
+          NewHd.grainMin,
+          OldHd.grainMax,
+          NewHd.grainMax};
+}
+
+void COilPaintNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  // The caps' noise stays with the single cell's form.
+  if (!hasAvx2 || segmentKind != kSegmentBody) {
+    CToolBase::ComputeDabRun(run);
+    return;
+  }
+  const SOilPiece piece = PieceOf();
+  for (int i = 0; i < run.count; i += kOilLanes) {
+    const int lanes = std::min(kOilLanes, run.count - i);
+    SOilNib nib{};
+    if (!ReadOilNibAvx2(piece, run, i, lanes, &nib)) {
+      // A nib narrower than its samples averages them cell by cell.
+      for (int k = 0; k < lanes; ++k) {
+        const float* at = run.alongAcross[i + k];
+        CPaintCell paint{};
+        ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
+                     run.widths[i + k]);
+        nib.colour[k] = paint.colour;
+        nib.depth[k] = paint.depth;
+        nib.shine[k] = static_cast<int32_t>(paint.GetShine());
+        nib.metallic[k] = paint.metallic;
+      }
+    }
+    int32_t strength[kOilLanes];
+    PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
+    for (int k = 0; k < lanes; ++k) {
+      if (strength[k] == 0) continue;
+      g_paintColourMixer.Deposit(*run.cells[i + k],
+                                 (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu),
+                                 nib.shine[k], nib.metallic[k]);
+    }
+  }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "tools/base/ToolBase.h"
 
+struct SOilPiece;
+
 // The oil brush: a bristle brush of 120 bristles that lays thick paint with
 // height, which follows and fills the paper grain, picks wet paint up from
 // the canvas into its bristles as it moves and mixes it into what it lays,
@@ -41,6 +43,8 @@ class COilPaintNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  // Eight cells at a time where the processor allows, the same cells.
+  void ComputeDabRun(const SDabRun& run) override;
   int ListProperties(tCArray<CToolProperty*>* list) override;
   int SetProperty(int id, float value) override;
   float GetProperty(int id) override;
@@ -51,6 +55,8 @@ class COilPaintNew : public CToolBase {
   // The cap of a piece that is not a body piece: scales the amount and, for
   // a click's dab, replaces the nib's depth.
   float ShapeCap(float amount, float along, float across, float nibWidth, CPaintCell* nib) const;
+  // The run form's values of the piece being filled.
+  SOilPiece PieceOf() const;
 
   float thinners = 0.25f;
   float loading = 0.5f;

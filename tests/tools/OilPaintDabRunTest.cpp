@@ -1,0 +1,213 @@
+// The oil brush's run of cells against one ComputeDab call per cell: the
+// same cells byte for byte, on processors with and without AVX2 (without
+// it both are the single calls).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/LayerBase.h"
+#include "tests/tools/base/FillTesting.h"
+#include "tools/OilPaintNew.h"
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+class COilRuns : public COilPaintNew {
+ public:
+  COilRuns() {
+    BuildStrokeFalloffTable();
+    SettingsChanged();
+  }
+  SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
+  void SetSegmentKind(int kind) { segmentKind = kind; }
+};
+
+// The brush that paints a run one ComputeDab call at a time.
+class COilCellByCell : public COilRuns {
+ public:
+  void ComputeDabRun(const SDabRun& run) override { CToolBase::ComputeDabRun(run); }
+};
+
+struct SBrushCase {
+  float thinners, loading, size;
+  int dry, reversed;
+};
+
+void Configure(COilRuns& brush, const SBrushCase& c) {
+  brush.SetProperty(COilPaintNew::kThinnersId, c.thinners);
+  brush.SetProperty(COilPaintNew::kLoadingId, c.loading);
+  brush.SetProperty(COilPaintNew::kDryId, static_cast<float>(c.dry));
+  brush.SetSize(c.size);
+  brush.SetNibReversed(c.reversed);
+}
+
+uint64_t Bytes(const CPaintCell& c) { return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32); }
+
+// Cells of every kind the dab treats apart: empty, bare colour, faint,
+// opaque, wet, deep, shallow enough to soak.
+CPaintCell AnyCell(std::mt19937& random) {
+  std::uniform_int_distribution<uint32_t> word;
+  const uint32_t rgb = word(random) & 0xFFFFFFu;
+  const uint32_t kind = word(random) % 7;
+  const uint32_t alpha[] = {0, 0, 1, 255, 128, word(random) & 255u, word(random) & 255u};
+  const uint16_t depth[] = {0, 0, 3, 65535, 900, static_cast<uint16_t>(word(random)), 40};
+  CPaintCell cell{kind == 0 ? 0u : (alpha[kind] << 24) | rgb, depth[kind],
+                  static_cast<uint8_t>(word(random)), static_cast<uint8_t>(word(random))};
+  return cell;
+}
+
+// Both heads' samples: some empty, some opaque, depths thin and thick.
+void FillHeads(COilRuns& brush, std::mt19937& random) {
+  std::uniform_int_distribution<uint32_t> word;
+  for (bool newer : {false, true}) {
+    for (SPaintSample& s : brush.Head(newer).paint) {
+      const uint32_t pick = word(random) % 5;
+      const uint32_t alpha = pick == 0 ? 0u : pick == 1 ? 255u : word(random) & 255u;
+      s.colour = (alpha << 24) | (word(random) & 0xFFFFFFu);
+      const uint32_t depth = pick == 2 ? word(random) % 200 : word(random) & 0xFFFFu;
+      s.depthLoad = (word(random) & 0xFFFF0000u) | depth;
+      s.value6 = word(random) & 255u;
+      s.value7 = word(random) & 255u;
+    }
+    const int low = static_cast<int>(word(random) % 200);
+    brush.Head(newer).grainMin = low;
+    brush.Head(newer).grainMax = low + static_cast<int>(word(random) % 120);
+  }
+}
+
+TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
+  const SBrushCase brushes[] = {
+      {0.25f, 0.5f, 1.0f, 0, 0},
+      {0.9f, 0.3f, 1.0f, 0, 0},   // thin paint soaking bare cells
+      {0.5f, 0.5f, 0.6f, 0, 1},   // thinners at the edge of thin, the nib flipped
+      {0.51f, 1.0f, 2.0f, 0, 0},  // just above it
+      {0.75f, 0.8f, 1.5f, 1, 0},  // dry
+      {1.0f, 0.0f, 0.3f, 0, 1},
+  };
+  // Body pieces take the lanes; the caps keep the single calls.
+  const int kinds[] = {kSegmentBody, kSegmentStartCap, kSegmentEndCap, kSegmentDot};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  for (const SBrushCase& c : brushes) {
+    for (int kind : kinds) {
+      COilRuns runs;
+      COilCellByCell single;
+      Configure(runs, c);
+      Configure(single, c);
+      std::mt19937 heads = random;
+      FillHeads(runs, heads);
+      heads = random;
+      FillHeads(single, heads);
+      random.discard(1000);
+      runs.SetSegmentKind(kind);
+      single.SetSegmentKind(kind);
+      for (int round = 0; round < 150; ++round) {
+        const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
+        // Wide nibs read a point, narrow ones average; some runs mix both.
+        const int widthForm = static_cast<int>(random() % 3);
+        std::vector<CPaintCell> a(count), b;
+        SDabRun runA, runB;
+        for (int i = 0; i < count; ++i) {
+          a[i] = AnyCell(random);
+          const float ends[] = {0.0f, 1.0f, unit(random), unit(random), unit(random)};
+          runA.alongAcross[i][0] = ends[random() % 5];
+          runA.alongAcross[i][1] = ends[random() % 5];
+          const bool wide = widthForm == 0 || (widthForm == 2 && random() % 2 == 0);
+          runA.widths[i] = wide ? 120.0f + 200.0f * unit(random) : 1.0f + 118.0f * unit(random);
+          runA.coverage[i] = random() % 3 == 0 ? 256 : static_cast<int>(random() % 257);
+          runA.grain[i] = static_cast<int>(random() % 330);
+        }
+        b = a;
+        runB = runA;
+        runA.count = runB.count = count;
+        for (int i = 0; i < count; ++i) {
+          runA.cells[i] = &a[i];
+          runB.cells[i] = &b[i];
+        }
+        runs.ComputeDabRun(runA);
+        single.ComputeDabRun(runB);
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
+              << "thinners " << c.thinners << " kind " << kind << " round " << round << " cell " << i;
+        }
+      }
+    }
+  }
+}
+
+// Whole strokes over painted, wet, deep and empty cells across tile edges,
+// with a mask and with the alpha lock: the runs and the single calls leave
+// the same cells, in the layer and in the scratch map.
+TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
+  platform::headless::HeadlessPlatform headless;
+  struct {
+    SBrushCase brush;
+    bool masked, alphaLocked;
+    tCPointF from, to;
+  } cases[] = {
+      {{0.25f, 0.5f, 1.0f, 0, 0}, false, false, {20, 100}, {280, 200}},
+      {{0.9f, 0.3f, 0.4f, 0, 0}, false, false, {40, 250}, {260, 60}},
+      {{0.1f, 1.0f, 2.0f, 1, 0}, false, false, {150, 20}, {160, 280}},  // dry, a wide nib
+      {{0.6f, 0.7f, 0.5f, 0, 0}, false, false, {150, 150}, {150, 150}},  // a click's dab
+      {{0.25f, 0.5f, 1.0f, 0, 0}, true, false, {20, 100}, {280, 200}},
+      {{0.8f, 0.5f, 1.0f, 0, 0}, false, true, {20, 140}, {280, 120}},
+  };
+  CImage16 maskImage(300, 300);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 120; x < 140; ++x) mask.GetRow(y)[x] = (x & 4) ? 0x00FF : 0x0080;
+  }
+  CLayerBase layer;
+  layer.SetTransparencyLock(1);
+  for (const auto& c : cases) {
+    std::vector<uint64_t> cells[2], scratchCells[2];
+    for (int form = 0; form < 2; ++form) {
+      SPaintBed on(300, 300);
+      on.Checkerboard(300);
+      CPaintCellMap scratch(300, 300);
+      if (c.masked) {
+        on.target.mask = &mask;
+        on.target.scratchCells = &scratch;
+      }
+      if (c.alphaLocked) on.target.layer = &layer;
+      std::mt19937 random(11);
+      for (int y = 100; y < 200; ++y) {
+        for (int x = 90; x < 210; ++x) on.SetCell(x, y, AnyCell(random));
+      }
+      COilRuns runs;
+      COilCellByCell single;
+      COilRuns& brush = form == 0 ? runs : single;
+      Configure(brush, c.brush);
+      CCellCanvas canvas(300, 300);
+      const float length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
+      const int steps = std::max(1, static_cast<int>(length / 2.5f));
+      ASSERT_EQ(brush.StrokeStart(&canvas, on.target, PenAt(c.from.x, c.from.y, 0.3f)), 0);
+      for (int i = 1; i <= steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        headless.GetClock().AdvanceMilliseconds(8);
+        SStrokePoint p = PenAt(c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t,
+                               0.3f + 0.6f * t);
+        ASSERT_EQ(brush.StrokePoint(&canvas, on.target, &p, 1), 0);
+      }
+      ASSERT_EQ(brush.StrokeEnd(&canvas, on.target, PenAt(c.to.x, c.to.y, 0.9f)), 0);
+      cells[form] = on.Snapshot();
+      for (int i = 0; i < scratch.GetTileCount(); ++i) {
+        CPaintCellMap::CPaintCellTile* tile = scratch.GetTile(i, 1);
+        if (!tile || !tile->GetCells()) continue;
+        for (int k = 0; k < CPaintCellMap::CPaintCellTile::kCellCount; ++k) {
+          scratchCells[form].push_back(Bytes(tile->GetCells()[k]));
+        }
+      }
+    }
+    EXPECT_EQ(cells[0], cells[1]) << c.brush.thinners << " " << c.masked << " " << c.alphaLocked;
+    EXPECT_EQ(scratchCells[0], scratchCells[1]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeInputState.h"
+
+// The oil brush's dab for eight cells of a run at once, in the body of a
+// stroke (the caps keep the single cell's form). The AVX2 forms take every
+// float step of COilPaintNew::ComputeDab in its order, without contraction,
+// and every integer step with the same widths, so that each lane gives the
+// single call's cell; they are called only where the processor has AVX2.
+
+inline constexpr int kOilLanes = 8;
+
+// What the cells of one piece share, read once from the tool.
+struct SOilPiece {
+  const SNibProfileSample* profile;
+  const SPaintSample* older;
+  const SPaintSample* newer;
+  int reversed;
+  int dry;
+  // Of the nib's depth laid, by the thinners.
+  float depthShare;
+  // Thinners above 0.5 on wet paint: bare cells take the nib's alpha.
+  int soaks;
+  float thinnersOverHalf;
+  int oldMin, newMin, oldMax, newMax;
+};
+
+// The nib's paint at each of the eight cells.
+struct alignas(32) SOilNib {
+  uint32_t colour[kOilLanes];
+  int32_t depth[kOilLanes];
+  int32_t shine[kOilLanes];
+  int32_t metallic[kOilLanes];
+  float amount[kOilLanes];
+};
+
+// Both forms take the run's cells from..from + lanes - 1 (lanes 1..8, from
+// a multiple of 8), in lanes 0..lanes - 1.
+
+// The nib's paint at the cells where every one of them reads a point
+// between two samples (a nib wider than its samples); false, and nib
+// untouched, when any of them averages.
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                    SOilNib* nib);
+
+// The dab of the cells up to the colour's deposit: depth, wet flag and the
+// soaking alpha are written to the cells, and strength receives the alpha
+// each cell's deposit takes (0: none).
+void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                       int lanes, int32_t strength[kOilLanes]);

@@ -1,0 +1,243 @@
+// Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
+// processor has it. Rounding is the processor's conversion to nearest even,
+// as RoundCellValue's; every value rounded lies far inside its range.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "tools/OilPaintDabLanes.h"
+
+namespace {
+
+using Floats = __m256;
+using Ints = __m256i;
+
+Floats All(float value) { return _mm256_set1_ps(value); }
+Ints All(int value) { return _mm256_set1_epi32(value); }
+Ints Clamp(Ints v, int low, int high) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, All(low)), All(high));
+}
+Ints Round(Floats v) { return _mm256_cvtps_epi32(v); }
+Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
+Ints Select(Ints when, Ints yes, Ints no) { return _mm256_blendv_epi8(no, yes, when); }
+
+// a moved toward b by f / 256, rounded: GrainStep and Lerp8 lane by lane,
+// for steps whose product stays within 31 bits.
+Ints StepToward(Ints a, Ints b, Ints f) {
+  const Ints difference = _mm256_sub_epi32(b, a);
+  const Ints step = _mm256_srli_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_abs_epi32(difference), f), All(127)), 8);
+  return _mm256_add_epi32(a, _mm256_sign_epi32(step, difference));
+}
+
+// Every byte of the eight pixels moved toward q's by its pixel's weight
+// (0..255), as LerpByWeight moves each channel. Words hold one byte each;
+// a pixel's weight stands in all four of its words.
+Ints StepBytes(Ints p, Ints q, Ints t) {
+  const Ints zero = _mm256_setzero_si256();
+  const Ints t2 = _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
+  auto half = [&](Ints pw, Ints qw, Ints tw) {
+    const Ints difference = _mm256_sub_epi16(qw, pw);
+    const Ints step = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), tw),
+                         _mm256_set1_epi16(127)),
+        8);
+    return _mm256_add_epi16(pw, _mm256_sign_epi16(step, difference));
+  };
+  const Ints low = half(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero),
+                        _mm256_unpacklo_epi32(t2, t2));
+  const Ints high = half(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(q, zero),
+                         _mm256_unpackhi_epi32(t2, t2));
+  return _mm256_packus_epi16(low, high);
+}
+
+Ints Alpha(Ints colour) { return _mm256_srli_epi32(colour, 24); }
+Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
+Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
+
+// A transparent pixel takes its partner's colour (BilinearPixel's borrow).
+void Borrow(Ints& first, Ints& second) {
+  first = Select(IsZero(Alpha(first)), ColourOnly(second), first);
+  second = Select(IsZero(Alpha(second)), ColourOnly(first), second);
+}
+
+// BilinearPixel lane by lane; its packed path for four equal alphas gives
+// the bits of this general one.
+Ints Bilinear(Ints tl, Ints tr, Ints bl, Ints br, Ints fx, Ints fy) {
+  const Ints none = IsZero(Alpha(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br))));
+  Borrow(tl, tr);
+  Borrow(bl, br);
+  Ints top = StepBytes(tl, tr, fx);
+  Ints bottom = StepBytes(bl, br, fx);
+  Borrow(top, bottom);
+  return _mm256_andnot_si256(none, StepBytes(top, bottom, fy));
+}
+
+// Lanes 0..lanes - 1 all ones.
+Ints Valid(int lanes) { return _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+
+// The along (u) and across (v) of the run's cells from on; 0 in the lanes
+// past the run's end.
+void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats* across) {
+  const Ints low = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+  const Ints high = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+  const Floats a = _mm256_maskload_ps(run.alongAcross[from], low);
+  const Floats b = _mm256_maskload_ps(run.alongAcross[from] + 8, high);
+  auto order = [](Floats v) {
+    return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+  };
+  *along = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  *across = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
+
+// The two words of the cells, colour and (depth, flags, metallic); 0 past
+// the run's end.
+void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) {
+  alignas(32) uint32_t colours[kOilLanes] = {}, seconds[kOilLanes] = {};
+  for (int i = 0; i < lanes; ++i) {
+    colours[i] = cells[i]->colour;
+    seconds[i] = cells[i]->GetSecondWord();
+  }
+  *colour = _mm256_load_si256(reinterpret_cast<const Ints*>(colours));
+  *second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
+}
+
+void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
+  alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(colours), colour);
+  _mm256_store_si256(reinterpret_cast<Ints*>(seconds), second);
+  for (int i = 0; i < lanes; ++i) {
+    cells[i]->colour = colours[i];
+    cells[i]->depth = static_cast<uint16_t>(seconds[i]);
+    cells[i]->wetShine = static_cast<uint8_t>(seconds[i] >> 16);
+  }
+}
+
+// n / 1900 for 0 <= n < 2^24: the double quotient never rounds across a
+// whole number, so its truncation is the integer one.
+Ints Per1900(Ints n) {
+  const __m256d by = _mm256_set1_pd(1900.0);
+  const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), by));
+  const __m128i high = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)), by));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+constexpr uint32_t kWet = 1u << 16;
+
+}  // namespace
+
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                    SOilNib* nib) {
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const Ints valid = Valid(lanes);
+  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
+  const Floats point = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_LE_OQ);
+  if (_mm256_movemask_ps(_mm256_or_ps(point, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
+    return false;
+  }
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
+  const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
+                       kLast * 256 - 1);
+  const Ints index = _mm256_srli_epi32(g, 8);
+  const Ints f8 = _mm256_and_si256(g, All(255));
+  const Floats fraction = _mm256_div_ps(ToFloat(f8), All(255.0f));
+
+  // The profile's first channel, two floats a sample.
+  const float* profile = &piece.profile[0].first;
+  const Ints at = _mm256_slli_epi32(index, 1);
+  const Floats a0 = _mm256_i32gather_ps(profile, at, 4);
+  const Floats a1 = _mm256_i32gather_ps(profile + 2, at, 4);
+  _mm256_store_ps(nib->amount, _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0))));
+
+  const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
+  // Four words a sample: colour, depth and load, value 6, value 7.
+  const Ints sample = _mm256_slli_epi32(index, 2);
+  const auto* older = reinterpret_cast<const int*>(piece.older);
+  const auto* newer = reinterpret_cast<const int*>(piece.newer);
+  auto word = [&](const int* head, int offset) { return _mm256_i32gather_epi32(head + offset, sample, 4); };
+  const Ints colour = Bilinear(word(older, 0), word(older, 4), word(newer, 0), word(newer, 4), f8, a8);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), colour);
+  auto across = [&](int offset, int keep) {
+    const Ints o = StepToward(_mm256_and_si256(word(older, offset), All(keep)),
+                              _mm256_and_si256(word(older, offset + 4), All(keep)), f8);
+    const Ints n = StepToward(_mm256_and_si256(word(newer, offset), All(keep)),
+                              _mm256_and_si256(word(newer, offset + 4), All(keep)), f8);
+    return StepToward(o, n, a8);
+  };
+  const Ints depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), depth);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), _mm256_and_si256(across(2, -1), All(0xFE)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), _mm256_and_si256(across(3, -1), All(0xFF)));
+  return true;
+}
+
+void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                       int lanes, int32_t strength[kOilLanes]) {
+  const Ints valid = Valid(lanes);
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  const Floats amount = _mm256_load_ps(nib.amount);
+  const Ints nibColour = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.colour));
+  const Ints nibAlpha = Alpha(nibColour);
+  const Ints coverage = LoadInts(run.coverage + from, valid);
+  const Floats cover = ToFloat(coverage);
+  Ints s = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8), 0, 255);
+
+  Ints colour, second;
+  LoadCells(run.cells + from, lanes, &colour, &second);
+  // The grain under the cell within the range between the two steps.
+  const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
+  const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
+  const Floats smooth = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
+  const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
+  const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
+  const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
+  const Ints grain = LoadInts(run.grain + from, valid);
+  const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
+
+  const Ints d = _mm256_and_si256(second, All(0xFFFF));
+  const Ints base = _mm256_add_epi32(g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
+  const Ints dw = _mm256_srai_epi32(_mm256_mullo_epi32(d, wk), 8);
+  const Ints nd = Round(_mm256_mul_ps(ToFloat(_mm256_load_si256(reinterpret_cast<const Ints*>(nib.depth))), All(piece.depthShare)));
+  const Ints target = Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base), 0, 0xFFFF);
+  const Ints depth = Clamp(_mm256_add_epi32(d, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(target, dw), _mm256_add_epi32(s, All(1))), 8)), 0, 0xFFFF);
+  second = _mm256_or_si256(_mm256_andnot_si256(All(0xFFFF), second), depth);
+  if (piece.dry) {
+    second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
+  } else {
+    second = _mm256_or_si256(second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
+  }
+
+  const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
+  const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
+  // Thin paint colours the raised places first.
+  const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
+  const Floats sf = ToFloat(s);
+  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
+  const Floats ratio = _mm256_div_ps(
+      ToFloat(_mm256_sub_epi32(base, lowGrain)),
+      ToFloat(_mm256_max_epi32(All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
+  const Floats share = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio),
+                                     _mm256_mul_ps(f, m));
+  const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
+  s = Select(thin, thinS, s);
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
+    const Floats over = All(piece.thinnersOverHalf);
+    const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
+    const Floats thickWeight = _mm256_mul_ps(_mm256_mul_ps(cover, amount), over);
+    const Ints w = Clamp(Round(_mm256_blendv_ps(thickWeight, thinWeight, _mm256_castsi256_ps(thin))), 0, 256);
+    // Thick paint over a bare cell brings its colour first.
+    const Ints bare = _mm256_andnot_si256(thin, IsZero(Alpha(colour)));
+    const Ints soaked = Select(bare, ColourOnly(nibColour), colour);
+    const Ints alpha = StepToward(Alpha(soaked), nibAlpha, w);
+    colour = Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
+  }
+  StoreCells(run.cells + from, lanes, colour, second);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), s);
+}
