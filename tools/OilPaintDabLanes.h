@@ -45,8 +45,8 @@ struct alignas(32) SOilNib {
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
                     SOilNib* nib);
 
-// The dab of the cells up to the colour's deposit: depth, wet flag and the
-// soaking alpha are written to the cells, and strength receives the alpha
-// each cell's deposit takes (0: none).
+// The dab of the cells: depth, wet flag, the soaking alpha and the
+// deposits that replace a cell are written to them; strength receives the
+// alpha of each deposit still to mix into its cell (0: none).
 void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
                        int lanes, int32_t strength[kOilLanes]);

@@ -3,9 +3,11 @@
 // as RoundCellValue's; every value rounded lies far inside its range.
 #include <immintrin.h>
 
-#include <cstring>
 
 #include "tools/OilPaintDabLanes.h"
+
+// A sample is four words, and a pair of them one vector.
+static_assert(sizeof(SPaintSample) == 16);
 
 namespace {
 
@@ -33,7 +35,7 @@ Ints StepToward(Ints a, Ints b, Ints f) {
 // Every byte of the eight pixels moved toward q's by its pixel's weight
 // (0..255), as LerpByWeight moves each channel. Words hold one byte each;
 // a pixel's weight stands in all four of its words.
-Ints StepBytes(Ints p, Ints q, Ints t) {
+[[gnu::always_inline]] inline Ints StepBytes(Ints p, Ints q, Ints t) {
   const Ints zero = _mm256_setzero_si256();
   const Ints t2 = _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
   auto half = [&](Ints pw, Ints qw, Ints tw) {
@@ -49,6 +51,34 @@ Ints StepBytes(Ints p, Ints q, Ints t) {
   const Ints high = half(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi8(q, zero),
                          _mm256_unpackhi_epi32(t2, t2));
   return _mm256_packus_epi16(low, high);
+}
+
+// Rows of eight words to columns: out[j] holds word j of every row.
+void Transpose(const Ints rows[8], Ints out[8]) {
+  Ints t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_epi32(rows[i], rows[i + 1]);
+    t[i + 1] = _mm256_unpackhi_epi32(rows[i], rows[i + 1]);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
+    u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
+    u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
+    u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
+  }
+  for (int j = 0; j < 4; ++j) {
+    out[j] = _mm256_permute2x128_si256(u[j], u[j + 4], 0x20);
+    out[j + 4] = _mm256_permute2x128_si256(u[j], u[j + 4], 0x31);
+  }
+}
+
+// The samples i and i + 1 of a head for each lane's i: words 0..3 are
+// sample i's colour, depth and load, value 6 and value 7, words 4..7
+// sample i + 1's.
+void SamplePairs(const SPaintSample* head, const int32_t index[8], Ints out[8]) {
+  Ints rows[8];
+  for (int k = 0; k < 8; ++k) rows[k] = _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + index[k]));
+  Transpose(rows, out);
 }
 
 Ints Alpha(Ints colour) { return _mm256_srli_epi32(colour, 24); }
@@ -112,6 +142,7 @@ void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
     cells[i]->colour = colours[i];
     cells[i]->depth = static_cast<uint16_t>(seconds[i]);
     cells[i]->wetShine = static_cast<uint8_t>(seconds[i] >> 16);
+    cells[i]->metallic = static_cast<uint8_t>(seconds[i] >> 24);
   }
 }
 
@@ -156,18 +187,18 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   _mm256_store_ps(nib->amount, _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0))));
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
-  // Four words a sample: colour, depth and load, value 6, value 7.
-  const Ints sample = _mm256_slli_epi32(index, 2);
-  const auto* older = reinterpret_cast<const int*>(piece.older);
-  const auto* newer = reinterpret_cast<const int*>(piece.newer);
-  auto word = [&](const int* head, int offset) { return _mm256_i32gather_epi32(head + offset, sample, 4); };
-  const Ints colour = Bilinear(word(older, 0), word(older, 4), word(newer, 0), word(newer, 4), f8, a8);
+  alignas(32) int32_t indices[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
+  Ints older[8], newer[8];
+  SamplePairs(piece.older, indices, older);
+  SamplePairs(piece.newer, indices, newer);
+  const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
   _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), colour);
-  auto across = [&](int offset, int keep) {
-    const Ints o = StepToward(_mm256_and_si256(word(older, offset), All(keep)),
-                              _mm256_and_si256(word(older, offset + 4), All(keep)), f8);
-    const Ints n = StepToward(_mm256_and_si256(word(newer, offset), All(keep)),
-                              _mm256_and_si256(word(newer, offset + 4), All(keep)), f8);
+  auto across = [&](int word, int keep) {
+    const Ints o = StepToward(_mm256_and_si256(older[word], All(keep)),
+                              _mm256_and_si256(older[word + 4], All(keep)), f8);
+    const Ints n = StepToward(_mm256_and_si256(newer[word], All(keep)),
+                              _mm256_and_si256(newer[word + 4], All(keep)), f8);
     return StepToward(o, n, a8);
   };
   const Ints depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
@@ -238,6 +269,18 @@ void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun
     const Ints alpha = StepToward(Alpha(soaked), nibAlpha, w);
     colour = Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
   }
+  // The deposits that replace the cell, CPaintColourMixer::Deposit's first
+  // case (opaque paint or a bare cell), are made here; the others are left
+  // to it.
+  const Ints replaces = _mm256_andnot_si256(
+      IsZero(s), _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(Alpha(colour))));
+  colour = Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
+  const Ints shine = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.shine));
+  const Ints metallic = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.metallic));
+  const Ints deposited = _mm256_or_si256(
+      _mm256_and_si256(second, All(0x1FFFF)),
+      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16), _mm256_slli_epi32(metallic, 24)));
+  second = Select(replaces, deposited, second);
   StoreCells(run.cells + from, lanes, colour, second);
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), s);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), _mm256_andnot_si256(replaces, s));
 }
