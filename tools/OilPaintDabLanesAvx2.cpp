@@ -53,19 +53,23 @@ Ints StepToward(Ints a, Ints b, Ints f) {
   return _mm256_packus_epi16(low, high);
 }
 
-// Rows of eight words to columns: out[j] holds word j of every row.
-void Transpose(const Ints rows[8], Ints out[8]) {
+// Rows of eight words to columns: out[j] holds word j of every row. The
+// loops over the rows are unrolled by hand, which the build's -O2 leaves.
+[[gnu::always_inline]] inline void Transpose(const Ints rows[8], Ints out[8]) {
   Ints t[8], u[8];
+#pragma GCC unroll 4
   for (int i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(rows[i], rows[i + 1]);
     t[i + 1] = _mm256_unpackhi_epi32(rows[i], rows[i + 1]);
   }
+#pragma GCC unroll 2
   for (int i = 0; i < 8; i += 4) {
     u[i] = _mm256_unpacklo_epi64(t[i], t[i + 2]);
     u[i + 1] = _mm256_unpackhi_epi64(t[i], t[i + 2]);
     u[i + 2] = _mm256_unpacklo_epi64(t[i + 1], t[i + 3]);
     u[i + 3] = _mm256_unpackhi_epi64(t[i + 1], t[i + 3]);
   }
+#pragma GCC unroll 4
   for (int j = 0; j < 4; ++j) {
     out[j] = _mm256_permute2x128_si256(u[j], u[j + 4], 0x20);
     out[j + 4] = _mm256_permute2x128_si256(u[j], u[j + 4], 0x31);
@@ -75,8 +79,9 @@ void Transpose(const Ints rows[8], Ints out[8]) {
 // The samples i and i + 1 of a head for each lane's i: words 0..3 are
 // sample i's colour, depth and load, value 6 and value 7, words 4..7
 // sample i + 1's.
-void SamplePairs(const SPaintSample* head, const int32_t index[8], Ints out[8]) {
+[[gnu::always_inline]] inline void SamplePairs(const SPaintSample* head, const int32_t index[8], Ints out[8]) {
   Ints rows[8];
+#pragma GCC unroll 8
   for (int k = 0; k < 8; ++k) rows[k] = _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + index[k]));
   Transpose(rows, out);
 }

@@ -114,6 +114,20 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   run->count = 0;
 }
 
+// The cells of the row below in this tile, x..stop - 1, are fetched while
+// this row is painted: a stroke meets most of its cells for the first time,
+// and the rows of a tile lie apart. Inlined: out of line the compiler takes
+// a function of prefetches alone for one without effect and drops its call.
+[[gnu::always_inline]] inline void PrefetchRowBelow(const CPaintCell* cells, int x, int stop, int y) {
+  if (((y + 1) & 127) == 0) return;
+  const CPaintCell* below = cells + (((y + 1) & 127) << CPaintCellMap::kTileShift);
+  const int end = std::min(stop, (x | 127) + 1);
+  constexpr int kCellsPerLine = 64 / sizeof(CPaintCell);
+  for (int c = x & ~(kCellsPerLine - 1); c < end; c += kCellsPerLine) {
+    __builtin_prefetch(below + (c & 127));
+  }
+}
+
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
 // whose cell changed.
 void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
@@ -149,6 +163,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
         index = fill.map.GetTileIndex(x, y);
         tile = fill.map.GetTile(index, 0);
         cells = tile ? tile->GetCells() : nullptr;
+        if (cells) PrefetchRowBelow(cells, x, ends.stop, y);
       }
       if (!cells) continue;
       CPaintCell* cell = cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
