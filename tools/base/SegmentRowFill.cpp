@@ -3,6 +3,8 @@
 // the pixel covered and the paper grain, handed with the cell to the tool's
 // dab engine; around that the mask, the scratch copies of partly masked
 // tiles, the alpha lock and the canvas's dirty spans.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -128,6 +130,67 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   }
 }
 
+// The nib coordinates of count pixels, each clamped to 0..1, into pairs;
+// along receives the unclamped along of each. They advance by additions
+// pixel by pixel, in the order the cells depend on.
+void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
+                    float (*alongAcross)[2]) {
+  float across[SDabRun::kCapacity];
+  for (int i = 0; i < count; ++i, nib[0] += stepAlong[0], nib[1] += stepAlong[1]) {
+    along[i] = nib[0];
+    across[i] = nib[1];
+  }
+  // The clamp keeps a negative zero, as std::clamp does.
+  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128 a = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(along + i)));
+    const __m128 c = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(across + i)));
+    _mm_storeu_ps(alongAcross[i], _mm_unpacklo_ps(a, c));
+    _mm_storeu_ps(alongAcross[i + 2], _mm_unpackhi_ps(a, c));
+  }
+  for (; i < count; ++i) {
+    alongAcross[i][0] = std::clamp(along[i], 0.0f, 1.0f);
+    alongAcross[i][1] = std::clamp(across[i], 0.0f, 1.0f);
+  }
+}
+
+// The coverage of the pixels x..x + count - 1 of the row.
+void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, int* coverage) {
+  for (int i = 0; i < count; ++i, ++x) {
+    int c = 256;
+    if (x < ends.fullStart) {
+      c = Coverage(static_cast<float>(x) - span.minX, span.minCover);
+    } else if (x >= ends.fullStop) {
+      c = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
+    }
+    coverage[i] = c;
+  }
+}
+
+// The grain values of count pixels from the column phase on, which moves
+// past them.
+void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, CGrainPhase* column, int count,
+              int* grain) {
+  if (fill.strength == 0) {
+    std::fill_n(grain, count, 0);
+    return;
+  }
+  // Negative strengths count from white.
+  const int white = fill.strength < 0 ? 255 : 0;
+  // A grain step of whole pixels reads one grain pixel per cell.
+  if (fill.step % 65536 == 0) {
+    const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
+    for (int i = 0; i < count; ++i, column->Advance()) {
+      grain[i] = ((grainRow[column->Index()] - white) * fill.strength) >> 8;
+    }
+    return;
+  }
+  for (int i = 0; i < count; ++i, column->Advance()) {
+    grain[i] = ((SampleGrain(fill.grain, *column, rowPhase) - white) * fill.strength) >> 8;
+  }
+}
+
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
 // whose cell changed.
 void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
@@ -136,66 +199,73 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
   float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
                   span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
   CGrainPhase column(ends.start, fill.step, fill.grain.GetWidth());
-  // A grain step of whole pixels reads one grain pixel per cell.
-  const bool wholeGrain = fill.step % 65536 == 0;
-  const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
+  const int rowOffset = (y & 127) << CPaintCellMap::kTileShift;
   int index = -1;
   CPaintCellMap::CPaintCellTile* tile = nullptr;
   CPaintCell* cells = nullptr;
-  // The nib coordinates advance by additions pixel by pixel; the widths of
-  // a run of them are worked out together.
+  // Each run's values are laid out pixel by pixel first; where a pixel has
+  // no cell or the mask or the alpha lock takes part, the run is then
+  // gathered pixel by pixel.
   constexpr int kRun = SDabRun::kCapacity;
-  float along[kRun], across[kRun], widths[kRun];
+  float along[kRun];
   SDabRun run;
   int xs[kRun];
   CPaintCell befores[kRun];
+  const bool plain = !fill.mask && !fill.alphaLocked;
   for (int runStart = ends.start; runStart < ends.stop; runStart += kRun) {
     const int runLength = std::min(kRun, ends.stop - runStart);
-    for (int i = 0; i < runLength; ++i, nib[0] += stepAlong[0], nib[1] += stepAlong[1]) {
-      along[i] = nib[0];
-      across[i] = nib[1];
-    }
-    NibWidths(along, runLength, fill.cOld, fill.dE, widths);
-    for (int i = 0; i < runLength; ++i, column.Advance()) {
+    NibCoordinates(nib, stepAlong, runLength, along, run.alongAcross);
+    NibWidths(along, runLength, fill.cOld, fill.dE, run.widths);
+    RowCoverage(span, ends, runStart, runLength, run.coverage);
+    RowGrain(fill, rowPhase, &column, runLength, run.grain);
+    // The cells, tile by tile: the row reaches a new tile at its first
+    // cell and every 128 cells.
+    bool whole = true;
+    for (int i = 0; i < runLength;) {
       const int x = runStart + i;
-      // The row reaches a new tile at its first cell and every 128 cells.
       if (x == ends.start || (x & 127) == 0) {
         index = fill.map.GetTileIndex(x, y);
         tile = fill.map.GetTile(index, 0);
         cells = tile ? tile->GetCells() : nullptr;
         if (cells) PrefetchRowBelow(cells, x, ends.stop, y);
       }
-      if (!cells) continue;
-      CPaintCell* cell = cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
+      const int segment = std::min(runLength - i, 128 - (x & 127));
+      CPaintCell* cell = cells ? cells + rowOffset + (x & 127) : nullptr;
+      whole = whole && cell;
+      for (int k = 0; k < segment; ++k) {
+        run.cells[i + k] = cell ? cell + k : nullptr;
+        xs[i + k] = x + k;
+      }
+      if (cell) std::copy_n(cell, segment, befores + i);
+      i += segment;
+    }
+    if (plain && whole) {
+      run.count = runLength;
+      PaintRun(fill, &run, xs, befores, first, last);
+      continue;
+    }
+    for (int i = 0; i < runLength; ++i) {
+      CPaintCell* cell = run.cells[i];
+      if (!cell) continue;
+      const int x = xs[i];
       if (fill.mask) {
         const int m = MaskAmount(*fill.mask, x, y);
         if (m == 255) continue;
         // The copy takes the tile as the cells before this one left it.
-        if (m > 0 && !fill.scratch->GetTileUnlocked(index, 1)) {
+        const int tileIndex = fill.map.GetTileIndex(x, y);
+        if (m > 0 && !fill.scratch->GetTileUnlocked(tileIndex, 1)) {
           PaintRun(fill, &run, xs, befores, first, last);
-          KeepScratchCopy(fill, index, tile);
+          KeepScratchCopy(fill, tileIndex, fill.map.GetTile(tileIndex, 1));
         }
       }
+      // Gathered in place: a run entry never lies past its pixel's.
       const int n = run.count++;
       run.cells[n] = cell;
-      run.alongAcross[n][0] = std::clamp(along[i], 0.0f, 1.0f);
-      run.alongAcross[n][1] = std::clamp(across[i], 0.0f, 1.0f);
-      run.widths[n] = widths[i];
-      int coverage = 256;
-      if (x < ends.fullStart) {
-        coverage = Coverage(static_cast<float>(x) - span.minX, span.minCover);
-      } else if (x >= ends.fullStop) {
-        coverage = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
-      }
-      run.coverage[n] = coverage;
-      int grainValue = 0;
-      if (fill.strength != 0) {
-        const int g =
-            wholeGrain ? grainRow[column.Index()] : SampleGrain(fill.grain, column, rowPhase);
-        grainValue =
-            fill.strength < 0 ? ((g - 255) * fill.strength) >> 8 : (g * fill.strength) >> 8;
-      }
-      run.grain[n] = grainValue;
+      run.alongAcross[n][0] = run.alongAcross[i][0];
+      run.alongAcross[n][1] = run.alongAcross[i][1];
+      run.widths[n] = run.widths[i];
+      run.coverage[n] = run.coverage[i];
+      run.grain[n] = run.grain[i];
       xs[n] = x;
       befores[n] = *cell;
       // Under the alpha lock each cell is settled before the engine sees
