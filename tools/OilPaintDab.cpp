@@ -167,9 +167,10 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   const SOilPiece piece = PieceOf();
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
-    SOilNib nib{};
+    SOilNib nib;
     if (!ReadOilNibAvx2(piece, run, i, lanes, &nib)) {
       // A nib narrower than its samples averages them cell by cell.
+      nib = {};
       for (int k = 0; k < lanes; ++k) {
         const float* at = run.alongAcross[i + k];
         CPaintCell paint{};
@@ -182,9 +183,9 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
       }
     }
     int32_t strength[kOilLanes];
-    PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
-    for (int k = 0; k < lanes; ++k) {
-      if (strength[k] == 0) continue;
+    for (int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength); mixes != 0;
+         mixes &= mixes - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(mixes));
       g_paintColourMixer.Deposit(*run.cells[i + k],
                                  (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu),
                                  nib.shine[k], nib.metallic[k]);

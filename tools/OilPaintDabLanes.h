@@ -47,6 +47,7 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the
-// alpha of each deposit still to mix into its cell (0: none).
-void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                       int lanes, int32_t strength[kOilLanes]);
+// alpha of each deposit still to mix into its cell (0: none), and the
+// result has bit k set for each lane k with one.
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]);

@@ -213,8 +213,8 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   return true;
 }
 
-void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                       int lanes, int32_t strength[kOilLanes]) {
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]) {
   const Ints valid = Valid(lanes);
   Floats u, v;
   AlongAcross(run, from, valid, &u, &v);
@@ -287,5 +287,8 @@ void PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun
       _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16), _mm256_slli_epi32(metallic, 24)));
   second = Select(replaces, deposited, second);
   StoreCells(run.cells + from, lanes, colour, second);
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), _mm256_andnot_si256(replaces, s));
+  const Ints mixes = _mm256_andnot_si256(replaces, s);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), mixes);
+  return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
+         ((1 << lanes) - 1);
 }

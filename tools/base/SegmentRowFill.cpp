@@ -102,16 +102,25 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 // columns; xs holds each cell's column and befores its cell before.
 void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCell* befores,
               int* first, int* last) {
-  if (run->count == 0) return;
+  const int count = run->count;
+  if (count == 0) return;
   fill.tool.ComputeDabRun(*run);
-  for (int i = 0; i < run->count; ++i) {
-    CPaintCell* cell = run->cells[i];
-    const CPaintCell& before = befores[i];
-    if (fill.alphaLocked) KeepCellAlpha(cell, before.colour >> 24, fill.paper);
-    if (cell->colour != before.colour || cell->GetSecondWord() != before.GetSecondWord()) {
-      *first = std::min(*first, xs[i]);
-      *last = std::max(*last, xs[i]);
-    }
+  if (fill.alphaLocked) {
+    for (int i = 0; i < count; ++i) KeepCellAlpha(run->cells[i], befores[i].colour >> 24, fill.paper);
+  }
+  auto changed = [&](int i) {
+    const CPaintCell& cell = *run->cells[i];
+    return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
+  };
+  // The run's columns rise: its first and last changed cells are all the
+  // row's range needs.
+  int i = 0;
+  while (i < count && !changed(i)) ++i;
+  if (i < count) {
+    int j = count - 1;
+    while (!changed(j)) --j;
+    *first = std::min(*first, xs[i]);
+    *last = std::max(*last, xs[j]);
   }
   run->count = 0;
 }
@@ -155,39 +164,44 @@ void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* al
   }
 }
 
-// The coverage of the pixels x..x + count - 1 of the row.
+// The coverage of the pixels x..x + count - 1 of the row: the ramp at
+// each end, full between.
 void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, int* coverage) {
-  for (int i = 0; i < count; ++i, ++x) {
-    int c = 256;
-    if (x < ends.fullStart) {
-      c = Coverage(static_cast<float>(x) - span.minX, span.minCover);
-    } else if (x >= ends.fullStop) {
-      c = Coverage(span.maxX - static_cast<float>(x), span.maxCover);
-    }
-    coverage[i] = c;
-  }
+  const int end = x + count;
+  const int rampEnd = std::clamp(ends.fullStart, x, end);
+  const int fullEnd = std::clamp(ends.fullStop, rampEnd, end);
+  int* out = coverage;
+  for (int c = x; c < rampEnd; ++c) *out++ = Coverage(static_cast<float>(c) - span.minX, span.minCover);
+  out = std::fill_n(out, fullEnd - rampEnd, 256);
+  for (int c = fullEnd; c < end; ++c) *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
-// The grain values of count pixels from the column phase on, which moves
-// past them.
-void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, CGrainPhase* column, int count,
-              int* grain) {
+// The grain values of the pixels x..x + count - 1 of the row.
+void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int count, int* grain) {
   if (fill.strength == 0) {
     std::fill_n(grain, count, 0);
     return;
   }
   // Negative strengths count from white.
   const int white = fill.strength < 0 ? 255 : 0;
-  // A grain step of whole pixels reads one grain pixel per cell.
-  if (fill.step % 65536 == 0) {
-    const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
-    for (int i = 0; i < count; ++i, column->Advance()) {
-      grain[i] = ((grainRow[column->Index()] - white) * fill.strength) >> 8;
+  const int width = fill.grain.GetWidth();
+  CGrainPhase column(x, fill.step, width);
+  if (fill.step % 65536 != 0) {
+    for (int i = 0; i < count; ++i, column.Advance()) {
+      grain[i] = ((SampleGrain(fill.grain, column, rowPhase) - white) * fill.strength) >> 8;
     }
     return;
   }
-  for (int i = 0; i < count; ++i, column->Advance()) {
-    grain[i] = ((SampleGrain(fill.grain, *column, rowPhase) - white) * fill.strength) >> 8;
+  // A grain step of whole pixels reads one grain pixel per cell, stepping
+  // by whole columns.
+  const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
+  const int step = (fill.step / 65536) % width;
+  int at = column.Index();
+  for (int i = 0; i < count; ++i) {
+    grain[i] = ((grainRow[at] - white) * fill.strength) >> 8;
+    at += step;
+    if (at >= width) at -= width;
+    if (at < 0) at += width;
   }
 }
 
@@ -198,7 +212,6 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
               int* last) {
   float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
                   span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
-  CGrainPhase column(ends.start, fill.step, fill.grain.GetWidth());
   const int rowOffset = (y & 127) << CPaintCellMap::kTileShift;
   int index = -1;
   CPaintCellMap::CPaintCellTile* tile = nullptr;
@@ -217,7 +230,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     NibCoordinates(nib, stepAlong, runLength, along, run.alongAcross);
     NibWidths(along, runLength, fill.cOld, fill.dE, run.widths);
     RowCoverage(span, ends, runStart, runLength, run.coverage);
-    RowGrain(fill, rowPhase, &column, runLength, run.grain);
+    RowGrain(fill, rowPhase, runStart, runLength, run.grain);
     // The cells, tile by tile: the row reaches a new tile at its first
     // cell and every 128 cells.
     bool whole = true;
@@ -232,11 +245,13 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       const int segment = std::min(runLength - i, 128 - (x & 127));
       CPaintCell* cell = cells ? cells + rowOffset + (x & 127) : nullptr;
       whole = whole && cell;
-      for (int k = 0; k < segment; ++k) {
-        run.cells[i + k] = cell ? cell + k : nullptr;
-        xs[i + k] = x + k;
+      for (int k = 0; k < segment; ++k) xs[i + k] = x + k;
+      if (cell) {
+        for (int k = 0; k < segment; ++k) run.cells[i + k] = cell + k;
+        std::copy_n(cell, segment, befores + i);
+      } else {
+        std::fill_n(run.cells + i, segment, nullptr);
       }
-      if (cell) std::copy_n(cell, segment, befores + i);
       i += segment;
     }
     if (plain && whole) {
