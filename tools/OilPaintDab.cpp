@@ -157,6 +157,10 @@ SOilPiece COilPaintNew::PieceOf() const {
           NewHd.grainMax};
 }
 
+// The lanes read a point between two samples where the nib is at least as
+// wide as its samples are many.
+static_assert(kNibPaintPointLimit == 1.0f);
+
 void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   // The caps' noise stays with the single cell's form.

@@ -127,9 +127,32 @@ void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats
 
 Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
 
+// The eight cells lie one after another in memory.
+bool Consecutive(CPaintCell* const* cells, int lanes) {
+  if (lanes != kOilLanes) return false;
+  const Ints first = _mm256_set1_epi64x(reinterpret_cast<intptr_t>(cells[0]));
+  const Ints low = _mm256_add_epi64(first, _mm256_setr_epi64x(0, 8, 16, 24));
+  const Ints high = _mm256_add_epi64(first, _mm256_setr_epi64x(32, 40, 48, 56));
+  const Ints same = _mm256_and_si256(
+      _mm256_cmpeq_epi64(low, _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells))),
+      _mm256_cmpeq_epi64(high, _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells + 4))));
+  return _mm256_movemask_epi8(same) == -1;
+}
+
 // The two words of the cells, colour and (depth, flags, metallic); 0 past
 // the run's end.
 void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) {
+  static_assert(sizeof(CPaintCell) == 8);
+  if (Consecutive(cells, lanes)) {
+    const Floats a = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
+    const Floats b = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
+    auto order = [](Floats v) {
+      return _mm256_castpd_si256(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+    };
+    *colour = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    *second = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    return;
+  }
   alignas(32) uint32_t colours[kOilLanes] = {}, seconds[kOilLanes] = {};
   for (int i = 0; i < lanes; ++i) {
     colours[i] = cells[i]->colour;
@@ -140,6 +163,13 @@ void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) 
 }
 
 void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
+  if (Consecutive(cells, lanes)) {
+    const Ints low = _mm256_unpacklo_epi32(colour, second);
+    const Ints high = _mm256_unpackhi_epi32(colour, second);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]), _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4), _mm256_permute2x128_si256(low, high, 0x31));
+    return;
+  }
   alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(colours), colour);
   _mm256_store_si256(reinterpret_cast<Ints*>(seconds), second);
@@ -168,9 +198,10 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
                     SOilNib* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   const Ints valid = Valid(lanes);
+  // 120 / width rounds to at most one sample a pixel exactly from a width
+  // of 120 on (a width, being a length, is never negative).
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
-  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), width);
-  const Floats point = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_LE_OQ);
+  const Floats point = _mm256_cmp_ps(width, All(static_cast<float>(SStrokeInputState::kPaintSamples)), _CMP_GE_OQ);
   if (_mm256_movemask_ps(_mm256_or_ps(point, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
     return false;
   }

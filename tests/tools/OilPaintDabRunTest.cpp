@@ -110,10 +110,12 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
         const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
         // Wide nibs read a point, narrow ones average; some runs mix both.
         const int widthForm = static_cast<int>(random() % 3);
-        std::vector<CPaintCell> a(count), b;
+        // Cells one after another, as along a tile's row, or apart.
+        const int apart = 1 + round % 2;
+        std::vector<CPaintCell> a(count * apart), b;
         SDabRun runA, runB;
         for (int i = 0; i < count; ++i) {
-          a[i] = AnyCell(random);
+          a[i * apart] = AnyCell(random);
           const float ends[] = {0.0f, 1.0f, unit(random), unit(random), unit(random)};
           runA.alongAcross[i][0] = ends[random() % 5];
           runA.alongAcross[i][1] = ends[random() % 5];
@@ -126,12 +128,12 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
         runB = runA;
         runA.count = runB.count = count;
         for (int i = 0; i < count; ++i) {
-          runA.cells[i] = &a[i];
-          runB.cells[i] = &b[i];
+          runA.cells[i] = &a[i * apart];
+          runB.cells[i] = &b[i * apart];
         }
         runs.ComputeDabRun(runA);
         single.ComputeDabRun(runB);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count * apart; ++i) {
           ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
               << "thinners " << c.thinners << " kind " << kind << " round " << round << " cell " << i;
         }
