@@ -143,8 +143,9 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
 }
 
 // Whole strokes over painted, wet, deep and empty cells across tile edges,
-// with a mask and with the alpha lock: the runs and the single calls leave
-// the same cells, in the layer and in the scratch map.
+// with a mask and with the alpha lock: the runs on one thread, the single
+// calls and the runs in eight bands leave the same cells, in the layer and
+// in the scratch map.
 TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
   platform::headless::HeadlessPlatform headless;
   struct {
@@ -168,8 +169,9 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
   CLayerBase layer;
   layer.SetTransparencyLock(1);
   for (const auto& c : cases) {
-    std::vector<uint64_t> cells[2], scratchCells[2];
-    for (int form = 0; form < 2; ++form) {
+    std::vector<uint64_t> cells[3], scratchCells[3];
+    for (int form = 0; form < 3; ++form) {
+      const CJobSettings jobs(form == 2, 4);
       SPaintBed on(300, 300);
       on.Checkerboard(300);
       CPaintCellMap scratch(300, 300);
@@ -184,7 +186,7 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
       }
       COilRuns runs;
       COilCellByCell single;
-      COilRuns& brush = form == 0 ? runs : single;
+      COilRuns& brush = form == 1 ? single : runs;
       Configure(brush, c.brush);
       CCellCanvas canvas(300, 300);
       const float length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
@@ -207,8 +209,11 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
         }
       }
     }
-    EXPECT_EQ(cells[0], cells[1]) << c.brush.thinners << " " << c.masked << " " << c.alphaLocked;
-    EXPECT_EQ(scratchCells[0], scratchCells[1]);
+    for (int form : {1, 2}) {
+      EXPECT_EQ(cells[form], cells[0]) << form << ": " << c.brush.thinners << " " << c.masked << " "
+                                       << c.alphaLocked;
+      EXPECT_EQ(scratchCells[form], scratchCells[0]) << form;
+    }
   }
 }
 
