@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -197,12 +198,46 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
   const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
   const int step = (fill.step / 65536) % width;
   int at = column.Index();
+  if (step == 1) {
+    // Stretches of the grain row up to its end, then from its start.
+    for (int i = 0; i < count;) {
+      const int stretch = std::min(count - i, width - at);
+      for (int k = 0; k < stretch; ++k) grain[i + k] = ((grainRow[at + k] - white) * fill.strength) >> 8;
+      i += stretch;
+      at = 0;
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     grain[i] = ((grainRow[at] - white) * fill.strength) >> 8;
     at += step;
     if (at >= width) at -= width;
     if (at < 0) at += width;
   }
+}
+
+// x, x + 1, ... for count columns, four at a time: xs has room for the
+// last four.
+void Columns(int x, int count, int* xs) {
+  const __m128i four = _mm_set1_epi32(4);
+  __m128i v = _mm_setr_epi32(x, x + 1, x + 2, x + 3);
+  for (int i = 0; i < count; i += 4, v = _mm_add_epi32(v, four)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + i), v);
+  }
+}
+
+// cell, cell + 1, ... for count cells, two at a time.
+void CellPointers(CPaintCell* cell, int count, CPaintCell** out) {
+  static_assert(sizeof(CPaintCell*) == 8);
+  const auto first = reinterpret_cast<long long>(cell);
+  constexpr long long kCell = sizeof(CPaintCell);
+  const __m128i two = _mm_set1_epi64x(2 * kCell);
+  __m128i v = _mm_set_epi64x(first + kCell, first);
+  int i = 0;
+  for (; i + 2 <= count; i += 2, v = _mm_add_epi64(v, two)) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+  if (i < count) out[i] = cell + i;
 }
 
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
@@ -231,6 +266,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     NibWidths(along, runLength, fill.cOld, fill.dE, run.widths);
     RowCoverage(span, ends, runStart, runLength, run.coverage);
     RowGrain(fill, rowPhase, runStart, runLength, run.grain);
+    Columns(runStart, runLength, xs);
     // The cells, tile by tile: the row reaches a new tile at its first
     // cell and every 128 cells.
     bool whole = true;
@@ -245,10 +281,9 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       const int segment = std::min(runLength - i, 128 - (x & 127));
       CPaintCell* cell = cells ? cells + rowOffset + (x & 127) : nullptr;
       whole = whole && cell;
-      for (int k = 0; k < segment; ++k) xs[i + k] = x + k;
       if (cell) {
-        for (int k = 0; k < segment; ++k) run.cells[i + k] = cell + k;
-        std::copy_n(cell, segment, befores + i);
+        CellPointers(cell, segment, run.cells + i);
+        std::memcpy(befores + i, cell, sizeof(CPaintCell) * static_cast<size_t>(segment));
       } else {
         std::fill_n(run.cells + i, segment, nullptr);
       }
