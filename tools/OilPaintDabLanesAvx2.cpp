@@ -86,6 +86,25 @@ Ints StepToward(Ints a, Ints b, Ints f) {
   Transpose(rows, out);
 }
 
+// The profile's first channel at samples i and i + 1 for each lane's i:
+// a sample is two floats, so both lie in one 16-byte load.
+[[gnu::always_inline]] inline void ProfilePairs(const SNibProfileSample* profile,
+                                                const int32_t index[8], Floats* at, Floats* next) {
+  static_assert(sizeof(SNibProfileSample) == 8);
+  auto pair = [&](int k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(profile + index[k]));
+  };
+  Ints rows[4];
+#pragma GCC unroll 4
+  for (int k = 0; k < 4; ++k) rows[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(k)), pair(k + 4), 1);
+  const Ints low = _mm256_unpacklo_epi32(rows[0], rows[1]);
+  const Ints high = _mm256_unpackhi_epi32(rows[0], rows[1]);
+  const Ints low2 = _mm256_unpacklo_epi32(rows[2], rows[3]);
+  const Ints high2 = _mm256_unpackhi_epi32(rows[2], rows[3]);
+  *at = _mm256_castsi256_ps(_mm256_unpacklo_epi64(low, low2));
+  *next = _mm256_castsi256_ps(_mm256_unpacklo_epi64(high, high2));
+}
+
 Ints Alpha(Ints colour) { return _mm256_srli_epi32(colour, 24); }
 Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
 Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
@@ -215,16 +234,13 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   const Ints f8 = _mm256_and_si256(g, All(255));
   const Floats fraction = _mm256_div_ps(ToFloat(f8), All(255.0f));
 
-  // The profile's first channel, two floats a sample.
-  const float* profile = &piece.profile[0].first;
-  const Ints at = _mm256_slli_epi32(index, 1);
-  const Floats a0 = _mm256_i32gather_ps(profile, at, 4);
-  const Floats a1 = _mm256_i32gather_ps(profile + 2, at, 4);
+  alignas(32) int32_t indices[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
+  Floats a0, a1;
+  ProfilePairs(piece.profile, indices, &a0, &a1);
   _mm256_store_ps(nib->amount, _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0))));
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
-  alignas(32) int32_t indices[kOilLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
   Ints older[8], newer[8];
   SamplePairs(piece.older, indices, older);
   SamplePairs(piece.newer, indices, newer);
