@@ -173,7 +173,10 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
   const int fullEnd = std::clamp(ends.fullStop, rampEnd, end);
   int* out = coverage;
   for (int c = x; c < rampEnd; ++c) *out++ = Coverage(static_cast<float>(c) - span.minX, span.minCover);
-  out = std::fill_n(out, fullEnd - rampEnd, 256);
+  const __m128i full = _mm_set1_epi32(256);
+  int at = rampEnd;
+  for (; at + 4 <= fullEnd; at += 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), full);
+  out = std::fill_n(out, fullEnd - at, 256);
   for (int c = fullEnd; c < end; ++c) *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
