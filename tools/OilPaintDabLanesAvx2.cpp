@@ -146,6 +146,14 @@ void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats
 
 Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
 
+// CPaintCell::GetSecondWord, here so that no inline function of another
+// header is compiled for AVX2 in this unit (the linker may keep any one
+// copy of it).
+uint32_t SecondWord(const CPaintCell& cell) {
+  return cell.depth | (static_cast<uint32_t>(cell.wetShine) << 16) |
+         (static_cast<uint32_t>(cell.metallic) << 24);
+}
+
 // The eight cells lie one after another in memory.
 bool Consecutive(CPaintCell* const* cells, int lanes) {
   if (lanes != kOilLanes) return false;
@@ -175,7 +183,7 @@ void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) 
   alignas(32) uint32_t colours[kOilLanes] = {}, seconds[kOilLanes] = {};
   for (int i = 0; i < lanes; ++i) {
     colours[i] = cells[i]->colour;
-    seconds[i] = cells[i]->GetSecondWord();
+    seconds[i] = SecondWord(*cells[i]);
   }
   *colour = _mm256_load_si256(reinterpret_cast<const Ints*>(colours));
   *second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
