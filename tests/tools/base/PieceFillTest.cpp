@@ -8,6 +8,7 @@
 
 #include "paint/LayerBase.h"
 #include "tests/tools/base/FillTesting.h"
+#include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 
 namespace {
@@ -203,6 +204,48 @@ TEST_F(PieceFillTest, GrainValuesFollowTheStrengthAndItsSign) {
     ASSERT_EQ(tool.FillSegmentRows(bed.target, CToolBase::kQuadPlain, {}, 40, 44), 0);
     ASSERT_FALSE(tool.dabs.empty());
     EXPECT_EQ(tool.dabs[0].grain, c.expected) << int(c.grain) << " " << c.strength;
+  }
+}
+
+// A dab that writes the grain it is handed into the cell's colour.
+class CGrainDabTool : public CDabTool {
+ public:
+  int ComputeDab(CPaintCell* cell, int grain, const float[2], float, int) override {
+    cell->colour = 0xFF000000u | (static_cast<uint32_t>(grain) & 0xFFFFFFu);
+    return 0;
+  }
+};
+
+// Every pixel of a row gets the grain under its own column and row phase,
+// whatever the step: whole columns forwards and backwards, more columns
+// than the grain is wide, and fractions, on a grain whose width is odd.
+TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
+  const int steps[] = {65536, 2 * 65536, 5 * 65536, -3 * 65536, 9 * 65536, 98304, -40000};
+  for (int strength : {256, -300}) {
+    for (int step : steps) {
+      SPaintBed on(300, 300, 7);
+      for (int y = 0; y < 7; ++y) {
+        for (int x = 0; x < 7; ++x) on.grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
+      }
+      on.target.grainStrength = strength;
+      on.target.grainStep = step;
+      CGrainDabTool grainTool;
+      grainTool.Place(&canvas, {100, 20}, {200, 20}, {100, 30}, {200, 30}, {0, 1});
+      ASSERT_EQ(grainTool.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, 20, 30), 0);
+      int painted = 0;
+      for (int y = 20; y < 30; ++y) {
+        for (int x = 90; x < 210; ++x) {
+          const CPaintCell cell = on.Cell(x, y);
+          if ((cell.colour >> 24) == 0) continue;
+          ++painted;
+          const int g = SampleGrain(on.grainNav, CGrainPhase(x, step, 7), CGrainPhase(y, step, 7));
+          const int expected = strength < 0 ? ((g - 255) * strength) >> 8 : (g * strength) >> 8;
+          const int got = static_cast<int>(cell.colour << 8) >> 8;
+          ASSERT_EQ(got, expected) << "step " << step << " strength " << strength << " at " << x << ", " << y;
+        }
+      }
+      EXPECT_GT(painted, 500) << step;
+    }
   }
 }
 
