@@ -180,6 +180,24 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
   for (int c = fullEnd; c < end; ++c) *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
+// ((g - white) x strength) >> 8 for count grain pixels g; eight at a time
+// in 16-bit halves of the products where the strength fits a word.
+void GrainStretch(const uint8_t* pixels, int count, int white, int strength, int* grain) {
+  int i = 0;
+  if (strength >= INT16_MIN && strength <= INT16_MAX) {
+    const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
+    const __m128i strengths = _mm_set1_epi16(static_cast<int16_t>(strength));
+    for (; i + 8 <= count; i += 8) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i));
+      const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), whites);
+      const __m128i low = _mm_mullo_epi16(g, strengths), high = _mm_mulhi_epi16(g, strengths);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i), _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i + 4), _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 8));
+    }
+  }
+  for (; i < count; ++i) grain[i] = ((pixels[i] - white) * strength) >> 8;
+}
+
 // The grain values of the pixels x..x + count - 1 of the row.
 void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int count, int* grain) {
   if (fill.strength == 0) {
@@ -205,7 +223,7 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
     // Stretches of the grain row up to its end, then from its start.
     for (int i = 0; i < count;) {
       const int stretch = std::min(count - i, width - at);
-      for (int k = 0; k < stretch; ++k) grain[i + k] = ((grainRow[at + k] - white) * fill.strength) >> 8;
+      GrainStretch(grainRow + at, stretch, white, fill.strength, grain + i);
       i += stretch;
       at = 0;
     }

@@ -218,14 +218,16 @@ class CGrainDabTool : public CDabTool {
 
 // Every pixel of a row gets the grain under its own column and row phase,
 // whatever the step: whole columns forwards and backwards, more columns
-// than the grain is wide, and fractions, on a grain whose width is odd.
+// than the grain is wide, and fractions, on grains narrower and wider than
+// a run of eight cells, with strengths of either sign, one beyond a word.
 TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
   const int steps[] = {65536, 2 * 65536, 5 * 65536, -3 * 65536, 9 * 65536, 98304, -40000};
-  for (int strength : {256, -300}) {
+  for (const auto [size, strength] : {std::pair{7, 256}, std::pair{7, -300}, std::pair{64, 300},
+                                      std::pair{64, -256}, std::pair{64, 40000}}) {
     for (int step : steps) {
-      SPaintBed on(300, 300, 7);
-      for (int y = 0; y < 7; ++y) {
-        for (int x = 0; x < 7; ++x) on.grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
+      SPaintBed on(300, 300, size);
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) on.grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
       }
       on.target.grainStrength = strength;
       on.target.grainStep = step;
@@ -238,7 +240,7 @@ TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
           const CPaintCell cell = on.Cell(x, y);
           if ((cell.colour >> 24) == 0) continue;
           ++painted;
-          const int g = SampleGrain(on.grainNav, CGrainPhase(x, step, 7), CGrainPhase(y, step, 7));
+          const int g = SampleGrain(on.grainNav, CGrainPhase(x, step, size), CGrainPhase(y, step, size));
           const int expected = strength < 0 ? ((g - 255) * strength) >> 8 : (g * strength) >> 8;
           const int got = static_cast<int>(cell.colour << 8) >> 8;
           ASSERT_EQ(got, expected) << "step " << step << " strength " << strength << " at " << x << ", " << y;
