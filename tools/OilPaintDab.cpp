@@ -190,9 +190,10 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
     for (int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength); mixes != 0;
          mixes &= mixes - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(mixes));
-      g_paintColourMixer.Deposit(*run.cells[i + k],
-                                 (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu),
-                                 nib.shine[k], nib.metallic[k]);
+      g_paintColourMixer.Deposit(
+          *run.cells[i + k],
+          (static_cast<uint32_t>(strength[k]) << 24) | (nib.colour[k] & 0xFFFFFFu), nib.shine[k],
+          nib.metallic[k]);
     }
   }
 }

@@ -21,7 +21,8 @@ struct SOilPiece {
   int dry;
   // Of the nib's depth laid, by the thinners.
   float depthShare;
-  // Thinners above 0.5 on wet paint: bare cells take the nib's alpha.
+  // Thinners above 0.5 and the paint not dry: cells left without depth
+  // take the nib's alpha.
   int soaks;
   float thinnersOverHalf;
   int oldMin, newMin, oldMax, newMax;
@@ -42,8 +43,7 @@ struct alignas(32) SOilNib {
 // The nib's paint at the cells where every one of them reads a point
 // between two samples (a nib wider than its samples); false, and nib
 // untouched, when any of them averages.
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                    SOilNib* nib);
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib);
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the

@@ -3,7 +3,6 @@
 // as RoundCellValue's; every value rounded lies far inside its range.
 #include <immintrin.h>
 
-
 #include "tools/OilPaintDabLanes.h"
 
 // A sample is four words, and a pair of them one vector.
@@ -40,10 +39,10 @@ Ints StepToward(Ints a, Ints b, Ints f) {
   const Ints t2 = _mm256_or_si256(t, _mm256_slli_epi32(t, 16));
   auto half = [&](Ints pw, Ints qw, Ints tw) {
     const Ints difference = _mm256_sub_epi16(qw, pw);
-    const Ints step = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), tw),
-                         _mm256_set1_epi16(127)),
-        8);
+    const Ints step =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_abs_epi16(difference), tw),
+                                           _mm256_set1_epi16(127)),
+                          8);
     return _mm256_add_epi16(pw, _mm256_sign_epi16(step, difference));
   };
   const Ints low = half(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero),
@@ -54,7 +53,8 @@ Ints StepToward(Ints a, Ints b, Ints f) {
 }
 
 // Rows of eight words to columns: out[j] holds word j of every row. The
-// loops over the rows are unrolled by hand, which the build's -O2 leaves.
+// loops over the rows are unrolled by pragma, as the build's -O2 leaves
+// them loops.
 [[gnu::always_inline]] inline void Transpose(const Ints rows[8], Ints out[8]) {
   Ints t[8], u[8];
 #pragma GCC unroll 4
@@ -79,10 +79,12 @@ Ints StepToward(Ints a, Ints b, Ints f) {
 // The samples i and i + 1 of a head for each lane's i: words 0..3 are
 // sample i's colour, depth and load, value 6 and value 7, words 4..7
 // sample i + 1's.
-[[gnu::always_inline]] inline void SamplePairs(const SPaintSample* head, const int32_t index[8], Ints out[8]) {
+[[gnu::always_inline]] inline void SamplePairs(const SPaintSample* head, const int32_t index[8],
+                                               Ints out[8]) {
   Ints rows[8];
 #pragma GCC unroll 8
-  for (int k = 0; k < 8; ++k) rows[k] = _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + index[k]));
+  for (int k = 0; k < 8; ++k)
+    rows[k] = _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + index[k]));
   Transpose(rows, out);
 }
 
@@ -96,7 +98,8 @@ Ints StepToward(Ints a, Ints b, Ints f) {
   };
   Ints rows[4];
 #pragma GCC unroll 4
-  for (int k = 0; k < 4; ++k) rows[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(k)), pair(k + 4), 1);
+  for (int k = 0; k < 4; ++k)
+    rows[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(pair(k)), pair(k + 4), 1);
   const Ints low = _mm256_unpacklo_epi32(rows[0], rows[1]);
   const Ints high = _mm256_unpackhi_epi32(rows[0], rows[1]);
   const Ints low2 = _mm256_unpacklo_epi32(rows[2], rows[3]);
@@ -118,7 +121,8 @@ void Borrow(Ints& first, Ints& second) {
 // BilinearPixel lane by lane; its packed path for four equal alphas gives
 // the bits of this general one.
 Ints Bilinear(Ints tl, Ints tr, Ints bl, Ints br, Ints fx, Ints fy) {
-  const Ints none = IsZero(Alpha(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br))));
+  const Ints none =
+      IsZero(Alpha(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br))));
   Borrow(tl, tr);
   Borrow(bl, br);
   Ints top = StepBytes(tl, tr, fx);
@@ -128,7 +132,9 @@ Ints Bilinear(Ints tl, Ints tr, Ints bl, Ints br, Ints fx, Ints fy) {
 }
 
 // Lanes 0..lanes - 1 all ones.
-Ints Valid(int lanes) { return _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)); }
+Ints Valid(int lanes) {
+  return _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
 
 // The along (u) and across (v) of the run's cells from on; 0 in the lanes
 // past the run's end.
@@ -174,7 +180,8 @@ void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) 
     const Floats a = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
     const Floats b = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
     auto order = [](Floats v) {
-      return _mm256_castpd_si256(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
+      return _mm256_castpd_si256(
+          _mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
     };
     *colour = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
     *second = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
@@ -193,8 +200,10 @@ void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
   if (Consecutive(cells, lanes)) {
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]), _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4), _mm256_permute2x128_si256(low, high, 0x31));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]),
+                        _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4),
+                        _mm256_permute2x128_si256(low, high, 0x31));
     return;
   }
   alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
@@ -212,8 +221,10 @@ void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
 // whole number, so its truncation is the integer one.
 Ints Per1900(Ints n) {
   const __m256d by = _mm256_set1_pd(1900.0);
-  const __m128i low = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), by));
-  const __m128i high = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)), by));
+  const __m128i low =
+      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), by));
+  const __m128i high =
+      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)), by));
   return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
@@ -221,15 +232,16 @@ constexpr uint32_t kWet = 1u << 16;
 
 }  // namespace
 
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                    SOilNib* nib) {
+bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   const Ints valid = Valid(lanes);
   // 120 / width rounds to at most one sample a pixel exactly from a width
   // of 120 on (a width, being a length, is never negative).
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
-  const Floats point = _mm256_cmp_ps(width, All(static_cast<float>(SStrokeInputState::kPaintSamples)), _CMP_GE_OQ);
-  if (_mm256_movemask_ps(_mm256_or_ps(point, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
+  const Floats point =
+      _mm256_cmp_ps(width, All(static_cast<float>(SStrokeInputState::kPaintSamples)), _CMP_GE_OQ);
+  if (_mm256_movemask_ps(
+          _mm256_or_ps(point, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
     return false;
   }
   Floats u, v;
@@ -263,8 +275,10 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   };
   const Ints depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
   _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), depth);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), _mm256_and_si256(across(2, -1), All(0xFE)));
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), _mm256_and_si256(across(3, -1), All(0xFF)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine),
+                     _mm256_and_si256(across(2, -1), All(0xFE)));
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic),
+                     _mm256_and_si256(across(3, -1), All(0xFF)));
   return true;
 }
 
@@ -278,14 +292,18 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   const Ints nibAlpha = Alpha(nibColour);
   const Ints coverage = LoadInts(run.coverage + from, valid);
   const Floats cover = ToFloat(coverage);
-  Ints s = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8), 0, 255);
+  Ints s =
+      Clamp(_mm256_srai_epi32(
+                Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8),
+            0, 255);
 
   Ints colour, second;
   LoadCells(run.cells + from, lanes, &colour, &second);
   // The grain under the cell within the range between the two steps.
   const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
   const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
-  const Floats smooth = _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
+  const Floats smooth =
+      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
   const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
   const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
   const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
@@ -293,16 +311,25 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
 
   const Ints d = _mm256_and_si256(second, All(0xFFFF));
-  const Ints base = _mm256_add_epi32(g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
+  const Ints base = _mm256_add_epi32(
+      g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
   const Ints dw = _mm256_srai_epi32(_mm256_mullo_epi32(d, wk), 8);
-  const Ints nd = Round(_mm256_mul_ps(ToFloat(_mm256_load_si256(reinterpret_cast<const Ints*>(nib.depth))), All(piece.depthShare)));
-  const Ints target = Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base), 0, 0xFFFF);
-  const Ints depth = Clamp(_mm256_add_epi32(d, _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(target, dw), _mm256_add_epi32(s, All(1))), 8)), 0, 0xFFFF);
+  const Ints nd = Round(_mm256_mul_ps(
+      ToFloat(_mm256_load_si256(reinterpret_cast<const Ints*>(nib.depth))), All(piece.depthShare)));
+  const Ints target =
+      Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base),
+            0, 0xFFFF);
+  const Ints depth = Clamp(
+      _mm256_add_epi32(
+          d, _mm256_srai_epi32(
+                 _mm256_mullo_epi32(_mm256_sub_epi32(target, dw), _mm256_add_epi32(s, All(1))), 8)),
+      0, 0xFFFF);
   second = _mm256_or_si256(_mm256_andnot_si256(All(0xFFFF), second), depth);
   if (piece.dry) {
     second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
   } else {
-    second = _mm256_or_si256(second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
+    second = _mm256_or_si256(
+        second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
   }
 
   const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
@@ -311,39 +338,45 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
   const Floats sf = ToFloat(s);
   const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
-  const Floats ratio = _mm256_div_ps(
-      ToFloat(_mm256_sub_epi32(base, lowGrain)),
-      ToFloat(_mm256_max_epi32(All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
-  const Floats share = _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio),
-                                     _mm256_mul_ps(f, m));
+  const Floats ratio =
+      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
+                    ToFloat(_mm256_max_epi32(
+                        All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
+  const Floats share = _mm256_add_ps(
+      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
   const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
   s = Select(thin, thinS, s);
   if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
     const Floats over = All(piece.thinnersOverHalf);
     const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
     const Floats thickWeight = _mm256_mul_ps(_mm256_mul_ps(cover, amount), over);
-    const Ints w = Clamp(Round(_mm256_blendv_ps(thickWeight, thinWeight, _mm256_castsi256_ps(thin))), 0, 256);
+    const Ints w =
+        Clamp(Round(_mm256_blendv_ps(thickWeight, thinWeight, _mm256_castsi256_ps(thin))), 0, 256);
     // Thick paint over a bare cell brings its colour first.
     const Ints bare = _mm256_andnot_si256(thin, IsZero(Alpha(colour)));
     const Ints soaked = Select(bare, ColourOnly(nibColour), colour);
     const Ints alpha = StepToward(Alpha(soaked), nibAlpha, w);
-    colour = Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
+    colour =
+        Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
   }
   // The deposits that replace the cell, CPaintColourMixer::Deposit's first
   // case (opaque paint or a bare cell), are made here; the others are left
   // to it.
   const Ints replaces = _mm256_andnot_si256(
       IsZero(s), _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(Alpha(colour))));
-  colour = Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
+  colour =
+      Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
   const Ints shine = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.shine));
   const Ints metallic = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.metallic));
-  const Ints deposited = _mm256_or_si256(
-      _mm256_and_si256(second, All(0x1FFFF)),
-      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16), _mm256_slli_epi32(metallic, 24)));
+  const Ints deposited =
+      _mm256_or_si256(_mm256_and_si256(second, All(0x1FFFF)),
+                      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16),
+                                      _mm256_slli_epi32(metallic, 24)));
   second = Select(replaces, deposited, second);
   StoreCells(run.cells + from, lanes, colour, second);
   const Ints mixes = _mm256_andnot_si256(replaces, s);
   _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), mixes);
-  return _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
+  return _mm256_movemask_ps(
+             _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
          ((1 << lanes) - 1);
 }

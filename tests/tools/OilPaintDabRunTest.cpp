@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "paint/LayerBase.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/OilPaintNew.h"
@@ -46,7 +46,9 @@ void Configure(COilRuns& brush, const SBrushCase& c) {
   brush.SetNibReversed(c.reversed);
 }
 
-uint64_t Bytes(const CPaintCell& c) { return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32); }
+uint64_t Bytes(const CPaintCell& c) {
+  return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
+}
 
 // Cells of every kind the dab treats apart: empty, bare colour, faint,
 // opaque, wet, deep, shallow enough to soak.
@@ -82,8 +84,7 @@ void FillHeads(COilRuns& brush, std::mt19937& random) {
 
 TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
   const SBrushCase brushes[] = {
-      {0.25f, 0.5f, 1.0f, 0, 0},
-      {0.9f, 0.3f, 1.0f, 0, 0},   // thin paint soaking bare cells
+      {0.25f, 0.5f, 1.0f, 0, 0}, {0.9f, 0.3f, 1.0f, 0, 0},  // thin paint soaking bare cells
       {0.5f, 0.5f, 0.6f, 0, 1},   // thinners at the edge of thin, the nib flipped
       {0.51f, 1.0f, 2.0f, 0, 0},  // just above it
       {0.75f, 0.8f, 1.5f, 1, 0},  // dry
@@ -134,8 +135,8 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
         runs.ComputeDabRun(runA);
         single.ComputeDabRun(runB);
         for (int i = 0; i < count * apart; ++i) {
-          ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
-              << "thinners " << c.thinners << " kind " << kind << " round " << round << " cell " << i;
+          ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
+                                              << " round " << round << " cell " << i;
         }
       }
     }
@@ -155,7 +156,7 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
   } cases[] = {
       {{0.25f, 0.5f, 1.0f, 0, 0}, false, false, {20, 100}, {280, 200}},
       {{0.9f, 0.3f, 0.4f, 0, 0}, false, false, {40, 250}, {260, 60}},
-      {{0.1f, 1.0f, 2.0f, 1, 0}, false, false, {150, 20}, {160, 280}},  // dry, a wide nib
+      {{0.1f, 1.0f, 2.0f, 1, 0}, false, false, {150, 20}, {160, 280}},   // dry, a wide nib
       {{0.6f, 0.7f, 0.5f, 0, 0}, false, false, {150, 150}, {150, 150}},  // a click's dab
       {{0.25f, 0.5f, 1.0f, 0, 0}, true, false, {20, 100}, {280, 200}},
       {{0.8f, 0.5f, 1.0f, 0, 0}, false, true, {20, 140}, {280, 120}},
@@ -195,8 +196,8 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
       for (int i = 1; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         headless.GetClock().AdvanceMilliseconds(8);
-        SStrokePoint p = PenAt(c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t,
-                               0.3f + 0.6f * t);
+        SStrokePoint p = PenAt(c.from.x + (c.to.x - c.from.x) * t,
+                               c.from.y + (c.to.y - c.from.y) * t, 0.3f + 0.6f * t);
         ASSERT_EQ(brush.StrokePoint(&canvas, on.target, &p, 1), 0);
       }
       ASSERT_EQ(brush.StrokeEnd(&canvas, on.target, PenAt(c.to.x, c.to.y, 0.9f)), 0);
@@ -210,8 +211,8 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
       }
     }
     for (int form : {1, 2}) {
-      EXPECT_EQ(cells[form], cells[0]) << form << ": " << c.brush.thinners << " " << c.masked << " "
-                                       << c.alphaLocked;
+      EXPECT_EQ(cells[form], cells[0])
+          << form << ": " << c.brush.thinners << " " << c.masked << " " << c.alphaLocked;
       EXPECT_EQ(scratchCells[form], scratchCells[0]) << form;
     }
   }

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -107,7 +107,8 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   if (count == 0) return;
   fill.tool.ComputeDabRun(*run);
   if (fill.alphaLocked) {
-    for (int i = 0; i < count; ++i) KeepCellAlpha(run->cells[i], befores[i].colour >> 24, fill.paper);
+    for (int i = 0; i < count; ++i)
+      KeepCellAlpha(run->cells[i], befores[i].colour >> 24, fill.paper);
   }
   auto changed = [&](int i) {
     const CPaintCell& cell = *run->cells[i];
@@ -130,7 +131,8 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 // this row is painted: a stroke meets most of its cells for the first time,
 // and the rows of a tile lie apart. Inlined: out of line the compiler takes
 // a function of prefetches alone for one without effect and drops its call.
-[[gnu::always_inline]] inline void PrefetchRowBelow(const CPaintCell* cells, int x, int stop, int y) {
+[[gnu::always_inline]] inline void PrefetchRowBelow(const CPaintCell* cells, int x, int stop,
+                                                    int y) {
   if (((y + 1) & 127) == 0) return;
   const CPaintCell* below = cells + (((y + 1) & 127) << CPaintCellMap::kTileShift);
   const int end = std::min(stop, (x | 127) + 1);
@@ -172,12 +174,15 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
   const int rampEnd = std::clamp(ends.fullStart, x, end);
   const int fullEnd = std::clamp(ends.fullStop, rampEnd, end);
   int* out = coverage;
-  for (int c = x; c < rampEnd; ++c) *out++ = Coverage(static_cast<float>(c) - span.minX, span.minCover);
+  for (int c = x; c < rampEnd; ++c)
+    *out++ = Coverage(static_cast<float>(c) - span.minX, span.minCover);
   const __m128i full = _mm_set1_epi32(256);
   int at = rampEnd;
-  for (; at + 4 <= fullEnd; at += 4, out += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out), full);
+  for (; at + 4 <= fullEnd; at += 4, out += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), full);
   out = std::fill_n(out, fullEnd - at, 256);
-  for (int c = fullEnd; c < end; ++c) *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
+  for (int c = fullEnd; c < end; ++c)
+    *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
 // ((g - white) x strength) >> 8 for count grain pixels g; eight at a time
@@ -191,8 +196,10 @@ void GrainStretch(const uint8_t* pixels, int count, int white, int strength, int
       const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i));
       const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), whites);
       const __m128i low = _mm_mullo_epi16(g, strengths), high = _mm_mulhi_epi16(g, strengths);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i), _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i + 4), _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i),
+                       _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i + 4),
+                       _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 8));
     }
   }
   for (; i < count; ++i) grain[i] = ((pixels[i] - white) * strength) >> 8;

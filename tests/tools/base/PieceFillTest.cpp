@@ -227,7 +227,8 @@ TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
     for (int step : steps) {
       SPaintBed on(300, 300, size);
       for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) on.grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
+        for (int x = 0; x < size; ++x)
+          on.grainNav.GetRow(y)[x] = static_cast<uint8_t>((x * 37 + y * 91) & 255);
       }
       on.target.grainStrength = strength;
       on.target.grainStep = step;
@@ -240,10 +241,12 @@ TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
           const CPaintCell cell = on.Cell(x, y);
           if ((cell.colour >> 24) == 0) continue;
           ++painted;
-          const int g = SampleGrain(on.grainNav, CGrainPhase(x, step, size), CGrainPhase(y, step, size));
+          const int g =
+              SampleGrain(on.grainNav, CGrainPhase(x, step, size), CGrainPhase(y, step, size));
           const int expected = strength < 0 ? ((g - 255) * strength) >> 8 : (g * strength) >> 8;
           const int got = static_cast<int>(cell.colour << 8) >> 8;
-          ASSERT_EQ(got, expected) << "step " << step << " strength " << strength << " at " << x << ", " << y;
+          ASSERT_EQ(got, expected)
+              << "step " << step << " strength " << strength << " at " << x << ", " << y;
         }
       }
       EXPECT_GT(painted, 500) << step;
