@@ -109,7 +109,6 @@ class CWaterColour : public CToolBase {
   // first partly masked cell.
   void NoteScratchCopies(const SStrokeTarget& target, const SWetNibBox& geometry,
                          std::vector<SScratchCopy>* copies);
-  static int GrainJob(intptr_t tool, intptr_t job);
   static int PickUpJob(intptr_t tool, intptr_t job);
   static int DepositJob(intptr_t tool, intptr_t job);
 

@@ -214,19 +214,9 @@ void CWaterColour::MeasureGrainRange(const SStrokeTarget& target, const SWetNibB
   NewHd.grainMin = kNoGrainYet;
   NewHd.grainMax = 0;
   if (target.grainStrength != 0) {
-    const int rows = g.box.bottom - g.box.top;
-    const int jobs = SRowBands::JobCount();
-    if (jobs == 0 || (grainJobs.GetCount() < jobs && grainJobs.SetSize(jobs) != 0)) {
-      ProbeGrain(target, g.box, g.nibSize, 0, rows, 0);
-    } else {
-      const int band = std::max(8, rows / (jobs - 1) + 1);
-      tCJobGroup group;
-      for (int j = 0, given = 0; j < jobs && given < rows; ++j, given += band) {
-        grainJobs[j] = {&target, g.box, g.nibSize, given, std::min(band, rows - given), 0};
-        PostBand(group, GrainJob, reinterpret_cast<intptr_t>(this),
-                 reinterpret_cast<intptr_t>(&grainJobs[j]));
-      }
-      group.WaitAll();
+    // Records that cannot grow leave the probe to this thread in one call.
+    if (ProbeGrainInBands(target, g.box, g.nibSize, 0) != 0) {
+      ProbeGrain(target, g.box, g.nibSize, 0, g.box.bottom - g.box.top, 0);
     }
   }
   if (NewHd.grainMin == kNoGrainYet) NewHd.grainMin = NewHd.grainMax = 0;
@@ -234,13 +224,6 @@ void CWaterColour::MeasureGrainRange(const SStrokeTarget& target, const SWetNibB
     OldHd.grainMin = NewHd.grainMin;
     OldHd.grainMax = NewHd.grainMax;
   }
-}
-
-int CWaterColour::GrainJob(intptr_t tool, intptr_t job) {
-  const auto* band = reinterpret_cast<const SGrainProbeJob*>(job);
-  reinterpret_cast<CWaterColour*>(tool)->ProbeGrain(*band->target, band->rect, band->nibSize,
-                                                    band->firstRow, band->rowCount, band->scale);
-  return 0;
 }
 
 int CWaterColour::PickUpJob(intptr_t tool, intptr_t job) {

@@ -316,22 +316,31 @@ TEST_F(OilPaintNewTest, TheFlippedNibPaintsBristlesMirrored) {
   EXPECT_EQ(seen[1], 0x0000FFu);
 }
 
-// The same stroke across tile edges, with grain off and on, on one thread
-// and in eight bands: the cells agree byte for byte.
+// The same stroke across tile edges, with grain off, a checkerboard grain
+// and a sloping one under rising pressure, on one thread and in eight
+// bands: the cells agree byte for byte.
 TEST_F(OilPaintNewTest, BandsAndOneThreadPaintTheSameCells) {
-  for (int strength : {0, 300}) {
+  const struct {
+    int strength;
+    bool slope;
+  } grains[] = {{0, false}, {300, false}, {300, true}};
+  for (const auto& grain : grains) {
     std::vector<uint64_t> first;
     for (int multithreading : {0, 1}) {
       const CJobSettings jobs(multithreading, 4);
       COilForTest brush;
-      SPaintBed on(300, 300);
-      on.Checkerboard(strength);
+      SPaintBed on(300, 300, grain.slope ? 64 : 8);
+      if (grain.slope) {
+        on.Slope(grain.strength);
+      } else {
+        on.Checkerboard(grain.strength);
+      }
       brush.SetSize(1.0f);
-      Stroke(brush, on, {20, 100}, {280, 200});
+      Stroke(brush, on, {20, 100}, {280, 200}, [](float t) { return 0.3f + 0.6f * t; });
       if (multithreading == 0) {
         first = on.Snapshot();
       } else {
-        EXPECT_EQ(on.Snapshot(), first) << strength;
+        EXPECT_EQ(on.Snapshot(), first) << grain.strength << " slope " << grain.slope;
       }
     }
   }

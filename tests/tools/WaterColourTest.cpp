@@ -478,17 +478,16 @@ TEST_F(WaterColourTest, BandsAndOneThreadPaintTheSameCellsAndBrush) {
     int grain;
     bool masked;
     int coverage;
-  } cases[] = {{0.3f, 0, false, 0},
-               {1.0f, 0, false, 0},
-               {0.5f, 300, false, 0},
-               {0.9f, 0, true, 0},
-               {0.6f, 300, false, 1}};
+    bool slope;
+  } cases[] = {{0.3f, 0, false, 0, false},   {1.0f, 0, false, 0, false},
+               {0.5f, 300, false, 0, false}, {0.9f, 0, true, 0, false},
+               {0.6f, 300, false, 1, false}, {0.7f, 300, false, 0, true}};
   for (const auto& c : cases) {
     std::vector<uint64_t> cells, kept, brush;
     for (int multithreading : {0, 1}) {
       const CJobSettings jobs(multithreading, 4);
       CWaterForTest tool;
-      SPaintBed on(300, 300);
+      SPaintBed on(300, 300, c.slope ? 64 : 8);
       SPaintBed scratch(300, 300);
       CImage16 maskImage(300, 300);
       CImNav16 mask(&maskImage);
@@ -499,7 +498,11 @@ TEST_F(WaterColourTest, BandsAndOneThreadPaintTheSameCellsAndBrush) {
         on.target.mask = &mask;
         on.target.scratchCells = &scratch.cells;
       }
-      on.Checkerboard(c.grain);
+      if (c.slope) {
+        on.Slope(c.grain);
+      } else {
+        on.Checkerboard(c.grain);
+      }
       FillCells(on, {120, 40, 180, 260}, kWetRed);
       tool.SetProperty(CToolProperty::kSizeId, c.size);
       tool.SetProperty(CWaterColour::kAutoCleanId, 0.0f);

@@ -63,24 +63,25 @@ int CToolBase::FillSegmentRowsJob(intptr_t tool, intptr_t job) {
       *record->target, record->crossing, record->r, record->firstRow, record->endRow);
 }
 
-int CToolBase::ProbeGrainOfPiece(const SStrokeTarget& target, const tCRect& rect, float nibSize) {
+int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                                 int scale) {
+  // The most bands a pass is ever cut into, on any number of processors.
+  constexpr int kProbeBands = 8;
   const int rows = rect.bottom - rect.top;
-  const int jobs = SRowBands::JobCount();
-  if (jobs == 0) {
-    ProbeGrain(target, rect, nibSize, 0, rows, 1);
-    return 0;
-  }
-  if (grainJobs.SetSize(jobs) != 0) return 5;
-  const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
+  const int bands = SRowBands::BandCount(rows, kProbeBands);
+  const bool banded = SRowBands::JobCount() != 0;
+  if (banded && grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
   tCJobGroup group;
-  int given = 0;
-  for (int j = 0; j < jobs; ++j) {
-    const int count = std::min(rowsPerJob, rows - given);
-    if (count <= 0) break;
-    grainJobs[j] = {&target, rect, nibSize, given, count, 1};
+  for (int b = 0; b < bands; ++b) {
+    const int first = SRowBands::BandStart(rows, bands, b);
+    const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
+    if (!banded) {
+      ProbeGrain(target, rect, nibSize, first, count, scale);
+      continue;
+    }
+    grainJobs[b] = {&target, rect, nibSize, first, count, scale};
     PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
-             reinterpret_cast<intptr_t>(&grainJobs[j]));
-    given += count;
+             reinterpret_cast<intptr_t>(&grainJobs[b]));
   }
   group.WaitAll();
   return 0;
@@ -113,7 +114,7 @@ int CToolBase::FillDabsParallel(const SStrokeTarget& target, tCRect* dirty) {
   NewHd.grainMin = kNoGrainYet;
   NewHd.grainMax = 0;
   if (target.grainStrength != 0) {
-    const int probed = ProbeGrainOfPiece(target, dabRect, 2.0f * h);
+    const int probed = ProbeGrainInBands(target, dabRect, 2.0f * h, 1);
     if (probed != 0) return probed;
   }
   if (NewHd.grainMin == kNoGrainYet) NewHd.grainMin = NewHd.grainMax = 0;

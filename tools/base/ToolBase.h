@@ -166,6 +166,11 @@ class CToolBase : public tCCmdTarget {
   // grainMin and grainMax: rowCount rows of rect from firstRow on.
   void ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,
                   int rowCount, int scale);
+  // ProbeGrain over all of rect's rows in the same bands whether they run
+  // on the job group or here, so that the range, which each band follows
+  // from its own first row, does not depend on multithreading; 5 when the
+  // job records cannot grow.
+  int ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize, int scale);
   virtual int BeginStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int ContinueStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int EndStroke(const SStrokeTarget& target, tCRect* dirty);
@@ -359,8 +364,6 @@ class CToolBase : public tCCmdTarget {
   int FillPiece(const SStrokeTarget& target, tCRect* dirty);
   int FillPieceInto(const SStrokeTarget& target, tCRect* dirty);
   void CrossSectionAt(tCPointF centre, tCPointF axis, float half);
-  // The paper-grain probe of one piece, banded where the job group allows.
-  int ProbeGrainOfPiece(const SStrokeTarget& target, const tCRect& rect, float nibSize);
   // Which triangle of a piece whose cross-sections cross at r is filled.
   int CrossingKind(tCPointF r) const;
   // The row's crossing with the left side edge (pair's across 0) or the

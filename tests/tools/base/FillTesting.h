@@ -69,6 +69,17 @@ struct SPaintBed {
     }
     target.grainStrength = strength;
   }
+  // A grain rising evenly along the diagonal: the probe's running range
+  // follows it by steps instead of reaching its ends at once.
+  void Slope(int strength) {
+    const int span = grainNav.GetWidth() + grainNav.GetHeight() - 2;
+    for (int y = 0; y < grainNav.GetHeight(); ++y) {
+      for (int x = 0; x < grainNav.GetWidth(); ++x) {
+        grainNav.GetRow(y)[x] = static_cast<uint8_t>((x + y) * 255 / span);
+      }
+    }
+    target.grainStrength = strength;
+  }
   void FillGrain(uint8_t value, int strength) {
     grainNav.Fill(value);
     target.grainStrength = strength;

@@ -222,7 +222,7 @@ class CGrainDabTool : public CDabTool {
 // a run of eight cells, with strengths of either sign, one beyond a word.
 TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
   const int steps[] = {65536, 2 * 65536, 5 * 65536, -3 * 65536, 9 * 65536, 98304, -40000};
-  for (const auto [size, strength] : {std::pair{7, 256}, std::pair{7, -300}, std::pair{64, 300},
+  for (const auto& [size, strength] : {std::pair{7, 256}, std::pair{7, -300}, std::pair{64, 300},
                                       std::pair{64, -256}, std::pair{64, 40000}}) {
     for (int step : steps) {
       SPaintBed on(300, 300, size);
