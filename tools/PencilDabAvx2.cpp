@@ -1,0 +1,217 @@
+// Compiled with AVX2 enabled and without contraction (see CMakeLists.txt):
+// only called where the processor has it. The pencil's graphite in eight
+// cells of a body piece at a time. Each lane takes the float steps of the
+// cell-by-cell form in its order, so it rounds as that form does; the cells
+// whose colour must be blended onto paint already there, and any group
+// whose values stray beyond what the lanes round as that form does, are
+// left to the cell-by-cell form.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "tools/PencilPiece.h"
+#include "tools/base/ByteShares.h"
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeInputState.h"
+
+namespace {
+
+using Floats = __m256;
+using Ints = __m256i;
+
+constexpr int kLanes = 8;
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+constexpr int kLastSample = kSamples - 1;
+// The profile reads a point up to this many samples per pixel, as the
+// cell-by-cell form does.
+constexpr float kPointLimit = 1.7f;
+
+static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+
+Floats All(float value) { return _mm256_set1_ps(value); }
+Ints AllInts(int value) { return _mm256_set1_epi32(value); }
+Floats ToFloats(Ints a) { return _mm256_cvtepi32_ps(a); }
+// To the nearest, halves to even, as the cell rounding does in range.
+Ints Round(Floats a) { return _mm256_cvtps_epi32(a); }
+Floats Select(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
+Ints Clamp(Ints a, int low, int high) {
+  return _mm256_min_epi32(_mm256_max_epi32(a, AllInts(low)), AllInts(high));
+}
+
+// The profile's first values at the sample indexes.
+Floats ProfileAt(const float* profile, Ints index) {
+  return _mm256_i32gather_ps(profile, _mm256_slli_epi32(index, 1), 4);
+}
+
+// A narrow nib: the place between two samples.
+Floats PointCover(const float* profile, Floats centre) {
+  const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
+                       kLastSample * 256 - 1);
+  const Ints index = _mm256_srai_epi32(g, 8);
+  const Floats fraction =
+      _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, AllInts(255)), 4);
+  const Floats a = ProfileAt(profile, index);
+  const Floats b = ProfileAt(profile, _mm256_add_epi32(index, AllInts(1)));
+  return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
+}
+
+// A wide nib: the average of the samples the cell covers, the partial
+// ones at both ends weighed by their share.
+Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
+  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
+  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
+  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
+  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
+  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
+  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, AllInts(1)), _mm256_setzero_si256());
+  const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloats(before)));
+  Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
+                             _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
+  for (Ints i = first;; i = _mm256_add_epi32(i, AllInts(1))) {
+    const Ints inside = _mm256_cmpgt_epi32(end, i);
+    if (_mm256_testz_si256(inside, inside)) break;
+    const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
+    sum = Select(_mm256_castsi256_ps(inside), more, sum);
+  }
+  const Ints last = Clamp(end, 0, kLastSample);
+  const Floats lastShare = _mm256_sub_ps(high, ToFloats(last));
+  sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), lastShare));
+  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum, perPixel));
+}
+
+// The nib profile at the across positions for nibs of the widths.
+Floats NibCover(const float* profile, Floats position, Floats width) {
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLastSample)));
+  const Floats point = _mm256_cmp_ps(perPixel, All(kPointLimit), _CMP_LE_OQ);
+  const int points = _mm256_movemask_ps(point);
+  if (points == 0xFF) return PointCover(profile, centre);
+  const Floats average = AverageCover(profile, centre, perPixel);
+  if (points == 0) return average;
+  return Select(point, PointCover(profile, centre), average);
+}
+
+// One end of the grain range moved from a toward b by T / 256, rounded.
+Ints GrainLanes(int a, int b, Ints T) {
+  const Ints half = AllInts(127);
+  if (a > b) {
+    return _mm256_sub_epi32(
+        AllInts(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(a - b), T), half), 8));
+  }
+  return _mm256_add_epi32(
+      AllInts(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(b - a), T), half), 8));
+}
+
+// Lanes whose value the processor rounds to a whole number as the cell
+// rounding does: below 2^31 in size (and not NaN).
+int Tame(Floats value) {
+  const Floats size = _mm256_andnot_ps(All(-0.0f), value);
+  return _mm256_movemask_ps(_mm256_cmp_ps(size, All(2147483648.0f), _CMP_LT_OQ));
+}
+
+}  // namespace
+
+void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibProfile,
+                      const SDabRun& run, uint16_t* left) {
+  const float* profile = &nibProfile[0].first;
+  const Floats alpha = All(static_cast<float>(piece.alpha));
+  const Floats oldPressure = All(piece.oldPressure), pressureStep = All(piece.pressureStep);
+  const Floats density = All(piece.density);
+  const Floats one = All(1.0f);
+  const Ints rgb = AllInts(static_cast<int>(piece.colour & 0xFFFFFFu));
+  // A cell that takes the colour as it is also takes the shine (its wet
+  // flag cleared) and the metallic amount.
+  const Ints laidUpper = AllInts(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
+
+  for (int start = 0; start < run.count; start += kLanes) {
+    const int n = run.count - start < kLanes ? run.count - start : kLanes;
+    // Lanes past the run repeat its last cell; their results are dropped.
+    alignas(32) float along[kLanes], across[kLanes], widths[kLanes];
+    alignas(32) int32_t grain[kLanes], coverage[kLanes];
+    alignas(32) uint32_t colours[kLanes], seconds[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+      const int i = start + (k < n ? k : n - 1);
+      along[k] = run.alongAcross[i][0];
+      across[k] = run.alongAcross[i][1];
+      widths[k] = run.widths[i];
+      grain[k] = run.grain[i];
+      coverage[k] = run.coverage[i];
+      uint32_t words[2];
+      std::memcpy(words, run.cells[i], sizeof words);
+      colours[k] = words[0];
+      seconds[k] = words[1];
+    }
+    const Floats t = _mm256_load_ps(along);
+    Floats s = _mm256_load_ps(across);
+    if (piece.reversed) s = _mm256_sub_ps(one, s);
+    Floats cover = NibCover(profile, s, _mm256_load_ps(widths));
+    const Ints cellCoverage = _mm256_load_si256(reinterpret_cast<const Ints*>(coverage));
+    const Floats coverageF = ToFloats(cellCoverage);
+    const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);
+    const Ints q = _mm256_srai_epi32(Round(qValue), 8);
+
+    const Ints T = Round(_mm256_mul_ps(All(256.0f), t));
+    const Ints high = GrainLanes(piece.oldMax, piece.newMax, T);
+    const Ints low = GrainLanes(piece.oldMin, piece.newMin, T);
+    const Ints g = _mm256_min_epi32(
+        _mm256_max_epi32(_mm256_load_si256(reinterpret_cast<const Ints*>(grain)), low), high);
+
+    Floats P = _mm256_add_ps(oldPressure, _mm256_mul_ps(pressureStep, t));
+    P = _mm256_min_ps(_mm256_add_ps(P, _mm256_mul_ps(_mm256_mul_ps(P, density), All(0.5f))), one);
+    const Ints flat = _mm256_cmpeq_epi32(high, low);
+    const Floats rise = _mm256_div_ps(ToFloats(_mm256_add_epi32(_mm256_sub_epi32(g, low), AllInts(3))),
+                                      ToFloats(_mm256_sub_epi32(high, low)));
+    const Floats th = Select(_mm256_castsi256_ps(flat), _mm256_setzero_ps(),
+                             _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
+
+    // Graphite flattens the paint it passes over.
+    const Ints second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
+    const Ints depth = _mm256_and_si256(second, AllInts(0xFFFF));
+    Floats amountValue = _mm256_mul_ps(ToFloats(_mm256_add_epi32(depth, AllInts(280))), coverageF);
+    amountValue = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(amountValue, P), P), cover);
+    amountValue = _mm256_div_ps(amountValue, All(240.0f));
+    const Ints amount = _mm256_max_epi32(Round(amountValue), _mm256_setzero_si256());
+    const Ints newDepth = _mm256_sub_epi32(depth, _mm256_min_epi32(depth, amount));
+
+    cover = _mm256_mul_ps(cover, P);
+    Floats v = _mm256_mul_ps(_mm256_mul_ps(ToFloats(q), cover), cover);
+    const Floats thin = _mm256_cmp_ps(cover, th, _CMP_LT_OQ);
+    v = Select(thin, _mm256_mul_ps(_mm256_mul_ps(cover, th), v), v);
+    if (piece.small) v = _mm256_mul_ps(v, All(piece.smallFactor));
+    const Floats u = _mm256_add_ps(_mm256_mul_ps(All(0.2f), P), All(0.2f));
+    const Floats c = _mm256_mul_ps(
+        _mm256_sub_ps(u, _mm256_div_ps(_mm256_sub_ps(th, _mm256_mul_ps(All(0.9f), cover)), u)), v);
+    const Floats out = _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(c, v), density));
+
+    if ((Tame(qValue) & Tame(amountValue) & Tame(out)) != 0xFF) {
+      for (int k = 0; k < n; ++k) left[start + k] = kPencilCellLeftWhole;
+      continue;
+    }
+    const Ints A = Clamp(Round(out), 0, 255);
+
+    // A cell without colour, or full alpha laid, takes the colour as it
+    // is; a blend onto colour there is left to the caller.
+    const Ints colour = _mm256_load_si256(reinterpret_cast<const Ints*>(colours));
+    const Ints none = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
+    const Ints bare = _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256());
+    const Ints full = _mm256_cmpeq_epi32(A, AllInts(255));
+    const Ints laid = _mm256_andnot_si256(none, _mm256_or_si256(bare, full));
+    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(none, laid), AllInts(-1));
+    const Ints newColour = _mm256_blendv_epi8(
+        colour, _mm256_or_si256(_mm256_slli_epi32(A, 24), rgb), laid);
+    const Ints upper = _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
+    const Ints newSecond = _mm256_or_si256(upper, newDepth);
+
+    alignas(32) uint32_t outColours[kLanes], outSeconds[kLanes];
+    alignas(32) int32_t leftAlpha[kLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(outColours), newColour);
+    _mm256_store_si256(reinterpret_cast<Ints*>(outSeconds), newSecond);
+    _mm256_store_si256(reinterpret_cast<Ints*>(leftAlpha), _mm256_and_si256(A, blended));
+    for (int k = 0; k < n; ++k) {
+      const uint32_t words[2] = {outColours[k], outSeconds[k]};
+      std::memcpy(run.cells[start + k], words, sizeof words);
+      left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+    }
+  }
+}
