@@ -127,26 +127,48 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
   for (int start = 0; start < run.count; start += kLanes) {
     const int n = run.count - start < kLanes ? run.count - start : kLanes;
     // Lanes past the run repeat its last cell; their results are dropped.
-    alignas(32) float along[kLanes], across[kLanes], widths[kLanes];
-    alignas(32) int32_t grain[kLanes], coverage[kLanes];
-    alignas(32) uint32_t colours[kLanes], seconds[kLanes];
-    for (int k = 0; k < kLanes; ++k) {
-      const int i = start + (k < n ? k : n - 1);
-      along[k] = run.alongAcross[i][0];
-      across[k] = run.alongAcross[i][1];
-      widths[k] = run.widths[i];
-      grain[k] = run.grain[i];
-      coverage[k] = run.coverage[i];
-      uint32_t words[2];
-      std::memcpy(words, run.cells[i], sizeof words);
-      colours[k] = words[0];
-      seconds[k] = words[1];
+    const Ints lanes = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), AllInts(n - 1));
+    auto floatsAt = [&](const float* at) {
+      return _mm256_permutevar8x32_ps(_mm256_loadu_ps(at), lanes);
+    };
+    auto intsAt = [&](const int* at) {
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(at)), lanes);
+    };
+    // The (along, across) pairs of eight cells, split into two registers.
+    const Floats pairsLow = _mm256_loadu_ps(run.alongAcross[start]);
+    const Floats pairsHigh = _mm256_loadu_ps(run.alongAcross[start + 4]);
+    // Split, the pairs' halves lie in the order 0 1 4 5 2 3 6 7.
+    const Ints order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const Ints pairLanes = _mm256_permutevar8x32_epi32(order, lanes);
+    const Floats t = _mm256_permutevar8x32_ps(
+        _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(2, 0, 2, 0)), pairLanes);
+    Floats s = _mm256_permutevar8x32_ps(
+        _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(3, 1, 3, 1)), pairLanes);
+    // The cells of a run mostly lie side by side in one tile row.
+    CPaintCell* const* cells = run.cells + start;
+    const bool sideBySide = n == kLanes && cells[kLanes - 1] == cells[0] + (kLanes - 1);
+    Ints colour, second;
+    if (sideBySide) {
+      const Floats first = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
+      const Floats next = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
+      colour = _mm256_castps_si256(_mm256_permutevar8x32_ps(
+          _mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)), order));
+      second = _mm256_castps_si256(_mm256_permutevar8x32_ps(
+          _mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)), order));
+    } else {
+      alignas(32) uint32_t words[2][kLanes];
+      for (int k = 0; k < kLanes; ++k) {
+        uint32_t cell[2];
+        std::memcpy(cell, cells[k < n ? k : n - 1], sizeof cell);
+        words[0][k] = cell[0];
+        words[1][k] = cell[1];
+      }
+      colour = _mm256_load_si256(reinterpret_cast<const Ints*>(words[0]));
+      second = _mm256_load_si256(reinterpret_cast<const Ints*>(words[1]));
     }
-    const Floats t = _mm256_load_ps(along);
-    Floats s = _mm256_load_ps(across);
     if (piece.reversed) s = _mm256_sub_ps(one, s);
-    Floats cover = NibCover(profile, s, _mm256_load_ps(widths));
-    const Ints cellCoverage = _mm256_load_si256(reinterpret_cast<const Ints*>(coverage));
+    Floats cover = NibCover(profile, s, floatsAt(run.widths + start));
+    const Ints cellCoverage = intsAt(run.coverage + start);
     const Floats coverageF = ToFloats(cellCoverage);
     const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);
     const Ints q = _mm256_srai_epi32(Round(qValue), 8);
@@ -155,7 +177,7 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
     const Ints high = GrainLanes(piece.oldMax, piece.newMax, T);
     const Ints low = GrainLanes(piece.oldMin, piece.newMin, T);
     const Ints g = _mm256_min_epi32(
-        _mm256_max_epi32(_mm256_load_si256(reinterpret_cast<const Ints*>(grain)), low), high);
+        _mm256_max_epi32(intsAt(run.grain + start), low), high);
 
     Floats P = _mm256_add_ps(oldPressure, _mm256_mul_ps(pressureStep, t));
     P = _mm256_min_ps(_mm256_add_ps(P, _mm256_mul_ps(_mm256_mul_ps(P, density), All(0.5f))), one);
@@ -166,7 +188,6 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
                              _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
 
     // Graphite flattens the paint it passes over.
-    const Ints second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
     const Ints depth = _mm256_and_si256(second, AllInts(0xFFFF));
     Floats amountValue = _mm256_mul_ps(ToFloats(_mm256_add_epi32(depth, AllInts(280))), coverageF);
     amountValue = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(amountValue, P), P), cover);
@@ -192,7 +213,6 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
 
     // A cell without colour, or full alpha laid, takes the colour as it
     // is; a blend onto colour there is left to the caller.
-    const Ints colour = _mm256_load_si256(reinterpret_cast<const Ints*>(colours));
     const Ints none = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
     const Ints bare = _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256());
     const Ints full = _mm256_cmpeq_epi32(A, AllInts(255));
@@ -203,15 +223,22 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
     const Ints upper = _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
     const Ints newSecond = _mm256_or_si256(upper, newDepth);
 
-    alignas(32) uint32_t outColours[kLanes], outSeconds[kLanes];
     alignas(32) int32_t leftAlpha[kLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(outColours), newColour);
-    _mm256_store_si256(reinterpret_cast<Ints*>(outSeconds), newSecond);
     _mm256_store_si256(reinterpret_cast<Ints*>(leftAlpha), _mm256_and_si256(A, blended));
-    for (int k = 0; k < n; ++k) {
-      const uint32_t words[2] = {outColours[k], outSeconds[k]};
-      std::memcpy(run.cells[start + k], words, sizeof words);
-      left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+    for (int k = 0; k < n; ++k) left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+    // Back into cell order: colour and second word side by side.
+    const Ints lowHalves = _mm256_unpacklo_epi32(newColour, newSecond);
+    const Ints highHalves = _mm256_unpackhi_epi32(newColour, newSecond);
+    const Ints firstFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x20);
+    const Ints nextFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x31);
+    if (sideBySide) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]), firstFour);
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4), nextFour);
+      continue;
     }
+    alignas(32) uint64_t laidCells[kLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(laidCells), firstFour);
+    _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), nextFour);
+    for (int k = 0; k < n; ++k) std::memcpy(cells[k], &laidCells[k], sizeof(CPaintCell));
   }
 }
