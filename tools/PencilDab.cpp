@@ -49,11 +49,10 @@ SPencilPiece CPencilNew::PieceDab() const {
           8.0f * size + 0.2f};
 }
 
-[[gnu::always_inline]] inline void CPencilNew::DabCell(const SPencilPiece& piece, CPaintCell* cell,
-                                                       int grain, const float alongAcross[2],
-                                                       float nibWidth, int coverage) const {
+[[gnu::always_inline]] inline float CPencilNew::CellCover(const SPencilPiece& piece,
+                                                           const float alongAcross[2],
+                                                           float nibWidth) const {
   const float t = alongAcross[0], s = alongAcross[1];
-
   float cover = 0.0f, unused = 0.0f;
   ReadNibProfile(&cover, &unused, piece.reversed ? 1.0f - s : s, nibWidth);
   if (piece.kind == kSegmentDot) {
@@ -65,6 +64,14 @@ SPencilPiece CPencilNew::PieceDab() const {
   }
   // The pieces between the ends, nearly all of them, keep their cover.
   if (piece.kind != kSegmentBody) cover = ShapeCapCoverage(piece.kind, t, s, cover);
+  return cover;
+}
+
+[[gnu::always_inline]] inline void CPencilNew::DabCell(const SPencilPiece& piece, CPaintCell* cell,
+                                                       int grain, const float alongAcross[2],
+                                                       float nibWidth, int coverage) const {
+  const float t = alongAcross[0];
+  float cover = CellCover(piece, alongAcross, nibWidth);
   const int q = Round(static_cast<float>(piece.alpha) * cover * static_cast<float>(coverage)) >> 8;
 
   const int T = Round(256.0f * t);
@@ -113,13 +120,19 @@ void CPencilNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   auto cellByCell = [&](int i) {
     DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
   };
-  // The ends' pieces, few and shaped by their caps, go cell by cell.
-  if (form == EDabRunForm::kCellByCell || piece.kind != kSegmentBody) {
+  if (form == EDabRunForm::kCellByCell) {
     for (int i = 0; i < run.count; ++i) cellByCell(i);
     return;
   }
+  // The caps of the ends' pieces are shaped here, cell by cell, with the
+  // maths library's exponential; the lanes take the rest.
+  float covers[SDabRun::kCapacity];
+  const bool capped = piece.kind != kSegmentBody;
+  if (capped) {
+    for (int i = 0; i < run.count; ++i) covers[i] = CellCover(piece, run.alongAcross[i], run.widths[i]);
+  }
   uint16_t left[SDabRun::kCapacity];
-  PencilDabRunAvx2(piece, nibProfile, run, left);
+  PencilDabRunAvx2(piece, nibProfile, run, capped ? covers : nullptr, left);
   for (int i = 0; i < run.count; ++i) {
     if (left[i] == kPencilCellLeftWhole) {
       cellByCell(i);

@@ -1,6 +1,6 @@
 // Compiled with AVX2 enabled and without contraction (see CMakeLists.txt):
 // only called where the processor has it. The pencil's graphite in eight
-// cells of a body piece at a time. Each lane takes the float steps of the
+// cells at a time. Each lane takes the float steps of the
 // cell-by-cell form in its order, so it rounds as that form does; the cells
 // whose colour must be blended onto paint already there, and any group
 // whose values stray beyond what the lanes round as that form does, are
@@ -113,7 +113,7 @@ int Tame(Floats value) {
 }  // namespace
 
 void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibProfile,
-                      const SDabRun& run, uint16_t* left) {
+                      const SDabRun& run, const float* covers, uint16_t* left) {
   const float* profile = &nibProfile[0].first;
   const Floats alpha = All(static_cast<float>(piece.alpha));
   const Floats oldPressure = All(piece.oldPressure), pressureStep = All(piece.pressureStep);
@@ -167,7 +167,7 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
       second = _mm256_load_si256(reinterpret_cast<const Ints*>(words[1]));
     }
     if (piece.reversed) s = _mm256_sub_ps(one, s);
-    Floats cover = NibCover(profile, s, floatsAt(run.widths + start));
+    Floats cover = covers ? floatsAt(covers + start) : NibCover(profile, s, floatsAt(run.widths + start));
     const Ints cellCoverage = intsAt(run.coverage + start);
     const Floats coverageF = ToFloats(cellCoverage);
     const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);

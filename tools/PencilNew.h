@@ -78,6 +78,8 @@ class CPencilNew : public CToolBase {
   float UsedSmoothing() const;
   // What every cell of a grain-mode piece shares, read once per call.
   SPencilPiece PieceDab() const;
+  // The nib's cover of a cell, shaped by the caps of the ends' pieces.
+  float CellCover(const SPencilPiece& piece, const float alongAcross[2], float nibWidth) const;
   void DabCell(const SPencilPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                float nibWidth, int coverage) const;
 

@@ -28,10 +28,11 @@ struct SPencilPiece {
 // whose depth it has already lowered, or the whole cell.
 constexpr int kPencilCellLeftWhole = 256;
 
-// A body piece's run eight cells at a time, every float step in the
-// cell-by-cell form's order so that each lane rounds as that form's cell
-// does; for the cells that the lanes do not settle, left[i] says what the
-// caller still lays. Compiled for AVX2: call only where the processor has
-// it.
+// A run eight cells at a time, every float step in the cell-by-cell form's
+// order so that each lane rounds as that form's cell does; the nib's cover
+// of each cell is read from the profile, or taken from covers when given
+// (the caps of the ends' pieces shape it). For the cells that the lanes do
+// not settle, left[i] says what the caller still lays. Compiled for AVX2:
+// call only where the processor has it.
 void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* profile,
-                      const SDabRun& run, uint16_t* left);
+                      const SDabRun& run, const float* covers, uint16_t* left);

@@ -436,6 +436,7 @@ TEST_F(PencilNewTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
       {10.0f, 1.0f, 1.0f, {10, 150}, {190, 40}, {1.0f, 1.0f, 0.0f}},   // wide: averaged profile
       {0.05f, 0.0f, 0.0f, {30, 100}, {170, 110}, {0.3f, 1.0f, 0.0f}},  // the small nib's factor
       {4.0f, 0.9f, 0.7f, {40, 40}, {160, 60}, {0.6f, 0.4f, 0.3f}},     // a tilted pen's nib
+      {10.0f, 0.75f, 0.3f, {100, 100}, {100, 100}, {1.0f, 0.5f, 0.25f}},  // a click's round dab
   };
   for (const auto& c : cases) {
     SPaintBed on(200, 200);
