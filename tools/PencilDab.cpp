@@ -132,11 +132,12 @@ void CPencilNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
     for (int i = 0; i < run.count; ++i) covers[i] = CellCover(piece, run.alongAcross[i], run.widths[i]);
   }
   uint16_t left[SDabRun::kCapacity];
-  PencilDabRunAvx2(piece, nibProfile, run, capped ? covers : nullptr, left);
-  for (int i = 0; i < run.count; ++i) {
+  uint64_t leftCells = PencilDabRunAvx2(piece, nibProfile, run, capped ? covers : nullptr, left);
+  for (; leftCells != 0; leftCells &= leftCells - 1) {
+    const int i = __builtin_ctzll(leftCells);
     if (left[i] == kPencilCellLeftWhole) {
       cellByCell(i);
-    } else if (left[i] != 0) {
+    } else {
       LayGraphite(piece, run.cells[i], left[i]);
     }
   }

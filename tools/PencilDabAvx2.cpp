@@ -112,8 +112,10 @@ int Tame(Floats value) {
 
 }  // namespace
 
-void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibProfile,
-                      const SDabRun& run, const float* covers, uint16_t* left) {
+uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibProfile,
+                          const SDabRun& run, const float* covers, uint16_t* left) {
+  static_assert(SDabRun::kCapacity <= 64);
+  uint64_t leftCells = 0;
   const float* profile = &nibProfile[0].first;
   const Floats alpha = All(static_cast<float>(piece.alpha));
   const Floats oldPressure = All(piece.oldPressure), pressureStep = All(piece.pressureStep);
@@ -207,6 +209,7 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
 
     if ((Tame(qValue) & Tame(amountValue) & Tame(out)) != 0xFF) {
       for (int k = 0; k < n; ++k) left[start + k] = kPencilCellLeftWhole;
+      leftCells |= ((uint64_t{1} << n) - 1) << start;
       continue;
     }
     const Ints A = Clamp(Round(out), 0, 255);
@@ -223,9 +226,12 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
     const Ints upper = _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
     const Ints newSecond = _mm256_or_si256(upper, newDepth);
 
-    alignas(32) int32_t leftAlpha[kLanes];
-    _mm256_store_si256(reinterpret_cast<Ints*>(leftAlpha), _mm256_and_si256(A, blended));
-    for (int k = 0; k < n; ++k) left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+    if (const int blends = _mm256_movemask_ps(_mm256_castsi256_ps(blended)) & ((1 << n) - 1)) {
+      alignas(32) int32_t leftAlpha[kLanes];
+      _mm256_store_si256(reinterpret_cast<Ints*>(leftAlpha), A);
+      for (int k = 0; k < n; ++k) left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+      leftCells |= static_cast<uint64_t>(blends) << start;
+    }
     // Back into cell order: colour and second word side by side.
     const Ints lowHalves = _mm256_unpacklo_epi32(newColour, newSecond);
     const Ints highHalves = _mm256_unpackhi_epi32(newColour, newSecond);
@@ -241,4 +247,5 @@ void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibPro
     _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), nextFour);
     for (int k = 0; k < n; ++k) std::memcpy(cells[k], &laidCells[k], sizeof(CPaintCell));
   }
+  return leftCells;
 }

@@ -23,16 +23,17 @@ struct SPencilPiece {
   float smallFactor;
 };
 
-// What the eight-cell form leaves to the cell-by-cell one, per cell of the
-// run: nothing (0), the colour blend at this alpha (1..255) onto a cell
-// whose depth it has already lowered, or the whole cell.
+// What the eight-cell form leaves to the cell-by-cell one of a cell of the
+// run: the colour blend at this alpha (1..255) onto a cell whose depth it
+// has already lowered, or the whole cell.
 constexpr int kPencilCellLeftWhole = 256;
 
 // A run eight cells at a time, every float step in the cell-by-cell form's
 // order so that each lane rounds as that form's cell does; the nib's cover
 // of each cell is read from the profile, or taken from covers when given
-// (the caps of the ends' pieces shape it). For the cells that the lanes do
-// not settle, left[i] says what the caller still lays. Compiled for AVX2:
-// call only where the processor has it.
-void PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* profile,
-                      const SDabRun& run, const float* covers, uint16_t* left);
+// (the caps of the ends' pieces shape it). Returns the cells that the lanes
+// do not settle, bit i for cell i, and for those left[i] says what the
+// caller still lays. Compiled for AVX2: call only where the processor has
+// it.
+uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* profile,
+                          const SDabRun& run, const float* covers, uint16_t* left);
