@@ -87,7 +87,8 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
     int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true};
+    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
+                       StrokeFalloffWeights[nearest]};
     auto inside = [&](int x) {
       const int index = GrainFalloffIndex(scan, x);
       return index >= 0 && index < kStrokeFalloffEntries;

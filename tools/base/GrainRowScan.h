@@ -21,6 +21,8 @@ struct SGrainRowScan {
   float dy2;
   // Set when every column given lies inside the dab's circle.
   bool allInside = false;
+  // No sample of the row weighs more than this.
+  int weightLimit = 256;
   const uint8_t* bytes = nullptr;
   int bias = 0;
   int strength = 0;

@@ -2,8 +2,8 @@
 // only called where the processor has it. Eight samples at a time, as the
 // SSE4.2 form takes four: the range only ever widens, so a run of samples
 // that all lie within it (or outside the dab) leaves it as it is whatever
-// order the reference would take them in; the samples outside it are
-// taken one by one. On a row wholly inside the dab the distances are worked
+// order the reference would take them in; the samples far enough outside it
+// to move it are taken one by one. On a row wholly inside the dab the distances are worked
 // out only for a run with a sample outside the range.
 #include <immintrin.h>
 
@@ -36,7 +36,7 @@ Ints InsideOf(Ints index) {
 }
 
 // The scaled grain of the eight samples from i on; of a row's last few,
-// only those it has (the lanes beyond hold 0).
+// only those it has (the lanes beyond hold anything).
 Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
   const Ints iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   if (!row.bytes) {
@@ -44,15 +44,19 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
     if (lanes == kLanes) return _mm256_loadu_si256(reinterpret_cast<const Ints*>(at));
     return _mm256_maskload_epi32(at, _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota));
   }
-  __m128i eight;
+  Ints bytes;
   if (lanes == kLanes) {
-    eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bytes + i));
+    bytes = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bytes + i)));
+  } else if (row.count >= kLanes) {
+    // The row's last eight, moved down to the lanes of its last few.
+    const Ints last = _mm256_cvtepu8_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bytes + row.count - kLanes)));
+    bytes = _mm256_permutevar8x32_epi32(last, _mm256_add_epi32(iota, _mm256_set1_epi32(kLanes - lanes)));
   } else {
     uint64_t few = 0;
     std::memcpy(&few, row.bytes + i, static_cast<size_t>(lanes));
-    eight = _mm_cvtsi64_si128(static_cast<long long>(few));
+    bytes = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(few)));
   }
-  const Ints bytes = _mm256_cvtepu8_epi32(eight);
   const Ints scaled = _mm256_mullo_epi32(_mm256_sub_epi32(bytes, _mm256_set1_epi32(row.bias)),
                                          _mm256_set1_epi32(row.strength));
   return _mm256_sra_epi32(scaled, _mm_cvtsi32_si128(row.shift));
@@ -62,8 +66,15 @@ int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
 }  // namespace
 
-void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* range) {
+void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* kept) {
+  // Worked on in registers, not through the pointer.
+  SGrainRange held = *kept;
+  SGrainRange* const range = &held;
   const Ints iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  // A sample moves an end only when its gap to it times its weight reaches
+  // 129 (the step rounds to at least 1): with no weight above the row's
+  // limit, only gaps of reach or more can.
+  const int reach = row.weightLimit > 0 ? (129 + row.weightLimit - 1) / row.weightLimit : 1 << 20;
   for (int i = 0; i < row.count; i += kLanes) {
     const int lanes = row.count - i < kLanes ? row.count - i : kLanes;
     const int column = row.firstColumn + i;
@@ -79,7 +90,8 @@ void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* range) {
     if (range->high == 0) {
       mask = LanesOf(inside);
     } else {
-      const Ints high = _mm256_set1_epi32(range->high), low = _mm256_set1_epi32(range->low);
+      const Ints high = _mm256_set1_epi32(range->high + reach - 1);
+      const Ints low = _mm256_set1_epi32(range->low - reach + 1);
       const Ints outside =
           _mm256_or_si256(_mm256_cmpgt_epi32(g, high), _mm256_cmpgt_epi32(low, g));
       mask = LanesOf(_mm256_and_si256(inside, outside));
@@ -93,4 +105,5 @@ void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* range) {
       WidenGrainRange(range, GrainSampleAt(row, i + lane), StrokeFalloffWeights[indices[lane]]);
     }
   }
+  *kept = held;
 }

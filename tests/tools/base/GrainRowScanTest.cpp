@@ -56,6 +56,9 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
         --inside.count;
       }
       inside.allInside = true;
+      // No sample weighs more than the one nearest the centre could.
+      const int nearest = RoundCellValue(inside.dy2);
+      inside.weightLimit = nearest < kStrokeFalloffEntries ? StrokeFalloffWeights[nearest] : 0;
       for (const SGrainRowScan& scanned : {row, inside}) {
         SGrainRange reference{c.startLow, c.startHigh};
         ScanGrainRow(scanned, &reference, EGrainRowScan::kReference);
