@@ -68,9 +68,15 @@ Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
   const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloats(before)));
   Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
                              _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
-  for (Ints i = first;; i = _mm256_add_epi32(i, AllInts(1))) {
-    const Ints inside = _mm256_cmpgt_epi32(end, i);
-    if (_mm256_testz_si256(inside, inside)) break;
+  // The whole samples, as many steps as the lane with most has; a counted
+  // loop, so that the reads can run ahead of the sums.
+  const Ints whole = _mm256_sub_epi32(end, first);
+  __m128i most = _mm_max_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+  const int steps = _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
+  Ints i = first;
+  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, AllInts(1))) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, AllInts(k));
     const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
     sum = Select(_mm256_castsi256_ps(inside), more, sum);
   }
