@@ -47,21 +47,25 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     c.fx = column.Fraction();
     column.Advance();
   }
-  // A sample is scaled as (v - bias) x s >> shift.
+  // A sample is scaled as (v - bias) x s >> shift; the table serves the
+  // steps other than one grain pixel a cell, which the scan scales itself.
   const int bias = s < 0 ? 255 : 0, shift = scale ? 8 : 0;
+  auto scaling = [&](int v) { return ((v - bias) * s) >> shift; };
   std::array<int, 256> scaled;
-  for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = ((v - bias) * s) >> shift;
+  if (d != 65536) {
+    for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = scaling(v);
+  }
 
   // Once the range spans every value a sample can take, no later sample
   // moves it, and the scaling is monotonic: its ends are the extremes.
-  const int lowest = std::min(scaled.front(), scaled.back());
-  const int highest = std::max(scaled.front(), scaled.back());
+  const int lowest = std::min(scaling(0), scaling(255));
+  const int highest = std::max(scaling(0), scaling(255));
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.
   const bool whole = std::all_of(columns.begin(), columns.end(),
                                  [](const SGrainColumn& c) { return c.fx == 0; });
-  std::vector<int> values(columns.size());
+  std::vector<int> values(d != 65536 ? columns.size() : 0);
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   auto spansAll = [&] {
