@@ -129,7 +129,9 @@ void CPencilNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   float covers[SDabRun::kCapacity];
   const bool capped = piece.kind != kSegmentBody;
   if (capped) {
-    for (int i = 0; i < run.count; ++i) covers[i] = CellCover(piece, run.alongAcross[i], run.widths[i]);
+    for (int i = 0; i < run.count; ++i) {
+      covers[i] = CellCover(piece, run.alongAcross[i], run.widths[i]);
+    }
   }
   uint16_t left[SDabRun::kCapacity];
   uint64_t leftCells = PencilDabRunAvx2(piece, nibProfile, run, capped ? covers : nullptr, left);

@@ -66,14 +66,15 @@ Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
   const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
   const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, AllInts(1)), _mm256_setzero_si256());
   const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloats(before)));
-  Floats sum = _mm256_add_ps(_mm256_setzero_ps(),
-                             _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
+  Floats sum =
+      _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
   // The whole samples, as many steps as the lane with most has; a counted
   // loop, so that the reads can run ahead of the sums.
   const Ints whole = _mm256_sub_epi32(end, first);
   __m128i most = _mm_max_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
   most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
-  const int steps = _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
+  const int steps =
+      _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
   Ints i = first;
   for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, AllInts(1))) {
     const Ints inside = _mm256_cmpgt_epi32(whole, AllInts(k));
@@ -103,10 +104,12 @@ Ints GrainLanes(int a, int b, Ints T) {
   const Ints half = AllInts(127);
   if (a > b) {
     return _mm256_sub_epi32(
-        AllInts(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(a - b), T), half), 8));
+        AllInts(a),
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(a - b), T), half), 8));
   }
   return _mm256_add_epi32(
-      AllInts(a), _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(b - a), T), half), 8));
+      AllInts(a),
+      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(b - a), T), half), 8));
 }
 
 // Lanes whose value the processor rounds to a whole number as the cell
@@ -130,7 +133,8 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
   const Ints rgb = AllInts(static_cast<int>(piece.colour & 0xFFFFFFu));
   // A cell that takes the colour as it is also takes the shine (its wet
   // flag cleared) and the metallic amount.
-  const Ints laidUpper = AllInts(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
+  const Ints laidUpper =
+      AllInts(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
 
   for (int start = 0; start < run.count; start += kLanes) {
     const int n = run.count - start < kLanes ? run.count - start : kLanes;
@@ -140,7 +144,8 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
       return _mm256_permutevar8x32_ps(_mm256_loadu_ps(at), lanes);
     };
     auto intsAt = [&](const int* at) {
-      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(at)), lanes);
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(at)),
+                                         lanes);
     };
     // The (along, across) pairs of eight cells, split into two registers.
     const Floats pairsLow = _mm256_loadu_ps(run.alongAcross[start]);
@@ -159,10 +164,10 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     if (sideBySide) {
       const Floats first = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
       const Floats next = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
-      colour = _mm256_castps_si256(_mm256_permutevar8x32_ps(
-          _mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)), order));
-      second = _mm256_castps_si256(_mm256_permutevar8x32_ps(
-          _mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)), order));
+      colour = _mm256_castps_si256(
+          _mm256_permutevar8x32_ps(_mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)), order));
+      second = _mm256_castps_si256(
+          _mm256_permutevar8x32_ps(_mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)), order));
     } else {
       alignas(32) uint32_t words[2][kLanes];
       for (int k = 0; k < kLanes; ++k) {
@@ -175,7 +180,8 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
       second = _mm256_load_si256(reinterpret_cast<const Ints*>(words[1]));
     }
     if (piece.reversed) s = _mm256_sub_ps(one, s);
-    Floats cover = covers ? floatsAt(covers + start) : NibCover(profile, s, floatsAt(run.widths + start));
+    Floats cover =
+        covers ? floatsAt(covers + start) : NibCover(profile, s, floatsAt(run.widths + start));
     const Ints cellCoverage = intsAt(run.coverage + start);
     const Floats coverageF = ToFloats(cellCoverage);
     const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);
@@ -184,16 +190,17 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     const Ints T = Round(_mm256_mul_ps(All(256.0f), t));
     const Ints high = GrainLanes(piece.oldMax, piece.newMax, T);
     const Ints low = GrainLanes(piece.oldMin, piece.newMin, T);
-    const Ints g = _mm256_min_epi32(
-        _mm256_max_epi32(intsAt(run.grain + start), low), high);
+    const Ints g = _mm256_min_epi32(_mm256_max_epi32(intsAt(run.grain + start), low), high);
 
     Floats P = _mm256_add_ps(oldPressure, _mm256_mul_ps(pressureStep, t));
     P = _mm256_min_ps(_mm256_add_ps(P, _mm256_mul_ps(_mm256_mul_ps(P, density), All(0.5f))), one);
     const Ints flat = _mm256_cmpeq_epi32(high, low);
-    const Floats rise = _mm256_div_ps(ToFloats(_mm256_add_epi32(_mm256_sub_epi32(g, low), AllInts(3))),
-                                      ToFloats(_mm256_sub_epi32(high, low)));
-    const Floats th = Select(_mm256_castsi256_ps(flat), _mm256_setzero_ps(),
-                             _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
+    const Floats rise =
+        _mm256_div_ps(ToFloats(_mm256_add_epi32(_mm256_sub_epi32(g, low), AllInts(3))),
+                      ToFloats(_mm256_sub_epi32(high, low)));
+    const Floats th =
+        Select(_mm256_castsi256_ps(flat), _mm256_setzero_ps(),
+               _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
 
     // Graphite flattens the paint it passes over.
     const Ints depth = _mm256_and_si256(second, AllInts(0xFFFF));
@@ -227,9 +234,10 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     const Ints full = _mm256_cmpeq_epi32(A, AllInts(255));
     const Ints laid = _mm256_andnot_si256(none, _mm256_or_si256(bare, full));
     const Ints blended = _mm256_andnot_si256(_mm256_or_si256(none, laid), AllInts(-1));
-    const Ints newColour = _mm256_blendv_epi8(
-        colour, _mm256_or_si256(_mm256_slli_epi32(A, 24), rgb), laid);
-    const Ints upper = _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
+    const Ints newColour =
+        _mm256_blendv_epi8(colour, _mm256_or_si256(_mm256_slli_epi32(A, 24), rgb), laid);
+    const Ints upper =
+        _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
     const Ints newSecond = _mm256_or_si256(upper, newDepth);
 
     if (const int blends = _mm256_movemask_ps(_mm256_castsi256_ps(blended)) & ((1 << n) - 1)) {

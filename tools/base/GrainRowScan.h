@@ -82,9 +82,8 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
     range->low = range->high = g;
     return;
   }
-  // The range only widens from one sample, so at most one end moves: both
-  // steps are worked out and kept only where they apply, without a branch
-  // that the samples would leave to chance.
+  // At most one end moves for one sample: both steps are worked out and
+  // each kept only where it applies, which needs no branch on the sample.
   const int up = ((g - range->high) * weight + 127) >> 8;
   const int down = ((range->low - g) * weight + 127) >> 8;
   range->high += g > range->high ? up : 0;

@@ -2,9 +2,9 @@
 // only called where the processor has it. Eight samples at a time, as the
 // SSE4.2 form takes four: the range only ever widens, so a run of samples
 // that all lie within it (or outside the dab) leaves it as it is whatever
-// order the reference would take them in; the samples far enough outside it
-// to move it are taken one by one. On a row wholly inside the dab the distances are worked
-// out only for a run with a sample outside the range.
+// order the reference would take them in; the samples far enough outside
+// it to move it are taken one by one. On a row wholly inside the dab the
+// distances are worked out only for a run with such a sample.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -51,7 +51,8 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
     // The row's last eight, moved down to the lanes of its last few.
     const Ints last = _mm256_cvtepu8_epi32(
         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.bytes + row.count - kLanes)));
-    bytes = _mm256_permutevar8x32_epi32(last, _mm256_add_epi32(iota, _mm256_set1_epi32(kLanes - lanes)));
+    bytes = _mm256_permutevar8x32_epi32(last,
+                                        _mm256_add_epi32(iota, _mm256_set1_epi32(kLanes - lanes)));
   } else {
     uint64_t few = 0;
     std::memcpy(&few, row.bytes + i, static_cast<size_t>(lanes));
@@ -92,8 +93,7 @@ void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* kept) {
     } else {
       const Ints high = _mm256_set1_epi32(range->high + reach - 1);
       const Ints low = _mm256_set1_epi32(range->low - reach + 1);
-      const Ints outside =
-          _mm256_or_si256(_mm256_cmpgt_epi32(g, high), _mm256_cmpgt_epi32(low, g));
+      const Ints outside = _mm256_or_si256(_mm256_cmpgt_epi32(g, high), _mm256_cmpgt_epi32(low, g));
       mask = LanesOf(_mm256_and_si256(inside, outside));
     }
     if (mask == 0) continue;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <random>
 
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
@@ -38,7 +38,8 @@ SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect
                       float nibSize, int firstRow, int rowCount, int scale, tCPointF centre) {
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
-  const int64_t wrapX = int64_t{grain.GetWidth()} * 65536, wrapY = int64_t{grain.GetHeight()} * 65536;
+  const int64_t wrapX = int64_t{grain.GetWidth()} * 65536,
+                wrapY = int64_t{grain.GetHeight()} * 65536;
   int64_t rowPhase = (int64_t{rect.top + firstRow} * step) % wrapY;
   SRange range;
   for (int y = rect.top + firstRow; y < rect.top + firstRow + rowCount; ++y) {
@@ -119,7 +120,8 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       target.grainStep = c.step;
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const float h = c.nibSize / 2.0f + 1.5f;
-      const tCRect rect{std::max(0, static_cast<int>(centre.x - h)), std::max(0, static_cast<int>(centre.y - h)),
+      const tCRect rect{std::max(0, static_cast<int>(centre.x - h)),
+                        std::max(0, static_cast<int>(centre.y - h)),
                         static_cast<int>(centre.x + h) + 1, static_cast<int>(centre.y + h) + 1};
       const int rows = c.rowCount < 0 ? rect.bottom - rect.top : c.rowCount;
       CProbeTool tool;
@@ -128,8 +130,8 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       tool.Head().grainMin = 999999999;
       tool.Head().grainMax = 0;
       tool.ProbeGrain(target, rect, c.nibSize, c.firstRow, rows, c.scale);
-      const SRange expected = ReferenceProbe(grain, c.strength, c.step, rect, c.nibSize,
-                                             c.firstRow, rows, c.scale, centre);
+      const SRange expected = ReferenceProbe(grain, c.strength, c.step, rect, c.nibSize, c.firstRow,
+                                             rows, c.scale, centre);
       ASSERT_EQ(tool.Head().grainMin, std::min(999999999, expected.low)) << c.name << " " << round;
       ASSERT_EQ(tool.Head().grainMax, expected.high) << c.name << " " << round;
     }

@@ -46,13 +46,15 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
                               static_cast<float>(first) + c.count / 2.0f + offset(random), c.scale,
                               dy * dy};
       SGrainRowScan inside = row;
-      while (inside.count > 0 && GrainFalloffIndex(inside, inside.firstColumn) >= kStrokeFalloffEntries) {
+      auto outside = [&](int column) {
+        return GrainFalloffIndex(inside, column) >= kStrokeFalloffEntries;
+      };
+      while (inside.count > 0 && outside(inside.firstColumn)) {
         ++inside.values;
         ++inside.firstColumn;
         --inside.count;
       }
-      while (inside.count > 0 &&
-             GrainFalloffIndex(inside, inside.firstColumn + inside.count - 1) >= kStrokeFalloffEntries) {
+      while (inside.count > 0 && outside(inside.firstColumn + inside.count - 1)) {
         --inside.count;
       }
       inside.allInside = true;
