@@ -65,7 +65,13 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   // grain pixel.
   const bool whole = std::all_of(columns.begin(), columns.end(),
                                  [](const SGrainColumn& c) { return c.fx == 0; });
-  std::vector<int> values(d != 65536 ? columns.size() : 0);
+  std::vector<int> values(d != 65536 ? columns.size() + 3 : 0);
+  SGrainCorners corners(d != 65536 ? columns.size() : 0);
+  // The share across of each column, the same for every row.
+  std::vector<int> shares(d != 65536 ? columns.size() + 3 : 0);
+  if (d != 65536) {
+    for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
+  }
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   auto spansAll = [&] {
@@ -125,12 +131,20 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {
+      // The four grain pixels around each sample are read one by one, then
+      // blended and scaled four samples at a time.
       for (int x = 0; x < count; ++x) {
-        // A step of no fraction leaves the upper row as it is.
-        int sample = GrainStep(r0[c[x].i0], r0[c[x].i1], c[x].fx);
-        if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c[x].i0], r1[c[x].i1], c[x].fx), fy);
-        values[static_cast<size_t>(x)] = scaled[static_cast<size_t>(sample)];
+        corners.upperLeft[x] = r0[c[x].i0];
+        corners.upperRight[x] = r0[c[x].i1];
       }
+      corners.shares = shares.data() + (x0 - columnFirst);
+      if (fy != 0) {
+        for (int x = 0; x < count; ++x) {
+          corners.lowerLeft[x] = r1[c[x].i0];
+          corners.lowerRight[x] = r1[c[x].i1];
+        }
+      }
+      BlendGrainRowSse42(corners, count, fy, {bias, s, shift}, values.data());
     }
     scan.count = count;
     scan.firstColumn = x0;

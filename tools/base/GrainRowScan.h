@@ -4,6 +4,7 @@
 // widened by every sample that lies inside the dab's circle and outside the
 // range, by the falloff weight at the sample's distance.
 #include <cstdint>
+#include <vector>
 
 #include "tools/base/CellRounding.h"
 
@@ -97,6 +98,41 @@ inline bool GrainRangeCanMove(const SGrainRange& range, int lowest, int highest,
   return (((highest - range.high) * weight + 127) >> 8) > 0 ||
          (((range.low - lowest) * weight + 127) >> 8) > 0;
 }
+
+// The grain pixels around the samples of a row, side by side: of the upper
+// grain row the left and right one, of the lower row the same, each with
+// room after the last sample for a run of four; and where the shares
+// across lie, as many, with the same room.
+struct SGrainCorners {
+  explicit SGrainCorners(size_t samples)
+      : stride(samples + 3), values(4 * stride), upperLeft(values.data()),
+        upperRight(upperLeft + stride), lowerLeft(upperRight + stride),
+        lowerRight(lowerLeft + stride) {}
+  // The pointers lead into its own storage.
+  SGrainCorners(const SGrainCorners&) = delete;
+  SGrainCorners& operator=(const SGrainCorners&) = delete;
+  size_t stride;
+  std::vector<int> values;
+  int* upperLeft;
+  int* upperRight;
+  int* lowerLeft;
+  int* lowerRight;
+  const int* shares = nullptr;
+};
+
+// How a grain pixel is scaled: (v - bias) x strength >> shift.
+struct SGrainScaling {
+  int bias;
+  int strength;
+  int shift;
+};
+
+// The scaled grain of count samples between their corners, the lower row
+// weighed by fy / 256 (0: the upper row alone), every step as GrainStep
+// takes it; values receives count rounded up to four. SSE4.2, in its own
+// unit.
+void BlendGrainRowSse42(const SGrainCorners& corners, int count, int fy,
+                        const SGrainScaling& scaling, int* values);
 
 // The SSE4.2 and AVX2 forms, in their own units; call through ScanGrainRow.
 void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range);

@@ -100,6 +100,8 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"weak, unscaled", 16, 77, 65536, 0, 20.0f, {30.9f, 30.1f}, 0, -1, true},
       {"a band of the dab", 64, 256, 65536, 1, 60.0f, {90.5f, 90.5f}, 11, 9, true},
       {"a tiny dab", 8, 256, 65536, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
+      {"fractional, unscaled", 16, 77, 40000, 0, 20.0f, {30.9f, 30.1f}, 0, -1, true},
+      {"a tiny dab, fractional", 8, 256, 98304, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
   };
   std::mt19937 random(5);
   for (const auto& c : cases) {
