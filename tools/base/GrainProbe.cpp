@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "tools/base/CellRounding.h"
@@ -66,7 +67,8 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   const bool whole = std::all_of(columns.begin(), columns.end(),
                                  [](const SGrainColumn& c) { return c.fx == 0; });
   std::vector<int> values(d != 65536 ? columns.size() + 3 : 0);
-  SGrainCorners corners(d != 65536 ? columns.size() : 0);
+  std::optional<SGrainCorners> corners;
+  if (d != 65536) corners.emplace(columns.size());
   // The share across of each column, the same for every row.
   std::vector<int> shares(d != 65536 ? columns.size() + 3 : 0);
   if (d != 65536) {
@@ -133,18 +135,19 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     } else {
       // The four grain pixels around each sample are read one by one, then
       // blended and scaled four samples at a time.
+      SGrainCorners& around = *corners;
       for (int x = 0; x < count; ++x) {
-        corners.upperLeft[x] = r0[c[x].i0];
-        corners.upperRight[x] = r0[c[x].i1];
+        around.upperLeft[x] = r0[c[x].i0];
+        around.upperRight[x] = r0[c[x].i1];
       }
-      corners.shares = shares.data() + (x0 - columnFirst);
+      around.shares = shares.data() + (x0 - columnFirst);
       if (fy != 0) {
         for (int x = 0; x < count; ++x) {
-          corners.lowerLeft[x] = r1[c[x].i0];
-          corners.lowerRight[x] = r1[c[x].i1];
+          around.lowerLeft[x] = r1[c[x].i0];
+          around.lowerRight[x] = r1[c[x].i1];
         }
       }
-      BlendGrainRowSse42(corners, count, fy, {bias, s, shift}, values.data());
+      BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
     }
     scan.count = count;
     scan.firstColumn = x0;
