@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/PaintCell.h"
 #include "paint/PaintGammaTable.h"
 #include "tools/PencilNew.h"
+#include "tools/PencilPiece.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
@@ -18,25 +20,16 @@ namespace {
 
 int Round(float value) { return RoundCellValue(value); }
 
+// The colour at alpha A laid onto the cell, which is left dry.
+[[gnu::always_inline]] inline void LayGraphite(const SPencilPiece& piece, CPaintCell* cell, int A) {
+  cell->BlendColourGamma((static_cast<uint32_t>(A) << 24) | (piece.colour & 0xFFFFFFu), piece.shine,
+                         piece.metal, &g_paintGammaTable);
+  cell->SetWet(0);
+}
+
 }  // namespace
 
-// Kept in locals: the cells' bytes may alias any of the tool's fields, so
-// the compiler would read them again for every cell.
-struct CPencilNew::SPieceDab {
-  PixelARGB colour;
-  uint32_t shine;
-  uint32_t metal;
-  int alpha;
-  int kind;
-  bool reversed;
-  int oldMin, newMin, oldMax, newMax;
-  float oldPressure, pressureStep;
-  float density;
-  bool small;
-  float smallFactor;
-};
-
-CPencilNew::SPieceDab CPencilNew::PieceDab() const {
+SPencilPiece CPencilNew::PieceDab() const {
   const PixelARGB colour = pieceColour;
   const int metal = pieceMetallic;
   return {colour,
@@ -56,11 +49,10 @@ CPencilNew::SPieceDab CPencilNew::PieceDab() const {
           8.0f * size + 0.2f};
 }
 
-[[gnu::always_inline]] inline void CPencilNew::DabCell(const SPieceDab& piece, CPaintCell* cell,
-                                                       int grain, const float alongAcross[2],
-                                                       float nibWidth, int coverage) const {
+[[gnu::always_inline]] inline float CPencilNew::CellCover(const SPencilPiece& piece,
+                                                           const float alongAcross[2],
+                                                           float nibWidth) const {
   const float t = alongAcross[0], s = alongAcross[1];
-
   float cover = 0.0f, unused = 0.0f;
   ReadNibProfile(&cover, &unused, piece.reversed ? 1.0f - s : s, nibWidth);
   if (piece.kind == kSegmentDot) {
@@ -72,6 +64,14 @@ CPencilNew::SPieceDab CPencilNew::PieceDab() const {
   }
   // The pieces between the ends, nearly all of them, keep their cover.
   if (piece.kind != kSegmentBody) cover = ShapeCapCoverage(piece.kind, t, s, cover);
+  return cover;
+}
+
+[[gnu::always_inline]] inline void CPencilNew::DabCell(const SPencilPiece& piece, CPaintCell* cell,
+                                                       int grain, const float alongAcross[2],
+                                                       float nibWidth, int coverage) const {
+  const float t = alongAcross[0];
+  float cover = CellCover(piece, alongAcross, nibWidth);
   const int q = Round(static_cast<float>(piece.alpha) * cover * static_cast<float>(coverage)) >> 8;
 
   const int T = Round(256.0f * t);
@@ -99,11 +99,7 @@ CPencilNew::SPieceDab CPencilNew::PieceDab() const {
   const float c = (u - (th - 0.9f * cover) / u) * v;
   const float out = v + (c - v) * piece.density;
   const int A = std::clamp(Round(out), 0, 255);
-  if (A != 0) {
-    cell->BlendColourGamma((static_cast<uint32_t>(A) << 24) | (piece.colour & 0xFFFFFFu),
-                           piece.shine, piece.metal, &g_paintGammaTable);
-    cell->SetWet(0);
-  }
+  if (A != 0) LayGraphite(piece, cell, A);
 }
 
 int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
@@ -114,9 +110,37 @@ int CPencilNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
 }
 
 void CPencilNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  LayDabRun(run, hasAvx2 ? EDabRunForm::kAvx2 : EDabRunForm::kCellByCell);
+}
+
+void CPencilNew::LayDabRun(const SDabRun& run, EDabRunForm form) {
   if (lineMode) return;
-  const SPieceDab piece = PieceDab();
-  for (int i = 0; i < run.count; ++i) {
+  const SPencilPiece piece = PieceDab();
+  auto cellByCell = [&](int i) {
     DabCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i], run.coverage[i]);
+  };
+  if (form == EDabRunForm::kCellByCell) {
+    for (int i = 0; i < run.count; ++i) cellByCell(i);
+    return;
+  }
+  // The caps of the ends' pieces are shaped here, cell by cell, with the
+  // maths library's exponential; the lanes take the rest.
+  float covers[SDabRun::kCapacity];
+  const bool capped = piece.kind != kSegmentBody;
+  if (capped) {
+    for (int i = 0; i < run.count; ++i) {
+      covers[i] = CellCover(piece, run.alongAcross[i], run.widths[i]);
+    }
+  }
+  uint16_t left[SDabRun::kCapacity];
+  uint64_t leftCells = PencilDabRunAvx2(piece, nibProfile, run, capped ? covers : nullptr, left);
+  for (; leftCells != 0; leftCells &= leftCells - 1) {
+    const int i = __builtin_ctzll(leftCells);
+    if (left[i] == kPencilCellLeftWhole) {
+      cellByCell(i);
+    } else {
+      LayGraphite(piece, run.cells[i], left[i]);
+    }
   }
 }

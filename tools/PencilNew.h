@@ -3,6 +3,8 @@
 #include "framework/base/PenSample.h"
 #include "tools/base/ToolBase.h"
 
+struct SPencilPiece;
+
 // The pencil: thin graphite lines in the current colour. In grain mode the
 // base's sweep carries a nib whose profile follows the side shading, and
 // each cell takes graphite by the paper grain under it, more in the hollows
@@ -54,7 +56,14 @@ class CPencilNew : public CToolBase {
   // Smooths n samples in place by the smoothing value s (0..1).
   static void SmoothRecordedPoints(SPenSample* samples, int n, float s);
 
+  // How a run of a body piece is laid: cell by cell (the reference), or
+  // eight cells at a time with AVX2, which gives the same cells.
+  enum class EDabRunForm { kCellByCell, kAvx2 };
+
  protected:
+  // ComputeDabRun in the given form; the AVX2 one only where the
+  // processor has it.
+  void LayDabRun(const SDabRun& run, EDabRunForm form);
   int GetLineMode() const { return lineMode; }
   const tCArray<SPenSample>& GetRecorded() const { return recorded; }
 
@@ -68,9 +77,10 @@ class CPencilNew : public CToolBase {
   // The smoothing as it is used: at most 1.
   float UsedSmoothing() const;
   // What every cell of a grain-mode piece shares, read once per call.
-  struct SPieceDab;
-  SPieceDab PieceDab() const;
-  void DabCell(const SPieceDab& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+  SPencilPiece PieceDab() const;
+  // The nib's cover of a cell, shaped by the caps of the ends' pieces.
+  float CellCover(const SPencilPiece& piece, const float alongAcross[2], float nibWidth) const;
+  void DabCell(const SPencilPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                float nibWidth, int coverage) const;
 
   float sideShading = 0.0f;

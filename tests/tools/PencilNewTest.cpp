@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "framework/base/MemFile.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/ToolProperty.h"
@@ -355,6 +358,100 @@ TEST_F(PencilNewTest, BandsGiveTheSameCellsAsOneThread) {
     results[mt] = on.Snapshot();
   }
   EXPECT_EQ(results[0], results[1]);
+}
+
+// The pencil that lays every run of a stroke in both forms, and once more
+// a copy of it with odd inputs drawn from a fixed seed: cells with and
+// without colour, deep and bare, nibs on both sides of the width where the
+// profile turns from a point to an average, ramps, both nib directions and
+// a flat grain range. It counts the cells on which the forms differ.
+class CBothFormsPencil : public CPencilForTest {
+ public:
+  void ComputeDabRun(const SDabRun& run) override {
+    Compare(run);
+    SDabRun odd = run;
+    CPaintCell cells[SDabRun::kCapacity];
+    for (int i = 0; i < run.count; ++i) {
+      cells[i] = CPaintCell{Pick(kColours), static_cast<uint16_t>(Pick(kDepths)),
+                            static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
+      odd.cells[i] = &cells[i];
+      odd.widths[i] = Pick(kWidths);
+      odd.coverage[i] = static_cast<int>(random() % 257);
+      odd.grain[i] = static_cast<int>(random() % 600) - 300;
+      for (float& place : odd.alongAcross[i]) place = Pick(kPlaces);
+    }
+    const SStrokeInputState oldHead = OldHd, newHead = NewHd;
+    const int reversed = nibReversed;
+    nibReversed = static_cast<int>(random() & 1);
+    if (random() % 4 == 0) OldHd.grainMin = OldHd.grainMax = NewHd.grainMin = NewHd.grainMax;
+    Compare(odd);
+    OldHd = oldHead;
+    NewHd = newHead;
+    nibReversed = reversed;
+    LayDabRun(run, EDabRunForm::kAvx2);
+  }
+
+  int cellsCompared = 0;
+  int cellsDiffering = 0;
+
+ private:
+  static constexpr uint32_t kColours[] = {0x00000000u, 0xFF102030u, 0x80406080u, 0x01FFFFFFu,
+                                          0xFE000000u};
+  static constexpr uint32_t kDepths[] = {0, 1, 500, 65535};
+  static constexpr float kWidths[] = {0.0f, 1.0f, 7.5f, 70.5f, 70.58823f, 70.6f, 71.0f, 300.0f};
+  static constexpr float kPlaces[] = {0.0f, 1.0f, 0.5f, 0.001f, 0.999f, 0.3333f, 0.77f};
+
+  template <class T, size_t N>
+  T Pick(const T (&values)[N]) {
+    return values[random() % N];
+  }
+
+  void Compare(const SDabRun& run) {
+    std::vector<CPaintCell> before, reference;
+    for (int i = 0; i < run.count; ++i) before.push_back(*run.cells[i]);
+    LayDabRun(run, EDabRunForm::kCellByCell);
+    for (int i = 0; i < run.count; ++i) reference.push_back(*run.cells[i]);
+    for (int i = 0; i < run.count; ++i) *run.cells[i] = before[static_cast<size_t>(i)];
+    LayDabRun(run, EDabRunForm::kAvx2);
+    for (int i = 0; i < run.count; ++i) {
+      ++cellsCompared;
+      if (std::memcmp(run.cells[i], &reference[static_cast<size_t>(i)], sizeof(CPaintCell)) != 0) {
+        ++cellsDiffering;
+      }
+      *run.cells[i] = before[static_cast<size_t>(i)];
+    }
+  }
+
+  std::mt19937 random{7};
+};
+
+TEST_F(PencilNewTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const struct {
+    float size, shading, density;
+    tCPointF from, to;
+    SPenPose pose;
+  } cases[] = {
+      {6.0f, 0.5f, 0.5f, {20, 20}, {180, 170}, {0.8f, 1.0f, 0.0f}},
+      {10.0f, 1.0f, 1.0f, {10, 150}, {190, 40}, {1.0f, 1.0f, 0.0f}},   // wide: averaged profile
+      {0.05f, 0.0f, 0.0f, {30, 100}, {170, 110}, {0.3f, 1.0f, 0.0f}},  // the small nib's factor
+      {4.0f, 0.9f, 0.7f, {40, 40}, {160, 60}, {0.6f, 0.4f, 0.3f}},     // a tilted pen's nib
+      {10.0f, 0.75f, 0.3f, {100, 100}, {100, 100}, {1.0f, 0.5f, 0.25f}},  // a click's round dab
+  };
+  for (const auto& c : cases) {
+    SPaintBed on(200, 200);
+    on.Checkerboard(200);
+    for (int y = 30; y < 160; y += 2) {
+      for (int x = 20; x < 180; ++x) on.SetCell(x, y, CPaintCell{0xC0406080u, 500, 1, 30});
+    }
+    CBothFormsPencil tool;
+    tool.SetProperty(CToolProperty::kSizeId, c.size);
+    tool.SetProperty(CPencilNew::kSideShadingId, c.shading);
+    tool.SetProperty(CPencilNew::kDensityId, c.density);
+    DragStroke(headless, tool, canvas, on.target, c.from, c.to, c.pose);
+    EXPECT_GT(tool.cellsCompared, 500) << c.size;
+    EXPECT_EQ(tool.cellsDiffering, 0) << c.size;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "tools/base/CellRounding.h"
@@ -47,24 +48,32 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     c.fx = column.Fraction();
     column.Advance();
   }
+  // A sample is scaled as (v - bias) x s >> shift; the table serves the
+  // steps other than one grain pixel a cell, which the scan scales itself.
+  const int bias = s < 0 ? 255 : 0, shift = scale ? 8 : 0;
+  auto scaling = [&](int v) { return ((v - bias) * s) >> shift; };
   std::array<int, 256> scaled;
-  for (int v = 0; v < 256; ++v) {
-    int g = s < 0 ? v - 255 : v;
-    g *= s;
-    if (scale) g >>= 8;
-    scaled[static_cast<size_t>(v)] = g;
+  if (d != 65536) {
+    for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = scaling(v);
   }
 
   // Once the range spans every value a sample can take, no later sample
   // moves it, and the scaling is monotonic: its ends are the extremes.
-  const int lowest = std::min(scaled.front(), scaled.back());
-  const int highest = std::max(scaled.front(), scaled.back());
+  const int lowest = std::min(scaling(0), scaling(255));
+  const int highest = std::max(scaling(0), scaling(255));
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.
   const bool whole = std::all_of(columns.begin(), columns.end(),
                                  [](const SGrainColumn& c) { return c.fx == 0; });
-  std::vector<int> values(columns.size());
+  std::vector<int> values(d != 65536 ? columns.size() + 3 : 0);
+  std::optional<SGrainCorners> corners;
+  if (d != 65536) corners.emplace(columns.size());
+  // The share across of each column, the same for every row.
+  std::vector<int> shares(d != 65536 ? columns.size() + 3 : 0);
+  if (d != 65536) {
+    for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
+  }
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   auto spansAll = [&] {
@@ -84,10 +93,20 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
       continue;
     }
     // The row's chord of the circle, a column wider on each side than the
-    // rounding can reach; the scan's index still decides every column.
+    // rounding can reach, narrowed to the columns whose index lies inside:
+    // along a row the index only falls, then rises, so those are the ones
+    // between.
     const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
-    const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
-    const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
+    int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
+                       StrokeFalloffWeights[nearest]};
+    auto inside = [&](int x) {
+      const int index = GrainFalloffIndex(scan, x);
+      return index >= 0 && index < kStrokeFalloffEntries;
+    };
+    while (x0 < x1 && !inside(x0)) ++x0;
+    while (x1 > x0 && !inside(x1 - 1)) --x1;
     if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
@@ -96,17 +115,43 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const int fy = row.Fraction();
     const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     const int count = x1 - x0;
+    if (d == 65536 && fy == 0) {
+      // One grain pixel a cell: the scan reads the grain row as it lies,
+      // piece by piece up to its wrap.
+      scan.bias = bias;
+      scan.strength = s;
+      scan.shift = shift;
+      for (int x = 0; x < count;) {
+        scan.bytes = r0 + c[x].i0;
+        scan.count = std::min(count - x, grain.GetWidth() - c[x].i0);
+        scan.firstColumn = x0 + x;
+        ScanGrainRow(scan, &range);
+        x += scan.count;
+      }
+      continue;
+    }
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {
+      // The four grain pixels around each sample are read one by one, then
+      // blended and scaled four samples at a time.
+      SGrainCorners& around = *corners;
       for (int x = 0; x < count; ++x) {
-        // A step of no fraction leaves the upper row as it is.
-        int sample = GrainStep(r0[c[x].i0], r0[c[x].i1], c[x].fx);
-        if (fy != 0) sample = GrainStep(sample, GrainStep(r1[c[x].i0], r1[c[x].i1], c[x].fx), fy);
-        values[static_cast<size_t>(x)] = scaled[static_cast<size_t>(sample)];
+        around.upperLeft[x] = r0[c[x].i0];
+        around.upperRight[x] = r0[c[x].i1];
       }
+      around.shares = shares.data() + (x0 - columnFirst);
+      if (fy != 0) {
+        for (int x = 0; x < count; ++x) {
+          around.lowerLeft[x] = r1[c[x].i0];
+          around.lowerRight[x] = r1[c[x].i1];
+        }
+      }
+      BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
     }
-    ScanGrainRow({values.data(), count, x0, NewHd.point.x, k, dy2}, &range);
+    scan.count = count;
+    scan.firstColumn = x0;
+    ScanGrainRow(scan, &range);
   }
   const int low = range.low, high = range.high;
   std::lock_guard<std::mutex> guard(grainLock);

@@ -1,17 +1,26 @@
 #include "tools/base/GrainRowScan.h"
 
-#include "tools/base/CellRounding.h"
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/base/StrokeFalloffTable.h"
 
+EGrainRowScan FastestGrainRowScan() {
+  static const EGrainRowScan fastest =
+      ProcessorHasAvx2() ? EGrainRowScan::kAvx2 : EGrainRowScan::kSse42;
+  return fastest;
+}
+
 void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range, EGrainRowScan form) {
+  if (form == EGrainRowScan::kAvx2) {
+    ScanGrainRowAvx2(row, range);
+    return;
+  }
   if (form == EGrainRowScan::kSse42) {
     ScanGrainRowSse42(row, range);
     return;
   }
   for (int i = 0; i < row.count; ++i) {
-    const float dx = (static_cast<float>(row.firstColumn + i) - row.centreX) * row.scale;
-    const int index = RoundCellValue(row.dy2 + dx * dx);
+    const int index = GrainFalloffIndex(row, row.firstColumn + i);
     if (index < 0 || index >= kStrokeFalloffEntries) continue;
-    WidenGrainRange(range, row.values[i], StrokeFalloffWeights[index]);
+    WidenGrainRange(range, GrainSampleAt(row, i), StrokeFalloffWeights[index]);
   }
 }

@@ -3,9 +3,15 @@
 // One row of the paper-grain probe: the running grain range under the dab,
 // widened by every sample that lies inside the dab's circle and outside the
 // range, by the falloff weight at the sample's distance.
+#include <cstdint>
+#include <vector>
+
+#include "tools/base/CellRounding.h"
 
 struct SGrainRowScan {
-  // The scaled grain under columns firstColumn .. firstColumn + count - 1.
+  // The scaled grain under columns firstColumn .. firstColumn + count - 1:
+  // these values, or, when bytes is set, the grain pixels there scaled as
+  // (byte - bias) x strength >> shift.
   const int* values;
   int count;
   int firstColumn;
@@ -14,7 +20,41 @@ struct SGrainRowScan {
   float centreX;
   float scale;
   float dy2;
+  // Set when every column given lies inside the dab's circle.
+  bool allInside = false;
+  // No sample of the row weighs more than this.
+  int weightLimit = 256;
+  const uint8_t* bytes = nullptr;
+  int bias = 0;
+  int strength = 0;
+  int shift = 0;
 };
+
+// The scaled grain of the row's sample i; inlined into every form,
+// whatever instructions its unit is built for.
+[[gnu::always_inline]] inline int GrainSampleAt(const SGrainRowScan& row, int i) {
+  return row.bytes ? (row.bytes[i] - row.bias) * row.strength >> row.shift : row.values[i];
+}
+
+// The row from its sample i on.
+inline SGrainRowScan GrainRowFrom(const SGrainRowScan& row, int i) {
+  SGrainRowScan rest = row;
+  if (rest.bytes) {
+    rest.bytes += i;
+  } else {
+    rest.values += i;
+  }
+  rest.count -= i;
+  rest.firstColumn += i;
+  return rest;
+}
+
+// The falloff index of a column of the row: its squared scaled distance
+// from the dab's centre, rounded. Along a row it only falls, then rises.
+inline int GrainFalloffIndex(const SGrainRowScan& row, int column) {
+  const float dx = (static_cast<float>(column) - row.centreX) * row.scale;
+  return RoundCellValue(row.dy2 + dx * dx);
+}
 
 // The running range of the probe; while high is 0 a sample sets both ends.
 struct SGrainRange {
@@ -22,24 +62,33 @@ struct SGrainRange {
   int high = 0;
 };
 
-// Which instructions scan the row: sample by sample (the reference), or
-// SSE4.2 (every processor the binaries run on), which skips the runs of
-// four samples that cannot move the range and gives the same range.
-enum class EGrainRowScan { kReference, kSse42 };
+// Which instructions scan the row: sample by sample (the reference), SSE4.2
+// (every processor the binaries run on), which skips the runs of four
+// samples that cannot move the range, or AVX2, which skips runs of eight
+// and, on a row wholly inside the dab, looks at the distance only of the
+// samples outside the range. Each gives the reference's range.
+enum class EGrainRowScan { kReference, kSse42, kAvx2 };
+
+// The fastest form the processor runs.
+EGrainRowScan FastestGrainRowScan();
 
 void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
-                  EGrainRowScan form = EGrainRowScan::kSse42);
+                  EGrainRowScan form = FastestGrainRowScan());
 
 // The range moved by one sample of the given falloff index (inside the
-// dab); shared by both forms.
-inline void WidenGrainRange(SGrainRange* range, int g, int weight) {
+// dab); shared by the forms, and inlined into each of them, whatever
+// instructions its unit is built for.
+[[gnu::always_inline]] inline void WidenGrainRange(SGrainRange* range, int g, int weight) {
   if (range->high == 0) {
     range->low = range->high = g;
-  } else if (g > range->high) {
-    range->high += ((g - range->high) * weight + 127) >> 8;
-  } else if (g < range->low) {
-    range->low -= ((range->low - g) * weight + 127) >> 8;
+    return;
   }
+  // At most one end moves for one sample: both steps are worked out and
+  // each kept only where it applies, which needs no branch on the sample.
+  const int up = ((g - range->high) * weight + 127) >> 8;
+  const int down = ((range->low - g) * weight + 127) >> 8;
+  range->high += g > range->high ? up : 0;
+  range->low -= g < range->low ? down : 0;
 }
 
 // Whether a sample of weight at most the given one can still move the
@@ -50,5 +99,41 @@ inline bool GrainRangeCanMove(const SGrainRange& range, int lowest, int highest,
          (((range.low - lowest) * weight + 127) >> 8) > 0;
 }
 
-// The SSE4.2 form, in its own unit; call through ScanGrainRow.
+// The grain pixels around the samples of a row, side by side: of the upper
+// grain row the left and right one, of the lower row the same, each with
+// room after the last sample for a run of four; and where the shares
+// across lie, as many, with the same room.
+struct SGrainCorners {
+  explicit SGrainCorners(size_t samples)
+      : stride(samples + 3), values(4 * stride), upperLeft(values.data()),
+        upperRight(upperLeft + stride), lowerLeft(upperRight + stride),
+        lowerRight(lowerLeft + stride) {}
+  // The pointers lead into its own storage.
+  SGrainCorners(const SGrainCorners&) = delete;
+  SGrainCorners& operator=(const SGrainCorners&) = delete;
+  size_t stride;
+  std::vector<int> values;
+  int* upperLeft;
+  int* upperRight;
+  int* lowerLeft;
+  int* lowerRight;
+  const int* shares = nullptr;
+};
+
+// How a grain pixel is scaled: (v - bias) x strength >> shift.
+struct SGrainScaling {
+  int bias;
+  int strength;
+  int shift;
+};
+
+// The scaled grain of count samples between their corners, the lower row
+// weighed by fy / 256 (0: the upper row alone), every step as GrainStep
+// takes it; values receives count rounded up to four. SSE4.2, in its own
+// unit.
+void BlendGrainRowSse42(const SGrainCorners& corners, int count, int fy,
+                        const SGrainScaling& scaling, int* values);
+
+// The SSE4.2 and AVX2 forms, in their own units; call through ScanGrainRow.
 void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range);
+void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* range);

@@ -4,8 +4,25 @@
 // it is taken sample by sample.
 #include <smmintrin.h>
 
+#include <cstring>
+
 #include "tools/base/GrainRowScan.h"
 #include "tools/base/StrokeFalloffTable.h"
+
+namespace {
+
+// The scaled grain of the four samples from i on.
+__m128i SamplesAt(const SGrainRowScan& row, int i) {
+  if (!row.bytes) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.values + i));
+  int32_t four;
+  std::memcpy(&four, row.bytes + i, sizeof four);
+  const __m128i bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
+  const __m128i scaled =
+      _mm_mullo_epi32(_mm_sub_epi32(bytes, _mm_set1_epi32(row.bias)), _mm_set1_epi32(row.strength));
+  return _mm_sra_epi32(scaled, _mm_cvtsi32_si128(row.shift));
+}
+
+}  // namespace
 
 void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range) {
   const __m128 centre = _mm_set1_ps(row.centreX);
@@ -21,7 +38,7 @@ void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range) {
     const __m128i index = _mm_cvtps_epi32(_mm_add_ps(dy2, _mm_mul_ps(dx, dx)));
     const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(entries, index),
                                          _mm_cmpgt_epi32(index, _mm_set1_epi32(-1)));
-    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.values + i));
+    const __m128i g = SamplesAt(row, i);
     int mask;
     if (range->high == 0) {
       mask = _mm_movemask_ps(_mm_castsi128_ps(inside));
@@ -50,13 +67,8 @@ void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range) {
     _mm_store_si128(reinterpret_cast<__m128i*>(indices), index);
     for (int lane = 0; lane < 4; ++lane) {
       if (!(mask >> lane & 1)) continue;
-      WidenGrainRange(range, row.values[i + lane], StrokeFalloffWeights[indices[lane]]);
+      WidenGrainRange(range, GrainSampleAt(row, i + lane), StrokeFalloffWeights[indices[lane]]);
     }
   }
-  if (i == row.count) return;
-  SGrainRowScan rest = row;
-  rest.values += i;
-  rest.count -= i;
-  rest.firstColumn += i;
-  ScanGrainRow(rest, range, EGrainRowScan::kReference);
+  if (i < row.count) ScanGrainRow(GrainRowFrom(row, i), range, EGrainRowScan::kReference);
 }

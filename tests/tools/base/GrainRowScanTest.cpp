@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/base/GrainRowScan.h"
 #include "tools/base/StrokeFalloffTable.h"
 
@@ -16,10 +17,11 @@ struct SScanCase {
   int startLow, startHigh;
 };
 
-// The vector form skips runs of samples but leaves the range where the
+// The vector forms skip runs of samples but leave the range where the
 // reference leaves it, from an empty range, a narrow one and a converged
-// one, on rows of every length around the vector width.
-TEST(GrainRowScan, TheVectorFormWidensTheRangeAsTheReferenceDoes) {
+// one, on rows of every length around the vector widths; also on the part
+// of each row inside the dab, told that it is.
+TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
   BuildStrokeFalloffTable();
   const SScanCase cases[] = {
       {"empty range, small dab", 41, 255, 5.0f, 0, 0},
@@ -43,11 +45,76 @@ TEST(GrainRowScan, TheVectorFormWidensTheRangeAsTheReferenceDoes) {
       const SGrainRowScan row{values.data(), c.count, first,
                               static_cast<float>(first) + c.count / 2.0f + offset(random), c.scale,
                               dy * dy};
-      SGrainRange reference{c.startLow, c.startHigh}, vector{c.startLow, c.startHigh};
+      SGrainRowScan inside = row;
+      auto outside = [&](int column) {
+        return GrainFalloffIndex(inside, column) >= kStrokeFalloffEntries;
+      };
+      while (inside.count > 0 && outside(inside.firstColumn)) {
+        ++inside.values;
+        ++inside.firstColumn;
+        --inside.count;
+      }
+      while (inside.count > 0 && outside(inside.firstColumn + inside.count - 1)) {
+        --inside.count;
+      }
+      inside.allInside = true;
+      // No sample weighs more than the one nearest the centre could.
+      const int nearest = RoundCellValue(inside.dy2);
+      inside.weightLimit = nearest < kStrokeFalloffEntries ? StrokeFalloffWeights[nearest] : 0;
+      for (const SGrainRowScan& scanned : {row, inside}) {
+        SGrainRange reference{c.startLow, c.startHigh};
+        ScanGrainRow(scanned, &reference, EGrainRowScan::kReference);
+        for (const EGrainRowScan form : {EGrainRowScan::kSse42, EGrainRowScan::kAvx2}) {
+          if (form == EGrainRowScan::kAvx2 && !ProcessorHasAvx2()) continue;
+          SGrainRange vector{c.startLow, c.startHigh};
+          ScanGrainRow(scanned, &vector, form);
+          ASSERT_EQ(vector.low, reference.low) << c.name << " round " << round;
+          ASSERT_EQ(vector.high, reference.high) << c.name << " round " << round;
+        }
+      }
+    }
+  }
+}
+
+// Read from grain pixels and scaled on the way, a row widens the range as
+// the same row of scaled values does, in every form, for both signs of
+// strength and with and without the shift.
+TEST(GrainRowScan, GrainPixelsScaledOnTheWayGiveTheRangeOfTheirValues) {
+  BuildStrokeFalloffTable();
+  const struct {
+    int strength, bias, shift;
+  } scalings[] = {{256, 0, 8}, {-256, 255, 8}, {77, 0, 0}, {-300, 255, 0}};
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> offset(-3.0f, 3.0f), rowDistance(0.0f, 100.0f);
+  for (const auto& scaling : scalings) {
+    for (int round = 0; round < 300; ++round) {
+      const int count = 1 + round % 60;
+      std::vector<uint8_t> bytes(static_cast<size_t>(count));
+      std::vector<int> values;
+      for (uint8_t& b : bytes) {
+        // Mostly middling grain with rare extremes, so the range moves late.
+        const uint32_t v = random();
+        b = static_cast<uint8_t>(v % 13 == 0 ? (v & 256 ? 255 : 0) : 90 + (v & 63));
+        values.push_back((b - scaling.bias) * scaling.strength >> scaling.shift);
+      }
+      const float dy = rowDistance(random);
+      SGrainRowScan row{values.data(), count, 300, 300.0f + count / 2.0f + offset(random),
+                        100.0f / (count / 2.0f + 1.0f), dy * dy};
+      SGrainRange reference{0, 0};
       ScanGrainRow(row, &reference, EGrainRowScan::kReference);
-      ScanGrainRow(row, &vector, EGrainRowScan::kSse42);
-      ASSERT_EQ(vector.low, reference.low) << c.name << " round " << round;
-      ASSERT_EQ(vector.high, reference.high) << c.name << " round " << round;
+      row.values = nullptr;
+      row.bytes = bytes.data();
+      row.bias = scaling.bias;
+      row.strength = scaling.strength;
+      row.shift = scaling.shift;
+      for (const EGrainRowScan form :
+           {EGrainRowScan::kReference, EGrainRowScan::kSse42, EGrainRowScan::kAvx2}) {
+        if (form == EGrainRowScan::kAvx2 && !ProcessorHasAvx2()) continue;
+        SGrainRange read{0, 0};
+        ScanGrainRow(row, &read, form);
+        ASSERT_EQ(read.low, reference.low) << scaling.strength << " round " << round;
+        ASSERT_EQ(read.high, reference.high) << scaling.strength << " round " << round;
+      }
     }
   }
 }

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+class CProbeTool : public CToolBase {
+ public:
+  CProbeTool() : CToolBase(4901) { BuildStrokeFalloffTable(); }
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 2.0f; }
+  float GetMaxNibSize() override { return 20.0f; }
+  float GetDabSpacing(float) override { return 1.0f; }
+  int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
+  SStrokeInputState& Head() { return NewHd; }
+};
+
+// a moved toward b by f / 256, rounded.
+int Toward(int a, int b, int f) {
+  return a > b ? a - (((a - b) * f + 127) >> 8) : a + (((b - a) * f + 127) >> 8);
+}
+
+struct SRange {
+  int low = 0, high = 0;
+};
+
+// The probe as its rules read, every column of every row of the band in
+// turn, the grain read and wrapped pixel by pixel.
+SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect& rect,
+                      float nibSize, int firstRow, int rowCount, int scale, tCPointF centre) {
+  const float radius = std::max(1.0f, nibSize / 2.0f);
+  const float k = 100.0f / radius;
+  const int64_t wrapX = int64_t{grain.GetWidth()} * 65536,
+                wrapY = int64_t{grain.GetHeight()} * 65536;
+  int64_t rowPhase = (int64_t{rect.top + firstRow} * step) % wrapY;
+  SRange range;
+  for (int y = rect.top + firstRow; y < rect.top + firstRow + rowCount; ++y) {
+    int64_t columnPhase = (int64_t{rect.left} * step) % wrapX;
+    for (int x = rect.left; x < rect.right; ++x) {
+      const float dy = (static_cast<float>(y) - centre.y) * k;
+      const float dx = (static_cast<float>(x) - centre.x) * k;
+      const int index = RoundCellValue(dy * dy + dx * dx);
+      if (index < kStrokeFalloffEntries) {
+        const int i0 = static_cast<int>(columnPhase >> 16), j0 = static_cast<int>(rowPhase >> 16);
+        const int i1 = i0 == grain.GetWidth() - 1 ? 0 : i0 + 1;
+        const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
+        const int fx = static_cast<int>((columnPhase & 0xFFFF) >> 8);
+        const int fy = static_cast<int>((rowPhase & 0xFFFF) >> 8);
+        int g = Toward(Toward(grain.GetRow(j0)[i0], grain.GetRow(j0)[i1], fx),
+                       Toward(grain.GetRow(j1)[i0], grain.GetRow(j1)[i1], fx), fy);
+        if (strength < 0) g -= 255;
+        g *= strength;
+        if (scale) g >>= 8;
+        const int w = StrokeFalloffWeights[index];
+        if (range.high == 0) {
+          range.low = range.high = g;
+        } else if (g > range.high) {
+          range.high += ((g - range.high) * w + 127) >> 8;
+        } else if (g < range.low) {
+          range.low -= ((range.low - g) * w + 127) >> 8;
+        }
+      }
+      columnPhase += step;
+      if (columnPhase >= wrapX) columnPhase -= wrapX;
+    }
+    rowPhase += step;
+    if (rowPhase >= wrapY) rowPhase -= wrapY;
+  }
+  return range;
+}
+
+// The probe skips rows and columns that cannot move the range and scans
+// the rest in runs, but ends where the plain walk ends: whole and
+// fractional grain steps, both signs of strength, with and without the
+// scaling, narrow and wide dabs, grains with only rare extremes (so the
+// range moves late) and bands of a dab.
+TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
+  const struct {
+    const char* name;
+    int grainSide, strength, step, scale;
+    float nibSize;
+    tCPointF centre;
+    int firstRow, rowCount;
+    bool rareExtremes;
+  } cases[] = {
+      {"whole step", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, false},
+      {"whole step, rare extremes", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
+      {"wide dab", 50, 256, 65536, 1, 150.0f, {200.5f, 180.25f}, 0, -1, true},
+      {"two pixels a cell", 33, 200, 131072, 1, 24.0f, {60.0f, 61.5f}, 0, -1, true},
+      {"fractional step", 64, 256, 50000, 1, 40.0f, {80.6f, 75.1f}, 0, -1, true},
+      {"negative strength", 64, -256, 98304, 1, 30.0f, {70.2f, 66.6f}, 0, -1, false},
+      {"weak, unscaled", 16, 77, 65536, 0, 20.0f, {30.9f, 30.1f}, 0, -1, true},
+      {"a band of the dab", 64, 256, 65536, 1, 60.0f, {90.5f, 90.5f}, 11, 9, true},
+      {"a tiny dab", 8, 256, 65536, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
+      {"fractional, unscaled", 16, 77, 40000, 0, 20.0f, {30.9f, 30.1f}, 0, -1, true},
+      {"a tiny dab, fractional", 8, 256, 98304, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
+  };
+  std::mt19937 random(5);
+  for (const auto& c : cases) {
+    CImage8 image(c.grainSide, c.grainSide);
+    CImNav8 grain(&image);
+    for (int round = 0; round < 20; ++round) {
+      for (int y = 0; y < c.grainSide; ++y) {
+        for (int x = 0; x < c.grainSide; ++x) {
+          const uint32_t v = random();
+          uint8_t g = static_cast<uint8_t>(v & 255);
+          if (c.rareExtremes) g = (v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63);
+          grain.GetRow(y)[x] = g;
+        }
+      }
+      SStrokeTarget target;
+      target.grain = &grain;
+      target.grainStrength = c.strength;
+      target.grainStep = c.step;
+      const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
+      const float h = c.nibSize / 2.0f + 1.5f;
+      const tCRect rect{std::max(0, static_cast<int>(centre.x - h)),
+                        std::max(0, static_cast<int>(centre.y - h)),
+                        static_cast<int>(centre.x + h) + 1, static_cast<int>(centre.y + h) + 1};
+      const int rows = c.rowCount < 0 ? rect.bottom - rect.top : c.rowCount;
+      CProbeTool tool;
+      tool.Head().point.x = centre.x;
+      tool.Head().point.y = centre.y;
+      tool.Head().grainMin = 999999999;
+      tool.Head().grainMax = 0;
+      tool.ProbeGrain(target, rect, c.nibSize, c.firstRow, rows, c.scale);
+      const SRange expected = ReferenceProbe(grain, c.strength, c.step, rect, c.nibSize, c.firstRow,
+                                             rows, c.scale, centre);
+      ASSERT_EQ(tool.Head().grainMin, std::min(999999999, expected.low)) << c.name << " " << round;
+      ASSERT_EQ(tool.Head().grainMax, expected.high) << c.name << " " << round;
+    }
+  }
+}
+
+}  // namespace

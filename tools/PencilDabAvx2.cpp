@@ -1,0 +1,265 @@
+// Compiled with AVX2 enabled and without contraction (see CMakeLists.txt):
+// only called where the processor has it. The pencil's graphite in eight
+// cells at a time. Each lane takes the float steps of the
+// cell-by-cell form in its order, so it rounds as that form does; the cells
+// whose colour must be blended onto paint already there, and any group
+// whose values stray beyond what the lanes round as that form does, are
+// left to the cell-by-cell form.
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "tools/PencilPiece.h"
+#include "tools/base/ByteShares.h"
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeInputState.h"
+
+namespace {
+
+using Floats = __m256;
+using Ints = __m256i;
+
+constexpr int kLanes = 8;
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+constexpr int kLastSample = kSamples - 1;
+// The profile reads a point up to this many samples per pixel, as the
+// cell-by-cell form does.
+constexpr float kPointLimit = 1.7f;
+
+static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+
+Floats All(float value) { return _mm256_set1_ps(value); }
+Ints AllInts(int value) { return _mm256_set1_epi32(value); }
+Floats ToFloats(Ints a) { return _mm256_cvtepi32_ps(a); }
+// To the nearest, halves to even, as the cell rounding does in range.
+Ints Round(Floats a) { return _mm256_cvtps_epi32(a); }
+Floats Select(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
+Ints Clamp(Ints a, int low, int high) {
+  return _mm256_min_epi32(_mm256_max_epi32(a, AllInts(low)), AllInts(high));
+}
+
+// The profile's first values at the sample indexes.
+Floats ProfileAt(const float* profile, Ints index) {
+  return _mm256_i32gather_ps(profile, _mm256_slli_epi32(index, 1), 4);
+}
+
+// A narrow nib: the place between two samples.
+Floats PointCover(const float* profile, Floats centre) {
+  const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
+                       kLastSample * 256 - 1);
+  const Ints index = _mm256_srai_epi32(g, 8);
+  const Floats fraction =
+      _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, AllInts(255)), 4);
+  const Floats a = ProfileAt(profile, index);
+  const Floats b = ProfileAt(profile, _mm256_add_epi32(index, AllInts(1)));
+  return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
+}
+
+// A wide nib: the average of the samples the cell covers, the partial
+// ones at both ends weighed by their share.
+Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
+  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
+  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
+  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
+  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
+  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
+  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, AllInts(1)), _mm256_setzero_si256());
+  const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloats(before)));
+  Floats sum =
+      _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
+  // The whole samples, as many steps as the lane with most has; a counted
+  // loop, so that the reads can run ahead of the sums.
+  const Ints whole = _mm256_sub_epi32(end, first);
+  __m128i most = _mm_max_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+  most = _mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+  const int steps =
+      _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
+  Ints i = first;
+  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, AllInts(1))) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, AllInts(k));
+    const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
+    sum = Select(_mm256_castsi256_ps(inside), more, sum);
+  }
+  const Ints last = Clamp(end, 0, kLastSample);
+  const Floats lastShare = _mm256_sub_ps(high, ToFloats(last));
+  sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), lastShare));
+  return _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum, perPixel));
+}
+
+// The nib profile at the across positions for nibs of the widths.
+Floats NibCover(const float* profile, Floats position, Floats width) {
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLastSample)));
+  const Floats point = _mm256_cmp_ps(perPixel, All(kPointLimit), _CMP_LE_OQ);
+  const int points = _mm256_movemask_ps(point);
+  if (points == 0xFF) return PointCover(profile, centre);
+  const Floats average = AverageCover(profile, centre, perPixel);
+  if (points == 0) return average;
+  return Select(point, PointCover(profile, centre), average);
+}
+
+// One end of the grain range moved from a toward b by T / 256, rounded.
+Ints GrainLanes(int a, int b, Ints T) {
+  const Ints half = AllInts(127);
+  if (a > b) {
+    return _mm256_sub_epi32(
+        AllInts(a),
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(a - b), T), half), 8));
+  }
+  return _mm256_add_epi32(
+      AllInts(a),
+      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(b - a), T), half), 8));
+}
+
+// Lanes whose value the processor rounds to a whole number as the cell
+// rounding does: below 2^31 in size (and not NaN).
+int Tame(Floats value) {
+  const Floats size = _mm256_andnot_ps(All(-0.0f), value);
+  return _mm256_movemask_ps(_mm256_cmp_ps(size, All(2147483648.0f), _CMP_LT_OQ));
+}
+
+}  // namespace
+
+uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* nibProfile,
+                          const SDabRun& run, const float* covers, uint16_t* left) {
+  static_assert(SDabRun::kCapacity <= 64);
+  uint64_t leftCells = 0;
+  const float* profile = &nibProfile[0].first;
+  const Floats alpha = All(static_cast<float>(piece.alpha));
+  const Floats oldPressure = All(piece.oldPressure), pressureStep = All(piece.pressureStep);
+  const Floats density = All(piece.density);
+  const Floats one = All(1.0f);
+  const Ints rgb = AllInts(static_cast<int>(piece.colour & 0xFFFFFFu));
+  // A cell that takes the colour as it is also takes the shine (its wet
+  // flag cleared) and the metallic amount.
+  const Ints laidUpper =
+      AllInts(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
+
+  for (int start = 0; start < run.count; start += kLanes) {
+    const int n = run.count - start < kLanes ? run.count - start : kLanes;
+    // Lanes past the run repeat its last cell; their results are dropped.
+    const Ints lanes = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), AllInts(n - 1));
+    auto floatsAt = [&](const float* at) {
+      return _mm256_permutevar8x32_ps(_mm256_loadu_ps(at), lanes);
+    };
+    auto intsAt = [&](const int* at) {
+      return _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const Ints*>(at)),
+                                         lanes);
+    };
+    // The (along, across) pairs of eight cells, split into two registers.
+    const Floats pairsLow = _mm256_loadu_ps(run.alongAcross[start]);
+    const Floats pairsHigh = _mm256_loadu_ps(run.alongAcross[start + 4]);
+    // Split, the pairs' halves lie in the order 0 1 4 5 2 3 6 7.
+    const Ints order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const Ints pairLanes = _mm256_permutevar8x32_epi32(order, lanes);
+    const Floats t = _mm256_permutevar8x32_ps(
+        _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(2, 0, 2, 0)), pairLanes);
+    Floats s = _mm256_permutevar8x32_ps(
+        _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(3, 1, 3, 1)), pairLanes);
+    // The cells of a run mostly lie side by side in one tile row.
+    CPaintCell* const* cells = run.cells + start;
+    const bool sideBySide = n == kLanes && cells[kLanes - 1] == cells[0] + (kLanes - 1);
+    Ints colour, second;
+    if (sideBySide) {
+      const Floats first = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
+      const Floats next = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
+      colour = _mm256_castps_si256(
+          _mm256_permutevar8x32_ps(_mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)), order));
+      second = _mm256_castps_si256(
+          _mm256_permutevar8x32_ps(_mm256_shuffle_ps(first, next, _MM_SHUFFLE(3, 1, 3, 1)), order));
+    } else {
+      alignas(32) uint32_t words[2][kLanes];
+      for (int k = 0; k < kLanes; ++k) {
+        uint32_t cell[2];
+        std::memcpy(cell, cells[k < n ? k : n - 1], sizeof cell);
+        words[0][k] = cell[0];
+        words[1][k] = cell[1];
+      }
+      colour = _mm256_load_si256(reinterpret_cast<const Ints*>(words[0]));
+      second = _mm256_load_si256(reinterpret_cast<const Ints*>(words[1]));
+    }
+    if (piece.reversed) s = _mm256_sub_ps(one, s);
+    Floats cover =
+        covers ? floatsAt(covers + start) : NibCover(profile, s, floatsAt(run.widths + start));
+    const Ints cellCoverage = intsAt(run.coverage + start);
+    const Floats coverageF = ToFloats(cellCoverage);
+    const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);
+    const Ints q = _mm256_srai_epi32(Round(qValue), 8);
+
+    const Ints T = Round(_mm256_mul_ps(All(256.0f), t));
+    const Ints high = GrainLanes(piece.oldMax, piece.newMax, T);
+    const Ints low = GrainLanes(piece.oldMin, piece.newMin, T);
+    const Ints g = _mm256_min_epi32(_mm256_max_epi32(intsAt(run.grain + start), low), high);
+
+    Floats P = _mm256_add_ps(oldPressure, _mm256_mul_ps(pressureStep, t));
+    P = _mm256_min_ps(_mm256_add_ps(P, _mm256_mul_ps(_mm256_mul_ps(P, density), All(0.5f))), one);
+    const Ints flat = _mm256_cmpeq_epi32(high, low);
+    const Floats rise =
+        _mm256_div_ps(ToFloats(_mm256_add_epi32(_mm256_sub_epi32(g, low), AllInts(3))),
+                      ToFloats(_mm256_sub_epi32(high, low)));
+    const Floats th =
+        Select(_mm256_castsi256_ps(flat), _mm256_setzero_ps(),
+               _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
+
+    // Graphite flattens the paint it passes over.
+    const Ints depth = _mm256_and_si256(second, AllInts(0xFFFF));
+    Floats amountValue = _mm256_mul_ps(ToFloats(_mm256_add_epi32(depth, AllInts(280))), coverageF);
+    amountValue = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(amountValue, P), P), cover);
+    amountValue = _mm256_div_ps(amountValue, All(240.0f));
+    const Ints amount = _mm256_max_epi32(Round(amountValue), _mm256_setzero_si256());
+    const Ints newDepth = _mm256_sub_epi32(depth, _mm256_min_epi32(depth, amount));
+
+    cover = _mm256_mul_ps(cover, P);
+    Floats v = _mm256_mul_ps(_mm256_mul_ps(ToFloats(q), cover), cover);
+    const Floats thin = _mm256_cmp_ps(cover, th, _CMP_LT_OQ);
+    v = Select(thin, _mm256_mul_ps(_mm256_mul_ps(cover, th), v), v);
+    if (piece.small) v = _mm256_mul_ps(v, All(piece.smallFactor));
+    const Floats u = _mm256_add_ps(_mm256_mul_ps(All(0.2f), P), All(0.2f));
+    const Floats c = _mm256_mul_ps(
+        _mm256_sub_ps(u, _mm256_div_ps(_mm256_sub_ps(th, _mm256_mul_ps(All(0.9f), cover)), u)), v);
+    const Floats out = _mm256_add_ps(v, _mm256_mul_ps(_mm256_sub_ps(c, v), density));
+
+    if ((Tame(qValue) & Tame(amountValue) & Tame(out)) != 0xFF) {
+      for (int k = 0; k < n; ++k) left[start + k] = kPencilCellLeftWhole;
+      leftCells |= ((uint64_t{1} << n) - 1) << start;
+      continue;
+    }
+    const Ints A = Clamp(Round(out), 0, 255);
+
+    // A cell without colour, or full alpha laid, takes the colour as it
+    // is; a blend onto colour there is left to the caller.
+    const Ints none = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
+    const Ints bare = _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256());
+    const Ints full = _mm256_cmpeq_epi32(A, AllInts(255));
+    const Ints laid = _mm256_andnot_si256(none, _mm256_or_si256(bare, full));
+    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(none, laid), AllInts(-1));
+    const Ints newColour =
+        _mm256_blendv_epi8(colour, _mm256_or_si256(_mm256_slli_epi32(A, 24), rgb), laid);
+    const Ints upper =
+        _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
+    const Ints newSecond = _mm256_or_si256(upper, newDepth);
+
+    if (const int blends = _mm256_movemask_ps(_mm256_castsi256_ps(blended)) & ((1 << n) - 1)) {
+      alignas(32) int32_t leftAlpha[kLanes];
+      _mm256_store_si256(reinterpret_cast<Ints*>(leftAlpha), A);
+      for (int k = 0; k < n; ++k) left[start + k] = static_cast<uint16_t>(leftAlpha[k]);
+      leftCells |= static_cast<uint64_t>(blends) << start;
+    }
+    // Back into cell order: colour and second word side by side.
+    const Ints lowHalves = _mm256_unpacklo_epi32(newColour, newSecond);
+    const Ints highHalves = _mm256_unpackhi_epi32(newColour, newSecond);
+    const Ints firstFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x20);
+    const Ints nextFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x31);
+    if (sideBySide) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]), firstFour);
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4), nextFour);
+      continue;
+    }
+    alignas(32) uint64_t laidCells[kLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(laidCells), firstFour);
+    _mm256_store_si256(reinterpret_cast<Ints*>(laidCells + 4), nextFour);
+    for (int k = 0; k < n; ++k) std::memcpy(cells[k], &laidCells[k], sizeof(CPaintCell));
+  }
+  return leftCells;
+}
