@@ -11,10 +11,11 @@
 // What every row of a step shares.
 struct SMistShape {
   // The mist table, indexed by squared distance (the nib's radius at the
-  // last entry).
+  // last entry), and one more entry of 0 that the AVX2 forms give the cells
+  // beyond the footprint.
   const float* table;
-  // The same entries shaped by the hardness: an upright pen's cells take
-  // them as they are.
+  // The same entries shaped by the hardness, and the entry of 0 after them:
+  // an upright pen's cells take them as they are.
   const float* hardened;
   // Cells to table units: the table's radius over the half nib size.
   float scale;
@@ -93,9 +94,11 @@ SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float row
 
 // The mist of the row's cells first..end - 1 added into
 // cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,
-// eight cells at a time; *changedFirst and *changedLast widen to the
-// columns that changed.
-void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
+// sixteen cells at a time; *changedFirst and *changedLast widen to the
+// columns that changed. The cells are one tile's: cell first lies at the
+// canvas column given, and the tile's row around them is read and written
+// back in whole blocks of sixteen columns.
+void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end, int column,
                       uint16_t* cells, int* changedFirst, int* changedLast);
 
 // Adds amounts[0..count - 1] into cells[0..count - 1] by the coverage rule;

@@ -69,7 +69,7 @@ SChangedSpan SprayMistRow(const SMistShape& shape, SMistChord chord, float dy,
     const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
     int first = INT_MAX, last = -1;
     if (uint16_t* cells = hasAvx2 ? transit.Cell(left + x, row, 0) : nullptr) {
-      SprayMistRunAvx2(shape, dy, x, end, cells, &first, &last);
+      SprayMistRunAvx2(shape, dy, x, end, left + x, cells, &first, &last);
     } else {
       (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, x, end, amounts);
       const int from = static_cast<int>(
@@ -128,11 +128,11 @@ void CAirBrushNew::RebuildSprayTables() {
         mistTable[i] = (1.0f - 0.8f * S) * BiasCurve(e, 0.5f - 0.5f * S);
         least = std::min(least, mistTable[i]);
       }
-      for (float& entry : mistTable) entry = (entry - least) / (1.0f - least);
+      for (int i = 0; i < kMistEntries; ++i) mistTable[i] = (mistTable[i] - least) / (1.0f - least);
     }
     mistTable[kMistEntries - 1] = 0.0f;
   }
-  std::transform(mistTable.begin(), mistTable.end(), hardenedMist.begin(),
+  std::transform(mistTable.begin(), mistTable.begin() + kMistEntries, hardenedMist.begin(),
                  [H = hardness](float entry) { return HardenMist(entry, H); });
   if (newHardness) {
     const float k = 0.8f * hardness;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -16,17 +17,19 @@ namespace {
 
 const float kR = std::sqrt(39999.0f);
 
+// Both tables with the entry of 0 after the last that a shape's tables
+// carry.
 std::vector<float> MistTable(float spatter) {
   CAirBrushNew airbrush;
   airbrush.SetProperty(CAirBrushNew::kSpatterId, spatter);
-  std::vector<float> table(CAirBrushNew::kMistEntries);
+  std::vector<float> table(CAirBrushNew::kMistEntries + 1, 0.0f);
   for (int i = 0; i < CAirBrushNew::kMistEntries; ++i) table[i] = airbrush.GetMist(i);
   return table;
 }
 
 std::vector<float> Hardened(const std::vector<float>& table, float hardness) {
-  std::vector<float> shaped(table.size());
-  for (size_t i = 0; i < table.size(); ++i) shaped[i] = HardenMist(table[i], hardness);
+  std::vector<float> shaped(table.size(), 0.0f);
+  for (int i = 0; i < CAirBrushNew::kMistEntries; ++i) shaped[i] = HardenMist(table[i], hardness);
   return shaped;
 }
 
@@ -58,21 +61,32 @@ const SShapeCase kShapes[] = {
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
 
-// Cells empty, part covered and full, sprayed in runs that end at odd
-// places, against the reference amounts added one cell at a time.
+// Cells empty, part covered and full, the row starting at canvas columns
+// that put the tiles' edges at other cells, sprayed in runs that end at odd
+// places and at the tiles' edges, against the reference amounts added one
+// cell at a time; the cells beside the row stay as they were.
 void ExpectTheSprayedRunsAddAsTheReference(const SMistShape& shape, float dy, int width,
                                            const std::vector<int32_t>& reference) {
-  std::vector<uint16_t> expected(width), sprayed(width);
-  for (int x = 0; x < width; ++x) expected[x] = sprayed[x] = static_cast<uint16_t>((x * 7919) % 3 == 0 ? 65535 : x * 997);
-  int firstExpected = INT_MAX, lastExpected = -1;
-  AddMistRow(expected.data(), reference.data(), width, &firstExpected, &lastExpected);
-  int first = INT_MAX, last = -1;
-  for (int x = 0; x < width; x += 13) {
-    SprayMistRunAvx2(shape, dy, x, std::min(width, x + 13), sprayed.data() + x, &first, &last);
+  constexpr int kTile = 128;
+  for (int left : {0, 5, 120, 133}) {
+    const int side = (left + width + kTile - 1) / kTile * kTile;
+    std::vector<uint16_t> expected(side), sprayed(side);
+    for (int c = 0; c < side; ++c) {
+      expected[c] = sprayed[c] = static_cast<uint16_t>((c * 7919) % 3 == 0 ? 65535 : c * 997);
+    }
+    int firstExpected = INT_MAX, lastExpected = -1;
+    AddMistRow(expected.data() + left, reference.data(), width, &firstExpected, &lastExpected);
+    int first = INT_MAX, last = -1;
+    for (int x = 0; x < width;) {
+      const int tileEnd = (left + x) / kTile * kTile + kTile - left;
+      const int end = std::min({width, x + 13, tileEnd});
+      SprayMistRunAvx2(shape, dy, x, end, left + x, sprayed.data() + left + x, &first, &last);
+      x = end;
+    }
+    EXPECT_EQ(sprayed, expected) << "from column " << left;
+    EXPECT_EQ(first, firstExpected) << "from column " << left;
+    EXPECT_EQ(last, lastExpected) << "from column " << left;
   }
-  EXPECT_EQ(sprayed, expected);
-  EXPECT_EQ(first, firstExpected);
-  EXPECT_EQ(last, lastExpected);
 }
 
 class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
