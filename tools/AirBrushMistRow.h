@@ -92,14 +92,28 @@ class CMistChords {
 SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float rowOffset, int count,
                    int32_t* amounts);
 
-// The mist of the row's cells first..end - 1 added into
-// cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,
-// sixteen cells at a time; *changedFirst and *changedLast widen to the
-// columns that changed. The cells are one tile's: cell first lies at the
-// canvas column given, and the tile's row around them is read and written
-// back in whole blocks of sixteen columns.
-void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end, int column,
-                      uint16_t* cells, int* changedFirst, int* changedLast);
+// Where the mist of a band of rows goes: the transit cells of the canvas.
+class CMistCells {
+ public:
+  // The cell at canvas column x of row y, the rest of its tile's row
+  // following it; null where the tile is missing and create is 0, or where
+  // it cannot be made.
+  virtual uint16_t* At(int x, int y, int create) = 0;
+
+ protected:
+  ~CMistCells() = default;
+};
+
+// The mist of rows from..to - 1 of a footprint width cells wide whose
+// first cell lies at canvas column left, row top, with the pen penRow rows
+// below its top, added into cells as MistRowAmounts and AddMistRow would
+// add it, sixteen cells at a time over each row's chord. A tile is made
+// only for a stretch of a row with something to add, from its first such
+// cell. changedFirst[y - from] and changedLast[y - from] become the first
+// and last canvas column of row y that changed, where any did.
+void SprayMistRowsAvx2(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+                       int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+                       int* changedLast);
 
 // Adds amounts[0..count - 1] into cells[0..count - 1] by the coverage rule;
 // *first and *last widen to the offsets of the cells that changed.

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "tools/AirBrushMistRow.h"
+#include "paint/TransitTile.h"
 
 namespace {
 
@@ -48,32 +49,36 @@ EMistForm FormOf(const SMistShape& m) {
   return m.hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
 }
 
-// The step's values, spread over the lanes once for a run; each form
-// spreads only those it uses.
+// The step's values, spread over the lanes once for a band of rows; each
+// form spreads only those it uses.
 struct SMistLanes {
-  explicit SMistLanes(const SMistShape& m, float rowOffset)
+  explicit SMistLanes(const SMistShape& m)
       : table(m.table), hardened(m.hardened), penColumn(All(m.penColumn)), scale(All(m.scale)),
-        sine(All(m.sine)), cosine(All(m.cosine)), rowSine(All(rowOffset * m.sine)),
-        rowCosine(All(rowOffset * m.cosine)), altitude(All(m.altitude)),
+        sine(All(m.sine)), cosine(All(m.cosine)), altitude(All(m.altitude)),
         radius(All(m.radius)), centre(All(m.altitude * m.altitude * m.radius)),
         lean(All(1.0f - m.altitude * m.altitude)), most(All(2.0f * m.radius)),
-        amount(All(m.amount)), hardness(m.hardness) {
+        amount(All(m.amount)), hardness(m.hardness), rowSineOf(m.sine), rowCosineOf(m.cosine) {
     if (hardness > 0.0f) {
       biasSteepness = All(1.0f / (0.5f + 0.495f * hardness) - 2.0f);
       gainSteepness = All(1.0f / (0.5f - 0.495f * hardness) - 2.0f);
     }
   }
+  // The row's share of both turned coordinates, the same for every cell.
+  void SetRow(float rowOffset) {
+    rowSine = All(rowOffset * rowSineOf);
+    rowCosine = All(rowOffset * rowCosineOf);
+  }
   const float* table;
   const float* hardened;
   Floats penColumn, scale, sine, cosine;
-  // The row's share of both turned coordinates, the same for every cell.
-  Floats rowSine, rowCosine;
+  Floats rowSine = All(0.0f), rowCosine = All(0.0f);
   Floats altitude;
   // The bias's terms as the plain form keeps them.
   Floats radius, centre, lean, most;
   Floats amount;
   float hardness;
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
+  float rowSineOf, rowCosineOf;
 };
 
 [[gnu::always_inline]] inline Floats Harden(const SMistLanes& m, Floats v) {
@@ -90,7 +95,8 @@ constexpr uint32_t kOutsideEntry = 40000;
 constexpr int kBlock = 16;
 // The most cells of a run: one tile's row, and the cells before it in its
 // first block and after it in its last.
-constexpr int kRunCells = 128 + 2 * kBlock;
+constexpr int kTileSide = CTransitTile::kSize;
+constexpr int kRunCells = kTileSide + 2 * kBlock;
 
 // Made where used: a constant built at start-up would run AVX2 code on
 // processors without it.
@@ -230,23 +236,27 @@ template <EMistForm kForm>
 // The first and last cell that changed, from the bits AddSixteen gives for
 // the block at x.
 struct SChangedCells {
-  int first = INT_MAX;
-  int last = -1;
+  int firstX = 0, lastX = 0;
+  uint32_t firstBits = 0, lastBits = 0;
   [[gnu::always_inline]] void Widen(uint32_t bits, int x) {
-    if (bits == 0) return;
-    first = std::min(first, x + (std::countr_zero(bits) >> 1));
-    last = std::max(last, x + ((31 - std::countl_zero(bits)) >> 1));
+    const bool none = firstBits == 0;
+    firstX = none ? x : firstX;
+    firstBits = none ? bits : firstBits;
+    lastX = bits ? x : lastX;
+    lastBits = bits ? bits : lastBits;
   }
   void Into(int* changedFirst, int* changedLast) const {
-    *changedFirst = std::min(*changedFirst, first);
-    *changedLast = std::max(*changedLast, last);
+    if (firstBits == 0) return;
+    *changedFirst = std::min(*changedFirst, firstX + (std::countr_zero(firstBits) >> 1));
+    *changedLast = std::max(*changedLast, lastX + ((31 - std::countl_zero(lastBits)) >> 1));
   }
 };
 
+// One tile's stretch first..end - 1 of a row, cells pointing at the cell
+// of first, which lies at the canvas column given.
 template <EMistForm kForm>
-void SprayRun(const SMistShape& shape, float rowOffset, int first, int end, int column,
-              uint16_t* cells, int* changedFirst, int* changedLast) {
-  const SMistLanes m(shape, rowOffset);
+void SprayRun(const SMistLanes& m, int first, int end, int column, uint16_t* cells,
+              int* changedFirst, int* changedLast) {
   // Blocks start at canvas columns that are multiples of sixteen: a tile's
   // rows are a multiple of that long, so no block reaches out of the tile,
   // and only the cells before first and from end on are given nothing.
@@ -264,8 +274,7 @@ void SprayRun(const SMistShape& shape, float rowOffset, int first, int end, int 
 }
 
 template <EMistForm kForm>
-void EightsOfRow(const SMistShape& shape, float rowOffset, int first, int end, int32_t* amounts) {
-  const SMistLanes m(shape, rowOffset);
+void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
   alignas(32) uint32_t index[kLanes];
   alignas(32) float along[kLanes];
   alignas(32) int32_t eight[kLanes];
@@ -280,32 +289,82 @@ void EightsOfRow(const SMistShape& shape, float rowOffset, int first, int end, i
   }
 }
 
+// A stretch whose tile is not there yet: the tile is made only when the
+// stretch has something to add, from its first cell that has.
+template <EMistForm kForm>
+void SprayFreshRun(const SMistLanes& m, int first, int end, int left, int row, CMistCells& cells,
+                   int* changedFirst, int* changedLast) {
+  int32_t amounts[kTileSide];
+  EightsOfRow<kForm>(m, first, end, amounts - first);
+  const int count = end - first;
+  const int from = static_cast<int>(
+      std::find_if(amounts, amounts + count, [](int32_t a) { return a > 0; }) - amounts);
+  uint16_t* fresh = from < count ? cells.At(left + first + from, row, 1) : nullptr;
+  if (!fresh) return;
+  int low = INT_MAX, high = -1;
+  AddMistRowAvx2(fresh, amounts + from, count - from, &low, &high);
+  if (high < 0) return;
+  *changedFirst = std::min(*changedFirst, first + from + low);
+  *changedLast = std::max(*changedLast, first + from + high);
+}
+
+template <EMistForm kForm>
+void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+               int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+               int* changedLast) {
+  SMistLanes m(shape);
+  for (int y = from; y < to; ++y) {
+    const float dy = (penRow - static_cast<float>(y)) * shape.scale;
+    const SMistChord chord = chords.Of(dy, width);
+    if (chord.end <= chord.first) continue;
+    m.SetRow(dy);
+    const int row = top + y;
+    int first = INT_MAX, last = -1;
+    for (int x = chord.first; x < chord.end;) {
+      const int column = left + x;
+      const int end = std::min(chord.end, x + kTileSide - (column & (kTileSide - 1)));
+      if (uint16_t* at = cells.At(column, row, 0)) {
+        SprayRun<kForm>(m, x, end, column, at, &first, &last);
+      } else {
+        SprayFreshRun<kForm>(m, x, end, left, row, cells, &first, &last);
+      }
+      x = end;
+    }
+    if (last < first) continue;
+    changedFirst[y - from] = left + first;
+    changedLast[y - from] = left + last;
+  }
+}
+
 }  // namespace
 
 void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                         int32_t* amounts) {
+  SMistLanes m(shape);
+  m.SetRow(rowOffset);
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return EightsOfRow<EMistForm::kUpright>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts);
     case EMistForm::kTilted:
-      return EightsOfRow<EMistForm::kTilted>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts);
     case EMistForm::kTiltedHard:
-      return EightsOfRow<EMistForm::kTiltedHard>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts);
   }
 }
 
-void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end, int column,
-                      uint16_t* cells, int* changedFirst, int* changedLast) {
+void SprayMistRowsAvx2(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+                       int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+                       int* changedLast) {
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return SprayRun<EMistForm::kUpright>(shape, rowOffset, first, end, column, cells,
-                                           changedFirst, changedLast);
+      return SprayRows<EMistForm::kUpright>(shape, chords, penRow, left, top, width, from, to,
+                                            cells, changedFirst, changedLast);
     case EMistForm::kTilted:
-      return SprayRun<EMistForm::kTilted>(shape, rowOffset, first, end, column, cells,
-                                          changedFirst, changedLast);
+      return SprayRows<EMistForm::kTilted>(shape, chords, penRow, left, top, width, from, to,
+                                           cells, changedFirst, changedLast);
     case EMistForm::kTiltedHard:
-      return SprayRun<EMistForm::kTiltedHard>(shape, rowOffset, first, end, column, cells,
-                                              changedFirst, changedLast);
+      return SprayRows<EMistForm::kTiltedHard>(shape, chords, penRow, left, top, width, from, to,
+                                               cells, changedFirst, changedLast);
   }
 }
 

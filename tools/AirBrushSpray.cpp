@@ -32,14 +32,14 @@ constexpr int kTile = CPaintCellMap::kTileSize;
 // The transit cells of a band, with a cursor for each tile column its
 // rectangle spans: a row's walk moves between them without looking tiles
 // up again, and each keeps its tile from one row to the next.
-class CBandTransit {
+class CBandTransit final : public CMistCells {
  public:
   CBandTransit(CPaintCellMap& map, const tCRect& rect) : firstColumn(rect.left / kTile) {
     for (int column = firstColumn; column <= (rect.right - 1) / kTile; ++column) {
       cursors.emplace_back(map);
     }
   }
-  uint16_t* Cell(int x, int y, int create) {
+  uint16_t* At(int x, int y, int create) override {
     return cursors[x / kTile - firstColumn].Cell(x, y, create);
   }
 
@@ -59,30 +59,20 @@ struct SChangedSpan {
 };
 
 // The mist of a row into its transit cells, a tile's run of cells at a
-// time over the footprint's chord. A tile is made only for a run with
-// something to add; into a tile already there the amounts go straight.
+// time over the footprint's chord, one cell at a time. A tile is made only
+// for a run with something to add.
 SChangedSpan SprayMistRow(const SMistShape& shape, SMistChord chord, float dy,
                           CBandTransit& transit, int32_t* amounts, int left, int row) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
   SChangedSpan changed;
   for (int x = chord.first; x < chord.end;) {
     const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
-    int first = INT_MAX, last = -1;
-    if (uint16_t* cells = hasAvx2 ? transit.Cell(left + x, row, 0) : nullptr) {
-      SprayMistRunAvx2(shape, dy, x, end, left + x, cells, &first, &last);
-    } else {
-      (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, x, end, amounts);
-      const int from = static_cast<int>(
-          std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
-      uint16_t* fresh = from < end ? transit.Cell(left + from, row, 1) : nullptr;
-      int low = INT_MAX, high = -1;
-      if (fresh) (hasAvx2 ? AddMistRowAvx2 : AddMistRow)(fresh, amounts + from, end - from, &low, &high);
-      if (high >= 0) {
-        first = from + low;
-        last = from + high;
-      }
-    }
-    if (last >= 0) changed.Widen(left + first, left + last);
+    MistRowAmounts(shape, dy, x, end, amounts);
+    const int from = static_cast<int>(
+        std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
+    uint16_t* cells = from < end ? transit.At(left + from, row, 1) : nullptr;
+    int low = INT_MAX, high = -1;
+    if (cells) AddMistRow(cells, amounts + from, end - from, &low, &high);
+    if (high >= 0) changed.Widen(left + from + low, left + from + high);
     x = end;
   }
   return changed;
@@ -99,7 +89,7 @@ SChangedSpan SprayMaskedMistRow(const SStrokeTarget& target, CBandTransit& trans
     if (a == kOutsideMist) continue;
     const int column = left + x;
     if (TransitMaskAmount(target, column, row, lock) == 255 || a == 0) continue;
-    uint16_t* cell = transit.Cell(column, row, 1);
+    uint16_t* cell = transit.At(column, row, 1);
     if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) changed.Widen(column, column);
   }
   return changed;
@@ -200,50 +190,53 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
                                  int endRow, float half, float s, float c, float altitude,
                                  float amount) {
   if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
+  static const bool hasAvx2 = ProcessorHasAvx2();
   const float k = kR / half;
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const SMistShape shape{mistTable.data(), hardenedMist.data(), k,
                          NewHd.point.x - static_cast<float>(rect.left),
                          s, c, altitude, kR, hardness, amount};
   const int width = rect.right - rect.left;
-  std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
   const CMistChords chords(shape);
   CBandTransit transit(*target.paintCells, rect);
-  // The rows' changed spans go to the canvas together, under one taking of
-  // the lock, once the band is done.
-  struct SRowSpan {
-    int row;
-    SChangedSpan changed;
-  };
-  std::vector<SRowSpan> spans;
-  spans.reserve(static_cast<size_t>(std::max(endRow - firstRow, 0)));
   // Rows beyond the footprint's reach, with a row to spare, have empty
   // chords.
-  const double rows = chords.RowReach() / k + 1.0;
+  const double reach = chords.RowReach() / k + 1.0;
   const double first = firstRow, end = endRow;
-  const int from = static_cast<int>(std::clamp(std::floor(oy - rows), first, end));
-  const int to = static_cast<int>(std::clamp(std::ceil(oy + rows) + 1.0, double(from), end));
-  for (int y = from; y < to; ++y) {
-    const int row = rect.top + y;
-    const float dy = (oy - static_cast<float>(y)) * k;
-    SChangedSpan changed;
-    if (target.mask) {
-      const SMistChord chord = MistRow(shape, chords, dy, width, amounts.data());
-      changed = SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, grainLock);
-    } else {
-      const SMistChord chord = chords.Of(dy, width);
-      if (chord.end > chord.first) {
-        changed = SprayMistRow(shape, chord, dy, transit, amounts.data(), rect.left, row);
+  const int from = static_cast<int>(std::clamp(std::floor(oy - reach), first, end));
+  const int to = static_cast<int>(std::clamp(std::ceil(oy + reach) + 1.0, double(from), end));
+  // The rows' changed columns go to the canvas together, under one taking
+  // of the lock, once the band is done.
+  std::vector<int> firsts(static_cast<size_t>(to - from), INT_MAX), lasts(firsts.size(), -1);
+  if (hasAvx2 && !target.mask) {
+    SprayMistRowsAvx2(shape, chords, oy, rect.left, rect.top, width, from, to, transit,
+                      firsts.data(), lasts.data());
+  } else {
+    std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
+    for (int y = from; y < to; ++y) {
+      const int row = rect.top + y;
+      const float dy = (oy - static_cast<float>(y)) * k;
+      SChangedSpan changed;
+      if (target.mask) {
+        const SMistChord chord = MistRow(shape, chords, dy, width, amounts.data());
+        changed = SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, grainLock);
+      } else {
+        const SMistChord chord = chords.Of(dy, width);
+        if (chord.end > chord.first) {
+          changed = SprayMistRow(shape, chord, dy, transit, amounts.data(), rect.left, row);
+        }
       }
+      firsts[y - from] = changed.first;
+      lasts[y - from] = changed.last;
     }
-    if (changed.last >= changed.first) spans.push_back({row, changed});
   }
   std::lock_guard<std::mutex> guard(grainLock);
   CDirtyRows dirty;
-  for (const SRowSpan& span : spans) {
-    dirty.Widen(span.changed.first);
-    dirty.Widen(span.changed.last);
-    dirty.EndRow(canvas, span.row);
+  for (int y = from; y < to; ++y) {
+    if (lasts[y - from] < firsts[y - from]) continue;
+    dirty.Widen(firsts[y - from]);
+    dirty.Widen(lasts[y - from]);
+    dirty.EndRow(canvas, rect.top + y);
   }
   dirty.Finish(canvas);
 }
