@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <vector>
 
 #include "tools/AirBrushMistRow.h"
 #include "paint/TransitTile.h"
@@ -313,10 +314,16 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
                int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
                int* changedLast) {
   SMistLanes m(shape);
+  // Every row's chord first: each waits on a root, and apart from the
+  // spraying between them they overlap.
+  std::vector<SMistChord> rowChords(static_cast<size_t>(std::max(to - from, 0)));
   for (int y = from; y < to; ++y) {
-    const float dy = (penRow - static_cast<float>(y)) * shape.scale;
-    const SMistChord chord = chords.Of(dy, width);
+    rowChords[y - from] = chords.Of((penRow - static_cast<float>(y)) * shape.scale, width);
+  }
+  for (int y = from; y < to; ++y) {
+    const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
+    const float dy = (penRow - static_cast<float>(y)) * shape.scale;
     m.SetRow(dy);
     const int row = top + y;
     int first = INT_MAX, last = -1;
