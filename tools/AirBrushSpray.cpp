@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -266,9 +267,13 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     float sine;
   };
   std::vector<SDropletColumn> columns;
+  // Each image is locked the first time a droplet takes it and stays
+  // locked for the pass: nothing changes it meanwhile.
+  std::optional<CImNav16> images[kDroplets];
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const int which = std::clamp(Round(random.NextFloat() * 7.0f), 0, kDroplets - 1);
-    CImNav16 image(&droplets[which]);
+    if (!images[which]) images[which].emplace(&droplets[which]);
+    CImNav16& image = *images[which];
     if (!image.IsValid() || image.GetWidth() <= 0) return;
     const float delta = std::sqrt(random.NextFloat()) * (h - rho);
     const SSineCosine theta = TableSineCosine(kTwoPi * random.NextFloat());
@@ -304,6 +309,10 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     for (int row = top; row < bottom; ++row) {
       const float yy = (static_cast<float>(row) - py) / rho;
       const float yy2 = yy * yy, yc = yy * psi.cosine * C0, ys = yy * psi.sine * C0;
+      // The row's cells in the tile last found, looked up again only where
+      // the row enters the next tile.
+      uint16_t* tileRow = nullptr;
+      int tileColumn = -1;
       for (int col = left; col < right; ++col) {
         const SDropletColumn& column = columns[col - left];
         if (!(column.squared + yy2 < 1.0f)) continue;
@@ -315,8 +324,14 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
         if (hardness == 1.0f) value = value < 32768u ? 0u : 65536u;
         const int a = std::clamp(Round(static_cast<float>(value) * q), 0, 65536);
         if (a == 0) continue;
-        uint16_t* cell = transit.Cell(col, row, 1);
-        if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(col);
+        if (!tileRow || col / kTile != tileColumn) {
+          uint16_t* cell = transit.Cell(col, row, 1);
+          tileRow = cell ? cell - (col & (kTile - 1)) : nullptr;
+          tileColumn = col / kTile;
+        }
+        if (tileRow && AddSprayCoverage(tileRow + (col & (kTile - 1)), static_cast<uint32_t>(a))) {
+          dirty.Widen(col);
+        }
       }
       dirty.EndRow(canvas, row);
     }
