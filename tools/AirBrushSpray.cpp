@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -35,18 +35,23 @@ constexpr int kTile = CPaintCellMap::kTileSize;
 // up again, and each keeps its tile from one row to the next.
 class CBandTransit final : public CMistCells {
  public:
-  CBandTransit(CPaintCellMap& map, const tCRect& rect) : firstColumn(rect.left / kTile) {
+  CBandTransit(CPaintCellMap& map, const tCRect& rect)
+      : firstColumn(rect.left / kTile),
+        cursors(std::make_unique<std::optional<CTransitCursor>[]>(
+            static_cast<size_t>(std::max((rect.right - 1) / kTile - firstColumn + 1, 0)))) {
     for (int column = firstColumn; column <= (rect.right - 1) / kTile; ++column) {
-      cursors.emplace_back(map);
+      cursors[column - firstColumn].emplace(map);
     }
   }
   uint16_t* At(int x, int y, int create) override {
-    return cursors[x / kTile - firstColumn].Cell(x, y, create);
+    return cursors[x / kTile - firstColumn]->Cell(x, y, create);
   }
 
  private:
   int firstColumn;
-  std::deque<CTransitCursor> cursors;
+  // Cursors can be neither copied nor moved: one is made in place for each
+  // tile column.
+  std::unique_ptr<std::optional<CTransitCursor>[]> cursors;
 };
 
 // The first and last column of a row that changed; none while last < first.
