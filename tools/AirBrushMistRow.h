@@ -11,8 +11,8 @@
 // What every row of a step shares.
 struct SMistShape {
   // The mist table, indexed by squared distance (the nib's radius at the
-  // last entry), and one more entry of 0 that the AVX2 forms give the cells
-  // beyond the footprint.
+  // last entry), and one more entry of 0 that the eight-cell forms give the
+  // cells beyond the footprint.
   const float* table;
   // The same entries shaped by the hardness, and the entry of 0 after them:
   // an upright pen's cells take them as they are.

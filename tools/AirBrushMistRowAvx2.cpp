@@ -94,9 +94,9 @@ struct SMistLanes {
 constexpr uint32_t kOutsideEntry = 40000;
 // Cells of a block: two halves of eight lanes, packed into sixteen words.
 constexpr int kBlock = 16;
+constexpr int kTileSide = CTransitTile::kSize;
 // The most cells of a run: one tile's row, and the cells before it in its
 // first block and after it in its last.
-constexpr int kTileSide = CTransitTile::kSize;
 constexpr int kRunCells = kTileSide + 2 * kBlock;
 
 // Made where used: a constant built at start-up would run AVX2 code on
@@ -274,6 +274,7 @@ void SprayRun(const SMistLanes& m, int first, int end, int column, uint16_t* cel
   changed.Into(changedFirst, changedLast);
 }
 
+// The amounts of the cells first..end - 1 into amounts[0..end - first - 1].
 template <EMistForm kForm>
 void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
   alignas(32) uint32_t index[kLanes];
@@ -286,7 +287,7 @@ void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
                                             _mm256_set1_epi32(kOutsideEntry));
     _mm256_store_si256(reinterpret_cast<Ints*>(eight),
                        _mm256_blendv_epi8(a, _mm256_set1_epi32(kOutsideMist), outside));
-    std::copy_n(eight, std::min(kLanes, end - x), amounts + x);
+    std::copy_n(eight, std::min(kLanes, end - x), amounts + (x - first));
   }
 }
 
@@ -296,7 +297,7 @@ template <EMistForm kForm>
 void SprayFreshRun(const SMistLanes& m, int first, int end, int left, int row, CMistCells& cells,
                    int* changedFirst, int* changedLast) {
   int32_t amounts[kTileSide];
-  EightsOfRow<kForm>(m, first, end, amounts - first);
+  EightsOfRow<kForm>(m, first, end, amounts);
   const int count = end - first;
   const int from = static_cast<int>(
       std::find_if(amounts, amounts + count, [](int32_t a) { return a > 0; }) - amounts);
@@ -351,11 +352,11 @@ void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int
   m.SetRow(rowOffset);
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts + first);
     case EMistForm::kTilted:
-      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts + first);
     case EMistForm::kTiltedHard:
-      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts);
+      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts + first);
   }
 }
 
