@@ -11,10 +11,11 @@
 // What every row of a step shares.
 struct SMistShape {
   // The mist table, indexed by squared distance (the nib's radius at the
-  // last entry).
+  // last entry), and one more entry of 0 that the eight-cell forms give the
+  // cells beyond the footprint.
   const float* table;
-  // The same entries shaped by the hardness: an upright pen's cells take
-  // them as they are.
+  // The same entries shaped by the hardness, and the entry of 0 after them:
+  // an upright pen's cells take them as they are.
   const float* hardened;
   // Cells to table units: the table's radius over the half nib size.
   float scale;
@@ -91,12 +92,28 @@ class CMistChords {
 SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float rowOffset, int count,
                    int32_t* amounts);
 
-// The mist of the row's cells first..end - 1 added into
-// cells[0..end - first - 1] as MistRowAmounts and AddMistRow would add it,
-// eight cells at a time; *changedFirst and *changedLast widen to the
-// columns that changed.
-void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
-                      uint16_t* cells, int* changedFirst, int* changedLast);
+// Where the mist of a band of rows goes: the transit cells of the canvas.
+class CMistCells {
+ public:
+  // The cell at canvas column x of row y, the rest of its tile's row
+  // following it; null where the tile is missing and create is 0, or where
+  // it cannot be made.
+  virtual uint16_t* At(int x, int y, int create) = 0;
+
+ protected:
+  ~CMistCells() = default;
+};
+
+// The mist of rows from..to - 1 of a footprint width cells wide whose
+// first cell lies at canvas column left, row top, with the pen penRow rows
+// below its top, added into cells as MistRowAmounts and AddMistRow would
+// add it, sixteen cells at a time over each row's chord. A tile is made
+// only for a stretch of a row with something to add, from its first such
+// cell. changedFirst[y - from] and changedLast[y - from] become the first
+// and last canvas column of row y that changed, where any did.
+void SprayMistRowsAvx2(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+                       int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+                       int* changedLast);
 
 // Adds amounts[0..count - 1] into cells[0..count - 1] by the coverage rule;
 // *first and *last widen to the offsets of the cells that changed.

@@ -1,15 +1,18 @@
 // Compiled with AVX2 enabled (see CMakeLists.txt): only called where the
-// processor has it. The mist's amounts and their coverage eight cells at a
-// time, every float step in the plain form's order, so that each lane
-// rounds as the plain form's cell does; an upright pen's cells take the
-// table already shaped by the hardness, where the plain form's bias
-// divides by exactly 1.
+// processor has it. The mist's amounts eight cells at a time and their
+// coverage sixteen at a time, every float step in the plain form's order,
+// so that each lane rounds as the plain form's cell does; an upright pen's
+// cells take the table already shaped by the hardness, where the plain
+// form's bias divides by exactly 1.
 #include <immintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <vector>
 
 #include "tools/AirBrushMistRow.h"
+#include "paint/TransitTile.h"
 
 namespace {
 
@@ -47,32 +50,36 @@ EMistForm FormOf(const SMistShape& m) {
   return m.hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
 }
 
-// The step's values, spread over the lanes once for a run; each form
-// spreads only those it uses.
+// The step's values, spread over the lanes once for a band of rows; each
+// form spreads only those it uses.
 struct SMistLanes {
-  explicit SMistLanes(const SMistShape& m, float rowOffset)
+  explicit SMistLanes(const SMistShape& m)
       : table(m.table), hardened(m.hardened), penColumn(All(m.penColumn)), scale(All(m.scale)),
-        sine(All(m.sine)), cosine(All(m.cosine)), rowSine(All(rowOffset * m.sine)),
-        rowCosine(All(rowOffset * m.cosine)), altitude(All(m.altitude)),
+        sine(All(m.sine)), cosine(All(m.cosine)), altitude(All(m.altitude)),
         radius(All(m.radius)), centre(All(m.altitude * m.altitude * m.radius)),
         lean(All(1.0f - m.altitude * m.altitude)), most(All(2.0f * m.radius)),
-        amount(All(m.amount)), hardness(m.hardness) {
+        amount(All(m.amount)), hardness(m.hardness), rowSineOf(m.sine), rowCosineOf(m.cosine) {
     if (hardness > 0.0f) {
       biasSteepness = All(1.0f / (0.5f + 0.495f * hardness) - 2.0f);
       gainSteepness = All(1.0f / (0.5f - 0.495f * hardness) - 2.0f);
     }
   }
+  // The row's share of both turned coordinates, the same for every cell.
+  void SetRow(float rowOffset) {
+    rowSine = All(rowOffset * rowSineOf);
+    rowCosine = All(rowOffset * rowCosineOf);
+  }
   const float* table;
   const float* hardened;
   Floats penColumn, scale, sine, cosine;
-  // The row's share of both turned coordinates, the same for every cell.
-  Floats rowSine, rowCosine;
+  Floats rowSine = All(0.0f), rowCosine = All(0.0f);
   Floats altitude;
   // The bias's terms as the plain form keeps them.
   Floats radius, centre, lean, most;
   Floats amount;
   float hardness;
   Floats biasSteepness = All(0.0f), gainSteepness = All(0.0f);
+  float rowSineOf, rowCosineOf;
 };
 
 [[gnu::always_inline]] inline Floats Harden(const SMistLanes& m, Floats v) {
@@ -83,42 +90,70 @@ struct SMistLanes {
   return v;
 }
 
-// The table entries at the eight indices: plain loads, which the
-// processors this runs on do no slower than a gather.
-[[gnu::always_inline]] inline Floats Entries(const float* t, Ints index) {
-  // Unsigned, the indices need no widening to address with.
-  alignas(32) uint32_t at[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(at), index);
-  return _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]], t[at[6]],
-                        t[at[7]]);
-}
+// A cell beyond the footprint takes the tables' extra entry of 0.
+constexpr uint32_t kOutsideEntry = 40000;
+// Cells of a block: two halves of eight lanes, packed into sixteen words.
+constexpr int kBlock = 16;
+constexpr int kTileSide = CTransitTile::kSize;
+// The most cells of a run: one tile's row, and the cells before it in its
+// first block and after it in its last.
+constexpr int kRunCells = kTileSide + 2 * kBlock;
 
 // Made where used: a constant built at start-up would run AVX2 code on
 // processors without it.
 [[gnu::always_inline]] inline Ints LaneOffsets() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
 
-// The columns x .. x + 7 as floats; a step of eight keeps them exact.
-[[gnu::always_inline]] inline Floats ColumnsFrom(int x) {
-  return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), LaneOffsets()));
+// A block's halves take the columns 0-3 with 8-11 and 4-7 with 12-15, so
+// that packing their amounts into words puts the columns back in order.
+[[gnu::always_inline]] inline Ints LowHalfOffsets() { return _mm256_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11); }
+[[gnu::always_inline]] inline Ints HighHalfOffsets() {
+  return _mm256_setr_epi32(4, 5, 6, 7, 12, 13, 14, 15);
 }
 
-// The amounts of the eight cells at the columns given.
+// The columns x + offsets as floats; steps of sixteen keep them exact.
+[[gnu::always_inline]] inline Floats Columns(int x, Ints offsets) {
+  return _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), offsets));
+}
+
+// Where eight cells of a run lie in the footprint, kept in memory for the
+// second pass: the table index of each (kOutsideEntry beyond it), and the
+// distance along the tilt, which only a tilted pen's bias needs.
 template <EMistForm kForm>
-[[gnu::always_inline]] inline Ints EightAmounts(const SMistLanes& m, Floats columns) {
+[[gnu::always_inline]] inline void Locate(const SMistLanes& m, Floats columns, uint32_t* index,
+                                          float* along) {
   const Floats dx = _mm256_mul_ps(_mm256_sub_ps(m.penColumn, columns), m.scale);
   const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), m.rowCosine);
   const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), m.rowSine);
   // Upright, the altitude's factor is 1 and changes nothing.
-  const Floats along = kForm == EMistForm::kUpright ? A : _mm256_mul_ps(m.altitude, A);
-  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(along, A), _mm256_mul_ps(B, B));
-  const Floats inside = _mm256_cmp_ps(d2, All(39999.5f), _CMP_LT_OQ);
-  if (_mm256_movemask_ps(inside) == 0) return _mm256_set1_epi32(kOutsideMist);
-  const Ints index = _mm256_and_si256(_mm256_cvtps_epi32(d2), _mm256_castps_si256(inside));
+  const Floats tiltedA = kForm == EMistForm::kUpright ? A : _mm256_mul_ps(m.altitude, A);
+  const Floats d2 = _mm256_add_ps(_mm256_mul_ps(tiltedA, A), _mm256_mul_ps(B, B));
+  // From 39999.5 on the conversion rounds to 40000 or more, and NaN or a
+  // square too large turns into a number above it taken unsigned.
+  const Ints at = _mm256_min_epu32(_mm256_cvtps_epi32(d2), _mm256_set1_epi32(kOutsideEntry));
+  _mm256_store_si256(reinterpret_cast<Ints*>(index), at);
+  if constexpr (kForm != EMistForm::kUpright) _mm256_store_ps(along, A);
+}
+
+// The table entries at eight indices: plain loads, which the processors
+// this runs on do no slower than a gather. With every index of a run
+// worked out first, they wait on no arithmetic.
+[[gnu::always_inline]] inline Floats Entries(const float* t, const uint32_t* at) {
+  return _mm256_setr_ps(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[4]], t[at[5]], t[at[6]],
+                        t[at[7]]);
+}
+
+// The amounts of eight located cells, 0 outside the footprint, not yet
+// kept from going negative: 65536 at most before the conversion, which
+// turns NaN into a negative number.
+template <EMistForm kForm>
+[[gnu::always_inline]] inline Ints Amounts(const SMistLanes& m, const uint32_t* index,
+                                           const float* along) {
   Floats v;
   if constexpr (kForm == EMistForm::kUpright) {
     v = Entries(m.hardened, index);
   } else {
     const Floats T = Entries(m.table, index);
+    const Floats A = _mm256_load_ps(along);
     const Floats G = _mm256_min_ps(
         _mm256_max_ps(_mm256_add_ps(m.centre, _mm256_mul_ps(m.lean, A)), All(0.0f)), m.most);
     const Floats spread = _mm256_mul_ps(_mm256_mul_ps(All(2.0f), _mm256_sub_ps(m.radius, G)),
@@ -126,152 +161,239 @@ template <EMistForm kForm>
     v = _mm256_mul_ps(T, _mm256_div_ps(G, _mm256_add_ps(spread, G)));
     v = _mm256_and_ps(v, _mm256_cmp_ps(G, All(0.0f), _CMP_GT_OQ));
     if constexpr (kForm == EMistForm::kTiltedHard) v = Harden(m, v);
+    // Whatever the bias and shaping make of the extra entry, cells outside
+    // take nothing.
+    const Ints inside = _mm256_cmpgt_epi32(
+        _mm256_set1_epi32(kOutsideEntry),
+        _mm256_load_si256(reinterpret_cast<const Ints*>(index)));
+    v = _mm256_and_ps(v, _mm256_castsi256_ps(inside));
   }
-  // 65536 at most before the conversion, which turns NaN into a negative
-  // number and so, like the plain form, into 0.
-  const Ints rounded = _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
-  const Ints amount = _mm256_max_epi32(rounded, _mm256_setzero_si256());
-  return _mm256_blendv_epi8(_mm256_set1_epi32(kOutsideMist), amount, _mm256_castps_si256(inside));
+  return _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
 }
 
-// Adds the amounts into eight cells by the coverage rule: all ones in the
-// lanes that changed. The cells are written back whatever changed, so
-// that nothing waits on the outcome to decide.
-[[gnu::always_inline]] inline Ints AddEight(uint16_t* cells, Ints amounts) {
-  const Ints full = _mm256_set1_epi32(65535);
-  const Ints a = _mm256_max_epi32(amounts, _mm256_setzero_si256());
-  const Ints v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)));
-  // (65535 - v) x a stays within 32 unsigned bits for a up to 65536.
-  const Ints added = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(full, v), a), 16);
-  const Ints next = _mm256_min_epu32(_mm256_add_epi32(v, added), full);
-  const Ints words = _mm256_permute4x64_epi64(_mm256_packus_epi32(next, next), 0x08);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm256_castsi256_si128(words));
-  return _mm256_xor_si256(_mm256_cmpeq_epi32(next, v), _mm256_set1_epi32(-1));
-}
-
-// b in the lanes whose mask is all ones, else a.
-[[gnu::always_inline]] inline Ints Pick(Ints a, Ints b, Ints mask) {
-  return _mm256_castps_si256(
-      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(mask)));
-}
-
-// The first and last column that changed, kept lane by lane and gathered
-// once at the end of a run.
-struct SChangedLanes {
-  Ints lowest = _mm256_set1_epi32(INT_MAX);
-  Ints highest = _mm256_set1_epi32(-1);
-  [[gnu::always_inline]] void Widen(Ints changed, int x) {
-    const Ints at = _mm256_add_epi32(_mm256_set1_epi32(x), LaneOffsets());
-    lowest = _mm256_min_epi32(lowest, Pick(lowest, at, changed));
-    highest = _mm256_max_epi32(highest, Pick(highest, at, changed));
-  }
-  // Widens [*first, *last] by the columns that changed.
-  void Into(int* first, int* last) const {
-    *first = std::min(*first, Fold<_mm_min_epi32>(lowest));
-    *last = std::max(*last, Fold<_mm_max_epi32>(highest));
-  }
-  // The eight lanes folded into one by halves.
-  template <__m128i (*kPick)(__m128i, __m128i)>
-  static int Fold(Ints lanes) {
-    __m128i four = kPick(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
-    four = kPick(four, _mm_shuffle_epi32(four, 0x4E));
-    four = kPick(four, _mm_shuffle_epi32(four, 0xB1));
-    return _mm_cvtsi128_si32(four);
-  }
+// The cells of a run located, a block at a time from the block at x on.
+struct SRunPlaces {
+  alignas(32) uint32_t index[kRunCells];
+  alignas(32) float along[kRunCells];
 };
 
-// The last cells of a run, fewer than eight, through a copy of eight, the
-// lanes beyond them given nothing.
-[[gnu::always_inline]] inline Ints AddTail(uint16_t* cells, Ints amounts, int count) {
-  // Cell by cell over all eight, which the compiler keeps inline rather
-  // than calling out for a copy of a few bytes.
-  alignas(16) uint16_t copy[kLanes] = {};
-  for (int i = 0; i < kLanes; ++i) copy[i] = i < count ? cells[i] : 0;
-  const Ints within = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), LaneOffsets());
-  const Ints changed = AddEight(copy, _mm256_and_si256(amounts, within));
-  for (int i = 0; i < kLanes; ++i) {
-    if (i < count) cells[i] = copy[i];
+template <EMistForm kForm>
+[[gnu::always_inline]] inline void LocateRun(const SMistLanes& m, int x, int end,
+                                             SRunPlaces& places) {
+  Floats low = Columns(x, LowHalfOffsets()), high = Columns(x, HighHalfOffsets());
+  for (int k = 0; x < end; x += kBlock, k += kBlock) {
+    Locate<kForm>(m, low, places.index + k, places.along + k);
+    Locate<kForm>(m, high, places.index + k + kLanes, places.along + k + kLanes);
+    low = _mm256_add_ps(low, All(16.0f));
+    high = _mm256_add_ps(high, All(16.0f));
   }
-  return changed;
+}
+
+// Sixteen amounts as words, with a carry of 1 where the amount is the
+// whole 65536, which a word cannot hold.
+struct SSixteenAmounts {
+  Ints words;
+  Ints carry;
+};
+
+// Two halves of eight amounts, 0..65536 or negative (taken as 0), as
+// sixteen words: the unsigned saturation of the packing keeps them in
+// 0..65535, and only 65536 shifts down to a carry of 1.
+[[gnu::always_inline]] inline SSixteenAmounts Pack(Ints low, Ints high) {
+  return {_mm256_packus_epi32(low, high),
+          _mm256_packus_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))};
 }
 
 template <EMistForm kForm>
-void SprayRun(const SMistShape& shape, float rowOffset, int first, int end, uint16_t* cells,
-              int* changedFirst, int* changedLast) {
-  const SMistLanes m(shape, rowOffset);
-  SChangedLanes changed;
-  Floats columns = ColumnsFrom(first);
-  int x = first;
-  for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
-    changed.Widen(AddEight(cells + (x - first), EightAmounts<kForm>(m, columns)), x);
+[[gnu::always_inline]] inline SSixteenAmounts BlockAmounts(const SMistLanes& m,
+                                                           const SRunPlaces& places, int k) {
+  return Pack(Amounts<kForm>(m, places.index + k, places.along + k),
+              Amounts<kForm>(m, places.index + k + kLanes, places.along + k + kLanes));
+}
+
+// Keeps the words of lanes from..to - 1, the others given nothing.
+[[gnu::always_inline]] inline SSixteenAmounts Within(SSixteenAmounts a, int from, int to) {
+  const Ints lanes = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const Ints keep =
+      _mm256_andnot_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(from)), lanes),
+                          _mm256_cmpgt_epi16(_mm256_set1_epi16(static_cast<int16_t>(to)), lanes));
+  return {_mm256_and_si256(a.words, keep), _mm256_and_si256(a.carry, keep)};
+}
+
+// Adds sixteen amounts into sixteen cells by the coverage rule: with an
+// amount below 65536, (65535 - v) x a >> 16 is the high word of the
+// product, and v plus it cannot pass 65535; the carry of an amount of 65536
+// takes the cell the last step to full. Gives two bits for each cell that
+// changed. The cells are written back whatever changed, so that nothing
+// waits on the outcome to decide.
+[[gnu::always_inline]] inline uint32_t AddSixteen(uint16_t* cells, SSixteenAmounts a) {
+  const Ints v = _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells));
+  const Ints added = _mm256_mulhi_epu16(_mm256_xor_si256(v, _mm256_set1_epi32(-1)), a.words);
+  const Ints next = _mm256_adds_epu16(_mm256_add_epi16(v, added), a.carry);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells), next);
+  return ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(next, v)));
+}
+
+// The first and last cell that changed, from the bits AddSixteen gives for
+// the block at x.
+struct SChangedCells {
+  int firstX = 0, lastX = 0;
+  uint32_t firstBits = 0, lastBits = 0;
+  [[gnu::always_inline]] void Widen(uint32_t bits, int x) {
+    const bool none = firstBits == 0;
+    firstX = none ? x : firstX;
+    firstBits = none ? bits : firstBits;
+    lastX = bits ? x : lastX;
+    lastBits = bits ? bits : lastBits;
   }
-  if (x < end && end - first >= kLanes) {
-    // The run's last eight cells again, those already sprayed given
-    // nothing: no copy in and out.
-    const int back = end - kLanes;
-    const Ints fresh = _mm256_cmpgt_epi32(LaneOffsets(), _mm256_set1_epi32(x - back - 1));
-    const Ints amounts = _mm256_and_si256(EightAmounts<kForm>(m, ColumnsFrom(back)), fresh);
-    changed.Widen(AddEight(cells + (back - first), amounts), back);
-  } else if (x < end) {
-    changed.Widen(AddTail(cells + (x - first), EightAmounts<kForm>(m, columns), end - x), x);
+  void Into(int* changedFirst, int* changedLast) const {
+    if (firstBits == 0) return;
+    *changedFirst = std::min(*changedFirst, firstX + (std::countr_zero(firstBits) >> 1));
+    *changedLast = std::max(*changedLast, lastX + ((31 - std::countl_zero(lastBits)) >> 1));
+  }
+};
+
+// One tile's stretch first..end - 1 of a row, cells pointing at the cell
+// of first, which lies at the canvas column given.
+template <EMistForm kForm>
+void SprayRun(const SMistLanes& m, int first, int end, int column, uint16_t* cells,
+              int* changedFirst, int* changedLast) {
+  // Blocks start at canvas columns that are multiples of sixteen: a tile's
+  // rows are a multiple of that long, so no block reaches out of the tile,
+  // and only the cells before first and from end on are given nothing.
+  const int from = first - (column & (kBlock - 1));
+  SRunPlaces places;
+  LocateRun<kForm>(m, from, end, places);
+  uint16_t* at = cells - (first - from);
+  SChangedCells changed;
+  for (int x = from, k = 0; x < end; x += kBlock, k += kBlock, at += kBlock) {
+    SSixteenAmounts a = BlockAmounts<kForm>(m, places, k);
+    if (x < first || x + kBlock > end) a = Within(a, first - x, end - x);
+    changed.Widen(AddSixteen(at, a), x);
   }
   changed.Into(changedFirst, changedLast);
 }
 
+// The amounts of the cells first..end - 1 into amounts[0..end - first - 1].
 template <EMistForm kForm>
-void EightsOfRow(const SMistShape& shape, float rowOffset, int first, int end, int32_t* amounts) {
-  const SMistLanes m(shape, rowOffset);
-  Floats columns = ColumnsFrom(first);
-  int x = first;
-  for (; x + kLanes <= end; x += kLanes, columns = _mm256_add_ps(columns, All(8.0f))) {
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(amounts + x), EightAmounts<kForm>(m, columns));
+void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
+  alignas(32) uint32_t index[kLanes];
+  alignas(32) float along[kLanes];
+  alignas(32) int32_t eight[kLanes];
+  for (int x = first; x < end; x += kLanes) {
+    Locate<kForm>(m, Columns(x, LaneOffsets()), index, along);
+    const Ints a = _mm256_max_epi32(Amounts<kForm>(m, index, along), _mm256_setzero_si256());
+    const Ints outside = _mm256_cmpeq_epi32(_mm256_load_si256(reinterpret_cast<const Ints*>(index)),
+                                            _mm256_set1_epi32(kOutsideEntry));
+    _mm256_store_si256(reinterpret_cast<Ints*>(eight),
+                       _mm256_blendv_epi8(a, _mm256_set1_epi32(kOutsideMist), outside));
+    std::copy_n(eight, std::min(kLanes, end - x), amounts + (x - first));
   }
-  if (x == end) return;
-  alignas(32) int32_t tail[kLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(tail), EightAmounts<kForm>(m, columns));
-  std::copy(tail, tail + (end - x), amounts + x);
+}
+
+// A stretch whose tile is not there yet: the tile is made only when the
+// stretch has something to add, from its first cell that has.
+template <EMistForm kForm>
+void SprayFreshRun(const SMistLanes& m, int first, int end, int left, int row, CMistCells& cells,
+                   int* changedFirst, int* changedLast) {
+  int32_t amounts[kTileSide];
+  EightsOfRow<kForm>(m, first, end, amounts);
+  const int count = end - first;
+  const int from = static_cast<int>(
+      std::find_if(amounts, amounts + count, [](int32_t a) { return a > 0; }) - amounts);
+  uint16_t* fresh = from < count ? cells.At(left + first + from, row, 1) : nullptr;
+  if (!fresh) return;
+  int low = INT_MAX, high = -1;
+  AddMistRowAvx2(fresh, amounts + from, count - from, &low, &high);
+  if (high < 0) return;
+  *changedFirst = std::min(*changedFirst, first + from + low);
+  *changedLast = std::max(*changedLast, first + from + high);
+}
+
+template <EMistForm kForm>
+void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+               int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+               int* changedLast) {
+  SMistLanes m(shape);
+  // Every row's chord first: each waits on a root, and apart from the
+  // spraying between them they overlap.
+  std::vector<SMistChord> rowChords(static_cast<size_t>(std::max(to - from, 0)));
+  for (int y = from; y < to; ++y) {
+    rowChords[y - from] = chords.Of((penRow - static_cast<float>(y)) * shape.scale, width);
+  }
+  for (int y = from; y < to; ++y) {
+    const SMistChord chord = rowChords[y - from];
+    if (chord.end <= chord.first) continue;
+    const float dy = (penRow - static_cast<float>(y)) * shape.scale;
+    m.SetRow(dy);
+    const int row = top + y;
+    int first = INT_MAX, last = -1;
+    for (int x = chord.first; x < chord.end;) {
+      const int column = left + x;
+      const int end = std::min(chord.end, x + kTileSide - (column & (kTileSide - 1)));
+      if (uint16_t* at = cells.At(column, row, 0)) {
+        SprayRun<kForm>(m, x, end, column, at, &first, &last);
+      } else {
+        SprayFreshRun<kForm>(m, x, end, left, row, cells, &first, &last);
+      }
+      x = end;
+    }
+    if (last < first) continue;
+    changedFirst[y - from] = left + first;
+    changedLast[y - from] = left + last;
+  }
 }
 
 }  // namespace
 
 void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int end,
                         int32_t* amounts) {
+  SMistLanes m(shape);
+  m.SetRow(rowOffset);
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return EightsOfRow<EMistForm::kUpright>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts + first);
     case EMistForm::kTilted:
-      return EightsOfRow<EMistForm::kTilted>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts + first);
     case EMistForm::kTiltedHard:
-      return EightsOfRow<EMistForm::kTiltedHard>(shape, rowOffset, first, end, amounts);
+      return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts + first);
   }
 }
 
-void SprayMistRunAvx2(const SMistShape& shape, float rowOffset, int first, int end,
-                      uint16_t* cells, int* changedFirst, int* changedLast) {
+void SprayMistRowsAvx2(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
+                       int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
+                       int* changedLast) {
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
-      return SprayRun<EMistForm::kUpright>(shape, rowOffset, first, end, cells, changedFirst,
-                                           changedLast);
+      return SprayRows<EMistForm::kUpright>(shape, chords, penRow, left, top, width, from, to,
+                                            cells, changedFirst, changedLast);
     case EMistForm::kTilted:
-      return SprayRun<EMistForm::kTilted>(shape, rowOffset, first, end, cells, changedFirst,
-                                          changedLast);
+      return SprayRows<EMistForm::kTilted>(shape, chords, penRow, left, top, width, from, to,
+                                           cells, changedFirst, changedLast);
     case EMistForm::kTiltedHard:
-      return SprayRun<EMistForm::kTiltedHard>(shape, rowOffset, first, end, cells, changedFirst,
-                                              changedLast);
+      return SprayRows<EMistForm::kTiltedHard>(shape, chords, penRow, left, top, width, from, to,
+                                               cells, changedFirst, changedLast);
   }
 }
 
 void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* first, int* last) {
-  SChangedLanes changed;
+  const auto load = [](const int32_t* from) {
+    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(from));
+    const Ints b = _mm256_loadu_si256(reinterpret_cast<const Ints*>(from + kLanes));
+    return Pack(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+  };
+  SChangedCells changed;
   int i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    const Ints a = _mm256_loadu_si256(reinterpret_cast<const Ints*>(amounts + i));
-    changed.Widen(AddEight(cells + i, a), i);
-  }
+  for (; i + kBlock <= count; i += kBlock) changed.Widen(AddSixteen(cells + i, load(amounts + i)), i);
   if (i < count) {
-    alignas(32) int32_t rest[kLanes] = {};
+    // The last cells through a copy of sixteen, the lanes beyond them given
+    // nothing.
+    alignas(32) int32_t rest[kBlock] = {};
+    alignas(32) uint16_t copy[kBlock] = {};
     std::copy(amounts + i, amounts + count, rest);
-    changed.Widen(AddTail(cells + i, _mm256_load_si256(reinterpret_cast<const Ints*>(rest)), count - i), i);
+    std::copy(cells + i, cells + count, copy);
+    changed.Widen(AddSixteen(copy, load(rest)), i);
+    std::copy(copy, copy + (count - i), cells + i);
   }
   changed.Into(first, last);
 }

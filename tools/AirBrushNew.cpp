@@ -28,7 +28,7 @@ int Round(float value) { return RoundCellValue(value); }
 }  // namespace
 
 CAirBrushNew::CAirBrushNew()
-    : CToolBase(kToolId), mistTable(kMistEntries), hardenedMist(kMistEntries),
+    : CToolBase(kToolId), mistTable(kMistEntries + 1), hardenedMist(kMistEntries + 1),
       dropletProfile(kProfileEntries) {
   RebuildSprayTables();
 }

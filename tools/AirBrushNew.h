@@ -100,6 +100,8 @@ class CAirBrushNew : public CToolBase {
   float lastNibSize = 0.0f;
   tCPointF previousPosition;
   tCArray<SMistJob> mistJobs;
+  // Both mist tables end in one more entry of 0, which the eight-cell
+  // forms give the cells beyond the footprint.
   std::vector<float> mistTable;
   // The mist table shaped by the hardness, what an upright pen sprays.
   std::vector<float> hardenedMist;

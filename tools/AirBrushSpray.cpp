@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,20 +33,25 @@ constexpr int kTile = CPaintCellMap::kTileSize;
 // The transit cells of a band, with a cursor for each tile column its
 // rectangle spans: a row's walk moves between them without looking tiles
 // up again, and each keeps its tile from one row to the next.
-class CBandTransit {
+class CBandTransit final : public CMistCells {
  public:
-  CBandTransit(CPaintCellMap& map, const tCRect& rect) : firstColumn(rect.left / kTile) {
+  CBandTransit(CPaintCellMap& map, const tCRect& rect)
+      : firstColumn(rect.left / kTile),
+        cursors(std::make_unique<std::optional<CTransitCursor>[]>(
+            static_cast<size_t>(std::max((rect.right - 1) / kTile - firstColumn + 1, 0)))) {
     for (int column = firstColumn; column <= (rect.right - 1) / kTile; ++column) {
-      cursors.emplace_back(map);
+      cursors[column - firstColumn].emplace(map);
     }
   }
-  uint16_t* Cell(int x, int y, int create) {
-    return cursors[x / kTile - firstColumn].Cell(x, y, create);
+  uint16_t* At(int x, int y, int create) override {
+    return cursors[x / kTile - firstColumn]->Cell(x, y, create);
   }
 
  private:
   int firstColumn;
-  std::deque<CTransitCursor> cursors;
+  // Cursors can be neither copied nor moved: one is made in place for each
+  // tile column.
+  std::unique_ptr<std::optional<CTransitCursor>[]> cursors;
 };
 
 // The first and last column of a row that changed; none while last < first.
@@ -59,30 +65,20 @@ struct SChangedSpan {
 };
 
 // The mist of a row into its transit cells, a tile's run of cells at a
-// time over the footprint's chord. A tile is made only for a run with
-// something to add; into a tile already there the amounts go straight.
+// time over the footprint's chord, one cell at a time. A tile is made only
+// for a run with something to add.
 SChangedSpan SprayMistRow(const SMistShape& shape, SMistChord chord, float dy,
                           CBandTransit& transit, int32_t* amounts, int left, int row) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
   SChangedSpan changed;
   for (int x = chord.first; x < chord.end;) {
     const int end = std::min(chord.end, x + kTile - ((left + x) & (kTile - 1)));
-    int first = INT_MAX, last = -1;
-    if (uint16_t* cells = hasAvx2 ? transit.Cell(left + x, row, 0) : nullptr) {
-      SprayMistRunAvx2(shape, dy, x, end, cells, &first, &last);
-    } else {
-      (hasAvx2 ? MistRowAmountsAvx2 : MistRowAmounts)(shape, dy, x, end, amounts);
-      const int from = static_cast<int>(
-          std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
-      uint16_t* fresh = from < end ? transit.Cell(left + from, row, 1) : nullptr;
-      int low = INT_MAX, high = -1;
-      if (fresh) (hasAvx2 ? AddMistRowAvx2 : AddMistRow)(fresh, amounts + from, end - from, &low, &high);
-      if (high >= 0) {
-        first = from + low;
-        last = from + high;
-      }
-    }
-    if (last >= 0) changed.Widen(left + first, left + last);
+    MistRowAmounts(shape, dy, x, end, amounts);
+    const int from = static_cast<int>(
+        std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
+    uint16_t* cells = from < end ? transit.At(left + from, row, 1) : nullptr;
+    int low = INT_MAX, high = -1;
+    if (cells) AddMistRow(cells, amounts + from, end - from, &low, &high);
+    if (high >= 0) changed.Widen(left + from + low, left + from + high);
     x = end;
   }
   return changed;
@@ -99,7 +95,7 @@ SChangedSpan SprayMaskedMistRow(const SStrokeTarget& target, CBandTransit& trans
     if (a == kOutsideMist) continue;
     const int column = left + x;
     if (TransitMaskAmount(target, column, row, lock) == 255 || a == 0) continue;
-    uint16_t* cell = transit.Cell(column, row, 1);
+    uint16_t* cell = transit.At(column, row, 1);
     if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) changed.Widen(column, column);
   }
   return changed;
@@ -128,11 +124,11 @@ void CAirBrushNew::RebuildSprayTables() {
         mistTable[i] = (1.0f - 0.8f * S) * BiasCurve(e, 0.5f - 0.5f * S);
         least = std::min(least, mistTable[i]);
       }
-      for (float& entry : mistTable) entry = (entry - least) / (1.0f - least);
+      for (int i = 0; i < kMistEntries; ++i) mistTable[i] = (mistTable[i] - least) / (1.0f - least);
     }
     mistTable[kMistEntries - 1] = 0.0f;
   }
-  std::transform(mistTable.begin(), mistTable.end(), hardenedMist.begin(),
+  std::transform(mistTable.begin(), mistTable.begin() + kMistEntries, hardenedMist.begin(),
                  [H = hardness](float entry) { return HardenMist(entry, H); });
   if (newHardness) {
     const float k = 0.8f * hardness;
@@ -200,50 +196,53 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
                                  int endRow, float half, float s, float c, float altitude,
                                  float amount) {
   if (spatter >= 1.0f || !target.paintCells || !(half > 0.0f)) return;
+  static const bool hasAvx2 = ProcessorHasAvx2();
   const float k = kR / half;
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const SMistShape shape{mistTable.data(), hardenedMist.data(), k,
                          NewHd.point.x - static_cast<float>(rect.left),
                          s, c, altitude, kR, hardness, amount};
   const int width = rect.right - rect.left;
-  std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
   const CMistChords chords(shape);
   CBandTransit transit(*target.paintCells, rect);
-  // The rows' changed spans go to the canvas together, under one taking of
-  // the lock, once the band is done.
-  struct SRowSpan {
-    int row;
-    SChangedSpan changed;
-  };
-  std::vector<SRowSpan> spans;
-  spans.reserve(static_cast<size_t>(std::max(endRow - firstRow, 0)));
   // Rows beyond the footprint's reach, with a row to spare, have empty
   // chords.
-  const double rows = chords.RowReach() / k + 1.0;
+  const double reach = chords.RowReach() / k + 1.0;
   const double first = firstRow, end = endRow;
-  const int from = static_cast<int>(std::clamp(std::floor(oy - rows), first, end));
-  const int to = static_cast<int>(std::clamp(std::ceil(oy + rows) + 1.0, double(from), end));
-  for (int y = from; y < to; ++y) {
-    const int row = rect.top + y;
-    const float dy = (oy - static_cast<float>(y)) * k;
-    SChangedSpan changed;
-    if (target.mask) {
-      const SMistChord chord = MistRow(shape, chords, dy, width, amounts.data());
-      changed = SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, grainLock);
-    } else {
-      const SMistChord chord = chords.Of(dy, width);
-      if (chord.end > chord.first) {
-        changed = SprayMistRow(shape, chord, dy, transit, amounts.data(), rect.left, row);
+  const int from = static_cast<int>(std::clamp(std::floor(oy - reach), first, end));
+  const int to = static_cast<int>(std::clamp(std::ceil(oy + reach) + 1.0, double(from), end));
+  // The rows' changed columns go to the canvas together, under one taking
+  // of the lock, once the band is done.
+  std::vector<int> firsts(static_cast<size_t>(to - from), INT_MAX), lasts(firsts.size(), -1);
+  if (hasAvx2 && !target.mask) {
+    SprayMistRowsAvx2(shape, chords, oy, rect.left, rect.top, width, from, to, transit,
+                      firsts.data(), lasts.data());
+  } else {
+    std::vector<int32_t> amounts(static_cast<size_t>(std::max(width, 0)));
+    for (int y = from; y < to; ++y) {
+      const int row = rect.top + y;
+      const float dy = (oy - static_cast<float>(y)) * k;
+      SChangedSpan changed;
+      if (target.mask) {
+        const SMistChord chord = MistRow(shape, chords, dy, width, amounts.data());
+        changed = SprayMaskedMistRow(target, transit, amounts.data(), rect.left, chord, row, grainLock);
+      } else {
+        const SMistChord chord = chords.Of(dy, width);
+        if (chord.end > chord.first) {
+          changed = SprayMistRow(shape, chord, dy, transit, amounts.data(), rect.left, row);
+        }
       }
+      firsts[y - from] = changed.first;
+      lasts[y - from] = changed.last;
     }
-    if (changed.last >= changed.first) spans.push_back({row, changed});
   }
   std::lock_guard<std::mutex> guard(grainLock);
   CDirtyRows dirty;
-  for (const SRowSpan& span : spans) {
-    dirty.Widen(span.changed.first);
-    dirty.Widen(span.changed.last);
-    dirty.EndRow(canvas, span.row);
+  for (int y = from; y < to; ++y) {
+    if (lasts[y - from] < firsts[y - from]) continue;
+    dirty.Widen(firsts[y - from]);
+    dirty.Widen(lasts[y - from]);
+    dirty.EndRow(canvas, rect.top + y);
   }
   dirty.Finish(canvas);
 }
@@ -273,9 +272,13 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     float sine;
   };
   std::vector<SDropletColumn> columns;
+  // Each image is locked the first time a droplet takes it and stays
+  // locked for the pass: nothing changes it meanwhile.
+  std::optional<CImNav16> images[kDroplets];
   for (int attempt = 0; attempt < attempts; ++attempt) {
     const int which = std::clamp(Round(random.NextFloat() * 7.0f), 0, kDroplets - 1);
-    CImNav16 image(&droplets[which]);
+    if (!images[which]) images[which].emplace(&droplets[which]);
+    CImNav16& image = *images[which];
     if (!image.IsValid() || image.GetWidth() <= 0) return;
     const float delta = std::sqrt(random.NextFloat()) * (h - rho);
     const SSineCosine theta = TableSineCosine(kTwoPi * random.NextFloat());
@@ -311,6 +314,10 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
     for (int row = top; row < bottom; ++row) {
       const float yy = (static_cast<float>(row) - py) / rho;
       const float yy2 = yy * yy, yc = yy * psi.cosine * C0, ys = yy * psi.sine * C0;
+      // The row's cells in the tile last found, looked up again only where
+      // the row enters the next tile.
+      uint16_t* tileRow = nullptr;
+      int tileColumn = -1;
       for (int col = left; col < right; ++col) {
         const SDropletColumn& column = columns[col - left];
         if (!(column.squared + yy2 < 1.0f)) continue;
@@ -322,8 +329,14 @@ void CAirBrushNew::SprayDroplets(const SStrokeTarget& target, const tCRect&, flo
         if (hardness == 1.0f) value = value < 32768u ? 0u : 65536u;
         const int a = std::clamp(Round(static_cast<float>(value) * q), 0, 65536);
         if (a == 0) continue;
-        uint16_t* cell = transit.Cell(col, row, 1);
-        if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) dirty.Widen(col);
+        if (!tileRow || col / kTile != tileColumn) {
+          uint16_t* cell = transit.Cell(col, row, 1);
+          tileRow = cell ? cell - (col & (kTile - 1)) : nullptr;
+          tileColumn = col / kTile;
+        }
+        if (tileRow && AddSprayCoverage(tileRow + (col & (kTile - 1)), static_cast<uint32_t>(a))) {
+          dirty.Widen(col);
+        }
       }
       dirty.EndRow(canvas, row);
     }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -16,17 +18,19 @@ namespace {
 
 const float kR = std::sqrt(39999.0f);
 
+// Both tables with the entry of 0 after the last that a shape's tables
+// carry.
 std::vector<float> MistTable(float spatter) {
   CAirBrushNew airbrush;
   airbrush.SetProperty(CAirBrushNew::kSpatterId, spatter);
-  std::vector<float> table(CAirBrushNew::kMistEntries);
+  std::vector<float> table(CAirBrushNew::kMistEntries + 1, 0.0f);
   for (int i = 0; i < CAirBrushNew::kMistEntries; ++i) table[i] = airbrush.GetMist(i);
   return table;
 }
 
 std::vector<float> Hardened(const std::vector<float>& table, float hardness) {
-  std::vector<float> shaped(table.size());
-  for (size_t i = 0; i < table.size(); ++i) shaped[i] = HardenMist(table[i], hardness);
+  std::vector<float> shaped(table.size(), 0.0f);
+  for (int i = 0; i < CAirBrushNew::kMistEntries; ++i) shaped[i] = HardenMist(table[i], hardness);
   return shaped;
 }
 
@@ -58,21 +62,77 @@ const SShapeCase kShapes[] = {
 
 void PrintTo(const SShapeCase& c, std::ostream* os) { *os << c.name; }
 
-// Cells empty, part covered and full, sprayed in runs that end at odd
-// places, against the reference amounts added one cell at a time.
-void ExpectTheSprayedRunsAddAsTheReference(const SMistShape& shape, float dy, int width,
-                                           const std::vector<int32_t>& reference) {
-  std::vector<uint16_t> expected(width), sprayed(width);
-  for (int x = 0; x < width; ++x) expected[x] = sprayed[x] = static_cast<uint16_t>((x * 7919) % 3 == 0 ? 65535 : x * 997);
-  int firstExpected = INT_MAX, lastExpected = -1;
-  AddMistRow(expected.data(), reference.data(), width, &firstExpected, &lastExpected);
-  int first = INT_MAX, last = -1;
-  for (int x = 0; x < width; x += 13) {
-    SprayMistRunAvx2(shape, dy, x, std::min(width, x + 13), sprayed.data() + x, &first, &last);
+constexpr int kTile = 128;
+
+// One row of cells at canvas columns from 0 on, in tiles of 128; a tile
+// listed as missing is made, zeroed, only when asked to.
+class CRowOfTiles final : public CMistCells {
+ public:
+  CRowOfTiles(std::vector<uint16_t> row, std::vector<bool> missingTiles)
+      : cells(std::move(row)), missing(std::move(missingTiles)) {}
+  uint16_t* At(int x, int, int create) override {
+    const int tile = x / kTile;
+    if (missing[tile]) {
+      if (!create) return nullptr;
+      missing[tile] = false;
+      std::fill_n(cells.begin() + tile * kTile, kTile, uint16_t{0});
+    }
+    return cells.data() + x;
   }
-  EXPECT_EQ(sprayed, expected);
-  EXPECT_EQ(first, firstExpected);
-  EXPECT_EQ(last, lastExpected);
+
+  std::vector<uint16_t> cells;
+  std::vector<bool> missing;
+};
+
+// Cells empty, part covered and full, the row starting at canvas columns
+// that put the tiles' edges at other cells, some tiles there and some not
+// yet, against the reference amounts added one cell at a time: a missing
+// tile is made only where the row has something for it, and the cells
+// beside the row stay as they were.
+void ExpectTheSprayedRowAddsAsTheReference(const SMistShape& shape, const CMistChords& chords,
+                                           int y, int width, const std::vector<int32_t>& reference) {
+  for (int left : {0, 5, 120, 133}) {
+    const int tiles = (left + width + kTile - 1) / kTile;
+    for (bool everyOtherMissing : {false, true}) {
+      std::vector<uint16_t> row(tiles * kTile);
+      for (int c = 0; c < tiles * kTile; ++c) {
+        row[c] = static_cast<uint16_t>((c * 7919) % 3 == 0 ? 65535 : c * 997);
+      }
+      std::vector<bool> missing(tiles);
+      for (int t = 0; t < tiles; ++t) missing[t] = everyOtherMissing && t % 2 == 0;
+      CRowOfTiles expected(row, missing);
+      int firstExpected = INT_MAX, lastExpected = -1;
+      for (int t = 0; t < tiles; ++t) {
+        const int from = std::max(t * kTile - left, 0), end = std::min((t + 1) * kTile - left, width);
+        if (end <= from) continue;
+        const bool any = std::any_of(reference.begin() + from, reference.begin() + end,
+                                     [](int32_t a) { return a > 0; });
+        if (expected.missing[t] && !any) continue;
+        int low = INT_MAX, high = -1;
+        AddMistRow(expected.At(left + from, 0, 1), reference.data() + from, end - from, &low, &high);
+        if (high >= 0) {
+          firstExpected = std::min(firstExpected, left + from + low);
+          lastExpected = left + from + high;
+        }
+      }
+      CRowOfTiles sprayed(row, missing);
+      int first = INT_MAX, last = -1;
+      SprayMistRowsAvx2(shape, chords, shape.penColumn, left, 0, width, y, y + 1, sprayed, &first, &last);
+      const auto where = [&] {
+        return "row " + std::to_string(y) + " from column " + std::to_string(left) +
+               (everyOtherMissing ? " with tiles missing" : "");
+      };
+      EXPECT_EQ(sprayed.missing, expected.missing) << where();
+      for (int t = 0; t < tiles; ++t) {
+        if (expected.missing[t]) continue;
+        EXPECT_TRUE(std::equal(sprayed.cells.begin() + t * kTile, sprayed.cells.begin() + (t + 1) * kTile,
+                               expected.cells.begin() + t * kTile))
+            << where() << ", tile " << t;
+      }
+      EXPECT_EQ(first, firstExpected) << where();
+      EXPECT_EQ(last, lastExpected) << where();
+    }
+  }
 }
 
 class MistRowForms : public ::testing::TestWithParam<SShapeCase> {};
@@ -105,7 +165,7 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
     if (ProcessorHasAvx2()) {
       MistRowAmountsAvx2(shape, dy, 0, width, eight.data());
       EXPECT_EQ(eight, reference) << "row " << y;
-      ExpectTheSprayedRunsAddAsTheReference(shape, dy, width, reference);
+      ExpectTheSprayedRowAddsAsTheReference(shape, chords, y, width, reference);
     }
   }
   EXPECT_GT(inside, 0);
