@@ -155,7 +155,9 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
     const bool beyondReach = std::fabs(dy) > chords.RowReach();
     for (int x = 0; x < width; ++x) {
       inside += reference[x] != kOutsideMist;
-      if (beyondReach) EXPECT_EQ(reference[x], kOutsideMist) << "beyond the rows' reach at " << x << "," << y;
+      if (beyondReach) {
+        EXPECT_EQ(reference[x], kOutsideMist) << "beyond the rows' reach at " << x << "," << y;
+      }
       if (x < chord.first || x >= chord.end) {
         EXPECT_EQ(reference[x], kOutsideMist) << "beyond the chord at " << x << "," << y;
       } else {

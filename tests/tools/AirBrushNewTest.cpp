@@ -293,7 +293,9 @@ TEST(AirBrushMistBandsTest, EveryChangedCellIsDirtyOnOneThreadAndInBands) {
         for (int x = 0; x < 256; ++x) {
           const int v = TransitAt(on.cells, x, y);
           outcome.transit.push_back(v);
-          if (v) EXPECT_TRUE(canvas.IsDirty(x, y)) << x << "," << y << " threads " << mt;
+          if (v) {
+            EXPECT_TRUE(canvas.IsDirty(x, y)) << x << "," << y << " threads " << mt;
+          }
         }
       }
       outcome.first = canvas.first;
