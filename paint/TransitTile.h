@@ -15,4 +15,8 @@ class CTransitTile : public CImage16 {
 
   // Never writes to the tile, so that workers may lock it at once.
   int LockPixels(uint8_t** pixels, const tCPoint* position = nullptr) override;
+
+ private:
+  // The tile's pixels, lent by a store of buffers that outlives the tile.
+  uint8_t* m_keptBuffer;
 };

@@ -8,6 +8,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Region.h"
 #include "paint/NormalCombiners.h"
+#include "paint/TransitTile.h"
 #include "paint/DepthCombiners.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -85,6 +86,25 @@ TEST(PaintCellMapTest, ANewTileIsEmptyEvenInTheMemoryOfAPaintedOne) {
   EXPECT_EQ(absent.HasPixels(), 0);
   EXPECT_EQ(absent.GetCells(), nullptr);
   EXPECT_EQ(absent.HoldsPaint(), 0);
+}
+
+// Transit buffers outlive their tiles for the next stroke: a tile made after
+// a stroke has ended is zero-filled all the same, however many ended.
+TEST(PaintCellMapTest, ANewTransitTileIsEmptyEvenInTheBufferOfAnEndedOne) {
+  CPaintCellMap map(128 * 20, 128 * 20);
+  for (int round = 0; round < 2; ++round) {
+    for (int index = 0; index < 300; ++index) {
+      CTransitTile* tile = map.GetTransitTile(index, 0);
+      ASSERT_NE(tile, nullptr);
+      uint8_t* pixels = nullptr;
+      ASSERT_EQ(tile->LockPixels(&pixels), 0);
+      uint8_t* end = pixels + CTransitTile::kSize * tile->GetPitchBytes();
+      ASSERT_TRUE(std::all_of(pixels, end, [](uint8_t b) { return b == 0; })) << round << " " << index;
+      std::memset(pixels, 0xA5, end - pixels);
+      tile->UnlockPixels();
+    }
+    map.ClearTransitTiles();
+  }
 }
 
 TEST(PaintCellMapTest, TilesAreNeverLoadedAsResources) {
