@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/imaging/ValueNoiseColumn.h"
 #include "tools/base/ToolBase.h"
 
 // The oil brush: a bristle brush of 120 bristles that lays thick paint with
@@ -58,4 +59,11 @@ class COilPaintNew : public CToolBase {
   int flat = 0;
   // Across the nib per bristle: the streak noise's step.
   float noiseFrequency = 0.0f;
+
+  // The bristles' streak noise at the travel and seed it was taken for:
+  // every pickup of one sweep reads the same column.
+  const CValueNoiseColumn& StreakColumn();
+  CValueNoiseColumn streakColumn{&random, 0};
+  uint32_t streakTravel = 0;
+  uint32_t streakSeed = random.s0;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/imaging/ValueNoise.h"
+#include "framework/imaging/ValueNoiseColumn.h"
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
@@ -70,17 +70,27 @@ void COilPaintNew::BuildNibProfile() {
   }
 }
 
+const CValueNoiseColumn& COilPaintNew::StreakColumn() {
+  const uint32_t travel = noiseOffset * 256u;
+  if (travel != streakTravel || random.s0 != streakSeed) {
+    streakColumn = CValueNoiseColumn(&random, static_cast<int32_t>(travel));
+    streakTravel = travel;
+    streakSeed = random.s0;
+  }
+  return streakColumn;
+}
+
 void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   const float p = NewHd.point.pressure;
   const float T = thinners;
   const float A = nibProfile[index].first;
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
-  // Each bristle streaks in its own way along the stroke. The travel
-  // product wraps as an unsigned word, as it does after many strokes.
+  // Each bristle streaks in its own way along the stroke: all of a sweep
+  // read one noise column at the travel, whose product wraps as an
+  // unsigned word, as it does after many strokes.
   const float n =
-      static_cast<float>(ValueNoise2D(&random, static_cast<int32_t>(noiseOffset * 256u),
-                                      RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
+      static_cast<float>(StreakColumn().At(RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
       65535.0f;
   float b = n + (1.0f - n) * T * 0.8f;
   const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
