@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/ImNav.h"
@@ -15,27 +17,74 @@
 namespace {
 
 // The cells of one map read without creating tiles: a missing tile reads as
-// the empty cell. It keeps the last tile it found.
+// empty cells. It keeps the last tile it found.
 class CCellReader {
  public:
+  static constexpr int kEdge = CPaintCellMap::kTileSize - 1;
+
   explicit CCellReader(CPaintCellMap* map) : m_map(map) {}
 
+  // The cells at (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1); a block
+  // inside one tile with one look-up.
+  void ReadBlock(int x, int y, CPaintCell block[4]) {
+    if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) {
+      block[0] = At(x, y);
+      block[1] = At(x + 1, y);
+      block[2] = At(x, y + 1);
+      block[3] = At(x + 1, y + 1);
+      return;
+    }
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) {
+      std::fill_n(block, 4, CPaintCell{});
+      return;
+    }
+    const CPaintCell* at = cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
+    block[0] = at[0];
+    block[1] = at[1];
+    block[2] = at[CPaintCellMap::kTileSize];
+    block[3] = at[CPaintCellMap::kTileSize + 1];
+  }
+
+ private:
   CPaintCell At(int x, int y) {
-    const int index = m_map->GetTileIndex(x, y);
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) return CPaintCell{};
+    return cells[((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge)];
+  }
+  const CPaintCell* TileCells(int index) {
     if (index != m_index) {
       m_index = index;
       CPaintCellMap::CPaintCellTile* tile = m_map->GetTile(index, 1);
       m_cells = tile ? tile->GetCells() : nullptr;
     }
-    if (!m_cells) return CPaintCell{};
-    return m_cells[((y & 127) << CPaintCellMap::kTileShift) | (x & 127)];
+    return m_cells;
   }
 
- private:
   CPaintCellMap* m_map;
   int m_index = -1;
-  CPaintCell* m_cells = nullptr;
+  const CPaintCell* m_cells = nullptr;
 };
+
+uint64_t BytesOf(const CPaintCell& cell) {
+  uint64_t bytes;
+  std::memcpy(&bytes, &cell, sizeof bytes);
+  return bytes;
+}
+
+// CPaintCell::Bilerp of the block. Four equal cells (paint laid evenly, or
+// none) blend to that cell, but for a transparent colour, which becomes 0.
+CPaintCell BlendBlock(const CPaintCell block[4], int fx, int fy) {
+  const uint64_t first = BytesOf(block[0]);
+  if (BytesOf(block[1]) == first && BytesOf(block[2]) == first && BytesOf(block[3]) == first) {
+    CPaintCell same = block[0];
+    if ((same.colour >> 24) == 0) same.colour = 0;
+    return same;
+  }
+  CPaintCell blended;
+  blended.Bilerp(block[0], block[1], block[2], block[3], fx, fy);
+  return blended;
+}
 
 // i / 120.0f for every sample: the same floats without a division each.
 constexpr auto kSampleShares = [] {
@@ -77,10 +126,10 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
         continue;
       }
     }
-    CPaintCell blended;
-    blended.Bilerp(cells.At(px, py), cells.At(px + 1, py), cells.At(px, py + 1),
-                   cells.At(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
-                   TruncateToInt(p.y * 256.0f) & 255);
+    CPaintCell block[4];
+    cells.ReadBlock(px, py, block);
+    CPaintCell blended = BlendBlock(block, TruncateToInt(p.x * 256.0f) & 255,
+                                    TruncateToInt(p.y * 256.0f) & 255);
     PickUpPaint(&blended, sample, g);
   }
 }
