@@ -232,6 +232,24 @@ struct SWideColour {
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }
 
+// The 1-2-1 smoothing of colour b between its neighbours a and c. Equal
+// alphas weigh alike, so the channels are halved twice without a division;
+// three equal colours give the colour again (0 when transparent).
+PixelARGB SmoothColour(PixelARGB a, PixelARGB b, PixelARGB c) {
+  const uint32_t alpha = b >> 24;
+  if ((a >> 24) == alpha && (c >> 24) == alpha && alpha != 0) {
+    if (a == b && b == c) return b;
+    PixelARGB smoothed = b & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t outer = (((a >> shift) & 0xFFu) + ((c >> shift) & 0xFFu)) * 257u >> 1;
+      smoothed |= ((outer + ((b >> shift) & 0xFFu) * 257u) >> 9) << shift;
+    }
+    return smoothed;
+  }
+  return Combine(Combine(SWideColour::From(a), SWideColour::From(c)), SWideColour::From(b))
+      .Narrow();
+}
+
 struct SLoad {
   uint32_t load16, value6, value7;
 };
@@ -314,15 +332,14 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
 
 void CToolBase::SmoothNibPaint() {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  const SStrokeInputState before = NewHd;
+  SPaintSample before[SStrokeInputState::kPaintSamples];
+  std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before);
   for (int i = 0; i <= kLast; ++i) {
-    const SPaintSample& a = before.paint[std::max(i - 1, 0)];
-    const SPaintSample& b = before.paint[i];
-    const SPaintSample& c = before.paint[std::min(i + 1, kLast)];
+    const SPaintSample& a = before[std::max(i - 1, 0)];
+    const SPaintSample& b = before[i];
+    const SPaintSample& c = before[std::min(i + 1, kLast)];
     SPaintSample& out = NewHd.paint[i];
-    out.colour = Combine(Combine(SWideColour::From(a.colour), SWideColour::From(c.colour)),
-                         SWideColour::From(b.colour))
-                     .Narrow();
+    out.colour = SmoothColour(a.colour, b.colour, c.colour);
     const SLoad load = SmoothLoad(a, b, c);
     out.SetLoad16(load.load16);
     out.value6 = load.value6;
