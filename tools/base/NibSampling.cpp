@@ -42,56 +42,39 @@ struct SHeadAverage {
   }
 };
 
-// Both heads averaged at once, the newer head in the low lane and the older
-// in the high one: every step is the scalar form's own IEEE operation, lane
-// by lane, so the averages are the same to the bit.
+// Both heads averaged at once from their sums (CNibPaintSums), the newer
+// head in the low lane and the older in the high one. Every product and sum
+// is exact, as in the scalar form, so the averages are the same to the bit.
 struct SHeadPairAverage {
   __m128d alpha = _mm_setzero_pd(), red = _mm_setzero_pd(), green = _mm_setzero_pd(),
           blue = _mm_setzero_pd(), depth = _mm_setzero_pd(), value6 = _mm_setzero_pd(),
           value7 = _mm_setzero_pd(), count = _mm_setzero_pd();
 
-  static __m128d Pair(uint32_t newer, uint32_t older) {
-    return _mm_set_pd(static_cast<double>(older), static_cast<double>(newer));
-  }
-
-  // A head whose weighted alpha is 0 only counts the weight: its other
-  // terms are 0 but for shine and metallic, which are masked out.
-  [[gnu::always_inline]] void Add(const SPaintSample& newer, const SPaintSample& older,
-                                  float weight) {
+  // The quantities of sample i at a weight.
+  [[gnu::always_inline]] void AddSample(const CNibPaintSums& sums, int i, float weight) {
     const __m128d w = _mm_set1_pd(static_cast<double>(weight));
-    const __m128d aw = _mm_mul_pd(Pair(newer.colour >> 24, older.colour >> 24), w);
-    const __m128d held = _mm_cmpneq_pd(aw, _mm_setzero_pd());
-    alpha = _mm_add_pd(alpha, _mm_and_pd(held, aw));
-    red = _mm_add_pd(red, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 16) & 0xFFu,
-                                                                (older.colour >> 16) & 0xFFu))));
-    green = _mm_add_pd(green, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 8) & 0xFFu,
-                                                                    (older.colour >> 8) & 0xFFu))));
-    blue = _mm_add_pd(blue, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.colour & 0xFFu,
-                                                                  older.colour & 0xFFu))));
-    depth = _mm_add_pd(depth, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.GetDepth(),
-                                                                    older.GetDepth()))));
-    value6 = _mm_add_pd(value6, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value6, older.value6))));
-    value7 = _mm_add_pd(value7, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value7, older.value7))));
+    const auto& terms = sums.Sample(i).pairs;
+    auto weighted = [&](int q) { return _mm_mul_pd(_mm_load_pd(terms[q]), w); };
+    Add(weighted);
     count = _mm_add_pd(count, w);
   }
-  // Whole samples from..to - 1 out of the heads' running sums.
+  // Whole samples from..to - 1.
   [[gnu::always_inline]] void AddRun(const CNibPaintSums& sums, int from, int to) {
-    const CNibPaintSums::SUpTo& n0 = sums.Newer().upTo[from];
-    const CNibPaintSums::SUpTo& n1 = sums.Newer().upTo[to];
-    const CNibPaintSums::SUpTo& o0 = sums.Older().upTo[from];
-    const CNibPaintSums::SUpTo& o1 = sums.Older().upTo[to];
-    auto run = [&](int32_t CNibPaintSums::SUpTo::*field) {
-      return _mm_set_pd(static_cast<double>(o1.*field - o0.*field),
-                        static_cast<double>(n1.*field - n0.*field));
-    };
-    alpha = _mm_add_pd(alpha, run(&CNibPaintSums::SUpTo::alpha));
-    red = _mm_add_pd(red, run(&CNibPaintSums::SUpTo::red));
-    green = _mm_add_pd(green, run(&CNibPaintSums::SUpTo::green));
-    blue = _mm_add_pd(blue, run(&CNibPaintSums::SUpTo::blue));
-    depth = _mm_add_pd(depth, run(&CNibPaintSums::SUpTo::depth));
-    value6 = _mm_add_pd(value6, run(&CNibPaintSums::SUpTo::value6));
-    value7 = _mm_add_pd(value7, run(&CNibPaintSums::SUpTo::value7));
+    const auto& low = sums.UpTo(from).pairs;
+    const auto& high = sums.UpTo(to).pairs;
+    auto run = [&](int q) { return _mm_sub_pd(_mm_load_pd(high[q]), _mm_load_pd(low[q])); };
+    Add(run);
     count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
+  }
+  template <class Quantity>
+  [[gnu::always_inline]] void Add(Quantity quantity) {
+    alpha = _mm_add_pd(alpha, quantity(0));
+    red = _mm_add_pd(red, quantity(1));
+    green = _mm_add_pd(green, quantity(2));
+    blue = _mm_add_pd(blue, quantity(3));
+    depth = _mm_add_pd(depth, quantity(4));
+    value6 = _mm_add_pd(value6, quantity(5));
+    value7 = _mm_add_pd(value7, quantity(6));
   }
   // SHeadAverage::Normalise in both lanes.
   struct SLanes {
@@ -305,7 +288,7 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     SHeadPairAverage pair;
     span.ForEachEdgeAndRun(
         [&](int i, float weight) __attribute__((always_inline)) {
-          pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
+          pair.AddSample(nibPaintSums, i, weight);
         },
         [&](int from, int to) __attribute__((always_inline)) {
           pair.AddRun(nibPaintSums, from, to);
