@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include "framework/imaging/ProcessorFeatures.h"
+
 namespace {
 
 // Both heads' sample i, the newer in lane 0 and the older in lane 1 of each
@@ -34,6 +36,7 @@ struct SSamplePair {
     quantities[4] = _mm_madd_epi16(alpha, depth);
     quantities[5] = _mm_and_si128(held, shine);
     quantities[6] = _mm_and_si128(held, metallic);
+    quantities[7] = _mm_set1_epi32(1);
     const __m128i beyond = _mm_or_si128(
         _mm_andnot_si128(byte, _mm_or_si128(shine, metallic)),
         _mm_andnot_si128(_mm_set1_epi32(static_cast<int>(CNibPaintSums::kDepthLimit)), depth));
@@ -43,7 +46,13 @@ struct SSamplePair {
 
 }  // namespace
 
-void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer) {
+CNibPaintSums::EForm CNibPaintSums::BestForm() {
+  static const EForm best = ProcessorHasAvx2() ? EForm::kAvx2 : EForm::kSse2;
+  return best;
+}
+
+void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
+  m_form = form;
   __m128d sums[kQuantities];
   for (int q = 0; q < kQuantities; ++q) {
     sums[q] = _mm_setzero_pd();

@@ -15,18 +15,26 @@ class CNibPaintSums {
  public:
   static constexpr uint32_t kDepthLimit = 8191;
   // Alpha; red, green, blue and depth times alpha; shine and metallic where
-  // the sample holds paint (a sample without paint adds nothing).
-  static constexpr int kQuantities = 7;
+  // the sample holds paint (a sample without paint adds nothing); and 1, so
+  // that the weights are summed alongside.
+  static constexpr int kQuantities = 8;
+  enum EQuantity { kAlpha, kRed, kGreen, kBlue, kDepth, kShine, kMetallic, kCount };
 
   struct STerms {
-    alignas(16) double pairs[kQuantities][2];
+    alignas(32) double pairs[kQuantities][2];
   };
+
+  // Which instructions the averaging sampler adds these with: SSE2 (every
+  // processor the binaries run on) or AVX2 where the processor has it.
+  enum class EForm { kSse2, kAvx2 };
+  static EForm BestForm();
 
   // Ready only while every sample's depth is within the limit and its
   // shine and metallic within a byte.
-  void Build(const SPaintSample* older, const SPaintSample* newer);
+  void Build(const SPaintSample* older, const SPaintSample* newer, EForm form = BestForm());
   void Drop() { m_ready = false; }
   bool Ready() const { return m_ready; }
+  EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
   // The quantities of samples 0..i-1 summed.
@@ -36,4 +44,5 @@ class CNibPaintSums {
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
   bool m_ready = false;
+  EForm m_form = EForm::kSse2;
 };

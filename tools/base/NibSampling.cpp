@@ -6,6 +6,7 @@
 
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
+#include "tools/base/NibAverageAvx2.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
@@ -56,7 +57,6 @@ struct SHeadPairAverage {
     const auto& terms = sums.Sample(i).pairs;
     auto weighted = [&](int q) { return _mm_mul_pd(_mm_load_pd(terms[q]), w); };
     Add(weighted);
-    count = _mm_add_pd(count, w);
   }
   // Whole samples from..to - 1.
   [[gnu::always_inline]] void AddRun(const CNibPaintSums& sums, int from, int to) {
@@ -64,7 +64,6 @@ struct SHeadPairAverage {
     const auto& high = sums.UpTo(to).pairs;
     auto run = [&](int q) { return _mm_sub_pd(_mm_load_pd(high[q]), _mm_load_pd(low[q])); };
     Add(run);
-    count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
   }
   template <class Quantity>
   [[gnu::always_inline]] void Add(Quantity quantity) {
@@ -75,6 +74,7 @@ struct SHeadPairAverage {
     depth = _mm_add_pd(depth, quantity(4));
     value6 = _mm_add_pd(value6, quantity(5));
     value7 = _mm_add_pd(value7, quantity(6));
+    count = _mm_add_pd(count, quantity(7));
   }
   // SHeadAverage::Normalise in both lanes.
   struct SLanes {
@@ -257,6 +257,23 @@ SLoad SmoothLoad(const SPaintSample& a, const SPaintSample& b, const SPaintSampl
   return lb;
 }
 
+// The samples the span covers, as ForEachEdgeAndRun visits them.
+[[gnu::always_inline]] inline SSpanSamples SamplesOf(const SNibSpan& span) {
+  SSpanSamples samples{0, 0.0f, 0, 0, 0, 0.0f};
+  bool atFirstEdge = true;
+  span.ForEachEdgeAndRun(
+      [&](int i, float weight) __attribute__((always_inline)) {
+        (atFirstEdge ? samples.before : samples.last) = i;
+        (atFirstEdge ? samples.beforeWeight : samples.lastWeight) = weight;
+        atFirstEdge = false;
+      },
+      [&](int from, int to) __attribute__((always_inline)) {
+        samples.first = from;
+        samples.end = to;
+      });
+  return samples;
+}
+
 }  // namespace
 
 float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSamples],
@@ -285,6 +302,11 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
     });
+    if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
+        BlendBothHeadsAvx2(nibPaintSums, SamplesOf(span), newWeight, cell)) {
+      *height = profile / span.perPixel;
+      return;
+    }
     SHeadPairAverage pair;
     span.ForEachEdgeAndRun(
         [&](int i, float weight) __attribute__((always_inline)) {
