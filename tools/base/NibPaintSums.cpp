@@ -62,6 +62,8 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
   for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
     const SSamplePair pair(newer[i], older[i]);
     outside = _mm_or_si128(outside, pair.outside);
+    // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 8
     for (int q = 0; q < kQuantities; ++q) {
       const __m128d terms = _mm_cvtepi32_pd(pair.quantities[q]);
       _mm_store_pd(m_samples[i].pairs[q], terms);

@@ -296,33 +296,9 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
 
 void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight,
                                 const SNibSpan& span) {
-  SHeadAverage newer, older;
   float profile = 0.0f;
-  if (nibPaintSums.Ready()) {
-    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-      profile += nibProfile[i].first * weight;
-    });
-    if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
-        BlendBothHeadsAvx2(nibPaintSums, SamplesOf(span), newWeight, cell)) {
-      *height = profile / span.perPixel;
-      return;
-    }
-    SHeadPairAverage pair;
-    span.ForEachEdgeAndRun(
-        [&](int i, float weight) __attribute__((always_inline)) {
-          pair.AddSample(nibPaintSums, i, weight);
-        },
-        [&](int from, int to) __attribute__((always_inline)) {
-          pair.AddRun(nibPaintSums, from, to);
-        });
-    const SHeadPairAverage::SLanes lanes = pair.Normalised();
-    *height = profile / span.perPixel;
-    if (SHeadPairAverage::BothHoldPaint(lanes)) {
-      PackBlendedLanes(lanes, newWeight, cell);
-      return;
-    }
-    SHeadPairAverage::Split(lanes, &newer, &older);
-  } else {
+  if (!nibPaintSums.Ready()) {
+    SHeadAverage newer, older;
     span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
       newer.Add(NewHd.paint[i], weight);
@@ -331,7 +307,32 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     newer.Normalise();
     older.Normalise();
     *height = profile / span.perPixel;
+    PackCell(BlendHeads(newer, older, newWeight), cell);
+    return;
   }
+  span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
+    profile += nibProfile[i].first * weight;
+  });
+  *height = profile / span.perPixel;
+  if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
+      BlendBothHeadsAvx2(nibPaintSums, SamplesOf(span), newWeight, cell)) {
+    return;
+  }
+  SHeadPairAverage pair;
+  span.ForEachEdgeAndRun(
+      [&](int i, float weight) __attribute__((always_inline)) {
+        pair.AddSample(nibPaintSums, i, weight);
+      },
+      [&](int from, int to) __attribute__((always_inline)) {
+        pair.AddRun(nibPaintSums, from, to);
+      });
+  const SHeadPairAverage::SLanes lanes = pair.Normalised();
+  if (SHeadPairAverage::BothHoldPaint(lanes)) {
+    PackBlendedLanes(lanes, newWeight, cell);
+    return;
+  }
+  SHeadAverage newer, older;
+  SHeadPairAverage::Split(lanes, &newer, &older);
   PackCell(BlendHeads(newer, older, newWeight), cell);
 }
 

@@ -1,5 +1,7 @@
 // The nib's 120 samples pick up the paint that lies under the new
 // cross-section, from its left edge to 119/120 of its width.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -86,6 +88,13 @@ CPaintCell BlendBlock(const CPaintCell block[4], int fx, int fy) {
   return blended;
 }
 
+// TruncateToInt with the processor's conversion, which gives its own
+// answer only where that is undefined (NaN, beyond the int range).
+int32_t Truncated(float value) {
+  const int32_t truncated = _mm_cvtt_ss2si(_mm_set_ss(value));
+  return truncated != INT32_MIN ? truncated : TruncateToInt(value);
+}
+
 // i / 120.0f for every sample: the same floats without a division each.
 constexpr auto kSampleShares = [] {
   std::array<float, SStrokeInputState::kPaintSamples> shares{};
@@ -112,8 +121,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     const int g = nibReversed ? kSamples - 1 - i : i;
     SPaintSample* sample = &NewHd.paint[g];
     const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
-    const int px = TruncateToInt(p.x);
-    const int py = TruncateToInt(p.y);
+    const int px = Truncated(p.x);
+    const int py = Truncated(p.y);
     if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) {
       PickUpPaint(nullptr, sample, g);
       continue;
@@ -128,8 +137,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     }
     CPaintCell block[4];
     cells.ReadBlock(px, py, block);
-    CPaintCell blended = BlendBlock(block, TruncateToInt(p.x * 256.0f) & 255,
-                                    TruncateToInt(p.y * 256.0f) & 255);
+    CPaintCell blended =
+        BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
     PickUpPaint(&blended, sample, g);
   }
 }
