@@ -274,6 +274,65 @@ SLoad SmoothLoad(const SPaintSample& a, const SPaintSample& b, const SPaintSampl
   return samples;
 }
 
+// Four samples side by side, a word of each to a lane.
+struct SSampleLanes {
+  static constexpr int kLanes = 4;
+  __m128i colour, depthLoad, shine, metallic;
+
+  static SSampleLanes Load(const SPaintSample* samples) {
+    auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k)); };
+    const __m128i w01 = _mm_unpacklo_epi32(at(0), at(1)), w23 = _mm_unpacklo_epi32(at(2), at(3));
+    const __m128i v01 = _mm_unpackhi_epi32(at(0), at(1)), v23 = _mm_unpackhi_epi32(at(2), at(3));
+    return {_mm_unpacklo_epi64(w01, w23), _mm_unpackhi_epi64(w01, w23),
+            _mm_unpacklo_epi64(v01, v23), _mm_unpackhi_epi64(v01, v23)};
+  }
+  void Store(SPaintSample* samples) const {
+    const __m128i w01 = _mm_unpacklo_epi32(colour, depthLoad), w23 = _mm_unpackhi_epi32(colour, depthLoad);
+    const __m128i v01 = _mm_unpacklo_epi32(shine, metallic), v23 = _mm_unpackhi_epi32(shine, metallic);
+    auto to = [&](int k, __m128i value) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + k), value);
+    };
+    to(0, _mm_unpacklo_epi64(w01, v01));
+    to(1, _mm_unpackhi_epi64(w01, v01));
+    to(2, _mm_unpacklo_epi64(w23, v23));
+    to(3, _mm_unpackhi_epi64(w23, v23));
+  }
+
+  // Every middle sample holds paint of the same alpha as both neighbours:
+  // all hold paint, and SmoothColour halves the channels.
+  static bool AllEqualAlphas(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+    const __m128i alpha = _mm_srli_epi32(b.colour, 24);
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_srli_epi32(a.colour, 24), alpha),
+                                       _mm_cmpeq_epi32(_mm_srli_epi32(c.colour, 24), alpha));
+    const __m128i empty = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    return _mm_movemask_epi8(_mm_andnot_si128(empty, same)) == 0xFFFF;
+  }
+  // SmoothColour and SmoothLoad where AllEqualAlphas holds.
+  static SSampleLanes Smoothed(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    auto times257 = [](__m128i v) { return _mm_add_epi32(_mm_slli_epi32(v, 8), v); };
+    __m128i colour = _mm_andnot_si128(_mm_set1_epi32(0xFFFFFF), b.colour);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const __m128i shiftBy = _mm_cvtsi32_si128(shift);
+      auto channel = [&](__m128i v) { return _mm_and_si128(_mm_srl_epi32(v, shiftBy), byte); };
+      const __m128i outer =
+          _mm_srli_epi32(times257(_mm_add_epi32(channel(a.colour), channel(c.colour))), 1);
+      const __m128i smoothed = _mm_srli_epi32(_mm_add_epi32(outer, times257(channel(b.colour))), 9);
+      colour = _mm_or_si128(colour, _mm_sll_epi32(smoothed, shiftBy));
+    }
+    // (x + 2y + z) / 4 in 32-bit words, as SmoothLoad adds them.
+    auto spread = [](__m128i x, __m128i y, __m128i z) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_slli_epi32(y, 1)), z), 2);
+    };
+    const __m128i load = spread(_mm_srli_epi32(a.depthLoad, 16), _mm_srli_epi32(b.depthLoad, 16),
+                                _mm_srli_epi32(c.depthLoad, 16));
+    const __m128i depthLoad = _mm_or_si128(_mm_and_si128(b.depthLoad, _mm_set1_epi32(0xFFFF)),
+                                           _mm_slli_epi32(load, 16));
+    return {colour, depthLoad, spread(a.shine, b.shine, c.shine),
+            spread(a.metallic, b.metallic, c.metallic)};
+  }
+};
+
 }  // namespace
 
 float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSamples],
@@ -337,18 +396,31 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
 }
 
 void CToolBase::SmoothNibPaint() {
-  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  SPaintSample before[SStrokeInputState::kPaintSamples];
-  std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before);
-  for (int i = 0; i <= kLast; ++i) {
-    const SPaintSample& a = before[std::max(i - 1, 0)];
-    const SPaintSample& b = before[i];
-    const SPaintSample& c = before[std::min(i + 1, kLast)];
-    SPaintSample& out = NewHd.paint[i];
-    out.colour = SmoothColour(a.colour, b.colour, c.colour);
-    const SLoad load = SmoothLoad(a, b, c);
-    out.SetLoad16(load.load16);
-    out.value6 = load.value6;
-    out.value7 = load.value7;
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % SSampleLanes::kLanes == 0);
+  // The samples before smoothing, the end ones repeated on either side.
+  SPaintSample before[kSamples + 2];
+  std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);
+  before[0] = before[1];
+  before[kSamples + 1] = before[kSamples];
+  for (int i = 0; i < kSamples; i += SSampleLanes::kLanes) {
+    const SSampleLanes a = SSampleLanes::Load(before + i);
+    const SSampleLanes b = SSampleLanes::Load(before + i + 1);
+    const SSampleLanes c = SSampleLanes::Load(before + i + 2);
+    if (SSampleLanes::AllEqualAlphas(a, b, c)) {
+      SSampleLanes::Smoothed(a, b, c).Store(NewHd.paint + i);
+      continue;
+    }
+    for (int k = i; k < i + SSampleLanes::kLanes; ++k) {
+      const SPaintSample& left = before[k];
+      const SPaintSample& middle = before[k + 1];
+      const SPaintSample& right = before[k + 2];
+      SPaintSample& out = NewHd.paint[k];
+      out.colour = SmoothColour(left.colour, middle.colour, right.colour);
+      const SLoad load = SmoothLoad(left, middle, right);
+      out.SetLoad16(load.load16);
+      out.value6 = load.value6;
+      out.value7 = load.value7;
+    }
   }
 }

@@ -126,9 +126,10 @@ TEST_F(NibSamplingTest, SmoothingSpreadsALoneSampleOverItsNeighbours) {
   EXPECT_EQ(paint[59].GetLoad16(), 150u);
 }
 
-// The colour smoothing against its definition: 16-bit channels weighted by
-// alpha, the outer pair first, then with the middle, each quotient and half
-// alpha rounded down; a transparent side only halves the other's alpha.
+// The smoothing against its definition: colours in 16-bit channels weighted
+// by alpha, the outer pair first, then with the middle, each quotient and
+// half alpha rounded down, a transparent side only halving the other's
+// alpha; the load, shine and metallic 1-2-1 among the samples with paint.
 TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
   struct SWide {
     uint64_t a, r, g, b;
@@ -160,6 +161,9 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
         default: break;
       }
       sample.colour = round % 4 == 0 ? colour | 0xFF000000u : colour;
+      sample.depthLoad = random();
+      sample.value6 = random() % 3 == 0 ? random() : random() & 0xFEu;
+      sample.value7 = random() & 0xFFu;
     }
     SPaintSample before[120];
     std::copy(std::begin(tool.Head(true).paint), std::end(tool.Head(true).paint), before);
@@ -171,6 +175,24 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
       const PixelARGB expected = static_cast<PixelARGB>(((m.a >> 8) << 24) | ((m.r >> 8) << 16) |
                                                         ((m.g >> 8) << 8) | (m.b >> 8));
       ASSERT_EQ(tool.Head(true).paint[i].colour, expected) << round << " " << i;
+      // Load, shine and metallic 1-2-1 among the neighbours that hold paint.
+      const SPaintSample& a = before[std::max(i - 1, 0)];
+      const SPaintSample& b = before[i];
+      const SPaintSample& c = before[std::min(i + 1, 119)];
+      auto spread = [&](auto field) {
+        const uint32_t x = field(a), y = field(b), z = field(c);
+        const bool pa = a.HasPaint(), pb = b.HasPaint(), pc = c.HasPaint();
+        if (pb) return pa && pc ? (x + 2 * y + z) / 4 : pa ? (x + 2 * y) / 3 : pc ? (z + 2 * y) / 3 : y;
+        if (pa && pc) return (x + z) / 2;
+        return pa ? x : pc ? z : y;
+      };
+      const SPaintSample& out = tool.Head(true).paint[i];
+      const bool halvedLoad = !b.HasPaint() && (a.HasPaint() != c.HasPaint());
+      const uint32_t load = spread([](const SPaintSample& q) { return q.GetLoad16(); });
+      ASSERT_EQ(out.GetLoad16(), halvedLoad ? load / 2 : load) << round << " " << i;
+      ASSERT_EQ(out.GetDepth(), b.GetDepth());
+      ASSERT_EQ(out.value6, spread([](const SPaintSample& q) { return q.value6; })) << i;
+      ASSERT_EQ(out.value7, spread([](const SPaintSample& q) { return q.value7; })) << i;
     }
   }
 }
