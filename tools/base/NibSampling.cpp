@@ -369,12 +369,14 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     PackCell(BlendHeads(newer, older, newWeight), cell);
     return;
   }
-  span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-    profile += nibProfile[i].first * weight;
-  });
+  // The visits of ForEachWeighted, in its order.
+  const SSpanSamples samples = SamplesOf(span);
+  profile += nibProfile[samples.before].first * samples.beforeWeight;
+  for (int i = samples.first; i < samples.end; ++i) profile += nibProfile[i].first * 1.0f;
+  profile += nibProfile[samples.last].first * samples.lastWeight;
   *height = profile / span.perPixel;
   if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
-      BlendBothHeadsAvx2(nibPaintSums, SamplesOf(span), newWeight, cell)) {
+      BlendBothHeadsAvx2(nibPaintSums, samples, newWeight, cell)) {
     return;
   }
   SHeadPairAverage pair;
