@@ -1,5 +1,4 @@
 #pragma once
-#include "framework/imaging/ValueNoiseColumn.h"
 #include "tools/base/ToolBase.h"
 
 // The oil brush: a bristle brush of 120 bristles that lays thick paint with
@@ -60,10 +59,12 @@ class COilPaintNew : public CToolBase {
   // Across the nib per bristle: the streak noise's step.
   float noiseFrequency = 0.0f;
 
-  // The bristles' streak noise at the travel and seed it was taken for:
-  // every pickup of one sweep reads the same column.
-  const CValueNoiseColumn& StreakColumn();
-  CValueNoiseColumn streakColumn{&random, 0};
+  // Every bristle's streak noise (0..1) at the travel, seed and noise
+  // frequency it was taken for: the pickups of one sweep read it here.
+  float StreakNoise(int index);
+  float streakNoise[SStrokeInputState::kPaintSamples] = {};
   uint32_t streakTravel = 0;
-  uint32_t streakSeed = random.s0;
+  uint32_t streakSeed = 0;
+  float streakFrequency = 0.0f;
+  bool streaksTaken = false;
 };

@@ -70,14 +70,24 @@ void COilPaintNew::BuildNibProfile() {
   }
 }
 
-const CValueNoiseColumn& COilPaintNew::StreakColumn() {
+float COilPaintNew::StreakNoise(int index) {
+  // The travel product wraps as an unsigned word, as it does after many
+  // strokes.
   const uint32_t travel = noiseOffset * 256u;
-  if (travel != streakTravel || random.s0 != streakSeed) {
-    streakColumn = CValueNoiseColumn(&random, static_cast<int32_t>(travel));
+  if (!streaksTaken || travel != streakTravel || random.s0 != streakSeed ||
+      noiseFrequency != streakFrequency) {
+    const CValueNoiseColumn streaks(&random, static_cast<int32_t>(travel));
+    for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+      streakNoise[i] =
+          static_cast<float>(streaks.At(RoundCellValue(static_cast<float>(i) * noiseFrequency))) /
+          65535.0f;
+    }
     streakTravel = travel;
     streakSeed = random.s0;
+    streakFrequency = noiseFrequency;
+    streaksTaken = true;
   }
-  return streakColumn;
+  return streakNoise[index];
 }
 
 void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
@@ -86,12 +96,8 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
   const float A = nibProfile[index].first;
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
-  // Each bristle streaks in its own way along the stroke: all of a sweep
-  // read one noise column at the travel, whose product wraps as an
-  // unsigned word, as it does after many strokes.
-  const float n =
-      static_cast<float>(StreakColumn().At(RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
-      65535.0f;
+  // Each bristle streaks in its own way along the stroke.
+  const float n = StreakNoise(index);
   float b = n + (1.0f - n) * T * 0.8f;
   const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
                                              : static_cast<float>(sample->value7) / 255.0f;

@@ -233,7 +233,7 @@ TEST_F(OilPaintNewTest, APickupReadsTheStreaksOfTheCurrentTravelAndFrequency) {
   const std::vector<uint32_t> before = laid(moved);
   moved.SetNoiseOffset(900);
   EXPECT_NE(laid(moved), before) << "the streaks move with the travel";
-  for (const auto& [offset, size] : {std::pair{3u, 2.0f}, std::pair{900u, 2.0f}, std::pair{901u, 0.3f}}) {
+  for (const auto& [offset, size] : {std::pair{900u, 2.0f}, std::pair{3u, 2.0f}, std::pair{3u, 0.3f}}) {
     moved.SetNoiseOffset(offset);
     moved.SetSize(size);
     moved.RebuildTables();
