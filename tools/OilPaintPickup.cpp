@@ -1,5 +1,7 @@
 // The oil brush's nib: loaded with paint at pen-down, and at every piece
 // each bristle lays from its reserve and picks up the paint under it.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,10 +79,15 @@ float COilPaintNew::StreakNoise(int index) {
   if (!streaksTaken || travel != streakTravel || random.s0 != streakSeed ||
       noiseFrequency != streakFrequency) {
     const CValueNoiseColumn streaks(&random, static_cast<int32_t>(travel));
+    alignas(16) int32_t values[SStrokeInputState::kPaintSamples];
     for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-      streakNoise[i] =
-          static_cast<float>(streaks.At(RoundCellValue(static_cast<float>(i) * noiseFrequency))) /
-          65535.0f;
+      values[i] = streaks.At(RoundCellValue(static_cast<float>(i) * noiseFrequency));
+    }
+    // Four divisions at once rather than each waiting on the last.
+    static_assert(SStrokeInputState::kPaintSamples % 4 == 0);
+    for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {
+      const __m128 value = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(values + i)));
+      _mm_storeu_ps(streakNoise + i, _mm_div_ps(value, _mm_set1_ps(65535.0f)));
     }
     streakTravel = travel;
     streakSeed = random.s0;
