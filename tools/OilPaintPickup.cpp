@@ -79,10 +79,12 @@ float COilPaintNew::StreakNoise(int index) {
   if (!streaksTaken || travel != streakTravel || random.s0 != streakSeed ||
       noiseFrequency != streakFrequency) {
     const CValueNoiseColumn streaks(&random, static_cast<int32_t>(travel));
-    alignas(16) int32_t values[SStrokeInputState::kPaintSamples];
+    int32_t rows[SStrokeInputState::kPaintSamples];
     for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-      values[i] = streaks.At(RoundCellValue(static_cast<float>(i) * noiseFrequency));
+      rows[i] = RoundCellValue(static_cast<float>(i) * noiseFrequency);
     }
+    alignas(16) int32_t values[SStrokeInputState::kPaintSamples];
+    streaks.AtEach(rows, SStrokeInputState::kPaintSamples, values);
     // Four divisions at once rather than each waiting on the last.
     static_assert(SStrokeInputState::kPaintSamples % 4 == 0);
     for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {

@@ -17,7 +17,12 @@ CValueNoiseColumn::CValueNoiseColumn(const tCRandom* seed, int32_t x)
       m_right(LatticeColumnHash(seed->s0, static_cast<uint32_t>(x >> 16) + 1u)),
       m_weight(SmoothWeight(static_cast<uint32_t>(x) & 0xFFFFu)) {}
 
-int CValueNoiseColumn::At(int32_t y) const {
+namespace {
+
+// The noise at row y of the column whose two hashes and weight across are
+// given.
+[[gnu::always_inline]] inline int ColumnNoise(uint32_t left, uint32_t right, uint32_t weight,
+                                              int32_t y) {
   const uint32_t yi = static_cast<uint32_t>(y >> 16);
   const uint32_t wy = SmoothWeight(static_cast<uint32_t>(y) & 0xFFFFu);
   const uint32_t top = LatticeRowFactor(yi);
@@ -25,9 +30,17 @@ int CValueNoiseColumn::At(int32_t y) const {
   auto corner = [](uint32_t column, uint32_t row) {
     return HashDigest16(LatticeCornerHash(column, row));
   };
-  const uint32_t a = Lerp16(corner(m_left, top), corner(m_left, bottom), wy);
-  const uint32_t b = Lerp16(corner(m_right, top), corner(m_right, bottom), wy);
-  return static_cast<int>(Lerp16(a, b, m_weight));
+  const uint32_t a = Lerp16(corner(left, top), corner(left, bottom), wy);
+  const uint32_t b = Lerp16(corner(right, top), corner(right, bottom), wy);
+  return static_cast<int>(Lerp16(a, b, weight));
+}
+
+}  // namespace
+
+int CValueNoiseColumn::At(int32_t y) const { return ColumnNoise(m_left, m_right, m_weight, y); }
+
+void CValueNoiseColumn::AtEach(const int32_t* rows, int count, int* values) const {
+  for (int i = 0; i < count; ++i) values[i] = ColumnNoise(m_left, m_right, m_weight, rows[i]);
 }
 
 int ValueNoise2D(const tCRandom* seed, int32_t x, int32_t y) {
