@@ -64,4 +64,13 @@ class COilPaintNew : public CToolBase {
   int flat = 0;
   // Across the nib per bristle: the streak noise's step.
   float noiseFrequency = 0.0f;
+
+  // Every bristle's streak noise (0..1) at the travel, seed and noise
+  // frequency it was taken for: the pickups of one sweep read it here.
+  float StreakNoise(int index);
+  float streakNoise[SStrokeInputState::kPaintSamples] = {};
+  uint32_t streakTravel = 0;
+  uint32_t streakSeed = 0;
+  float streakFrequency = 0.0f;
+  bool streaksTaken = false;
 };

@@ -1,9 +1,11 @@
 // The oil brush's nib: loaded with paint at pen-down, and at every piece
 // each bristle lays from its reserve and picks up the paint under it.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include "framework/imaging/ValueNoise.h"
+#include "framework/imaging/ValueNoiseColumn.h"
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
@@ -70,18 +72,41 @@ void COilPaintNew::BuildNibProfile() {
   }
 }
 
+float COilPaintNew::StreakNoise(int index) {
+  // The travel product wraps as an unsigned word, as it does after many
+  // strokes.
+  const uint32_t travel = noiseOffset * 256u;
+  if (!streaksTaken || travel != streakTravel || random.s0 != streakSeed ||
+      noiseFrequency != streakFrequency) {
+    const CValueNoiseColumn streaks(&random, static_cast<int32_t>(travel));
+    int32_t rows[SStrokeInputState::kPaintSamples];
+    for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+      rows[i] = RoundCellValue(static_cast<float>(i) * noiseFrequency);
+    }
+    alignas(16) int32_t values[SStrokeInputState::kPaintSamples];
+    streaks.AtEach(rows, SStrokeInputState::kPaintSamples, values);
+    // Four divisions at once rather than each waiting on the last.
+    static_assert(SStrokeInputState::kPaintSamples % 4 == 0);
+    for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {
+      const __m128 value = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(values + i)));
+      _mm_storeu_ps(streakNoise + i, _mm_div_ps(value, _mm_set1_ps(65535.0f)));
+    }
+    streakTravel = travel;
+    streakSeed = random.s0;
+    streakFrequency = noiseFrequency;
+    streaksTaken = true;
+  }
+  return streakNoise[index];
+}
+
 void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
   const float p = NewHd.point.pressure;
   const float T = thinners;
   const float A = nibProfile[index].first;
   const float B = nibProfile[index].second;
   const float reserve = static_cast<float>(sample->GetLoad16() * 20u);
-  // Each bristle streaks in its own way along the stroke. The travel
-  // product wraps as an unsigned word, as it does after many strokes.
-  const float n =
-      static_cast<float>(ValueNoise2D(&random, static_cast<int32_t>(noiseOffset * 256u),
-                                      RoundCellValue(static_cast<float>(index) * noiseFrequency))) /
-      65535.0f;
+  // Each bristle streaks in its own way along the stroke.
+  const float n = StreakNoise(index);
   float b = n + (1.0f - n) * T * 0.8f;
   const float metal = sample->value7 <= 255u ? kShareOf255[sample->value7]
                                              : static_cast<float>(sample->value7) / 255.0f;

@@ -11,10 +11,20 @@ constexpr uint32_t LatticeColumnHash(uint32_t seed, uint32_t i) {
   return (seed + 214013u * i + 0x9E3779B9u) * (i + 0x9E3779B9u) * 0xD5B132B9u;
 }
 
+// The part of the lattice hash that row j alone decides.
+constexpr uint32_t LatticeRowFactor(uint32_t j) {
+  return (214013u * j + 0x9E3779B9u) * (j + 0x9E3779B9u);
+}
+
+// The hash of a corner from its column hash and its row factor, so that a
+// column's hash serves every row of it.
+constexpr uint32_t LatticeCornerHash(uint32_t column, uint32_t row) {
+  return column ^ (row * column);
+}
+
 // The hash of lattice corner (i, j) under seed s.
 constexpr uint32_t LatticeHash(uint32_t seed, uint32_t i, uint32_t j) {
-  const uint32_t h = LatticeColumnHash(seed, i);
-  return h ^ ((214013u * j + 0x9E3779B9u) * (j + 0x9E3779B9u) * h);
+  return LatticeCornerHash(LatticeColumnHash(seed, i), LatticeRowFactor(j));
 }
 
 constexpr uint32_t HashDigest16(uint32_t h) { return (h ^ (h >> 16)) & 0xFFFFu; }

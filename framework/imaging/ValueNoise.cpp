@@ -2,6 +2,7 @@
 
 #include "framework/base/Random.h"
 #include "framework/imaging/LatticeNoise.h"
+#include "framework/imaging/ValueNoiseColumn.h"
 
 int ValueNoise1D(const tCRandom* seed, int32_t v) {
   const uint32_t s = seed->s0;
@@ -11,14 +12,37 @@ int ValueNoise1D(const tCRandom* seed, int32_t v) {
   return static_cast<int>(Lerp16(a, b, SmoothWeight(static_cast<uint32_t>(v) & 0xFFFFu)));
 }
 
-int ValueNoise2D(const tCRandom* seed, int32_t x, int32_t y) {
-  const uint32_t s = seed->s0;
-  const uint32_t xi = static_cast<uint32_t>(x >> 16);
+CValueNoiseColumn::CValueNoiseColumn(const tCRandom* seed, int32_t x)
+    : m_left(LatticeColumnHash(seed->s0, static_cast<uint32_t>(x >> 16))),
+      m_right(LatticeColumnHash(seed->s0, static_cast<uint32_t>(x >> 16) + 1u)),
+      m_weight(SmoothWeight(static_cast<uint32_t>(x) & 0xFFFFu)) {}
+
+namespace {
+
+// The noise at row y of the column whose two hashes and weight across are
+// given.
+[[gnu::always_inline]] inline int ColumnNoise(uint32_t left, uint32_t right, uint32_t weight,
+                                              int32_t y) {
   const uint32_t yi = static_cast<uint32_t>(y >> 16);
-  const uint32_t wx = SmoothWeight(static_cast<uint32_t>(x) & 0xFFFFu);
   const uint32_t wy = SmoothWeight(static_cast<uint32_t>(y) & 0xFFFFu);
-  auto corner = [s](uint32_t i, uint32_t j) { return HashDigest16(LatticeHash(s, i, j)); };
-  const uint32_t a = Lerp16(corner(xi, yi), corner(xi, yi + 1u), wy);
-  const uint32_t b = Lerp16(corner(xi + 1u, yi), corner(xi + 1u, yi + 1u), wy);
-  return static_cast<int>(Lerp16(a, b, wx));
+  const uint32_t top = LatticeRowFactor(yi);
+  const uint32_t bottom = LatticeRowFactor(yi + 1u);
+  auto corner = [](uint32_t column, uint32_t row) {
+    return HashDigest16(LatticeCornerHash(column, row));
+  };
+  const uint32_t a = Lerp16(corner(left, top), corner(left, bottom), wy);
+  const uint32_t b = Lerp16(corner(right, top), corner(right, bottom), wy);
+  return static_cast<int>(Lerp16(a, b, weight));
+}
+
+}  // namespace
+
+int CValueNoiseColumn::At(int32_t y) const { return ColumnNoise(m_left, m_right, m_weight, y); }
+
+void CValueNoiseColumn::AtEach(const int32_t* rows, int count, int* values) const {
+  for (int i = 0; i < count; ++i) values[i] = ColumnNoise(m_left, m_right, m_weight, rows[i]);
+}
+
+int ValueNoise2D(const tCRandom* seed, int32_t x, int32_t y) {
+  return CValueNoiseColumn(seed, x).At(y);
 }

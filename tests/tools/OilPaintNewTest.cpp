@@ -214,6 +214,37 @@ TEST_F(OilPaintNewTest, AFullBrushNeverRunsDryAndAnEmptierOneDoes) {
   }
 }
 
+// The streak noise of a pickup follows the travel and the noise frequency
+// of the moment: a brush that picked up before either changed lays what a
+// fresh brush in the new state lays.
+TEST_F(OilPaintNewTest, APickupReadsTheStreaksOfTheCurrentTravelAndFrequency) {
+  auto laid = [](COilForTest& brush) {
+    brush.Head(true).point = PenAt(10, 10, 0.3f);
+    std::vector<uint32_t> words;
+    for (int index : {10, 40, 70, 100}) {
+      SPaintSample sample{0xFF336699u, 2000u << 16, 0, 0};
+      brush.PickUpPaint(nullptr, &sample, index);
+      words.push_back(sample.depthLoad);
+    }
+    return words;
+  };
+  COilForTest moved;
+  moved.SetNoiseOffset(3);
+  const std::vector<uint32_t> before = laid(moved);
+  moved.SetNoiseOffset(900);
+  EXPECT_NE(laid(moved), before) << "the streaks move with the travel";
+  for (const auto& [offset, size] : {std::pair{900u, 2.0f}, std::pair{3u, 2.0f}, std::pair{3u, 0.3f}}) {
+    moved.SetNoiseOffset(offset);
+    moved.SetSize(size);
+    moved.RebuildTables();
+    COilForTest fresh;
+    fresh.SetNoiseOffset(offset);
+    fresh.SetSize(size);
+    fresh.RebuildTables();
+    EXPECT_EQ(laid(moved), laid(fresh)) << offset << " " << size;
+  }
+}
+
 TEST_F(OilPaintNewTest, AStrokeLaysThickWetPaintAlongItsPathAndNowhereElse) {
   Stroke(oil, bed, {40, 150}, {260, 150}, [](float t) { return 0.2f + 0.8f * std::sin(t * 3.14159f); });
   int painted = 0, stray = 0;

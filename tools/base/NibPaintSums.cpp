@@ -1,39 +1,75 @@
 #include "tools/base/NibPaintSums.h"
 
-#include <algorithm>
+#include <emmintrin.h>
+
+#include "framework/imaging/ProcessorFeatures.h"
 
 namespace {
 
-// False when a depth is beyond the limit or a shine or metallic beyond a
-// byte.
-bool SumHead(const SPaintSample* samples, CNibPaintSums::SHead* head) {
-  CNibPaintSums::SUpTo sum{};
-  uint32_t deepest = 0;
-  bool bytes = true;
-  head->upTo[0] = sum;
-  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-    const SPaintSample& s = samples[i];
-    const int32_t alpha = static_cast<int32_t>(s.colour >> 24);
-    if (alpha != 0) {
-      sum.alpha += alpha;
-      sum.red += alpha * static_cast<int32_t>((s.colour >> 16) & 0xFFu);
-      sum.green += alpha * static_cast<int32_t>((s.colour >> 8) & 0xFFu);
-      sum.blue += alpha * static_cast<int32_t>(s.colour & 0xFFu);
-      sum.depth += alpha * static_cast<int32_t>(s.GetDepth());
-      sum.value6 += static_cast<int32_t>(s.value6);
-      sum.value7 += static_cast<int32_t>(s.value7);
-      deepest = std::max(deepest, s.GetDepth());
-      bytes = bytes && s.value6 <= 255u && s.value7 <= 255u;
-    }
-    head->upTo[i + 1] = sum;
+// Both heads' sample i, the newer in lane 0 and the older in lane 1 of each
+// quantity (lanes 2 and 3 are not used).
+struct SSamplePair {
+  __m128i quantities[CNibPaintSums::kQuantities];
+  // Non-zero in a lane whose sample holds paint beyond the limits.
+  __m128i outside;
+
+  SSamplePair(const SPaintSample& newer, const SPaintSample& older) {
+    const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&newer));
+    const __m128i o = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&older));
+    // Colours and depth words; shines and metallics.
+    const __m128i words = _mm_unpacklo_epi32(n, o);
+    const __m128i bytes = _mm_unpackhi_epi32(n, o);
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i alpha = _mm_srli_epi32(words, 24);
+    const __m128i held = _mm_andnot_si128(_mm_cmpeq_epi32(alpha, _mm_setzero_si128()),
+                                          _mm_set1_epi32(-1));
+    const __m128i depth = _mm_and_si128(_mm_srli_si128(words, 8), _mm_set1_epi32(0xFFFF));
+    const __m128i shine = bytes;
+    const __m128i metallic = _mm_srli_si128(bytes, 8);
+    // Products of a byte and a byte fit 16 bits; of a byte and a depth
+    // within the limit, the 16-bit multiply-add of the low halves.
+    auto times = [&](__m128i channel) { return _mm_mullo_epi16(alpha, channel); };
+    quantities[0] = alpha;
+    quantities[1] = times(_mm_and_si128(_mm_srli_epi32(words, 16), byte));
+    quantities[2] = times(_mm_and_si128(_mm_srli_epi32(words, 8), byte));
+    quantities[3] = times(_mm_and_si128(words, byte));
+    quantities[4] = _mm_madd_epi16(alpha, depth);
+    quantities[5] = _mm_and_si128(held, shine);
+    quantities[6] = _mm_and_si128(held, metallic);
+    quantities[7] = _mm_set1_epi32(1);
+    const __m128i beyond = _mm_or_si128(
+        _mm_andnot_si128(byte, _mm_or_si128(shine, metallic)),
+        _mm_andnot_si128(_mm_set1_epi32(static_cast<int>(CNibPaintSums::kDepthLimit)), depth));
+    outside = _mm_and_si128(held, beyond);
   }
-  return bytes && deepest <= CNibPaintSums::kDepthLimit;
-}
+};
 
 }  // namespace
 
-void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer) {
-  const bool olderFits = SumHead(older, &m_older);
-  const bool newerFits = SumHead(newer, &m_newer);
-  m_ready = olderFits && newerFits;
+CNibPaintSums::EForm CNibPaintSums::BestForm() {
+  static const EForm best = ProcessorHasAvx2() ? EForm::kAvx2 : EForm::kSse2;
+  return best;
+}
+
+void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
+  m_form = form;
+  __m128d sums[kQuantities];
+  for (int q = 0; q < kQuantities; ++q) {
+    sums[q] = _mm_setzero_pd();
+    _mm_store_pd(m_upTo[0].pairs[q], sums[q]);
+  }
+  __m128i outside = _mm_setzero_si128();
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    const SSamplePair pair(newer[i], older[i]);
+    outside = _mm_or_si128(outside, pair.outside);
+    // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 8
+    for (int q = 0; q < kQuantities; ++q) {
+      const __m128d terms = _mm_cvtepi32_pd(pair.quantities[q]);
+      _mm_store_pd(m_samples[i].pairs[q], terms);
+      sums[q] = _mm_add_pd(sums[q], terms);
+      _mm_store_pd(m_upTo[i + 1].pairs[q], sums[q]);
+    }
+  }
+  m_ready = (_mm_cvtsi128_si64(outside)) == 0;
 }

@@ -3,34 +3,46 @@
 
 #include "tools/base/StrokeInputState.h"
 
-// Running sums of both heads' paint over their samples, taken once per
-// piece before its rows are filled, so that the averaging nib sampler adds
-// the whole samples of a span in one step. Every term of those sums is an
-// exact multiple of 2^-24 far below 2^53 in double precision, so the sums
-// are exact in any order and give what adding sample by sample gives; the
+// Both heads' paint over their samples, taken once per piece before its
+// rows are filled, so that the averaging nib sampler adds the samples of a
+// span without converting each one: every sample's weighted quantities and
+// the running sums of them, in double precision, each quantity a pair with
+// the newer head first. The quantities are whole numbers below 2^28 and a
+// span's edge weights exact multiples of 2^-24, so every product and sum is
+// exact in any order and gives what adding sample by sample gives; the
 // depth is the one quantity that could outgrow that, hence the limit.
 class CNibPaintSums {
  public:
   static constexpr uint32_t kDepthLimit = 8191;
+  // Alpha; red, green, blue and depth times alpha; shine and metallic where
+  // the sample holds paint (a sample without paint adds nothing); and 1, so
+  // that the weights are summed alongside.
+  static constexpr int kQuantities = 8;
+  enum EQuantity { kAlpha, kRed, kGreen, kBlue, kDepth, kShine, kMetallic, kCount };
 
-  // The paint quantities of samples 0..i-1 of one head; a sample without
-  // paint adds nothing, not even its shine and metallic.
-  struct SUpTo {
-    int32_t alpha, red, green, blue, depth, value6, value7;
-  };
-  struct SHead {
-    SUpTo upTo[SStrokeInputState::kPaintSamples + 1];
+  struct STerms {
+    alignas(32) double pairs[kQuantities][2];
   };
 
-  // Ready only while every sample's depth is within the limit.
-  void Build(const SPaintSample* older, const SPaintSample* newer);
+  // Which instructions the averaging sampler adds these with: SSE2 (every
+  // processor the binaries run on) or AVX2 where the processor has it.
+  enum class EForm { kSse2, kAvx2 };
+  static EForm BestForm();
+
+  // Ready only while every sample's depth is within the limit and its
+  // shine and metallic within a byte.
+  void Build(const SPaintSample* older, const SPaintSample* newer, EForm form = BestForm());
   void Drop() { m_ready = false; }
   bool Ready() const { return m_ready; }
-  const SHead& Older() const { return m_older; }
-  const SHead& Newer() const { return m_newer; }
+  EForm Form() const { return m_form; }
+  // Sample i's quantities.
+  const STerms& Sample(int i) const { return m_samples[i]; }
+  // The quantities of samples 0..i-1 summed.
+  const STerms& UpTo(int i) const { return m_upTo[i]; }
 
  private:
-  SHead m_older{};
-  SHead m_newer{};
+  STerms m_samples[SStrokeInputState::kPaintSamples];
+  STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
   bool m_ready = false;
+  EForm m_form = EForm::kSse2;
 };

@@ -6,6 +6,7 @@
 
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
+#include "tools/base/NibAverageAvx2.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
@@ -42,56 +43,38 @@ struct SHeadAverage {
   }
 };
 
-// Both heads averaged at once, the newer head in the low lane and the older
-// in the high one: every step is the scalar form's own IEEE operation, lane
-// by lane, so the averages are the same to the bit.
+// Both heads averaged at once from their sums (CNibPaintSums), the newer
+// head in the low lane and the older in the high one. Every product and sum
+// is exact, as in the scalar form, so the averages are the same to the bit.
 struct SHeadPairAverage {
   __m128d alpha = _mm_setzero_pd(), red = _mm_setzero_pd(), green = _mm_setzero_pd(),
           blue = _mm_setzero_pd(), depth = _mm_setzero_pd(), value6 = _mm_setzero_pd(),
           value7 = _mm_setzero_pd(), count = _mm_setzero_pd();
 
-  static __m128d Pair(uint32_t newer, uint32_t older) {
-    return _mm_set_pd(static_cast<double>(older), static_cast<double>(newer));
-  }
-
-  // A head whose weighted alpha is 0 only counts the weight: its other
-  // terms are 0 but for shine and metallic, which are masked out.
-  [[gnu::always_inline]] void Add(const SPaintSample& newer, const SPaintSample& older,
-                                  float weight) {
+  // The quantities of sample i at a weight.
+  [[gnu::always_inline]] void AddSample(const CNibPaintSums& sums, int i, float weight) {
     const __m128d w = _mm_set1_pd(static_cast<double>(weight));
-    const __m128d aw = _mm_mul_pd(Pair(newer.colour >> 24, older.colour >> 24), w);
-    const __m128d held = _mm_cmpneq_pd(aw, _mm_setzero_pd());
-    alpha = _mm_add_pd(alpha, _mm_and_pd(held, aw));
-    red = _mm_add_pd(red, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 16) & 0xFFu,
-                                                                (older.colour >> 16) & 0xFFu))));
-    green = _mm_add_pd(green, _mm_and_pd(held, _mm_mul_pd(aw, Pair((newer.colour >> 8) & 0xFFu,
-                                                                    (older.colour >> 8) & 0xFFu))));
-    blue = _mm_add_pd(blue, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.colour & 0xFFu,
-                                                                  older.colour & 0xFFu))));
-    depth = _mm_add_pd(depth, _mm_and_pd(held, _mm_mul_pd(aw, Pair(newer.GetDepth(),
-                                                                    older.GetDepth()))));
-    value6 = _mm_add_pd(value6, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value6, older.value6))));
-    value7 = _mm_add_pd(value7, _mm_and_pd(held, _mm_mul_pd(w, Pair(newer.value7, older.value7))));
-    count = _mm_add_pd(count, w);
+    const auto& terms = sums.Sample(i).pairs;
+    auto weighted = [&](int q) { return _mm_mul_pd(_mm_load_pd(terms[q]), w); };
+    Add(weighted);
   }
-  // Whole samples from..to - 1 out of the heads' running sums.
+  // Whole samples from..to - 1.
   [[gnu::always_inline]] void AddRun(const CNibPaintSums& sums, int from, int to) {
-    const CNibPaintSums::SUpTo& n0 = sums.Newer().upTo[from];
-    const CNibPaintSums::SUpTo& n1 = sums.Newer().upTo[to];
-    const CNibPaintSums::SUpTo& o0 = sums.Older().upTo[from];
-    const CNibPaintSums::SUpTo& o1 = sums.Older().upTo[to];
-    auto run = [&](int32_t CNibPaintSums::SUpTo::*field) {
-      return _mm_set_pd(static_cast<double>(o1.*field - o0.*field),
-                        static_cast<double>(n1.*field - n0.*field));
-    };
-    alpha = _mm_add_pd(alpha, run(&CNibPaintSums::SUpTo::alpha));
-    red = _mm_add_pd(red, run(&CNibPaintSums::SUpTo::red));
-    green = _mm_add_pd(green, run(&CNibPaintSums::SUpTo::green));
-    blue = _mm_add_pd(blue, run(&CNibPaintSums::SUpTo::blue));
-    depth = _mm_add_pd(depth, run(&CNibPaintSums::SUpTo::depth));
-    value6 = _mm_add_pd(value6, run(&CNibPaintSums::SUpTo::value6));
-    value7 = _mm_add_pd(value7, run(&CNibPaintSums::SUpTo::value7));
-    count = _mm_add_pd(count, _mm_set1_pd(static_cast<double>(to - from)));
+    const auto& low = sums.UpTo(from).pairs;
+    const auto& high = sums.UpTo(to).pairs;
+    auto run = [&](int q) { return _mm_sub_pd(_mm_load_pd(high[q]), _mm_load_pd(low[q])); };
+    Add(run);
+  }
+  template <class Quantity>
+  [[gnu::always_inline]] void Add(Quantity quantity) {
+    alpha = _mm_add_pd(alpha, quantity(0));
+    red = _mm_add_pd(red, quantity(1));
+    green = _mm_add_pd(green, quantity(2));
+    blue = _mm_add_pd(blue, quantity(3));
+    depth = _mm_add_pd(depth, quantity(4));
+    value6 = _mm_add_pd(value6, quantity(5));
+    value7 = _mm_add_pd(value7, quantity(6));
+    count = _mm_add_pd(count, quantity(7));
   }
   // SHeadAverage::Normalise in both lanes.
   struct SLanes {
@@ -232,6 +215,24 @@ struct SWideColour {
   return {total / 2, mix(x.red, y.red), mix(x.green, y.green), mix(x.blue, y.blue)};
 }
 
+// The 1-2-1 smoothing of colour b between its neighbours a and c. Equal
+// alphas weigh alike, so the channels are halved twice without a division;
+// three equal colours give the colour again (0 when transparent).
+PixelARGB SmoothColour(PixelARGB a, PixelARGB b, PixelARGB c) {
+  const uint32_t alpha = b >> 24;
+  if ((a >> 24) == alpha && (c >> 24) == alpha && alpha != 0) {
+    if (a == b && b == c) return b;
+    PixelARGB smoothed = b & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const uint32_t outer = (((a >> shift) & 0xFFu) + ((c >> shift) & 0xFFu)) * 257u >> 1;
+      smoothed |= ((outer + ((b >> shift) & 0xFFu) * 257u) >> 9) << shift;
+    }
+    return smoothed;
+  }
+  return Combine(Combine(SWideColour::From(a), SWideColour::From(c)), SWideColour::From(b))
+      .Narrow();
+}
+
 struct SLoad {
   uint32_t load16, value6, value7;
 };
@@ -256,6 +257,82 @@ SLoad SmoothLoad(const SPaintSample& a, const SPaintSample& b, const SPaintSampl
   return lb;
 }
 
+// The samples the span covers, as ForEachEdgeAndRun visits them.
+[[gnu::always_inline]] inline SSpanSamples SamplesOf(const SNibSpan& span) {
+  SSpanSamples samples{0, 0.0f, 0, 0, 0, 0.0f};
+  bool atFirstEdge = true;
+  span.ForEachEdgeAndRun(
+      [&](int i, float weight) __attribute__((always_inline)) {
+        (atFirstEdge ? samples.before : samples.last) = i;
+        (atFirstEdge ? samples.beforeWeight : samples.lastWeight) = weight;
+        atFirstEdge = false;
+      },
+      [&](int from, int to) __attribute__((always_inline)) {
+        samples.first = from;
+        samples.end = to;
+      });
+  return samples;
+}
+
+// Four samples side by side, a word of each to a lane.
+struct SSampleLanes {
+  static constexpr int kLanes = 4;
+  __m128i colour, depthLoad, shine, metallic;
+
+  static SSampleLanes Load(const SPaintSample* samples) {
+    auto at = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(samples + k)); };
+    const __m128i w01 = _mm_unpacklo_epi32(at(0), at(1)), w23 = _mm_unpacklo_epi32(at(2), at(3));
+    const __m128i v01 = _mm_unpackhi_epi32(at(0), at(1)), v23 = _mm_unpackhi_epi32(at(2), at(3));
+    return {_mm_unpacklo_epi64(w01, w23), _mm_unpackhi_epi64(w01, w23),
+            _mm_unpacklo_epi64(v01, v23), _mm_unpackhi_epi64(v01, v23)};
+  }
+  void Store(SPaintSample* samples) const {
+    const __m128i w01 = _mm_unpacklo_epi32(colour, depthLoad), w23 = _mm_unpackhi_epi32(colour, depthLoad);
+    const __m128i v01 = _mm_unpacklo_epi32(shine, metallic), v23 = _mm_unpackhi_epi32(shine, metallic);
+    auto to = [&](int k, __m128i value) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(samples + k), value);
+    };
+    to(0, _mm_unpacklo_epi64(w01, v01));
+    to(1, _mm_unpackhi_epi64(w01, v01));
+    to(2, _mm_unpacklo_epi64(w23, v23));
+    to(3, _mm_unpackhi_epi64(w23, v23));
+  }
+
+  // Every middle sample holds paint of the same alpha as both neighbours:
+  // all hold paint, and SmoothColour halves the channels.
+  static bool AllEqualAlphas(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+    const __m128i alpha = _mm_srli_epi32(b.colour, 24);
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_srli_epi32(a.colour, 24), alpha),
+                                       _mm_cmpeq_epi32(_mm_srli_epi32(c.colour, 24), alpha));
+    const __m128i empty = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+    return _mm_movemask_epi8(_mm_andnot_si128(empty, same)) == 0xFFFF;
+  }
+  // SmoothColour and SmoothLoad where AllEqualAlphas holds.
+  static SSampleLanes Smoothed(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    auto times257 = [](__m128i v) { return _mm_add_epi32(_mm_slli_epi32(v, 8), v); };
+    __m128i colour = _mm_andnot_si128(_mm_set1_epi32(0xFFFFFF), b.colour);
+    for (int shift = 0; shift < 24; shift += 8) {
+      const __m128i shiftBy = _mm_cvtsi32_si128(shift);
+      auto channel = [&](__m128i v) { return _mm_and_si128(_mm_srl_epi32(v, shiftBy), byte); };
+      const __m128i outer =
+          _mm_srli_epi32(times257(_mm_add_epi32(channel(a.colour), channel(c.colour))), 1);
+      const __m128i smoothed = _mm_srli_epi32(_mm_add_epi32(outer, times257(channel(b.colour))), 9);
+      colour = _mm_or_si128(colour, _mm_sll_epi32(smoothed, shiftBy));
+    }
+    // (x + 2y + z) / 4 in 32-bit words, as SmoothLoad adds them.
+    auto spread = [](__m128i x, __m128i y, __m128i z) {
+      return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_slli_epi32(y, 1)), z), 2);
+    };
+    const __m128i load = spread(_mm_srli_epi32(a.depthLoad, 16), _mm_srli_epi32(b.depthLoad, 16),
+                                _mm_srli_epi32(c.depthLoad, 16));
+    const __m128i depthLoad = _mm_or_si128(_mm_and_si128(b.depthLoad, _mm_set1_epi32(0xFFFF)),
+                                           _mm_slli_epi32(load, 16));
+    return {colour, depthLoad, spread(a.shine, b.shine, c.shine),
+            spread(a.metallic, b.metallic, c.metallic)};
+  }
+};
+
 }  // namespace
 
 float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSamples],
@@ -278,28 +355,9 @@ void CToolBase::SampleNibPaint(CPaintCell* cell, float* height, float newWeight,
 
 void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight,
                                 const SNibSpan& span) {
-  SHeadAverage newer, older;
   float profile = 0.0f;
-  if (nibPaintSums.Ready()) {
-    span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
-      profile += nibProfile[i].first * weight;
-    });
-    SHeadPairAverage pair;
-    span.ForEachEdgeAndRun(
-        [&](int i, float weight) __attribute__((always_inline)) {
-          pair.Add(NewHd.paint[i], OldHd.paint[i], weight);
-        },
-        [&](int from, int to) __attribute__((always_inline)) {
-          pair.AddRun(nibPaintSums, from, to);
-        });
-    const SHeadPairAverage::SLanes lanes = pair.Normalised();
-    *height = profile / span.perPixel;
-    if (SHeadPairAverage::BothHoldPaint(lanes)) {
-      PackBlendedLanes(lanes, newWeight, cell);
-      return;
-    }
-    SHeadPairAverage::Split(lanes, &newer, &older);
-  } else {
+  if (!nibPaintSums.Ready()) {
+    SHeadAverage newer, older;
     span.ForEachWeighted([&](int i, float weight) __attribute__((always_inline)) {
       profile += nibProfile[i].first * weight;
       newer.Add(NewHd.paint[i], weight);
@@ -308,24 +366,63 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
     newer.Normalise();
     older.Normalise();
     *height = profile / span.perPixel;
+    PackCell(BlendHeads(newer, older, newWeight), cell);
+    return;
   }
+  // The visits of ForEachWeighted, in its order.
+  const SSpanSamples samples = SamplesOf(span);
+  profile += nibProfile[samples.before].first * samples.beforeWeight;
+  for (int i = samples.first; i < samples.end; ++i) profile += nibProfile[i].first * 1.0f;
+  profile += nibProfile[samples.last].first * samples.lastWeight;
+  *height = profile / span.perPixel;
+  if (nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2 &&
+      BlendBothHeadsAvx2(nibPaintSums, samples, newWeight, cell)) {
+    return;
+  }
+  SHeadPairAverage pair;
+  span.ForEachEdgeAndRun(
+      [&](int i, float weight) __attribute__((always_inline)) {
+        pair.AddSample(nibPaintSums, i, weight);
+      },
+      [&](int from, int to) __attribute__((always_inline)) {
+        pair.AddRun(nibPaintSums, from, to);
+      });
+  const SHeadPairAverage::SLanes lanes = pair.Normalised();
+  if (SHeadPairAverage::BothHoldPaint(lanes)) {
+    PackBlendedLanes(lanes, newWeight, cell);
+    return;
+  }
+  SHeadAverage newer, older;
+  SHeadPairAverage::Split(lanes, &newer, &older);
   PackCell(BlendHeads(newer, older, newWeight), cell);
 }
 
 void CToolBase::SmoothNibPaint() {
-  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  const SStrokeInputState before = NewHd;
-  for (int i = 0; i <= kLast; ++i) {
-    const SPaintSample& a = before.paint[std::max(i - 1, 0)];
-    const SPaintSample& b = before.paint[i];
-    const SPaintSample& c = before.paint[std::min(i + 1, kLast)];
-    SPaintSample& out = NewHd.paint[i];
-    out.colour = Combine(Combine(SWideColour::From(a.colour), SWideColour::From(c.colour)),
-                         SWideColour::From(b.colour))
-                     .Narrow();
-    const SLoad load = SmoothLoad(a, b, c);
-    out.SetLoad16(load.load16);
-    out.value6 = load.value6;
-    out.value7 = load.value7;
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % SSampleLanes::kLanes == 0);
+  // The samples before smoothing, the end ones repeated on either side.
+  SPaintSample before[kSamples + 2];
+  std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);
+  before[0] = before[1];
+  before[kSamples + 1] = before[kSamples];
+  for (int i = 0; i < kSamples; i += SSampleLanes::kLanes) {
+    const SSampleLanes a = SSampleLanes::Load(before + i);
+    const SSampleLanes b = SSampleLanes::Load(before + i + 1);
+    const SSampleLanes c = SSampleLanes::Load(before + i + 2);
+    if (SSampleLanes::AllEqualAlphas(a, b, c)) {
+      SSampleLanes::Smoothed(a, b, c).Store(NewHd.paint + i);
+      continue;
+    }
+    for (int k = i; k < i + SSampleLanes::kLanes; ++k) {
+      const SPaintSample& left = before[k];
+      const SPaintSample& middle = before[k + 1];
+      const SPaintSample& right = before[k + 2];
+      SPaintSample& out = NewHd.paint[k];
+      out.colour = SmoothColour(left.colour, middle.colour, right.colour);
+      const SLoad load = SmoothLoad(left, middle, right);
+      out.SetLoad16(load.load16);
+      out.value6 = load.value6;
+      out.value7 = load.value7;
+    }
   }
 }

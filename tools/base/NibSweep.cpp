@@ -1,8 +1,12 @@
 // The nib's 120 samples pick up the paint that lies under the new
 // cross-section, from its left edge to 119/120 of its width.
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/ImNav.h"
@@ -15,27 +19,81 @@
 namespace {
 
 // The cells of one map read without creating tiles: a missing tile reads as
-// the empty cell. It keeps the last tile it found.
+// empty cells. It keeps the last tile it found.
 class CCellReader {
  public:
+  static constexpr int kEdge = CPaintCellMap::kTileSize - 1;
+
   explicit CCellReader(CPaintCellMap* map) : m_map(map) {}
 
+  // The cells at (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1); a block
+  // inside one tile with one look-up.
+  void ReadBlock(int x, int y, CPaintCell block[4]) {
+    if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) {
+      block[0] = At(x, y);
+      block[1] = At(x + 1, y);
+      block[2] = At(x, y + 1);
+      block[3] = At(x + 1, y + 1);
+      return;
+    }
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) {
+      std::fill_n(block, 4, CPaintCell{});
+      return;
+    }
+    const CPaintCell* at = cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
+    block[0] = at[0];
+    block[1] = at[1];
+    block[2] = at[CPaintCellMap::kTileSize];
+    block[3] = at[CPaintCellMap::kTileSize + 1];
+  }
+
+ private:
   CPaintCell At(int x, int y) {
-    const int index = m_map->GetTileIndex(x, y);
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) return CPaintCell{};
+    return cells[((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge)];
+  }
+  const CPaintCell* TileCells(int index) {
     if (index != m_index) {
       m_index = index;
       CPaintCellMap::CPaintCellTile* tile = m_map->GetTile(index, 1);
       m_cells = tile ? tile->GetCells() : nullptr;
     }
-    if (!m_cells) return CPaintCell{};
-    return m_cells[((y & 127) << CPaintCellMap::kTileShift) | (x & 127)];
+    return m_cells;
   }
 
- private:
   CPaintCellMap* m_map;
   int m_index = -1;
-  CPaintCell* m_cells = nullptr;
+  const CPaintCell* m_cells = nullptr;
 };
+
+uint64_t BytesOf(const CPaintCell& cell) {
+  uint64_t bytes;
+  std::memcpy(&bytes, &cell, sizeof bytes);
+  return bytes;
+}
+
+// CPaintCell::Bilerp of the block. Four equal cells (paint laid evenly, or
+// none) blend to that cell, but for a transparent colour, which becomes 0.
+CPaintCell BlendBlock(const CPaintCell block[4], int fx, int fy) {
+  const uint64_t first = BytesOf(block[0]);
+  if (BytesOf(block[1]) == first && BytesOf(block[2]) == first && BytesOf(block[3]) == first) {
+    CPaintCell same = block[0];
+    if ((same.colour >> 24) == 0) same.colour = 0;
+    return same;
+  }
+  CPaintCell blended;
+  blended.Bilerp(block[0], block[1], block[2], block[3], fx, fy);
+  return blended;
+}
+
+// TruncateToInt with the processor's conversion, which gives its own
+// answer only where that is undefined (NaN, beyond the int range).
+int32_t Truncated(float value) {
+  const int32_t truncated = _mm_cvtt_ss2si(_mm_set_ss(value));
+  return truncated != INT32_MIN ? truncated : TruncateToInt(value);
+}
 
 // i / 120.0f for every sample: the same floats without a division each.
 constexpr auto kSampleShares = [] {
@@ -63,8 +121,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     const int g = nibReversed ? kSamples - 1 - i : i;
     SPaintSample* sample = &NewHd.paint[g];
     const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
-    const int px = TruncateToInt(p.x);
-    const int py = TruncateToInt(p.y);
+    const int px = Truncated(p.x);
+    const int py = Truncated(p.y);
     if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) {
       PickUpPaint(nullptr, sample, g);
       continue;
@@ -77,10 +135,10 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
         continue;
       }
     }
-    CPaintCell blended;
-    blended.Bilerp(cells.At(px, py), cells.At(px + 1, py), cells.At(px, py + 1),
-                   cells.At(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
-                   TruncateToInt(p.y * 256.0f) & 255);
+    CPaintCell block[4];
+    cells.ReadBlock(px, py, block);
+    CPaintCell blended =
+        BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
     PickUpPaint(&blended, sample, g);
   }
 }

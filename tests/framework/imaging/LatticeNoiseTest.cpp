@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "framework/base/Random.h"
 #include "framework/imaging/FractalNoise.h"
 #include "framework/imaging/LatticeNoise.h"
 #include "framework/imaging/ValueNoise.h"
+#include "framework/imaging/ValueNoiseColumn.h"
 
 namespace {
 
@@ -98,6 +100,40 @@ TEST(FractalNoise, TheColourFollowsTheBandOfTheOctaveSum) {
   const uint32_t i = sum >> 17, t = (sum >> 1) & 0xFFFF;
   const uint32_t w = (((t * t >> 16) * (0x18000 - t)) * 2) >> 16;
   EXPECT_EQ(FractalNoiseColour(&seed, 0, 0), static_cast<int>(((65536 - w) * levels[i] + w * levels[i + 1]) >> 8));
+}
+
+// One column serves every row as the whole noise does: corners interpolated
+// down each column, then across, on both sides of lattice lines, with
+// negative and wrapping coordinates.
+TEST(ValueNoiseColumn, GivesTheNoiseOfEveryRowOfItsColumn) {
+  const tCRandom seed(0xC0FFEEu, 0);
+  for (int32_t x : {0, 0x8000, 0xFFFF, 0x10000, -1, -0x18000, 0x7FFF0000, INT32_MIN, 12345678}) {
+    const CValueNoiseColumn column(&seed, x);
+    const uint32_t xi = static_cast<uint32_t>(x >> 16);
+    const uint32_t wx = SmoothWeight(static_cast<uint32_t>(x) & 0xFFFFu);
+    for (int32_t y : {0, 1, 0xFFFF, 0x10000, -1, -0x10001, 0x12345, INT32_MAX, INT32_MIN}) {
+      const uint32_t yi = static_cast<uint32_t>(y >> 16);
+      const uint32_t wy = SmoothWeight(static_cast<uint32_t>(y) & 0xFFFFu);
+      auto corner = [&](uint32_t i, uint32_t j) { return static_cast<uint32_t>(Corner(seed, i, j)); };
+      const uint32_t left = Lerp16(corner(xi, yi), corner(xi, yi + 1), wy);
+      const uint32_t right = Lerp16(corner(xi + 1, yi), corner(xi + 1, yi + 1), wy);
+      const int expected = static_cast<int>(Lerp16(left, right, wx));
+      const uint32_t h = LatticeColumnHash(seed.s0, xi);
+      ASSERT_EQ(LatticeHash(seed.s0, xi, yi), h ^ ((214013u * yi + 0x9E3779B9u) * (yi + 0x9E3779B9u) * h));
+      EXPECT_EQ(column.At(y), expected) << x << "," << y;
+      EXPECT_EQ(ValueNoise2D(&seed, x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+// Rows handed over at once give what each gives alone.
+TEST(ValueNoiseColumn, RowsAtOnceAreTheRowsOneByOne) {
+  const tCRandom seed(77, 0);
+  const CValueNoiseColumn column(&seed, 0x4567);
+  const int32_t rows[] = {0, 30885, 61770, 0x7FFFF000, INT32_MAX, INT32_MIN, -5, 0x10000};
+  int values[std::size(rows)];
+  column.AtEach(rows, static_cast<int>(std::size(rows)), values);
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(values[i], column.At(rows[i])) << rows[i];
 }
 
 }  // namespace

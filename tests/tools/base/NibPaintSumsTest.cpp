@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/PaintCell.h"
 #include "tests/tools/base/StrokeTesting.h"
 
@@ -25,13 +27,21 @@ void FillHeads(CRecordingTool& tool, std::mt19937& random, uint32_t deepest) {
   }
 }
 
+// The forms of the averaging this processor runs.
+std::vector<CNibPaintSums::EForm> Forms() {
+  if (ProcessorHasAvx2()) return {CNibPaintSums::EForm::kSse2, CNibPaintSums::EForm::kAvx2};
+  return {CNibPaintSums::EForm::kSse2};
+}
+
 // The averaging sampler gives the same cell and height from the running
-// sums as from adding sample by sample, at every place and width.
+// sums, in each of its forms, as from adding sample by sample, at every
+// place and width.
 TEST(NibPaintSums, AveragingFromTheSumsMatchesSampleBySample) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f), width(1.0f, 119.0f);
   CRecordingTool tool;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 40 * static_cast<int>(Forms().size()); ++round) {
+    const CNibPaintSums::EForm form = Forms()[static_cast<size_t>(round) % Forms().size()];
     FillHeads(tool, random, CNibPaintSums::kDepthLimit);
     for (int i = 0; i < 500; ++i) {
       // Whole, half and arbitrary positions and widths.
@@ -42,7 +52,7 @@ TEST(NibPaintSums, AveragingFromTheSumsMatchesSampleBySample) {
       float heightBySample = 0.0f, heightBySums = 0.0f;
       tool.PaintSums().Drop();
       tool.SampleNibPaint(&bySample, &heightBySample, newWeight, position, w);
-      tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint);
+      tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint, form);
       ASSERT_TRUE(tool.PaintSums().Ready());
       tool.SampleNibPaint(&bySums, &heightBySums, newWeight, position, w);
       ASSERT_EQ(bySums.colour, bySample.colour) << position << " " << w << " " << newWeight;

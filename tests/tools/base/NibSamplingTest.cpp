@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "framework/base/Random.h"
 #include "framework/imaging/ValueNoise.h"
 #include "paint/PaintCell.h"
@@ -121,6 +124,77 @@ TEST_F(NibSamplingTest, SmoothingSpreadsALoneSampleOverItsNeighbours) {
   EXPECT_EQ(paint[58].colour, 0u);
   EXPECT_EQ(paint[60].GetLoad16(), 300u);
   EXPECT_EQ(paint[59].GetLoad16(), 150u);
+}
+
+// The smoothing against its definition: colours in 16-bit channels weighted
+// by alpha, the outer pair first, then with the middle, each quotient and
+// half alpha rounded down, a transparent side only halving the other's
+// alpha; the load, shine and metallic 1-2-1 among the samples with paint.
+TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
+  struct SWide {
+    uint64_t a, r, g, b;
+  };
+  auto wide = [](PixelARGB c) {
+    return SWide{(c >> 24) * 257ull, ((c >> 16) & 255) * 257ull, ((c >> 8) & 255) * 257ull,
+                 (c & 255) * 257ull};
+  };
+  auto combine = [](SWide x, SWide y) {
+    if (x.a == 0 && y.a == 0) return SWide{0, 0, 0, 0};
+    if (x.a == 0 || y.a == 0) {
+      SWide only = x.a ? x : y;
+      only.a /= 2;
+      return only;
+    }
+    const uint64_t t = x.a + y.a;
+    return SWide{t / 2, (x.r * x.a + y.r * y.a) / t, (x.g * x.a + y.g * y.a) / t,
+                 (x.b * x.a + y.b * y.a) / t};
+  };
+  std::mt19937 random(3);
+  for (int round = 0; round < 200; ++round) {
+    // Runs of one colour, of one alpha with other colours, and of none.
+    PixelARGB colour = random();
+    for (SPaintSample& sample : tool.Head(true).paint) {
+      switch (random() % 5) {
+        case 0: colour = random(); break;
+        case 1: colour = (colour & 0xFF000000u) | (random() & 0xFFFFFFu); break;
+        case 2: colour = random() & 0xFFFFFFu; break;
+        default: break;
+      }
+      sample.colour = round % 4 == 0 ? colour | 0xFF000000u : colour;
+      sample.depthLoad = random();
+      sample.value6 = random() % 3 == 0 ? random() : random() & 0xFEu;
+      sample.value7 = random() & 0xFFu;
+    }
+    SPaintSample before[120];
+    std::copy(std::begin(tool.Head(true).paint), std::end(tool.Head(true).paint), before);
+    tool.SmoothNibPaint();
+    for (int i = 0; i < 120; ++i) {
+      const SWide m = combine(combine(wide(before[std::max(i - 1, 0)].colour),
+                                      wide(before[std::min(i + 1, 119)].colour)),
+                              wide(before[i].colour));
+      const PixelARGB expected = static_cast<PixelARGB>(((m.a >> 8) << 24) | ((m.r >> 8) << 16) |
+                                                        ((m.g >> 8) << 8) | (m.b >> 8));
+      ASSERT_EQ(tool.Head(true).paint[i].colour, expected) << round << " " << i;
+      // Load, shine and metallic 1-2-1 among the neighbours that hold paint.
+      const SPaintSample& a = before[std::max(i - 1, 0)];
+      const SPaintSample& b = before[i];
+      const SPaintSample& c = before[std::min(i + 1, 119)];
+      auto spread = [&](auto field) {
+        const uint32_t x = field(a), y = field(b), z = field(c);
+        const bool pa = a.HasPaint(), pb = b.HasPaint(), pc = c.HasPaint();
+        if (pb) return pa && pc ? (x + 2 * y + z) / 4 : pa ? (x + 2 * y) / 3 : pc ? (z + 2 * y) / 3 : y;
+        if (pa && pc) return (x + z) / 2;
+        return pa ? x : pc ? z : y;
+      };
+      const SPaintSample& out = tool.Head(true).paint[i];
+      const bool halvedLoad = !b.HasPaint() && (a.HasPaint() != c.HasPaint());
+      const uint32_t load = spread([](const SPaintSample& q) { return q.GetLoad16(); });
+      ASSERT_EQ(out.GetLoad16(), halvedLoad ? load / 2 : load) << round << " " << i;
+      ASSERT_EQ(out.GetDepth(), b.GetDepth());
+      ASSERT_EQ(out.value6, spread([](const SPaintSample& q) { return q.value6; })) << i;
+      ASSERT_EQ(out.value7, spread([](const SPaintSample& q) { return q.value7; })) << i;
+    }
+  }
 }
 
 TEST(NibHelpers, BuildNibProfileLoadsTheCurrentColour) {

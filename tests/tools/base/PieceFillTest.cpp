@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <random>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -136,6 +137,47 @@ TEST_F(PieceFillTest, TheSweepPicksUpUnderTheNewCrossSectionOnlyWhereThereIsPain
   EXPECT_EQ(tool.picks[0].index, 119);
   EXPECT_EQ(tool.picks[4].index, 115);
   EXPECT_TRUE(tool.picks[4].hasCell);
+}
+
+// Every sample gets the bilinear blend of the four cells around it, also
+// where they lie in up to four tiles (some of them missing) and where they
+// are all alike, transparent colours included.
+TEST_F(PieceFillTest, TheSweepBlendsTheFourCellsAroundEachSampleAcrossTileEdges) {
+  std::mt19937 random(11);
+  for (int y = 110; y < 140; ++y) {
+    for (int x = 100; x < 250; ++x) {
+      if (x >= 128 && x < 256 && y < 128) continue;  // that tile stays missing
+      // Runs of equal cells, some transparent with a colour left over.
+      const uint32_t r = random();
+      const uint32_t run = static_cast<uint32_t>(x / 6 + y / 5);
+      CPaintCell cell{run % 3 == 0 ? 0x00445566u : (run * 0x01030507u) | 0x10000000u,
+                      static_cast<uint16_t>(run * 37 % 5000), static_cast<uint8_t>(run % 7),
+                      static_cast<uint8_t>(run % 200)};
+      if (r % 4 == 0) cell = CPaintCell{r, static_cast<uint16_t>(r >> 7), static_cast<uint8_t>(r >> 3), static_cast<uint8_t>(r >> 11)};
+      bed.SetCell(x, y, cell);
+    }
+  }
+  int blended = 0;
+  for (float y0 = 115.0f; y0 < 135.0f; y0 += 0.37f) {
+    const tCPointF left{101.3f, y0}, right{247.9f, y0 + 11.1f};
+    tool.picks.clear();
+    tool.Place(&canvas, {}, {}, left, right, {0, 1});
+    tool.SweepNib(bed.target);
+    ASSERT_EQ(tool.picks.size(), 120u);
+    for (const auto& pick : tool.picks) {
+      const tCPointF p = left + (right - left) * (static_cast<float>(pick.index) / 120);
+      const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+      CPaintCell expected;
+      expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
+                      bed.Cell(px + 1, py + 1), static_cast<int>(p.x * 256.0f) & 255,
+                      static_cast<int>(p.y * 256.0f) & 255);
+      ASSERT_TRUE(pick.hasCell);
+      ASSERT_EQ(pick.cell.colour, expected.colour) << p.x << "," << p.y;
+      ASSERT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord()) << p.x << "," << p.y;
+      blended += expected.colour != 0;
+    }
+  }
+  EXPECT_GT(blended, 1000);
 }
 
 TEST_F(PieceFillTest, TallPiecesAreFilledInBandsOnTheJobGroupAndShortOnesHere) {

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+struct tCRandom;
+
+// ValueNoise2D at one x for many y, as the bristles across one nib line
+// read it: the two column hashes and the weight across are taken once, so
+// that each y costs only its two row factors.
+class CValueNoiseColumn {
+ public:
+  CValueNoiseColumn(const tCRandom* seed, int32_t x);
+
+  int At(int32_t y) const;
+  // At(rows[i]) into values[i] for count rows, in one call.
+  void AtEach(const int32_t* rows, int count, int* values) const;
+
+ private:
+  uint32_t m_left;
+  uint32_t m_right;
+  uint32_t m_weight;
+};
