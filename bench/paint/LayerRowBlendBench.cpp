@@ -12,6 +12,7 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/Progress.h"
 #include "paint/Layer.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCellNav.h"
 
 // The renderer blends every paint layer into the canvas row by row, so a
@@ -207,6 +208,30 @@ BENCHMARK(BM_BlendPaintRowMode)
     ->Arg(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The row loop alone on one row of cells that stays in the cache, so that
+// its figure shows the arithmetic apart from the layer's memory traffic.
+void BM_BlendLayerRowInCache(benchmark::State& state) {
+  std::mt19937 engine(3);
+  std::vector<uint32_t> cells(2 * kWidth);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    cells[i] = (engine() % 254u + 1u) << 24 | (engine() & 0x00FFFFFFu);
+    cells[i + 1] = engine();
+  }
+  std::vector<PixelARGB> canvas(kWidth);
+  for (PixelARGB& p : canvas) p = 0xFF000000u | (engine() & 0x00FFFFFFu);
+  std::vector<PixelARGB> row = canvas;
+  const int run = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::copy(canvas.begin(), canvas.end(), row.begin());
+    for (int x = 0; x < kWidth; x += run) {
+      BlendLayerRow(0, 256, 0, cells.data() + 2 * x, 2, row.data() + x, run);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth);
+}
+BENCHMARK(BM_BlendLayerRowInCache)->ArgName("run")->Arg(128)->Arg(kWidth);
 
 // Merging four 2048 x 2048 layers of different modes into one.
 void BM_CompositeLayer(benchmark::State& state) {
