@@ -209,9 +209,17 @@ BENCHMARK(BM_BlendPaintRowMode)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The row loop alone on one row of cells that stays in the cache, so that
-// its figure shows the arithmetic apart from the layer's memory traffic.
+// The row loop alone, in runs of a tile's width as BlendPaintRow hands
+// them, over one row of cells that stays in the cache: the arithmetic apart
+// from the layer's memory traffic, by the SSE4.2 steps (kernels 1) and by
+// the fastest the processor runs (2).
 void BM_BlendLayerRowInCache(benchmark::State& state) {
+  const auto kernels = static_cast<ELayerRowKernels>(state.range(0));
+  if (kernels == ELayerRowKernels::kAvx2 && BestLayerRowKernels() != kernels) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  constexpr int kRun = CPaintCellMap::kTileSize;
   std::mt19937 engine(3);
   std::vector<uint32_t> cells(2 * kWidth);
   for (size_t i = 0; i < cells.size(); i += 2) {
@@ -221,17 +229,19 @@ void BM_BlendLayerRowInCache(benchmark::State& state) {
   std::vector<PixelARGB> canvas(kWidth);
   for (PixelARGB& p : canvas) p = 0xFF000000u | (engine() & 0x00FFFFFFu);
   std::vector<PixelARGB> row = canvas;
-  const int run = static_cast<int>(state.range(0));
   for (auto _ : state) {
     std::copy(canvas.begin(), canvas.end(), row.begin());
-    for (int x = 0; x < kWidth; x += run) {
-      BlendLayerRow(0, 256, 0, cells.data() + 2 * x, 2, row.data() + x, run);
+    for (int x = 0; x < kWidth; x += kRun) {
+      BlendLayerRow(0, 256, 0, cells.data() + 2 * x, 2, row.data() + x, kRun, kernels);
     }
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
-BENCHMARK(BM_BlendLayerRowInCache)->ArgName("run")->Arg(128)->Arg(kWidth);
+BENCHMARK(BM_BlendLayerRowInCache)
+    ->ArgName("kernels")
+    ->Arg(static_cast<int>(ELayerRowKernels::kSse42))
+    ->Arg(static_cast<int>(ELayerRowKernels::kAvx2));
 
 // Merging four 2048 x 2048 layers of different modes into one.
 void BM_CompositeLayer(benchmark::State& state) {
