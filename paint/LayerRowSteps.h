@@ -429,13 +429,14 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
   return whole;
 }
 
-// Normal over an opaque base, the renderer's usual case, in fewer steps
-// than LayRow: both alphas are tested at once, the weight is the top's alpha
-// byte doubled, and the linear values keep the Ops' offset from the way in
-// to the way back. A register of clear tops leaves the row and one of clear
-// and opaque tops alone takes base or top; tops of other alphas are mixed,
-// two passes over runs of 64 pixels as in LayRow. A register over a base
-// that is not wholly opaque goes through the general register step.
+// Normal over an opaque or clear base (a canvas row, a group's row), in
+// fewer steps than LayRow: both alphas are tested at once, the weight is the
+// top's alpha byte doubled, and the linear values keep the Ops' offset from
+// the way in to the way back. Lanes of clear or opaque tops and of clear
+// bases take base or top; a register of them alone leaves the mix out, and
+// one of clear tops leaves the row. The rest is mixed, two passes over runs
+// of 64 pixels as in LayRow. A register with a partly covered base goes
+// through the general register step.
 template <class Ops, int Stride>
 int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
@@ -460,15 +461,21 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
       const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
       const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
       const R b = Ops::Load(row + at);
-      if (Ops::Mask(Ops::Equal(Ops::Or(b, colourBits), Ops::Set(-1))) != Ops::kAllLanes) {
-        if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) != Ops::kAllLanes) {
-          Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(SNormal<Ops>{}, table, b, t));
-        }
-        continue;
-      }
       // Alpha 255 and 0 carry the top byte to 0 and 1.
-      const R edge =
-          Ops::Equal(Ops::ShiftRight(Ops::Add(t, Ops::Set(0x01000000)), 25), ZeroOf<Ops>());
+      R edge = Ops::Equal(Ops::ShiftRight(Ops::Add(t, Ops::Set(0x01000000)), 25), ZeroOf<Ops>());
+      const R opaqueBase = Ops::Equal(Ops::Or(b, colourBits), Ops::Set(-1));
+      if (Ops::Mask(opaqueBase) != Ops::kAllLanes) {
+        // A clear base takes the top, or keeps itself under a clear top, as
+        // an opaque base does under a clear or opaque top.
+        const R clearBase = Ops::Equal(Ops::And(b, alphaByte), ZeroOf<Ops>());
+        if (Ops::Mask(Ops::Or(opaqueBase, clearBase)) != Ops::kAllLanes) {
+          if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) != Ops::kAllLanes) {
+            Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(SNormal<Ops>{}, table, b, t));
+          }
+          continue;
+        }
+        edge = Ops::Or(edge, clearBase);
+      }
       const int edges = Ops::Mask(edge);
       const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
       const R edgeLaid = Ops::Select(clear, b, t);

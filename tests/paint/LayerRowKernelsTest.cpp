@@ -90,10 +90,11 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
   }
 }
 
-// Normal over an opaque base takes its own steps: registers of clear tops,
-// of opaque tops, of both, and of either mixed with other alphas, each
-// pattern starting at every lane of an eight-pixel register so that both
-// register widths meet it whole and split; a base lane 1 and a top lane 1
+// Normal over opaque and clear bases takes its own steps: registers of
+// clear tops, of opaque tops, of both, and of either mixed with other
+// alphas, each pattern starting at every lane of an eight-pixel register so
+// that both register widths meet it whole and split, over opaque bases,
+// over clear ones, and over both by turns; a base lane 1 and a top lane 1
 // (whose linear value is 0) sit among them, and a partly covered base now
 // and then sends a register through the general step.
 TEST_F(LayerRowKernelsTest, NormalRunsOfClearAndOpaquePaintGiveTheCombinersResults) {
@@ -107,13 +108,19 @@ TEST_F(LayerRowKernelsTest, NormalRunsOfClearAndOpaquePaintGiveTheCombinersResul
         for (int i = 0; i < 24; ++i) {
           const uint32_t alpha = pattern[static_cast<size_t>(i + shift) % pattern.size()];
           const uint32_t channel = i % 5 == 0 ? 1u : engine() & 0xFFu;
-          const bool thinBase = engine() % 64u == 0;
-          rows.base.push_back((thinBase ? 0x80000000u : 0xFF000000u) | channel << 8 |
-                              (engine() & 0x00FF00FFu));
+          const uint32_t pick = engine() % 64u;
+          const uint32_t baseAlpha = pick == 0 ? 0x80u : pick < 8 ? 0u : 0xFFu;
+          rows.base.push_back(baseAlpha << 24 | channel << 8 | (engine() & 0x00FF00FFu));
           rows.top.push_back(alpha << 24 | (i % 7 == 0 ? 0x010101u : engine() & 0x00FFFFFFu));
           if (stride == 2) rows.top.push_back(engine());
         }
       }
+    }
+    // A run over a clear row, as a group's first member lays it.
+    for (int i = 0; i < 64; ++i) {
+      rows.base.push_back(i % 9 == 0 ? 0xFF000001u : 0u);
+      rows.top.push_back(static_cast<uint32_t>(i * 37 % 256) << 24 | 0x00336699u);
+      if (stride == 2) rows.top.push_back(engine());
     }
     const int count = static_cast<int>(rows.base.size());
     for (uint32_t op : {256u, 255u, 128u}) {
