@@ -21,8 +21,8 @@
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
 // every lane) and Mask (one bit per lane), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
-// nearest, ties to even) and TruncateToInt. The Normal loop over an opaque
-// base also takes ByteOfEachLaneTimes257<n>, and ToLinearOffset and
+// nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
+// clear bases also takes ByteOfEachLaneTimes257<n>, and ToLinearOffset and
 // FromLinearOffset: the gamma table's directions on linear values that
 // carry a constant offset of the Ops' choosing (which cancels in the
 // differences of a mix), the byte coming back in the low 8 bits of each lane
@@ -448,7 +448,8 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   const SWideGammaTable& table = WideGammaTable();
   const int whole = count - count % Ops::kPixels;
   alignas(32) int32_t mixed[3][kChunk];
-  // The registers that lay clear or opaque tops among the mixed ones.
+  // The lanes of clear or opaque tops and of clear bases among the mixed
+  // registers, and what they lay.
   alignas(32) uint32_t edgeValues[kChunk];
   alignas(32) uint32_t edgeMask[kChunk];
   int slots[kRegisters];
