@@ -55,6 +55,14 @@ struct Sse42 : SSse42Lanes {
     }
   }
 
+  // The table's values carry no offset.
+  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable& table, Register index) {
+    return ToLinear(table, index);
+  }
+  static Register FromLinearOffset(const layer_row_steps::SWideGammaTable& table,
+                                   Register linear) {
+    return FromLinear(table, linear);
+  }
 };
 
 void LayByCombiner(tColourCombiner combiner, int mode, uint32_t op, uint32_t firstSeed,

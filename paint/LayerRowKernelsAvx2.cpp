@@ -57,6 +57,31 @@ __m256 PowerOfMantissa(__m256 value, const float (&terms)[Count]) {
   return PowerOfMantissa(value, terms, std::make_index_sequence<Count - 1>());
 }
 
+// The linear values of the offset forms are the bits of the float
+// 1.5 x 2^23 + v, whose low bits hold v: the last fused step adds the offset
+// and rounds to a whole number at once, and a value goes back to a float by
+// one subtraction.
+constexpr float kOffset = 12582912.0f;
+constexpr int kOffsetBits = 0x4B400000;
+
+// k[e] of the value's binade.
+__m256 FactorOf(__m256 value, const float (&factors)[8]) {
+  const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+  return _mm256_permutevar8x32_ps(_mm256_load_ps(factors), biased);
+}
+
+// k[e] x P(m) rounded to the nearest whole number: as an int, the product
+// rounded to a float first, or with the offset added in the one rounding.
+template <size_t Count>
+__m256i Power(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+  return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, terms), FactorOf(value, factors)));
+}
+template <size_t Count>
+__m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+  return _mm256_castps_si256(_mm256_fmadd_ps(PowerOfMantissa(value, terms),
+                                             FactorOf(value, factors), _mm256_set1_ps(kOffset)));
+}
+
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
 
@@ -77,24 +102,32 @@ struct Avx2 : SAvx2Lanes {
   // Computed, which costs less than gathering from the tables. The table
   // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
-    // 0 has no binade; it maps to 0 as 1 does.
-    const __m256 value = _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
-    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
-    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kToLinearFactors), biased);
-    return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kToLinearTerms), factor));
+    return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
+  }
+  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
+    return OffsetPower(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
+  }
+  // 0 has no binade; it maps to 0 as 1 does.
+  static __m256 ByteAsFloat(Register index) {
+    return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
+  }
+  static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
+    const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
+    return FromPowerOrFirstEntries(OffsetPower(value, kFromLinearTerms, kFromLinearFactors),
+                                   linear, Set(kOffsetBits + 15));
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
-    const __m256 value = _mm256_cvtepi32_ps(linear);
-    const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
-    const __m256 factor = _mm256_permutevar8x32_ps(_mm256_load_ps(kFromLinearFactors), biased);
-    const __m256i power =
-        _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, kFromLinearTerms), factor));
-    // A lane below 16 shuffles its low byte into the table's first sixteen
-    // entries and its other bytes, all 0, into entry 0, which is 0.
+    return FromPowerOrFirstEntries(
+        Power(_mm256_cvtepi32_ps(linear), kFromLinearTerms, kFromLinearFactors), linear, Set(15));
+  }
+  // A lane of linear at most last (15, offset or not) shuffles its low byte
+  // into the table's first sixteen entries; its second byte, 0, picks entry
+  // 0, which is 0, and its upper half what it may.
+  static Register FromPowerOrFirstEntries(Register power, Register linear, Register last) {
     const __m256i first = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
     return _mm256_blendv_epi8(_mm256_shuffle_epi8(first, linear), power,
-                              _mm256_cmpgt_epi32(linear, Set(15)));
+                              _mm256_cmpgt_epi32(linear, last));
   }
 };
 
@@ -111,8 +144,19 @@ bool GammaFormulaMatchesTableAvx2() {
     }
     return true;
   };
+  // The offset forms round once where the others round twice; the way
+  // back must also leave the second byte clear.
+  const auto toOffset = [&](__m256i i) {
+    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, i), Avx2::Set(kOffsetBits));
+  };
+  const auto fromOffset = [&](__m256i i) {
+    return _mm256_and_si256(
+        Avx2::FromLinearOffset(table, _mm256_add_epi32(i, Avx2::Set(kOffsetBits))),
+        Avx2::Set(0xFFFF));
+  };
   return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
-         matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096);
+         matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
+         matches(toOffset, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096);
 }
 
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,

@@ -44,7 +44,7 @@ int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int
     case 21: return by([](R b, R t) { return Rules::PinLight(b, t); });
     case 22: return by([](R b, R t) { return Rules::HardMix(b, t); });
     case 27: return lay(SGlaze<Ops>{});
-    default: return lay(SNormal<Ops>{});
+    default: return LayNormalRow<Ops, Stride>(op, top, row, count);
   }
 }
 

@@ -21,7 +21,12 @@
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
 // every lane) and Mask (one bit per lane), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
-// nearest, ties to even) and TruncateToInt.
+// nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
+// clear bases also takes ByteOfEachLaneTimes257<n>, and ToLinearOffset and
+// FromLinearOffset: the gamma table's directions on linear values that
+// carry a constant offset of the Ops' choosing (which cancels in the
+// differences of a mix), the byte coming back in the low 8 bits of each lane
+// with bits 8 to 15 clear and the upper half undefined.
 
 namespace layer_row_steps {
 
@@ -419,6 +424,95 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
         laid = Ops::Select(Ops::Load(chunk.knownMask + slot), Ops::Load(chunk.known + slot), laid);
       }
       Ops::Store(row + first + slot, laid);
+    }
+  }
+  return whole;
+}
+
+// Normal over an opaque or clear base (a canvas row, a group's row), in
+// fewer steps than LayRow: both alphas are tested at once, the weight is the
+// top's alpha byte doubled, and the linear values keep the Ops' offset from
+// the way in to the way back. Lanes of clear or opaque tops and of clear
+// bases take base or top; a register of them alone leaves the mix out, and
+// one of clear tops leaves the row. The rest is mixed, two passes over runs
+// of 64 pixels as in LayRow. A register with a partly covered base goes
+// through the general register step.
+template <class Ops, int Stride>
+int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+  using R = Reg<Ops>;
+  constexpr int kChunk = 64;
+  constexpr int kRegisters = kChunk / Ops::kPixels;
+  const R opRegister = Ops::Set(static_cast<int>(op));
+  const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
+  const R colourBits = Ops::Set(0x00FFFFFF);
+  const SWideGammaTable& table = WideGammaTable();
+  const int whole = count - count % Ops::kPixels;
+  alignas(32) int32_t mixed[3][kChunk];
+  // The lanes of clear or opaque tops and of clear bases among the mixed
+  // registers, and what they lay.
+  alignas(32) uint32_t edgeValues[kChunk];
+  alignas(32) uint32_t edgeMask[kChunk];
+  int slots[kRegisters];
+  bool anyEdge[kRegisters];
+  for (int first = 0; first < whole; first += kChunk) {
+    const int registers = std::min(kRegisters, (whole - first) / Ops::kPixels);
+    int waiting = 0;
+    for (int r = 0; r < registers; ++r) {
+      const int at = first + r * Ops::kPixels;
+      const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
+      const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+      const R b = Ops::Load(row + at);
+      // Alpha 255 and 0 carry the top byte to 0 and 1.
+      R edge = Ops::Equal(Ops::ShiftRight(Ops::Add(t, Ops::Set(0x01000000)), 25), ZeroOf<Ops>());
+      const R opaqueBase = Ops::Equal(Ops::Or(b, colourBits), Ops::Set(-1));
+      if (Ops::Mask(opaqueBase) != Ops::kAllLanes) {
+        // A clear base takes the top, or keeps itself under a clear top, as
+        // an opaque base does under a clear or opaque top.
+        const R clearBase = Ops::Equal(Ops::And(b, alphaByte), ZeroOf<Ops>());
+        if (Ops::Mask(Ops::Or(opaqueBase, clearBase)) != Ops::kAllLanes) {
+          if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) != Ops::kAllLanes) {
+            Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(SNormal<Ops>{}, table, b, t));
+          }
+          continue;
+        }
+        edge = Ops::Or(edge, clearBase);
+      }
+      const int edges = Ops::Mask(edge);
+      const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
+      const R edgeLaid = Ops::Select(clear, b, t);
+      if (edges == Ops::kAllLanes) {
+        if (Ops::Mask(clear) != Ops::kAllLanes) Ops::Store(row + at, edgeLaid);
+        continue;
+      }
+      const int slot = waiting * Ops::kPixels;
+      const R weight = Ops::template ByteOfEachLaneTimes257<3>(t);
+      const SChannels<Ops> base = ChannelsOf<Ops>(b);
+      const SChannels<Ops> paint = ChannelsOf<Ops>(t);
+      const auto mix = [&](R bc, R tc) {
+        return Lerp16<Ops>(Ops::ToLinearOffset(table, bc), Ops::ToLinearOffset(table, tc), weight);
+      };
+      Ops::Store(mixed[0] + slot, mix(base.red, paint.red));
+      Ops::Store(mixed[1] + slot, mix(base.green, paint.green));
+      Ops::Store(mixed[2] + slot, mix(base.blue, paint.blue));
+      anyEdge[waiting] = edges != 0;
+      if (edges != 0) {
+        Ops::Store(edgeValues + slot, edgeLaid);
+        Ops::Store(edgeMask + slot, edge);
+      }
+      slots[waiting++] = r;
+    }
+    for (int k = 0; k < waiting; ++k) {
+      const int slot = k * Ops::kPixels;
+      const auto back = [&](int channel) {
+        return Ops::FromLinearOffset(table, Ops::Load(mixed[channel] + slot));
+      };
+      const R rgb = Ops::Or(Ops::Or(Ops::ShiftLeft(back(0), 16), Ops::ShiftLeft(back(1), 8)),
+                            Ops::And(back(2), Ops::Set(0xFF)));
+      R laid = Ops::Or(rgb, alphaByte);
+      if (anyEdge[k]) {
+        laid = Ops::Select(Ops::Load(edgeMask + slot), Ops::Load(edgeValues + slot), laid);
+      }
+      Ops::Store(row + first + slots[k] * Ops::kPixels, laid);
     }
   }
   return whole;

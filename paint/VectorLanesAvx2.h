@@ -44,6 +44,16 @@ struct SAvx2Lanes {
                             k, Byte, k, k, k, 4 + Byte, k, k, k, 8 + Byte, k, k, k, 12 + Byte, k,
                             k, k));
   }
+  // Byte n of every lane in both of the lane's low bytes (the byte times
+  // 257), the rest cleared.
+  template <int Byte>
+  static Register ByteOfEachLaneTimes257(Register a) {
+    constexpr char k = -128;
+    return _mm256_shuffle_epi8(
+        a, _mm256_setr_epi8(Byte, Byte, k, k, 4 + Byte, 4 + Byte, k, k, 8 + Byte, 8 + Byte, k, k,
+                            12 + Byte, 12 + Byte, k, k, Byte, Byte, k, k, 4 + Byte, 4 + Byte, k, k,
+                            8 + Byte, 8 + Byte, k, k, 12 + Byte, 12 + Byte, k, k));
+  }
   static Register SignOf(Register a, Register b) { return _mm256_sign_epi32(a, b); }
   // Exact: below 2^24 the quotient rounded to a float never reaches the
   // next whole number.

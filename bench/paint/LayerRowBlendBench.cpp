@@ -12,6 +12,7 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/Progress.h"
 #include "paint/Layer.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCellNav.h"
 
 // The renderer blends every paint layer into the canvas row by row, so a
@@ -207,6 +208,49 @@ BENCHMARK(BM_BlendPaintRowMode)
     ->Arg(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The row loop alone, in runs of a tile's width as BlendPaintRow hands
+// them, over one row of cells that stays in the cache: the arithmetic apart
+// from the layer's memory traffic, by the SSE4.2 steps (kernels 1) and by
+// the fastest the processor runs (2), on cells of pseudo-random alpha
+// 1..254 (strokes 0) or on strokes (1): runs of 48 cells, clear, opaque and
+// of any alpha by turns.
+void BM_BlendLayerRowInCache(benchmark::State& state) {
+  const auto kernels = static_cast<ELayerRowKernels>(state.range(0));
+  const bool strokes = state.range(1) != 0;
+  if (kernels == ELayerRowKernels::kAvx2 && BestLayerRowKernels() != kernels) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
+  constexpr int kRun = CPaintCellMap::kTileSize;
+  std::mt19937 engine(3);
+  std::vector<uint32_t> cells(2 * kWidth);
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    const size_t run = i / 2 / 48 % 3;
+    const uint32_t alpha = !strokes    ? engine() % 254u + 1u
+                           : run == 0 ? 0u
+                           : run == 1 ? 255u
+                                      : engine() % 256u;
+    cells[i] = alpha << 24 | (engine() & 0x00FFFFFFu);
+    cells[i + 1] = engine();
+  }
+  std::vector<PixelARGB> canvas(kWidth);
+  for (PixelARGB& p : canvas) p = 0xFF000000u | (engine() & 0x00FFFFFFu);
+  std::vector<PixelARGB> row = canvas;
+  for (auto _ : state) {
+    std::copy(canvas.begin(), canvas.end(), row.begin());
+    for (int x = 0; x < kWidth; x += kRun) {
+      BlendLayerRow(0, 256, 0, cells.data() + 2 * x, 2, row.data() + x, kRun, kernels);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth);
+}
+BENCHMARK(BM_BlendLayerRowInCache)
+    ->ArgNames({"kernels", "strokes"})
+    ->ArgsProduct({{static_cast<int>(ELayerRowKernels::kSse42),
+                    static_cast<int>(ELayerRowKernels::kAvx2)},
+                   {0, 1}});
 
 // Merging four 2048 x 2048 layers of different modes into one.
 void BM_CompositeLayer(benchmark::State& state) {

@@ -90,6 +90,55 @@ TEST_F(LayerRowKernelsTest, VectorKernelsGiveTheCombinersResultsBitForBit) {
   }
 }
 
+// Normal over opaque and clear bases takes its own steps: registers of
+// clear tops, of opaque tops, of both, and of either mixed with other
+// alphas, each pattern starting at every lane of an eight-pixel register so
+// that both register widths meet it whole and split, over opaque bases,
+// over clear ones, and over both by turns; a base lane 1 and a top lane 1
+// (whose linear value is 0) sit among them, and a partly covered base now
+// and then sends a register through the general step.
+TEST_F(LayerRowKernelsTest, NormalRunsOfClearAndOpaquePaintGiveTheCombinersResults) {
+  const std::vector<std::vector<uint32_t>> alphaPatterns = {
+      {0}, {255}, {0, 255}, {0, 0, 0, 77}, {255, 255, 1, 255}, {254, 1, 128}, {0, 255, 200, 3}};
+  for (int stride : {1, 2}) {
+    std::mt19937 engine(41);
+    SRows rows;
+    for (const std::vector<uint32_t>& pattern : alphaPatterns) {
+      for (int shift = 0; shift < 8; ++shift) {
+        for (int i = 0; i < 24; ++i) {
+          const uint32_t alpha = pattern[static_cast<size_t>(i + shift) % pattern.size()];
+          const uint32_t channel = i % 5 == 0 ? 1u : engine() & 0xFFu;
+          const uint32_t pick = engine() % 64u;
+          const uint32_t baseAlpha = pick == 0 ? 0x80u : pick < 8 ? 0u : 0xFFu;
+          rows.base.push_back(baseAlpha << 24 | channel << 8 | (engine() & 0x00FF00FFu));
+          rows.top.push_back(alpha << 24 | (i % 7 == 0 ? 0x010101u : engine() & 0x00FFFFFFu));
+          if (stride == 2) rows.top.push_back(engine());
+        }
+      }
+    }
+    // A run over a clear row, as a group's first member lays it.
+    for (int i = 0; i < 64; ++i) {
+      rows.base.push_back(i % 9 == 0 ? 0xFF000001u : 0u);
+      rows.top.push_back(static_cast<uint32_t>(i * 37 % 256) << 24 | 0x00336699u);
+      if (stride == 2) rows.top.push_back(engine());
+    }
+    const int count = static_cast<int>(rows.base.size());
+    for (uint32_t op : {256u, 255u, 128u}) {
+      const std::vector<PixelARGB> reference =
+          Blended(rows, 0, op, stride, ELayerRowKernels::kReference);
+      for (ELayerRowKernels kernels : VectorKernels()) {
+        const std::vector<PixelARGB> vector = Blended(rows, 0, op, stride, kernels);
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(vector[i], reference[i])
+              << "pixel " << i << " op " << op << " stride " << stride << " kernels "
+              << static_cast<int>(kernels) << " base " << std::hex << rows.base[i] << " top "
+              << rows.top[static_cast<size_t>(i) * stride];
+        }
+      }
+    }
+  }
+}
+
 // The vector steps toward a value round the floor of the signed product;
 // a step down must still round its size as the scalar steps do, also where
 // the product lies exactly half way (a distance of -256 at alpha 128).
