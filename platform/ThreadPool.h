@@ -5,7 +5,9 @@ namespace platform {
 // The process-wide pool of worker threads that runs queued work items.
 // Workers are started on demand, up to one per processor (at least two); a
 // worker that blocks in a BlockingWaitScope is replaced while it waits.
-// Each worker runs at kTimeCriticalThreadPriority, set once when it starts.
+// Each worker runs at kTimeCriticalThreadPriority, set once when it starts;
+// one that runs out of items stays awake a moment for the next before it
+// sleeps.
 // At process exit the pool refuses new items, runs those already queued and
 // joins its workers.
 
