@@ -144,6 +144,42 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   }
 }
 
+// Streamed rows are written in whole 64-byte lines, stored pixels before
+// and after them: at every 4-byte offset from a line, runs of several lines
+// give the pixels of the rows stored in the cache.
+TEST(BilinearRowPairs, StreamedRowsGiveTheStoredRowsAtEveryLineOffset) {
+  constexpr int kWidth = 200;
+  CImage source(kWidth, 3);
+  WriteRows(source, MixedAlphaRows(kWidth, 3, 31u));
+  const CImNav nav(&source);
+  for (const bool keep : {false, true}) {
+    for (const int count : {16, 47, 130}) {
+      CBilinearRowPairs stored, streamed;
+      ASSERT_TRUE(stored.Begin(&nav, count, keep, false));
+      ASSERT_TRUE(streamed.Begin(&nav, count, keep, true));
+      for (int i = 0; i < count; ++i) {
+        const auto weight = static_cast<uint32_t>(i * 53 + 7) & 0xFFu;
+        stored.SetColumn(i, i * 3 / 2, weight);
+        streamed.SetColumn(i, i * 3 / 2, weight);
+      }
+      // 64-byte aligned storage, so that offset 0 starts a line.
+      std::vector<PixelARGB> buffer(count + 32);
+      const auto misalignment = reinterpret_cast<uintptr_t>(buffer.data()) % 64;
+      PixelARGB* line = buffer.data() + (64 - misalignment) % 64 / sizeof(PixelARGB);
+      std::vector<PixelARGB> expected(count);
+      for (int offset = 0; offset < 16; ++offset) {
+        const int top = offset % 2;
+        const uint32_t weightY = 17u * static_cast<uint32_t>(offset) + 5u;
+        stored.BlendRows(expected.data(), top, top + 1, weightY);
+        streamed.BlendRows(line + offset, top, top + 1, weightY);
+        streamed.EndRows();
+        ASSERT_EQ(std::vector<PixelARGB>(line + offset, line + offset + count), expected)
+            << "count " << count << " offset " << offset << " keep " << keep;
+      }
+    }
+  }
+}
+
 // A kept row made in a slot that held a fully transparent row: where the
 // new row has no transparent pixel, what the old one left never turns four
 // neighbours into "all transparent".
