@@ -268,4 +268,47 @@ TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
   }
 }
 
+// Every weight for every pair of bytes, across the pixels and down the rows:
+// the register steps make the channel step from the larger and the smaller
+// byte of each pair, which must round as the scalar step does everywhere.
+TEST(BilinearRowPairs, StepsMatchTheScalarStepForEveryBytePairAndWeight) {
+  constexpr int kSide = 256;
+  CImage across(2 * kSide, kSide);
+  CImage down(kSide, 2 * kSide);
+  {
+    CImNav a(&across), d(&down);
+    for (int p = 0; p < kSide; ++p) {
+      for (int q = 0; q < kSide; ++q) {
+        a.GetRow(p)[2 * q] = PairPixel(p, q);
+        a.GetRow(p)[2 * q + 1] = PairPixel(q, p);
+        d.GetRow(2 * p)[q] = PairPixel(p, q);
+        d.GetRow(2 * p + 1)[q] = PairPixel(q, p);
+      }
+    }
+  }
+  const CImNav acrossNav(&across), downNav(&down);
+  std::vector<PixelARGB> out(kSide);
+  for (uint32_t weight = 0; weight < 256; ++weight) {
+    CBilinearRowPairs acrossPairs, downPairs;
+    ASSERT_TRUE(acrossPairs.Begin(&acrossNav, kSide, false, false));
+    ASSERT_TRUE(downPairs.Begin(&downNav, kSide - 1, false, false));
+    for (int i = 0; i < kSide; ++i) acrossPairs.SetColumn(i, 2 * i, weight);
+    for (int i = 0; i + 1 < kSide; ++i) downPairs.SetColumn(i, i, 0);
+    for (int p = 0; p < kSide; ++p) {
+      acrossPairs.BlendRows(out.data(), p, p, 0);
+      for (int q = 0; q < kSide; ++q) {
+        ASSERT_EQ(out[q],
+                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+            << "across " << p << ", " << q << " weight " << weight;
+      }
+      downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, weight);
+      for (int q = 0; q + 1 < kSide; ++q) {
+        ASSERT_EQ(out[q],
+                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+            << "down " << p << ", " << q << " weight " << weight;
+      }
+    }
+  }
+}
+
 }  // namespace
