@@ -54,9 +54,9 @@ struct Avx2 {
   // How eight columns are loaded: eight that lie within seven source
   // pixels take one load of eight from the first of them (the plan) and
   // two permutes by the planned offsets of the left and right pixels, which
-  // never read past the last right neighbour; eight
-  // that follow each other take two whole loads. Otherwise four pairs per
-  // 128-bit half, each load a pixel and its right neighbour.
+  // never read past the last right neighbour; eight that follow each other
+  // take two whole loads. Otherwise four pairs per 128-bit half, each load
+  // a pixel and its right neighbour.
   static constexpr int32_t kFollowing = -1;
   static constexpr int32_t kScattered = -2;
   static int32_t PlanPairs(const int32_t* columns) {

@@ -142,8 +142,9 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
   const auto rowAt = [&](int y) {
     return reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(y));
   };
-  return {rowAt(index),          rowAt(readAhead ? index + 1 : index), m_columns.GetBuffer(),
-          m_plans.GetBuffer(),   m_offsets.GetBuffer(),               m_weights.GetBuffer()};
+  return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
+          m_columns.GetBuffer(), m_plans.GetBuffer(),
+          m_offsets.GetBuffer(), m_weights.GetBuffer()};
 }
 
 namespace {
