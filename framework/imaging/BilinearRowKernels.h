@@ -82,11 +82,14 @@ template <class Ops, bool kKeepTransparency, class Lerp>
                                                               Lerp lerp) {
   auto [left, right] = pairs;
   if constexpr (kKeepTransparency) {
+    // Each way takes a step of its own, so that the usual one, without a
+    // transparent pixel, keeps no copies of the pixels for the other.
     if (Ops::AnyTransparent(left, right)) {
       const auto leftClear = TransparentLanes<Ops>(left);
       const auto rightClear = TransparentLanes<Ops>(right);
       Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
       BorrowColours<Ops>(left, right, leftClear, rightClear);
+      return lerp(left, right, i);
     }
   }
   return lerp(left, right, i);
