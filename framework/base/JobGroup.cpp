@@ -129,8 +129,10 @@ void tCJobGroup::FinishJob() {
   m_waiterCount = 0;
 }
 
+void tCJobGroup::WakeWorkers() { platform::WakeWorkersForQueuedItems(); }
+
 int tCJobGroup::WaitAll() {
-  platform::WakeWorkersForQueuedItems();
+  WakeWorkers();
   // The own count goes once: dropping it again would leave the count below 0
   // and the caller waiting for ever.
   if (!m_ownCountDropped) {

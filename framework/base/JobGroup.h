@@ -37,9 +37,14 @@ class tCJobGroup {
   int PostFunction(tCJobFunction function, intptr_t argument);
   int Post(tCJobFunction2 function, intptr_t target, intptr_t argument);
 
+  // Wakes sleeping workers for the jobs posted so far, as WaitAll does
+  // first: a poster whose jobs claim their work piece by piece can then take
+  // pieces itself before it waits, instead of sleeping while they run.
+  void WakeWorkers();
+
   // Posted jobs are queued at once, but sleeping workers are woken for them
-  // here, all in one call, so that the first job cannot hold up the posting
-  // of the others.
+  // here (or in WakeWorkers), all in one call, so that the first job cannot
+  // hold up the posting of the others.
   // Returns when every posted job has finished: 0, or 24 when the pool
   // refused some of them, which then ran on the posting thread inside their
   // post. A further call only waits for jobs posted since.

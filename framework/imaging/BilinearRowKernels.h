@@ -15,7 +15,8 @@
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
 // EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
-// SubtractSaturated, Subtract and Average (rounded up) on bytes, and
+// SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
+// unsigned bytes, and
 // LoadPairs(source, i): the left and right pixels of the column pairs from
 // pixel i of a SourceRow as a Two of first and second.
 
@@ -39,11 +40,10 @@ template <class Ops, class Register>
 // as the scalar form makes it, and then added or taken away.
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register LerpBytes(Register p, Register q, Register weights) {
-  const Register down = Ops::SubtractSaturated(p, q);
-  const Register distance = Ops::Or(down, Ops::SubtractSaturated(q, p));
-  const Register step = Step<Ops>(distance, weights);
+  const Register high = Ops::Max(p, q);
+  const Register step = Step<Ops>(Ops::Subtract(high, Ops::Min(p, q)), weights);
   // All ones where q >= p: p - ((step ^ rising) - rising) is then p + step.
-  const Register rising = Ops::EqualBytes(down, Ops::Zero());
+  const Register rising = Ops::EqualBytes(high, q);
   return Ops::Subtract(p, Ops::Subtract(Ops::Xor(step, rising), rising));
 }
 
@@ -82,11 +82,14 @@ template <class Ops, bool kKeepTransparency, class Lerp>
                                                               Lerp lerp) {
   auto [left, right] = pairs;
   if constexpr (kKeepTransparency) {
+    // Each way takes a step of its own, so that the usual one, without a
+    // transparent pixel, keeps no copies of the pixels for the other.
     if (Ops::AnyTransparent(left, right)) {
       const auto leftClear = TransparentLanes<Ops>(left);
       const auto rightClear = TransparentLanes<Ops>(right);
       Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
       BorrowColours<Ops>(left, right, leftClear, rightClear);
+      return lerp(left, right, i);
     }
   }
   return lerp(left, right, i);
@@ -153,19 +156,23 @@ int WithFlag(bool flag, Visit visit) {
 }
 
 // Where the kernels read a source row: its pixels, the columns and weights,
-// and the plans Ops::PlanPairs made for the register of columns from each
-// pixel on (where Ops plans its loads). Ops::LoadPairs asks the pixels of
-// ahead (the row taken next, or this one) at the same columns into the
-// cache.
+// and where Ops plans its loads, what Ops::PlanPairs made for each register
+// of columns from the run's start: a plan at its first pixel and two
+// registers of offsets (of the left and the right pixels) at twice that.
+// Ops::LoadPairs asks the pixels of ahead (the row taken next, or this one)
+// at the same columns into the cache.
 struct SourceRow {
   const PixelARGB* row;
   const PixelARGB* ahead;
   const int32_t* columns;
   const int32_t* plans;
+  const int32_t* offsets;
   const uint32_t* weights;
 
   // The same row for the pixels from i on.
-  SourceRow From(int i) const { return {row, ahead, columns + i, plans + i, weights + i}; }
+  SourceRow From(int i) const {
+    return {row, ahead, columns + i, plans + i, offsets + 2 * i, weights + i};
+  }
 };
 
 // The horizontal step of one source row into made (and bothClear).
@@ -208,9 +215,10 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it (ProcessorHasAvx2).
-// How the register of eight columns from each pixel on is best loaded, for
-// the steps that read a source row.
-void PlanPairsAvx2(int32_t* plans, const int32_t* columns, int count);
+// How each register of eight columns from the first is best loaded, for
+// the steps that read a source row (plans and offsets as SourceRow reads
+// them).
+void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);

@@ -47,13 +47,16 @@ struct Avx2 {
   static Register EqualBytes(Register a, Register b) { return _mm256_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm256_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm256_sub_epi8(a, b); }
+  static Register Max(Register a, Register b) { return _mm256_max_epu8(a, b); }
+  static Register Min(Register a, Register b) { return _mm256_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
 
   // How eight columns are loaded: eight that lie within seven source
   // pixels take one load of eight from the first of them (the plan) and
-  // two permutes, which never read past the last right neighbour; eight
-  // that follow each other take two whole loads. Otherwise four pairs per
-  // 128-bit half, each load a pixel and its right neighbour.
+  // two permutes by the planned offsets of the left and right pixels, which
+  // never read past the last right neighbour; eight that follow each other
+  // take two whole loads. Otherwise four pairs per 128-bit half, each load
+  // a pixel and its right neighbour.
   static constexpr int32_t kFollowing = -1;
   static constexpr int32_t kScattered = -2;
   static int32_t PlanPairs(const int32_t* columns) {
@@ -74,10 +77,10 @@ struct Avx2 {
     const PixelARGB* row = source.row;
     if (plan >= 0) {
       _mm_prefetch(reinterpret_cast<const char*>(source.ahead + plan), _MM_HINT_T0);
-      const Register offsets = _mm256_sub_epi32(Load(columns), Pixels(plan));
+      const int32_t* offsets = source.offsets + 2 * i;
       const Register span = Load(row + plan);
-      return {_mm256_permutevar8x32_epi32(span, offsets),
-              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(offsets, Pixels(1)))};
+      return {_mm256_permutevar8x32_epi32(span, Load(offsets)),
+              _mm256_permutevar8x32_epi32(span, Load(offsets + kPixels))};
     }
     _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
     if (plan == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
@@ -99,8 +102,16 @@ struct Avx2 {
 
 }  // namespace
 
-void PlanPairsAvx2(int32_t* plans, const int32_t* columns, int count) {
-  for (int i = 0; i + Avx2::kPixels <= count; ++i) plans[i] = Avx2::PlanPairs(columns + i);
+void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count) {
+  for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
+    const int32_t plan = Avx2::PlanPairs(columns + i);
+    plans[i] = plan;
+    if (plan < 0) continue;
+    for (int k = 0; k < Avx2::kPixels; ++k) {
+      offsets[2 * i + k] = columns[i + k] - plan;
+      offsets[2 * i + Avx2::kPixels + k] = columns[i + k] - plan + 1;
+    }
+  }
 }
 
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,

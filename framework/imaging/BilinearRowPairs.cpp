@@ -57,6 +57,8 @@ struct Sse2 {
   static Register EqualBytes(Register a, Register b) { return _mm_cmpeq_epi8(a, b); }
   static Register SubtractSaturated(Register a, Register b) { return _mm_subs_epu8(a, b); }
   static Register Subtract(Register a, Register b) { return _mm_sub_epi8(a, b); }
+  static Register Max(Register a, Register b) { return _mm_max_epu8(a, b); }
+  static Register Min(Register a, Register b) { return _mm_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
@@ -87,12 +89,23 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_lastMade = -2;
   // Blocks of 0 elements hold no buffer: size them at least 1.
   const int size = count > 0 ? count : 1;
-  bool ready = m_columns.Resize(size, 0) && m_weights.Resize(size, 0) && m_plans.Resize(size, 0);
-  for (KeptRow& kept : m_kept) {
-    kept.index = -1;
-    ready = ready && kept.pixels.Resize(size, 0) && kept.bothClear.Resize(size, 0);
+  // The kept rows start on 64-byte lines, so that no register the steps
+  // load or store there straddles two lines.
+  constexpr int kLinePixels = 16;
+  const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
+  if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(size, 0) ||
+      !m_offsets.Resize(2 * size, 0) ||
+      !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
+    return false;
   }
-  return ready;
+  const auto address = reinterpret_cast<uintptr_t>(m_keptRows.GetBuffer());
+  uint32_t* rows = m_keptRows.GetBuffer() + (64 - address % 64) % 64 / sizeof(uint32_t);
+  for (int k = 0; k < 2; ++k) {
+    m_kept[k].index = -1;
+    m_kept[k].pixels = rows + k * stride;
+    m_kept[k].bothClear = rows + (2 + k) * stride;
+  }
+  return true;
 }
 
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
@@ -116,7 +129,7 @@ void CBilinearRowPairs::StudyColumns() {
   const uint32_t* weights = m_weights.GetBuffer();
   m_halfway =
       std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
-  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), columns, m_count);
+  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_count);
   m_columnsStudied = true;
 }
 
@@ -129,8 +142,9 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
   const auto rowAt = [&](int y) {
     return reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(y));
   };
-  return {rowAt(index), rowAt(readAhead ? index + 1 : index), m_columns.GetBuffer(),
-          m_plans.GetBuffer(), m_weights.GetBuffer()};
+  return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
+          m_columns.GetBuffer(), m_plans.GetBuffer(),
+          m_offsets.GetBuffer(), m_weights.GetBuffer()};
 }
 
 namespace {
@@ -163,8 +177,8 @@ PixelARGB RowPixel(PixelARGB first, PixelARGB second, uint32_t topClear, uint32_
 
 void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const bilinear_row_kernels::SourceRow source = ReadRow(kept.index);
-  PixelARGB* made = kept.pixels.GetBuffer();
-  uint32_t* bothClear = kept.bothClear.GetBuffer();
+  PixelARGB* made = kept.pixels;
+  uint32_t* bothClear = kept.bothClear;
   int i = m_avx2
               ? HorizontalStepAvx2(made, bothClear, source, m_count, m_keepTransparency, m_halfway)
               : 0;
@@ -183,22 +197,34 @@ void CBilinearRowPairs::BlendRows(PixelARGB* out, int top, int bottom, uint32_t 
 
 template <class Run>
 void CBilinearRowPairs::OverRuns(PixelARGB* out, Run run) {
-  // Streamed stores start where out is aligned on the widest register.
-  const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(out) % 32);
-  const bool stream = m_stream && misalignment % 4 == 0;
-  const int head = stream ? std::min(m_count, (32 - misalignment) % 32 / 4) : 0;
+  // Streamed stores fill whole 64-byte lines, from where out is aligned on
+  // one: a line written partly streamed and partly stored goes out to memory
+  // in pieces.
+  constexpr int kLineBytes = 64;
+  constexpr int kPixelBytes = static_cast<int>(sizeof(PixelARGB));
+  constexpr int kLinePixels = kLineBytes / kPixelBytes;
+  const auto misalignment = static_cast<int>(reinterpret_cast<uintptr_t>(out) % kLineBytes);
+  if (!m_stream || misalignment % kPixelBytes != 0) {
+    run(0, m_count, false);
+    return;
+  }
+  const int head = std::min(m_count, (kLineBytes - misalignment) % kLineBytes / kPixelBytes);
+  const int lines = head + (m_count - head) / kLinePixels * kLinePixels;
   run(0, head, false);
-  run(head, m_count, stream);
-  // Later readers (another thread among them) see the streamed pixels.
-  if (stream) _mm_sfence();
+  run(head, lines, true);
+  run(lines, m_count, false);
+}
+
+void CBilinearRowPairs::EndRows() {
+  if (m_stream) _mm_sfence();
 }
 
 void CBilinearRowPairs::VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower,
                                     uint32_t weight, int from, int to, bool stream) {
-  const PixelARGB* t = upper.pixels.GetBuffer();
-  const PixelARGB* b = lower.pixels.GetBuffer();
-  const uint32_t* tClear = upper.bothClear.GetBuffer();
-  const uint32_t* bClear = lower.bothClear.GetBuffer();
+  const PixelARGB* t = upper.pixels;
+  const PixelARGB* b = lower.pixels;
+  const uint32_t* tClear = upper.bothClear;
+  const uint32_t* bClear = lower.bothClear;
   int i = from;
   if (m_avx2) {
     i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i,

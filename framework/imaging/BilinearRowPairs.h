@@ -31,14 +31,18 @@ class CBilinearRowPairs {
   // weight toward bottom, into out. A kept row serves later calls as long
   // as rows are asked for in increasing order.
   void BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight);
+  // After the last row, on the thread that blended the rows: later readers
+  // (another thread among them) then see the streamed pixels. A fence per
+  // row would wait for each row's stores to reach memory.
+  void EndRows();
 
  private:
   struct KeptRow {
     int index = -1;
-    CMemBlockT<PixelARGB> pixels;
+    PixelARGB* pixels = nullptr;
     // All ones where both pixels of the pair are transparent; read only
     // where the kept pixel is transparent, it is left unwritten elsewhere.
-    CMemBlockT<uint32_t> bothClear;
+    uint32_t* bothClear = nullptr;
   };
 
   // The kept row of that index, made in the slot that does not hold
@@ -50,8 +54,8 @@ class CBilinearRowPairs {
   // What the rows' steps take from the columns set: whether all weights
   // are 128 and the plans of the AVX2 loads.
   void StudyColumns();
-  // run(from, to, stream) over the pixels of out, streamed from where out
-  // is aligned for it when streaming.
+  // run(from, to, stream) over the pixels of out, the whole 64-byte lines
+  // of out streamed when streaming.
   template <class Run>
   void OverRuns(PixelARGB* out, Run run);
   // Pixels from .. to of the vertical step.
@@ -72,5 +76,8 @@ class CBilinearRowPairs {
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
   CMemBlockT<int32_t> m_plans;
+  CMemBlockT<int32_t> m_offsets;
+  // The pixels and both-clear words of both kept rows.
+  CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];
 };

@@ -1,9 +1,13 @@
 #include "framework/imaging/Blur.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemBlock.h"
@@ -111,38 +115,102 @@ bool RunsInBands(const CImNavBase& nav, int workers) {
 
 constexpr int kMostBandJobs = 128;
 
-// Posts the bands of one direction on a group of their own and waits for
-// them; false when a band could not be posted or did not finish. The worker
-// count is read once per blur, so both directions cut the same way. Bands
-// are a multiple of unit lines long: for columns a wide group, so that no
-// two bands share a cache line of a row and no band but the last is left
-// with narrow columns, which are filtered a row pitch apart and run far
-// slower than the wide groups. Eight bands per worker: the pool hands the
-// next band to whichever worker is free, so a worker that the machine's
-// other threads hold up delays the pass by a small band, not by a large
-// share of it.
-bool BlurInBands(CImNavBase& nav, float level, int rows, tCJobFunction job, int workers,
-                 int unit) {
-  const int jobs = std::min(8 * workers, kMostBandJobs);
-  const int length = rows ? nav.GetHeight() : nav.GetWidth();
-  const int units = (length + unit - 1) / unit;
-  const int band = std::max((units + jobs - 1) / jobs * unit, 4);
-  BlurBandJob records[kMostBandJobs];
-  int posted = 0;
-  bool allPosted = true;
-  tCJobGroup group;
-  for (int start = 0; posted < jobs && start < length; ++posted) {
-    records[posted] = {&nav, start, std::min(band, length - start), level, rows, 0};
-    if (group.PostFunction(job, reinterpret_cast<intptr_t>(&records[posted])) != 0) {
-      allPosted = false;
-      break;
+// The bands of one direction, taken one at a time by whichever thread is
+// free. Bands are a multiple of unit lines long: for columns a wide group,
+// so that no two bands share a cache line of a row and no band but the last
+// is left with narrow columns, which are filtered a row pitch apart and run
+// far slower than the wide groups. Eight bands per worker: a thread that the
+// machine's other threads hold up delays the pass by a small band, not by a
+// large share of it.
+class CBandClaims {
+ public:
+  CBandClaims(CImNavBase& nav, float level, int rows, int workers, int unit) {
+    const int jobs = std::min(8 * workers, kMostBandJobs);
+    const int length = rows ? nav.GetHeight() : nav.GetWidth();
+    const int units = (length + unit - 1) / unit;
+    const int band = std::max((units + jobs - 1) / jobs * unit, 4);
+    for (int start = 0; m_count < jobs && start < length; ++m_count) {
+      m_records[m_count] = {&nav, start, std::min(band, length - start), level, rows, 0};
+      start += m_records[m_count].count;
     }
-    start += records[posted].count;
   }
-  // A refused post still ran its job on this thread, which done tells.
-  group.WaitAll();
-  return allPosted && std::all_of(records, records + posted,
-                                  [](const BlurBandJob& record) { return record.done == 1; });
+
+  // Runs bands until every band is taken.
+  void Run(tCJobFunction job) {
+    for (int i = m_next++; i < m_count; i = m_next++) {
+      job(reinterpret_cast<intptr_t>(&m_records[i]));
+      ++m_finished;
+    }
+  }
+  // Returns once every band has run, on whichever thread. The wait is the
+  // last bands' tail, a fraction of a band: a thread put to sleep for it
+  // can take milliseconds to be woken, so it spins, giving the processor
+  // away now and then in case the bands' own threads wait for one.
+  void WaitFinished() const {
+    for (int spins = 1; m_finished < m_count; ++spins) {
+      _mm_pause();
+      if (spins % 64 == 0) std::this_thread::yield();
+    }
+  }
+  bool AllDone() const {
+    return std::all_of(m_records, m_records + m_count,
+                       [](const BlurBandJob& record) { return record.done == 1; });
+  }
+
+ private:
+  BlurBandJob m_records[kMostBandJobs];
+  int m_count = 0;
+  std::atomic<int> m_next{0};
+  std::atomic<int> m_finished{0};
+};
+
+// Both directions of one blur: the bands of rows, then, once all of them
+// have run, those of columns. Beside the calling thread, at most helpers
+// jobs take part.
+struct SBlurBands {
+  CBandClaims rows;
+  CBandClaims columns;
+  tCJobFunction job;
+  int helpers;
+  std::atomic<int> helping{0};
+
+  void TakeBands() {
+    rows.Run(job);
+    rows.WaitFinished();
+    columns.Run(job);
+  }
+};
+
+int HelpWithBands(intptr_t bands) {
+  auto& blur = *reinterpret_cast<SBlurBands*>(bands);
+  if (blur.helping++ < blur.helpers) blur.TakeBands();
+  return 1;
+}
+
+// A woken worker can take milliseconds to start: jobs beyond the worker
+// count stand in for those that start late, and leave at once when enough
+// others help.
+constexpr int kSpareJobs = 2;
+
+// The calling thread and jobs on a group of the call take the bands, so
+// that only as many threads as the worker count take part and the caller
+// works instead of sleeping while the jobs run. The same threads go on from
+// the rows to the columns, with no second batch to post and wake. A job
+// that could not be posted leaves its bands to the others; false when a
+// band did not finish.
+bool BlurInBands(CImNavBase& nav, float level, tCJobFunction job, int workers, int wideColumns) {
+  SBlurBands bands{
+      {nav, level, 1, workers, 1}, {nav, level, 0, workers, wideColumns}, job, workers - 1};
+  {
+    tCJobGroup group;
+    for (int helper = 1; helper < workers + kSpareJobs; ++helper) {
+      if (group.PostFunction(HelpWithBands, reinterpret_cast<intptr_t>(&bands)) != 0) break;
+    }
+    group.WakeWorkers();
+    bands.TakeBands();
+    group.WaitAll();
+  }
+  return bands.rows.AllDone() && bands.columns.AllDone();
 }
 
 template <class Element>
@@ -151,10 +219,7 @@ int BlurValidNav(CImNavBase& nav, float radius, const LineFilters<Element>& filt
   const float level = BlurLevelForRadius(radius);
   const int workers = tCJobGroup::GetWorkerCount();
   if (RunsInBands(nav, workers)) {
-    return BlurInBands(nav, level, 1, job, workers, 1) &&
-                   BlurInBands(nav, level, 0, job, workers, filters.wideColumns)
-               ? 1
-               : 0;
+    return BlurInBands(nav, level, job, workers, filters.wideColumns) ? 1 : 0;
   }
   const BlurPassStep step = BlurPassStepForLevel(level);
   FilterRows(nav, filters, step, 0, nav.GetHeight());

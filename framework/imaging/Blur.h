@@ -11,11 +11,13 @@ class CImNavBase;
 // BlurLineFilters.h. Its cost grows with log2 of the radius. Unlike the
 // framework's result codes, these return 1 when done and 0 on failure.
 //
-// Large navigators are cut into bands of rows, then of columns, that run as
-// jobs on a job group of the call; the result equals the serial blur
-// exactly. The band records belong to the call, so blurs may run at once on
-// different images. A band that fails to post or to run makes the blur
-// answer 0 (the navigator is then partly blurred).
+// Large navigators are cut into bands of rows, then of columns, that the
+// calling thread and jobs on a job group of the call take one by one as they
+// come free, as many threads as the worker count; the result equals the
+// serial blur exactly. The band records belong to the call, so blurs may run
+// at once on different images. A job that cannot be posted leaves its bands
+// to the others; a band that fails to run makes the blur answer 0 (the
+// navigator is then partly blurred).
 
 // The low 16 bits (highHalf 0) or the high 16 bits of each 32-bit element;
 // the other half is kept. 1 at once for a radius below 0.000001, then 0 for

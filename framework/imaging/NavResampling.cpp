@@ -194,6 +194,7 @@ class BilinearPixelPass {
       pairs.BlendRows(out + m_first, row.index, bottomIndex, row.weight);
       for (int j = m_end; j < width; ++j) edge(j);
     }
+    pairs.EndRows();
   }
 
   CImNavBase& m_destination;

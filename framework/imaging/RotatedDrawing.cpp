@@ -109,6 +109,7 @@ bool DrawShiftedArea(CImNav& out, const CImNav& in, int64_t rowX, int64_t rowY, 
     }
     sampleOneByOne(end, width);
   }
+  pairs.EndRows();
   return true;
 }
 

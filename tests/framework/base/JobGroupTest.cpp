@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <semaphore>
 #include <thread>
@@ -143,6 +144,25 @@ TEST_F(JobGroup, WaitAllAndTheDestructorOutlastAJobStillBlocked) {
     gate.open.release();
     poster.join();
     EXPECT_EQ(passedWhenDone, 1) << "by destructor: " << byDestructor;
+  }
+}
+
+int ReleaseSemaphore(intptr_t semaphore) {
+  reinterpret_cast<std::binary_semaphore*>(semaphore)->release();
+  return 0;
+}
+
+// Woken workers take the posted jobs while the poster goes on with work of
+// its own: here it waits for the job's sign without calling WaitAll.
+TEST_F(JobGroup, WokenWorkersRunPostedJobsBeforeWaitAll) {
+  for (int batch = 0; batch < 20; ++batch) {
+    std::binary_semaphore ran{0};
+    tCJobGroup group;
+    ASSERT_EQ(group.PostFunction(ReleaseSemaphore, reinterpret_cast<intptr_t>(&ran)),
+              kResultSuccess);
+    group.WakeWorkers();
+    EXPECT_TRUE(ran.try_acquire_for(std::chrono::seconds(30))) << "batch " << batch;
+    EXPECT_EQ(group.WaitAll(), kResultSuccess);
   }
 }
 

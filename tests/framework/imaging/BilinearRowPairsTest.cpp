@@ -144,6 +144,42 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   }
 }
 
+// Streamed rows are written in whole 64-byte lines, stored pixels before
+// and after them: at every 4-byte offset from a line, runs of several lines
+// give the pixels of the rows stored in the cache.
+TEST(BilinearRowPairs, StreamedRowsGiveTheStoredRowsAtEveryLineOffset) {
+  constexpr int kWidth = 200;
+  CImage source(kWidth, 3);
+  WriteRows(source, MixedAlphaRows(kWidth, 3, 31u));
+  const CImNav nav(&source);
+  for (const bool keep : {false, true}) {
+    for (const int count : {16, 47, 130}) {
+      CBilinearRowPairs stored, streamed;
+      ASSERT_TRUE(stored.Begin(&nav, count, keep, false));
+      ASSERT_TRUE(streamed.Begin(&nav, count, keep, true));
+      for (int i = 0; i < count; ++i) {
+        const auto weight = static_cast<uint32_t>(i * 53 + 7) & 0xFFu;
+        stored.SetColumn(i, i * 3 / 2, weight);
+        streamed.SetColumn(i, i * 3 / 2, weight);
+      }
+      // 64-byte aligned storage, so that offset 0 starts a line.
+      std::vector<PixelARGB> buffer(count + 32);
+      const auto misalignment = reinterpret_cast<uintptr_t>(buffer.data()) % 64;
+      PixelARGB* line = buffer.data() + (64 - misalignment) % 64 / sizeof(PixelARGB);
+      std::vector<PixelARGB> expected(count);
+      for (int offset = 0; offset < 16; ++offset) {
+        const int top = offset % 2;
+        const uint32_t weightY = 17u * static_cast<uint32_t>(offset) + 5u;
+        stored.BlendRows(expected.data(), top, top + 1, weightY);
+        streamed.BlendRows(line + offset, top, top + 1, weightY);
+        streamed.EndRows();
+        ASSERT_EQ(std::vector<PixelARGB>(line + offset, line + offset + count), expected)
+            << "count " << count << " offset " << offset << " keep " << keep;
+      }
+    }
+  }
+}
+
 // A kept row made in a slot that held a fully transparent row: where the
 // new row has no transparent pixel, what the old one left never turns four
 // neighbours into "all transparent".
@@ -227,6 +263,49 @@ TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
                     bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
               << "down " << p << ", " << q << " run " << run;
         }
+      }
+    }
+  }
+}
+
+// Every weight for every pair of bytes, across the pixels and down the rows:
+// the register steps make the channel step from the larger and the smaller
+// byte of each pair, which must round as the scalar step does everywhere.
+TEST(BilinearRowPairs, StepsMatchTheScalarStepForEveryBytePairAndWeight) {
+  constexpr int kSide = 256;
+  CImage across(2 * kSide, kSide);
+  CImage down(kSide, 2 * kSide);
+  {
+    CImNav a(&across), d(&down);
+    for (int p = 0; p < kSide; ++p) {
+      for (int q = 0; q < kSide; ++q) {
+        a.GetRow(p)[2 * q] = PairPixel(p, q);
+        a.GetRow(p)[2 * q + 1] = PairPixel(q, p);
+        d.GetRow(2 * p)[q] = PairPixel(p, q);
+        d.GetRow(2 * p + 1)[q] = PairPixel(q, p);
+      }
+    }
+  }
+  const CImNav acrossNav(&across), downNav(&down);
+  std::vector<PixelARGB> out(kSide);
+  for (uint32_t weight = 0; weight < 256; ++weight) {
+    CBilinearRowPairs acrossPairs, downPairs;
+    ASSERT_TRUE(acrossPairs.Begin(&acrossNav, kSide, false, false));
+    ASSERT_TRUE(downPairs.Begin(&downNav, kSide - 1, false, false));
+    for (int i = 0; i < kSide; ++i) acrossPairs.SetColumn(i, 2 * i, weight);
+    for (int i = 0; i + 1 < kSide; ++i) downPairs.SetColumn(i, i, 0);
+    for (int p = 0; p < kSide; ++p) {
+      acrossPairs.BlendRows(out.data(), p, p, 0);
+      for (int q = 0; q < kSide; ++q) {
+        ASSERT_EQ(out[q],
+                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+            << "across " << p << ", " << q << " weight " << weight;
+      }
+      downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, weight);
+      for (int q = 0; q + 1 < kSide; ++q) {
+        ASSERT_EQ(out[q],
+                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+            << "down " << p << ", " << q << " weight " << weight;
       }
     }
   }

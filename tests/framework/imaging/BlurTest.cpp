@@ -339,22 +339,35 @@ TEST(Blur, BlursOnSeveralThreadsAtOnce) {
   for (const auto& result : results) EXPECT_EQ(result, expected);
 }
 
-TEST(Blur, AFailedBandMakesTheBlurFail) {
+// Helper jobs take a record from the allocator: when the posts after the
+// first few fail, the calling thread and the helpers posted take every band,
+// and the blur is the serial one.
+TEST(Blur, HelpersThatCannotBePostedLeaveTheirBandsToTheOthers) {
+  const PixelRows<uint16_t> rows = RandomRows<uint16_t>(64, 64, 10u);
+  PixelRows<uint16_t> expected;
+  {
+    const JobSettings serial(1, 0);
+    expected = Blurred16(rows, 4.0f);
+  }
   const JobSettings banded(4, 1);
-  CImage16 image(64, 64);
-  CImNav16 nav(&image);
-  for (int posts : {0, 3, 9}) {
+  for (int posts : {0, 1, 3, 9}) {
+    CImage16 image(64, 64);
+    WriteRows(image, rows);
+    CImNav16 nav(&image);
     int done;
     {
-      // Band posts take a record from the allocator: the posts after the
-      // first few fail, and their bands never run.
       AllocationFailure failure(posts);
       done = BlurNav16(&nav, 4.0f);
     }
-    EXPECT_EQ(done, 0) << posts;
+    nav.Release();
+    EXPECT_EQ(done, 1) << posts;
+    EXPECT_EQ(ReadRows<uint16_t>(image), expected) << posts;
   }
-  EXPECT_EQ(BlurNav16(&nav, 4.0f), 1);
+}
 
+TEST(Blur, BandJobsCheckTheirRecords) {
+  CImage16 image(64, 64);
+  CImNav16 nav(&image);
   BlurBandJob wrongKind{&nav, 0, 8, 2.0f, 1, 0};
   EXPECT_EQ(BlurBandJobHalves(&wrongKind), 0);
   EXPECT_EQ(wrongKind.done, 0);
