@@ -107,18 +107,25 @@ int CToolBase::StepAlongCurve(const SCurveWindow& w, float spacing) {
   const float ds = std::max(perLength / (zoom * 40.0f), kLeastCurveStep);
   float s = Distance(PositionOf(w.b), PositionOf(w.c)) < 0.0002f ? std::max(0.0f, 1.0f - 0.9f * ds)
                                                                   : w.frac;
-  tCPointF previous = w.At(s);
+  // The walk runs on copies: through the window and the member, every
+  // tiny step would wait on a store and a reload of the length walked.
+  const tCPointF a = PositionOf(w.a), b = PositionOf(w.b), c = PositionOf(w.c),
+                 d = PositionOf(w.d);
+  float length = walked;
+  tCPointF previous = CatmullRomPoint(a, b, c, d, s);
   while (s < 1.0f) {
-    const tCPointF p = w.At(s);
-    walked += Distance(p, previous);
+    const tCPointF p = CatmullRomPoint(a, b, c, d, s);
+    length += Distance(p, previous);
     previous = p;
-    if (spacing <= walked) {
+    if (spacing <= length) {
+      walked = length;
       pathPos = static_cast<float>(w.index) + s;
       CommitStep(w.StepAt(s, 0));
       return 1;
     }
     s += ds;
   }
+  walked = length;
   pathPos = static_cast<float>(w.index + 1);
   if (!SuppressesTimedSteps() && !exactPath &&
       stepTimer.GetElapsedMilliseconds() > kTimedStepMilliseconds) {
