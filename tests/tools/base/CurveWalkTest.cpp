@@ -108,4 +108,36 @@ TEST(CurveWalkForms, ParametersAndLengthsThatAreNotNumbersWalkAlike) {
   ExpectTheSameWalk(kStraight, 0.999f, 0.0001f, 0.0f, 100.0f, "the last steps before the end");
 }
 
+// The parameters' sums where floats are evenly spaced and where they are
+// not: across powers of two, from 0, with steps half-way between two
+// spacings from a parameter an odd number of spacings in (rounded to even,
+// the steps alternate), and steps so fine that a sum moves by a single
+// spacing. Each walk runs to its spacing, or to the end where that is
+// near.
+TEST(CurveWalkForms, ParametersSumAsTheReferenceAcrossPowersOfTwo) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const SCatmullRom bent{{-3.0f, 1.0f}, {0.0f, 0.0f}, {4.0f, 3.0f}, {9.0f, -2.0f}};
+  // The spacing of floats in 0.5..1; below 0.5 it halves.
+  const float unit = std::ldexp(1.0f, -24);
+  const auto oddAbove = [](float s) { return std::nextafter(s, 1.0f); };
+  struct SParameterCase {
+    const char* name;
+    float s;
+    float ds;
+    float spacing;
+  };
+  const SParameterCase cases[] = {
+      {"from 0", 0.0f, 0.013f, 1000.0f},
+      {"from 0, stopping", 0.0f, 0.013f, 0.37f},
+      {"just below a half", std::nextafter(0.5f, 0.0f), 0.0007f, 1000.0f},
+      {"just below a quarter, finely", 0.2499f, 1e-6f, 0.01f},
+      {"half-way steps below 1", oddAbove(1.0f - 1.0f / 1024.0f), 1.5f * unit, 1000.0f},
+      {"half-way steps below a half", oddAbove(0.5f - 1.0f / 2048.0f), 0.75f * unit, 0.003f},
+      {"a single spacing", 1.0f - 1.0f / 1024.0f, unit, 1000.0f},
+      {"steps of whole spacings", 0.6f, 1000.0f * unit, 1000.0f},
+      {"a step past the end", 0.2f, 2.0f, 1000.0f},
+  };
+  for (const SParameterCase& c : cases) ExpectTheSameWalk(bent, c.s, c.ds, 0.0f, c.spacing, c.name);
+}
+
 }  // namespace
