@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/base/CurveWalk.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
@@ -16,14 +17,6 @@ constexpr float kLeastSpacing = 0.1f;
 // a segment that long; it is longer than any canvas at this step.
 constexpr float kLeastCurveStep = 1e-6f;
 constexpr uint32_t kTimedStepMilliseconds = 3;
-
-// Uniform Catmull-Rom from b (s = 0) to c (s = 1), on positions only.
-tCPointF CatmullRomPoint(tCPointF a, tCPointF b, tCPointF c, tCPointF d, float s) {
-  const tCPointF k1 = c - a;
-  const tCPointF k2 = a * 2.0f - b * 5.0f + c * 4.0f - d;
-  const tCPointF k3 = (b - c) * 3.0f + d - a;
-  return (b * 2.0f + (k1 + (k2 + k3 * s) * s) * s) * 0.5f;
-}
 
 float EffectiveZoom(CStrokeCanvas* canvas) {
   const float zoom = canvas ? canvas->GetZoom() : 1.0f;
@@ -38,9 +31,8 @@ struct CToolBase::SCurveWindow {
   float segLen;
   float frac;
 
-  tCPointF At(float s) const {
-    return CatmullRomPoint(PositionOf(a), PositionOf(b), PositionOf(c), PositionOf(d), s);
-  }
+  SCatmullRom Curve() const { return {PositionOf(a), PositionOf(b), PositionOf(c), PositionOf(d)}; }
+  tCPointF At(float s) const { return Curve().At(s); }
   // A step at s with pressure and tilt blended from b to c.
   SStrokePoint StepAt(float s, int flag) const {
     SStrokePoint n;
@@ -105,19 +97,15 @@ int CToolBase::StepAlongCurve(const SCurveWindow& w, float spacing) {
   const float probe = Distance(w.At(0.375f + dt), w.At(0.375f));
   const float perLength = probe == 0.0f ? 1000000.0f : dt / probe;
   const float ds = std::max(perLength / (zoom * 40.0f), kLeastCurveStep);
-  float s = Distance(PositionOf(w.b), PositionOf(w.c)) < 0.0002f ? std::max(0.0f, 1.0f - 0.9f * ds)
-                                                                  : w.frac;
-  tCPointF previous = w.At(s);
-  while (s < 1.0f) {
-    const tCPointF p = w.At(s);
-    walked += Distance(p, previous);
-    previous = p;
-    if (spacing <= walked) {
-      pathPos = static_cast<float>(w.index) + s;
-      CommitStep(w.StepAt(s, 0));
-      return 1;
-    }
-    s += ds;
+  const float s = Distance(PositionOf(w.b), PositionOf(w.c)) < 0.0002f
+                      ? std::max(0.0f, 1.0f - 0.9f * ds)
+                      : w.frac;
+  const SCurveWalk walk = WalkCurve(w.Curve(), s, ds, walked, spacing);
+  walked = walk.length;
+  if (walk.reached) {
+    pathPos = static_cast<float>(w.index) + walk.s;
+    CommitStep(w.StepAt(walk.s, 0));
+    return 1;
   }
   pathPos = static_cast<float>(w.index + 1);
   if (!SuppressesTimedSteps() && !exactPath &&
