@@ -154,11 +154,14 @@ SOilPiece COilPaintNew::PieceOf() const {
           OldHd.grainMin,
           NewHd.grainMin,
           OldHd.grainMax,
-          NewHd.grainMax};
+          NewHd.grainMax,
+          nibPaintSums.Ready() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
+              ? &nibPaintSums
+              : nullptr};
 }
 
 // The lanes read a point between two samples where the nib is at least as
-// wide as its samples are many.
+// wide as its samples are many, and average them where it is narrower.
 static_assert(kNibPaintPointLimit == 1.0f);
 
 void COilPaintNew::ComputeDabRun(const SDabRun& run) {
@@ -172,19 +175,23 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib;
-    if (!ReadOilNibAvx2(piece, run, i, lanes, &nib)) {
-      // A nib narrower than its samples averages them cell by cell.
+    int unread = 0;
+    if (!ReadOilNibAvx2(piece, run, i, lanes, &nib) &&
+        !ReadOilNibAveragedAvx2(piece, run, i, lanes, &nib, &unread)) {
       nib = {};
-      for (int k = 0; k < lanes; ++k) {
-        const float* at = run.alongAcross[i + k];
-        CPaintCell paint{};
-        ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
-                     run.widths[i + k]);
-        nib.colour[k] = paint.colour;
-        nib.depth[k] = paint.depth;
-        nib.shine[k] = static_cast<int32_t>(paint.GetShine());
-        nib.metallic[k] = paint.metallic;
-      }
+      unread = (1 << lanes) - 1;
+    }
+    // What the lanes leave is read cell by cell.
+    for (; unread != 0; unread &= unread - 1) {
+      const int k = __builtin_ctz(static_cast<unsigned>(unread));
+      const float* at = run.alongAcross[i + k];
+      CPaintCell paint{};
+      ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
+                   run.widths[i + k]);
+      nib.colour[k] = paint.colour;
+      nib.depth[k] = paint.depth;
+      nib.shine[k] = static_cast<int32_t>(paint.GetShine());
+      nib.metallic[k] = paint.metallic;
     }
     int32_t strength[kOilLanes];
     for (int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength); mixes != 0;

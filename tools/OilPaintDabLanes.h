@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
 // The oil brush's dab for eight cells of a run at once, in the body of a
@@ -26,6 +27,9 @@ struct SOilPiece {
   int soaks;
   float thinnersOverHalf;
   int oldMin, newMin, oldMax, newMax;
+  // Both heads' sums for the averaging read; null unless they are ready
+  // for the AVX2 sampler.
+  const CNibPaintSums* sums;
 };
 
 // The nib's paint at each of the eight cells.
@@ -44,6 +48,14 @@ struct alignas(32) SOilNib {
 // between two samples (a nib wider than its samples); false, and nib
 // untouched, when any of them averages.
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib);
+
+// The nib's paint at the cells where every one of them averages the
+// samples it covers (a nib narrower than its samples) and the piece has its
+// sums; false, and nib untouched, otherwise. A lane whose heads do not both
+// hold paint over its span is left for the single cell's read: bit k of
+// unread is set for it.
+bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                            SOilNib* nib, int* unread);
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the

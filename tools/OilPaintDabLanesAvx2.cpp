@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "tools/OilPaintDabLanes.h"
+#include "tools/base/NibAverageAvx2.h"
 
 // A sample is four words, and a pair of them one vector.
 static_assert(sizeof(SPaintSample) == 16);
@@ -230,6 +231,14 @@ Ints Per1900(Ints n) {
 
 constexpr uint32_t kWet = 1u << 16;
 
+// The largest of the eight words.
+int Largest(Ints v) {
+  __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(m);
+}
+
 }  // namespace
 
 bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib) {
@@ -279,6 +288,83 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
                      _mm256_and_si256(across(2, -1), All(0xFE)));
   _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic),
                      _mm256_and_si256(across(3, -1), All(0xFF)));
+  return true;
+}
+
+bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                            SOilNib* nib, int* unread) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  if (!piece.sums) return false;
+  const Ints valid = Valid(lanes);
+  // SNibSpan's steps in its order; past the run's end the width is 0 and
+  // the span empty.
+  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
+  const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
+  if (_mm256_movemask_ps(_mm256_or_ps(
+          averages, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
+    return false;
+  }
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
+  // Halving is exact either way.
+  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
+  // The operands in the order that gives std::max's and std::min's answer.
+  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
+  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
+  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
+  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
+  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, All(1)), _mm256_setzero_si256());
+  const Floats beforeWeight = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloat(before)));
+  const Ints last = Clamp(end, 0, kSamples - 1);
+  const Floats lastWeight = _mm256_sub_ps(high, ToFloat(last));
+  const Ints whole = _mm256_and_si256(
+      valid, _mm256_max_epi32(_mm256_sub_epi32(end, first), _mm256_setzero_si256()));
+
+  // The profile's first channel added as CToolBase::AverageNibPaint adds it.
+  const float* profile = &piece.profile[0].first;
+  static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+  auto at = [&](Ints index, Ints mask) {
+    return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
+                                    _mm256_castsi256_ps(mask), 4);
+  };
+  Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(at(before, valid), beforeWeight));
+  const int most = Largest(whole);
+  for (int k = 0; k < most; ++k) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+    const Floats added = _mm256_add_ps(sum, at(_mm256_add_epi32(first, All(k)), inside));
+    sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
+  }
+  sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
+  *nib = {};
+  _mm256_store_ps(nib->amount,
+                  _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid)));
+
+  alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
+  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes], alongs[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
+  _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
+  _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
+  _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
+  _mm256_store_ps(beforeWeights, beforeWeight);
+  _mm256_store_ps(lastWeights, lastWeight);
+  _mm256_store_ps(alongs, u);
+  *unread = 0;
+  for (int k = 0; k < lanes; ++k) {
+    const SSpanSamples span{befores[k], beforeWeights[k], firsts[k],
+                            ends[k],    lasts[k],         lastWeights[k]};
+    CPaintCell paint{};
+    if (!BlendBothHeadsAvx2(*piece.sums, span, alongs[k], &paint)) {
+      *unread |= 1 << k;
+      continue;
+    }
+    nib->colour[k] = paint.colour;
+    nib->depth[k] = paint.depth;
+    nib->shine[k] = paint.wetShine & 0xFE;
+    nib->metallic[k] = paint.metallic;
+  }
   return true;
 }
 
