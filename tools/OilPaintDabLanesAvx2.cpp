@@ -4,7 +4,7 @@
 #include <immintrin.h>
 
 #include "tools/OilPaintDabLanes.h"
-#include "tools/base/NibAverageAvx2.h"
+#include "tools/base/NibAverageAvx2Blend.h"
 
 // A sample is four words, and a pair of them one vector.
 static_assert(sizeof(SPaintSample) == 16);
@@ -355,15 +355,15 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
   for (int k = 0; k < lanes; ++k) {
     const SSpanSamples span{befores[k], beforeWeights[k], firsts[k],
                             ends[k],    lasts[k],         lastWeights[k]};
-    CPaintCell paint{};
-    if (!BlendBothHeadsAvx2(*piece.sums, span, alongs[k], &paint)) {
+    SBlendedNibPaint paint;
+    if (!BlendBothHeadsInline(*piece.sums, span, alongs[k], &paint)) {
       *unread |= 1 << k;
       continue;
     }
     nib->colour[k] = paint.colour;
-    nib->depth[k] = paint.depth;
-    nib->shine[k] = paint.wetShine & 0xFE;
-    nib->metallic[k] = paint.metallic;
+    nib->depth[k] = static_cast<int32_t>(paint.depth);
+    nib->shine[k] = static_cast<int32_t>(paint.shine);
+    nib->metallic[k] = static_cast<int32_t>(paint.metallic);
   }
   return true;
 }
