@@ -175,27 +175,33 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib;
-    int unread = 0;
-    if (!ReadOilNibAvx2(piece, run, i, lanes, &nib) &&
-        !ReadOilNibAveragedAvx2(piece, run, i, lanes, &nib, &unread)) {
-      nib = {};
-      unread = (1 << lanes) - 1;
-    }
-    // What the lanes leave is read cell by cell.
-    for (; unread != 0; unread &= unread - 1) {
-      const int k = __builtin_ctz(static_cast<unsigned>(unread));
-      const float* at = run.alongAcross[i + k];
-      CPaintCell paint{};
-      ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
-                   run.widths[i + k]);
-      nib.colour[k] = paint.colour;
-      nib.depth[k] = paint.depth;
-      nib.shine[k] = static_cast<int32_t>(paint.GetShine());
-      nib.metallic[k] = paint.metallic;
-    }
     int32_t strength[kOilLanes];
-    for (int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength); mixes != 0;
-         mixes &= mixes - 1) {
+    int mixes = 0;
+    // The points' lanes need every cell at least as wide as the samples
+    // are many; a narrow first cell rules them out without the call.
+    const bool points = run.widths[i] >= static_cast<float>(SStrokeInputState::kPaintSamples) &&
+                        PaintOilPointsAvx2(piece, run, i, lanes, &nib, strength, &mixes);
+    if (!points) {
+      int unread = 0;
+      if (!ReadOilNibAveragedAvx2(piece, run, i, lanes, &nib, &unread)) {
+        nib = {};
+        unread = (1 << lanes) - 1;
+      }
+      // What the lanes leave is read cell by cell.
+      for (; unread != 0; unread &= unread - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(unread));
+        const float* at = run.alongAcross[i + k];
+        CPaintCell paint{};
+        ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
+                     run.widths[i + k]);
+        nib.colour[k] = paint.colour;
+        nib.depth[k] = paint.depth;
+        nib.shine[k] = static_cast<int32_t>(paint.GetShine());
+        nib.metallic[k] = paint.metallic;
+      }
+      mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
+    }
+    for (; mixes != 0; mixes &= mixes - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(mixes));
       g_paintColourMixer.Deposit(
           *run.cells[i + k],

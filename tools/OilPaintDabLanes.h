@@ -41,13 +41,16 @@ struct alignas(32) SOilNib {
   float amount[kOilLanes];
 };
 
-// Both forms take the run's cells from..from + lanes - 1 (lanes 1..8, from
+// Every form takes the run's cells from..from + lanes - 1 (lanes 1..8, from
 // a multiple of 8), in lanes 0..lanes - 1.
 
-// The nib's paint at the cells where every one of them reads a point
-// between two samples (a nib wider than its samples); false, and nib
-// untouched, when any of them averages.
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib);
+// The dab of the cells where every one of them reads a point between two
+// samples (a nib wider than its samples), as PaintOilCellsAvx2 with the
+// nib's paint read there, in one pass: the nib's colour, shine and
+// metallic go to nib for the deposits left to mix, their lanes to mixes.
+// False, nothing touched, when any of them averages.
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes);
 
 // The nib's paint at the cells where every one of them averages the
 // samples it covers (a nib narrower than its samples) and the piece has its

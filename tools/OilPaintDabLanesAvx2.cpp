@@ -175,7 +175,8 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
 
 // The two words of the cells, colour and (depth, flags, metallic); 0 past
 // the run's end.
-void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) {
+[[gnu::always_inline]] inline void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour,
+                                             Ints* second) {
   static_assert(sizeof(CPaintCell) == 8);
   if (Consecutive(cells, lanes)) {
     const Floats a = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
@@ -197,7 +198,8 @@ void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) 
   *second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
 }
 
-void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
+[[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
+                                              Ints second) {
   if (Consecutive(cells, lanes)) {
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
@@ -239,11 +241,18 @@ int Largest(Ints v) {
   return _mm_cvtsi128_si32(m);
 }
 
-}  // namespace
 
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib) {
+// The nib's paint at eight cells, lane by lane.
+struct SNibLanes {
+  Ints colour, depth, shine, metallic;
+  Floats amount;
+};
+
+// The nib's paint where every cell reads a point between two samples (a
+// nib wider than its samples), with the cells' along; false otherwise.
+[[gnu::always_inline]] inline bool PointNib(const SOilPiece& piece, const SDabRun& run, int from,
+                                            Ints valid, Floats* along, SNibLanes* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  const Ints valid = Valid(lanes);
   // 120 / width rounds to at most one sample a pixel exactly from a width
   // of 120 on (a width, being a length, is never negative).
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
@@ -255,6 +264,7 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   }
   Floats u, v;
   AlongAcross(run, from, valid, &u, &v);
+  *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
   const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
@@ -267,14 +277,14 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
   Floats a0, a1;
   ProfilePairs(piece.profile, indices, &a0, &a1);
-  _mm256_store_ps(nib->amount, _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0))));
+  nib->amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
   Ints older[8], newer[8];
   SamplePairs(piece.older, indices, older);
   SamplePairs(piece.newer, indices, newer);
   const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), colour);
+  nib->colour = colour;
   auto across = [&](int word, int keep) {
     const Ints o = StepToward(_mm256_and_si256(older[word], All(keep)),
                               _mm256_and_si256(older[word + 4], All(keep)), f8);
@@ -282,13 +292,136 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
                               _mm256_and_si256(newer[word + 4], All(keep)), f8);
     return StepToward(o, n, a8);
   };
-  const Ints depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), depth);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine),
-                     _mm256_and_si256(across(2, -1), All(0xFE)));
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic),
-                     _mm256_and_si256(across(3, -1), All(0xFF)));
+  nib->depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
+  nib->shine = _mm256_and_si256(across(2, -1), All(0xFE));
+  nib->metallic = _mm256_and_si256(across(3, -1), All(0xFF));
   return true;
+}
+
+// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
+[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
+                                             const SDabRun& run, int from, int lanes, Ints valid,
+                                             Floats u, int32_t strength[kOilLanes]) {
+  const Floats amount = nib.amount;
+  const Ints nibColour = nib.colour;
+  const Ints nibAlpha = Alpha(nibColour);
+  const Ints coverage = LoadInts(run.coverage + from, valid);
+  const Floats cover = ToFloat(coverage);
+  Ints s =
+      Clamp(_mm256_srai_epi32(
+                Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8),
+            0, 255);
+
+  Ints colour, second;
+  LoadCells(run.cells + from, lanes, &colour, &second);
+  // The grain under the cell within the range between the two steps.
+  const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
+  const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
+  const Floats smooth =
+      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
+  const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
+  const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
+  const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
+  const Ints grain = LoadInts(run.grain + from, valid);
+  const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
+
+  const Ints d = _mm256_and_si256(second, All(0xFFFF));
+  const Ints base = _mm256_add_epi32(
+      g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
+  const Ints dw = _mm256_srai_epi32(_mm256_mullo_epi32(d, wk), 8);
+  const Ints nd = Round(_mm256_mul_ps(
+      ToFloat(nib.depth), All(piece.depthShare)));
+  const Ints target =
+      Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base),
+            0, 0xFFFF);
+  const Ints depth = Clamp(
+      _mm256_add_epi32(
+          d, _mm256_srai_epi32(
+                 _mm256_mullo_epi32(_mm256_sub_epi32(target, dw), _mm256_add_epi32(s, All(1))), 8)),
+      0, 0xFFFF);
+  second = _mm256_or_si256(_mm256_andnot_si256(All(0xFFFF), second), depth);
+  if (piece.dry) {
+    second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
+  } else {
+    second = _mm256_or_si256(
+        second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
+  }
+
+  const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
+  const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
+  // Thin paint colours the raised places first.
+  const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
+  const Floats sf = ToFloat(s);
+  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
+  const Floats ratio =
+      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
+                    ToFloat(_mm256_max_epi32(
+                        All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
+  const Floats share = _mm256_add_ps(
+      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
+  const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
+  s = Select(thin, thinS, s);
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
+    const Floats over = All(piece.thinnersOverHalf);
+    const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
+    const Floats thickWeight = _mm256_mul_ps(_mm256_mul_ps(cover, amount), over);
+    const Ints w =
+        Clamp(Round(_mm256_blendv_ps(thickWeight, thinWeight, _mm256_castsi256_ps(thin))), 0, 256);
+    // Thick paint over a bare cell brings its colour first.
+    const Ints bare = _mm256_andnot_si256(thin, IsZero(Alpha(colour)));
+    const Ints soaked = Select(bare, ColourOnly(nibColour), colour);
+    const Ints alpha = StepToward(Alpha(soaked), nibAlpha, w);
+    colour =
+        Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
+  }
+  // The deposits that replace the cell, CPaintColourMixer::Deposit's first
+  // case (opaque paint or a bare cell), are made here; the others are left
+  // to it.
+  const Ints replaces = _mm256_andnot_si256(
+      IsZero(s), _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(Alpha(colour))));
+  colour =
+      Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
+  const Ints shine = nib.shine;
+  const Ints metallic = nib.metallic;
+  const Ints deposited =
+      _mm256_or_si256(_mm256_and_si256(second, All(0x1FFFF)),
+                      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16),
+                                      _mm256_slli_epi32(metallic, 24)));
+  second = Select(replaces, deposited, second);
+  StoreCells(run.cells + from, lanes, colour, second);
+  const Ints mixes = _mm256_andnot_si256(replaces, s);
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), mixes);
+  return _mm256_movemask_ps(
+             _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
+         ((1 << lanes) - 1);
+}
+
+}  // namespace
+
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanesNib.colour);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanesNib.shine);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanesNib.metallic);
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  return true;
+}
+
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]) {
+  const Ints valid = Valid(lanes);
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  auto load = [](const auto* values) {
+    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+  };
+  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
+                           _mm256_load_ps(nib.amount)};
+  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
 bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
@@ -366,103 +499,4 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
     nib->metallic[k] = static_cast<int32_t>(paint.metallic);
   }
   return true;
-}
-
-int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                      int lanes, int32_t strength[kOilLanes]) {
-  const Ints valid = Valid(lanes);
-  Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
-  const Floats amount = _mm256_load_ps(nib.amount);
-  const Ints nibColour = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.colour));
-  const Ints nibAlpha = Alpha(nibColour);
-  const Ints coverage = LoadInts(run.coverage + from, valid);
-  const Floats cover = ToFloat(coverage);
-  Ints s =
-      Clamp(_mm256_srai_epi32(
-                Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8),
-            0, 255);
-
-  Ints colour, second;
-  LoadCells(run.cells + from, lanes, &colour, &second);
-  // The grain under the cell within the range between the two steps.
-  const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
-  const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
-  const Floats smooth =
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
-  const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
-  const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
-  const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
-  const Ints grain = LoadInts(run.grain + from, valid);
-  const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
-
-  const Ints d = _mm256_and_si256(second, All(0xFFFF));
-  const Ints base = _mm256_add_epi32(
-      g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
-  const Ints dw = _mm256_srai_epi32(_mm256_mullo_epi32(d, wk), 8);
-  const Ints nd = Round(_mm256_mul_ps(
-      ToFloat(_mm256_load_si256(reinterpret_cast<const Ints*>(nib.depth))), All(piece.depthShare)));
-  const Ints target =
-      Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base),
-            0, 0xFFFF);
-  const Ints depth = Clamp(
-      _mm256_add_epi32(
-          d, _mm256_srai_epi32(
-                 _mm256_mullo_epi32(_mm256_sub_epi32(target, dw), _mm256_add_epi32(s, All(1))), 8)),
-      0, 0xFFFF);
-  second = _mm256_or_si256(_mm256_andnot_si256(All(0xFFFF), second), depth);
-  if (piece.dry) {
-    second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
-  } else {
-    second = _mm256_or_si256(
-        second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
-  }
-
-  const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
-  const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
-  // Thin paint colours the raised places first.
-  const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
-  const Floats sf = ToFloat(s);
-  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
-  const Floats ratio =
-      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
-                    ToFloat(_mm256_max_epi32(
-                        All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
-  const Floats share = _mm256_add_ps(
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
-  const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
-  s = Select(thin, thinS, s);
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
-    const Floats over = All(piece.thinnersOverHalf);
-    const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
-    const Floats thickWeight = _mm256_mul_ps(_mm256_mul_ps(cover, amount), over);
-    const Ints w =
-        Clamp(Round(_mm256_blendv_ps(thickWeight, thinWeight, _mm256_castsi256_ps(thin))), 0, 256);
-    // Thick paint over a bare cell brings its colour first.
-    const Ints bare = _mm256_andnot_si256(thin, IsZero(Alpha(colour)));
-    const Ints soaked = Select(bare, ColourOnly(nibColour), colour);
-    const Ints alpha = StepToward(Alpha(soaked), nibAlpha, w);
-    colour =
-        Select(soaks, _mm256_or_si256(_mm256_slli_epi32(alpha, 24), ColourOnly(soaked)), colour);
-  }
-  // The deposits that replace the cell, CPaintColourMixer::Deposit's first
-  // case (opaque paint or a bare cell), are made here; the others are left
-  // to it.
-  const Ints replaces = _mm256_andnot_si256(
-      IsZero(s), _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(Alpha(colour))));
-  colour =
-      Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
-  const Ints shine = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.shine));
-  const Ints metallic = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.metallic));
-  const Ints deposited =
-      _mm256_or_si256(_mm256_and_si256(second, All(0x1FFFF)),
-                      _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16),
-                                      _mm256_slli_epi32(metallic, 24)));
-  second = Select(replaces, deposited, second);
-  StoreCells(run.cells + from, lanes, colour, second);
-  const Ints mixes = _mm256_andnot_si256(replaces, s);
-  _mm256_storeu_si256(reinterpret_cast<Ints*>(strength), mixes);
-  return _mm256_movemask_ps(
-             _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
-         ((1 << lanes) - 1);
 }
