@@ -471,7 +471,14 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
     sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
   }
   sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
-  *nib = {};
+  // Lanes past the run's end and those left unread hold 0 until read.
+  auto clear = [](auto* lanes) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(lanes), _mm256_setzero_si256());
+  };
+  clear(nib->colour);
+  clear(nib->depth);
+  clear(nib->shine);
+  clear(nib->metallic);
   _mm256_store_ps(nib->amount,
                   _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid)));
 
