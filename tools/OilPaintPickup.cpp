@@ -204,25 +204,28 @@ void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::
   StreakNoise(0);
   const float t2 = std::min(1.0f, 2.0f * thinners);
   const float p = NewHd.point.pressure;
-  const SOilPickup pickup{nibProfile, streakNoise,     p, thinners, p * 2000.0f * (1.3f - t2),
-                          loading == 1.0f, loading == 0.0f};
+  const SOilPickup pickup{nibProfile, streakNoise,     p,
+                          thinners,   p * 2000.0f * (1.3f - t2), loading == 1.0f,
+                          loading == 0.0f};
   for (int first = 0; first < kSamples; first += kPickupLanes) {
-    int lanes = 0, bare = 0;
+    int lanes = 0, bareLanes = 0;
     uint32_t cellColour[kPickupLanes] = {};
     for (int k = 0; k < kPickupLanes; ++k) {
       const int g = first + k;
       const CPaintCell* cell = under[g];
-      const bool dryCell = cell && (!cell->GetWet() || dry || cell->depth == 0);
-      if (NewHd.paint[g].value7 > 255u || (cell && (AlphaByte(cell->colour) != 0 || !dryCell))) {
+      // A bare cell holds no paint and nothing wet.
+      const bool bare = cell && AlphaByte(cell->colour) == 0 &&
+                        (!cell->GetWet() || dry || cell->depth == 0);
+      if (NewHd.paint[g].value7 > 255u || (cell && !bare)) {
         PickUpPaint(under[g], &NewHd.paint[g], g);
         continue;
       }
       lanes |= 1 << k;
       if (cell) {
-        bare |= 1 << k;
+        bareLanes |= 1 << k;
         cellColour[k] = cell->colour;
       }
     }
-    if (lanes != 0) PickUpNothingAvx2(pickup, NewHd.paint, first, lanes, bare, cellColour);
+    if (lanes != 0) PickUpNothingAvx2(pickup, NewHd.paint, first, lanes, bareLanes, cellColour);
   }
 }

@@ -23,7 +23,7 @@ struct SOilPickup {
   float most;
   // A fully loaded brush never runs dry.
   int fullyLoaded;
-  // No paint loaded, as over dry paint.
+  // No paint loaded: over a bare cell the brush works as over dry paint.
   int unloaded;
 };
 
