@@ -154,11 +154,14 @@ SOilPiece COilPaintNew::PieceOf() const {
           OldHd.grainMin,
           NewHd.grainMin,
           OldHd.grainMax,
-          NewHd.grainMax};
+          NewHd.grainMax,
+          nibPaintSums.Ready() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
+              ? &nibPaintSums
+              : nullptr};
 }
 
 // The lanes read a point between two samples where the nib is at least as
-// wide as its samples are many.
+// wide as its samples are many, and average them where it is narrower.
 static_assert(kNibPaintPointLimit == 1.0f);
 
 void COilPaintNew::ComputeDabRun(const SDabRun& run) {
@@ -172,10 +175,21 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   for (int i = 0; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib;
-    if (!ReadOilNibAvx2(piece, run, i, lanes, &nib)) {
-      // A nib narrower than its samples averages them cell by cell.
-      nib = {};
-      for (int k = 0; k < lanes; ++k) {
+    int32_t strength[kOilLanes];
+    int mixes = 0;
+    // The points' lanes need every cell at least as wide as the samples
+    // are many; a narrow first cell rules them out without the call.
+    const bool points = run.widths[i] >= static_cast<float>(SStrokeInputState::kPaintSamples) &&
+                        PaintOilPointsAvx2(piece, run, i, lanes, &nib, strength, &mixes);
+    if (!points) {
+      int unread = 0;
+      if (!ReadOilNibAveragedAvx2(piece, run, i, lanes, &nib, &unread)) {
+        nib = {};
+        unread = (1 << lanes) - 1;
+      }
+      // What the lanes leave is read cell by cell.
+      for (; unread != 0; unread &= unread - 1) {
+        const int k = __builtin_ctz(static_cast<unsigned>(unread));
         const float* at = run.alongAcross[i + k];
         CPaintCell paint{};
         ReadNibPaint(&paint, &nib.amount[k], at[0], piece.reversed ? 1.0f - at[1] : at[1],
@@ -185,10 +199,9 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
         nib.shine[k] = static_cast<int32_t>(paint.GetShine());
         nib.metallic[k] = paint.metallic;
       }
+      mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength);
     }
-    int32_t strength[kOilLanes];
-    for (int mixes = PaintOilCellsAvx2(piece, nib, run, i, lanes, strength); mixes != 0;
-         mixes &= mixes - 1) {
+    for (; mixes != 0; mixes &= mixes - 1) {
       const int k = __builtin_ctz(static_cast<unsigned>(mixes));
       g_paintColourMixer.Deposit(
           *run.cells[i + k],

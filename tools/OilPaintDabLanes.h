@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "tools/base/DabRun.h"
+#include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 
 // The oil brush's dab for eight cells of a run at once, in the body of a
@@ -26,6 +27,9 @@ struct SOilPiece {
   int soaks;
   float thinnersOverHalf;
   int oldMin, newMin, oldMax, newMax;
+  // Both heads' sums for the averaging read; null unless they are ready
+  // for the AVX2 sampler.
+  const CNibPaintSums* sums;
 };
 
 // The nib's paint at each of the eight cells.
@@ -37,13 +41,24 @@ struct alignas(32) SOilNib {
   float amount[kOilLanes];
 };
 
-// Both forms take the run's cells from..from + lanes - 1 (lanes 1..8, from
+// Every form takes the run's cells from..from + lanes - 1 (lanes 1..8, from
 // a multiple of 8), in lanes 0..lanes - 1.
 
-// The nib's paint at the cells where every one of them reads a point
-// between two samples (a nib wider than its samples); false, and nib
-// untouched, when any of them averages.
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib);
+// The dab of the cells where every one of them reads a point between two
+// samples (a nib wider than its samples), as PaintOilCellsAvx2 with the
+// nib's paint read there, in one pass: the nib's colour, shine and
+// metallic go to nib for the deposits left to mix, their lanes to mixes.
+// False, nothing touched, when any of them averages.
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes);
+
+// The nib's paint at the cells where every one of them averages the
+// samples it covers (a nib narrower than its samples) and the piece has its
+// sums; false, and nib untouched, otherwise. A lane whose heads do not both
+// hold paint over its span is left for the single cell's read: bit k of
+// unread is set for it.
+bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                            SOilNib* nib, int* unread);
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the

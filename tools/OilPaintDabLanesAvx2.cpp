@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include "tools/OilPaintDabLanes.h"
+#include "tools/base/NibAverageAvx2Blend.h"
 
 // A sample is four words, and a pair of them one vector.
 static_assert(sizeof(SPaintSample) == 16);
@@ -174,7 +175,8 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
 
 // The two words of the cells, colour and (depth, flags, metallic); 0 past
 // the run's end.
-void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) {
+[[gnu::always_inline]] inline void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour,
+                                             Ints* second) {
   static_assert(sizeof(CPaintCell) == 8);
   if (Consecutive(cells, lanes)) {
     const Floats a = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
@@ -196,7 +198,8 @@ void LoadCells(CPaintCell* const* cells, int lanes, Ints* colour, Ints* second) 
   *second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
 }
 
-void StoreCells(CPaintCell* const* cells, int lanes, Ints colour, Ints second) {
+[[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
+                                              Ints second) {
   if (Consecutive(cells, lanes)) {
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
@@ -230,11 +233,26 @@ Ints Per1900(Ints n) {
 
 constexpr uint32_t kWet = 1u << 16;
 
-}  // namespace
+// The largest of the eight words.
+int Largest(Ints v) {
+  __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(m);
+}
 
-bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes, SOilNib* nib) {
+
+// The nib's paint at eight cells, lane by lane.
+struct SNibLanes {
+  Ints colour, depth, shine, metallic;
+  Floats amount;
+};
+
+// The nib's paint where every cell reads a point between two samples (a
+// nib wider than its samples), with the cells' along; false otherwise.
+[[gnu::always_inline]] inline bool PointNib(const SOilPiece& piece, const SDabRun& run, int from,
+                                            Ints valid, Floats* along, SNibLanes* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  const Ints valid = Valid(lanes);
   // 120 / width rounds to at most one sample a pixel exactly from a width
   // of 120 on (a width, being a length, is never negative).
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
@@ -246,6 +264,7 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   }
   Floats u, v;
   AlongAcross(run, from, valid, &u, &v);
+  *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
   const Ints g = Clamp(Round(_mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f))), 0,
@@ -258,14 +277,14 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
   _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
   Floats a0, a1;
   ProfilePairs(piece.profile, indices, &a0, &a1);
-  _mm256_store_ps(nib->amount, _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0))));
+  nib->amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
   Ints older[8], newer[8];
   SamplePairs(piece.older, indices, older);
   SamplePairs(piece.newer, indices, newer);
   const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), colour);
+  nib->colour = colour;
   auto across = [&](int word, int keep) {
     const Ints o = StepToward(_mm256_and_si256(older[word], All(keep)),
                               _mm256_and_si256(older[word + 4], All(keep)), f8);
@@ -273,22 +292,18 @@ bool ReadOilNibAvx2(const SOilPiece& piece, const SDabRun& run, int from, int la
                               _mm256_and_si256(newer[word + 4], All(keep)), f8);
     return StepToward(o, n, a8);
   };
-  const Ints depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), depth);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine),
-                     _mm256_and_si256(across(2, -1), All(0xFE)));
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic),
-                     _mm256_and_si256(across(3, -1), All(0xFF)));
+  nib->depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
+  nib->shine = _mm256_and_si256(across(2, -1), All(0xFE));
+  nib->metallic = _mm256_and_si256(across(3, -1), All(0xFF));
   return true;
 }
 
-int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                      int lanes, int32_t strength[kOilLanes]) {
-  const Ints valid = Valid(lanes);
-  Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
-  const Floats amount = _mm256_load_ps(nib.amount);
-  const Ints nibColour = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.colour));
+// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
+[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
+                                             const SDabRun& run, int from, int lanes, Ints valid,
+                                             Floats u, int32_t strength[kOilLanes]) {
+  const Floats amount = nib.amount;
+  const Ints nibColour = nib.colour;
   const Ints nibAlpha = Alpha(nibColour);
   const Ints coverage = LoadInts(run.coverage + from, valid);
   const Floats cover = ToFloat(coverage);
@@ -315,7 +330,7 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
       g, _mm256_srai_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(All(256), wk)), 9));
   const Ints dw = _mm256_srai_epi32(_mm256_mullo_epi32(d, wk), 8);
   const Ints nd = Round(_mm256_mul_ps(
-      ToFloat(_mm256_load_si256(reinterpret_cast<const Ints*>(nib.depth))), All(piece.depthShare)));
+      ToFloat(nib.depth), All(piece.depthShare)));
   const Ints target =
       Clamp(_mm256_sub_epi32(_mm256_add_epi32(Per1900(_mm256_mullo_epi32(nd, s)), lowGrain), base),
             0, 0xFFFF);
@@ -366,8 +381,8 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
       IsZero(s), _mm256_or_si256(_mm256_cmpeq_epi32(s, All(255)), IsZero(Alpha(colour))));
   colour =
       Select(replaces, _mm256_or_si256(_mm256_slli_epi32(s, 24), ColourOnly(nibColour)), colour);
-  const Ints shine = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.shine));
-  const Ints metallic = _mm256_load_si256(reinterpret_cast<const Ints*>(nib.metallic));
+  const Ints shine = nib.shine;
+  const Ints metallic = nib.metallic;
   const Ints deposited =
       _mm256_or_si256(_mm256_and_si256(second, All(0x1FFFF)),
                       _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(shine, All(0xFE)), 16),
@@ -379,4 +394,116 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return _mm256_movemask_ps(
              _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
          ((1 << lanes) - 1);
+}
+
+}  // namespace
+
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanesNib.colour);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanesNib.shine);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanesNib.metallic);
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  return true;
+}
+
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]) {
+  const Ints valid = Valid(lanes);
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  auto load = [](const auto* values) {
+    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+  };
+  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
+                           _mm256_load_ps(nib.amount)};
+  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+}
+
+bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                            SOilNib* nib, int* unread) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  if (!piece.sums) return false;
+  const Ints valid = Valid(lanes);
+  // SNibSpan's steps in its order; past the run's end the width is 0 and
+  // the span empty.
+  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
+  const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
+  if (_mm256_movemask_ps(_mm256_or_ps(
+          averages, _mm256_castsi256_ps(_mm256_xor_si256(valid, All(-1))))) != 0xFF) {
+    return false;
+  }
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
+  const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
+  // Halving is exact either way.
+  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
+  // The operands in the order that gives std::max's and std::min's answer.
+  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
+  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
+  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
+  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
+  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, All(1)), _mm256_setzero_si256());
+  const Floats beforeWeight = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloat(before)));
+  const Ints last = Clamp(end, 0, kSamples - 1);
+  const Floats lastWeight = _mm256_sub_ps(high, ToFloat(last));
+  const Ints whole = _mm256_and_si256(
+      valid, _mm256_max_epi32(_mm256_sub_epi32(end, first), _mm256_setzero_si256()));
+
+  // The profile's first channel added as CToolBase::AverageNibPaint adds it.
+  const float* profile = &piece.profile[0].first;
+  static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+  auto at = [&](Ints index, Ints mask) {
+    return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
+                                    _mm256_castsi256_ps(mask), 4);
+  };
+  Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(at(before, valid), beforeWeight));
+  const int most = Largest(whole);
+  for (int k = 0; k < most; ++k) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+    const Floats added = _mm256_add_ps(sum, at(_mm256_add_epi32(first, All(k)), inside));
+    sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
+  }
+  sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
+  // Lanes past the run's end and those left unread hold 0 until read.
+  auto clear = [](auto* lanes) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(lanes), _mm256_setzero_si256());
+  };
+  clear(nib->colour);
+  clear(nib->depth);
+  clear(nib->shine);
+  clear(nib->metallic);
+  _mm256_store_ps(nib->amount,
+                  _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid)));
+
+  alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
+  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes], alongs[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
+  _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
+  _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
+  _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
+  _mm256_store_ps(beforeWeights, beforeWeight);
+  _mm256_store_ps(lastWeights, lastWeight);
+  _mm256_store_ps(alongs, u);
+  *unread = 0;
+  for (int k = 0; k < lanes; ++k) {
+    const SSpanSamples span{befores[k], beforeWeights[k], firsts[k],
+                            ends[k],    lasts[k],         lastWeights[k]};
+    SBlendedNibPaint paint;
+    if (!BlendBothHeadsInline(*piece.sums, span, alongs[k], &paint)) {
+      *unread |= 1 << k;
+      continue;
+    }
+    nib->colour[k] = paint.colour;
+    nib->depth[k] = static_cast<int32_t>(paint.depth);
+    nib->shine[k] = static_cast<int32_t>(paint.shine);
+    nib->metallic[k] = static_cast<int32_t>(paint.metallic);
+  }
+  return true;
 }

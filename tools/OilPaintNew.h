@@ -41,6 +41,9 @@ class COilPaintNew : public CToolBase {
   int PicksUpPaint() override { return 1; }
   void SweepNib(const SStrokeTarget& target) override;
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  // Eight bristles at a time where nothing is picked up and the processor
+  // allows, the same samples.
+  void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   // Eight cells at a time where the processor allows, the same cells.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoiseColumn.h"
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
+#include "tools/OilPaintPickupLanes.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/CellRounding.h"
 
@@ -188,5 +190,42 @@ void COilPaintNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
   } else {
     const uint32_t kept = std::min(static_cast<uint32_t>(left) / 20u, 0xFFFFu);
     sample->depthLoad = (kept << 16) | depth;
+  }
+}
+
+void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  if (!hasAvx2) {
+    CToolBase::PickUpPaintAcross(under);
+    return;
+  }
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % kPickupLanes == 0);
+  StreakNoise(0);
+  const float t2 = std::min(1.0f, 2.0f * thinners);
+  const float p = NewHd.point.pressure;
+  const SOilPickup pickup{nibProfile, streakNoise,     p,
+                          thinners,   p * 2000.0f * (1.3f - t2), loading == 1.0f,
+                          loading == 0.0f};
+  for (int first = 0; first < kSamples; first += kPickupLanes) {
+    int lanes = 0, bareLanes = 0;
+    uint32_t cellColour[kPickupLanes] = {};
+    for (int k = 0; k < kPickupLanes; ++k) {
+      const int g = first + k;
+      const CPaintCell* cell = under[g];
+      // A bare cell holds no paint and nothing wet.
+      const bool bare = cell && AlphaByte(cell->colour) == 0 &&
+                        (!cell->GetWet() || dry || cell->depth == 0);
+      if (NewHd.paint[g].value7 > 255u || (cell && !bare)) {
+        PickUpPaint(under[g], &NewHd.paint[g], g);
+        continue;
+      }
+      lanes |= 1 << k;
+      if (cell) {
+        bareLanes |= 1 << k;
+        cellColour[k] = cell->colour;
+      }
+    }
+    if (lanes != 0) PickUpNothingAvx2(pickup, NewHd.paint, first, lanes, bareLanes, cellColour);
   }
 }

@@ -25,6 +25,11 @@ class COilRuns : public COilPaintNew {
   }
   SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
   void SetSegmentKind(int kind) { segmentKind = kind; }
+  // As a piece's fill takes them before its rows.
+  bool BuildSums() {
+    nibPaintSums.Build(OldHd.paint, NewHd.paint);
+    return nibPaintSums.Ready();
+  }
 };
 
 // The brush that paints a run one ComputeDab call at a time.
@@ -63,15 +68,16 @@ CPaintCell AnyCell(std::mt19937& random) {
   return cell;
 }
 
-// Both heads' samples: some empty, some opaque, depths thin and thick.
-void FillHeads(COilRuns& brush, std::mt19937& random) {
+// Both heads' samples: some empty, some opaque, depths thin and thick, all
+// below depthEnd.
+void FillHeads(COilRuns& brush, std::mt19937& random, uint32_t depthEnd = 0x10000) {
   std::uniform_int_distribution<uint32_t> word;
   for (bool newer : {false, true}) {
     for (SPaintSample& s : brush.Head(newer).paint) {
       const uint32_t pick = word(random) % 5;
       const uint32_t alpha = pick == 0 ? 0u : pick == 1 ? 255u : word(random) & 255u;
       s.colour = (alpha << 24) | (word(random) & 0xFFFFFFu);
-      const uint32_t depth = pick == 2 ? word(random) % 200 : word(random) & 0xFFFFu;
+      const uint32_t depth = pick == 2 ? word(random) % 200 : word(random) % depthEnd;
       s.depthLoad = (word(random) & 0xFFFF0000u) | depth;
       s.value6 = word(random) & 255u;
       s.value7 = word(random) & 255u;
@@ -96,47 +102,57 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   for (const SBrushCase& c : brushes) {
     for (int kind : kinds) {
-      COilRuns runs;
-      COilCellByCell single;
-      Configure(runs, c);
-      Configure(single, c);
-      std::mt19937 heads = random;
-      FillHeads(runs, heads);
-      heads = random;
-      FillHeads(single, heads);
-      random.discard(1000);
-      runs.SetSegmentKind(kind);
-      single.SetSegmentKind(kind);
-      for (int round = 0; round < 150; ++round) {
-        const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
-        // Wide nibs read a point, narrow ones average; some runs mix both.
-        const int widthForm = static_cast<int>(random() % 3);
-        // Cells one after another, as along a tile's row, or apart.
-        const int apart = 1 + round % 2;
-        std::vector<CPaintCell> a(count * apart), b;
-        SDabRun runA, runB;
-        for (int i = 0; i < count; ++i) {
-          a[i * apart] = AnyCell(random);
-          const float ends[] = {0.0f, 1.0f, unit(random), unit(random), unit(random)};
-          runA.alongAcross[i][0] = ends[random() % 5];
-          runA.alongAcross[i][1] = ends[random() % 5];
-          const bool wide = widthForm == 0 || (widthForm == 2 && random() % 2 == 0);
-          runA.widths[i] = wide ? 120.0f + 200.0f * unit(random) : 1.0f + 118.0f * unit(random);
-          runA.coverage[i] = random() % 3 == 0 ? 256 : static_cast<int>(random() % 257);
-          runA.grain[i] = static_cast<int>(random() % 330);
+      // Heads whose depths are within the sums' limit average out of the
+      // sums, as in a stroke; the others sample by sample.
+      for (const bool sums : {false, true}) {
+        COilRuns runs;
+        COilCellByCell single;
+        Configure(runs, c);
+        Configure(single, c);
+        const uint32_t depthEnd = sums ? CNibPaintSums::kDepthLimit + 1 : 0x10000;
+        std::mt19937 heads = random;
+        FillHeads(runs, heads, depthEnd);
+        heads = random;
+        FillHeads(single, heads, depthEnd);
+        random.discard(1000);
+        if (sums) {
+          ASSERT_TRUE(runs.BuildSums());
+          ASSERT_TRUE(single.BuildSums());
         }
-        b = a;
-        runB = runA;
-        runA.count = runB.count = count;
-        for (int i = 0; i < count; ++i) {
-          runA.cells[i] = &a[i * apart];
-          runB.cells[i] = &b[i * apart];
-        }
-        runs.ComputeDabRun(runA);
-        single.ComputeDabRun(runB);
-        for (int i = 0; i < count * apart; ++i) {
-          ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
-                                              << " round " << round << " cell " << i;
+        runs.SetSegmentKind(kind);
+        single.SetSegmentKind(kind);
+        for (int round = 0; round < 150; ++round) {
+          const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
+          // Wide nibs read a point, narrow ones average; some runs mix both.
+          const int widthForm = static_cast<int>(random() % 3);
+          // Cells one after another, as along a tile's row, or apart.
+          const int apart = 1 + round % 2;
+          std::vector<CPaintCell> a(count * apart), b;
+          SDabRun runA, runB;
+          for (int i = 0; i < count; ++i) {
+            a[i * apart] = AnyCell(random);
+            const float ends[] = {0.0f, 1.0f, unit(random), unit(random), unit(random)};
+            runA.alongAcross[i][0] = ends[random() % 5];
+            runA.alongAcross[i][1] = ends[random() % 5];
+            const bool wide = widthForm == 0 || (widthForm == 2 && random() % 2 == 0);
+            runA.widths[i] = wide ? 120.0f + 200.0f * unit(random) : 1.0f + 118.0f * unit(random);
+            runA.coverage[i] = random() % 3 == 0 ? 256 : static_cast<int>(random() % 257);
+            runA.grain[i] = static_cast<int>(random() % 330);
+          }
+          b = a;
+          runB = runA;
+          runA.count = runB.count = count;
+          for (int i = 0; i < count; ++i) {
+            runA.cells[i] = &a[i * apart];
+            runB.cells[i] = &b[i * apart];
+          }
+          runs.ComputeDabRun(runA);
+          single.ComputeDabRun(runB);
+          for (int i = 0; i < count * apart; ++i) {
+            ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
+                                                << " sums " << sums << " round " << round
+                                                << " cell " << i;
+          }
         }
       }
     }

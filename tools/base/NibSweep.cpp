@@ -117,28 +117,32 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   const int height = canvas ? canvas->GetHeight() : bounds.bottom - bounds.top;
   const CImNav16* mask = target.mask && target.mask->IsValid() ? target.mask : nullptr;
   CCellReader cells(map);
-  for (int i = 0; i < kSamples; ++i) {
-    const int g = nibReversed ? kSamples - 1 - i : i;
-    SPaintSample* sample = &NewHd.paint[g];
+  CPaintCell blended[kSamples];
+  CPaintCell* under[kSamples];
+  for (int g = 0; g < kSamples; ++g) {
+    const int i = nibReversed ? kSamples - 1 - g : g;
     const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
+    under[g] = nullptr;
     const int px = Truncated(p.x);
     const int py = Truncated(p.y);
-    if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) {
-      PickUpPaint(nullptr, sample, g);
-      continue;
-    }
+    if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) continue;
     if (mask) {
       const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
                                                    RoundHalfEvenToInt(p.y * 65536.0f));
-      if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) {
-        PickUpPaint(nullptr, sample, g);
-        continue;
-      }
+      if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
     }
     CPaintCell block[4];
     cells.ReadBlock(px, py, block);
-    CPaintCell blended =
-        BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
-    PickUpPaint(&blended, sample, g);
+    blended[g] = BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
+    under[g] = &blended[g];
+  }
+  PickUpPaintAcross(under);
+}
+
+void CToolBase::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  for (int i = 0; i < kSamples; ++i) {
+    const int g = nibReversed ? kSamples - 1 - i : i;
+    PickUpPaint(under[g], &NewHd.paint[g], g);
   }
 }

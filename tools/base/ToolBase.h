@@ -162,6 +162,9 @@ class CToolBase : public tCCmdTarget {
   virtual void SweepNib(const SStrokeTarget& target);
   // Null cell: no paint there (outside the canvas or fully masked).
   virtual void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index);
+  // Every sample g of the new head picks up from under[g] (null: no paint
+  // there), one PickUpPaint after another in the sweep's order by default.
+  virtual void PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]);
   // The range of the paper grain under the dab around NewHd into NewHd's
   // grainMin and grainMax: rowCount rows of rect from firstRow on.
   void ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,

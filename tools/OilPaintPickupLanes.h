@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "tools/base/StrokeInputState.h"
+
+// The oil brush's pickup for eight bristles at once where nothing is picked
+// up: no cell under the bristle, or a bare one (no paint, nothing wet), and
+// a metallic value within a byte. The AVX2 form takes every float step of
+// COilPaintNew::PickUpPaint in its order, without contraction, so that
+// each lane gives the single call's sample; it is called only where the
+// processor has it, with the brush's settings finite.
+
+inline constexpr int kPickupLanes = 8;
+
+// What the bristles of one sweep share, read once from the brush.
+struct SOilPickup {
+  const SNibProfileSample* profile;
+  // Every bristle's streak noise.
+  const float* streaks;
+  float pressure;
+  float thinners;
+  // The most one bristle lays.
+  float most;
+  // A fully loaded brush never runs dry.
+  int fullyLoaded;
+  // No paint loaded: over a bare cell the brush works as over dry paint.
+  int unloaded;
+};
+
+// The bristles first..first + 7 of head, each lane k with bit k of lanes
+// set: bit k of bare set for a bare cell of colour cellColour[k] under it,
+// clear for none.
+void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, int lanes, int bare,
+                       const uint32_t cellColour[kPickupLanes]);

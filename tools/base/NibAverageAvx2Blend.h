@@ -1,0 +1,90 @@
+#pragma once
+// The body of BlendBothHeadsAvx2, inline for the AVX2 units that blend many
+// cells in a row; include it only in units compiled for AVX2.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "tools/base/NibAverageAvx2.h"
+
+namespace nib_average_avx2 {
+
+// Four of the sums' quantities of both heads to a register, in their
+// order: alpha, red | green, blue | depth, shine | metallic, weight.
+[[gnu::always_inline]] inline __m256d Quantities(const CNibPaintSums::STerms& terms, int k) {
+  return _mm256_load_pd(terms.pairs[2 * k]);
+}
+
+// Lanes [a newer, a older, b newer, b older] and [c newer, c older, ...]
+// to [a, c, b, d], each moved from the newer toward the older by u.
+[[gnu::always_inline]] inline __m256d Blend(__m256d x, __m256d y, __m256d u) {
+  const __m256d n = _mm256_unpacklo_pd(x, y);
+  const __m256d o = _mm256_unpackhi_pd(x, y);
+  return _mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)));
+}
+
+[[gnu::always_inline]] inline uint32_t Clamped(int32_t value, int32_t most) {
+  return static_cast<uint32_t>(value < 0 ? 0 : value > most ? most : value);
+}
+
+}  // namespace nib_average_avx2
+
+// The blended paint of a cell: its colour, the depth, the shine (even) and
+// the metallic value.
+struct SBlendedNibPaint {
+  uint32_t colour, depth, shine, metallic;
+};
+
+[[gnu::always_inline]] inline bool BlendBothHeadsInline(const CNibPaintSums& sums,
+                                                        const SSpanSamples& span, float newWeight,
+                                                        SBlendedNibPaint* paint) {
+  using namespace nib_average_avx2;
+  // Written out register by register, so that the sums stay in registers.
+  struct SSums {
+    __m256d q0, q1, q2, q3;
+  };
+  auto weighted = [&](int i, float weight) {
+    const CNibPaintSums::STerms& terms = sums.Sample(i);
+    const __m256d w = _mm256_set1_pd(static_cast<double>(weight));
+    return SSums{_mm256_mul_pd(Quantities(terms, 0), w), _mm256_mul_pd(Quantities(terms, 1), w),
+                 _mm256_mul_pd(Quantities(terms, 2), w), _mm256_mul_pd(Quantities(terms, 3), w)};
+  };
+  SSums sum = weighted(span.before, span.beforeWeight);
+  if (span.end > span.first) {
+    const CNibPaintSums::STerms& low = sums.UpTo(span.first);
+    const CNibPaintSums::STerms& high = sums.UpTo(span.end);
+    auto run = [&](int k) { return _mm256_sub_pd(Quantities(high, k), Quantities(low, k)); };
+    sum = {_mm256_add_pd(sum.q0, run(0)), _mm256_add_pd(sum.q1, run(1)),
+           _mm256_add_pd(sum.q2, run(2)), _mm256_add_pd(sum.q3, run(3))};
+  }
+  const SSums last = weighted(span.last, span.lastWeight);
+  sum = {_mm256_add_pd(sum.q0, last.q0), _mm256_add_pd(sum.q1, last.q1),
+         _mm256_add_pd(sum.q2, last.q2), _mm256_add_pd(sum.q3, last.q3)};
+
+  const __m256d zero = _mm256_setzero_pd();
+  const __m256d alpha = _mm256_permute4x64_pd(sum.q0, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256d count = _mm256_permute4x64_pd(sum.q3, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256d held = _mm256_and_pd(_mm256_cmp_pd(alpha, zero, _CMP_NEQ_UQ),
+                                     _mm256_cmp_pd(count, zero, _CMP_NEQ_UQ));
+  if (_mm256_movemask_pd(held) != 0xF) return false;
+  // Alpha over the weights, the colour channels and the depth over alpha,
+  // shine and metallic over the weights.
+  const __m256d averages[] = {
+      _mm256_div_pd(sum.q0, _mm256_blend_pd(count, alpha, 0xC)),
+      _mm256_div_pd(sum.q1, alpha),
+      _mm256_div_pd(sum.q2, _mm256_blend_pd(alpha, count, 0xC)),
+      _mm256_div_pd(sum.q3, count),
+  };
+  const __m256d u = _mm256_set1_pd(1.0 - newWeight);
+  // [alpha, green, red, blue] and [depth, metallic, shine, -].
+  const __m128i colour = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(averages[0], averages[1], u)));
+  const __m128i rest = _mm_cvtps_epi32(_mm256_cvtpd_ps(Blend(averages[2], averages[3], u)));
+  // Blue, green, red, alpha, each held to a byte.
+  const __m128i argb = _mm_shuffle_epi32(colour, _MM_SHUFFLE(0, 2, 1, 3));
+  const __m128i words = _mm_packs_epi32(argb, argb);
+  paint->colour = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  paint->depth = (paint->colour >> 24) != 0 ? Clamped(_mm_cvtsi128_si32(rest), 0xFFFF) : 0;
+  paint->shine = Clamped(_mm_extract_epi32(rest, 2), 255) & 0xFEu;
+  paint->metallic = Clamped(_mm_extract_epi32(rest, 1), 255);
+  return true;
+}
