@@ -78,9 +78,15 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   const int columnEnd = std::min(rect.right, static_cast<int>(std::ceil(NewHd.point.x + reach)) + 1);
 
   // Every row walks the same grain columns, and every sample is scaled the
-  // same way: both are worked out once.
-  std::vector<SGrainColumn> columns(static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
-  CGrainPhase column(columnFirst, d, grain.GetWidth());
+  // same way: both are worked out once. One grain pixel a cell needs no
+  // table: the columns follow the cells' (a dab is probed in several bands,
+  // each setting up its own).
+  const bool direct = d == 65536;
+  const int gw = grain.GetWidth();
+  CGrainPhase column(columnFirst, d, gw);
+  const int firstIndex = column.Index();
+  std::vector<SGrainColumn> columns(
+      direct ? 0 : static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
   for (SGrainColumn& c : columns) {
     c.i0 = column.Index();
     c.i1 = c.i0 == grain.GetWidth() - 1 ? 0 : c.i0 + 1;
@@ -148,23 +154,25 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const uint8_t* r0 = grain.GetRow(j0);
     const uint8_t* r1 = grain.GetRow(j1);
     const int fy = row.Fraction();
-    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     const int count = x1 - x0;
-    if (d == 65536 && fy == 0) {
+    if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
       // piece by piece up to its wrap.
       scan.bias = bias;
       scan.strength = s;
       scan.shift = shift;
-      for (int x = 0; x < count;) {
-        scan.bytes = r0 + c[x].i0;
-        scan.count = std::min(count - x, grain.GetWidth() - c[x].i0);
+      int i0 = firstIndex + (x0 - columnFirst);
+      if (i0 >= gw) i0 %= gw;
+      for (int x = 0; x < count; i0 = 0) {
+        scan.bytes = r0 + i0;
+        scan.count = std::min(count - x, gw - i0);
         scan.firstColumn = x0 + x;
         ScanGrainRow(scan, &range);
         x += scan.count;
       }
       continue;
     }
+    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {
