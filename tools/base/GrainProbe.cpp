@@ -1,6 +1,8 @@
 // How high and how low the paper grain lies under the round dab of the
 // current step: a running range in which samples near the dab's centre
 // count most.
+#include <smmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -22,6 +24,43 @@ struct SGrainColumn {
   int i0, i1, fx;
 };
 
+// Of the four columns from x on, those inside the dab's circle, bit i for
+// column x + i: each index worked out as GrainFalloffIndex does, lane by
+// lane (an index beyond the int range converts to a negative one, outside
+// as well).
+int InsideOfFour(const SGrainRowScan& row, int x) {
+  const __m128 columns =
+      _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
+  const __m128 dx = _mm_mul_ps(_mm_sub_ps(columns, _mm_set1_ps(row.centreX)), _mm_set1_ps(row.scale));
+  const __m128i index = _mm_cvtps_epi32(_mm_add_ps(_mm_set1_ps(row.dy2), _mm_mul_ps(dx, dx)));
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(kStrokeFalloffEntries), index),
+                                       _mm_cmpgt_epi32(index, _mm_set1_epi32(-1)));
+  return _mm_movemask_ps(_mm_castsi128_ps(inside));
+}
+
+// The first column of x0..x1 - 1 inside the circle, or x1; four at a time,
+// as the chord's ends lie a column or two beyond the circle.
+int FirstInside(const SGrainRowScan& row, int x0, int x1) {
+  for (; x0 < x1; x0 += 4) {
+    const int lanes = std::min(4, x1 - x0);
+    if (const int inside = InsideOfFour(row, x0) & ((1 << lanes) - 1)) {
+      return x0 + __builtin_ctz(static_cast<unsigned>(inside));
+    }
+  }
+  return x1;
+}
+
+// One past the last column of x0..x1 - 1 inside the circle, or x0.
+int EndInside(const SGrainRowScan& row, int x0, int x1) {
+  for (; x1 > x0; x1 -= 4) {
+    const int below = std::max(0, x0 - (x1 - 4));
+    if (const int inside = InsideOfFour(row, x1 - 4) & (0xF & ~((1 << below) - 1))) {
+      return x1 - 4 + (32 - __builtin_clz(static_cast<unsigned>(inside)));
+    }
+  }
+  return x0;
+}
+
 }  // namespace
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
@@ -39,9 +78,15 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   const int columnEnd = std::min(rect.right, static_cast<int>(std::ceil(NewHd.point.x + reach)) + 1);
 
   // Every row walks the same grain columns, and every sample is scaled the
-  // same way: both are worked out once.
-  std::vector<SGrainColumn> columns(static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
-  CGrainPhase column(columnFirst, d, grain.GetWidth());
+  // same way: both are worked out once. One grain pixel a cell needs no
+  // table: the columns follow the cells' (a dab is probed in several bands,
+  // each setting up its own).
+  const bool direct = d == 65536;
+  const int gw = grain.GetWidth();
+  CGrainPhase column(columnFirst, d, gw);
+  const int firstIndex = column.Index();
+  std::vector<SGrainColumn> columns(
+      direct ? 0 : static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
   for (SGrainColumn& c : columns) {
     c.i0 = column.Index();
     c.i1 = c.i0 == grain.GetWidth() - 1 ? 0 : c.i0 + 1;
@@ -101,35 +146,33 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
     SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
                        StrokeFalloffWeights[nearest]};
-    auto inside = [&](int x) {
-      const int index = GrainFalloffIndex(scan, x);
-      return index >= 0 && index < kStrokeFalloffEntries;
-    };
-    while (x0 < x1 && !inside(x0)) ++x0;
-    while (x1 > x0 && !inside(x1 - 1)) --x1;
+    x0 = FirstInside(scan, x0, x1);
+    x1 = EndInside(scan, x0, x1);
     if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
     const uint8_t* r0 = grain.GetRow(j0);
     const uint8_t* r1 = grain.GetRow(j1);
     const int fy = row.Fraction();
-    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     const int count = x1 - x0;
-    if (d == 65536 && fy == 0) {
+    if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
       // piece by piece up to its wrap.
       scan.bias = bias;
       scan.strength = s;
       scan.shift = shift;
-      for (int x = 0; x < count;) {
-        scan.bytes = r0 + c[x].i0;
-        scan.count = std::min(count - x, grain.GetWidth() - c[x].i0);
+      int i0 = firstIndex + (x0 - columnFirst);
+      if (i0 >= gw) i0 %= gw;
+      for (int x = 0; x < count; i0 = 0) {
+        scan.bytes = r0 + i0;
+        scan.count = std::min(count - x, gw - i0);
         scan.firstColumn = x0 + x;
         ScanGrainRow(scan, &range);
         x += scan.count;
       }
       continue;
     }
+    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {

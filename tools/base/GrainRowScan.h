@@ -3,6 +3,7 @@
 // One row of the paper-grain probe: the running grain range under the dab,
 // widened by every sample that lies inside the dab's circle and outside the
 // range, by the falloff weight at the sample's distance.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -83,12 +84,12 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
     range->low = range->high = g;
     return;
   }
-  // At most one end moves for one sample: both steps are worked out and
-  // each kept only where it applies, which needs no branch on the sample.
-  const int up = ((g - range->high) * weight + 127) >> 8;
-  const int down = ((range->low - g) * weight + 127) >> 8;
-  range->high += g > range->high ? up : 0;
-  range->low -= g < range->low ? down : 0;
+  // A sample inside the range gives steps of zero or less toward both
+  // ends, one beyond an end a step of zero or more toward that end: the
+  // steps are kept at zero or above, which takes no branch on the sample
+  // (a branch on which end it lies beyond is mispredicted every other time).
+  range->high += std::max(0, ((g - range->high) * weight + 127) >> 8);
+  range->low -= std::max(0, ((range->low - g) * weight + 127) >> 8);
 }
 
 // Whether a sample of weight at most the given one can still move the

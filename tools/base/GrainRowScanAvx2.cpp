@@ -7,6 +7,7 @@
 // distances are worked out only for a run with such a sample.
 #include <immintrin.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -65,17 +66,35 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
 
 int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
+// The smallest gap that a weight w steps by at least 1, ceil(129 / w), for
+// every weight a falloff entry holds: looked up, as a division per row
+// costs more than the rest of a short row's set-up.
+constexpr int kWeights = 257;
+constexpr auto kReachOfWeight = [] {
+  std::array<int, kWeights> reach{};
+  reach[0] = 1 << 20;
+  for (int w = 1; w < kWeights; ++w) reach[static_cast<size_t>(w)] = (129 + w - 1) / w;
+  return reach;
+}();
+
+int ReachOfWeight(int weight) {
+  if (weight <= 0) return kReachOfWeight[0];
+  if (weight >= kWeights) return 1;
+  return kReachOfWeight[static_cast<size_t>(weight)];
+}
+
 }  // namespace
 
-void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* kept) {
-  // Worked on in registers, not through the pointer.
-  SGrainRange held = *kept;
-  SGrainRange* const range = &held;
+void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
+  // Worked on in registers: the row's fields and the range are copied, as
+  // the lanes' stores below could otherwise alias them.
+  const SGrainRowScan row = given;
+  SGrainRange range = *kept;
   const Ints iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // A sample moves an end only when its gap to it times its weight reaches
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can.
-  const int reach = row.weightLimit > 0 ? (129 + row.weightLimit - 1) / row.weightLimit : 1 << 20;
+  const int reach = ReachOfWeight(row.weightLimit);
   for (int i = 0; i < row.count; i += kLanes) {
     const int lanes = row.count - i < kLanes ? row.count - i : kLanes;
     const int column = row.firstColumn + i;
@@ -88,22 +107,25 @@ void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* kept) {
       inside = _mm256_and_si256(inside, InsideOf(index));
     }
     int mask;
-    if (range->high == 0) {
+    if (range.high == 0) {
       mask = LanesOf(inside);
     } else {
-      const Ints high = _mm256_set1_epi32(range->high + reach - 1);
-      const Ints low = _mm256_set1_epi32(range->low - reach + 1);
+      const Ints high = _mm256_set1_epi32(range.high + reach - 1);
+      const Ints low = _mm256_set1_epi32(range.low - reach + 1);
       const Ints outside = _mm256_or_si256(_mm256_cmpgt_epi32(g, high), _mm256_cmpgt_epi32(low, g));
       mask = LanesOf(_mm256_and_si256(inside, outside));
     }
     if (mask == 0) continue;
     if (row.allInside) index = IndexesAt(row, column);
+    // The lanes' samples and falloff indexes, for the ones taken one by one.
+    alignas(32) int samples[kLanes];
     alignas(32) int indices[kLanes];
+    _mm256_store_si256(reinterpret_cast<Ints*>(samples), g);
     _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
     for (; mask != 0; mask &= mask - 1) {
       const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      WidenGrainRange(range, GrainSampleAt(row, i + lane), StrokeFalloffWeights[indices[lane]]);
+      WidenGrainRange(&range, samples[lane], StrokeFalloffWeights[indices[lane]]);
     }
   }
-  *kept = held;
+  *kept = range;
 }

@@ -100,8 +100,9 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 }
 
 // The run's cells through the engine, then the alpha lock and the changed
-// columns; xs holds each cell's column and befores its cell before.
-void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCell* befores,
+// columns; xs holds each cell's column (null: the run's cells lie side by
+// side from column x) and befores its cell before.
+void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, int x, const CPaintCell* befores,
               int* first, int* last) {
   const int count = run->count;
   if (count == 0) return;
@@ -121,8 +122,8 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   if (i < count) {
     int j = count - 1;
     while (!changed(j)) --j;
-    *first = std::min(*first, xs[i]);
-    *last = std::max(*last, xs[j]);
+    *first = std::min(*first, xs ? xs[i] : x + i);
+    *last = std::max(*last, xs ? xs[j] : x + j);
   }
   run->count = 0;
 }
@@ -144,27 +145,20 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 
 // The nib coordinates of count pixels, each clamped to 0..1, into pairs;
 // along receives the unclamped along of each. They advance by additions
-// pixel by pixel, in the order the cells depend on.
+// pixel by pixel, in the order the cells depend on, along and across side
+// by side in one register.
 void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
                     float (*alongAcross)[2]) {
-  float across[SDabRun::kCapacity];
-  for (int i = 0; i < count; ++i, nib[0] += stepAlong[0], nib[1] += stepAlong[1]) {
-    along[i] = nib[0];
-    across[i] = nib[1];
-  }
   // The clamp keeps a negative zero, as std::clamp does.
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128 a = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(along + i)));
-    const __m128 c = _mm_min_ps(one, _mm_max_ps(zero, _mm_loadu_ps(across + i)));
-    _mm_storeu_ps(alongAcross[i], _mm_unpacklo_ps(a, c));
-    _mm_storeu_ps(alongAcross[i + 2], _mm_unpackhi_ps(a, c));
+  const __m128 step = _mm_setr_ps(stepAlong[0], stepAlong[1], 0.0f, 0.0f);
+  __m128 at = _mm_setr_ps(nib[0], nib[1], 0.0f, 0.0f);
+  for (int i = 0; i < count; ++i, at = _mm_add_ps(at, step)) {
+    along[i] = _mm_cvtss_f32(at);
+    _mm_storel_pi(reinterpret_cast<__m64*>(alongAcross[i]), _mm_min_ps(one, _mm_max_ps(zero, at)));
   }
-  for (; i < count; ++i) {
-    alongAcross[i][0] = std::clamp(along[i], 0.0f, 1.0f);
-    alongAcross[i][1] = std::clamp(across[i], 0.0f, 1.0f);
-  }
+  nib[0] = _mm_cvtss_f32(at);
+  nib[1] = _mm_cvtss_f32(_mm_shuffle_ps(at, at, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
 // The coverage of the pixels x..x + count - 1 of the row: the ramp at
@@ -294,7 +288,6 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     NibWidths(along, runLength, fill.cOld, fill.dE, run.widths);
     RowCoverage(span, ends, runStart, runLength, run.coverage);
     RowGrain(fill, rowPhase, runStart, runLength, run.grain);
-    Columns(runStart, runLength, xs);
     // The cells, tile by tile: the row reaches a new tile at its first
     // cell and every 128 cells.
     bool whole = true;
@@ -319,9 +312,10 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
     }
     if (plain && whole) {
       run.count = runLength;
-      PaintRun(fill, &run, xs, befores, first, last);
+      PaintRun(fill, &run, nullptr, runStart, befores, first, last);
       continue;
     }
+    Columns(runStart, runLength, xs);
     for (int i = 0; i < runLength; ++i) {
       CPaintCell* cell = run.cells[i];
       if (!cell) continue;
@@ -332,7 +326,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
         // The copy takes the tile as the cells before this one left it.
         const int tileIndex = fill.map.GetTileIndex(x, y);
         if (m > 0 && !fill.scratch->GetTileUnlocked(tileIndex, 1)) {
-          PaintRun(fill, &run, xs, befores, first, last);
+          PaintRun(fill, &run, xs, 0, befores, first, last);
           KeepScratchCopy(fill, tileIndex, fill.map.GetTile(tileIndex, 1));
         }
       }
@@ -348,9 +342,9 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       befores[n] = *cell;
       // Under the alpha lock each cell is settled before the engine sees
       // the next, as an engine may read its neighbours.
-      if (fill.alphaLocked) PaintRun(fill, &run, xs, befores, first, last);
+      if (fill.alphaLocked) PaintRun(fill, &run, xs, 0, befores, first, last);
     }
-    PaintRun(fill, &run, xs, befores, first, last);
+    PaintRun(fill, &run, xs, 0, befores, first, last);
   }
 }
 
