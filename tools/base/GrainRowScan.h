@@ -76,6 +76,20 @@ EGrainRowScan FastestGrainRowScan();
 void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
                   EGrainRowScan form = FastestGrainRowScan());
 
+// An end of the range moved toward a sample beyond it by weight / 256,
+// rounded, and left where it is by a sample on its inner side: as
+// high + ((g - high) x weight + 127) >> 8 is (g x weight + high x (256 -
+// weight) + 127) >> 8, the part without the end is worked out before the
+// end is known, which leaves a multiply, an add and a shift on the chain
+// from one sample to the next.
+[[gnu::always_inline]] inline int RaiseGrainHigh(int high, int g, int weight) {
+  return std::max(high, (g * weight + 127 + high * (256 - weight)) >> 8);
+}
+[[gnu::always_inline]] inline int LowerGrainLow(int low, int g, int weight) {
+  // The mirror of the above: low - ((low - g) x weight + 127) >> 8.
+  return std::min(low, -((-g * weight + 127 - low * (256 - weight)) >> 8));
+}
+
 // The range moved by one sample of the given falloff index (inside the
 // dab); shared by the forms, and inlined into each of them, whatever
 // instructions its unit is built for.
@@ -84,12 +98,11 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
     range->low = range->high = g;
     return;
   }
-  // A sample inside the range gives steps of zero or less toward both
-  // ends, one beyond an end a step of zero or more toward that end: the
-  // steps are kept at zero or above, which takes no branch on the sample
+  // A sample inside the range moves neither end, one beyond an end only
+  // that end: both are worked out, which takes no branch on the sample
   // (a branch on which end it lies beyond is mispredicted every other time).
-  range->high += std::max(0, ((g - range->high) * weight + 127) >> 8);
-  range->low -= std::max(0, ((range->low - g) * weight + 127) >> 8);
+  range->high = RaiseGrainHigh(range->high, g, weight);
+  range->low = LowerGrainLow(range->low, g, weight);
 }
 
 // Whether a sample of weight at most the given one can still move the

@@ -106,25 +106,34 @@ void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
       index = IndexesAt(row, column);
       inside = _mm256_and_si256(inside, InsideOf(index));
     }
-    int mask;
-    if (range.high == 0) {
-      mask = LanesOf(inside);
-    } else {
+    // A sample beyond the high end never moves the low one, nor one beyond
+    // the low end the high one: the two ends are walked apart, each over
+    // its own lanes, so that neither waits on the other's steps. While the
+    // range is unset every sample inside the dab counts.
+    int above = LanesOf(inside), below = above;
+    if (range.high != 0) {
       const Ints high = _mm256_set1_epi32(range.high + reach - 1);
       const Ints low = _mm256_set1_epi32(range.low - reach + 1);
-      const Ints outside = _mm256_or_si256(_mm256_cmpgt_epi32(g, high), _mm256_cmpgt_epi32(low, g));
-      mask = LanesOf(_mm256_and_si256(inside, outside));
+      above &= LanesOf(_mm256_cmpgt_epi32(g, high));
+      below &= LanesOf(_mm256_cmpgt_epi32(low, g));
     }
-    if (mask == 0) continue;
+    if ((above | below) == 0) continue;
     if (row.allInside) index = IndexesAt(row, column);
     // The lanes' samples and falloff indexes, for the ones taken one by one.
     alignas(32) int samples[kLanes];
     alignas(32) int indices[kLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(samples), g);
     _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
-    for (; mask != 0; mask &= mask - 1) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(mask));
-      WidenGrainRange(&range, samples[lane], StrokeFalloffWeights[indices[lane]]);
+    for (; range.high == 0 && above != 0; above &= above - 1, below = above) {
+      range.low = range.high = samples[__builtin_ctz(static_cast<unsigned>(above))];
+    }
+    for (int m = above; m != 0; m &= m - 1) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(m));
+      range.high = RaiseGrainHigh(range.high, samples[lane], StrokeFalloffWeights[indices[lane]]);
+    }
+    for (int m = below; m != 0; m &= m - 1) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(m));
+      range.low = LowerGrainLow(range.low, samples[lane], StrokeFalloffWeights[indices[lane]]);
     }
   }
   *kept = range;

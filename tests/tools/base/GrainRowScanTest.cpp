@@ -32,6 +32,8 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
       {"one sample", 1, 255, 50.0f, 0, 0},
       {"three samples", 3, 255, 40.0f, 10, 12},
       {"all zero grain", 37, 0, 5.0f, 0, 0},
+      // Zeros leave the range unset, so the sample after them sets it.
+      {"grain of zeros and ones", 45, 1, 3.0f, 0, 0},
   };
   std::mt19937 random(11);
   for (const SScanCase& c : cases) {
@@ -129,3 +131,19 @@ TEST(GrainRowScan, TheRangeCanMoveOnlyWhileAStepRoundsToSomething) {
 }
 
 }  // namespace
+
+// Each end steps as the plain rule says: toward a sample beyond it by
+// (gap x weight + 127) >> 8, and not at all for one on its inner side.
+TEST(GrainRowScan, EachEndStepsByTheRoundedShareOfItsGap) {
+  for (const int end : {0, 1, 127, 255, 1000, 65280}) {
+    for (int gap = -300; gap <= 300; ++gap) {
+      const int g = end + gap;
+      for (int w = 0; w <= 256; ++w) {
+        const int raised = g > end ? end + ((gap * w + 127) >> 8) : end;
+        const int lowered = g < end ? end - ((-gap * w + 127) >> 8) : end;
+        ASSERT_EQ(RaiseGrainHigh(end, g, w), raised) << end << " " << g << " " << w;
+        ASSERT_EQ(LowerGrainLow(end, g, w), lowered) << end << " " << g << " " << w;
+      }
+    }
+  }
+}
