@@ -4,24 +4,13 @@
 #include <immintrin.h>
 
 #include "tools/OilPaintDabLanes.h"
+#include "tools/base/LanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
 
 // A sample is four words, and a pair of them one vector.
 static_assert(sizeof(SPaintSample) == 16);
 
 namespace {
-
-using Floats = __m256;
-using Ints = __m256i;
-
-Floats All(float value) { return _mm256_set1_ps(value); }
-Ints All(int value) { return _mm256_set1_epi32(value); }
-Ints Clamp(Ints v, int low, int high) {
-  return _mm256_min_epi32(_mm256_max_epi32(v, All(low)), All(high));
-}
-Ints Round(Floats v) { return _mm256_cvtps_epi32(v); }
-Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
-Ints Select(Ints when, Ints yes, Ints no) { return _mm256_blendv_epi8(no, yes, when); }
 
 // a moved toward b by f / 256, rounded: GrainStep and Lerp8 lane by lane,
 // for steps whose product stays within 31 bits.

@@ -4,23 +4,12 @@
 #include <immintrin.h>
 
 #include "tools/OilPaintPickupLanes.h"
+#include "tools/base/LanesAvx2.h"
 
 static_assert(sizeof(SPaintSample) == 16);
 static_assert(sizeof(SNibProfileSample) == 8);
 
 namespace {
-
-using Floats = __m256;
-using Ints = __m256i;
-
-Floats All(float value) { return _mm256_set1_ps(value); }
-Ints All(int value) { return _mm256_set1_epi32(value); }
-Ints Round(Floats v) { return _mm256_cvtps_epi32(v); }
-Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
-Ints Select(Ints when, Ints yes, Ints no) { return _mm256_blendv_epi8(no, yes, when); }
-Floats Select(Ints when, Floats yes, Floats no) {
-  return _mm256_blendv_ps(no, yes, _mm256_castsi256_ps(when));
-}
 // Bit k of bits set: lane k all ones.
 Ints LanesOf(int bits) {
   const Ints bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);

@@ -13,12 +13,10 @@
 #include "tools/PencilPiece.h"
 #include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
+#include "tools/base/LanesAvx2.h"
 #include "tools/base/StrokeInputState.h"
 
 namespace {
-
-using Floats = __m256;
-using Ints = __m256i;
 
 constexpr int kLanes = 8;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
@@ -29,15 +27,6 @@ constexpr float kPointLimit = 1.7f;
 
 static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
 
-Floats All(float value) { return _mm256_set1_ps(value); }
-Ints AllInts(int value) { return _mm256_set1_epi32(value); }
-Floats ToFloats(Ints a) { return _mm256_cvtepi32_ps(a); }
-// To the nearest, halves to even, as the cell rounding does in range.
-Ints Round(Floats a) { return _mm256_cvtps_epi32(a); }
-Floats Select(Floats mask, Floats a, Floats b) { return _mm256_blendv_ps(b, a, mask); }
-Ints Clamp(Ints a, int low, int high) {
-  return _mm256_min_epi32(_mm256_max_epi32(a, AllInts(low)), AllInts(high));
-}
 
 // The profile's first values at the sample indexes.
 Floats ProfileAt(const float* profile, Ints index) {
@@ -50,9 +39,9 @@ Floats PointCover(const float* profile, Floats centre) {
                        kLastSample * 256 - 1);
   const Ints index = _mm256_srai_epi32(g, 8);
   const Floats fraction =
-      _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, AllInts(255)), 4);
+      _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
   const Floats a = ProfileAt(profile, index);
-  const Floats b = ProfileAt(profile, _mm256_add_epi32(index, AllInts(1)));
+  const Floats b = ProfileAt(profile, _mm256_add_epi32(index, All(1)));
   return _mm256_add_ps(a, _mm256_mul_ps(fraction, _mm256_sub_ps(b, a)));
 }
 
@@ -64,8 +53,8 @@ Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
   const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
   const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
   const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
-  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, AllInts(1)), _mm256_setzero_si256());
-  const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloats(before)));
+  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, All(1)), _mm256_setzero_si256());
+  const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloat(before)));
   Floats sum =
       _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
   // The whole samples, as many steps as the lane with most has; a counted
@@ -76,13 +65,13 @@ Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
   const int steps =
       _mm_cvtsi128_si32(_mm_max_epi32(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1))));
   Ints i = first;
-  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, AllInts(1))) {
-    const Ints inside = _mm256_cmpgt_epi32(whole, AllInts(k));
+  for (int k = 0; k < steps; ++k, i = _mm256_add_epi32(i, All(1))) {
+    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
     const Floats more = _mm256_add_ps(sum, ProfileAt(profile, Clamp(i, 0, kLastSample)));
     sum = Select(_mm256_castsi256_ps(inside), more, sum);
   }
   const Ints last = Clamp(end, 0, kLastSample);
-  const Floats lastShare = _mm256_sub_ps(high, ToFloats(last));
+  const Floats lastShare = _mm256_sub_ps(high, ToFloat(last));
   sum = _mm256_add_ps(sum, _mm256_mul_ps(ProfileAt(profile, last), lastShare));
   return _mm256_add_ps(_mm256_setzero_ps(), _mm256_div_ps(sum, perPixel));
 }
@@ -101,15 +90,15 @@ Floats NibCover(const float* profile, Floats position, Floats width) {
 
 // One end of the grain range moved from a toward b by T / 256, rounded.
 Ints GrainLanes(int a, int b, Ints T) {
-  const Ints half = AllInts(127);
+  const Ints half = All(127);
   if (a > b) {
     return _mm256_sub_epi32(
-        AllInts(a),
-        _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(a - b), T), half), 8));
+        All(a),
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(All(a - b), T), half), 8));
   }
   return _mm256_add_epi32(
-      AllInts(a),
-      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(AllInts(b - a), T), half), 8));
+      All(a),
+      _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(All(b - a), T), half), 8));
 }
 
 // Lanes whose value the processor rounds to a whole number as the cell
@@ -130,16 +119,16 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
   const Floats oldPressure = All(piece.oldPressure), pressureStep = All(piece.pressureStep);
   const Floats density = All(piece.density);
   const Floats one = All(1.0f);
-  const Ints rgb = AllInts(static_cast<int>(piece.colour & 0xFFFFFFu));
+  const Ints rgb = All(static_cast<int>(piece.colour & 0xFFFFFFu));
   // A cell that takes the colour as it is also takes the shine (its wet
   // flag cleared) and the metallic amount.
   const Ints laidUpper =
-      AllInts(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
+      All(static_cast<int>(((piece.shine & 0xFEu) << 16) | (piece.metal << 24)));
 
   for (int start = 0; start < run.count; start += kLanes) {
     const int n = run.count - start < kLanes ? run.count - start : kLanes;
     // Lanes past the run repeat its last cell; their results are dropped.
-    const Ints lanes = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), AllInts(n - 1));
+    const Ints lanes = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), All(n - 1));
     auto floatsAt = [&](const float* at) {
       return _mm256_permutevar8x32_ps(_mm256_loadu_ps(at), lanes);
     };
@@ -183,7 +172,7 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     Floats cover =
         covers ? floatsAt(covers + start) : NibCover(profile, s, floatsAt(run.widths + start));
     const Ints cellCoverage = intsAt(run.coverage + start);
-    const Floats coverageF = ToFloats(cellCoverage);
+    const Floats coverageF = ToFloat(cellCoverage);
     const Floats qValue = _mm256_mul_ps(_mm256_mul_ps(alpha, cover), coverageF);
     const Ints q = _mm256_srai_epi32(Round(qValue), 8);
 
@@ -196,22 +185,22 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     P = _mm256_min_ps(_mm256_add_ps(P, _mm256_mul_ps(_mm256_mul_ps(P, density), All(0.5f))), one);
     const Ints flat = _mm256_cmpeq_epi32(high, low);
     const Floats rise =
-        _mm256_div_ps(ToFloats(_mm256_add_epi32(_mm256_sub_epi32(g, low), AllInts(3))),
-                      ToFloats(_mm256_sub_epi32(high, low)));
+        _mm256_div_ps(ToFloat(_mm256_add_epi32(_mm256_sub_epi32(g, low), All(3))),
+                      ToFloat(_mm256_sub_epi32(high, low)));
     const Floats th =
         Select(_mm256_castsi256_ps(flat), _mm256_setzero_ps(),
                _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(P, All(0.25f)), All(0.75f)), rise));
 
     // Graphite flattens the paint it passes over.
-    const Ints depth = _mm256_and_si256(second, AllInts(0xFFFF));
-    Floats amountValue = _mm256_mul_ps(ToFloats(_mm256_add_epi32(depth, AllInts(280))), coverageF);
+    const Ints depth = _mm256_and_si256(second, All(0xFFFF));
+    Floats amountValue = _mm256_mul_ps(ToFloat(_mm256_add_epi32(depth, All(280))), coverageF);
     amountValue = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(amountValue, P), P), cover);
     amountValue = _mm256_div_ps(amountValue, All(240.0f));
     const Ints amount = _mm256_max_epi32(Round(amountValue), _mm256_setzero_si256());
     const Ints newDepth = _mm256_sub_epi32(depth, _mm256_min_epi32(depth, amount));
 
     cover = _mm256_mul_ps(cover, P);
-    Floats v = _mm256_mul_ps(_mm256_mul_ps(ToFloats(q), cover), cover);
+    Floats v = _mm256_mul_ps(_mm256_mul_ps(ToFloat(q), cover), cover);
     const Floats thin = _mm256_cmp_ps(cover, th, _CMP_LT_OQ);
     v = Select(thin, _mm256_mul_ps(_mm256_mul_ps(cover, th), v), v);
     if (piece.small) v = _mm256_mul_ps(v, All(piece.smallFactor));
@@ -231,13 +220,13 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     // is; a blend onto colour there is left to the caller.
     const Ints none = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
     const Ints bare = _mm256_cmpeq_epi32(_mm256_srli_epi32(colour, 24), _mm256_setzero_si256());
-    const Ints full = _mm256_cmpeq_epi32(A, AllInts(255));
+    const Ints full = _mm256_cmpeq_epi32(A, All(255));
     const Ints laid = _mm256_andnot_si256(none, _mm256_or_si256(bare, full));
-    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(none, laid), AllInts(-1));
+    const Ints blended = _mm256_andnot_si256(_mm256_or_si256(none, laid), All(-1));
     const Ints newColour =
         _mm256_blendv_epi8(colour, _mm256_or_si256(_mm256_slli_epi32(A, 24), rgb), laid);
     const Ints upper =
-        _mm256_blendv_epi8(_mm256_andnot_si256(AllInts(0xFFFF), second), laidUpper, laid);
+        _mm256_blendv_epi8(_mm256_andnot_si256(All(0xFFFF), second), laidUpper, laid);
     const Ints newSecond = _mm256_or_si256(upper, newDepth);
 
     if (const int blends = _mm256_movemask_ps(_mm256_castsi256_ps(blended)) & ((1 << n) - 1)) {

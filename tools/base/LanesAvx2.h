@@ -1,0 +1,31 @@
+#pragma once
+// The eight-lane float and integer steps the tools' AVX2 forms share.
+// Include only in files compiled with AVX2 enabled. The steps are local to
+// each such file, so that no copy compiled for AVX2 can stand in for a
+// function of a file compiled without it.
+#include <immintrin.h>
+
+namespace {
+
+using Floats = __m256;
+using Ints = __m256i;
+
+[[maybe_unused]] Floats All(float value) { return _mm256_set1_ps(value); }
+[[maybe_unused]] Ints All(int value) { return _mm256_set1_epi32(value); }
+[[maybe_unused]] Ints Clamp(Ints v, int low, int high) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, All(low)), All(high));
+}
+// To the nearest, halves to even, as the cell rounding does in range.
+[[maybe_unused]] Ints Round(Floats v) { return _mm256_cvtps_epi32(v); }
+[[maybe_unused]] Floats ToFloat(Ints v) { return _mm256_cvtepi32_ps(v); }
+[[maybe_unused]] Ints Select(Ints when, Ints yes, Ints no) {
+  return _mm256_blendv_epi8(no, yes, when);
+}
+[[maybe_unused]] Floats Select(Ints when, Floats yes, Floats no) {
+  return _mm256_blendv_ps(no, yes, _mm256_castsi256_ps(when));
+}
+[[maybe_unused]] Floats Select(Floats when, Floats yes, Floats no) {
+  return _mm256_blendv_ps(no, yes, when);
+}
+
+}  // namespace
