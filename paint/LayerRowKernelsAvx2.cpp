@@ -109,12 +109,17 @@ struct Avx2 : SAvx2Lanes {
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
     return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
   }
-  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
-    return OffsetPower(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
-  }
-  // 0 has no binade; it maps to 0 as 1 does.
+  // 0 has no binade; it maps to 0 as 1 does. The offset form takes its
+  // indexes from LinearIndexesOf, which raises every byte of a register of
+  // pixels at once rather than each channel apart.
   static __m256 ByteAsFloat(Register index) {
     return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
+  }
+  static Register LinearIndexesOf(Register pixels) {
+    return _mm256_max_epu8(pixels, _mm256_set1_epi8(1));
+  }
+  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
+    return OffsetPower(_mm256_cvtepi32_ps(index), kToLinearTerms, kToLinearFactors);
   }
   static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
@@ -152,7 +157,8 @@ bool GammaFormulaMatchesTableAvx2() {
   // The offset forms round once where the others round twice; the way
   // back must also leave the second byte clear.
   const auto toOffset = [&](__m256i i) {
-    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, i), Avx2::Set(kOffsetBits));
+    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, _mm256_max_epi32(i, Avx2::Set(1))),
+                            Avx2::Set(kOffsetBits));
   };
   const auto fromOffset = [&](__m256i i) {
     return _mm256_and_si256(
