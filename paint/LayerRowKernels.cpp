@@ -55,7 +55,8 @@ struct Sse42 : SSse42Lanes {
     }
   }
 
-  // The table's values carry no offset.
+  // The table's values carry no offset, and take every byte.
+  static Register LinearIndexesOf(Register pixels) { return pixels; }
   static Register ToLinearOffset(const layer_row_steps::SWideGammaTable& table, Register index) {
     return ToLinear(table, index);
   }

@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <cstddef>
-#include <utility>
 
 #include "paint/LayerRowModeSteps.h"
 #include "paint/VectorLanesAvx2.h"
@@ -39,22 +38,28 @@ alignas(32) constexpr float kFromLinearFactors[8] = {0x1.2c372ep+6f, 0x1.c35894p
                                                      0x1.38b594p+3f, 0x1.d62116p+3f, 0x1.6165dp+4f,
                                                      0x1.09a676p+5f, 0x1.8f615ep+5f};
 
-// P(m) in Horner's order with fused steps, written out (a loop would keep
-// its branch in the busiest pass).
-template <size_t Count, size_t... Power>
-__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count], std::index_sequence<Power...>) {
+// P(m) in pairs of terms joined by powers of m (Estrin's order), fused
+// steps throughout: the chain is about half Horner's, and a row mixes
+// enough values that the steps' latency, not their count, sets the pace.
+__m256 MantissaOf(__m256 value) {
   const __m256i bits = _mm256_castps_si256(value);
-  const __m256 mantissa = _mm256_castsi256_ps(
-      _mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
-                      _mm256_set1_epi32(0x3F800000)));
-  __m256 sum = _mm256_set1_ps(terms[Count - 1]);
-  ((sum = _mm256_fmadd_ps(sum, mantissa, _mm256_set1_ps(terms[Count - 2 - Power]))), ...);
-  return sum;
+  return _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
+                                             _mm256_set1_epi32(0x3F800000)));
 }
-
-template <size_t Count>
-__m256 PowerOfMantissa(__m256 value, const float (&terms)[Count]) {
-  return PowerOfMantissa(value, terms, std::make_index_sequence<Count - 1>());
+__m256 Pair(__m256 m, float constant, float linear) {
+  return _mm256_fmadd_ps(_mm256_set1_ps(linear), m, _mm256_set1_ps(constant));
+}
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[5]) {
+  const __m256 m = MantissaOf(value);
+  const __m256 m2 = _mm256_mul_ps(m, m);
+  const __m256 upper = _mm256_fmadd_ps(m2, _mm256_set1_ps(terms[4]), Pair(m, terms[2], terms[3]));
+  return _mm256_fmadd_ps(m2, upper, Pair(m, terms[0], terms[1]));
+}
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[6]) {
+  const __m256 m = MantissaOf(value);
+  const __m256 m2 = _mm256_mul_ps(m, m);
+  const __m256 upper = _mm256_fmadd_ps(m2, Pair(m, terms[4], terms[5]), Pair(m, terms[2], terms[3]));
+  return _mm256_fmadd_ps(m2, upper, Pair(m, terms[0], terms[1]));
 }
 
 // The linear values of the offset forms are the bits of the float
@@ -104,12 +109,17 @@ struct Avx2 : SAvx2Lanes {
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
     return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
   }
-  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
-    return OffsetPower(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
-  }
-  // 0 has no binade; it maps to 0 as 1 does.
+  // 0 has no binade; it maps to 0 as 1 does. The offset form takes its
+  // indexes from LinearIndexesOf, which raises every byte of a register of
+  // pixels at once rather than each channel apart.
   static __m256 ByteAsFloat(Register index) {
     return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
+  }
+  static Register LinearIndexesOf(Register pixels) {
+    return _mm256_max_epu8(pixels, _mm256_set1_epi8(1));
+  }
+  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
+    return OffsetPower(_mm256_cvtepi32_ps(index), kToLinearTerms, kToLinearFactors);
   }
   static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
@@ -147,7 +157,8 @@ bool GammaFormulaMatchesTableAvx2() {
   // The offset forms round once where the others round twice; the way
   // back must also leave the second byte clear.
   const auto toOffset = [&](__m256i i) {
-    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, i), Avx2::Set(kOffsetBits));
+    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, _mm256_max_epi32(i, Avx2::Set(1))),
+                            Avx2::Set(kOffsetBits));
   };
   const auto fromOffset = [&](__m256i i) {
     return _mm256_and_si256(

@@ -26,7 +26,8 @@
 // FromLinearOffset: the gamma table's directions on linear values that
 // carry a constant offset of the Ops' choosing (which cancels in the
 // differences of a mix), the byte coming back in the low 8 bits of each lane
-// with bits 8 to 15 clear and the upper half undefined.
+// with bits 8 to 15 clear and the upper half undefined; ToLinearOffset reads
+// the channels of the pixels as LinearIndexesOf gives them.
 
 namespace layer_row_steps {
 
@@ -486,8 +487,8 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
       }
       const int slot = waiting * Ops::kPixels;
       const R weight = Ops::template ByteOfEachLaneTimes257<3>(t);
-      const SChannels<Ops> base = ChannelsOf<Ops>(b);
-      const SChannels<Ops> paint = ChannelsOf<Ops>(t);
+      const SChannels<Ops> base = ChannelsOf<Ops>(Ops::LinearIndexesOf(b));
+      const SChannels<Ops> paint = ChannelsOf<Ops>(Ops::LinearIndexesOf(t));
       const auto mix = [&](R bc, R tc) {
         return Lerp16<Ops>(Ops::ToLinearOffset(table, bc), Ops::ToLinearOffset(table, tc), weight);
       };
