@@ -5,6 +5,7 @@
 
 #include "tools/OilPaintDabLanes.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/NibAverageAvx2Blend.h"
 
 // A sample is four words, and a pair of them one vector.
@@ -431,15 +432,10 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
   AlongAcross(run, from, valid, &u, &v);
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
-  // Halving is exact either way.
-  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
-  // The operands in the order that gives std::max's and std::min's answer.
-  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
-  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
-  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
-  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
-  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, All(1)), _mm256_setzero_si256());
-  const Floats beforeWeight = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloat(before)));
+  const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+  const Floats high = span.high;
+  const Ints first = span.first, end = span.end, before = span.before;
+  const Floats beforeWeight = span.beforeShare;
   const Ints last = Clamp(end, 0, kSamples - 1);
   const Floats lastWeight = _mm256_sub_ps(high, ToFloat(last));
   const Ints whole = _mm256_and_si256(

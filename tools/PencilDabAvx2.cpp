@@ -14,6 +14,7 @@
 #include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/StrokeInputState.h"
 
 namespace {
@@ -48,13 +49,10 @@ Floats PointCover(const float* profile, Floats centre) {
 // A wide nib: the average of the samples the cell covers, the partial
 // ones at both ends weighed by their share.
 Floats AverageCover(const float* profile, Floats centre, Floats perPixel) {
-  const Floats half = _mm256_mul_ps(perPixel, All(0.5f));
-  const Floats low = _mm256_max_ps(_mm256_sub_ps(centre, half), _mm256_setzero_ps());
-  const Floats high = _mm256_min_ps(_mm256_add_ps(centre, half), All(static_cast<float>(kSamples)));
-  const Ints first = Round(_mm256_add_ps(low, All(0.5f)));
-  const Ints end = Round(_mm256_sub_ps(high, All(0.5f)));
-  const Ints before = _mm256_max_epi32(_mm256_sub_epi32(first, All(1)), _mm256_setzero_si256());
-  const Floats beforeShare = _mm256_sub_ps(All(1.0f), _mm256_sub_ps(low, ToFloat(before)));
+  const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+  const Floats high = span.high;
+  const Ints first = span.first, end = span.end, before = span.before;
+  const Floats beforeShare = span.beforeShare;
   Floats sum =
       _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(ProfileAt(profile, before), beforeShare));
   // The whole samples, as many steps as the lane with most has; a counted

@@ -10,6 +10,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/LayerBase.h"
+#include "tests/tools/OilSettingsTesting.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/DabRun.h"
@@ -38,18 +39,7 @@ class COilCellByCell : public COilRuns {
   void ComputeDabRun(const SDabRun& run) override { CToolBase::ComputeDabRun(run); }
 };
 
-struct SBrushCase {
-  float thinners, loading, size;
-  int dry, reversed;
-};
-
-void Configure(COilRuns& brush, const SBrushCase& c) {
-  brush.SetProperty(COilPaintNew::kThinnersId, c.thinners);
-  brush.SetProperty(COilPaintNew::kLoadingId, c.loading);
-  brush.SetProperty(COilPaintNew::kDryId, static_cast<float>(c.dry));
-  brush.SetSize(c.size);
-  brush.SetNibReversed(c.reversed);
-}
+using SBrushCase = SOilBrushCase;
 
 uint64_t Bytes(const CPaintCell& c) {
   return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
@@ -107,8 +97,8 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
       for (const bool sums : {false, true}) {
         COilRuns runs;
         COilCellByCell single;
-        Configure(runs, c);
-        Configure(single, c);
+        ConfigureOil(runs, c);
+        ConfigureOil(single, c);
         const uint32_t depthEnd = sums ? CNibPaintSums::kDepthLimit + 1 : 0x10000;
         std::mt19937 heads = random;
         FillHeads(runs, heads, depthEnd);
@@ -204,7 +194,7 @@ TEST(OilPaintDabRunTest, StrokesPaintTheSameCellsEitherWay) {
       COilRuns runs;
       COilCellByCell single;
       COilRuns& brush = form == 1 ? single : runs;
-      Configure(brush, c.brush);
+      ConfigureOil(brush, c.brush);
       CCellCanvas canvas(300, 300);
       const float length = std::hypot(c.to.x - c.from.x, c.to.y - c.from.y);
       const int steps = std::max(1, static_cast<int>(length / 2.5f));

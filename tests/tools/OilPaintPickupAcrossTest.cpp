@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "tests/tools/OilSettingsTesting.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -34,11 +35,7 @@ struct SPickupCase {
 };
 
 void Configure(COilPickups& brush, const SPickupCase& c) {
-  brush.SetProperty(COilPaintNew::kThinnersId, c.thinners);
-  brush.SetProperty(COilPaintNew::kLoadingId, c.loading);
-  brush.SetProperty(COilPaintNew::kDryId, static_cast<float>(c.dry));
-  brush.SetSize(c.size);
-  brush.SetNibReversed(c.reversed);
+  ConfigureOil(brush, {c.thinners, c.loading, c.size, c.dry, c.reversed});
   brush.RebuildTables();
   brush.NewHead().point = PenAt(40, 40, c.pressure);
 }
