@@ -74,12 +74,13 @@ template <class Ops, class Register>
 
 // One register of the horizontal step: left toward right, lerp giving the
 // step of the pixels from i on. Where transparency is kept and a pixel of
-// the register is transparent, bothClear[i..] is all ones where both are;
-// other registers leave it as it was (see RowStep).
+// the register is transparent, bothClear[i..] is all ones where both are,
+// and anyClear is set where a made pixel is transparent; other registers
+// leave both as they were (see RowStep).
 template <class Ops, bool kKeepTransparency, class Lerp>
 [[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
-                                                              uint32_t* bothClear, int i,
-                                                              Lerp lerp) {
+                                                              uint32_t* bothClear, bool& anyClear,
+                                                              int i, Lerp lerp) {
   auto [left, right] = pairs;
   if constexpr (kKeepTransparency) {
     // Each way takes a step of its own, so that the usual one, without a
@@ -89,7 +90,10 @@ template <class Ops, bool kKeepTransparency, class Lerp>
       const auto rightClear = TransparentLanes<Ops>(right);
       Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
       BorrowColours<Ops>(left, right, leftClear, rightClear);
-      return lerp(left, right, i);
+      const auto made = lerp(left, right, i);
+      // Only a transparent pixel of the pair can make one.
+      if (Ops::AnyTransparent(made, made)) anyClear = true;
+      return made;
     }
   }
   return lerp(left, right, i);
@@ -175,17 +179,21 @@ struct SourceRow {
   }
 };
 
-// The horizontal step of one source row into made (and bothClear).
+// The horizontal step of one source row into made (and bothClear and
+// anyClear, as PairStep sets them).
 template <class Ops>
-int HorizontalStep(PixelARGB* made, uint32_t* bothClear, SourceRow source, int count,
-                   bool keepTransparency, bool halfway) {
+int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceRow source,
+                   int count, bool keepTransparency, bool halfway) {
   return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
+      // Kept in a register through the loop, apart from the stores.
+      bool clear = false;
       int i = 0;
       for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
         Ops::Store(made + i,
-                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, i, pairLerp));
+                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, clear, i, pairLerp));
       }
+      if (clear) anyClear = true;
       return i;
     });
   });
@@ -219,7 +227,7 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 // the steps that read a source row (plans and offsets as SourceRow reads
 // them).
 void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count);
-int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

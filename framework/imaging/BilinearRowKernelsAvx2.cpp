@@ -114,10 +114,10 @@ void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int
   }
 }
 
-int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway) {
-  return bilinear_row_kernels::HorizontalStep<Avx2>(made, bothClear, source, count,
+  return bilinear_row_kernels::HorizontalStep<Avx2>(made, bothClear, anyClear, source, count,
                                                     keepTransparency, halfway);
 }
 

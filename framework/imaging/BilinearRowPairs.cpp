@@ -179,12 +179,18 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const bilinear_row_kernels::SourceRow source = ReadRow(kept.index);
   PixelARGB* made = kept.pixels;
   uint32_t* bothClear = kept.bothClear;
-  int i = m_avx2
-              ? HorizontalStepAvx2(made, bothClear, source, m_count, m_keepTransparency, m_halfway)
-              : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, source.From(i),
-                                                  m_count - i, m_keepTransparency, m_halfway);
-  for (; i < m_count; ++i) made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
+  bool& anyClear = kept.anyClear;
+  anyClear = false;
+  int i = m_avx2 ? HorizontalStepAvx2(made, bothClear, anyClear, source, m_count,
+                                      m_keepTransparency, m_halfway)
+                 : 0;
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, anyClear,
+                                                  source.From(i), m_count - i,
+                                                  m_keepTransparency, m_halfway);
+  for (; i < m_count; ++i) {
+    made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
+    if (m_keepTransparency && IsTransparent(made[i])) anyClear = true;
+  }
 }
 
 void CBilinearRowPairs::BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight) {
@@ -225,13 +231,13 @@ void CBilinearRowPairs::VerticalRun(PixelARGB* out, const KeptRow& upper, const 
   const PixelARGB* b = lower.pixels;
   const uint32_t* tClear = upper.bothClear;
   const uint32_t* bClear = lower.bothClear;
+  const bool keep = m_keepTransparency && (upper.anyClear || lower.anyClear);
   int i = from;
   if (m_avx2) {
-    i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i,
-                          m_keepTransparency, stream);
+    i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
+                          stream);
   }
   i += bilinear_row_kernels::VerticalStep<Sse2>(out + i, t + i, b + i, tClear + i, bClear + i,
-                                                weight, to - i, m_keepTransparency, stream);
-  for (; i < to; ++i)
-    out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, m_keepTransparency);
+                                                weight, to - i, keep, stream);
+  for (; i < to; ++i) out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
 }

@@ -43,6 +43,10 @@ class CBilinearRowPairs {
     // All ones where both pixels of the pair are transparent; read only
     // where the kept pixel is transparent, it is left unwritten elsewhere.
     uint32_t* bothClear = nullptr;
+    // Whether a kept pixel is transparent: between two rows without one the
+    // vertical step neither borrows nor finds four transparent neighbours,
+    // and takes the plain step.
+    bool anyClear = false;
   };
 
   // The kept row of that index, made in the slot that does not hold
