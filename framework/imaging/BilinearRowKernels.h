@@ -161,11 +161,14 @@ int WithFlag(bool flag, Visit visit) {
 
 // Where the kernels read a source row: its pixels, the columns and weights,
 // and where Ops plans its loads, what Ops::PlanPairs made for each register
-// of columns from the run's start: a plan at its first pixel and two
-// registers of offsets (of the left and the right pixels) at twice that.
-// Ops::LoadPairs asks the pixels of ahead (the row taken next, or this one)
-// at the same columns into the cache.
+// of columns from the run's start: one plan a register, packed together so
+// that the step reads few cache lines of them, and two registers of offsets
+// (of the left and the right pixels) at twice its first pixel. Only the
+// widest form (kPlannedPixels) plans; the others start after its whole
+// registers. Ops::LoadPairs asks the pixels of ahead (the row taken next,
+// or this one) at the same columns into the cache.
 struct SourceRow {
+  static constexpr int kPlannedPixels = 8;
   const PixelARGB* row;
   const PixelARGB* ahead;
   const int32_t* columns;
@@ -175,7 +178,7 @@ struct SourceRow {
 
   // The same row for the pixels from i on.
   SourceRow From(int i) const {
-    return {row, ahead, columns + i, plans + i, offsets + 2 * i, weights + i};
+    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + 2 * i, weights + i};
   }
 };
 

@@ -14,7 +14,7 @@ struct Avx2 {
     Register first;
     Register second;
   };
-  static constexpr int kPixels = 8;
+  static constexpr int kPixels = bilinear_row_kernels::SourceRow::kPlannedPixels;
 
   static Register Load(const void* at) {
     return _mm256_loadu_si256(static_cast<const Register*>(at));
@@ -72,7 +72,7 @@ struct Avx2 {
 
   [[gnu::always_inline]] static Two LoadPairs(const bilinear_row_kernels::SourceRow& source,
                                               int i) {
-    const int32_t plan = source.plans[i];
+    const int32_t plan = source.plans[i / kPixels];
     const int32_t* columns = source.columns + i;
     const PixelARGB* row = source.row;
     if (plan >= 0) {
@@ -105,7 +105,7 @@ struct Avx2 {
 void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count) {
   for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
     const int32_t plan = Avx2::PlanPairs(columns + i);
-    plans[i] = plan;
+    plans[i / Avx2::kPixels] = plan;
     if (plan < 0) continue;
     for (int k = 0; k < Avx2::kPixels; ++k) {
       offsets[2 * i + k] = columns[i + k] - plan;

@@ -93,7 +93,8 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   // load or store there straddles two lines.
   constexpr int kLinePixels = 16;
   const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
-  if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(size, 0) ||
+  const int plans = size / bilinear_row_kernels::SourceRow::kPlannedPixels + 1;
+  if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
       !m_offsets.Resize(2 * size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
