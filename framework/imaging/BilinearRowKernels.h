@@ -162,8 +162,8 @@ int WithFlag(bool flag, Visit visit) {
 // Where the kernels read a source row: its pixels, the columns and weights,
 // and where Ops plans its loads, what Ops::PlanPairs made for each register
 // of columns from the run's start: one plan a register, packed together so
-// that the step reads few cache lines of them, and two registers of offsets
-// (of the left and the right pixels) at twice its first pixel. Only the
+// that the step reads few cache lines of them, and the byte offsets of the
+// left pixels from its first pixel on (each right one follows). Only the
 // widest form (kPlannedPixels) plans; the others start after its whole
 // registers. Ops::LoadPairs asks the pixels of ahead (the row taken next,
 // or this one) at the same columns into the cache.
@@ -173,12 +173,12 @@ struct SourceRow {
   const PixelARGB* ahead;
   const int32_t* columns;
   const int32_t* plans;
-  const int32_t* offsets;
+  const uint8_t* offsets;
   const uint32_t* weights;
 
   // The same row for the pixels from i on.
   SourceRow From(int i) const {
-    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + 2 * i, weights + i};
+    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + i, weights + i};
   }
 };
 
@@ -229,7 +229,7 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 // How each register of eight columns from the first is best loaded, for
 // the steps that read a source row (plans and offsets as SourceRow reads
 // them).
-void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count);
+void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);

@@ -77,10 +77,11 @@ struct Avx2 {
     const PixelARGB* row = source.row;
     if (plan >= 0) {
       _mm_prefetch(reinterpret_cast<const char*>(source.ahead + plan), _MM_HINT_T0);
-      const int32_t* offsets = source.offsets + 2 * i;
+      const Register left = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.offsets + i)));
       const Register span = Load(row + plan);
-      return {_mm256_permutevar8x32_epi32(span, Load(offsets)),
-              _mm256_permutevar8x32_epi32(span, Load(offsets + kPixels))};
+      return {_mm256_permutevar8x32_epi32(span, left),
+              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(left, Pixels(1)))};
     }
     _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
     if (plan == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
@@ -102,14 +103,13 @@ struct Avx2 {
 
 }  // namespace
 
-void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count) {
+void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count) {
   for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
     const int32_t plan = Avx2::PlanPairs(columns + i);
     plans[i / Avx2::kPixels] = plan;
     if (plan < 0) continue;
     for (int k = 0; k < Avx2::kPixels; ++k) {
-      offsets[2 * i + k] = columns[i + k] - plan;
-      offsets[2 * i + Avx2::kPixels + k] = columns[i + k] - plan + 1;
+      offsets[i + k] = static_cast<uint8_t>(columns[i + k] - plan);
     }
   }
 }

@@ -95,7 +95,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
   const int plans = size / bilinear_row_kernels::SourceRow::kPlannedPixels + 1;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
-      !m_offsets.Resize(2 * size, 0) ||
+      !m_offsets.Resize(size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }

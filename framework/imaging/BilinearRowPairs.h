@@ -80,7 +80,7 @@ class CBilinearRowPairs {
   // Each pixel's weight in both 16-bit halves.
   CMemBlockT<uint32_t> m_weights;
   CMemBlockT<int32_t> m_plans;
-  CMemBlockT<int32_t> m_offsets;
+  CMemBlockT<uint8_t> m_offsets;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];
