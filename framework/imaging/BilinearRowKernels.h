@@ -16,7 +16,8 @@
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
 // EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
 // SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
-// unsigned bytes, and
+// unsigned bytes, LoadWeights(at): a register's byte weights, each in both
+// 16-bit halves of its pixel, and
 // LoadPairs(source, i): the left and right pixels of the column pairs from
 // pixel i of a SourceRow as a Two of first and second.
 
@@ -133,12 +134,12 @@ template <class Ops, bool kStream>
 // Calls visit with the horizontal step: each pixel's weight, or all of them
 // at 128 when halfway is set.
 template <class Ops, class Visit>
-int WithPairLerp(const uint32_t* weights, bool halfway, Visit visit) {
+int WithPairLerp(const uint8_t* weights, bool halfway, Visit visit) {
   using Register = typename Ops::Register;
   if (halfway)
     return visit([](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
   return visit([weights](Register p, Register q, int i) {
-    return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
+    return LerpBytes<Ops>(p, q, Ops::LoadWeights(weights + i));
   });
 }
 
@@ -174,7 +175,7 @@ struct SourceRow {
   const int32_t* columns;
   const int32_t* plans;
   const uint8_t* offsets;
-  const uint32_t* weights;
+  const uint8_t* weights;
 
   // The same row for the pixels from i on.
   SourceRow From(int i) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/BilinearRowKernels.h"
@@ -60,6 +61,13 @@ struct Sse2 {
   static Register Max(Register a, Register b) { return _mm_max_epu8(a, b); }
   static Register Min(Register a, Register b) { return _mm_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
+  // Bytes to words to both halves of each pixel.
+  static Register LoadWeights(const uint8_t* at) {
+    int32_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const Register words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero());
+    return _mm_unpacklo_epi16(words, words);
+  }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
@@ -111,7 +119,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
-  m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
+  m_weights.GetBuffer()[pixel] = static_cast<uint8_t>(weight);
   m_columnsStudied = false;
 }
 
@@ -127,9 +135,9 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 
 void CBilinearRowPairs::StudyColumns() {
   const int32_t* columns = m_columns.GetBuffer();
-  const uint32_t* weights = m_weights.GetBuffer();
+  const uint8_t* weights = m_weights.GetBuffer();
   m_halfway =
-      std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
+      std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
   if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_count);
   m_columnsStudied = true;
 }
@@ -160,7 +168,7 @@ PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool k
     bothClear = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
     BorrowColours(p, q);
   }
-  return LerpChannels(p, q, source.weights[i] & 0xFFu);
+  return LerpChannels(p, q, source.weights[i]);
 }
 
 // One pixel of the vertical step; the both-clear words count only where

@@ -77,8 +77,7 @@ class CBilinearRowPairs {
   bool m_columnsStudied = false;
   bool m_halfway = false;
   CMemBlockT<int32_t> m_columns;
-  // Each pixel's weight in both 16-bit halves.
-  CMemBlockT<uint32_t> m_weights;
+  CMemBlockT<uint8_t> m_weights;
   CMemBlockT<int32_t> m_plans;
   CMemBlockT<uint8_t> m_offsets;
   // The pixels and both-clear words of both kept rows.
