@@ -190,7 +190,7 @@ int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceR
                    int count, bool keepTransparency, bool halfway) {
   return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
-      // Kept in a register through the loop, apart from the stores.
+      // A local flag, which the pixel stores cannot reach, stays in a register.
       bool clear = false;
       int i = 0;
       for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
