@@ -16,7 +16,8 @@
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
 // EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
 // SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
-// unsigned bytes, and
+// unsigned bytes, LoadWeights(at): a register's byte weights, each in both
+// 16-bit halves of its pixel, and
 // LoadPairs(source, i): the left and right pixels of the column pairs from
 // pixel i of a SourceRow as a Two of first and second.
 
@@ -74,12 +75,13 @@ template <class Ops, class Register>
 
 // One register of the horizontal step: left toward right, lerp giving the
 // step of the pixels from i on. Where transparency is kept and a pixel of
-// the register is transparent, bothClear[i..] is all ones where both are;
-// other registers leave it as it was (see RowStep).
+// the register is transparent, bothClear[i..] is all ones where both are,
+// and anyClear is set where a made pixel is transparent; other registers
+// leave both as they were (see RowStep).
 template <class Ops, bool kKeepTransparency, class Lerp>
 [[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
-                                                              uint32_t* bothClear, int i,
-                                                              Lerp lerp) {
+                                                              uint32_t* bothClear, bool& anyClear,
+                                                              int i, Lerp lerp) {
   auto [left, right] = pairs;
   if constexpr (kKeepTransparency) {
     // Each way takes a step of its own, so that the usual one, without a
@@ -89,7 +91,10 @@ template <class Ops, bool kKeepTransparency, class Lerp>
       const auto rightClear = TransparentLanes<Ops>(right);
       Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
       BorrowColours<Ops>(left, right, leftClear, rightClear);
-      return lerp(left, right, i);
+      const auto made = lerp(left, right, i);
+      // Only a transparent pixel of the pair can make one.
+      if (Ops::AnyTransparent(made, made)) anyClear = true;
+      return made;
     }
   }
   return lerp(left, right, i);
@@ -129,12 +134,12 @@ template <class Ops, bool kStream>
 // Calls visit with the horizontal step: each pixel's weight, or all of them
 // at 128 when halfway is set.
 template <class Ops, class Visit>
-int WithPairLerp(const uint32_t* weights, bool halfway, Visit visit) {
+int WithPairLerp(const uint8_t* weights, bool halfway, Visit visit) {
   using Register = typename Ops::Register;
   if (halfway)
     return visit([](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
   return visit([weights](Register p, Register q, int i) {
-    return LerpBytes<Ops>(p, q, Ops::Load(weights + i));
+    return LerpBytes<Ops>(p, q, Ops::LoadWeights(weights + i));
   });
 }
 
@@ -157,35 +162,42 @@ int WithFlag(bool flag, Visit visit) {
 
 // Where the kernels read a source row: its pixels, the columns and weights,
 // and where Ops plans its loads, what Ops::PlanPairs made for each register
-// of columns from the run's start: a plan at its first pixel and two
-// registers of offsets (of the left and the right pixels) at twice that.
-// Ops::LoadPairs asks the pixels of ahead (the row taken next, or this one)
-// at the same columns into the cache.
+// of columns from the run's start: one plan a register, packed together so
+// that the step reads few cache lines of them, and the byte offsets of the
+// left pixels from its first pixel on (each right one follows). Only the
+// widest form (kPlannedPixels) plans; the others start after its whole
+// registers. Ops::LoadPairs asks the pixels of ahead (the row taken next,
+// or this one) at the same columns into the cache.
 struct SourceRow {
+  static constexpr int kPlannedPixels = 8;
   const PixelARGB* row;
   const PixelARGB* ahead;
   const int32_t* columns;
   const int32_t* plans;
-  const int32_t* offsets;
-  const uint32_t* weights;
+  const uint8_t* offsets;
+  const uint8_t* weights;
 
   // The same row for the pixels from i on.
   SourceRow From(int i) const {
-    return {row, ahead, columns + i, plans + i, offsets + 2 * i, weights + i};
+    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + i, weights + i};
   }
 };
 
-// The horizontal step of one source row into made (and bothClear).
+// The horizontal step of one source row into made (and bothClear and
+// anyClear, as PairStep sets them).
 template <class Ops>
-int HorizontalStep(PixelARGB* made, uint32_t* bothClear, SourceRow source, int count,
-                   bool keepTransparency, bool halfway) {
+int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceRow source,
+                   int count, bool keepTransparency, bool halfway) {
   return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
+      // A local flag, which the pixel stores cannot reach, stays in a register.
+      bool clear = false;
       int i = 0;
       for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
         Ops::Store(made + i,
-                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, i, pairLerp));
+                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, clear, i, pairLerp));
       }
+      if (clear) anyClear = true;
       return i;
     });
   });
@@ -218,8 +230,8 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
 // How each register of eight columns from the first is best loaded, for
 // the steps that read a source row (plans and offsets as SourceRow reads
 // them).
-void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count);
-int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count);
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,

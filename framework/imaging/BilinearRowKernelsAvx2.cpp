@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "framework/imaging/BilinearRowKernels.h"
 
 namespace {
@@ -14,7 +16,7 @@ struct Avx2 {
     Register first;
     Register second;
   };
-  static constexpr int kPixels = 8;
+  static constexpr int kPixels = bilinear_row_kernels::SourceRow::kPlannedPixels;
 
   static Register Load(const void* at) {
     return _mm256_loadu_si256(static_cast<const Register*>(at));
@@ -50,6 +52,14 @@ struct Avx2 {
   static Register Max(Register a, Register b) { return _mm256_max_epu8(a, b); }
   static Register Min(Register a, Register b) { return _mm256_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
+  // Eight bytes in every 128-bit half, each half spreading four of them.
+  static Register LoadWeights(const uint8_t* at) {
+    int64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const Register spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
+                                             4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(_mm256_set1_epi64x(bytes), spread);
+  }
 
   // How eight columns are loaded: eight that lie within seven source
   // pixels take one load of eight from the first of them (the plan) and
@@ -72,15 +82,16 @@ struct Avx2 {
 
   [[gnu::always_inline]] static Two LoadPairs(const bilinear_row_kernels::SourceRow& source,
                                               int i) {
-    const int32_t plan = source.plans[i];
+    const int32_t plan = source.plans[i / kPixels];
     const int32_t* columns = source.columns + i;
     const PixelARGB* row = source.row;
     if (plan >= 0) {
       _mm_prefetch(reinterpret_cast<const char*>(source.ahead + plan), _MM_HINT_T0);
-      const int32_t* offsets = source.offsets + 2 * i;
+      const Register left = _mm256_cvtepu8_epi32(
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.offsets + i)));
       const Register span = Load(row + plan);
-      return {_mm256_permutevar8x32_epi32(span, Load(offsets)),
-              _mm256_permutevar8x32_epi32(span, Load(offsets + kPixels))};
+      return {_mm256_permutevar8x32_epi32(span, left),
+              _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(left, Pixels(1)))};
     }
     _mm_prefetch(reinterpret_cast<const char*>(source.ahead + columns[0]), _MM_HINT_T0);
     if (plan == kFollowing) return {Load(row + columns[0]), Load(row + columns[0] + 1)};
@@ -102,22 +113,21 @@ struct Avx2 {
 
 }  // namespace
 
-void PlanPairsAvx2(int32_t* plans, int32_t* offsets, const int32_t* columns, int count) {
+void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count) {
   for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
     const int32_t plan = Avx2::PlanPairs(columns + i);
-    plans[i] = plan;
+    plans[i / Avx2::kPixels] = plan;
     if (plan < 0) continue;
     for (int k = 0; k < Avx2::kPixels; ++k) {
-      offsets[2 * i + k] = columns[i + k] - plan;
-      offsets[2 * i + Avx2::kPixels + k] = columns[i + k] - plan + 1;
+      offsets[i + k] = static_cast<uint8_t>(columns[i + k] - plan);
     }
   }
 }
 
-int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear,
+int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway) {
-  return bilinear_row_kernels::HorizontalStep<Avx2>(made, bothClear, source, count,
+  return bilinear_row_kernels::HorizontalStep<Avx2>(made, bothClear, anyClear, source, count,
                                                     keepTransparency, halfway);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/BilinearRowKernels.h"
@@ -60,6 +61,13 @@ struct Sse2 {
   static Register Max(Register a, Register b) { return _mm_max_epu8(a, b); }
   static Register Min(Register a, Register b) { return _mm_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
+  // Bytes to words to both halves of each pixel.
+  static Register LoadWeights(const uint8_t* at) {
+    int32_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    const Register words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero());
+    return _mm_unpacklo_epi16(words, words);
+  }
 
   // Each load takes a pixel and its right neighbour; the pairs are then
   // sorted into the four left pixels and the four right ones.
@@ -93,8 +101,9 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   // load or store there straddles two lines.
   constexpr int kLinePixels = 16;
   const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
-  if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(size, 0) ||
-      !m_offsets.Resize(2 * size, 0) ||
+  const int plans = size / bilinear_row_kernels::SourceRow::kPlannedPixels + 1;
+  if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
+      !m_offsets.Resize(size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }
@@ -110,7 +119,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
 
 void CBilinearRowPairs::SetColumn(int pixel, int index, uint32_t weight) {
   m_columns.GetBuffer()[pixel] = index;
-  m_weights.GetBuffer()[pixel] = weight * 0x00010001u;
+  m_weights.GetBuffer()[pixel] = static_cast<uint8_t>(weight);
   m_columnsStudied = false;
 }
 
@@ -126,9 +135,9 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 
 void CBilinearRowPairs::StudyColumns() {
   const int32_t* columns = m_columns.GetBuffer();
-  const uint32_t* weights = m_weights.GetBuffer();
+  const uint8_t* weights = m_weights.GetBuffer();
   m_halfway =
-      std::all_of(weights, weights + m_count, [](uint32_t w) { return w == 128u * 0x00010001u; });
+      std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
   if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_count);
   m_columnsStudied = true;
 }
@@ -159,7 +168,7 @@ PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool k
     bothClear = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
     BorrowColours(p, q);
   }
-  return LerpChannels(p, q, source.weights[i] & 0xFFu);
+  return LerpChannels(p, q, source.weights[i]);
 }
 
 // One pixel of the vertical step; the both-clear words count only where
@@ -179,12 +188,18 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   const bilinear_row_kernels::SourceRow source = ReadRow(kept.index);
   PixelARGB* made = kept.pixels;
   uint32_t* bothClear = kept.bothClear;
-  int i = m_avx2
-              ? HorizontalStepAvx2(made, bothClear, source, m_count, m_keepTransparency, m_halfway)
-              : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, source.From(i),
-                                                  m_count - i, m_keepTransparency, m_halfway);
-  for (; i < m_count; ++i) made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
+  bool& anyClear = kept.anyClear;
+  anyClear = false;
+  int i = m_avx2 ? HorizontalStepAvx2(made, bothClear, anyClear, source, m_count,
+                                      m_keepTransparency, m_halfway)
+                 : 0;
+  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, anyClear,
+                                                  source.From(i), m_count - i,
+                                                  m_keepTransparency, m_halfway);
+  for (; i < m_count; ++i) {
+    made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
+    if (m_keepTransparency && IsTransparent(made[i])) anyClear = true;
+  }
 }
 
 void CBilinearRowPairs::BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight) {
@@ -225,13 +240,13 @@ void CBilinearRowPairs::VerticalRun(PixelARGB* out, const KeptRow& upper, const 
   const PixelARGB* b = lower.pixels;
   const uint32_t* tClear = upper.bothClear;
   const uint32_t* bClear = lower.bothClear;
+  const bool keep = m_keepTransparency && (upper.anyClear || lower.anyClear);
   int i = from;
   if (m_avx2) {
-    i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i,
-                          m_keepTransparency, stream);
+    i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
+                          stream);
   }
   i += bilinear_row_kernels::VerticalStep<Sse2>(out + i, t + i, b + i, tClear + i, bClear + i,
-                                                weight, to - i, m_keepTransparency, stream);
-  for (; i < to; ++i)
-    out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, m_keepTransparency);
+                                                weight, to - i, keep, stream);
+  for (; i < to; ++i) out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
 }

@@ -43,6 +43,10 @@ class CBilinearRowPairs {
     // All ones where both pixels of the pair are transparent; read only
     // where the kept pixel is transparent, it is left unwritten elsewhere.
     uint32_t* bothClear = nullptr;
+    // Whether a kept pixel is transparent: between two rows without one the
+    // vertical step neither borrows nor finds four transparent neighbours,
+    // and takes the plain step.
+    bool anyClear = false;
   };
 
   // The kept row of that index, made in the slot that does not hold
@@ -73,10 +77,9 @@ class CBilinearRowPairs {
   bool m_columnsStudied = false;
   bool m_halfway = false;
   CMemBlockT<int32_t> m_columns;
-  // Each pixel's weight in both 16-bit halves.
-  CMemBlockT<uint32_t> m_weights;
+  CMemBlockT<uint8_t> m_weights;
   CMemBlockT<int32_t> m_plans;
-  CMemBlockT<int32_t> m_offsets;
+  CMemBlockT<uint8_t> m_offsets;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];

@@ -212,6 +212,53 @@ TEST(BilinearRowPairs, ARowMadeOverATransparentRowKeepsItsPixels) {
   }
 }
 
+// Rows between which no kept pixel is transparent take the plain vertical
+// step, those with one the transparency-keeping step. Every pairing of a
+// row without transparent pixels, one whose transparent pixels all have an
+// opaque partner, and rows with a transparent kept pixel at each lane (a
+// pair of transparent pixels, or one beside an alpha of 1 that the step
+// rounds to 0), in runs that end in each register width and in single
+// pixels, against the four-neighbour step.
+TEST(BilinearRowPairs, RowsWithAndWithoutTransparentKeptPixelsGiveTheFourNeighbourSteps) {
+  constexpr int kCount = 23;
+  constexpr int kWidth = kCount + 1;
+  constexpr int kRows = 2 + 2 * kCount;
+  CImage source(kWidth, kRows);
+  {
+    CImNav nav(&source);
+    for (int y = 0; y < kRows; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const PixelARGB colour = (x * 0x0B0D11u + y * 0x050301u) & 0x00FFFFFFu;
+        const int lane = (y - 2) / 2;
+        PixelARGB alpha = 0xFF000000u;
+        if (y == 1 && x % 2 == 0) alpha = 0;
+        if (y >= 2 && x == lane) alpha = 0;
+        if (y >= 2 && x == lane + 1) alpha = y % 2 == 0 ? 0 : 0x01000000u;
+        nav.GetRow(y)[x] = alpha | colour;
+      }
+    }
+  }
+  const CImNav nav(&source);
+  constexpr uint32_t kWeightX = 100, kWeightY = 90;
+  std::vector<PixelARGB> out(kCount);
+  for (const int count : {kCount, 15, 8, 3}) {
+    CBilinearRowPairs pairs;
+    ASSERT_TRUE(pairs.Begin(&nav, count, true, false));
+    for (int i = 0; i < count; ++i) pairs.SetColumn(i, i, kWeightX);
+    for (int top = 0; top < kRows; ++top) {
+      for (int bottom = 0; bottom < kRows; ++bottom) {
+        pairs.BlendRows(out.data(), top, bottom, kWeightY);
+        const PixelARGB* t = nav.GetRow(top);
+        const PixelARGB* b = nav.GetRow(bottom);
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(out[i], BilinearPixel(t[i], t[i + 1], b[i], b[i + 1], kWeightX, kWeightY))
+              << "pixel " << i << " of " << count << " rows " << top << ", " << bottom;
+        }
+      }
+    }
+  }
+}
+
 // Every pair of bytes a and b in every channel: (a, b, ~a, ~b) against
 // (b, a, ~b, ~a).
 PixelARGB PairPixel(uint32_t a, uint32_t b) {
