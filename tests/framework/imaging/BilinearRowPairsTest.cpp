@@ -265,14 +265,11 @@ PixelARGB PairPixel(uint32_t a, uint32_t b) {
   return a | b << 8 | (~a & 0xFFu) << 16 | (~b & 0xFFu) << 24;
 }
 
-// The halfway step (weight 128, taken apart from the others) against the
-// scalar step for all 256 x 256 byte pairs, across the pixels and down the
-// rows, in runs that end in each register width and in single pixels.
-TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
-  constexpr int kSide = 256;
-  CImage across(2 * kSide, kSide);
-  CImage down(kSide + 1, 2 * kSide);
-  {
+// The pairs of every p and q side by side across (pixels 2q and 2q + 1 of
+// row p) and one above the other down (rows 2p and 2p + 1, column q).
+struct SBytePairImages {
+  static constexpr int kSide = 256;
+  explicit SBytePairImages(int downWidth) : across(2 * kSide, kSide), down(downWidth, 2 * kSide) {
     CImNav a(&across), d(&down);
     for (int p = 0; p < kSide; ++p) {
       for (int q = 0; q < kSide; ++q) {
@@ -283,7 +280,16 @@ TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
       }
     }
   }
-  const CImNav acrossNav(&across), downNav(&down);
+  CImage across, down;
+};
+
+// The halfway step (weight 128, taken apart from the others) against the
+// scalar step for all 256 x 256 byte pairs, across the pixels and down the
+// rows, in runs that end in each register width and in single pixels.
+TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
+  constexpr int kSide = SBytePairImages::kSide;
+  SBytePairImages pairs(kSide + 1);
+  const CImNav acrossNav(&pairs.across), downNav(&pairs.down);
   std::vector<PixelARGB> out(kSide);
   for (const int run : {kSide, 7}) {
     for (int from = 0; from < kSide; from += run) {
@@ -319,21 +325,9 @@ TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
 // the register steps make the channel step from the larger and the smaller
 // byte of each pair, which must round as the scalar step does everywhere.
 TEST(BilinearRowPairs, StepsMatchTheScalarStepForEveryBytePairAndWeight) {
-  constexpr int kSide = 256;
-  CImage across(2 * kSide, kSide);
-  CImage down(kSide, 2 * kSide);
-  {
-    CImNav a(&across), d(&down);
-    for (int p = 0; p < kSide; ++p) {
-      for (int q = 0; q < kSide; ++q) {
-        a.GetRow(p)[2 * q] = PairPixel(p, q);
-        a.GetRow(p)[2 * q + 1] = PairPixel(q, p);
-        d.GetRow(2 * p)[q] = PairPixel(p, q);
-        d.GetRow(2 * p + 1)[q] = PairPixel(q, p);
-      }
-    }
-  }
-  const CImNav acrossNav(&across), downNav(&down);
+  constexpr int kSide = SBytePairImages::kSide;
+  SBytePairImages pairs(kSide);
+  const CImNav acrossNav(&pairs.across), downNav(&pairs.down);
   std::vector<PixelARGB> out(kSide);
   for (uint32_t weight = 0; weight < 256; ++weight) {
     CBilinearRowPairs acrossPairs, downPairs;
