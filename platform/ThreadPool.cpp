@@ -1,8 +1,6 @@
 #include "platform/ThreadPool.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -23,19 +21,6 @@ struct WorkItem {
 };
 
 thread_local bool tOnPoolThread = false;
-
-// How long a worker that ran out of items stays awake for the next: passes
-// of banded work follow each other closely, and a sleeping thread takes far
-// longer to wake than a pass's band takes to run.
-constexpr auto kStayAwake = std::chrono::microseconds(200);
-
-inline void PauseProcessor() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
 
 class Pool {
  public:
@@ -79,7 +64,6 @@ class Pool {
       m_items.pop_back();
       return false;
     }
-    m_queued.store(m_items.size(), std::memory_order_relaxed);
     if (wake) m_wake.notify_one();
     return true;
   }
@@ -139,31 +123,14 @@ class Pool {
     std::unique_lock lock(m_mutex);
     for (;;) {
       ++m_idle;
-      if (m_items.empty() && !m_stopping) {
-        lock.unlock();
-        StayAwakeForItems();
-        lock.lock();
-      }
       m_wake.wait(lock, [this] { return m_stopping || !m_items.empty(); });
       --m_idle;
       if (m_items.empty()) return;  // stopping, and nothing left to run
       const WorkItem item = m_items.front();
       m_items.pop_front();
-      m_queued.store(m_items.size(), std::memory_order_relaxed);
       lock.unlock();
       item.routine(item.context);
       lock.lock();
-    }
-  }
-
-  // Returns when an item may be queued or after kStayAwake; the caller
-  // looks again under the mutex.
-  void StayAwakeForItems() const {
-    const auto until = std::chrono::steady_clock::now() + kStayAwake;
-    for (int spin = 1;; ++spin) {
-      if (m_queued.load(std::memory_order_relaxed) != 0) return;
-      PauseProcessor();
-      if (spin % 64 == 0 && std::chrono::steady_clock::now() >= until) return;
     }
   }
 
@@ -171,8 +138,6 @@ class Pool {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::deque<WorkItem> m_items;
-  // m_items' size as last written under the mutex, for workers staying awake.
-  std::atomic<size_t> m_queued{0};
   std::vector<std::thread> m_workers;
   size_t m_idle = 0;
   int m_blocked = 0;

@@ -5,9 +5,7 @@ namespace platform {
 // The process-wide pool of worker threads that runs queued work items.
 // Workers are started on demand, up to one per processor (at least two); a
 // worker that blocks in a BlockingWaitScope is replaced while it waits.
-// Each worker runs at kTimeCriticalThreadPriority, set once when it starts;
-// one that runs out of items stays awake a moment for the next before it
-// sleeps.
+// Each worker runs at kTimeCriticalThreadPriority, set once when it starts.
 // At process exit the pool refuses new items, runs those already queued and
 // joins its workers.
 
