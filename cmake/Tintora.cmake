@@ -22,7 +22,11 @@ if(TINTORA_TSAN AND TINTORA_SANITIZE)
 endif()
 if(TINTORA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -g)
-  add_link_options(-fsanitize=thread)
+  # Without the read-only-after-relocation segment: the linker may start it
+  # at a lone one-byte thread-local variable in a page of its own that is
+  # never mapped, and the loader then refuses the test program ("cannot
+  # apply additional memory protection after relocation").
+  add_link_options(-fsanitize=thread -Wl,-z,norelro)
 endif()
 
 # The source files of the calling folder, or of the listed subfolders of it.
