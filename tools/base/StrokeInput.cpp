@@ -49,6 +49,14 @@ CTabletManager* Tablet() {
   return app ? app->GetTabletManager() : nullptr;
 }
 
+// The zero-length sleep after a live call makes room for whoever delivers
+// tablet packets; mouse samples come with the window's own messages, so a
+// mouse stroke has nobody to make room for and skips it.
+bool TabletDeliversPen() {
+  const CTabletManager* tablet = Tablet();
+  return tablet && (tablet->HasWintabContext() || tablet->UsesTabletPc());
+}
+
 }  // namespace
 
 struct CToolBase::SStepLoop {
@@ -182,7 +190,7 @@ int CToolBase::RunStrokeSample(const SStrokeTarget& target, SStrokePoint* sample
   tCRect painted;
   const int result = RunStepLoop(target, loop, &painted);
   if (result != 0) return result;
-  if (loop.live) std::this_thread::yield();
+  if (loop.live && TabletDeliversPen()) std::this_thread::yield();
   const bool showCursor = !loop.played && !canvas->IsProxy() && !exactPath;
   const bool paintedAny = !RectIsEmptyOrInverted(painted);
   if (showCursor) canvas->UpdateCursor(loop.cursor, paintedAny ? 0 : 1);
