@@ -15,6 +15,8 @@
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
 // Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
 // EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
+// kMultipliesBytes and, where it is set, MultiplyAddBytes(a, b) (unsigned
+// bytes of a times signed bytes of b, each pair summed into a 16-bit lane),
 // SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
 // unsigned bytes, LoadWeights(at): a register's byte weights, each in both
 // 16-bit halves of its pixel, and
@@ -37,16 +39,54 @@ template <class Ops, class Register>
   return Ops::Or(even, odd);
 }
 
-// LerpByWeight on every byte, p toward q: the step is made on the distance,
-// as the scalar form makes it, and then added or taken away.
+// LerpByWeight on every byte, p toward q, step(distance) giving the step
+// of each byte's distance: the step is made on the distance, as the scalar
+// form makes it, and then added or taken away.
+template <class Ops, class Register, class StepOf>
+[[gnu::always_inline]] inline Register LerpBytesBy(Register p, Register q, StepOf step) {
+  const Register high = Ops::Max(p, q);
+  const Register made = step(Ops::Subtract(high, Ops::Min(p, q)));
+  // All ones where q >= p: p - ((made ^ rising) - rising) is then p + made.
+  const Register rising = Ops::EqualBytes(high, q);
+  return Ops::Subtract(p, Ops::Subtract(Ops::Xor(made, rising), rising));
+}
+
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register LerpBytes(Register p, Register q, Register weights) {
-  const Register high = Ops::Max(p, q);
-  const Register step = Step<Ops>(Ops::Subtract(high, Ops::Min(p, q)), weights);
-  // All ones where q >= p: p - ((step ^ rising) - rising) is then p + step.
-  const Register rising = Ops::EqualBytes(high, q);
-  return Ops::Subtract(p, Ops::Subtract(Ops::Xor(step, rising), rising));
+  return LerpBytesBy<Ops>(p, q, [&](Register d) { return Step<Ops>(d, weights); });
 }
+
+// (d x w + rounding) >> 8 on every byte for a weight below 128, which the
+// byte multiply-add takes as a signed byte: it multiplies the even bytes
+// and the odd ones without masking them apart first.
+template <class Ops, class Register>
+[[gnu::always_inline]] inline Register StepBySmallWeight(Register distance, Register evenWeights,
+                                                         Register oddWeights, Register rounding) {
+  const Register even = Ops::ShiftRight8(
+      Ops::AddWords(Ops::MultiplyAddBytes(distance, evenWeights), rounding));
+  const Register odd = Ops::AddWords(Ops::MultiplyAddBytes(distance, oddWeights), rounding);
+  return Ops::Or(even, Ops::AndNot(Ops::Words(0x00FF), odd));
+}
+
+// LerpBytes for one weight other than 128 through StepBySmallWeight, given
+// the weight below 128: w itself, or for w above 128 (kFromQ) 256 - w,
+// stepping from q toward p and rounding the half up where the step toward
+// q rounds it down, which gives the same bytes.
+template <class Ops, bool kFromQ>
+struct SmallWeightLerp {
+  using Register = typename Ops::Register;
+  explicit SmallWeightLerp(int small)
+      : evenWeights(Ops::Words(small)),
+        oddWeights(Ops::Words(small << 8)),
+        rounding(Ops::Words(kFromQ ? 128 : 127)) {}
+  [[gnu::always_inline]] Register operator()(Register p, Register q) const {
+    const auto step = [&](Register d) {
+      return StepBySmallWeight<Ops>(d, evenWeights, oddWeights, rounding);
+    };
+    return kFromQ ? LerpBytesBy<Ops>(q, p, step) : LerpBytesBy<Ops>(p, q, step);
+  }
+  Register evenWeights, oddWeights, rounding;
+};
 
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register TransparentLanes(Register pixels) {
@@ -149,8 +189,14 @@ int WithRowLerp(uint32_t weight, Visit visit) {
   using Register = typename Ops::Register;
   if (weight == 128)
     return visit([](Register p, Register q) { return LerpBytesHalfway<Ops>(p, q); });
-  const Register weights = Ops::Words(static_cast<int>(weight));
-  return visit([weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+  if constexpr (Ops::kMultipliesBytes) {
+    const int w = static_cast<int>(weight);
+    if (w > 128) return visit(SmallWeightLerp<Ops, true>(256 - w));
+    return visit(SmallWeightLerp<Ops, false>(w));
+  } else {
+    const Register weights = Ops::Words(static_cast<int>(weight));
+    return visit([weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+  }
 }
 
 // Calls visit with the flag as its template argument, so that each loop is

@@ -43,6 +43,8 @@ struct Avx2 {
     return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
   }
   static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
+  static constexpr bool kMultipliesBytes = true;
+  static Register MultiplyAddBytes(Register a, Register b) { return _mm256_maddubs_epi16(a, b); }
   static Register AddWords(Register a, Register b) { return _mm256_add_epi16(a, b); }
   static Register ShiftRight8(Register a) { return _mm256_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }

@@ -52,6 +52,8 @@ struct Sse2 {
     return (_mm_movemask_epi8(zeroBytes) & 0x8888) != 0;
   }
   static Register MultiplyWords(Register a, Register b) { return _mm_mullo_epi16(a, b); }
+  // SSE2 has no byte multiply-add.
+  static constexpr bool kMultipliesBytes = false;
   static Register AddWords(Register a, Register b) { return _mm_add_epi16(a, b); }
   static Register ShiftRight8(Register a) { return _mm_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }

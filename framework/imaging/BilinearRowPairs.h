@@ -28,7 +28,7 @@ class CBilinearRowPairs {
   // set before the first row.
   void SetColumn(int pixel, int index, uint32_t weight);
   // The run between source rows top and bottom (equal for a single row),
-  // weight toward bottom, into out. A kept row serves later calls as long
+  // weight (0..255) toward bottom, into out. A kept row serves later calls as long
   // as rows are asked for in increasing order.
   void BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight);
   // After the last row, on the thread that blended the rows: later readers

@@ -169,7 +169,7 @@ TEST(BilinearRowPairs, StreamedRowsGiveTheStoredRowsAtEveryLineOffset) {
       std::vector<PixelARGB> expected(count);
       for (int offset = 0; offset < 16; ++offset) {
         const int top = offset % 2;
-        const uint32_t weightY = 17u * static_cast<uint32_t>(offset) + 5u;
+        const uint32_t weightY = (17u * static_cast<uint32_t>(offset) + 5u) & 0xFFu;
         stored.BlendRows(expected.data(), top, top + 1, weightY);
         streamed.BlendRows(line + offset, top, top + 1, weightY);
         streamed.EndRows();
