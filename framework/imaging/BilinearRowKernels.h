@@ -62,8 +62,8 @@ template <class Ops, class Register>
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register StepBySmallWeight(Register distance, Register evenWeights,
                                                          Register oddWeights, Register rounding) {
-  const Register even = Ops::ShiftRight8(
-      Ops::AddWords(Ops::MultiplyAddBytes(distance, evenWeights), rounding));
+  const Register even =
+      Ops::ShiftRight8(Ops::AddWords(Ops::MultiplyAddBytes(distance, evenWeights), rounding));
   const Register odd = Ops::AddWords(Ops::MultiplyAddBytes(distance, oddWeights), rounding);
   return Ops::Or(even, Ops::AndNot(Ops::Words(0x00FF), odd));
 }
@@ -211,9 +211,9 @@ int WithFlag(bool flag, Visit visit) {
 // of columns from the run's start: one plan a register, packed together so
 // that the step reads few cache lines of them, and the byte offsets of the
 // left pixels from its first pixel on (each right one follows). Only the
-// widest form (kPlannedPixels) plans; the others start after its whole
-// registers. Ops::LoadPairs asks the pixels of ahead (the row taken next,
-// or this one) at the same columns into the cache.
+// widest form (kPlannedPixels) plans. Ops::LoadPairs asks the pixels of
+// ahead (the row taken next, or this one) at the same columns into the
+// cache.
 struct SourceRow {
   static constexpr int kPlannedPixels = 8;
   const PixelARGB* row;
@@ -222,11 +222,6 @@ struct SourceRow {
   const int32_t* plans;
   const uint8_t* offsets;
   const uint8_t* weights;
-
-  // The same row for the pixels from i on.
-  SourceRow From(int i) const {
-    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + i, weights + i};
-  }
 };
 
 // The horizontal step of one source row into made (and bothClear and
@@ -249,7 +244,8 @@ int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceR
   });
 }
 
-// The vertical step between two kept rows into out.
+// The vertical step between two kept rows into out: all of it from one
+// register's width on.
 template <class Ops>
 int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                  const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight, int count,
@@ -257,11 +253,26 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
   return WithRowLerp<Ops>(weight, [&](auto rowLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
       return WithFlag(stream, [&]<bool kStream>() {
+        // Copies that no pixel store can reach stay in registers.
+        const auto lerp = rowLerp;
+        PixelARGB* const to = out;
+        const PixelARGB* const upper = top;
+        const PixelARGB* const lower = bottom;
+        const uint32_t* const upperClear = topClear;
+        const uint32_t* const lowerClear = bottomClear;
+        const auto store = [=](int i) {
+          StoreOut<Ops, kStream>(to + i,
+                                 RowStep<Ops, kKeep>(Ops::Load(upper + i), Ops::Load(lower + i),
+                                                     upperClear + i, lowerClear + i, lerp));
+        };
         int i = 0;
-        for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-          StoreOut<Ops, kStream>(
-              out + i, RowStep<Ops, kKeep>(Ops::Load(top + i), Ops::Load(bottom + i), topClear + i,
-                                           bottomClear + i, rowLerp));
+        for (; i + Ops::kPixels <= count; i += Ops::kPixels) store(i);
+        // Each pixel depends on its own column alone, so a last register
+        // that overlaps the one before ends the run without single pixels.
+        // Streamed runs are whole lines, which never leave a part.
+        if (!kStream && i < count && i > 0) {
+          store(count - Ops::kPixels);
+          i = count;
         }
         return i;
       });

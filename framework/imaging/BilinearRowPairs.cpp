@@ -11,8 +11,9 @@
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/ProcessorFeatures.h"
 
-// Eight pixels at a time in AVX2 where the processor has it, then four in
-// SSE2, which every x86-64 processor has, then one by one.
+// Eight pixels at a time in AVX2 where the processor has it, otherwise four
+// in SSE2; vertical runs too short for a register of eight take four at a
+// time, then one by one.
 
 namespace {
 
@@ -87,18 +88,26 @@ struct Sse2 {
 
 }  // namespace
 
+CBilinearRowPairs::EForm CBilinearRowPairs::BestForm() {
+  static const EForm best = ProcessorHasAvx2() ? EForm::kAvx2 : EForm::kSse2;
+  return best;
+}
+
 bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTransparency,
-                              bool stream) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
+                              bool stream, EForm form) {
   m_source = source;
   m_count = count;
   m_keepTransparency = keepTransparency;
   m_stream = stream;
-  m_avx2 = hasAvx2;
+  m_avx2 = form == EForm::kAvx2;
   m_columnsStudied = false;
   m_lastMade = -2;
-  // Blocks of 0 elements hold no buffer: size them at least 1.
-  const int size = count > 0 ? count : 1;
+  // The horizontal step makes whole registers, past the run's end into the
+  // kept rows' room. Blocks of 0 elements hold no buffer: size them at
+  // least 1.
+  constexpr int kRegisterPixels = bilinear_row_kernels::SourceRow::kPlannedPixels;
+  m_madeCount = (count + kRegisterPixels - 1) / kRegisterPixels * kRegisterPixels;
+  const int size = m_madeCount > 0 ? m_madeCount : 1;
   // The kept rows start on 64-byte lines, so that no register the steps
   // load or store there straddles two lines.
   constexpr int kLinePixels = 16;
@@ -136,11 +145,16 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 }
 
 void CBilinearRowPairs::StudyColumns() {
-  const int32_t* columns = m_columns.GetBuffer();
-  const uint8_t* weights = m_weights.GetBuffer();
+  int32_t* columns = m_columns.GetBuffer();
+  uint8_t* weights = m_weights.GetBuffer();
+  // The pixels past the run repeat its last one.
+  if (m_count > 0) {
+    std::fill(columns + m_count, columns + m_madeCount, columns[m_count - 1]);
+    std::fill(weights + m_count, weights + m_madeCount, weights[m_count - 1]);
+  }
   m_halfway =
       std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
-  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_count);
+  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_madeCount);
   m_columnsStudied = true;
 }
 
@@ -159,19 +173,6 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
 }
 
 namespace {
-
-// One pixel of the horizontal step, with bothClear set where transparency
-// is kept.
-PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool keepTransparency,
-                    uint32_t& bothClear) {
-  PixelARGB p = source.row[source.columns[i]];
-  PixelARGB q = source.row[source.columns[i] + 1];
-  if (keepTransparency) {
-    bothClear = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
-    BorrowColours(p, q);
-  }
-  return LerpChannels(p, q, source.weights[i]);
-}
 
 // One pixel of the vertical step; the both-clear words count only where
 // the kept pixels are transparent, as in RowStep.
@@ -192,15 +193,13 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   uint32_t* bothClear = kept.bothClear;
   bool& anyClear = kept.anyClear;
   anyClear = false;
-  int i = m_avx2 ? HorizontalStepAvx2(made, bothClear, anyClear, source, m_count,
-                                      m_keepTransparency, m_halfway)
-                 : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, anyClear,
-                                                  source.From(i), m_count - i,
-                                                  m_keepTransparency, m_halfway);
-  for (; i < m_count; ++i) {
-    made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
-    if (m_keepTransparency && IsTransparent(made[i])) anyClear = true;
+  // Whole registers of either width make the padded run.
+  if (m_avx2) {
+    HorizontalStepAvx2(made, bothClear, anyClear, source, m_madeCount, m_keepTransparency,
+                       m_halfway);
+  } else {
+    bilinear_row_kernels::HorizontalStep<Sse2>(made, bothClear, anyClear, source, m_madeCount,
+                                               m_keepTransparency, m_halfway);
   }
 }
 

@@ -18,11 +18,17 @@ struct SourceRow;
 // of BilinearPixel.
 class CBilinearRowPairs {
  public:
+  // The register widths the steps use: the best the processor has, or
+  // SSE2 alone, which every x86-64 processor has.
+  enum class EForm { kSse2, kAvx2 };
+  static EForm BestForm();
+
   // A run of count pixels over the source's rows. With stream set, the
   // destination rows are written past the cache: for destinations far
   // larger than it, which would otherwise be read in before each write.
   // False when memory for the scratch rows cannot be had.
-  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream);
+  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream,
+             EForm form = BestForm());
   // Pixel i of the run reads source columns index and index + 1 (both inside
   // the source) with the weight (0..255) toward the second. Every pixel is
   // set before the first row.
@@ -68,6 +74,9 @@ class CBilinearRowPairs {
 
   const CImNavBase* m_source = nullptr;
   int m_count = 0;
+  // m_count made up to whole registers of the widest form: the pixels past
+  // the run repeat its last column.
+  int m_madeCount = 0;
   bool m_keepTransparency = false;
   bool m_avx2 = false;
   bool m_stream = false;
