@@ -18,8 +18,8 @@
 // kMultipliesBytes and, where it is set, MultiplyAddBytes(a, b) (unsigned
 // bytes of a times signed bytes of b, each pair summed into a 16-bit lane),
 // SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
-// unsigned bytes, LoadWeights(at): a register's byte weights, each in both
-// 16-bit halves of its pixel, and
+// unsigned bytes, LoadWeights(source, i): the weights of a SourceRow's
+// pixels from i on, each in both 16-bit halves of its pixel, and
 // LoadPairs(source, i): the left and right pixels of the column pairs from
 // pixel i of a SourceRow as a Two of first and second.
 
@@ -171,15 +171,37 @@ template <class Ops, bool kStream>
     Ops::Store(out, value);
 }
 
+// Where the kernels read a source row: its pixels, the columns and weights,
+// and where Ops plans its loads, what Ops::PlanPairs made for each register
+// of columns from the run's start: one plan a register, packed together so
+// that the step reads few cache lines of them, and the byte offsets of the
+// left pixels from its first pixel on (each right one follows). Only the
+// widest form (kPlannedPixels) plans. Ops::LoadPairs asks the pixels of
+// ahead (the row taken next, or this one) at the same columns into the
+// cache.
+struct SourceRow {
+  static constexpr int kPlannedPixels = 8;
+  // How far past the pixels it makes the horizontal step loads.
+  static constexpr int kLoadedAhead = 2 * kPlannedPixels;
+  const PixelARGB* row;
+  const PixelARGB* ahead;
+  const int32_t* columns;
+  const int32_t* plans;
+  const uint8_t* offsets;
+  const uint8_t* weights;
+  // Each weight in both 16-bit halves of its pixel, where Ops plans.
+  const uint32_t* spreadWeights;
+};
+
 // Calls visit with the horizontal step: each pixel's weight, or all of them
 // at 128 when halfway is set.
 template <class Ops, class Visit>
-int WithPairLerp(const uint8_t* weights, bool halfway, Visit visit) {
+int WithPairLerp(const SourceRow& source, bool halfway, Visit visit) {
   using Register = typename Ops::Register;
   if (halfway)
     return visit([](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
-  return visit([weights](Register p, Register q, int i) {
-    return LerpBytes<Ops>(p, q, Ops::LoadWeights(weights + i));
+  return visit([&source](Register p, Register q, int i) {
+    return LerpBytes<Ops>(p, q, Ops::LoadWeights(source, i));
   });
 }
 
@@ -206,40 +228,31 @@ int WithFlag(bool flag, Visit visit) {
   return flag ? visit.template operator()<true>() : visit.template operator()<false>();
 }
 
-// Where the kernels read a source row: its pixels, the columns and weights,
-// and where Ops plans its loads, what Ops::PlanPairs made for each register
-// of columns from the run's start: one plan a register, packed together so
-// that the step reads few cache lines of them, and the byte offsets of the
-// left pixels from its first pixel on (each right one follows). Only the
-// widest form (kPlannedPixels) plans. Ops::LoadPairs asks the pixels of
-// ahead (the row taken next, or this one) at the same columns into the
-// cache.
-struct SourceRow {
-  static constexpr int kPlannedPixels = 8;
-  const PixelARGB* row;
-  const PixelARGB* ahead;
-  const int32_t* columns;
-  const int32_t* plans;
-  const uint8_t* offsets;
-  const uint8_t* weights;
-};
 
 // The horizontal step of one source row into made (and bothClear and
-// anyClear, as PairStep sets them).
+// anyClear, as PairStep sets them), count being whole registers; the
+// source's columns go on for kLoadedAhead pixels past them.
 template <class Ops>
 int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceRow source,
                    int count, bool keepTransparency, bool halfway) {
-  return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
+  return WithPairLerp<Ops>(source, halfway, [&](auto pairLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
       // A local flag, which the pixel stores cannot reach, stays in a register.
       bool clear = false;
-      int i = 0;
-      for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-        Ops::Store(made + i,
-                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, clear, i, pairLerp));
+      if (count == 0) return 0;
+      // Each register's pairs are loaded two registers ahead of its step:
+      // their loads wait on its plan's, and would otherwise hold up the
+      // steps.
+      auto pairs = Ops::LoadPairs(source, 0);
+      auto second = Ops::LoadPairs(source, Ops::kPixels);
+      for (int i = 0; i < count; i += Ops::kPixels) {
+        const auto next = Ops::LoadPairs(source, i + 2 * Ops::kPixels);
+        Ops::Store(made + i, PairStep<Ops, kKeep>(pairs, bothClear, clear, i, pairLerp));
+        pairs = second;
+        second = next;
       }
       if (clear) anyClear = true;
-      return i;
+      return count;
     });
   });
 }

@@ -54,13 +54,8 @@ struct Avx2 {
   static Register Max(Register a, Register b) { return _mm256_max_epu8(a, b); }
   static Register Min(Register a, Register b) { return _mm256_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
-  // Eight bytes in every 128-bit half, each half spreading four of them.
-  static Register LoadWeights(const uint8_t* at) {
-    int64_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    const Register spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
-                                             4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
-    return _mm256_shuffle_epi8(_mm256_set1_epi64x(bytes), spread);
+  static Register LoadWeights(const bilinear_row_kernels::SourceRow& source, int i) {
+    return Load(source.spreadWeights + i);
   }
 
   // How eight columns are loaded: eight that lie within seven source

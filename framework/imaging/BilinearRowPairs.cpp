@@ -65,9 +65,9 @@ struct Sse2 {
   static Register Min(Register a, Register b) { return _mm_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
   // Bytes to words to both halves of each pixel.
-  static Register LoadWeights(const uint8_t* at) {
+  static Register LoadWeights(const bilinear_row_kernels::SourceRow& source, int i) {
     int32_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
+    std::memcpy(&bytes, source.weights + i, sizeof bytes);
     const Register words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero());
     return _mm_unpacklo_epi16(words, words);
   }
@@ -103,18 +103,18 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   m_columnsStudied = false;
   m_lastMade = -2;
   // The horizontal step makes whole registers, past the run's end into the
-  // kept rows' room. Blocks of 0 elements hold no buffer: size them at
-  // least 1.
-  constexpr int kRegisterPixels = bilinear_row_kernels::SourceRow::kPlannedPixels;
-  m_madeCount = (count + kRegisterPixels - 1) / kRegisterPixels * kRegisterPixels;
-  const int size = m_madeCount > 0 ? m_madeCount : 1;
+  // kept rows' room, and loads columns ahead of them.
+  using bilinear_row_kernels::SourceRow;
+  m_madeCount = (count + SourceRow::kPlannedPixels - 1) / SourceRow::kPlannedPixels *
+                SourceRow::kPlannedPixels;
+  const int size = m_madeCount + SourceRow::kLoadedAhead;
   // The kept rows start on 64-byte lines, so that no register the steps
   // load or store there straddles two lines.
   constexpr int kLinePixels = 16;
-  const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
-  const int plans = size / bilinear_row_kernels::SourceRow::kPlannedPixels + 1;
+  const int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
+  const int plans = size / SourceRow::kPlannedPixels;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
-      !m_offsets.Resize(size, 0) ||
+      !m_offsets.Resize(size, 0) || !m_spreadWeights.Resize(size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }
@@ -145,17 +145,21 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 }
 
 void CBilinearRowPairs::StudyColumns() {
+  m_columnsStudied = true;
+  // An empty run makes and reads no pixel.
+  if (m_count == 0) return;
   int32_t* columns = m_columns.GetBuffer();
   uint8_t* weights = m_weights.GetBuffer();
   // The pixels past the run repeat its last one.
-  if (m_count > 0) {
-    std::fill(columns + m_count, columns + m_madeCount, columns[m_count - 1]);
-    std::fill(weights + m_count, weights + m_madeCount, weights[m_count - 1]);
+  const int size = m_madeCount + bilinear_row_kernels::SourceRow::kLoadedAhead;
+  std::fill(columns + m_count, columns + size, columns[m_count - 1]);
+  std::fill(weights + m_count, weights + size, weights[m_count - 1]);
+  m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
+  if (m_avx2) {
+    PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, size);
+    uint32_t* spread = m_spreadWeights.GetBuffer();
+    for (int i = 0; i < size; ++i) spread[i] = weights[i] * 0x00010001u;
   }
-  m_halfway =
-      std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
-  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_madeCount);
-  m_columnsStudied = true;
 }
 
 bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
@@ -169,7 +173,7 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
   };
   return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
           m_columns.GetBuffer(), m_plans.GetBuffer(),
-          m_offsets.GetBuffer(), m_weights.GetBuffer()};
+          m_offsets.GetBuffer(), m_weights.GetBuffer(), m_spreadWeights.GetBuffer()};
 }
 
 namespace {

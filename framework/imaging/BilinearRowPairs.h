@@ -89,6 +89,7 @@ class CBilinearRowPairs {
   CMemBlockT<uint8_t> m_weights;
   CMemBlockT<int32_t> m_plans;
   CMemBlockT<uint8_t> m_offsets;
+  CMemBlockT<uint32_t> m_spreadWeights;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];
