@@ -1,6 +1,8 @@
 #pragma once
 #include <xmmintrin.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -113,31 +115,26 @@ template <class Ops, class Register>
   return Ops::Subtract(Ops::Average(p, q), Ops::AndNot(upToP, odd));
 }
 
-// One register of the horizontal step: left toward right, lerp giving the
-// step of the pixels from i on. Where transparency is kept and a pixel of
-// the register is transparent, bothClear[i..] is all ones where both are,
-// and anyClear is set where a made pixel is transparent; other registers
-// leave both as they were (see RowStep).
-template <class Ops, bool kKeepTransparency, class Lerp>
-[[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
-                                                              uint32_t* bothClear, bool& anyClear,
-                                                              int i, Lerp lerp) {
+// One register of the horizontal step that has a transparent pixel, where
+// transparency is kept: left toward right, lerp giving the step of the
+// pixels from i on. bothClear[i..] is all ones where both are transparent,
+// and anyClear is set where a made pixel is transparent; registers without
+// a transparent pixel take lerp alone and leave both as they were (see
+// RowStep).
+template <class Ops, class Lerp>
+[[gnu::always_inline]] inline typename Ops::Register ClearPairStep(typename Ops::Two pairs,
+                                                                   uint32_t* bothClear,
+                                                                   bool& anyClear, int i,
+                                                                   Lerp lerp) {
   auto [left, right] = pairs;
-  if constexpr (kKeepTransparency) {
-    // Each way takes a step of its own, so that the usual one, without a
-    // transparent pixel, keeps no copies of the pixels for the other.
-    if (Ops::AnyTransparent(left, right)) {
-      const auto leftClear = TransparentLanes<Ops>(left);
-      const auto rightClear = TransparentLanes<Ops>(right);
-      Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
-      BorrowColours<Ops>(left, right, leftClear, rightClear);
-      const auto made = lerp(left, right, i);
-      // Only a transparent pixel of the pair can make one.
-      if (Ops::AnyTransparent(made, made)) anyClear = true;
-      return made;
-    }
-  }
-  return lerp(left, right, i);
+  const auto leftClear = TransparentLanes<Ops>(left);
+  const auto rightClear = TransparentLanes<Ops>(right);
+  Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
+  BorrowColours<Ops>(left, right, leftClear, rightClear);
+  const auto made = lerp(left, right, i);
+  // Only a transparent pixel of the pair can make one.
+  if (Ops::AnyTransparent(made, made)) anyClear = true;
+  return made;
 }
 
 // One register of the vertical step between kept pixels, lerp giving the
@@ -228,9 +225,8 @@ int WithFlag(bool flag, Visit visit) {
   return flag ? visit.template operator()<true>() : visit.template operator()<false>();
 }
 
-
 // The horizontal step of one source row into made (and bothClear and
-// anyClear, as PairStep sets them), count being whole registers; the
+// anyClear, as ClearPairStep sets them), count being whole registers; the
 // source's columns go on for kLoadedAhead pixels past them.
 template <class Ops>
 int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceRow source,
@@ -245,16 +241,52 @@ int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceR
       // steps.
       auto pairs = Ops::LoadPairs(source, 0);
       auto second = Ops::LoadPairs(source, Ops::kPixels);
-      for (int i = 0; i < count; i += Ops::kPixels) {
+      const auto take = [&](int i) {
         const auto next = Ops::LoadPairs(source, i + 2 * Ops::kPixels);
-        Ops::Store(made + i, PairStep<Ops, kKeep>(pairs, bothClear, clear, i, pairLerp));
+        const auto taken = pairs;
         pairs = second;
         second = next;
+        return taken;
+      };
+      if constexpr (!kKeep) {
+        for (int i = 0; i < count; i += Ops::kPixels) {
+          const auto [left, right] = take(i);
+          Ops::Store(made + i, pairLerp(left, right, i));
+        }
+      } else {
+        // The few registers with a transparent pixel are noted as a block
+        // of them goes by and made again after it: a branch on each
+        // register, missed at every transparent pixel, cost more than the
+        // steps made twice.
+        constexpr int kBlockPixels = 64 * Ops::kPixels;
+        for (int block = 0; block < count; block += kBlockPixels) {
+          const int end = std::min(count, block + kBlockPixels);
+          uint64_t clearRegisters = 0;
+          for (int i = block, k = 0; i < end; i += Ops::kPixels, ++k) {
+            const auto [left, right] = take(i);
+            Ops::Store(made + i, pairLerp(left, right, i));
+            clearRegisters |= uint64_t{Ops::AnyTransparent(left, right)} << k;
+          }
+          for (; clearRegisters != 0; clearRegisters &= clearRegisters - 1) {
+            const int i = block + std::countr_zero(clearRegisters) * Ops::kPixels;
+            Ops::Store(made + i, ClearPairStep<Ops>(Ops::LoadPairs(source, i), bothClear, clear, i,
+                                                    pairLerp));
+          }
+        }
       }
       if (clear) anyClear = true;
       return count;
     });
   });
+}
+
+// Register i of the vertical step.
+template <class Ops, bool kKeep, bool kStream, class Lerp>
+[[gnu::always_inline]] inline void RowRegister(PixelARGB* out, const PixelARGB* top,
+                                               const PixelARGB* bottom, const uint32_t* topClear,
+                                               const uint32_t* bottomClear, int i, Lerp lerp) {
+  StoreOut<Ops, kStream>(out + i, RowStep<Ops, kKeep>(Ops::Load(top + i), Ops::Load(bottom + i),
+                                                      topClear + i, bottomClear + i, lerp));
 }
 
 // The vertical step between two kept rows into out: all of it from one
@@ -273,18 +305,16 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
         const PixelARGB* const lower = bottom;
         const uint32_t* const upperClear = topClear;
         const uint32_t* const lowerClear = bottomClear;
-        const auto store = [=](int i) {
-          StoreOut<Ops, kStream>(to + i,
-                                 RowStep<Ops, kKeep>(Ops::Load(upper + i), Ops::Load(lower + i),
-                                                     upperClear + i, lowerClear + i, lerp));
-        };
         int i = 0;
-        for (; i + Ops::kPixels <= count; i += Ops::kPixels) store(i);
+        for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear, i, lerp);
+        }
         // Each pixel depends on its own column alone, so a last register
         // that overlaps the one before ends the run without single pixels.
         // Streamed runs are whole lines, which never leave a part.
         if (!kStream && i < count && i > 0) {
-          store(count - Ops::kPixels);
+          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear,
+                                           count - Ops::kPixels, lerp);
           i = count;
         }
         return i;
