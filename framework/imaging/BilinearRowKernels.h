@@ -258,19 +258,13 @@ int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceR
         // of them goes by and made again after it: a branch on each
         // register, missed at every transparent pixel, cost more than the
         // steps made twice.
-        constexpr int kBlockPixels = 64 * Ops::kPixels;
-        for (int block = 0; block < count; block += kBlockPixels) {
-          const int end = std::min(count, block + kBlockPixels);
-          uint64_t clearRegisters = 0;
-          for (int i = block, k = 0; i < end; i += Ops::kPixels, ++k) {
-            const auto [left, right] = take(i);
+        for (int i = 0; i < count; i += Ops::kPixels) {
+          const auto taken = take(i);
+          const auto [left, right] = taken;
+          if (Ops::AnyTransparent(left, right)) {
+            Ops::Store(made + i, ClearPairStep<Ops>(taken, bothClear, clear, i, pairLerp));
+          } else {
             Ops::Store(made + i, pairLerp(left, right, i));
-            clearRegisters |= uint64_t{Ops::AnyTransparent(left, right)} << k;
-          }
-          for (; clearRegisters != 0; clearRegisters &= clearRegisters - 1) {
-            const int i = block + std::countr_zero(clearRegisters) * Ops::kPixels;
-            Ops::Store(made + i, ClearPairStep<Ops>(Ops::LoadPairs(source, i), bothClear, clear, i,
-                                                    pairLerp));
           }
         }
       }
