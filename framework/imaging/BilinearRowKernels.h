@@ -1,8 +1,6 @@
 #pragma once
 #include <xmmintrin.h>
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
@@ -248,24 +246,15 @@ int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceR
         second = next;
         return taken;
       };
-      if constexpr (!kKeep) {
-        for (int i = 0; i < count; i += Ops::kPixels) {
-          const auto [left, right] = take(i);
+      for (int i = 0; i < count; i += Ops::kPixels) {
+        const auto taken = take(i);
+        const auto [left, right] = taken;
+        // Each way takes a step of its own, so that the usual one, without
+        // a transparent pixel, keeps no copies of the pixels for the other.
+        if (kKeep && Ops::AnyTransparent(left, right)) {
+          Ops::Store(made + i, ClearPairStep<Ops>(taken, bothClear, clear, i, pairLerp));
+        } else {
           Ops::Store(made + i, pairLerp(left, right, i));
-        }
-      } else {
-        // The few registers with a transparent pixel are noted as a block
-        // of them goes by and made again after it: a branch on each
-        // register, missed at every transparent pixel, cost more than the
-        // steps made twice.
-        for (int i = 0; i < count; i += Ops::kPixels) {
-          const auto taken = take(i);
-          const auto [left, right] = taken;
-          if (Ops::AnyTransparent(left, right)) {
-            Ops::Store(made + i, ClearPairStep<Ops>(taken, bothClear, clear, i, pairLerp));
-          } else {
-            Ops::Store(made + i, pairLerp(left, right, i));
-          }
         }
       }
       if (clear) anyClear = true;
