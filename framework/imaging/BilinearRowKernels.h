@@ -25,6 +25,17 @@
 
 namespace bilinear_row_kernels {
 
+// The even bytes of low and the odd bytes of high, whose even bytes are
+// to go (low's odd bytes are 0).
+template <class Ops, class Register>
+[[gnu::always_inline]] inline Register JoinBytes(Register low, Register high) {
+  if constexpr (Ops::kBlendsBytes) {
+    return Ops::Select(Ops::Words(0x00FF), low, high);
+  } else {
+    return Ops::Or(low, Ops::AndNot(Ops::Words(0x00FF), high));
+  }
+}
+
 // (d x w + 127) >> 8 on every byte, with each pixel's weight in both of
 // its 16-bit lanes: the even bytes and the odd ones each take a multiply,
 // and the products stay below 65536.
@@ -34,9 +45,9 @@ template <class Ops, class Register>
   const Register rounding = Ops::Words(127);
   const Register even = Ops::ShiftRight8(
       Ops::AddWords(Ops::MultiplyWords(Ops::And(distance, lowBytes), weights), rounding));
-  const Register odd = Ops::AndNot(
-      lowBytes, Ops::AddWords(Ops::MultiplyWords(Ops::ShiftRight8(distance), weights), rounding));
-  return Ops::Or(even, odd);
+  const Register odd =
+      Ops::AddWords(Ops::MultiplyWords(Ops::ShiftRight8(distance), weights), rounding);
+  return JoinBytes<Ops>(even, odd);
 }
 
 // LerpByWeight on every byte, p toward q, step(distance) giving the step
@@ -65,7 +76,7 @@ template <class Ops, class Register>
   const Register even =
       Ops::ShiftRight8(Ops::AddWords(Ops::MultiplyAddBytes(distance, evenWeights), rounding));
   const Register odd = Ops::AddWords(Ops::MultiplyAddBytes(distance, oddWeights), rounding);
-  return Ops::Or(even, Ops::AndNot(Ops::Words(0x00FF), odd));
+  return JoinBytes<Ops>(even, odd);
 }
 
 // LerpBytes for one weight other than 128 through StepBySmallWeight, given

@@ -37,6 +37,8 @@ struct Avx2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm256_blendv_epi8(b, a, mask);
   }
+  // Select is a single instruction.
+  static constexpr bool kBlendsBytes = true;
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());

@@ -47,6 +47,7 @@ struct Sse2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
   }
+  static constexpr bool kBlendsBytes = false;
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm_cmpeq_epi8(_mm_min_epu8(a, b), Zero());
