@@ -13,15 +13,16 @@
 // Ops gives kPixels and, on its registers of 32-bit pixels: Load and Store
 // (unaligned), Stream (aligned, past the cache), Zero, Words(w) and
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
-// Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
-// EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
-// kMultipliesBytes and, where it is set, MultiplyAddBytes(a, b) (unsigned
-// bytes of a times signed bytes of b, each pair summed into a 16-bit lane),
-// SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
-// unsigned bytes, LoadWeights(source, i): the weights of a SourceRow's
-// pixels from i on, each in both 16-bit halves of its pixel, and
-// LoadPairs(source, i): the left and right pixels of the column pairs from
-// pixel i of a SourceRow as a Two of first and second.
+// Select(mask, a, b) (the bytes of a where the mask's are set) and
+// kBlendsBytes (whether Select is one instruction), AnyTransparent(a, b) (a
+// pixel of either), EqualPixels, EqualBytes, MultiplyWords, AddWords and
+// ShiftRight8 (16-bit lanes), kMultipliesBytes and, where it is set,
+// MultiplyAddBytes(a, b) (unsigned bytes of a times signed bytes of b, each
+// pair summed into a 16-bit lane), SubtractSaturated, Subtract, Max, Min and
+// Average (rounded up) on unsigned bytes, LoadWeights(source, i): the
+// weights of a SourceRow's pixels from i on, each in both 16-bit halves of
+// its pixel, and LoadPairs(source, i): the left and right pixels of the
+// column pairs from pixel i of a SourceRow as a Two of first and second.
 
 namespace bilinear_row_kernels {
 

@@ -3,8 +3,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "framework/imaging/BilinearRowKernels.h"
 
 namespace {
