@@ -13,15 +13,29 @@
 // Ops gives kPixels and, on its registers of 32-bit pixels: Load and Store
 // (unaligned), Stream (aligned, past the cache), Zero, Words(w) and
 // Pixels(v) (every 16- or 32-bit lane), And, AndNot, Or, Xor,
-// Select(mask, a, b), AnyTransparent(a, b) (a pixel of either), EqualPixels,
-// EqualBytes, MultiplyWords, AddWords and ShiftRight8 (16-bit lanes),
-// SubtractSaturated, Subtract, Max, Min and Average (rounded up) on
-// unsigned bytes, LoadWeights(at): a register's byte weights, each in both
-// 16-bit halves of its pixel, and
-// LoadPairs(source, i): the left and right pixels of the column pairs from
-// pixel i of a SourceRow as a Two of first and second.
+// Select(mask, a, b) (the bytes of a where the mask's are set) and
+// kBlendsBytes (whether Select is one instruction), AnyTransparent(a, b) (a
+// pixel of either), EqualPixels, EqualBytes, MultiplyWords, AddWords and
+// ShiftRight8 (16-bit lanes), kMultipliesBytes and, where it is set,
+// MultiplyAddBytes(a, b) (unsigned bytes of a times signed bytes of b, each
+// pair summed into a 16-bit lane), SubtractSaturated, Subtract, Max, Min and
+// Average (rounded up) on unsigned bytes, LoadWeights(source, i): the
+// weights of a SourceRow's pixels from i on, each in both 16-bit halves of
+// its pixel, and LoadPairs(source, i): the left and right pixels of the
+// column pairs from pixel i of a SourceRow as a Two of first and second.
 
 namespace bilinear_row_kernels {
+
+// The even bytes of low and the odd bytes of high, whose even bytes are
+// to go (low's odd bytes are 0).
+template <class Ops, class Register>
+[[gnu::always_inline]] inline Register JoinBytes(Register low, Register high) {
+  if constexpr (Ops::kBlendsBytes) {
+    return Ops::Select(Ops::Words(0x00FF), low, high);
+  } else {
+    return Ops::Or(low, Ops::AndNot(Ops::Words(0x00FF), high));
+  }
+}
 
 // (d x w + 127) >> 8 on every byte, with each pixel's weight in both of
 // its 16-bit lanes: the even bytes and the odd ones each take a multiply,
@@ -32,21 +46,59 @@ template <class Ops, class Register>
   const Register rounding = Ops::Words(127);
   const Register even = Ops::ShiftRight8(
       Ops::AddWords(Ops::MultiplyWords(Ops::And(distance, lowBytes), weights), rounding));
-  const Register odd = Ops::AndNot(
-      lowBytes, Ops::AddWords(Ops::MultiplyWords(Ops::ShiftRight8(distance), weights), rounding));
-  return Ops::Or(even, odd);
+  const Register odd =
+      Ops::AddWords(Ops::MultiplyWords(Ops::ShiftRight8(distance), weights), rounding);
+  return JoinBytes<Ops>(even, odd);
 }
 
-// LerpByWeight on every byte, p toward q: the step is made on the distance,
-// as the scalar form makes it, and then added or taken away.
+// LerpByWeight on every byte, p toward q, step(distance) giving the step
+// of each byte's distance: the step is made on the distance, as the scalar
+// form makes it, and then added or taken away.
+template <class Ops, class Register, class StepOf>
+[[gnu::always_inline]] inline Register LerpBytesBy(Register p, Register q, StepOf step) {
+  const Register high = Ops::Max(p, q);
+  const Register made = step(Ops::Subtract(high, Ops::Min(p, q)));
+  // All ones where q >= p: p - ((made ^ rising) - rising) is then p + made.
+  const Register rising = Ops::EqualBytes(high, q);
+  return Ops::Subtract(p, Ops::Subtract(Ops::Xor(made, rising), rising));
+}
+
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register LerpBytes(Register p, Register q, Register weights) {
-  const Register high = Ops::Max(p, q);
-  const Register step = Step<Ops>(Ops::Subtract(high, Ops::Min(p, q)), weights);
-  // All ones where q >= p: p - ((step ^ rising) - rising) is then p + step.
-  const Register rising = Ops::EqualBytes(high, q);
-  return Ops::Subtract(p, Ops::Subtract(Ops::Xor(step, rising), rising));
+  return LerpBytesBy<Ops>(p, q, [&](Register d) { return Step<Ops>(d, weights); });
 }
+
+// (d x w + rounding) >> 8 on every byte for a weight below 128, which the
+// byte multiply-add takes as a signed byte: it multiplies the even bytes
+// and the odd ones without masking them apart first.
+template <class Ops, class Register>
+[[gnu::always_inline]] inline Register StepBySmallWeight(Register distance, Register evenWeights,
+                                                         Register oddWeights, Register rounding) {
+  const Register even =
+      Ops::ShiftRight8(Ops::AddWords(Ops::MultiplyAddBytes(distance, evenWeights), rounding));
+  const Register odd = Ops::AddWords(Ops::MultiplyAddBytes(distance, oddWeights), rounding);
+  return JoinBytes<Ops>(even, odd);
+}
+
+// LerpBytes for one weight other than 128 through StepBySmallWeight, given
+// the weight below 128: w itself, or for w above 128 (kFromQ) 256 - w,
+// stepping from q toward p and rounding the half up where the step toward
+// q rounds it down, which gives the same bytes.
+template <class Ops, bool kFromQ>
+struct SmallWeightLerp {
+  using Register = typename Ops::Register;
+  explicit SmallWeightLerp(int small)
+      : evenWeights(Ops::Words(small)),
+        oddWeights(Ops::Words(small << 8)),
+        rounding(Ops::Words(kFromQ ? 128 : 127)) {}
+  [[gnu::always_inline]] Register operator()(Register p, Register q) const {
+    const auto step = [&](Register d) {
+      return StepBySmallWeight<Ops>(d, evenWeights, oddWeights, rounding);
+    };
+    return kFromQ ? LerpBytesBy<Ops>(q, p, step) : LerpBytesBy<Ops>(p, q, step);
+  }
+  Register evenWeights, oddWeights, rounding;
+};
 
 template <class Ops, class Register>
 [[gnu::always_inline]] inline Register TransparentLanes(Register pixels) {
@@ -73,31 +125,26 @@ template <class Ops, class Register>
   return Ops::Subtract(Ops::Average(p, q), Ops::AndNot(upToP, odd));
 }
 
-// One register of the horizontal step: left toward right, lerp giving the
-// step of the pixels from i on. Where transparency is kept and a pixel of
-// the register is transparent, bothClear[i..] is all ones where both are,
-// and anyClear is set where a made pixel is transparent; other registers
-// leave both as they were (see RowStep).
-template <class Ops, bool kKeepTransparency, class Lerp>
-[[gnu::always_inline]] inline typename Ops::Register PairStep(typename Ops::Two pairs,
-                                                              uint32_t* bothClear, bool& anyClear,
-                                                              int i, Lerp lerp) {
+// One register of the horizontal step that has a transparent pixel, where
+// transparency is kept: left toward right, lerp giving the step of the
+// pixels from i on. bothClear[i..] is all ones where both are transparent,
+// and anyClear is set where a made pixel is transparent; registers without
+// a transparent pixel take lerp alone and leave both as they were (see
+// RowStep).
+template <class Ops, class Lerp>
+[[gnu::always_inline]] inline typename Ops::Register ClearPairStep(typename Ops::Two pairs,
+                                                                   uint32_t* bothClear,
+                                                                   bool& anyClear, int i,
+                                                                   Lerp lerp) {
   auto [left, right] = pairs;
-  if constexpr (kKeepTransparency) {
-    // Each way takes a step of its own, so that the usual one, without a
-    // transparent pixel, keeps no copies of the pixels for the other.
-    if (Ops::AnyTransparent(left, right)) {
-      const auto leftClear = TransparentLanes<Ops>(left);
-      const auto rightClear = TransparentLanes<Ops>(right);
-      Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
-      BorrowColours<Ops>(left, right, leftClear, rightClear);
-      const auto made = lerp(left, right, i);
-      // Only a transparent pixel of the pair can make one.
-      if (Ops::AnyTransparent(made, made)) anyClear = true;
-      return made;
-    }
-  }
-  return lerp(left, right, i);
+  const auto leftClear = TransparentLanes<Ops>(left);
+  const auto rightClear = TransparentLanes<Ops>(right);
+  Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
+  BorrowColours<Ops>(left, right, leftClear, rightClear);
+  const auto made = lerp(left, right, i);
+  // Only a transparent pixel of the pair can make one.
+  if (Ops::AnyTransparent(made, made)) anyClear = true;
+  return made;
 }
 
 // One register of the vertical step between kept pixels, lerp giving the
@@ -131,15 +178,37 @@ template <class Ops, bool kStream>
     Ops::Store(out, value);
 }
 
+// Where the kernels read a source row: its pixels, the columns and weights,
+// and where Ops plans its loads, what Ops::PlanPairs made for each register
+// of columns from the run's start: one plan a register, packed together so
+// that the step reads few cache lines of them, and the byte offsets of the
+// left pixels from its first pixel on (each right one follows). Only the
+// widest form (kPlannedPixels) plans. Ops::LoadPairs asks the pixels of
+// ahead (the row taken next, or this one) at the same columns into the
+// cache.
+struct SourceRow {
+  static constexpr int kPlannedPixels = 8;
+  // How far past the pixels it makes the horizontal step loads.
+  static constexpr int kLoadedAhead = 2 * kPlannedPixels;
+  const PixelARGB* row;
+  const PixelARGB* ahead;
+  const int32_t* columns;
+  const int32_t* plans;
+  const uint8_t* offsets;
+  const uint8_t* weights;
+  // Each weight in both 16-bit halves of its pixel, where Ops plans.
+  const uint32_t* spreadWeights;
+};
+
 // Calls visit with the horizontal step: each pixel's weight, or all of them
 // at 128 when halfway is set.
 template <class Ops, class Visit>
-int WithPairLerp(const uint8_t* weights, bool halfway, Visit visit) {
+int WithPairLerp(const SourceRow& source, bool halfway, Visit visit) {
   using Register = typename Ops::Register;
   if (halfway)
     return visit([](Register p, Register q, int) { return LerpBytesHalfway<Ops>(p, q); });
-  return visit([weights](Register p, Register q, int i) {
-    return LerpBytes<Ops>(p, q, Ops::LoadWeights(weights + i));
+  return visit([&source](Register p, Register q, int i) {
+    return LerpBytes<Ops>(p, q, Ops::LoadWeights(source, i));
   });
 }
 
@@ -149,8 +218,14 @@ int WithRowLerp(uint32_t weight, Visit visit) {
   using Register = typename Ops::Register;
   if (weight == 128)
     return visit([](Register p, Register q) { return LerpBytesHalfway<Ops>(p, q); });
-  const Register weights = Ops::Words(static_cast<int>(weight));
-  return visit([weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+  if constexpr (Ops::kMultipliesBytes) {
+    const int w = static_cast<int>(weight);
+    if (w > 128) return visit(SmallWeightLerp<Ops, true>(256 - w));
+    return visit(SmallWeightLerp<Ops, false>(w));
+  } else {
+    const Register weights = Ops::Words(static_cast<int>(weight));
+    return visit([weights](Register p, Register q) { return LerpBytes<Ops>(p, q, weights); });
+  }
 }
 
 // Calls visit with the flag as its template argument, so that each loop is
@@ -160,50 +235,57 @@ int WithFlag(bool flag, Visit visit) {
   return flag ? visit.template operator()<true>() : visit.template operator()<false>();
 }
 
-// Where the kernels read a source row: its pixels, the columns and weights,
-// and where Ops plans its loads, what Ops::PlanPairs made for each register
-// of columns from the run's start: one plan a register, packed together so
-// that the step reads few cache lines of them, and the byte offsets of the
-// left pixels from its first pixel on (each right one follows). Only the
-// widest form (kPlannedPixels) plans; the others start after its whole
-// registers. Ops::LoadPairs asks the pixels of ahead (the row taken next,
-// or this one) at the same columns into the cache.
-struct SourceRow {
-  static constexpr int kPlannedPixels = 8;
-  const PixelARGB* row;
-  const PixelARGB* ahead;
-  const int32_t* columns;
-  const int32_t* plans;
-  const uint8_t* offsets;
-  const uint8_t* weights;
-
-  // The same row for the pixels from i on.
-  SourceRow From(int i) const {
-    return {row, ahead, columns + i, plans + i / kPlannedPixels, offsets + i, weights + i};
-  }
-};
-
 // The horizontal step of one source row into made (and bothClear and
-// anyClear, as PairStep sets them).
+// anyClear, as ClearPairStep sets them), count being whole registers; the
+// source's columns go on for kLoadedAhead pixels past them.
 template <class Ops>
 int HorizontalStep(PixelARGB* made, uint32_t* bothClear, bool& anyClear, SourceRow source,
                    int count, bool keepTransparency, bool halfway) {
-  return WithPairLerp<Ops>(source.weights, halfway, [&](auto pairLerp) {
+  return WithPairLerp<Ops>(source, halfway, [&](auto pairLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
       // A local flag, which the pixel stores cannot reach, stays in a register.
       bool clear = false;
-      int i = 0;
-      for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-        Ops::Store(made + i,
-                   PairStep<Ops, kKeep>(Ops::LoadPairs(source, i), bothClear, clear, i, pairLerp));
+      if (count == 0) return 0;
+      // Each register's pairs are loaded two registers ahead of its step:
+      // their loads wait on its plan's, and would otherwise hold up the
+      // steps.
+      auto pairs = Ops::LoadPairs(source, 0);
+      auto second = Ops::LoadPairs(source, Ops::kPixels);
+      const auto take = [&](int i) {
+        const auto next = Ops::LoadPairs(source, i + 2 * Ops::kPixels);
+        const auto taken = pairs;
+        pairs = second;
+        second = next;
+        return taken;
+      };
+      for (int i = 0; i < count; i += Ops::kPixels) {
+        const auto taken = take(i);
+        const auto [left, right] = taken;
+        // Each way takes a step of its own, so that the usual one, without
+        // a transparent pixel, keeps no copies of the pixels for the other.
+        if (kKeep && Ops::AnyTransparent(left, right)) {
+          Ops::Store(made + i, ClearPairStep<Ops>(taken, bothClear, clear, i, pairLerp));
+        } else {
+          Ops::Store(made + i, pairLerp(left, right, i));
+        }
       }
       if (clear) anyClear = true;
-      return i;
+      return count;
     });
   });
 }
 
-// The vertical step between two kept rows into out.
+// Register i of the vertical step.
+template <class Ops, bool kKeep, bool kStream, class Lerp>
+[[gnu::always_inline]] inline void RowRegister(PixelARGB* out, const PixelARGB* top,
+                                               const PixelARGB* bottom, const uint32_t* topClear,
+                                               const uint32_t* bottomClear, int i, Lerp lerp) {
+  StoreOut<Ops, kStream>(out + i, RowStep<Ops, kKeep>(Ops::Load(top + i), Ops::Load(bottom + i),
+                                                      topClear + i, bottomClear + i, lerp));
+}
+
+// The vertical step between two kept rows into out: all of it from one
+// register's width on.
 template <class Ops>
 int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                  const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight, int count,
@@ -211,11 +293,24 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
   return WithRowLerp<Ops>(weight, [&](auto rowLerp) {
     return WithFlag(keepTransparency, [&]<bool kKeep>() {
       return WithFlag(stream, [&]<bool kStream>() {
+        // Copies that no pixel store can reach stay in registers.
+        const auto lerp = rowLerp;
+        PixelARGB* const to = out;
+        const PixelARGB* const upper = top;
+        const PixelARGB* const lower = bottom;
+        const uint32_t* const upperClear = topClear;
+        const uint32_t* const lowerClear = bottomClear;
         int i = 0;
         for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
-          StoreOut<Ops, kStream>(
-              out + i, RowStep<Ops, kKeep>(Ops::Load(top + i), Ops::Load(bottom + i), topClear + i,
-                                           bottomClear + i, rowLerp));
+          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear, i, lerp);
+        }
+        // Each pixel depends on its own column alone, so a last register
+        // that overlaps the one before ends the run without single pixels.
+        // Streamed runs are whole lines, which never leave a part.
+        if (!kStream && i < count && i > 0) {
+          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear,
+                                           count - Ops::kPixels, lerp);
+          i = count;
         }
         return i;
       });

@@ -3,8 +3,6 @@
 
 #include <immintrin.h>
 
-#include <cstring>
-
 #include "framework/imaging/BilinearRowKernels.h"
 
 namespace {
@@ -37,12 +35,16 @@ struct Avx2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm256_blendv_epi8(b, a, mask);
   }
+  // Select is a single instruction.
+  static constexpr bool kBlendsBytes = true;
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());
     return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
   }
   static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
+  static constexpr bool kMultipliesBytes = true;
+  static Register MultiplyAddBytes(Register a, Register b) { return _mm256_maddubs_epi16(a, b); }
   static Register AddWords(Register a, Register b) { return _mm256_add_epi16(a, b); }
   static Register ShiftRight8(Register a) { return _mm256_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm256_cmpeq_epi32(a, b); }
@@ -52,13 +54,8 @@ struct Avx2 {
   static Register Max(Register a, Register b) { return _mm256_max_epu8(a, b); }
   static Register Min(Register a, Register b) { return _mm256_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm256_avg_epu8(a, b); }
-  // Eight bytes in every 128-bit half, each half spreading four of them.
-  static Register LoadWeights(const uint8_t* at) {
-    int64_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
-    const Register spread = _mm256_setr_epi8(0, -1, 0, -1, 1, -1, 1, -1, 2, -1, 2, -1, 3, -1, 3, -1,
-                                             4, -1, 4, -1, 5, -1, 5, -1, 6, -1, 6, -1, 7, -1, 7, -1);
-    return _mm256_shuffle_epi8(_mm256_set1_epi64x(bytes), spread);
+  static Register LoadWeights(const bilinear_row_kernels::SourceRow& source, int i) {
+    return Load(source.spreadWeights + i);
   }
 
   // How eight columns are loaded: eight that lie within seven source

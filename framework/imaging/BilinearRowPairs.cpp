@@ -11,8 +11,9 @@
 #include "framework/imaging/ImNavBase.h"
 #include "framework/imaging/ProcessorFeatures.h"
 
-// Eight pixels at a time in AVX2 where the processor has it, then four in
-// SSE2, which every x86-64 processor has, then one by one.
+// Eight pixels at a time in AVX2 where the processor has it, otherwise four
+// in SSE2; vertical runs too short for a register of eight take four at a
+// time, then one by one.
 
 namespace {
 
@@ -46,12 +47,15 @@ struct Sse2 {
   static Register Select(Register mask, Register a, Register b) {
     return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
   }
+  static constexpr bool kBlendsBytes = false;
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm_cmpeq_epi8(_mm_min_epu8(a, b), Zero());
     return (_mm_movemask_epi8(zeroBytes) & 0x8888) != 0;
   }
   static Register MultiplyWords(Register a, Register b) { return _mm_mullo_epi16(a, b); }
+  // SSE2 has no byte multiply-add.
+  static constexpr bool kMultipliesBytes = false;
   static Register AddWords(Register a, Register b) { return _mm_add_epi16(a, b); }
   static Register ShiftRight8(Register a) { return _mm_srli_epi16(a, 8); }
   static Register EqualPixels(Register a, Register b) { return _mm_cmpeq_epi32(a, b); }
@@ -62,9 +66,9 @@ struct Sse2 {
   static Register Min(Register a, Register b) { return _mm_min_epu8(a, b); }
   static Register Average(Register a, Register b) { return _mm_avg_epu8(a, b); }
   // Bytes to words to both halves of each pixel.
-  static Register LoadWeights(const uint8_t* at) {
+  static Register LoadWeights(const bilinear_row_kernels::SourceRow& source, int i) {
     int32_t bytes;
-    std::memcpy(&bytes, at, sizeof bytes);
+    std::memcpy(&bytes, source.weights + i, sizeof bytes);
     const Register words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), Zero());
     return _mm_unpacklo_epi16(words, words);
   }
@@ -85,25 +89,33 @@ struct Sse2 {
 
 }  // namespace
 
+CBilinearRowPairs::EForm CBilinearRowPairs::BestForm() {
+  static const EForm best = ProcessorHasAvx2() ? EForm::kAvx2 : EForm::kSse2;
+  return best;
+}
+
 bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTransparency,
-                              bool stream) {
-  static const bool hasAvx2 = ProcessorHasAvx2();
+                              bool stream, EForm form) {
   m_source = source;
   m_count = count;
   m_keepTransparency = keepTransparency;
   m_stream = stream;
-  m_avx2 = hasAvx2;
+  m_avx2 = form == EForm::kAvx2;
   m_columnsStudied = false;
   m_lastMade = -2;
-  // Blocks of 0 elements hold no buffer: size them at least 1.
-  const int size = count > 0 ? count : 1;
+  // The horizontal step makes whole registers, past the run's end into the
+  // kept rows' room, and loads columns ahead of them.
+  using bilinear_row_kernels::SourceRow;
+  m_madeCount = (count + SourceRow::kPlannedPixels - 1) / SourceRow::kPlannedPixels *
+                SourceRow::kPlannedPixels;
+  const int size = m_madeCount + SourceRow::kLoadedAhead;
   // The kept rows start on 64-byte lines, so that no register the steps
   // load or store there straddles two lines.
   constexpr int kLinePixels = 16;
-  const int stride = (size + kLinePixels - 1) / kLinePixels * kLinePixels;
-  const int plans = size / bilinear_row_kernels::SourceRow::kPlannedPixels + 1;
+  const int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
+  const int plans = size / SourceRow::kPlannedPixels;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
-      !m_offsets.Resize(size, 0) ||
+      !m_offsets.Resize(size, 0) || !m_spreadWeights.Resize(size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }
@@ -134,12 +146,21 @@ CBilinearRowPairs::KeptRow& CBilinearRowPairs::Kept(int index, int alsoNeeded) {
 }
 
 void CBilinearRowPairs::StudyColumns() {
-  const int32_t* columns = m_columns.GetBuffer();
-  const uint8_t* weights = m_weights.GetBuffer();
-  m_halfway =
-      std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
-  if (m_avx2) PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, m_count);
   m_columnsStudied = true;
+  // An empty run makes and reads no pixel.
+  if (m_count == 0) return;
+  int32_t* columns = m_columns.GetBuffer();
+  uint8_t* weights = m_weights.GetBuffer();
+  // The pixels past the run repeat its last one.
+  const int size = m_madeCount + bilinear_row_kernels::SourceRow::kLoadedAhead;
+  std::fill(columns + m_count, columns + size, columns[m_count - 1]);
+  std::fill(weights + m_count, weights + size, weights[m_count - 1]);
+  m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
+  if (m_avx2) {
+    PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, size);
+    uint32_t* spread = m_spreadWeights.GetBuffer();
+    for (int i = 0; i < size; ++i) spread[i] = weights[i] * 0x00010001u;
+  }
 }
 
 bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
@@ -153,23 +174,10 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
   };
   return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
           m_columns.GetBuffer(), m_plans.GetBuffer(),
-          m_offsets.GetBuffer(), m_weights.GetBuffer()};
+          m_offsets.GetBuffer(), m_weights.GetBuffer(), m_spreadWeights.GetBuffer()};
 }
 
 namespace {
-
-// One pixel of the horizontal step, with bothClear set where transparency
-// is kept.
-PixelARGB PairPixel(const bilinear_row_kernels::SourceRow& source, int i, bool keepTransparency,
-                    uint32_t& bothClear) {
-  PixelARGB p = source.row[source.columns[i]];
-  PixelARGB q = source.row[source.columns[i] + 1];
-  if (keepTransparency) {
-    bothClear = IsTransparent(p) && IsTransparent(q) ? 0xFFFFFFFFu : 0u;
-    BorrowColours(p, q);
-  }
-  return LerpChannels(p, q, source.weights[i]);
-}
 
 // One pixel of the vertical step; the both-clear words count only where
 // the kept pixels are transparent, as in RowStep.
@@ -190,15 +198,13 @@ void CBilinearRowPairs::HorizontalStep(KeptRow& kept) {
   uint32_t* bothClear = kept.bothClear;
   bool& anyClear = kept.anyClear;
   anyClear = false;
-  int i = m_avx2 ? HorizontalStepAvx2(made, bothClear, anyClear, source, m_count,
-                                      m_keepTransparency, m_halfway)
-                 : 0;
-  i += bilinear_row_kernels::HorizontalStep<Sse2>(made + i, bothClear + i, anyClear,
-                                                  source.From(i), m_count - i,
-                                                  m_keepTransparency, m_halfway);
-  for (; i < m_count; ++i) {
-    made[i] = PairPixel(source, i, m_keepTransparency, bothClear[i]);
-    if (m_keepTransparency && IsTransparent(made[i])) anyClear = true;
+  // Whole registers of either width make the padded run.
+  if (m_avx2) {
+    HorizontalStepAvx2(made, bothClear, anyClear, source, m_madeCount, m_keepTransparency,
+                       m_halfway);
+  } else {
+    bilinear_row_kernels::HorizontalStep<Sse2>(made, bothClear, anyClear, source, m_madeCount,
+                                               m_keepTransparency, m_halfway);
   }
 }
 

@@ -18,17 +18,23 @@ struct SourceRow;
 // of BilinearPixel.
 class CBilinearRowPairs {
  public:
+  // The register widths the steps use: the best the processor has, or
+  // SSE2 alone, which every x86-64 processor has.
+  enum class EForm { kSse2, kAvx2 };
+  static EForm BestForm();
+
   // A run of count pixels over the source's rows. With stream set, the
   // destination rows are written past the cache: for destinations far
   // larger than it, which would otherwise be read in before each write.
   // False when memory for the scratch rows cannot be had.
-  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream);
+  bool Begin(const CImNavBase* source, int count, bool keepTransparency, bool stream,
+             EForm form = BestForm());
   // Pixel i of the run reads source columns index and index + 1 (both inside
   // the source) with the weight (0..255) toward the second. Every pixel is
   // set before the first row.
   void SetColumn(int pixel, int index, uint32_t weight);
   // The run between source rows top and bottom (equal for a single row),
-  // weight toward bottom, into out. A kept row serves later calls as long
+  // weight (0..255) toward bottom, into out. A kept row serves later calls as long
   // as rows are asked for in increasing order.
   void BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight);
   // After the last row, on the thread that blended the rows: later readers
@@ -68,6 +74,9 @@ class CBilinearRowPairs {
 
   const CImNavBase* m_source = nullptr;
   int m_count = 0;
+  // m_count made up to whole registers of the widest form: the pixels past
+  // the run repeat its last column.
+  int m_madeCount = 0;
   bool m_keepTransparency = false;
   bool m_avx2 = false;
   bool m_stream = false;
@@ -80,6 +89,7 @@ class CBilinearRowPairs {
   CMemBlockT<uint8_t> m_weights;
   CMemBlockT<int32_t> m_plans;
   CMemBlockT<uint8_t> m_offsets;
+  CMemBlockT<uint32_t> m_spreadWeights;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];

@@ -17,6 +17,16 @@
 
 namespace {
 
+using EForm = CBilinearRowPairs::EForm;
+
+// Every register form this processor runs.
+std::vector<EForm> Forms() {
+  if (CBilinearRowPairs::BestForm() == EForm::kAvx2) return {EForm::kSse2, EForm::kAvx2};
+  return {EForm::kSse2};
+}
+
+const char* FormName(EForm form) { return form == EForm::kAvx2 ? "AVX2" : "SSE2"; }
+
 struct ScaleCase {
   int fromWidth, fromHeight, toWidth, toHeight;
 };
@@ -95,7 +105,8 @@ TEST(BilinearRowPairs, BandsOnTheJobGroupGiveTheOneThreadValues) {
 // Pixels of the run against the four-neighbour steps themselves, with
 // columns that repeat (enlarging), follow each other (moving), skip
 // (shrinking) or jump about, for runs of every length around the register widths and
-// destinations at every 4-byte offset, streamed past the cache or not.
+// destinations at every 4-byte offset, streamed past the cache or not, in
+// every register form.
 TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   constexpr int kWidth = 64;
   CImage source(kWidth, 3);
@@ -104,37 +115,39 @@ TEST(BilinearRowPairs, RowsGiveTheFourNeighbourSteps) {
   const PixelARGB* rows[3] = {nav.GetRow(0), nav.GetRow(1), nav.GetRow(2)};
   std::vector<PixelARGB> out(64 + 8);
   // halfway: every weight 128, which takes a step of its own.
-  for (const bool halfway : {false, true}) {
-    for (const int spacing : {0, 1, 2, 3, 17}) {
-      for (int count = 1; count <= 21; ++count) {
-        for (const bool keep : {false, true}) {
-          for (const bool stream : {false, true}) {
-            CBilinearRowPairs pairs;
-            ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream));
-            // spacing 0: a column every other pixel; 17 jumps back and forth.
-            const auto column = [&](int i) {
-              return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
-            };
-            const auto weight = [&](int i) {
-              return halfway ? 128u : static_cast<uint32_t>(i * 37 + 11) & 0xFFu;
-            };
-            for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
-            for (int offset = 0; offset < 8; ++offset) {
-              const int top = offset % 2, bottom = top + offset % 3 / 2;
-              const uint32_t weightY = halfway ? 128u : 40u * static_cast<uint32_t>(offset) + 3u;
-              pairs.BlendRows(out.data() + offset, top, bottom, weightY);
-              for (int i = 0; i < count; ++i) {
-                const int x = column(i);
-                const PixelARGB tl = rows[top][x], tr = rows[top][x + 1];
-                const PixelARGB bl = rows[bottom][x], br = rows[bottom][x + 1];
-                const PixelARGB expected =
-                    keep ? BilinearPixel(tl, tr, bl, br, static_cast<int>(weight(i)),
-                                         static_cast<int>(weightY))
-                         : BilinearEachByte(tl, tr, bl, br, weight(i), weightY);
-                ASSERT_EQ(out[offset + i], expected)
-                    << "pixel " << i << " of " << count << " spacing " << spacing << " keep "
-                    << keep << " stream " << stream << " offset " << offset << " halfway "
-                    << halfway;
+  for (const EForm form : Forms()) {
+    for (const bool halfway : {false, true}) {
+      for (const int spacing : {0, 1, 2, 3, 17}) {
+        for (int count = 1; count <= 21; ++count) {
+          for (const bool keep : {false, true}) {
+            for (const bool stream : {false, true}) {
+              CBilinearRowPairs pairs;
+              ASSERT_TRUE(pairs.Begin(&nav, count, keep, stream, form));
+              // spacing 0: a column every other pixel; 17 jumps back and forth.
+              const auto column = [&](int i) {
+                return spacing == 0 ? i / 2 : (i * spacing) % (kWidth - 1);
+              };
+              const auto weight = [&](int i) {
+                return halfway ? 128u : static_cast<uint32_t>(i * 37 + 11) & 0xFFu;
+              };
+              for (int i = 0; i < count; ++i) pairs.SetColumn(i, column(i), weight(i));
+              for (int offset = 0; offset < 8; ++offset) {
+                const int top = offset % 2, bottom = top + offset % 3 / 2;
+                const uint32_t weightY = halfway ? 128u : 40u * static_cast<uint32_t>(offset) + 3u;
+                pairs.BlendRows(out.data() + offset, top, bottom, weightY);
+                for (int i = 0; i < count; ++i) {
+                  const int x = column(i);
+                  const PixelARGB tl = rows[top][x], tr = rows[top][x + 1];
+                  const PixelARGB bl = rows[bottom][x], br = rows[bottom][x + 1];
+                  const PixelARGB expected =
+                      keep ? BilinearPixel(tl, tr, bl, br, static_cast<int>(weight(i)),
+                                           static_cast<int>(weightY))
+                           : BilinearEachByte(tl, tr, bl, br, weight(i), weightY);
+                  ASSERT_EQ(out[offset + i], expected)
+                      << "pixel " << i << " of " << count << " spacing " << spacing << " keep "
+                      << keep << " stream " << stream << " offset " << offset << " halfway "
+                      << halfway << " " << FormName(form);
+                }
               }
             }
           }
@@ -169,7 +182,7 @@ TEST(BilinearRowPairs, StreamedRowsGiveTheStoredRowsAtEveryLineOffset) {
       std::vector<PixelARGB> expected(count);
       for (int offset = 0; offset < 16; ++offset) {
         const int top = offset % 2;
-        const uint32_t weightY = 17u * static_cast<uint32_t>(offset) + 5u;
+        const uint32_t weightY = (17u * static_cast<uint32_t>(offset) + 5u) & 0xFFu;
         stored.BlendRows(expected.data(), top, top + 1, weightY);
         streamed.BlendRows(line + offset, top, top + 1, weightY);
         streamed.EndRows();
@@ -241,18 +254,21 @@ TEST(BilinearRowPairs, RowsWithAndWithoutTransparentKeptPixelsGiveTheFourNeighbo
   const CImNav nav(&source);
   constexpr uint32_t kWeightX = 100, kWeightY = 90;
   std::vector<PixelARGB> out(kCount);
-  for (const int count : {kCount, 15, 8, 3}) {
-    CBilinearRowPairs pairs;
-    ASSERT_TRUE(pairs.Begin(&nav, count, true, false));
-    for (int i = 0; i < count; ++i) pairs.SetColumn(i, i, kWeightX);
-    for (int top = 0; top < kRows; ++top) {
-      for (int bottom = 0; bottom < kRows; ++bottom) {
-        pairs.BlendRows(out.data(), top, bottom, kWeightY);
-        const PixelARGB* t = nav.GetRow(top);
-        const PixelARGB* b = nav.GetRow(bottom);
-        for (int i = 0; i < count; ++i) {
-          ASSERT_EQ(out[i], BilinearPixel(t[i], t[i + 1], b[i], b[i + 1], kWeightX, kWeightY))
-              << "pixel " << i << " of " << count << " rows " << top << ", " << bottom;
+  for (const EForm form : Forms()) {
+    for (const int count : {kCount, 15, 8, 3}) {
+      CBilinearRowPairs pairs;
+      ASSERT_TRUE(pairs.Begin(&nav, count, true, false, form));
+      for (int i = 0; i < count; ++i) pairs.SetColumn(i, i, kWeightX);
+      for (int top = 0; top < kRows; ++top) {
+        for (int bottom = 0; bottom < kRows; ++bottom) {
+          pairs.BlendRows(out.data(), top, bottom, kWeightY);
+          const PixelARGB* t = nav.GetRow(top);
+          const PixelARGB* b = nav.GetRow(bottom);
+          for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(out[i], BilinearPixel(t[i], t[i + 1], b[i], b[i + 1], kWeightX, kWeightY))
+                << "pixel " << i << " of " << count << " rows " << top << ", " << bottom << " "
+                << FormName(form);
+          }
         }
       }
     }
@@ -291,30 +307,32 @@ TEST(BilinearRowPairs, HalfwayStepsMatchTheScalarStepForEveryBytePair) {
   SBytePairImages pairs(kSide + 1);
   const CImNav acrossNav(&pairs.across), downNav(&pairs.down);
   std::vector<PixelARGB> out(kSide);
-  for (const int run : {kSide, 7}) {
-    for (int from = 0; from < kSide; from += run) {
-      const int count = std::min(run, kSide - from);
-      CBilinearRowPairs acrossPairs, downPairs;
-      ASSERT_TRUE(acrossPairs.Begin(&acrossNav, count, false, false));
-      ASSERT_TRUE(downPairs.Begin(&downNav, count, false, false));
-      for (int i = 0; i < count; ++i) {
-        acrossPairs.SetColumn(i, 2 * (from + i), 128);
-        downPairs.SetColumn(i, from + i, 0);
-      }
-      for (int p = 0; p < kSide; ++p) {
-        acrossPairs.BlendRows(out.data(), p, p, 0);
+  for (const EForm form : Forms()) {
+    for (const int run : {kSide, 7}) {
+      for (int from = 0; from < kSide; from += run) {
+        const int count = std::min(run, kSide - from);
+        CBilinearRowPairs acrossPairs, downPairs;
+        ASSERT_TRUE(acrossPairs.Begin(&acrossNav, count, false, false, form));
+        ASSERT_TRUE(downPairs.Begin(&downNav, count, false, false, form));
         for (int i = 0; i < count; ++i) {
-          const uint32_t q = from + i;
-          ASSERT_EQ(out[i],
-                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
-              << "across " << p << ", " << q << " run " << run;
+          acrossPairs.SetColumn(i, 2 * (from + i), 128);
+          downPairs.SetColumn(i, from + i, 0);
         }
-        downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, 128);
-        for (int i = 0; i < count; ++i) {
-          const uint32_t q = from + i;
-          ASSERT_EQ(out[i],
-                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
-              << "down " << p << ", " << q << " run " << run;
+        for (int p = 0; p < kSide; ++p) {
+          acrossPairs.BlendRows(out.data(), p, p, 0);
+          for (int i = 0; i < count; ++i) {
+            const uint32_t q = from + i;
+            ASSERT_EQ(out[i],
+                      bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
+                << "across " << p << ", " << q << " run " << run << " " << FormName(form);
+          }
+          downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, 128);
+          for (int i = 0; i < count; ++i) {
+            const uint32_t q = from + i;
+            ASSERT_EQ(out[i],
+                      bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), 128))
+                << "down " << p << ", " << q << " run " << run << " " << FormName(form);
+          }
         }
       }
     }
@@ -329,24 +347,26 @@ TEST(BilinearRowPairs, StepsMatchTheScalarStepForEveryBytePairAndWeight) {
   SBytePairImages pairs(kSide);
   const CImNav acrossNav(&pairs.across), downNav(&pairs.down);
   std::vector<PixelARGB> out(kSide);
-  for (uint32_t weight = 0; weight < 256; ++weight) {
-    CBilinearRowPairs acrossPairs, downPairs;
-    ASSERT_TRUE(acrossPairs.Begin(&acrossNav, kSide, false, false));
-    ASSERT_TRUE(downPairs.Begin(&downNav, kSide - 1, false, false));
-    for (int i = 0; i < kSide; ++i) acrossPairs.SetColumn(i, 2 * i, weight);
-    for (int i = 0; i + 1 < kSide; ++i) downPairs.SetColumn(i, i, 0);
-    for (int p = 0; p < kSide; ++p) {
-      acrossPairs.BlendRows(out.data(), p, p, 0);
-      for (int q = 0; q < kSide; ++q) {
-        ASSERT_EQ(out[q],
-                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
-            << "across " << p << ", " << q << " weight " << weight;
-      }
-      downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, weight);
-      for (int q = 0; q + 1 < kSide; ++q) {
-        ASSERT_EQ(out[q],
-                  bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
-            << "down " << p << ", " << q << " weight " << weight;
+  for (const EForm form : Forms()) {
+    for (uint32_t weight = 0; weight < 256; ++weight) {
+      CBilinearRowPairs acrossPairs, downPairs;
+      ASSERT_TRUE(acrossPairs.Begin(&acrossNav, kSide, false, false, form));
+      ASSERT_TRUE(downPairs.Begin(&downNav, kSide - 1, false, false, form));
+      for (int i = 0; i < kSide; ++i) acrossPairs.SetColumn(i, 2 * i, weight);
+      for (int i = 0; i + 1 < kSide; ++i) downPairs.SetColumn(i, i, 0);
+      for (int p = 0; p < kSide; ++p) {
+        acrossPairs.BlendRows(out.data(), p, p, 0);
+        for (int q = 0; q < kSide; ++q) {
+          ASSERT_EQ(out[q],
+                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+              << "across " << p << ", " << q << " weight " << weight << " " << FormName(form);
+        }
+        downPairs.BlendRows(out.data(), 2 * p, 2 * p + 1, weight);
+        for (int q = 0; q + 1 < kSide; ++q) {
+          ASSERT_EQ(out[q],
+                    bilinear_pixel_detail::LerpChannels(PairPixel(p, q), PairPixel(q, p), weight))
+              << "down " << p << ", " << q << " weight " << weight << " " << FormName(form);
+        }
       }
     }
   }
