@@ -106,6 +106,17 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   // moves it, and the scaling is monotonic: its ends are the extremes.
   const int lowest = std::min(scaling(0), scaling(255));
   const int highest = std::max(scaling(0), scaling(255));
+  // An end that the bands probed before already took to its extreme (an
+  // empty band gives the lowest) stays there whatever this band finds; each
+  // end follows its samples without the other, so the band follows only
+  // the open one, the held end pinned at its extreme once the range is set.
+  bool lowHeld = false, highHeld = false;
+  {
+    std::lock_guard<std::mutex> guard(grainLock);
+    lowHeld = NewHd.grainMin <= lowest;
+    highHeld = NewHd.grainMax >= highest;
+  }
+  if (lowHeld && highHeld) return;
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.
@@ -120,6 +131,12 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
   }
   SGrainRange range;
+  auto scan = [&](const SGrainRowScan& part) {
+    ScanGrainRow(part, &range);
+    if (range.high == 0) return;
+    if (lowHeld) range.low = lowest;
+    if (highHeld) range.high = highest;
+  };
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   auto spansAll = [&] {
     return range.high != 0 && range.high == highest && range.low == lowest;
@@ -144,10 +161,10 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
     int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
+    SGrainRowScan part{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
                        StrokeFalloffWeights[nearest]};
-    x0 = FirstInside(scan, x0, x1);
-    x1 = EndInside(scan, x0, x1);
+    x0 = FirstInside(part, x0, x1);
+    x1 = EndInside(part, x0, x1);
     if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
@@ -158,17 +175,17 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
       // piece by piece up to its wrap.
-      scan.bias = bias;
-      scan.strength = s;
-      scan.shift = shift;
+      part.bias = bias;
+      part.strength = s;
+      part.shift = shift;
       int i0 = firstIndex + (x0 - columnFirst);
       if (i0 >= gw) i0 %= gw;
       for (int x = 0; x < count; i0 = 0) {
-        scan.bytes = r0 + i0;
-        scan.count = std::min(count - x, gw - i0);
-        scan.firstColumn = x0 + x;
-        ScanGrainRow(scan, &range);
-        x += scan.count;
+        part.bytes = r0 + i0;
+        part.count = std::min(count - x, gw - i0);
+        part.firstColumn = x0 + x;
+        scan(part);
+        x += part.count;
       }
       continue;
     }
@@ -192,9 +209,9 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
       }
       BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
     }
-    scan.count = count;
-    scan.firstColumn = x0;
-    ScanGrainRow(scan, &range);
+    part.count = count;
+    part.firstColumn = x0;
+    scan(part);
   }
   const int low = range.low, high = range.high;
   std::lock_guard<std::mutex> guard(grainLock);
