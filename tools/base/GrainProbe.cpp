@@ -112,7 +112,7 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   // the open one, the held end pinned at its extreme once the range is set.
   bool lowHeld = false, highHeld = false;
   {
-    std::lock_guard<std::mutex> guard(grainLock);
+    const auto guard = LockWhileBanded();
     lowHeld = NewHd.grainMin <= lowest;
     highHeld = NewHd.grainMax >= highest;
   }
@@ -214,7 +214,7 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     scan(part);
   }
   const int low = range.low, high = range.high;
-  std::lock_guard<std::mutex> guard(grainLock);
+  const auto guard = LockWhileBanded();
   NewHd.grainMax = std::max(NewHd.grainMax, high);
   NewHd.grainMin = std::min(NewHd.grainMin, low);
 }
