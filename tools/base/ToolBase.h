@@ -309,8 +309,8 @@ class CToolBase : public tCCmdTarget {
   // into the scratch map while fill jobs run.
   std::mutex grainLock;
   // Set only while the bands of a pass run as jobs: a pass filled here
-  // alone leaves grainLock untaken, which costs a short row as much as
-  // its cells.
+  // alone leaves grainLock untaken (taken for every short row of a narrow
+  // stroke, it cost a few per cent of the stroke).
   bool bandsRunning = false;
   std::unique_lock<std::mutex> LockWhileBanded() {
     return bandsRunning ? std::unique_lock<std::mutex>(grainLock) : std::unique_lock<std::mutex>();
