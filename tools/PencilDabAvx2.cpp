@@ -99,6 +99,23 @@ Ints GrainLanes(int a, int b, Ints T) {
       _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(All(b - a), T), half), 8));
 }
 
+// The first count (0..4) of the four cells in a register into the cells
+// from at, without a store that a later read of them would wait on.
+void StoreCells(CPaintCell* at, Ints four, int count) {
+  if (count == 4) {
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(at), four);
+    return;
+  }
+  __m128i pair = _mm256_castsi256_si128(four);
+  if (count >= 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), pair);
+    pair = _mm256_extracti128_si256(four, 1);
+    at += 2;
+    count -= 2;
+  }
+  if (count == 1) _mm_storel_epi64(reinterpret_cast<__m128i*>(at), pair);
+}
+
 // Lanes whose value the processor rounds to a whole number as the cell
 // rounding does: below 2^31 in size (and not NaN).
 int Tame(Floats value) {
@@ -144,13 +161,18 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
         _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(2, 0, 2, 0)), pairLanes);
     Floats s = _mm256_permutevar8x32_ps(
         _mm256_shuffle_ps(pairsLow, pairsHigh, _MM_SHUFFLE(3, 1, 3, 1)), pairLanes);
-    // The cells of a run mostly lie side by side in one tile row.
+    // The cells of a run mostly lie side by side in one tile row; of a
+    // short group only those it has are read.
     CPaintCell* const* cells = run.cells + start;
-    const bool sideBySide = n == kLanes && cells[kLanes - 1] == cells[0] + (kLanes - 1);
+    const bool sideBySide = cells[n - 1] == cells[0] + (n - 1);
     Ints colour, second;
     if (sideBySide) {
-      const Floats first = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
-      const Floats next = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
+      const Ints words = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+      const Ints firstWords = _mm256_cmpgt_epi32(All(2 * n), words);
+      const Ints nextWords = _mm256_cmpgt_epi32(All(2 * n - kLanes), words);
+      const auto* at = reinterpret_cast<const float*>(cells[0]);
+      const Floats first = _mm256_maskload_ps(at, firstWords);
+      const Floats next = _mm256_maskload_ps(at + kLanes, nextWords);
       colour = _mm256_castps_si256(
           _mm256_permutevar8x32_ps(_mm256_shuffle_ps(first, next, _MM_SHUFFLE(2, 0, 2, 0)), order));
       second = _mm256_castps_si256(
@@ -239,8 +261,8 @@ uint64_t PencilDabRunAvx2(const SPencilPiece& piece, const SNibProfileSample* ni
     const Ints firstFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x20);
     const Ints nextFour = _mm256_permute2x128_si256(lowHalves, highHalves, 0x31);
     if (sideBySide) {
-      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]), firstFour);
-      _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4), nextFour);
+      StoreCells(cells[0], firstFour, n < 4 ? n : 4);
+      StoreCells(cells[0] + 4, nextFour, n < 4 ? 0 : n - 4);
       continue;
     }
     alignas(32) uint64_t laidCells[kLanes];

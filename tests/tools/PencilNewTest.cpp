@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -364,13 +366,16 @@ TEST_F(PencilNewTest, BandsGiveTheSameCellsAsOneThread) {
 // a copy of it with odd inputs drawn from a fixed seed: cells with and
 // without colour, deep and bare, nibs on both sides of the width where the
 // profile turns from a point to an average, ramps, both nib directions and
-// a flat grain range. It counts the cells on which the forms differ.
+// a flat grain range. It counts the cells on which the forms differ, and
+// the cells just past the odd run that either form touched.
 class CBothFormsPencil : public CPencilForTest {
  public:
   void ComputeDabRun(const SDabRun& run) override {
     Compare(run);
     SDabRun odd = run;
-    CPaintCell cells[SDabRun::kCapacity];
+    constexpr CPaintCell kPast{0x12345678u, 4321, 0x55, 0x66};
+    CPaintCell cells[SDabRun::kCapacity + 8];
+    std::fill(std::begin(cells), std::end(cells), kPast);
     for (int i = 0; i < run.count; ++i) {
       cells[i] = CPaintCell{Pick(kColours), static_cast<uint16_t>(Pick(kDepths)),
                             static_cast<uint8_t>(random() & 255), static_cast<uint8_t>(random())};
@@ -385,6 +390,9 @@ class CBothFormsPencil : public CPencilForTest {
     nibReversed = static_cast<int>(random() & 1);
     if (random() % 4 == 0) OldHd.grainMin = OldHd.grainMax = NewHd.grainMin = NewHd.grainMax;
     Compare(odd);
+    for (int i = run.count; i < run.count + 8; ++i) {
+      if (std::memcmp(&cells[i], &kPast, sizeof(CPaintCell)) != 0) ++cellsPastTouched;
+    }
     OldHd = oldHead;
     NewHd = newHead;
     nibReversed = reversed;
@@ -393,6 +401,7 @@ class CBothFormsPencil : public CPencilForTest {
 
   int cellsCompared = 0;
   int cellsDiffering = 0;
+  int cellsPastTouched = 0;
 
  private:
   static constexpr uint32_t kColours[] = {0x00000000u, 0xFF102030u, 0x80406080u, 0x01FFFFFFu,
@@ -451,6 +460,7 @@ TEST_F(PencilNewTest, TheEightCellFormLaysTheCellsOfTheCellByCellForm) {
     DragStroke(headless, tool, canvas, on.target, c.from, c.to, c.pose);
     EXPECT_GT(tool.cellsCompared, 500) << c.size;
     EXPECT_EQ(tool.cellsDiffering, 0) << c.size;
+    EXPECT_EQ(tool.cellsPastTouched, 0) << c.size;
   }
 }
 

@@ -24,37 +24,39 @@ struct SGrainColumn {
   int i0, i1, fx;
 };
 
-// Of the four columns from x on, those inside the dab's circle, bit i for
-// column x + i: each index worked out as GrainFalloffIndex does, lane by
-// lane (an index beyond the int range converts to a negative one, outside
-// as well).
-int InsideOfFour(const SGrainRowScan& row, int x) {
+// Of the four columns from x on, those inside the dab's circle whose index
+// is below end, bit i for column x + i: each index worked out as
+// GrainFalloffIndex does, lane by lane (an index beyond the int range
+// converts to a negative one, outside as well).
+int InsideOfFour(const SGrainRowScan& row, int end, int x) {
   const __m128 columns =
       _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3)));
   const __m128 dx = _mm_mul_ps(_mm_sub_ps(columns, _mm_set1_ps(row.centreX)), _mm_set1_ps(row.scale));
   const __m128i index = _mm_cvtps_epi32(_mm_add_ps(_mm_set1_ps(row.dy2), _mm_mul_ps(dx, dx)));
-  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(kStrokeFalloffEntries), index),
+  const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(end), index),
                                        _mm_cmpgt_epi32(index, _mm_set1_epi32(-1)));
   return _mm_movemask_ps(_mm_castsi128_ps(inside));
 }
 
-// The first column of x0..x1 - 1 inside the circle, or x1; four at a time,
-// as the chord's ends lie a column or two beyond the circle.
-int FirstInside(const SGrainRowScan& row, int x0, int x1) {
+// The first column of x0..x1 - 1 inside the circle with an index below
+// end, or x1; four at a time, as the chord's ends lie a column or two
+// beyond.
+int FirstInside(const SGrainRowScan& row, int end, int x0, int x1) {
   for (; x0 < x1; x0 += 4) {
     const int lanes = std::min(4, x1 - x0);
-    if (const int inside = InsideOfFour(row, x0) & ((1 << lanes) - 1)) {
+    if (const int inside = InsideOfFour(row, end, x0) & ((1 << lanes) - 1)) {
       return x0 + __builtin_ctz(static_cast<unsigned>(inside));
     }
   }
   return x1;
 }
 
-// One past the last column of x0..x1 - 1 inside the circle, or x0.
-int EndInside(const SGrainRowScan& row, int x0, int x1) {
+// One past the last column of x0..x1 - 1 inside the circle with an index
+// below end, or x0.
+int EndInside(const SGrainRowScan& row, int end, int x0, int x1) {
   for (; x1 > x0; x1 -= 4) {
     const int below = std::max(0, x0 - (x1 - 4));
-    if (const int inside = InsideOfFour(row, x1 - 4) & (0xF & ~((1 << below) - 1))) {
+    if (const int inside = InsideOfFour(row, end, x1 - 4) & (0xF & ~((1 << below) - 1))) {
       return x1 - 4 + (32 - __builtin_clz(static_cast<unsigned>(inside)));
     }
   }
@@ -106,6 +108,17 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   // moves it, and the scaling is monotonic: its ends are the extremes.
   const int lowest = std::min(scaling(0), scaling(255));
   const int highest = std::max(scaling(0), scaling(255));
+  // An end that the bands probed before already took to its extreme (an
+  // empty band gives the lowest) stays there whatever this band finds; each
+  // end follows its samples without the other, so the band follows only
+  // the open one, the held end pinned at its extreme once the range is set.
+  bool lowHeld = false, highHeld = false;
+  {
+    const auto guard = LockWhileBanded();
+    lowHeld = NewHd.grainMin <= lowest;
+    highHeld = NewHd.grainMax >= highest;
+  }
+  if (lowHeld && highHeld) return;
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.
@@ -120,6 +133,12 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
   }
   SGrainRange range;
+  auto scan = [&](const SGrainRowScan& part) {
+    ScanGrainRow(part, &range);
+    if (range.high == 0) return;
+    if (lowHeld) range.low = lowest;
+    if (highHeld) range.high = highest;
+  };
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
   auto spansAll = [&] {
     return range.high != 0 && range.high == highest && range.low == lowest;
@@ -137,17 +156,25 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
         !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
       continue;
     }
-    // The row's chord of the circle, a column wider on each side than the
-    // rounding can reach, narrowed to the columns whose index lies inside:
-    // along a row the index only falls, then rises, so those are the ones
-    // between.
-    const float half = std::sqrt(10000.5f - dy2) / k + 1.0f;
+    // Only samples near enough the centre can still move the range: an end
+    // moves by its gap to the extreme at most, times the weight / 256,
+    // rounded, so a weight below 129 / gap moves neither.
+    int end = kStrokeFalloffEntries;
+    if (range.high != 0) {
+      const int gap = std::max(highest - range.high, range.low - lowest);
+      end = StrokeFalloffLastIndexOfWeight[(128 + gap) / gap] + 1;
+    }
+    // The row's chord of the circle of those samples, a column wider on each
+    // side than the rounding can reach, narrowed to the columns whose index
+    // lies below end: along a row the index only falls, then rises, so
+    // those are the ones between.
+    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) / k + 1.0f;
     int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
+    SGrainRowScan part{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
                        StrokeFalloffWeights[nearest]};
-    x0 = FirstInside(scan, x0, x1);
-    x1 = EndInside(scan, x0, x1);
+    x0 = FirstInside(part, end, x0, x1);
+    x1 = EndInside(part, end, x0, x1);
     if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
@@ -158,17 +185,17 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
       // piece by piece up to its wrap.
-      scan.bias = bias;
-      scan.strength = s;
-      scan.shift = shift;
+      part.bias = bias;
+      part.strength = s;
+      part.shift = shift;
       int i0 = firstIndex + (x0 - columnFirst);
       if (i0 >= gw) i0 %= gw;
       for (int x = 0; x < count; i0 = 0) {
-        scan.bytes = r0 + i0;
-        scan.count = std::min(count - x, gw - i0);
-        scan.firstColumn = x0 + x;
-        ScanGrainRow(scan, &range);
-        x += scan.count;
+        part.bytes = r0 + i0;
+        part.count = std::min(count - x, gw - i0);
+        part.firstColumn = x0 + x;
+        scan(part);
+        x += part.count;
       }
       continue;
     }
@@ -192,12 +219,12 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
       }
       BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
     }
-    scan.count = count;
-    scan.firstColumn = x0;
-    ScanGrainRow(scan, &range);
+    part.count = count;
+    part.firstColumn = x0;
+    scan(part);
   }
   const int low = range.low, high = range.high;
-  std::lock_guard<std::mutex> guard(grainLock);
+  const auto guard = LockWhileBanded();
   NewHd.grainMax = std::max(NewHd.grainMax, high);
   NewHd.grainMin = std::min(NewHd.grainMin, low);
 }

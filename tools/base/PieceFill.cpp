@@ -72,6 +72,7 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
   const bool banded = SRowBands::JobCount() != 0;
   if (banded && grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
   tCJobGroup group;
+  bandsRunning = banded;
   for (int b = 0; b < bands; ++b) {
     const int first = SRowBands::BandStart(rows, bands, b);
     const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
@@ -84,6 +85,7 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
              reinterpret_cast<intptr_t>(&grainJobs[b]));
   }
   group.WaitAll();
+  bandsRunning = false;
   return 0;
 }
 
@@ -182,6 +184,7 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     if (segmentJobs.SetSize(jobs) != 0) return 5;
     const int rowsPerJob = SRowBands::RowsPerJob(rows, jobs);
     tCJobGroup group;
+    bandsRunning = true;
     int j = 0;
     for (int s = quad.first; s < quad.end && j < jobs; s += rowsPerJob, ++j) {
       segmentJobs[j] = {&target, crossing, r, s, std::min(quad.end, s + rowsPerJob)};
@@ -189,6 +192,7 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
                reinterpret_cast<intptr_t>(&segmentJobs[j]));
     }
     group.WaitAll();
+    bandsRunning = false;
   }
   CatchUpScratchTiles(target, scratchCopies);
   if (tube) {

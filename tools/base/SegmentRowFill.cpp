@@ -527,7 +527,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     rowMax = std::max(rowMax, y);
     if (first > 0) --first;
     if (last < W - 1) ++last;
-    std::lock_guard<std::mutex> guard(grainLock);
+    const auto guard = LockWhileBanded();
     if (y < spanRows) {
       spanFirst[y] = std::min(spanFirst[y], first);
       spanLast[y] = std::max(spanLast[y], last);
@@ -536,7 +536,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   }
   if (rowMin > rowMax || !canvas) return 0;
 
-  std::lock_guard<std::mutex> guard(grainLock);
+  const auto guard = LockWhileBanded();
   if (spanRows > 0) {
     const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
     // Each row takes its neighbours' spans as they were before the pass.

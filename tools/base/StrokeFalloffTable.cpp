@@ -1,11 +1,14 @@
 #include "tools/base/StrokeFalloffTable.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tools/base/CellRounding.h"
 
 float StrokeFalloffTable[kStrokeFalloffEntries];
 int StrokeFalloffWeights[kStrokeFalloffEntries];
+int StrokeFalloffLastIndexOfWeight[257];
 
 void BuildStrokeFalloffTable() {
   const float step = 3.5f / std::sqrt(10000.0f);
@@ -15,5 +18,14 @@ void BuildStrokeFalloffTable() {
     const float x = step * std::sqrt(static_cast<float>(i));
     StrokeFalloffTable[i] = (std::exp(-x * x / 2.0f) - base) / (1.0f - base);
     StrokeFalloffWeights[i] = RoundCellValue(StrokeFalloffTable[i] * 256.0f);
+  }
+  std::fill(std::begin(StrokeFalloffLastIndexOfWeight), std::end(StrokeFalloffLastIndexOfWeight), -1);
+  for (int i = 0; i < kStrokeFalloffEntries; ++i) {
+    int& last = StrokeFalloffLastIndexOfWeight[StrokeFalloffWeights[i]];
+    last = std::max(last, i);
+  }
+  for (int w = 255; w >= 0; --w) {
+    StrokeFalloffLastIndexOfWeight[w] =
+        std::max(StrokeFalloffLastIndexOfWeight[w], StrokeFalloffLastIndexOfWeight[w + 1]);
   }
 }

@@ -7,5 +7,8 @@ inline constexpr int kStrokeFalloffEntries = 10000;
 extern float StrokeFalloffTable[kStrokeFalloffEntries];
 // The same falloff as weights of 0..256, for the integer loops.
 extern int StrokeFalloffWeights[kStrokeFalloffEntries];
+// For each weight of 0..256, the last index whose weight is that or more
+// (-1: none), so that the loops can leave out what lies beyond.
+extern int StrokeFalloffLastIndexOfWeight[257];
 
 void BuildStrokeFalloffTable();

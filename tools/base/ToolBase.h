@@ -308,6 +308,13 @@ class CToolBase : public tCCmdTarget {
   // Guards NewHd's grain range, the canvas's dirty spans and the copies
   // into the scratch map while fill jobs run.
   std::mutex grainLock;
+  // Set only while the bands of a pass run as jobs: a pass filled here
+  // alone leaves grainLock untaken (taken for every short row of a narrow
+  // stroke, it cost a few per cent of the stroke).
+  bool bandsRunning = false;
+  std::unique_lock<std::mutex> LockWhileBanded() {
+    return bandsRunning ? std::unique_lock<std::mutex>(grainLock) : std::unique_lock<std::mutex>();
+  }
 
   // One band of a pass, as a job receives it.
   struct SGrainProbeJob {

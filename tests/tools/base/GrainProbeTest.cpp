@@ -140,4 +140,117 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
   }
 }
 
+// A band probed after others that already took an end of the range to its
+// extreme (an empty band gives the lowest) follows only the other end, yet
+// the range it leaves is the one the plain walk merges: the low end held,
+// the high end held, both, and neither, for each sign of strength and for
+// whole and fractional steps.
+TEST(GrainProbe, AnEndAlreadyAtItsExtremeLeavesTheOtherAsThePlainWalk) {
+  constexpr int kUnset = 999999999;
+  const struct {
+    int strength, step;
+  } grains[] = {{256, 65536}, {-256, 65536}, {256, 50000}, {200, 98304}};
+  const struct {
+    const char* name;
+    bool lowHeld, highHeld;
+  } priors[] = {{"low held", true, false},
+                {"high held", false, true},
+                {"both held", true, true},
+                {"neither", false, false}};
+  std::mt19937 random(11);
+  CImage8 image(64, 64);
+  CImNav8 grain(&image);
+  for (const auto& g : grains) {
+    // The extremes a scaled sample can take.
+    const int bias = g.strength < 0 ? 255 : 0;
+    const int a = ((0 - bias) * g.strength) >> 8, b = ((255 - bias) * g.strength) >> 8;
+    const int lowest = std::min(a, b), highest = std::max(a, b);
+    for (const auto& prior : priors) {
+      for (int round = 0; round < 10; ++round) {
+        for (int y = 0; y < 64; ++y) {
+          for (int x = 0; x < 64; ++x) {
+            const uint32_t v = random();
+            // Mostly middling grain with rare extremes: the open end moves
+            // late and far, the held one would too.
+            grain.GetRow(y)[x] =
+                static_cast<uint8_t>((v >> 8) % 61 == 0 ? (v & 1 ? 255 : 0) : 90 + (v & 63));
+          }
+        }
+        SStrokeTarget target;
+        target.grain = &grain;
+        target.grainStrength = g.strength;
+        target.grainStep = g.step;
+        const tCPointF centre{100.3f + 0.07f * round, 90.7f - 0.05f * round};
+        const float nibSize = 40.0f;
+        const tCRect rect{78, 68, 124, 114};
+        CProbeTool tool;
+        tool.Head().point.x = centre.x;
+        tool.Head().point.y = centre.y;
+        tool.Head().grainMin = prior.lowHeld ? lowest : kUnset;
+        tool.Head().grainMax = prior.highHeld ? highest : 0;
+        tool.ProbeGrain(target, rect, nibSize, 5, 30, 1);
+        const SRange walk =
+            ReferenceProbe(grain, g.strength, g.step, rect, nibSize, 5, 30, 1, centre);
+        const int expectedMin = prior.lowHeld ? lowest : std::min(kUnset, walk.low);
+        const int expectedMax = prior.highHeld ? highest : walk.high;
+        ASSERT_EQ(tool.Head().grainMin, expectedMin) << prior.name << " " << g.step << " " << round;
+        ASSERT_EQ(tool.Head().grainMax, expectedMax) << prior.name << " " << g.step << " " << round;
+      }
+    }
+  }
+}
+
+// A sample near the rim, of the least weight whose step from the range
+// still rounds to 1, moves it: the probe leaves out only the samples too
+// light for that. The gap of the open end decides the least weight: 129
+// (weight 1) with both ends open, 43 (weight 3) with the low end held.
+TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
+  const struct {
+    const char* name;
+    uint8_t grainValue;
+    int weight;
+    bool lowHeld;
+  } cases[] = {{"both ends open", 126, 1, false}, {"low end held", 212, 3, true}};
+  const tCPointF centre{100.3f, 90.7f};
+  const float nibSize = 40.0f, k = 100.0f / 20.0f;
+  const tCRect rect{78, 68, 124, 114};
+  for (const auto& c : cases) {
+    CImage8 image(64, 64);
+    CImNav8 grain(&image);
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = c.grainValue;
+    }
+    // The first pixel of the lower half, right of the centre, whose sample
+    // weighs exactly the case's weight: its row comes after the range is set.
+    bool placed = false;
+    for (int y = 91; y < rect.bottom && !placed; ++y) {
+      for (int x = 101; x < rect.right && !placed; ++x) {
+        const float dy = (static_cast<float>(y) - centre.y) * k;
+        const float dx = (static_cast<float>(x) - centre.x) * k;
+        const int index = RoundCellValue(dy * dy + dx * dx);
+        if (index < kStrokeFalloffEntries && StrokeFalloffWeights[index] == c.weight) {
+          grain.GetRow(y % 64)[x % 64] = 255;
+          placed = true;
+        }
+      }
+    }
+    ASSERT_TRUE(placed) << c.name;
+    SStrokeTarget target;
+    target.grain = &grain;
+    target.grainStrength = 256;
+    target.grainStep = 65536;
+    CProbeTool tool;
+    tool.Head().point.x = centre.x;
+    tool.Head().point.y = centre.y;
+    tool.Head().grainMin = c.lowHeld ? 0 : 999999999;
+    tool.Head().grainMax = 0;
+    const int rows = rect.bottom - rect.top;
+    tool.ProbeGrain(target, rect, nibSize, 0, rows, 1);
+    const SRange walk = ReferenceProbe(grain, 256, 65536, rect, nibSize, 0, rows, 1, centre);
+    ASSERT_EQ(walk.high, c.grainValue + 1) << c.name;
+    EXPECT_EQ(tool.Head().grainMax, walk.high) << c.name;
+    EXPECT_EQ(tool.Head().grainMin, c.lowHeld ? 0 : walk.low) << c.name;
+  }
+}
+
 }  // namespace
