@@ -214,6 +214,7 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
   const tCPointF centre{100.3f, 90.7f};
   const float nibSize = 40.0f, k = 100.0f / 20.0f;
   const tCRect rect{78, 68, 124, 114};
+  BuildStrokeFalloffTable();  // the weights are read before any tool exists
   for (const auto& c : cases) {
     CImage8 image(64, 64);
     CImNav8 grain(&image);
