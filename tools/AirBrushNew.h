@@ -91,6 +91,12 @@ class CAirBrushNew : public CToolBase {
  private:
   static int MistJob(intptr_t tool, intptr_t job);
   int SprayMist(const SStrokeTarget& target, const tCRect& rect, const SMistJob& shape);
+  // Builds the amounts of an upright pen's mist for a spray whose amount
+  // the spray before it had too: a stroke whose amount holds steady reads
+  // them as words instead of working them out cell by cell.
+  void PrepareMistWords(const SStrokeTarget& target, float altitude, float amount);
+  // The words for this amount, or null.
+  const uint16_t* MistWordsFor(float amount) const;
 
   float fadeLength = 0.0f;
   float tilt = 0.0f;
@@ -105,6 +111,13 @@ class CAirBrushNew : public CToolBase {
   std::vector<float> mistTable;
   // The mist table shaped by the hardness, what an upright pen sprays.
   std::vector<float> hardenedMist;
+  // The amounts for wordsAmount, each entry of the hardened table's,
+  // while wordsReady.
+  std::vector<uint16_t> mistWords;
+  float wordsAmount = 0.0f;
+  int wordsReady = 0;
+  // The amount of the spray before, none before the first.
+  float previousAmount = -1.0f;
   std::vector<float> dropletProfile;
   CImage16 droplets[kDroplets];
   // What the tables were last built for; none before the first build.
