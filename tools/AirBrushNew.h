@@ -91,10 +91,13 @@ class CAirBrushNew : public CToolBase {
  private:
   static int MistJob(intptr_t tool, intptr_t job);
   int SprayMist(const SStrokeTarget& target, const tCRect& rect, const SMistJob& shape);
-  // Builds the amounts of an upright pen's mist for a spray whose amount
-  // the spray before it had too: a stroke whose amount holds steady reads
-  // them as words instead of working them out cell by cell.
-  void PrepareMistWords(const SStrokeTarget& target, float altitude, float amount);
+  // Builds the amounts of an upright pen's mist once the sprays of an
+  // unchanging amount have covered as many cells as the table has entries,
+  // so that building them costs a small part of what they save: a stroke
+  // whose amount holds steady then reads them as words instead of working
+  // them out cell by cell.
+  void PrepareMistWords(const SStrokeTarget& target, const tCRect& rect, float altitude,
+                        float amount);
   // The words for this amount, or null.
   const uint16_t* MistWordsFor(float amount) const;
 
@@ -116,8 +119,10 @@ class CAirBrushNew : public CToolBase {
   std::vector<uint16_t> mistWords;
   float wordsAmount = 0.0f;
   int wordsReady = 0;
-  // The amount of the spray before, none before the first.
-  float previousAmount = -1.0f;
+  // The amount of the sprays since it last changed, none before the first,
+  // and the cells of their rectangles.
+  float steadyAmount = -1.0f;
+  long long steadyCells = 0;
   std::vector<float> dropletProfile;
   CImage16 droplets[kDroplets];
   // What the tables were last built for; none before the first build.

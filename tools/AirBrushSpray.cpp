@@ -248,11 +248,18 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   dirty.Finish(canvas);
 }
 
-void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, float altitude, float amount) {
+void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, const tCRect& rect,
+                                    float altitude, float amount) {
   static const bool hasAvx2 = ProcessorHasAvx2();
-  const bool steady = amount == previousAmount;
-  previousAmount = amount;
-  if (!hasAvx2 || target.mask || altitude != 1.0f || !steady || MistWordsFor(amount)) return;
+  if (amount != steadyAmount) {
+    steadyAmount = amount;
+    steadyCells = 0;
+  }
+  steadyCells += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
+  if (!hasAvx2 || target.mask || altitude != 1.0f || steadyCells < kMistWordCount ||
+      MistWordsFor(amount)) {
+    return;
+  }
   mistWords.resize(kMistWordCount);
   wordsReady = MistWordsAvx2(hardenedMist.data(), amount, mistWords.data()) ? 1 : 0;
   wordsAmount = amount;

@@ -289,13 +289,15 @@ TEST(AirBrushSteadyMistTest, FollowsAChangeOfTheTables) {
         tCRect rect;
         EXPECT_EQ(tool.ContinueStroke(on.target, &rect), 2);
       };
+      // Enough steps for the words to be built before the change and
+      // after it.
       if (late) {
         SPaintBed before(200, 200);
-        for (float x : {60.0f, 70.0f, 80.0f}) spray(before, x);
+        for (int i = 0; i < 20; ++i) spray(before, 50.0f + 5.0f * i);
       }
       tool.SetProperty(change.id, change.value);
       SPaintBed on(200, 200);
-      for (float x : {90.0f, 100.0f, 110.0f}) spray(on, x);
+      for (int i = 0; i < 20; ++i) spray(on, 50.0f + 5.0f * i);
       for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 200; ++x) transit[late].push_back(TransitAt(on.cells, x, y));
       }
