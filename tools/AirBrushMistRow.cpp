@@ -13,11 +13,6 @@ namespace {
 
 // A squared distance from here on rounds past the table's last entry.
 constexpr float kMistReach = 39999.5f;
-// The chord of the footprint is worked out for a slightly larger one and
-// widened by a cell on each side, so that the float steps of the cells
-// themselves decide every cell at its edge.
-constexpr double kChordReach = 40100.0;
-constexpr int kChordMargin = 1;
 
 }  // namespace
 
@@ -71,7 +66,7 @@ SMistChord CMistChords::Of(float dy, int count) const {
   if (odd) return whole;
   const double y = dy;
   const double qb = qbPerRow * y;
-  const double qc = qcPerRow2 * y * y - kChordReach;
+  const double qc = qcPerRow2 * y * y - kReach;
   const double disc = qb * qb - 4.0 * qa * qc;
   if (!std::isfinite(disc)) return whole;
   if (disc < 0.0) return none;
@@ -81,8 +76,8 @@ SMistChord CMistChords::Of(float dy, int count) const {
   const double xLow = penColumn - dxHigh * perScale, xHigh = penColumn - dxLow * perScale;
   if (!std::isfinite(xLow) || !std::isfinite(xHigh)) return whole;
   const double last = static_cast<double>(count);
-  const int first = static_cast<int>(std::clamp(std::floor(xLow) - kChordMargin, 0.0, last));
-  const int end = static_cast<int>(std::clamp(std::ceil(xHigh) + 1.0 + kChordMargin, 0.0, last));
+  const int first = static_cast<int>(std::clamp(std::floor(xLow) - kMargin, 0.0, last));
+  const int end = static_cast<int>(std::clamp(std::ceil(xHigh) + 1.0 + kMargin, 0.0, last));
   return {first, std::max(first, end)};
 }
 
@@ -90,7 +85,7 @@ double CMistChords::RowReach() const {
   // qb^2 - 4 qa qc = y^2 (qb'^2 - 4 qa qc') + 4 qa reach, not negative
   // while y^2 (4 qa qc' - qb'^2) stays within 4 qa reach.
   const double narrowing = 4.0 * qa * qcPerRow2 - qbPerRow * qbPerRow;
-  const double reach = std::sqrt(4.0 * qa * kChordReach / narrowing);
+  const double reach = std::sqrt(4.0 * qa * kReach / narrowing);
   if (odd || !(narrowing > 0.0) || !std::isfinite(reach)) return INFINITY;
   return reach;
 }

@@ -29,7 +29,18 @@ struct SMistShape {
   float hardness;
   // The spray amount, 0..65535.
   float amount;
+  // The amounts of the hardened entries as MistWordsAvx2 gives them, or
+  // null.
+  const uint16_t* words = nullptr;
 };
+
+// The entries of the hardened table, the one of 0 after them included.
+constexpr int kMistWordCount = 40001;
+
+// words[i] = the amount of an upright pen's cell at entry i of the hardened
+// table, for every entry: false where one takes the whole 65536, which a
+// word cannot hold.
+bool MistWordsAvx2(const float* hardened, float amount, uint16_t* words);
 
 // A cell outside the footprint.
 constexpr int32_t kOutsideMist = -1;
@@ -70,11 +81,23 @@ class CMistChords {
   // cell wider on each side, so that the cells' own float steps decide
   // every cell at its edge.
   SMistChord Of(float rowOffset, int count) const;
+  // The chords of rows from..to - 1 of a band whose pen lies penRow rows
+  // below its top, as Of gives them for the rows' offsets
+  // (penRow - y) x scale, four rows at a time. Compiled with AVX2: only
+  // called where the processor has it.
+  void OfRowsAvx2(float penRow, float scale, int from, int to, int count,
+                  SMistChord* chords) const;
   // The largest row offset whose chord is not empty; infinite when the
   // shape is too odd to tell.
   double RowReach() const;
 
  private:
+  // The chord is worked out for a slightly larger footprint and widened by
+  // a cell on each side, so that the float steps of the cells themselves
+  // decide every cell at its edge.
+  static constexpr double kReach = 40100.0;
+  static constexpr int kMargin = 1;
+
   double penColumn;
   double perScale;
   // The quadratic's terms: qa and 1 / 2qa, and qb and qc over the row

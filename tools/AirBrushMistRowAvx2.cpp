@@ -43,10 +43,14 @@ Floats Gain(Floats t, Floats steepness) {
 // How a step's cells are shaped: an upright pen's take the table shaped by
 // the hardness as it is; a tilted one's are biased cell by cell, then
 // shaped by the hardness when it has any.
-enum class EMistForm { kUpright, kTilted, kTiltedHard };
+enum class EMistForm { kUpright, kUprightWords, kTilted, kTiltedHard };
+
+constexpr bool Upright(EMistForm form) {
+  return form == EMistForm::kUpright || form == EMistForm::kUprightWords;
+}
 
 EMistForm FormOf(const SMistShape& m) {
-  if (m.altitude == 1.0f) return EMistForm::kUpright;
+  if (m.altitude == 1.0f) return m.words ? EMistForm::kUprightWords : EMistForm::kUpright;
   return m.hardness > 0.0f ? EMistForm::kTiltedHard : EMistForm::kTilted;
 }
 
@@ -54,7 +58,8 @@ EMistForm FormOf(const SMistShape& m) {
 // form spreads only those it uses.
 struct SMistLanes {
   explicit SMistLanes(const SMistShape& m)
-      : table(m.table), hardened(m.hardened), penColumn(All(m.penColumn)), scale(All(m.scale)),
+      : table(m.table), hardened(m.hardened), words(m.words), penColumn(All(m.penColumn)),
+        scale(All(m.scale)),
         sine(All(m.sine)), cosine(All(m.cosine)), altitude(All(m.altitude)),
         radius(All(m.radius)), centre(All(m.altitude * m.altitude * m.radius)),
         lean(All(1.0f - m.altitude * m.altitude)), most(All(2.0f * m.radius)),
@@ -71,6 +76,7 @@ struct SMistLanes {
   }
   const float* table;
   const float* hardened;
+  const uint16_t* words;
   Floats penColumn, scale, sine, cosine;
   Floats rowSine = All(0.0f), rowCosine = All(0.0f);
   Floats altitude;
@@ -125,13 +131,13 @@ template <EMistForm kForm>
   const Floats A = _mm256_add_ps(_mm256_mul_ps(dx, m.sine), m.rowCosine);
   const Floats B = _mm256_sub_ps(_mm256_mul_ps(dx, m.cosine), m.rowSine);
   // Upright, the altitude's factor is 1 and changes nothing.
-  const Floats tiltedA = kForm == EMistForm::kUpright ? A : _mm256_mul_ps(m.altitude, A);
+  const Floats tiltedA = Upright(kForm) ? A : _mm256_mul_ps(m.altitude, A);
   const Floats d2 = _mm256_add_ps(_mm256_mul_ps(tiltedA, A), _mm256_mul_ps(B, B));
   // From 39999.5 on the conversion rounds to 40000 or more, and NaN or a
   // square too large turns into a number above it taken unsigned.
   const Ints at = _mm256_min_epu32(_mm256_cvtps_epi32(d2), _mm256_set1_epi32(kOutsideEntry));
   _mm256_store_si256(reinterpret_cast<Ints*>(index), at);
-  if constexpr (kForm != EMistForm::kUpright) _mm256_store_ps(along, A);
+  if constexpr (!Upright(kForm)) _mm256_store_ps(along, A);
 }
 
 // The table entries at eight indices: plain loads, which the processors
@@ -149,7 +155,7 @@ template <EMistForm kForm>
 [[gnu::always_inline]] inline Ints Amounts(const SMistLanes& m, const uint32_t* index,
                                            const float* along) {
   Floats v;
-  if constexpr (kForm == EMistForm::kUpright) {
+  if constexpr (Upright(kForm)) {
     v = Entries(m.hardened, index);
   } else {
     const Floats T = Entries(m.table, index);
@@ -204,9 +210,20 @@ struct SSixteenAmounts {
           _mm256_packus_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))};
 }
 
+// Sixteen amounts read as words from the spray's own table, the block's
+// columns in order from the halves' indices.
+[[gnu::always_inline]] inline SSixteenAmounts Words(const uint16_t* t, const uint32_t* at) {
+  const __m128i low = _mm_setr_epi16(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[8]], t[at[9]],
+                                     t[at[10]], t[at[11]]);
+  const __m128i high = _mm_setr_epi16(t[at[4]], t[at[5]], t[at[6]], t[at[7]], t[at[12]],
+                                      t[at[13]], t[at[14]], t[at[15]]);
+  return {_mm256_set_m128i(high, low), _mm256_setzero_si256()};
+}
+
 template <EMistForm kForm>
 [[gnu::always_inline]] inline SSixteenAmounts BlockAmounts(const SMistLanes& m,
                                                            const SRunPlaces& places, int k) {
+  if constexpr (kForm == EMistForm::kUprightWords) return Words(m.words, places.index + k);
   return Pack(Amounts<kForm>(m, places.index + k, places.along + k),
               Amounts<kForm>(m, places.index + k + kLanes, places.along + k + kLanes));
 }
@@ -315,12 +332,9 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
                int top, int width, int from, int to, CMistCells& cells, int* changedFirst,
                int* changedLast) {
   SMistLanes m(shape);
-  // Every row's chord first: each waits on a root, and apart from the
-  // spraying between them they overlap.
+  // Every row's chord first, four rows to a root.
   std::vector<SMistChord> rowChords(static_cast<size_t>(std::max(to - from, 0)));
-  for (int y = from; y < to; ++y) {
-    rowChords[y - from] = chords.Of((penRow - static_cast<float>(y)) * shape.scale, width);
-  }
+  chords.OfRowsAvx2(penRow, shape.scale, from, to, width, rowChords.data());
   for (int y = from; y < to; ++y) {
     const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
@@ -352,11 +366,69 @@ void MistRowAmountsAvx2(const SMistShape& shape, float rowOffset, int first, int
   m.SetRow(rowOffset);
   switch (FormOf(shape)) {
     case EMistForm::kUpright:
+    case EMistForm::kUprightWords:
       return EightsOfRow<EMistForm::kUpright>(m, first, end, amounts + first);
     case EMistForm::kTilted:
       return EightsOfRow<EMistForm::kTilted>(m, first, end, amounts + first);
     case EMistForm::kTiltedHard:
       return EightsOfRow<EMistForm::kTiltedHard>(m, first, end, amounts + first);
+  }
+}
+
+void CMistChords::OfRowsAvx2(float penRow, float scale, int from, int to, int count,
+                             SMistChord* chords) const {
+  using Doubles = __m256d;
+  if (odd) {
+    std::fill(chords, chords + std::max(to - from, 0), SMistChord{0, count});
+    return;
+  }
+  const Doubles sign = _mm256_set1_pd(-0.0), infinite = _mm256_set1_pd(INFINITY);
+  const auto finite = [&](Doubles v) {
+    return _mm256_cmp_pd(_mm256_andnot_pd(sign, v), infinite, _CMP_LT_OQ);
+  };
+  const auto spread = [](double v) { return _mm256_set1_pd(v); };
+  const Doubles last = spread(static_cast<double>(count)), zero = _mm256_setzero_pd();
+  for (int y = from; y < to; y += 4) {
+    const __m128 rows = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
+    const Doubles dy =
+        _mm256_cvtps_pd(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(penRow), rows), _mm_set1_ps(scale)));
+    const Doubles qb = _mm256_mul_pd(spread(qbPerRow), dy);
+    const Doubles qc = _mm256_sub_pd(_mm256_mul_pd(_mm256_mul_pd(spread(qcPerRow2), dy), dy),
+                                     spread(kReach));
+    const Doubles disc =
+        _mm256_sub_pd(_mm256_mul_pd(qb, qb), _mm256_mul_pd(spread(4.0 * qa), qc));
+    const Doubles root = _mm256_sqrt_pd(disc);
+    const Doubles minusQb = _mm256_xor_pd(qb, sign);
+    const Doubles dxLow = _mm256_mul_pd(_mm256_sub_pd(minusQb, root), spread(halfPerQa));
+    const Doubles dxHigh = _mm256_mul_pd(_mm256_add_pd(minusQb, root), spread(halfPerQa));
+    const Doubles xLow = _mm256_sub_pd(spread(penColumn), _mm256_mul_pd(dxHigh, spread(perScale)));
+    const Doubles xHigh = _mm256_sub_pd(spread(penColumn), _mm256_mul_pd(dxLow, spread(perScale)));
+    const Doubles firsts = _mm256_min_pd(
+        _mm256_max_pd(_mm256_sub_pd(_mm256_floor_pd(xLow), spread(kMargin)), zero), last);
+    const Doubles ends = _mm256_min_pd(
+        _mm256_max_pd(_mm256_add_pd(_mm256_add_pd(_mm256_ceil_pd(xHigh), spread(1.0)),
+                                    spread(kMargin)),
+                      zero),
+        last);
+    alignas(16) int32_t first[4], end[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(first), _mm256_cvttpd_epi32(firsts));
+    _mm_store_si128(reinterpret_cast<__m128i*>(end), _mm256_cvttpd_epi32(ends));
+    const int whole = _mm256_movemask_pd(finite(disc)) ^ 15;
+    const int none = _mm256_movemask_pd(_mm256_cmp_pd(disc, zero, _CMP_LT_OQ));
+    const int unbounded = _mm256_movemask_pd(_mm256_and_pd(finite(xLow), finite(xHigh))) ^ 15;
+    for (int lane = 0; lane < 4 && y + lane < to; ++lane) {
+      const int bit = 1 << lane;
+      SMistChord& chord = chords[y + lane - from];
+      if (whole & bit) {
+        chord = {0, count};
+      } else if (none & bit) {
+        chord = {0, 0};
+      } else if (unbounded & bit) {
+        chord = {0, count};
+      } else {
+        chord = {first[lane], std::max(first[lane], end[lane])};
+      }
+    }
   }
 }
 
@@ -367,6 +439,9 @@ void SprayMistRowsAvx2(const SMistShape& shape, const CMistChords& chords, float
     case EMistForm::kUpright:
       return SprayRows<EMistForm::kUpright>(shape, chords, penRow, left, top, width, from, to,
                                             cells, changedFirst, changedLast);
+    case EMistForm::kUprightWords:
+      return SprayRows<EMistForm::kUprightWords>(shape, chords, penRow, left, top, width, from,
+                                                 to, cells, changedFirst, changedLast);
     case EMistForm::kTilted:
       return SprayRows<EMistForm::kTilted>(shape, chords, penRow, left, top, width, from, to,
                                            cells, changedFirst, changedLast);
@@ -396,4 +471,33 @@ void AddMistRowAvx2(uint16_t* cells, const int32_t* amounts, int count, int* fir
     std::copy(copy, copy + (count - i), cells + i);
   }
   changed.Into(first, last);
+}
+
+bool MistWordsAvx2(const float* hardened, float amount, uint16_t* words) {
+  // The amounts as an upright pen's cells take them, sixteen entries at a
+  // time, the last through a copy with entries of 0 beyond the table.
+  const auto sixteen = [amount](const float* from) {
+    const auto eight = [amount](const float* at) {
+      return _mm256_cvtps_epi32(
+          _mm256_min_ps(All(65536.0f), _mm256_mul_ps(All(amount), _mm256_loadu_ps(at))));
+    };
+    const SSixteenAmounts a = Pack(eight(from), eight(from + kLanes));
+    // The packing takes the halves' quarters in turn: back into order.
+    return SSixteenAmounts{_mm256_permute4x64_epi64(a.words, 0xD8), a.carry};
+  };
+  Ints carries = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + kBlock <= kMistWordCount; i += kBlock) {
+    const SSixteenAmounts a = sixteen(hardened + i);
+    carries = _mm256_or_si256(carries, a.carry);
+    _mm256_storeu_si256(reinterpret_cast<Ints*>(words + i), a.words);
+  }
+  alignas(32) float rest[kBlock] = {};
+  alignas(32) uint16_t out[kBlock];
+  std::copy(hardened + i, hardened + kMistWordCount, rest);
+  const SSixteenAmounts a = sixteen(rest);
+  carries = _mm256_or_si256(carries, a.carry);
+  _mm256_store_si256(reinterpret_cast<Ints*>(out), a.words);
+  std::copy(out, out + (kMistWordCount - i), words + i);
+  return _mm256_testz_si256(carries, carries);
 }

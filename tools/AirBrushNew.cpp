@@ -244,6 +244,7 @@ int CAirBrushNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
 
 int CAirBrushNew::SprayMist(const SStrokeTarget& target, const tCRect& rect,
                             const SMistJob& shape) {
+  PrepareMistWords(target, rect, shape.altitude, shape.amount);
   const int rows = rect.bottom - rect.top;
   const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
   if (jobs == 0) {

@@ -91,6 +91,15 @@ class CAirBrushNew : public CToolBase {
  private:
   static int MistJob(intptr_t tool, intptr_t job);
   int SprayMist(const SStrokeTarget& target, const tCRect& rect, const SMistJob& shape);
+  // Builds the amounts of an upright pen's mist once the sprays of an
+  // unchanging amount have covered as many cells as the table has entries,
+  // so that building them costs a small part of what they save: a stroke
+  // whose amount holds steady then reads them as words instead of working
+  // them out cell by cell.
+  void PrepareMistWords(const SStrokeTarget& target, const tCRect& rect, float altitude,
+                        float amount);
+  // The words for this amount, or null.
+  const uint16_t* MistWordsFor(float amount) const;
 
   float fadeLength = 0.0f;
   float tilt = 0.0f;
@@ -105,6 +114,15 @@ class CAirBrushNew : public CToolBase {
   std::vector<float> mistTable;
   // The mist table shaped by the hardness, what an upright pen sprays.
   std::vector<float> hardenedMist;
+  // The amounts for wordsAmount, each entry of the hardened table's,
+  // while wordsReady.
+  std::vector<uint16_t> mistWords;
+  float wordsAmount = 0.0f;
+  int wordsReady = 0;
+  // The amount of the sprays since it last changed, none before the first,
+  // and the cells of their rectangles.
+  float steadyAmount = -1.0f;
+  long long steadyCells = 0;
   std::vector<float> dropletProfile;
   CImage16 droplets[kDroplets];
   // What the tables were last built for; none before the first build.

@@ -138,6 +138,7 @@ void CAirBrushNew::RebuildSprayTables() {
       dropletProfile[i] = static_cast<float>(i) <= core ? 1.0f : std::exp(-(x * x) / 2.0f);
     }
   }
+  wordsReady = 0;
   builtHardness = hardness;
   builtSpatter = spatter;
   tablesBuilt = 1;
@@ -201,7 +202,7 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const SMistShape shape{mistTable.data(), hardenedMist.data(), k,
                          NewHd.point.x - static_cast<float>(rect.left),
-                         s, c, altitude, kR, hardness, amount};
+                         s, c, altitude, kR, hardness, amount, MistWordsFor(amount)};
   const int width = rect.right - rect.left;
   const CMistChords chords(shape);
   CBandTransit transit(*target.paintCells, rect);
@@ -245,6 +246,27 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
     dirty.EndRow(canvas, rect.top + y);
   }
   dirty.Finish(canvas);
+}
+
+void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, const tCRect& rect,
+                                    float altitude, float amount) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  if (amount != steadyAmount) {
+    steadyAmount = amount;
+    steadyCells = 0;
+  }
+  steadyCells += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
+  if (!hasAvx2 || target.mask || altitude != 1.0f || steadyCells < kMistWordCount ||
+      MistWordsFor(amount)) {
+    return;
+  }
+  mistWords.resize(kMistWordCount);
+  wordsReady = MistWordsAvx2(hardenedMist.data(), amount, mistWords.data()) ? 1 : 0;
+  wordsAmount = amount;
+}
+
+const uint16_t* CAirBrushNew::MistWordsFor(float amount) const {
+  return wordsReady && wordsAmount == amount ? mistWords.data() : nullptr;
 }
 
 int CAirBrushNew::DropletAttempts(float half) {

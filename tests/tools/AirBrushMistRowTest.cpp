@@ -146,6 +146,17 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
                          c.hardness,        c.amount};
   const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
   const CMistChords chords(shape);
+  // An upright pen's cells also as a steady stroke reads them, from words.
+  std::vector<uint16_t> words(kMistWordCount);
+  SMistShape shapeWithWords = shape;
+  if (ProcessorHasAvx2() && c.altitude == 1.0f) {
+    ASSERT_TRUE(MistWordsAvx2(hardened.data(), c.amount, words.data()));
+    shapeWithWords.words = words.data();
+  }
+  std::vector<SMistChord> rowChords(2 * width + 1);
+  if (ProcessorHasAvx2()) {
+    chords.OfRowsAvx2(c.penColumn, shape.scale, -width, width + 1, width, rowChords.data());
+  }
   int inside = 0;
   for (int y = -width; y <= width; ++y) {
     const float dy = (c.penColumn - static_cast<float>(y)) * shape.scale;
@@ -167,7 +178,12 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
     if (ProcessorHasAvx2()) {
       MistRowAmountsAvx2(shape, dy, 0, width, eight.data());
       EXPECT_EQ(eight, reference) << "row " << y;
+      const SMistChord one = chords.Of(dy, width), four = rowChords[y + width];
+      EXPECT_TRUE(one.first == four.first && one.end == four.end) << "the chord of row " << y;
       ExpectTheSprayedRowAddsAsTheReference(shape, chords, y, width, reference);
+      if (shapeWithWords.words) {
+        ExpectTheSprayedRowAddsAsTheReference(shapeWithWords, chords, y, width, reference);
+      }
     }
   }
   EXPECT_GT(inside, 0);
@@ -179,6 +195,21 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MistRowForms, ::testing::ValuesIn(kShapes),
                            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// Words hold the amounts up to 65535: an amount that takes a cell to the
+// whole 65536 cannot be read from them.
+TEST(MistWords, AreRefusedWhereAnEntryTakesTheWhole65536) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  std::vector<float> table(kMistWordCount, 0.0f);
+  table[0] = 1.0f;
+  table[17] = 0.5f;
+  std::vector<uint16_t> words(kMistWordCount, 7);
+  ASSERT_TRUE(MistWordsAvx2(table.data(), 65535.0f, words.data()));
+  EXPECT_EQ(words[0], 65535);
+  EXPECT_EQ(words[17], 32768);  // 32767.5 to the even one
+  EXPECT_EQ(words[kMistWordCount - 1], 0);
+  EXPECT_FALSE(MistWordsAvx2(table.data(), 65536.0f, words.data()));
+}
 
 // Empty, full and part-covered cells, amounts of nothing, outside, a little
 // and the most, in runs that end inside a group of eight.

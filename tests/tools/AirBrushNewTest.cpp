@@ -268,6 +268,45 @@ TEST_F(AirBrushNewTest, BandsGiveTheSameCellsAsOneThreadDropletsToo) {
   EXPECT_EQ(results[0], results[1]);
 }
 
+// Steps of an unchanging amount read the mist from amounts worked out once
+// for the tables of the moment: after a change of hardness (and of
+// spatter) they spray as an airbrush given the new setting from the start.
+TEST(AirBrushSteadyMistTest, FollowsAChangeOfTheTables) {
+  platform::headless::HeadlessPlatform headless;
+  const struct {
+    int id;
+    float value;
+  } changes[] = {{CAirBrushNew::kHardnessId, 0.5f}, {CAirBrushNew::kSpatterId, 0.3f}};
+  for (const auto& change : changes) {
+    std::vector<int> transit[2];
+    for (int late = 0; late < 2; ++late) {
+      CCellCanvas canvas{200, 200};
+      CAirBrushForTest tool;
+      tool.UseCanvas(&canvas);
+      tool.SetProperty(CToolProperty::kSizeId, 0.3f);
+      const auto spray = [&](SPaintBed& on, float x) {
+        tool.PlaceHeads(x, 100, {0.9f, 1.0f, 0.0f});
+        tCRect rect;
+        EXPECT_EQ(tool.ContinueStroke(on.target, &rect), 2);
+      };
+      // Enough steps for the words to be built before the change and
+      // after it.
+      if (late) {
+        SPaintBed before(200, 200);
+        for (int i = 0; i < 20; ++i) spray(before, 50.0f + 5.0f * i);
+      }
+      tool.SetProperty(change.id, change.value);
+      SPaintBed on(200, 200);
+      for (int i = 0; i < 20; ++i) spray(on, 50.0f + 5.0f * i);
+      for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) transit[late].push_back(TransitAt(on.cells, x, y));
+      }
+    }
+    EXPECT_EQ(transit[0], transit[1]) << change.id;
+    EXPECT_GT(*std::max_element(transit[0].begin(), transit[0].end()), 0);
+  }
+}
+
 // One mist step over the corner of four tiles, upright and tilted: on one
 // thread and in eight bands the same cells change, every one of them lies
 // in the canvas's dirty spans, and the spans are the same.
