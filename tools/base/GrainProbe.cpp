@@ -103,9 +103,9 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   }
 
   // Once the range spans every value a sample can take, no later sample
-  // moves it, and the scaling is monotonic: its ends are the extremes.
-  const int lowest = std::min(scaling(0), scaling(255));
-  const int highest = std::max(scaling(0), scaling(255));
+  // moves it.
+  const SGrainExtremes extremes = GrainExtremesOf(s, scale);
+  const int lowest = extremes.lowest, highest = extremes.highest;
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.

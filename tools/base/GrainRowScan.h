@@ -105,6 +105,20 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
   range->low = LowerGrainLow(range->low, g, weight);
 }
 
+// The least and the most a grain sample scaled as (v - bias) x strength >>
+// shift can be (bias 255 for a negative strength, shift 8 with the scale
+// flag): the scaling is monotonic, so its ends are the extremes. A range
+// that spans both is moved by no sample.
+struct SGrainExtremes {
+  int lowest;
+  int highest;
+};
+inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
+  const int bias = strength < 0 ? 255 : 0, shift = scale ? 8 : 0;
+  const int at0 = ((0 - bias) * strength) >> shift, at255 = ((255 - bias) * strength) >> shift;
+  return {std::min(at0, at255), std::max(at0, at255)};
+}
+
 // Whether a sample of weight at most the given one can still move the
 // range, with samples between lowest and highest; the steps only shrink as
 // the range widens and as the weight falls.

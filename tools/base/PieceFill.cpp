@@ -12,6 +12,7 @@
 #include "framework/base/RowBands.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/PaintCellMap.h"
+#include "tools/base/GrainRowScan.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
@@ -47,6 +48,17 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
           RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
 }
 
+// Band k of the walk outward from band centre over bands bands: centre,
+// then alternately below and above while both sides last, then the rest.
+int CentreOutward(int centre, int bands, int k) {
+  const int below = bands - 1 - centre, above = centre;
+  const int paired = 2 * std::min(below, above);
+  if (k == 0) return centre;
+  if (k <= paired) return (k & 1) ? centre + (k + 1) / 2 : centre - k / 2;
+  const int rest = k - paired;
+  return below > above ? centre + above + rest : centre - below - rest;
+}
+
 }  // namespace
 
 int CToolBase::ProbeGrainJob(intptr_t tool, intptr_t job) {
@@ -71,11 +83,23 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
   const int bands = SRowBands::BandCount(rows, kProbeBands);
   const bool banded = SRowBands::JobCount() != 0;
   if (banded && grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
+  // Bands taken one after another start at the dab's centre, where the
+  // samples weigh most: once the range found spans every value a sample can
+  // take, no later band can widen it, whichever order the bands come in.
+  const int centre = std::clamp(static_cast<int>(NewHd.point.y) - rect.top, 0, std::max(0, rows - 1));
+  int centreBand = 0;
+  while (centreBand + 1 < bands && SRowBands::BandStart(rows, bands, centreBand + 1) <= centre) {
+    ++centreBand;
+  }
+  const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
   tCJobGroup group;
-  for (int b = 0; b < bands; ++b) {
+  for (int k = 0; k < bands; ++k) {
+    // Outward from the centre band: c, c + 1, c - 1, c + 2, ...
+    const int b = banded ? k : CentreOutward(centreBand, bands, k);
     const int first = SRowBands::BandStart(rows, bands, b);
     const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
     if (!banded) {
+      if (NewHd.grainMax == extremes.highest && NewHd.grainMin == extremes.lowest) break;
       ProbeGrain(target, rect, nibSize, first, count, scale);
       continue;
     }
