@@ -65,6 +65,11 @@ int EndInside(const SGrainRowScan& row, int x0, int x1) {
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
                            int firstRow, int rowCount, int scale) {
+  ProbeGrainBand(target, rect, nibSize, firstRow, rowCount, scale, {});
+}
+
+void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                               int firstRow, int rowCount, int scale, SSettledGrain settled) {
   const int s = target.grainStrength;
   if (s == 0 || !IsUsableGrain(target.grain)) return;
   const CImNav8& grain = *target.grain;
@@ -121,7 +126,16 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   }
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
+  // The low end moves on its own once the range is set (a sample then only
+  // widens it), and so does the high end: a settled end is held at its
+  // extreme from then on, which no sample moves.
+  auto settle = [&] {
+    if (range.high == 0) return;
+    if (settled.low) range.low = lowest;
+    if (settled.high) range.high = highest;
+  };
   auto spansAll = [&] {
+    settle();
     return range.high != 0 && range.high == highest && range.low == lowest;
   };
   for (int i = 0; i < rowCount && !spansAll(); ++i, row.Advance()) {

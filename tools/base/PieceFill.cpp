@@ -3,6 +3,7 @@
 // touches, the rows filled in bands, and the chaining of the edges to the
 // next piece.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -25,6 +26,9 @@ constexpr int kTubeId = 4908;
 constexpr int kNoGrainYet = 999999999;
 constexpr float kUnsetMidPoint = -2e9f;
 constexpr float kPi = 3.1415927f;
+// The most bands a grain probe is ever cut into, on any number of
+// processors.
+constexpr int kProbeBands = 8;
 
 struct SBounds {
   float left, top, right, bottom;
@@ -48,15 +52,30 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
           RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
 }
 
-// Band k of the walk outward from band centre over bands bands: centre,
-// then alternately below and above while both sides last, then the rest.
-int CentreOutward(int centre, int bands, int k) {
-  const int below = bands - 1 - centre, above = centre;
-  const int paired = 2 * std::min(below, above);
-  if (k == 0) return centre;
-  if (k <= paired) return (k & 1) ? centre + (k + 1) / 2 : centre - k / 2;
-  const int rest = k - paired;
-  return below > above ? centre + above + rest : centre - below - rest;
+// The order in which the bands of rect are probed on one thread: those
+// whose rows all lie farther than reach from the centre row first, then
+// the others from the band holding the centre outward, alternately below
+// and above; -1 after the last.
+std::array<int, kProbeBands + 1> BandOrder(const tCRect& rect, int rows, int bands, float centreY,
+                                           float reach) {
+  std::array<int, kProbeBands + 1> order;
+  order.fill(-1);
+  auto firstRow = [&](int b) { return rect.top + SRowBands::BandStart(rows, bands, b); };
+  auto beyond = [&](int b) {
+    return static_cast<float>(firstRow(b)) > centreY + reach ||
+           static_cast<float>(firstRow(b + 1) - 1) < centreY - reach;
+  };
+  int centre = 0;
+  while (centre + 1 < bands && static_cast<float>(firstRow(centre + 1)) <= centreY) ++centre;
+  int n = 0;
+  for (int b = 0; b < bands; ++b) {
+    if (beyond(b)) order[static_cast<size_t>(n++)] = b;
+  }
+  for (int step = 0; step < 2 * bands; ++step) {
+    const int b = (step & 1) ? centre - (step + 1) / 2 : centre + step / 2;
+    if (b >= 0 && b < bands && !beyond(b)) order[static_cast<size_t>(n++)] = b;
+  }
+  return order;
 }
 
 }  // namespace
@@ -77,37 +96,37 @@ int CToolBase::FillSegmentRowsJob(intptr_t tool, intptr_t job) {
 
 int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize,
                                  int scale) {
-  // The most bands a pass is ever cut into, on any number of processors.
-  constexpr int kProbeBands = 8;
   const int rows = rect.bottom - rect.top;
   const int bands = SRowBands::BandCount(rows, kProbeBands);
   const bool banded = SRowBands::JobCount() != 0;
-  if (banded && grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
-  // Bands taken one after another start at the dab's centre, where the
-  // samples weigh most: once the range found spans every value a sample can
-  // take, no later band can widen it, whichever order the bands come in.
-  const int centre = std::clamp(static_cast<int>(NewHd.point.y) - rect.top, 0, std::max(0, rows - 1));
-  int centreBand = 0;
-  while (centreBand + 1 < bands && SRowBands::BandStart(rows, bands, centreBand + 1) <= centre) {
-    ++centreBand;
+  if (banded) {
+    if (grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
+    tCJobGroup group;
+    for (int b = 0; b < bands; ++b) {
+      const int first = SRowBands::BandStart(rows, bands, b);
+      const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
+      grainJobs[b] = {&target, rect, nibSize, first, count, scale};
+      PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&grainJobs[b]));
+    }
+    group.WaitAll();
+    return 0;
   }
+  // One after another, the bands come in any order, as the merge of their
+  // ranges does not depend on it; each end of the range merged so far that
+  // spans every value a sample can take is settled for the bands after.
+  // First the bands beyond the dab's circle, which find no sample and end
+  // at 0, the least a sample can be; then from the centre outward, where
+  // the samples weigh most and the range widens soonest.
   const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
-  tCJobGroup group;
-  for (int k = 0; k < bands; ++k) {
-    // Outward from the centre band: c, c + 1, c - 1, c + 2, ...
-    const int b = banded ? k : CentreOutward(centreBand, bands, k);
+  for (const int b : BandOrder(rect, rows, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
+    if (b < 0) break;
+    if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) break;
     const int first = SRowBands::BandStart(rows, bands, b);
     const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
-    if (!banded) {
-      if (NewHd.grainMax == extremes.highest && NewHd.grainMin == extremes.lowest) break;
-      ProbeGrain(target, rect, nibSize, first, count, scale);
-      continue;
-    }
-    grainJobs[b] = {&target, rect, nibSize, first, count, scale};
-    PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
-             reinterpret_cast<intptr_t>(&grainJobs[b]));
+    ProbeGrainBand(target, rect, nibSize, first, count, scale,
+                   {NewHd.grainMin == extremes.lowest, NewHd.grainMax == extremes.highest});
   }
-  group.WaitAll();
   return 0;
 }
 

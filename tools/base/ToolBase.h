@@ -330,6 +330,16 @@ class CToolBase : public tCCmdTarget {
   tCArray<SSegmentRowsJob> segmentJobs;
 
  private:
+  // ProbeGrain for a band whose range matters only at the ends not yet
+  // settled: where the range merged from the bands before already spans
+  // every value a sample can take at an end, the band's own range at that
+  // end cannot change the merge, and is held at that extreme once set.
+  struct SSettledGrain {
+    bool low = false;
+    bool high = false;
+  };
+  void ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,
+                      int rowCount, int scale, SSettledGrain settled);
   // The stroke loop of StrokePoint and PlayStrokePoint.
   struct SStepLoop;
   int RunStrokeSample(const SStrokeTarget& target, SStrokePoint* sample, SStepLoop& loop);

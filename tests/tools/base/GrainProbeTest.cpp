@@ -145,10 +145,11 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
 // On one thread the bands are probed from the dab's centre outward and
 // stop once the range spans every value a sample can take: the range is
 // still that of every band probed from its own first row, merged. Grains
-// whose range fills at the first band, late or never, centres in the
-// middle, near an end and beyond the rectangle, both signs of strength.
+// whose range fills at the first band, late, never or at one end only,
+// centres in the middle, near an end and beyond the rectangle, both signs
+// of strength.
 TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
-  enum EGrain { kNoise, kCheckerboard, kRareExtremes };
+  enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
   const struct {
     const char* name;
     EGrain kind;
@@ -164,6 +165,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"centre near the top", kNoise, 256, 40.0f, {60.3f, 3.2f}, {30, 0, 91, 34}},
       {"centre near the bottom", kCheckerboard, 256, 60.0f, {60.3f, 95.5f}, {20, 60, 101, 99}},
       {"centre above the rectangle", kCheckerboard, 256, 40.0f, {60.3f, -5.0f}, {30, 0, 91, 16}},
+      {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
   };
   std::mt19937 random(11);
   for (const auto& c : cases) {
@@ -176,6 +178,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
           uint8_t g = static_cast<uint8_t>(v & 255);
           if (c.kind == kCheckerboard) g = ((x + y + round) & 1) ? 255 : 0;
           if (c.kind == kRareExtremes) g = (v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63);
+          if (c.kind == kNoBlack) g = (v >> 8) & 1 ? 255 : static_cast<uint8_t>(100 + (v & 63));
           grain.GetRow(y)[x] = g;
         }
       }
