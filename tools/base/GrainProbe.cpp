@@ -69,7 +69,7 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
 }
 
 void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize,
-                               int firstRow, int rowCount, int scale, SSettledGrain settled) {
+                               int firstRow, int rowCount, int scale, SMergedGrain merged) {
   const int s = target.grainStrength;
   if (s == 0 || !IsUsableGrain(target.grain)) return;
   const CImNav8& grain = *target.grain;
@@ -126,19 +126,42 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   }
   SGrainRange range;
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  // The low end moves on its own once the range is set (a sample then only
-  // widens it), and so does the high end: a settled end is held at its
-  // extreme from then on, which no sample moves.
-  auto settle = [&] {
-    if (range.high == 0) return;
-    if (settled.low) range.low = lowest;
-    if (settled.high) range.high = highest;
+  // Once the range is set, each end moves on its own, only ever toward
+  // the samples beyond it and never past them, by a step that grows with
+  // the sample's distance and weight. From row i on no sample weighs more
+  // than the falloff at the row nearest the centre, nor lies beyond the
+  // extremes: an end cannot pass the most that such samples could take it
+  // to (see GrainEndBound). Where that stays within the merged range the
+  // end is held at its extreme, which no sample moves, and left out of
+  // the merge.
+  bool heldLow = false, heldHigh = false;
+  auto hold = [&](int i) {
+    if (!merged.known || range.high == 0 || (heldLow && heldHigh)) return;
+    const float centreY = NewHd.point.y;
+    const int last = rect.top + firstRow + rowCount - 1;
+    float nearest = 1e30f;
+    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
+                                   static_cast<float>(last)) - centreY) * k;
+      nearest = std::min(nearest, dy * dy);
+    }
+    const int index = RoundCellValue(nearest);
+    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+    const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
+    if (!heldHigh && bound.high <= merged.high) {
+      heldHigh = true;
+      range.high = highest;
+    }
+    if (!heldLow && bound.low >= merged.low) {
+      heldLow = true;
+      range.low = lowest;
+    }
   };
-  auto spansAll = [&] {
-    settle();
+  auto spansAll = [&](int i) {
+    hold(i);
     return range.high != 0 && range.high == highest && range.low == lowest;
   };
-  for (int i = 0; i < rowCount && !spansAll(); ++i, row.Advance()) {
+  for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) continue;
@@ -212,6 +235,6 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   }
   const int low = range.low, high = range.high;
   std::lock_guard<std::mutex> guard(grainLock);
-  NewHd.grainMax = std::max(NewHd.grainMax, high);
-  NewHd.grainMin = std::min(NewHd.grainMin, low);
+  if (!heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, high);
+  if (!heldLow) NewHd.grainMin = std::min(NewHd.grainMin, low);
 }

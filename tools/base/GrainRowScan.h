@@ -119,6 +119,19 @@ inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
   return {std::min(at0, at255), std::max(at0, at255)};
 }
 
+// How far samples between lowest and highest of weight at most the given
+// one could still take the set range's ends, however many: an end moved
+// toward a sample never passes it, by a step that grows with the gap and
+// the weight. Within reach = ceil(129 / weight) of an extreme no sample
+// moves that end any more, and from a gap of reach the step is 1 (reach x
+// weight stays under 129 + weight): a step from farther away lands no
+// farther than that one, as a step's landing rises with where it starts.
+inline SGrainRange GrainEndBound(const SGrainRange& range, int lowest, int highest, int weight) {
+  if (weight <= 0) return range;
+  const int reach = (129 + weight - 1) / weight;
+  return {std::min(range.low, lowest + reach - 1), std::max(range.high, highest - reach + 1)};
+}
+
 // Whether a sample of weight at most the given one can still move the
 // range, with samples between lowest and highest; the steps only shrink as
 // the range widens and as the weight falls.

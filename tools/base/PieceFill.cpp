@@ -113,11 +113,12 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
     return 0;
   }
   // One after another, the bands come in any order, as the merge of their
-  // ranges does not depend on it; each end of the range merged so far that
-  // spans every value a sample can take is settled for the bands after.
-  // First the bands beyond the dab's circle, which find no sample and end
-  // at 0, the least a sample can be; then from the centre outward, where
-  // the samples weigh most and the range widens soonest.
+  // ranges does not depend on it, and each band is probed knowing the
+  // range merged from those before. First the bands beyond the dab's
+  // circle, which find no sample and end at 0, the least a sample can be;
+  // then from the centre outward, where the samples weigh most and the
+  // range widens soonest, and the bands farther out, whose samples weigh
+  // less, can seldom pass it.
   const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
   for (const int b : BandOrder(rect, rows, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
     if (b < 0) break;
@@ -125,7 +126,7 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
     const int first = SRowBands::BandStart(rows, bands, b);
     const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
     ProbeGrainBand(target, rect, nibSize, first, count, scale,
-                   {NewHd.grainMin == extremes.lowest, NewHd.grainMax == extremes.highest});
+                   {true, NewHd.grainMin, NewHd.grainMax});
   }
   return 0;
 }

@@ -167,6 +167,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"centre above the rectangle", kCheckerboard, 256, 40.0f, {60.3f, -5.0f}, {30, 0, 91, 16}},
       {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
   };
+  // The reference walk reads the falloff before any tool is made.
+  BuildStrokeFalloffTable();
   std::mt19937 random(11);
   for (const auto& c : cases) {
     CImage8 image(64, 64);
@@ -210,6 +212,42 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
         ASSERT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << round << " " << multithreading;
       }
     }
+  }
+}
+
+// A band above the centre starts far out, where samples weigh little, and
+// climbs on the way in: its rows nearest the centre carry it past the
+// range the centre's bands found, so it may not be held at the weight of
+// its first rows.
+TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
+  BuildStrokeFalloffTable();
+  CImage8 image(64, 64);
+  CImNav8 grain(&image);
+  for (int y = 0; y < 64; ++y) {
+    const uint8_t g = y < 8 || y >= 16 ? 240 : y < 10 ? 100 : 255;
+    for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = g;
+  }
+  SStrokeTarget target;
+  target.grain = &grain;
+  target.grainStrength = 256;
+  target.grainStep = 65536;
+  const tCRect rect{0, 0, 64, 64};
+  const tCPointF centre{32.3f, 32.6f};
+  int expectedHigh = 0;
+  for (int b = 0; b < 8; ++b) {
+    expectedHigh = std::max(expectedHigh,
+                            ReferenceProbe(grain, 256, 65536, rect, 60.0f, 8 * b, 8, 1, centre).high);
+  }
+  ASSERT_GT(expectedHigh, 240);
+  for (const int multithreading : {0, 1}) {
+    const CJobSettings jobs(multithreading, 4);
+    CProbeTool tool;
+    tool.Head().point.x = centre.x;
+    tool.Head().point.y = centre.y;
+    tool.Head().grainMin = 999999999;
+    tool.Head().grainMax = 0;
+    ASSERT_EQ(tool.ProbeGrainInBands(target, rect, 60.0f, 1), 0);
+    EXPECT_EQ(tool.Head().grainMax, expectedHigh) << multithreading;
   }
 }
 
