@@ -145,7 +145,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
                                    static_cast<float>(last)) - centreY) * k;
       nearest = std::min(nearest, dy * dy);
     }
-    const int index = RoundCellValue(nearest);
+    // As the rows' own test: a squared term of 10000.5 or more lies outside.
+    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
     const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
     const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
     if (!heldHigh && bound.high <= merged.high) {
