@@ -142,9 +142,10 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
   }
 }
 
-// On one thread the bands are probed from the dab's centre outward and
-// stop once the range spans every value a sample can take: the range is
-// still that of every band probed from its own first row, merged. Grains
+// On one thread the bands are probed from the dab's centre outward, each
+// holding the ends that cannot pass the range merged before it, and stop
+// once the range spans every value a sample can take: the range is still
+// that of every band probed from its own first row, merged. Grains
 // whose range fills at the first band, late, never or at one end only,
 // centres in the middle, near an end and beyond the rectangle, both signs
 // of strength.
