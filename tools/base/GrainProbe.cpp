@@ -67,6 +67,11 @@ int EndInside(const SGrainRowScan& row, int end, int x0, int x1) {
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
                            int firstRow, int rowCount, int scale) {
+  ProbeGrainBand(target, rect, nibSize, firstRow, rowCount, scale, {});
+}
+
+void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                               int firstRow, int rowCount, int scale, SMergedGrain merged) {
   const int s = target.grainStrength;
   if (s == 0 || !IsUsableGrain(target.grain)) return;
   const CImNav8& grain = *target.grain;
@@ -105,20 +110,9 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   }
 
   // Once the range spans every value a sample can take, no later sample
-  // moves it, and the scaling is monotonic: its ends are the extremes.
-  const int lowest = std::min(scaling(0), scaling(255));
-  const int highest = std::max(scaling(0), scaling(255));
-  // An end that the bands probed before already took to its extreme (an
-  // empty band gives the lowest) stays there whatever this band finds; each
-  // end follows its samples without the other, so the band follows only
-  // the open one, the held end pinned at its extreme once the range is set.
-  bool lowHeld = false, highHeld = false;
-  {
-    const auto guard = LockWhileBanded();
-    lowHeld = NewHd.grainMin <= lowest;
-    highHeld = NewHd.grainMax >= highest;
-  }
-  if (lowHeld && highHeld) return;
+  // moves it.
+  const SGrainExtremes extremes = GrainExtremesOf(s, scale);
+  const int lowest = extremes.lowest, highest = extremes.highest;
 
   // A grain step of whole pixels has no fractions: each sample is one
   // grain pixel.
@@ -133,17 +127,44 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
   }
   SGrainRange range;
-  auto scan = [&](const SGrainRowScan& part) {
-    ScanGrainRow(part, &range);
-    if (range.high == 0) return;
-    if (lowHeld) range.low = lowest;
-    if (highHeld) range.high = highest;
-  };
   CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  auto spansAll = [&] {
+  // Once the range is set, each end moves on its own, only ever toward
+  // the samples beyond it and never past them, by a step that grows with
+  // the sample's distance and weight. From row i on no sample weighs more
+  // than the falloff at the row nearest the centre, nor lies beyond the
+  // extremes: an end cannot pass the most that such samples could take it
+  // to (see GrainEndBound). Where that stays within the merged range the
+  // end is held at its extreme, which no sample moves, and left out of
+  // the merge.
+  bool heldLow = false, heldHigh = false;
+  auto hold = [&](int i) {
+    if (!merged.known || range.high == 0 || (heldLow && heldHigh)) return;
+    const float centreY = NewHd.point.y;
+    const int last = rect.top + firstRow + rowCount - 1;
+    float nearest = 1e30f;
+    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
+                                   static_cast<float>(last)) - centreY) * k;
+      nearest = std::min(nearest, dy * dy);
+    }
+    // As the rows' own test: a squared term of 10000.5 or more lies outside.
+    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
+    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+    const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
+    if (!heldHigh && bound.high <= merged.high) {
+      heldHigh = true;
+      range.high = highest;
+    }
+    if (!heldLow && bound.low >= merged.low) {
+      heldLow = true;
+      range.low = lowest;
+    }
+  };
+  auto spansAll = [&](int i) {
+    hold(i);
     return range.high != 0 && range.high == highest && range.low == lowest;
   };
-  for (int i = 0; i < rowCount && !spansAll(); ++i, row.Advance()) {
+  for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) continue;
@@ -171,10 +192,10 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) / k + 1.0f;
     int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan part{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
+    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
                        StrokeFalloffWeights[nearest]};
-    x0 = FirstInside(part, end, x0, x1);
-    x1 = EndInside(part, end, x0, x1);
+    x0 = FirstInside(scan, end, x0, x1);
+    x1 = EndInside(scan, end, x0, x1);
     if (x1 <= x0) continue;
     const int j0 = row.Index();
     const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
@@ -185,17 +206,17 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
       // piece by piece up to its wrap.
-      part.bias = bias;
-      part.strength = s;
-      part.shift = shift;
+      scan.bias = bias;
+      scan.strength = s;
+      scan.shift = shift;
       int i0 = firstIndex + (x0 - columnFirst);
       if (i0 >= gw) i0 %= gw;
       for (int x = 0; x < count; i0 = 0) {
-        part.bytes = r0 + i0;
-        part.count = std::min(count - x, gw - i0);
-        part.firstColumn = x0 + x;
-        scan(part);
-        x += part.count;
+        scan.bytes = r0 + i0;
+        scan.count = std::min(count - x, gw - i0);
+        scan.firstColumn = x0 + x;
+        ScanGrainRow(scan, &range);
+        x += scan.count;
       }
       continue;
     }
@@ -219,12 +240,12 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
       }
       BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
     }
-    part.count = count;
-    part.firstColumn = x0;
-    scan(part);
+    scan.count = count;
+    scan.firstColumn = x0;
+    ScanGrainRow(scan, &range);
   }
   const int low = range.low, high = range.high;
   const auto guard = LockWhileBanded();
-  NewHd.grainMax = std::max(NewHd.grainMax, high);
-  NewHd.grainMin = std::min(NewHd.grainMin, low);
+  if (!heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, high);
+  if (!heldLow) NewHd.grainMin = std::min(NewHd.grainMin, low);
 }

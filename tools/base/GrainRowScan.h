@@ -105,6 +105,33 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
   range->low = LowerGrainLow(range->low, g, weight);
 }
 
+// The least and the most a grain sample scaled as (v - bias) x strength >>
+// shift can be (bias 255 for a negative strength, shift 8 with the scale
+// flag): the scaling is monotonic, so its ends are the extremes. A range
+// that spans both is moved by no sample.
+struct SGrainExtremes {
+  int lowest;
+  int highest;
+};
+inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
+  const int bias = strength < 0 ? 255 : 0, shift = scale ? 8 : 0;
+  const int at0 = ((0 - bias) * strength) >> shift, at255 = ((255 - bias) * strength) >> shift;
+  return {std::min(at0, at255), std::max(at0, at255)};
+}
+
+// How far samples between lowest and highest of weight at most the given
+// one could still take the set range's ends, however many: an end moved
+// toward a sample never passes it, by a step that grows with the gap and
+// the weight. Within reach = ceil(129 / weight) of an extreme no sample
+// moves that end any more, and from a gap of reach the step is 1 (reach x
+// weight stays under 129 + weight): a step from farther away lands no
+// farther than that one, as a step's landing rises with where it starts.
+inline SGrainRange GrainEndBound(const SGrainRange& range, int lowest, int highest, int weight) {
+  if (weight <= 0) return range;
+  const int reach = (129 + weight - 1) / weight;
+  return {std::min(range.low, lowest + reach - 1), std::max(range.high, highest - reach + 1)};
+}
+
 // Whether a sample of weight at most the given one can still move the
 // range, with samples between lowest and highest; the steps only shrink as
 // the range widens and as the weight falls.

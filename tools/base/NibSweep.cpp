@@ -26,6 +26,16 @@ class CCellReader {
 
   explicit CCellReader(CPaintCellMap* map) : m_map(map) {}
 
+  // Asks for the lines of the block at (x, y) ahead of its read.
+  void Prefetch(int x, int y) {
+    if (x < 0 || y < 0) return;
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) return;
+    const CPaintCell* at = cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
+    __builtin_prefetch(at);
+    if ((y & kEdge) != kEdge) __builtin_prefetch(at + CPaintCellMap::kTileSize);
+  }
+
   // The cells at (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1); a block
   // inside one tile with one look-up.
   void ReadBlock(int x, int y, CPaintCell block[4]) {
@@ -135,6 +145,23 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     cells.ReadBlock(px, py, block);
     blended[g] = BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
     under[g] = &blended[g];
+  }
+  // The next cross-section most likely lies as far on again: its cells,
+  // which the stroke has not yet reached, are fetched while this piece is
+  // filled.
+  if (map) {
+    const tCPointF nextLeft = NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge);
+    const tCPointF nextRight = NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge);
+    const tCPointF along = nextRight - nextLeft;
+    // About one point a cell; a length beyond the samples (or not a number)
+    // takes one a sample.
+    const float length = std::sqrt(Length2(along));
+    const int steps = length < kSamples ? static_cast<int>(length) + 1 : kSamples;
+    for (int i = 0; i <= steps; ++i) {
+      const tCPointF p = nextLeft + along * (static_cast<float>(i) / static_cast<float>(steps));
+      const int px = Truncated(p.x), py = Truncated(p.y);
+      if (px < width - 1 && py < height - 1) cells.Prefetch(px, py);
+    }
   }
   PickUpPaintAcross(under);
 }

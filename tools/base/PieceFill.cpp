@@ -3,6 +3,7 @@
 // touches, the rows filled in bands, and the chaining of the edges to the
 // next piece.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/base/RowBands.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/PaintCellMap.h"
+#include "tools/base/GrainRowScan.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
@@ -24,6 +26,9 @@ constexpr int kTubeId = 4908;
 constexpr int kNoGrainYet = 999999999;
 constexpr float kUnsetMidPoint = -2e9f;
 constexpr float kPi = 3.1415927f;
+// The most bands a grain probe is ever cut into, on any number of
+// processors.
+constexpr int kProbeBands = 8;
 
 struct SBounds {
   float left, top, right, bottom;
@@ -47,6 +52,32 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
           RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
 }
 
+// The order in which the bands of rect are probed on one thread: those
+// whose rows all lie farther than reach from the centre row first, then
+// the others from the band holding the centre outward, alternately below
+// and above; -1 after the last.
+std::array<int, kProbeBands + 1> BandOrder(const tCRect& rect, int rows, int bands, float centreY,
+                                           float reach) {
+  std::array<int, kProbeBands + 1> order;
+  order.fill(-1);
+  auto firstRow = [&](int b) { return rect.top + SRowBands::BandStart(rows, bands, b); };
+  auto beyond = [&](int b) {
+    return static_cast<float>(firstRow(b)) > centreY + reach ||
+           static_cast<float>(firstRow(b + 1) - 1) < centreY - reach;
+  };
+  int centre = 0;
+  while (centre + 1 < bands && static_cast<float>(firstRow(centre + 1)) <= centreY) ++centre;
+  int n = 0;
+  for (int b = 0; b < bands; ++b) {
+    if (beyond(b)) order[static_cast<size_t>(n++)] = b;
+  }
+  for (int step = 0; step < 2 * bands; ++step) {
+    const int b = (step & 1) ? centre - (step + 1) / 2 : centre + step / 2;
+    if (b >= 0 && b < bands && !beyond(b)) order[static_cast<size_t>(n++)] = b;
+  }
+  return order;
+}
+
 }  // namespace
 
 int CToolBase::ProbeGrainJob(intptr_t tool, intptr_t job) {
@@ -65,27 +96,40 @@ int CToolBase::FillSegmentRowsJob(intptr_t tool, intptr_t job) {
 
 int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize,
                                  int scale) {
-  // The most bands a pass is ever cut into, on any number of processors.
-  constexpr int kProbeBands = 8;
   const int rows = rect.bottom - rect.top;
   const int bands = SRowBands::BandCount(rows, kProbeBands);
   const bool banded = SRowBands::JobCount() != 0;
-  if (banded && grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
-  tCJobGroup group;
-  bandsRunning = banded;
-  for (int b = 0; b < bands; ++b) {
+  if (banded) {
+    if (grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
+    tCJobGroup group;
+    bandsRunning = true;
+    for (int b = 0; b < bands; ++b) {
+      const int first = SRowBands::BandStart(rows, bands, b);
+      const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
+      grainJobs[b] = {&target, rect, nibSize, first, count, scale};
+      PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&grainJobs[b]));
+    }
+    group.WaitAll();
+    bandsRunning = false;
+    return 0;
+  }
+  // One after another, the bands come in any order, as the merge of their
+  // ranges does not depend on it, and each band is probed knowing the
+  // range merged from those before. First the bands beyond the dab's
+  // circle, which find no sample and end at 0, the least a sample can be;
+  // then from the centre outward, where the samples weigh most and the
+  // range widens soonest, and the bands farther out, whose samples weigh
+  // less, can seldom pass it.
+  const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
+  for (const int b : BandOrder(rect, rows, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
+    if (b < 0) break;
+    if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) break;
     const int first = SRowBands::BandStart(rows, bands, b);
     const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
-    if (!banded) {
-      ProbeGrain(target, rect, nibSize, first, count, scale);
-      continue;
-    }
-    grainJobs[b] = {&target, rect, nibSize, first, count, scale};
-    PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
-             reinterpret_cast<intptr_t>(&grainJobs[b]));
+    ProbeGrainBand(target, rect, nibSize, first, count, scale,
+                   {true, NewHd.grainMin, NewHd.grainMax});
   }
-  group.WaitAll();
-  bandsRunning = false;
   return 0;
 }
 

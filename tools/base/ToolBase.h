@@ -337,6 +337,17 @@ class CToolBase : public tCCmdTarget {
   tCArray<SSegmentRowsJob> segmentJobs;
 
  private:
+  // ProbeGrain for a band probed after others whose merged range is
+  // known: an end of the band's range that provably cannot pass the
+  // merged one's is left out of the merge, and held at its extreme once
+  // the range is set, so that no sample moves it.
+  struct SMergedGrain {
+    bool known = false;
+    int low = 0;
+    int high = 0;
+  };
+  void ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,
+                      int rowCount, int scale, SMergedGrain merged);
   // The stroke loop of StrokePoint and PlayStrokePoint.
   struct SStepLoop;
   int RunStrokeSample(const SStrokeTarget& target, SStrokePoint* sample, SStepLoop& loop);

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <random>
 
+#include "framework/base/RowBands.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "tests/tools/base/FillTesting.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
@@ -251,6 +253,116 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
     ASSERT_EQ(walk.high, c.grainValue + 1) << c.name;
     EXPECT_EQ(tool.Head().grainMax, walk.high) << c.name;
     EXPECT_EQ(tool.Head().grainMin, c.lowHeld ? 0 : walk.low) << c.name;
+  }
+}
+
+// On one thread the bands are probed from the dab's centre outward, each
+// holding the ends that cannot pass the range merged before it, and stop
+// once the range spans every value a sample can take: the range is still
+// that of every band probed from its own first row, merged. Grains
+// whose range fills at the first band, late, never or at one end only,
+// centres in the middle, near an end and beyond the rectangle, both signs
+// of strength.
+TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
+  enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
+  const struct {
+    const char* name;
+    EGrain kind;
+    int strength;
+    float nibSize;
+    tCPointF centre;
+    tCRect rect;
+  } cases[] = {
+      {"noise", kNoise, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
+      {"checkerboard", kCheckerboard, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
+      {"rare extremes", kRareExtremes, 256, 150.0f, {100.5f, 100.25f}, {20, 20, 181, 181}},
+      {"negative strength", kCheckerboard, -200, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
+      {"centre near the top", kNoise, 256, 40.0f, {60.3f, 3.2f}, {30, 0, 91, 34}},
+      {"centre near the bottom", kCheckerboard, 256, 60.0f, {60.3f, 95.5f}, {20, 60, 101, 99}},
+      {"centre above the rectangle", kCheckerboard, 256, 40.0f, {60.3f, -5.0f}, {30, 0, 91, 16}},
+      {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
+  };
+  // The reference walk reads the falloff before any tool is made.
+  BuildStrokeFalloffTable();
+  std::mt19937 random(11);
+  for (const auto& c : cases) {
+    CImage8 image(64, 64);
+    CImNav8 grain(&image);
+    for (int round = 0; round < 10; ++round) {
+      for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+          const uint32_t v = random();
+          uint8_t g = static_cast<uint8_t>(v & 255);
+          if (c.kind == kCheckerboard) g = ((x + y + round) & 1) ? 255 : 0;
+          if (c.kind == kRareExtremes) g = (v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63);
+          if (c.kind == kNoBlack) g = (v >> 8) & 1 ? 255 : static_cast<uint8_t>(100 + (v & 63));
+          grain.GetRow(y)[x] = g;
+        }
+      }
+      SStrokeTarget target;
+      target.grain = &grain;
+      target.grainStrength = c.strength;
+      target.grainStep = 65536;
+      const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
+      const int rows = c.rect.bottom - c.rect.top;
+      const int bands = SRowBands::BandCount(rows, 8);
+      int expectedLow = 999999999, expectedHigh = 0;
+      for (int b = 0; b < bands; ++b) {
+        const int first = SRowBands::BandStart(rows, bands, b);
+        const SRange band =
+            ReferenceProbe(grain, c.strength, 65536, c.rect, c.nibSize, first,
+                           SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
+        expectedHigh = std::max(expectedHigh, band.high);
+        expectedLow = std::min(expectedLow, band.low);
+      }
+      for (const int multithreading : {0, 1}) {
+        const CJobSettings jobs(multithreading, 4);
+        CProbeTool tool;
+        tool.Head().point.x = centre.x;
+        tool.Head().point.y = centre.y;
+        tool.Head().grainMin = 999999999;
+        tool.Head().grainMax = 0;
+        ASSERT_EQ(tool.ProbeGrainInBands(target, c.rect, c.nibSize, 1), 0);
+        ASSERT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << round << " " << multithreading;
+        ASSERT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << round << " " << multithreading;
+      }
+    }
+  }
+}
+
+// A band above the centre starts far out, where samples weigh little, and
+// climbs on the way in: its rows nearest the centre carry it past the
+// range the centre's bands found, so it may not be held at the weight of
+// its first rows.
+TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
+  BuildStrokeFalloffTable();
+  CImage8 image(64, 64);
+  CImNav8 grain(&image);
+  for (int y = 0; y < 64; ++y) {
+    const uint8_t g = y < 8 || y >= 16 ? 240 : y < 10 ? 100 : 255;
+    for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = g;
+  }
+  SStrokeTarget target;
+  target.grain = &grain;
+  target.grainStrength = 256;
+  target.grainStep = 65536;
+  const tCRect rect{0, 0, 64, 64};
+  const tCPointF centre{32.3f, 32.6f};
+  int expectedHigh = 0;
+  for (int b = 0; b < 8; ++b) {
+    expectedHigh = std::max(expectedHigh,
+                            ReferenceProbe(grain, 256, 65536, rect, 60.0f, 8 * b, 8, 1, centre).high);
+  }
+  ASSERT_GT(expectedHigh, 240);
+  for (const int multithreading : {0, 1}) {
+    const CJobSettings jobs(multithreading, 4);
+    CProbeTool tool;
+    tool.Head().point.x = centre.x;
+    tool.Head().point.y = centre.y;
+    tool.Head().grainMin = 999999999;
+    tool.Head().grainMax = 0;
+    ASSERT_EQ(tool.ProbeGrainInBands(target, rect, 60.0f, 1), 0);
+    EXPECT_EQ(tool.Head().grainMax, expectedHigh) << multithreading;
   }
 }
 

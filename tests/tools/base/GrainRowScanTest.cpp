@@ -130,6 +130,46 @@ TEST(GrainRowScan, TheRangeCanMoveOnlyWhileAStepRoundsToSomething) {
   EXPECT_FALSE(GrainRangeCanMove(range, 10, 200, 256));
 }
 
+// However many samples between the extremes of weight at most w follow,
+// neither end of a set range passes the bound, and the extreme sample at
+// weight w, taken over and over from where the first gap too small to
+// step by begins, takes each end right up to it.
+TEST(GrainRowScan, NoSamplesOfABoundedWeightTakeAnEndPastItsBound) {
+  std::mt19937 random(3);
+  for (const int highest : {255, 65280}) {
+    for (int w = 1; w <= 256; ++w) {
+      int reach = 1;
+      while (((reach * w + 127) >> 8) == 0) ++reach;
+      auto greedy = [&](SGrainRange range) {
+        for (SGrainRange last{}; last.low != range.low || last.high != range.high;) {
+          last = range;
+          WidenGrainRange(&range, highest, w);
+          WidenGrainRange(&range, 0, w);
+        }
+        return range;
+      };
+      const SGrainRange edge{reach, highest - reach};
+      const SGrainRange tight = GrainEndBound(edge, 0, highest, w);
+      ASSERT_EQ(tight.high, greedy(edge).high) << highest << " " << w;
+      ASSERT_EQ(tight.low, greedy(edge).low) << highest << " " << w;
+      for (int round = 0; round < 20; ++round) {
+        const int a = 1 + static_cast<int>(random() % highest);
+        const int b = 1 + static_cast<int>(random() % highest);
+        SGrainRange range{std::min(a, b), std::max(a, b)};
+        const SGrainRange bound = GrainEndBound(range, 0, highest, w);
+        ASSERT_GE(bound.high, greedy(range).high) << highest << " " << w;
+        ASSERT_LE(bound.low, greedy(range).low) << highest << " " << w;
+        for (int i = 0; i < 2000; ++i) {
+          WidenGrainRange(&range, static_cast<int>(random() % (highest + 1)),
+                          static_cast<int>(random() % (w + 1)));
+        }
+        ASSERT_GE(bound.high, range.high) << highest << " " << w;
+        ASSERT_LE(bound.low, range.low) << highest << " " << w;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // Each end steps as the plain rule says: toward a sample beyond it by
