@@ -5,9 +5,11 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "paint/LayerRowModeSteps.h"
+#include "paint/PaintLerp.h"
 #include "paint/VectorLanesAvx2.h"
 
 namespace {
@@ -87,6 +89,59 @@ __m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&fac
                                              FactorOf(value, factors), _mm256_set1_ps(kOffset)));
 }
 
+// toLinear in 16-bit lanes, sixteen bytes a register, for the Normal mix:
+// each run of 32 bytes, i = 32s + d, takes a cubic in d whose coefficients
+// a byte shuffle fetches by s, in fixed point with four fraction bits,
+//   L = (A + d(B + d(C - dE/32)/32)/32) / 16,
+// each product by d the high half of one by d x 2^11 (so truncated). The
+// coefficients were searched against the table and are checked against
+// every entry (GammaFormulaMatchesTableAvx2).
+alignas(16) constexpr uint16_t kHalfWordA[8] = {2,     1928,  6256,  12455,
+                                                20305, 29679, 40454, 52570};
+alignas(16) constexpr uint16_t kHalfWordB[8] = {276,  3303,  5306,  7064,
+                                                8661, 10042, 11442, 12774};
+alignas(16) constexpr uint16_t kHalfWordC[8] = {2019, 1053, 947, 813, 702, 803, 738, 622};
+alignas(16) constexpr uint16_t kHalfWordE[8] = {371, 25, 57, 26, 0, 76, 71, 0};
+
+__m256i HalfWordTable(const uint16_t (&entries)[8]) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
+}
+
+// toLinear of every 16-bit lane that holds its byte in both halves (the
+// byte times 257).
+[[gnu::always_inline]] inline __m256i HalfWordLinearOf(__m256i bytes) {
+  // Bits 5 to 7 of the byte, doubled, in the low half and the same plus one
+  // in the high half pick each coefficient's two bytes.
+  const __m256i pick = _mm256_or_si256(
+      _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi16(0x0E0E)),
+      _mm256_set1_epi16(0x0100));
+  // The low five bits, from the byte in the low half.
+  const __m256i d = _mm256_slli_epi16(bytes, 11);
+  const auto times = [&](const uint16_t(&entries)[8]) {
+    return _mm256_shuffle_epi8(HalfWordTable(entries), pick);
+  };
+  const __m256i quadratic =
+      _mm256_sub_epi16(times(kHalfWordC), _mm256_mulhi_epu16(d, times(kHalfWordE)));
+  const __m256i linear = _mm256_add_epi16(times(kHalfWordB), _mm256_mulhi_epu16(d, quadratic));
+  return _mm256_srli_epi16(_mm256_add_epi16(times(kHalfWordA), _mm256_mulhi_epu16(d, linear)), 4);
+}
+
+// Lerp16 in 16-bit lanes: from moved toward to by weight / 2^16 (weight
+// 1..0xFEFE), the size of the step rounded as (size x weight + 0x7FFF) >> 16.
+// That is ((size x weight x 16 - 1) >> 16 + 8) >> 4, and the first shift is
+// the ceiling of size x weight x 16 / 2^16 less one, which is weight less
+// the high half of the complement (2^16 - size x 16) times weight. A lane
+// of no distance takes no step whatever its complement (0) gives.
+// roundedWeight is weight + 7.
+[[gnu::always_inline]] inline __m256i HalfWordStepToward(__m256i from, __m256i distance,
+                                                         __m256i weight, __m256i roundedWeight) {
+  const __m256i complement = _mm256_slli_epi16(
+      _mm256_sub_epi16(_mm256_set1_epi16(4096), _mm256_abs_epi16(distance)), 4);
+  const __m256i size =
+      _mm256_srli_epi16(_mm256_sub_epi16(roundedWeight, _mm256_mulhi_epu16(complement, weight)), 4);
+  return _mm256_add_epi16(from, _mm256_sign_epi16(size, distance));
+}
+
 struct Avx2 : SAvx2Lanes {
   static constexpr int kPixels = 8;
 
@@ -104,23 +159,58 @@ struct Avx2 : SAvx2Lanes {
     }
   }
 
+  // The Normal mix of a register of pixels in 16-bit lanes: blue and red of
+  // each pixel side by side, and green in the low half of each pixel (its
+  // high half holds what the top's green gives there).
+  struct OpaqueMix {
+    Register blueRed, green;
+  };
+  static OpaqueMix MixOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b,
+                                 Register t) {
+    constexpr char k = -128;  // a cleared byte
+    const __m256i blueRed =
+        _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6,
+                         6, 8, 8, 10, 10, 12, 12, 14, 14);
+    const __m256i greenLow = _mm256_setr_epi8(1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k, 1,
+                                              1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k);
+    const __m256i greenHigh = _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k,
+                                               k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13);
+    const __m256i alpha = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3,
+                                           3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i weight = _mm256_shuffle_epi8(t, alpha);
+    const __m256i roundedWeight = _mm256_add_epi16(weight, _mm256_set1_epi16(7));
+    const __m256i baseBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(b, blueRed));
+    const __m256i topBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(t, blueRed));
+    const __m256i greens = HalfWordLinearOf(
+        _mm256_or_si256(_mm256_shuffle_epi8(b, greenLow), _mm256_shuffle_epi8(t, greenHigh)));
+    return {HalfWordStepToward(baseBlueRed, _mm256_sub_epi16(topBlueRed, baseBlueRed), weight,
+                               roundedWeight),
+            HalfWordStepToward(greens, _mm256_sub_epi16(_mm256_srli_epi32(greens, 16), greens),
+                               weight, roundedWeight)};
+  }
+  // Back from linear light a 32-bit lane at a time, each value as the
+  // offset form's bits.
+  static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
+    const __m256i offset = Set(kOffsetBits);
+    const __m256i blue = FromLinearOffset(table, _mm256_blend_epi16(mix.blueRed, offset, 0xAA));
+    const __m256i red =
+        FromLinearOffset(table, _mm256_or_si256(_mm256_srli_epi32(mix.blueRed, 16), offset));
+    const __m256i green = FromLinearOffset(table, _mm256_blend_epi16(mix.green, offset, 0xAA));
+    return Or(Or(ShiftLeft(red, 16), ShiftLeft(green, 8)), And(blue, Set(0xFF)));
+  }
+
   // Computed, which costs less than gathering from the tables. The table
   // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
     return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
   }
-  // 0 has no binade; it maps to 0 as 1 does. The offset form takes its
-  // indexes from LinearIndexesOf, which raises every byte of a register of
-  // pixels at once rather than each channel apart.
+  // 0 has no binade; it maps to 0 as 1 does.
   static __m256 ByteAsFloat(Register index) {
     return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
   }
-  static Register LinearIndexesOf(Register pixels) {
-    return _mm256_max_epu8(pixels, _mm256_set1_epi8(1));
-  }
-  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
-    return OffsetPower(_mm256_cvtepi32_ps(index), kToLinearTerms, kToLinearFactors);
-  }
+  // fromLinear of linear values as the bits of the float 1.5 x 2^23 + v,
+  // the byte coming back in the low 8 bits of each lane with bits 8 to 15
+  // clear and the upper half undefined.
   static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
     return FromPowerOrFirstEntries(OffsetPower(value, kFromLinearTerms, kFromLinearFactors),
@@ -154,11 +244,11 @@ bool GammaFormulaMatchesTableAvx2() {
     }
     return true;
   };
-  // The offset forms round once where the others round twice; the way
-  // back must also leave the second byte clear.
-  const auto toOffset = [&](__m256i i) {
-    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, _mm256_max_epi32(i, Avx2::Set(1))),
-                            Avx2::Set(kOffsetBits));
+  // The 16-bit form reads the byte in both halves of the lane; the offset
+  // form of the way back must leave the second byte clear.
+  const auto halfWords = [&](__m256i i) {
+    return _mm256_and_si256(HalfWordLinearOf(_mm256_mullo_epi32(i, Avx2::Set(257))),
+                            Avx2::Set(0xFFFF));
   };
   const auto fromOffset = [&](__m256i i) {
     return _mm256_and_si256(
@@ -167,7 +257,30 @@ bool GammaFormulaMatchesTableAvx2() {
   };
   return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
          matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
-         matches(toOffset, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096);
+         matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096);
+}
+
+bool HalfWordStepMatchesLerp16Avx2() {
+  alignas(32) uint16_t from[16], to[16], stepped[16];
+  for (uint32_t alpha = 1; alpha < 255; ++alpha) {
+    const uint32_t weight = alpha * 257;
+    const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    for (int distance = -4095; distance <= 4095; distance += 16) {
+      for (int i = 0; i < 16; ++i) {
+        const int d = std::min(distance + i, 4095);
+        from[i] = static_cast<uint16_t>(d < 0 ? -d : 4095 - d);
+        to[i] = static_cast<uint16_t>(from[i] + d);
+      }
+      const __m256i f = Avx2::Load(from);
+      const __m256i result = HalfWordStepToward(f, _mm256_sub_epi16(Avx2::Load(to), f), weights,
+                                                _mm256_add_epi16(weights, _mm256_set1_epi16(7)));
+      Avx2::Store(stepped, result);
+      for (int i = 0; i < 16; ++i) {
+        if (stepped[i] != Lerp16(from[i], to[i], weight)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
