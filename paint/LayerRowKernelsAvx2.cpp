@@ -96,15 +96,20 @@ __m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&fac
 // each product by d the high half of one by d x 2^11 (so truncated). The
 // coefficients were searched against the table and are checked against
 // every entry (GammaFormulaMatchesTableAvx2).
-alignas(16) constexpr uint16_t kHalfWordA[8] = {2,     1928,  6256,  12455,
-                                                20305, 29679, 40454, 52570};
-alignas(16) constexpr uint16_t kHalfWordB[8] = {276,  3303,  5306,  7064,
-                                                8661, 10042, 11442, 12774};
-alignas(16) constexpr uint16_t kHalfWordC[8] = {2019, 1053, 947, 813, 702, 803, 738, 622};
-alignas(16) constexpr uint16_t kHalfWordE[8] = {371, 25, 57, 26, 0, 76, 71, 0};
+// Each table twice, once for each half of a register.
+alignas(32) constexpr uint16_t kHalfWordA[16] = {2,     1928,  6256,  12455, 20305, 29679,
+                                                 40454, 52570, 2,     1928,  6256,  12455,
+                                                 20305, 29679, 40454, 52570};
+alignas(32) constexpr uint16_t kHalfWordB[16] = {276,  3303,  5306,  7064,  8661,  10042,
+                                                 11442, 12774, 276,  3303,  5306,  7064,
+                                                 8661, 10042, 11442, 12774};
+alignas(32) constexpr uint16_t kHalfWordC[16] = {2019, 1053, 947, 813, 702, 803, 738, 622,
+                                                 2019, 1053, 947, 813, 702, 803, 738, 622};
+alignas(32) constexpr uint16_t kHalfWordE[16] = {371, 25, 57, 26, 0, 76, 71, 0,
+                                                 371, 25, 57, 26, 0, 76, 71, 0};
 
-__m256i HalfWordTable(const uint16_t (&entries)[8]) {
-  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(entries)));
+__m256i HalfWordTable(const uint16_t (&entries)[16]) {
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(entries));
 }
 
 // toLinear of every 16-bit lane that holds its byte in both halves (the
@@ -117,7 +122,7 @@ __m256i HalfWordTable(const uint16_t (&entries)[8]) {
       _mm256_set1_epi16(0x0100));
   // The low five bits, from the byte in the low half.
   const __m256i d = _mm256_slli_epi16(bytes, 11);
-  const auto times = [&](const uint16_t(&entries)[8]) {
+  const auto times = [&](const uint16_t(&entries)[16]) {
     return _mm256_shuffle_epi8(HalfWordTable(entries), pick);
   };
   const __m256i quadratic =
@@ -135,8 +140,8 @@ __m256i HalfWordTable(const uint16_t (&entries)[8]) {
 // roundedWeight is weight + 7.
 [[gnu::always_inline]] inline __m256i HalfWordStepToward(__m256i from, __m256i distance,
                                                          __m256i weight, __m256i roundedWeight) {
-  const __m256i complement = _mm256_slli_epi16(
-      _mm256_sub_epi16(_mm256_set1_epi16(4096), _mm256_abs_epi16(distance)), 4);
+  const __m256i complement =
+      _mm256_sub_epi16(_mm256_setzero_si256(), _mm256_slli_epi16(_mm256_abs_epi16(distance), 4));
   const __m256i size =
       _mm256_srli_epi16(_mm256_sub_epi16(roundedWeight, _mm256_mulhi_epu16(complement, weight)), 4);
   return _mm256_add_epi16(from, _mm256_sign_epi16(size, distance));
