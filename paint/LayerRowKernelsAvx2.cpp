@@ -201,7 +201,9 @@ struct Avx2 : SAvx2Lanes {
     const __m256i red =
         FromLinearOffset(table, _mm256_or_si256(_mm256_srli_epi32(mix.blueRed, 16), offset));
     const __m256i green = FromLinearOffset(table, _mm256_blend_epi16(mix.green, offset, 0xAA));
-    return Or(Or(ShiftLeft(red, 16), ShiftLeft(green, 8)), And(blue, Set(0xFF)));
+    // Blue's low half and red's, each with its second byte clear; green's
+    // upper bits land under the alpha byte.
+    return Or(_mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA), ShiftLeft(green, 8));
   }
 
   // Computed, which costs less than gathering from the tables. The table

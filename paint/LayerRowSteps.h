@@ -25,7 +25,8 @@
 // clear bases also takes the Ops' own form of the linear mix of a register
 // of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
 // an OpaqueMix (MixChannelsOntoOpaque below, or any layout of the Ops'
-// choosing), and RgbOfMix(table, mix) the mixed colours, alpha bits aside.
+// choosing), and RgbOfMix(table, mix) the mixed colours, with anything in
+// the alpha byte (the loop sets it).
 
 namespace layer_row_steps {
 
