@@ -95,8 +95,8 @@ __m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&fac
 //   L = (A + d(B + d(C - dE/32)/32)/32) / 16,
 // each product by d the high half of one by d x 2^11 (so truncated). The
 // coefficients were searched against the table and are checked against
-// every entry (GammaFormulaMatchesTableAvx2).
-// Each table twice, once for each half of a register.
+// every entry (GammaFormulaMatchesTableAvx2). Each table twice, once for
+// each half of a register.
 alignas(32) constexpr uint16_t kHalfWordA[16] = {2,     1928,  6256,  12455, 20305, 29679,
                                                  40454, 52570, 2,     1928,  6256,  12455,
                                                  20305, 29679, 40454, 52570};
@@ -131,13 +131,14 @@ __m256i HalfWordTable(const uint16_t (&entries)[16]) {
   return _mm256_srli_epi16(_mm256_add_epi16(times(kHalfWordA), _mm256_mulhi_epu16(d, linear)), 4);
 }
 
-// Lerp16 in 16-bit lanes: from moved toward to by weight / 2^16 (weight
-// 1..0xFEFE), the size of the step rounded as (size x weight + 0x7FFF) >> 16.
-// That is ((size x weight x 16 - 1) >> 16 + 8) >> 4, and the first shift is
-// the ceiling of size x weight x 16 / 2^16 less one, which is weight less
-// the high half of the complement (2^16 - size x 16) times weight. A lane
-// of no distance takes no step whatever its complement (0) gives.
-// roundedWeight is weight + 7.
+// Lerp16 in 16-bit lanes: from moved toward from + distance by weight /
+// 2^16 (the weight of a top alpha 1..254), the step's size rounded as
+// (|distance| x weight + 0x7FFF) >> 16. That is
+// ((|distance| x weight x 16 - 1) >> 16 + 8) >> 4, and the inner shift is
+// the ceiling of |distance| x weight x 16 / 2^16 less one: weight less the
+// high half of the complement 2^16 - |distance| x 16 times weight, less
+// one. A lane of no distance takes no step whatever its complement (0)
+// gives. roundedWeight is weight + 7.
 [[gnu::always_inline]] inline __m256i HalfWordStepToward(__m256i from, __m256i distance,
                                                          __m256i weight, __m256i roundedWeight) {
   const __m256i complement =

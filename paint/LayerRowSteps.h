@@ -24,9 +24,10 @@
 // nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
 // clear bases also takes the Ops' own form of the linear mix of a register
 // of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
-// an OpaqueMix (MixChannelsOntoOpaque below, or any layout of the Ops'
-// choosing), and RgbOfMix(table, mix) the mixed colours, with anything in
-// the alpha byte (the loop sets it).
+// an OpaqueMix (MixChannelsOntoOpaque below, which also takes
+// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing), and
+// RgbOfMix(table, mix) the mixed colours, with anything in the alpha byte
+// (the loop sets it).
 
 namespace layer_row_steps {
 
