@@ -194,17 +194,24 @@ struct Avx2 : SAvx2Lanes {
             HalfWordStepToward(greens, _mm256_sub_epi16(_mm256_srli_epi32(greens, 16), greens),
                                weight, roundedWeight)};
   }
-  // Back from linear light a 32-bit lane at a time, each value as the
-  // offset form's bits.
+  // Back from linear light; green's upper bits land under the alpha byte.
   static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
-    const __m256i offset = Set(kOffsetBits);
-    const __m256i blue = FromLinearOffset(table, _mm256_blend_epi16(mix.blueRed, offset, 0xAA));
+    const __m256i green =
+        FromLinearOffset(table, _mm256_blend_epi16(mix.green, Set(kOffsetBits), 0xAA));
+    return Or(BlueRedFromLinear(mix.blueRed), ShiftLeft(green, 8));
+  }
+  // fromLinear of blue and red side by side in 16-bit lanes, each byte
+  // where the pixel keeps it and the others clear. Red's value stays in the
+  // upper half: times 2^16 it has the same mantissa and, its binade moved by
+  // 16, the same factor. Below 16 the table's first entries come for both at
+  // once, by a shuffle whose indexes' second bytes are 0.
+  static Register BlueRedFromLinear(Register blueRed) {
+    const __m256i blue = FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(0xFFFF))));
     const __m256i red =
-        FromLinearOffset(table, _mm256_or_si256(_mm256_srli_epi32(mix.blueRed, 16), offset));
-    const __m256i green = FromLinearOffset(table, _mm256_blend_epi16(mix.green, offset, 0xAA));
-    // Blue's low half and red's, each with its second byte clear; green's
-    // upper bits land under the alpha byte.
-    return Or(_mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA), ShiftLeft(green, 8));
+        FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(static_cast<int>(0xFFFF0000u)))));
+    const __m256i power = _mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA);
+    return _mm256_blendv_epi8(power, _mm256_shuffle_epi8(FirstEntries(), blueRed),
+                              _mm256_cmpgt_epi16(_mm256_set1_epi16(16), blueRed));
   }
 
   // Computed, which costs less than gathering from the tables. The table
@@ -221,8 +228,11 @@ struct Avx2 : SAvx2Lanes {
   // clear and the upper half undefined.
   static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
-    return FromPowerOrFirstEntries(OffsetPower(value, kFromLinearTerms, kFromLinearFactors),
-                                   linear, Set(kOffsetBits + 15));
+    return FromPowerOrFirstEntries(FromLinearPower(value), linear, Set(kOffsetBits + 15));
+  }
+  // The power of a value of 16 or more, in the offset form's bits.
+  static Register FromLinearPower(__m256 value) {
+    return OffsetPower(value, kFromLinearTerms, kFromLinearFactors);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
     return FromPowerOrFirstEntries(
@@ -232,10 +242,13 @@ struct Avx2 : SAvx2Lanes {
   // into the table's first sixteen entries; its second byte, 0, picks entry
   // 0, which is 0, and its upper half what it may.
   static Register FromPowerOrFirstEntries(Register power, Register linear, Register last) {
-    const __m256i first = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
-    return _mm256_blendv_epi8(_mm256_shuffle_epi8(first, linear), power,
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), linear), power,
                               _mm256_cmpgt_epi32(linear, last));
+  }
+  // fromLinear's first sixteen entries in each half.
+  static Register FirstEntries() {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
   }
 };
 
@@ -263,9 +276,18 @@ bool GammaFormulaMatchesTableAvx2() {
         Avx2::FromLinearOffset(table, _mm256_add_epi32(i, Avx2::Set(kOffsetBits))),
         Avx2::Set(0xFFFF));
   };
+  // Blue and red side by side: every value as blue, and as red beside it.
+  const auto asBlue = [&](__m256i i) {
+    return _mm256_and_si256(Avx2::BlueRedFromLinear(i), Avx2::Set(0xFFFF));
+  };
+  const auto asRed = [&](__m256i i) {
+    return _mm256_srli_epi32(
+        Avx2::BlueRedFromLinear(_mm256_or_si256(Avx2::ShiftLeft(i, 16), Avx2::Set(4095))), 16);
+  };
   return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
          matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
-         matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096);
+         matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096) &&
+         matches(asBlue, table.fromLinear, 4096) && matches(asRed, table.fromLinear, 4096);
 }
 
 bool HalfWordStepMatchesLerp16Avx2() {
