@@ -461,13 +461,14 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
 // fewer steps than LayRow: both alphas are tested at once, and the linear
 // mix takes the Ops' own steps and layout. Lanes of clear or opaque tops
 // and of clear bases take base or top; a register of them alone leaves the
-// mix out, and one of clear tops leaves the row. The rest is mixed, two passes over runs
-// of 64 pixels as in LayRow. A register with a partly covered base goes
+// mix out, and one of clear tops leaves the row. The rest is mixed in two
+// passes as in LayRow, over runs of a tile's width, which is what
+// BlendPaintRow hands over. A register with a partly covered base goes
 // through the general register step.
 template <class Ops, int Stride>
 int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
-  constexpr int kChunk = 64;
+  constexpr int kChunk = 128;
   constexpr int kRegisters = kChunk / Ops::kPixels;
   const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
