@@ -126,8 +126,9 @@ struct Avx2 : SAvx2Lanes {
                                               1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k);
     const __m256i greenHigh = _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k,
                                                k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13);
-    const __m256i alpha = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3,
-                                           3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i alpha =
+        _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
+                         7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
     const __m256i weight = _mm256_shuffle_epi8(t, alpha);
     const __m256i roundedWeight = _mm256_add_epi16(weight, _mm256_set1_epi16(7));
     const __m256i baseBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(b, blueRed));
