@@ -23,16 +23,36 @@ void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row
   const int end = std::min(x1, width);
   if (end <= start) return;
   const uint32_t rowSeed = DissolveRowSeed(width, y, layerIndex);
-  // A tile's cells of one row lie side by side: blend them as one run.
+  // A tile's cells of one row lie side by side: blend them as one run. The
+  // next run lies in another tile, where the processor cannot guess it: its
+  // cells are found, and asked for, while this run blends (a navigator
+  // each, so that this run's tile stays locked).
   constexpr int kTileSize = CPaintCellMap::kTileSize;
-  CPaintCellNav nav(&m_paintCells);
+  CPaintCellNav first(&m_paintCells);
+  CPaintCellNav second(&m_paintCells);
+  CPaintCellNav* nav = &first;
+  CPaintCellNav* ahead = &second;
+  const auto runEndOf = [&](int x) { return std::min(end, (x & ~(kTileSize - 1)) + kTileSize); };
+  nav->Seek(start, y, 0);
+  const CPaintCell* cells = nav->NextCell(0);
   for (int x = start; x < end;) {
-    const int runEnd = std::min(end, (x & ~(kTileSize - 1)) + kTileSize);
-    nav.Seek(x, y, 0);
-    if (const CPaintCell* cells = nav.NextCell(0)) {
+    const int runEnd = runEndOf(x);
+    const CPaintCell* next = nullptr;
+    if (runEnd < end) {
+      ahead->Seek(runEnd, y, 0);
+      next = ahead->NextCell(0);
+      if (next) {
+        const char* bytes = reinterpret_cast<const char*>(next);
+        const int length = (runEndOf(runEnd) - runEnd) * static_cast<int>(sizeof(CPaintCell));
+        for (int line = 0; line < length; line += 64) __builtin_prefetch(bytes + line);
+      }
+    }
+    if (cells) {
       BlendLayerRow(m_blendMode, op, rowSeed + static_cast<uint32_t>(x), &cells->colour,
                     sizeof(CPaintCell) / sizeof(PixelARGB), row + (x - x0), runEnd - x);
     }
+    std::swap(nav, ahead);
+    cells = next;
     x = runEnd;
   }
 }

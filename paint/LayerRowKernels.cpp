@@ -55,14 +55,13 @@ struct Sse42 : SSse42Lanes {
     }
   }
 
-  // The table's values carry no offset, and take every byte.
-  static Register LinearIndexesOf(Register pixels) { return pixels; }
-  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable& table, Register index) {
-    return ToLinear(table, index);
+  using OpaqueMix = layer_row_steps::SChannelMix<Sse42>;
+  static OpaqueMix MixOntoOpaque(const layer_row_steps::SWideGammaTable& table, Register b,
+                                 Register t) {
+    return layer_row_steps::MixChannelsOntoOpaque<Sse42>(table, b, t);
   }
-  static Register FromLinearOffset(const layer_row_steps::SWideGammaTable& table,
-                                   Register linear) {
-    return FromLinear(table, linear);
+  static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
+    return layer_row_steps::RgbOfChannelMix<Sse42>(table, mix);
   }
 };
 

@@ -5,12 +5,18 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 
+#include "paint/LayerRowHalfWordAvx2.h"
 #include "paint/LayerRowModeSteps.h"
+#include "paint/PaintLerp.h"
 #include "paint/VectorLanesAvx2.h"
 
 namespace {
+
+using layer_row_steps::HalfWordLinearOf;
+using layer_row_steps::HalfWordStepToward;
 
 // Both directions of the gamma table as k[e] * P(m), where 2^e is the
 // binade of the value as a float, m its mantissa in [1, 2) and P a
@@ -104,27 +110,75 @@ struct Avx2 : SAvx2Lanes {
     }
   }
 
+  // The Normal mix of a register of pixels in 16-bit lanes: blue and red of
+  // each pixel side by side, and green in the low half of each pixel (its
+  // high half holds what the top's green gives there).
+  struct OpaqueMix {
+    Register blueRed, green;
+  };
+  static OpaqueMix MixOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b,
+                                 Register t) {
+    constexpr char k = -128;  // a cleared byte
+    const __m256i blueRed =
+        _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6,
+                         6, 8, 8, 10, 10, 12, 12, 14, 14);
+    const __m256i greenLow = _mm256_setr_epi8(1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k, 1,
+                                              1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k);
+    const __m256i greenHigh = _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k,
+                                               k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13);
+    const __m256i alpha =
+        _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
+                         7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i weight = _mm256_shuffle_epi8(t, alpha);
+    const __m256i roundedWeight = _mm256_add_epi16(weight, _mm256_set1_epi16(7));
+    const __m256i baseBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(b, blueRed));
+    const __m256i topBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(t, blueRed));
+    const __m256i greens = HalfWordLinearOf(
+        _mm256_or_si256(_mm256_shuffle_epi8(b, greenLow), _mm256_shuffle_epi8(t, greenHigh)));
+    return {HalfWordStepToward(baseBlueRed, _mm256_sub_epi16(topBlueRed, baseBlueRed), weight,
+                               roundedWeight),
+            HalfWordStepToward(greens, _mm256_sub_epi16(_mm256_srli_epi32(greens, 16), greens),
+                               weight, roundedWeight)};
+  }
+  // Back from linear light; green's upper bits land under the alpha byte.
+  static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
+    const __m256i green =
+        FromLinearOffset(table, _mm256_blend_epi16(mix.green, Set(kOffsetBits), 0xAA));
+    return Or(BlueRedFromLinear(mix.blueRed), ShiftLeft(green, 8));
+  }
+  // fromLinear of blue and red side by side in 16-bit lanes, each byte
+  // where the pixel keeps it and the others clear. Red's value stays in the
+  // upper half: times 2^16 it has the same mantissa and, its binade moved by
+  // 16, the same factor. Below 16 the table's first entries come for both at
+  // once, by a shuffle whose indexes' second bytes are 0.
+  static Register BlueRedFromLinear(Register blueRed) {
+    const __m256i blue = FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(0xFFFF))));
+    const __m256i red =
+        FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(static_cast<int>(0xFFFF0000u)))));
+    const __m256i power = _mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA);
+    return _mm256_blendv_epi8(power, _mm256_shuffle_epi8(FirstEntries(), blueRed),
+                              _mm256_cmpgt_epi16(_mm256_set1_epi16(16), blueRed));
+  }
+
   // Computed, which costs less than gathering from the tables. The table
   // argument is for the SSE4.2 steps' shape.
   static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
     return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
   }
-  // 0 has no binade; it maps to 0 as 1 does. The offset form takes its
-  // indexes from LinearIndexesOf, which raises every byte of a register of
-  // pixels at once rather than each channel apart.
+  // 0 has no binade; it maps to 0 as 1 does.
   static __m256 ByteAsFloat(Register index) {
     return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
   }
-  static Register LinearIndexesOf(Register pixels) {
-    return _mm256_max_epu8(pixels, _mm256_set1_epi8(1));
-  }
-  static Register ToLinearOffset(const layer_row_steps::SWideGammaTable&, Register index) {
-    return OffsetPower(_mm256_cvtepi32_ps(index), kToLinearTerms, kToLinearFactors);
-  }
+  // fromLinear of linear values as the bits of the float 1.5 x 2^23 + v,
+  // the byte coming back in the low 8 bits of each lane with bits 8 to 15
+  // clear and the upper half undefined.
   static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
     const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
-    return FromPowerOrFirstEntries(OffsetPower(value, kFromLinearTerms, kFromLinearFactors),
-                                   linear, Set(kOffsetBits + 15));
+    return FromPowerOrFirstEntries(FromLinearPower(value), linear, Set(kOffsetBits + 15));
+  }
+  // The power of a value of 16 or more, in the offset form's bits.
+  static Register FromLinearPower(__m256 value) {
+    return OffsetPower(value, kFromLinearTerms, kFromLinearFactors);
   }
   static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
     return FromPowerOrFirstEntries(
@@ -134,10 +188,13 @@ struct Avx2 : SAvx2Lanes {
   // into the table's first sixteen entries; its second byte, 0, picks entry
   // 0, which is 0, and its upper half what it may.
   static Register FromPowerOrFirstEntries(Register power, Register linear, Register last) {
-    const __m256i first = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
-    return _mm256_blendv_epi8(_mm256_shuffle_epi8(first, linear), power,
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), linear), power,
                               _mm256_cmpgt_epi32(linear, last));
+  }
+  // fromLinear's first sixteen entries in each half.
+  static Register FirstEntries() {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
   }
 };
 
@@ -154,20 +211,52 @@ bool GammaFormulaMatchesTableAvx2() {
     }
     return true;
   };
-  // The offset forms round once where the others round twice; the way
-  // back must also leave the second byte clear.
-  const auto toOffset = [&](__m256i i) {
-    return _mm256_sub_epi32(Avx2::ToLinearOffset(table, _mm256_max_epi32(i, Avx2::Set(1))),
-                            Avx2::Set(kOffsetBits));
+  // The 16-bit form reads the byte in both halves of the lane; the offset
+  // form of the way back must leave the second byte clear.
+  const auto halfWords = [&](__m256i i) {
+    return _mm256_and_si256(HalfWordLinearOf(_mm256_mullo_epi32(i, Avx2::Set(257))),
+                            Avx2::Set(0xFFFF));
   };
   const auto fromOffset = [&](__m256i i) {
     return _mm256_and_si256(
         Avx2::FromLinearOffset(table, _mm256_add_epi32(i, Avx2::Set(kOffsetBits))),
         Avx2::Set(0xFFFF));
   };
+  // Blue and red side by side: every value as blue, and as red beside it.
+  const auto asBlue = [&](__m256i i) {
+    return _mm256_and_si256(Avx2::BlueRedFromLinear(i), Avx2::Set(0xFFFF));
+  };
+  const auto asRed = [&](__m256i i) {
+    return _mm256_srli_epi32(
+        Avx2::BlueRedFromLinear(_mm256_or_si256(Avx2::ShiftLeft(i, 16), Avx2::Set(4095))), 16);
+  };
   return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
          matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
-         matches(toOffset, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096);
+         matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096) &&
+         matches(asBlue, table.fromLinear, 4096) && matches(asRed, table.fromLinear, 4096);
+}
+
+bool HalfWordStepMatchesLerp16Avx2() {
+  alignas(32) uint16_t from[16], to[16], stepped[16];
+  for (uint32_t alpha = 1; alpha < 255; ++alpha) {
+    const uint32_t weight = alpha * 257;
+    const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    for (int distance = -4095; distance <= 4095; distance += 16) {
+      for (int i = 0; i < 16; ++i) {
+        const int d = std::min(distance + i, 4095);
+        from[i] = static_cast<uint16_t>(d < 0 ? -d : 4095 - d);
+        to[i] = static_cast<uint16_t>(from[i] + d);
+      }
+      const __m256i f = Avx2::Load(from);
+      const __m256i result = HalfWordStepToward(f, _mm256_sub_epi16(Avx2::Load(to), f), weights,
+                                                _mm256_add_epi16(weights, _mm256_set1_epi16(7)));
+      Avx2::Store(stepped, result);
+      for (int i = 0; i < 16; ++i) {
+        if (stepped[i] != Lerp16(from[i], to[i], weight)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,

@@ -61,5 +61,9 @@ int LayRowSteps(int mode, uint32_t op, const uint32_t* top, int stride, PixelARG
 // table rather than read them; the check holds the formulas against every
 // entry.
 bool GammaFormulaMatchesTableAvx2();
+// The Normal mix's steps toward a value in 16-bit lanes against Lerp16, at
+// every distance and every weight of a top alpha 1..254 (the others take no
+// mix).
+bool HalfWordStepMatchesLerp16Avx2();
 int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
                     int count);

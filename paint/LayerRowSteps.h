@@ -22,12 +22,12 @@
 // every lane) and Mask (one bit per lane), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
 // nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
-// clear bases also takes ByteOfEachLaneTimes257<n>, and ToLinearOffset and
-// FromLinearOffset: the gamma table's directions on linear values that
-// carry a constant offset of the Ops' choosing (which cancels in the
-// differences of a mix), the byte coming back in the low 8 bits of each lane
-// with bits 8 to 15 clear and the upper half undefined; ToLinearOffset reads
-// the channels of the pixels as LinearIndexesOf gives them.
+// clear bases also takes the Ops' own form of the linear mix of a register
+// of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
+// an OpaqueMix (MixChannelsOntoOpaque below, which also takes
+// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing), and
+// RgbOfMix(table, mix) the mixed colours, with anything in the alpha byte
+// (the loop sets it).
 
 namespace layer_row_steps {
 
@@ -155,6 +155,33 @@ template <class Ops>
   };
   return Ops::Or(PackRgb<Ops>(EachChannel<Ops>(base, top, channel)),
                  Ops::ShiftLeft(Ops::ShiftRight(united, 8), 24));
+}
+
+// The linear mix of a register of top colours over opaque base pixels,
+// channel by channel, as the Normal loop keeps it between its two passes:
+// the weight is the top's alpha byte doubled.
+template <class Ops>
+struct SChannelMix {
+  Reg<Ops> red, green, blue;
+};
+
+template <class Ops>
+[[gnu::always_inline]] inline SChannelMix<Ops> MixChannelsOntoOpaque(const SWideGammaTable& table,
+                                                                     Reg<Ops> b, Reg<Ops> t) {
+  const Reg<Ops> weight = Ops::template ByteOfEachLaneTimes257<3>(t);
+  const SChannels<Ops> base = ChannelsOf<Ops>(b);
+  const SChannels<Ops> paint = ChannelsOf<Ops>(t);
+  const auto mix = [&](Reg<Ops> bc, Reg<Ops> tc) {
+    return Lerp16<Ops>(Ops::ToLinear(table, bc), Ops::ToLinear(table, tc), weight);
+  };
+  return {mix(base.red, paint.red), mix(base.green, paint.green), mix(base.blue, paint.blue)};
+}
+
+template <class Ops>
+[[gnu::always_inline]] inline Reg<Ops> RgbOfChannelMix(const SWideGammaTable& table,
+                                                       const SChannelMix<Ops>& mix) {
+  return PackRgb<Ops>({Ops::FromLinear(table, mix.red), Ops::FromLinear(table, mix.green),
+                       Ops::FromLinear(table, mix.blue)});
 }
 
 // What a mode sees of a register of pixels: both sides' channels and
@@ -431,24 +458,24 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
 }
 
 // Normal over an opaque or clear base (a canvas row, a group's row), in
-// fewer steps than LayRow: both alphas are tested at once, the weight is the
-// top's alpha byte doubled, and the linear values keep the Ops' offset from
-// the way in to the way back. Lanes of clear or opaque tops and of clear
-// bases take base or top; a register of them alone leaves the mix out, and
-// one of clear tops leaves the row. The rest is mixed, two passes over runs
-// of 64 pixels as in LayRow. A register with a partly covered base goes
+// fewer steps than LayRow: both alphas are tested at once, and the linear
+// mix takes the Ops' own steps and layout. Lanes of clear or opaque tops
+// and of clear bases take base or top; a register of them alone leaves the
+// mix out, and one of clear tops leaves the row. The rest is mixed in two
+// passes as in LayRow, over runs of a tile's width, which is what
+// BlendPaintRow hands over. A register with a partly covered base goes
 // through the general register step.
 template <class Ops, int Stride>
 int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
-  constexpr int kChunk = 64;
+  constexpr int kChunk = 128;
   constexpr int kRegisters = kChunk / Ops::kPixels;
   const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
   const R colourBits = Ops::Set(0x00FFFFFF);
   const SWideGammaTable& table = WideGammaTable();
   const int whole = count - count % Ops::kPixels;
-  alignas(32) int32_t mixed[3][kChunk];
+  typename Ops::OpaqueMix mixed[kRegisters];
   // The lanes of clear or opaque tops and of clear bases among the mixed
   // registers, and what they lay.
   alignas(32) uint32_t edgeValues[kChunk];
@@ -486,15 +513,7 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
         continue;
       }
       const int slot = waiting * Ops::kPixels;
-      const R weight = Ops::template ByteOfEachLaneTimes257<3>(t);
-      const SChannels<Ops> base = ChannelsOf<Ops>(Ops::LinearIndexesOf(b));
-      const SChannels<Ops> paint = ChannelsOf<Ops>(Ops::LinearIndexesOf(t));
-      const auto mix = [&](R bc, R tc) {
-        return Lerp16<Ops>(Ops::ToLinearOffset(table, bc), Ops::ToLinearOffset(table, tc), weight);
-      };
-      Ops::Store(mixed[0] + slot, mix(base.red, paint.red));
-      Ops::Store(mixed[1] + slot, mix(base.green, paint.green));
-      Ops::Store(mixed[2] + slot, mix(base.blue, paint.blue));
+      mixed[waiting] = Ops::MixOntoOpaque(table, b, t);
       anyEdge[waiting] = edges != 0;
       if (edges != 0) {
         Ops::Store(edgeValues + slot, edgeLaid);
@@ -504,12 +523,7 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
     }
     for (int k = 0; k < waiting; ++k) {
       const int slot = k * Ops::kPixels;
-      const auto back = [&](int channel) {
-        return Ops::FromLinearOffset(table, Ops::Load(mixed[channel] + slot));
-      };
-      const R rgb = Ops::Or(Ops::Or(Ops::ShiftLeft(back(0), 16), Ops::ShiftLeft(back(1), 8)),
-                            Ops::And(back(2), Ops::Set(0xFF)));
-      R laid = Ops::Or(rgb, alphaByte);
+      R laid = Ops::Or(Ops::RgbOfMix(table, mixed[k]), alphaByte);
       if (anyEdge[k]) {
         laid = Ops::Select(Ops::Load(edgeMask + slot), Ops::Load(edgeValues + slot), laid);
       }

@@ -172,6 +172,30 @@ TEST(LayerRowBlendTest, DissolveSeedsFollowTheRowColumnAndLayerIndex) {
   EXPECT_NE(first, second);
 }
 
+// A row across tiles takes each tile's run from that tile's cells, also
+// where it starts inside a tile, where a tile between holds no paint, and
+// where the row runs past the layer.
+TEST(LayerRowBlendTest, PaintRowAcrossTilesTakesEachRunFromItsTile) {
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  constexpr int kWidth = 3 * kTile + 40;
+  const auto colourAt = [](int x) {
+    const uint32_t column = static_cast<uint32_t>(x);
+    return (column % 200u + 30u) << 24 | (column * 2654435761u & 0x00FFFFFFu);
+  };
+  STestStack stack;
+  CLayer* layer = stack.AddPaint(kWidth, 2, 0);
+  for (int x = 0; x < kWidth; ++x) {
+    if (x / kTile != 1) PutCell(*layer->GetPaintCellMap(), x, 1, {colourAt(x), 0, 0, 0});
+  }
+  constexpr int kFirst = kTile - 24;
+  std::vector<PixelARGB> row(kWidth + 8 - kFirst, kWhite);
+  layer->BlendPaintRow(0, kFirst, kWidth + 8, 1, row.data(), 1.0f);
+  for (int x = kFirst; x < kWidth + 8; ++x) {
+    const PixelARGB expected = x < kWidth && x / kTile != 1 ? Over(kWhite, colourAt(x)) : kWhite;
+    ASSERT_EQ(row[x - kFirst], expected) << "column " << x;
+  }
+}
+
 // Nested pass-through and isolated groups with dissolve layers: eight bands
 // on the pool give the single-thread canvas bit for bit.
 TEST(LayerRowBlendTest, CanvasInBandsEqualsTheSingleThreadCanvas) {

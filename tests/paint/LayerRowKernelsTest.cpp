@@ -190,6 +190,13 @@ TEST_F(LayerRowKernelsTest, Avx2FormulaGivesEveryGammaEntry) {
   EXPECT_EQ(BestLayerRowKernels(), ELayerRowKernels::kAvx2);
 }
 
+// The AVX2 Normal mix steps in 16-bit lanes; every step size at every
+// weight must round as Lerp16 does.
+TEST_F(LayerRowKernelsTest, Avx2HalfWordStepsRoundAsLerp16) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+  EXPECT_TRUE(HalfWordStepMatchesLerp16Avx2());
+}
+
 TEST_F(LayerRowKernelsTest, RowEndsWithNormalOverAsTheCurrentCombiner) {
   CurrentNormalCombiner = NormalCopy;
   PixelARGB pixel = 0xFF102030u;
