@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <semaphore>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -67,11 +68,11 @@ std::vector<int> AllowedProcessors() {
 }
 
 // False when the system keeps the thread where it was.
-bool HoldCurrentThreadTo(int processor) {
-  cpu_set_t only;
-  CPU_ZERO(&only);
-  CPU_SET(processor, &only);
-  return sched_setaffinity(0, sizeof only, &only) == 0;
+bool HoldCurrentThreadTo(std::span<const int> processors) {
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  for (const int processor : processors) CPU_SET(processor, &held);
+  return sched_setaffinity(0, sizeof held, &held) == 0;
 }
 
 class Pool {
@@ -211,8 +212,9 @@ class Pool {
   // processor the system started it on, the least busy one then, so that
   // pools of several processes do not all crowd onto the same processors.
   // Workers beyond one per processor (stand-ins for blocked ones) run
-  // anywhere.
+  // anywhere, not only where the worker that started them was held.
   void HoldToAProcessorOfItsOwn(Worker& self) {
+    if (m_processors.empty()) return;
     const size_t count = m_processors.size();
     const auto current = std::find(m_processors.begin(), m_processors.end(), sched_getcpu());
     const size_t first = current == m_processors.end() ? 0 : current - m_processors.begin();
@@ -221,9 +223,10 @@ class Pool {
       const bool taken = std::any_of(m_workers.begin(), m_workers.end(),
                                      [processor](const auto& w) { return w->processor == processor; });
       if (taken) continue;
-      if (HoldCurrentThreadTo(processor)) self.processor = processor;
+      if (HoldCurrentThreadTo({&processor, 1})) self.processor = processor;
       return;
     }
+    HoldCurrentThreadTo(m_processors);
   }
 
   void Work(Worker& self) {

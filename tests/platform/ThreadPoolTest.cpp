@@ -1,9 +1,12 @@
 #include "platform/ThreadPool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <set>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -104,6 +107,49 @@ TEST(ThreadPool, AnItemWaitingForItemsQueuedBehindItDoesNotStallThePool) {
   Nested nested;
   for (int i = 0; i < outer; ++i) ASSERT_TRUE(QueueWorkItem(WaitForInner, &nested));
   for (int i = 0; i < outer; ++i) nested.outerDone.acquire();
+}
+
+// One item per worker, all held until every one has started, so that each
+// runs on a worker of its own; each notes the processors it may run on.
+struct Placement {
+  explicit Placement(int workers) : started(workers), allowed(workers) {}
+  std::latch started;
+  std::vector<cpu_set_t> allowed;
+  std::atomic<int> next{0};
+  std::counting_semaphore<1000> done{0};
+};
+
+int NotePlacement(void* context) {
+  auto* placement = static_cast<Placement*>(context);
+  cpu_set_t& mine = placement->allowed[placement->next++];
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  placement->started.arrive_and_wait();
+  placement->done.release();
+  return 0;
+}
+
+// Two workers held to one processor would run a batch's items one after
+// the other. Stand-ins are started by held workers first, and must not stay
+// on the processor of the worker that started them.
+TEST(ThreadPool, WorkersAreHeldToProcessorsOfTheirOwn) {
+  const int workers = platform::ThreadPoolSize();
+  Nested nested;
+  for (int i = 0; i < 2 * workers + 1; ++i) ASSERT_TRUE(QueueWorkItem(WaitForInner, &nested));
+  for (int i = 0; i < 2 * workers + 1; ++i) nested.outerDone.acquire();
+  Placement placement(workers);
+  for (int i = 0; i < workers; ++i) ASSERT_TRUE(QueueWorkItem(NotePlacement, &placement));
+  for (int i = 0; i < workers; ++i) placement.done.acquire();
+  std::set<int> held;
+  int heldCount = 0;
+  for (const cpu_set_t& allowed : placement.allowed) {
+    if (CPU_COUNT(&allowed) != 1) continue;  // a stand-in runs anywhere
+    ++heldCount;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) held.insert(cpu);
+  }
+  EXPECT_GE(heldCount, 1);
+  EXPECT_EQ(static_cast<int>(held.size()), heldCount);
 }
 
 // The exit cases run in a fresh process: the pool's workers do not survive
