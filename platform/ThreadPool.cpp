@@ -198,6 +198,9 @@ class Pool {
         m_workers.pop_back();
         return false;
       }
+      // On its way to the queue as a woken worker is, so that neither a
+      // sleeper nor a second worker is started for the same item.
+      ++m_waking;
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -235,6 +238,7 @@ class Pool {
     // goes before the machine's ordinary threads.
     SetCurrentThreadPriority(kTimeCriticalThreadPriority);
     std::unique_lock lock(m_mutex);
+    --m_waking;
     HoldToAProcessorOfItsOwn(self);
     for (;;) {
       if (m_items.empty()) {
@@ -264,7 +268,8 @@ class Pool {
   std::vector<std::unique_ptr<Worker>> m_workers;
   // Idle workers, each asleep on its own wake-up; the last one is woken first.
   std::vector<Worker*> m_sleepers;
-  // Workers woken and not yet back at the queue: each will take an item.
+  // Workers woken or started and not yet at the queue: each will take an
+  // item.
   size_t m_waking = 0;
   int m_blocked = 0;
   bool m_stopping = false;

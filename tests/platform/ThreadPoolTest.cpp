@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <latch>
@@ -109,10 +110,12 @@ TEST(ThreadPool, AnItemWaitingForItemsQueuedBehindItDoesNotStallThePool) {
   for (int i = 0; i < outer; ++i) nested.outerDone.acquire();
 }
 
-// One item per worker, all held until every one has started, so that each
-// runs on a worker of its own; each notes the processors it may run on.
+// Items held until all have started, each waiting as a blocking job does,
+// so that every worker of the pool takes one and stand-ins start for the
+// rest, from inside items on held workers; each notes the processors it
+// may run on.
 struct Placement {
-  explicit Placement(int workers) : started(workers), allowed(workers) {}
+  explicit Placement(int items) : started(items), allowed(items) {}
   std::latch started;
   std::vector<cpu_set_t> allowed;
   std::atomic<int> next{0};
@@ -124,22 +127,28 @@ int NotePlacement(void* context) {
   cpu_set_t& mine = placement->allowed[placement->next++];
   CPU_ZERO(&mine);
   sched_getaffinity(0, sizeof mine, &mine);
-  placement->started.arrive_and_wait();
+  {
+    platform::BlockingWaitScope blocking;
+    placement->started.arrive_and_wait();
+  }
   placement->done.release();
   return 0;
 }
 
 // Two workers held to one processor would run a batch's items one after
-// the other. Stand-ins are started by held workers first, and must not stay
-// on the processor of the worker that started them.
+// the other; a stand-in must not stay on the processor of the worker that
+// started it.
 TEST(ThreadPool, WorkersAreHeldToProcessorsOfTheirOwn) {
-  const int workers = platform::ThreadPoolSize();
-  Nested nested;
-  for (int i = 0; i < 2 * workers + 1; ++i) ASSERT_TRUE(QueueWorkItem(WaitForInner, &nested));
-  for (int i = 0; i < 2 * workers + 1; ++i) nested.outerDone.acquire();
-  Placement placement(workers);
-  for (int i = 0; i < workers; ++i) ASSERT_TRUE(QueueWorkItem(NotePlacement, &placement));
-  for (int i = 0; i < workers; ++i) placement.done.acquire();
+  cpu_set_t ours;
+  CPU_ZERO(&ours);
+  ASSERT_EQ(sched_getaffinity(0, sizeof ours, &ours), 0);
+  if (CPU_COUNT(&ours) < 2) GTEST_SKIP() << "every thread is held to the one processor";
+  // More items than workers the other tests leave behind (the pool's size
+  // plus their blocked items), so that every worker takes one.
+  const int items = 3 * platform::ThreadPoolSize() + 2;
+  Placement placement(items);
+  for (int i = 0; i < items; ++i) ASSERT_TRUE(QueueWorkItem(NotePlacement, &placement));
+  for (int i = 0; i < items; ++i) placement.done.acquire();
   std::set<int> held;
   int heldCount = 0;
   for (const cpu_set_t& allowed : placement.allowed) {
@@ -148,7 +157,7 @@ TEST(ThreadPool, WorkersAreHeldToProcessorsOfTheirOwn) {
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
       if (CPU_ISSET(cpu, &allowed)) held.insert(cpu);
   }
-  EXPECT_GE(heldCount, 1);
+  EXPECT_EQ(heldCount, std::min(CPU_COUNT(&ours), platform::ThreadPoolSize()));
   EXPECT_EQ(static_cast<int>(held.size()), heldCount);
 }
 
