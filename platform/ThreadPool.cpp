@@ -181,7 +181,8 @@ class Pool {
   }
 
   // Called under the mutex. Starts a worker when queued items outnumber the
-  // idle workers and the pool is below its size plus the blocked workers;
+  // sleeping workers and those on their way to the queue, and the pool is
+  // below its size plus the blocked workers;
   // false only when a worker was wanted and could not be started.
   bool StartWorkerIfShort() {
     const size_t limit = static_cast<size_t>(m_size + m_blocked);
