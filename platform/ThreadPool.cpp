@@ -1,10 +1,16 @@
 #include "platform/ThreadPool.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <array>
 #include <deque>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <semaphore>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -22,9 +28,58 @@ struct WorkItem {
 
 thread_local bool tOnPoolThread = false;
 
+// A worker's own wake-up: a sleeper is woken alone, without waking the
+// others or making them queue on the pool's lock.
+struct Worker {
+  std::thread thread;
+  std::binary_semaphore wake{0};
+  // The processor the worker is held to, -1 when it runs anywhere.
+  int processor = -1;
+};
+
+// The most sleepers one thread wakes at a time: a poster wakes a whole
+// batch's workers in one go. Beyond that, each woken worker wakes further
+// ones for the items left before it runs its own.
+constexpr size_t kMostWokenAtOnce = 16;
+
+// Sleepers picked under the lock, woken after it is left.
+class WakeList {
+ public:
+  void Add(Worker* worker) { m_workers[m_count++] = worker; }
+  size_t Size() const { return m_count; }
+  void WakeAll() const {
+    for (size_t i = 0; i < m_count; ++i) m_workers[i]->wake.release();
+  }
+
+ private:
+  std::array<Worker*, kMostWokenAtOnce> m_workers{};
+  size_t m_count = 0;
+};
+
+// The processors this process may run on, in order.
+std::vector<int> AllowedProcessors() {
+  std::vector<int> processors;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return processors;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+  return processors;
+}
+
+// False when the system keeps the thread where it was.
+bool HoldCurrentThreadTo(std::span<const int> processors) {
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  for (const int processor : processors) CPU_SET(processor, &held);
+  return sched_setaffinity(0, sizeof held, &held) == 0;
+}
+
 class Pool {
  public:
-  Pool() : m_size(std::max(2, static_cast<int>(std::thread::hardware_concurrency()))) {}
+  Pool()
+      : m_size(std::max(2, static_cast<int>(std::thread::hardware_concurrency()))),
+        m_processors(AllowedProcessors()) {}
 
   // Runs at process exit. Queued items still run, so that a job waiting for
   // jobs behind it finishes and its worker can be joined.
@@ -32,52 +87,59 @@ class Pool {
     {
       std::lock_guard lock(m_mutex);
       m_stopping = true;
+      // No worker goes to sleep from now on: it finds the pool stopping.
+      for (Worker* sleeper : m_sleepers) sleeper->wake.release();
+      m_waking += m_sleepers.size();
+      m_sleepers.clear();
     }
-    m_wake.notify_all();
     // A draining item that blocks may still start a stand-in, so the list is
-    // taken from under the lock one worker at a time.
-    for (;;) {
-      std::thread worker;
+    // read under the lock one worker at a time. The workers are freed with
+    // the pool, once all are joined: one may still be inside the wake-up of
+    // another that has already ended.
+    for (size_t next = 0;; ++next) {
+      Worker* worker = nullptr;
       {
         std::lock_guard lock(m_mutex);
-        if (m_workers.empty()) break;
-        worker = std::move(m_workers.back());
-        m_workers.pop_back();
+        if (next == m_workers.size()) break;
+        worker = m_workers[next].get();
       }
       // exit() called from a work item: its own worker cannot join itself.
-      if (worker.get_id() == std::this_thread::get_id())
-        worker.detach();
+      if (worker->thread.get_id() == std::this_thread::get_id())
+        worker->thread.detach();
       else
-        worker.join();
+        worker->thread.join();
     }
   }
 
   bool Queue(WorkItem item, bool wake) {
-    std::lock_guard lock(m_mutex);
-    if (m_stopping || m_refusing) return false;
-    try {
-      m_items.push_back(item);
-    } catch (const std::bad_alloc&) {
-      return false;
+    WakeList woken;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping || m_refusing) return false;
+      try {
+        m_items.push_back(item);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      if (!StartWorkerIfShort() && m_workers.empty()) {
+        m_items.pop_back();
+        return false;
+      }
+      if (wake) PickSleepers(1, woken);
     }
-    if (!StartWorkerIfShort() && m_workers.empty()) {
-      m_items.pop_back();
-      return false;
-    }
-    if (wake) m_wake.notify_one();
+    woken.WakeAll();
     return true;
   }
 
-  // One call wakes every sleeper, so the waker cannot be preempted by the
-  // first of them before it has woken the rest; a worker that finds no item
-  // goes back to sleep.
+  // Wakes a sleeper for each queued item that no woken worker is on its way
+  // to take.
   void WakeForQueuedItems() {
-    std::lock_guard lock(m_mutex);
-    if (m_items.empty() || m_idle == 0) return;
-    if (m_items.size() == 1)
-      m_wake.notify_one();
-    else
-      m_wake.notify_all();
+    WakeList woken;
+    {
+      std::lock_guard lock(m_mutex);
+      PickSleepers(kMostWokenAtOnce, woken);
+    }
+    woken.WakeAll();
   }
 
   void BeginBlockingWait() {
@@ -99,47 +161,117 @@ class Pool {
   int Size() const { return m_size; }
 
  private:
+  // Called under the mutex. Picks up to `most` sleepers, the last to have
+  // gone to sleep first (its processor is the likeliest to be awake still),
+  // for the items that no woken worker is on its way to take. A sleeper
+  // held to the waker's own processor comes last: woken, it would take the
+  // processor from the waker before the waker has woken the others.
+  void PickSleepers(size_t most, WakeList& woken) {
+    if (m_sleepers.empty() || m_items.size() <= m_waking) return;
+    const int here = sched_getcpu();
+    const auto sharing = std::find_if(m_sleepers.rbegin(), m_sleepers.rend(),
+                                      [here](const Worker* w) { return w->processor == here; });
+    if (sharing != m_sleepers.rend())
+      std::rotate(m_sleepers.begin(), std::prev(sharing.base()), sharing.base());
+    while (woken.Size() < most && !m_sleepers.empty() && m_items.size() > m_waking) {
+      woken.Add(m_sleepers.back());
+      m_sleepers.pop_back();
+      ++m_waking;
+    }
+  }
+
   // Called under the mutex. Starts a worker when queued items outnumber the
-  // idle workers and the pool is below its size plus the blocked workers;
+  // sleeping workers and those on their way to the queue, and the pool is
+  // below its size plus the blocked workers;
   // false only when a worker was wanted and could not be started.
   bool StartWorkerIfShort() {
     const size_t limit = static_cast<size_t>(m_size + m_blocked);
-    if (m_items.size() <= m_idle || m_workers.size() >= limit) return true;
+    if (m_items.size() <= m_sleepers.size() + m_waking || m_workers.size() >= limit) return true;
     try {
-      m_workers.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      return false;
+      auto worker = std::make_unique<Worker>();
+      Worker& started = *worker;
+      // Room for every worker to sleep, so that going to sleep cannot fail.
+      m_sleepers.reserve(m_workers.size() + 1);
+      m_workers.push_back(std::move(worker));
+      try {
+        started.thread = std::thread([this, &started] { Work(started); });
+      } catch (const std::system_error&) {
+        m_workers.pop_back();
+        return false;
+      }
+      // On its way to the queue as a woken worker is, so that neither a
+      // sleeper nor a second worker is started for the same item.
+      ++m_waking;
     } catch (const std::bad_alloc&) {
       return false;
     }
     return true;
   }
 
-  void Work() {
+  // Called under the mutex by a worker as it starts. Each worker is held to
+  // a processor no other worker has: left to itself, the system may start a
+  // batch's woken workers all on the waker's processor, one after another,
+  // when it takes the other processors for busy (a virtual machine whose
+  // idle processors the host has put to sleep). The worker keeps the
+  // processor the system started it on, the least busy one then, so that
+  // pools of several processes do not all crowd onto the same processors.
+  // Workers beyond one per processor (stand-ins for blocked ones) run
+  // anywhere, not only where the worker that started them was held.
+  void HoldToAProcessorOfItsOwn(Worker& self) {
+    if (m_processors.empty()) return;
+    const size_t count = m_processors.size();
+    const auto current = std::find(m_processors.begin(), m_processors.end(), sched_getcpu());
+    const size_t first = current == m_processors.end() ? 0 : current - m_processors.begin();
+    for (size_t step = 0; step < count; ++step) {
+      const int processor = m_processors[(first + step) % count];
+      const bool taken = std::any_of(m_workers.begin(), m_workers.end(),
+                                     [processor](const auto& w) { return w->processor == processor; });
+      if (taken) continue;
+      if (HoldCurrentThreadTo({&processor, 1})) self.processor = processor;
+      return;
+    }
+    HoldCurrentThreadTo(m_processors);
+  }
+
+  void Work(Worker& self) {
     tOnPoolThread = true;
     // Once for the worker's life: every item is a burst of work that
     // goes before the machine's ordinary threads.
     SetCurrentThreadPriority(kTimeCriticalThreadPriority);
     std::unique_lock lock(m_mutex);
+    --m_waking;
+    HoldToAProcessorOfItsOwn(self);
     for (;;) {
-      ++m_idle;
-      m_wake.wait(lock, [this] { return m_stopping || !m_items.empty(); });
-      --m_idle;
-      if (m_items.empty()) return;  // stopping, and nothing left to run
+      if (m_items.empty()) {
+        if (m_stopping) return;  // nothing left to run
+        m_sleepers.push_back(&self);
+        lock.unlock();
+        self.wake.acquire();
+        lock.lock();
+        --m_waking;
+        continue;
+      }
       const WorkItem item = m_items.front();
       m_items.pop_front();
+      WakeList woken;
+      PickSleepers(kMostWokenAtOnce, woken);
       lock.unlock();
+      woken.WakeAll();
       item.routine(item.context);
       lock.lock();
     }
   }
 
   const int m_size;
+  const std::vector<int> m_processors;
   std::mutex m_mutex;
-  std::condition_variable m_wake;
   std::deque<WorkItem> m_items;
-  std::vector<std::thread> m_workers;
-  size_t m_idle = 0;
+  std::vector<std::unique_ptr<Worker>> m_workers;
+  // Idle workers, each asleep on its own wake-up; the last one is woken first.
+  std::vector<Worker*> m_sleepers;
+  // Workers woken or started and not yet at the queue: each will take an
+  // item.
+  size_t m_waking = 0;
   int m_blocked = 0;
   bool m_stopping = false;
   bool m_refusing = false;

@@ -5,6 +5,9 @@ namespace platform {
 // The process-wide pool of worker threads that runs queued work items.
 // Workers are started on demand, up to one per processor (at least two); a
 // worker that blocks in a BlockingWaitScope is replaced while it waits.
+// Each worker is held to a processor of its own (a stand-in runs anywhere).
+// Idle workers sleep, each on a wake-up of its own, and as many are woken
+// as there are items.
 // Each worker runs at kTimeCriticalThreadPriority, set once when it starts.
 // At process exit the pool refuses new items, runs those already queued and
 // joins its workers.

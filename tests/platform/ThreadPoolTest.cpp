@@ -1,9 +1,13 @@
 #include "platform/ThreadPool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <latch>
+#include <set>
 #include <semaphore>
 #include <thread>
 #include <vector>
@@ -104,6 +108,57 @@ TEST(ThreadPool, AnItemWaitingForItemsQueuedBehindItDoesNotStallThePool) {
   Nested nested;
   for (int i = 0; i < outer; ++i) ASSERT_TRUE(QueueWorkItem(WaitForInner, &nested));
   for (int i = 0; i < outer; ++i) nested.outerDone.acquire();
+}
+
+// Items held until all have started, each waiting as a blocking job does,
+// so that every worker of the pool takes one and stand-ins start for the
+// rest, from inside items on held workers; each notes the processors it
+// may run on.
+struct Placement {
+  explicit Placement(int items) : started(items), allowed(items) {}
+  std::latch started;
+  std::vector<cpu_set_t> allowed;
+  std::atomic<int> next{0};
+  std::counting_semaphore<1000> done{0};
+};
+
+int NotePlacement(void* context) {
+  auto* placement = static_cast<Placement*>(context);
+  cpu_set_t& mine = placement->allowed[placement->next++];
+  CPU_ZERO(&mine);
+  sched_getaffinity(0, sizeof mine, &mine);
+  {
+    platform::BlockingWaitScope blocking;
+    placement->started.arrive_and_wait();
+  }
+  placement->done.release();
+  return 0;
+}
+
+// Two workers held to one processor would run a batch's items one after
+// the other; a stand-in must not stay on the processor of the worker that
+// started it.
+TEST(ThreadPool, WorkersAreHeldToProcessorsOfTheirOwn) {
+  cpu_set_t ours;
+  CPU_ZERO(&ours);
+  ASSERT_EQ(sched_getaffinity(0, sizeof ours, &ours), 0);
+  if (CPU_COUNT(&ours) < 2) GTEST_SKIP() << "every thread is held to the one processor";
+  // More items than workers the other tests leave behind (the pool's size
+  // plus their blocked items), so that every worker takes one.
+  const int items = 3 * platform::ThreadPoolSize() + 2;
+  Placement placement(items);
+  for (int i = 0; i < items; ++i) ASSERT_TRUE(QueueWorkItem(NotePlacement, &placement));
+  for (int i = 0; i < items; ++i) placement.done.acquire();
+  std::set<int> held;
+  int heldCount = 0;
+  for (const cpu_set_t& allowed : placement.allowed) {
+    if (CPU_COUNT(&allowed) != 1) continue;  // a stand-in runs anywhere
+    ++heldCount;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &allowed)) held.insert(cpu);
+  }
+  EXPECT_EQ(heldCount, std::min(CPU_COUNT(&ours), platform::ThreadPoolSize()));
+  EXPECT_EQ(static_cast<int>(held.size()), heldCount);
 }
 
 // The exit cases run in a fresh process: the pool's workers do not survive
