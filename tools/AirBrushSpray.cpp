@@ -260,7 +260,7 @@ void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, const tCRect& r
       MistWordsFor(amount)) {
     return;
   }
-  mistWords.resize(kMistWordCount);
+  mistWords.resize(kMistWordRoom);
   wordsReady = MistWordsAvx2(hardenedMist.data(), amount, mistWords.data()) ? 1 : 0;
   wordsAmount = amount;
 }
