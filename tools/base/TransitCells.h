@@ -58,6 +58,10 @@ class CDirtyRows {
   }
   // Ends row y: its span, when it changed, goes to the canvas.
   void EndRow(CStrokeCanvas* canvas, int y);
+  // The spans first[i]..last[i] of rows top + i, i < count, go to the
+  // canvas at once, rows with last[i] < first[i] left out; the canvas's
+  // tables are looked up once for them all.
+  void AddRows(CStrokeCanvas* canvas, int top, const int* first, const int* last, int count);
   // The rows that changed go to the canvas.
   void Finish(CStrokeCanvas* canvas);
 
