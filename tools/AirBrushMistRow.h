@@ -29,17 +29,20 @@ struct SMistShape {
   float hardness;
   // The spray amount, 0..65535.
   float amount;
-  // The amounts of the hardened entries as MistWordsAvx2 gives them, or
-  // null.
+  // The amounts of the hardened entries as MistWordsAvx2 gives them, in
+  // kMistWordRoom words, or null.
   const uint16_t* words = nullptr;
 };
 
 // The entries of the hardened table, the one of 0 after them included.
 constexpr int kMistWordCount = 40001;
+// The words a table of them takes: one beyond the entries, never used, so
+// that the last entry can be read together with the word after it.
+constexpr int kMistWordRoom = kMistWordCount + 1;
 
 // words[i] = the amount of an upright pen's cell at entry i of the hardened
-// table, for every entry: false where one takes the whole 65536, which a
-// word cannot hold.
+// table, for every entry (words has kMistWordRoom): false where one takes
+// the whole 65536, which a word cannot hold.
 bool MistWordsAvx2(const float* hardened, float amount, uint16_t* words);
 
 // A cell outside the footprint.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 #include "tools/AirBrushMistRow.h"
@@ -101,9 +102,6 @@ constexpr uint32_t kOutsideEntry = 40000;
 // Cells of a block: two halves of eight lanes, packed into sixteen words.
 constexpr int kBlock = 16;
 constexpr int kTileSide = CTransitTile::kSize;
-// The most cells of a run: one tile's row, and the cells before it in its
-// first block and after it in its last.
-constexpr int kRunCells = kTileSide + 2 * kBlock;
 
 // Made where used: a constant built at start-up would run AVX2 code on
 // processors without it.
@@ -177,15 +175,26 @@ template <EMistForm kForm>
   return _mm256_cvtps_epi32(_mm256_min_ps(All(65536.0f), _mm256_mul_ps(m.amount, v)));
 }
 
-// The cells of a run located, a block at a time from the block at x on.
-struct SRunPlaces {
-  alignas(32) uint32_t index[kRunCells];
-  alignas(32) float along[kRunCells];
+// Where the cells of a stretch of a row lie, a block at a time from the
+// block that index and along start at on; along is kept only for a tilted
+// pen.
+struct SPlaces {
+  uint32_t* index;
+  float* along;
+  SPlaces From(int k) const { return {index + k, along + k}; }
 };
 
+// The first entry of store at which registers are stored aligned; a store
+// kLanes entries longer than its use has room for the ones skipped.
+template <class T>
+T* AlignedForLanes(T* store) {
+  constexpr uintptr_t kAlign = sizeof(Ints);
+  return reinterpret_cast<T*>((reinterpret_cast<uintptr_t>(store) + kAlign - 1) & ~(kAlign - 1));
+}
+
 template <EMistForm kForm>
-[[gnu::always_inline]] inline void LocateRun(const SMistLanes& m, int x, int end,
-                                             SRunPlaces& places) {
+[[gnu::always_inline]] inline void LocateStretch(const SMistLanes& m, int x, int end,
+                                                 SPlaces places) {
   Floats low = Columns(x, LowHalfOffsets()), high = Columns(x, HighHalfOffsets());
   for (int k = 0; x < end; x += kBlock, k += kBlock) {
     Locate<kForm>(m, low, places.index + k, places.along + k);
@@ -210,19 +219,29 @@ struct SSixteenAmounts {
           _mm256_packus_epi32(_mm256_srai_epi32(low, 16), _mm256_srai_epi32(high, 16))};
 }
 
+// Two words of the table in the low two of a register: the one at i read
+// with the word after it in one load (the table has room for one more
+// beyond its entries), which the one at j then takes the place of.
+[[gnu::always_inline]] inline __m128i TwoWords(const uint16_t* t, uint32_t i, uint32_t j) {
+  int32_t pair;
+  std::memcpy(&pair, t + i, sizeof pair);
+  return _mm_insert_epi16(_mm_cvtsi32_si128(pair), t[j], 1);
+}
+
 // Sixteen amounts read as words from the spray's own table, the block's
 // columns in order from the halves' indices.
 [[gnu::always_inline]] inline SSixteenAmounts Words(const uint16_t* t, const uint32_t* at) {
-  const __m128i low = _mm_setr_epi16(t[at[0]], t[at[1]], t[at[2]], t[at[3]], t[at[8]], t[at[9]],
-                                     t[at[10]], t[at[11]]);
-  const __m128i high = _mm_setr_epi16(t[at[4]], t[at[5]], t[at[6]], t[at[7]], t[at[12]],
-                                      t[at[13]], t[at[14]], t[at[15]]);
-  return {_mm256_set_m128i(high, low), _mm256_setzero_si256()};
+  const auto eight = [&](int a, int b) {
+    return _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(TwoWords(t, at[a], at[a + 1]), TwoWords(t, at[a + 2], at[a + 3])),
+        _mm_unpacklo_epi32(TwoWords(t, at[b], at[b + 1]), TwoWords(t, at[b + 2], at[b + 3])));
+  };
+  return {_mm256_set_m128i(eight(4, 12), eight(0, 8)), _mm256_setzero_si256()};
 }
 
 template <EMistForm kForm>
-[[gnu::always_inline]] inline SSixteenAmounts BlockAmounts(const SMistLanes& m,
-                                                           const SRunPlaces& places, int k) {
+[[gnu::always_inline]] inline SSixteenAmounts BlockAmounts(const SMistLanes& m, SPlaces places,
+                                                           int k) {
   if constexpr (kForm == EMistForm::kUprightWords) return Words(m.words, places.index + k);
   return Pack(Amounts<kForm>(m, places.index + k, places.along + k),
               Amounts<kForm>(m, places.index + k + kLanes, places.along + k + kLanes));
@@ -271,16 +290,15 @@ struct SChangedCells {
 };
 
 // One tile's stretch first..end - 1 of a row, cells pointing at the cell
-// of first, which lies at the canvas column given.
+// of first, which lies at the canvas column given; places start at the
+// block that holds first.
 template <EMistForm kForm>
-void SprayRun(const SMistLanes& m, int first, int end, int column, uint16_t* cells,
-              int* changedFirst, int* changedLast) {
+void SprayRun(const SMistLanes& m, SPlaces places, int first, int end, int column,
+              uint16_t* cells, int* changedFirst, int* changedLast) {
   // Blocks start at canvas columns that are multiples of sixteen: a tile's
   // rows are a multiple of that long, so no block reaches out of the tile,
   // and only the cells before first and from end on are given nothing.
   const int from = first - (column & (kBlock - 1));
-  SRunPlaces places;
-  LocateRun<kForm>(m, from, end, places);
   uint16_t* at = cells - (first - from);
   SChangedCells changed;
   for (int x = from, k = 0; x < end; x += kBlock, k += kBlock, at += kBlock) {
@@ -335,18 +353,29 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
   // Every row's chord first, four rows to a root.
   std::vector<SMistChord> rowChords(static_cast<size_t>(std::max(to - from, 0)));
   chords.OfRowsAvx2(penRow, shape.scale, from, to, width, rowChords.data());
+  // A row's cells are located over its whole chord at once, from the block
+  // of its first cell: a stretch per tile ended that pass as often as the
+  // row crosses tiles. The chord's blocks reach less than a block beyond
+  // the row on each side.
+  const size_t room = static_cast<size_t>(std::max(width, 0) + 2 * kBlock + kLanes);
+  std::vector<uint32_t> indexStore(room);
+  std::vector<float> alongStore(room);
+  const SPlaces rowPlaces{AlignedForLanes(indexStore.data()), AlignedForLanes(alongStore.data())};
   for (int y = from; y < to; ++y) {
     const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
     const float dy = (penRow - static_cast<float>(y)) * shape.scale;
     m.SetRow(dy);
     const int row = top + y;
+    const int located = chord.first - ((left + chord.first) & (kBlock - 1));
+    LocateStretch<kForm>(m, located, chord.end, rowPlaces);
     int first = INT_MAX, last = -1;
     for (int x = chord.first; x < chord.end;) {
       const int column = left + x;
       const int end = std::min(chord.end, x + kTileSide - (column & (kTileSide - 1)));
       if (uint16_t* at = cells.At(column, row, 0)) {
-        SprayRun<kForm>(m, x, end, column, at, &first, &last);
+        const int block = x - (column & (kBlock - 1));
+        SprayRun<kForm>(m, rowPlaces.From(block - located), x, end, column, at, &first, &last);
       } else {
         SprayFreshRun<kForm>(m, x, end, left, row, cells, &first, &last);
       }

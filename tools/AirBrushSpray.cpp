@@ -239,12 +239,7 @@ void CAirBrushNew::SprayMistBand(const SStrokeTarget& target, const tCRect& rect
   }
   std::lock_guard<std::mutex> guard(grainLock);
   CDirtyRows dirty;
-  for (int y = from; y < to; ++y) {
-    if (lasts[y - from] < firsts[y - from]) continue;
-    dirty.Widen(firsts[y - from]);
-    dirty.Widen(lasts[y - from]);
-    dirty.EndRow(canvas, rect.top + y);
-  }
+  dirty.AddRows(canvas, rect.top + from, firsts.data(), lasts.data(), to - from);
   dirty.Finish(canvas);
 }
 
@@ -260,7 +255,7 @@ void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, const tCRect& r
       MistWordsFor(amount)) {
     return;
   }
-  mistWords.resize(kMistWordCount);
+  mistWords.resize(kMistWordRoom);
   wordsReady = MistWordsAvx2(hardenedMist.data(), amount, mistWords.data()) ? 1 : 0;
   wordsAmount = amount;
 }

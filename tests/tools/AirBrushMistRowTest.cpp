@@ -147,7 +147,7 @@ TEST_P(MistRowForms, TheFastFormsGiveTheReferencesAmounts) {
   const int width = static_cast<int>(std::ceil(2.0f * c.half / std::sqrt(c.altitude))) + 7;
   const CMistChords chords(shape);
   // An upright pen's cells also as a steady stroke reads them, from words.
-  std::vector<uint16_t> words(kMistWordCount);
+  std::vector<uint16_t> words(kMistWordRoom);
   SMistShape shapeWithWords = shape;
   if (ProcessorHasAvx2() && c.altitude == 1.0f) {
     ASSERT_TRUE(MistWordsAvx2(hardened.data(), c.amount, words.data()));

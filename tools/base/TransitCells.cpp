@@ -42,6 +42,28 @@ void CDirtyRows::EndRow(CStrokeCanvas* canvas, int y) {
   m_last = -1;
 }
 
+void CDirtyRows::AddRows(CStrokeCanvas* canvas, int top, const int* first, const int* last,
+                         int count) {
+  int* rowFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
+  int* rowLast = canvas ? canvas->GetRowSpanLast() : nullptr;
+  int least = INT_MAX, most = -1;
+  for (int i = 0; i < count; ++i) {
+    if (last[i] < first[i]) continue;
+    const int y = top + i;
+    if (canvas) {
+      rowFirst[y] = std::min(rowFirst[y], first[i]);
+      rowLast[y] = std::max(rowLast[y], last[i]);
+    }
+    least = std::min(least, first[i]);
+    most = std::max(most, last[i]);
+    m_rowFirst = std::min(m_rowFirst, y);
+    m_rowLast = std::max(m_rowLast, y);
+  }
+  // The canvas keeps one range of columns: the rows' widest at once gives
+  // what each row's would.
+  if (canvas && most >= least) canvas->AddDirtyColumns(least, most);
+}
+
 void CDirtyRows::Finish(CStrokeCanvas* canvas) {
   if (canvas && m_rowLast >= m_rowFirst) canvas->AddDirtyRows(m_rowFirst, m_rowLast);
 }

@@ -20,11 +20,15 @@ class CTransitCursor {
 
   // Null where the tile is missing (create 0) or cannot be made.
   uint16_t* Cell(int x, int y, int create) {
-    const int index = m_map.GetTileIndex(x, y);
-    if (index != m_index || (!m_nav && create)) {
-      m_index = index;
+    // The tile's place in the grid is told apart without the map: a walk
+    // mostly stays in its tile, and reading the map's size there waited on
+    // memory the cells had pushed out.
+    const int tileX = x >> CPaintCellMap::kTileShift, tileY = y >> CPaintCellMap::kTileShift;
+    if (tileX != m_tileX || tileY != m_tileY || (!m_nav && create)) {
+      m_tileX = tileX;
+      m_tileY = tileY;
       m_nav.reset();
-      if (CTransitTile* tile = m_map.GetTransitTile(index, create ? 0 : 1)) {
+      if (CTransitTile* tile = m_map.GetTransitTile(m_map.GetTileIndex(x, y), create ? 0 : 1)) {
         m_nav.emplace(tile);
         if (!m_nav->IsValid()) m_nav.reset();
       }
@@ -35,7 +39,7 @@ class CTransitCursor {
 
  private:
   CPaintCellMap& m_map;
-  int m_index = -1;
+  int m_tileX = INT_MIN, m_tileY = INT_MIN;
   std::optional<CImNav16> m_nav;
 };
 
@@ -54,6 +58,10 @@ class CDirtyRows {
   }
   // Ends row y: its span, when it changed, goes to the canvas.
   void EndRow(CStrokeCanvas* canvas, int y);
+  // The spans first[i]..last[i] of rows top + i, i < count, go to the
+  // canvas at once, rows with last[i] < first[i] left out; the canvas's
+  // tables are looked up once for them all.
+  void AddRows(CStrokeCanvas* canvas, int top, const int* first, const int* last, int count);
   // The rows that changed go to the canvas.
   void Finish(CStrokeCanvas* canvas);
 
