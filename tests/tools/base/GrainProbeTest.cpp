@@ -14,9 +14,19 @@
 
 namespace {
 
+constexpr int kNoRangeYet = 999999999;
+
+// A tool whose next dab lies at centre, its grain range as the bands
+// before left it (none by default).
 class CProbeTool : public CToolBase {
  public:
-  CProbeTool() : CToolBase(4901) { BuildStrokeFalloffTable(); }
+  explicit CProbeTool(tCPointF centre, int low = kNoRangeYet, int high = 0) : CToolBase(4901) {
+    BuildStrokeFalloffTable();
+    NewHd.point.x = centre.x;
+    NewHd.point.y = centre.y;
+    NewHd.grainMin = low;
+    NewHd.grainMax = high;
+  }
   int RebuildTables() override { return 0; }
   float GetMinNibSize() override { return 2.0f; }
   float GetMaxNibSize() override { return 20.0f; }
@@ -128,15 +138,11 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
                         std::max(0, static_cast<int>(centre.y - h)),
                         static_cast<int>(centre.x + h) + 1, static_cast<int>(centre.y + h) + 1};
       const int rows = c.rowCount < 0 ? rect.bottom - rect.top : c.rowCount;
-      CProbeTool tool;
-      tool.Head().point.x = centre.x;
-      tool.Head().point.y = centre.y;
-      tool.Head().grainMin = 999999999;
-      tool.Head().grainMax = 0;
+      CProbeTool tool(centre);
       tool.ProbeGrain(target, rect, c.nibSize, c.firstRow, rows, c.scale);
       const SRange expected = ReferenceProbe(grain, c.strength, c.step, rect, c.nibSize, c.firstRow,
                                              rows, c.scale, centre);
-      ASSERT_EQ(tool.Head().grainMin, std::min(999999999, expected.low)) << c.name << " " << round;
+      ASSERT_EQ(tool.Head().grainMin, std::min(kNoRangeYet, expected.low)) << c.name << " " << round;
       ASSERT_EQ(tool.Head().grainMax, expected.high) << c.name << " " << round;
     }
   }
@@ -148,7 +154,6 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
 // the high end held, both, and neither, for each sign of strength and for
 // whole and fractional steps.
 TEST(GrainProbe, AnEndAlreadyAtItsExtremeLeavesTheOtherAsThePlainWalk) {
-  constexpr int kUnset = 999999999;
   const struct {
     int strength, step;
   } grains[] = {{256, 65536}, {-256, 65536}, {256, 50000}, {200, 98304}};
@@ -185,15 +190,11 @@ TEST(GrainProbe, AnEndAlreadyAtItsExtremeLeavesTheOtherAsThePlainWalk) {
         const tCPointF centre{100.3f + 0.07f * round, 90.7f - 0.05f * round};
         const float nibSize = 40.0f;
         const tCRect rect{78, 68, 124, 114};
-        CProbeTool tool;
-        tool.Head().point.x = centre.x;
-        tool.Head().point.y = centre.y;
-        tool.Head().grainMin = prior.lowHeld ? lowest : kUnset;
-        tool.Head().grainMax = prior.highHeld ? highest : 0;
+        CProbeTool tool(centre, prior.lowHeld ? lowest : kNoRangeYet, prior.highHeld ? highest : 0);
         tool.ProbeGrain(target, rect, nibSize, 5, 30, 1);
         const SRange walk =
             ReferenceProbe(grain, g.strength, g.step, rect, nibSize, 5, 30, 1, centre);
-        const int expectedMin = prior.lowHeld ? lowest : std::min(kUnset, walk.low);
+        const int expectedMin = prior.lowHeld ? lowest : std::min(kNoRangeYet, walk.low);
         const int expectedMax = prior.highHeld ? highest : walk.high;
         ASSERT_EQ(tool.Head().grainMin, expectedMin) << prior.name << " " << g.step << " " << round;
         ASSERT_EQ(tool.Head().grainMax, expectedMax) << prior.name << " " << g.step << " " << round;
@@ -242,11 +243,7 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
     target.grain = &grain;
     target.grainStrength = 256;
     target.grainStep = 65536;
-    CProbeTool tool;
-    tool.Head().point.x = centre.x;
-    tool.Head().point.y = centre.y;
-    tool.Head().grainMin = c.lowHeld ? 0 : 999999999;
-    tool.Head().grainMax = 0;
+    CProbeTool tool(centre, c.lowHeld ? 0 : kNoRangeYet, 0);
     const int rows = rect.bottom - rect.top;
     tool.ProbeGrain(target, rect, nibSize, 0, rows, 1);
     const SRange walk = ReferenceProbe(grain, 256, 65536, rect, nibSize, 0, rows, 1, centre);
@@ -306,7 +303,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const int rows = c.rect.bottom - c.rect.top;
       const int bands = SRowBands::BandCount(rows, 8);
-      int expectedLow = 999999999, expectedHigh = 0;
+      int expectedLow = kNoRangeYet, expectedHigh = 0;
       for (int b = 0; b < bands; ++b) {
         const int first = SRowBands::BandStart(rows, bands, b);
         const SRange band =
@@ -317,11 +314,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       }
       for (const int multithreading : {0, 1}) {
         const CJobSettings jobs(multithreading, 4);
-        CProbeTool tool;
-        tool.Head().point.x = centre.x;
-        tool.Head().point.y = centre.y;
-        tool.Head().grainMin = 999999999;
-        tool.Head().grainMax = 0;
+        CProbeTool tool(centre);
         ASSERT_EQ(tool.ProbeGrainInBands(target, c.rect, c.nibSize, 1), 0);
         ASSERT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << round << " " << multithreading;
         ASSERT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << round << " " << multithreading;
@@ -356,11 +349,7 @@ TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
   ASSERT_GT(expectedHigh, 240);
   for (const int multithreading : {0, 1}) {
     const CJobSettings jobs(multithreading, 4);
-    CProbeTool tool;
-    tool.Head().point.x = centre.x;
-    tool.Head().point.y = centre.y;
-    tool.Head().grainMin = 999999999;
-    tool.Head().grainMax = 0;
+    CProbeTool tool(centre);
     ASSERT_EQ(tool.ProbeGrainInBands(target, rect, 60.0f, 1), 0);
     EXPECT_EQ(tool.Head().grainMax, expectedHigh) << multithreading;
   }
