@@ -273,8 +273,9 @@ void CellPointers(CPaintCell* cell, int count, CPaintCell** out) {
 }
 
 // count cells from cell to out, two at a time: a row's few cells are
-// copied faster so than by the string move a variable-length copy becomes.
-void CopyCells(const CPaintCell* cell, int count, CPaintCell* out) {
+// copied faster so than by the string move that a copy of unknown length
+// becomes here, so the loop is kept from being taken for one.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void CopyCells(const CPaintCell* cell, int count, CPaintCell* out) {
   static_assert(sizeof(CPaintCell) == 8);
   int i = 0;
   for (; i + 2 <= count; i += 2) {
