@@ -151,16 +151,30 @@ uint32_t SecondWord(const CPaintCell& cell) {
          (static_cast<uint32_t>(cell.metallic) << 24);
 }
 
-// The eight cells lie one after another in memory.
+// The run's cells from..from + lanes - 1 lie one after another in memory.
 bool Consecutive(CPaintCell* const* cells, int lanes) {
-  if (lanes != kOilLanes) return false;
   const Ints first = _mm256_set1_epi64x(reinterpret_cast<intptr_t>(cells[0]));
   const Ints low = _mm256_add_epi64(first, _mm256_setr_epi64x(0, 8, 16, 24));
   const Ints high = _mm256_add_epi64(first, _mm256_setr_epi64x(32, 40, 48, 56));
-  const Ints same = _mm256_and_si256(
-      _mm256_cmpeq_epi64(low, _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells))),
-      _mm256_cmpeq_epi64(high, _mm256_loadu_si256(reinterpret_cast<const Ints*>(cells + 4))));
-  return _mm256_movemask_epi8(same) == -1;
+  auto same = [](Ints expected, CPaintCell* const* at) {
+    return _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(
+        expected, _mm256_loadu_si256(reinterpret_cast<const Ints*>(at)))));
+  };
+  // The pointers past the run's end are left out, whatever they hold.
+  const int mask = (1 << lanes) - 1;
+  return ((same(low, cells) | (same(high, cells + 4) << 4)) & mask) == mask;
+}
+
+// The words of consecutive cells' first four and last four, those of the
+// lanes only: a row's last few cells are read and written with masks, as
+// words gathered one by one and read whole would wait on their stores.
+struct SCellMasks {
+  Ints low, high;
+};
+SCellMasks CellMasks(int lanes) {
+  const Ints word = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+  return {_mm256_cmpgt_epi32(All(lanes), word),
+          _mm256_cmpgt_epi32(All(lanes), _mm256_add_epi32(word, All(4)))};
 }
 
 // The two words of the cells, colour and (depth, flags, metallic); 0 past
@@ -169,8 +183,10 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
                                              Ints* second) {
   static_assert(sizeof(CPaintCell) == 8);
   if (Consecutive(cells, lanes)) {
-    const Floats a = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0]));
-    const Floats b = _mm256_loadu_ps(reinterpret_cast<const float*>(cells[0] + 4));
+    const SCellMasks masks = CellMasks(lanes);
+    const auto* words = reinterpret_cast<const float*>(cells[0]);
+    const Floats a = _mm256_maskload_ps(words, masks.low);
+    const Floats b = _mm256_maskload_ps(words + 8, masks.high);
     auto order = [](Floats v) {
       return _mm256_castpd_si256(
           _mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
@@ -191,12 +207,12 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
 [[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
                                               Ints second) {
   if (Consecutive(cells, lanes)) {
+    const SCellMasks masks = CellMasks(lanes);
+    auto* words = reinterpret_cast<int*>(cells[0]);
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0]),
-                        _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_storeu_si256(reinterpret_cast<Ints*>(cells[0] + 4),
-                        _mm256_permute2x128_si256(low, high, 0x31));
+    _mm256_maskstore_epi32(words, masks.low, _mm256_permute2x128_si256(low, high, 0x20));
+    _mm256_maskstore_epi32(words + 8, masks.high, _mm256_permute2x128_si256(low, high, 0x31));
     return;
   }
   alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];

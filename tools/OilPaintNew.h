@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/imaging/ValueNoiseRows.h"
 #include "tools/base/ToolBase.h"
 
 struct SOilPiece;
@@ -72,6 +73,9 @@ class COilPaintNew : public CToolBase {
   // frequency it was taken for: the pickups of one sweep read it here.
   float StreakNoise(int index);
   float streakNoise[SStrokeInputState::kPaintSamples] = {};
+  // The bristles' rows of the streak noise down the travel's lattice
+  // column.
+  CValueNoiseRows streakRows;
   uint32_t streakTravel = 0;
   uint32_t streakSeed = 0;
   float streakFrequency = 0.0f;

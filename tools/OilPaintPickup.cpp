@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "framework/imaging/ProcessorFeatures.h"
-#include "framework/imaging/ValueNoiseColumn.h"
+#include "framework/imaging/ValueNoiseRows.h"
 #include "paint/PaintColourMixer.h"
 #include "paint/PaintLerp.h"
 #include "tools/OilPaintNew.h"
@@ -78,15 +78,20 @@ float COilPaintNew::StreakNoise(int index) {
   // The travel product wraps as an unsigned word, as it does after many
   // strokes.
   const uint32_t travel = noiseOffset * 256u;
-  if (!streaksTaken || travel != streakTravel || random.s0 != streakSeed ||
-      noiseFrequency != streakFrequency) {
-    const CValueNoiseColumn streaks(&random, static_cast<int32_t>(travel));
-    int32_t rows[SStrokeInputState::kPaintSamples];
-    for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-      rows[i] = RoundCellValue(static_cast<float>(i) * noiseFrequency);
+  const bool rowsKept = streaksTaken && random.s0 == streakSeed && noiseFrequency == streakFrequency;
+  if (!rowsKept || travel != streakTravel) {
+    // The travel crosses a lattice column only every dozen steps or so:
+    // until then the bristles' rows keep their edges.
+    const auto x = static_cast<int32_t>(travel);
+    if (!rowsKept || !streakRows.Holds(&random, x)) {
+      int32_t rows[SStrokeInputState::kPaintSamples];
+      for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+        rows[i] = RoundCellValue(static_cast<float>(i) * noiseFrequency);
+      }
+      streakRows.Take(&random, x, rows, SStrokeInputState::kPaintSamples);
     }
     alignas(16) int32_t values[SStrokeInputState::kPaintSamples];
-    streaks.AtEach(rows, SStrokeInputState::kPaintSamples, values);
+    streakRows.At(x, values);
     // Four divisions at once rather than each waiting on the last.
     static_assert(SStrokeInputState::kPaintSamples % 4 == 0);
     for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {

@@ -12,6 +12,7 @@
 #include "paint/LayerBase.h"
 #include "tests/tools/OilSettingsTesting.h"
 #include "tests/tools/base/FillTesting.h"
+#include "tools/OilPaintDabLanes.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -115,9 +116,11 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
           const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
           // Wide nibs read a point, narrow ones average; some runs mix both.
           const int widthForm = static_cast<int>(random() % 3);
-          // Cells one after another, as along a tile's row, or apart.
+          // Cells one after another, as along a tile's row, or apart; the
+          // cells just past the run stay as they were.
           const int apart = 1 + round % 2;
-          std::vector<CPaintCell> a(count * apart), b;
+          std::vector<CPaintCell> a(count * apart + kOilLanes), b;
+          for (CPaintCell& after : a) after = AnyCell(random);
           SDabRun runA, runB;
           for (int i = 0; i < count; ++i) {
             a[i * apart] = AnyCell(random);
@@ -138,7 +141,7 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
           }
           runs.ComputeDabRun(runA);
           single.ComputeDabRun(runB);
-          for (int i = 0; i < count * apart; ++i) {
+          for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
                                                 << " sums " << sums << " round " << round
                                                 << " cell " << i;

@@ -41,6 +41,9 @@ class CNibPaintSums {
   const STerms& UpTo(int i) const { return m_upTo[i]; }
 
  private:
+  // Build two quantities to a vector; only where the processor has AVX2.
+  void BuildAvx2(const SPaintSample* older, const SPaintSample* newer);
+
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
   bool m_ready = false;

@@ -146,16 +146,26 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, int x, const CP
 // The nib coordinates of count pixels, each clamped to 0..1, into pairs;
 // along receives the unclamped along of each. They advance by additions
 // pixel by pixel, in the order the cells depend on, along and across side
-// by side in one register.
+// by side in one register; four pixels' values are gathered before they
+// are stored, so that the widths' four-wide reads of along find them whole
+// in memory rather than in four pending stores. Both arrays are written up
+// to the next multiple of four.
 void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
                     float (*alongAcross)[2]) {
   // The clamp keeps a negative zero, as std::clamp does.
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+  auto clamped = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
   const __m128 step = _mm_setr_ps(stepAlong[0], stepAlong[1], 0.0f, 0.0f);
   __m128 at = _mm_setr_ps(nib[0], nib[1], 0.0f, 0.0f);
-  for (int i = 0; i < count; ++i, at = _mm_add_ps(at, step)) {
-    along[i] = _mm_cvtss_f32(at);
-    _mm_storel_pi(reinterpret_cast<__m64*>(alongAcross[i]), _mm_min_ps(one, _mm_max_ps(zero, at)));
+  for (int i = 0; i < count; i += 4) {
+    __m128 pixels[5] = {at};
+    for (int k = 1; k < 5; ++k) pixels[k] = _mm_add_ps(pixels[k - 1], step);
+    const __m128 first = _mm_movelh_ps(pixels[0], pixels[1]);
+    const __m128 second = _mm_movelh_ps(pixels[2], pixels[3]);
+    _mm_storeu_ps(along + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(alongAcross[i], clamped(first));
+    _mm_storeu_ps(alongAcross[i + 2], clamped(second));
+    at = pixels[std::min(4, count - i)];
   }
   nib[0] = _mm_cvtss_f32(at);
   nib[1] = _mm_cvtss_f32(_mm_shuffle_ps(at, at, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -262,6 +272,19 @@ void CellPointers(CPaintCell* cell, int count, CPaintCell** out) {
   if (i < count) out[i] = cell + i;
 }
 
+// count cells from cell to out, two at a time: a row's few cells are
+// copied faster so than by the string move that a copy of unknown length
+// becomes here, so the loop is kept from being taken for one.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void CopyCells(const CPaintCell* cell, int count, CPaintCell* out) {
+  static_assert(sizeof(CPaintCell) == 8);
+  int i = 0;
+  for (; i + 2 <= count; i += 2) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + i)));
+  }
+  if (i < count) out[i] = cell[i];
+}
+
 // Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
 // whose cell changed.
 void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
@@ -285,7 +308,9 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
   for (int runStart = ends.start; runStart < ends.stop; runStart += kRun) {
     const int runLength = std::min(kRun, ends.stop - runStart);
     NibCoordinates(nib, stepAlong, runLength, along, run.alongAcross);
-    NibWidths(along, runLength, fill.cOld, fill.dE, run.widths);
+    // Along is written up to the next multiple of four: the widths take
+    // the four-wide steps throughout.
+    NibWidths(along, (runLength + 3) & ~3, fill.cOld, fill.dE, run.widths);
     RowCoverage(span, ends, runStart, runLength, run.coverage);
     RowGrain(fill, rowPhase, runStart, runLength, run.grain);
     // The cells, tile by tile: the row reaches a new tile at its first
@@ -304,7 +329,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       whole = whole && cell;
       if (cell) {
         CellPointers(cell, segment, run.cells + i);
-        std::memcpy(befores + i, cell, sizeof(CPaintCell) * static_cast<size_t>(segment));
+        CopyCells(cell, segment, befores + i);
       } else {
         std::fill_n(run.cells + i, segment, nullptr);
       }
