@@ -39,10 +39,6 @@ namespace {
 
 int CValueNoiseColumn::At(int32_t y) const { return ColumnNoise(m_left, m_right, m_weight, y); }
 
-void CValueNoiseColumn::AtEach(const int32_t* rows, int count, int* values) const {
-  for (int i = 0; i < count; ++i) values[i] = ColumnNoise(m_left, m_right, m_weight, rows[i]);
-}
-
 int ValueNoise2D(const tCRandom* seed, int32_t x, int32_t y) {
   return CValueNoiseColumn(seed, x).At(y);
 }

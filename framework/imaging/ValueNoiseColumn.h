@@ -11,8 +11,6 @@ class CValueNoiseColumn {
   CValueNoiseColumn(const tCRandom* seed, int32_t x);
 
   int At(int32_t y) const;
-  // At(rows[i]) into values[i] for count rows, in one call.
-  void AtEach(const int32_t* rows, int count, int* values) const;
 
  private:
   uint32_t m_left;

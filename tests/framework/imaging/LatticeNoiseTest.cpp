@@ -126,14 +126,4 @@ TEST(ValueNoiseColumn, GivesTheNoiseOfEveryRowOfItsColumn) {
   }
 }
 
-// Rows handed over at once give what each gives alone.
-TEST(ValueNoiseColumn, RowsAtOnceAreTheRowsOneByOne) {
-  const tCRandom seed(77, 0);
-  const CValueNoiseColumn column(&seed, 0x4567);
-  const int32_t rows[] = {0, 30885, 61770, 0x7FFFF000, INT32_MAX, INT32_MIN, -5, 0x10000};
-  int values[std::size(rows)];
-  column.AtEach(rows, static_cast<int>(std::size(rows)), values);
-  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(values[i], column.At(rows[i])) << rows[i];
-}
-
 }  // namespace
