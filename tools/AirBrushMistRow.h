@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // One row of the airbrush's mist: the coverage amount each cell of the row
@@ -118,13 +119,20 @@ class CMistChords {
 SMistChord MistRow(const SMistShape& shape, const CMistChords& chords, float rowOffset, int count,
                    int32_t* amounts);
 
+// A cell of a tile and the bytes from it to the cell below it in the tile.
+struct SMistCell {
+  uint16_t* cell;
+  ptrdiff_t rowBytes;
+};
+
 // Where the mist of a band of rows goes: the transit cells of the canvas.
 class CMistCells {
  public:
   // The cell at canvas column x of row y, the rest of its tile's row
-  // following it; null where the tile is missing and create is 0, or where
-  // it cannot be made.
-  virtual uint16_t* At(int x, int y, int create) = 0;
+  // following it and the tile's other rows rowBytes apart; null where the
+  // tile is missing and create is 0, or where it cannot be made. A tile
+  // stays where it is while the band is sprayed.
+  virtual SMistCell At(int x, int y, int create) = 0;
 
  protected:
   ~CMistCells() = default;

@@ -102,6 +102,7 @@ constexpr uint32_t kOutsideEntry = 40000;
 // Cells of a block: two halves of eight lanes, packed into sixteen words.
 constexpr int kBlock = 16;
 constexpr int kTileSide = CTransitTile::kSize;
+constexpr int kTileShift = std::countr_zero(static_cast<unsigned>(kTileSide));
 
 // Made where used: a constant built at start-up would run AVX2 code on
 // processors without it.
@@ -327,23 +328,54 @@ void EightsOfRow(const SMistLanes& m, int first, int end, int32_t* amounts) {
 }
 
 // A stretch whose tile is not there yet: the tile is made only when the
-// stretch has something to add, from its first cell that has.
+// stretch has something to add, from its first cell that has. Gives the
+// place of the stretch's first cell in the tile made, or null.
 template <EMistForm kForm>
-void SprayFreshRun(const SMistLanes& m, int first, int end, int left, int row, CMistCells& cells,
-                   int* changedFirst, int* changedLast) {
+SMistCell SprayFreshRun(const SMistLanes& m, int first, int end, int left, int row,
+                        CMistCells& cells, int* changedFirst, int* changedLast) {
   int32_t amounts[kTileSide];
   EightsOfRow<kForm>(m, first, end, amounts);
   const int count = end - first;
   const int from = static_cast<int>(
       std::find_if(amounts, amounts + count, [](int32_t a) { return a > 0; }) - amounts);
-  uint16_t* fresh = from < count ? cells.At(left + first + from, row, 1) : nullptr;
-  if (!fresh) return;
+  const SMistCell fresh = from < count ? cells.At(left + first + from, row, 1) : SMistCell{};
+  if (!fresh.cell) return fresh;
   int low = INT_MAX, high = -1;
-  AddMistRowAvx2(fresh, amounts + from, count - from, &low, &high);
-  if (high < 0) return;
-  *changedFirst = std::min(*changedFirst, first + from + low);
-  *changedLast = std::max(*changedLast, first + from + high);
+  AddMistRowAvx2(fresh.cell, amounts + from, count - from, &low, &high);
+  if (high >= 0) {
+    *changedFirst = std::min(*changedFirst, first + from + low);
+    *changedLast = std::max(*changedLast, first + from + high);
+  }
+  return {fresh.cell - from, fresh.rowBytes};
 }
+
+// The first cell of a row of a tile the band has found, for a tile column:
+// the rows below it in the same tile are reached by stepping, without
+// asking the cells again.
+class CTileRowsFound {
+ public:
+  // The cell at canvas column x of row y, where this column's tile has been
+  // found on a row of the same tile; null where not.
+  uint16_t* At(int x, int y) const {
+    if (!m_first || (y >> kTileShift) != (m_row >> kTileShift)) return nullptr;
+    return Step(m_first, (y - m_row) * m_rowBytes) + (x & (kTileSide - 1));
+  }
+  // The cell at column x of row y is found (or null, forgotten).
+  void Found(SMistCell at, int x, int y) {
+    m_first = at.cell ? at.cell - (x & (kTileSide - 1)) : nullptr;
+    m_rowBytes = at.rowBytes;
+    m_row = y;
+  }
+
+ private:
+  static uint16_t* Step(uint16_t* cell, ptrdiff_t bytes) {
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(cell) + bytes);
+  }
+
+  uint16_t* m_first = nullptr;
+  ptrdiff_t m_rowBytes = 0;
+  int m_row = 0;
+};
 
 template <EMistForm kForm>
 void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow, int left,
@@ -361,6 +393,9 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
   std::vector<uint32_t> indexStore(room);
   std::vector<float> alongStore(room);
   const SPlaces rowPlaces{AlignedForLanes(indexStore.data()), AlignedForLanes(alongStore.data())};
+  const int firstTile = left >> kTileShift;
+  std::vector<CTileRowsFound> found(
+      static_cast<size_t>(std::max(((left + width - 1) >> kTileShift) - firstTile + 1, 0)));
   for (int y = from; y < to; ++y) {
     const SMistChord chord = rowChords[y - from];
     if (chord.end <= chord.first) continue;
@@ -373,11 +408,17 @@ void SprayRows(const SMistShape& shape, const CMistChords& chords, float penRow,
     for (int x = chord.first; x < chord.end;) {
       const int column = left + x;
       const int end = std::min(chord.end, x + kTileSide - (column & (kTileSide - 1)));
-      if (uint16_t* at = cells.At(column, row, 0)) {
+      CTileRowsFound& tile = found[(column >> kTileShift) - firstTile];
+      uint16_t* at = tile.At(column, row);
+      if (!at) {
+        tile.Found(cells.At(column, row, 0), column, row);
+        at = tile.At(column, row);
+      }
+      if (at) {
         const int block = x - (column & (kBlock - 1));
         SprayRun<kForm>(m, rowPlaces.From(block - located), x, end, column, at, &first, &last);
       } else {
-        SprayFreshRun<kForm>(m, x, end, left, row, cells, &first, &last);
+        tile.Found(SprayFreshRun<kForm>(m, x, end, left, row, cells, &first, &last), column, row);
       }
       x = end;
     }

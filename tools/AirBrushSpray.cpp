@@ -43,8 +43,10 @@ class CBandTransit final : public CMistCells {
       cursors[column - firstColumn].emplace(map);
     }
   }
-  uint16_t* At(int x, int y, int create) override {
-    return cursors[x / kTile - firstColumn]->Cell(x, y, create);
+  SMistCell At(int x, int y, int create) override {
+    CTransitCursor& cursor = *cursors[x / kTile - firstColumn];
+    uint16_t* cell = cursor.Cell(x, y, create);
+    return {cell, cursor.RowBytes()};
   }
 
  private:
@@ -75,7 +77,7 @@ SChangedSpan SprayMistRow(const SMistShape& shape, SMistChord chord, float dy,
     MistRowAmounts(shape, dy, x, end, amounts);
     const int from = static_cast<int>(
         std::find_if(amounts + x, amounts + end, [](int32_t a) { return a > 0; }) - amounts);
-    uint16_t* cells = from < end ? transit.At(left + from, row, 1) : nullptr;
+    uint16_t* cells = from < end ? transit.At(left + from, row, 1).cell : nullptr;
     int low = INT_MAX, high = -1;
     if (cells) AddMistRow(cells, amounts + from, end - from, &low, &high);
     if (high >= 0) changed.Widen(left + from + low, left + from + high);
@@ -95,7 +97,7 @@ SChangedSpan SprayMaskedMistRow(const SStrokeTarget& target, CBandTransit& trans
     if (a == kOutsideMist) continue;
     const int column = left + x;
     if (TransitMaskAmount(target, column, row, lock) == 255 || a == 0) continue;
-    uint16_t* cell = transit.At(column, row, 1);
+    uint16_t* cell = transit.At(column, row, 1).cell;
     if (cell && AddSprayCoverage(cell, static_cast<uint32_t>(a))) changed.Widen(column, column);
   }
   return changed;

@@ -70,14 +70,15 @@ class CRowOfTiles final : public CMistCells {
  public:
   CRowOfTiles(std::vector<uint16_t> row, std::vector<bool> missingTiles)
       : cells(std::move(row)), missing(std::move(missingTiles)) {}
-  uint16_t* At(int x, int, int create) override {
+  SMistCell At(int x, int, int create) override {
     const int tile = x / kTile;
     if (missing[tile]) {
-      if (!create) return nullptr;
+      if (!create) return {nullptr, 0};
       missing[tile] = false;
       std::fill_n(cells.begin() + tile * kTile, kTile, uint16_t{0});
     }
-    return cells.data() + x;
+    // The tiles have no rows below this one.
+    return {cells.data() + x, 0};
   }
 
   std::vector<uint16_t> cells;
@@ -109,7 +110,7 @@ void ExpectTheSprayedRowAddsAsTheReference(const SMistShape& shape, const CMistC
                                      [](int32_t a) { return a > 0; });
         if (expected.missing[t] && !any) continue;
         int low = INT_MAX, high = -1;
-        AddMistRow(expected.At(left + from, 0, 1), reference.data() + from, end - from, &low, &high);
+        AddMistRow(expected.At(left + from, 0, 1).cell, reference.data() + from, end - from, &low, &high);
         if (high >= 0) {
           firstExpected = std::min(firstExpected, left + from + low);
           lastExpected = left + from + high;
@@ -195,6 +196,71 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MistRowForms, ::testing::ValuesIn(kShapes),
                            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// Tiles of 128 rows of cells, each row padded beyond its 128 cells, on a
+// grid from canvas cell 0,0; a tile listed as missing is made, zeroed,
+// only when asked to.
+class CTileGrid final : public CMistCells {
+ public:
+  static constexpr int kPitch = kTile + 3;
+  CTileGrid(int across, int down, std::vector<bool> missingTiles)
+      : columns(across), missing(std::move(missingTiles)) {
+    for (int t = 0; t < across * down; ++t) {
+      std::vector<uint16_t> cells(kTile * kPitch);
+      for (int c = 0; c < kTile * kPitch; ++c) {
+        cells[c] = static_cast<uint16_t>((c * 7919 + t) % 3 == 0 ? 65535 : (c + t) * 997);
+      }
+      tiles.push_back(std::move(cells));
+    }
+  }
+  SMistCell At(int x, int y, int create) override {
+    const int tile = (y / kTile) * columns + x / kTile;
+    if (missing[tile]) {
+      if (!create) return {nullptr, 0};
+      missing[tile] = false;
+      std::fill(tiles[tile].begin(), tiles[tile].end(), uint16_t{0});
+    }
+    return {tiles[tile].data() + (y % kTile) * kPitch + x % kTile, kPitch * sizeof(uint16_t)};
+  }
+
+  int columns;
+  std::vector<bool> missing;
+  std::vector<std::vector<uint16_t>> tiles;
+};
+
+// A band whose rows cross from one row of tiles into the next and whose
+// columns span several tiles, some missing: sprayed at once it gives the
+// cells and changed columns that its rows sprayed one call at a time give,
+// the tiles' row pitch followed from one row to the next.
+TEST(MistBand, RowsSprayedTogetherAddAsRowsSprayedAlone) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "no AVX2 here";
+  const std::vector<float> table = MistTable(0.0f);
+  const std::vector<float> hardened = Hardened(table, 0.3f);
+  const float half = 75.0f;
+  const int left = 100, top = 60, width = 150, rows = 160;
+  const SMistShape shape{table.data(), hardened.data(), kR / half, 80.4f, std::sin(2.2f),
+                         std::cos(2.2f), 0.7f, kR, 0.3f, 50000.0f};
+  const CMistChords chords(shape);
+  const float penRow = 79.6f;
+  for (bool someMissing : {false, true}) {
+    std::vector<bool> missing(4);
+    for (int t = 0; t < 4; ++t) missing[t] = someMissing && t != 1;
+    CTileGrid together(2, 2, missing), alone(2, 2, missing);
+    std::vector<int> first(rows, INT_MAX), last(rows, -1), firstAlone(rows, INT_MAX), lastAlone(rows, -1);
+    SprayMistRowsAvx2(shape, chords, penRow, left, top, width, 0, rows, together, first.data(),
+                      last.data());
+    for (int y = 0; y < rows; ++y) {
+      SprayMistRowsAvx2(shape, chords, penRow, left, top, width, y, y + 1, alone,
+                        firstAlone.data() + y, lastAlone.data() + y);
+    }
+    const char* where = someMissing ? "with tiles missing" : "with every tile there";
+    EXPECT_EQ(together.missing, alone.missing) << where;
+    EXPECT_EQ(together.tiles, alone.tiles) << where;
+    EXPECT_EQ(first, firstAlone) << where;
+    EXPECT_EQ(last, lastAlone) << where;
+    EXPECT_NE(std::count(last.begin(), last.end(), -1), rows) << where;
+  }
+}
 
 // Words hold the amounts up to 65535: an amount that takes a cell to the
 // whole 65536 cannot be read from them.

@@ -36,6 +36,8 @@ class CTransitCursor {
     if (!m_nav) return nullptr;
     return m_nav->GetRow(y & (CPaintCellMap::kTileSize - 1)) + (x & (CPaintCellMap::kTileSize - 1));
   }
+  // The bytes between the rows of the tile the last cell was found in.
+  int RowBytes() const { return m_nav ? m_nav->GetRowBytes() : 0; }
 
  private:
   CPaintCellMap& m_map;
