@@ -16,6 +16,17 @@
 
 namespace {
 
+constexpr int kCacheLine = 64;
+
+// The next row's cells are asked for while this row is laid: the commit's
+// first read of a row's cells otherwise waits on memory.
+void PrefetchRow(const CPaintCell* cells, int count) {
+  const char* bytes = reinterpret_cast<const char*>(cells);
+  for (size_t at = 0; at < static_cast<size_t>(count) * sizeof(CPaintCell); at += kCacheLine) {
+    __builtin_prefetch(bytes + at, 1);
+  }
+}
+
 void CommitTile(CPaintCellMap& map, int index, const STransitStroke& stroke,
                 CTransitCommitLookups& lookups, ELayerRowKernels kernels) {
   CTransitTile* transit = map.GetTransitTile(index, 1);
@@ -25,9 +36,10 @@ void CommitTile(CPaintCellMap& map, int index, const STransitStroke& stroke,
   CPaintCellMap::CPaintCellTileNav cells(tile);
   // Tiles whose storage cannot be locked are skipped.
   if (!coverage.IsValid() || !cells.IsValid()) return;
-  for (int y = 0; y < CPaintCellMap::kTileSize; ++y) {
-    CommitTransitRow(stroke, lookups, coverage.GetRow(y), cells.GetRow(y), CPaintCellMap::kTileSize,
-                     kernels);
+  constexpr int kSize = CPaintCellMap::kTileSize;
+  for (int y = 0; y < kSize; ++y) {
+    if (y + 1 < kSize) PrefetchRow(cells.GetRow(y + 1), kSize);
+    CommitTransitRow(stroke, lookups, coverage.GetRow(y), cells.GetRow(y), kSize, kernels);
   }
 }
 
