@@ -119,6 +119,9 @@ class CAirBrushNew : public CToolBase {
   std::vector<uint16_t> mistWords;
   float wordsAmount = 0.0f;
   int wordsReady = 0;
+  // The words were built for wordsAmount and these tables, or found not to
+  // fit: either way not worth building again.
+  int wordsTried = 0;
   // The amount of the sprays since it last changed, none before the first,
   // and the cells of their rectangles.
   float steadyAmount = -1.0f;

@@ -141,6 +141,7 @@ void CAirBrushNew::RebuildSprayTables() {
     }
   }
   wordsReady = 0;
+  wordsTried = 0;
   builtHardness = hardness;
   builtSpatter = spatter;
   tablesBuilt = 1;
@@ -254,12 +255,13 @@ void CAirBrushNew::PrepareMistWords(const SStrokeTarget& target, const tCRect& r
   }
   steadyCells += static_cast<long long>(rect.right - rect.left) * (rect.bottom - rect.top);
   if (!hasAvx2 || target.mask || altitude != 1.0f || steadyCells < kMistWordCount ||
-      MistWordsFor(amount)) {
+      (wordsTried && wordsAmount == amount)) {
     return;
   }
   mistWords.resize(kMistWordRoom);
   wordsReady = MistWordsAvx2(hardenedMist.data(), amount, mistWords.data()) ? 1 : 0;
   wordsAmount = amount;
+  wordsTried = 1;
 }
 
 const uint16_t* CAirBrushNew::MistWordsFor(float amount) const {
