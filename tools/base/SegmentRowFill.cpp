@@ -99,10 +99,28 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
   }
 }
 
-// The run's cells through the engine, then the alpha lock and the changed
-// columns; xs holds each cell's column (null: the run's cells lie side by
-// side from column x) and befores its cell before.
-void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, int x, const CPaintCell* befores,
+// Widens [*first, *last] by the changed cells among the run's entries
+// begin..end - 1, whose columns xs rise: the first and last changed cells
+// are all the range needs.
+void WidenByChanged(const SDabRun& run, const int* xs, const CPaintCell* befores, int begin,
+                    int end, int* first, int* last) {
+  auto changed = [&](int i) {
+    const CPaintCell& cell = *run.cells[i];
+    return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
+  };
+  int i = begin;
+  while (i < end && !changed(i)) ++i;
+  if (i == end) return;
+  int j = end - 1;
+  while (!changed(j)) --j;
+  *first = std::min(*first, xs[i]);
+  *last = std::max(*last, xs[j]);
+}
+
+// The run's cells of one row through the engine, then the alpha lock and
+// the changed columns; xs holds each cell's column and befores its cell
+// before.
+void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCell* befores,
               int* first, int* last) {
   const int count = run->count;
   if (count == 0) return;
@@ -111,20 +129,7 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, int x, const CP
     for (int i = 0; i < count; ++i)
       KeepCellAlpha(run->cells[i], befores[i].colour >> 24, fill.paper);
   }
-  auto changed = [&](int i) {
-    const CPaintCell& cell = *run->cells[i];
-    return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
-  };
-  // The run's columns rise: its first and last changed cells are all the
-  // row's range needs.
-  int i = 0;
-  while (i < count && !changed(i)) ++i;
-  if (i < count) {
-    int j = count - 1;
-    while (!changed(j)) --j;
-    *first = std::min(*first, xs ? xs[i] : x + i);
-    *last = std::max(*last, xs ? xs[j] : x + j);
-  }
+  WidenByChanged(*run, xs, befores, 0, count, first, last);
   run->count = 0;
 }
 
@@ -285,65 +290,106 @@ void CellPointers(CPaintCell* cell, int count, CPaintCell** out) {
   if (i < count) out[i] = cell[i];
 }
 
-// Paints start..stop - 1 of row y; widens [*first, *last] by every pixel
-// whose cell changed.
-void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, float x0,
-              const float stepAlong[2], int y, const CGrainPhase& rowPhase, int* first,
-              int* last) {
-  float nib[2] = {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
-                  span.minEnd[1] + (ends.start - x0) * stepAlong[1]};
-  const int rowOffset = (y & 127) << CPaintCellMap::kTileShift;
+// The cells of the tile a row last entered: the rows of one tile find
+// them again without the look-up. A tile, once made, keeps its cells
+// through a pass.
+struct STileCells {
   int index = -1;
-  CPaintCellMap::CPaintCellTile* tile = nullptr;
   CPaintCell* cells = nullptr;
-  // Each run's values are laid out pixel by pixel first; where a pixel has
-  // no cell or the mask or the alpha lock takes part, the run is then
-  // gathered pixel by pixel.
+};
+
+// Where a row of a piece is painted: its span, its ends, the nib's step
+// per pixel, the grain's phase and the nib coordinates of the next pixel.
+struct SRowPlace {
+  const SRowSpan& span;
+  const SRowEnds& ends;
+  const float* stepAlong;
+  int y;
+  const CGrainPhase& rowPhase;
+  float nib[2];
+};
+
+// The values of pixels x..x + count - 1 of the row laid out as the run's
+// entries from base on, with each one's column and cell before; entries of
+// pixels without a cell are left out. Written four-wide: base + count
+// rounded up to four fits the run. The number of entries laid.
+int LayOutPixels(const SRowFill& fill, SRowPlace& row, STileCells* tile, int x, int count,
+                 SDabRun* run, int base, int* xs, CPaintCell* befores) {
+  float along[SDabRun::kCapacity];
+  NibCoordinates(row.nib, row.stepAlong, count, along + base, run->alongAcross + base);
+  // Along is written up to the next multiple of four: the widths take
+  // the four-wide steps throughout.
+  NibWidths(along + base, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
+  RowCoverage(row.span, row.ends, x, count, run->coverage + base);
+  RowGrain(fill, row.rowPhase, x, count, run->grain + base);
+  Columns(x, count, xs + base);
+  // The cells, tile by tile: the row reaches a new tile at its first cell
+  // and every 128 cells.
+  const int rowOffset = (row.y & 127) << CPaintCellMap::kTileShift;
+  bool whole = true;
+  for (int i = 0; i < count;) {
+    const int at = x + i;
+    if (at == row.ends.start || (at & 127) == 0) {
+      const int index = fill.map.GetTileIndex(at, row.y);
+      if (index != tile->index || !tile->cells) {
+        CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+        tile->index = index;
+        tile->cells = found ? found->GetCells() : nullptr;
+      }
+      if (tile->cells) PrefetchRowBelow(tile->cells, at, row.ends.stop, row.y);
+    }
+    const int segment = std::min(count - i, 128 - (at & 127));
+    CPaintCell* cell = tile->cells ? tile->cells + rowOffset + (at & 127) : nullptr;
+    whole = whole && cell;
+    if (cell) {
+      CellPointers(cell, segment, run->cells + base + i);
+      CopyCells(cell, segment, befores + base + i);
+    } else {
+      std::fill_n(run->cells + base + i, segment, nullptr);
+    }
+    i += segment;
+  }
+  if (whole) return count;
+  int n = base;
+  for (int i = base; i < base + count; ++i) {
+    if (!run->cells[i]) continue;
+    run->cells[n] = run->cells[i];
+    run->alongAcross[n][0] = run->alongAcross[i][0];
+    run->alongAcross[n][1] = run->alongAcross[i][1];
+    run->widths[n] = run->widths[i];
+    run->coverage[n] = run->coverage[i];
+    run->grain[n] = run->grain[i];
+    xs[n] = xs[i];
+    befores[n] = befores[i];
+    ++n;
+  }
+  return n - base;
+}
+
+// The nib coordinates at the row's first pixel.
+SRowPlace PlaceOf(const SRowSpan& span, const SRowEnds& ends, float x0, const float stepAlong[2],
+                  int y, const CGrainPhase& rowPhase) {
+  return {span, ends, stepAlong, y, rowPhase,
+          {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
+           span.minEnd[1] + (ends.start - x0) * stepAlong[1]}};
+}
+
+// Paints start..stop - 1 of row y under the mask or the alpha lock; widens
+// [*first, *last] by every pixel whose cell changed.
+void PaintGuardedRow(const SRowFill& fill, SRowPlace row, STileCells* tile, int* first,
+                     int* last) {
+  // Each run's values are laid out pixel by pixel first, then gathered
+  // pixel by pixel where the mask or the alpha lock takes part.
   constexpr int kRun = SDabRun::kCapacity;
-  float along[kRun];
   SDabRun run;
   int xs[kRun];
   CPaintCell befores[kRun];
-  const bool plain = !fill.mask && !fill.alphaLocked;
-  for (int runStart = ends.start; runStart < ends.stop; runStart += kRun) {
-    const int runLength = std::min(kRun, ends.stop - runStart);
-    NibCoordinates(nib, stepAlong, runLength, along, run.alongAcross);
-    // Along is written up to the next multiple of four: the widths take
-    // the four-wide steps throughout.
-    NibWidths(along, (runLength + 3) & ~3, fill.cOld, fill.dE, run.widths);
-    RowCoverage(span, ends, runStart, runLength, run.coverage);
-    RowGrain(fill, rowPhase, runStart, runLength, run.grain);
-    // The cells, tile by tile: the row reaches a new tile at its first
-    // cell and every 128 cells.
-    bool whole = true;
-    for (int i = 0; i < runLength;) {
-      const int x = runStart + i;
-      if (x == ends.start || (x & 127) == 0) {
-        index = fill.map.GetTileIndex(x, y);
-        tile = fill.map.GetTile(index, 0);
-        cells = tile ? tile->GetCells() : nullptr;
-        if (cells) PrefetchRowBelow(cells, x, ends.stop, y);
-      }
-      const int segment = std::min(runLength - i, 128 - (x & 127));
-      CPaintCell* cell = cells ? cells + rowOffset + (x & 127) : nullptr;
-      whole = whole && cell;
-      if (cell) {
-        CellPointers(cell, segment, run.cells + i);
-        CopyCells(cell, segment, befores + i);
-      } else {
-        std::fill_n(run.cells + i, segment, nullptr);
-      }
-      i += segment;
-    }
-    if (plain && whole) {
-      run.count = runLength;
-      PaintRun(fill, &run, nullptr, runStart, befores, first, last);
-      continue;
-    }
-    Columns(runStart, runLength, xs);
-    for (int i = 0; i < runLength; ++i) {
+  const int y = row.y;
+  for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
+    const int laid = LayOutPixels(fill, row, tile, runStart, std::min(kRun, row.ends.stop - runStart),
+                                  &run, 0, xs, befores);
+    for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
-      if (!cell) continue;
       const int x = xs[i];
       if (fill.mask) {
         const int m = MaskAmount(*fill.mask, x, y);
@@ -351,7 +397,7 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
         // The copy takes the tile as the cells before this one left it.
         const int tileIndex = fill.map.GetTileIndex(x, y);
         if (m > 0 && !fill.scratch->GetTileUnlocked(tileIndex, 1)) {
-          PaintRun(fill, &run, xs, 0, befores, first, last);
+          PaintRun(fill, &run, xs, befores, first, last);
           KeepScratchCopy(fill, tileIndex, fill.map.GetTile(tileIndex, 1));
         }
       }
@@ -367,11 +413,63 @@ void PaintRow(const SRowFill& fill, const SRowSpan& span, const SRowEnds& ends, 
       befores[n] = *cell;
       // Under the alpha lock each cell is settled before the engine sees
       // the next, as an engine may read its neighbours.
-      if (fill.alphaLocked) PaintRun(fill, &run, xs, 0, befores, first, last);
+      if (fill.alphaLocked) PaintRun(fill, &run, xs, befores, first, last);
     }
-    PaintRun(fill, &run, xs, 0, befores, first, last);
+    PaintRun(fill, &run, xs, befores, first, last);
   }
 }
+
+// The cells of the rows of a pass with neither mask nor alpha lock, in
+// runs that go on from row to row: a narrow stroke's rows hold a few
+// cells each, too few to fill an engine's lanes. The engines paint every
+// cell on its own, so the cells come out as row by row.
+class CRowRuns {
+ public:
+  explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
+
+  // Adds start..stop - 1 of the row; noteRow(y, first, last) receives the
+  // changed columns of the rows painted meanwhile, a row maybe in parts.
+  template <class NoteRow>
+  void Add(SRowPlace row, STileCells* tile, NoteRow&& noteRow) {
+    constexpr int kRun = SDabRun::kCapacity;
+    for (int x = row.ends.start; x < row.ends.stop;) {
+      const int count = std::min(kRun, row.ends.stop - x);
+      if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRow);
+      const int laid =
+          LayOutPixels(m_fill, row, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
+      if (laid > 0) m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid};
+      m_run.count += laid;
+      x += count;
+    }
+  }
+
+  // The gathered cells through the engine.
+  template <class NoteRow>
+  void Paint(NoteRow&& noteRow) {
+    if (m_run.count == 0) return;
+    m_fill.tool.ComputeDabRun(m_run);
+    for (int p = 0; p < m_partCount; ++p) {
+      int first = INT_MAX, last = INT_MIN;
+      WidenByChanged(m_run, m_xs, m_befores, m_parts[p].begin, m_parts[p].end, &first, &last);
+      if (first <= last) noteRow(m_parts[p].y, first, last);
+    }
+    m_run.count = 0;
+    m_partCount = 0;
+  }
+
+ private:
+  // The entries begin..end - 1 of the run hold cells of row y.
+  struct SPart {
+    int y, begin, end;
+  };
+
+  const SRowFill& m_fill;
+  SDabRun m_run;
+  int m_xs[SDabRun::kCapacity];
+  CPaintCell m_befores[SDabRun::kCapacity];
+  SPart m_parts[SDabRun::kCapacity];
+  int m_partCount = 0;
+};
 
 // True when y lies within one row of k.
 bool NearRow(float y, int k) { return static_cast<float>(k - 1) <= y && y <= static_cast<float>(k + 1); }
@@ -449,6 +547,23 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
 
   int rowMin = 100000000, rowMax = -100000000;
+  // A row's changed columns, one part of it or the whole, into the dirty
+  // spans.
+  auto noteRow = [&](int y, int first, int last) {
+    rowMin = std::min(rowMin, y);
+    rowMax = std::max(rowMax, y);
+    if (first > 0) --first;
+    if (last < W - 1) ++last;
+    const auto guard = LockWhileBanded();
+    if (y < spanRows) {
+      spanFirst[y] = std::min(spanFirst[y], first);
+      spanLast[y] = std::max(spanLast[y], last);
+    }
+    if (canvas) canvas->AddDirtyColumns(first, last);
+  };
+  const bool plain = !fill.mask && !fill.alphaLocked;
+  CRowRuns runs(fill);
+  STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
   for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
     if (y < 0 || y >= H) continue;
@@ -545,20 +660,16 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
       continue;
     }
 
-    int first = 100000000, last = -100000000;
-    PaintRow(fill, span, ends, x0, stepAlong, y, rowPhase, &first, &last);
-    if (first > last) continue;
-    rowMin = std::min(rowMin, y);
-    rowMax = std::max(rowMax, y);
-    if (first > 0) --first;
-    if (last < W - 1) ++last;
-    const auto guard = LockWhileBanded();
-    if (y < spanRows) {
-      spanFirst[y] = std::min(spanFirst[y], first);
-      spanLast[y] = std::max(spanLast[y], last);
+    const SRowPlace place = PlaceOf(span, ends, x0, stepAlong, y, rowPhase);
+    if (plain) {
+      runs.Add(place, &tile, noteRow);
+      continue;
     }
-    if (canvas) canvas->AddDirtyColumns(first, last);
+    int first = INT_MAX, last = INT_MIN;
+    PaintGuardedRow(fill, place, &tile, &first, &last);
+    if (first <= last) noteRow(y, first, last);
   }
+  runs.Paint(noteRow);
   if (rowMin > rowMax || !canvas) return 0;
 
   const auto guard = LockWhileBanded();
