@@ -84,19 +84,40 @@ uint64_t BytesOf(const CPaintCell& cell) {
   return bytes;
 }
 
-// CPaintCell::Bilerp of the block. Four equal cells (paint laid evenly, or
-// none) blend to that cell, but for a transparent colour, which becomes 0.
-CPaintCell BlendBlock(const CPaintCell block[4], int fx, int fy) {
-  const uint64_t first = BytesOf(block[0]);
-  if (BytesOf(block[1]) == first && BytesOf(block[2]) == first && BytesOf(block[3]) == first) {
-    CPaintCell same = block[0];
-    if ((same.colour >> 24) == 0) same.colour = 0;
-    return same;
+// The block of four cells a sample blends, kept for the next samples: the
+// samples lie a third of a pixel or less apart, so most share a block.
+// Four equal cells (paint laid evenly, or none) blend to that cell, but for
+// a transparent colour, which becomes 0.
+class CBlockUnder {
+ public:
+  // The block at (x, y), read unless it is the one kept.
+  void MoveTo(CCellReader& cells, int x, int y) {
+    if (x == m_x && y == m_y) return;
+    m_x = x;
+    m_y = y;
+    cells.ReadBlock(x, y, m_block);
+    const uint64_t first = BytesOf(m_block[0]);
+    m_even = BytesOf(m_block[1]) == first && BytesOf(m_block[2]) == first &&
+             BytesOf(m_block[3]) == first;
+    m_evenCell = m_block[0];
+    if ((m_evenCell.colour >> 24) == 0) m_evenCell.colour = 0;
   }
-  CPaintCell blended;
-  blended.Bilerp(block[0], block[1], block[2], block[3], fx, fy);
-  return blended;
-}
+  bool Even() const { return m_even; }
+  const CPaintCell& EvenCell() const { return m_evenCell; }
+  // CPaintCell::Bilerp of the block.
+  CPaintCell Blend(int fx, int fy) const {
+    CPaintCell blended;
+    blended.Bilerp(m_block[0], m_block[1], m_block[2], m_block[3], fx, fy);
+    return blended;
+  }
+
+ private:
+  int m_x = -1;
+  int m_y = -1;
+  CPaintCell m_block[4];
+  bool m_even = false;
+  CPaintCell m_evenCell;
+};
 
 // TruncateToInt with the processor's conversion, which gives its own
 // answer only where that is undefined (NaN, beyond the int range).
@@ -127,6 +148,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   const int height = canvas ? canvas->GetHeight() : bounds.bottom - bounds.top;
   const CImNav16* mask = target.mask && target.mask->IsValid() ? target.mask : nullptr;
   CCellReader cells(map);
+  CBlockUnder block;
   CPaintCell blended[kSamples];
   CPaintCell* under[kSamples];
   for (int g = 0; g < kSamples; ++g) {
@@ -141,9 +163,10 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
                                                    RoundHalfEvenToInt(p.y * 65536.0f));
       if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
     }
-    CPaintCell block[4];
-    cells.ReadBlock(px, py, block);
-    blended[g] = BlendBlock(block, Truncated(p.x * 256.0f) & 255, Truncated(p.y * 256.0f) & 255);
+    block.MoveTo(cells, px, py);
+    blended[g] = block.Even() ? block.EvenCell()
+                              : block.Blend(Truncated(p.x * 256.0f) & 255,
+                                            Truncated(p.y * 256.0f) & 255);
     under[g] = &blended[g];
   }
   // The next cross-section most likely lies as far on again: its cells,

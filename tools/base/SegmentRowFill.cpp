@@ -55,6 +55,8 @@ struct SRowFill {
   int alphaLocked;
   uint32_t paper;
   std::mutex& lock;
+  // The grain columns a pixel steps, for a grain step of whole pixels.
+  int grainColumns;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
 };
@@ -194,24 +196,45 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
     *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
-// ((g - white) x strength) >> 8 for count grain pixels g; eight at a time
-// in 16-bit halves of the products where the strength fits a word.
+// ((g - white) x strength) >> 8 for count grain pixels g; eight, then
+// four at a time in 16-bit halves of the products where the strength fits
+// a word.
 void GrainStretch(const uint8_t* pixels, int count, int white, int strength, int* grain) {
   int i = 0;
   if (strength >= INT16_MIN && strength <= INT16_MAX) {
     const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
     const __m128i strengths = _mm_set1_epi16(static_cast<int16_t>(strength));
-    for (; i + 8 <= count; i += 8) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i));
+    auto products = [&](__m128i bytes, __m128i* low, __m128i* high) {
       const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), whites);
-      const __m128i low = _mm_mullo_epi16(g, strengths), high = _mm_mulhi_epi16(g, strengths);
+      *low = _mm_mullo_epi16(g, strengths);
+      *high = _mm_mulhi_epi16(g, strengths);
+    };
+    __m128i low, high;
+    for (; i + 8 <= count; i += 8) {
+      products(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixels + i)), &low, &high);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i),
                        _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i + 4),
                        _mm_srai_epi32(_mm_unpackhi_epi16(low, high), 8));
     }
+    if (i + 4 <= count) {
+      int32_t four;
+      std::memcpy(&four, pixels + i, sizeof four);
+      products(_mm_cvtsi32_si128(four), &low, &high);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grain + i),
+                       _mm_srai_epi32(_mm_unpacklo_epi16(low, high), 8));
+      i += 4;
+    }
   }
   for (; i < count; ++i) grain[i] = ((pixels[i] - white) * strength) >> 8;
+}
+
+// The grain column under canvas column x for a grain step of whole
+// pixels, as CGrainPhase places it: x steps, modulo the width. A width of
+// a power of two takes the low bits, without the 64-bit division.
+int WholeStepColumn(int x, int step, int width) {
+  if ((width & (width - 1)) != 0) return CGrainPhase(x, step, width).Index();
+  return static_cast<int>((int64_t{x} * (step / 65536)) & (width - 1));
 }
 
 // The grain values of the pixels x..x + count - 1 of the row.
@@ -223,8 +246,8 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
   // Negative strengths count from white.
   const int white = fill.strength < 0 ? 255 : 0;
   const int width = fill.grain.GetWidth();
-  CGrainPhase column(x, fill.step, width);
   if (fill.step % 65536 != 0) {
+    CGrainPhase column(x, fill.step, width);
     for (int i = 0; i < count; ++i, column.Advance()) {
       grain[i] = ((SampleGrain(fill.grain, column, rowPhase) - white) * fill.strength) >> 8;
     }
@@ -233,8 +256,8 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
   // A grain step of whole pixels reads one grain pixel per cell, stepping
   // by whole columns.
   const uint8_t* grainRow = fill.grain.GetRow(rowPhase.Index());
-  const int step = (fill.step / 65536) % width;
-  int at = column.Index();
+  const int step = fill.grainColumns;
+  int at = WholeStepColumn(x, fill.step, width);
   if (step == 1) {
     // Stretches of the grain row up to its end, then from its start.
     for (int i = 0; i < count;) {
@@ -298,25 +321,33 @@ struct STileCells {
   CPaintCell* cells = nullptr;
 };
 
-// Where a row of a piece is painted: its span, its ends, the nib's step
-// per pixel, the grain's phase and the nib coordinates of the next pixel.
+// Where a row of a piece is painted: its span, its ends, the nib's
+// coordinates at the row's first pixel and their step per pixel, the
+// grain's phase.
 struct SRowPlace {
   const SRowSpan& span;
   const SRowEnds& ends;
+  float x0;
   const float* stepAlong;
   int y;
   const CGrainPhase& rowPhase;
-  float nib[2];
 };
+
+// The nib coordinates at the row's first pixel.
+void StartNib(const SRowPlace& row, float nib[2]) {
+  nib[0] = row.span.minEnd[0] + (row.ends.start - row.x0) * row.stepAlong[0];
+  nib[1] = row.span.minEnd[1] + (row.ends.start - row.x0) * row.stepAlong[1];
+}
 
 // The values of pixels x..x + count - 1 of the row laid out as the run's
 // entries from base on, with each one's column and cell before; entries of
-// pixels without a cell are left out. Written four-wide: base + count
+// pixels without a cell are left out; nib holds the coordinates of pixel
+// x and receives those of the pixel after. Written four-wide: base + count
 // rounded up to four fits the run. The number of entries laid.
-int LayOutPixels(const SRowFill& fill, SRowPlace& row, STileCells* tile, int x, int count,
-                 SDabRun* run, int base, int* xs, CPaintCell* befores) {
+int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
+                 int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
   float along[SDabRun::kCapacity];
-  NibCoordinates(row.nib, row.stepAlong, count, along + base, run->alongAcross + base);
+  NibCoordinates(nib, row.stepAlong, count, along + base, run->alongAcross + base);
   // Along is written up to the next multiple of four: the widths take
   // the four-wide steps throughout.
   NibWidths(along + base, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
@@ -366,17 +397,9 @@ int LayOutPixels(const SRowFill& fill, SRowPlace& row, STileCells* tile, int x, 
   return n - base;
 }
 
-// The nib coordinates at the row's first pixel.
-SRowPlace PlaceOf(const SRowSpan& span, const SRowEnds& ends, float x0, const float stepAlong[2],
-                  int y, const CGrainPhase& rowPhase) {
-  return {span, ends, stepAlong, y, rowPhase,
-          {span.minEnd[0] + (ends.start - x0) * stepAlong[0],
-           span.minEnd[1] + (ends.start - x0) * stepAlong[1]}};
-}
-
 // Paints start..stop - 1 of row y under the mask or the alpha lock; widens
 // [*first, *last] by every pixel whose cell changed.
-void PaintGuardedRow(const SRowFill& fill, SRowPlace row, STileCells* tile, int* first,
+void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* tile, int* first,
                      int* last) {
   // Each run's values are laid out pixel by pixel first, then gathered
   // pixel by pixel where the mask or the alpha lock takes part.
@@ -385,9 +408,11 @@ void PaintGuardedRow(const SRowFill& fill, SRowPlace row, STileCells* tile, int*
   int xs[kRun];
   CPaintCell befores[kRun];
   const int y = row.y;
+  float nib[2];
+  StartNib(row, nib);
   for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
-    const int laid = LayOutPixels(fill, row, tile, runStart, std::min(kRun, row.ends.stop - runStart),
-                                  &run, 0, xs, befores);
+    const int laid = LayOutPixels(fill, row, nib, tile, runStart,
+                                  std::min(kRun, row.ends.stop - runStart), &run, 0, xs, befores);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
       const int x = xs[i];
@@ -430,13 +455,15 @@ class CRowRuns {
   // Adds start..stop - 1 of the row; noteRow(y, first, last) receives the
   // changed columns of the rows painted meanwhile, a row maybe in parts.
   template <class NoteRow>
-  void Add(SRowPlace row, STileCells* tile, NoteRow&& noteRow) {
+  void Add(const SRowPlace& row, STileCells* tile, NoteRow&& noteRow) {
     constexpr int kRun = SDabRun::kCapacity;
+    float nib[2];
+    StartNib(row, nib);
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRow);
       const int laid =
-          LayOutPixels(m_fill, row, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
+          LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
       if (laid > 0) m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid};
       m_run.count += laid;
       x += count;
@@ -541,6 +568,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
+                      (target.grainStep / 65536) % target.grain->GetWidth(),
                       lookAhead};
   int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
@@ -660,7 +688,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
       continue;
     }
 
-    const SRowPlace place = PlaceOf(span, ends, x0, stepAlong, y, rowPhase);
+    const SRowPlace place{span, ends, x0, stepAlong, y, rowPhase};
     if (plain) {
       runs.Add(place, &tile, noteRow);
       continue;

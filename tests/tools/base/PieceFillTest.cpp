@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <set>
@@ -293,6 +294,74 @@ TEST_F(PieceFillTest, EveryPixelGetsTheGrainUnderItsPhases) {
       }
       EXPECT_GT(painted, 500) << step;
     }
+  }
+}
+
+// A dab that writes a digest of everything it is handed into the cell.
+class CInputsDabTool : public CDabTool {
+ public:
+  int ComputeDab(CPaintCell* cell, int grain, const float aa[2], float width,
+                 int coverage) override {
+    uint32_t words[5] = {static_cast<uint32_t>(grain), static_cast<uint32_t>(coverage)};
+    std::memcpy(&words[2], aa, 2 * sizeof(float));
+    std::memcpy(&words[4], &width, sizeof(float));
+    uint32_t digest = 2166136261u;
+    for (uint32_t w : words) digest = (digest ^ w) * 16777619u;
+    cell->colour = 0xFF000000u | (digest & 0xFFFFFFu);
+    cell->depth = static_cast<uint16_t>(digest >> 24);
+    return 0;
+  }
+};
+
+// Short rows are handed to the engine together; each cell still gets the
+// values of its own row, as when every row is filled alone, and its row's
+// dirty span takes it in: slanted pieces of a few cells a row, across a
+// tile edge, with a grain step of whole pixels and one of a fraction.
+TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
+  const struct {
+    tCPointF oldL, oldR, newL, newR;
+    int step;
+  } cases[] = {
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 65536},
+      {{110, 150}, {150, 110}, {116, 156}, {156, 116}, 98304},
+      {{120, 60}, {124, 180}, {135, 60}, {139, 180}, 2 * 65536},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint64_t> cells[2];
+    for (int alone = 0; alone < 2; ++alone) {
+      SPaintBed on(300, 300, 64);
+      on.Slope(300);
+      on.target.grainStep = c.step;
+      CCellCanvas spans(300, 300);
+      CInputsDabTool inputs;
+      inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
+      if (alone) {
+        for (int y = 40; y < 200; ++y) {
+          ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, y, y + 1), 0);
+        }
+      } else {
+        ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, 40, 200), 0);
+        // Every cell handed changes: a row's span is its cells and one
+        // more on each side, widened by the rows next to it.
+        std::vector<int> least(300, INT_MAX), most(300, -1);
+        for (int y = 40; y < 200; ++y) {
+          for (int x = 80; x < 180; ++x) {
+            if (on.Cell(x, y).colour == 0) continue;
+            least[y] = std::min(least[y], x - 1);
+            most[y] = std::max(most[y], x + 1);
+          }
+        }
+        const int top = spans.rowFirst + 1, bottom = spans.rowLast - 1;
+        ASSERT_LT(top + 20, bottom);
+        for (int y = top; y <= bottom; ++y) {
+          const int above = std::max(top, y - 1), below = std::min(bottom, y + 1);
+          EXPECT_EQ(spans.first[y], std::min({least[above], least[y], least[below]})) << y;
+          EXPECT_EQ(spans.last[y], std::max({most[above], most[y], most[below]})) << y;
+        }
+      }
+      cells[alone] = on.Snapshot();
+    }
+    EXPECT_EQ(cells[0], cells[1]) << c.oldL.x << ", " << c.oldL.y;
   }
 }
 
