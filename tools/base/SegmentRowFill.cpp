@@ -65,6 +65,11 @@ struct SRowEnds {
   int start, stop, fullStart, fullStop;
 };
 
+// The columns first..last of row y hold changed cells.
+struct SChangedRow {
+  int y, first, last;
+};
+
 // The partly masked pixel's tile goes into the scratch map once, as it
 // stands now. The caller found the slot empty without the lock (an acquire
 // of the slot); under the lock it is looked at again.
@@ -102,10 +107,10 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 }
 
 // Widens [*first, *last] by the changed cells among the run's entries
-// begin..end - 1, whose columns xs rise: the first and last changed cells
-// are all the range needs.
-void WidenByChanged(const SDabRun& run, const int* xs, const CPaintCell* befores, int begin,
-                    int end, int* first, int* last) {
+// begin..end - 1, whose columns xs rise (null: they lie side by side from
+// column x): the first and last changed cells are all the range needs.
+void WidenByChanged(const SDabRun& run, const int* xs, int x, const CPaintCell* befores,
+                    int begin, int end, int* first, int* last) {
   auto changed = [&](int i) {
     const CPaintCell& cell = *run.cells[i];
     return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
@@ -115,8 +120,8 @@ void WidenByChanged(const SDabRun& run, const int* xs, const CPaintCell* befores
   if (i == end) return;
   int j = end - 1;
   while (!changed(j)) --j;
-  *first = std::min(*first, xs[i]);
-  *last = std::max(*last, xs[j]);
+  *first = std::min(*first, xs ? xs[i] : x + i - begin);
+  *last = std::max(*last, xs ? xs[j] : x + j - begin);
 }
 
 // The run's cells of one row through the engine, then the alpha lock and
@@ -131,7 +136,7 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
     for (int i = 0; i < count; ++i)
       KeepCellAlpha(run->cells[i], befores[i].colour >> 24, fill.paper);
   }
-  WidenByChanged(*run, xs, befores, 0, count, first, last);
+  WidenByChanged(*run, xs, 0, befores, 0, count, first, last);
   run->count = 0;
 }
 
@@ -340,10 +345,11 @@ void StartNib(const SRowPlace& row, float nib[2]) {
 }
 
 // The values of pixels x..x + count - 1 of the row laid out as the run's
-// entries from base on, with each one's column and cell before; entries of
-// pixels without a cell are left out; nib holds the coordinates of pixel
-// x and receives those of the pixel after. Written four-wide: base + count
-// rounded up to four fits the run. The number of entries laid.
+// entries from base on, with each one's cell before; entries of pixels
+// without a cell are left out, and only then are the entries' columns
+// written to xs. nib holds the coordinates of pixel x and receives those
+// of the pixel after. Written four-wide: base + count rounded up to four
+// fits the run. The number of entries laid: count for all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
   float along[SDabRun::kCapacity];
@@ -353,7 +359,6 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
   NibWidths(along + base, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
   RowCoverage(row.span, row.ends, x, count, run->coverage + base);
   RowGrain(fill, row.rowPhase, x, count, run->grain + base);
-  Columns(x, count, xs + base);
   // The cells, tile by tile: the row reaches a new tile at its first cell
   // and every 128 cells.
   const int rowOffset = (row.y & 127) << CPaintCellMap::kTileShift;
@@ -381,6 +386,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     i += segment;
   }
   if (whole) return count;
+  Columns(x, count, xs + base);
   int n = base;
   for (int i = base; i < base + count; ++i) {
     if (!run->cells[i]) continue;
@@ -411,8 +417,9 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   float nib[2];
   StartNib(row, nib);
   for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
-    const int laid = LayOutPixels(fill, row, nib, tile, runStart,
-                                  std::min(kRun, row.ends.stop - runStart), &run, 0, xs, befores);
+    const int count = std::min(kRun, row.ends.stop - runStart);
+    const int laid = LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, xs, befores);
+    if (laid == count) Columns(runStart, count, xs);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
       const int x = xs[i];
@@ -452,42 +459,50 @@ class CRowRuns {
  public:
   explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
 
-  // Adds start..stop - 1 of the row; noteRow(y, first, last) receives the
+  // Adds start..stop - 1 of the row; noteRows(rows, count) receives the
   // changed columns of the rows painted meanwhile, a row maybe in parts.
-  template <class NoteRow>
-  void Add(const SRowPlace& row, STileCells* tile, NoteRow&& noteRow) {
+  template <class NoteRows>
+  void Add(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
-      if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRow);
+      if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
       const int laid =
           LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
-      if (laid > 0) m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid};
+      if (laid > 0) {
+        m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid, laid == count ? x : -1};
+      }
       m_run.count += laid;
       x += count;
     }
   }
 
   // The gathered cells through the engine.
-  template <class NoteRow>
-  void Paint(NoteRow&& noteRow) {
+  template <class NoteRows>
+  void Paint(NoteRows&& noteRows) {
     if (m_run.count == 0) return;
     m_fill.tool.ComputeDabRun(m_run);
+    SChangedRow changed[SDabRun::kCapacity];
+    int rows = 0;
     for (int p = 0; p < m_partCount; ++p) {
+      const SPart& part = m_parts[p];
       int first = INT_MAX, last = INT_MIN;
-      WidenByChanged(m_run, m_xs, m_befores, m_parts[p].begin, m_parts[p].end, &first, &last);
-      if (first <= last) noteRow(m_parts[p].y, first, last);
+      WidenByChanged(m_run, part.x < 0 ? m_xs : nullptr, part.x, m_befores, part.begin, part.end,
+                     &first, &last);
+      if (first <= last) changed[rows++] = {part.y, first, last};
     }
+    noteRows(changed, rows);
     m_run.count = 0;
     m_partCount = 0;
   }
 
  private:
-  // The entries begin..end - 1 of the run hold cells of row y.
+  // The entries begin..end - 1 of the run hold cells of row y, from column
+  // x on side by side (x -1: the columns are in m_xs).
   struct SPart {
-    int y, begin, end;
+    int y, begin, end, x;
   };
 
   const SRowFill& m_fill;
@@ -575,19 +590,27 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
 
   int rowMin = 100000000, rowMax = -100000000;
-  // A row's changed columns, one part of it or the whole, into the dirty
-  // spans.
-  auto noteRow = [&](int y, int first, int last) {
-    rowMin = std::min(rowMin, y);
-    rowMax = std::max(rowMax, y);
-    if (first > 0) --first;
-    if (last < W - 1) ++last;
+  // Rows' changed columns, parts of rows or whole ones, into the dirty
+  // spans, a column more on each side; the canvas's dirty columns take
+  // their union.
+  auto noteRows = [&](const SChangedRow* rows, int count) {
+    if (count == 0) return;
+    int least = INT_MAX, most = INT_MIN;
     const auto guard = LockWhileBanded();
-    if (y < spanRows) {
-      spanFirst[y] = std::min(spanFirst[y], first);
-      spanLast[y] = std::max(spanLast[y], last);
+    for (int i = 0; i < count; ++i) {
+      const int y = rows[i].y;
+      const int first = rows[i].first > 0 ? rows[i].first - 1 : rows[i].first;
+      const int last = rows[i].last < W - 1 ? rows[i].last + 1 : rows[i].last;
+      rowMin = std::min(rowMin, y);
+      rowMax = std::max(rowMax, y);
+      if (y < spanRows) {
+        spanFirst[y] = std::min(spanFirst[y], first);
+        spanLast[y] = std::max(spanLast[y], last);
+      }
+      least = std::min(least, first);
+      most = std::max(most, last);
     }
-    if (canvas) canvas->AddDirtyColumns(first, last);
+    if (canvas) canvas->AddDirtyColumns(least, most);
   };
   const bool plain = !fill.mask && !fill.alphaLocked;
   CRowRuns runs(fill);
@@ -690,14 +713,17 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
 
     const SRowPlace place{span, ends, x0, stepAlong, y, rowPhase};
     if (plain) {
-      runs.Add(place, &tile, noteRow);
+      runs.Add(place, &tile, noteRows);
       continue;
     }
     int first = INT_MAX, last = INT_MIN;
     PaintGuardedRow(fill, place, &tile, &first, &last);
-    if (first <= last) noteRow(y, first, last);
+    if (first <= last) {
+      const SChangedRow changed{y, first, last};
+      noteRows(&changed, 1);
+    }
   }
-  runs.Paint(noteRow);
+  runs.Paint(noteRows);
   if (rowMin > rowMax || !canvas) return 0;
 
   const auto guard = LockWhileBanded();
