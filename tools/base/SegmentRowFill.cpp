@@ -291,31 +291,28 @@ void Columns(int x, int count, int* xs) {
   }
 }
 
-// cell, cell + 1, ... for count cells, two at a time.
-void CellPointers(CPaintCell* cell, int count, CPaintCell** out) {
-  static_assert(sizeof(CPaintCell*) == 8);
+// cell, cell + 1, ... for count cells into pointers, and the cells into
+// befores, two at a time: a row's few cells are copied faster so than by
+// the string move that a copy of unknown length becomes here, so the loop
+// is kept from being taken for one.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] void TakeCells(CPaintCell* cell, int count,
+                                                                     CPaintCell** pointers,
+                                                                     CPaintCell* befores) {
+  static_assert(sizeof(CPaintCell*) == 8 && sizeof(CPaintCell) == 8);
   const auto first = reinterpret_cast<long long>(cell);
   constexpr long long kCell = sizeof(CPaintCell);
   const __m128i two = _mm_set1_epi64x(2 * kCell);
   __m128i v = _mm_set_epi64x(first + kCell, first);
   int i = 0;
   for (; i + 2 <= count; i += 2, v = _mm_add_epi64(v, two)) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
-  }
-  if (i < count) out[i] = cell + i;
-}
-
-// count cells from cell to out, two at a time: a row's few cells are
-// copied faster so than by the string move that a copy of unknown length
-// becomes here, so the loop is kept from being taken for one.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] void CopyCells(const CPaintCell* cell, int count, CPaintCell* out) {
-  static_assert(sizeof(CPaintCell) == 8);
-  int i = 0;
-  for (; i + 2 <= count; i += 2) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(pointers + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(befores + i),
                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell + i)));
   }
-  if (i < count) out[i] = cell[i];
+  if (i < count) {
+    pointers[i] = cell + i;
+    befores[i] = cell[i];
+  }
 }
 
 // The cells of the tile a row last entered: the rows of one tile find
@@ -378,8 +375,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     CPaintCell* cell = tile->cells ? tile->cells + rowOffset + (at & 127) : nullptr;
     whole = whole && cell;
     if (cell) {
-      CellPointers(cell, segment, run->cells + base + i);
-      CopyCells(cell, segment, befores + base + i);
+      TakeCells(cell, segment, run->cells + base + i, befores + base + i);
     } else {
       std::fill_n(run->cells + base + i, segment, nullptr);
     }
