@@ -24,17 +24,6 @@ bool WithinZeroAnd(float value, float f) {
 
 }  // namespace
 
-float XAtYOnLine(tCPointF a, tCPointF b, float y) {
-  const float dy = b.y - a.y;
-  if (dy == 0.0f) return kNoCoordinate;
-  return a.x + (y - a.y) / dy * (b.x - a.x);
-}
-
-float XAtYOnSegment(tCPointF a, tCPointF b, float y) {
-  if ((y > a.y && y > b.y) || (y < a.y && y < b.y)) return kNoCoordinate;
-  return XAtYOnLine(a, b, y);
-}
-
 tCPointF SegmentIntersection(tCPointF p1, tCPointF p2, tCPointF p3, tCPointF p4) {
   const tCPointF none(kNoCoordinate, kNoCoordinate);
   const tCPointF a = p2 - p1;
