@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -96,14 +97,21 @@ class CBlockUnder {
     m_x = x;
     m_y = y;
     cells.ReadBlock(x, y, m_block);
-    const uint64_t first = BytesOf(m_block[0]);
+    uint64_t first = BytesOf(m_block[0]);
     m_even = BytesOf(m_block[1]) == first && BytesOf(m_block[2]) == first &&
              BytesOf(m_block[3]) == first;
-    m_evenCell = m_block[0];
-    if ((m_evenCell.colour >> 24) == 0) m_evenCell.colour = 0;
+    // The colour, the cell's low word, cleared in a register: a cell
+    // stored in parts and read back whole waits for the parts.
+    static_assert(offsetof(CPaintCell, colour) == 0);
+    if ((first & 0xFF000000u) == 0) first &= ~uint64_t{0xFFFFFFFFu};
+    m_evenBytes = first;
   }
   bool Even() const { return m_even; }
-  const CPaintCell& EvenCell() const { return m_evenCell; }
+  CPaintCell EvenCell() const {
+    CPaintCell cell;
+    std::memcpy(&cell, &m_evenBytes, sizeof cell);
+    return cell;
+  }
   // CPaintCell::Bilerp of the block.
   CPaintCell Blend(int fx, int fy) const {
     CPaintCell blended;
@@ -116,7 +124,7 @@ class CBlockUnder {
   int m_y = -1;
   CPaintCell m_block[4];
   bool m_even = false;
-  CPaintCell m_evenCell;
+  uint64_t m_evenBytes = 0;
 };
 
 // TruncateToInt with the processor's conversion, which gives its own
