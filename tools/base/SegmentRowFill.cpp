@@ -341,19 +341,17 @@ void StartNib(const SRowPlace& row, float nib[2]) {
   nib[1] = row.span.minEnd[1] + (row.ends.start - row.x0) * row.stepAlong[1];
 }
 
-// The values of pixels x..x + count - 1 of the row laid out as the run's
-// entries from base on, with each one's cell before; entries of pixels
-// without a cell are left out, and only then are the entries' columns
-// written to xs. nib holds the coordinates of pixel x and receives those
-// of the pixel after. Written four-wide: base + count rounded up to four
-// fits the run. The number of entries laid: count for all.
+// The values of pixels x..x + count - 1 of the row but the nib's widths
+// laid out as the run's entries from base on, with each one's unclamped
+// along and cell before; entries of pixels without a cell are left out,
+// and only then are the entries' columns written to xs. nib holds the
+// coordinates of pixel x and receives those of the pixel after. Written
+// four-wide: base + count rounded up to four fits the run. The number of
+// entries laid: count for all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
-                 int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
-  float along[SDabRun::kCapacity];
+                 int x, int count, SDabRun* run, int base, float* along, int* xs,
+                 CPaintCell* befores) {
   NibCoordinates(nib, row.stepAlong, count, along + base, run->alongAcross + base);
-  // Along is written up to the next multiple of four: the widths take
-  // the four-wide steps throughout.
-  NibWidths(along + base, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
   RowCoverage(row.span, row.ends, x, count, run->coverage + base);
   RowGrain(fill, row.rowPhase, x, count, run->grain + base);
   // The cells, tile by tile: the row reaches a new tile at its first cell
@@ -389,7 +387,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     run->cells[n] = run->cells[i];
     run->alongAcross[n][0] = run->alongAcross[i][0];
     run->alongAcross[n][1] = run->alongAcross[i][1];
-    run->widths[n] = run->widths[i];
+    along[n] = along[i];
     run->coverage[n] = run->coverage[i];
     run->grain[n] = run->grain[i];
     xs[n] = xs[i];
@@ -407,6 +405,7 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   // pixel by pixel where the mask or the alpha lock takes part.
   constexpr int kRun = SDabRun::kCapacity;
   SDabRun run;
+  float along[kRun];
   int xs[kRun];
   CPaintCell befores[kRun];
   const int y = row.y;
@@ -414,8 +413,10 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   StartNib(row, nib);
   for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
     const int count = std::min(kRun, row.ends.stop - runStart);
-    const int laid = LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, xs, befores);
+    const int laid =
+        LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, along, xs, befores);
     if (laid == count) Columns(runStart, count, xs);
+    NibWidths(along, (laid + 3) & ~3, fill.cOld, fill.dE, run.widths);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
       const int x = xs[i];
@@ -465,8 +466,8 @@ class CRowRuns {
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
-      const int laid =
-          LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
+      const int laid = LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_along,
+                                    m_xs, m_befores);
       if (laid > 0) {
         m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid, laid == count ? x : -1};
       }
@@ -479,6 +480,10 @@ class CRowRuns {
   template <class NoteRows>
   void Paint(NoteRows&& noteRows) {
     if (m_run.count == 0) return;
+    // The widths of all the run's cells at once, the square roots of one
+    // row overlapping those of the next. Along is written up to the next
+    // multiple of four.
+    NibWidths(m_along, (m_run.count + 3) & ~3, m_fill.cOld, m_fill.dE, m_run.widths);
     m_fill.tool.ComputeDabRun(m_run);
     SChangedRow changed[SDabRun::kCapacity];
     int rows = 0;
@@ -503,6 +508,8 @@ class CRowRuns {
 
   const SRowFill& m_fill;
   SDabRun m_run;
+  // Beyond the run's cells, what rows before left, or zeros.
+  float m_along[SDabRun::kCapacity] = {};
   int m_xs[SDabRun::kCapacity];
   CPaintCell m_befores[SDabRun::kCapacity];
   SPart m_parts[SDabRun::kCapacity];
