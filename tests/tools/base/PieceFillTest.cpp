@@ -316,15 +316,18 @@ class CInputsDabTool : public CDabTool {
 // Short rows are handed to the engine together; each cell still gets the
 // values of its own row, as when every row is filled alone, and its row's
 // dirty span takes it in: slanted pieces of a few cells a row, across a
-// tile edge, with a grain step of whole pixels and one of a fraction.
+// tile edge, narrowing and widening, with a grain step of whole pixels
+// and one of a fraction.
 TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
     int step;
   } cases[] = {
-      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 65536},
+      {{100, 100}, {140, 140}, {104, 96}, {140, 132}, 65536},
       {{110, 150}, {150, 110}, {116, 156}, {156, 116}, 98304},
-      {{120, 60}, {124, 180}, {135, 60}, {139, 180}, 2 * 65536},
+      {{120, 60}, {124, 180}, {135, 50}, {139, 190}, 2 * 65536},
+      // Rows longer than a run.
+      {{40, 100}, {150, 110}, {40, 104}, {150, 114}, 65536},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
@@ -345,14 +348,14 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
         // more on each side, widened by the rows next to it.
         std::vector<int> least(300, INT_MAX), most(300, -1);
         for (int y = 40; y < 200; ++y) {
-          for (int x = 80; x < 180; ++x) {
+          for (int x = 0; x < 300; ++x) {
             if (on.Cell(x, y).colour == 0) continue;
             least[y] = std::min(least[y], x - 1);
             most[y] = std::max(most[y], x + 1);
           }
         }
         const int top = spans.rowFirst + 1, bottom = spans.rowLast - 1;
-        ASSERT_LT(top + 20, bottom);
+        ASSERT_LT(top + 8, bottom);
         for (int y = top; y <= bottom; ++y) {
           const int above = std::max(top, y - 1), below = std::min(bottom, y + 1);
           EXPECT_EQ(spans.first[y], std::min({least[above], least[y], least[below]})) << y;
