@@ -284,6 +284,40 @@ template <class Ops, bool kKeep, bool kStream, class Lerp>
                                                       topClear + i, bottomClear + i, lerp));
 }
 
+// Register i of the vertical steps of two rows between the same kept rows:
+// the pixels are loaded once, and what both steps take from them alone
+// (their order, distance and transparency) is made once.
+template <class Ops, bool kKeep, bool kStream, class Lerp, class NextLerp>
+[[gnu::always_inline]] inline void RowRegisterPair(PixelARGB* out, PixelARGB* nextOut,
+                                                   const PixelARGB* top, const PixelARGB* bottom,
+                                                   const uint32_t* topClear,
+                                                   const uint32_t* bottomClear, int i, Lerp lerp,
+                                                   NextLerp nextLerp) {
+  const auto first = Ops::Load(top + i);
+  const auto second = Ops::Load(bottom + i);
+  const auto made = RowStep<Ops, kKeep>(first, second, topClear + i, bottomClear + i, lerp);
+  const auto nextMade =
+      RowStep<Ops, kKeep>(first, second, topClear + i, bottomClear + i, nextLerp);
+  StoreOut<Ops, kStream>(out + i, made);
+  StoreOut<Ops, kStream>(nextOut + i, nextMade);
+}
+
+// row(i) for each register of a run of count pixels from one register's
+// width on; returns how many pixels it made.
+template <class Ops, bool kStream, class Row>
+[[gnu::always_inline]] inline int OverRegisters(int count, Row row) {
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) row(i);
+  // Each pixel depends on its own column alone, so a last register that
+  // overlaps the one before ends the run without single pixels. Streamed
+  // runs are whole lines, which never leave a part.
+  if (!kStream && i < count && i > 0) {
+    row(count - Ops::kPixels);
+    i = count;
+  }
+  return i;
+}
+
 // The vertical step between two kept rows into out: all of it from one
 // register's width on.
 template <class Ops>
@@ -300,19 +334,39 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
         const PixelARGB* const lower = bottom;
         const uint32_t* const upperClear = topClear;
         const uint32_t* const lowerClear = bottomClear;
-        int i = 0;
-        for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+        return OverRegisters<Ops, kStream>(count, [&](int i) {
           RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear, i, lerp);
-        }
-        // Each pixel depends on its own column alone, so a last register
-        // that overlaps the one before ends the run without single pixels.
-        // Streamed runs are whole lines, which never leave a part.
-        if (!kStream && i < count && i > 0) {
-          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear,
-                                           count - Ops::kPixels, lerp);
-          i = count;
-        }
-        return i;
+        });
+      });
+    });
+  });
+}
+
+// VerticalStep into out at weight and into nextOut at nextWeight, between
+// the same kept rows, in one sweep of them.
+template <class Ops>
+int VerticalStepPair(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                     const PixelARGB* bottom, const uint32_t* topClear,
+                     const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight, int count,
+                     bool keepTransparency, bool stream) {
+  return WithRowLerp<Ops>(weight, [&](auto rowLerp) {
+    return WithRowLerp<Ops>(nextWeight, [&](auto nextRowLerp) {
+      return WithFlag(keepTransparency, [&]<bool kKeep>() {
+        return WithFlag(stream, [&]<bool kStream>() {
+          // Copies that no pixel store can reach stay in registers.
+          const auto lerp = rowLerp;
+          const auto nextLerp = nextRowLerp;
+          PixelARGB* const to = out;
+          PixelARGB* const nextTo = nextOut;
+          const PixelARGB* const upper = top;
+          const PixelARGB* const lower = bottom;
+          const uint32_t* const upperClear = topClear;
+          const uint32_t* const lowerClear = bottomClear;
+          return OverRegisters<Ops, kStream>(count, [&](int i) {
+            RowRegisterPair<Ops, kKeep, kStream>(to, nextTo, upper, lower, upperClear,
+                                                 lowerClear, i, lerp, nextLerp);
+          });
+        });
       });
     });
   });
@@ -332,3 +386,7 @@ int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);
+int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                         const PixelARGB* bottom, const uint32_t* topClear,
+                         const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
+                         int count, bool keepTransparency, bool stream);

@@ -134,3 +134,12 @@ int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bott
   return bilinear_row_kernels::VerticalStep<Avx2>(out, top, bottom, topClear, bottomClear, weight,
                                                   count, keepTransparency, stream);
 }
+
+int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                         const PixelARGB* bottom, const uint32_t* topClear,
+                         const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
+                         int count, bool keepTransparency, bool stream) {
+  return bilinear_row_kernels::VerticalStepPair<Avx2>(out, nextOut, top, bottom, topClear,
+                                                      bottomClear, weight, nextWeight, count,
+                                                      keepTransparency, stream);
+}
