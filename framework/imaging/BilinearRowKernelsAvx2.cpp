@@ -40,7 +40,7 @@ struct Avx2 {
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());
-    return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
+    return (static_cast<uint32_t>(_mm256_movemask_epi8(zeroBytes)) & 0x88888888u) != 0;
   }
   static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
   static constexpr bool kMultipliesBytes = true;
