@@ -127,8 +127,8 @@ template <class Ops, class Register>
 
 // One register of the horizontal step that has a transparent pixel, where
 // transparency is kept: left toward right, lerp giving the step of the
-// pixels from i on. bothClear[i..] is all ones where both are transparent,
-// and anyClear is set where a made pixel is transparent; registers without
+// pixels from i on. Where a made pixel is transparent, anyClear is set and
+// bothClear[i..] is all ones where both are transparent; registers without
 // a transparent pixel take lerp alone and leave both as they were (see
 // RowStep).
 template <class Ops, class Lerp>
@@ -139,11 +139,14 @@ template <class Ops, class Lerp>
   auto [left, right] = pairs;
   const auto leftClear = TransparentLanes<Ops>(left);
   const auto rightClear = TransparentLanes<Ops>(right);
-  Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
   BorrowColours<Ops>(left, right, leftClear, rightClear);
   const auto made = lerp(left, right, i);
-  // Only a transparent pixel of the pair can make one.
-  if (Ops::AnyTransparent(made, made)) anyClear = true;
+  // Only a transparent pixel of the pair can make one, and the both-clear
+  // lanes are read only where a made pixel is transparent.
+  if (Ops::AnyTransparent(made, made)) {
+    anyClear = true;
+    Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
+  }
   return made;
 }
 
