@@ -127,8 +127,8 @@ template <class Ops, class Register>
 
 // One register of the horizontal step that has a transparent pixel, where
 // transparency is kept: left toward right, lerp giving the step of the
-// pixels from i on. bothClear[i..] is all ones where both are transparent,
-// and anyClear is set where a made pixel is transparent; registers without
+// pixels from i on. Where a made pixel is transparent, anyClear is set and
+// bothClear[i..] is all ones where both are transparent; registers without
 // a transparent pixel take lerp alone and leave both as they were (see
 // RowStep).
 template <class Ops, class Lerp>
@@ -139,11 +139,14 @@ template <class Ops, class Lerp>
   auto [left, right] = pairs;
   const auto leftClear = TransparentLanes<Ops>(left);
   const auto rightClear = TransparentLanes<Ops>(right);
-  Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
   BorrowColours<Ops>(left, right, leftClear, rightClear);
   const auto made = lerp(left, right, i);
-  // Only a transparent pixel of the pair can make one.
-  if (Ops::AnyTransparent(made, made)) anyClear = true;
+  // Only a transparent pixel of the pair can make one, and the both-clear
+  // lanes are read only where a made pixel is transparent.
+  if (Ops::AnyTransparent(made, made)) {
+    anyClear = true;
+    Ops::Store(bothClear + i, Ops::And(leftClear, rightClear));
+  }
   return made;
 }
 
@@ -284,6 +287,40 @@ template <class Ops, bool kKeep, bool kStream, class Lerp>
                                                       topClear + i, bottomClear + i, lerp));
 }
 
+// Register i of the vertical steps of two rows between the same kept rows:
+// the pixels are loaded once, and what both steps take from them alone
+// (their order, distance and transparency) is made once.
+template <class Ops, bool kKeep, bool kStream, class Lerp, class NextLerp>
+[[gnu::always_inline]] inline void RowRegisterPair(PixelARGB* out, PixelARGB* nextOut,
+                                                   const PixelARGB* top, const PixelARGB* bottom,
+                                                   const uint32_t* topClear,
+                                                   const uint32_t* bottomClear, int i, Lerp lerp,
+                                                   NextLerp nextLerp) {
+  const auto first = Ops::Load(top + i);
+  const auto second = Ops::Load(bottom + i);
+  const auto made = RowStep<Ops, kKeep>(first, second, topClear + i, bottomClear + i, lerp);
+  const auto nextMade =
+      RowStep<Ops, kKeep>(first, second, topClear + i, bottomClear + i, nextLerp);
+  StoreOut<Ops, kStream>(out + i, made);
+  StoreOut<Ops, kStream>(nextOut + i, nextMade);
+}
+
+// row(i) for each register of a run of count pixels from one register's
+// width on; returns how many pixels it made.
+template <class Ops, bool kStream, class Row>
+[[gnu::always_inline]] inline int OverRegisters(int count, Row row) {
+  int i = 0;
+  for (; i + Ops::kPixels <= count; i += Ops::kPixels) row(i);
+  // Each pixel depends on its own column alone, so a last register that
+  // overlaps the one before ends the run without single pixels. Streamed
+  // runs are whole lines, which never leave a part.
+  if (!kStream && i < count && i > 0) {
+    row(count - Ops::kPixels);
+    i = count;
+  }
+  return i;
+}
+
 // The vertical step between two kept rows into out: all of it from one
 // register's width on.
 template <class Ops>
@@ -300,19 +337,39 @@ int VerticalStep(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
         const PixelARGB* const lower = bottom;
         const uint32_t* const upperClear = topClear;
         const uint32_t* const lowerClear = bottomClear;
-        int i = 0;
-        for (; i + Ops::kPixels <= count; i += Ops::kPixels) {
+        return OverRegisters<Ops, kStream>(count, [&](int i) {
           RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear, i, lerp);
-        }
-        // Each pixel depends on its own column alone, so a last register
-        // that overlaps the one before ends the run without single pixels.
-        // Streamed runs are whole lines, which never leave a part.
-        if (!kStream && i < count && i > 0) {
-          RowRegister<Ops, kKeep, kStream>(to, upper, lower, upperClear, lowerClear,
-                                           count - Ops::kPixels, lerp);
-          i = count;
-        }
-        return i;
+        });
+      });
+    });
+  });
+}
+
+// VerticalStep into out at weight and into nextOut at nextWeight, between
+// the same kept rows, in one sweep of them.
+template <class Ops>
+int VerticalStepPair(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                     const PixelARGB* bottom, const uint32_t* topClear,
+                     const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight, int count,
+                     bool keepTransparency, bool stream) {
+  return WithRowLerp<Ops>(weight, [&](auto rowLerp) {
+    return WithRowLerp<Ops>(nextWeight, [&](auto nextRowLerp) {
+      return WithFlag(keepTransparency, [&]<bool kKeep>() {
+        return WithFlag(stream, [&]<bool kStream>() {
+          // Copies that no pixel store can reach stay in registers.
+          const auto lerp = rowLerp;
+          const auto nextLerp = nextRowLerp;
+          PixelARGB* const to = out;
+          PixelARGB* const nextTo = nextOut;
+          const PixelARGB* const upper = top;
+          const PixelARGB* const lower = bottom;
+          const uint32_t* const upperClear = topClear;
+          const uint32_t* const lowerClear = bottomClear;
+          return OverRegisters<Ops, kStream>(count, [&](int i) {
+            RowRegisterPair<Ops, kKeep, kStream>(to, nextTo, upper, lower, upperClear,
+                                                 lowerClear, i, lerp, nextLerp);
+          });
+        });
       });
     });
   });
@@ -332,3 +389,7 @@ int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
 int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bottom,
                      const uint32_t* topClear, const uint32_t* bottomClear, uint32_t weight,
                      int count, bool keepTransparency, bool stream);
+int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                         const PixelARGB* bottom, const uint32_t* topClear,
+                         const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
+                         int count, bool keepTransparency, bool stream);

@@ -40,7 +40,7 @@ struct Avx2 {
   // An alpha byte of 0 in either leaves one in their smaller bytes.
   static bool AnyTransparent(Register a, Register b) {
     const Register zeroBytes = _mm256_cmpeq_epi8(_mm256_min_epu8(a, b), Zero());
-    return !_mm256_testz_si256(zeroBytes, Pixels(static_cast<int>(0xFF000000u)));
+    return (static_cast<uint32_t>(_mm256_movemask_epi8(zeroBytes)) & 0x88888888u) != 0;
   }
   static Register MultiplyWords(Register a, Register b) { return _mm256_mullo_epi16(a, b); }
   static constexpr bool kMultipliesBytes = true;
@@ -133,4 +133,13 @@ int VerticalStepAvx2(PixelARGB* out, const PixelARGB* top, const PixelARGB* bott
                      int count, bool keepTransparency, bool stream) {
   return bilinear_row_kernels::VerticalStep<Avx2>(out, top, bottom, topClear, bottomClear, weight,
                                                   count, keepTransparency, stream);
+}
+
+int VerticalStepPairAvx2(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
+                         const PixelARGB* bottom, const uint32_t* topClear,
+                         const uint32_t* bottomClear, uint32_t weight, uint32_t nextWeight,
+                         int count, bool keepTransparency, bool stream) {
+  return bilinear_row_kernels::VerticalStepPair<Avx2>(out, nextOut, top, bottom, topClear,
+                                                      bottomClear, weight, nextWeight, count,
+                                                      keepTransparency, stream);
 }

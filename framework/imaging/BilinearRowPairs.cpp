@@ -212,7 +212,24 @@ void CBilinearRowPairs::BlendRows(PixelARGB* out, int top, int bottom, uint32_t 
   const KeptRow& upper = Kept(top, bottom);
   const KeptRow& lower = Kept(bottom, top);
   OverRuns(out, [&](int from, int to, bool stream) {
-    VerticalRun(out, upper, lower, weight, from, to, stream);
+    VerticalRun(out, nullptr, upper, lower, weight, 0, from, to, stream);
+  });
+}
+
+void CBilinearRowPairs::BlendRowPair(PixelARGB* out, PixelARGB* nextOut, int top, int bottom,
+                                     uint32_t weight, uint32_t nextWeight) {
+  // Both rows are split into streamed lines where out is: the same pixels
+  // only when nextOut lies the same way on its lines.
+  const auto apart = reinterpret_cast<uintptr_t>(nextOut) - reinterpret_cast<uintptr_t>(out);
+  if (m_stream && apart % 64 != 0) {
+    BlendRows(out, top, bottom, weight);
+    BlendRows(nextOut, top, bottom, nextWeight);
+    return;
+  }
+  const KeptRow& upper = Kept(top, bottom);
+  const KeptRow& lower = Kept(bottom, top);
+  OverRuns(out, [&](int from, int to, bool stream) {
+    VerticalRun(out, nextOut, upper, lower, weight, nextWeight, from, to, stream);
   });
 }
 
@@ -240,19 +257,34 @@ void CBilinearRowPairs::EndRows() {
   if (m_stream) _mm_sfence();
 }
 
-void CBilinearRowPairs::VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower,
-                                    uint32_t weight, int from, int to, bool stream) {
+void CBilinearRowPairs::VerticalRun(PixelARGB* out, PixelARGB* nextOut, const KeptRow& upper,
+                                    const KeptRow& lower, uint32_t weight, uint32_t nextWeight,
+                                    int from, int to, bool stream) {
   const PixelARGB* t = upper.pixels;
   const PixelARGB* b = lower.pixels;
   const uint32_t* tClear = upper.bothClear;
   const uint32_t* bClear = lower.bothClear;
   const bool keep = m_keepTransparency && (upper.anyClear || lower.anyClear);
   int i = from;
-  if (m_avx2) {
-    i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
-                          stream);
+  if (nextOut == nullptr) {
+    if (m_avx2) {
+      i += VerticalStepAvx2(out + i, t + i, b + i, tClear + i, bClear + i, weight, to - i, keep,
+                            stream);
+    }
+    i += bilinear_row_kernels::VerticalStep<Sse2>(out + i, t + i, b + i, tClear + i, bClear + i,
+                                                  weight, to - i, keep, stream);
+    for (; i < to; ++i) out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
+    return;
   }
-  i += bilinear_row_kernels::VerticalStep<Sse2>(out + i, t + i, b + i, tClear + i, bClear + i,
-                                                weight, to - i, keep, stream);
-  for (; i < to; ++i) out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
+  if (m_avx2) {
+    i += VerticalStepPairAvx2(out + i, nextOut + i, t + i, b + i, tClear + i, bClear + i, weight,
+                              nextWeight, to - i, keep, stream);
+  }
+  i += bilinear_row_kernels::VerticalStepPair<Sse2>(out + i, nextOut + i, t + i, b + i,
+                                                    tClear + i, bClear + i, weight, nextWeight,
+                                                    to - i, keep, stream);
+  for (; i < to; ++i) {
+    out[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], weight, keep);
+    nextOut[i] = RowPixel(t[i], b[i], tClear[i], bClear[i], nextWeight, keep);
+  }
 }

@@ -37,6 +37,11 @@ class CBilinearRowPairs {
   // weight (0..255) toward bottom, into out. A kept row serves later calls as long
   // as rows are asked for in increasing order.
   void BlendRows(PixelARGB* out, int top, int bottom, uint32_t weight);
+  // BlendRows into out at weight and into nextOut at nextWeight, in one
+  // sweep of the kept rows: for destination rows that fall between the same
+  // source rows, as enlarging gives.
+  void BlendRowPair(PixelARGB* out, PixelARGB* nextOut, int top, int bottom, uint32_t weight,
+                    uint32_t nextWeight);
   // After the last row, on the thread that blended the rows: later readers
   // (another thread among them) then see the streamed pixels. A fence per
   // row would wait for each row's stores to reach memory.
@@ -68,9 +73,11 @@ class CBilinearRowPairs {
   // of out streamed when streaming.
   template <class Run>
   void OverRuns(PixelARGB* out, Run run);
-  // Pixels from .. to of the vertical step.
-  void VerticalRun(PixelARGB* out, const KeptRow& upper, const KeptRow& lower, uint32_t weight,
-                   int from, int to, bool stream);
+  // Pixels from .. to of the vertical step, and of the one into nextOut at
+  // nextWeight where nextOut is set.
+  void VerticalRun(PixelARGB* out, PixelARGB* nextOut, const KeptRow& upper,
+                   const KeptRow& lower, uint32_t weight, uint32_t nextWeight, int from, int to,
+                   bool stream);
 
   const CImNavBase* m_source = nullptr;
   int m_count = 0;

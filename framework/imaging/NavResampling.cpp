@@ -177,24 +177,41 @@ class BilinearPixelPass {
     CBilinearRowPairs& pairs = m_pairs[band];
     const int from = band * m_bandRows;
     const int to = std::min(m_destination.GetHeight(), from + m_bandRows);
-    const int width = m_destination.GetWidth();
+    const int height = m_source.GetHeight();
     int64_t py = FirstSamplePosition(m_sy) + from * m_sy;
     for (int i = from; i < to; ++i, py += m_sy) {
-      const SampleLine row = LineAt(py, m_source.GetHeight());
+      const SampleLine row = LineAt(py, height);
       const int bottomIndex = row.index + (row.interior ? 1 : 0);
-      const auto* top = reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(row.index));
-      const auto* bottom =
-          reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(bottomIndex));
-      auto* out = reinterpret_cast<PixelARGB*>(m_destination.GetRowBytesAt(i));
-      const auto edge = [&](int j) {
-        const int x = Column(j).index;
-        out[j] = EdgeColumnPixel(top[x], bottom[x], row.weight);
-      };
-      for (int j = 0; j < m_first; ++j) edge(j);
+      PixelARGB* out = EdgeColumns(i, row, bottomIndex);
+      // The next row between the same source rows is made in the same
+      // sweep of them.
+      const SampleLine next = LineAt(py + m_sy, height);
+      if (i + 1 < to && next.index == row.index && next.interior == row.interior) {
+        PixelARGB* nextOut = EdgeColumns(i + 1, next, bottomIndex);
+        pairs.BlendRowPair(out + m_first, nextOut + m_first, row.index, bottomIndex, row.weight,
+                           next.weight);
+        ++i;
+        py += m_sy;
+        continue;
+      }
       pairs.BlendRows(out + m_first, row.index, bottomIndex, row.weight);
-      for (int j = m_end; j < width; ++j) edge(j);
     }
     pairs.EndRows();
+  }
+
+  // The pixels of destination row i outside the interior columns, between
+  // source rows row.index and bottomIndex; returns the row.
+  PixelARGB* EdgeColumns(int i, const SampleLine& row, int bottomIndex) {
+    const auto* top = reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(row.index));
+    const auto* bottom = reinterpret_cast<const PixelARGB*>(m_source.GetRowBytesAt(bottomIndex));
+    auto* out = reinterpret_cast<PixelARGB*>(m_destination.GetRowBytesAt(i));
+    const auto edge = [&](int j) {
+      const int x = Column(j).index;
+      out[j] = EdgeColumnPixel(top[x], bottom[x], row.weight);
+    };
+    for (int j = 0; j < m_first; ++j) edge(j);
+    for (int j = m_end; j < m_destination.GetWidth(); ++j) edge(j);
+    return out;
   }
 
   CImNavBase& m_destination;

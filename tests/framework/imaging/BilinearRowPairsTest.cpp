@@ -193,6 +193,71 @@ TEST(BilinearRowPairs, StreamedRowsGiveTheStoredRowsAtEveryLineOffset) {
   }
 }
 
+// Two rows between the same kept rows made in one sweep: the pixels of
+// each row made alone, for every pairing of weights on either side of the
+// halfway one, between rows with and without transparent pixels, streamed
+// or stored, with the second row on the same place of its 64-byte lines as
+// the first or on another, in every register form.
+TEST(BilinearRowPairs, ARowPairGivesTheRowsMadeOneByOne) {
+  constexpr int kWidth = 60;
+  CImage source(kWidth, 4);
+  {
+    // Rows 0 and 1 with transparent pixels, rows 2 and 3 opaque.
+    PixelRows<uint32_t> rows = MixedAlphaRows(kWidth, 4, 5u);
+    for (int y = 2; y < 4; ++y) {
+      for (uint32_t& pixel : rows[y]) pixel |= 0xFF000000u;
+    }
+    WriteRows(source, rows);
+  }
+  const CImNav nav(&source);
+  const uint32_t weights[] = {0, 40, 128, 200, 255};
+  const struct {
+    int top, bottom;
+  } keptPairs[] = {{0, 1}, {1, 2}, {2, 3}, {1, 1}};
+  for (const EForm form : Forms()) {
+    for (const bool keep : {false, true}) {
+      for (const bool stream : {false, true}) {
+        for (const int count : {3, 8, 13, 47}) {
+          CBilinearRowPairs alone, paired;
+          ASSERT_TRUE(alone.Begin(&nav, count, keep, stream, form));
+          ASSERT_TRUE(paired.Begin(&nav, count, keep, stream, form));
+          for (int i = 0; i < count; ++i) {
+            const auto weight = static_cast<uint32_t>(i * 29 + 3) & 0xFFu;
+            alone.SetColumn(i, i * 5 / 4, weight);
+            paired.SetColumn(i, i * 5 / 4, weight);
+          }
+          // Rows on 64-byte lines: the second 64 pixels after the first, or 3 more.
+          std::vector<PixelARGB> buffer(256);
+          const auto misalignment = reinterpret_cast<uintptr_t>(buffer.data()) % 64;
+          PixelARGB* out = buffer.data() + (64 - misalignment) % 64 / sizeof(PixelARGB);
+          std::vector<PixelARGB> expected(count), nextExpected(count);
+          for (const auto& kept : keptPairs) {
+            for (const uint32_t weight : weights) {
+              for (const uint32_t nextWeight : weights) {
+                for (const int apart : {64, 67}) {
+                  PixelARGB* nextOut = out + apart;
+                  alone.BlendRows(expected.data(), kept.top, kept.bottom, weight);
+                  alone.BlendRows(nextExpected.data(), kept.top, kept.bottom, nextWeight);
+                  paired.BlendRowPair(out, nextOut, kept.top, kept.bottom, weight, nextWeight);
+                  paired.EndRows();
+                  const auto where = ::testing::Message()
+                                     << "rows " << kept.top << ", " << kept.bottom << " weights "
+                                     << weight << ", " << nextWeight << " count " << count
+                                     << " apart " << apart << " keep " << keep << " stream "
+                                     << stream << " " << FormName(form);
+                  ASSERT_EQ(std::vector<PixelARGB>(out, out + count), expected) << where;
+                  ASSERT_EQ(std::vector<PixelARGB>(nextOut, nextOut + count), nextExpected)
+                      << where;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // A kept row made in a slot that held a fully transparent row: where the
 // new row has no transparent pixel, what the old one left never turns four
 // neighbours into "all transparent".
