@@ -402,41 +402,78 @@ struct SNibLanes {
          ((1 << lanes) - 1);
 }
 
-}  // namespace
+// Four lanes' span sums quantity by quantity: newer[q] and older[q] hold
+// quantity q (CNibPaintSums::EQuantity) of lanes 0..3.
+struct SHeadQuantities {
+  __m256d newer[CNibPaintSums::kQuantities], older[CNibPaintSums::kQuantities];
+};
 
-bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
-  const Ints valid = Valid(lanes);
-  Floats u;
-  SNibLanes lanesNib;
-  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanesNib.colour);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanesNib.shine);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanesNib.metallic);
-  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
-  return true;
-}
-
-int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                      int lanes, int32_t strength[kOilLanes]) {
-  const Ints valid = Valid(lanes);
-  Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
-  auto load = [](const auto* values) {
-    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+// The sums of four lanes, each four quantities of both heads to a
+// register, turned quantity by quantity.
+[[gnu::always_inline]] inline SHeadQuantities ByQuantity(const SSpanSums sums[4]) {
+  SHeadQuantities out;
+  auto turn = [&](int v, __m256d r0, __m256d r1, __m256d r2, __m256d r3) {
+    // Rows [a newer, a older, b newer, b older] of lanes 0..3.
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    out.newer[2 * v] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out.newer[2 * v + 1] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out.older[2 * v] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out.older[2 * v + 1] = _mm256_permute2f128_pd(t1, t3, 0x31);
   };
-  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
-                           _mm256_load_ps(nib.amount)};
-  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  turn(0, sums[0].q0, sums[1].q0, sums[2].q0, sums[3].q0);
+  turn(1, sums[0].q1, sums[1].q1, sums[2].q1, sums[3].q1);
+  turn(2, sums[0].q2, sums[1].q2, sums[2].q2, sums[3].q2);
+  turn(3, sums[0].q3, sums[1].q3, sums[2].q3, sums[3].q3);
+  return out;
 }
 
-bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                            SOilNib* nib, int* unread) {
+// The blended quantities of four lanes rounded to whole numbers, and which
+// lanes have paint in both heads: BlendBothHeadsInline's divisions, blend
+// and conversions quantity by quantity, the same IEEE steps lane by lane.
+struct SBlendedQuarter {
+  __m128i alpha, red, green, blue, depth, shine, metallic;
+  __m128i held;
+};
+
+[[gnu::always_inline]] inline SBlendedQuarter BlendQuarter(const SHeadQuantities& q, __m128 along) {
+  using Q = CNibPaintSums::EQuantity;
+  const __m256d zero = _mm256_setzero_pd();
+  auto nonZero = [&](__m256d v) { return _mm256_cmp_pd(v, zero, _CMP_NEQ_UQ); };
+  const __m256d held =
+      _mm256_and_pd(_mm256_and_pd(nonZero(q.newer[Q::kAlpha]), nonZero(q.older[Q::kAlpha])),
+                    _mm256_and_pd(nonZero(q.newer[Q::kCount]), nonZero(q.older[Q::kCount])));
+  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
+  // Alpha over the weights, the colour channels and the depth over alpha,
+  // shine and metallic over the weights.
+  auto blended = [&](int quantity, int by) {
+    const __m256d n = _mm256_div_pd(q.newer[quantity], q.newer[by]);
+    const __m256d o = _mm256_div_pd(q.older[quantity], q.older[by]);
+    return _mm_cvtps_epi32(_mm256_cvtpd_ps(_mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)))));
+  };
+  const __m128i heldWords = _mm256_cvtpd_epi32(_mm256_and_pd(held, _mm256_set1_pd(-1.0)));
+  return {blended(Q::kAlpha, Q::kCount), blended(Q::kRed, Q::kAlpha),
+          blended(Q::kGreen, Q::kAlpha), blended(Q::kBlue, Q::kAlpha),
+          blended(Q::kDepth, Q::kAlpha), blended(Q::kShine, Q::kCount),
+          blended(Q::kMetallic, Q::kCount), heldWords};
+}
+
+Ints Joined(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The nib's paint where every cell averages the samples it covers (a nib
+// narrower than its samples), with the cells' along, and the lanes whose
+// heads do not both hold paint over their span in unread (their paint 0);
+// false, nothing read, where any cell reads a point or the piece has no
+// sums.
+[[gnu::always_inline]] inline bool AveragedNib(const SOilPiece& piece, const SDabRun& run,
+                                               int from, int lanes, Ints valid, Floats* along,
+                                               SNibLanes* nib, int* unread) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (!piece.sums) return false;
-  const Ints valid = Valid(lanes);
   // SNibSpan's steps in its order; past the run's end the width is 0 and
-  // the span empty.
+  // the span the whole nib, its samples all within the sums.
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
   const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
   const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
@@ -446,6 +483,7 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
   }
   Floats u, v;
   AlongAcross(run, from, valid, &u, &v);
+  *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
@@ -472,39 +510,96 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
     sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
   }
   sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
-  // Lanes past the run's end and those left unread hold 0 until read.
-  auto clear = [](auto* lanes) {
-    _mm256_store_si256(reinterpret_cast<Ints*>(lanes), _mm256_setzero_si256());
-  };
-  clear(nib->colour);
-  clear(nib->depth);
-  clear(nib->shine);
-  clear(nib->metallic);
-  _mm256_store_ps(nib->amount,
-                  _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid)));
+  nib->amount = _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
 
   alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
-  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes], alongs[kOilLanes];
+  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
   _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
   _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
   _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
   _mm256_store_ps(beforeWeights, beforeWeight);
   _mm256_store_ps(lastWeights, lastWeight);
-  _mm256_store_ps(alongs, u);
-  *unread = 0;
-  for (int k = 0; k < lanes; ++k) {
-    const SSpanSamples span{befores[k], beforeWeights[k], firsts[k],
-                            ends[k],    lasts[k],         lastWeights[k]};
-    SBlendedNibPaint paint;
-    if (!BlendBothHeadsInline(*piece.sums, span, alongs[k], &paint)) {
-      *unread |= 1 << k;
-      continue;
+  // Four lanes at a time; the second four only where the run reaches them.
+  auto quarter = [&](int k0) {
+    SSpanSums sums[4];
+#pragma GCC unroll 4
+    for (int k = k0; k < k0 + 4; ++k) {
+      sums[k - k0] = SumSpan(*piece.sums, {befores[k], beforeWeights[k], firsts[k], ends[k],
+                                           lasts[k], lastWeights[k]});
     }
-    nib->colour[k] = paint.colour;
-    nib->depth[k] = static_cast<int32_t>(paint.depth);
-    nib->shine[k] = static_cast<int32_t>(paint.shine);
-    nib->metallic[k] = static_cast<int32_t>(paint.metallic);
+    const __m128 alongs =
+        k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
+    return BlendQuarter(ByQuantity(sums), alongs);
+  };
+  const SBlendedQuarter low = quarter(0);
+  SBlendedQuarter high4{};
+  if (lanes > 4) high4 = quarter(4);
+  auto joined = [&](__m128i SBlendedQuarter::*field) { return Joined(low.*field, high4.*field); };
+  const Ints held = _mm256_and_si256(valid, joined(&SBlendedQuarter::held));
+  // Blue, green, red and alpha each held to a byte, as the packs do.
+  auto byte = [](Ints v) { return Clamp(v, 0, 255); };
+  const Ints alpha = byte(joined(&SBlendedQuarter::alpha));
+  const Ints colour = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                      _mm256_slli_epi32(byte(joined(&SBlendedQuarter::red)), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(byte(joined(&SBlendedQuarter::green)), 8),
+                      byte(joined(&SBlendedQuarter::blue))));
+  nib->colour = _mm256_and_si256(held, colour);
+  nib->depth = _mm256_and_si256(_mm256_andnot_si256(IsZero(alpha), held),
+                                Clamp(joined(&SBlendedQuarter::depth), 0, 0xFFFF));
+  nib->shine = _mm256_and_si256(held, _mm256_and_si256(byte(joined(&SBlendedQuarter::shine)),
+                                                       All(0xFE)));
+  nib->metallic = _mm256_and_si256(held, byte(joined(&SBlendedQuarter::metallic)));
+  *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+  return true;
+}
+
+// The nib's paint for the deposits left to mix.
+void StoreNib(const SNibLanes& lanes, SOilNib* nib) {
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanes.colour);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanes.shine);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanes.metallic);
+}
+
+}  // namespace
+
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
+  StoreNib(lanesNib, nib);
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  return true;
+}
+
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]) {
+  const Ints valid = Valid(lanes);
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  auto load = [](const auto* values) {
+    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+  };
+  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
+                           _mm256_load_ps(nib.amount)};
+  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+}
+
+bool PaintOilAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                          SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, unread)) return false;
+  StoreNib(lanesNib, nib);
+  if (*unread != 0) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
+    _mm256_store_ps(nib->amount, lanesNib.amount);
+    return true;
   }
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
   return true;
 }
