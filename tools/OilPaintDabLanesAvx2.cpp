@@ -436,6 +436,17 @@ struct SBlendedQuarter {
   __m128i held;
 };
 
+// Each lane moved from the newer head's average toward the older one's by
+// u, to the nearest float and the nearest whole number.
+[[gnu::always_inline]] inline __m128i BlendRounded(__m256d n, __m256d o, __m256d u) {
+  return _mm_cvtps_epi32(_mm256_cvtpd_ps(_mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)))));
+}
+
+// Lanes whose weights are not 0, as words.
+[[gnu::always_inline]] inline __m128i NonZeroWords(__m256d held) {
+  return _mm256_cvtpd_epi32(_mm256_and_pd(held, _mm256_set1_pd(-1.0)));
+}
+
 [[gnu::always_inline]] inline SBlendedQuarter BlendQuarter(const SHeadQuantities& q, __m128 along) {
   using Q = CNibPaintSums::EQuantity;
   const __m256d zero = _mm256_setzero_pd();
@@ -449,13 +460,70 @@ struct SBlendedQuarter {
   auto blended = [&](int quantity, int by) {
     const __m256d n = _mm256_div_pd(q.newer[quantity], q.newer[by]);
     const __m256d o = _mm256_div_pd(q.older[quantity], q.older[by]);
-    return _mm_cvtps_epi32(_mm256_cvtpd_ps(_mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)))));
+    return BlendRounded(n, o, u);
   };
-  const __m128i heldWords = _mm256_cvtpd_epi32(_mm256_and_pd(held, _mm256_set1_pd(-1.0)));
+  const __m128i heldWords = NonZeroWords(held);
   return {blended(Q::kAlpha, Q::kCount), blended(Q::kRed, Q::kAlpha),
           blended(Q::kGreen, Q::kAlpha), blended(Q::kBlue, Q::kAlpha),
           blended(Q::kDepth, Q::kAlpha), blended(Q::kShine, Q::kCount),
           blended(Q::kMetallic, Q::kCount), heldWords};
+}
+
+// One head's paint where its samples over all the lanes' spans are alike
+// in all but depth: its averages, as doubles.
+struct SSamePaint {
+  __m256d alpha, red, green, blue, shine, metallic;
+
+  explicit SSamePaint(const SPaintSample& s)
+      : alpha(_mm256_set1_pd(static_cast<double>(s.colour >> 24))),
+        red(_mm256_set1_pd(static_cast<double>((s.colour >> 16) & 0xFFu))),
+        green(_mm256_set1_pd(static_cast<double>((s.colour >> 8) & 0xFFu))),
+        blue(_mm256_set1_pd(static_cast<double>(s.colour & 0xFFu))),
+        shine(_mm256_set1_pd(static_cast<double>(s.value6))),
+        metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
+};
+
+// BlendQuarter where both heads' paint is alike over the lanes' samples
+// but for the depth, from the depth sums (newer and older of each lane)
+// and the weights: the alpha sums are the alpha times the weights, exactly,
+// so the depth's quotient is the one of the sums; the other averages are
+// the samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
+                                                               const SSamePaint& older,
+                                                               const __m128d depths[4],
+                                                               __m256d weights, __m128 along) {
+  const __m256d low = _mm256_set_m128d(depths[1], depths[0]);
+  const __m256d high = _mm256_set_m128d(depths[3], depths[2]);
+  const __m256d newerDepth = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), 0xD8);
+  const __m256d olderDepth = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), 0xD8);
+  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
+  const __m256d held = _mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ);
+  return {BlendRounded(newer.alpha, older.alpha, u),
+          BlendRounded(newer.red, older.red, u),
+          BlendRounded(newer.green, older.green, u),
+          BlendRounded(newer.blue, older.blue, u),
+          BlendRounded(_mm256_div_pd(newerDepth, _mm256_mul_pd(newer.alpha, weights)),
+                       _mm256_div_pd(olderDepth, _mm256_mul_pd(older.alpha, weights)), u),
+          BlendRounded(newer.shine, older.shine, u),
+          BlendRounded(newer.metallic, older.metallic, u),
+          NonZeroWords(held)};
+}
+
+// Both heads' depth quantity over a span, newer and older, as SumSpan adds
+// it.
+[[gnu::always_inline]] inline __m128d SumSpanDepth(const CNibPaintSums& sums,
+                                                   const SSpanSamples& span) {
+  constexpr int kDepth = CNibPaintSums::kDepth;
+  auto weighted = [&](int i, float weight) {
+    return _mm_mul_pd(_mm_load_pd(sums.Sample(i).pairs[kDepth]),
+                      _mm_set1_pd(static_cast<double>(weight)));
+  };
+  __m128d sum = weighted(span.before, span.beforeWeight);
+  if (span.end > span.first) {
+    sum = _mm_add_pd(sum, _mm_sub_pd(_mm_load_pd(sums.UpTo(span.end).pairs[kDepth]),
+                                     _mm_load_pd(sums.UpTo(span.first).pairs[kDepth])));
+  }
+  return _mm_add_pd(sum, weighted(span.last, span.lastWeight));
 }
 
 Ints Joined(__m128i low, __m128i high) {
@@ -521,16 +589,45 @@ Ints Joined(__m128i low, __m128i high) {
   _mm256_store_ps(beforeWeights, beforeWeight);
   _mm256_store_ps(lastWeights, lastWeight);
   // Four lanes at a time; the second four only where the run reaches them.
+  auto spanOf = [&](int k) {
+    return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
+  };
+  auto alongsOf = [&](int k0) {
+    return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
+  };
+  // The samples the lanes cover, from the lowest to the highest.
+  const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
+  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
+                                        All(-kSamples)));
+  const int highSample = Largest(_mm256_and_si256(valid, highest));
+  const CNibPaintSums& sums = *piece.sums;
+  const SPaintSample& newerSample = piece.newer[lowSample];
+  const SPaintSample& olderSample = piece.older[lowSample];
+  const bool same = sums.SameFrom(true, highSample) <= lowSample &&
+                    sums.SameFrom(false, highSample) <= lowSample &&
+                    (newerSample.colour >> 24) != 0 && (olderSample.colour >> 24) != 0;
+  const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
+  // The weights' sums, as the sums add them.
+  auto weightsOf = [&](int k0) {
+    auto half = [&](Floats v) {
+      return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
+    };
+    const __m128i runs =
+        k0 == 0 ? _mm256_castsi256_si128(whole) : _mm256_extracti128_si256(whole, 1);
+    return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
+                         half(lastWeight));
+  };
   auto quarter = [&](int k0) {
-    SSpanSums sums[4];
+    if (same) {
+      __m128d depths[4];
 #pragma GCC unroll 4
-    for (int k = k0; k < k0 + 4; ++k) {
-      sums[k - k0] = SumSpan(*piece.sums, {befores[k], beforeWeights[k], firsts[k], ends[k],
-                                           lasts[k], lastWeights[k]});
+      for (int k = k0; k < k0 + 4; ++k) depths[k - k0] = SumSpanDepth(sums, spanOf(k));
+      return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
     }
-    const __m128 alongs =
-        k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
-    return BlendQuarter(ByQuantity(sums), alongs);
+    SSpanSums quarterSums[4];
+#pragma GCC unroll 4
+    for (int k = k0; k < k0 + 4; ++k) quarterSums[k - k0] = SumSpan(sums, spanOf(k));
+    return BlendQuarter(ByQuantity(quarterSums), alongsOf(k0));
   };
   const SBlendedQuarter low = quarter(0);
   SBlendedQuarter high4{};

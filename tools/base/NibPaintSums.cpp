@@ -10,8 +10,28 @@ CNibPaintSums::EForm CNibPaintSums::BestForm() {
   return best;
 }
 
+namespace {
+
+// The runs of samples alike in all but depth.
+void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+  uint8_t from = 0;
+  sameFrom[0] = 0;
+  for (int i = 1; i < SStrokeInputState::kPaintSamples; ++i) {
+    const SPaintSample& a = head[i - 1];
+    const SPaintSample& b = head[i];
+    if (a.colour != b.colour || a.value6 != b.value6 || a.value7 != b.value7) {
+      from = static_cast<uint8_t>(i);
+    }
+    sameFrom[i] = from;
+  }
+}
+
+}  // namespace
+
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
+  FindRuns(newer, m_sameFrom[0]);
+  FindRuns(older, m_sameFrom[1]);
   if (form == EForm::kAvx2) {
     BuildAvx2(older, newer);
     return;
