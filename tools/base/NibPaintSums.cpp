@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "framework/imaging/ProcessorFeatures.h"
 #include "tools/base/NibSamplePair.h"
 
@@ -12,17 +14,35 @@ CNibPaintSums::EForm CNibPaintSums::BestForm() {
 
 namespace {
 
-// The runs of samples alike in all but depth.
+// The runs of samples alike in all but depth: colour, shine and metallic,
+// words 0, 2 and 3, compared at once. A head alike throughout, as a loaded
+// brush's often is, is one run, found without following it.
 void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  auto words = [head](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
+  };
+  const __m128i first = words(0);
+  __m128i apart[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
+  for (int i = 0; i < kSamples; i += 2) {
+    apart[0] = _mm_or_si128(apart[0], _mm_xor_si128(words(i), first));
+    apart[1] = _mm_or_si128(apart[1], _mm_xor_si128(words(i + 1), first));
+  }
+  const __m128i paintWords = _mm_setr_epi32(-1, 0, -1, -1);
+  const __m128i differs = _mm_and_si128(_mm_or_si128(apart[0], apart[1]), paintWords);
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) == 0xFFFF) {
+    std::fill_n(sameFrom, kSamples, uint8_t{0});
+    return;
+  }
+  __m128i previous = first;
   uint8_t from = 0;
   sameFrom[0] = 0;
-  for (int i = 1; i < SStrokeInputState::kPaintSamples; ++i) {
-    const SPaintSample& a = head[i - 1];
-    const SPaintSample& b = head[i];
-    if (a.colour != b.colour || a.value6 != b.value6 || a.value7 != b.value7) {
-      from = static_cast<uint8_t>(i);
-    }
+  for (int i = 1; i < kSamples; ++i) {
+    const __m128i current = words(i);
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(current, previous)));
+    from = (equal | 0x2) != 0xF ? static_cast<uint8_t>(i) : from;
     sameFrom[i] = from;
+    previous = current;
   }
 }
 

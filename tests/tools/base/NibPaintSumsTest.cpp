@@ -90,6 +90,11 @@ TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
   SPaintSample* n = tool.Head(true).paint;
   SPaintSample* o = tool.Head(false).paint;
   n[3].depthLoad = 900;         // depth only: the run goes on
+  tool.PaintSums().Build(o, n);
+  for (int i : {0, 64, kLast}) {
+    EXPECT_EQ(tool.PaintSums().SameFrom(true, i), 0) << "a head alike throughout, " << i;
+    EXPECT_EQ(tool.PaintSums().SameFrom(false, i), 0) << "a head alike throughout, " << i;
+  }
   n[10].colour = 0xFE102030u;   // alpha
   n[20].value6 = 42;            // shine
   n[30].value7 = 8;             // metallic
