@@ -166,8 +166,8 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
 }
 
 // The words of consecutive cells' first four and last four, those of the
-// lanes only: a row's last few cells are read and written with masks, as
-// words gathered one by one and read whole would wait on their stores.
+// lanes only: a row's last few cells are read with masks, as words gathered
+// one by one and read whole would wait on their stores.
 struct SCellMasks {
   Ints low, high;
 };
@@ -207,12 +207,32 @@ SCellMasks CellMasks(int lanes) {
 [[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
                                               Ints second) {
   if (Consecutive(cells, lanes)) {
-    const SCellMasks masks = CellMasks(lanes);
-    auto* words = reinterpret_cast<int*>(cells[0]);
+    // The cells' bytes in order, stored with plain stores that overlap where
+    // fewer than eight are written: masked stores take many times as long.
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
-    _mm256_maskstore_epi32(words, masks.low, _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_maskstore_epi32(words + 8, masks.high, _mm256_permute2x128_si256(low, high, 0x31));
+    alignas(32) Ints bytes[2] = {_mm256_permute2x128_si256(low, high, 0x20),
+                                 _mm256_permute2x128_si256(low, high, 0x31)};
+    auto* to = reinterpret_cast<char*>(cells[0]);
+    const auto* from = reinterpret_cast<const char*>(bytes);
+    auto wide = [&](int at) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(to + at),
+                          _mm256_loadu_si256(reinterpret_cast<const Ints*>(from + at)));
+    };
+    auto half = [&](int at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    };
+    constexpr int kCell = sizeof(CPaintCell);
+    if (lanes >= 4) {
+      wide(0);
+      wide((lanes - 4) * kCell);
+    } else if (lanes >= 2) {
+      half(0);
+      half((lanes - 2) * kCell);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(bytes[0]));
+    }
     return;
   }
   alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
