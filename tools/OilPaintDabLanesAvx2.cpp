@@ -246,15 +246,15 @@ SCellMasks CellMasks(int lanes) {
   }
 }
 
-// n / 1900 for 0 <= n < 2^24: the double quotient never rounds across a
-// whole number, so its truncation is the integer one.
+// n / 1900 for 0 <= n < 2^24, as a product: m = 2^35 / 1900 rounded up
+// exceeds it by 332 / 1900, and n m / 2^35 then stays below the next whole
+// number above n / 1900 (332 n < 2^35), so the shifted product is the
+// integer quotient; no division.
 Ints Per1900(Ints n) {
-  const __m256d by = _mm256_set1_pd(1900.0);
-  const __m128i low =
-      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), by));
-  const __m128i high =
-      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)), by));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  const Ints m = _mm256_set1_epi64x(18084073);
+  const Ints even = _mm256_srli_epi64(_mm256_mul_epu32(n, m), 35);
+  const Ints odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), 35);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 
 constexpr uint32_t kWet = 1u << 16;
