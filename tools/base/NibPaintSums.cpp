@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "framework/imaging/ProcessorFeatures.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibSamplePair.h"
 
 CNibPaintSums::EForm CNibPaintSums::BestForm() {
@@ -19,22 +20,14 @@ namespace {
 // brush's often is, is one run, found without following it.
 void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
-  auto words = [head](int i) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
-  };
-  const __m128i first = words(0);
-  __m128i apart[2] = {_mm_setzero_si128(), _mm_setzero_si128()};
-  for (int i = 0; i < kSamples; i += 2) {
-    apart[0] = _mm_or_si128(apart[0], _mm_xor_si128(words(i), first));
-    apart[1] = _mm_or_si128(apart[1], _mm_xor_si128(words(i + 1), first));
-  }
-  const __m128i paintWords = _mm_setr_epi32(-1, 0, -1, -1);
-  const __m128i differs = _mm_and_si128(_mm_or_si128(apart[0], apart[1]), paintWords);
-  if (_mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) == 0xFFFF) {
+  if (PaintAlikeThroughout(head)) {
     std::fill_n(sameFrom, kSamples, uint8_t{0});
     return;
   }
-  __m128i previous = first;
+  auto words = [head](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
+  };
+  __m128i previous = words(0);
   uint8_t from = 0;
   sameFrom[0] = 0;
   for (int i = 1; i < kSamples; ++i) {

@@ -7,6 +7,7 @@
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
 #include "tools/base/NibAverageAvx2.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
@@ -400,6 +401,19 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
 void CToolBase::SmoothNibPaint() {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static_assert(kSamples % SSampleLanes::kLanes == 0);
+  // Samples that all hold paint of one colour, shine and metallic keep them
+  // (SmoothColour gives equal neighbours' colour again, (x + 2x + x) / 4 is
+  // x): only the loads spread, 1-2-1, each end its own neighbour.
+  if ((NewHd.paint[0].colour >> 24) != 0 && PaintAlikeThroughout(NewHd.paint)) {
+    uint32_t previous = NewHd.paint[0].GetLoad16();
+    for (int i = 0; i < kSamples; ++i) {
+      const uint32_t load = NewHd.paint[i].GetLoad16();
+      const uint32_t next = NewHd.paint[std::min(i + 1, kSamples - 1)].GetLoad16();
+      NewHd.paint[i].SetLoad16((previous + 2 * load + next) / 4);
+      previous = load;
+    }
+    return;
+  }
   // The samples before smoothing, the end ones repeated on either side.
   SPaintSample before[kSamples + 2];
   std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);
