@@ -20,20 +20,63 @@ Ints LanesOf(int bits) {
 Floats AtLeastZero(Floats x) { return _mm256_max_ps(x, _mm256_setzero_ps()); }
 Floats AtMost(Floats limit, Floats x) { return _mm256_min_ps(x, limit); }
 
+// Eight samples' words side by side: colour, depth and load, value 6 and
+// value 7 of samples 0..7 in lanes 0..7. Loaded and stored whole, as gathered
+// words come slowly.
+struct SBristleWords {
+  Ints colour, depthLoad, value6, value7;
+
+  static SBristleWords Load(const SPaintSample* samples) {
+    auto pair = [&](int k) {
+      return _mm256_loadu_si256(reinterpret_cast<const Ints*>(samples + k));
+    };
+    const Ints r0 = pair(0), r1 = pair(2), r2 = pair(4), r3 = pair(6);
+    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7], then each half turned.
+    const Ints a = _mm256_permute2x128_si256(r0, r2, 0x20);
+    const Ints b = _mm256_permute2x128_si256(r0, r2, 0x31);
+    const Ints c = _mm256_permute2x128_si256(r1, r3, 0x20);
+    const Ints d = _mm256_permute2x128_si256(r1, r3, 0x31);
+    const Ints t0 = _mm256_unpacklo_epi32(a, b), t1 = _mm256_unpackhi_epi32(a, b);
+    const Ints t2 = _mm256_unpacklo_epi32(c, d), t3 = _mm256_unpackhi_epi32(c, d);
+    return {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+            _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+  }
+  void Store(SPaintSample* samples) const {
+    const Ints t0 = _mm256_unpacklo_epi32(colour, depthLoad);
+    const Ints t1 = _mm256_unpackhi_epi32(colour, depthLoad);
+    const Ints t2 = _mm256_unpacklo_epi32(value6, value7);
+    const Ints t3 = _mm256_unpackhi_epi32(value6, value7);
+    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7].
+    const Ints a = _mm256_unpacklo_epi64(t0, t2), b = _mm256_unpackhi_epi64(t0, t2);
+    const Ints c = _mm256_unpacklo_epi64(t1, t3), d = _mm256_unpackhi_epi64(t1, t3);
+    auto pair = [&](int k, Ints v) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(samples + k), v);
+    };
+    pair(0, _mm256_permute2x128_si256(a, b, 0x20));
+    pair(2, _mm256_permute2x128_si256(c, d, 0x20));
+    pair(4, _mm256_permute2x128_si256(a, b, 0x31));
+    pair(6, _mm256_permute2x128_si256(c, d, 0x31));
+  }
+};
+
+// The second channel of eight profile samples.
+Floats SecondChannel(const SNibProfileSample* profile) {
+  const auto* values = &profile->first;
+  const Floats low = _mm256_loadu_ps(values), high = _mm256_loadu_ps(values + 8);
+  const Floats seconds = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+  return _mm256_castpd_ps(
+      _mm256_permute4x64_pd(_mm256_castps_pd(seconds), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
 }  // namespace
 
 void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, int lanes, int bare,
                        const uint32_t cellColour[kPickupLanes]) {
-  // The samples' words, colour, depth and load, value 6, value 7, word by
-  // word across the lanes.
-  const Ints byWord = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-  const int* words = reinterpret_cast<const int*>(head + first);
-  const Ints colour = _mm256_i32gather_epi32(words, byWord, 4);
-  const Ints depthLoad = _mm256_i32gather_epi32(words + 1, byWord, 4);
-  const Ints value7 = _mm256_i32gather_epi32(words + 3, byWord, 4);
-  const float* profile = &pickup.profile[first].first;
+  const SBristleWords bristles = SBristleWords::Load(head + first);
+  const Ints colour = bristles.colour, depthLoad = bristles.depthLoad;
+  const Ints value7 = bristles.value7;
   // The profile's second channel: what a bristle lays of its reserve.
-  const Floats b = _mm256_i32gather_ps(profile + 1, _mm256_srli_epi32(byWord, 1), 4);
+  const Floats b = SecondChannel(pickup.profile + first);
   const Floats n = _mm256_loadu_ps(pickup.streaks + first);
   const Floats p = All(pickup.pressure);
   const Floats t = All(pickup.thinners);
@@ -91,12 +134,8 @@ void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, 
         All(0xFFFF));
     newDepthLoad = _mm256_or_si256(_mm256_slli_epi32(kept, 16), depth);
   }
-  alignas(32) uint32_t colours[kPickupLanes], depthLoads[kPickupLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(colours), newColour);
-  _mm256_store_si256(reinterpret_cast<Ints*>(depthLoads), newDepthLoad);
-  for (int k = 0; k < kPickupLanes; ++k) {
-    if ((lanes >> k & 1) == 0) continue;
-    head[first + k].colour = colours[k];
-    head[first + k].depthLoad = depthLoads[k];
-  }
+  const Ints picked = LanesOf(lanes);
+  SBristleWords{Select(picked, newColour, colour), Select(picked, newDepthLoad, depthLoad),
+                bristles.value6, value7}
+      .Store(head + first);
 }
