@@ -60,10 +60,9 @@ Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
 // Of eight pairs of words in two registers, the first (low) or the second
 // word of each, in order.
 Ints Words(Ints low, Ints high, bool second) {
-  const Floats words = second ? _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
-                                                  _MM_SHUFFLE(3, 1, 3, 1))
-                              : _mm256_shuffle_ps(_mm256_castsi256_ps(low), _mm256_castsi256_ps(high),
-                                                  _MM_SHUFFLE(2, 0, 2, 0));
+  const Floats a = _mm256_castsi256_ps(low), b = _mm256_castsi256_ps(high);
+  const Floats words = second ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                              : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
   return _mm256_castpd_si256(
       _mm256_permute4x64_pd(_mm256_castps_pd(words), _MM_SHUFFLE(3, 1, 2, 0)));
 }
@@ -92,8 +91,8 @@ SBristleCells CellsUnder(CPaintCell* const under[kPickupLanes], Ints value7, int
   const Ints dried = dry ? All(-1)
                          : _mm256_or_si256(IsZero(_mm256_and_si256(second, All(1 << 16))),
                                            IsZero(_mm256_and_si256(second, All(0xFFFF))));
-  const Ints bare = _mm256_and_si256(_mm256_and_si256(present, IsZero(_mm256_srli_epi32(colour, 24))),
-                                     dried);
+  const Ints bare = _mm256_and_si256(
+      _mm256_and_si256(present, IsZero(_mm256_srli_epi32(colour, 24))), dried);
   const Ints wide = _mm256_xor_si256(IsZero(_mm256_andnot_si256(All(0xFF), value7)), All(-1));
   const Ints picksNothing =
       _mm256_andnot_si256(_mm256_or_si256(wide, _mm256_andnot_si256(bare, present)), All(-1));
