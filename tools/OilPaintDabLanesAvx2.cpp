@@ -637,7 +637,7 @@ Ints Joined(__m128i low, __m128i high) {
     return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
                          half(lastWeight));
   };
-  auto quarter = [&](int k0) {
+  auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {
       __m128d depths[4];
 #pragma GCC unroll 4
