@@ -41,8 +41,9 @@ class CNibPaintSums {
   const STerms& UpTo(int i) const { return m_upTo[i]; }
   // The first sample of the run that sample i ends, of the newer or the
   // older head, whose samples hold the same colour, shine and metallic
-  // (their depths may differ): over samples j..i with j >= SameFrom(i) the
-  // averages of all but the depth are those values exactly.
+  // (their depths may differ): over samples j..i with j >= SameFrom(i),
+  // where they hold paint, the averages of all but the depth are those
+  // values exactly.
   int SameFrom(bool newer, int i) const { return m_sameFrom[newer ? 0 : 1][i]; }
 
  private:
