@@ -181,12 +181,12 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
     // are many; a narrow first cell rules them out without the call.
     const bool points = run.widths[i] >= static_cast<float>(SStrokeInputState::kPaintSamples) &&
                         PaintOilPointsAvx2(piece, run, i, lanes, &nib, strength, &mixes);
-    if (!points) {
-      int unread = 0;
-      if (!ReadOilNibAveragedAvx2(piece, run, i, lanes, &nib, &unread)) {
-        nib = {};
-        unread = (1 << lanes) - 1;
-      }
+    int unread = 0;
+    if (!points && !PaintOilAveragedAvx2(piece, run, i, lanes, &nib, strength, &mixes, &unread)) {
+      nib = {};
+      unread = (1 << lanes) - 1;
+    }
+    if (unread != 0) {
       // What the lanes leave is read cell by cell.
       for (; unread != 0; unread &= unread - 1) {
         const int k = __builtin_ctz(static_cast<unsigned>(unread));

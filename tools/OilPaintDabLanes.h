@@ -52,13 +52,15 @@ struct alignas(32) SOilNib {
 bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
                         SOilNib* nib, int32_t strength[kOilLanes], int* mixes);
 
-// The nib's paint at the cells where every one of them averages the
-// samples it covers (a nib narrower than its samples) and the piece has its
-// sums; false, and nib untouched, otherwise. A lane whose heads do not both
-// hold paint over its span is left for the single cell's read: bit k of
-// unread is set for it.
-bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                            SOilNib* nib, int* unread);
+// The dab of the cells where every one of them averages the samples it
+// covers (a nib narrower than its samples) and the piece has its sums, as
+// PaintOilCellsAvx2 with the nib's paint read there, in one pass; false,
+// nothing touched, otherwise. A lane whose heads do not both hold paint
+// over its span is left for the single cell's read: bit k of unread is set
+// for it, the cells are left for PaintOilCellsAvx2 and nib holds the other
+// lanes' paint (0 in those lanes).
+bool PaintOilAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                          SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread);
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the

@@ -166,8 +166,8 @@ bool Consecutive(CPaintCell* const* cells, int lanes) {
 }
 
 // The words of consecutive cells' first four and last four, those of the
-// lanes only: a row's last few cells are read and written with masks, as
-// words gathered one by one and read whole would wait on their stores.
+// lanes only: a row's last few cells are read with masks, as words gathered
+// one by one and read whole would wait on their stores.
 struct SCellMasks {
   Ints low, high;
 };
@@ -207,12 +207,32 @@ SCellMasks CellMasks(int lanes) {
 [[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
                                               Ints second) {
   if (Consecutive(cells, lanes)) {
-    const SCellMasks masks = CellMasks(lanes);
-    auto* words = reinterpret_cast<int*>(cells[0]);
+    // The cells' bytes in order, stored with plain stores that overlap where
+    // fewer than eight are written: masked stores take many times as long.
     const Ints low = _mm256_unpacklo_epi32(colour, second);
     const Ints high = _mm256_unpackhi_epi32(colour, second);
-    _mm256_maskstore_epi32(words, masks.low, _mm256_permute2x128_si256(low, high, 0x20));
-    _mm256_maskstore_epi32(words + 8, masks.high, _mm256_permute2x128_si256(low, high, 0x31));
+    alignas(32) Ints bytes[2] = {_mm256_permute2x128_si256(low, high, 0x20),
+                                 _mm256_permute2x128_si256(low, high, 0x31)};
+    auto* to = reinterpret_cast<char*>(cells[0]);
+    const auto* from = reinterpret_cast<const char*>(bytes);
+    auto wide = [&](int at) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(to + at),
+                          _mm256_loadu_si256(reinterpret_cast<const Ints*>(from + at)));
+    };
+    auto half = [&](int at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    };
+    constexpr int kCell = sizeof(CPaintCell);
+    if (lanes >= 4) {
+      wide(0);
+      wide((lanes - 4) * kCell);
+    } else if (lanes >= 2) {
+      half(0);
+      half((lanes - 2) * kCell);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(bytes[0]));
+    }
     return;
   }
   alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
@@ -226,15 +246,15 @@ SCellMasks CellMasks(int lanes) {
   }
 }
 
-// n / 1900 for 0 <= n < 2^24: the double quotient never rounds across a
-// whole number, so its truncation is the integer one.
+// n / 1900 for 0 <= n < 2^24, as a product: m = 2^35 / 1900 rounded up
+// exceeds it by 332 / 1900, and n m / 2^35 then stays below the next whole
+// number above n / 1900 (332 n < 2^35), so the shifted product is the
+// integer quotient; no division.
 Ints Per1900(Ints n) {
-  const __m256d by = _mm256_set1_pd(1900.0);
-  const __m128i low =
-      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), by));
-  const __m128i high =
-      _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)), by));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+  const Ints m = _mm256_set1_epi64x(18084073);
+  const Ints even = _mm256_srli_epi64(_mm256_mul_epu32(n, m), 35);
+  const Ints odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), m), 35);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
 }
 
 constexpr uint32_t kWet = 1u << 16;
@@ -402,41 +422,146 @@ struct SNibLanes {
          ((1 << lanes) - 1);
 }
 
-}  // namespace
+// Four lanes' span sums quantity by quantity: newer[q] and older[q] hold
+// quantity q (CNibPaintSums::EQuantity) of lanes 0..3.
+struct SHeadQuantities {
+  __m256d newer[CNibPaintSums::kQuantities], older[CNibPaintSums::kQuantities];
+};
 
-bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
-  const Ints valid = Valid(lanes);
-  Floats u;
-  SNibLanes lanesNib;
-  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanesNib.colour);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanesNib.shine);
-  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanesNib.metallic);
-  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
-  return true;
-}
-
-int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
-                      int lanes, int32_t strength[kOilLanes]) {
-  const Ints valid = Valid(lanes);
-  Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
-  auto load = [](const auto* values) {
-    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+// The sums of four lanes, each four quantities of both heads to a
+// register, turned quantity by quantity.
+[[gnu::always_inline]] inline SHeadQuantities ByQuantity(const SSpanSums sums[4]) {
+  SHeadQuantities out;
+  auto turn = [&](int v, __m256d r0, __m256d r1, __m256d r2, __m256d r3) {
+    // Rows [a newer, a older, b newer, b older] of lanes 0..3.
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    out.newer[2 * v] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out.newer[2 * v + 1] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out.older[2 * v] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out.older[2 * v + 1] = _mm256_permute2f128_pd(t1, t3, 0x31);
   };
-  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
-                           _mm256_load_ps(nib.amount)};
-  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  turn(0, sums[0].q0, sums[1].q0, sums[2].q0, sums[3].q0);
+  turn(1, sums[0].q1, sums[1].q1, sums[2].q1, sums[3].q1);
+  turn(2, sums[0].q2, sums[1].q2, sums[2].q2, sums[3].q2);
+  turn(3, sums[0].q3, sums[1].q3, sums[2].q3, sums[3].q3);
+  return out;
 }
 
-bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                            SOilNib* nib, int* unread) {
+// The blended quantities of four lanes rounded to whole numbers, and which
+// lanes have paint in both heads: BlendBothHeadsInline's divisions, blend
+// and conversions quantity by quantity, the same IEEE steps lane by lane.
+struct SBlendedQuarter {
+  __m128i alpha, red, green, blue, depth, shine, metallic;
+  __m128i held;
+};
+
+// Each lane moved from the newer head's average toward the older one's by
+// u, to the nearest float and the nearest whole number.
+[[gnu::always_inline]] inline __m128i BlendRounded(__m256d n, __m256d o, __m256d u) {
+  return _mm_cvtps_epi32(_mm256_cvtpd_ps(_mm256_add_pd(n, _mm256_mul_pd(u, _mm256_sub_pd(o, n)))));
+}
+
+// Lanes whose weights are not 0, as words.
+[[gnu::always_inline]] inline __m128i NonZeroWords(__m256d held) {
+  return _mm256_cvtpd_epi32(_mm256_and_pd(held, _mm256_set1_pd(-1.0)));
+}
+
+[[gnu::always_inline]] inline SBlendedQuarter BlendQuarter(const SHeadQuantities& q, __m128 along) {
+  using Q = CNibPaintSums::EQuantity;
+  const __m256d zero = _mm256_setzero_pd();
+  auto nonZero = [&](__m256d v) { return _mm256_cmp_pd(v, zero, _CMP_NEQ_UQ); };
+  const __m256d held =
+      _mm256_and_pd(_mm256_and_pd(nonZero(q.newer[Q::kAlpha]), nonZero(q.older[Q::kAlpha])),
+                    _mm256_and_pd(nonZero(q.newer[Q::kCount]), nonZero(q.older[Q::kCount])));
+  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
+  // Alpha over the weights, the colour channels and the depth over alpha,
+  // shine and metallic over the weights.
+  auto blended = [&](int quantity, int by) {
+    const __m256d n = _mm256_div_pd(q.newer[quantity], q.newer[by]);
+    const __m256d o = _mm256_div_pd(q.older[quantity], q.older[by]);
+    return BlendRounded(n, o, u);
+  };
+  const __m128i heldWords = NonZeroWords(held);
+  return {blended(Q::kAlpha, Q::kCount), blended(Q::kRed, Q::kAlpha),
+          blended(Q::kGreen, Q::kAlpha), blended(Q::kBlue, Q::kAlpha),
+          blended(Q::kDepth, Q::kAlpha), blended(Q::kShine, Q::kCount),
+          blended(Q::kMetallic, Q::kCount), heldWords};
+}
+
+// One head's paint where its samples over all the lanes' spans are alike
+// in all but depth: its averages, as doubles.
+struct SSamePaint {
+  __m256d alpha, red, green, blue, shine, metallic;
+
+  explicit SSamePaint(const SPaintSample& s)
+      : alpha(_mm256_set1_pd(static_cast<double>(s.colour >> 24))),
+        red(_mm256_set1_pd(static_cast<double>((s.colour >> 16) & 0xFFu))),
+        green(_mm256_set1_pd(static_cast<double>((s.colour >> 8) & 0xFFu))),
+        blue(_mm256_set1_pd(static_cast<double>(s.colour & 0xFFu))),
+        shine(_mm256_set1_pd(static_cast<double>(s.value6))),
+        metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
+};
+
+// BlendQuarter where both heads' paint is alike over the lanes' samples
+// but for the depth, from the depth sums (newer and older of each lane)
+// and the weights: the alpha sums are the alpha times the weights, exactly,
+// so the depth's quotient is the one of the sums; the other averages are
+// the samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
+                                                               const SSamePaint& older,
+                                                               const __m128d depths[4],
+                                                               __m256d weights, __m128 along) {
+  const __m256d low = _mm256_set_m128d(depths[1], depths[0]);
+  const __m256d high = _mm256_set_m128d(depths[3], depths[2]);
+  const __m256d newerDepth = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), 0xD8);
+  const __m256d olderDepth = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), 0xD8);
+  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
+  const __m256d held = _mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ);
+  return {BlendRounded(newer.alpha, older.alpha, u),
+          BlendRounded(newer.red, older.red, u),
+          BlendRounded(newer.green, older.green, u),
+          BlendRounded(newer.blue, older.blue, u),
+          BlendRounded(_mm256_div_pd(newerDepth, _mm256_mul_pd(newer.alpha, weights)),
+                       _mm256_div_pd(olderDepth, _mm256_mul_pd(older.alpha, weights)), u),
+          BlendRounded(newer.shine, older.shine, u),
+          BlendRounded(newer.metallic, older.metallic, u),
+          NonZeroWords(held)};
+}
+
+// Both heads' depth quantity over a span, newer and older, as SumSpan adds
+// it.
+[[gnu::always_inline]] inline __m128d SumSpanDepth(const CNibPaintSums& sums,
+                                                   const SSpanSamples& span) {
+  constexpr int kDepth = CNibPaintSums::kDepth;
+  auto weighted = [&](int i, float weight) {
+    return _mm_mul_pd(_mm_load_pd(sums.Sample(i).pairs[kDepth]),
+                      _mm_set1_pd(static_cast<double>(weight)));
+  };
+  __m128d sum = weighted(span.before, span.beforeWeight);
+  if (span.end > span.first) {
+    sum = _mm_add_pd(sum, _mm_sub_pd(_mm_load_pd(sums.UpTo(span.end).pairs[kDepth]),
+                                     _mm_load_pd(sums.UpTo(span.first).pairs[kDepth])));
+  }
+  return _mm_add_pd(sum, weighted(span.last, span.lastWeight));
+}
+
+Ints Joined(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
+// The nib's paint where every cell averages the samples it covers (a nib
+// narrower than its samples), with the cells' along, and the lanes whose
+// heads do not both hold paint over their span in unread (their paint 0);
+// false, nothing read, where any cell reads a point or the piece has no
+// sums.
+[[gnu::always_inline]] inline bool AveragedNib(const SOilPiece& piece, const SDabRun& run,
+                                               int from, int lanes, Ints valid, Floats* along,
+                                               SNibLanes* nib, int* unread) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (!piece.sums) return false;
-  const Ints valid = Valid(lanes);
   // SNibSpan's steps in its order; past the run's end the width is 0 and
-  // the span empty.
+  // the span the whole nib, its samples all within the sums.
   const Floats width = _mm256_maskload_ps(run.widths + from, valid);
   const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
   const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
@@ -446,6 +571,7 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
   }
   Floats u, v;
   AlongAcross(run, from, valid, &u, &v);
+  *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
   const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
@@ -472,39 +598,125 @@ bool ReadOilNibAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from
     sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
   }
   sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
-  // Lanes past the run's end and those left unread hold 0 until read.
-  auto clear = [](auto* lanes) {
-    _mm256_store_si256(reinterpret_cast<Ints*>(lanes), _mm256_setzero_si256());
-  };
-  clear(nib->colour);
-  clear(nib->depth);
-  clear(nib->shine);
-  clear(nib->metallic);
-  _mm256_store_ps(nib->amount,
-                  _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid)));
+  nib->amount = _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
 
   alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
-  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes], alongs[kOilLanes];
+  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
   _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
   _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
   _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
   _mm256_store_ps(beforeWeights, beforeWeight);
   _mm256_store_ps(lastWeights, lastWeight);
-  _mm256_store_ps(alongs, u);
-  *unread = 0;
-  for (int k = 0; k < lanes; ++k) {
-    const SSpanSamples span{befores[k], beforeWeights[k], firsts[k],
-                            ends[k],    lasts[k],         lastWeights[k]};
-    SBlendedNibPaint paint;
-    if (!BlendBothHeadsInline(*piece.sums, span, alongs[k], &paint)) {
-      *unread |= 1 << k;
-      continue;
+  // Four lanes at a time; the second four only where the run reaches them.
+  auto spanOf = [&](int k) {
+    return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
+  };
+  auto alongsOf = [&](int k0) {
+    return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
+  };
+  // The samples the lanes cover, from the lowest to the highest.
+  const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
+  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
+                                        All(-kSamples)));
+  const int highSample = Largest(_mm256_and_si256(valid, highest));
+  const CNibPaintSums& sums = *piece.sums;
+  const SPaintSample& newerSample = piece.newer[lowSample];
+  const SPaintSample& olderSample = piece.older[lowSample];
+  const bool same = sums.SameFrom(true, highSample) <= lowSample &&
+                    sums.SameFrom(false, highSample) <= lowSample &&
+                    (newerSample.colour >> 24) != 0 && (olderSample.colour >> 24) != 0;
+  const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
+  // The weights' sums, as the sums add them.
+  auto weightsOf = [&](int k0) {
+    auto half = [&](Floats v) {
+      return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
+    };
+    const __m128i runs =
+        k0 == 0 ? _mm256_castsi256_si128(whole) : _mm256_extracti128_si256(whole, 1);
+    return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
+                         half(lastWeight));
+  };
+  auto quarter = [&](int k0) __attribute__((always_inline)) {
+    if (same) {
+      __m128d depths[4];
+#pragma GCC unroll 4
+      for (int k = k0; k < k0 + 4; ++k) depths[k - k0] = SumSpanDepth(sums, spanOf(k));
+      return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
     }
-    nib->colour[k] = paint.colour;
-    nib->depth[k] = static_cast<int32_t>(paint.depth);
-    nib->shine[k] = static_cast<int32_t>(paint.shine);
-    nib->metallic[k] = static_cast<int32_t>(paint.metallic);
+    SSpanSums quarterSums[4];
+#pragma GCC unroll 4
+    for (int k = k0; k < k0 + 4; ++k) quarterSums[k - k0] = SumSpan(sums, spanOf(k));
+    return BlendQuarter(ByQuantity(quarterSums), alongsOf(k0));
+  };
+  const SBlendedQuarter low = quarter(0);
+  SBlendedQuarter high4{};
+  if (lanes > 4) high4 = quarter(4);
+  auto joined = [&](__m128i SBlendedQuarter::*field) { return Joined(low.*field, high4.*field); };
+  const Ints held = _mm256_and_si256(valid, joined(&SBlendedQuarter::held));
+  // Blue, green, red and alpha each held to a byte, as the packs do.
+  auto byte = [](Ints v) { return Clamp(v, 0, 255); };
+  const Ints alpha = byte(joined(&SBlendedQuarter::alpha));
+  const Ints colour = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(alpha, 24),
+                      _mm256_slli_epi32(byte(joined(&SBlendedQuarter::red)), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(byte(joined(&SBlendedQuarter::green)), 8),
+                      byte(joined(&SBlendedQuarter::blue))));
+  nib->colour = _mm256_and_si256(held, colour);
+  nib->depth = _mm256_and_si256(_mm256_andnot_si256(IsZero(alpha), held),
+                                Clamp(joined(&SBlendedQuarter::depth), 0, 0xFFFF));
+  nib->shine = _mm256_and_si256(held, _mm256_and_si256(byte(joined(&SBlendedQuarter::shine)),
+                                                       All(0xFE)));
+  nib->metallic = _mm256_and_si256(held, byte(joined(&SBlendedQuarter::metallic)));
+  *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+  return true;
+}
+
+// The nib's paint for the deposits left to mix.
+void StoreNib(const SNibLanes& lanes, SOilNib* nib) {
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->colour), lanes.colour);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->shine), lanes.shine);
+  _mm256_store_si256(reinterpret_cast<Ints*>(nib->metallic), lanes.metallic);
+}
+
+}  // namespace
+
+bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
+  StoreNib(lanesNib, nib);
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+  return true;
+}
+
+int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
+                      int lanes, int32_t strength[kOilLanes]) {
+  const Ints valid = Valid(lanes);
+  Floats u, v;
+  AlongAcross(run, from, valid, &u, &v);
+  auto load = [](const auto* values) {
+    return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
+  };
+  const SNibLanes lanesNib{load(nib.colour), load(nib.depth), load(nib.shine), load(nib.metallic),
+                           _mm256_load_ps(nib.amount)};
+  return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
+}
+
+bool PaintOilAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
+                          SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
+  const Ints valid = Valid(lanes);
+  Floats u;
+  SNibLanes lanesNib;
+  if (!AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, unread)) return false;
+  StoreNib(lanesNib, nib);
+  if (*unread != 0) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
+    _mm256_store_ps(nib->amount, lanesNib.amount);
+    return true;
   }
+  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
   return true;
 }

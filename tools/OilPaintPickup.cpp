@@ -211,26 +211,13 @@ void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::
   const float p = NewHd.point.pressure;
   const SOilPickup pickup{nibProfile, streakNoise,     p,
                           thinners,   p * 2000.0f * (1.3f - t2), loading == 1.0f,
-                          loading == 0.0f};
+                          loading == 0.0f, dry};
   for (int first = 0; first < kSamples; first += kPickupLanes) {
-    int lanes = 0, bareLanes = 0;
-    uint32_t cellColour[kPickupLanes] = {};
-    for (int k = 0; k < kPickupLanes; ++k) {
-      const int g = first + k;
-      const CPaintCell* cell = under[g];
-      // A bare cell holds no paint and nothing wet.
-      const bool bare = cell && AlphaByte(cell->colour) == 0 &&
-                        (!cell->GetWet() || dry || cell->depth == 0);
-      if (NewHd.paint[g].value7 > 255u || (cell && !bare)) {
-        PickUpPaint(under[g], &NewHd.paint[g], g);
-        continue;
-      }
-      lanes |= 1 << k;
-      if (cell) {
-        bareLanes |= 1 << k;
-        cellColour[k] = cell->colour;
-      }
+    // What the lanes leave, one bristle at a time.
+    for (int left = PickUpNothingAvx2(pickup, NewHd.paint, first, under + first); left != 0;
+         left &= left - 1) {
+      const int g = first + __builtin_ctz(static_cast<unsigned>(left));
+      PickUpPaint(under[g], &NewHd.paint[g], g);
     }
-    if (lanes != 0) PickUpNothingAvx2(pickup, NewHd.paint, first, lanes, bareLanes, cellColour);
   }
 }

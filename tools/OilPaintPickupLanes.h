@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "paint/PaintCell.h"
 #include "tools/base/StrokeInputState.h"
 
 // The oil brush's pickup for eight bristles at once where nothing is picked
@@ -25,10 +26,14 @@ struct SOilPickup {
   int fullyLoaded;
   // No paint loaded: over a bare cell the brush works as over dry paint.
   int unloaded;
+  // The paint is dry: no cell counts as wet.
+  int dry;
 };
 
-// The bristles first..first + 7 of head, each lane k with bit k of lanes
-// set: bit k of bare set for a bare cell of colour cellColour[k] under it,
-// clear for none.
-void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, int lanes, int bare,
-                       const uint32_t cellColour[kPickupLanes]);
+// The bristles first..first + 7 of head over the cells under them (null:
+// none) that pick nothing up; the result has bit k set for each bristle
+// first + k left for the single call (a cell with paint or wet under it, or
+// a metallic value beyond a byte). PickUpPaint reads the cells and no
+// other bristle, so the single calls may follow.
+int PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first,
+                      CPaintCell* const under[kPickupLanes]);

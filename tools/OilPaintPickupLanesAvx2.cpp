@@ -10,30 +10,114 @@ static_assert(sizeof(SPaintSample) == 16);
 static_assert(sizeof(SNibProfileSample) == 8);
 
 namespace {
-// Bit k of bits set: lane k all ones.
-Ints LanesOf(int bits) {
-  const Ints bit = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
-  return _mm256_cmpeq_epi32(_mm256_and_si256(All(bits), bit), bit);
-}
 // std::max(0.0f, x) and std::min(limit, x): the operands in the order that
 // gives their answers.
 Floats AtLeastZero(Floats x) { return _mm256_max_ps(x, _mm256_setzero_ps()); }
 Floats AtMost(Floats limit, Floats x) { return _mm256_min_ps(x, limit); }
 
+// Eight samples' words side by side: colour, depth and load, value 6 and
+// value 7 of samples 0..7 in lanes 0..7. Loaded and stored whole, as gathered
+// words come slowly.
+struct SBristleWords {
+  Ints colour, depthLoad, value6, value7;
+
+  static SBristleWords Load(const SPaintSample* samples) {
+    auto pair = [&](int k) {
+      return _mm256_loadu_si256(reinterpret_cast<const Ints*>(samples + k));
+    };
+    const Ints r0 = pair(0), r1 = pair(2), r2 = pair(4), r3 = pair(6);
+    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7], then each half turned.
+    const Ints a = _mm256_permute2x128_si256(r0, r2, 0x20);
+    const Ints b = _mm256_permute2x128_si256(r0, r2, 0x31);
+    const Ints c = _mm256_permute2x128_si256(r1, r3, 0x20);
+    const Ints d = _mm256_permute2x128_si256(r1, r3, 0x31);
+    const Ints t0 = _mm256_unpacklo_epi32(a, b), t1 = _mm256_unpackhi_epi32(a, b);
+    const Ints t2 = _mm256_unpacklo_epi32(c, d), t3 = _mm256_unpackhi_epi32(c, d);
+    return {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+            _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+  }
+  void Store(SPaintSample* samples) const {
+    const Ints t0 = _mm256_unpacklo_epi32(colour, depthLoad);
+    const Ints t1 = _mm256_unpackhi_epi32(colour, depthLoad);
+    const Ints t2 = _mm256_unpacklo_epi32(value6, value7);
+    const Ints t3 = _mm256_unpackhi_epi32(value6, value7);
+    // Samples [0 | 4], [1 | 5], [2 | 6], [3 | 7].
+    const Ints a = _mm256_unpacklo_epi64(t0, t2), b = _mm256_unpackhi_epi64(t0, t2);
+    const Ints c = _mm256_unpacklo_epi64(t1, t3), d = _mm256_unpackhi_epi64(t1, t3);
+    auto pair = [&](int k, Ints v) {
+      _mm256_storeu_si256(reinterpret_cast<Ints*>(samples + k), v);
+    };
+    pair(0, _mm256_permute2x128_si256(a, b, 0x20));
+    pair(2, _mm256_permute2x128_si256(c, d, 0x20));
+    pair(4, _mm256_permute2x128_si256(a, b, 0x31));
+    pair(6, _mm256_permute2x128_si256(c, d, 0x31));
+  }
+};
+
+Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
+Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
+
+// Of eight pairs of words in two registers, the first (low) or the second
+// word of each, in order.
+Ints Words(Ints low, Ints high, bool second) {
+  const Floats a = _mm256_castsi256_ps(low), b = _mm256_castsi256_ps(high);
+  const Floats words = second ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                              : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+  return _mm256_castpd_si256(
+      _mm256_permute4x64_pd(_mm256_castps_pd(words), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// The cells under eight bristles: which bristles pick nothing up (no cell
+// under them or a bare one, no paint and nothing wet, and a metallic value
+// within a byte), which of those have a bare cell, and the cells' colours.
+struct SBristleCells {
+  Ints picksNothing, bare, colour;
+};
+
+SBristleCells CellsUnder(CPaintCell* const under[kPickupLanes], Ints value7, int dry) {
+  static_assert(sizeof(CPaintCell) == 8 && sizeof(CPaintCell*) == 8);
+  const Ints zero = _mm256_setzero_si256();
+  // Four cells' two words each, and where there is none.
+  auto four = [&](int k, Ints* missing) {
+    const Ints at = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under + k));
+    *missing = _mm256_cmpeq_epi64(at, zero);
+    return _mm256_mask_i64gather_epi64(zero, static_cast<const long long*>(nullptr), at,
+                                       _mm256_xor_si256(*missing, All(-1)), 1);
+  };
+  Ints missingLow, missingHigh;
+  const Ints low = four(0, &missingLow), high = four(4, &missingHigh);
+  const Ints colour = Words(low, high, false), second = Words(low, high, true);
+  const Ints present = _mm256_xor_si256(Words(missingLow, missingHigh, false), All(-1));
+  const Ints dried = dry ? All(-1)
+                         : _mm256_or_si256(IsZero(_mm256_and_si256(second, All(1 << 16))),
+                                           IsZero(_mm256_and_si256(second, All(0xFFFF))));
+  const Ints bare = _mm256_and_si256(
+      _mm256_and_si256(present, IsZero(_mm256_srli_epi32(colour, 24))), dried);
+  const Ints wide = _mm256_xor_si256(IsZero(_mm256_andnot_si256(All(0xFF), value7)), All(-1));
+  const Ints picksNothing =
+      _mm256_andnot_si256(_mm256_or_si256(wide, _mm256_andnot_si256(bare, present)), All(-1));
+  return {picksNothing, _mm256_and_si256(picksNothing, present), colour};
+}
+
+// The second channel of eight profile samples.
+Floats SecondChannel(const SNibProfileSample* profile) {
+  const auto* values = &profile->first;
+  const Floats low = _mm256_loadu_ps(values), high = _mm256_loadu_ps(values + 8);
+  const Floats seconds = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+  return _mm256_castpd_ps(
+      _mm256_permute4x64_pd(_mm256_castps_pd(seconds), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
 }  // namespace
 
-void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, int lanes, int bare,
-                       const uint32_t cellColour[kPickupLanes]) {
-  // The samples' words, colour, depth and load, value 6, value 7, word by
-  // word across the lanes.
-  const Ints byWord = _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28);
-  const int* words = reinterpret_cast<const int*>(head + first);
-  const Ints colour = _mm256_i32gather_epi32(words, byWord, 4);
-  const Ints depthLoad = _mm256_i32gather_epi32(words + 1, byWord, 4);
-  const Ints value7 = _mm256_i32gather_epi32(words + 3, byWord, 4);
-  const float* profile = &pickup.profile[first].first;
+int PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first,
+                      CPaintCell* const under[kPickupLanes]) {
+  const SBristleWords bristles = SBristleWords::Load(head + first);
+  const Ints colour = bristles.colour, depthLoad = bristles.depthLoad;
+  const Ints value7 = bristles.value7;
+  const SBristleCells cells = CellsUnder(under, value7, pickup.dry);
   // The profile's second channel: what a bristle lays of its reserve.
-  const Floats b = _mm256_i32gather_ps(profile + 1, _mm256_srli_epi32(byWord, 1), 4);
+  const Floats b = SecondChannel(pickup.profile + first);
   const Floats n = _mm256_loadu_ps(pickup.streaks + first);
   const Floats p = All(pickup.pressure);
   const Floats t = All(pickup.thinners);
@@ -50,7 +134,7 @@ void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, 
       most, _mm256_mul_ps(
                 _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(p, streak), All(0.5f)), streak), v)));
   // A bare cell holds back what the thinners take along.
-  const Ints onBare = LanesOf(bare);
+  const Ints onBare = cells.bare;
   Floats held = _mm256_setzero_ps();
   if (pickup.thinners > 0.5f) {
     held = ToFloat(Round(_mm256_mul_ps(
@@ -74,9 +158,7 @@ void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, 
                                                                     _CMP_EQ_OQ)))
           : _mm256_setzero_si256();
   Ints overBare = Select(lays, Select(dried, rgb, colour), thinned);
-  const Ints under = _mm256_and_si256(
-      _mm256_loadu_si256(reinterpret_cast<const Ints*>(cellColour)), All(0xFFFFFF));
-  overBare = Select(empty, under, overBare);
+  overBare = Select(empty, ColourOnly(cells.colour), overBare);
   const Ints newColour = Select(onBare, overBare, colour);
 
   const Ints depth = _mm256_min_epi32(_mm256_max_epi32(laid, _mm256_setzero_si256()), All(0xFFFF));
@@ -91,12 +173,9 @@ void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first, 
         All(0xFFFF));
     newDepthLoad = _mm256_or_si256(_mm256_slli_epi32(kept, 16), depth);
   }
-  alignas(32) uint32_t colours[kPickupLanes], depthLoads[kPickupLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(colours), newColour);
-  _mm256_store_si256(reinterpret_cast<Ints*>(depthLoads), newDepthLoad);
-  for (int k = 0; k < kPickupLanes; ++k) {
-    if ((lanes >> k & 1) == 0) continue;
-    head[first + k].colour = colours[k];
-    head[first + k].depthLoad = depthLoads[k];
-  }
+  const Ints picked = cells.picksNothing;
+  SBristleWords{Select(picked, newColour, colour), Select(picked, newDepthLoad, depthLoad),
+                bristles.value6, value7}
+      .Store(head + first);
+  return ~_mm256_movemask_ps(_mm256_castsi256_ps(picked)) & 0xFF;
 }

@@ -60,11 +60,27 @@ CPaintCell AnyCell(std::mt19937& random) {
 }
 
 // Both heads' samples: some empty, some opaque, depths thin and thick, all
-// below depthEnd.
-void FillHeads(COilRuns& brush, std::mt19937& random, uint32_t depthEnd = 0x10000) {
+// below depthEnd. In runs, the samples repeat their colour, shine and
+// metallic over runs of up to 40 (the whole head at times), as a brush's
+// paint does, their depths still apart.
+void FillHeads(COilRuns& brush, std::mt19937& random, uint32_t depthEnd = 0x10000,
+               bool inRuns = false) {
   std::uniform_int_distribution<uint32_t> word;
   for (bool newer : {false, true}) {
+    int runLeft = 0;
+    SPaintSample* previous = nullptr;
     for (SPaintSample& s : brush.Head(newer).paint) {
+      if (inRuns && runLeft-- > 0) {
+        s = *previous;
+        s.depthLoad = (word(random) & 0xFFFF0000u) | (word(random) % depthEnd);
+        previous = &s;
+        continue;
+      }
+      if (inRuns) {
+        runLeft = word(random) % 3 == 0 ? SStrokeInputState::kPaintSamples
+                                        : static_cast<int>(word(random) % 40);
+      }
+      previous = &s;
       const uint32_t pick = word(random) % 5;
       const uint32_t alpha = pick == 0 ? 0u : pick == 1 ? 255u : word(random) & 255u;
       s.colour = (alpha << 24) | (word(random) & 0xFFFFFFu);
@@ -95,16 +111,19 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
     for (int kind : kinds) {
       // Heads whose depths are within the sums' limit average out of the
       // sums, as in a stroke; the others sample by sample.
-      for (const bool sums : {false, true}) {
+      const struct {
+        bool sums, inRuns;
+      } heads[] = {{false, false}, {true, false}, {true, true}};
+      for (const auto [sums, inRuns] : heads) {
         COilRuns runs;
         COilCellByCell single;
         ConfigureOil(runs, c);
         ConfigureOil(single, c);
         const uint32_t depthEnd = sums ? CNibPaintSums::kDepthLimit + 1 : 0x10000;
-        std::mt19937 heads = random;
-        FillHeads(runs, heads, depthEnd);
-        heads = random;
-        FillHeads(single, heads, depthEnd);
+        std::mt19937 fill = random;
+        FillHeads(runs, fill, depthEnd, inRuns);
+        fill = random;
+        FillHeads(single, fill, depthEnd, inRuns);
         random.discard(1000);
         if (sums) {
           ASSERT_TRUE(runs.BuildSums());
@@ -143,7 +162,8 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
           single.ComputeDabRun(runB);
           for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
-                                                << " sums " << sums << " round " << round
+                                                << " sums " << sums << " runs " << inRuns
+                                                << " round " << round
                                                 << " cell " << i;
           }
         }

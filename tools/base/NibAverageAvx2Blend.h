@@ -35,21 +35,24 @@ struct SBlendedNibPaint {
   uint32_t colour, depth, shine, metallic;
 };
 
-[[gnu::always_inline]] inline bool BlendBothHeadsInline(const CNibPaintSums& sums,
-                                                        const SSpanSamples& span, float newWeight,
-                                                        SBlendedNibPaint* paint) {
+// Both heads' quantities summed over the span, four of them to a register
+// in the order of Quantities: written out register by register, so that the
+// sums stay in registers.
+struct SSpanSums {
+  __m256d q0, q1, q2, q3;
+};
+
+[[gnu::always_inline]] inline SSpanSums SumSpan(const CNibPaintSums& sums,
+                                                const SSpanSamples& span) {
   using namespace nib_average_avx2;
-  // Written out register by register, so that the sums stay in registers.
-  struct SSums {
-    __m256d q0, q1, q2, q3;
-  };
   auto weighted = [&](int i, float weight) {
     const CNibPaintSums::STerms& terms = sums.Sample(i);
     const __m256d w = _mm256_set1_pd(static_cast<double>(weight));
-    return SSums{_mm256_mul_pd(Quantities(terms, 0), w), _mm256_mul_pd(Quantities(terms, 1), w),
-                 _mm256_mul_pd(Quantities(terms, 2), w), _mm256_mul_pd(Quantities(terms, 3), w)};
+    return SSpanSums{_mm256_mul_pd(Quantities(terms, 0), w), _mm256_mul_pd(Quantities(terms, 1), w),
+                     _mm256_mul_pd(Quantities(terms, 2), w),
+                     _mm256_mul_pd(Quantities(terms, 3), w)};
   };
-  SSums sum = weighted(span.before, span.beforeWeight);
+  SSpanSums sum = weighted(span.before, span.beforeWeight);
   if (span.end > span.first) {
     const CNibPaintSums::STerms& low = sums.UpTo(span.first);
     const CNibPaintSums::STerms& high = sums.UpTo(span.end);
@@ -57,10 +60,16 @@ struct SBlendedNibPaint {
     sum = {_mm256_add_pd(sum.q0, run(0)), _mm256_add_pd(sum.q1, run(1)),
            _mm256_add_pd(sum.q2, run(2)), _mm256_add_pd(sum.q3, run(3))};
   }
-  const SSums last = weighted(span.last, span.lastWeight);
-  sum = {_mm256_add_pd(sum.q0, last.q0), _mm256_add_pd(sum.q1, last.q1),
-         _mm256_add_pd(sum.q2, last.q2), _mm256_add_pd(sum.q3, last.q3)};
+  const SSpanSums last = weighted(span.last, span.lastWeight);
+  return {_mm256_add_pd(sum.q0, last.q0), _mm256_add_pd(sum.q1, last.q1),
+          _mm256_add_pd(sum.q2, last.q2), _mm256_add_pd(sum.q3, last.q3)};
+}
 
+[[gnu::always_inline]] inline bool BlendBothHeadsInline(const CNibPaintSums& sums,
+                                                        const SSpanSamples& span, float newWeight,
+                                                        SBlendedNibPaint* paint) {
+  using namespace nib_average_avx2;
+  const SSpanSums sum = SumSpan(sums, span);
   const __m256d zero = _mm256_setzero_pd();
   const __m256d alpha = _mm256_permute4x64_pd(sum.q0, _MM_SHUFFLE(1, 0, 1, 0));
   const __m256d count = _mm256_permute4x64_pd(sum.q3, _MM_SHUFFLE(3, 2, 3, 2));

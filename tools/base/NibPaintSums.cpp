@@ -2,7 +2,10 @@
 
 #include <emmintrin.h>
 
+#include <algorithm>
+
 #include "framework/imaging/ProcessorFeatures.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibSamplePair.h"
 
 CNibPaintSums::EForm CNibPaintSums::BestForm() {
@@ -10,8 +13,38 @@ CNibPaintSums::EForm CNibPaintSums::BestForm() {
   return best;
 }
 
+namespace {
+
+// The runs of samples alike in all but depth: colour, shine and metallic,
+// words 0, 2 and 3, compared at once. A head alike throughout, as a loaded
+// brush's often is, is one run, found without following it.
+void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  if (PaintAlikeThroughout(head)) {
+    std::fill_n(sameFrom, kSamples, uint8_t{0});
+    return;
+  }
+  auto words = [head](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
+  };
+  __m128i previous = words(0);
+  uint8_t from = 0;
+  sameFrom[0] = 0;
+  for (int i = 1; i < kSamples; ++i) {
+    const __m128i current = words(i);
+    const int equal = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(current, previous)));
+    from = (equal | 0x2) != 0xF ? static_cast<uint8_t>(i) : from;
+    sameFrom[i] = from;
+    previous = current;
+  }
+}
+
+}  // namespace
+
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
+  FindRuns(newer, m_sameFrom[0]);
+  FindRuns(older, m_sameFrom[1]);
   if (form == EForm::kAvx2) {
     BuildAvx2(older, newer);
     return;

@@ -39,6 +39,12 @@ class CNibPaintSums {
   const STerms& Sample(int i) const { return m_samples[i]; }
   // The quantities of samples 0..i-1 summed.
   const STerms& UpTo(int i) const { return m_upTo[i]; }
+  // The first sample of the run that sample i ends, of the newer or the
+  // older head, whose samples hold the same colour, shine and metallic
+  // (their depths may differ): over samples j..i with j >= SameFrom(i),
+  // where they hold paint, the averages of all but the depth are those
+  // values exactly.
+  int SameFrom(bool newer, int i) const { return m_sameFrom[newer ? 0 : 1][i]; }
 
  private:
   // Build two quantities to a vector; only where the processor has AVX2.
@@ -46,6 +52,7 @@ class CNibPaintSums {
 
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
+  uint8_t m_sameFrom[2][SStrokeInputState::kPaintSamples];
   bool m_ready = false;
   EForm m_form = EForm::kSse2;
 };

@@ -7,6 +7,7 @@
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
 #include "tools/base/NibAverageAvx2.h"
+#include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolBase.h"
@@ -307,8 +308,38 @@ struct SSampleLanes {
     const __m128i empty = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
     return _mm_movemask_epi8(_mm_andnot_si128(empty, same)) == 0xFFFF;
   }
-  // SmoothColour and SmoothLoad where AllEqualAlphas holds.
-  static SSampleLanes Smoothed(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+  // Every sample and both its neighbours hold paint of one red, green and
+  // blue, whatever their alphas: SmoothColour's sums then keep the channels
+  // and only weigh the alphas.
+  static bool AllOneColour(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c) {
+    const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+    const __m128i middle = _mm_and_si128(b.colour, rgb);
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(a.colour, rgb), middle),
+                                       _mm_cmpeq_epi32(_mm_and_si128(c.colour, rgb), middle));
+    auto empty = [](__m128i colour) {
+      return _mm_cmpeq_epi32(_mm_srli_epi32(colour, 24), _mm_setzero_si128());
+    };
+    const __m128i anyEmpty = _mm_or_si128(_mm_or_si128(empty(a.colour), empty(b.colour)),
+                                          empty(c.colour));
+    return _mm_movemask_epi8(_mm_andnot_si128(anyEmpty, same)) == 0xFFFF;
+  }
+  // SmoothColour where AllOneColour holds: the outer pair's 16-bit alphas
+  // halved, then with the middle one's.
+  static __m128i OneColourSmoothed(const SSampleLanes& a, const SSampleLanes& b,
+                                   const SSampleLanes& c) {
+    auto wideAlpha = [](__m128i colour) {
+      const __m128i alpha = _mm_srli_epi32(colour, 24);
+      return _mm_add_epi32(_mm_slli_epi32(alpha, 8), alpha);
+    };
+    const __m128i outer =
+        _mm_srli_epi32(_mm_add_epi32(wideAlpha(a.colour), wideAlpha(c.colour)), 1);
+    const __m128i alpha = _mm_srli_epi32(_mm_add_epi32(outer, wideAlpha(b.colour)), 9);
+    return _mm_or_si128(_mm_slli_epi32(alpha, 24),
+                        _mm_and_si128(b.colour, _mm_set1_epi32(0xFFFFFF)));
+  }
+  // SmoothColour where AllEqualAlphas holds.
+  static __m128i EqualAlphasSmoothed(const SSampleLanes& a, const SSampleLanes& b,
+                                     const SSampleLanes& c) {
     const __m128i byte = _mm_set1_epi32(0xFF);
     auto times257 = [](__m128i v) { return _mm_add_epi32(_mm_slli_epi32(v, 8), v); };
     __m128i colour = _mm_andnot_si128(_mm_set1_epi32(0xFFFFFF), b.colour);
@@ -320,6 +351,12 @@ struct SSampleLanes {
       const __m128i smoothed = _mm_srli_epi32(_mm_add_epi32(outer, times257(channel(b.colour))), 9);
       colour = _mm_or_si128(colour, _mm_sll_epi32(smoothed, shiftBy));
     }
+    return colour;
+  }
+  // SmoothLoad where every sample and both its neighbours hold paint, with
+  // the smoothed colour.
+  static SSampleLanes Smoothed(const SSampleLanes& a, const SSampleLanes& b, const SSampleLanes& c,
+                               __m128i colour) {
     // (x + 2y + z) / 4 in 32-bit words, as SmoothLoad adds them.
     auto spread = [](__m128i x, __m128i y, __m128i z) {
       return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(x, _mm_slli_epi32(y, 1)), z), 2);
@@ -400,6 +437,19 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
 void CToolBase::SmoothNibPaint() {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static_assert(kSamples % SSampleLanes::kLanes == 0);
+  // Samples that all hold paint of one colour, shine and metallic keep them
+  // (SmoothColour gives equal neighbours' colour again, (x + 2x + x) / 4 is
+  // x): only the loads spread, 1-2-1, each end its own neighbour.
+  if ((NewHd.paint[0].colour >> 24) != 0 && PaintAlikeThroughout(NewHd.paint)) {
+    uint32_t previous = NewHd.paint[0].GetLoad16();
+    for (int i = 0; i < kSamples; ++i) {
+      const uint32_t load = NewHd.paint[i].GetLoad16();
+      const uint32_t next = NewHd.paint[std::min(i + 1, kSamples - 1)].GetLoad16();
+      NewHd.paint[i].SetLoad16((previous + 2 * load + next) / 4);
+      previous = load;
+    }
+    return;
+  }
   // The samples before smoothing, the end ones repeated on either side.
   SPaintSample before[kSamples + 2];
   std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);
@@ -410,7 +460,13 @@ void CToolBase::SmoothNibPaint() {
     const SSampleLanes b = SSampleLanes::Load(before + i + 1);
     const SSampleLanes c = SSampleLanes::Load(before + i + 2);
     if (SSampleLanes::AllEqualAlphas(a, b, c)) {
-      SSampleLanes::Smoothed(a, b, c).Store(NewHd.paint + i);
+      SSampleLanes::Smoothed(a, b, c, SSampleLanes::EqualAlphasSmoothed(a, b, c))
+          .Store(NewHd.paint + i);
+      continue;
+    }
+    if (SSampleLanes::AllOneColour(a, b, c)) {
+      SSampleLanes::Smoothed(a, b, c, SSampleLanes::OneColourSmoothed(a, b, c))
+          .Store(NewHd.paint + i);
       continue;
     }
     for (int k = i; k < i + SSampleLanes::kLanes; ++k) {

@@ -151,14 +151,27 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
   };
   std::mt19937 random(3);
   for (int round = 0; round < 200; ++round) {
-    // Runs of one colour, of one alpha with other colours, and of none.
+    // Runs of one colour, of one alpha with other colours, of one colour
+    // with other alphas, and of none; at times one colour, shine and
+    // metallic throughout, the loads apart.
     PixelARGB colour = random();
+    const bool alike = round % 8 == 7;
+    const bool alphasApart = round % 8 == 3;
+    const uint32_t shine = random() & 0xFEu, metallic = random() & 0xFFu;
     for (SPaintSample& sample : tool.Head(true).paint) {
-      switch (random() % 5) {
-        case 0: colour = random(); break;
-        case 1: colour = (colour & 0xFF000000u) | (random() & 0xFFFFFFu); break;
-        case 2: colour = random() & 0xFFFFFFu; break;
-        default: break;
+      if (alike) {
+        sample = {colour | 0x01000000u, static_cast<uint32_t>(random()), shine, metallic};
+        continue;
+      }
+      if (alphasApart) {
+        colour = (random() & 0xFF000000u) | (colour & 0xFFFFFFu);
+      } else {
+        switch (random() % 5) {
+          case 0: colour = random(); break;
+          case 1: colour = (colour & 0xFF000000u) | (random() & 0xFFFFFFu); break;
+          case 2: colour = random() & 0xFFFFFFu; break;
+          default: break;
+        }
       }
       sample.colour = round % 4 == 0 ? colour | 0xFF000000u : colour;
       sample.depthLoad = random();
