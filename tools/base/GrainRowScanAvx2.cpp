@@ -7,7 +7,6 @@
 // distances are worked out only for a run with such a sample.
 #include <immintrin.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -66,23 +65,6 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
 
 int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
-// The smallest gap that a weight w steps by at least 1, ceil(129 / w), for
-// every weight a falloff entry holds: looked up, as a division per row
-// costs more than the rest of a short row's set-up.
-constexpr int kWeights = 257;
-constexpr auto kReachOfWeight = [] {
-  std::array<int, kWeights> reach{};
-  reach[0] = 1 << 20;
-  for (int w = 1; w < kWeights; ++w) reach[static_cast<size_t>(w)] = (129 + w - 1) / w;
-  return reach;
-}();
-
-int ReachOfWeight(int weight) {
-  if (weight <= 0) return kReachOfWeight[0];
-  if (weight >= kWeights) return 1;
-  return kReachOfWeight[static_cast<size_t>(weight)];
-}
-
 }  // namespace
 
 void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
@@ -94,7 +76,7 @@ void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
   // A sample moves an end only when its gap to it times its weight reaches
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can.
-  const int reach = ReachOfWeight(row.weightLimit);
+  const int reach = LeastFactorToStep(row.weightLimit);
   for (int i = 0; i < row.count; i += kLanes) {
     const int lanes = row.count - i < kLanes ? row.count - i : kLanes;
     const int column = row.firstColumn + i;
