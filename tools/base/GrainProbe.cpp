@@ -61,18 +61,6 @@ int FirstInside(const SGrainRowScan& row, int end, int x0, int x1) {
   return x1;
 }
 
-// One past the last column of x0..x1 - 1 inside the circle with an index
-// below end, or x0.
-int EndInside(const SGrainRowScan& row, int end, int x0, int x1) {
-  for (; x1 > x0; x1 -= 4) {
-    const int below = std::max(0, x0 - (x1 - 4));
-    if (const int inside = InsideOfFour(row, end, x1 - 4) & (0xF & ~((1 << below) - 1))) {
-      return x1 - 4 + (32 - __builtin_clz(static_cast<unsigned>(inside)));
-    }
-  }
-  return x0;
-}
-
 }  // namespace
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
@@ -87,6 +75,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   const CImNav8& grain = *target.grain;
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
+  // The chords below only need a column to spare: multiplied, not divided.
+  const float perK = radius / 100.0f;
   const int d = target.grainStep;
   // Only the columns within the dab's circle can count: a squared term of
   // 10000.5 or more already rounds outside it.
@@ -161,17 +151,14 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       end = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)] + 1;
     }
     // The row's chord of the circle of those samples, a column wider on each
-    // side than the rounding can reach, narrowed to the columns whose index
-    // lies below end: along a row the index only falls, then rises, so
-    // those are the ones between.
-    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) / k + 1.0f;
-    int x0 = std::max(from, static_cast<int>(std::floor(NewHd.point.x - half)));
-    int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
-                       StrokeFalloffWeights[nearest]};
-    x0 = FirstInside(scan, end, x0, x1);
-    x1 = EndInside(scan, end, x0, x1);
+    // side than the rounding can reach; the scan leaves out the columns at
+    // its ends whose index is end or more.
+    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) * perK + 1.0f;
+    const int x0 = std::max(from, static_cast<int>(std::floor(NewHd.point.x - half)));
+    const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
     if (x1 <= x0) return;
+    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, StrokeFalloffWeights[nearest],
+                       end};
     const int j0 = row.Index();
     const int j1 = j0 == gh - 1 ? 0 : j0 + 1;
     const uint8_t* r0 = grain.GetRow(j0);
@@ -230,7 +217,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     SFirstSample first;
     if (dy2 >= 10000.5f) return first;
     // From a column before the row's chord, as the scan's.
-    const float half = std::sqrt(static_cast<float>(kStrokeFalloffEntries) + 0.5f - dy2) / k + 1.0f;
+    const float half = std::sqrt(static_cast<float>(kStrokeFalloffEntries) + 0.5f - dy2) * perK + 1.0f;
     const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
     const SGrainRowScan scan{nullptr, 0, 0, NewHd.point.x, k, dy2};
     const int x = FirstInside(scan, kStrokeFalloffEntries, x0, columnEnd);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/base/CellRounding.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 struct SGrainRowScan {
   // The scaled grain under columns firstColumn .. firstColumn + count - 1:
@@ -22,10 +23,11 @@ struct SGrainRowScan {
   float centreX;
   float scale;
   float dy2;
-  // Set when every column given lies inside the dab's circle.
-  bool allInside = false;
   // No sample of the row weighs more than this.
   int weightLimit = 256;
+  // Only the samples of a falloff index below this count: those beyond
+  // weigh too little to move the range.
+  int indexEnd = kStrokeFalloffEntries;
   const uint8_t* bytes = nullptr;
   int bias = 0;
   int strength = 0;
@@ -67,8 +69,8 @@ struct SGrainRange {
 // Which instructions scan the row: sample by sample (the reference), SSE4.2
 // (every processor the binaries run on), which skips the runs of four
 // samples that cannot move the range, or AVX2, which skips runs of eight
-// and, on a row wholly inside the dab, looks at the distance only of the
-// samples outside the range. Each gives the reference's range.
+// and looks at the distance only of the samples outside the range. Each
+// gives the reference's range.
 enum class EGrainRowScan { kReference, kSse42, kAvx2 };
 
 // The fastest form the processor runs.
