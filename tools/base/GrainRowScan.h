@@ -124,8 +124,8 @@ inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
 
 // The least m with m x n >= 129, ceil(129 / n): of a gap to a sample, the
 // least weight that steps an end toward it by 1, and of a weight, the
-// least gap it steps by 1 (none for n <= 0). Looked up: a division per row
-// costs more than the rest of a short row's set-up.
+// least gap it steps by 1 (for n <= 0, more than any gap). Looked up: a
+// division per row costs more than the rest of a short row's set-up.
 inline constexpr int kGrainStepFactors = 257;
 inline constexpr auto kLeastFactorToStep = [] {
   std::array<int, kGrainStepFactors> least{};

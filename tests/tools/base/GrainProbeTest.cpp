@@ -260,7 +260,7 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
 // that of every band probed from its own first row, merged. Grains
 // whose range fills at the first band, late, never or at one end only,
 // centres in the middle, near an end and beyond the rectangle, both signs
-// of strength.
+// of strength, whole and fractional grain steps.
 TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
   enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
   const struct {
@@ -270,6 +270,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
     float nibSize;
     tCPointF centre;
     tCRect rect;
+    int step = 65536;
   } cases[] = {
       {"noise", kNoise, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
       {"checkerboard", kCheckerboard, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
@@ -279,6 +280,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"centre near the bottom", kCheckerboard, 256, 60.0f, {60.3f, 95.5f}, {20, 60, 101, 99}},
       {"centre above the rectangle", kCheckerboard, 256, 40.0f, {60.3f, -5.0f}, {30, 0, 91, 16}},
       {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
+      {"fractional step", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 50000},
+      {"two pixels a cell", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 131072},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();
@@ -300,7 +303,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       SStrokeTarget target;
       target.grain = &grain;
       target.grainStrength = c.strength;
-      target.grainStep = 65536;
+      target.grainStep = c.step;
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const int rows = c.rect.bottom - c.rect.top;
       const int bands = SRowBands::BandCount(rows, 8);
@@ -308,7 +311,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       for (int b = 0; b < bands; ++b) {
         const int first = SRowBands::BandStart(rows, bands, b);
         const SRange band =
-            ReferenceProbe(grain, c.strength, 65536, c.rect, c.nibSize, first,
+            ReferenceProbe(grain, c.strength, c.step, c.rect, c.nibSize, first,
                            SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
         expectedHigh = std::max(expectedHigh, band.high);
         expectedLow = std::min(expectedLow, band.low);
