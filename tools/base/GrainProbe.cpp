@@ -310,9 +310,10 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     // The band's first sample sets its range, whatever it weighs, after
     // which the ends it cannot take past the merged range may be held
     // before the rest of its row is scanned (a sample of 0 leaves the
-    // range unset, for the rest of the row to set).
+    // range unset, for the rest of the row to set). With no merged range
+    // the row is scanned whole.
     int from = columnFirst;
-    if (range.high == 0) {
+    if (merged.known && range.high == 0) {
       const SFirstSample first = firstSample(i, row);
       if (first.column == kNoColumn) continue;
       range = {first.value, first.value};
