@@ -127,10 +127,12 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
   }
   // The samples of row i, from column from on, that can still move *r
-  // scanned into it.
+  // scanned into it; inlined where it is called, as a call per row costs
+  // the short rows of bands probed as jobs.
   const int gh = grain.GetHeight();
   const EGrainRowScan form = FastestGrainRowScan();
-  auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
+  auto scanRow = [&](int i, const CGrainPhase& row, int from,
+                     SGrainRange* r) __attribute__((always_inline)) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) return;
