@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -23,6 +24,15 @@ namespace {
 struct SGrainColumn {
   int i0, i1, fx;
 };
+
+// No column: a row without a sample inside the dab's circle.
+constexpr int kNoColumn = std::numeric_limits<int>::min();
+
+// i wrapped to below n, which it mostly passes by less than n.
+int WrapBelow(int i, int n) {
+  if (i < n) return i;
+  return i - n < n ? i - n : i % n;
+}
 
 // Of the four columns from x on, those inside the dab's circle whose index
 // is below end, bit i for column x + i: each index worked out as
@@ -51,18 +61,6 @@ int FirstInside(const SGrainRowScan& row, int end, int x0, int x1) {
   return x1;
 }
 
-// One past the last column of x0..x1 - 1 inside the circle with an index
-// below end, or x0.
-int EndInside(const SGrainRowScan& row, int end, int x0, int x1) {
-  for (; x1 > x0; x1 -= 4) {
-    const int below = std::max(0, x0 - (x1 - 4));
-    if (const int inside = InsideOfFour(row, end, x1 - 4) & (0xF & ~((1 << below) - 1))) {
-      return x1 - 4 + (32 - __builtin_clz(static_cast<unsigned>(inside)));
-    }
-  }
-  return x0;
-}
-
 }  // namespace
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
@@ -77,6 +75,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   const CImNav8& grain = *target.grain;
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
+  // The chords below only need a column to spare: multiplied, not divided.
+  const float perK = radius / 100.0f;
   const int d = target.grainStep;
   // Only the columns within the dab's circle can count: a squared term of
   // 10000.5 or more already rounds outside it.
@@ -126,79 +126,43 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   if (d != 65536) {
     for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
   }
-  SGrainRange range;
-  CGrainPhase row(rect.top + firstRow, d, grain.GetHeight());
-  // Once the range is set, each end moves on its own, only ever toward
-  // the samples beyond it and never past them, by a step that grows with
-  // the sample's distance and weight. From row i on no sample weighs more
-  // than the falloff at the row nearest the centre, nor lies beyond the
-  // extremes: an end cannot pass the most that such samples could take it
-  // to (see GrainEndBound). Where that stays within the merged range the
-  // end is held at its extreme, which no sample moves, and left out of
-  // the merge.
-  bool heldLow = false, heldHigh = false;
-  auto hold = [&](int i) {
-    if (!merged.known || range.high == 0 || (heldLow && heldHigh)) return;
-    const float centreY = NewHd.point.y;
-    const int last = rect.top + firstRow + rowCount - 1;
-    float nearest = 1e30f;
-    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
-                                   static_cast<float>(last)) - centreY) * k;
-      nearest = std::min(nearest, dy * dy);
-    }
-    // As the rows' own test: a squared term of 10000.5 or more lies outside.
-    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
-    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
-    const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
-    if (!heldHigh && bound.high <= merged.high) {
-      heldHigh = true;
-      range.high = highest;
-    }
-    if (!heldLow && bound.low >= merged.low) {
-      heldLow = true;
-      range.low = lowest;
-    }
-  };
-  auto spansAll = [&](int i) {
-    hold(i);
-    return range.high != 0 && range.high == highest && range.low == lowest;
-  };
-  for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
+  // The samples of row i, from column from on, that can still move *r
+  // scanned into it; inlined where it is called, as a call per row costs
+  // the short rows of bands probed as jobs.
+  const int gh = grain.GetHeight();
+  const EGrainRowScan form = FastestGrainRowScan();
+  auto scanRow = [&](int i, const CGrainPhase& row, int from,
+                     SGrainRange* r) __attribute__((always_inline)) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
     const float dy2 = dy * dy;
-    if (dy2 >= 10000.5f) continue;
+    if (dy2 >= 10000.5f) return;
     // No sample of the row lies nearer the centre than dy2, nor weighs more
     // than the falloff there: when that weight rounds the steps toward the
     // extremes to nothing, no sample of the row moves the range.
     const int nearest = RoundCellValue(dy2);
-    if (nearest >= kStrokeFalloffEntries) continue;
-    if (range.high != 0 &&
-        !GrainRangeCanMove(range, lowest, highest, StrokeFalloffWeights[nearest])) {
-      continue;
+    if (nearest >= kStrokeFalloffEntries) return;
+    if (r->high != 0 && !GrainRangeCanMove(*r, lowest, highest, StrokeFalloffWeights[nearest])) {
+      return;
     }
     // Only samples near enough the centre can still move the range: an end
     // moves by its gap to the extreme at most, times the weight / 256,
     // rounded, so a weight below 129 / gap moves neither.
     int end = kStrokeFalloffEntries;
-    if (range.high != 0) {
-      const int gap = std::max(highest - range.high, range.low - lowest);
-      end = StrokeFalloffLastIndexOfWeight[(128 + gap) / gap] + 1;
+    if (r->high != 0) {
+      const int gap = std::max(highest - r->high, r->low - lowest);
+      end = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)] + 1;
     }
     // The row's chord of the circle of those samples, a column wider on each
-    // side than the rounding can reach, narrowed to the columns whose index
-    // lies below end: along a row the index only falls, then rises, so
-    // those are the ones between.
-    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) / k + 1.0f;
-    int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
-    int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, true,
-                       StrokeFalloffWeights[nearest]};
-    x0 = FirstInside(scan, end, x0, x1);
-    x1 = EndInside(scan, end, x0, x1);
-    if (x1 <= x0) continue;
+    // side than the rounding can reach; the scan leaves out the columns at
+    // its ends whose index is end or more.
+    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) * perK + 1.0f;
+    const int x0 = std::max(from, static_cast<int>(std::floor(NewHd.point.x - half)));
+    const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    if (x1 <= x0) return;
+    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, StrokeFalloffWeights[nearest],
+                       end};
     const int j0 = row.Index();
-    const int j1 = j0 == grain.GetHeight() - 1 ? 0 : j0 + 1;
+    const int j1 = j0 == gh - 1 ? 0 : j0 + 1;
     const uint8_t* r0 = grain.GetRow(j0);
     const uint8_t* r1 = grain.GetRow(j1);
     const int fy = row.Fraction();
@@ -209,16 +173,15 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       scan.bias = bias;
       scan.strength = s;
       scan.shift = shift;
-      int i0 = firstIndex + (x0 - columnFirst);
-      if (i0 >= gw) i0 %= gw;
+      int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
       for (int x = 0; x < count; i0 = 0) {
         scan.bytes = r0 + i0;
         scan.count = std::min(count - x, gw - i0);
         scan.firstColumn = x0 + x;
-        ScanGrainRow(scan, &range);
+        ScanGrainRow(scan, r, form);
         x += scan.count;
       }
-      continue;
+      return;
     }
     const SGrainColumn* c = columns.data() + (x0 - columnFirst);
     if (whole && fy == 0) {
@@ -242,7 +205,125 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     }
     scan.count = count;
     scan.firstColumn = x0;
-    ScanGrainRow(scan, &range);
+    ScanGrainRow(scan, r, form);
+  };
+  // The column of row i's first sample inside the dab's circle, or
+  // kNoColumn, and the sample.
+  struct SFirstSample {
+    int column = kNoColumn;
+    int value = 0;
+  };
+  auto firstSample = [&](int i, const CGrainPhase& row) {
+    const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
+    const float dy2 = dy * dy;
+    SFirstSample first;
+    if (dy2 >= 10000.5f) return first;
+    // From a column before the row's chord, as the scan's.
+    const float half = std::sqrt(static_cast<float>(kStrokeFalloffEntries) + 0.5f - dy2) * perK + 1.0f;
+    const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
+    const SGrainRowScan scan{nullptr, 0, 0, NewHd.point.x, k, dy2};
+    const int x = FirstInside(scan, kStrokeFalloffEntries, x0, columnEnd);
+    if (x == columnEnd) return first;
+    first.column = x;
+    const uint8_t* r0 = grain.GetRow(row.Index());
+    if (direct) {
+      first.value = scaling(r0[WrapBelow(firstIndex + (x - columnFirst), gw)]);
+      return first;
+    }
+    const SGrainColumn& c = columns[static_cast<size_t>(x - columnFirst)];
+    const uint8_t* r1 = grain.GetRow(row.Index() == gh - 1 ? 0 : row.Index() + 1);
+    first.value = scaling(GrainStep(GrainStep(r0[c.i0], r0[c.i1], c.fx),
+                                    GrainStep(r1[c.i0], r1[c.i1], c.fx), row.Fraction()));
+    return first;
+  };
+
+  // Once the range is set, each end moves on its own, only ever toward
+  // the samples beyond it and never past them, by a step that grows with
+  // the sample's distance and weight. Where the band's end provably stays
+  // within the merged range it is held at its extreme, which no sample
+  // moves, and left out of the merge:
+  // - an end the merged range already has at its extreme, from the start;
+  // - from row i on, when no sample can take the end past the most that
+  //   samples of the falloff at the row nearest the centre, and within the
+  //   extremes, could take it to (see GrainEndBound);
+  // - after the last row with a sample that would move the merged range's
+  //   end, with the band's end within it: where an end lands after a
+  //   sample only rises with where it starts, so from within the merged
+  //   range it lands no farther than the merged end, which stays.
+  SGrainRange range;
+  bool heldLow = false, heldHigh = false;
+  // The last rows with a sample moving the merged range's high and low end
+  // (rowCount: not looked for).
+  int passHigh = rowCount, passLow = rowCount;
+  // Looked for once the band's range is set (its first samples set it,
+  // whatever they weigh): from the last row up to row i.
+  auto lookAhead = [&](int i) {
+    SGrainRange passing{heldLow ? lowest : merged.low, heldHigh ? highest : merged.high};
+    passHigh = passLow = i - 1;
+    CGrainPhase row(rect.top + firstRow + rowCount - 1, d, gh);
+    for (int r = rowCount - 1; r >= i; --r, row.Retreat()) {
+      if (passing.high == highest && passing.low == lowest) break;
+      const SGrainRange before = passing;
+      scanRow(r, row, columnFirst, &passing);
+      if (passing.high != before.high) {
+        passHigh = r;
+        passing.high = highest;
+      }
+      if (passing.low != before.low) {
+        passLow = r;
+        passing.low = lowest;
+      }
+    }
+  };
+  auto hold = [&](int i) {
+    if (!merged.known || (heldLow && heldHigh)) return;
+    heldHigh = heldHigh || merged.high >= highest;
+    heldLow = heldLow || merged.low <= lowest;
+    if (range.high == 0) return;
+    heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
+    heldLow = heldLow || (i > passLow && range.low >= merged.low);
+    const float centreY = NewHd.point.y;
+    const int last = rect.top + firstRow + rowCount - 1;
+    float nearest = 1e30f;
+    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
+                                   static_cast<float>(last)) - centreY) * k;
+      nearest = std::min(nearest, dy * dy);
+    }
+    // As the rows' own test: a squared term of 10000.5 or more lies outside.
+    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
+    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+    const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
+    heldHigh = heldHigh || bound.high <= merged.high;
+    heldLow = heldLow || bound.low >= merged.low;
+    if (heldHigh) range.high = highest;
+    if (heldLow) range.low = lowest;
+  };
+  // Both ends held: nothing the band finds is merged.
+  auto spansAll = [&](int i) {
+    hold(i);
+    return (heldLow && heldHigh) ||
+           (range.high != 0 && range.high == highest && range.low == lowest);
+  };
+  // Only a merged range both of whose ends samples set is looked ahead of.
+  const bool mergedSet = merged.known && merged.high > 0 && merged.low <= merged.high;
+  CGrainPhase row(rect.top + firstRow, d, gh);
+  for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
+    // The band's first sample sets its range, whatever it weighs, after
+    // which the ends it cannot take past the merged range may be held
+    // before the rest of its row is scanned (a sample of 0 leaves the
+    // range unset, for the rest of the row to set). With no merged range
+    // the row is scanned whole.
+    int from = columnFirst;
+    if (merged.known && range.high == 0) {
+      const SFirstSample first = firstSample(i, row);
+      if (first.column == kNoColumn) continue;
+      range = {first.value, first.value};
+      from = first.column + 1;
+      if (mergedSet && range.high != 0 && passHigh == rowCount) lookAhead(i);
+      if (spansAll(i)) break;
+    }
+    scanRow(i, row, from, &range);
   }
   const int low = range.low, high = range.high;
   const auto guard = LockWhileBanded();

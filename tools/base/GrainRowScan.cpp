@@ -20,7 +20,7 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range, EGrainRowScan fo
   }
   for (int i = 0; i < row.count; ++i) {
     const int index = GrainFalloffIndex(row, row.firstColumn + i);
-    if (index < 0 || index >= kStrokeFalloffEntries) continue;
+    if (index < 0 || index >= row.indexEnd) continue;
     WidenGrainRange(range, GrainSampleAt(row, i), StrokeFalloffWeights[index]);
   }
 }

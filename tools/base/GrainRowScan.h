@@ -4,10 +4,12 @@
 // widened by every sample that lies inside the dab's circle and outside the
 // range, by the falloff weight at the sample's distance.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "tools/base/CellRounding.h"
+#include "tools/base/StrokeFalloffTable.h"
 
 struct SGrainRowScan {
   // The scaled grain under columns firstColumn .. firstColumn + count - 1:
@@ -21,10 +23,11 @@ struct SGrainRowScan {
   float centreX;
   float scale;
   float dy2;
-  // Set when every column given lies inside the dab's circle.
-  bool allInside = false;
   // No sample of the row weighs more than this.
   int weightLimit = 256;
+  // Only the samples of a falloff index below this count: those beyond
+  // weigh too little to move the range.
+  int indexEnd = kStrokeFalloffEntries;
   const uint8_t* bytes = nullptr;
   int bias = 0;
   int strength = 0;
@@ -66,8 +69,8 @@ struct SGrainRange {
 // Which instructions scan the row: sample by sample (the reference), SSE4.2
 // (every processor the binaries run on), which skips the runs of four
 // samples that cannot move the range, or AVX2, which skips runs of eight
-// and, on a row wholly inside the dab, looks at the distance only of the
-// samples outside the range. Each gives the reference's range.
+// and looks at the distance only of the samples outside the range. Each
+// gives the reference's range.
 enum class EGrainRowScan { kReference, kSse42, kAvx2 };
 
 // The fastest form the processor runs.
@@ -119,6 +122,23 @@ inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
   return {std::min(at0, at255), std::max(at0, at255)};
 }
 
+// The least m with m x n >= 129, ceil(129 / n): of a gap to a sample, the
+// least weight that steps an end toward it by 1, and of a weight, the
+// least gap it steps by 1 (for n <= 0, more than any gap). Looked up: a
+// division per row costs more than the rest of a short row's set-up.
+inline constexpr int kGrainStepFactors = 257;
+inline constexpr auto kLeastFactorToStep = [] {
+  std::array<int, kGrainStepFactors> least{};
+  least[0] = 1 << 20;
+  for (int n = 1; n < kGrainStepFactors; ++n) least[static_cast<size_t>(n)] = (129 + n - 1) / n;
+  return least;
+}();
+inline int LeastFactorToStep(int n) {
+  if (n <= 0) return kLeastFactorToStep[0];
+  if (n >= kGrainStepFactors) return 1;
+  return kLeastFactorToStep[static_cast<size_t>(n)];
+}
+
 // How far samples between lowest and highest of weight at most the given
 // one could still take the set range's ends, however many: an end moved
 // toward a sample never passes it, by a step that grows with the gap and
@@ -128,7 +148,7 @@ inline SGrainExtremes GrainExtremesOf(int strength, int scale) {
 // farther than that one, as a step's landing rises with where it starts.
 inline SGrainRange GrainEndBound(const SGrainRange& range, int lowest, int highest, int weight) {
   if (weight <= 0) return range;
-  const int reach = (129 + weight - 1) / weight;
+  const int reach = LeastFactorToStep(weight);
   return {std::min(range.low, lowest + reach - 1), std::max(range.high, highest - reach + 1)};
 }
 

@@ -3,11 +3,10 @@
 // SSE4.2 form takes four: the range only ever widens, so a run of samples
 // that all lie within it (or outside the dab) leaves it as it is whatever
 // order the reference would take them in; the samples far enough outside
-// it to move it are taken one by one. On a row wholly inside the dab the
-// distances are worked out only for a run with such a sample.
+// it to move it are taken one by one. The distances are worked out only
+// for a run with such a sample.
 #include <immintrin.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -31,8 +30,8 @@ Ints IndexesAt(const SGrainRowScan& row, int column) {
   return _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(row.dy2), _mm256_mul_ps(dx, dx)));
 }
 
-Ints InsideOf(Ints index) {
-  return _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(kStrokeFalloffEntries), index),
+Ints InsideOf(Ints index, int end) {
+  return _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(end), index),
                           _mm256_cmpgt_epi32(index, _mm256_set1_epi32(-1)));
 }
 
@@ -66,23 +65,6 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
 
 int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
-// The smallest gap that a weight w steps by at least 1, ceil(129 / w), for
-// every weight a falloff entry holds: looked up, as a division per row
-// costs more than the rest of a short row's set-up.
-constexpr int kWeights = 257;
-constexpr auto kReachOfWeight = [] {
-  std::array<int, kWeights> reach{};
-  reach[0] = 1 << 20;
-  for (int w = 1; w < kWeights; ++w) reach[static_cast<size_t>(w)] = (129 + w - 1) / w;
-  return reach;
-}();
-
-int ReachOfWeight(int weight) {
-  if (weight <= 0) return kReachOfWeight[0];
-  if (weight >= kWeights) return 1;
-  return kReachOfWeight[static_cast<size_t>(weight)];
-}
-
 }  // namespace
 
 void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
@@ -94,23 +76,17 @@ void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
   // A sample moves an end only when its gap to it times its weight reaches
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can.
-  const int reach = ReachOfWeight(row.weightLimit);
+  const int reach = LeastFactorToStep(row.weightLimit);
   for (int i = 0; i < row.count; i += kLanes) {
     const int lanes = row.count - i < kLanes ? row.count - i : kLanes;
     const int column = row.firstColumn + i;
     const Ints g = SamplesAt(row, i, lanes);
-    // A row's last few samples leave the lanes beyond out.
-    Ints index = _mm256_setzero_si256();
-    Ints inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota);
-    if (!row.allInside) {
-      index = IndexesAt(row, column);
-      inside = _mm256_and_si256(inside, InsideOf(index));
-    }
     // A sample beyond the high end never moves the low one, nor one beyond
     // the low end the high one: the two ends are walked apart, each over
     // its own lanes, so that neither waits on the other's steps. While the
-    // range is unset every sample inside the dab counts.
-    int above = LanesOf(inside), below = above;
+    // range is unset every sample inside the dab counts. A row's last few
+    // samples leave the lanes beyond out.
+    int above = LanesOf(_mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota)), below = above;
     if (range.high != 0) {
       const Ints high = _mm256_set1_epi32(range.high + reach - 1);
       const Ints low = _mm256_set1_epi32(range.low - reach + 1);
@@ -118,7 +94,12 @@ void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
       below &= LanesOf(_mm256_cmpgt_epi32(low, g));
     }
     if ((above | below) == 0) continue;
-    if (row.allInside) index = IndexesAt(row, column);
+    // The distances only of a run with a sample that could move the range.
+    const Ints index = IndexesAt(row, column);
+    const int inside = LanesOf(InsideOf(index, row.indexEnd));
+    above &= inside;
+    below &= inside;
+    if ((above | below) == 0) continue;
     // The lanes' samples and falloff indexes, for the ones taken one by one.
     alignas(32) int samples[kLanes];
     alignas(32) int indices[kLanes];

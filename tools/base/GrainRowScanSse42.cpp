@@ -28,7 +28,7 @@ void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range) {
   const __m128 centre = _mm_set1_ps(row.centreX);
   const __m128 scale = _mm_set1_ps(row.scale);
   const __m128 dy2 = _mm_set1_ps(row.dy2);
-  const __m128i entries = _mm_set1_epi32(kStrokeFalloffEntries);
+  const __m128i entries = _mm_set1_epi32(row.indexEnd);
   const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
   int i = 0;
   for (; i + 4 <= row.count; i += 4) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "framework/base/RowBands.h"
 #include "framework/imaging/ImNav.h"
@@ -259,7 +260,7 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
 // that of every band probed from its own first row, merged. Grains
 // whose range fills at the first band, late, never or at one end only,
 // centres in the middle, near an end and beyond the rectangle, both signs
-// of strength.
+// of strength, whole and fractional grain steps.
 TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
   enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
   const struct {
@@ -269,6 +270,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
     float nibSize;
     tCPointF centre;
     tCRect rect;
+    int step = 65536;
   } cases[] = {
       {"noise", kNoise, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
       {"checkerboard", kCheckerboard, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
@@ -278,6 +280,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"centre near the bottom", kCheckerboard, 256, 60.0f, {60.3f, 95.5f}, {20, 60, 101, 99}},
       {"centre above the rectangle", kCheckerboard, 256, 40.0f, {60.3f, -5.0f}, {30, 0, 91, 16}},
       {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
+      {"fractional step", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 50000},
+      {"two pixels a cell", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 131072},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();
@@ -299,7 +303,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       SStrokeTarget target;
       target.grain = &grain;
       target.grainStrength = c.strength;
-      target.grainStep = 65536;
+      target.grainStep = c.step;
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const int rows = c.rect.bottom - c.rect.top;
       const int bands = SRowBands::BandCount(rows, 8);
@@ -307,7 +311,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       for (int b = 0; b < bands; ++b) {
         const int first = SRowBands::BandStart(rows, bands, b);
         const SRange band =
-            ReferenceProbe(grain, c.strength, 65536, c.rect, c.nibSize, first,
+            ReferenceProbe(grain, c.strength, c.step, c.rect, c.nibSize, first,
                            SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
         expectedHigh = std::max(expectedHigh, band.high);
         expectedLow = std::min(expectedLow, band.low);
@@ -356,3 +360,71 @@ TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
 }
 
 }  // namespace
+
+// On one thread a band is left out once no later sample of it can move the
+// range merged before it; a lone sample that can still counts wherever it
+// lies in its band, and a band's first sample sets its range whatever it
+// weighs (after black ones, which leave it unset). On an even grain the
+// range of the centre's band is that one value, so the lone sample alone
+// decides the merged end.
+TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
+  BuildStrokeFalloffTable();
+  const tCRect rect{0, 0, 64, 64};
+  const tCPointF centre{32.3f, 32.6f};
+  const float nibSize = 60.0f, k = 100.0f / 30.0f;
+  constexpr uint8_t kEven = 128;
+  // The first column of row y inside the dab's circle.
+  auto firstInside = [&](int y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      const float dy = (static_cast<float>(y) - centre.y) * k;
+      const float dx = (static_cast<float>(x) - centre.x) * k;
+      if (RoundCellValue(dy * dy + dx * dx) < kStrokeFalloffEntries) return x;
+    }
+    return -1;
+  };
+  // The bands are rows 8 b .. 8 b + 7; the centre lies in band 4.
+  const struct {
+    const char* name;
+    int row;
+    bool atFirstInside;  // at the row's first column inside, else column 32
+    std::vector<uint8_t> values;  // from that column on
+  } cases[] = {
+      {"bright, in a lower band's last row", 47, false, {255}},
+      {"dark, in a lower band's last row", 47, false, {0}},
+      {"bright, in an upper band's first row", 24, false, {255}},
+      {"bright, in an upper band's last row", 31, false, {255}},
+      {"bright, a far band's first sample", 56, true, {255}},
+      {"dark, a far band's first sample", 56, true, {1}},
+      {"bright after black first samples", 56, true, {0, 0, 255}},
+  };
+  CImage8 image(64, 64);
+  CImNav8 grain(&image);
+  for (const auto& c : cases) {
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
+    }
+    const int column = c.atFirstInside ? firstInside(c.row) : 32;
+    ASSERT_GE(column, 0) << c.name;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      grain.GetRow(c.row)[column + static_cast<int>(i)] = c.values[i];
+    }
+    SStrokeTarget target;
+    target.grain = &grain;
+    target.grainStrength = 256;
+    target.grainStep = 65536;
+    int expectedLow = kNoRangeYet, expectedHigh = 0;
+    for (int b = 0; b < 8; ++b) {
+      const SRange band = ReferenceProbe(grain, 256, 65536, rect, nibSize, 8 * b, 8, 1, centre);
+      expectedLow = std::min(expectedLow, band.low);
+      expectedHigh = std::max(expectedHigh, band.high);
+    }
+    ASSERT_TRUE(expectedLow != kEven || expectedHigh != kEven) << c.name;
+    for (const int multithreading : {0, 1}) {
+      const CJobSettings jobs(multithreading, 4);
+      CProbeTool tool(centre);
+      ASSERT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
+      EXPECT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << multithreading;
+      EXPECT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << multithreading;
+    }
+  }
+}

@@ -20,7 +20,8 @@ struct SScanCase {
 // The vector forms skip runs of samples but leave the range where the
 // reference leaves it, from an empty range, a narrow one and a converged
 // one, on rows of every length around the vector widths; also on the part
-// of each row inside the dab, told that it is.
+// of each row inside the dab, and with only the samples below a falloff
+// index counted.
 TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
   BuildStrokeFalloffTable();
   const SScanCase cases[] = {
@@ -59,11 +60,12 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
       while (inside.count > 0 && outside(inside.firstColumn + inside.count - 1)) {
         --inside.count;
       }
-      inside.allInside = true;
       // No sample weighs more than the one nearest the centre could.
       const int nearest = RoundCellValue(inside.dy2);
       inside.weightLimit = nearest < kStrokeFalloffEntries ? StrokeFalloffWeights[nearest] : 0;
-      for (const SGrainRowScan& scanned : {row, inside}) {
+      SGrainRowScan nearer = inside;
+      nearer.indexEnd = std::uniform_int_distribution<int>(0, kStrokeFalloffEntries)(random);
+      for (const SGrainRowScan& scanned : {row, inside, nearer}) {
         SGrainRange reference{c.startLow, c.startHigh};
         ScanGrainRow(scanned, &reference, EGrainRowScan::kReference);
         for (const EGrainRowScan form : {EGrainRowScan::kSse42, EGrainRowScan::kAvx2}) {
