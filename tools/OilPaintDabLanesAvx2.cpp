@@ -388,18 +388,21 @@ struct SNibLanes {
 
   const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
   const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
-  // Thin paint colours the raised places first.
   const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
-  const Floats sf = ToFloat(s);
-  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
-  const Floats ratio =
-      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
-                    ToFloat(_mm256_max_epi32(
-                        All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
-  const Floats share = _mm256_add_ps(
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
-  const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
-  s = Select(thin, thinS, s);
+  // Thin paint colours the raised places first; thick paint everywhere,
+  // as a loaded brush lays it, skips the division.
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(thin, valid))) != 0) {
+    const Floats sf = ToFloat(s);
+    const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
+    const Floats ratio =
+        _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
+                      ToFloat(_mm256_max_epi32(
+                          All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
+    const Floats share = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
+    const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
+    s = Select(thin, thinS, s);
+  }
   if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
     const Floats over = All(piece.thinnersOverHalf);
     const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
