@@ -99,6 +99,10 @@ Ints StepToward(Ints a, Ints b, Ints f) {
   *next = _mm256_castsi256_ps(_mm256_unpacklo_epi64(high, high2));
 }
 
+Ints Joined(__m128i low, __m128i high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+}
+
 Ints Alpha(Ints colour) { return _mm256_srli_epi32(colour, 24); }
 Ints ColourOnly(Ints colour) { return _mm256_and_si256(colour, All(0xFFFFFF)); }
 Ints IsZero(Ints v) { return _mm256_cmpeq_epi32(v, _mm256_setzero_si256()); }
@@ -142,14 +146,6 @@ void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats
 }
 
 Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
-
-// CPaintCell::GetSecondWord, here so that no inline function of another
-// header is compiled for AVX2 in this unit (the linker may keep any one
-// copy of it).
-uint32_t SecondWord(const CPaintCell& cell) {
-  return cell.depth | (static_cast<uint32_t>(cell.wetShine) << 16) |
-         (static_cast<uint32_t>(cell.metallic) << 24);
-}
 
 // The run's cells from..from + lanes - 1 lie one after another in memory.
 bool Consecutive(CPaintCell* const* cells, int lanes) {
@@ -195,13 +191,22 @@ SCellMasks CellMasks(int lanes) {
     *second = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     return;
   }
-  alignas(32) uint32_t colours[kOilLanes] = {}, seconds[kOilLanes] = {};
-  for (int i = 0; i < lanes; ++i) {
-    colours[i] = cells[i]->colour;
-    seconds[i] = SecondWord(*cells[i]);
-  }
-  *colour = _mm256_load_si256(reinterpret_cast<const Ints*>(colours));
-  *second = _mm256_load_si256(reinterpret_cast<const Ints*>(seconds));
+  // A run's cells go on from row to row, so most eight lie in two places:
+  // each cell is read whole and the words put together in registers, as
+  // words stored one by one and read whole would wait on their stores.
+  static constexpr uint64_t kNoCell = 0;
+  auto cell = [&](int k) {
+    const void* at = k < lanes ? static_cast<const void*>(cells[k]) : &kNoCell;
+    return _mm_loadl_epi64(static_cast<const __m128i*>(at));
+  };
+  // Words [colour, second] of cells k and k + 1, of k + 4 and k + 5 above.
+  auto pairs = [&](int k) {
+    return Joined(_mm_unpacklo_epi64(cell(k), cell(k + 1)),
+                  _mm_unpacklo_epi64(cell(k + 4), cell(k + 5)));
+  };
+  const Floats a = _mm256_castsi256_ps(pairs(0)), b = _mm256_castsi256_ps(pairs(2));
+  *colour = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+  *second = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
 [[gnu::always_inline]] inline void StoreCells(CPaintCell* const* cells, int lanes, Ints colour,
@@ -235,15 +240,23 @@ SCellMasks CellMasks(int lanes) {
     }
     return;
   }
-  alignas(32) uint32_t colours[kOilLanes], seconds[kOilLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(colours), colour);
-  _mm256_store_si256(reinterpret_cast<Ints*>(seconds), second);
-  for (int i = 0; i < lanes; ++i) {
-    cells[i]->colour = colours[i];
-    cells[i]->depth = static_cast<uint16_t>(seconds[i]);
-    cells[i]->wetShine = static_cast<uint8_t>(seconds[i] >> 16);
-    cells[i]->metallic = static_cast<uint8_t>(seconds[i] >> 24);
-  }
+  // Each cell written whole from the registers; the lanes past the run's
+  // end write to a cell of no one's.
+  uint64_t nowhere;
+  auto to = [&](int k) {
+    return static_cast<void*>(k < lanes ? static_cast<void*>(cells[k]) : &nowhere);
+  };
+  const Ints low = _mm256_unpacklo_epi32(colour, second);
+  const Ints high = _mm256_unpackhi_epi32(colour, second);
+  auto store = [&](int k, Ints words) {
+    const __m128i first = _mm256_castsi256_si128(words), upper = _mm256_extracti128_si256(words, 1);
+    _mm_storel_epi64(static_cast<__m128i*>(to(k)), first);
+    _mm_storeh_pd(static_cast<double*>(to(k + 1)), _mm_castsi128_pd(first));
+    _mm_storel_epi64(static_cast<__m128i*>(to(k + 4)), upper);
+    _mm_storeh_pd(static_cast<double*>(to(k + 5)), _mm_castsi128_pd(upper));
+  };
+  store(0, low);
+  store(2, high);
 }
 
 // n / 1900 for 0 <= n < 2^24, as a product: m = 2^35 / 1900 rounded up
@@ -375,18 +388,21 @@ struct SNibLanes {
 
   const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
   const Ints thin = _mm256_cmpgt_epi32(All(33), nd);
-  // Thin paint colours the raised places first.
   const Floats f = _mm256_mul_ps(ToFloat(nd), All(1.0f / 32.0f));
-  const Floats sf = ToFloat(s);
-  const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
-  const Floats ratio =
-      _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
-                    ToFloat(_mm256_max_epi32(
-                        All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
-  const Floats share = _mm256_add_ps(
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
-  const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
-  s = Select(thin, thinS, s);
+  // Thin paint colours the raised places first; thick paint everywhere,
+  // as a loaded brush lays it, skips the division.
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(thin, valid))) != 0) {
+    const Floats sf = ToFloat(s);
+    const Floats m = _mm256_add_ps(_mm256_mul_ps(ToFloat(_mm256_sub_epi32(All(256), s)), f), sf);
+    const Floats ratio =
+        _mm256_div_ps(ToFloat(_mm256_sub_epi32(base, lowGrain)),
+                      ToFloat(_mm256_max_epi32(
+                          All(1), _mm256_sub_epi32(_mm256_max_epi32(base, highGrain), lowGrain))));
+    const Floats share = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(1.0f), f), m), ratio), _mm256_mul_ps(f, m));
+    const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
+    s = Select(thin, thinS, s);
+  }
   if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
     const Floats over = All(piece.thinnersOverHalf);
     const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
@@ -544,10 +560,6 @@ struct SSamePaint {
                                      _mm_load_pd(sums.UpTo(span.first).pairs[kDepth])));
   }
   return _mm_add_pd(sum, weighted(span.last, span.lastWeight));
-}
-
-Ints Joined(__m128i low, __m128i high) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
 }
 
 // The nib's paint where every cell averages the samples it covers (a nib
