@@ -7,6 +7,7 @@
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
 #include "paint/PaintCellTileArena.h"
+#include "tests/framework/base/AllocationFailure.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ TEST(PaintCellTileArenaTest, EmptyBlocksGoBackButOne) {
   EXPECT_EQ(arena.GetBlockCount(), 1);
   arena.Give({});
   EXPECT_EQ(arena.GetBlockCount(), 1);
+}
+
+TEST(PaintCellTileArenaTest, ATileWhoseBlockCannotBeHadCountsAsAbsent) {
+  Arena arena;
+  AllocationFailure failure;
+  CPaintCellMap::CPaintCellTile absent(arena);
+  EXPECT_EQ(absent.HasPixels(), 0);
+  EXPECT_EQ(absent.GetCells(), nullptr);
+  EXPECT_EQ(absent.HoldsPaint(), 0);
+  EXPECT_EQ(arena.GetBlockCount(), 0);
 }
 
 // A map's tiles take their cells from the shared arena and give them back
