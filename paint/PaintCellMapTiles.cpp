@@ -2,6 +2,7 @@
 // call from job-group workers while they lay paint.
 #include <atomic>
 #include <new>
+#include <type_traits>
 
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
@@ -22,7 +23,11 @@ Tile* CPaintCellMap::GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCrea
     tile = slot.load(std::memory_order_relaxed);
     if (tile) return tile;
   }
-  tile = new (std::nothrow) Tile();
+  if constexpr (std::is_same_v<Tile, CPaintCellTile>) {
+    tile = new (std::nothrow) Tile(CPaintCellTileArena::Shared());
+  } else {
+    tile = new (std::nothrow) Tile();
+  }
   if (tile) slot.store(tile, std::memory_order_release);
   return tile;
 }

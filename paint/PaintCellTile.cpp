@@ -8,11 +8,15 @@
 #include "paint/PaintCellTileNav.h"
 #include "paint/TileLock.h"
 
-CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
+void CPaintCellMap::CPaintCellTile::SetTileSize() {
   m_bitsPerElement = 64;
   m_bytesPerElement = 8;
   m_width = kTileSize;
   m_height = kTileSize;
+}
+
+CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
+  SetTileSize();
   // Zeroed memory in place of a clearing pass: most tiles are made while a
   // record is read, into fresh pages that the system gives as zeros.
   m_hasPixels = AllocateBuffer(1) == 0 ? 1 : 0;
@@ -20,7 +24,24 @@ CPaintCellMap::CPaintCellTile::CPaintCellTile() : CImageBase(0) {
   m_pitchElements = kTileSize;
 }
 
-CPaintCellMap::CPaintCellTile::~CPaintCellTile() = default;
+CPaintCellMap::CPaintCellTile::CPaintCellTile(CPaintCellTileArena& arena) : CImageBase(0) {
+  SetTileSize();
+  m_slot = arena.Take();
+  if (m_slot.cells) m_arena = &arena;
+  // Borrowed, so that only FreePixels below gives the slot back.
+  UseBorrowedPixels(m_slot.cells, kTileSize, kTileSize);
+}
+
+CPaintCellMap::CPaintCellTile::~CPaintCellTile() { FreePixels(); }
+
+void CPaintCellMap::CPaintCellTile::FreePixels() {
+  if (m_arena) {
+    m_arena->Give(m_slot);
+    m_arena = nullptr;
+    m_slot = {};
+  }
+  CImageBase::FreePixels();
+}
 
 int CPaintCellMap::CPaintCellTile::LoadFromResourceName(const tCString&, tCStream*,
                                                         tCResourceDirectory*) {

@@ -4,6 +4,7 @@
 #include "framework/imaging/Image.h"
 #include "paint/PaintCell.h"
 #include "paint/PaintCellMap.h"
+#include "paint/PaintCellTileArena.h"
 
 class CImNav16;
 
@@ -13,9 +14,16 @@ class CImNav16;
 class CPaintCellMap::CPaintCellTile : public CImageBase {
  public:
   static constexpr int kCellCount = kTileSize * kTileSize;
+  static_assert(kCellCount * sizeof(CPaintCell) == CPaintCellTileArena::kSlotBytes);
 
+  // A free-standing tile, with storage of its own.
   CPaintCellTile();
+  // A map's tile, its storage a slot of the arena.
+  explicit CPaintCellTile(CPaintCellTileArena& arena);
   ~CPaintCellTile() override;
+
+  // Gives an arena slot back to its arena.
+  void FreePixels() override;
 
   // Tiles are never stored as resources: 10.
   int LoadFromResourceName(const tCString& name, tCStream* stream,
@@ -39,4 +47,10 @@ class CPaintCellMap::CPaintCellTile : public CImageBase {
   // gives it (255 - (255 - low) x (255 - high) / 255): 5 when either tile
   // cannot be locked, 0 otherwise, also when there is nothing to do.
   int BlendTowardMasked(CPaintCellTile* other, CImNav16* mask);
+
+ private:
+  void SetTileSize();
+
+  CPaintCellTileArena* m_arena = nullptr;
+  CPaintCellTileArena::SSlot m_slot;
 };
