@@ -116,7 +116,7 @@ int CPaintCellMap::CopyFrom(const CPaintCellMap* other) {
   for (int i = 0; i < tiles.GetSize(); ++i) {
     CPaintCellTile* source = other->tiles.GetBuffer()[i];
     if (!source || !source->HoldsPaint()) continue;
-    auto* copy = new (std::nothrow) CPaintCellTile();
+    auto* copy = new (std::nothrow) CPaintCellTile(CPaintCellTileArena::Shared());
     if (!copy) return kResultOutOfMemory;
     CPaintCell* cells = copy->GetCells();
     if (!cells) {
