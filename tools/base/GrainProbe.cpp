@@ -75,6 +75,28 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   const CImNav8& grain = *target.grain;
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
+  // The squared scaled distance of the band's row nearest the centre from
+  // row i on: the distances fall toward the centre's two rows and rise
+  // beyond them.
+  const float centreY = NewHd.point.y;
+  const int bandFirst = rect.top + firstRow, bandLast = bandFirst + rowCount - 1;
+  auto nearestFrom = [&](int i) {
+    float nearest = 1e30f;
+    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+      const float dy = (std::clamp(y, static_cast<float>(bandFirst + i),
+                                   static_cast<float>(bandLast)) - centreY) * k;
+      nearest = std::min(nearest, dy * dy);
+    }
+    return nearest;
+  };
+  // A band with no row inside the dab's circle finds no sample: its range
+  // ends at 0, the least a sample can be, without a look at the grain.
+  if (rowCount <= 0 || nearestFrom(0) >= 10000.5f) {
+    const auto guard = LockWhileBanded();
+    NewHd.grainMax = std::max(NewHd.grainMax, 0);
+    NewHd.grainMin = std::min(NewHd.grainMin, 0);
+    return;
+  }
   // The chords below only need a column to spare: multiplied, not divided.
   const float perK = radius / 100.0f;
   const int d = target.grainStep;
@@ -275,24 +297,23 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       }
     }
   };
-  auto hold = [&](int i) {
-    if (!merged.known || (heldLow && heldHigh)) return;
-    heldHigh = heldHigh || merged.high >= highest;
-    heldLow = heldLow || merged.low <= lowest;
-    if (range.high == 0) return;
+  // The most a sample from row i on weighs: as the rows' own test, a
+  // squared term of 10000.5 or more lies outside. The same for every row
+  // up to the centre's.
+  auto weightFrom = [&](int i) {
+    const float nearest = nearestFrom(i);
+    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
+    return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+  };
+  const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
+  const int steadyWeight = weightFrom(0);
+  heldHigh = merged.known && merged.high >= highest;
+  heldLow = merged.known && merged.low <= lowest;
+  auto hold = [&](int i) __attribute__((always_inline)) {
+    if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
     heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
     heldLow = heldLow || (i > passLow && range.low >= merged.low);
-    const float centreY = NewHd.point.y;
-    const int last = rect.top + firstRow + rowCount - 1;
-    float nearest = 1e30f;
-    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
-                                   static_cast<float>(last)) - centreY) * k;
-      nearest = std::min(nearest, dy * dy);
-    }
-    // As the rows' own test: a squared term of 10000.5 or more lies outside.
-    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
-    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+    const int weight = i <= steadyRows ? steadyWeight : weightFrom(i);
     const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
     heldHigh = heldHigh || bound.high <= merged.high;
     heldLow = heldLow || bound.low >= merged.low;
@@ -300,7 +321,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     if (heldLow) range.low = lowest;
   };
   // Both ends held: nothing the band finds is merged.
-  auto spansAll = [&](int i) {
+  auto spansAll = [&](int i) __attribute__((always_inline)) {
     hold(i);
     return (heldLow && heldHigh) ||
            (range.high != 0 && range.high == highest && range.low == lowest);
