@@ -153,6 +153,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   // the short rows of bands probed as jobs.
   const int gh = grain.GetHeight();
   const EGrainRowScan form = FastestGrainRowScan();
+  std::array<uint8_t, 256> wrapped;
   auto scanRow = [&](int i, const CGrainPhase& row, int from,
                      SGrainRange* r) __attribute__((always_inline)) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
@@ -191,11 +192,24 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     const int count = x1 - x0;
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
-      // piece by piece up to its wrap.
+      // piece by piece up to its wrap; a chord across the wrap that fits
+      // is put together first, as a scan per piece costs more than the copy.
       scan.bias = bias;
       scan.strength = s;
       scan.shift = shift;
       int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
+      if (i0 + count > gw && count <= static_cast<int>(wrapped.size())) {
+        for (int x = 0; x < count; i0 = 0) {
+          const int piece = std::min(count - x, gw - i0);
+          std::copy_n(r0 + i0, piece, wrapped.data() + x);
+          x += piece;
+        }
+        scan.bytes = wrapped.data();
+        scan.count = count;
+        scan.firstColumn = x0;
+        ScanGrainRow(scan, r, form);
+        return;
+      }
       for (int x = 0; x < count; i0 = 0) {
         scan.bytes = r0 + i0;
         scan.count = std::min(count - x, gw - i0);
