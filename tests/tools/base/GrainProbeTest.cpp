@@ -107,6 +107,7 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"whole step", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, false},
       {"whole step, rare extremes", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
       {"wide dab", 50, 256, 65536, 1, 150.0f, {200.5f, 180.25f}, 0, -1, true},
+      {"chords many grain widths long", 16, 256, 65536, 1, 540.0f, {300.5f, 290.25f}, 0, -1, true},
       {"two pixels a cell", 33, 200, 131072, 1, 24.0f, {60.0f, 61.5f}, 0, -1, true},
       {"fractional step", 64, 256, 50000, 1, 40.0f, {80.6f, 75.1f}, 0, -1, true},
       {"negative strength", 64, -256, 98304, 1, 30.0f, {70.2f, 66.6f}, 0, -1, false},
