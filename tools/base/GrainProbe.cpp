@@ -296,8 +296,19 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   auto lookAhead = [&](int i) {
     SGrainRange passing{heldLow ? lowest : merged.low, heldHigh ? highest : merged.high};
     passHigh = passLow = i - 1;
-    CGrainPhase row(rect.top + firstRow + rowCount - 1, d, gh);
-    for (int r = rowCount - 1; r >= i; --r, row.Retreat()) {
+    // Only the rows near enough the centre for their heaviest sample to
+    // move the merged range can (as the rows' own test, with a row to
+    // spare); the gaps only narrow from here.
+    const int gap = std::max(highest - passing.high, passing.low - lowest);
+    if (gap <= 0) return;
+    const int lastIndex = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)];
+    if (lastIndex < 0) return;
+    const float near = std::sqrt(static_cast<float>(lastIndex) + 0.5f) * perK + 1.0f;
+    const int top = std::max(i, static_cast<int>(std::floor(centreY - near)) - bandFirst);
+    const int bottom = std::min(rowCount - 1, static_cast<int>(std::ceil(centreY + near)) - bandFirst);
+    if (bottom < top) return;
+    CGrainPhase row(bandFirst + bottom, d, gh);
+    for (int r = bottom; r >= top; --r, row.Retreat()) {
       if (passing.high == highest && passing.low == lowest) break;
       const SGrainRange before = passing;
       scanRow(r, row, columnFirst, &passing);
