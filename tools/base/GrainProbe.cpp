@@ -91,7 +91,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   };
   // A band with no row inside the dab's circle finds no sample: its range
   // ends at 0, the least a sample can be, without a look at the grain.
-  if (rowCount <= 0 || nearestFrom(0) >= 10000.5f) {
+  const float nearestOfBand = rowCount > 0 ? nearestFrom(0) : 10000.5f;
+  if (nearestOfBand >= 10000.5f) {
     const auto guard = LockWhileBanded();
     NewHd.grainMax = std::max(NewHd.grainMax, 0);
     NewHd.grainMin = std::min(NewHd.grainMin, 0);
@@ -184,11 +185,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     if (x1 <= x0) return;
     SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, StrokeFalloffWeights[nearest],
                        end};
-    const int j0 = row.Index();
-    const int j1 = j0 == gh - 1 ? 0 : j0 + 1;
-    const uint8_t* r0 = grain.GetRow(j0);
-    const uint8_t* r1 = grain.GetRow(j1);
-    const int fy = row.Fraction();
+    const uint8_t* r0 = grain.GetRow(row.Index());
     const int count = x1 - x0;
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
@@ -220,6 +217,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       return;
     }
     const SGrainColumn* c = columns.data() + (x0 - columnFirst);
+    const uint8_t* r1 = grain.GetRow(row.Index() == gh - 1 ? 0 : row.Index() + 1);
+    const int fy = row.Fraction();
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {
@@ -325,20 +324,19 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   // The most a sample from row i on weighs: as the rows' own test, a
   // squared term of 10000.5 or more lies outside. The same for every row
   // up to the centre's.
-  auto weightFrom = [&](int i) {
-    const float nearest = nearestFrom(i);
+  auto weightAt = [&](float nearest) {
     const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
     return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
   };
   const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
-  const int steadyWeight = weightFrom(0);
+  const int steadyWeight = weightAt(nearestOfBand);
   heldHigh = merged.known && merged.high >= highest;
   heldLow = merged.known && merged.low <= lowest;
   auto hold = [&](int i) __attribute__((always_inline)) {
     if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
     heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
     heldLow = heldLow || (i > passLow && range.low >= merged.low);
-    const int weight = i <= steadyRows ? steadyWeight : weightFrom(i);
+    const int weight = i <= steadyRows ? steadyWeight : weightAt(nearestFrom(i));
     const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
     heldHigh = heldHigh || bound.high <= merged.high;
     heldLow = heldLow || bound.low >= merged.low;
