@@ -321,9 +321,9 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       }
     }
   };
-  // The most a sample from row i on weighs: as the rows' own test, a
-  // squared term of 10000.5 or more lies outside. The same for every row
-  // up to the centre's.
+  // The weight at a squared scaled distance: as the rows' own test, a
+  // squared term of 10000.5 or more lies outside. The most a sample from
+  // row i on weighs is the same for every row up to the centre's.
   auto weightAt = [&](float nearest) {
     const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
     return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
