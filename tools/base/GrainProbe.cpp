@@ -75,6 +75,29 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   const CImNav8& grain = *target.grain;
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const float k = 100.0f / radius;
+  // The squared scaled distance of the band's row nearest the centre from
+  // row i on: the distances fall toward the centre's two rows and rise
+  // beyond them.
+  const float centreY = NewHd.point.y;
+  const int bandFirst = rect.top + firstRow, bandLast = bandFirst + rowCount - 1;
+  auto nearestFrom = [&](int i) {
+    float nearest = 1e30f;
+    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+      const float dy = (std::clamp(y, static_cast<float>(bandFirst + i),
+                                   static_cast<float>(bandLast)) - centreY) * k;
+      nearest = std::min(nearest, dy * dy);
+    }
+    return nearest;
+  };
+  // A band with no row inside the dab's circle finds no sample: its range
+  // ends at 0, the least a sample can be, without a look at the grain.
+  const float nearestOfBand = rowCount > 0 ? nearestFrom(0) : 10000.5f;
+  if (nearestOfBand >= 10000.5f) {
+    const auto guard = LockWhileBanded();
+    NewHd.grainMax = std::max(NewHd.grainMax, 0);
+    NewHd.grainMin = std::min(NewHd.grainMin, 0);
+    return;
+  }
   // The chords below only need a column to spare: multiplied, not divided.
   const float perK = radius / 100.0f;
   const int d = target.grainStep;
@@ -131,6 +154,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   // the short rows of bands probed as jobs.
   const int gh = grain.GetHeight();
   const EGrainRowScan form = FastestGrainRowScan();
+  std::array<uint8_t, 256> wrapped;
   auto scanRow = [&](int i, const CGrainPhase& row, int from,
                      SGrainRange* r) __attribute__((always_inline)) {
     const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
@@ -161,19 +185,28 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     if (x1 <= x0) return;
     SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, StrokeFalloffWeights[nearest],
                        end};
-    const int j0 = row.Index();
-    const int j1 = j0 == gh - 1 ? 0 : j0 + 1;
-    const uint8_t* r0 = grain.GetRow(j0);
-    const uint8_t* r1 = grain.GetRow(j1);
-    const int fy = row.Fraction();
+    const uint8_t* r0 = grain.GetRow(row.Index());
     const int count = x1 - x0;
     if (direct) {
       // One grain pixel a cell: the scan reads the grain row as it lies,
-      // piece by piece up to its wrap.
+      // piece by piece up to its wrap; a chord across the wrap that fits
+      // is put together first, as a scan per piece costs more than the copy.
       scan.bias = bias;
       scan.strength = s;
       scan.shift = shift;
       int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
+      if (i0 + count > gw && count <= static_cast<int>(wrapped.size())) {
+        for (int x = 0; x < count; i0 = 0) {
+          const int piece = std::min(count - x, gw - i0);
+          std::copy_n(r0 + i0, piece, wrapped.data() + x);
+          x += piece;
+        }
+        scan.bytes = wrapped.data();
+        scan.count = count;
+        scan.firstColumn = x0;
+        ScanGrainRow(scan, r, form);
+        return;
+      }
       for (int x = 0; x < count; i0 = 0) {
         scan.bytes = r0 + i0;
         scan.count = std::min(count - x, gw - i0);
@@ -184,6 +217,8 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       return;
     }
     const SGrainColumn* c = columns.data() + (x0 - columnFirst);
+    const uint8_t* r1 = grain.GetRow(row.Index() == gh - 1 ? 0 : row.Index() + 1);
+    const int fy = row.Fraction();
     if (whole && fy == 0) {
       for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
     } else {
@@ -260,8 +295,19 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   auto lookAhead = [&](int i) {
     SGrainRange passing{heldLow ? lowest : merged.low, heldHigh ? highest : merged.high};
     passHigh = passLow = i - 1;
-    CGrainPhase row(rect.top + firstRow + rowCount - 1, d, gh);
-    for (int r = rowCount - 1; r >= i; --r, row.Retreat()) {
+    // Only the rows near enough the centre for their heaviest sample to
+    // move the merged range can (as the rows' own test, with a row to
+    // spare); the gaps only narrow from here.
+    const int gap = std::max(highest - passing.high, passing.low - lowest);
+    if (gap <= 0) return;
+    const int lastIndex = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)];
+    if (lastIndex < 0) return;
+    const float near = std::sqrt(static_cast<float>(lastIndex) + 0.5f) * perK + 1.0f;
+    const int top = std::max(i, static_cast<int>(std::floor(centreY - near)) - bandFirst);
+    const int bottom = std::min(rowCount - 1, static_cast<int>(std::ceil(centreY + near)) - bandFirst);
+    if (bottom < top) return;
+    CGrainPhase row(bandFirst + bottom, d, gh);
+    for (int r = bottom; r >= top; --r, row.Retreat()) {
       if (passing.high == highest && passing.low == lowest) break;
       const SGrainRange before = passing;
       scanRow(r, row, columnFirst, &passing);
@@ -275,24 +321,22 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       }
     }
   };
-  auto hold = [&](int i) {
-    if (!merged.known || (heldLow && heldHigh)) return;
-    heldHigh = heldHigh || merged.high >= highest;
-    heldLow = heldLow || merged.low <= lowest;
-    if (range.high == 0) return;
+  // The weight at a squared scaled distance: as the rows' own test, a
+  // squared term of 10000.5 or more lies outside. The most a sample from
+  // row i on weighs is the same for every row up to the centre's.
+  auto weightAt = [&](float nearest) {
+    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
+    return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+  };
+  const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
+  const int steadyWeight = weightAt(nearestOfBand);
+  heldHigh = merged.known && merged.high >= highest;
+  heldLow = merged.known && merged.low <= lowest;
+  auto hold = [&](int i) __attribute__((always_inline)) {
+    if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
     heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
     heldLow = heldLow || (i > passLow && range.low >= merged.low);
-    const float centreY = NewHd.point.y;
-    const int last = rect.top + firstRow + rowCount - 1;
-    float nearest = 1e30f;
-    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-      const float dy = (std::clamp(y, static_cast<float>(rect.top + firstRow + i),
-                                   static_cast<float>(last)) - centreY) * k;
-      nearest = std::min(nearest, dy * dy);
-    }
-    // As the rows' own test: a squared term of 10000.5 or more lies outside.
-    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
-    const int weight = index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+    const int weight = i <= steadyRows ? steadyWeight : weightAt(nearestFrom(i));
     const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
     heldHigh = heldHigh || bound.high <= merged.high;
     heldLow = heldLow || bound.low >= merged.low;
@@ -300,7 +344,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     if (heldLow) range.low = lowest;
   };
   // Both ends held: nothing the band finds is merged.
-  auto spansAll = [&](int i) {
+  auto spansAll = [&](int i) __attribute__((always_inline)) {
     hold(i);
     return (heldLow && heldHigh) ||
            (range.high != 0 && range.high == highest && range.low == lowest);

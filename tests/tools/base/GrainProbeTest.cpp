@@ -107,6 +107,7 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"whole step", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, false},
       {"whole step, rare extremes", 64, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
       {"wide dab", 50, 256, 65536, 1, 150.0f, {200.5f, 180.25f}, 0, -1, true},
+      {"chords many grain widths long", 16, 256, 65536, 1, 540.0f, {300.5f, 290.25f}, 0, -1, true},
       {"two pixels a cell", 33, 200, 131072, 1, 24.0f, {60.0f, 61.5f}, 0, -1, true},
       {"fractional step", 64, 256, 50000, 1, 40.0f, {80.6f, 75.1f}, 0, -1, true},
       {"negative strength", 64, -256, 98304, 1, 30.0f, {70.2f, 66.6f}, 0, -1, false},
@@ -425,6 +426,54 @@ TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
       ASSERT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
       EXPECT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << multithreading;
       EXPECT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << multithreading;
+    }
+  }
+}
+
+// On one thread a band's look ahead only takes the rows near enough the
+// centre for their heaviest sample to move the merged range: the farthest
+// row whose sample nearest the centre still weighs enough is among them,
+// above the centre and below it.
+TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
+  BuildStrokeFalloffTable();
+  const tCRect rect{0, 0, 64, 64};
+  const tCPointF centre{32.3f, 32.6f};
+  const float nibSize = 60.0f, k = 100.0f / 30.0f;
+  constexpr uint8_t kEven = 128;
+  // From the even range, a bright sample steps the high end by 1 at a
+  // weight of ceil(129 / 127) = 2.
+  constexpr int kLeastWeight = 2;
+  auto weightAt = [&](int x, int y) {
+    const float dy = (static_cast<float>(y) - centre.y) * k;
+    const float dx = (static_cast<float>(x) - centre.x) * k;
+    const int index = RoundCellValue(dy * dy + dx * dx);
+    return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+  };
+  CImage8 image(64, 64);
+  CImNav8 grain(&image);
+  for (const int side : {-1, 1}) {
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
+    }
+    int row = side < 0 ? rect.top : rect.bottom - 1;
+    while (weightAt(32, row) < kLeastWeight) row -= side;
+    grain.GetRow(row)[32] = 255;
+    SStrokeTarget target;
+    target.grain = &grain;
+    target.grainStrength = 256;
+    target.grainStep = 65536;
+    int expectedHigh = 0;
+    for (int b = 0; b < 8; ++b) {
+      expectedHigh = std::max(
+          expectedHigh, ReferenceProbe(grain, 256, 65536, rect, nibSize, 8 * b, 8, 1, centre).high);
+    }
+    ASSERT_GT(expectedHigh, kEven) << side;
+    for (const int multithreading : {0, 1}) {
+      const CJobSettings jobs(multithreading, 4);
+      CProbeTool tool(centre);
+      ASSERT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
+      EXPECT_EQ(tool.Head().grainMax, expectedHigh) << side << " " << multithreading;
+      EXPECT_EQ(tool.Head().grainMin, kEven) << side << " " << multithreading;
     }
   }
 }
