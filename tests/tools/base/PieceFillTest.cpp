@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -8,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/base/FloatRounding.h"
 #include "paint/LayerBase.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/base/GrainSample.h"
@@ -138,6 +140,53 @@ TEST_F(PieceFillTest, TheSweepPicksUpUnderTheNewCrossSectionOnlyWhereThereIsPain
   EXPECT_EQ(tool.picks[0].index, 119);
   EXPECT_EQ(tool.picks[4].index, 115);
   EXPECT_TRUE(tool.picks[4].hasCell);
+}
+
+// Cross-sections whose samples the processor cannot truncate (beyond the
+// int range, not a number) or that start just left of the canvas pick up
+// as truncation toward zero places each sample: on the canvas only, a
+// position that is not a number counting as 0.
+TEST_F(PieceFillTest, TheSweepPlacesSamplesByTruncationAlsoWhereTheProcessorCannot) {
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      bed.SetCell(x, y, CPaintCell{0xFF000000u | static_cast<uint32_t>(x * 0x1F3D + y * 0x2B),
+                                   static_cast<uint16_t>(x * 40 + y * 7), 0, 0});
+    }
+  }
+  constexpr float kFar = 137438953472.0f;  // 2^37: the middle sample lands on 0 exactly
+  const float nan = std::nanf("");
+  const struct {
+    tCPointF left, right;
+  } crossings[] = {
+      {{-kFar, 0.0f}, {kFar, 0.0f}},
+      {{kFar, 3.5f}, {-kFar, 3.5f}},
+      {{2.25f, -kFar}, {2.25f, kFar}},
+      {{nan, 2.7f}, {nan, 2.7f}},
+      {{-0.9f, 1.3f}, {5.1f, 6.2f}},
+  };
+  for (const auto& crossing : crossings) {
+    tool.picks.clear();
+    tool.Place(&canvas, {}, {}, crossing.left, crossing.right, {0, 1});
+    tool.SweepNib(bed.target);
+    ASSERT_EQ(tool.picks.size(), 120u);
+    int picked = 0;
+    for (const auto& pick : tool.picks) {
+      const tCPointF p =
+          crossing.left + (crossing.right - crossing.left) * (static_cast<float>(pick.index) / 120);
+      const int px = TruncateToInt(p.x), py = TruncateToInt(p.y);
+      const bool inside = px >= 0 && py >= 0 && px < 299 && py < 299;
+      ASSERT_EQ(pick.hasCell, inside) << pick.index;
+      if (!inside) continue;
+      ++picked;
+      CPaintCell expected;
+      expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
+                      bed.Cell(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
+                      TruncateToInt(p.y * 256.0f) & 255);
+      ASSERT_EQ(pick.cell.colour, expected.colour) << pick.index;
+      ASSERT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord()) << pick.index;
+    }
+    EXPECT_GT(picked, 0);
+  }
 }
 
 // Every sample gets the bilinear blend of the four cells around it, also
