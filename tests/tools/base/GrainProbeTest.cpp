@@ -362,6 +362,56 @@ TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
 
 }  // namespace
 
+namespace {
+
+// A dab over an even grain, whose every sample has one value: a test lays
+// a few samples apart and compares the probe with every band's plain walk
+// merged.
+struct SEvenGrainDab {
+  static constexpr uint8_t kEven = 128;
+  const tCRect rect{0, 0, 64, 64};
+  const tCPointF centre{32.3f, 32.6f};
+  const float nibSize = 60.0f, k = 100.0f / 30.0f;
+  CImage8 image{64, 64};
+  CImNav8 grain{&image};
+  SStrokeTarget target;
+
+  SEvenGrainDab() {
+    BuildStrokeFalloffTable();
+    target.grain = &grain;
+    target.grainStrength = 256;
+    target.grainStep = 65536;
+  }
+  void MakeEven() {
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
+    }
+  }
+  int FalloffIndexAt(int x, int y) const {
+    const float dy = (static_cast<float>(y) - centre.y) * k;
+    const float dx = (static_cast<float>(x) - centre.x) * k;
+    return RoundCellValue(dy * dy + dx * dx);
+  }
+  // The bands are rows 8 b .. 8 b + 7; the centre lies in band 4.
+  SRange EveryBandMerged() {
+    SRange merged{kNoRangeYet, 0};
+    for (int b = 0; b < 8; ++b) {
+      const SRange band = ReferenceProbe(grain, 256, 65536, rect, nibSize, 8 * b, 8, 1, centre);
+      merged.low = std::min(merged.low, band.low);
+      merged.high = std::max(merged.high, band.high);
+    }
+    return merged;
+  }
+  SRange Probed(int multithreading) {
+    const CJobSettings jobs(multithreading, 4);
+    CProbeTool tool(centre);
+    EXPECT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
+    return {tool.Head().grainMin, tool.Head().grainMax};
+  }
+};
+
+}  // namespace
+
 // On one thread a band is left out once no later sample of it can move the
 // range merged before it; a lone sample that can still counts wherever it
 // lies in its band, and a band's first sample sets its range whatever it
@@ -369,21 +419,14 @@ TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
 // range of the centre's band is that one value, so the lone sample alone
 // decides the merged end.
 TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
-  BuildStrokeFalloffTable();
-  const tCRect rect{0, 0, 64, 64};
-  const tCPointF centre{32.3f, 32.6f};
-  const float nibSize = 60.0f, k = 100.0f / 30.0f;
-  constexpr uint8_t kEven = 128;
+  SEvenGrainDab dab;
   // The first column of row y inside the dab's circle.
   auto firstInside = [&](int y) {
-    for (int x = rect.left; x < rect.right; ++x) {
-      const float dy = (static_cast<float>(y) - centre.y) * k;
-      const float dx = (static_cast<float>(x) - centre.x) * k;
-      if (RoundCellValue(dy * dy + dx * dx) < kStrokeFalloffEntries) return x;
+    for (int x = dab.rect.left; x < dab.rect.right; ++x) {
+      if (dab.FalloffIndexAt(x, y) < kStrokeFalloffEntries) return x;
     }
     return -1;
   };
-  // The bands are rows 8 b .. 8 b + 7; the centre lies in band 4.
   const struct {
     const char* name;
     int row;
@@ -398,34 +441,20 @@ TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
       {"dark, a far band's first sample", 56, true, {1}},
       {"bright after black first samples", 56, true, {0, 0, 255}},
   };
-  CImage8 image(64, 64);
-  CImNav8 grain(&image);
   for (const auto& c : cases) {
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
-    }
+    dab.MakeEven();
     const int column = c.atFirstInside ? firstInside(c.row) : 32;
     ASSERT_GE(column, 0) << c.name;
     for (size_t i = 0; i < c.values.size(); ++i) {
-      grain.GetRow(c.row)[column + static_cast<int>(i)] = c.values[i];
+      dab.grain.GetRow(c.row)[column + static_cast<int>(i)] = c.values[i];
     }
-    SStrokeTarget target;
-    target.grain = &grain;
-    target.grainStrength = 256;
-    target.grainStep = 65536;
-    int expectedLow = kNoRangeYet, expectedHigh = 0;
-    for (int b = 0; b < 8; ++b) {
-      const SRange band = ReferenceProbe(grain, 256, 65536, rect, nibSize, 8 * b, 8, 1, centre);
-      expectedLow = std::min(expectedLow, band.low);
-      expectedHigh = std::max(expectedHigh, band.high);
-    }
-    ASSERT_TRUE(expectedLow != kEven || expectedHigh != kEven) << c.name;
+    const SRange expected = dab.EveryBandMerged();
+    ASSERT_TRUE(expected.low != SEvenGrainDab::kEven || expected.high != SEvenGrainDab::kEven)
+        << c.name;
     for (const int multithreading : {0, 1}) {
-      const CJobSettings jobs(multithreading, 4);
-      CProbeTool tool(centre);
-      ASSERT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
-      EXPECT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << multithreading;
-      EXPECT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << multithreading;
+      const SRange probed = dab.Probed(multithreading);
+      EXPECT_EQ(probed.low, expected.low) << c.name << " " << multithreading;
+      EXPECT_EQ(probed.high, expected.high) << c.name << " " << multithreading;
     }
   }
 }
@@ -435,45 +464,25 @@ TEST(GrainProbe, OnOneThreadALoneSampleThatPassesTheMergedRangeCounts) {
 // row whose sample nearest the centre still weighs enough is among them,
 // above the centre and below it.
 TEST(GrainProbe, OnOneThreadTheFarthestRowThatCanMoveTheMergedRangeCounts) {
-  BuildStrokeFalloffTable();
-  const tCRect rect{0, 0, 64, 64};
-  const tCPointF centre{32.3f, 32.6f};
-  const float nibSize = 60.0f, k = 100.0f / 30.0f;
-  constexpr uint8_t kEven = 128;
+  SEvenGrainDab dab;
   // From the even range, a bright sample steps the high end by 1 at a
   // weight of ceil(129 / 127) = 2.
   constexpr int kLeastWeight = 2;
   auto weightAt = [&](int x, int y) {
-    const float dy = (static_cast<float>(y) - centre.y) * k;
-    const float dx = (static_cast<float>(x) - centre.x) * k;
-    const int index = RoundCellValue(dy * dy + dx * dx);
+    const int index = dab.FalloffIndexAt(x, y);
     return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
   };
-  CImage8 image(64, 64);
-  CImNav8 grain(&image);
   for (const int side : {-1, 1}) {
-    for (int y = 0; y < 64; ++y) {
-      for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
-    }
-    int row = side < 0 ? rect.top : rect.bottom - 1;
+    dab.MakeEven();
+    int row = side < 0 ? dab.rect.top : dab.rect.bottom - 1;
     while (weightAt(32, row) < kLeastWeight) row -= side;
-    grain.GetRow(row)[32] = 255;
-    SStrokeTarget target;
-    target.grain = &grain;
-    target.grainStrength = 256;
-    target.grainStep = 65536;
-    int expectedHigh = 0;
-    for (int b = 0; b < 8; ++b) {
-      expectedHigh = std::max(
-          expectedHigh, ReferenceProbe(grain, 256, 65536, rect, nibSize, 8 * b, 8, 1, centre).high);
-    }
-    ASSERT_GT(expectedHigh, kEven) << side;
+    dab.grain.GetRow(row)[32] = 255;
+    const int expectedHigh = dab.EveryBandMerged().high;
+    ASSERT_GT(expectedHigh, SEvenGrainDab::kEven) << side;
     for (const int multithreading : {0, 1}) {
-      const CJobSettings jobs(multithreading, 4);
-      CProbeTool tool(centre);
-      ASSERT_EQ(tool.ProbeGrainInBands(target, rect, nibSize, 1), 0);
-      EXPECT_EQ(tool.Head().grainMax, expectedHigh) << side << " " << multithreading;
-      EXPECT_EQ(tool.Head().grainMin, kEven) << side << " " << multithreading;
+      const SRange probed = dab.Probed(multithreading);
+      EXPECT_EQ(probed.high, expectedHigh) << side << " " << multithreading;
+      EXPECT_EQ(probed.low, SEvenGrainDab::kEven) << side << " " << multithreading;
     }
   }
 }
