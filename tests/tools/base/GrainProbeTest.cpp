@@ -41,6 +41,15 @@ int Toward(int a, int b, int f) {
   return a > b ? a - (((a - b) * f + 127) >> 8) : a + (((b - a) * f + 127) >> 8);
 }
 
+// A stroke target over grain at the given strength and step.
+SStrokeTarget GrainTarget(CImNav8* grain, int strength, int step) {
+  SStrokeTarget target;
+  target.grain = grain;
+  target.grainStrength = strength;
+  target.grainStep = step;
+  return target;
+}
+
 struct SRange {
   int low = 0, high = 0;
 };
@@ -130,10 +139,7 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
           grain.GetRow(y)[x] = g;
         }
       }
-      SStrokeTarget target;
-      target.grain = &grain;
-      target.grainStrength = c.strength;
-      target.grainStep = c.step;
+      const SStrokeTarget target = GrainTarget(&grain, c.strength, c.step);
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const float h = c.nibSize / 2.0f + 1.5f;
       const tCRect rect{std::max(0, static_cast<int>(centre.x - h)),
@@ -185,10 +191,7 @@ TEST(GrainProbe, AnEndAlreadyAtItsExtremeLeavesTheOtherAsThePlainWalk) {
                 static_cast<uint8_t>((v >> 8) % 61 == 0 ? (v & 1 ? 255 : 0) : 90 + (v & 63));
           }
         }
-        SStrokeTarget target;
-        target.grain = &grain;
-        target.grainStrength = g.strength;
-        target.grainStep = g.step;
+        const SStrokeTarget target = GrainTarget(&grain, g.strength, g.step);
         const tCPointF centre{100.3f + 0.07f * round, 90.7f - 0.05f * round};
         const float nibSize = 40.0f;
         const tCRect rect{78, 68, 124, 114};
@@ -241,10 +244,7 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
       }
     }
     ASSERT_TRUE(placed) << c.name;
-    SStrokeTarget target;
-    target.grain = &grain;
-    target.grainStrength = 256;
-    target.grainStep = 65536;
+    const SStrokeTarget target = GrainTarget(&grain, 256, 65536);
     CProbeTool tool(centre, c.lowHeld ? 0 : kNoRangeYet, 0);
     const int rows = rect.bottom - rect.top;
     tool.ProbeGrain(target, rect, nibSize, 0, rows, 1);
@@ -301,10 +301,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
           grain.GetRow(y)[x] = g;
         }
       }
-      SStrokeTarget target;
-      target.grain = &grain;
-      target.grainStrength = c.strength;
-      target.grainStep = c.step;
+      const SStrokeTarget target = GrainTarget(&grain, c.strength, c.step);
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
       const int rows = c.rect.bottom - c.rect.top;
       const int bands = SRowBands::BandCount(rows, 8);
@@ -340,10 +337,7 @@ TEST(GrainProbe, ABandClimbingTowardTheCentrePassesTheCentresRange) {
     const uint8_t g = y < 8 || y >= 16 ? 240 : y < 10 ? 100 : 255;
     for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = g;
   }
-  SStrokeTarget target;
-  target.grain = &grain;
-  target.grainStrength = 256;
-  target.grainStep = 65536;
+  const SStrokeTarget target = GrainTarget(&grain, 256, 65536);
   const tCRect rect{0, 0, 64, 64};
   const tCPointF centre{32.3f, 32.6f};
   int expectedHigh = 0;
@@ -374,14 +368,9 @@ struct SEvenGrainDab {
   const float nibSize = 60.0f, k = 100.0f / 30.0f;
   CImage8 image{64, 64};
   CImNav8 grain{&image};
-  SStrokeTarget target;
+  const SStrokeTarget target = GrainTarget(&grain, 256, 65536);
 
-  SEvenGrainDab() {
-    BuildStrokeFalloffTable();
-    target.grain = &grain;
-    target.grainStrength = 256;
-    target.grainStep = 65536;
-  }
+  SEvenGrainDab() { BuildStrokeFalloffTable(); }
   void MakeEven() {
     for (int y = 0; y < 64; ++y) {
       for (int x = 0; x < 64; ++x) grain.GetRow(y)[x] = kEven;
