@@ -3,6 +3,8 @@
 // as RoundCellValue's; every value rounded lies far inside its range.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "tools/OilPaintDabLanes.h"
 #include "tools/base/LanesAvx2.h"
 #include "tools/base/NibSpanLanesAvx2.h"
@@ -519,30 +521,47 @@ struct SSamePaint {
         metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
 };
 
-// BlendQuarter where both heads' paint is alike over the lanes' samples
-// but for the depth, from the depth sums (newer and older of each lane)
-// and the weights: the alpha sums are the alpha times the weights, exactly,
-// so the depth's quotient is the one of the sums; the other averages are
-// the samples' values.
-[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
-                                                               const SSamePaint& older,
-                                                               const __m128d depths[4],
-                                                               __m256d weights, __m128 along) {
+// The depths of BlendQuarter where both heads' paint is alike over the
+// lanes' samples but for the depth, from the depth sums (newer and older of
+// each lane), the heads' alphas and the weights: the alpha sums are the
+// alpha times the weights, exactly, so the depth's quotient is the one of
+// the sums.
+[[gnu::always_inline]] inline __m128i SameQuarterDepth(const __m128d depths[4],
+                                                       __m256d newerAlpha, __m256d olderAlpha,
+                                                       __m256d weights, __m256d u) {
   const __m256d low = _mm256_set_m128d(depths[1], depths[0]);
   const __m256d high = _mm256_set_m128d(depths[3], depths[2]);
   const __m256d newerDepth = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), 0xD8);
   const __m256d olderDepth = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), 0xD8);
-  const __m256d u = _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
-  const __m256d held = _mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ);
+  return BlendRounded(_mm256_div_pd(newerDepth, _mm256_mul_pd(newerAlpha, weights)),
+                      _mm256_div_pd(olderDepth, _mm256_mul_pd(olderAlpha, weights)), u);
+}
+
+// The newer head's weight of four lanes, 1 - along, as the blend takes it.
+[[gnu::always_inline]] inline __m256d NewerWeight(__m128 along) {
+  return _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_cvtps_pd(along));
+}
+
+// Lanes whose weights are not 0, as words.
+[[gnu::always_inline]] inline __m128i Weighed(__m256d weights) {
+  return NonZeroWords(_mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ));
+}
+
+// BlendQuarter where both heads' paint is alike over the lanes' samples
+// but for the depth: the other averages are the samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
+                                                               const SSamePaint& older,
+                                                               const __m128d depths[4],
+                                                               __m256d weights, __m128 along) {
+  const __m256d u = NewerWeight(along);
   return {BlendRounded(newer.alpha, older.alpha, u),
           BlendRounded(newer.red, older.red, u),
           BlendRounded(newer.green, older.green, u),
           BlendRounded(newer.blue, older.blue, u),
-          BlendRounded(_mm256_div_pd(newerDepth, _mm256_mul_pd(newer.alpha, weights)),
-                       _mm256_div_pd(olderDepth, _mm256_mul_pd(older.alpha, weights)), u),
+          SameQuarterDepth(depths, newer.alpha, older.alpha, weights, u),
           BlendRounded(newer.shine, older.shine, u),
           BlendRounded(newer.metallic, older.metallic, u),
-          NonZeroWords(held)};
+          Weighed(weights)};
 }
 
 // Both heads' depth quantity over a span, newer and older, as SumSpan adds
@@ -638,7 +657,6 @@ struct SSamePaint {
   const bool same = sums.SameFrom(true, highSample) <= lowSample &&
                     sums.SameFrom(false, highSample) <= lowSample &&
                     (newerSample.colour >> 24) != 0 && (olderSample.colour >> 24) != 0;
-  const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   // The weights' sums, as the sums add them.
   auto weightsOf = [&](int k0) {
     auto half = [&](Floats v) {
@@ -649,11 +667,40 @@ struct SSamePaint {
     return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
                          half(lastWeight));
   };
+  auto depthsOf = [&](int k0, __m128d depths[4]) __attribute__((always_inline)) {
+#pragma GCC unroll 4
+    for (int k = k0; k < k0 + 4; ++k) depths[k - k0] = SumSpanDepth(sums, spanOf(k));
+  };
+  // Both heads holding one paint but for the depth, as a loaded brush that
+  // picks nothing up does: its blends are its values, only the depth is
+  // worked out lane by lane.
+  if (same && newerSample.colour == olderSample.colour &&
+      newerSample.value6 == olderSample.value6 && newerSample.value7 == olderSample.value7) {
+    const __m256d alpha = _mm256_set1_pd(static_cast<double>(newerSample.colour >> 24));
+    auto depthQuarter = [&](int k0, __m128i* held) __attribute__((always_inline)) {
+      __m128d depths[4];
+      depthsOf(k0, depths);
+      const __m256d weights = weightsOf(k0);
+      *held = Weighed(weights);
+      return SameQuarterDepth(depths, alpha, alpha, weights, NewerWeight(alongsOf(k0)));
+    };
+    __m128i lowHeld, highHeld = _mm_setzero_si128();
+    const __m128i lowDepth = depthQuarter(0, &lowHeld);
+    const __m128i highDepth = lanes > 4 ? depthQuarter(4, &highHeld) : _mm_setzero_si128();
+    const Ints held = _mm256_and_si256(valid, Joined(lowHeld, highHeld));
+    auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
+    nib->colour = _mm256_and_si256(held, All(static_cast<int>(newerSample.colour)));
+    nib->depth = _mm256_and_si256(held, Clamp(Joined(lowDepth, highDepth), 0, 0xFFFF));
+    nib->shine = _mm256_and_si256(held, All(byte(newerSample.value6) & 0xFE));
+    nib->metallic = _mm256_and_si256(held, All(byte(newerSample.value7)));
+    *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+    return true;
+  }
+  const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {
       __m128d depths[4];
-#pragma GCC unroll 4
-      for (int k = k0; k < k0 + 4; ++k) depths[k - k0] = SumSpanDepth(sums, spanOf(k));
+      depthsOf(k0, depths);
       return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
     }
     SSpanSums quarterSums[4];

@@ -62,9 +62,11 @@ CPaintCell AnyCell(std::mt19937& random) {
 // Both heads' samples: some empty, some opaque, depths thin and thick, all
 // below depthEnd. In runs, the samples repeat their colour, shine and
 // metallic over runs of up to 40 (the whole head at times), as a brush's
-// paint does, their depths still apart.
+// paint does, their depths still apart. With one paint, the older head
+// holds the newer one's colours, shines and metallics, as a brush that
+// picks nothing up carries them from step to step, its depths its own.
 void FillHeads(COilRuns& brush, std::mt19937& random, uint32_t depthEnd = 0x10000,
-               bool inRuns = false) {
+               bool inRuns = false, bool onePaint = false) {
   std::uniform_int_distribution<uint32_t> word;
   for (bool newer : {false, true}) {
     int runLeft = 0;
@@ -93,6 +95,14 @@ void FillHeads(COilRuns& brush, std::mt19937& random, uint32_t depthEnd = 0x1000
     brush.Head(newer).grainMin = low;
     brush.Head(newer).grainMax = low + static_cast<int>(word(random) % 120);
   }
+  if (!onePaint) return;
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    const SPaintSample& newer = brush.Head(true).paint[i];
+    SPaintSample& older = brush.Head(false).paint[i];
+    older.colour = newer.colour;
+    older.value6 = newer.value6;
+    older.value7 = newer.value7;
+  }
 }
 
 TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
@@ -112,18 +122,19 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
       // Heads whose depths are within the sums' limit average out of the
       // sums, as in a stroke; the others sample by sample.
       const struct {
-        bool sums, inRuns;
-      } heads[] = {{false, false}, {true, false}, {true, true}};
-      for (const auto [sums, inRuns] : heads) {
+        bool sums, inRuns, onePaint;
+      } heads[] = {{false, false, false}, {true, false, false}, {true, true, false},
+                   {true, true, true}};
+      for (const auto [sums, inRuns, onePaint] : heads) {
         COilRuns runs;
         COilCellByCell single;
         ConfigureOil(runs, c);
         ConfigureOil(single, c);
         const uint32_t depthEnd = sums ? CNibPaintSums::kDepthLimit + 1 : 0x10000;
         std::mt19937 fill = random;
-        FillHeads(runs, fill, depthEnd, inRuns);
+        FillHeads(runs, fill, depthEnd, inRuns, onePaint);
         fill = random;
-        FillHeads(single, fill, depthEnd, inRuns);
+        FillHeads(single, fill, depthEnd, inRuns, onePaint);
         random.discard(1000);
         if (sums) {
           ASSERT_TRUE(runs.BuildSums());
@@ -163,6 +174,7 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
           for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(Bytes(a[i]), Bytes(b[i])) << "thinners " << c.thinners << " kind " << kind
                                                 << " sums " << sums << " runs " << inRuns
+                                                << " one paint " << onePaint
                                                 << " round " << round
                                                 << " cell " << i;
           }
