@@ -521,20 +521,20 @@ struct SSamePaint {
         metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
 };
 
+// Both heads' depth sums of four lanes.
+struct SQuarterDepths {
+  __m256d newer, older;
+};
+
 // The depths of BlendQuarter where both heads' paint is alike over the
-// lanes' samples but for the depth, from the depth sums (newer and older of
-// each lane), the heads' alphas and the weights: the alpha sums are the
-// alpha times the weights, exactly, so the depth's quotient is the one of
-// the sums.
-[[gnu::always_inline]] inline __m128i SameQuarterDepth(const __m128d depths[4],
+// lanes' samples but for the depth, from the depth sums, the heads' alphas
+// and the weights: the alpha sums are the alpha times the weights, exactly,
+// so the depth's quotient is the one of the sums.
+[[gnu::always_inline]] inline __m128i SameQuarterDepth(const SQuarterDepths& depths,
                                                        __m256d newerAlpha, __m256d olderAlpha,
                                                        __m256d weights, __m256d u) {
-  const __m256d low = _mm256_set_m128d(depths[1], depths[0]);
-  const __m256d high = _mm256_set_m128d(depths[3], depths[2]);
-  const __m256d newerDepth = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), 0xD8);
-  const __m256d olderDepth = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), 0xD8);
-  return BlendRounded(_mm256_div_pd(newerDepth, _mm256_mul_pd(newerAlpha, weights)),
-                      _mm256_div_pd(olderDepth, _mm256_mul_pd(olderAlpha, weights)), u);
+  return BlendRounded(_mm256_div_pd(depths.newer, _mm256_mul_pd(newerAlpha, weights)),
+                      _mm256_div_pd(depths.older, _mm256_mul_pd(olderAlpha, weights)), u);
 }
 
 // The newer head's weight of four lanes, 1 - along, as the blend takes it.
@@ -551,7 +551,7 @@ struct SSamePaint {
 // but for the depth: the other averages are the samples' values.
 [[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
                                                                const SSamePaint& older,
-                                                               const __m128d depths[4],
+                                                               const SQuarterDepths& depths,
                                                                __m256d weights, __m128 along) {
   const __m256d u = NewerWeight(along);
   return {BlendRounded(newer.alpha, older.alpha, u),
@@ -564,21 +564,44 @@ struct SSamePaint {
           Weighed(weights)};
 }
 
-// Both heads' depth quantity over a span, newer and older, as SumSpan adds
-// it.
-[[gnu::always_inline]] inline __m128d SumSpanDepth(const CNibPaintSums& sums,
-                                                   const SSpanSamples& span) {
+// Where the depth terms of the lanes' spans lie: byte offsets into the
+// sums' samples (before, last) and running sums (first, and end, at least
+// first so that a span without whole samples adds nothing).
+struct SDepthOffsets {
+  alignas(32) int32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
+};
+
+// Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
+// adds it: every term is exact, so they are added in any order. A lane's
+// two heads are a pair, two lanes to a register.
+[[gnu::always_inline]] inline SQuarterDepths SumSpanDepths(const CNibPaintSums& sums,
+                                                           const SDepthOffsets& at, int k0,
+                                                           __m256d beforeWeight,
+                                                           __m256d lastWeight) {
   constexpr int kDepth = CNibPaintSums::kDepth;
-  auto weighted = [&](int i, float weight) {
-    return _mm_mul_pd(_mm_load_pd(sums.Sample(i).pairs[kDepth]),
-                      _mm_set1_pd(static_cast<double>(weight)));
+  static_assert(sizeof(CNibPaintSums::STerms) == 128);
+  const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
+  const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
+  // Lanes k and k + 1 of a table.
+  auto pairs = [](const char* base, const int32_t* offsets, int k) {
+    auto one = [&](int lane) {
+      return _mm_load_pd(reinterpret_cast<const double*>(base + offsets[lane]));
+    };
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(one(k)), one(k + 1), 1);
   };
-  __m128d sum = weighted(span.before, span.beforeWeight);
-  if (span.end > span.first) {
-    sum = _mm_add_pd(sum, _mm_sub_pd(_mm_load_pd(sums.UpTo(span.end).pairs[kDepth]),
-                                     _mm_load_pd(sums.UpTo(span.first).pairs[kDepth])));
-  }
-  return _mm_add_pd(sum, weighted(span.last, span.lastWeight));
+  // Lanes k and k + 1, each lane's weights for both its heads.
+  auto two = [&](int k, __m256d before, __m256d last) {
+    const __m256d edges = _mm256_add_pd(_mm256_mul_pd(pairs(samples, at.before, k), before),
+                                        _mm256_mul_pd(pairs(samples, at.last, k), last));
+    return _mm256_add_pd(edges, _mm256_sub_pd(pairs(upTo, at.end, k), pairs(upTo, at.first, k)));
+  };
+  const __m256d both[2] = {two(k0, _mm256_permute4x64_pd(beforeWeight, 0x50),
+                               _mm256_permute4x64_pd(lastWeight, 0x50)),
+                           two(k0 + 2, _mm256_permute4x64_pd(beforeWeight, 0xFA),
+                               _mm256_permute4x64_pd(lastWeight, 0xFA))};
+  // [n0 o0 n1 o1], [n2 o2 n3 o3] to the newer and the older of each.
+  return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(both[0], both[1]), 0xD8),
+          _mm256_permute4x64_pd(_mm256_unpackhi_pd(both[0], both[1]), 0xD8)};
 }
 
 // The nib's paint where every cell averages the samples it covers (a nib
@@ -667,9 +690,18 @@ struct SSamePaint {
     return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
                          half(lastWeight));
   };
-  auto depthsOf = [&](int k0, __m128d depths[4]) __attribute__((always_inline)) {
-#pragma GCC unroll 4
-    for (int k = k0; k < k0 + 4; ++k) depths[k - k0] = SumSpanDepth(sums, spanOf(k));
+  SDepthOffsets offsets;
+  auto offsetsOf = [](Ints samples) { return _mm256_slli_epi32(samples, 7); };
+  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.before), offsetsOf(before));
+  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.last), offsetsOf(last));
+  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.first), offsetsOf(first));
+  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.end),
+                     offsetsOf(_mm256_max_epi32(end, first)));
+  auto depthsOf = [&](int k0) __attribute__((always_inline)) {
+    auto half = [&](Floats v) {
+      return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
+    };
+    return SumSpanDepths(sums, offsets, k0, half(beforeWeight), half(lastWeight));
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
@@ -678,8 +710,7 @@ struct SSamePaint {
       newerSample.value6 == olderSample.value6 && newerSample.value7 == olderSample.value7) {
     const __m256d alpha = _mm256_set1_pd(static_cast<double>(newerSample.colour >> 24));
     auto depthQuarter = [&](int k0, __m128i* held) __attribute__((always_inline)) {
-      __m128d depths[4];
-      depthsOf(k0, depths);
+      const SQuarterDepths depths = depthsOf(k0);
       const __m256d weights = weightsOf(k0);
       *held = Weighed(weights);
       return SameQuarterDepth(depths, alpha, alpha, weights, NewerWeight(alongsOf(k0)));
@@ -699,8 +730,7 @@ struct SSamePaint {
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {
-      __m128d depths[4];
-      depthsOf(k0, depths);
+      const SQuarterDepths depths = depthsOf(k0);
       return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
     }
     SSpanSums quarterSums[4];
