@@ -583,14 +583,14 @@ struct SDepthOffsets {
   const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
   const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
   // Lanes k and k + 1 of a table.
-  auto pairs = [](const char* base, const int32_t* offsets, int k) {
-    auto one = [&](int lane) {
+  auto pairs = [](const char* base, const int32_t* offsets, int k) __attribute__((always_inline)) {
+    auto one = [&](int lane) __attribute__((always_inline)) {
       return _mm_load_pd(reinterpret_cast<const double*>(base + offsets[lane]));
     };
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(one(k)), one(k + 1), 1);
   };
   // Lanes k and k + 1, each lane's weights for both its heads.
-  auto two = [&](int k, __m256d before, __m256d last) {
+  auto two = [&](int k, __m256d before, __m256d last) __attribute__((always_inline)) {
     const __m256d edges = _mm256_add_pd(_mm256_mul_pd(pairs(samples, at.before, k), before),
                                         _mm256_mul_pd(pairs(samples, at.last, k), last));
     return _mm256_add_pd(edges, _mm256_sub_pd(pairs(upTo, at.end, k), pairs(upTo, at.first, k)));
