@@ -144,6 +144,7 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
 SOilPiece COilPaintNew::PieceOf() const {
   const float t2 = std::min(1.0f, 2.0f * thinners);
   return {nibProfile,
+          nibEdges,
           OldHd.paint,
           NewHd.paint,
           nibReversed,

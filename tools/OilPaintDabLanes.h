@@ -12,10 +12,16 @@
 // single call's cell; they are called only where the processor has AVX2.
 
 inline constexpr int kOilLanes = 8;
+// The profile's first channels held for the lanes: the profile's samples
+// and 32 more, so that 32 read from any of them stay within.
+inline constexpr int kOilEdgeSamples = SStrokeInputState::kPaintSamples + 32;
 
 // What the cells of one piece share, read once from the tool.
 struct SOilPiece {
   const SNibProfileSample* profile;
+  // The profile's first channels on their own (kOilEdgeSamples of them,
+  // zeros past the profile's).
+  const float* edges;
   const SPaintSample* older;
   const SPaintSample* newer;
   int reversed;

@@ -604,6 +604,26 @@ struct SDepthOffsets {
           _mm256_permute4x64_pd(_mm256_unpackhi_pd(both[0], both[1]), 0xD8)};
 }
 
+// Samples from..from + 31 of the profile's first channel in registers, read
+// lane by lane with permutes: bits 0..2 of an index pick within a register,
+// bits 3 and 4 the register.
+struct SEdgeWindow {
+  static constexpr int kSamples = 32;
+  Floats parts[4];
+
+  explicit SEdgeWindow(const float* from)
+      : parts{_mm256_loadu_ps(from), _mm256_loadu_ps(from + 8), _mm256_loadu_ps(from + 16),
+              _mm256_loadu_ps(from + 24)} {}
+  // Lanes' indices 0..31 within the window.
+  Floats At(Ints index) const {
+    const Floats eight = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+    const Floats sixteen = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
+    auto pick = [&](int k) { return _mm256_permutevar8x32_ps(parts[k], index); };
+    return _mm256_blendv_ps(_mm256_blendv_ps(pick(0), pick(1), eight),
+                            _mm256_blendv_ps(pick(2), pick(3), eight), sixteen);
+  }
+};
+
 // The nib's paint where every cell averages the samples it covers (a nib
 // narrower than its samples), with the cells' along, and the lanes whose
 // heads do not both hold paint over their span in unread (their paint 0);
@@ -637,10 +657,26 @@ struct SDepthOffsets {
   const Ints whole = _mm256_and_si256(
       valid, _mm256_max_epi32(_mm256_sub_epi32(end, first), _mm256_setzero_si256()));
 
-  // The profile's first channel added as CToolBase::AverageNibPaint adds it.
+  // The samples the lanes cover, from the lowest to the highest.
+  const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
+  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
+                                        All(-kSamples)));
+  const int highSample = Largest(_mm256_and_si256(valid, highest));
+
+  // The profile's first channel added as CToolBase::AverageNibPaint adds it,
+  // read from registers where the lanes' samples lie within a window of
+  // them.
+  const bool windowed = highSample - lowSample < SEdgeWindow::kSamples;
+  const SEdgeWindow window(piece.edges + (windowed ? lowSample : 0));
+  const Ints windowStart = All(lowSample);
   const float* profile = &piece.profile[0].first;
   static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+  // 0 in the lanes off the mask.
   auto at = [&](Ints index, Ints mask) {
+    if (windowed) {
+      return _mm256_and_ps(window.At(_mm256_sub_epi32(index, windowStart)),
+                           _mm256_castsi256_ps(mask));
+    }
     return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
                                     _mm256_castsi256_ps(mask), 4);
   };
@@ -669,11 +705,6 @@ struct SDepthOffsets {
   auto alongsOf = [&](int k0) {
     return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
   };
-  // The samples the lanes cover, from the lowest to the highest.
-  const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
-  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
-                                        All(-kSamples)));
-  const int highSample = Largest(_mm256_and_si256(valid, highest));
   const CNibPaintSums& sums = *piece.sums;
   const SPaintSample& newerSample = piece.newer[lowSample];
   const SPaintSample& olderSample = piece.older[lowSample];

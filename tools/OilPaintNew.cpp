@@ -93,6 +93,7 @@ int COilPaintNew::RebuildTables() {
     }
     nibProfile[i].first = edge;
     nibProfile[i].second = load;
+    nibEdges[i] = edge;
   }
   noiseFrequency = size * 7100.0f + 28400.0f;
   return 0;

@@ -1,8 +1,7 @@
 #pragma once
 #include "framework/imaging/ValueNoiseRows.h"
+#include "tools/OilPaintDabLanes.h"
 #include "tools/base/ToolBase.h"
-
-struct SOilPiece;
 
 // The oil brush: a bristle brush of 120 bristles that lays thick paint with
 // height, which follows and fills the paper grain, picks wet paint up from
@@ -68,6 +67,8 @@ class COilPaintNew : public CToolBase {
   int flat = 0;
   // Across the nib per bristle: the streak noise's step.
   float noiseFrequency = 0.0f;
+  // The profile's first channels in a row, for the run form's reads.
+  float nibEdges[kOilEdgeSamples] = {};
 
   // Every bristle's streak noise (0..1) at the travel, seed and noise
   // frequency it was taken for: the pickups of one sweep read it here.
