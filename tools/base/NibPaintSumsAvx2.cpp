@@ -1,7 +1,7 @@
 // Compiled with AVX2 enabled and without contraction (see CMakeLists.txt):
-// only called where the processor has it. Two quantities of both heads to
-// a vector, their terms and running sums the same additions lane by lane
-// as the SSE2 form's, so the same sums.
+// only called where the processor has it. Two samples of both heads at a
+// time, and two quantities to a vector of terms, their running sums the
+// same additions lane by lane as the SSE2 form's, so the same sums.
 #include <immintrin.h>
 
 #include "tools/base/NibPaintSums.h"
@@ -14,19 +14,30 @@ void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* new
     sums[v] = _mm256_setzero_pd();
     _mm256_store_pd(m_upTo[0].pairs[2 * v], sums[v]);
   }
-  __m128i outside = _mm_setzero_si128();
-  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
-    const SSamplePair pair(newer[i], older[i]);
-    outside = _mm_or_si128(outside, pair.outside);
+  auto twoSamples = [](const SPaintSample* head) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(head));
+  };
+  __m256i outside = _mm256_setzero_si256();
+  static_assert(SStrokeInputState::kPaintSamples % 2 == 0);
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 2) {
+    // Sample i in the low half, i + 1 in the high half.
+    __m256i quantities[kQuantities], beyond;
+    PairQuantities(twoSamples(newer + i), twoSamples(older + i), quantities, &beyond);
+    outside = _mm256_or_si256(outside, beyond);
     // Unrolled, so that the sums stay in registers.
 #pragma GCC unroll 4
     for (int v = 0; v < kVectors; ++v) {
-      const __m256d terms = _mm256_cvtepi32_pd(
-          _mm_unpacklo_epi64(pair.quantities[2 * v], pair.quantities[2 * v + 1]));
-      _mm256_store_pd(m_samples[i].pairs[2 * v], terms);
-      sums[v] = _mm256_add_pd(sums[v], terms);
+      const __m256i both = _mm256_unpacklo_epi64(quantities[2 * v], quantities[2 * v + 1]);
+      const __m256d first = _mm256_cvtepi32_pd(_mm256_castsi256_si128(both));
+      const __m256d second = _mm256_cvtepi32_pd(_mm256_extracti128_si256(both, 1));
+      _mm256_store_pd(m_samples[i].pairs[2 * v], first);
+      sums[v] = _mm256_add_pd(sums[v], first);
       _mm256_store_pd(m_upTo[i + 1].pairs[2 * v], sums[v]);
+      _mm256_store_pd(m_samples[i + 1].pairs[2 * v], second);
+      sums[v] = _mm256_add_pd(sums[v], second);
+      _mm256_store_pd(m_upTo[i + 2].pairs[2 * v], sums[v]);
     }
   }
-  m_ready = (_mm_cvtsi128_si64(outside)) == 0;
+  // Words 0 and 1 of each half are the heads'.
+  m_ready = _mm256_testz_si256(outside, _mm256_setr_epi32(-1, -1, 0, 0, -1, -1, 0, 0)) != 0;
 }

@@ -79,6 +79,38 @@ TEST(NibPaintSums, DeepPaintOrWideBytesLeaveTheSumsUnready) {
   EXPECT_TRUE(tool.PaintSums().Ready());
 }
 
+// Every form finds paint beyond the limits in either head at samples of
+// either parity and at both ends, as a form that takes two samples at a
+// time could look at one of each pair only.
+TEST(NibPaintSums, EveryFormFindsPaintBeyondTheLimitsAtAnySample) {
+  const struct {
+    SPaintSample paint;
+    bool ready;
+  } kinds[] = {
+      {{0xFF102030u, CNibPaintSums::kDepthLimit, 254, 255}, true},
+      {{0x01102030u, CNibPaintSums::kDepthLimit + 1, 0, 0}, false},
+      {{0x01102030u, 0, 256, 0}, false},
+      {{0x01102030u, 0, 0, 256}, false},
+      {{0x00102030u, 60000, 300, 300}, true},  // unpainted: counts for nothing
+  };
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  for (CNibPaintSums::EForm form : Forms()) {
+    for (bool newer : {false, true}) {
+      for (int sample : {0, 1, 64, 65, kLast - 1, kLast}) {
+        for (const auto& kind : kinds) {
+          CRecordingTool tool;
+          tool.Head(newer).paint[sample] = kind.paint;
+          tool.PaintSums().Build(tool.Head(false).paint, tool.Head(true).paint, form);
+          EXPECT_EQ(tool.PaintSums().Ready(), kind.ready)
+              << "form " << static_cast<int>(form) << " newer " << newer << " sample " << sample
+              << " depth " << kind.paint.GetDepth() << " shine " << kind.paint.value6
+              << " metallic " << kind.paint.value7;
+        }
+      }
+    }
+  }
+}
+
 // A run of samples alike in all but depth ends where the colour, shine or
 // metallic changes, in either head on its own.
 TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
