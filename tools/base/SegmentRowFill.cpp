@@ -25,17 +25,12 @@
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/SegmentRowSpan.h"
+#include "tools/base/SegmentRowSpans.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
-
-float SlopeOf(tCPointF edge) {
-  return edge.y != 0.0f ? std::fabs(edge.x / edge.y) : std::fabs(edge.x);
-}
-float RampOf(float slope) { return slope == 0.0f ? 1.0f : std::min(1.0f, 1.0f / slope); }
-float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
 
 int Coverage(float distance, float cover) {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
@@ -59,10 +54,6 @@ struct SRowFill {
   int grainColumns;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
-};
-
-struct SRowEnds {
-  int start, stop, fullStart, fullStop;
 };
 
 // The columns first..last of row y hold changed cells.
@@ -516,37 +507,7 @@ class CRowRuns {
   int m_partCount = 0;
 };
 
-// True when y lies within one row of k.
-bool NearRow(float y, int k) { return static_cast<float>(k - 1) <= y && y <= static_cast<float>(k + 1); }
-
 }  // namespace
-
-void CToolBase::AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2],
-                                float ramp, float slope) {
-  if (state->crossings >= 2 || !enabled) return;
-  const float x = pair[1] == 0.0f ? XAtYOnSegment(OldHd.leftEdge, NewHd.leftEdge, y)
-                                  : XAtYOnSegment(OldHd.rightEdge, NewHd.rightEdge, y);
-  if (x == kNoCoordinate) return;
-  const bool left = state->crossings == 0 || x <= state->minX;
-  const bool right = state->crossings == 0 || !left;
-  if (left) {
-    state->minEnd[0] = pair[0];
-    state->minEnd[1] = pair[1];
-    state->minX = x;
-    state->minFull = x + slope;
-    state->minCover = ramp;
-    state->minSide = 1;
-  }
-  if (right) {
-    state->maxEnd[0] = pair[0];
-    state->maxEnd[1] = pair[1];
-    state->maxX = x;
-    state->maxFull = x - slope;
-    state->maxCover = ramp;
-    state->maxSide = 1;
-  }
-  state->crossings += 1;
-}
 
 int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
                                int endRow) {
@@ -562,16 +523,13 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   const int H = bounds.bottom - bounds.top;
   const tCPointF oldL = OldHd.leftEdge, oldR = OldHd.rightEdge;
   const tCPointF newL = NewHd.leftEdge, newR = NewHd.rightEdge;
-  const tCPointF cOld = oldR - oldL, cNew = newR - newL;
-  const tCPointF eL = newL - oldL, eR = newR - oldR;
-  const float slopeL = SlopeOf(eL), slopeR = SlopeOf(eR);
-  const float rampL = RampOf(slopeL), rampR = RampOf(slopeR);
-  const float invOld = InverseOrOne(cOld.y), invNew = InverseOrOne(cNew.y);
-  const float invL = InverseOrOne(eL.y), invR = InverseOrOne(eR.y);
   const SQuadRows quad(oldL, oldR, newL, newR, H);
   if (quad.first >= quad.end) return 0;
-  const int k1 = RoundHalfEvenToInt(quad.sorted[1]);
-  const int k2 = RoundHalfEvenToInt(quad.sorted[2]);
+  const ESpanPart part = crossing == kQuadRightTriangle  ? ESpanPart::kRightTriangle
+                         : crossing == kQuadLeftTriangle ? ESpanPart::kLeftTriangle
+                                                         : ESpanPart::kWhole;
+  const SSpanEdges edges(oldL, oldR, newL, newR, part, r, RoundHalfEvenToInt(quad.sorted[1]),
+                         RoundHalfEvenToInt(quad.sorted[2]));
   const CImNav16* mask = FillMaskOf(target);
   if (lookAhead && !mask) return 0;
   const SRowFill fill{*this,
@@ -581,8 +539,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       *target.grain,
                       target.grainStrength,
                       target.grainStep,
-                      cOld,
-                      eR - eL,
+                      oldR - oldL,
+                      (newR - oldR) - (newL - oldL),
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
@@ -619,89 +577,19 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   CRowRuns runs(fill);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
+  SFourRowSpans four;
   for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
+    const int lane = (y - firstRow) & 3;
+    if (lane == 0) four = SpansOfFourRows(edges, y);
     if (y < 0 || y >= H) continue;
-    const float fy = static_cast<float>(y);
     SRowSpan span;
-    float xNew, xOld;
-    if (crossing == kQuadRightTriangle) {
-      xNew = XAtYOnSegment(r, newR, fy);
-      xOld = XAtYOnSegment(r, oldR, fy);
-    } else if (crossing == kQuadLeftTriangle) {
-      xNew = XAtYOnSegment(newL, r, fy);
-      xOld = XAtYOnSegment(oldL, r, fy);
-    } else {
-      xNew = XAtYOnSegment(newL, newR, fy);
-      xOld = XAtYOnSegment(oldL, oldR, fy);
-    }
-    if (xOld != kNoCoordinate) {
-      span.minX = span.maxX = span.minFull = span.maxFull = xOld;
-      span.minEnd[0] = span.maxEnd[0] = 0.0f;
-      span.minEnd[1] = span.maxEnd[1] = (fy - oldL.y) * invOld;
-      span.crossings += 1;
-    }
-    if (xNew != kNoCoordinate) {
-      const float across = (fy - newL.y) * invNew;
-      if (xNew <= span.minX) {
-        span.minEnd[0] = 1.0f;
-        span.minEnd[1] = across;
-      }
-      if (xNew >= span.maxX) {
-        span.maxEnd[0] = 1.0f;
-        span.maxEnd[1] = across;
-      }
-      span.minX = std::min(span.minX, xNew);
-      span.maxX = std::max(span.maxX, xNew);
-      span.minFull = span.minX;
-      span.maxFull = span.maxX;
-      span.crossings += 1;
-    }
-    if (span.crossings < 2) {
-      const float leftPair[2] = {(fy - oldL.y) * invL, 0.0f};
-      AddSideCrossing(&span, crossing != kQuadRightTriangle, fy, leftPair, rampL, slopeL);
-      const float rightPair[2] = {(fy - oldR.y) * invR, 1.0f};
-      AddSideCrossing(&span, crossing != kQuadLeftTriangle, fy, rightPair, rampR, slopeR);
-    }
-    if (span.crossings == 0) continue;
-
-    const float x0 = span.minX, x1 = span.maxX;
-    float stepAlong[2] = {0.0f, 0.0f};
-    if (x1 != x0) {
-      stepAlong[0] = (span.maxEnd[0] - span.minEnd[0]) / (x1 - x0);
-      stepAlong[1] = (span.maxEnd[1] - span.minEnd[1]) / (x1 - x0);
-    }
-    const bool nearCorner = NearRow(fy, k1) || NearRow(fy, k2);
-    SRowEnds ends{RoundHalfEvenToInt(span.minX), RoundHalfEvenToInt(span.maxX),
-                  RoundHalfEvenToInt(span.minFull), RoundHalfEvenToInt(span.maxFull)};
-    if (span.minSide) {
-      ends.start = RoundHalfEvenToInt(span.minX - 0.5f);
-      ends.fullStart = RoundHalfEvenToInt(span.minFull + 1.5f);
-    } else if (nearCorner) {
-      float e = XAtYOnLine(oldL, newL, fy);
-      if (e < span.minX && span.minX <= e + slopeL + 0.5f) {
-        ends.fullStart = RoundHalfEvenToInt(e + slopeL + 1.5f);
-        span.minCover = rampL;
-        span.minX = e;
-      } else if (e = XAtYOnLine(oldR, newR, fy); e < span.minX && span.minX <= e + slopeR + 0.5f) {
-        ends.fullStart = RoundHalfEvenToInt(e + slopeR + 1.5f);
-        span.minCover = rampR;
-        span.minX = e;
-      }
-    }
-    if (span.maxSide) {
-      ends.stop = RoundHalfEvenToInt(span.maxX + 0.5f);
-      ends.fullStop = RoundHalfEvenToInt(span.maxFull - 1.0f);
-    } else if (nearCorner) {
-      float e = XAtYOnLine(oldL, newL, fy);
-      if (e - slopeL - 0.5f <= span.maxX && span.maxX < e) {
-        ends.fullStop = RoundHalfEvenToInt(e - slopeL - 1.0f);
-        span.maxCover = rampL;
-        span.maxX = e;
-      } else if (e = XAtYOnLine(oldR, newR, fy); e - slopeR - 0.5f <= span.maxX && span.maxX < e) {
-        ends.fullStop = RoundHalfEvenToInt(e - slopeR - 1.0f);
-        span.maxCover = rampR;
-        span.maxX = e;
-      }
+    SRowEnds ends;
+    float x0, stepAlong[2];
+    if ((four.valid >> lane) & 1) {
+      four.Take(lane, &span, &ends, stepAlong);
+      x0 = span.minX;
+    } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
+      continue;
     }
     if ((quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1)) continue;
     ends.start = std::max(0, ends.start);

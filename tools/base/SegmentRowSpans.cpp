@@ -1,0 +1,261 @@
+// Where the rows of a piece meet it, row by row and four rows at once: a
+// piece's rows each cost a few divisions before their first pixel, and
+// one row's wait on them is long beside its few cells. The four-row lanes
+// take the row-by-row steps one for one, in the same order, so that each
+// lane's values are those to the bit.
+#include "tools/base/SegmentRowSpans.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/FloatRounding.h"
+#include "framework/base/LineGeometry.h"
+#include "tools/base/StrokeGeometry.h"
+
+namespace {
+
+float SlopeOf(tCPointF edge) {
+  return edge.y != 0.0f ? std::fabs(edge.x / edge.y) : std::fabs(edge.x);
+}
+float RampOf(float slope) { return slope == 0.0f ? 1.0f : std::min(1.0f, 1.0f / slope); }
+float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
+
+// True when y lies within one row of k.
+bool NearRow(float y, int k) {
+  return static_cast<float>(k - 1) <= y && y <= static_cast<float>(k + 1);
+}
+
+// The row's crossing with the left side edge (pair's across 0) or the
+// right one, whose horizontal run per row is slope.
+void AddSideCrossing(const SSpanEdges& edges, SRowSpan* state, bool enabled, float y,
+                     const float pair[2], float ramp, float slope) {
+  if (state->crossings >= 2 || !enabled) return;
+  const float x = pair[1] == 0.0f ? XAtYOnSegment(edges.oldLeft, edges.newLeft, y)
+                                  : XAtYOnSegment(edges.oldRight, edges.newRight, y);
+  if (x == kNoCoordinate) return;
+  const bool left = state->crossings == 0 || x <= state->minX;
+  const bool right = state->crossings == 0 || !left;
+  if (left) {
+    state->minEnd[0] = pair[0];
+    state->minEnd[1] = pair[1];
+    state->minX = x;
+    state->minFull = x + slope;
+    state->minCover = ramp;
+    state->minSide = 1;
+  }
+  if (right) {
+    state->maxEnd[0] = pair[0];
+    state->maxEnd[1] = pair[1];
+    state->maxX = x;
+    state->maxFull = x - slope;
+    state->maxCover = ramp;
+    state->maxSide = 1;
+  }
+  state->crossings += 1;
+}
+
+}  // namespace
+
+SSpanEdges::SSpanEdges(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF newR,
+                       ESpanPart spanned, tCPointF r, int cornerK1, int cornerK2)
+    : oldLeft(oldL), oldRight(oldR), newLeft(newL), newRight(newR), part(spanned),
+      crossing(r), newFrom(newL), newTo(newR), oldFrom(oldL), oldTo(oldR),
+      slopeLeft(SlopeOf(newL - oldL)), slopeRight(SlopeOf(newR - oldR)),
+      rampLeft(RampOf(slopeLeft)), rampRight(RampOf(slopeRight)),
+      invOld(InverseOrOne((oldR - oldL).y)), invNew(InverseOrOne((newR - newL).y)),
+      invLeft(InverseOrOne((newL - oldL).y)), invRight(InverseOrOne((newR - oldR).y)),
+      k1(cornerK1), k2(cornerK2),
+      cornerRows{{static_cast<float>(cornerK1 - 1), static_cast<float>(cornerK1 + 1)},
+                 {static_cast<float>(cornerK2 - 1), static_cast<float>(cornerK2 + 1)}} {
+  if (part == ESpanPart::kRightTriangle) {
+    newFrom = oldFrom = r;
+  } else if (part == ESpanPart::kLeftTriangle) {
+    newTo = oldTo = r;
+  }
+}
+
+bool SpanOfRow(const SSpanEdges& edges, int y, SRowSpan* spanOut, SRowEnds* endsOut,
+               float* x0Out, float stepAlong[2]) {
+  const tCPointF oldL = edges.oldLeft, oldR = edges.oldRight;
+  const tCPointF newL = edges.newLeft, newR = edges.newRight;
+  const float slopeL = edges.slopeLeft, slopeR = edges.slopeRight;
+  const float rampL = edges.rampLeft, rampR = edges.rampRight;
+  SRowSpan& span = *spanOut;
+  span = SRowSpan{};
+  const float fy = static_cast<float>(y);
+  const float xNew = XAtYOnSegment(edges.newFrom, edges.newTo, fy);
+  const float xOld = XAtYOnSegment(edges.oldFrom, edges.oldTo, fy);
+  if (xOld != kNoCoordinate) {
+    span.minX = span.maxX = span.minFull = span.maxFull = xOld;
+    span.minEnd[0] = span.maxEnd[0] = 0.0f;
+    span.minEnd[1] = span.maxEnd[1] = (fy - oldL.y) * edges.invOld;
+    span.crossings += 1;
+  }
+  if (xNew != kNoCoordinate) {
+    const float across = (fy - newL.y) * edges.invNew;
+    if (xNew <= span.minX) {
+      span.minEnd[0] = 1.0f;
+      span.minEnd[1] = across;
+    }
+    if (xNew >= span.maxX) {
+      span.maxEnd[0] = 1.0f;
+      span.maxEnd[1] = across;
+    }
+    span.minX = std::min(span.minX, xNew);
+    span.maxX = std::max(span.maxX, xNew);
+    span.minFull = span.minX;
+    span.maxFull = span.maxX;
+    span.crossings += 1;
+  }
+  if (span.crossings < 2) {
+    const float leftPair[2] = {(fy - oldL.y) * edges.invLeft, 0.0f};
+    AddSideCrossing(edges, &span, edges.part != ESpanPart::kRightTriangle, fy, leftPair, rampL,
+                    slopeL);
+    const float rightPair[2] = {(fy - oldR.y) * edges.invRight, 1.0f};
+    AddSideCrossing(edges, &span, edges.part != ESpanPart::kLeftTriangle, fy, rightPair, rampR,
+                    slopeR);
+  }
+  if (span.crossings == 0) return false;
+
+  const float x0 = span.minX, x1 = span.maxX;
+  *x0Out = x0;
+  stepAlong[0] = stepAlong[1] = 0.0f;
+  if (x1 != x0) {
+    stepAlong[0] = (span.maxEnd[0] - span.minEnd[0]) / (x1 - x0);
+    stepAlong[1] = (span.maxEnd[1] - span.minEnd[1]) / (x1 - x0);
+  }
+  const bool nearCorner = NearRow(fy, edges.k1) || NearRow(fy, edges.k2);
+  SRowEnds& ends = *endsOut;
+  ends = {RoundHalfEvenToInt(span.minX), RoundHalfEvenToInt(span.maxX),
+          RoundHalfEvenToInt(span.minFull), RoundHalfEvenToInt(span.maxFull)};
+  if (span.minSide) {
+    ends.start = RoundHalfEvenToInt(span.minX - 0.5f);
+    ends.fullStart = RoundHalfEvenToInt(span.minFull + 1.5f);
+  } else if (nearCorner) {
+    float e = XAtYOnLine(oldL, newL, fy);
+    if (e < span.minX && span.minX <= e + slopeL + 0.5f) {
+      ends.fullStart = RoundHalfEvenToInt(e + slopeL + 1.5f);
+      span.minCover = rampL;
+      span.minX = e;
+    } else if (e = XAtYOnLine(oldR, newR, fy); e < span.minX && span.minX <= e + slopeR + 0.5f) {
+      ends.fullStart = RoundHalfEvenToInt(e + slopeR + 1.5f);
+      span.minCover = rampR;
+      span.minX = e;
+    }
+  }
+  if (span.maxSide) {
+    ends.stop = RoundHalfEvenToInt(span.maxX + 0.5f);
+    ends.fullStop = RoundHalfEvenToInt(span.maxFull - 1.0f);
+  } else if (nearCorner) {
+    float e = XAtYOnLine(oldL, newL, fy);
+    if (e - slopeL - 0.5f <= span.maxX && span.maxX < e) {
+      ends.fullStop = RoundHalfEvenToInt(e - slopeL - 1.0f);
+      span.maxCover = rampL;
+      span.maxX = e;
+    } else if (e = XAtYOnLine(oldR, newR, fy); e - slopeR - 0.5f <= span.maxX && span.maxX < e) {
+      ends.fullStop = RoundHalfEvenToInt(e - slopeR - 1.0f);
+      span.maxCover = rampR;
+      span.maxX = e;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+__m128 All(float value) { return _mm_set1_ps(value); }
+__m128 Select(__m128 when, __m128 yes, __m128 no) {
+  return _mm_or_ps(_mm_and_ps(when, yes), _mm_andnot_ps(when, no));
+}
+
+// XAtYOnLine lane by lane.
+__m128 XOnLine(tCPointF a, tCPointF b, __m128 y) {
+  const float dy = b.y - a.y;
+  if (dy == 0.0f) return All(kNoCoordinate);
+  const __m128 t = _mm_div_ps(_mm_sub_ps(y, All(a.y)), All(dy));
+  return _mm_add_ps(All(a.x), _mm_mul_ps(t, All(b.x - a.x)));
+}
+
+// XAtYOnSegment lane by lane; *there clears the lanes where it gives
+// kNoCoordinate, and those where the crossing falls on that value itself.
+__m128 XOnSegment(tCPointF a, tCPointF b, __m128 y, __m128* there) {
+  const __m128 ay = All(a.y), by = All(b.y);
+  const __m128 outside = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(y, ay), _mm_cmpgt_ps(y, by)),
+                                   _mm_and_ps(_mm_cmplt_ps(y, ay), _mm_cmplt_ps(y, by)));
+  const __m128 x = XOnLine(a, b, y);
+  *there = _mm_andnot_ps(outside, _mm_cmpneq_ps(x, All(kNoCoordinate)));
+  return x;
+}
+
+// NearRow's test for the rows within one of a corner's.
+__m128 NearCorner(const float rows[2], __m128 y) {
+  return _mm_and_ps(_mm_cmple_ps(All(rows[0]), y), _mm_cmple_ps(y, All(rows[1])));
+}
+
+}  // namespace
+
+SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
+  SFourRowSpans out;
+  const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
+  __m128 oldThere, newThere;
+  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
+  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
+  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  // The old crossing opens the span, the new one takes each end it reaches.
+  const __m128 newMin = _mm_cmple_ps(xNew, xOld), newMax = _mm_cmpge_ps(xNew, xOld);
+  const __m128 one = All(1.0f);
+  const __m128 minEnd0 = _mm_and_ps(newMin, one), maxEnd0 = _mm_and_ps(newMax, one);
+  const __m128 minEnd1 = Select(newMin, newAcross, oldAcross);
+  const __m128 maxEnd1 = Select(newMax, newAcross, oldAcross);
+  const __m128 minX = _mm_min_ps(xNew, xOld), maxX = _mm_max_ps(xNew, xOld);
+  const __m128 wide = _mm_cmpneq_ps(maxX, minX);
+  const __m128 width = _mm_sub_ps(maxX, minX);
+  const __m128 step0 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd0, minEnd0), width));
+  const __m128 step1 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd1, minEnd1), width));
+
+  // Next to a corner an end may move onto a side edge's line; such rows
+  // go row by row.
+  const __m128 nearCorner =
+      _mm_or_ps(NearCorner(edges.cornerRows[0], fy), NearCorner(edges.cornerRows[1], fy));
+  __m128 moves = _mm_setzero_ps();
+  if (_mm_movemask_ps(nearCorner) != 0) {
+    const __m128 half = All(0.5f);
+    auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
+      const __m128 e = XOnLine(from, to, fy);
+      const __m128 minMoves =
+          _mm_and_ps(_mm_cmplt_ps(e, minX),
+                     _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
+      const __m128 maxMoves =
+          _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
+                     _mm_cmplt_ps(maxX, e));
+      return _mm_or_ps(minMoves, maxMoves);
+    };
+    moves = _mm_and_ps(nearCorner,
+                       _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
+                                 endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
+  }
+  // Ends that round beyond the int range (or NaN) take the clamps of the
+  // row-by-row rounding.
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 limit = All(2147483648.0f);
+  const __m128 inRange = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(minX, magnitude), limit),
+                                    _mm_cmplt_ps(_mm_and_ps(maxX, magnitude), limit));
+  out.valid = _mm_movemask_ps(
+      _mm_andnot_ps(moves, _mm_and_ps(inRange, _mm_and_ps(oldThere, newThere))));
+
+  _mm_storeu_ps(out.minX, minX);
+  _mm_storeu_ps(out.maxX, maxX);
+  _mm_storeu_ps(out.minEnd[0], minEnd0);
+  _mm_storeu_ps(out.minEnd[1], minEnd1);
+  _mm_storeu_ps(out.maxEnd[0], maxEnd0);
+  _mm_storeu_ps(out.maxEnd[1], maxEnd1);
+  _mm_storeu_ps(out.stepAlong[0], step0);
+  _mm_storeu_ps(out.stepAlong[1], step1);
+  // Halves to even, as the rounding of the row-by-row code in range.
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.start), _mm_cvtps_epi32(minX));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.stop), _mm_cvtps_epi32(maxX));
+  return out;
+}
