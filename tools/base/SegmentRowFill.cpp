@@ -152,7 +152,10 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 // by side in one register; four pixels' values are gathered before they
 // are stored, so that the widths' four-wide reads of along find them whole
 // in memory rather than in four pending stores. Both arrays are written up
-// to the next multiple of four.
+// to the next multiple of four. Where count is a multiple of four, as for
+// the runs a row goes on after, nib receives the coordinates of the pixel
+// after the last: picked by a count, that pixel would go through memory on
+// the additions' chain.
 void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
                     float (*alongAcross)[2]) {
   // The clamp keeps a negative zero, as std::clamp does.
@@ -168,7 +171,7 @@ void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* al
     _mm_storeu_ps(along + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm_storeu_ps(alongAcross[i], clamped(first));
     _mm_storeu_ps(alongAcross[i + 2], clamped(second));
-    at = pixels[std::min(4, count - i)];
+    at = pixels[4];
   }
   nib[0] = _mm_cvtss_f32(at);
   nib[1] = _mm_cvtss_f32(_mm_shuffle_ps(at, at, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -336,8 +339,8 @@ void StartNib(const SRowPlace& row, float nib[2]) {
 // laid out as the run's entries from base on, with each one's unclamped
 // along and cell before; entries of pixels without a cell are left out,
 // and only then are the entries' columns written to xs. nib holds the
-// coordinates of pixel x and receives those of the pixel after. Written
-// four-wide: base + count rounded up to four fits the run. The number of
+// coordinates of pixel x and receives those of the pixel after where count
+// is a multiple of four (NibCoordinates). Written four-wide: base + count rounded up to four fits the run. The number of
 // entries laid: count for all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, float* along, int* xs,
@@ -386,6 +389,65 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     ++n;
   }
   return n - base;
+}
+
+// The most pixels of a row laid out in one go, eight of each value
+// written at once.
+constexpr int kShortRow = 8;
+
+// LayOutPixels for a whole row of at most kShortRow pixels whose cells lie
+// in one tile that is there and whose grain, if any, is kShortRow pixels
+// of the grain row read in order from the first: the row's values and
+// cells as the run's entries from base on, kShortRow of each written
+// whatever the count (base + kShortRow fits the run). False, with the row
+// left to LayOutPixels, elsewhere; the tile found is kept either way.
+bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[2],
+                    STileCells* tile, SDabRun* run, int base, float* along, CPaintCell* befores) {
+  const int x = row.ends.start, stop = row.ends.stop, y = row.y;
+  if ((x & 127) > 128 - kShortRow) return false;
+  const bool grained = fill.strength != 0;
+  const uint8_t* grain = nullptr;
+  if (grained) {
+    const int width = fill.grain.GetWidth();
+    if (fill.step % 65536 != 0 || fill.grainColumns != 1 || fill.strength < INT16_MIN ||
+        fill.strength > INT16_MAX) {
+      return false;
+    }
+    const int at = WholeStepColumn(x, fill.step, width);
+    if (at > width - kShortRow) return false;
+    grain = fill.grain.GetRow(row.rowPhase.Index()) + at;
+  }
+  const int index = fill.map.GetTileIndex(x, y);
+  if (index != tile->index || !tile->cells) {
+    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+    tile->index = index;
+    tile->cells = found ? found->GetCells() : nullptr;
+  }
+  if (!tile->cells) return false;
+  PrefetchRowBelow(tile->cells, x, stop, y);
+
+  float at[2] = {nib[0], nib[1]};
+  NibCoordinates(at, row.stepAlong, kShortRow, along + base, run->alongAcross + base);
+  // Full coverage, then the ramps at the ends.
+  int* coverage = run->coverage + base;
+  const __m128i full = _mm_set1_epi32(256);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), full);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + 4), full);
+  const int rampEnd = std::clamp(row.ends.fullStart, x, stop);
+  const int fullEnd = std::clamp(row.ends.fullStop, rampEnd, stop);
+  for (int c = x; c < rampEnd; ++c)
+    coverage[c - x] = Coverage(static_cast<float>(c) - row.span.minX, row.span.minCover);
+  for (int c = fullEnd; c < stop; ++c)
+    coverage[c - x] = Coverage(row.span.maxX - static_cast<float>(c), row.span.maxCover);
+  if (grained) {
+    GrainStretch(grain, kShortRow, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + 4), _mm_setzero_si128());
+  }
+  CPaintCell* cell = tile->cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
+  TakeCells(cell, kShortRow, run->cells + base, befores + base);
+  return true;
 }
 
 // Paints start..stop - 1 of row y under the mask or the alpha lock; widens
@@ -454,6 +516,15 @@ class CRowRuns {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
+    const int whole = row.ends.stop - row.ends.start;
+    if (whole <= kShortRow) {
+      if (m_run.count + kShortRow > kRun) Paint(noteRows);
+      if (LayOutShortRow(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores)) {
+        m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
+        m_run.count += whole;
+        return;
+      }
+    }
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
