@@ -194,6 +194,149 @@ __m128 NearCorner(const float rows[2], __m128 y) {
   return _mm_and_ps(_mm_cmple_ps(All(rows[0]), y), _mm_cmple_ps(y, All(rows[1])));
 }
 
+// SpansOfFourRows for rows of which some cross a side edge: the general
+// form, each lane as SpanOfRow steps through every case.
+SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
+  const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
+  const __m128 one = All(1.0f);
+  const __m128 yes = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  // As a fresh SRowSpan.
+  __m128 minX = All(100000.0f), maxX = All(-100000.0f);
+  __m128 minFull = minX, maxFull = maxX;
+  __m128 minEnd0 = _mm_setzero_ps(), minEnd1 = minEnd0, maxEnd0 = minEnd0, maxEnd1 = minEnd0;
+  __m128 minCover = one, maxCover = one;
+  __m128 minSide = _mm_setzero_ps(), maxSide = minSide;
+  __m128i crossings = _mm_setzero_si128();
+  auto count = [&](__m128 there) {
+    crossings = _mm_sub_epi32(crossings, _mm_castps_si128(there));
+  };
+
+  __m128 oldThere;
+  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
+  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
+  minX = minFull = Select(oldThere, xOld, minX);
+  maxX = maxFull = Select(oldThere, xOld, maxX);
+  minEnd1 = maxEnd1 = _mm_and_ps(oldThere, oldAcross);
+  count(oldThere);
+
+  __m128 newThere;
+  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  const __m128 newMin = _mm_and_ps(newThere, _mm_cmple_ps(xNew, minX));
+  const __m128 newMax = _mm_and_ps(newThere, _mm_cmpge_ps(xNew, maxX));
+  minEnd0 = Select(newMin, one, minEnd0);
+  minEnd1 = Select(newMin, newAcross, minEnd1);
+  maxEnd0 = Select(newMax, one, maxEnd0);
+  maxEnd1 = Select(newMax, newAcross, maxEnd1);
+  // std::min(minX, xNew) and std::max(maxX, xNew).
+  minX = minFull = Select(newThere, _mm_min_ps(xNew, minX), minX);
+  maxX = maxFull = Select(newThere, _mm_max_ps(xNew, maxX), maxX);
+  count(newThere);
+
+  // AddSideCrossing where fewer than two crossings are found, the left
+  // edge first.
+  auto side = [&](tCPointF from, tCPointF to, bool enabled, __m128 along, float across,
+                  float ramp, float slope) __attribute__((always_inline)) {
+    if (!enabled) return;
+    __m128 there;
+    const __m128 x = XOnSegment(from, to, fy, &there);
+    const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(crossings, _mm_setzero_si128()));
+    there = _mm_and_ps(there, _mm_castsi128_ps(_mm_cmplt_epi32(crossings, _mm_set1_epi32(2))));
+    const __m128 left = _mm_or_ps(none, _mm_cmple_ps(x, minX));
+    const __m128 toMin = _mm_and_ps(there, left);
+    const __m128 toMax = _mm_and_ps(there, _mm_or_ps(none, _mm_xor_ps(left, yes)));
+    minEnd0 = Select(toMin, along, minEnd0);
+    minEnd1 = Select(toMin, All(across), minEnd1);
+    minX = Select(toMin, x, minX);
+    minFull = Select(toMin, _mm_add_ps(x, All(slope)), minFull);
+    minCover = Select(toMin, All(ramp), minCover);
+    minSide = _mm_or_ps(minSide, toMin);
+    maxEnd0 = Select(toMax, along, maxEnd0);
+    maxEnd1 = Select(toMax, All(across), maxEnd1);
+    maxX = Select(toMax, x, maxX);
+    maxFull = Select(toMax, _mm_sub_ps(x, All(slope)), maxFull);
+    maxCover = Select(toMax, All(ramp), maxCover);
+    maxSide = _mm_or_ps(maxSide, toMax);
+    count(there);
+  };
+  side(edges.oldLeft, edges.newLeft, edges.part != ESpanPart::kRightTriangle,
+       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invLeft)), 0.0f,
+       edges.rampLeft, edges.slopeLeft);
+  side(edges.oldRight, edges.newRight, edges.part != ESpanPart::kLeftTriangle,
+       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldRight.y)), All(edges.invRight)), 1.0f,
+       edges.rampRight, edges.slopeRight);
+
+  const __m128 wide = _mm_cmpneq_ps(maxX, minX);
+  const __m128 width = _mm_sub_ps(maxX, minX);
+  const __m128 step0 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd0, minEnd0), width));
+  const __m128 step1 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd1, minEnd1), width));
+  // An end on a side edge reaches half a pixel out, its full coverage a
+  // pixel and a half in.
+  const __m128 start = Select(minSide, _mm_sub_ps(minX, All(0.5f)), minX);
+  const __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
+  const __m128 stop = Select(maxSide, _mm_add_ps(maxX, All(0.5f)), maxX);
+  const __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
+
+  // Next to a corner an end not on a side edge may move onto a side
+  // edge's line; such rows go row by row.
+  const __m128 nearCorner =
+      _mm_or_ps(NearCorner(edges.cornerRows[0], fy), NearCorner(edges.cornerRows[1], fy));
+  __m128 moves = _mm_setzero_ps();
+  if (_mm_movemask_ps(nearCorner) != 0) {
+    const __m128 half = All(0.5f);
+    auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
+      const __m128 e = XOnLine(from, to, fy);
+      const __m128 minMoves =
+          _mm_and_ps(_mm_cmplt_ps(e, minX),
+                     _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
+      const __m128 maxMoves =
+          _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
+                     _mm_cmplt_ps(maxX, e));
+      return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
+    };
+    moves = _mm_and_ps(nearCorner,
+                       _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
+                                 endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
+  }
+  // Ends that round beyond the int range (or NaN) take the clamps of the
+  // row-by-row rounding; a row that meets no edge has no span.
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 limit = All(2147483648.0f);
+  auto inRange = [&](__m128 v) { return _mm_cmplt_ps(_mm_and_ps(v, magnitude), limit); };
+  const __m128 met = _mm_castsi128_ps(_mm_cmpgt_epi32(crossings, _mm_setzero_si128()));
+  const __m128 valid =
+      _mm_and_ps(_mm_and_ps(_mm_and_ps(inRange(start), inRange(stop)),
+                            _mm_and_ps(inRange(fullStart), inRange(fullStop))),
+                 _mm_andnot_ps(moves, met));
+
+  SFourRowSpans out;
+  out.sides = true;
+  out.valid = _mm_movemask_ps(valid);
+  _mm_storeu_ps(out.minX, minX);
+  _mm_storeu_ps(out.maxX, maxX);
+  _mm_storeu_ps(out.minFull, minFull);
+  _mm_storeu_ps(out.maxFull, maxFull);
+  _mm_storeu_ps(out.minEnd[0], minEnd0);
+  _mm_storeu_ps(out.minEnd[1], minEnd1);
+  _mm_storeu_ps(out.maxEnd[0], maxEnd0);
+  _mm_storeu_ps(out.maxEnd[1], maxEnd1);
+  _mm_storeu_ps(out.minCover, minCover);
+  _mm_storeu_ps(out.maxCover, maxCover);
+  _mm_storeu_ps(out.stepAlong[0], step0);
+  _mm_storeu_ps(out.stepAlong[1], step1);
+  auto store = [](int* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); };
+  const __m128i oneInt = _mm_set1_epi32(1);
+  store(out.minSide, _mm_and_si128(_mm_castps_si128(minSide), oneInt));
+  store(out.maxSide, _mm_and_si128(_mm_castps_si128(maxSide), oneInt));
+  store(out.crossings, crossings);
+  // Halves to even, as the rounding of the row-by-row code in range.
+  store(out.start, _mm_cvtps_epi32(start));
+  store(out.stop, _mm_cvtps_epi32(stop));
+  store(out.fullStart, _mm_cvtps_epi32(fullStart));
+  store(out.fullStop, _mm_cvtps_epi32(fullStop));
+  return out;
+}
+
 }  // namespace
 
 SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
@@ -202,6 +345,8 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   __m128 oldThere, newThere;
   const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
   const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  // Most rows of a piece meet both cross-sections.
+  if (_mm_movemask_ps(_mm_and_ps(oldThere, newThere)) != 15) return SpansWithSides(edges, y);
   const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
   const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
   // The old crossing opens the span, the new one takes each end it reaches.

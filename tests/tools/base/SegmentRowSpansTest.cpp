@@ -29,8 +29,9 @@ SSpanEdges EdgesOf(const SPieceCase& piece) {
 }
 
 // Every row a four-row lane answers has the span, ends and step of the
-// row-by-row code to the bit (signed zeros and NaNs included); the other
-// rows are left to it. Rows above and below the piece are asked too.
+// row-by-row code to the bit (signed zeros and NaNs included), whether
+// its ends lie on the cross-sections or on side edges; the other rows are
+// left to it. Rows above and below the piece are asked too.
 void ExpectFourRowsAsRowByRow(const SPieceCase& piece, int firstRow, int endRow) {
   const SSpanEdges edges = EdgesOf(piece);
   int fourWide = 0;
@@ -59,24 +60,24 @@ TEST(SegmentRowSpans, FourRowsAtOnceGiveTheRowByRowSpans) {
   const SPieceCase cases[] = {
       // A stroke's thin slab at 45 degrees, as a long diagonal stroke steps.
       {"slab", {112.0f, 140.0f}, {140.0f, 112.0f}, {113.8f, 141.8f}, {141.8f, 113.8f},
-       ESpanPart::kWhole, 20},
-      // A long step along rows: the side edges run flat, the ends lie on them.
+       ESpanPart::kWhole, 28},
+      // A long step along rows: the rows' ends lie on the side edges.
       {"along rows", {10.0f, 10.0f}, {10.0f, 30.0f}, {60.0f, 10.5f}, {60.0f, 30.5f},
-       ESpanPart::kWhole, 0},
+       ESpanPart::kWhole, 19},
       // Ends on half pixels round halves to even.
       {"halves", {2.5f, 0.0f}, {9.5f, 40.0f}, {3.5f, 0.0f}, {10.5f, 40.0f}, ESpanPart::kWhole,
-       20},
+       40},
       // Old and new cross-sections on one line: each row's span is a point.
       {"no step", {5.0f, 5.0f}, {25.0f, 45.0f}, {5.0f, 5.0f}, {25.0f, 45.0f}, ESpanPart::kWhole,
-       20},
+       40},
       // A turn: the cross-sections cross, one triangle or the other.
       {"right triangle", {20.0f, 0.0f}, {40.0f, 40.0f}, {10.0f, 10.0f}, {50.0f, 30.0f},
-       ESpanPart::kRightTriangle, 0},
+       ESpanPart::kRightTriangle, 20},
       {"left triangle", {20.0f, 0.0f}, {40.0f, 40.0f}, {10.0f, 10.0f}, {50.0f, 30.0f},
-       ESpanPart::kLeftTriangle, 0},
-      // A flat new cross-section meets no row.
+       ESpanPart::kLeftTriangle, 20},
+      // A flat new cross-section meets no row: the side edges end the rows.
       {"flat new", {0.0f, 0.0f}, {10.0f, 30.0f}, {4.0f, 12.0f}, {14.0f, 12.0f},
-       ESpanPart::kWhole, 0},
+       ESpanPart::kWhole, 30},
       // Far beyond the int range the ends clamp as the row-by-row rounding does.
       {"far out", {3e9f, 0.0f}, {3.00001e9f, 30.0f}, {-3e9f, 1.0f}, {-2.99999e9f, 31.0f},
        ESpanPart::kWhole, 0},
@@ -84,7 +85,7 @@ TEST(SegmentRowSpans, FourRowsAtOnceGiveTheRowByRowSpans) {
        ESpanPart::kWhole, 0},
       // A negative cross-section height, rows from the bottom up.
       {"upward", {140.0f, 112.0f}, {112.0f, 140.0f}, {141.8f, 113.8f}, {113.8f, 141.8f},
-       ESpanPart::kWhole, 20},
+       ESpanPart::kWhole, 28},
   };
   for (const SPieceCase& piece : cases) ExpectFourRowsAsRowByRow(piece, -3, 160);
 }
