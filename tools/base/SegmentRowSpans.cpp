@@ -194,6 +194,60 @@ __m128 NearCorner(const float rows[2], __m128 y) {
   return _mm_and_ps(_mm_cmple_ps(All(rows[0]), y), _mm_cmple_ps(y, All(rows[1])));
 }
 
+// The nib coordinates' step per pixel from the span's one end to its
+// other; none where the ends meet.
+__m128 StepAlong(__m128 minX, __m128 maxX, __m128 minEnd, __m128 maxEnd) {
+  const __m128 wide = _mm_cmpneq_ps(maxX, minX);
+  return _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd, minEnd), _mm_sub_ps(maxX, minX)));
+}
+
+// The rows next to a corner where an end not on a side edge (minSide and
+// maxSide clear) moves onto a side edge's line; they go row by row.
+__m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
+                __m128 maxSide) {
+  const __m128 nearCorner =
+      _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
+  if (_mm_movemask_ps(nearCorner) == 0) return _mm_setzero_ps();
+  const __m128 half = All(0.5f);
+  auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
+    const __m128 e = XOnLine(from, to, y);
+    const __m128 minMoves =
+        _mm_and_ps(_mm_cmplt_ps(e, minX),
+                   _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
+    const __m128 maxMoves =
+        _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
+                   _mm_cmplt_ps(maxX, e));
+    return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
+  };
+  return _mm_and_ps(nearCorner,
+                    _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
+                              endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
+}
+
+// The lanes whose value rounds within the int range: beyond it (or NaN)
+// the row-by-row rounding clamps.
+__m128 RoundsInRange(__m128 v) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  return _mm_cmplt_ps(_mm_and_ps(v, magnitude), All(2147483648.0f));
+}
+
+void Store(int* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); }
+
+// What every four rows' spans hold; the ends round halves to even, as
+// the row-by-row rounding does in range.
+void StoreSpans(SFourRowSpans* out, __m128 minX, __m128 maxX, const __m128 minEnd[2],
+                const __m128 maxEnd[2], const __m128 step[2], __m128 start, __m128 stop) {
+  _mm_storeu_ps(out->minX, minX);
+  _mm_storeu_ps(out->maxX, maxX);
+  for (int k = 0; k < 2; ++k) {
+    _mm_storeu_ps(out->minEnd[k], minEnd[k]);
+    _mm_storeu_ps(out->maxEnd[k], maxEnd[k]);
+    _mm_storeu_ps(out->stepAlong[k], step[k]);
+  }
+  Store(out->start, _mm_cvtps_epi32(start));
+  Store(out->stop, _mm_cvtps_epi32(stop));
+}
+
 // SpansOfFourRows for rows of which some cross a side edge: the general
 // form, each lane as SpanOfRow steps through every case.
 SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
@@ -266,81 +320,42 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
        _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldRight.y)), All(edges.invRight)), 1.0f,
        edges.rampRight, edges.slopeRight);
 
-  const __m128 wide = _mm_cmpneq_ps(maxX, minX);
-  const __m128 width = _mm_sub_ps(maxX, minX);
-  const __m128 step0 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd0, minEnd0), width));
-  const __m128 step1 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd1, minEnd1), width));
   // An end on a side edge reaches half a pixel out, its full coverage a
   // pixel and a half in.
   const __m128 start = Select(minSide, _mm_sub_ps(minX, All(0.5f)), minX);
   const __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
   const __m128 stop = Select(maxSide, _mm_add_ps(maxX, All(0.5f)), maxX);
   const __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
-
-  // Next to a corner an end not on a side edge may move onto a side
-  // edge's line; such rows go row by row.
-  const __m128 nearCorner =
-      _mm_or_ps(NearCorner(edges.cornerRows[0], fy), NearCorner(edges.cornerRows[1], fy));
-  __m128 moves = _mm_setzero_ps();
-  if (_mm_movemask_ps(nearCorner) != 0) {
-    const __m128 half = All(0.5f);
-    auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
-      const __m128 e = XOnLine(from, to, fy);
-      const __m128 minMoves =
-          _mm_and_ps(_mm_cmplt_ps(e, minX),
-                     _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
-      const __m128 maxMoves =
-          _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
-                     _mm_cmplt_ps(maxX, e));
-      return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
-    };
-    moves = _mm_and_ps(nearCorner,
-                       _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
-                                 endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
-  }
-  // Ends that round beyond the int range (or NaN) take the clamps of the
-  // row-by-row rounding; a row that meets no edge has no span.
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  const __m128 limit = All(2147483648.0f);
-  auto inRange = [&](__m128 v) { return _mm_cmplt_ps(_mm_and_ps(v, magnitude), limit); };
+  // A row that meets no edge has no span.
   const __m128 met = _mm_castsi128_ps(_mm_cmpgt_epi32(crossings, _mm_setzero_si128()));
   const __m128 valid =
-      _mm_and_ps(_mm_and_ps(_mm_and_ps(inRange(start), inRange(stop)),
-                            _mm_and_ps(inRange(fullStart), inRange(fullStop))),
-                 _mm_andnot_ps(moves, met));
+      _mm_and_ps(_mm_and_ps(_mm_and_ps(RoundsInRange(start), RoundsInRange(stop)),
+                            _mm_and_ps(RoundsInRange(fullStart), RoundsInRange(fullStop))),
+                 _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, minSide, maxSide), met));
 
   SFourRowSpans out;
   out.sides = true;
   out.valid = _mm_movemask_ps(valid);
-  _mm_storeu_ps(out.minX, minX);
-  _mm_storeu_ps(out.maxX, maxX);
+  const __m128 minEnd[2] = {minEnd0, minEnd1}, maxEnd[2] = {maxEnd0, maxEnd1};
+  const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
+                          StepAlong(minX, maxX, minEnd1, maxEnd1)};
+  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, start, stop);
   _mm_storeu_ps(out.minFull, minFull);
   _mm_storeu_ps(out.maxFull, maxFull);
-  _mm_storeu_ps(out.minEnd[0], minEnd0);
-  _mm_storeu_ps(out.minEnd[1], minEnd1);
-  _mm_storeu_ps(out.maxEnd[0], maxEnd0);
-  _mm_storeu_ps(out.maxEnd[1], maxEnd1);
   _mm_storeu_ps(out.minCover, minCover);
   _mm_storeu_ps(out.maxCover, maxCover);
-  _mm_storeu_ps(out.stepAlong[0], step0);
-  _mm_storeu_ps(out.stepAlong[1], step1);
-  auto store = [](int* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v); };
   const __m128i oneInt = _mm_set1_epi32(1);
-  store(out.minSide, _mm_and_si128(_mm_castps_si128(minSide), oneInt));
-  store(out.maxSide, _mm_and_si128(_mm_castps_si128(maxSide), oneInt));
-  store(out.crossings, crossings);
-  // Halves to even, as the rounding of the row-by-row code in range.
-  store(out.start, _mm_cvtps_epi32(start));
-  store(out.stop, _mm_cvtps_epi32(stop));
-  store(out.fullStart, _mm_cvtps_epi32(fullStart));
-  store(out.fullStop, _mm_cvtps_epi32(fullStop));
+  Store(out.minSide, _mm_and_si128(_mm_castps_si128(minSide), oneInt));
+  Store(out.maxSide, _mm_and_si128(_mm_castps_si128(maxSide), oneInt));
+  Store(out.crossings, crossings);
+  Store(out.fullStart, _mm_cvtps_epi32(fullStart));
+  Store(out.fullStop, _mm_cvtps_epi32(fullStop));
   return out;
 }
 
 }  // namespace
 
 SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
-  SFourRowSpans out;
   const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
   __m128 oldThere, newThere;
   const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
@@ -352,55 +367,16 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   // The old crossing opens the span, the new one takes each end it reaches.
   const __m128 newMin = _mm_cmple_ps(xNew, xOld), newMax = _mm_cmpge_ps(xNew, xOld);
   const __m128 one = All(1.0f);
-  const __m128 minEnd0 = _mm_and_ps(newMin, one), maxEnd0 = _mm_and_ps(newMax, one);
-  const __m128 minEnd1 = Select(newMin, newAcross, oldAcross);
-  const __m128 maxEnd1 = Select(newMax, newAcross, oldAcross);
+  const __m128 minEnd[2] = {_mm_and_ps(newMin, one), Select(newMin, newAcross, oldAcross)};
+  const __m128 maxEnd[2] = {_mm_and_ps(newMax, one), Select(newMax, newAcross, oldAcross)};
   const __m128 minX = _mm_min_ps(xNew, xOld), maxX = _mm_max_ps(xNew, xOld);
-  const __m128 wide = _mm_cmpneq_ps(maxX, minX);
-  const __m128 width = _mm_sub_ps(maxX, minX);
-  const __m128 step0 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd0, minEnd0), width));
-  const __m128 step1 = _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd1, minEnd1), width));
-
-  // Next to a corner an end may move onto a side edge's line; such rows
-  // go row by row.
-  const __m128 nearCorner =
-      _mm_or_ps(NearCorner(edges.cornerRows[0], fy), NearCorner(edges.cornerRows[1], fy));
-  __m128 moves = _mm_setzero_ps();
-  if (_mm_movemask_ps(nearCorner) != 0) {
-    const __m128 half = All(0.5f);
-    auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
-      const __m128 e = XOnLine(from, to, fy);
-      const __m128 minMoves =
-          _mm_and_ps(_mm_cmplt_ps(e, minX),
-                     _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
-      const __m128 maxMoves =
-          _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
-                     _mm_cmplt_ps(maxX, e));
-      return _mm_or_ps(minMoves, maxMoves);
-    };
-    moves = _mm_and_ps(nearCorner,
-                       _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
-                                 endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
-  }
-  // Ends that round beyond the int range (or NaN) take the clamps of the
-  // row-by-row rounding.
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  const __m128 limit = All(2147483648.0f);
-  const __m128 inRange = _mm_and_ps(_mm_cmplt_ps(_mm_and_ps(minX, magnitude), limit),
-                                    _mm_cmplt_ps(_mm_and_ps(maxX, magnitude), limit));
-  out.valid = _mm_movemask_ps(
-      _mm_andnot_ps(moves, _mm_and_ps(inRange, _mm_and_ps(oldThere, newThere))));
-
-  _mm_storeu_ps(out.minX, minX);
-  _mm_storeu_ps(out.maxX, maxX);
-  _mm_storeu_ps(out.minEnd[0], minEnd0);
-  _mm_storeu_ps(out.minEnd[1], minEnd1);
-  _mm_storeu_ps(out.maxEnd[0], maxEnd0);
-  _mm_storeu_ps(out.maxEnd[1], maxEnd1);
-  _mm_storeu_ps(out.stepAlong[0], step0);
-  _mm_storeu_ps(out.stepAlong[1], step1);
-  // Halves to even, as the rounding of the row-by-row code in range.
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.start), _mm_cvtps_epi32(minX));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.stop), _mm_cvtps_epi32(maxX));
+  const __m128 step[2] = {StepAlong(minX, maxX, minEnd[0], maxEnd[0]),
+                          StepAlong(minX, maxX, minEnd[1], maxEnd[1])};
+  const __m128 none = _mm_setzero_ps();
+  const __m128 valid = _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, none, none),
+                                     _mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
+  SFourRowSpans out;
+  out.valid = _mm_movemask_ps(valid);
+  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, minX, maxX);
   return out;
 }
