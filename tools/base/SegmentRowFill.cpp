@@ -100,8 +100,11 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 // Widens [*first, *last] by the changed cells among the run's entries
 // begin..end - 1, whose columns xs rise (null: they lie side by side from
 // column x): the first and last changed cells are all the range needs.
-void WidenByChanged(const SDabRun& run, const int* xs, int x, const CPaintCell* befores,
-                    int begin, int end, int* first, int* last) {
+// Inlined: beside a short row's scan of a cell from each end, a call's
+// handing over of eight values weighs.
+[[gnu::always_inline]] inline void WidenByChanged(const SDabRun& run, const int* xs, int x,
+                                                  const CPaintCell* befores, int begin, int end,
+                                                  int* first, int* last) {
   auto changed = [&](int i) {
     const CPaintCell& cell = *run.cells[i];
     return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
