@@ -158,9 +158,11 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 // to the next multiple of four. Where count is a multiple of four, as for
 // the runs a row goes on after, nib receives the coordinates of the pixel
 // after the last: picked by a count, that pixel would go through memory on
-// the additions' chain.
-void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
-                    float (*alongAcross)[2]) {
+// the additions' chain. Inlined, so that a short row's fixed count unrolls
+// the loop.
+[[gnu::always_inline]] inline void NibCoordinates(float nib[2], const float stepAlong[2],
+                                                  int count, float* along,
+                                                  float (*alongAcross)[2]) {
   // The clamp keeps a negative zero, as std::clamp does.
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
   auto clamped = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
@@ -200,8 +202,9 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
 
 // ((g - white) x strength) >> 8 for count grain pixels g; eight, then
 // four at a time in 16-bit halves of the products where the strength fits
-// a word.
-void GrainStretch(const uint8_t* pixels, int count, int white, int strength, int* grain) {
+// a word. Inlined, so that a short row's fixed count drops the tails.
+[[gnu::always_inline]] inline void GrainStretch(const uint8_t* pixels, int count, int white,
+                                                int strength, int* grain) {
   int i = 0;
   if (strength >= INT16_MIN && strength <= INT16_MAX) {
     const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
