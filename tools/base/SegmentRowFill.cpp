@@ -294,10 +294,10 @@ void Columns(int x, int count, int* xs) {
 // cell, cell + 1, ... for count cells into pointers, and the cells into
 // befores, two at a time: a row's few cells are copied faster so than by
 // the string move that a copy of unknown length becomes here, so the loop
-// is kept from being taken for one.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] void TakeCells(CPaintCell* cell, int count,
-                                                                     CPaintCell** pointers,
-                                                                     CPaintCell* befores) {
+// is kept from being taken for one. Inlined, so that a short row's fixed
+// count unrolls it.
+[[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void TakeCells(
+    CPaintCell* cell, int count, CPaintCell** pointers, CPaintCell* befores) {
   static_assert(sizeof(CPaintCell*) == 8 && sizeof(CPaintCell) == 8);
   const auto first = reinterpret_cast<long long>(cell);
   constexpr long long kCell = sizeof(CPaintCell);
