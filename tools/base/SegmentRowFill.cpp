@@ -32,7 +32,8 @@
 
 namespace {
 
-int Coverage(float distance, float cover) {
+// The share of a ramp pixel covered, 0..256. Inlined into the ramps' loops.
+[[gnu::always_inline]] inline int Coverage(float distance, float cover) {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
 }
 
