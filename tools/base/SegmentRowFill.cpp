@@ -347,8 +347,9 @@ void StartNib(const SRowPlace& row, float nib[2]) {
 // along and cell before; entries of pixels without a cell are left out,
 // and only then are the entries' columns written to xs. nib holds the
 // coordinates of pixel x and receives those of the pixel after where count
-// is a multiple of four (NibCoordinates). Written four-wide: base + count rounded up to four fits the run. The number of
-// entries laid: count for all.
+// is a multiple of four (NibCoordinates). Written four-wide: base + count
+// rounded up to four fits the run. The number of entries laid: count for
+// all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, float* along, int* xs,
                  CPaintCell* befores) {
