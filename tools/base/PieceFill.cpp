@@ -52,15 +52,27 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
           RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
 }
 
+using SBandStarts = std::array<int, kProbeBands + 1>;
+
+// The first row of each of the bands rows are cut into, counted from 0,
+// and after them the rows: each division once.
+SBandStarts BandStarts(int rows, int bands) {
+  SBandStarts starts{};
+  for (int b = 0; b <= bands; ++b) {
+    starts[static_cast<size_t>(b)] = SRowBands::BandStart(rows, bands, b);
+  }
+  return starts;
+}
+
 // The order in which the bands of rect are probed on one thread: those
 // whose rows all lie farther than reach from the centre row first, then
 // the others from the band holding the centre outward, alternately below
 // and above; -1 after the last.
-std::array<int, kProbeBands + 1> BandOrder(const tCRect& rect, int rows, int bands, float centreY,
-                                           float reach) {
+std::array<int, kProbeBands + 1> BandOrder(const tCRect& rect, const SBandStarts& starts,
+                                           int bands, float centreY, float reach) {
   std::array<int, kProbeBands + 1> order;
   order.fill(-1);
-  auto firstRow = [&](int b) { return rect.top + SRowBands::BandStart(rows, bands, b); };
+  auto firstRow = [&](int b) { return rect.top + starts[static_cast<size_t>(b)]; };
   auto beyond = [&](int b) {
     return static_cast<float>(firstRow(b)) > centreY + reach ||
            static_cast<float>(firstRow(b + 1) - 1) < centreY - reach;
@@ -98,14 +110,19 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
                                  int scale) {
   const int rows = rect.bottom - rect.top;
   const int bands = SRowBands::BandCount(rows, kProbeBands);
+  const SBandStarts starts = BandStarts(rows, bands);
+  auto bandRows = [&](int b, int* first, int* count) {
+    *first = starts[static_cast<size_t>(b)];
+    *count = starts[static_cast<size_t>(b) + 1] - *first;
+  };
   const bool banded = SRowBands::JobCount() != 0;
   if (banded) {
     if (grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
     tCJobGroup group;
     bandsRunning = true;
     for (int b = 0; b < bands; ++b) {
-      const int first = SRowBands::BandStart(rows, bands, b);
-      const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
+      int first, count;
+      bandRows(b, &first, &count);
       grainJobs[b] = {&target, rect, nibSize, first, count, scale};
       PostBand(group, ProbeGrainJob, reinterpret_cast<intptr_t>(this),
                reinterpret_cast<intptr_t>(&grainJobs[b]));
@@ -122,11 +139,11 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
   // range widens soonest, and the bands farther out, whose samples weigh
   // less, can seldom pass it.
   const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
-  for (const int b : BandOrder(rect, rows, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
+  for (const int b : BandOrder(rect, starts, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
     if (b < 0) break;
     if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) break;
-    const int first = SRowBands::BandStart(rows, bands, b);
-    const int count = SRowBands::BandStart(rows, bands, b + 1) - first;
+    int first, count;
+    bandRows(b, &first, &count);
     ProbeGrainBand(target, rect, nibSize, first, count, scale,
                    {true, NewHd.grainMin, NewHd.grainMax});
   }

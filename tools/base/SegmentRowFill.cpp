@@ -25,19 +25,15 @@
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/SegmentRowSpan.h"
+#include "tools/base/SegmentRowSpans.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
 
-float SlopeOf(tCPointF edge) {
-  return edge.y != 0.0f ? std::fabs(edge.x / edge.y) : std::fabs(edge.x);
-}
-float RampOf(float slope) { return slope == 0.0f ? 1.0f : std::min(1.0f, 1.0f / slope); }
-float InverseOrOne(float value) { return value != 0.0f ? 1.0f / value : 1.0f; }
-
-int Coverage(float distance, float cover) {
+// The share of a ramp pixel covered, 0..256. Inlined into the ramps' loops.
+[[gnu::always_inline]] inline int Coverage(float distance, float cover) {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
 }
 
@@ -59,10 +55,6 @@ struct SRowFill {
   int grainColumns;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
-};
-
-struct SRowEnds {
-  int start, stop, fullStart, fullStop;
 };
 
 // The columns first..last of row y hold changed cells.
@@ -109,8 +101,11 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 // Widens [*first, *last] by the changed cells among the run's entries
 // begin..end - 1, whose columns xs rise (null: they lie side by side from
 // column x): the first and last changed cells are all the range needs.
-void WidenByChanged(const SDabRun& run, const int* xs, int x, const CPaintCell* befores,
-                    int begin, int end, int* first, int* last) {
+// Inlined: beside a short row's scan of a cell from each end, a call's
+// handing over of eight values weighs.
+[[gnu::always_inline]] inline void WidenByChanged(const SDabRun& run, const int* xs, int x,
+                                                  const CPaintCell* befores, int begin, int end,
+                                                  int* first, int* last) {
   auto changed = [&](int i) {
     const CPaintCell& cell = *run.cells[i];
     return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
@@ -161,9 +156,14 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 // by side in one register; four pixels' values are gathered before they
 // are stored, so that the widths' four-wide reads of along find them whole
 // in memory rather than in four pending stores. Both arrays are written up
-// to the next multiple of four.
-void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* along,
-                    float (*alongAcross)[2]) {
+// to the next multiple of four. Where count is a multiple of four, as for
+// the runs a row goes on after, nib receives the coordinates of the pixel
+// after the last: picked by a count, that pixel would go through memory on
+// the additions' chain. Inlined, so that a short row's fixed count unrolls
+// the loop.
+[[gnu::always_inline]] inline void NibCoordinates(float nib[2], const float stepAlong[2],
+                                                  int count, float* along,
+                                                  float (*alongAcross)[2]) {
   // The clamp keeps a negative zero, as std::clamp does.
   const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
   auto clamped = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
@@ -177,7 +177,7 @@ void NibCoordinates(float nib[2], const float stepAlong[2], int count, float* al
     _mm_storeu_ps(along + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
     _mm_storeu_ps(alongAcross[i], clamped(first));
     _mm_storeu_ps(alongAcross[i + 2], clamped(second));
-    at = pixels[std::min(4, count - i)];
+    at = pixels[4];
   }
   nib[0] = _mm_cvtss_f32(at);
   nib[1] = _mm_cvtss_f32(_mm_shuffle_ps(at, at, _MM_SHUFFLE(1, 1, 1, 1)));
@@ -203,8 +203,9 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
 
 // ((g - white) x strength) >> 8 for count grain pixels g; eight, then
 // four at a time in 16-bit halves of the products where the strength fits
-// a word.
-void GrainStretch(const uint8_t* pixels, int count, int white, int strength, int* grain) {
+// a word. Inlined, so that a short row's fixed count drops the tails.
+[[gnu::always_inline]] inline void GrainStretch(const uint8_t* pixels, int count, int white,
+                                                int strength, int* grain) {
   int i = 0;
   if (strength >= INT16_MIN && strength <= INT16_MAX) {
     const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
@@ -294,10 +295,10 @@ void Columns(int x, int count, int* xs) {
 // cell, cell + 1, ... for count cells into pointers, and the cells into
 // befores, two at a time: a row's few cells are copied faster so than by
 // the string move that a copy of unknown length becomes here, so the loop
-// is kept from being taken for one.
-[[gnu::optimize("no-tree-loop-distribute-patterns")]] void TakeCells(CPaintCell* cell, int count,
-                                                                     CPaintCell** pointers,
-                                                                     CPaintCell* befores) {
+// is kept from being taken for one. Inlined, so that a short row's fixed
+// count unrolls it.
+[[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void TakeCells(
+    CPaintCell* cell, int count, CPaintCell** pointers, CPaintCell* befores) {
   static_assert(sizeof(CPaintCell*) == 8 && sizeof(CPaintCell) == 8);
   const auto first = reinterpret_cast<long long>(cell);
   constexpr long long kCell = sizeof(CPaintCell);
@@ -345,9 +346,10 @@ void StartNib(const SRowPlace& row, float nib[2]) {
 // laid out as the run's entries from base on, with each one's unclamped
 // along and cell before; entries of pixels without a cell are left out,
 // and only then are the entries' columns written to xs. nib holds the
-// coordinates of pixel x and receives those of the pixel after. Written
-// four-wide: base + count rounded up to four fits the run. The number of
-// entries laid: count for all.
+// coordinates of pixel x and receives those of the pixel after where count
+// is a multiple of four (NibCoordinates). Written four-wide: base + count
+// rounded up to four fits the run. The number of entries laid: count for
+// all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, float* along, int* xs,
                  CPaintCell* befores) {
@@ -395,6 +397,65 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     ++n;
   }
   return n - base;
+}
+
+// The most pixels of a row laid out in one go, eight of each value
+// written at once.
+constexpr int kShortRow = 8;
+
+// LayOutPixels for a whole row of at most kShortRow pixels whose cells lie
+// in one tile that is there and whose grain, if any, is kShortRow pixels
+// of the grain row read in order from the first: the row's values and
+// cells as the run's entries from base on, kShortRow of each written
+// whatever the count (base + kShortRow fits the run). False, with the row
+// left to LayOutPixels, elsewhere; the tile found is kept either way.
+bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[2],
+                    STileCells* tile, SDabRun* run, int base, float* along, CPaintCell* befores) {
+  const int x = row.ends.start, stop = row.ends.stop, y = row.y;
+  if ((x & 127) > 128 - kShortRow) return false;
+  const bool grained = fill.strength != 0;
+  const uint8_t* grain = nullptr;
+  if (grained) {
+    const int width = fill.grain.GetWidth();
+    if (fill.step % 65536 != 0 || fill.grainColumns != 1 || fill.strength < INT16_MIN ||
+        fill.strength > INT16_MAX) {
+      return false;
+    }
+    const int at = WholeStepColumn(x, fill.step, width);
+    if (at > width - kShortRow) return false;
+    grain = fill.grain.GetRow(row.rowPhase.Index()) + at;
+  }
+  const int index = fill.map.GetTileIndex(x, y);
+  if (index != tile->index || !tile->cells) {
+    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+    tile->index = index;
+    tile->cells = found ? found->GetCells() : nullptr;
+  }
+  if (!tile->cells) return false;
+  PrefetchRowBelow(tile->cells, x, stop, y);
+
+  float at[2] = {nib[0], nib[1]};
+  NibCoordinates(at, row.stepAlong, kShortRow, along + base, run->alongAcross + base);
+  // Full coverage, then the ramps at the ends.
+  int* coverage = run->coverage + base;
+  const __m128i full = _mm_set1_epi32(256);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), full);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + 4), full);
+  const int rampEnd = std::clamp(row.ends.fullStart, x, stop);
+  const int fullEnd = std::clamp(row.ends.fullStop, rampEnd, stop);
+  for (int c = x; c < rampEnd; ++c)
+    coverage[c - x] = Coverage(static_cast<float>(c) - row.span.minX, row.span.minCover);
+  for (int c = fullEnd; c < stop; ++c)
+    coverage[c - x] = Coverage(row.span.maxX - static_cast<float>(c), row.span.maxCover);
+  if (grained) {
+    GrainStretch(grain, kShortRow, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base), _mm_setzero_si128());
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + 4), _mm_setzero_si128());
+  }
+  CPaintCell* cell = tile->cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
+  TakeCells(cell, kShortRow, run->cells + base, befores + base);
+  return true;
 }
 
 // Paints start..stop - 1 of row y under the mask or the alpha lock; widens
@@ -463,6 +524,15 @@ class CRowRuns {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
+    const int whole = row.ends.stop - row.ends.start;
+    if (whole <= kShortRow) {
+      if (m_run.count + kShortRow > kRun) Paint(noteRows);
+      if (LayOutShortRow(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores)) {
+        m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
+        m_run.count += whole;
+        return;
+      }
+    }
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
@@ -516,37 +586,7 @@ class CRowRuns {
   int m_partCount = 0;
 };
 
-// True when y lies within one row of k.
-bool NearRow(float y, int k) { return static_cast<float>(k - 1) <= y && y <= static_cast<float>(k + 1); }
-
 }  // namespace
-
-void CToolBase::AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2],
-                                float ramp, float slope) {
-  if (state->crossings >= 2 || !enabled) return;
-  const float x = pair[1] == 0.0f ? XAtYOnSegment(OldHd.leftEdge, NewHd.leftEdge, y)
-                                  : XAtYOnSegment(OldHd.rightEdge, NewHd.rightEdge, y);
-  if (x == kNoCoordinate) return;
-  const bool left = state->crossings == 0 || x <= state->minX;
-  const bool right = state->crossings == 0 || !left;
-  if (left) {
-    state->minEnd[0] = pair[0];
-    state->minEnd[1] = pair[1];
-    state->minX = x;
-    state->minFull = x + slope;
-    state->minCover = ramp;
-    state->minSide = 1;
-  }
-  if (right) {
-    state->maxEnd[0] = pair[0];
-    state->maxEnd[1] = pair[1];
-    state->maxX = x;
-    state->maxFull = x - slope;
-    state->maxCover = ramp;
-    state->maxSide = 1;
-  }
-  state->crossings += 1;
-}
 
 int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
                                int endRow) {
@@ -562,16 +602,13 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   const int H = bounds.bottom - bounds.top;
   const tCPointF oldL = OldHd.leftEdge, oldR = OldHd.rightEdge;
   const tCPointF newL = NewHd.leftEdge, newR = NewHd.rightEdge;
-  const tCPointF cOld = oldR - oldL, cNew = newR - newL;
-  const tCPointF eL = newL - oldL, eR = newR - oldR;
-  const float slopeL = SlopeOf(eL), slopeR = SlopeOf(eR);
-  const float rampL = RampOf(slopeL), rampR = RampOf(slopeR);
-  const float invOld = InverseOrOne(cOld.y), invNew = InverseOrOne(cNew.y);
-  const float invL = InverseOrOne(eL.y), invR = InverseOrOne(eR.y);
   const SQuadRows quad(oldL, oldR, newL, newR, H);
   if (quad.first >= quad.end) return 0;
-  const int k1 = RoundHalfEvenToInt(quad.sorted[1]);
-  const int k2 = RoundHalfEvenToInt(quad.sorted[2]);
+  const ESpanPart part = crossing == kQuadRightTriangle  ? ESpanPart::kRightTriangle
+                         : crossing == kQuadLeftTriangle ? ESpanPart::kLeftTriangle
+                                                         : ESpanPart::kWhole;
+  const SSpanEdges edges(oldL, oldR, newL, newR, part, r, RoundHalfEvenToInt(quad.sorted[1]),
+                         RoundHalfEvenToInt(quad.sorted[2]));
   const CImNav16* mask = FillMaskOf(target);
   if (lookAhead && !mask) return 0;
   const SRowFill fill{*this,
@@ -581,8 +618,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       *target.grain,
                       target.grainStrength,
                       target.grainStep,
-                      cOld,
-                      eR - eL,
+                      oldR - oldL,
+                      (newR - oldR) - (newL - oldL),
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
@@ -619,89 +656,19 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   CRowRuns runs(fill);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
+  SFourRowSpans four;
   for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
+    const int lane = (y - firstRow) & 3;
+    if (lane == 0) four = SpansOfFourRows(edges, y);
     if (y < 0 || y >= H) continue;
-    const float fy = static_cast<float>(y);
     SRowSpan span;
-    float xNew, xOld;
-    if (crossing == kQuadRightTriangle) {
-      xNew = XAtYOnSegment(r, newR, fy);
-      xOld = XAtYOnSegment(r, oldR, fy);
-    } else if (crossing == kQuadLeftTriangle) {
-      xNew = XAtYOnSegment(newL, r, fy);
-      xOld = XAtYOnSegment(oldL, r, fy);
-    } else {
-      xNew = XAtYOnSegment(newL, newR, fy);
-      xOld = XAtYOnSegment(oldL, oldR, fy);
-    }
-    if (xOld != kNoCoordinate) {
-      span.minX = span.maxX = span.minFull = span.maxFull = xOld;
-      span.minEnd[0] = span.maxEnd[0] = 0.0f;
-      span.minEnd[1] = span.maxEnd[1] = (fy - oldL.y) * invOld;
-      span.crossings += 1;
-    }
-    if (xNew != kNoCoordinate) {
-      const float across = (fy - newL.y) * invNew;
-      if (xNew <= span.minX) {
-        span.minEnd[0] = 1.0f;
-        span.minEnd[1] = across;
-      }
-      if (xNew >= span.maxX) {
-        span.maxEnd[0] = 1.0f;
-        span.maxEnd[1] = across;
-      }
-      span.minX = std::min(span.minX, xNew);
-      span.maxX = std::max(span.maxX, xNew);
-      span.minFull = span.minX;
-      span.maxFull = span.maxX;
-      span.crossings += 1;
-    }
-    if (span.crossings < 2) {
-      const float leftPair[2] = {(fy - oldL.y) * invL, 0.0f};
-      AddSideCrossing(&span, crossing != kQuadRightTriangle, fy, leftPair, rampL, slopeL);
-      const float rightPair[2] = {(fy - oldR.y) * invR, 1.0f};
-      AddSideCrossing(&span, crossing != kQuadLeftTriangle, fy, rightPair, rampR, slopeR);
-    }
-    if (span.crossings == 0) continue;
-
-    const float x0 = span.minX, x1 = span.maxX;
-    float stepAlong[2] = {0.0f, 0.0f};
-    if (x1 != x0) {
-      stepAlong[0] = (span.maxEnd[0] - span.minEnd[0]) / (x1 - x0);
-      stepAlong[1] = (span.maxEnd[1] - span.minEnd[1]) / (x1 - x0);
-    }
-    const bool nearCorner = NearRow(fy, k1) || NearRow(fy, k2);
-    SRowEnds ends{RoundHalfEvenToInt(span.minX), RoundHalfEvenToInt(span.maxX),
-                  RoundHalfEvenToInt(span.minFull), RoundHalfEvenToInt(span.maxFull)};
-    if (span.minSide) {
-      ends.start = RoundHalfEvenToInt(span.minX - 0.5f);
-      ends.fullStart = RoundHalfEvenToInt(span.minFull + 1.5f);
-    } else if (nearCorner) {
-      float e = XAtYOnLine(oldL, newL, fy);
-      if (e < span.minX && span.minX <= e + slopeL + 0.5f) {
-        ends.fullStart = RoundHalfEvenToInt(e + slopeL + 1.5f);
-        span.minCover = rampL;
-        span.minX = e;
-      } else if (e = XAtYOnLine(oldR, newR, fy); e < span.minX && span.minX <= e + slopeR + 0.5f) {
-        ends.fullStart = RoundHalfEvenToInt(e + slopeR + 1.5f);
-        span.minCover = rampR;
-        span.minX = e;
-      }
-    }
-    if (span.maxSide) {
-      ends.stop = RoundHalfEvenToInt(span.maxX + 0.5f);
-      ends.fullStop = RoundHalfEvenToInt(span.maxFull - 1.0f);
-    } else if (nearCorner) {
-      float e = XAtYOnLine(oldL, newL, fy);
-      if (e - slopeL - 0.5f <= span.maxX && span.maxX < e) {
-        ends.fullStop = RoundHalfEvenToInt(e - slopeL - 1.0f);
-        span.maxCover = rampL;
-        span.maxX = e;
-      } else if (e = XAtYOnLine(oldR, newR, fy); e - slopeR - 0.5f <= span.maxX && span.maxX < e) {
-        ends.fullStop = RoundHalfEvenToInt(e - slopeR - 1.0f);
-        span.maxCover = rampR;
-        span.maxX = e;
-      }
+    SRowEnds ends;
+    float x0, stepAlong[2];
+    if ((four.valid >> lane) & 1) {
+      four.Take(lane, &span, &ends, stepAlong);
+      x0 = span.minX;
+    } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
+      continue;
     }
     if ((quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1)) continue;
     ends.start = std::max(0, ends.start);

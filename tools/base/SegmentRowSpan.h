@@ -18,3 +18,8 @@ struct SRowSpan {
   // Edges of the piece the row crosses; two make a span.
   int crossings = 0;
 };
+
+// A row's first and end pixel, and where its full coverage starts and ends.
+struct SRowEnds {
+  int start, stop, fullStart, fullStop;
+};

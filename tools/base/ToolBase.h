@@ -19,7 +19,6 @@ struct SStrokeBeginRecord;
 class CToolProperty;
 class tCStream;
 struct CPaintCell;
-struct SRowSpan;
 struct SScratchCopy;
 struct SNibSpan;
 struct SDabRun;
@@ -387,10 +386,6 @@ class CToolBase : public tCCmdTarget {
   void CrossSectionAt(tCPointF centre, tCPointF axis, float half);
   // Which triangle of a piece whose cross-sections cross at r is filled.
   int CrossingKind(tCPointF r) const;
-  // The row's crossing with the left side edge (pair's across 0) or the
-  // right one, whose horizontal run per row is slope.
-  void AddSideCrossing(SRowSpan* state, int enabled, float y, const float pair[2], float ramp,
-                       float slope);
   // FillSegmentRows; with lookAhead it paints nothing and notes the tiles
   // the rows would copy into the scratch map.
   int PassSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,

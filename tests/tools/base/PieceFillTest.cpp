@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -414,6 +415,54 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
       cells[alone] = on.Snapshot();
     }
     EXPECT_EQ(cells[0], cells[1]) << c.oldL.x << ", " << c.oldL.y;
+  }
+}
+
+// Short rows are laid out in one go where their cells lie in one tile and
+// their grain pixels in order; every cell is handed what the pixel-by-pixel
+// lay-out under a mask that hides nothing hands it: rows of a few cells
+// with ramps at both ends, rows ending at a tile edge, grains narrower
+// than the lay-out's eight pixels, without grain, with strengths of both
+// signs and one beyond a word, and steps of whole columns and fractions.
+TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
+  const struct {
+    tCPointF oldL, oldR, newL, newR;
+    int grainSize, strength, step;
+  } cases[] = {
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536},
+      {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, -256, 65536},
+      {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, 0, 65536},
+      {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, 40000, 65536},
+      // Across the tile edge at column 128.
+      {{118, 60}, {134, 180}, {121, 58}, {137, 178}, 64, 256, 65536},
+      {{118, 60}, {134, 180}, {121, 58}, {137, 178}, 7, 256, 65536},
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 2 * 65536},
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 98304},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint64_t> cells[2];
+    for (int masked = 0; masked < 2; ++masked) {
+      SPaintBed on(300, 300, c.grainSize);
+      on.Slope(c.strength);
+      on.target.grainStep = c.step;
+      CImage16 maskImage(300, 300);
+      CImNav16 mask(&maskImage);
+      mask.Fill(0);
+      CPaintCellMap scratch(300, 300);
+      if (masked) {
+        on.target.mask = &mask;
+        on.target.scratchCells = &scratch;
+      }
+      CCellCanvas spans(300, 300);
+      CInputsDabTool inputs;
+      inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
+      ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, 40, 200), 0);
+      cells[masked] = on.Snapshot();
+    }
+    EXPECT_EQ(cells[0], cells[1]) << c.oldL.x << ", " << c.oldL.y << " grain " << c.grainSize
+                                  << " strength " << c.strength << " step " << c.step;
+    EXPECT_GT(std::count_if(cells[0].begin(), cells[0].end(), [](uint64_t v) { return v != 0; }),
+              100);
   }
 }
 

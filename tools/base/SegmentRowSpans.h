@@ -1,0 +1,82 @@
+#pragma once
+#include "framework/base/Geometry.h"
+#include "tools/base/SegmentRowSpan.h"
+
+// Which part of a piece its rows span: all of it, or where its old and
+// new cross-sections cross, the triangle between the crossing and the
+// right side edge, or the left one.
+enum class ESpanPart { kWhole, kRightTriangle, kLeftTriangle };
+
+// What the spans of a piece's rows are worked out from: its corners, the
+// parts of its cross-sections the rows meet, the side edges' horizontal
+// runs per row and coverage ramps, the reciprocals of the heights, and
+// the rows within one of the two middle corners' (k - 1 and k + 1).
+struct SSpanEdges {
+  SSpanEdges(tCPointF oldLeft, tCPointF oldRight, tCPointF newLeft, tCPointF newRight,
+             ESpanPart part, tCPointF crossing, int k1, int k2);
+
+  tCPointF oldLeft, oldRight, newLeft, newRight;
+  ESpanPart part;
+  tCPointF crossing;
+  tCPointF newFrom, newTo, oldFrom, oldTo;
+  float slopeLeft, slopeRight, rampLeft, rampRight;
+  float invOld, invNew, invLeft, invRight;
+  int k1, k2;
+  float cornerRows[2][2];
+};
+
+// Where row y meets the piece: its span, its ends, the x its nib
+// coordinates start from and their step per pixel; false where the row
+// misses the piece.
+bool SpanOfRow(const SSpanEdges& edges, int y, SRowSpan* span, SRowEnds* ends, float* x0,
+               float stepAlong[2]);
+
+// The spans of four rows y..y + 3 worked out side by side, each lane with
+// SpanOfRow's float steps in its order, so to the bit its values. Bit i
+// of valid is set where row y + i meets the piece, keeps its ends clear
+// of the corners' side edge lines and rounds them in range; the other
+// rows are SpanOfRow's. Where all four rows meet both cross-sections, as
+// most rows of a piece do, only the values such a row can have other than
+// a fresh SRowSpan's are written.
+struct SFourRowSpans {
+  float minX[4], maxX[4];
+  float minEnd[2][4], maxEnd[2][4];
+  float stepAlong[2][4];
+  int start[4], stop[4];
+  int valid;
+  // Set, some rows end on a side edge and the values below are written.
+  bool sides = false;
+  float minFull[4], maxFull[4];
+  float minCover[4], maxCover[4];
+  int minSide[4], maxSide[4], crossings[4];
+  int fullStart[4], fullStop[4];
+
+  // Lane i into a fresh span as SpanOfRow gives it, x0 being its minX.
+  void Take(int i, SRowSpan* span, SRowEnds* ends, float step[2]) const {
+    span->minX = minX[i];
+    span->maxX = maxX[i];
+    span->minEnd[0] = minEnd[0][i];
+    span->minEnd[1] = minEnd[1][i];
+    span->maxEnd[0] = maxEnd[0][i];
+    span->maxEnd[1] = maxEnd[1][i];
+    step[0] = stepAlong[0][i];
+    step[1] = stepAlong[1][i];
+    if (!sides) {
+      span->minFull = minX[i];
+      span->maxFull = maxX[i];
+      span->crossings = 2;
+      *ends = {start[i], stop[i], start[i], stop[i]};
+      return;
+    }
+    span->minFull = minFull[i];
+    span->maxFull = maxFull[i];
+    span->minSide = minSide[i];
+    span->maxSide = maxSide[i];
+    span->minCover = minCover[i];
+    span->maxCover = maxCover[i];
+    span->crossings = crossings[i];
+    *ends = {start[i], stop[i], fullStart[i], fullStop[i]};
+  }
+};
+
+SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y);
