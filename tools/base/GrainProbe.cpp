@@ -13,6 +13,7 @@
 
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainRowScan.h"
+#include "tools/base/GrainRowScanBytes.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -195,6 +196,14 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       scan.strength = s;
       scan.shift = shift;
       int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
+      // A row whose every pixel lies within reach of the range's ends, the
+      // most the row's heaviest weight steps short of 1, leaves it as it is.
+      if (r->high != 0 && gw >= 16) {
+        const int reach = LeastFactorToStep(scan.weightLimit);
+        const SGrainQuietBytes quiet = GrainQuietBytes(
+            s, shift, int64_t{r->low} - reach + 1, int64_t{r->high} + reach - 1);
+        if (!quiet.none && !AnyGrainByteLoud(r0, gw, i0, count, quiet)) return;
+      }
       if (i0 + count > gw && count <= static_cast<int>(wrapped.size())) {
         for (int x = 0; x < count; i0 = 0) {
           const int piece = std::min(count - x, gw - i0);
