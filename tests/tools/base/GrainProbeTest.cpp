@@ -287,6 +287,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
       {"fractional step", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 50000},
       {"two pixels a cell", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 131072},
+      {"weak strength", kNoise, 77, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
+      {"weak negative strength", kRareExtremes, -99, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();
