@@ -13,6 +13,7 @@
 
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainRowScan.h"
+#include "tools/base/GrainRowScanBytes.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -161,20 +162,16 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) return;
     // No sample of the row lies nearer the centre than dy2, nor weighs more
-    // than the falloff there: when that weight rounds the steps toward the
-    // extremes to nothing, no sample of the row moves the range.
+    // than the falloff there.
     const int nearest = RoundCellValue(dy2);
     if (nearest >= kStrokeFalloffEntries) return;
-    if (r->high != 0 && !GrainRangeCanMove(*r, lowest, highest, StrokeFalloffWeights[nearest])) {
-      return;
-    }
-    // Only samples near enough the centre can still move the range: an end
-    // moves by its gap to the extreme at most, times the weight / 256,
-    // rounded, so a weight below 129 / gap moves neither.
+    // Only samples near enough the centre can still move the range; a row
+    // whose nearest sample lies beyond them is left by its index, the
+    // weight there looked up only for the rows scanned.
     int end = kStrokeFalloffEntries;
     if (r->high != 0) {
-      const int gap = std::max(highest - r->high, r->low - lowest);
-      end = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)] + 1;
+      end = GrainIndexEndToMove(*r, lowest, highest);
+      if (nearest >= end) return;
     }
     // The row's chord of the circle of those samples, a column wider on each
     // side than the rounding can reach; the scan leaves out the columns at
@@ -195,6 +192,14 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       scan.strength = s;
       scan.shift = shift;
       int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
+      // A row whose every pixel lies within reach of the range's ends, the
+      // most the row's heaviest weight steps short of 1, leaves it as it is.
+      if (r->high != 0 && gw >= 16) {
+        const int reach = LeastFactorToStep(scan.weightLimit);
+        const SGrainQuietBytes quiet = GrainQuietBytes(
+            s, shift, int64_t{r->low} - reach + 1, int64_t{r->high} + reach - 1);
+        if (!quiet.none && !AnyGrainByteLoud(r0, gw, i0, count, quiet)) return;
+      }
       if (i0 + count > gw && count <= static_cast<int>(wrapped.size())) {
         for (int x = 0; x < count; i0 = 0) {
           const int piece = std::min(count - x, gw - i0);
@@ -280,7 +285,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   // - an end the merged range already has at its extreme, from the start;
   // - from row i on, when no sample can take the end past the most that
   //   samples of the falloff at the row nearest the centre, and within the
-  //   extremes, could take it to (see GrainEndBound);
+  //   extremes, could take it to (see GrainHeldFrom);
   // - after the last row with a sample that would move the merged range's
   //   end, with the band's end within it: where an end lands after a
   //   sample only rises with where it starts, so from within the merged
@@ -298,9 +303,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     // Only the rows near enough the centre for their heaviest sample to
     // move the merged range can (as the rows' own test, with a row to
     // spare); the gaps only narrow from here.
-    const int gap = std::max(highest - passing.high, passing.low - lowest);
-    if (gap <= 0) return;
-    const int lastIndex = StrokeFalloffLastIndexOfWeight[LeastFactorToStep(gap)];
+    const int lastIndex = GrainIndexEndToMove(passing, lowest, highest) - 1;
     if (lastIndex < 0) return;
     const float near = std::sqrt(static_cast<float>(lastIndex) + 0.5f) * perK + 1.0f;
     const int top = std::max(i, static_cast<int>(std::floor(centreY - near)) - bandFirst);
@@ -321,25 +324,27 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
       }
     }
   };
-  // The weight at a squared scaled distance: as the rows' own test, a
-  // squared term of 10000.5 or more lies outside. The most a sample from
-  // row i on weighs is the same for every row up to the centre's.
-  auto weightAt = [&](float nearest) {
-    const int index = nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
-    return index < kStrokeFalloffEntries ? StrokeFalloffWeights[index] : 0;
+  // The falloff index at a squared scaled distance: as the rows' own test,
+  // a squared term of 10000.5 or more lies outside, past every entry. The
+  // nearest a sample from row i on lies is the same for every row up to the
+  // centre's.
+  auto indexAt = [&](float nearest) {
+    return nearest < 10000.5f ? RoundCellValue(nearest) : kStrokeFalloffEntries;
   };
   const int steadyRows = static_cast<int>(std::floor(centreY)) - bandFirst;
-  const int steadyWeight = weightAt(nearestOfBand);
+  const int steadyIndex = indexAt(nearestOfBand);
+  // The falloff indexes from which on no sample can take an end of the
+  // band's range, from within the merged range, past the merged end.
+  const SGrainHeldFrom heldFrom = GrainHeldFrom({merged.low, merged.high}, lowest, highest);
   heldHigh = merged.known && merged.high >= highest;
   heldLow = merged.known && merged.low <= lowest;
   auto hold = [&](int i) __attribute__((always_inline)) {
     if (!merged.known || (heldLow && heldHigh) || range.high == 0) return;
     heldHigh = heldHigh || (i > passHigh && range.high <= merged.high);
     heldLow = heldLow || (i > passLow && range.low >= merged.low);
-    const int weight = i <= steadyRows ? steadyWeight : weightAt(nearestFrom(i));
-    const SGrainRange bound = GrainEndBound(range, lowest, highest, weight);
-    heldHigh = heldHigh || bound.high <= merged.high;
-    heldLow = heldLow || bound.low >= merged.low;
+    const int index = i <= steadyRows ? steadyIndex : indexAt(nearestFrom(i));
+    heldHigh = heldHigh || (range.high <= merged.high && index >= heldFrom.high);
+    heldLow = heldLow || (range.low >= merged.low && index >= heldFrom.low);
     if (heldHigh) range.high = highest;
     if (heldLow) range.low = lowest;
   };

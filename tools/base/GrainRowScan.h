@@ -139,25 +139,39 @@ inline int LeastFactorToStep(int n) {
   return kLeastFactorToStep[static_cast<size_t>(n)];
 }
 
-// How far samples between lowest and highest of weight at most the given
-// one could still take the set range's ends, however many: an end moved
-// toward a sample never passes it, by a step that grows with the gap and
-// the weight. Within reach = ceil(129 / weight) of an extreme no sample
-// moves that end any more, and from a gap of reach the step is 1 (reach x
-// weight stays under 129 + weight): a step from farther away lands no
-// farther than that one, as a step's landing rises with where it starts.
-inline SGrainRange GrainEndBound(const SGrainRange& range, int lowest, int highest, int weight) {
-  if (weight <= 0) return range;
-  const int reach = LeastFactorToStep(weight);
-  return {std::min(range.low, lowest + reach - 1), std::max(range.high, highest - reach + 1)};
+// The first falloff index whose weight steps an end across the given gap
+// to its extreme by nothing (0: every one does, there being no gap): the
+// step is the gap times the weight / 256, rounded, so a weight below
+// 129 / gap steps by nothing, and the weights only fall with the index.
+inline int GrainIndexEndOfGap(int gap) {
+  const int least = LeastFactorToStep(gap);
+  return least < kGrainStepFactors ? StrokeFalloffLastIndexOfWeight[least] + 1 : 0;
 }
 
-// Whether a sample of weight at most the given one can still move the
-// range, with samples between lowest and highest; the steps only shrink as
-// the range widens and as the weight falls.
-inline bool GrainRangeCanMove(const SGrainRange& range, int lowest, int highest, int weight) {
-  return (((highest - range.high) * weight + 127) >> 8) > 0 ||
-         (((range.low - lowest) * weight + 127) >> 8) > 0;
+// The first falloff index whose samples, between lowest and highest, can
+// no longer move the set range (0: none can); the steps only shrink as the
+// range widens.
+inline int GrainIndexEndToMove(const SGrainRange& range, int lowest, int highest) {
+  return GrainIndexEndOfGap(std::max(highest - range.high, range.low - lowest));
+}
+
+// The falloff indexes from which on no samples between lowest and highest,
+// however many, take the high or the low end of a range from within the
+// merged one past the merged end. An end moved toward a sample never
+// passes it, by a step that grows with the gap and the weight: within
+// reach = ceil(129 / weight) of an extreme no sample moves that end any
+// more, and from a gap of reach the step is 1 (reach x weight stays under
+// 129 + weight); a step from farther away lands no farther than that one,
+// as a step's landing rises with where it starts. So a weight takes the
+// high end no farther than highest - reach + 1, within the merged end m
+// while (highest - m) x weight < 129, as for a step by nothing across that
+// gap; the low end the same way.
+struct SGrainHeldFrom {
+  int high;
+  int low;
+};
+inline SGrainHeldFrom GrainHeldFrom(const SGrainRange& merged, int lowest, int highest) {
+  return {GrainIndexEndOfGap(highest - merged.high), GrainIndexEndOfGap(merged.low - lowest)};
 }
 
 // The grain pixels around the samples of a row, side by side: of the upper

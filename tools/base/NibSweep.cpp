@@ -1,6 +1,6 @@
 // The nib's 120 samples pick up the paint that lies under the new
 // cross-section, from its left edge to 119/120 of its width.
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -35,6 +35,15 @@ class CCellReader {
     const CPaintCell* at = cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
     __builtin_prefetch(at);
     if ((y & kEdge) != kEdge) __builtin_prefetch(at + CPaintCellMap::kTileSize);
+  }
+
+  // The first of the cells at (x, y), (x + 1, y), (x, y + 1) and (x + 1,
+  // y + 1) where they lie in one tile that is there, else null.
+  const CPaintCell* BlockInTile(int x, int y) {
+    if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) return nullptr;
+    const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
+    if (!cells) return nullptr;
+    return cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
   }
 
   // The cells at (x, y), (x + 1, y), (x, y + 1) and (x + 1, y + 1); a block
@@ -79,27 +88,33 @@ class CCellReader {
   const CPaintCell* m_cells = nullptr;
 };
 
-uint64_t BytesOf(const CPaintCell& cell) {
-  uint64_t bytes;
-  std::memcpy(&bytes, &cell, sizeof bytes);
-  return bytes;
-}
-
 // The block of four cells a sample blends, kept for the next samples: the
 // samples lie a third of a pixel or less apart, so most share a block.
 // Four equal cells (paint laid evenly, or none) blend to that cell, but for
 // a transparent colour, which becomes 0.
 class CBlockUnder {
  public:
-  // The block at (x, y), read unless it is the one kept.
+  // The block at (x, y), read unless it is the one kept; its two rows of
+  // two cells compared at once.
   void MoveTo(CCellReader& cells, int x, int y) {
     if (x == m_x && y == m_y) return;
     m_x = x;
     m_y = y;
-    cells.ReadBlock(x, y, m_block);
-    uint64_t first = BytesOf(m_block[0]);
-    m_even = BytesOf(m_block[1]) == first && BytesOf(m_block[2]) == first &&
-             BytesOf(m_block[3]) == first;
+    __m128i upper, lower;
+    if (const CPaintCell* at = cells.BlockInTile(x, y)) {
+      upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m_block), upper);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m_block + 2), lower);
+    } else {
+      cells.ReadBlock(x, y, m_block);
+      upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block));
+      lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_block + 2));
+    }
+    const __m128i across = _mm_shuffle_epi32(upper, _MM_SHUFFLE(1, 0, 3, 2));
+    m_even = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(upper, lower),
+                                             _mm_cmpeq_epi8(upper, across))) == 0xFFFF;
+    uint64_t first = static_cast<uint64_t>(_mm_cvtsi128_si64(upper));
     // The colour, the cell's low word, cleared in a register: a cell
     // stored in parts and read back whole waits for the parts.
     static_assert(offsetof(CPaintCell, colour) == 0);
@@ -143,6 +158,34 @@ constexpr auto kSampleShares = [] {
   return shares;
 }();
 
+static_assert(SStrokeInputState::kPaintSamples % 4 == 0);
+
+// The cells under every sample, column and row: from + along x i / 120
+// truncated, four samples at a time, the same floats as one at a time.
+void SamplePlaces(tCPointF from, tCPointF along, int32_t columns[], int32_t rows[]) {
+  const __m128 fromX = _mm_set1_ps(from.x), fromY = _mm_set1_ps(from.y);
+  const __m128 alongX = _mm_set1_ps(along.x), alongY = _mm_set1_ps(along.y);
+  const __m128i undefined = _mm_set1_epi32(INT32_MIN);
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {
+    const __m128 shares = _mm_loadu_ps(kSampleShares.data() + i);
+    const __m128 x = _mm_add_ps(fromX, _mm_mul_ps(alongX, shares));
+    const __m128 y = _mm_add_ps(fromY, _mm_mul_ps(alongY, shares));
+    const __m128i cx = _mm_cvttps_epi32(x), cy = _mm_cvttps_epi32(y);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i), cx);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + i), cy);
+    // The processor's own answer where truncation is undefined: the
+    // lanes it gave are worked out one by one.
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(cx, undefined),
+                                       _mm_cmpeq_epi32(cy, undefined))) != 0) {
+      for (int k = i; k < i + 4; ++k) {
+        const tCPointF p = from + along * kSampleShares[static_cast<size_t>(k)];
+        columns[k] = Truncated(p.x);
+        rows[k] = Truncated(p.y);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void CToolBase::SweepNib(const SStrokeTarget& target) {
@@ -159,13 +202,16 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   CBlockUnder block;
   CPaintCell blended[kSamples];
   CPaintCell* under[kSamples];
+  alignas(16) int32_t columns[kSamples];
+  alignas(16) int32_t rows[kSamples];
+  SamplePlaces(NewHd.leftEdge, v, columns, rows);
   for (int g = 0; g < kSamples; ++g) {
     const int i = nibReversed ? kSamples - 1 - g : g;
-    const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
     under[g] = nullptr;
-    const int px = Truncated(p.x);
-    const int py = Truncated(p.y);
+    const int px = columns[i];
+    const int py = rows[i];
     if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) continue;
+    const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
     if (mask) {
       const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
                                                    RoundHalfEvenToInt(p.y * 65536.0f));
@@ -188,9 +234,12 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     // takes one a sample.
     const float length = std::sqrt(Length2(along));
     const int steps = length < kSamples ? static_cast<int>(length) + 1 : kSamples;
-    for (int i = 0; i <= steps; ++i) {
-      const tCPointF p = nextLeft + along * (static_cast<float>(i) / static_cast<float>(steps));
-      const int px = Truncated(p.x), py = Truncated(p.y);
+    // Only a hint: the points are stepped to, not each divided out, and a
+    // point beyond the int range reads as left of the map.
+    const tCPointF step = along * (1.0f / static_cast<float>(steps));
+    tCPointF p = nextLeft;
+    for (int i = 0; i <= steps; ++i, p = p + step) {
+      const int px = _mm_cvtt_ss2si(_mm_set_ss(p.x)), py = _mm_cvtt_ss2si(_mm_set_ss(p.y));
       if (px < width - 1 && py < height - 1) cells.Prefetch(px, py);
     }
   }

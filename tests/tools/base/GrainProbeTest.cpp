@@ -125,6 +125,10 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"a tiny dab", 8, 256, 65536, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
       {"fractional, unscaled", 16, 77, 40000, 0, 20.0f, {30.9f, 30.1f}, 0, -1, true},
       {"a tiny dab, fractional", 8, 256, 98304, 1, 1.0f, {10.5f, 10.5f}, 0, -1, false},
+      {"negative strength, whole step", 64, -256, 65536, 1, 30.0f, {70.2f, 66.6f}, 0, -1, true},
+      {"negative, unscaled, grain a load wide", 17, -77, 65536, 0, 20.0f, {30.9f, 30.1f}, 0, -1,
+       true},
+      {"grain narrower than a load", 12, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
   };
   std::mt19937 random(5);
   for (const auto& c : cases) {
@@ -283,6 +287,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"the high end settles alone", kNoBlack, 256, 40.0f, {60.3f, 60.7f}, {39, 39, 82, 82}},
       {"fractional step", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 50000},
       {"two pixels a cell", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 131072},
+      {"weak strength", kNoise, 77, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
+      {"weak negative strength", kRareExtremes, -99, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -123,13 +124,33 @@ TEST(GrainRowScan, GrainPixelsScaledOnTheWayGiveTheRangeOfTheirValues) {
   }
 }
 
+// A sample of a weight lies below the index end exactly when the weight
+// steps an end by something.
 TEST(GrainRowScan, TheRangeCanMoveOnlyWhileAStepRoundsToSomething) {
+  BuildStrokeFalloffTable();
   const SGrainRange range{10, 200};
+  auto moves = [&](int lowest, int highest, int weight) {
+    const int* at =
+        std::find(StrokeFalloffWeights, StrokeFalloffWeights + kStrokeFalloffEntries, weight);
+    EXPECT_NE(at, StrokeFalloffWeights + kStrokeFalloffEntries) << weight;
+    return at - StrokeFalloffWeights < GrainIndexEndToMove(range, lowest, highest);
+  };
   // 55 short of the top: a weight of 2 steps by (110 + 127) >> 8 = 0.
-  EXPECT_FALSE(GrainRangeCanMove(range, 10, 255, 2));
-  EXPECT_TRUE(GrainRangeCanMove(range, 10, 255, 3));
-  EXPECT_TRUE(GrainRangeCanMove(range, 0, 200, 13));
-  EXPECT_FALSE(GrainRangeCanMove(range, 10, 200, 256));
+  EXPECT_FALSE(moves(10, 255, 2));
+  EXPECT_TRUE(moves(10, 255, 3));
+  EXPECT_TRUE(moves(0, 200, 13));
+  EXPECT_FALSE(moves(10, 200, 256));
+  // Both ends at the extremes: no index at all.
+  EXPECT_EQ(GrainIndexEndToMove(range, 10, 200), 0);
+}
+
+// How far samples between lowest and highest of weight at most the given
+// one could still take the set range's ends, however many (the reasoning
+// is GrainHeldFrom's): within reach = ceil(129 / weight) of an extreme.
+SGrainRange EndBound(const SGrainRange& range, int lowest, int highest, int weight) {
+  if (weight <= 0) return range;
+  const int reach = LeastFactorToStep(weight);
+  return {std::min(range.low, lowest + reach - 1), std::max(range.high, highest - reach + 1)};
 }
 
 // However many samples between the extremes of weight at most w follow,
@@ -151,14 +172,14 @@ TEST(GrainRowScan, NoSamplesOfABoundedWeightTakeAnEndPastItsBound) {
         return range;
       };
       const SGrainRange edge{reach, highest - reach};
-      const SGrainRange tight = GrainEndBound(edge, 0, highest, w);
+      const SGrainRange tight = EndBound(edge, 0, highest, w);
       ASSERT_EQ(tight.high, greedy(edge).high) << highest << " " << w;
       ASSERT_EQ(tight.low, greedy(edge).low) << highest << " " << w;
       for (int round = 0; round < 20; ++round) {
         const int a = 1 + static_cast<int>(random() % highest);
         const int b = 1 + static_cast<int>(random() % highest);
         SGrainRange range{std::min(a, b), std::max(a, b)};
-        const SGrainRange bound = GrainEndBound(range, 0, highest, w);
+        const SGrainRange bound = EndBound(range, 0, highest, w);
         ASSERT_GE(bound.high, greedy(range).high) << highest << " " << w;
         ASSERT_LE(bound.low, greedy(range).low) << highest << " " << w;
         for (int i = 0; i < 2000; ++i) {
@@ -167,6 +188,29 @@ TEST(GrainRowScan, NoSamplesOfABoundedWeightTakeAnEndPastItsBound) {
         }
         ASSERT_GE(bound.high, range.high) << highest << " " << w;
         ASSERT_LE(bound.low, range.low) << highest << " " << w;
+      }
+    }
+  }
+}
+
+// From the held indexes on, and only there, the bound of the weights
+// lies within the merged range: merged ranges at, near and far from the
+// extremes, on both scales of grain, every index of the falloff and the
+// one past it.
+TEST(GrainRowScan, TheEndsAreHeldFromTheIndexWhereTheBoundStaysWithinTheMergedRange) {
+  BuildStrokeFalloffTable();
+  for (const int highest : {255, 65280}) {
+    const SGrainRange mergedRanges[] = {
+        {0, highest}, {1, highest - 1}, {3, highest - 2}, {40, 200}, {100, 101}, {0, 250}};
+    for (const SGrainRange& merged : mergedRanges) {
+      const SGrainHeldFrom held = GrainHeldFrom(merged, 0, highest);
+      for (int i = 0; i <= kStrokeFalloffEntries; ++i) {
+        const int w = i < kStrokeFalloffEntries ? StrokeFalloffWeights[i] : 0;
+        const SGrainRange bound = EndBound(merged, 0, highest, w);
+        ASSERT_EQ(bound.high <= merged.high, i >= held.high)
+            << highest << " " << merged.low << ".." << merged.high << " index " << i;
+        ASSERT_EQ(bound.low >= merged.low, i >= held.low)
+            << highest << " " << merged.low << ".." << merged.high << " index " << i;
       }
     }
   }

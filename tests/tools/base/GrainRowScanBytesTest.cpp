@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "tools/base/GrainRowScanBytes.h"
+
+namespace {
+
+// A grain pixel scaled as the probe scales it.
+int64_t Scaled(int v, int strength, int shift) {
+  const int bias = strength < 0 ? 255 : 0;
+  return (int64_t{v - bias} * strength) >> shift;
+}
+
+bool IsQuiet(int v, const SGrainQuietBytes& quiet) {
+  return !quiet.none && static_cast<uint8_t>((v ^ quiet.flip) - quiet.first) <= quiet.span;
+}
+
+// The quiet pixels are exactly those whose scaled value lies within the
+// bounds, and none are where no value does: both signs of strength, with
+// and without the shift, strengths that scale to each pixel's own value,
+// to fewer values and to more than 256 apart; bounds below every value,
+// above every value, around one value, and crossed.
+TEST(GrainRowScanBytes, TheQuietPixelsAreThoseScaledWithinTheBounds) {
+  const struct {
+    int strength, shift;
+  } scalings[] = {{256, 8}, {-256, 8}, {200, 8}, {-37, 8}, {77, 0}, {-77, 0}, {1, 0}, {3, 8},
+                  {1000, 8}};
+  const struct {
+    int64_t low, high;
+  } bounds[] = {{-5, 10},  {0, 0},     {1, 254},   {100, 100}, {101, 100}, {-1000, -1},
+                {256, 300}, {-1000, 99999}, {37, 38}, {250, 252}, {5000, 9000}};
+  for (const auto& s : scalings) {
+    for (const auto& b : bounds) {
+      const SGrainQuietBytes quiet = GrainQuietBytes(s.strength, s.shift, b.low, b.high);
+      bool anyInside = false;
+      for (int v = 0; v < 256; ++v) {
+        const int64_t g = Scaled(v, s.strength, s.shift);
+        const bool inside = b.low <= g && g <= b.high;
+        anyInside = anyInside || inside;
+        ASSERT_EQ(IsQuiet(v, quiet), inside)
+            << s.strength << " >> " << s.shift << " [" << b.low << ", " << b.high << "] v " << v;
+      }
+      EXPECT_EQ(quiet.none, !anyInside) << s.strength << " [" << b.low << ", " << b.high << "]";
+    }
+  }
+}
+
+// The look finds a loud pixel wherever it lies among those asked for, and
+// none outside them: rows just wide enough for one load and wider, runs
+// that start anywhere, cross the row's end once or many times, or hold
+// a single pixel.
+TEST(GrainRowScanBytes, ALoudPixelIsFoundOnlyAmongThoseAskedFor) {
+  std::mt19937 random(3);
+  for (const int width : {16, 17, 31, 33, 64, 100}) {
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    for (int round = 0; round < 300; ++round) {
+      SGrainQuietBytes quiet;
+      quiet.flip = round & 1 ? 0xFF : 0;
+      quiet.first = static_cast<uint8_t>(random() % 200);
+      quiet.span = static_cast<uint8_t>(random() % (256 - quiet.first));
+      quiet.none = false;
+      // Mostly quiet pixels, a few loud ones.
+      for (uint8_t& v : row) {
+        const int quietValue = quiet.first + static_cast<int>(random() % (quiet.span + 1u));
+        const bool loud = random() % 23 == 0 && (quiet.first > 0 || quiet.span < 255);
+        int value = quietValue;
+        if (loud) value = quiet.first > 0 ? quiet.first - 1 : quiet.first + quiet.span + 1;
+        v = static_cast<uint8_t>(value ^ quiet.flip);
+      }
+      const int from = static_cast<int>(random() % static_cast<unsigned>(width));
+      const int count = 1 + static_cast<int>(random() % static_cast<unsigned>(3 * width));
+      bool expected = false;
+      for (int i = 0; i < count; ++i) {
+        expected = expected || !IsQuiet(row[static_cast<size_t>((from + i) % width)], quiet);
+      }
+      ASSERT_EQ(AnyGrainByteLoud(row.data(), width, from, count, quiet), expected)
+          << "width " << width << " from " << from << " count " << count << " round " << round;
+    }
+  }
+}
+
+}  // namespace
