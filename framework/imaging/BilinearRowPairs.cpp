@@ -115,7 +115,7 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   const int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
   const int plans = size / SourceRow::kPlannedPixels;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
-      !m_offsets.Resize(size, 0) || !m_spreadWeights.Resize(size, 0) ||
+      !m_spreadWeights.Resize(size, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }
@@ -157,7 +157,7 @@ void CBilinearRowPairs::StudyColumns() {
   std::fill(weights + m_count, weights + size, weights[m_count - 1]);
   m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
   if (m_avx2) {
-    PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, size);
+    PlanPairsAvx2(m_plans.GetBuffer(), columns, size);
     uint32_t* spread = m_spreadWeights.GetBuffer();
     for (int i = 0; i < size; ++i) spread[i] = weights[i] * 0x00010001u;
   }
@@ -173,8 +173,8 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
     return reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(y));
   };
   return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
-          m_columns.GetBuffer(), m_plans.GetBuffer(),
-          m_offsets.GetBuffer(), m_weights.GetBuffer(), m_spreadWeights.GetBuffer()};
+          m_columns.GetBuffer(), m_plans.GetBuffer(), m_weights.GetBuffer(),
+          m_spreadWeights.GetBuffer()};
 }
 
 namespace {
