@@ -97,6 +97,8 @@ class CBilinearRowPairs {
   CMemBlockT<uint8_t> m_weights;
   CMemBlockT<bilinear_row_kernels::PairPlan> m_plans;
   CMemBlockT<uint32_t> m_spreadWeights;
+  // Where in m_spreadWeights they start (see Begin).
+  uint32_t* m_spread = nullptr;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];
