@@ -111,13 +111,15 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
   const int size = m_madeCount + SourceRow::kLoadedAhead;
   // The kept rows start on 64-byte lines, so that no register the steps
   // load or store there straddles two lines. Rows that the steps sweep
-  // side by side lie apart by other than a whole number of 4096-byte pages:
-  // a load whose address matches a pending store's in its low 12 bits
-  // waits for it, and a sweep would match at every register.
+  // side by side lie a quarter page past whole 4096-byte pages apart: a
+  // load whose address matches a pending store's in its low 12 bits waits
+  // for it, and a sweep would match at every register.
   constexpr int kLinePixels = 16;
   constexpr int kPagePixels = 4096 / sizeof(PixelARGB);
-  const int stride =
-      (std::max(m_madeCount, 1) + kPagePixels - 1) / kPagePixels * kPagePixels + kPagePixels / 4;
+  int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
+  if (stride >= kPagePixels) {
+    stride += (kPagePixels / 4 - stride % kPagePixels + kPagePixels) % kPagePixels;
+  }
   const int plans = size / SourceRow::kPlannedPixels;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
       !m_spreadWeights.Resize(size + kPagePixels, 0) ||
