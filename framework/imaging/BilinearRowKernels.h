@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "framework/imaging/BilinearPairPlan.h"
 #include "framework/imaging/PixelARGB.h"
 
 // The two steps of CBilinearRowPairs, written once over a set of register
@@ -182,22 +183,18 @@ template <class Ops, bool kStream>
 }
 
 // Where the kernels read a source row: its pixels, the columns and weights,
-// and where Ops plans its loads, what Ops::PlanPairs made for each register
-// of columns from the run's start: one plan a register, packed together so
-// that the step reads few cache lines of them, and the byte offsets of the
-// left pixels from its first pixel on (each right one follows). Only the
-// widest form (kPlannedPixels) plans. Ops::LoadPairs asks the pixels of
-// ahead (the row taken next, or this one) at the same columns into the
-// cache.
+// and where Ops plans its loads, the plan of each register of columns from
+// the run's start. Only the widest form (kPlannedPixels) plans.
+// Ops::LoadPairs asks the pixels of ahead (the row taken next, or this one)
+// at the same columns into the cache.
 struct SourceRow {
-  static constexpr int kPlannedPixels = 8;
+  static constexpr int kPlannedPixels = PairPlan::kPixels;
   // How far past the pixels it makes the horizontal step loads.
   static constexpr int kLoadedAhead = 2 * kPlannedPixels;
   const PixelARGB* row;
   const PixelARGB* ahead;
   const int32_t* columns;
-  const int32_t* plans;
-  const uint8_t* offsets;
+  const PairPlan* plans;
   const uint8_t* weights;
   // Each weight in both 16-bit halves of its pixel, where Ops plans.
   const uint32_t* spreadWeights;
@@ -380,9 +377,8 @@ int VerticalStepPair(PixelARGB* out, PixelARGB* nextOut, const PixelARGB* top,
 // The steps compiled for AVX2 (BilinearRowKernelsAvx2.cpp), only for
 // processors that have it (ProcessorHasAvx2).
 // How each register of eight columns from the first is best loaded, for
-// the steps that read a source row (plans and offsets as SourceRow reads
-// them).
-void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count);
+// the steps that read a source row.
+void PlanPairsAvx2(bilinear_row_kernels::PairPlan* plans, const int32_t* columns, int count);
 int HorizontalStepAvx2(PixelARGB* made, uint32_t* bothClear, bool& anyClear,
                        const bilinear_row_kernels::SourceRow& source, int count,
                        bool keepTransparency, bool halfway);

@@ -3,6 +3,8 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+
 #include "framework/imaging/BilinearRowKernels.h"
 
 namespace {
@@ -79,13 +81,16 @@ struct Avx2 {
 
   [[gnu::always_inline]] static Two LoadPairs(const bilinear_row_kernels::SourceRow& source,
                                               int i) {
-    const int32_t plan = source.plans[i / kPixels];
+    // i is a multiple of kPixels: its plan lies 2 i bytes on.
+    const auto& planned = *reinterpret_cast<const bilinear_row_kernels::PairPlan*>(
+        reinterpret_cast<const char*>(source.plans) + 2 * static_cast<std::ptrdiff_t>(i));
+    const int32_t plan = planned.first;
     const int32_t* columns = source.columns + i;
     const PixelARGB* row = source.row;
     if (plan >= 0) {
       _mm_prefetch(reinterpret_cast<const char*>(source.ahead + plan), _MM_HINT_T0);
       const Register left = _mm256_cvtepu8_epi32(
-          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.offsets + i)));
+          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(planned.offsets)));
       const Register span = Load(row + plan);
       return {_mm256_permutevar8x32_epi32(span, left),
               _mm256_permutevar8x32_epi32(span, _mm256_add_epi32(left, Pixels(1)))};
@@ -110,13 +115,13 @@ struct Avx2 {
 
 }  // namespace
 
-void PlanPairsAvx2(int32_t* plans, uint8_t* offsets, const int32_t* columns, int count) {
+void PlanPairsAvx2(bilinear_row_kernels::PairPlan* plans, const int32_t* columns, int count) {
   for (int i = 0; i + Avx2::kPixels <= count; i += Avx2::kPixels) {
-    const int32_t plan = Avx2::PlanPairs(columns + i);
-    plans[i / Avx2::kPixels] = plan;
-    if (plan < 0) continue;
+    bilinear_row_kernels::PairPlan& planned = plans[i / Avx2::kPixels];
+    planned.first = Avx2::PlanPairs(columns + i);
+    if (planned.first < 0) continue;
     for (int k = 0; k < Avx2::kPixels; ++k) {
-      offsets[i + k] = static_cast<uint8_t>(columns[i + k] - plan);
+      planned.offsets[k] = static_cast<uint8_t>(columns[i + k] - planned.first);
     }
   }
 }

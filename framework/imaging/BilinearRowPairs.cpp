@@ -110,12 +110,19 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
                 SourceRow::kPlannedPixels;
   const int size = m_madeCount + SourceRow::kLoadedAhead;
   // The kept rows start on 64-byte lines, so that no register the steps
-  // load or store there straddles two lines.
+  // load or store there straddles two lines. Rows that the steps sweep
+  // side by side lie a quarter page past whole 4096-byte pages apart: a
+  // load whose address matches a pending store's in its low 12 bits waits
+  // for it, and a sweep would match at every register.
   constexpr int kLinePixels = 16;
-  const int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
+  constexpr int kPagePixels = 4096 / sizeof(PixelARGB);
+  int stride = (std::max(m_madeCount, 1) + kLinePixels - 1) / kLinePixels * kLinePixels;
+  if (stride >= kPagePixels) {
+    stride += (kPagePixels / 4 - stride % kPagePixels + kPagePixels) % kPagePixels;
+  }
   const int plans = size / SourceRow::kPlannedPixels;
   if (!m_columns.Resize(size, 0) || !m_weights.Resize(size, 0) || !m_plans.Resize(plans, 0) ||
-      !m_offsets.Resize(size, 0) || !m_spreadWeights.Resize(size, 0) ||
+      !m_spreadWeights.Resize(size + kPagePixels, 0) ||
       !m_keptRows.Resize(4 * stride + kLinePixels, 0)) {
     return false;
   }
@@ -126,6 +133,14 @@ bool CBilinearRowPairs::Begin(const CImNavBase* source, int count, bool keepTran
     m_kept[k].pixels = rows + k * stride;
     m_kept[k].bothClear = rows + (2 + k) * stride;
   }
+  // The horizontal step loads the weights as it stores the kept pixels:
+  // they start 2560 bytes on from the first kept row within a page, away
+  // from both rows.
+  constexpr uintptr_t kWeightsApart = 2560;
+  const auto weightsAddress = reinterpret_cast<uintptr_t>(m_spreadWeights.GetBuffer());
+  const uintptr_t rowsAddress = reinterpret_cast<uintptr_t>(rows);
+  m_spread = m_spreadWeights.GetBuffer() +
+             (kWeightsApart + rowsAddress - weightsAddress) % 4096 / sizeof(uint32_t);
   return true;
 }
 
@@ -157,8 +172,8 @@ void CBilinearRowPairs::StudyColumns() {
   std::fill(weights + m_count, weights + size, weights[m_count - 1]);
   m_halfway = std::all_of(weights, weights + m_count, [](uint8_t w) { return w == 128; });
   if (m_avx2) {
-    PlanPairsAvx2(m_plans.GetBuffer(), m_offsets.GetBuffer(), columns, size);
-    uint32_t* spread = m_spreadWeights.GetBuffer();
+    PlanPairsAvx2(m_plans.GetBuffer(), columns, size);
+    uint32_t* spread = m_spread;
     for (int i = 0; i < size; ++i) spread[i] = weights[i] * 0x00010001u;
   }
 }
@@ -173,8 +188,8 @@ bilinear_row_kernels::SourceRow CBilinearRowPairs::ReadRow(int index) {
     return reinterpret_cast<const PixelARGB*>(m_source->GetRowBytesAt(y));
   };
   return {rowAt(index),        rowAt(readAhead ? index + 1 : index),
-          m_columns.GetBuffer(), m_plans.GetBuffer(),
-          m_offsets.GetBuffer(), m_weights.GetBuffer(), m_spreadWeights.GetBuffer()};
+          m_columns.GetBuffer(), m_plans.GetBuffer(), m_weights.GetBuffer(),
+          m_spread};
 }
 
 namespace {

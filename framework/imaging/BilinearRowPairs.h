@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/MemBlock.h"
+#include "framework/imaging/BilinearPairPlan.h"
 #include "framework/imaging/PixelARGB.h"
 
 class CImNavBase;
@@ -94,9 +95,10 @@ class CBilinearRowPairs {
   bool m_halfway = false;
   CMemBlockT<int32_t> m_columns;
   CMemBlockT<uint8_t> m_weights;
-  CMemBlockT<int32_t> m_plans;
-  CMemBlockT<uint8_t> m_offsets;
+  CMemBlockT<bilinear_row_kernels::PairPlan> m_plans;
   CMemBlockT<uint32_t> m_spreadWeights;
+  // Where in m_spreadWeights they start (see Begin).
+  uint32_t* m_spread = nullptr;
   // The pixels and both-clear words of both kept rows.
   CMemBlockT<uint32_t> m_keptRows;
   KeptRow m_kept[2];
