@@ -49,9 +49,9 @@ class tCJobGroup {
   // refused some of them, which then ran on the posting thread inside their
   // post. A further call only waits for jobs posted since.
   // A sleeping caller's processor falls idle, and waking it costs as much
-  // as a worker's start, so the caller watches the count a short bounded
-  // while before it sleeps, and the first job to end wakes it to watch
-  // again: the jobs of a banded pass end close together.
+  // as a worker's start: the first job to end wakes the caller, which then
+  // watches the count a short bounded while before it sleeps again, since
+  // the jobs of a banded pass end close together.
   int WaitAll();
 
   // One work item outside any group: nobody waits for it. Same rules and
