@@ -2,7 +2,9 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Progress.h"
+#include "framework/base/RowClaims.h"
 #include "paint/Layer.h"
 #include "paint/LayerRowKernels.h"
 #include "paint/PaintCellNav.h"
@@ -112,35 +115,83 @@ void BlendBand(const SBand& band) {
 void BlendLayer(SScene& scene) { BlendBand({&scene.layer, scene.target.data(), 0, kHeight}); }
 
 // The layer into the canvas over as many jobs as threads, each claiming
-// rows a few at a time until none are left: no more than that many workers
-// blend at once (the pool has one per processor), and a worker that the
-// machine holds up, or that starts late, leaves its rows to the others
-// instead of ending the pass after them.
-struct SRowClaims {
+// rows as the renderer's bands do: a share of its own a few rows at a time,
+// then halves of the largest share left. No more than that many workers
+// blend at once (the pool has one per processor), a worker that the machine
+// holds up, or that starts late, leaves its rows to the others instead of
+// ending the pass after them, and the pieces at the end are short. Each job
+// notes when it starts and ends, so that a pass's time splits into its
+// parts.
+using PassClock = std::chrono::steady_clock;
+
+struct SBandedPass {
+  static constexpr int kMostJobs = CRowClaims::kMaxJobs;
   CLayer* layer;
   PixelARGB* canvas;
-  std::atomic<int> next{0};
+  CRowClaims rows;
+  std::atomic<int> jobs{0};
+  std::array<PassClock::time_point, kMostJobs> start{};
+  std::array<PassClock::time_point, kMostJobs> end{};
 };
 
-void BlendClaimedRows(SRowClaims& claims) {
-  constexpr int kRowsPerClaim = 8;
-  for (int first; (first = claims.next.fetch_add(kRowsPerClaim)) < kHeight;) {
-    BlendBand({claims.layer, claims.canvas, first, std::min(kHeight, first + kRowsPerClaim)});
+void BlendClaimedRows(SBandedPass& pass) {
+  const int job = pass.jobs.fetch_add(1);
+  pass.start[job] = PassClock::now();
+  for (int first, last; pass.rows.Claim(job, &first, &last);) {
+    BlendBand({pass.layer, pass.canvas, first, last});
   }
+  pass.end[job] = PassClock::now();
 }
 
-void BlendLayerInBands(SScene& scene, int threads) {
-  SRowClaims claims{&scene.layer, scene.target.data()};
+// Where a banded pass's wall time goes beyond the blending, each part the
+// median over the passes in microseconds: "start_us" from the post to the
+// last job's start, "tail_us" from the first job's end to the last's (the
+// work left to one worker at the end), "wake_us" from the last job's end to
+// the waiting caller's return.
+struct SPassParts {
+  std::vector<double> start, tail, wake;
+
+  void Note(const SBandedPass& pass, PassClock::time_point posted, PassClock::time_point back) {
+    const auto us = [](PassClock::duration span) {
+      return std::chrono::duration<double, std::micro>(span).count();
+    };
+    const int jobs = pass.jobs;
+    const auto lastStart = *std::max_element(pass.start.begin(), pass.start.begin() + jobs);
+    const auto [firstEnd, lastEnd] =
+        std::minmax_element(pass.end.begin(), pass.end.begin() + jobs);
+    start.push_back(us(lastStart - posted));
+    tail.push_back(us(*lastEnd - *firstEnd));
+    wake.push_back(us(back - *lastEnd));
+  }
+
+  void Report(benchmark::State& state) {
+    if (start.empty()) return;
+    const auto median = [](std::vector<double>& values) {
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+    };
+    state.counters["start_us"] = median(start);
+    state.counters["tail_us"] = median(tail);
+    state.counters["wake_us"] = median(wake);
+  }
+};
+
+void BlendLayerInBands(SScene& scene, int threads, SPassParts& parts) {
+  constexpr int kRowsPerClaim = 4;
+  const int jobs = std::min(threads, SBandedPass::kMostJobs);
+  SBandedPass pass{&scene.layer, scene.target.data(), {0, kHeight, jobs, kRowsPerClaim, 1}};
+  const auto posted = PassClock::now();
   tCJobGroup group;
-  for (int job = 0; job < threads; ++job) {
+  for (int job = 0; job < jobs; ++job) {
     group.PostFunction(
         [](intptr_t argument) {
-          BlendClaimedRows(*reinterpret_cast<SRowClaims*>(argument));
+          BlendClaimedRows(*reinterpret_cast<SBandedPass*>(argument));
           return 0;
         },
-        reinterpret_cast<intptr_t>(&claims));
+        reinterpret_cast<intptr_t>(&pass));
   }
   group.WaitAll();
+  parts.Note(pass, posted, PassClock::now());
 }
 
 void PixmanPass(SScene& scene, pixman_op_t op) {
@@ -182,9 +233,11 @@ BENCHMARK(BM_BlendPaintRowNormal)->UseManualTime()->Unit(benchmark::kMillisecond
 void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
   SScene& scene = Scene();
   const int threads = static_cast<int>(state.range(0));
+  SPassParts parts;
   TimeBesideFloor(
       state, Timing::kWall, "xOneThread", [&] { scene.Reset(); },
-      [&] { BlendLayerInBands(scene, threads); }, [&] { BlendLayer(scene); });
+      [&] { BlendLayerInBands(scene, threads, parts); }, [&] { BlendLayer(scene); });
+  parts.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
   state.counters["cores"] = std::thread::hardware_concurrency();
 }

@@ -1,5 +1,9 @@
 #include "framework/base/JobGroup.h"
 
+#include <immintrin.h>
+
+#include <chrono>
+
 #include "framework/base/MemHooks.h"
 #include "framework/base/Result.h"
 #include "platform/ThreadPool.h"
@@ -56,7 +60,12 @@ void CallJob(const tCJobRecord& job) {
 }  // namespace
 
 tCJobGroup::tCJobGroup()
-    : m_pending(1), m_semaphore(0), m_waiterCount(0), m_refusedCount(0), m_ownCountDropped(false) {}
+    : m_pending(1),
+      m_wakeAtNextEnd(false),
+      m_semaphore(0),
+      m_waiterCount(0),
+      m_refusedCount(0),
+      m_ownCountDropped(false) {}
 
 tCJobGroup::~tCJobGroup() { WaitAll(); }
 
@@ -118,15 +127,37 @@ void tCJobGroup::CountJob() {
   ++m_pending;
 }
 
-// Only the step that brings the count to 0 wakes the waiters, and it holds
-// the count lock, under which a waiter registers itself: no lost wake-up.
+// Only the step that brings the count to 0 wakes the waiters for good, and
+// it holds the count lock, under which a waiter registers itself: no lost
+// wake-up. An early wake-up lets the count lock go first, so that the jobs
+// ending meanwhile do not queue behind the wake-up call, but holds the
+// waiter lock, which the waiter takes before it returns; it finds jobs
+// left and sleeps again, or finds none and returns.
 void tCJobGroup::FinishJob() {
-  std::lock_guard countLock(m_countLock);
-  if (--m_pending != 0) return;
+  std::unique_lock countLock(m_countLock);
+  const bool last = m_pending.fetch_sub(1) == 1;
+  if (!last && !m_wakeAtNextEnd) return;
+  m_wakeAtNextEnd = false;
   std::lock_guard waiterLock(m_waiterLock);
+  if (!last) countLock.unlock();
   const int waiters = m_waiterCount;
   if (waiters > 0) m_semaphore.release(waiters);
   m_waiterCount = 0;
+}
+
+// About as long as a sleeping processor takes to wake: the watch costs no
+// more than the sleep it spares, and an idle program never watches.
+bool tCJobGroup::WatchForTheEnd() const {
+  constexpr auto kWatch = std::chrono::microseconds(50);
+  constexpr int kChecksPerClockRead = 32;
+  const auto until = std::chrono::steady_clock::now() + kWatch;
+  for (;;) {
+    for (int check = 0; check < kChecksPerClockRead; ++check) {
+      if (m_pending.load(std::memory_order_acquire) == 0) return true;
+      _mm_pause();
+    }
+    if (std::chrono::steady_clock::now() >= until) return false;
+  }
 }
 
 void tCJobGroup::WakeWorkers() { platform::WakeWorkersForQueuedItems(); }
@@ -139,9 +170,14 @@ int tCJobGroup::WaitAll() {
     m_ownCountDropped = true;
     FinishJob();
   }
-  std::unique_lock countLock(m_countLock);
-  if (m_pending != 0) {
+  // Watching before the first sleep would gain only batches shorter than the
+  // watch, and the watching processor slows the workers' start on a virtual
+  // machine; after an early wake-up the end is near.
+  for (bool early = true; early || !WatchForTheEnd(); early = false) {
+    std::unique_lock countLock(m_countLock);
+    if (m_pending == 0) break;
     ++m_waiterCount;
+    m_wakeAtNextEnd = early;
     countLock.unlock();
     {
       platform::BlockingWaitScope blocking;
@@ -150,7 +186,12 @@ int tCJobGroup::WaitAll() {
     countLock.lock();
     std::lock_guard waiterLock(m_waiterLock);
     if (m_waiterCount > 0) --m_waiterCount;
+    if (m_pending == 0) break;
   }
-  m_pending = 0;
+  // The job that brought the count to 0 may still hold the count lock, and
+  // one that woke the waiter early the waiter lock: once both are let go,
+  // no worker touches the group again.
+  std::lock_guard countLock(m_countLock);
+  std::lock_guard waiterLock(m_waiterLock);
   return m_refusedCount ? kResultCreateFailed : kResultSuccess;
 }

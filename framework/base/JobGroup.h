@@ -48,6 +48,10 @@ class tCJobGroup {
   // Returns when every posted job has finished: 0, or 24 when the pool
   // refused some of them, which then ran on the posting thread inside their
   // post. A further call only waits for jobs posted since.
+  // A sleeping caller's processor falls idle, and waking it costs as much
+  // as a worker's start: the first job to end wakes the caller, which then
+  // watches the count a short bounded while before it sleeps again, since
+  // the jobs of a banded pass end close together.
   int WaitAll();
 
   // One work item outside any group: nobody waits for it. Same rules and
@@ -63,9 +67,15 @@ class tCJobGroup {
   static int WorkerRoutine(void* record);
   void CountJob();
   void FinishJob();
+  // Whether the count reached 0 within the bounded watch.
+  bool WatchForTheEnd() const;
 
   // 1 for the group's own count until WaitAll, plus one per unfinished job.
-  int m_pending;
+  // Changed under the count lock; the watching caller reads it without.
+  std::atomic<int> m_pending;
+  // Whether the next job to end wakes the sleeping caller although others
+  // are left; under the count lock.
+  bool m_wakeAtNextEnd;
   std::mutex m_countLock;
   std::counting_semaphore<10000> m_semaphore;
   std::mutex m_waiterLock;

@@ -147,6 +147,53 @@ TEST_F(JobGroup, WaitAllAndTheDestructorOutlastAJobStillBlocked) {
   }
 }
 
+struct QuickJobs {
+  std::counting_semaphore<16> open{0};
+  std::atomic<int> ended{0};
+};
+
+int EndWhenOpened(intptr_t jobs) {
+  auto* quick = reinterpret_cast<QuickJobs*>(jobs);
+  quick->open.acquire();
+  ++quick->ended;
+  return 0;
+}
+
+// The first job to end wakes the sleeping caller early: the jobs still held
+// keep it waiting however long they hold, and only the last to end lets it
+// return. One quick job ends, or several one after another.
+TEST_F(JobGroup, JobsEndingBeforeOthersDoNotEndTheWait) {
+  for (const int quickCount : {1, 5}) {
+    Gate gate;
+    QuickJobs quick;
+    tCJobGroup group;
+    ASSERT_EQ(group.PostFunction(PassGate, reinterpret_cast<intptr_t>(&gate)), kResultSuccess);
+    for (int i = 0; i < quickCount; ++i)
+      ASSERT_EQ(group.PostFunction(EndWhenOpened, reinterpret_cast<intptr_t>(&quick)),
+                kResultSuccess);
+    std::atomic<bool> returned{false};
+    int passedWhenDone = -1;
+    std::thread poster([&] {
+      group.WaitAll();
+      passedWhenDone = gate.passed;
+      returned = true;
+    });
+    // Time for the caller to fall asleep before the quick jobs end, then
+    // for it to wake and watch.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < quickCount; ++i) {
+      quick.open.release();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    while (quick.ended < quickCount) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(returned) << quickCount << " quick jobs";
+    gate.open.release();
+    poster.join();
+    EXPECT_EQ(passedWhenDone, 1) << quickCount << " quick jobs";
+  }
+}
+
 int ReleaseSemaphore(intptr_t semaphore) {
   reinterpret_cast<std::binary_semaphore*>(semaphore)->release();
   return 0;
