@@ -95,7 +95,7 @@ class CCellReader {
 class CBlockUnder {
  public:
   // The block at (x, y); its two rows of two cells compared at once.
-  void Read(CCellReader& cells, int x, int y) {
+  [[gnu::always_inline]] void Read(CCellReader& cells, int x, int y) {
     __m128i upper, lower;
     if (const CPaintCell* at = cells.BlockInTile(x, y)) {
       upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
