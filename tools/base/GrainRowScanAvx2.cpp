@@ -3,8 +3,7 @@
 // SSE4.2 form takes four: the range only ever widens, so a run of samples
 // that all lie within it (or outside the dab) leaves it as it is whatever
 // order the reference would take them in; the samples far enough outside
-// it to move it are taken one by one. The distances are worked out only
-// for a run with such a sample.
+// it to move it are taken one by one.
 #include <immintrin.h>
 
 #include <cstdint>
@@ -77,44 +76,68 @@ void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can.
   const int reach = LeastFactorToStep(row.weightLimit);
-  for (int i = 0; i < row.count; i += kLanes) {
+  int i = 0;
+  // While the range is unset every sample inside the dab counts: eight at a
+  // time, until one sets it.
+  for (; i < row.count && range.high == 0; i += kLanes) {
     const int lanes = row.count - i < kLanes ? row.count - i : kLanes;
-    const int column = row.firstColumn + i;
     const Ints g = SamplesAt(row, i, lanes);
-    // A sample beyond the high end never moves the low one, nor one beyond
-    // the low end the high one: the two ends are walked apart, each over
-    // its own lanes, so that neither waits on the other's steps. While the
-    // range is unset every sample inside the dab counts. A row's last few
-    // samples leave the lanes beyond out.
-    int above = LanesOf(_mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota)), below = above;
-    if (range.high != 0) {
-      const Ints high = _mm256_set1_epi32(range.high + reach - 1);
-      const Ints low = _mm256_set1_epi32(range.low - reach + 1);
-      above &= LanesOf(_mm256_cmpgt_epi32(g, high));
-      below &= LanesOf(_mm256_cmpgt_epi32(low, g));
-    }
-    if ((above | below) == 0) continue;
-    // The distances only of a run with a sample that could move the range.
-    const Ints index = IndexesAt(row, column);
-    const int inside = LanesOf(InsideOf(index, row.indexEnd));
-    above &= inside;
-    below &= inside;
-    if ((above | below) == 0) continue;
-    // The lanes' samples and falloff indexes, for the ones taken one by one.
+    const Ints index = IndexesAt(row, row.firstColumn + i);
+    int above = LanesOf(_mm256_and_si256(InsideOf(index, row.indexEnd),
+                                         _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota)));
+    if (above == 0) continue;
     alignas(32) int samples[kLanes];
     alignas(32) int indices[kLanes];
     _mm256_store_si256(reinterpret_cast<Ints*>(samples), g);
     _mm256_store_si256(reinterpret_cast<Ints*>(indices), index);
-    for (; range.high == 0 && above != 0; above &= above - 1, below = above) {
+    for (; range.high == 0 && above != 0; above &= above - 1) {
       range.low = range.high = samples[__builtin_ctz(static_cast<unsigned>(above))];
     }
     for (int m = above; m != 0; m &= m - 1) {
       const int lane = __builtin_ctz(static_cast<unsigned>(m));
       range.high = RaiseGrainHigh(range.high, samples[lane], StrokeFalloffWeights[indices[lane]]);
     }
-    for (int m = below; m != 0; m &= m - 1) {
+    for (int m = above; m != 0; m &= m - 1) {
       const int lane = __builtin_ctz(static_cast<unsigned>(m));
       range.low = LowerGrainLow(range.low, samples[lane], StrokeFalloffWeights[indices[lane]]);
+    }
+  }
+  // Then up to 64 samples at a time: the samples that can move an end are
+  // those beyond it by reach or more, inside the dab, and as the range only
+  // widens, those beyond it at the start of the 64 include every one that
+  // can later. A sample beyond the high end never moves the low one, nor
+  // one beyond the low end the high one: each end then walks its own
+  // samples in order, with no branch for the runs between them.
+  constexpr int kChunk = 64;
+  for (; i < row.count; i += kChunk) {
+    const int count = row.count - i < kChunk ? row.count - i : kChunk;
+    const Ints high = _mm256_set1_epi32(range.high + reach - 1);
+    const Ints low = _mm256_set1_epi32(range.low - reach + 1);
+    alignas(32) int samples[kChunk];
+    alignas(32) int indices[kChunk];
+    uint64_t above = 0, below = 0;
+    for (int j = 0; j < count; j += kLanes) {
+      const int lanes = count - j < kLanes ? count - j : kLanes;
+      const Ints g = SamplesAt(row, i + j, lanes);
+      const Ints index = IndexesAt(row, row.firstColumn + i + j);
+      const Ints counted = _mm256_and_si256(InsideOf(index, row.indexEnd),
+                                            _mm256_cmpgt_epi32(_mm256_set1_epi32(lanes), iota));
+      _mm256_store_si256(reinterpret_cast<Ints*>(samples + j), g);
+      _mm256_store_si256(reinterpret_cast<Ints*>(indices + j), index);
+      above |= uint64_t{static_cast<unsigned>(
+                   LanesOf(_mm256_and_si256(counted, _mm256_cmpgt_epi32(g, high))))}
+               << j;
+      below |= uint64_t{static_cast<unsigned>(
+                   LanesOf(_mm256_and_si256(counted, _mm256_cmpgt_epi32(low, g))))}
+               << j;
+    }
+    for (uint64_t m = above; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      range.high = RaiseGrainHigh(range.high, samples[k], StrokeFalloffWeights[indices[k]]);
+    }
+    for (uint64_t m = below; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      range.low = LowerGrainLow(range.low, samples[k], StrokeFalloffWeights[indices[k]]);
     }
   }
   *kept = range;

@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <cmath>
+#include <cstddef>
 
 #include "paint/PaintCell.h"
 #include "paint/PaintLerp.h"
@@ -370,6 +371,44 @@ struct SSampleLanes {
   }
 };
 
+// The loads of a head whose samples hold one paint spread 1-2-1, each end
+// its own neighbour, the depths kept: four samples at a time, their depth
+// and load words gathered side by side first.
+void SpreadLoadsOfAlikePaint(SPaintSample* paint) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % 4 == 0 && sizeof(SPaintSample) == 16 &&
+                offsetof(SPaintSample, depthLoad) == 4);
+  // The words of samples -1 .. kSamples, the ends repeated.
+  alignas(16) uint32_t words[kSamples + 8];
+  uint32_t* word = words + 4;
+  auto sample = [paint](int i) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + i));
+  };
+  for (int i = 0; i < kSamples; i += 4) {
+    // (colour, depth and load) of samples i, i + 1, then i + 2, i + 3.
+    const __m128i low = _mm_unpacklo_epi32(sample(i), sample(i + 1));
+    const __m128i high = _mm_unpacklo_epi32(sample(i + 2), sample(i + 3));
+    _mm_store_si128(reinterpret_cast<__m128i*>(word + i), _mm_unpackhi_epi64(low, high));
+  }
+  word[-1] = word[0];
+  word[kSamples] = word[kSamples - 1];
+  const __m128i depths = _mm_set1_epi32(0xFFFF);
+  for (int i = 0; i < kSamples; i += 4) {
+    const __m128i middle = _mm_load_si128(reinterpret_cast<const __m128i*>(word + i));
+    auto load = [](__m128i w) { return _mm_srli_epi32(w, 16); };
+    const __m128i sum = _mm_add_epi32(
+        _mm_add_epi32(load(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i - 1))),
+                      load(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i + 1)))),
+        _mm_slli_epi32(load(middle), 1));
+    // The sum of four loads of 16 bits fits the lanes; / 4 of it is >> 2.
+    const __m128i spread = _mm_or_si128(_mm_and_si128(middle, depths),
+                                        _mm_slli_epi32(_mm_srli_epi32(sum, 2), 16));
+    alignas(16) uint32_t out[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(out), spread);
+    for (int k = 0; k < 4; ++k) paint[i + k].depthLoad = out[k];
+  }
+}
+
 }  // namespace
 
 float CToolBase::SampleProfile(const float values[SStrokeInputState::kPaintSamples],
@@ -441,13 +480,7 @@ void CToolBase::SmoothNibPaint() {
   // (SmoothColour gives equal neighbours' colour again, (x + 2x + x) / 4 is
   // x): only the loads spread, 1-2-1, each end its own neighbour.
   if ((NewHd.paint[0].colour >> 24) != 0 && PaintAlikeThroughout(NewHd.paint)) {
-    uint32_t previous = NewHd.paint[0].GetLoad16();
-    for (int i = 0; i < kSamples; ++i) {
-      const uint32_t load = NewHd.paint[i].GetLoad16();
-      const uint32_t next = NewHd.paint[std::min(i + 1, kSamples - 1)].GetLoad16();
-      NewHd.paint[i].SetLoad16((previous + 2 * load + next) / 4);
-      previous = load;
-    }
+    SpreadLoadsOfAlikePaint(NewHd.paint);
     return;
   }
   // The samples before smoothing, the end ones repeated on either side.

@@ -88,18 +88,14 @@ class CCellReader {
   const CPaintCell* m_cells = nullptr;
 };
 
-// The block of four cells a sample blends, kept for the next samples: the
-// samples lie a third of a pixel or less apart, so most share a block.
-// Four equal cells (paint laid evenly, or none) blend to that cell, but for
-// a transparent colour, which becomes 0.
+// The block of four cells under a run of samples: the samples lie a third
+// of a pixel or less apart, so most runs hold several. Four equal cells
+// (paint laid evenly, or none) blend to that cell, but for a transparent
+// colour, which becomes 0.
 class CBlockUnder {
  public:
-  // The block at (x, y), read unless it is the one kept; its two rows of
-  // two cells compared at once.
-  void MoveTo(CCellReader& cells, int x, int y) {
-    if (x == m_x && y == m_y) return;
-    m_x = x;
-    m_y = y;
+  // The block at (x, y); its two rows of two cells compared at once.
+  [[gnu::always_inline]] void Read(CCellReader& cells, int x, int y) {
     __m128i upper, lower;
     if (const CPaintCell* at = cells.BlockInTile(x, y)) {
       upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
@@ -135,8 +131,6 @@ class CBlockUnder {
   }
 
  private:
-  int m_x = -1;
-  int m_y = -1;
   CPaintCell m_block[4];
   bool m_even = false;
   uint64_t m_evenBytes = 0;
@@ -186,6 +180,56 @@ void SamplePlaces(tCPointF from, tCPointF along, int32_t columns[], int32_t rows
   }
 }
 
+// The first samples of the runs that share a block, but the first run's:
+// bit i of word i / 64 set where sample i lies in another cell than sample
+// i - 1.
+struct SRunStarts {
+  uint64_t words[2] = {0, 0};
+};
+
+static_assert(SStrokeInputState::kPaintSamples <= 128 && 64 % 4 == 0);
+
+SRunStarts LaterRunStarts(const int32_t columns[], const int32_t rows[]) {
+  SRunStarts starts;
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {
+    const __m128i cx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+    const __m128i cy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
+    // The samples before: the lanes moved up by one, the one before the
+    // four in the lowest (sample 0 is its own).
+    const int before = i > 0 ? i - 1 : 0;
+    const __m128i px = _mm_or_si128(_mm_slli_si128(cx, 4), _mm_cvtsi32_si128(columns[before]));
+    const __m128i py = _mm_or_si128(_mm_slli_si128(cy, 4), _mm_cvtsi32_si128(rows[before]));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(cx, px), _mm_cmpeq_epi32(cy, py));
+    const unsigned moved = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 15u;
+    starts.words[i / 64] |= uint64_t{moved} << (i % 64);
+  }
+  return starts;
+}
+
+// A run of n samples from the first given one cell, or none (null): four
+// at once whatever n, as most runs are that short; the arrays have room
+// for three beyond the last sample, which the next runs overwrite.
+void PlaceRun(CPaintCell* cells, CPaintCell** placed, int n, const CPaintCell* cell) {
+  static_assert(sizeof(CPaintCell) == 8 && sizeof(CPaintCell*) == 8);
+  if (!cell) {
+    std::fill_n(placed, std::max(n, 4), nullptr);
+    return;
+  }
+  uint64_t bytes;
+  std::memcpy(&bytes, cell, sizeof bytes);
+  const __m128i two = _mm_set1_epi64x(static_cast<long long>(bytes));
+  const auto at = reinterpret_cast<long long>(cells);
+  const __m128i first = _mm_set_epi64x(at + 8, at);
+  const __m128i next = _mm_add_epi64(first, _mm_set1_epi64x(16));
+  for (int k = 0; k < std::max(n, 4); k += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k), two);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + k + 2), two);
+    const __m128i from = _mm_set1_epi64x(8 * k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(placed + k), _mm_add_epi64(first, from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(placed + k + 2), _mm_add_epi64(next, from));
+  }
+}
+
 }  // namespace
 
 void CToolBase::SweepNib(const SStrokeTarget& target) {
@@ -200,29 +244,55 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   const CImNav16* mask = target.mask && target.mask->IsValid() ? target.mask : nullptr;
   CCellReader cells(map);
   CBlockUnder block;
-  CPaintCell blended[kSamples];
-  CPaintCell* under[kSamples];
+  // By sample, each with the three after the last for runs placed four at
+  // once; the nib's order is taken at the end.
+  CPaintCell blended[kSamples + 3];
+  CPaintCell* placed[kSamples + 3];
   alignas(16) int32_t columns[kSamples];
   alignas(16) int32_t rows[kSamples];
   SamplePlaces(NewHd.leftEdge, v, columns, rows);
-  for (int g = 0; g < kSamples; ++g) {
-    const int i = nibReversed ? kSamples - 1 - g : g;
-    under[g] = nullptr;
-    const int px = columns[i];
-    const int py = rows[i];
-    if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) continue;
-    const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
-    if (mask) {
-      const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
-                                                   RoundHalfEvenToInt(p.y * 65536.0f));
-      if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
+  // The samples of a run share their block, read once; their place in it
+  // only counts where its cells differ. Run by run, without a branch per
+  // sample on whether its block is the last one's.
+  auto placeRun = [&](int first, int end) __attribute__((always_inline)) {
+    const int n = end - first;
+    const int px = columns[first];
+    const int py = rows[first];
+    if (!map || px < 0 || py < 0 || px >= width - 1 || py >= height - 1) {
+      PlaceRun(blended + first, placed + first, n, nullptr);
+      return;
     }
-    block.MoveTo(cells, px, py);
-    blended[g] = block.Even() ? block.EvenCell()
-                              : block.Blend(Truncated(p.x * 256.0f) & 255,
-                                            Truncated(p.y * 256.0f) & 255);
-    under[g] = &blended[g];
+    block.Read(cells, px, py);
+    if (!mask && block.Even()) {
+      const CPaintCell even = block.EvenCell();
+      PlaceRun(blended + first, placed + first, n, &even);
+      return;
+    }
+    for (int i = first; i < end; ++i) {
+      placed[i] = nullptr;
+      const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
+      if (mask) {
+        const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
+                                                     RoundHalfEvenToInt(p.y * 65536.0f));
+        if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
+      }
+      blended[i] = block.Even() ? block.EvenCell()
+                                : block.Blend(Truncated(p.x * 256.0f) & 255,
+                                              Truncated(p.y * 256.0f) & 255);
+      placed[i] = &blended[i];
+    }
+  };
+  const SRunStarts later = LaterRunStarts(columns, rows);
+  int first = 0;
+  for (int w = 0; w < 2; ++w) {
+    for (uint64_t starts = later.words[w]; starts != 0; starts &= starts - 1) {
+      const int end = 64 * w + __builtin_ctzll(starts);
+      placeRun(first, end);
+      first = end;
+    }
   }
+  placeRun(first, kSamples);
+  if (nibReversed) std::reverse(placed, placed + kSamples);
   // The next cross-section most likely lies as far on again: its cells,
   // which the stroke has not yet reached, are fetched while this piece is
   // filled.
@@ -243,7 +313,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
       if (px < width - 1 && py < height - 1) cells.Prefetch(px, py);
     }
   }
-  PickUpPaintAcross(under);
+  PickUpPaintAcross(placed);
 }
 
 void CToolBase::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::kPaintSamples]) {

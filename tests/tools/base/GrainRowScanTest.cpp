@@ -29,6 +29,8 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
       {"empty range, small dab", 41, 255, 5.0f, 0, 0},
       {"empty range, wide dab", 153, 255, 100.0f / 75.0f, 0, 0},
       {"narrow range", 77, 255, 2.0f, 120, 130},
+      // Set from the start, over more than two runs of 64 samples.
+      {"narrow range, wide dab", 153, 255, 100.0f / 75.0f, 100, 110},
       {"converged", 64, 255, 2.5f, 0, 255},
       {"strong grain", 90, 65280, 2.2f, 0, 0},
       {"one sample", 1, 255, 50.0f, 0, 0},

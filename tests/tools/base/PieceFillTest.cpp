@@ -231,6 +231,61 @@ TEST_F(PieceFillTest, TheSweepBlendsTheFourCellsAroundEachSampleAcrossTileEdges)
   EXPECT_GT(blended, 1000);
 }
 
+// Short cross-sections put many samples on one cell: each sample still gets
+// the blend at its own place, in either order of the nib, over paint laid
+// evenly or not, and none past the canvas's edge.
+TEST_F(PieceFillTest, TheSweepGivesEachOfManySamplesOnOneCellItsOwnBlend) {
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 40; x < 70; ++x) {
+      // Two even paints side by side, a transparent one with a colour left
+      // over, and a patch of cells that all differ.
+      CPaintCell cell{x < 52 ? 0xFF336699u : 0xC0102030u, 900, 3, 40};
+      if (y >= 20) cell = CPaintCell{0x00445566u, 120, 1, 2};
+      if (x >= 60 && y < 20) {
+        cell = CPaintCell{0xFF000000u | static_cast<uint32_t>(x * 0x10307 + y * 0x2B),
+                          static_cast<uint16_t>(x * 40 + y * 7), 0, 0};
+      }
+      bed.SetCell(x, y, cell);
+    }
+  }
+  for (int y = 0; y < 300; ++y) bed.SetCell(298, y, CPaintCell{0xFF204060u, 500, 2, 9});
+  const struct {
+    tCPointF left, right;
+  } crossings[] = {
+      {{41.2f, 12.1f}, {44.9f, 13.4f}},    // one even paint: runs of some thirty samples
+      {{50.3f, 14.6f}, {53.8f, 15.2f}},    // across the two paints' edge
+      {{58.1f, 18.7f}, {61.6f, 21.3f}},    // into the transparent paint and the patch
+      {{297.1f, 40.2f}, {301.6f, 40.9f}},  // past the right edge
+      {{-3.4f, 25.5f}, {41.5f, 25.9f}},    // from left of the canvas
+      {{45.0f, 15.0f}, {47.01f, 15.1f}},   // two cells, sixty samples each
+  };
+  for (const int reversed : {0, 1}) {
+    tool.Reverse(reversed);
+    for (const auto& crossing : crossings) {
+      tool.picks.clear();
+      tool.Place(&canvas, {}, {}, crossing.left, crossing.right, {0, 1});
+      tool.SweepNib(bed.target);
+      ASSERT_EQ(tool.picks.size(), 120u);
+      for (const auto& pick : tool.picks) {
+        const int sample = reversed ? 119 - pick.index : pick.index;
+        const tCPointF p =
+            crossing.left + (crossing.right - crossing.left) * (static_cast<float>(sample) / 120);
+        const int px = TruncateToInt(p.x), py = TruncateToInt(p.y);
+        const bool inside = px >= 0 && py >= 0 && px < 299 && py < 299;
+        ASSERT_EQ(pick.hasCell, inside) << reversed << " " << p.x << "," << p.y;
+        if (!inside) continue;
+        CPaintCell expected;
+        expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
+                        bed.Cell(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
+                        TruncateToInt(p.y * 256.0f) & 255);
+        ASSERT_EQ(pick.cell.colour, expected.colour) << reversed << " " << p.x << "," << p.y;
+        ASSERT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord())
+            << reversed << " " << p.x << "," << p.y;
+      }
+    }
+  }
+}
+
 TEST_F(PieceFillTest, TallPiecesAreFilledInBandsOnTheJobGroupAndShortOnesHere) {
   const CJobSettings jobs(1, 4);
   for (int rows : {11, 12}) {
