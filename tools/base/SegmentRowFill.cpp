@@ -53,6 +53,9 @@ struct SRowFill {
   std::mutex& lock;
   // The grain columns a pixel steps, for a grain step of whole pixels.
   int grainColumns;
+  // Set, the grain is read pixel after pixel of a grain row, stretched in
+  // 16-bit halves: what the short rows' layout takes.
+  bool grainInOrder;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
 };
@@ -399,31 +402,40 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
   return n - base;
 }
 
-// The most pixels of a row laid out in one go, eight of each value
-// written at once.
+// The most pixels of a row laid out in one go, that many of each value
+// written at once: short rows in eights, longer ones in sixteens.
 constexpr int kShortRow = 8;
+constexpr int kLongShortRow = 2 * kShortRow;
 
-// LayOutPixels for a whole row of at most kShortRow pixels whose cells lie
-// in one tile that is there and whose grain, if any, is kShortRow pixels
-// of the grain row read in order from the first: the row's values and
-// cells as the run's entries from base on, kShortRow of each written
-// whatever the count (base + kShortRow fits the run). False, with the row
-// left to LayOutPixels, elsewhere; the tile found is kept either way.
+// LayOutPixels for a whole row of at most N pixels whose cells lie in one
+// tile that is there and whose grain, if any, is N pixels of the grain row
+// read in order from the first, wrapping at its end: the row's values and
+// cells as the run's entries from base on, N of each written whatever the
+// count (base + N fits the run). False, with the row left to LayOutPixels,
+// elsewhere; the tile found is kept either way.
+template <int N>
 bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[2],
                     STileCells* tile, SDabRun* run, int base, float* along, CPaintCell* befores) {
   const int x = row.ends.start, stop = row.ends.stop, y = row.y;
-  if ((x & 127) > 128 - kShortRow) return false;
+  if ((x & 127) > 128 - N) return false;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
+  uint8_t wrapped[N];
   if (grained) {
     const int width = fill.grain.GetWidth();
-    if (fill.step % 65536 != 0 || fill.grainColumns != 1 || fill.strength < INT16_MIN ||
-        fill.strength > INT16_MAX) {
-      return false;
+    if (!fill.grainInOrder) return false;
+    int at = WholeStepColumn(x, fill.step, width);
+    const uint8_t* grainRow = fill.grain.GetRow(row.rowPhase.Index());
+    if (at <= width - N) {
+      grain = grainRow + at;
+    } else {
+      // Near the grain row's end its pixels go on from its start.
+      for (uint8_t& pixel : wrapped) {
+        pixel = grainRow[at];
+        if (++at == width) at = 0;
+      }
+      grain = wrapped;
     }
-    const int at = WholeStepColumn(x, fill.step, width);
-    if (at > width - kShortRow) return false;
-    grain = fill.grain.GetRow(row.rowPhase.Index()) + at;
   }
   const int index = fill.map.GetTileIndex(x, y);
   if (index != tile->index || !tile->cells) {
@@ -432,15 +444,20 @@ bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[
     tile->cells = found ? found->GetCells() : nullptr;
   }
   if (!tile->cells) return false;
-  PrefetchRowBelow(tile->cells, x, stop, y);
+  // The row's cells below lie on two cache lines at most.
+  if (((y + 1) & 127) != 0) {
+    const CPaintCell* below =
+        tile->cells + (((y + 1) & 127) << CPaintCellMap::kTileShift) + (x & 127);
+    __builtin_prefetch(below);
+    __builtin_prefetch(below + (stop - x - 1));
+  }
 
   float at[2] = {nib[0], nib[1]};
-  NibCoordinates(at, row.stepAlong, kShortRow, along + base, run->alongAcross + base);
+  NibCoordinates(at, row.stepAlong, N, along + base, run->alongAcross + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), full);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + 4), full);
+  for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
   const int rampEnd = std::clamp(row.ends.fullStart, x, stop);
   const int fullEnd = std::clamp(row.ends.fullStop, rampEnd, stop);
   for (int c = x; c < rampEnd; ++c)
@@ -448,13 +465,13 @@ bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[
   for (int c = fullEnd; c < stop; ++c)
     coverage[c - x] = Coverage(row.span.maxX - static_cast<float>(c), row.span.maxCover);
   if (grained) {
-    GrainStretch(grain, kShortRow, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+    GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
   } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base), _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + 4), _mm_setzero_si128());
+    for (int i = 0; i < N; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + i), _mm_setzero_si128());
   }
   CPaintCell* cell = tile->cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
-  TakeCells(cell, kShortRow, run->cells + base, befores + base);
+  TakeCells(cell, N, run->cells + base, befores + base);
   return true;
 }
 
@@ -525,13 +542,10 @@ class CRowRuns {
     float nib[2];
     StartNib(row, nib);
     const int whole = row.ends.stop - row.ends.start;
-    if (whole <= kShortRow) {
-      if (m_run.count + kShortRow > kRun) Paint(noteRows);
-      if (LayOutShortRow(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores)) {
-        m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
-        m_run.count += whole;
-        return;
-      }
+    if (whole <= kShortRow ? AddShortRow<kShortRow>(row, nib, whole, tile, noteRows)
+        : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, nib, whole, tile, noteRows)
+                                 : false) {
+      return;
     }
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
@@ -544,6 +558,19 @@ class CRowRuns {
       m_run.count += laid;
       x += count;
     }
+  }
+
+  // The row of whole <= N pixels through LayOutShortRow; false where that
+  // leaves it.
+  template <int N, class NoteRows>
+  bool AddShortRow(const SRowPlace& row, const float nib[2], int whole, STileCells* tile,
+                   NoteRows&& noteRows) {
+    if (m_run.count + N > SDabRun::kCapacity) Paint(noteRows);
+    if (!LayOutShortRow<N>(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores))
+      return false;
+    m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
+    m_run.count += whole;
+    return true;
   }
 
   // The gathered cells through the engine.
@@ -624,6 +651,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
                       (target.grainStep / 65536) % target.grain->GetWidth(),
+                      target.grainStep % 65536 == 0 &&
+                          (target.grainStep / 65536) % target.grain->GetWidth() == 1 &&
+                          target.grainStrength >= INT16_MIN && target.grainStrength <= INT16_MAX,
                       lookAhead};
   int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
@@ -657,11 +687,13 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
   SFourRowSpans four;
+  // Kept from row to row: both ways of working a row's span out write all
+  // of it.
+  SRowSpan span;
   for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
     const int lane = (y - firstRow) & 3;
     if (lane == 0) four = SpansOfFourRows(edges, y);
     if (y < 0 || y >= H) continue;
-    SRowSpan span;
     SRowEnds ends;
     float x0, stepAlong[2];
     if ((four.valid >> lane) & 1) {

@@ -421,7 +421,8 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // Short rows are laid out in one go where their cells lie in one tile and
 // their grain pixels in order; every cell is handed what the pixel-by-pixel
 // lay-out under a mask that hides nothing hands it: rows of a few cells
-// with ramps at both ends, rows ending at a tile edge, grains narrower
+// with ramps at both ends, rows of nine to sixteen, rows ending at a tile
+// edge, rows whose grain runs past the grain row's end, grains narrower
 // than the lay-out's eight pixels, without grain, with strengths of both
 // signs and one beyond a word, and steps of whole columns and fractions.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
@@ -438,6 +439,15 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{118, 60}, {134, 180}, {121, 58}, {137, 178}, 7, 256, 65536},
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 2 * 65536},
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 98304},
+      // Grain rows ending at column 100 of the canvas; one shorter than
+      // the rows, wrapping in mid-row once or twice.
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 50, 300, 65536},
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 10, -256, 65536},
+      {{20, 100}, {60, 140}, {24, 96}, {64, 136}, 7, 256, 65536},
+      // Rows of nine to sixteen cells, over a grain row's end too.
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 300, 65536},
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 50, -256, 65536},
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 0, 65536},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
