@@ -345,6 +345,30 @@ void StartNib(const SRowPlace& row, float nib[2]) {
   nib[1] = row.span.minEnd[1] + (row.ends.start - row.x0) * row.stepAlong[1];
 }
 
+// A row as the short rows' lay-out takes it, in values rather than the
+// span and ends they come from: its first and end pixel, where full
+// coverage starts and ends, the ramps' ends and coverage per pixel, the
+// nib coordinates at the first pixel and their step, the grain row.
+struct SShortRow {
+  int x, stop, fullStart, fullStop;
+  float minX, maxX, minCover, maxCover;
+  float nib[2];
+  float stepAlong[2];
+  int y;
+  int grainRow;
+};
+
+// The row's values for the short rows' lay-out.
+SShortRow ShortRowOf(const SRowPlace& row) {
+  SShortRow shortRow{row.ends.start,     row.ends.stop,       row.ends.fullStart,
+                     row.ends.fullStop,  row.span.minX,       row.span.maxX,
+                     row.span.minCover,  row.span.maxCover,   {},
+                     {row.stepAlong[0], row.stepAlong[1]},    row.y,
+                     row.rowPhase.Index()};
+  StartNib(row, shortRow.nib);
+  return shortRow;
+}
+
 // The values of pixels x..x + count - 1 of the row but the nib's widths
 // laid out as the run's entries from base on, with each one's unclamped
 // along and cell before; entries of pixels without a cell are left out,
@@ -414,9 +438,9 @@ constexpr int kLongShortRow = 2 * kShortRow;
 // count (base + N fits the run). False, with the row left to LayOutPixels,
 // elsewhere; the tile found is kept either way.
 template <int N>
-bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[2],
-                    STileCells* tile, SDabRun* run, int base, float* along, CPaintCell* befores) {
-  const int x = row.ends.start, stop = row.ends.stop, y = row.y;
+bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
+                    int base, float* along, CPaintCell* befores) {
+  const int x = row.x, stop = row.stop, y = row.y;
   if ((x & 127) > 128 - N) return false;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
@@ -425,7 +449,7 @@ bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[
     const int width = fill.grain.GetWidth();
     if (!fill.grainInOrder) return false;
     int at = WholeStepColumn(x, fill.step, width);
-    const uint8_t* grainRow = fill.grain.GetRow(row.rowPhase.Index());
+    const uint8_t* grainRow = fill.grain.GetRow(row.grainRow);
     if (at <= width - N) {
       grain = grainRow + at;
     } else {
@@ -452,18 +476,18 @@ bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[
     __builtin_prefetch(below + (stop - x - 1));
   }
 
-  float at[2] = {nib[0], nib[1]};
+  float at[2] = {row.nib[0], row.nib[1]};
   NibCoordinates(at, row.stepAlong, N, along + base, run->alongAcross + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
   for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
-  const int rampEnd = std::clamp(row.ends.fullStart, x, stop);
-  const int fullEnd = std::clamp(row.ends.fullStop, rampEnd, stop);
+  const int rampEnd = std::clamp(row.fullStart, x, stop);
+  const int fullEnd = std::clamp(row.fullStop, rampEnd, stop);
   for (int c = x; c < rampEnd; ++c)
-    coverage[c - x] = Coverage(static_cast<float>(c) - row.span.minX, row.span.minCover);
+    coverage[c - x] = Coverage(static_cast<float>(c) - row.minX, row.minCover);
   for (int c = fullEnd; c < stop; ++c)
-    coverage[c - x] = Coverage(row.span.maxX - static_cast<float>(c), row.span.maxCover);
+    coverage[c - x] = Coverage(row.maxX - static_cast<float>(c), row.maxCover);
   if (grained) {
     GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
   } else {
@@ -534,19 +558,14 @@ class CRowRuns {
  public:
   explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
 
-  // Adds start..stop - 1 of the row; noteRows(rows, count) receives the
-  // changed columns of the rows painted meanwhile, a row maybe in parts.
+  // Adds start..stop - 1 of the row through LayOutPixels; noteRows(rows,
+  // count) receives the changed columns of the rows painted meanwhile, a
+  // row maybe in parts.
   template <class NoteRows>
-  void Add(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
+  void AddPixels(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
-    const int whole = row.ends.stop - row.ends.start;
-    if (whole <= kShortRow ? AddShortRow<kShortRow>(row, nib, whole, tile, noteRows)
-        : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, nib, whole, tile, noteRows)
-                                 : false) {
-      return;
-    }
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
@@ -560,15 +579,24 @@ class CRowRuns {
     }
   }
 
+  // Adds the row through the short rows' lay-out; false, with nothing
+  // added, where that leaves it.
+  template <class NoteRows>
+  bool AddShort(const SShortRow& row, STileCells* tile, NoteRows&& noteRows) {
+    const int whole = row.stop - row.x;
+    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
+           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
+                                    : false;
+  }
+
   // The row of whole <= N pixels through LayOutShortRow; false where that
   // leaves it.
   template <int N, class NoteRows>
-  bool AddShortRow(const SRowPlace& row, const float nib[2], int whole, STileCells* tile,
-                   NoteRows&& noteRows) {
+  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile, NoteRows&& noteRows) {
     if (m_run.count + N > SDabRun::kCapacity) Paint(noteRows);
-    if (!LayOutShortRow<N>(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores))
+    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
-    m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
+    m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
     m_run.count += whole;
     return true;
   }
@@ -612,6 +640,33 @@ class CRowRuns {
   SPart m_parts[SDabRun::kCapacity];
   int m_partCount = 0;
 };
+
+// The clipped ends and the nib coordinates at the first pixel of four
+// rows whose spans end on cross-sections alone, as the rows one by one
+// work them out: four at a time, in the same float steps.
+struct SPlainStarts {
+  int start[4], stop[4];
+  float nib[2][4];
+};
+
+SPlainStarts PlainStartsOf(const SFourRowSpans& four, int width) {
+  SPlainStarts starts;
+  // max(0, start) and min(width, stop) in SSE2's steps.
+  const __m128i starts4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.start));
+  const __m128i start = _mm_and_si128(starts4, _mm_cmpgt_epi32(starts4, _mm_setzero_si128()));
+  const __m128i stops4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.stop));
+  const __m128i widths = _mm_set1_epi32(width);
+  const __m128i over = _mm_cmpgt_epi32(stops4, widths);
+  const __m128i stop = _mm_or_si128(_mm_and_si128(over, widths), _mm_andnot_si128(over, stops4));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.start), start);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.stop), stop);
+  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.minX));
+  for (int k = 0; k < 2; ++k) {
+    _mm_storeu_ps(starts.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]),
+                                            _mm_mul_ps(offset, _mm_loadu_ps(four.stepAlong[k]))));
+  }
+  return starts;
+}
 
 }  // namespace
 
@@ -687,43 +742,78 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
   SFourRowSpans four;
+  SPlainStarts plainStarts;
   // Kept from row to row: both ways of working a row's span out write all
   // of it.
   SRowSpan span;
-  for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
-    const int lane = (y - firstRow) & 3;
-    if (lane == 0) four = SpansOfFourRows(edges, y);
-    if (y < 0 || y >= H) continue;
-    SRowEnds ends;
-    float x0, stepAlong[2];
+  SRowEnds ends;
+  float x0, stepAlong[2];
+  // Row y's span and clipped ends into span and ends, one row at a time;
+  // false where the row is not painted.
+  auto spanRow = [&](int y, int lane, bool grazed) {
     if ((four.valid >> lane) & 1) {
       four.Take(lane, &span, &ends, stepAlong);
       x0 = span.minX;
     } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
-      continue;
+      return false;
     }
-    if ((quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1)) continue;
+    if (grazed) return false;
     ends.start = std::max(0, ends.start);
     ends.stop = std::min(W, ends.stop);
     ends.fullStop = std::min(W, ends.fullStop);
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
-    if (ends.stop <= ends.start) continue;
-    if (lookAhead) {
-      NoteScratchCopies(fill, ends, y);
-      continue;
+    return ends.stop > ends.start;
+  };
+  for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
+    const int lane = (y - firstRow) & 3;
+    if (lane == 0) {
+      four = SpansOfFourRows(edges, y);
+      if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
     }
-
-    const SRowPlace place{span, ends, x0, stepAlong, y, rowPhase};
-    if (plain) {
-      runs.Add(place, &tile, noteRows);
-      continue;
+    if (y < 0 || y >= H) continue;
+    const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
+    // A plain row whose span ends on cross-sections alone goes straight
+    // from the four rows' values to the short rows' lay-out.
+    const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
+    SShortRow shortRow;
+    if (fromFour) {
+      if (grazed) continue;
+      const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
+      if (stop <= start) continue;
+      shortRow = {start,
+                  stop,
+                  start,
+                  stop,
+                  four.minX[lane],
+                  four.maxX[lane],
+                  1.0f,
+                  1.0f,
+                  {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
+                  {four.stepAlong[0][lane], four.stepAlong[1][lane]},
+                  y,
+                  rowPhase.Index()};
+    } else {
+      if (!spanRow(y, lane, grazed)) continue;
+      if (lookAhead) {
+        NoteScratchCopies(fill, ends, y);
+        continue;
+      }
+      if (!plain) {
+        int first = INT_MAX, last = INT_MIN;
+        PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
+        if (first <= last) {
+          const SChangedRow changed{y, first, last};
+          noteRows(&changed, 1);
+        }
+        continue;
+      }
+      shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
     }
-    int first = INT_MAX, last = INT_MIN;
-    PaintGuardedRow(fill, place, &tile, &first, &last);
-    if (first <= last) {
-      const SChangedRow changed{y, first, last};
-      noteRows(&changed, 1);
-    }
+    if (runs.AddShort(shortRow, &tile, noteRows)) continue;
+    // The short rows' lay-out leaves the row: pixel by pixel, from its span
+    // worked out as one row's.
+    if (fromFour) spanRow(y, lane, grazed);
+    runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
   }
   runs.Paint(noteRows);
   if (rowMin > rowMax || !canvas) return 0;
