@@ -741,8 +741,6 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   CRowRuns runs(fill);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
-  SFourRowSpans four;
-  SPlainStarts plainStarts;
   // Kept from row to row: both ways of working a row's span out write all
   // of it.
   SRowSpan span;
@@ -750,7 +748,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   float x0, stepAlong[2];
   // Row y's span and clipped ends into span and ends, one row at a time;
   // false where the row is not painted.
-  auto spanRow = [&](int y, int lane, bool grazed) {
+  auto spanRow = [&](const SFourRowSpans& four, int y, int lane, bool grazed) {
     if ((four.valid >> lane) & 1) {
       four.Take(lane, &span, &ends, stepAlong);
       x0 = span.minX;
@@ -764,56 +762,57 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
     return ends.stop > ends.start;
   };
-  for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
-    const int lane = (y - firstRow) & 3;
-    if (lane == 0) {
-      four = SpansOfFourRows(edges, y);
-      if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
-    }
-    if (y < 0 || y >= H) continue;
-    const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
-    // A plain row whose span ends on cross-sections alone goes straight
-    // from the four rows' values to the short rows' lay-out.
-    const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
-    SShortRow shortRow;
-    if (fromFour) {
-      if (grazed) continue;
-      const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
-      if (stop <= start) continue;
-      shortRow = {start,
-                  stop,
-                  start,
-                  stop,
-                  four.minX[lane],
-                  four.maxX[lane],
-                  1.0f,
-                  1.0f,
-                  {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
-                  {four.stepAlong[0][lane], four.stepAlong[1][lane]},
-                  y,
-                  rowPhase.Index()};
-    } else {
-      if (!spanRow(y, lane, grazed)) continue;
-      if (lookAhead) {
-        NoteScratchCopies(fill, ends, y);
-        continue;
-      }
-      if (!plain) {
-        int first = INT_MAX, last = INT_MIN;
-        PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
-        if (first <= last) {
-          const SChangedRow changed{y, first, last};
-          noteRows(&changed, 1);
+  // Four rows at a time, their spans made in place.
+  for (int y4 = firstRow; y4 < endRow; y4 += 4) {
+    const SFourRowSpans four = SpansOfFourRows(edges, y4);
+    SPlainStarts plainStarts;
+    if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
+    for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
+      if (y < 0 || y >= H) continue;
+      const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
+      // A plain row whose span ends on cross-sections alone goes straight
+      // from the four rows' values to the short rows' lay-out.
+      const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
+      SShortRow shortRow;
+      if (fromFour) {
+        if (grazed) continue;
+        const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
+        if (stop <= start) continue;
+        shortRow = {start,
+                    stop,
+                    start,
+                    stop,
+                    four.minX[lane],
+                    four.maxX[lane],
+                    1.0f,
+                    1.0f,
+                    {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
+                    {four.stepAlong[0][lane], four.stepAlong[1][lane]},
+                    y,
+                    rowPhase.Index()};
+      } else {
+        if (!spanRow(four, y, lane, grazed)) continue;
+        if (lookAhead) {
+          NoteScratchCopies(fill, ends, y);
+          continue;
         }
-        continue;
+        if (!plain) {
+          int first = INT_MAX, last = INT_MIN;
+          PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
+          if (first <= last) {
+            const SChangedRow changed{y, first, last};
+            noteRows(&changed, 1);
+          }
+          continue;
+        }
+        shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
       }
-      shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
+      if (runs.AddShort(shortRow, &tile, noteRows)) continue;
+      // The short rows' lay-out leaves the row: pixel by pixel, from its span
+      // worked out as one row's.
+      if (fromFour) spanRow(four, y, lane, grazed);
+      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
     }
-    if (runs.AddShort(shortRow, &tile, noteRows)) continue;
-    // The short rows' lay-out leaves the row: pixel by pixel, from its span
-    // worked out as one row's.
-    if (fromFour) spanRow(y, lane, grazed);
-    runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
   }
   runs.Paint(noteRows);
   if (rowMin > rowMax || !canvas) return 0;
