@@ -56,6 +56,10 @@ struct SRowFill {
   // Set, the grain is read pixel after pixel of a grain row, stretched in
   // 16-bit halves: what the short rows' layout takes.
   bool grainInOrder;
+  // For grain read in order on a grain of a power of two wide, its width
+  // less one: a column x then falls on grain column x & grainMask, as x
+  // times a step of one column more than whole widths does. -1 otherwise.
+  int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
 };
@@ -448,7 +452,7 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   if (grained) {
     const int width = fill.grain.GetWidth();
     if (!fill.grainInOrder) return false;
-    int at = WholeStepColumn(x, fill.step, width);
+    int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
     const uint8_t* grainRow = fill.grain.GetRow(row.grainRow);
     if (at <= width - N) {
       grain = grainRow + at;
@@ -693,6 +697,12 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                          RoundHalfEvenToInt(quad.sorted[2]));
   const CImNav16* mask = FillMaskOf(target);
   if (lookAhead && !mask) return 0;
+  const int grainWidth = target.grain->GetWidth();
+  const int grainColumns = (target.grainStep / 65536) % grainWidth;
+  const bool grainInOrder = target.grainStep % 65536 == 0 && grainColumns == 1 &&
+                            target.grainStrength >= INT16_MIN &&
+                            target.grainStrength <= INT16_MAX;
+  const bool powerOfTwo = (grainWidth & (grainWidth - 1)) == 0;
   const SRowFill fill{*this,
                       *map,
                       target.scratchCells,
@@ -705,10 +715,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
-                      (target.grainStep / 65536) % target.grain->GetWidth(),
-                      target.grainStep % 65536 == 0 &&
-                          (target.grainStep / 65536) % target.grain->GetWidth() == 1 &&
-                          target.grainStrength >= INT16_MIN && target.grainStrength <= INT16_MAX,
+                      grainColumns,
+                      grainInOrder,
+                      grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
                       lookAhead};
   int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;

@@ -426,7 +426,7 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // edge or cut by the map's, rows whose grain runs past the grain row's
 // end, grains narrower than the lay-out's eight pixels, without grain,
 // with strengths of both signs and one beyond a word, and steps of whole
-// columns and fractions.
+// columns, of whole widths and a column, and fractions.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
@@ -450,6 +450,9 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 300, 65536},
       {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 50, -256, 65536},
       {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 0, 65536},
+      // Steps of one column more than whole grain widths.
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 64, 300, 65 * 65536},
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 7, 300, 8 * 65536},
       // Rows cut by the map's left and right edges.
       {{-12, 100}, {28, 140}, {-5, 93}, {35, 133}, 64, 300, 65536},
       {{270, 100}, {310, 140}, {277, 93}, {317, 133}, 50, 300, 65536},
