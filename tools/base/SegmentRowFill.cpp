@@ -113,9 +113,13 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 [[gnu::always_inline]] inline void WidenByChanged(const SDabRun& run, const int* xs, int x,
                                                   const CPaintCell* befores, int begin, int end,
                                                   int* first, int* last) {
+  // A cell's eight bytes, its colour and second word, compared at once.
+  static_assert(sizeof(CPaintCell) == sizeof(uint64_t));
   auto changed = [&](int i) {
-    const CPaintCell& cell = *run.cells[i];
-    return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
+    uint64_t now, before;
+    std::memcpy(&now, run.cells[i], sizeof now);
+    std::memcpy(&before, &befores[i], sizeof before);
+    return now != before;
   };
   int i = begin;
   while (i < end && !changed(i)) ++i;
