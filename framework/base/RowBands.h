@@ -26,6 +26,31 @@ struct SRowBands {
   static int BandStart(int rows, int bands, int index) {
     return static_cast<int>(int64_t{std::max(0, rows)} * index / std::max(1, bands));
   }
+  // The first rows of bands 0, 1, ..., bands in turn, as BandStart gives
+  // them, from one quotient and remainder for all: a pass that cuts every
+  // piece into bands would otherwise pay a division per band.
+  class CStarts {
+   public:
+    CStarts(int rows, int bands)
+        : m_bands(std::max(1, bands)),
+          m_step(std::max(0, rows) / m_bands),
+          m_carry(std::max(0, rows) % m_bands) {}
+    // The first row of the next band, starting at band 0.
+    int Next() {
+      const int start = m_start;
+      m_start += m_step;
+      m_remainder += m_carry;
+      if (m_remainder >= m_bands) {
+        m_remainder -= m_bands;
+        ++m_start;
+      }
+      return start;
+    }
+
+   private:
+    int m_bands, m_step, m_carry;
+    int m_start = 0, m_remainder = 0;
+  };
   // The height of the tallest band, for walks that step by one height:
   // they make BandCount bands or fewer, never more.
   static int RowsPerJob(int rows, int jobs) {

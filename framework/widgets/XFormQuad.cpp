@@ -15,8 +15,8 @@ tCRectF SQuadF::Bounds() const {
   return bounds;
 }
 
-SRowSpan QuadRowSpan(const SQuadF& quad, float y0, float y1) {
-  SRowSpan span{1e20f, -1e20f};
+SQuadRowExtent QuadRowSpan(const SQuadF& quad, float y0, float y1) {
+  SQuadRowExtent span{1e20f, -1e20f};
   const auto widen = [&span](float x) {
     span.min = std::min(span.min, x);
     span.max = std::max(span.max, x);

@@ -20,8 +20,8 @@ struct SQuadF {
 // The horizontal extent of the quad between the lines y0 and y1: corners
 // within the band and the crossings of its edges with both lines. With
 // nothing in the band the range stays inverted (1e20, -1e20).
-struct SRowSpan {
+struct SQuadRowExtent {
   float min;
   float max;
 };
-SRowSpan QuadRowSpan(const SQuadF& quad, float y0, float y1);
+SQuadRowExtent QuadRowSpan(const SQuadF& quad, float y0, float y1);

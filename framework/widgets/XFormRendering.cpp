@@ -147,7 +147,7 @@ int CXFormWidget::RenderContentRect(const tCRect& rect, int present) {
   const int firstRow = std::max(0, TruncateToInt(bounds.top - 0.5f));
   const int endRow = std::min(RoundHalfEvenToInt(bounds.bottom + 1.0f), out.GetHeight());
   for (int y = firstRow; y < endRow; ++y) {
-    const SRowSpan span = QuadRowSpan(quad, static_cast<float>(y), static_cast<float>(y + 1));
+    const SQuadRowExtent span = QuadRowSpan(quad, static_cast<float>(y), static_cast<float>(y + 1));
     if (span.min > span.max) continue;
     const int first = std::max(0, TruncateToInt(span.min));
     const int end = std::min(RoundHalfEvenToInt(span.max) + 1, out.GetWidth());
@@ -176,7 +176,8 @@ void CXFormWidget::InvalidateQuad(const SQuadF& quad) {
   const int end = RoundHalfEvenToInt(bounds.bottom + 1.0f);
   for (int top = TruncateToInt(bounds.top - 0.5f); top < end; top += kBandRows) {
     const int bottom = std::min(top + kBandRows, end);
-    const SRowSpan span = QuadRowSpan(quad, static_cast<float>(top), static_cast<float>(bottom));
+    const SQuadRowExtent span =
+        QuadRowSpan(quad, static_cast<float>(top), static_cast<float>(bottom));
     const tCRect band(TruncateToInt(span.min - 1.0f), top, TruncateToInt(span.max + 2.0f), bottom);
     if (band.right > band.left && band.bottom > band.top) parent->InvalidateRect(band, 0);
   }

@@ -55,12 +55,11 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
 using SBandStarts = std::array<int, kProbeBands + 1>;
 
 // The first row of each of the bands rows are cut into, counted from 0,
-// and after them the rows: each division once.
+// and after them the rows.
 SBandStarts BandStarts(int rows, int bands) {
   SBandStarts starts{};
-  for (int b = 0; b <= bands; ++b) {
-    starts[static_cast<size_t>(b)] = SRowBands::BandStart(rows, bands, b);
-  }
+  SRowBands::CStarts next(rows, bands);
+  for (int b = 0; b <= bands; ++b) starts[static_cast<size_t>(b)] = next.Next();
   return starts;
 }
 

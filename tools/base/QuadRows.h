@@ -14,11 +14,16 @@ struct SQuadRows {
     const bool rightFlat = oldRight.y == newRight.y;
     top = (leftFlat && newLeft.y < newRight.y) || (rightFlat && newRight.y < newLeft.y);
     bottom = (leftFlat && newLeft.y > newRight.y) || (rightFlat && newRight.y > newLeft.y);
-    float y[4] = {oldLeft.y, oldRight.y, newLeft.y, newRight.y};
-    std::sort(y, y + 4);
-    for (int i = 0; i < 4; ++i) sorted[i] = y[i];
-    first = RoundHalfEvenToInt(std::max(0.0f, y[0] + (top ? 0.0f : 0.5f)));
-    end = std::min(mapHeight, RoundHalfEvenToInt(y[3] + (bottom ? 1.0f : 0.5f)));
+    // Four heights sorted by five exchanges, without a sort's call.
+    const float low01 = std::min(oldLeft.y, oldRight.y), high01 = std::max(oldLeft.y, oldRight.y);
+    const float low23 = std::min(newLeft.y, newRight.y), high23 = std::max(newLeft.y, newRight.y);
+    const float innerLow = std::max(low01, low23), innerHigh = std::min(high01, high23);
+    sorted[0] = std::min(low01, low23);
+    sorted[1] = std::min(innerLow, innerHigh);
+    sorted[2] = std::max(innerLow, innerHigh);
+    sorted[3] = std::max(high01, high23);
+    first = RoundHalfEvenToInt(std::max(0.0f, sorted[0] + (top ? 0.0f : 0.5f)));
+    end = std::min(mapHeight, RoundHalfEvenToInt(sorted[3] + (bottom ? 1.0f : 0.5f)));
   }
 
   bool top;

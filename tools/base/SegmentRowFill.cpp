@@ -53,6 +53,13 @@ struct SRowFill {
   std::mutex& lock;
   // The grain columns a pixel steps, for a grain step of whole pixels.
   int grainColumns;
+  // Set, the grain is read pixel after pixel of a grain row, stretched in
+  // 16-bit halves: what the short rows' layout takes.
+  bool grainInOrder;
+  // For grain read in order on a grain of a power of two wide, its width
+  // less one: a column x then falls on grain column x & grainMask, as x
+  // times a step of one column more than whole widths does. -1 otherwise.
+  int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
 };
@@ -106,9 +113,13 @@ void NoteScratchCopies(const SRowFill& fill, const SRowEnds& ends, int y) {
 [[gnu::always_inline]] inline void WidenByChanged(const SDabRun& run, const int* xs, int x,
                                                   const CPaintCell* befores, int begin, int end,
                                                   int* first, int* last) {
+  // A cell's eight bytes, its colour and second word, compared at once.
+  static_assert(sizeof(CPaintCell) == sizeof(uint64_t));
   auto changed = [&](int i) {
-    const CPaintCell& cell = *run.cells[i];
-    return cell.colour != befores[i].colour || cell.GetSecondWord() != befores[i].GetSecondWord();
+    uint64_t now, before;
+    std::memcpy(&now, run.cells[i], sizeof now);
+    std::memcpy(&before, &befores[i], sizeof before);
+    return now != before;
   };
   int i = begin;
   while (i < end && !changed(i)) ++i;
@@ -342,6 +353,30 @@ void StartNib(const SRowPlace& row, float nib[2]) {
   nib[1] = row.span.minEnd[1] + (row.ends.start - row.x0) * row.stepAlong[1];
 }
 
+// A row as the short rows' lay-out takes it, in values rather than the
+// span and ends they come from: its first and end pixel, where full
+// coverage starts and ends, the ramps' ends and coverage per pixel, the
+// nib coordinates at the first pixel and their step, the grain row.
+struct SShortRow {
+  int x, stop, fullStart, fullStop;
+  float minX, maxX, minCover, maxCover;
+  float nib[2];
+  float stepAlong[2];
+  int y;
+  int grainRow;
+};
+
+// The row's values for the short rows' lay-out.
+SShortRow ShortRowOf(const SRowPlace& row) {
+  SShortRow shortRow{row.ends.start,     row.ends.stop,       row.ends.fullStart,
+                     row.ends.fullStop,  row.span.minX,       row.span.maxX,
+                     row.span.minCover,  row.span.maxCover,   {},
+                     {row.stepAlong[0], row.stepAlong[1]},    row.y,
+                     row.rowPhase.Index()};
+  StartNib(row, shortRow.nib);
+  return shortRow;
+}
+
 // The values of pixels x..x + count - 1 of the row but the nib's widths
 // laid out as the run's entries from base on, with each one's unclamped
 // along and cell before; entries of pixels without a cell are left out,
@@ -399,31 +434,40 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
   return n - base;
 }
 
-// The most pixels of a row laid out in one go, eight of each value
-// written at once.
+// The most pixels of a row laid out in one go, that many of each value
+// written at once: short rows in eights, longer ones in sixteens.
 constexpr int kShortRow = 8;
+constexpr int kLongShortRow = 2 * kShortRow;
 
-// LayOutPixels for a whole row of at most kShortRow pixels whose cells lie
-// in one tile that is there and whose grain, if any, is kShortRow pixels
-// of the grain row read in order from the first: the row's values and
-// cells as the run's entries from base on, kShortRow of each written
-// whatever the count (base + kShortRow fits the run). False, with the row
-// left to LayOutPixels, elsewhere; the tile found is kept either way.
-bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[2],
-                    STileCells* tile, SDabRun* run, int base, float* along, CPaintCell* befores) {
-  const int x = row.ends.start, stop = row.ends.stop, y = row.y;
-  if ((x & 127) > 128 - kShortRow) return false;
+// LayOutPixels for a whole row of at most N pixels whose cells lie in one
+// tile that is there and whose grain, if any, is N pixels of the grain row
+// read in order from the first, wrapping at its end: the row's values and
+// cells as the run's entries from base on, N of each written whatever the
+// count (base + N fits the run). False, with the row left to LayOutPixels,
+// elsewhere; the tile found is kept either way.
+template <int N>
+bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
+                    int base, float* along, CPaintCell* befores) {
+  const int x = row.x, stop = row.stop, y = row.y;
+  if ((x & 127) > 128 - N) return false;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
+  uint8_t wrapped[N];
   if (grained) {
     const int width = fill.grain.GetWidth();
-    if (fill.step % 65536 != 0 || fill.grainColumns != 1 || fill.strength < INT16_MIN ||
-        fill.strength > INT16_MAX) {
-      return false;
+    if (!fill.grainInOrder) return false;
+    int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
+    const uint8_t* grainRow = fill.grain.GetRow(row.grainRow);
+    if (at <= width - N) {
+      grain = grainRow + at;
+    } else {
+      // Near the grain row's end its pixels go on from its start.
+      for (uint8_t& pixel : wrapped) {
+        pixel = grainRow[at];
+        if (++at == width) at = 0;
+      }
+      grain = wrapped;
     }
-    const int at = WholeStepColumn(x, fill.step, width);
-    if (at > width - kShortRow) return false;
-    grain = fill.grain.GetRow(row.rowPhase.Index()) + at;
   }
   const int index = fill.map.GetTileIndex(x, y);
   if (index != tile->index || !tile->cells) {
@@ -432,29 +476,34 @@ bool LayOutShortRow(const SRowFill& fill, const SRowPlace& row, const float nib[
     tile->cells = found ? found->GetCells() : nullptr;
   }
   if (!tile->cells) return false;
-  PrefetchRowBelow(tile->cells, x, stop, y);
+  // The row's cells below lie on two cache lines at most.
+  if (((y + 1) & 127) != 0) {
+    const CPaintCell* below =
+        tile->cells + (((y + 1) & 127) << CPaintCellMap::kTileShift) + (x & 127);
+    __builtin_prefetch(below);
+    __builtin_prefetch(below + (stop - x - 1));
+  }
 
-  float at[2] = {nib[0], nib[1]};
-  NibCoordinates(at, row.stepAlong, kShortRow, along + base, run->alongAcross + base);
+  float at[2] = {row.nib[0], row.nib[1]};
+  NibCoordinates(at, row.stepAlong, N, along + base, run->alongAcross + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage), full);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + 4), full);
-  const int rampEnd = std::clamp(row.ends.fullStart, x, stop);
-  const int fullEnd = std::clamp(row.ends.fullStop, rampEnd, stop);
+  for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
+  const int rampEnd = std::clamp(row.fullStart, x, stop);
+  const int fullEnd = std::clamp(row.fullStop, rampEnd, stop);
   for (int c = x; c < rampEnd; ++c)
-    coverage[c - x] = Coverage(static_cast<float>(c) - row.span.minX, row.span.minCover);
+    coverage[c - x] = Coverage(static_cast<float>(c) - row.minX, row.minCover);
   for (int c = fullEnd; c < stop; ++c)
-    coverage[c - x] = Coverage(row.span.maxX - static_cast<float>(c), row.span.maxCover);
+    coverage[c - x] = Coverage(row.maxX - static_cast<float>(c), row.maxCover);
   if (grained) {
-    GrainStretch(grain, kShortRow, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+    GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
   } else {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base), _mm_setzero_si128());
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + 4), _mm_setzero_si128());
+    for (int i = 0; i < N; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + i), _mm_setzero_si128());
   }
   CPaintCell* cell = tile->cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
-  TakeCells(cell, kShortRow, run->cells + base, befores + base);
+  TakeCells(cell, N, run->cells + base, befores + base);
   return true;
 }
 
@@ -517,22 +566,14 @@ class CRowRuns {
  public:
   explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
 
-  // Adds start..stop - 1 of the row; noteRows(rows, count) receives the
-  // changed columns of the rows painted meanwhile, a row maybe in parts.
+  // Adds start..stop - 1 of the row through LayOutPixels; noteRows(rows,
+  // count) receives the changed columns of the rows painted meanwhile, a
+  // row maybe in parts.
   template <class NoteRows>
-  void Add(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
+  void AddPixels(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
-    const int whole = row.ends.stop - row.ends.start;
-    if (whole <= kShortRow) {
-      if (m_run.count + kShortRow > kRun) Paint(noteRows);
-      if (LayOutShortRow(m_fill, row, nib, tile, &m_run, m_run.count, m_along, m_befores)) {
-        m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.ends.start};
-        m_run.count += whole;
-        return;
-      }
-    }
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
@@ -544,6 +585,28 @@ class CRowRuns {
       m_run.count += laid;
       x += count;
     }
+  }
+
+  // Adds the row through the short rows' lay-out; false, with nothing
+  // added, where that leaves it.
+  template <class NoteRows>
+  bool AddShort(const SShortRow& row, STileCells* tile, NoteRows&& noteRows) {
+    const int whole = row.stop - row.x;
+    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
+           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
+                                    : false;
+  }
+
+  // The row of whole <= N pixels through LayOutShortRow; false where that
+  // leaves it.
+  template <int N, class NoteRows>
+  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile, NoteRows&& noteRows) {
+    if (m_run.count + N > SDabRun::kCapacity) Paint(noteRows);
+    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
+      return false;
+    m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
+    m_run.count += whole;
+    return true;
   }
 
   // The gathered cells through the engine.
@@ -586,6 +649,33 @@ class CRowRuns {
   int m_partCount = 0;
 };
 
+// The clipped ends and the nib coordinates at the first pixel of four
+// rows whose spans end on cross-sections alone, as the rows one by one
+// work them out: four at a time, in the same float steps.
+struct SPlainStarts {
+  int start[4], stop[4];
+  float nib[2][4];
+};
+
+SPlainStarts PlainStartsOf(const SFourRowSpans& four, int width) {
+  SPlainStarts starts;
+  // max(0, start) and min(width, stop) in SSE2's steps.
+  const __m128i starts4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.start));
+  const __m128i start = _mm_and_si128(starts4, _mm_cmpgt_epi32(starts4, _mm_setzero_si128()));
+  const __m128i stops4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.stop));
+  const __m128i widths = _mm_set1_epi32(width);
+  const __m128i over = _mm_cmpgt_epi32(stops4, widths);
+  const __m128i stop = _mm_or_si128(_mm_and_si128(over, widths), _mm_andnot_si128(over, stops4));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.start), start);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.stop), stop);
+  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.minX));
+  for (int k = 0; k < 2; ++k) {
+    _mm_storeu_ps(starts.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]),
+                                            _mm_mul_ps(offset, _mm_loadu_ps(four.stepAlong[k]))));
+  }
+  return starts;
+}
+
 }  // namespace
 
 int CToolBase::FillSegmentRows(const SStrokeTarget& target, int crossing, tCPointF r, int firstRow,
@@ -611,6 +701,12 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                          RoundHalfEvenToInt(quad.sorted[2]));
   const CImNav16* mask = FillMaskOf(target);
   if (lookAhead && !mask) return 0;
+  const int grainWidth = target.grain->GetWidth();
+  const int grainColumns = (target.grainStep / 65536) % grainWidth;
+  const bool grainInOrder = target.grainStep % 65536 == 0 && grainColumns == 1 &&
+                            target.grainStrength >= INT16_MIN &&
+                            target.grainStrength <= INT16_MAX;
+  const bool powerOfTwo = (grainWidth & (grainWidth - 1)) == 0;
   const SRowFill fill{*this,
                       *map,
                       target.scratchCells,
@@ -623,7 +719,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
-                      (target.grainStep / 65536) % target.grain->GetWidth(),
+                      grainColumns,
+                      grainInOrder,
+                      grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
                       lookAhead};
   int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
@@ -656,41 +754,77 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   CRowRuns runs(fill);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
-  SFourRowSpans four;
-  for (int y = firstRow; y < endRow; ++y, rowPhase.Advance()) {
-    const int lane = (y - firstRow) & 3;
-    if (lane == 0) four = SpansOfFourRows(edges, y);
-    if (y < 0 || y >= H) continue;
-    SRowSpan span;
-    SRowEnds ends;
-    float x0, stepAlong[2];
+  // Kept from row to row: both ways of working a row's span out write all
+  // of it.
+  SRowSpan span;
+  SRowEnds ends;
+  float x0, stepAlong[2];
+  // Row y's span and clipped ends into span and ends, one row at a time;
+  // false where the row is not painted.
+  auto spanRow = [&](const SFourRowSpans& four, int y, int lane, bool grazed) {
     if ((four.valid >> lane) & 1) {
       four.Take(lane, &span, &ends, stepAlong);
       x0 = span.minX;
     } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
-      continue;
+      return false;
     }
-    if ((quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1)) continue;
+    if (grazed) return false;
     ends.start = std::max(0, ends.start);
     ends.stop = std::min(W, ends.stop);
     ends.fullStop = std::min(W, ends.fullStop);
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
-    if (ends.stop <= ends.start) continue;
-    if (lookAhead) {
-      NoteScratchCopies(fill, ends, y);
-      continue;
-    }
-
-    const SRowPlace place{span, ends, x0, stepAlong, y, rowPhase};
-    if (plain) {
-      runs.Add(place, &tile, noteRows);
-      continue;
-    }
-    int first = INT_MAX, last = INT_MIN;
-    PaintGuardedRow(fill, place, &tile, &first, &last);
-    if (first <= last) {
-      const SChangedRow changed{y, first, last};
-      noteRows(&changed, 1);
+    return ends.stop > ends.start;
+  };
+  // Four rows at a time, their spans made in place.
+  for (int y4 = firstRow; y4 < endRow; y4 += 4) {
+    const SFourRowSpans four = SpansOfFourRows(edges, y4);
+    SPlainStarts plainStarts;
+    if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
+    for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
+      if (y < 0 || y >= H) continue;
+      const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
+      // A plain row whose span ends on cross-sections alone goes straight
+      // from the four rows' values to the short rows' lay-out.
+      const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
+      SShortRow shortRow;
+      if (fromFour) {
+        if (grazed) continue;
+        const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
+        if (stop <= start) continue;
+        shortRow = {start,
+                    stop,
+                    start,
+                    stop,
+                    four.minX[lane],
+                    four.maxX[lane],
+                    1.0f,
+                    1.0f,
+                    {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
+                    {four.stepAlong[0][lane], four.stepAlong[1][lane]},
+                    y,
+                    rowPhase.Index()};
+      } else {
+        if (!spanRow(four, y, lane, grazed)) continue;
+        if (lookAhead) {
+          NoteScratchCopies(fill, ends, y);
+          continue;
+        }
+        if (!plain) {
+          int first = INT_MAX, last = INT_MIN;
+          PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
+          if (first <= last) {
+            const SChangedRow changed{y, first, last};
+            noteRows(&changed, 1);
+          }
+          continue;
+        }
+        shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
+      }
+      if (runs.AddShort(shortRow, &tile, noteRows)) continue;
+      // The short rows' lay-out leaves the row: pixel by pixel, from its span
+      // worked out as one row's.
+      if (fromFour) spanRow(four, y, lane, grazed);
+      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
     }
   }
   runs.Paint(noteRows);

@@ -51,7 +51,8 @@ struct SFourRowSpans {
   int minSide[4], maxSide[4], crossings[4];
   int fullStart[4], fullStop[4];
 
-  // Lane i into a fresh span as SpanOfRow gives it, x0 being its minX.
+  // Lane i into a span, every field, as SpanOfRow gives it, x0 being its
+  // minX.
   void Take(int i, SRowSpan* span, SRowEnds* ends, float step[2]) const {
     span->minX = minX[i];
     span->maxX = maxX[i];
@@ -64,6 +65,10 @@ struct SFourRowSpans {
     if (!sides) {
       span->minFull = minX[i];
       span->maxFull = maxX[i];
+      span->minSide = 0;
+      span->maxSide = 0;
+      span->minCover = 1.0f;
+      span->maxCover = 1.0f;
       span->crossings = 2;
       *ends = {start[i], stop[i], start[i], stop[i]};
       return;

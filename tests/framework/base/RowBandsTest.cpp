@@ -43,6 +43,20 @@ TEST(RowBandsTest, TheCutMakesOneBandPerJobOfBalancedHeights) {
   }
 }
 
+// The stepped starts must be the divided ones at every band, through
+// remainders that carry on many bands or none, and rows that fill no band.
+TEST(RowBandsTest, SteppedStartsAreTheDividedOnes) {
+  const int rowCounts[] = {0, 1, 3, 7, 8, 9, 41, 63, 64, 65, 598, 1000, 100003};
+  for (const int rows : rowCounts) {
+    for (int bands = 1; bands <= 17; ++bands) {
+      SCOPED_TRACE(testing::Message() << rows << " rows, " << bands << " bands");
+      SRowBands::CStarts starts(rows, bands);
+      for (int b = 0; b <= bands; ++b)
+        ASSERT_EQ(starts.Next(), SRowBands::BandStart(rows, bands, b));
+    }
+  }
+}
+
 TEST(RowBandsTest, AWalkByTheTallestBandCoversEveryRowInNoMoreBands) {
   for (const SCutCase& c : kCutCases) {
     SCOPED_TRACE(testing::Message() << c.rows << " rows, " << c.jobs << " jobs");

@@ -475,10 +475,13 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 
 // Short rows are laid out in one go where their cells lie in one tile and
 // their grain pixels in order; every cell is handed what the pixel-by-pixel
-// lay-out under a mask that hides nothing hands it: rows of a few cells
-// with ramps at both ends, rows ending at a tile edge, grains narrower
-// than the lay-out's eight pixels, without grain, with strengths of both
-// signs and one beyond a word, and steps of whole columns and fractions.
+// lay-out under a mask that hides nothing hands it, and the dirty spans
+// come out alike: rows of a few cells
+// with ramps at both ends, rows of nine to sixteen, rows ending at a tile
+// edge or cut by the map's, rows whose grain runs past the grain row's
+// end, grains narrower than the lay-out's eight pixels, without grain,
+// with strengths of both signs and one beyond a word, and steps of whole
+// columns, of whole widths and a column, and fractions.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
@@ -493,9 +496,25 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{118, 60}, {134, 180}, {121, 58}, {137, 178}, 7, 256, 65536},
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 2 * 65536},
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 256, 98304},
+      // Grain rows ending at column 100 of the canvas; one shorter than
+      // the rows, wrapping in mid-row once or twice.
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 50, 300, 65536},
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 10, -256, 65536},
+      {{20, 100}, {60, 140}, {24, 96}, {64, 136}, 7, 256, 65536},
+      // Rows of nine to sixteen cells, over a grain row's end too.
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 300, 65536},
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 50, -256, 65536},
+      {{90, 100}, {130, 140}, {97, 93}, {137, 133}, 64, 0, 65536},
+      // Steps of one column more than whole grain widths.
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 64, 300, 65 * 65536},
+      {{90, 100}, {130, 140}, {94, 96}, {134, 136}, 7, 300, 8 * 65536},
+      // Rows cut by the map's left and right edges.
+      {{-12, 100}, {28, 140}, {-5, 93}, {35, 133}, 64, 300, 65536},
+      {{270, 100}, {310, 140}, {277, 93}, {317, 133}, 50, 300, 65536},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
+    std::vector<int> spanEnds[2];
     for (int masked = 0; masked < 2; ++masked) {
       SPaintBed on(300, 300, c.grainSize);
       on.Slope(c.strength);
@@ -513,7 +532,10 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
       ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, 40, 200), 0);
       cells[masked] = on.Snapshot();
+      spanEnds[masked] = spans.first;
+      spanEnds[masked].insert(spanEnds[masked].end(), spans.last.begin(), spans.last.end());
     }
+    EXPECT_EQ(spanEnds[0], spanEnds[1]) << c.oldL.x << ", " << c.oldL.y;
     EXPECT_EQ(cells[0], cells[1]) << c.oldL.x << ", " << c.oldL.y << " grain " << c.grainSize
                                   << " strength " << c.strength << " step " << c.step;
     EXPECT_GT(std::count_if(cells[0].begin(), cells[0].end(), [](uint64_t v) { return v != 0; }),
