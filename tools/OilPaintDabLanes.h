@@ -22,6 +22,9 @@ struct SOilPiece {
   // The profile's first channels on their own (kOilEdgeSamples of them,
   // zeros past the profile's).
   const float* edges;
+  // For each sample, the first of the run of equal first channels that it
+  // ends.
+  const uint8_t* edgesAlikeFrom;
   const SPaintSample* older;
   const SPaintSample* newer;
   int reversed;
