@@ -157,7 +157,7 @@ SOilPiece COilPaintNew::PieceOf() const {
           NewHd.grainMin,
           OldHd.grainMax,
           NewHd.grainMax,
-          nibPaintSums.Ready() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
+          nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
               ? &nibPaintSums
               : nullptr};
 }

@@ -36,8 +36,8 @@ struct SOilPiece {
   int soaks;
   float thinnersOverHalf;
   int oldMin, newMin, oldMax, newMax;
-  // Both heads' sums for the averaging read; null unless they are ready
-  // for the AVX2 sampler.
+  // Both heads' sums for the averaging read, at least their depths'; null
+  // unless they are ready for the AVX2 sampler.
   const CNibPaintSums* sums;
 };
 

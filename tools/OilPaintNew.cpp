@@ -18,7 +18,10 @@ constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
 }  // namespace
 
-COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {}
+COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {
+  // The lanes read a nib of one paint from its depths' sums alone.
+  nibPaintSums.SumDepthsAloneForOnePaint(true);
+}
 
 COilPaintNew::~COilPaintNew() = default;
 

@@ -28,10 +28,11 @@ class COilRuns : public COilPaintNew {
   }
   SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
   void SetSegmentKind(int kind) { segmentKind = kind; }
-  // As a piece's fill takes them before its rows.
+  // As a piece's fill takes them before its rows; the lanes need the
+  // depths' at least.
   bool BuildSums() {
     nibPaintSums.Build(OldHd.paint, NewHd.paint);
-    return nibPaintSums.Ready();
+    return nibPaintSums.DepthsReady();
   }
 };
 

@@ -17,12 +17,12 @@ namespace {
 
 // The runs of samples alike in all but depth: colour, shine and metallic,
 // words 0, 2 and 3, compared at once. A head alike throughout, as a loaded
-// brush's often is, is one run, found without following it.
-void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+// brush's often is, is one run, found without following it: true for it.
+bool FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (PaintAlikeThroughout(head)) {
     std::fill_n(sameFrom, kSamples, uint8_t{0});
-    return;
+    return true;
   }
   auto words = [head](int i) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
@@ -37,16 +37,21 @@ void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPai
     sameFrom[i] = from;
     previous = current;
   }
+  return false;
 }
 
 }  // namespace
 
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
-  FindRuns(newer, m_sameFrom[0]);
-  FindRuns(older, m_sameFrom[1]);
+  const bool newerAlike = FindRuns(newer, m_sameFrom[0]);
+  const bool olderAlike = FindRuns(older, m_sameFrom[1]);
+  m_depthsOnly = false;
   if (form == EForm::kAvx2) {
-    BuildAvx2(older, newer);
+    m_depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
+                   (newer[0].colour >> 24) != 0 && newer[0].colour == older[0].colour &&
+                   newer[0].value6 == older[0].value6 && newer[0].value7 == older[0].value7;
+    BuildAvx2(older, newer, m_depthsOnly);
     return;
   }
   __m128d sums[kQuantities];

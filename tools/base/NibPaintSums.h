@@ -33,7 +33,16 @@ class CNibPaintSums {
   // shine and metallic within a byte.
   void Build(const SPaintSample* older, const SPaintSample* newer, EForm form = BestForm());
   void Drop() { m_ready = false; }
-  bool Ready() const { return m_ready; }
+  // Every quantity summed.
+  bool Ready() const { return m_ready && !m_depthsOnly; }
+  // The depth quantity summed, at least: a reader that finds both heads
+  // holding one paint throughout, as a loaded brush that picks nothing up
+  // carries it, needs no other.
+  bool DepthsReady() const { return m_ready; }
+  // Whether the AVX2 form may sum the depths alone where both heads hold
+  // one paint (with paint in it) throughout but for their depths; the
+  // sums are then not Ready for other readers, only DepthsReady.
+  void SumDepthsAloneForOnePaint(bool alone) { m_depthsAloneForOnePaint = alone; }
   EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
@@ -47,12 +56,17 @@ class CNibPaintSums {
   int SameFrom(bool newer, int i) const { return m_sameFrom[newer ? 0 : 1][i]; }
 
  private:
-  // Build two quantities to a vector; only where the processor has AVX2.
-  void BuildAvx2(const SPaintSample* older, const SPaintSample* newer);
+  // Build two quantities to a vector, or the depth's alone; only where the
+  // processor has AVX2.
+  void BuildAvx2(const SPaintSample* older, const SPaintSample* newer, bool depthsOnly);
+  template <class Vectors>
+  void BuildVectorsAvx2(const SPaintSample* older, const SPaintSample* newer);
 
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
   uint8_t m_sameFrom[2][SStrokeInputState::kPaintSamples];
   bool m_ready = false;
+  bool m_depthsOnly = false;
+  bool m_depthsAloneForOnePaint = false;
   EForm m_form = EForm::kSse2;
 };

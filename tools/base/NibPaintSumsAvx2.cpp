@@ -7,10 +7,33 @@
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/NibSamplePair.h"
 
-void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* newer) {
+namespace {
+
+// The vectors of quantities summed: all, or the depth's (with the shine)
+// alone.
+struct SAllVectors {
+  static constexpr int kFirst = 0, kEnd = CNibPaintSums::kQuantities / 2;
+};
+struct SDepthVector {
+  static constexpr int kFirst = CNibPaintSums::kDepth / 2, kEnd = kFirst + 1;
+};
+
+}  // namespace
+
+void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* newer,
+                              bool depthsOnly) {
+  if (depthsOnly) {
+    BuildVectorsAvx2<SDepthVector>(older, newer);
+  } else {
+    BuildVectorsAvx2<SAllVectors>(older, newer);
+  }
+}
+
+template <class Vectors>
+void CNibPaintSums::BuildVectorsAvx2(const SPaintSample* older, const SPaintSample* newer) {
   constexpr int kVectors = kQuantities / 2;
   __m256d sums[kVectors];
-  for (int v = 0; v < kVectors; ++v) {
+  for (int v = Vectors::kFirst; v < Vectors::kEnd; ++v) {
     sums[v] = _mm256_setzero_pd();
     _mm256_store_pd(m_upTo[0].pairs[2 * v], sums[v]);
   }
@@ -26,7 +49,7 @@ void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* new
     outside = _mm256_or_si256(outside, beyond);
     // Unrolled, so that the sums stay in registers.
 #pragma GCC unroll 4
-    for (int v = 0; v < kVectors; ++v) {
+    for (int v = Vectors::kFirst; v < Vectors::kEnd; ++v) {
       const __m256i both = _mm256_unpacklo_epi64(quantities[2 * v], quantities[2 * v + 1]);
       const __m256d first = _mm256_cvtepi32_pd(_mm256_castsi256_si128(both));
       const __m256d second = _mm256_cvtepi32_pd(_mm256_extracti128_si256(both, 1));

@@ -144,4 +144,62 @@ TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
   }
 }
 
+// Where the reader asks for it, the AVX2 form sums the depths alone when
+// both heads hold one paint throughout but for their depths: the same
+// depth sums as the whole build's, and the sums then only DepthsReady.
+// Any other paint, or the SSE2 form, sums every quantity.
+TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsAloneWhereAsked) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
+  using Form = CNibPaintSums::EForm;
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const SPaintSample paint{0xC0102030u, 0, 40, 7};
+  // A change to one sample of one head after both are filled with paint.
+  const struct {
+    const char* name;
+    bool newer;
+    int sample;
+    SPaintSample changed;
+    bool alone, ready;
+    Form form;
+  } cases[] = {
+      {"one paint", true, 0, paint, true, true, Form::kAvx2},
+      {"another depth", false, kLast, {0xC0102030u, 8000, 40, 7}, true, true, Form::kAvx2},
+      {"too deep", true, 64, {0xC0102030u, CNibPaintSums::kDepthLimit + 1, 40, 7}, true, false,
+       Form::kAvx2},
+      {"the SSE2 form", true, 0, paint, false, true, Form::kSse2},
+      {"another colour", false, 0, {0xC0102031u, 0, 40, 7}, false, true, Form::kAvx2},
+      {"another shine", true, 1, {0xC0102030u, 0, 42, 7}, false, true, Form::kAvx2},
+      {"another metallic", false, kLast, {0xC0102030u, 0, 40, 8}, false, true, Form::kAvx2},
+  };
+  std::mt19937 random(3);
+  for (const auto& c : cases) {
+    CRecordingTool tool;
+    for (bool newer : {false, true}) {
+      for (SPaintSample& s : tool.Head(newer).paint) {
+        s = paint;
+        s.depthLoad = (random() & 0xFFFF0000u) | (random() % CNibPaintSums::kDepthLimit);
+      }
+    }
+    tool.Head(c.newer).paint[c.sample] = c.changed;
+    CNibPaintSums whole, alone;
+    alone.SumDepthsAloneForOnePaint(true);
+    whole.Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    alone.Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    EXPECT_EQ(alone.DepthsReady(), c.ready) << c.name;
+    EXPECT_EQ(alone.Ready(), c.ready && !c.alone) << c.name;
+    EXPECT_EQ(whole.Ready(), c.ready) << c.name;
+    if (!c.ready) continue;
+    for (int i = 0; i <= SStrokeInputState::kPaintSamples; ++i) {
+      for (int head = 0; head < 2; ++head) {
+        const int q = CNibPaintSums::kDepth;
+        ASSERT_EQ(alone.UpTo(i).pairs[q][head], whole.UpTo(i).pairs[q][head])
+            << c.name << " " << i;
+        if (i == SStrokeInputState::kPaintSamples) continue;
+        ASSERT_EQ(alone.Sample(i).pairs[q][head], whole.Sample(i).pairs[q][head])
+            << c.name << " " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
