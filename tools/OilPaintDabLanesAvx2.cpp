@@ -628,7 +628,7 @@ struct SEdgeWindow {
 // narrower than its samples), with the cells' along, and the lanes whose
 // heads do not both hold paint over their span in unread (their paint 0);
 // false, nothing read, where any cell reads a point or the piece has no
-// sums (or its depths' alone for other paint).
+// sums.
 [[gnu::always_inline]] inline bool AveragedNib(const SOilPiece& piece, const SDabRun& run,
                                                int from, int lanes, Ints valid, Floats* along,
                                                SNibLanes* nib, int* unread) {
@@ -767,7 +767,7 @@ struct SEdgeWindow {
     *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
     return true;
   }
-  // Sums of the depths alone serve only the paint above.
+  // Sums of the depths alone are completed before other paint is read.
   if (!sums.Ready()) return false;
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {

@@ -46,12 +46,15 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
   m_form = form;
   const bool newerAlike = FindRuns(newer, m_sameFrom[0]);
   const bool olderAlike = FindRuns(older, m_sameFrom[1]);
-  m_depthsOnly = false;
+  m_older = older;
+  m_newer = newer;
+  m_depthsOnly.store(false, std::memory_order_relaxed);
   if (form == EForm::kAvx2) {
-    m_depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
-                   (newer[0].colour >> 24) != 0 && newer[0].colour == older[0].colour &&
-                   newer[0].value6 == older[0].value6 && newer[0].value7 == older[0].value7;
-    BuildAvx2(older, newer, m_depthsOnly);
+    const bool depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
+                            (newer[0].colour >> 24) != 0 && newer[0].colour == older[0].colour &&
+                            newer[0].value6 == older[0].value6 && newer[0].value7 == older[0].value7;
+    BuildAvx2(older, newer, depthsOnly);
+    m_depthsOnly.store(depthsOnly, std::memory_order_release);
     return;
   }
   __m128d sums[kQuantities];

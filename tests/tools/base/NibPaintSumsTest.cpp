@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -144,14 +145,16 @@ TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
   }
 }
 
-// Where the reader asks for it, the AVX2 form sums the depths alone when
-// both heads hold one paint throughout but for their depths: the same
-// depth sums as the whole build's, and the sums then only DepthsReady.
-// Any other paint, or the SSE2 form, sums every quantity.
-TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsAloneWhereAsked) {
+// Where the reader asks for it, the AVX2 form sums the depths alone at
+// first when both heads hold one paint throughout but for their depths,
+// the same depth sums as the whole build's; Ready completes the rest, the
+// whole build's sums. Any other paint, or the SSE2 form, sums every
+// quantity at once.
+TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
   if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
   using Form = CNibPaintSums::EForm;
-  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  constexpr int kLast = kSamples - 1;
   const SPaintSample paint{0xC0102030u, 0, 40, 7};
   // A change to one sample of one head after both are filled with paint.
   const struct {
@@ -181,24 +184,31 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsAloneWhereAsked) {
       }
     }
     tool.Head(c.newer).paint[c.sample] = c.changed;
-    CNibPaintSums whole, alone;
-    alone.SumDepthsAloneForOnePaint(true);
-    whole.Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
-    alone.Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
-    EXPECT_EQ(alone.DepthsReady(), c.ready) << c.name;
-    EXPECT_EQ(alone.Ready(), c.ready && !c.alone) << c.name;
-    EXPECT_EQ(whole.Ready(), c.ready) << c.name;
+    // Value-initialised: sums not yet written out are 0.
+    const auto whole = std::make_unique<CNibPaintSums>();
+    const auto first = std::make_unique<CNibPaintSums>();
+    first->SumDepthsAloneForOnePaint(true);
+    whole->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    first->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    ASSERT_EQ(first->DepthsReady(), c.ready) << c.name;
     if (!c.ready) continue;
-    for (int i = 0; i <= SStrokeInputState::kPaintSamples; ++i) {
-      for (int head = 0; head < 2; ++head) {
-        const int q = CNibPaintSums::kDepth;
-        ASSERT_EQ(alone.UpTo(i).pairs[q][head], whole.UpTo(i).pairs[q][head])
-            << c.name << " " << i;
-        if (i == SStrokeInputState::kPaintSamples) continue;
-        ASSERT_EQ(alone.Sample(i).pairs[q][head], whole.Sample(i).pairs[q][head])
-            << c.name << " " << i;
+    auto same = [&](int quantity) {
+      for (int i = 0; i <= kSamples; ++i) {
+        for (int head = 0; head < 2; ++head) {
+          if (first->UpTo(i).pairs[quantity][head] != whole->UpTo(i).pairs[quantity][head] ||
+              (i < kSamples &&
+               first->Sample(i).pairs[quantity][head] != whole->Sample(i).pairs[quantity][head])) {
+            return false;
+          }
+        }
       }
-    }
+      return true;
+    };
+    EXPECT_TRUE(same(CNibPaintSums::kDepth)) << c.name;
+    EXPECT_EQ(first->UpTo(kSamples).pairs[CNibPaintSums::kAlpha][0] == 0.0, c.alone) << c.name;
+    ASSERT_TRUE(first->Ready()) << c.name;
+    ASSERT_TRUE(whole->Ready()) << c.name;
+    for (int q = 0; q < CNibPaintSums::kQuantities; ++q) EXPECT_TRUE(same(q)) << c.name << " " << q;
   }
 }
 
