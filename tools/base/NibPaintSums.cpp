@@ -50,9 +50,11 @@ void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, 
   m_newer = newer;
   m_depthsOnly.store(false, std::memory_order_relaxed);
   if (form == EForm::kAvx2) {
+    const SPaintSample& n = newer[0];
+    const SPaintSample& o = older[0];
     const bool depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
-                            (newer[0].colour >> 24) != 0 && newer[0].colour == older[0].colour &&
-                            newer[0].value6 == older[0].value6 && newer[0].value7 == older[0].value7;
+                            (n.colour >> 24) != 0 && n.colour == o.colour &&
+                            n.value6 == o.value6 && n.value7 == o.value7;
     BuildAvx2(older, newer, depthsOnly);
     m_depthsOnly.store(depthsOnly, std::memory_order_release);
     return;

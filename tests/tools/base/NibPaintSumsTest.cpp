@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -209,6 +212,54 @@ TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
     ASSERT_TRUE(first->Ready()) << c.name;
     ASSERT_TRUE(whole->Ready()) << c.name;
     for (int q = 0; q < CNibPaintSums::kQuantities; ++q) EXPECT_TRUE(same(q)) << c.name << " " << q;
+  }
+}
+
+// Bands of rows ask for every quantity at once: the sums are completed
+// once, and every thread reads the whole build's sums, while another
+// reads the depths on.
+TEST(NibPaintSums, ThreadsAskingAtOnceAllReadTheCompletedSums) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  CRecordingTool tool;
+  std::mt19937 random(9);
+  for (bool newer : {false, true}) {
+    for (SPaintSample& s : tool.Head(newer).paint) {
+      s = SPaintSample{0x80405060u, random() % CNibPaintSums::kDepthLimit, 10, 3};
+    }
+  }
+  const auto whole = std::make_unique<CNibPaintSums>();
+  whole->Build(tool.Head(false).paint, tool.Head(true).paint, CNibPaintSums::EForm::kAvx2);
+  for (int round = 0; round < 200; ++round) {
+    const auto first = std::make_unique<CNibPaintSums>();
+    first->SumDepthsAloneForOnePaint(true);
+    first->Build(tool.Head(false).paint, tool.Head(true).paint, CNibPaintSums::EForm::kAvx2);
+    std::atomic<int> apart = 0;
+    // All start at once, so that they ask while the sums are completed.
+    std::latch start(4);
+    auto readAll = [&] {
+      start.arrive_and_wait();
+      if (!first->Ready()) ++apart;
+      for (int q = 0; q < CNibPaintSums::kQuantities; ++q) {
+        for (int head = 0; head < 2; ++head) {
+          if (first->UpTo(kSamples).pairs[q][head] != whole->UpTo(kSamples).pairs[q][head]) ++apart;
+        }
+      }
+    };
+    auto readDepths = [&] {
+      start.arrive_and_wait();
+      for (int i = 0; i <= kSamples; ++i) {
+        if (first->UpTo(i).pairs[CNibPaintSums::kDepth][0] !=
+            whole->UpTo(i).pairs[CNibPaintSums::kDepth][0]) {
+          ++apart;
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(readDepths);
+    for (int k = 0; k < 3; ++k) threads.emplace_back(readAll);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(apart.load(), 0) << round;
   }
 }
 
