@@ -145,6 +145,7 @@ SOilPiece COilPaintNew::PieceOf() const {
   const float t2 = std::min(1.0f, 2.0f * thinners);
   return {nibProfile,
           nibEdges,
+          nibEdgesAlikeFrom,
           OldHd.paint,
           NewHd.paint,
           nibReversed,
@@ -156,7 +157,7 @@ SOilPiece COilPaintNew::PieceOf() const {
           NewHd.grainMin,
           OldHd.grainMax,
           NewHd.grainMax,
-          nibPaintSums.Ready() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
+          nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
               ? &nibPaintSums
               : nullptr};
 }

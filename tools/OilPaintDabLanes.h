@@ -22,6 +22,9 @@ struct SOilPiece {
   // The profile's first channels on their own (kOilEdgeSamples of them,
   // zeros past the profile's).
   const float* edges;
+  // For each sample, the first of the run of equal first channels that it
+  // ends.
+  const uint8_t* edgesAlikeFrom;
   const SPaintSample* older;
   const SPaintSample* newer;
   int reversed;
@@ -33,8 +36,8 @@ struct SOilPiece {
   int soaks;
   float thinnersOverHalf;
   int oldMin, newMin, oldMax, newMax;
-  // Both heads' sums for the averaging read; null unless they are ready
-  // for the AVX2 sampler.
+  // Both heads' sums for the averaging read, at least their depths'; null
+  // unless they are ready for the AVX2 sampler.
   const CNibPaintSums* sums;
 };
 

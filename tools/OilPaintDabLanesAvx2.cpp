@@ -664,30 +664,39 @@ struct SEdgeWindow {
   const int highSample = Largest(_mm256_and_si256(valid, highest));
 
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
-  // read from registers where the lanes' samples lie within a window of
-  // them.
-  const bool windowed = highSample - lowSample < SEdgeWindow::kSamples;
-  const SEdgeWindow window(piece.edges + (windowed ? lowSample : 0));
-  const Ints windowStart = All(lowSample);
-  const float* profile = &piece.profile[0].first;
-  static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
-  // 0 in the lanes off the mask.
-  auto at = [&](Ints index, Ints mask) {
-    if (windowed) {
+  // one value where the lanes' samples lie within a run of equal ones, else
+  // read from registers where they lie within a window of them. Each read
+  // is 0 in the lanes off its mask.
+  const int most = Largest(whole);
+  auto added = [&](auto at) __attribute__((always_inline)) {
+    Floats sum =
+        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(at(before, valid), beforeWeight));
+    for (int k = 0; k < most; ++k) {
+      const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+      const Floats more = _mm256_add_ps(sum, at(_mm256_add_epi32(first, All(k)), inside));
+      sum = _mm256_blendv_ps(sum, more, _mm256_castsi256_ps(inside));
+    }
+    return _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
+  };
+  Floats sum;
+  if (piece.edgesAlikeFrom[highSample] <= lowSample) {
+    const Floats value = All(piece.edges[lowSample]);
+    sum = added([&](Ints, Ints mask) { return _mm256_and_ps(value, _mm256_castsi256_ps(mask)); });
+  } else if (highSample - lowSample < SEdgeWindow::kSamples) {
+    const SEdgeWindow window(piece.edges + lowSample);
+    const Ints windowStart = All(lowSample);
+    sum = added([&](Ints index, Ints mask) {
       return _mm256_and_ps(window.At(_mm256_sub_epi32(index, windowStart)),
                            _mm256_castsi256_ps(mask));
-    }
-    return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
-                                    _mm256_castsi256_ps(mask), 4);
-  };
-  Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(at(before, valid), beforeWeight));
-  const int most = Largest(whole);
-  for (int k = 0; k < most; ++k) {
-    const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-    const Floats added = _mm256_add_ps(sum, at(_mm256_add_epi32(first, All(k)), inside));
-    sum = _mm256_blendv_ps(sum, added, _mm256_castsi256_ps(inside));
+    });
+  } else {
+    const float* profile = &piece.profile[0].first;
+    static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+    sum = added([&](Ints index, Ints mask) {
+      return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
+                                      _mm256_castsi256_ps(mask), 4);
+    });
   }
-  sum = _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
   nib->amount = _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
 
   alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
@@ -758,6 +767,8 @@ struct SEdgeWindow {
     *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
     return true;
   }
+  // Sums of the depths alone are completed before other paint is read.
+  if (!sums.Ready()) return false;
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {

@@ -2,6 +2,7 @@
 #include "tools/OilPaintNew.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "framework/base/Easing.h"
@@ -17,7 +18,10 @@ constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
 }  // namespace
 
-COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {}
+COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {
+  // The lanes read a nib of one paint from its depths' sums alone.
+  nibPaintSums.SumDepthsAloneForOnePaint(true);
+}
 
 COilPaintNew::~COilPaintNew() = default;
 
@@ -94,6 +98,10 @@ int COilPaintNew::RebuildTables() {
     nibProfile[i].first = edge;
     nibProfile[i].second = load;
     nibEdges[i] = edge;
+    // Alike to the bit: such a run's reads are one value.
+    const bool alike =
+        i > 0 && std::bit_cast<uint32_t>(nibEdges[i - 1]) == std::bit_cast<uint32_t>(edge);
+    nibEdgesAlikeFrom[i] = alike ? nibEdgesAlikeFrom[i - 1] : static_cast<uint8_t>(i);
   }
   noiseFrequency = size * 7100.0f + 28400.0f;
   return 0;

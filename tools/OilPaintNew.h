@@ -69,6 +69,9 @@ class COilPaintNew : public CToolBase {
   float noiseFrequency = 0.0f;
   // The profile's first channels in a row, for the run form's reads.
   float nibEdges[kOilEdgeSamples] = {};
+  // For each sample, the first of the run of equal first channels that it
+  // ends.
+  uint8_t nibEdgesAlikeFrom[SStrokeInputState::kPaintSamples] = {};
 
   // Every bristle's streak noise (0..1) at the travel, seed and noise
   // frequency it was taken for: the pickups of one sweep read it here.

@@ -3,6 +3,7 @@
 // it both are the single calls).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -27,10 +28,11 @@ class COilRuns : public COilPaintNew {
   }
   SStrokeInputState& Head(bool newer) { return newer ? NewHd : OldHd; }
   void SetSegmentKind(int kind) { segmentKind = kind; }
-  // As a piece's fill takes them before its rows.
+  // As a piece's fill takes them before its rows; the lanes need the
+  // depths' at least.
   bool BuildSums() {
     nibPaintSums.Build(OldHd.paint, NewHd.paint);
-    return nibPaintSums.Ready();
+    return nibPaintSums.DepthsReady();
   }
 };
 
@@ -177,6 +179,72 @@ TEST(OilPaintDabRunTest, ARunGivesTheCellsOfOneCallPerCell) {
                                                 << " one paint " << onePaint
                                                 << " round " << round
                                                 << " cell " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Runs whose cells lie close together across the nib, so that the samples
+// they average lie in a few: within the profile's flat middle, where they
+// all read one value, across a ramp's end into it, and at the nib's sides,
+// for thin and thick paint and either way round.
+TEST(OilPaintDabRunTest, RunsCloseAcrossTheNibGiveTheCellsOfOneCallPerCell) {
+  const SBrushCase brushes[] = {
+      {0.25f, 0.5f, 1.0f, 0, 0},  // a flat middle of ones from sample 12 to 107
+      {0.9f, 0.3f, 0.3f, 0, 1},   // a flat middle of another value from 27, flipped
+  };
+  // Where the runs lie across the nib (0..1) and how far apart their cells.
+  const struct {
+    float across, spread;
+  } places[] = {{0.5f, 0.02f},  {0.5f, 0.2f},   {0.1f, 0.03f}, {0.23f, 0.03f},
+                {0.77f, 0.03f}, {0.01f, 0.01f}, {0.99f, 0.01f}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (const SBrushCase& c : brushes) {
+    for (const bool onePaint : {false, true}) {
+      COilRuns runs;
+      COilCellByCell single;
+      ConfigureOil(runs, c);
+      ConfigureOil(single, c);
+      std::mt19937 fill = random;
+      FillHeads(runs, fill, CNibPaintSums::kDepthLimit + 1, true, onePaint);
+      fill = random;
+      FillHeads(single, fill, CNibPaintSums::kDepthLimit + 1, true, onePaint);
+      random.discard(1000);
+      ASSERT_TRUE(runs.BuildSums());
+      ASSERT_TRUE(single.BuildSums());
+      runs.SetSegmentKind(kSegmentBody);
+      single.SetSegmentKind(kSegmentBody);
+      for (const auto& place : places) {
+        for (int round = 0; round < 40; ++round) {
+          const int count = 1 + static_cast<int>(random() % SDabRun::kCapacity);
+          std::vector<CPaintCell> a(count + kOilLanes), b;
+          for (CPaintCell& cell : a) cell = AnyCell(random);
+          b = a;
+          SDabRun runA;
+          runA.count = count;
+          for (int i = 0; i < count; ++i) {
+            runA.alongAcross[i][0] = 0.5f + 0.5f * unit(random);
+            runA.alongAcross[i][1] =
+                std::clamp(place.across + place.spread * unit(random), 0.0f, 1.0f);
+            // Two to six samples a pixel.
+            runA.widths[i] = 20.0f + 40.0f * (0.5f + 0.5f * unit(random));
+            runA.coverage[i] = random() % 3 == 0 ? 256 : static_cast<int>(random() % 257);
+            runA.grain[i] = static_cast<int>(random() % 330);
+          }
+          SDabRun runB = runA;
+          for (int i = 0; i < count; ++i) {
+            runA.cells[i] = &a[i];
+            runB.cells[i] = &b[i];
+          }
+          runs.ComputeDabRun(runA);
+          single.ComputeDabRun(runB);
+          for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
+                << "thinners " << c.thinners << " one paint " << onePaint << " across "
+                << place.across << " round " << round << " cell " << i;
           }
         }
       }

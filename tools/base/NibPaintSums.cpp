@@ -17,12 +17,12 @@ namespace {
 
 // The runs of samples alike in all but depth: colour, shine and metallic,
 // words 0, 2 and 3, compared at once. A head alike throughout, as a loaded
-// brush's often is, is one run, found without following it.
-void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+// brush's often is, is one run, found without following it: true for it.
+bool FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (PaintAlikeThroughout(head)) {
     std::fill_n(sameFrom, kSamples, uint8_t{0});
-    return;
+    return true;
   }
   auto words = [head](int i) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i));
@@ -37,16 +37,26 @@ void FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPai
     sameFrom[i] = from;
     previous = current;
   }
+  return false;
 }
 
 }  // namespace
 
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
-  FindRuns(newer, m_sameFrom[0]);
-  FindRuns(older, m_sameFrom[1]);
+  const bool newerAlike = FindRuns(newer, m_sameFrom[0]);
+  const bool olderAlike = FindRuns(older, m_sameFrom[1]);
+  m_older = older;
+  m_newer = newer;
+  m_depthsOnly.store(false, std::memory_order_relaxed);
   if (form == EForm::kAvx2) {
-    BuildAvx2(older, newer);
+    const SPaintSample& n = newer[0];
+    const SPaintSample& o = older[0];
+    const bool depthsOnly = m_depthsAloneForOnePaint && newerAlike && olderAlike &&
+                            (n.colour >> 24) != 0 && n.colour == o.colour &&
+                            n.value6 == o.value6 && n.value7 == o.value7;
+    BuildAvx2(older, newer, depthsOnly);
+    m_depthsOnly.store(depthsOnly, std::memory_order_release);
     return;
   }
   __m128d sums[kQuantities];

@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "tools/base/StrokeInputState.h"
 
@@ -33,7 +35,22 @@ class CNibPaintSums {
   // shine and metallic within a byte.
   void Build(const SPaintSample* older, const SPaintSample* newer, EForm form = BestForm());
   void Drop() { m_ready = false; }
-  bool Ready() const { return m_ready; }
+  // Every quantity summed: sums of the depths alone are completed here
+  // first, once, from the heads they were built from (which stay as they
+  // are while the sums are read), whichever thread asks.
+  bool Ready() const {
+    if (!m_ready) return false;
+    if (m_depthsOnly.load(std::memory_order_acquire)) Complete();
+    return true;
+  }
+  // The depth quantity summed, at least: a reader that finds both heads
+  // holding one paint throughout, as a loaded brush that picks nothing up
+  // carries it, needs no other.
+  bool DepthsReady() const { return m_ready; }
+  // Whether the AVX2 form may sum the depths alone at first where both
+  // heads hold one paint (with paint in it) throughout but for their
+  // depths.
+  void SumDepthsAloneForOnePaint(bool alone) { m_depthsAloneForOnePaint = alone; }
   EForm Form() const { return m_form; }
   // Sample i's quantities.
   const STerms& Sample(int i) const { return m_samples[i]; }
@@ -47,12 +64,23 @@ class CNibPaintSums {
   int SameFrom(bool newer, int i) const { return m_sameFrom[newer ? 0 : 1][i]; }
 
  private:
-  // Build two quantities to a vector; only where the processor has AVX2.
-  void BuildAvx2(const SPaintSample* older, const SPaintSample* newer);
+  // Build two quantities to a vector, or the depth's alone; only where the
+  // processor has AVX2.
+  void BuildAvx2(const SPaintSample* older, const SPaintSample* newer, bool depthsOnly);
+  template <class Vectors>
+  void BuildVectorsAvx2(const SPaintSample* older, const SPaintSample* newer);
+  // The quantities but the depth's vector, to sums of the depths alone.
+  void Complete() const;
 
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];
   uint8_t m_sameFrom[2][SStrokeInputState::kPaintSamples];
   bool m_ready = false;
+  // Until completed; the heads built from, for that.
+  mutable std::atomic<bool> m_depthsOnly = false;
+  mutable std::mutex m_completing;
+  const SPaintSample* m_older = nullptr;
+  const SPaintSample* m_newer = nullptr;
+  bool m_depthsAloneForOnePaint = false;
   EForm m_form = EForm::kSse2;
 };

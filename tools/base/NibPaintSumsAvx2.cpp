@@ -7,10 +7,53 @@
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/NibSamplePair.h"
 
-void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* newer) {
+namespace {
+
+// The vectors of quantities summed: all, the depth's (with the shine)
+// alone, or all but that one to complete sums of it; the last leaves the
+// sums' readiness as it was found.
+constexpr int kDepthVector = CNibPaintSums::kDepth / 2;
+struct SAllVectors {
+  static constexpr int kFirst = 0, kEnd = CNibPaintSums::kQuantities / 2, kSkipped = -1;
+  static constexpr bool kFindsReady = true;
+};
+struct SDepthVector {
+  static constexpr int kFirst = kDepthVector, kEnd = kFirst + 1, kSkipped = -1;
+  static constexpr bool kFindsReady = true;
+};
+struct SOtherVectors {
+  static constexpr int kFirst = 0, kEnd = CNibPaintSums::kQuantities / 2,
+                       kSkipped = kDepthVector;
+  static constexpr bool kFindsReady = false;
+};
+
+}  // namespace
+
+void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* newer,
+                              bool depthsOnly) {
+  if (depthsOnly) {
+    BuildVectorsAvx2<SDepthVector>(older, newer);
+  } else {
+    BuildVectorsAvx2<SAllVectors>(older, newer);
+  }
+}
+
+void CNibPaintSums::Complete() const {
+  const std::lock_guard<std::mutex> hold(m_completing);
+  if (!m_depthsOnly.load(std::memory_order_relaxed)) return;
+  // Readers of the depths may read on meanwhile: the other vectors are
+  // apart from theirs. The sums stand for the same heads throughout, only
+  // more of them written out.
+  const_cast<CNibPaintSums*>(this)->BuildVectorsAvx2<SOtherVectors>(m_older, m_newer);
+  m_depthsOnly.store(false, std::memory_order_release);
+}
+
+template <class Vectors>
+void CNibPaintSums::BuildVectorsAvx2(const SPaintSample* older, const SPaintSample* newer) {
   constexpr int kVectors = kQuantities / 2;
   __m256d sums[kVectors];
-  for (int v = 0; v < kVectors; ++v) {
+  for (int v = Vectors::kFirst; v < Vectors::kEnd; ++v) {
+    if (v == Vectors::kSkipped) continue;
     sums[v] = _mm256_setzero_pd();
     _mm256_store_pd(m_upTo[0].pairs[2 * v], sums[v]);
   }
@@ -26,7 +69,8 @@ void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* new
     outside = _mm256_or_si256(outside, beyond);
     // Unrolled, so that the sums stay in registers.
 #pragma GCC unroll 4
-    for (int v = 0; v < kVectors; ++v) {
+    for (int v = Vectors::kFirst; v < Vectors::kEnd; ++v) {
+      if (v == Vectors::kSkipped) continue;
       const __m256i both = _mm256_unpacklo_epi64(quantities[2 * v], quantities[2 * v + 1]);
       const __m256d first = _mm256_cvtepi32_pd(_mm256_castsi256_si128(both));
       const __m256d second = _mm256_cvtepi32_pd(_mm256_extracti128_si256(both, 1));
@@ -38,6 +82,7 @@ void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* new
       _mm256_store_pd(m_upTo[i + 2].pairs[2 * v], sums[v]);
     }
   }
+  if (!Vectors::kFindsReady) return;
   // Words 0 and 1 of each half are the heads'.
   m_ready = _mm256_testz_si256(outside, _mm256_setr_epi32(-1, -1, 0, 0, -1, -1, 0, 0)) != 0;
 }

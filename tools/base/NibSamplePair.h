@@ -46,7 +46,7 @@ namespace {
 // word 0 and the older's in word 1 (words 2 and 3 are not used), and in
 // outside non-zero words where a sample holds paint beyond the limits.
 template <class Words>
-void PairQuantities(Words n, Words o, Words quantities[CNibPaintSums::kQuantities],
+[[gnu::always_inline]] inline void PairQuantities(Words n, Words o, Words quantities[CNibPaintSums::kQuantities],
                     Words* outside) {
   auto every = [&](int value) { return Every(n, value); };
   // Colours and depth words; shines and metallics.

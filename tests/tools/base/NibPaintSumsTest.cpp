@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
@@ -141,6 +145,121 @@ TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
   for (const auto& c : cases) {
     EXPECT_EQ(tool.PaintSums().SameFrom(c.newer, c.sample), c.from)
         << (c.newer ? "newer " : "older ") << c.sample;
+  }
+}
+
+// Where the reader asks for it, the AVX2 form sums the depths alone at
+// first when both heads hold one paint throughout but for their depths,
+// the same depth sums as the whole build's; Ready completes the rest, the
+// whole build's sums. Any other paint, or the SSE2 form, sums every
+// quantity at once.
+TEST(NibPaintSums, OnePaintThroughoutSumsTheDepthsFirstWhereAsked) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
+  using Form = CNibPaintSums::EForm;
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  constexpr int kLast = kSamples - 1;
+  const SPaintSample paint{0xC0102030u, 0, 40, 7};
+  // A change to one sample of one head after both are filled with paint.
+  const struct {
+    const char* name;
+    bool newer;
+    int sample;
+    SPaintSample changed;
+    bool alone, ready;
+    Form form;
+  } cases[] = {
+      {"one paint", true, 0, paint, true, true, Form::kAvx2},
+      {"another depth", false, kLast, {0xC0102030u, 8000, 40, 7}, true, true, Form::kAvx2},
+      {"too deep", true, 64, {0xC0102030u, CNibPaintSums::kDepthLimit + 1, 40, 7}, true, false,
+       Form::kAvx2},
+      {"the SSE2 form", true, 0, paint, false, true, Form::kSse2},
+      {"another colour", false, 0, {0xC0102031u, 0, 40, 7}, false, true, Form::kAvx2},
+      {"another shine", true, 1, {0xC0102030u, 0, 42, 7}, false, true, Form::kAvx2},
+      {"another metallic", false, kLast, {0xC0102030u, 0, 40, 8}, false, true, Form::kAvx2},
+  };
+  std::mt19937 random(3);
+  for (const auto& c : cases) {
+    CRecordingTool tool;
+    for (bool newer : {false, true}) {
+      for (SPaintSample& s : tool.Head(newer).paint) {
+        s = paint;
+        s.depthLoad = (random() & 0xFFFF0000u) | (random() % CNibPaintSums::kDepthLimit);
+      }
+    }
+    tool.Head(c.newer).paint[c.sample] = c.changed;
+    // Value-initialised: sums not yet written out are 0.
+    const auto whole = std::make_unique<CNibPaintSums>();
+    const auto first = std::make_unique<CNibPaintSums>();
+    first->SumDepthsAloneForOnePaint(true);
+    whole->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    first->Build(tool.Head(false).paint, tool.Head(true).paint, c.form);
+    ASSERT_EQ(first->DepthsReady(), c.ready) << c.name;
+    if (!c.ready) continue;
+    auto same = [&](int quantity) {
+      for (int i = 0; i <= kSamples; ++i) {
+        for (int head = 0; head < 2; ++head) {
+          if (first->UpTo(i).pairs[quantity][head] != whole->UpTo(i).pairs[quantity][head] ||
+              (i < kSamples &&
+               first->Sample(i).pairs[quantity][head] != whole->Sample(i).pairs[quantity][head])) {
+            return false;
+          }
+        }
+      }
+      return true;
+    };
+    EXPECT_TRUE(same(CNibPaintSums::kDepth)) << c.name;
+    EXPECT_EQ(first->UpTo(kSamples).pairs[CNibPaintSums::kAlpha][0] == 0.0, c.alone) << c.name;
+    ASSERT_TRUE(first->Ready()) << c.name;
+    ASSERT_TRUE(whole->Ready()) << c.name;
+    for (int q = 0; q < CNibPaintSums::kQuantities; ++q) EXPECT_TRUE(same(q)) << c.name << " " << q;
+  }
+}
+
+// Bands of rows ask for every quantity at once: the sums are completed
+// once, and every thread reads the whole build's sums, while another
+// reads the depths on.
+TEST(NibPaintSums, ThreadsAskingAtOnceAllReadTheCompletedSums) {
+  if (!ProcessorHasAvx2()) GTEST_SKIP() << "only the AVX2 form sums the depths alone";
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  CRecordingTool tool;
+  std::mt19937 random(9);
+  for (bool newer : {false, true}) {
+    for (SPaintSample& s : tool.Head(newer).paint) {
+      s = SPaintSample{0x80405060u, random() % CNibPaintSums::kDepthLimit, 10, 3};
+    }
+  }
+  const auto whole = std::make_unique<CNibPaintSums>();
+  whole->Build(tool.Head(false).paint, tool.Head(true).paint, CNibPaintSums::EForm::kAvx2);
+  for (int round = 0; round < 200; ++round) {
+    const auto first = std::make_unique<CNibPaintSums>();
+    first->SumDepthsAloneForOnePaint(true);
+    first->Build(tool.Head(false).paint, tool.Head(true).paint, CNibPaintSums::EForm::kAvx2);
+    std::atomic<int> apart = 0;
+    // All start at once, so that they ask while the sums are completed.
+    std::latch start(4);
+    auto readAll = [&] {
+      start.arrive_and_wait();
+      if (!first->Ready()) ++apart;
+      for (int q = 0; q < CNibPaintSums::kQuantities; ++q) {
+        for (int head = 0; head < 2; ++head) {
+          if (first->UpTo(kSamples).pairs[q][head] != whole->UpTo(kSamples).pairs[q][head]) ++apart;
+        }
+      }
+    };
+    auto readDepths = [&] {
+      start.arrive_and_wait();
+      for (int i = 0; i <= kSamples; ++i) {
+        if (first->UpTo(i).pairs[CNibPaintSums::kDepth][0] !=
+            whole->UpTo(i).pairs[CNibPaintSums::kDepth][0]) {
+          ++apart;
+        }
+      }
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back(readDepths);
+    for (int k = 0; k < 3; ++k) threads.emplace_back(readAll);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(apart.load(), 0) << round;
   }
 }
 
