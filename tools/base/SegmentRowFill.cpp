@@ -507,6 +507,81 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   return true;
 }
 
+// Four rows y..y + 3 in a row, each starting at x[k] and ending before
+// stop[k], fully covered, as the short rows' lay-out takes them: their
+// values and cells as the run's entries from base on, row after row.
+struct SFourShortRows {
+  int x[4], stop[4];
+  float nib[2][4];
+  float stepAlong[2][4];
+  int grainRow[4];
+  int y;
+};
+
+// LayOutShortRow for four rows of at most N pixels whose cells all lie
+// in one tile that is there and whose grain, if any, is read in order
+// without wrapping: the tile's look-up, its fitness and the grain's set
+// up once for the four. Each row writes N of each value, so the entries
+// laid are whole[0] + whole[1] + whole[2] + N at most, each row's entries
+// following the last's (base + that fits the run). False, with nothing
+// laid, elsewhere; the tile found is kept either way.
+template <int N>
+bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
+                         SDabRun* run, int base, float* along, CPaintCell* befores) {
+  const int y = rows.y;
+  // All four rows within one tile row and one tile column, clear of its
+  // right end by N.
+  if ((y & 127) > 124) return false;
+  const int column = rows.x[0] >> 7;
+  for (int k = 0; k < 4; ++k) {
+    if ((rows.x[k] >> 7) != column || (rows.x[k] & 127) > 128 - N) return false;
+  }
+  const bool grained = fill.strength != 0;
+  const uint8_t* grain[4] = {};
+  if (grained) {
+    if (!fill.grainInOrder) return false;
+    const int width = fill.grain.GetWidth();
+    for (int k = 0; k < 4; ++k) {
+      const int at = fill.grainMask >= 0 ? rows.x[k] & fill.grainMask
+                                         : WholeStepColumn(rows.x[k], fill.step, width);
+      if (at > width - N) return false;
+      grain[k] = fill.grain.GetRow(rows.grainRow[k]) + at;
+    }
+  }
+  const int index = fill.map.GetTileIndex(rows.x[0], y);
+  if (index != tile->index || !tile->cells) {
+    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+    tile->index = index;
+    tile->cells = found ? found->GetCells() : nullptr;
+  }
+  if (!tile->cells) return false;
+  const int white = fill.strength < 0 ? 255 : 0;
+  const __m128i full = _mm_set1_epi32(256);
+  for (int k = 0, at = base; k < 4; ++k) {
+    const int x = rows.x[k], row = (y + k) & 127;
+    CPaintCell* cell = tile->cells + ((row << CPaintCellMap::kTileShift) | (x & 127));
+    // The row's cells below lie on two cache lines at most.
+    if (row != 127) {
+      __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift));
+      __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift) + (rows.stop[k] - x - 1));
+    }
+    float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
+    const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
+    NibCoordinates(nib, step, N, along + at, run->alongAcross + at);
+    for (int i = 0; i < N; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
+    if (grained) {
+      GrainStretch(grain[k], N, white, fill.strength, run->grain + at);
+    } else {
+      for (int i = 0; i < N; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
+    }
+    TakeCells(cell, N, run->cells + at, befores + at);
+    at += rows.stop[k] - x;
+  }
+  return true;
+}
+
 // Paints start..stop - 1 of row y under the mask or the alpha lock; widens
 // [*first, *last] by every pixel whose cell changed.
 void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* tile, int* first,
@@ -595,6 +670,34 @@ class CRowRuns {
     return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
            : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
                                     : false;
+  }
+
+  // Four rows through LayOutFourShortRows; false, with nothing added,
+  // where that leaves them.
+  template <class NoteRows>
+  bool AddFourShort(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+    int widest = 0;
+    for (int k = 0; k < 4; ++k) widest = std::max(widest, rows.stop[k] - rows.x[k]);
+    return widest <= kShortRow       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
+           : widest <= kLongShortRow ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
+                                     : false;
+  }
+
+  template <int N, class NoteRows>
+  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+    int whole[4], laid = 0;
+    for (int k = 0; k < 4; ++k) {
+      whole[k] = rows.stop[k] - rows.x[k];
+      laid += whole[k];
+    }
+    if (m_run.count + laid - whole[3] + N > SDabRun::kCapacity) Paint(noteRows);
+    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
+      return false;
+    for (int k = 0; k < 4; ++k) {
+      m_parts[m_partCount++] = {rows.y + k, m_run.count, m_run.count + whole[k], rows.x[k]};
+      m_run.count += whole[k];
+    }
+    return true;
   }
 
   // The row of whole <= N pixels through LayOutShortRow; false where that
@@ -780,6 +883,29 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     const SFourRowSpans four = SpansOfFourRows(edges, y4);
     SPlainStarts plainStarts;
     if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
+    // Four plain rows inside the map, none grazed, whose spans all end on
+    // cross-sections go to the short rows' lay-out together.
+    const bool grazedAmong = (quad.top && quad.first >= y4 && quad.first < y4 + 4) ||
+                             (quad.bottom && quad.end - 1 >= y4 && quad.end - 1 < y4 + 4);
+    if (plain && !four.sides && four.valid == 0xF && y4 >= 0 && y4 + 4 <= std::min(endRow, H) &&
+        !grazedAmong) {
+      SFourShortRows rows;
+      std::memcpy(rows.x, plainStarts.start, sizeof rows.x);
+      std::memcpy(rows.stop, plainStarts.stop, sizeof rows.stop);
+      std::memcpy(rows.nib, plainStarts.nib, sizeof rows.nib);
+      std::memcpy(rows.stepAlong, four.stepAlong, sizeof rows.stepAlong);
+      rows.y = y4;
+      CGrainPhase phase = rowPhase;
+      bool filled = true;
+      for (int k = 0; k < 4; ++k, phase.Advance()) {
+        rows.grainRow[k] = phase.Index();
+        filled = filled && rows.stop[k] > rows.x[k];
+      }
+      if (filled && runs.AddFourShort(rows, &tile, noteRows)) {
+        rowPhase = phase;
+        continue;
+      }
+    }
     for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
       if (y < 0 || y >= H) continue;
       const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
