@@ -532,20 +532,27 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
   // All four rows within one tile row and one tile column, clear of its
   // right end by N.
   if ((y & 127) > 124) return false;
-  const int column = rows.x[0] >> 7;
-  for (int k = 0; k < 4; ++k) {
-    if ((rows.x[k] >> 7) != column || (rows.x[k] & 127) > 128 - N) return false;
-  }
+  const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i columns = _mm_srai_epi32(xs, 7);
+  const __m128i unfit =
+      _mm_or_si128(_mm_xor_si128(columns, _mm_shuffle_epi32(columns, _MM_SHUFFLE(0, 0, 0, 0))),
+                   _mm_cmpgt_epi32(_mm_and_si128(xs, _mm_set1_epi32(127)), _mm_set1_epi32(128 - N)));
+  if (_mm_movemask_epi8(unfit) != 0) return false;
   const bool grained = fill.strength != 0;
-  const uint8_t* grain[4] = {};
+  int grainAt[4];
   if (grained) {
     if (!fill.grainInOrder) return false;
     const int width = fill.grain.GetWidth();
-    for (int k = 0; k < 4; ++k) {
-      const int at = fill.grainMask >= 0 ? rows.x[k] & fill.grainMask
-                                         : WholeStepColumn(rows.x[k], fill.step, width);
-      if (at > width - N) return false;
-      grain[k] = fill.grain.GetRow(rows.grainRow[k]) + at;
+    if (fill.grainMask >= 0) {
+      const __m128i at = _mm_and_si128(xs, _mm_set1_epi32(fill.grainMask));
+      const __m128i wraps = _mm_cmpgt_epi32(at, _mm_set1_epi32(width - N));
+      if (_mm_movemask_epi8(wraps) != 0) return false;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grainAt), at);
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
+        if (grainAt[k] > width - N) return false;
+      }
     }
   }
   const int index = fill.map.GetTileIndex(rows.x[0], y);
@@ -571,7 +578,8 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     for (int i = 0; i < N; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
     if (grained) {
-      GrainStretch(grain[k], N, white, fill.strength, run->grain + at);
+      GrainStretch(fill.grain.GetRow(rows.grainRow[k]) + grainAt[k], N, white, fill.strength,
+                   run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
@@ -673,30 +681,52 @@ class CRowRuns {
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
-  // where that leaves them.
+  // where that leaves them or a row is empty.
   template <class NoteRows>
   bool AddFourShort(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
-    int widest = 0;
-    for (int k = 0; k < 4; ++k) widest = std::max(widest, rows.stop[k] - rows.x[k]);
-    return widest <= kShortRow       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
-           : widest <= kLongShortRow ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
+    const __m128i whole =
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x)));
+    auto anyOver = [&](int n) {
+      return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
+    };
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_setzero_si128())) != 0xFFFF) return false;
+    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
+           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
                                      : false;
   }
 
+  // The four rows of at most N pixels each, their parts noted at once.
   template <int N, class NoteRows>
   bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
-    int whole[4], laid = 0;
-    for (int k = 0; k < 4; ++k) {
-      whole[k] = rows.stop[k] - rows.x[k];
-      laid += whole[k];
-    }
-    if (m_run.count + laid - whole[3] + N > SDabRun::kCapacity) Paint(noteRows);
+    const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
+    const __m128i whole =
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)), xs);
+    // Each row's entries end where the rows up to it end.
+    __m128i ends = _mm_add_epi32(whole, _mm_slli_si128(whole, 4));
+    ends = _mm_add_epi32(ends, _mm_slli_si128(ends, 8));
+    const int laid = _mm_cvtsi128_si32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(3, 3, 3, 3)));
+    const int last = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (m_run.count + laid - last + N > SDabRun::kCapacity)
+      Paint(noteRows);
     if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
-    for (int k = 0; k < 4; ++k) {
-      m_parts[m_partCount++] = {rows.y + k, m_run.count, m_run.count + whole[k], rows.x[k]};
-      m_run.count += whole[k];
-    }
+    // The four parts, {y, begin, end, x} each, from the four rows' lanes.
+    static_assert(sizeof(SPart) == 4 * sizeof(int));
+    ends = _mm_add_epi32(ends, _mm_set1_epi32(m_run.count));
+    const __m128i begins = _mm_sub_epi32(ends, whole);
+    const __m128i ys = _mm_add_epi32(_mm_set1_epi32(rows.y), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i yBeginLow = _mm_unpacklo_epi32(ys, begins);
+    const __m128i yBeginHigh = _mm_unpackhi_epi32(ys, begins);
+    const __m128i endXLow = _mm_unpacklo_epi32(ends, xs);
+    const __m128i endXHigh = _mm_unpackhi_epi32(ends, xs);
+    auto* parts = reinterpret_cast<__m128i*>(m_parts + m_partCount);
+    _mm_storeu_si128(parts, _mm_unpacklo_epi64(yBeginLow, endXLow));
+    _mm_storeu_si128(parts + 1, _mm_unpackhi_epi64(yBeginLow, endXLow));
+    _mm_storeu_si128(parts + 2, _mm_unpacklo_epi64(yBeginHigh, endXHigh));
+    _mm_storeu_si128(parts + 3, _mm_unpackhi_epi64(yBeginHigh, endXHigh));
+    m_partCount += 4;
+    m_run.count += laid;
     return true;
   }
 
@@ -896,12 +926,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
       std::memcpy(rows.stepAlong, four.stepAlong, sizeof rows.stepAlong);
       rows.y = y4;
       CGrainPhase phase = rowPhase;
-      bool filled = true;
-      for (int k = 0; k < 4; ++k, phase.Advance()) {
-        rows.grainRow[k] = phase.Index();
-        filled = filled && rows.stop[k] > rows.x[k];
-      }
-      if (filled && runs.AddFourShort(rows, &tile, noteRows)) {
+      for (int k = 0; k < 4; ++k, phase.Advance()) rows.grainRow[k] = phase.Index();
+      if (runs.AddFourShort(rows, &tile, noteRows)) {
         rowPhase = phase;
         continue;
       }

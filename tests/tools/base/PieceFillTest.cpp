@@ -514,6 +514,8 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       // Rows cut by the map's left and right edges.
       {{-12, 100}, {28, 140}, {-5, 93}, {35, 133}, 64, 300, 65536},
       {{270, 100}, {310, 140}, {277, 93}, {317, 133}, 50, 300, 65536},
+      // Rows wholly left of the map above rows that reach into it.
+      {{-30, 100}, {10, 140}, {-23, 93}, {17, 133}, 64, 300, 65536},
       // Fours of rows 125..128, across the tile edge at row 128, of up
       // to eight cells and of nine to sixteen.
       {{60, 100}, {100, 140}, {64, 96}, {104, 136}, 64, 300, 65536, 41},
