@@ -507,6 +507,89 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   return true;
 }
 
+// Four rows y..y + 3 in a row, each starting at x[k] and ending before
+// stop[k], fully covered, as the short rows' lay-out takes them: their
+// values and cells as the run's entries from base on, row after row.
+struct SFourShortRows {
+  int x[4], stop[4];
+  float nib[2][4];
+  float stepAlong[2][4];
+  int grainRow[4];
+  int y;
+};
+
+// LayOutShortRow for four rows of at most N pixels whose cells all lie
+// in one tile that is there and whose grain, if any, is read in order
+// without wrapping: the tile's look-up, its fitness and the grain's set
+// up once for the four. Each row writes N of each value, so the entries
+// laid are whole[0] + whole[1] + whole[2] + N at most, each row's entries
+// following the last's (base + that fits the run). False, with nothing
+// laid, elsewhere; the tile found is kept either way.
+template <int N>
+bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
+                         SDabRun* run, int base, float* along, CPaintCell* befores) {
+  const int y = rows.y;
+  // All four rows within one tile row and one tile column, clear of its
+  // right end by N.
+  if ((y & 127) > 124) return false;
+  const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i columns = _mm_srai_epi32(xs, 7);
+  const __m128i unfit =
+      _mm_or_si128(_mm_xor_si128(columns, _mm_shuffle_epi32(columns, _MM_SHUFFLE(0, 0, 0, 0))),
+                   _mm_cmpgt_epi32(_mm_and_si128(xs, _mm_set1_epi32(127)), _mm_set1_epi32(128 - N)));
+  if (_mm_movemask_epi8(unfit) != 0) return false;
+  const bool grained = fill.strength != 0;
+  int grainAt[4];
+  if (grained) {
+    if (!fill.grainInOrder) return false;
+    const int width = fill.grain.GetWidth();
+    if (fill.grainMask >= 0) {
+      const __m128i at = _mm_and_si128(xs, _mm_set1_epi32(fill.grainMask));
+      const __m128i wraps = _mm_cmpgt_epi32(at, _mm_set1_epi32(width - N));
+      if (_mm_movemask_epi8(wraps) != 0) return false;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grainAt), at);
+    } else {
+      for (int k = 0; k < 4; ++k) {
+        grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
+        if (grainAt[k] > width - N) return false;
+      }
+    }
+  }
+  const int index = fill.map.GetTileIndex(rows.x[0], y);
+  if (index != tile->index || !tile->cells) {
+    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+    tile->index = index;
+    tile->cells = found ? found->GetCells() : nullptr;
+  }
+  if (!tile->cells) return false;
+  const int white = fill.strength < 0 ? 255 : 0;
+  const __m128i full = _mm_set1_epi32(256);
+  for (int k = 0, at = base; k < 4; ++k) {
+    const int x = rows.x[k], row = (y + k) & 127;
+    CPaintCell* cell = tile->cells + ((row << CPaintCellMap::kTileShift) | (x & 127));
+    // The row's cells below lie on two cache lines at most.
+    if (row != 127) {
+      __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift));
+      __builtin_prefetch(cell + (1 << CPaintCellMap::kTileShift) + (rows.stop[k] - x - 1));
+    }
+    float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
+    const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
+    NibCoordinates(nib, step, N, along + at, run->alongAcross + at);
+    for (int i = 0; i < N; i += 4)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
+    if (grained) {
+      GrainStretch(fill.grain.GetRow(rows.grainRow[k]) + grainAt[k], N, white, fill.strength,
+                   run->grain + at);
+    } else {
+      for (int i = 0; i < N; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
+    }
+    TakeCells(cell, N, run->cells + at, befores + at);
+    at += rows.stop[k] - x;
+  }
+  return true;
+}
+
 // Paints start..stop - 1 of row y under the mask or the alpha lock; widens
 // [*first, *last] by every pixel whose cell changed.
 void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* tile, int* first,
@@ -595,6 +678,56 @@ class CRowRuns {
     return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
            : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
                                     : false;
+  }
+
+  // Four rows through LayOutFourShortRows; false, with nothing added,
+  // where that leaves them or a row is empty.
+  template <class NoteRows>
+  bool AddFourShort(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+    const __m128i whole =
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
+                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x)));
+    auto anyOver = [&](int n) {
+      return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
+    };
+    if (_mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_setzero_si128())) != 0xFFFF) return false;
+    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
+           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
+                                     : false;
+  }
+
+  // The four rows of at most N pixels each, their parts noted at once.
+  template <int N, class NoteRows>
+  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+    const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
+    const __m128i whole =
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)), xs);
+    // Each row's entries end where the rows up to it end.
+    __m128i ends = _mm_add_epi32(whole, _mm_slli_si128(whole, 4));
+    ends = _mm_add_epi32(ends, _mm_slli_si128(ends, 8));
+    const int laid = _mm_cvtsi128_si32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(3, 3, 3, 3)));
+    const int last = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 3, 3, 3)));
+    if (m_run.count + laid - last + N > SDabRun::kCapacity)
+      Paint(noteRows);
+    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
+      return false;
+    // The four parts, {y, begin, end, x} each, from the four rows' lanes.
+    static_assert(sizeof(SPart) == 4 * sizeof(int));
+    ends = _mm_add_epi32(ends, _mm_set1_epi32(m_run.count));
+    const __m128i begins = _mm_sub_epi32(ends, whole);
+    const __m128i ys = _mm_add_epi32(_mm_set1_epi32(rows.y), _mm_setr_epi32(0, 1, 2, 3));
+    const __m128i yBeginLow = _mm_unpacklo_epi32(ys, begins);
+    const __m128i yBeginHigh = _mm_unpackhi_epi32(ys, begins);
+    const __m128i endXLow = _mm_unpacklo_epi32(ends, xs);
+    const __m128i endXHigh = _mm_unpackhi_epi32(ends, xs);
+    auto* parts = reinterpret_cast<__m128i*>(m_parts + m_partCount);
+    _mm_storeu_si128(parts, _mm_unpacklo_epi64(yBeginLow, endXLow));
+    _mm_storeu_si128(parts + 1, _mm_unpackhi_epi64(yBeginLow, endXLow));
+    _mm_storeu_si128(parts + 2, _mm_unpacklo_epi64(yBeginHigh, endXHigh));
+    _mm_storeu_si128(parts + 3, _mm_unpackhi_epi64(yBeginHigh, endXHigh));
+    m_partCount += 4;
+    m_run.count += laid;
+    return true;
   }
 
   // The row of whole <= N pixels through LayOutShortRow; false where that
@@ -780,6 +913,25 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     const SFourRowSpans four = SpansOfFourRows(edges, y4);
     SPlainStarts plainStarts;
     if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
+    // Four plain rows inside the map, none grazed, whose spans all end on
+    // cross-sections go to the short rows' lay-out together.
+    const bool grazedAmong = (quad.top && quad.first >= y4 && quad.first < y4 + 4) ||
+                             (quad.bottom && quad.end - 1 >= y4 && quad.end - 1 < y4 + 4);
+    if (plain && !four.sides && four.valid == 0xF && y4 >= 0 && y4 + 4 <= std::min(endRow, H) &&
+        !grazedAmong) {
+      SFourShortRows rows;
+      std::memcpy(rows.x, plainStarts.start, sizeof rows.x);
+      std::memcpy(rows.stop, plainStarts.stop, sizeof rows.stop);
+      std::memcpy(rows.nib, plainStarts.nib, sizeof rows.nib);
+      std::memcpy(rows.stepAlong, four.stepAlong, sizeof rows.stepAlong);
+      rows.y = y4;
+      CGrainPhase phase = rowPhase;
+      for (int k = 0; k < 4; ++k, phase.Advance()) rows.grainRow[k] = phase.Index();
+      if (runs.AddFourShort(rows, &tile, noteRows)) {
+        rowPhase = phase;
+        continue;
+      }
+    }
     for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
       if (y < 0 || y >= H) continue;
       const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);

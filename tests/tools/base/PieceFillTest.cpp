@@ -481,11 +481,14 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // edge or cut by the map's, rows whose grain runs past the grain row's
 // end, grains narrower than the lay-out's eight pixels, without grain,
 // with strengths of both signs and one beyond a word, and steps of whole
-// columns, of whole widths and a column, and fractions.
+// columns, of whole widths and a column, and fractions; four rows laid
+// out together across a tile's bottom edge.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
     int grainSize, strength, step;
+    // Rows are taken four at a time from here.
+    int firstRow = 40;
   } cases[] = {
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536},
       {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, -256, 65536},
@@ -511,6 +514,13 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       // Rows cut by the map's left and right edges.
       {{-12, 100}, {28, 140}, {-5, 93}, {35, 133}, 64, 300, 65536},
       {{270, 100}, {310, 140}, {277, 93}, {317, 133}, 50, 300, 65536},
+      // Rows wholly left of the map above rows that reach into it.
+      {{-30, 100}, {10, 140}, {-23, 93}, {17, 133}, 64, 300, 65536},
+      // Fours of rows 125..128, across the tile edge at row 128, of up
+      // to eight cells and of nine to sixteen.
+      {{60, 100}, {100, 140}, {64, 96}, {104, 136}, 64, 300, 65536, 41},
+      {{50, 100}, {90, 140}, {57, 93}, {97, 133}, 50, -256, 65536, 41},
+      {{60, 60}, {76, 180}, {63, 58}, {79, 178}, 64, 256, 65536, 43},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
@@ -530,7 +540,8 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       CCellCanvas spans(300, 300);
       CInputsDabTool inputs;
       inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
-      ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, 40, 200), 0);
+      ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, c.firstRow, 200),
+                0);
       cells[masked] = on.Snapshot();
       spanEnds[masked] = spans.first;
       spanEnds[masked].insert(spanEnds[masked].end(), spans.last.begin(), spans.last.end());
