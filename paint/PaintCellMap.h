@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -67,8 +68,14 @@ class CPaintCellMap : public tCBaseObject {
   // The tile at an index, created first (zero-filled) unless noCreate is
   // non-zero; null for an index outside the map or when the tile cannot be
   // allocated. GetTileUnlocked is for callers on one thread only.
-  CPaintCellTile* GetTile(int index, int noCreate);
-  CPaintCellTile* GetTileUnlocked(int index, int noCreate);
+  CPaintCellTile* GetTile(int index, int noCreate) {
+    CPaintCellTile* tile = FoundTile(index);
+    return tile || noCreate ? tile : CreateTile(index, true);
+  }
+  CPaintCellTile* GetTileUnlocked(int index, int noCreate) {
+    CPaintCellTile* tile = FoundTile(index);
+    return tile || noCreate ? tile : CreateTile(index, false);
+  }
   CTransitTile* GetTransitTile(int index, int noCreate);
 
   // Deletes every paint tile that holds only empty cells.
@@ -172,6 +179,15 @@ class CPaintCellMap : public tCBaseObject {
  private:
   template <class Tile>
   Tile* GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCreate, bool locked);
+  // The paint tile already at an index, null for none or an index outside
+  // the map: the strokes look tiles up in their inner loops, where a call
+  // per look-up cost more than the look-up.
+  CPaintCellTile* FoundTile(int index) {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(tiles.GetSize())) return nullptr;
+    std::atomic_ref<CPaintCellTile*> slot(tiles.GetBuffer()[index]);
+    return slot.load(std::memory_order_acquire);
+  }
+  CPaintCellTile* CreateTile(int index, bool locked);
   void DeleteTile(int index);
   int WriteChannelChunksOneByOne(tCStream* stream, CImNav16* mask, int tag,
                                  const std::function<void(int)>& written);

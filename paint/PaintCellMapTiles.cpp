@@ -32,12 +32,8 @@ Tile* CPaintCellMap::GetOrCreate(CMemBlockT<Tile*>& slots, int index, int noCrea
   return tile;
 }
 
-CPaintCellMap::CPaintCellTile* CPaintCellMap::GetTile(int index, int noCreate) {
-  return GetOrCreate(tiles, index, noCreate, true);
-}
-
-CPaintCellMap::CPaintCellTile* CPaintCellMap::GetTileUnlocked(int index, int noCreate) {
-  return GetOrCreate(tiles, index, noCreate, false);
+CPaintCellMap::CPaintCellTile* CPaintCellMap::CreateTile(int index, bool locked) {
+  return GetOrCreate(tiles, index, 0, locked);
 }
 
 CTransitTile* CPaintCellMap::GetTransitTile(int index, int noCreate) {

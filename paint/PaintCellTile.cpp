@@ -64,12 +64,6 @@ int CPaintCellMap::CPaintCellTile::LockPixels(uint8_t** pixels, const tCPoint* p
                         pixels, position);
 }
 
-CPaintCell* CPaintCellMap::CPaintCellTile::GetCells() {
-  uint8_t* pixels = nullptr;
-  if (LockPixels(&pixels) != 0) return nullptr;
-  return reinterpret_cast<CPaintCell*>(pixels);
-}
-
 int CPaintCellMap::CPaintCellTile::HoldsPaint() {
   const CPaintCell* cells = GetCells();
   if (!cells) return 0;

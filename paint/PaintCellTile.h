@@ -37,7 +37,9 @@ class CPaintCellMap::CPaintCellTile : public CImageBase {
 
   // The storage as cells, or null without storage. The caller makes sure
   // that no other thread writes the cells it reads.
-  CPaintCell* GetCells();
+  CPaintCell* GetCells() {
+    return m_hasPixels && m_pixels ? reinterpret_cast<CPaintCell*>(m_pixels) : nullptr;
+  }
   // 1 when any cell holds paint (colour alpha or any second-word bit).
   int HoldsPaint();
   // 1 when any cell has depth, shine, wet or metallic.
