@@ -448,8 +448,21 @@ constexpr int kLongShortRow = 2 * kShortRow;
 // width pixels: the row's own, or near its end a copy in wrapped that goes
 // on from its start.
 template <int N>
-const uint8_t* GrainInOrder(const uint8_t* grainRow, int at, int width, uint8_t (&wrapped)[N]) {
+[[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at, int width,
+                                                       uint8_t (&wrapped)[N]) {
   if (at <= width - N) return grainRow + at;
+  if (N == 8 && width >= 8) {
+    // The row's last eight pixels moved down past its end, its first
+    // eight moved up behind them.
+    static_assert(sizeof(uint64_t) == 8);
+    uint64_t tail, head;
+    std::memcpy(&tail, grainRow + width - 8, sizeof tail);
+    std::memcpy(&head, grainRow, sizeof head);
+    const int past = at - (width - 8);
+    const uint64_t pixels = (tail >> (8 * past)) | (head << (8 * (8 - past)));
+    std::memcpy(wrapped, &pixels, sizeof pixels);
+    return wrapped;
+  }
   for (uint8_t& pixel : wrapped) {
     pixel = grainRow[at];
     if (++at == width) at = 0;
@@ -884,18 +897,20 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   int rowMin = 100000000, rowMax = -100000000;
   // Rows' changed columns, parts of rows or whole ones, into the dirty
   // spans, a column more on each side; the canvas's dirty columns take
-  // their union.
+  // their union. The rows come in the pass's order, top to bottom, so the
+  // first and the last bound them.
   auto noteRows = [&](const SChangedRow* rows, int count) {
     if (count == 0) return;
     int least = INT_MAX, most = INT_MIN;
     const auto guard = LockWhileBanded();
+    rowMin = std::min(rowMin, rows[0].y);
+    rowMax = std::max(rowMax, rows[count - 1].y);
+    const bool allInSpans = rows[count - 1].y < spanRows;
     for (int i = 0; i < count; ++i) {
       const int y = rows[i].y;
-      const int first = rows[i].first > 0 ? rows[i].first - 1 : rows[i].first;
-      const int last = rows[i].last < W - 1 ? rows[i].last + 1 : rows[i].last;
-      rowMin = std::min(rowMin, y);
-      rowMax = std::max(rowMax, y);
-      if (y < spanRows) {
+      const int first = rows[i].first - (rows[i].first > 0 ? 1 : 0);
+      const int last = rows[i].last + (rows[i].last < W - 1 ? 1 : 0);
+      if (allInSpans || y < spanRows) {
         spanFirst[y] = std::min(spanFirst[y], first);
         spanLast[y] = std::max(spanLast[y], last);
       }
