@@ -448,8 +448,8 @@ constexpr int kLongShortRow = 2 * kShortRow;
 // width pixels: the row's own, or near its end a copy in wrapped that goes
 // on from its start.
 template <int N>
-[[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at, int width,
-                                                       uint8_t (&wrapped)[N]) {
+[[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at,
+                                                          int width, uint8_t (&wrapped)[N]) {
   if (at <= width - N) return grainRow + at;
   if (N == 8 && width >= 8) {
     // The row's last eight pixels moved down past its end, its first
