@@ -470,22 +470,28 @@ template <int N>
   return wrapped;
 }
 
-// Whether N cells from column x of tile row y can be read at once, as
-// the short rows' lay-out reads them whatever the row's length: past a
-// tile row's end they run on into the next, and only the last row has
-// none after it.
+// The row's count cells of one tile from cell on into pointers and
+// befores: N at once, as a short row takes them whatever its length, where
+// they end within the tile row; past its end lie another row's cells,
+// which another band may be painting.
 template <int N>
-bool CellsReadable(int x, int y) {
-  return (x & 127) <= 128 - N || (y & 127) != 127;
+[[gnu::always_inline]] inline void TakeRowCells(CPaintCell* cell, int x, int count,
+                                                CPaintCell** pointers, CPaintCell* befores) {
+  if ((x & 127) <= 128 - N) {
+    TakeCells(cell, N, pointers, befores);
+  } else {
+    TakeCells(cell, count, pointers, befores);
+  }
 }
 
 // LayOutPixels for a whole row of at most N pixels whose cells lie in one
 // tile that is there, or in two side by side that are, and whose grain, if
 // any, is N pixels of the grain row read in order from the first, wrapping
 // at its end: the row's values and cells as the run's entries from base
-// on, N of each written whatever the count (base + N fits the run). False,
-// with the row left to LayOutPixels, elsewhere; the tile of the first cell
-// is kept either way.
+// on, N of each value written whatever the count, of the cells N where
+// they lie within the tile row (base + N fits the run). False, with the
+// row left to LayOutPixels, elsewhere; the tile of the first cell is kept
+// either way.
 template <int N>
 bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
                     int base, float* along, CPaintCell* befores) {
@@ -493,7 +499,6 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   // The cells up to the first tile's end.
   const int first = std::min(stop - x, 128 - (x & 127));
   const bool crosses = first < stop - x;
-  if (!crosses && !CellsReadable<N>(x, y)) return false;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
   uint8_t wrapped[N];
@@ -544,7 +549,7 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     TakeCells(cell, first, run->cells + base, befores + base);
     TakeCells(rest, stop - x - first, run->cells + base + first, befores + base + first);
   } else {
-    TakeCells(cell, N, run->cells + base, befores + base);
+    TakeRowCells<N>(cell, x, stop - x, run->cells + base, befores + base);
   }
   return true;
 }
@@ -563,8 +568,8 @@ struct SFourShortRows {
 // LayOutShortRow for four rows of at most N pixels whose cells all lie
 // in one tile that is there and whose grain, if any, is read in order:
 // the tile's look-up, its fitness and the grain's set up once for the
-// four. Each row writes N of each value, so the entries
-// laid are whole[0] + whole[1] + whole[2] + N at most, each row's entries
+// four. Each row writes N of each value at most, so the entries laid are
+// whole[0] + whole[1] + whole[2] + N at most, each row's entries
 // following the last's (base + that fits the run). False, with nothing
 // laid, elsewhere; the tile found is kept either way.
 template <int N>
@@ -573,7 +578,7 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
   const int y = rows.y;
   // All four rows within one tile row, and their cells within one tile
   // column.
-  if ((y & 127) > 124 || !CellsReadable<N>(rows.x[3], y + 3)) return false;
+  if ((y & 127) > 124) return false;
   const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
   const __m128i lasts = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
                                       _mm_set1_epi32(1));
@@ -618,7 +623,7 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
       for (int i = 0; i < N; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
     }
-    TakeCells(cell, N, run->cells + at, befores + at);
+    TakeRowCells<N>(cell, x, rows.stop[k] - x, run->cells + at, befores + at);
     at += rows.stop[k] - x;
   }
   return true;
