@@ -335,6 +335,16 @@ struct STileCells {
   CPaintCell* cells = nullptr;
 };
 
+// The cells of the tile at index into tile, looked up (the tile made
+// where missing) unless tile holds them already.
+void FindTile(const SRowFill& fill, int index, STileCells* tile) {
+  if (index != tile->index || !tile->cells) {
+    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
+    tile->index = index;
+    tile->cells = found ? found->GetCells() : nullptr;
+  }
+}
+
 // Where a row of a piece is painted: its span, its ends, the nib's
 // coordinates at the row's first pixel and their step per pixel, the
 // grain's phase.
@@ -398,12 +408,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
   for (int i = 0; i < count;) {
     const int at = x + i;
     if (at == row.ends.start || (at & 127) == 0) {
-      const int index = fill.map.GetTileIndex(at, row.y);
-      if (index != tile->index || !tile->cells) {
-        CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
-        tile->index = index;
-        tile->cells = found ? found->GetCells() : nullptr;
-      }
+      FindTile(fill, fill.map.GetTileIndex(at, row.y), tile);
       if (tile->cells) PrefetchRowBelow(tile->cells, at, row.ends.stop, row.y);
     }
     const int segment = std::min(count - i, 128 - (at & 127));
@@ -439,49 +444,87 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
 constexpr int kShortRow = 8;
 constexpr int kLongShortRow = 2 * kShortRow;
 
+// The N grain pixels read in order from column at of a grain row of
+// width pixels: the row's own, or near its end a copy in wrapped that goes
+// on from its start.
+template <int N>
+[[gnu::always_inline]] inline const uint8_t* GrainInOrder(const uint8_t* grainRow, int at,
+                                                          int width, uint8_t (&wrapped)[N]) {
+  if (at <= width - N) return grainRow + at;
+  if (N == 8 && width >= 8) {
+    // The row's last eight pixels moved down past its end, its first
+    // eight moved up behind them.
+    static_assert(sizeof(uint64_t) == 8);
+    uint64_t tail, head;
+    std::memcpy(&tail, grainRow + width - 8, sizeof tail);
+    std::memcpy(&head, grainRow, sizeof head);
+    const int past = at - (width - 8);
+    const uint64_t pixels = (tail >> (8 * past)) | (head << (8 * (8 - past)));
+    std::memcpy(wrapped, &pixels, sizeof pixels);
+    return wrapped;
+  }
+  for (uint8_t& pixel : wrapped) {
+    pixel = grainRow[at];
+    if (++at == width) at = 0;
+  }
+  return wrapped;
+}
+
+// The row's count cells of one tile from cell on into pointers and
+// befores: N at once, as a short row takes them whatever its length, where
+// they end within the tile row; past its end lie another row's cells,
+// which another band may be painting.
+template <int N>
+[[gnu::always_inline]] inline void TakeRowCells(CPaintCell* cell, int x, int count,
+                                                CPaintCell** pointers, CPaintCell* befores) {
+  if ((x & 127) <= 128 - N) {
+    TakeCells(cell, N, pointers, befores);
+  } else {
+    TakeCells(cell, count, pointers, befores);
+  }
+}
+
 // LayOutPixels for a whole row of at most N pixels whose cells lie in one
-// tile that is there and whose grain, if any, is N pixels of the grain row
-// read in order from the first, wrapping at its end: the row's values and
-// cells as the run's entries from base on, N of each written whatever the
-// count (base + N fits the run). False, with the row left to LayOutPixels,
-// elsewhere; the tile found is kept either way.
+// tile that is there, or in two side by side that are, and whose grain, if
+// any, is N pixels of the grain row read in order from the first, wrapping
+// at its end: the row's values and cells as the run's entries from base
+// on, N of each value written whatever the count, of the cells N where
+// they lie within the tile row (base + N fits the run). False, with the
+// row left to LayOutPixels, elsewhere; the tile of the first cell is kept
+// either way.
 template <int N>
 bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
                     int base, float* along, CPaintCell* befores) {
   const int x = row.x, stop = row.stop, y = row.y;
-  if ((x & 127) > 128 - N) return false;
+  // The cells up to the first tile's end.
+  const int first = std::min(stop - x, 128 - (x & 127));
+  const bool crosses = first < stop - x;
   const bool grained = fill.strength != 0;
   const uint8_t* grain = nullptr;
   uint8_t wrapped[N];
   if (grained) {
     const int width = fill.grain.GetWidth();
     if (!fill.grainInOrder) return false;
-    int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
-    const uint8_t* grainRow = fill.grain.GetRow(row.grainRow);
-    if (at <= width - N) {
-      grain = grainRow + at;
-    } else {
-      // Near the grain row's end its pixels go on from its start.
-      for (uint8_t& pixel : wrapped) {
-        pixel = grainRow[at];
-        if (++at == width) at = 0;
-      }
-      grain = wrapped;
-    }
+    const int at = fill.grainMask >= 0 ? x & fill.grainMask : WholeStepColumn(x, fill.step, width);
+    grain = GrainInOrder(fill.grain.GetRow(row.grainRow), at, width, wrapped);
   }
-  const int index = fill.map.GetTileIndex(x, y);
-  if (index != tile->index || !tile->cells) {
-    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
-    tile->index = index;
-    tile->cells = found ? found->GetCells() : nullptr;
-  }
+  FindTile(fill, fill.map.GetTileIndex(x, y), tile);
   if (!tile->cells) return false;
+  const int rowOffset = (y & 127) << CPaintCellMap::kTileShift;
+  CPaintCell* cell = tile->cells + (rowOffset | (x & 127));
+  CPaintCell* rest = nullptr;
+  if (crosses) {
+    CPaintCellMap::CPaintCellTile* next = fill.map.GetTile(fill.map.GetTileIndex(stop - 1, y), 0);
+    rest = next ? next->GetCells() : nullptr;
+    if (!rest) return false;
+    rest += rowOffset;
+  }
   // The row's cells below lie on two cache lines at most.
   if (((y + 1) & 127) != 0) {
-    const CPaintCell* below =
-        tile->cells + (((y + 1) & 127) << CPaintCellMap::kTileShift) + (x & 127);
-    __builtin_prefetch(below);
-    __builtin_prefetch(below + (stop - x - 1));
+    constexpr int kRow = 1 << CPaintCellMap::kTileShift;
+    __builtin_prefetch(cell + kRow);
+    const int last = stop - x - 1;
+    __builtin_prefetch(crosses ? rest + kRow + (last - first) : cell + kRow + last);
   }
 
   float at[2] = {row.nib[0], row.nib[1]};
@@ -502,8 +545,12 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
     for (int i = 0; i < N; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + i), _mm_setzero_si128());
   }
-  CPaintCell* cell = tile->cells + (((y & 127) << CPaintCellMap::kTileShift) | (x & 127));
-  TakeCells(cell, N, run->cells + base, befores + base);
+  if (crosses) {
+    TakeCells(cell, first, run->cells + base, befores + base);
+    TakeCells(rest, stop - x - first, run->cells + base + first, befores + base + first);
+  } else {
+    TakeRowCells<N>(cell, x, stop - x, run->cells + base, befores + base);
+  }
   return true;
 }
 
@@ -519,48 +566,39 @@ struct SFourShortRows {
 };
 
 // LayOutShortRow for four rows of at most N pixels whose cells all lie
-// in one tile that is there and whose grain, if any, is read in order
-// without wrapping: the tile's look-up, its fitness and the grain's set
-// up once for the four. Each row writes N of each value, so the entries
-// laid are whole[0] + whole[1] + whole[2] + N at most, each row's entries
+// in one tile that is there and whose grain, if any, is read in order:
+// the tile's look-up, its fitness and the grain's set up once for the
+// four. Each row writes N of each value at most, so the entries laid are
+// whole[0] + whole[1] + whole[2] + N at most, each row's entries
 // following the last's (base + that fits the run). False, with nothing
 // laid, elsewhere; the tile found is kept either way.
 template <int N>
 bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
                          SDabRun* run, int base, float* along, CPaintCell* befores) {
   const int y = rows.y;
-  // All four rows within one tile row and one tile column, clear of its
-  // right end by N.
+  // All four rows within one tile row, and their cells within one tile
+  // column.
   if ((y & 127) > 124) return false;
   const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
-  const __m128i columns = _mm_srai_epi32(xs, 7);
-  const __m128i unfit =
-      _mm_or_si128(_mm_xor_si128(columns, _mm_shuffle_epi32(columns, _MM_SHUFFLE(0, 0, 0, 0))),
-                   _mm_cmpgt_epi32(_mm_and_si128(xs, _mm_set1_epi32(127)), _mm_set1_epi32(128 - N)));
-  if (_mm_movemask_epi8(unfit) != 0) return false;
+  const __m128i lasts = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
+                                      _mm_set1_epi32(1));
+  const __m128i column = _mm_set1_epi32(rows.x[0] >> 7);
+  const __m128i fit = _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(xs, 7), column),
+                                    _mm_cmpeq_epi32(_mm_srai_epi32(lasts, 7), column));
+  if (_mm_movemask_epi8(fit) != 0xFFFF) return false;
   const bool grained = fill.strength != 0;
+  const int width = fill.grain.GetWidth();
   int grainAt[4];
   if (grained) {
     if (!fill.grainInOrder) return false;
-    const int width = fill.grain.GetWidth();
     if (fill.grainMask >= 0) {
-      const __m128i at = _mm_and_si128(xs, _mm_set1_epi32(fill.grainMask));
-      const __m128i wraps = _mm_cmpgt_epi32(at, _mm_set1_epi32(width - N));
-      if (_mm_movemask_epi8(wraps) != 0) return false;
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(grainAt), at);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(grainAt),
+                       _mm_and_si128(xs, _mm_set1_epi32(fill.grainMask)));
     } else {
-      for (int k = 0; k < 4; ++k) {
-        grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
-        if (grainAt[k] > width - N) return false;
-      }
+      for (int k = 0; k < 4; ++k) grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
     }
   }
-  const int index = fill.map.GetTileIndex(rows.x[0], y);
-  if (index != tile->index || !tile->cells) {
-    CPaintCellMap::CPaintCellTile* found = fill.map.GetTile(index, 0);
-    tile->index = index;
-    tile->cells = found ? found->GetCells() : nullptr;
-  }
+  FindTile(fill, fill.map.GetTileIndex(rows.x[0], y), tile);
   if (!tile->cells) return false;
   const int white = fill.strength < 0 ? 255 : 0;
   const __m128i full = _mm_set1_epi32(256);
@@ -578,13 +616,14 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     for (int i = 0; i < N; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
     if (grained) {
-      GrainStretch(fill.grain.GetRow(rows.grainRow[k]) + grainAt[k], N, white, fill.strength,
-                   run->grain + at);
+      uint8_t wrapped[N];
+      GrainStretch(GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
+                   N, white, fill.strength, run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
     }
-    TakeCells(cell, N, run->cells + at, befores + at);
+    TakeRowCells<N>(cell, x, rows.stop[k] - x, run->cells + at, befores + at);
     at += rows.stop[k] - x;
   }
   return true;
@@ -863,18 +902,20 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   int rowMin = 100000000, rowMax = -100000000;
   // Rows' changed columns, parts of rows or whole ones, into the dirty
   // spans, a column more on each side; the canvas's dirty columns take
-  // their union.
+  // their union. The rows come in the pass's order, top to bottom, so the
+  // first and the last bound them.
   auto noteRows = [&](const SChangedRow* rows, int count) {
     if (count == 0) return;
     int least = INT_MAX, most = INT_MIN;
     const auto guard = LockWhileBanded();
+    rowMin = std::min(rowMin, rows[0].y);
+    rowMax = std::max(rowMax, rows[count - 1].y);
+    const bool allInSpans = rows[count - 1].y < spanRows;
     for (int i = 0; i < count; ++i) {
       const int y = rows[i].y;
-      const int first = rows[i].first > 0 ? rows[i].first - 1 : rows[i].first;
-      const int last = rows[i].last < W - 1 ? rows[i].last + 1 : rows[i].last;
-      rowMin = std::min(rowMin, y);
-      rowMax = std::max(rowMax, y);
-      if (y < spanRows) {
+      const int first = rows[i].first - (rows[i].first > 0 ? 1 : 0);
+      const int last = rows[i].last + (rows[i].last < W - 1 ? 1 : 0);
+      if (allInSpans || y < spanRows) {
         spanFirst[y] = std::min(spanFirst[y], first);
         spanLast[y] = std::max(spanLast[y], last);
       }

@@ -482,7 +482,8 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // end, grains narrower than the lay-out's eight pixels, without grain,
 // with strengths of both signs and one beyond a word, and steps of whole
 // columns, of whole widths and a column, and fractions; four rows laid
-// out together across a tile's bottom edge.
+// out together across a tile's bottom edge, rows in a tile's last columns
+// and across its right edge, and four rows in two tile columns.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
@@ -521,6 +522,13 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{60, 100}, {100, 140}, {64, 96}, {104, 136}, 64, 300, 65536, 41},
       {{50, 100}, {90, 140}, {57, 93}, {97, 133}, 50, -256, 65536, 41},
       {{60, 60}, {76, 180}, {63, 58}, {79, 178}, 64, 256, 65536, 43},
+      // Rows of seven cells ten columns apart, a four of them in two tile
+      // columns: 150, 140, 130 and 120.
+      {{30, 120}, {230, 100}, {30, 120.7f}, {230, 100.7f}, 64, 300, 65536},
+      // Rows ending within a tile's last eight columns, and rows across
+      // its end, of up to eight cells and of nine to sixteen.
+      {{113, 100}, {125, 140}, {115, 98}, {127, 138}, 64, 300, 65536},
+      {{110, 100}, {122, 140}, {120, 90}, {132, 130}, 50, -256, 65536},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
