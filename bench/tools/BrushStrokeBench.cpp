@@ -10,8 +10,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "bench/BesideFloor.h"
@@ -122,17 +124,22 @@ struct SStrokeBed {
       }
     }
   }
-  // Live samples 8 ms apart on the fake clock; the callback sees the time
-  // of each point.
-  template <class EachPoint>
-  void Stroke(EachPoint&& each) {
+  // Live samples 8 ms apart on the fake clock; a callback, where given,
+  // sees the time of each point (the throughput figures are spared the two
+  // clock reads a point).
+  template <class EachPoint = std::nullptr_t>
+  void Stroke(EachPoint&& each = nullptr) {
     tool.StrokeStart(&canvas, target, Sample(PointAt(0)));
     for (int i = 1; i < kPoints; ++i) {
       platform.GetClock().AdvanceMilliseconds(8);
       SStrokePoint p = Sample(PointAt(i));
-      const double start = SecondsNow(Timing::kWall);
-      tool.StrokePoint(&canvas, target, &p, 1);
-      each(SecondsNow(Timing::kWall) - start);
+      if constexpr (std::is_null_pointer_v<std::decay_t<EachPoint>>) {
+        tool.StrokePoint(&canvas, target, &p, 1);
+      } else {
+        const double start = SecondsNow(Timing::kWall);
+        tool.StrokePoint(&canvas, target, &p, 1);
+        each(SecondsNow(Timing::kWall) - start);
+      }
     }
     tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1)));
   }
@@ -200,7 +207,7 @@ void BrushStroke(benchmark::State& state) {
     theirs.Reset();
     state.ResumeTiming();
     double start = SecondsNow(Timing::kThread);
-    ours.Stroke([](double) {});
+    ours.Stroke();
     oursSeconds += SecondsNow(Timing::kThread) - start;
     start = SecondsNow(Timing::kThread);
     theirs.Stroke();

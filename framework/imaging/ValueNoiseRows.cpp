@@ -1,5 +1,7 @@
 #include "framework/imaging/ValueNoiseRows.h"
 
+#include <smmintrin.h>
+
 #include <cstddef>
 
 #include "framework/base/Random.h"
@@ -33,7 +35,18 @@ bool CValueNoiseRows::Holds(const tCRandom* seed, int32_t x) const {
 
 void CValueNoiseRows::At(int32_t x, int* values) const {
   const uint32_t weight = SmoothWeight(static_cast<uint32_t>(x) & 0xFFFFu);
-  for (size_t i = 0; i < m_left.size(); ++i) {
+  // Lerp16 four rows at a time: the 32-bit products wrap as the scalar's do.
+  const __m128i w = _mm_set1_epi32(static_cast<int>(weight));
+  const __m128i low16 = _mm_set1_epi32(0xFFFF);
+  size_t i = 0;
+  for (; i + 4 <= m_left.size(); i += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_left[i]));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&m_right[i]));
+    const __m128i step = _mm_srli_epi32(_mm_mullo_epi32(_mm_sub_epi32(b, a), w), 16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(values + i),
+                     _mm_and_si128(_mm_add_epi32(a, step), low16));
+  }
+  for (; i < m_left.size(); ++i) {
     values[i] = static_cast<int>(Lerp16(m_left[i], m_right[i], weight));
   }
 }
