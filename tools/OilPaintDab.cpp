@@ -175,19 +175,13 @@ void COilPaintNew::ComputeDabRun(const SDabRun& run) {
   }
   const SOilPiece piece = PieceOf();
   for (int i = 0; i < run.count; i += kOilLanes) {
-    const int lanes = std::min(kOilLanes, run.count - i);
     SOilNib nib;
     int32_t strength[kOilLanes];
     int mixes = 0;
-    // The points' lanes need every cell at least as wide as the samples
-    // are many; a narrow first cell rules them out without the call.
-    const bool points = run.widths[i] >= static_cast<float>(SStrokeInputState::kPaintSamples) &&
-                        PaintOilPointsAvx2(piece, run, i, lanes, &nib, strength, &mixes);
     int unread = 0;
-    if (!points && !PaintOilAveragedAvx2(piece, run, i, lanes, &nib, strength, &mixes, &unread)) {
-      nib = {};
-      unread = (1 << lanes) - 1;
-    }
+    i = PaintOilRunAvx2(piece, run, i, &nib, strength, &mixes, &unread);
+    if (i == run.count) return;
+    const int lanes = std::min(kOilLanes, run.count - i);
     if (unread != 0) {
       // What the lanes leave is read cell by cell.
       for (; unread != 0; unread &= unread - 1) {

@@ -53,23 +53,21 @@ struct alignas(32) SOilNib {
 // Every form takes the run's cells from..from + lanes - 1 (lanes 1..8, from
 // a multiple of 8), in lanes 0..lanes - 1.
 
-// The dab of the cells where every one of them reads a point between two
-// samples (a nib wider than its samples), as PaintOilCellsAvx2 with the
-// nib's paint read there, in one pass: the nib's colour, shine and
-// metallic go to nib for the deposits left to mix, their lanes to mixes.
-// False, nothing touched, when any of them averages.
-bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes);
-
-// The dab of the cells where every one of them averages the samples it
-// covers (a nib narrower than its samples) and the piece has its sums, as
-// PaintOilCellsAvx2 with the nib's paint read there, in one pass; false,
-// nothing touched, otherwise. A lane whose heads do not both hold paint
-// over its span is left for the single cell's read: bit k of unread is set
-// for it, the cells are left for PaintOilCellsAvx2 and nib holds the other
-// lanes' paint (0 in those lanes).
-bool PaintOilAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                          SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread);
+// The dab of the run's cells eight at a time from `from` on, each eight
+// read and painted in one pass as PaintOilCellsAvx2 with the nib's paint
+// read there: where every cell reads a point between two samples (a nib
+// wider than its samples), or where every cell averages the samples it
+// covers (a nib narrower than its samples) and the piece has its sums.
+// Returns the first eight that leaves the caller something (run.count:
+// none), and for it:
+// - deposits left to mix: painted, the nib's colour, shine and metallic in
+//   nib, their lanes in mixes;
+// - lanes left unread, whose heads do not both hold paint over their span,
+//   or every lane where the eight is read neither way: bit k of unread set
+//   for each, the cells left for PaintOilCellsAvx2, nib holding the other
+//   lanes' paint (0 in those lanes).
+int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
+                    int32_t strength[kOilLanes], int* mixes, int* unread);
 
 // The dab of the cells: depth, wet flag, the soaking alpha and the
 // deposits that replace a cell are written to them; strength receives the

@@ -568,7 +568,9 @@ struct SQuarterDepths {
 // sums' samples (before, last) and running sums (first, and end, at least
 // first so that a span without whole samples adds nothing).
 struct SDepthOffsets {
-  alignas(32) int32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
+  // Whole addresses' width, so that no lane's offset is widened on its
+  // own before its load.
+  alignas(32) int64_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
 // Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
@@ -583,7 +585,7 @@ struct SDepthOffsets {
   const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
   const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
   // Lanes k and k + 1 of a table.
-  auto pairs = [](const char* base, const int32_t* offsets, int k) __attribute__((always_inline)) {
+  auto pairs = [](const char* base, const int64_t* offsets, int k) __attribute__((always_inline)) {
     auto one = [&](int lane) __attribute__((always_inline)) {
       return _mm_load_pd(reinterpret_cast<const double*>(base + offsets[lane]));
     };
@@ -731,12 +733,17 @@ struct SEdgeWindow {
                          half(lastWeight));
   };
   SDepthOffsets offsets;
-  auto offsetsOf = [](Ints samples) { return _mm256_slli_epi32(samples, 7); };
-  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.before), offsetsOf(before));
-  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.last), offsetsOf(last));
-  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.first), offsetsOf(first));
-  _mm256_store_si256(reinterpret_cast<Ints*>(offsets.end),
-                     offsetsOf(_mm256_max_epi32(end, first)));
+  auto storeOffsets = [](Ints samples, int64_t* to) {
+    const Ints bytes = _mm256_slli_epi32(samples, 7);
+    _mm256_store_si256(reinterpret_cast<Ints*>(to),
+                       _mm256_cvtepi32_epi64(_mm256_castsi256_si128(bytes)));
+    _mm256_store_si256(reinterpret_cast<Ints*>(to + 4),
+                       _mm256_cvtepi32_epi64(_mm256_extracti128_si256(bytes, 1)));
+  };
+  storeOffsets(before, offsets.before);
+  storeOffsets(last, offsets.last);
+  storeOffsets(first, offsets.first);
+  storeOffsets(_mm256_max_epi32(end, first), offsets.end);
   auto depthsOf = [&](int k0) __attribute__((always_inline)) {
     auto half = [&](Floats v) {
       return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
@@ -812,17 +819,6 @@ void StoreNib(const SNibLanes& lanes, SOilNib* nib) {
 
 }  // namespace
 
-bool PaintOilPointsAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                        SOilNib* nib, int32_t strength[kOilLanes], int* mixes) {
-  const Ints valid = Valid(lanes);
-  Floats u;
-  SNibLanes lanesNib;
-  if (!PointNib(piece, run, from, valid, &u, &lanesNib)) return false;
-  StoreNib(lanesNib, nib);
-  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
-  return true;
-}
-
 int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun& run, int from,
                       int lanes, int32_t strength[kOilLanes]) {
   const Ints valid = Valid(lanes);
@@ -836,18 +832,37 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
   return PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
 }
 
-bool PaintOilAveragedAvx2(const SOilPiece& piece, const SDabRun& run, int from, int lanes,
-                          SOilNib* nib, int32_t strength[kOilLanes], int* mixes, int* unread) {
-  const Ints valid = Valid(lanes);
-  Floats u;
-  SNibLanes lanesNib;
-  if (!AveragedNib(piece, run, from, lanes, valid, &u, &lanesNib, unread)) return false;
-  StoreNib(lanesNib, nib);
-  if (*unread != 0) {
-    _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
-    _mm256_store_ps(nib->amount, lanesNib.amount);
-    return true;
+int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
+                    int32_t strength[kOilLanes], int* mixes, int* unread) {
+  constexpr float kSamples = SStrokeInputState::kPaintSamples;
+  for (int i = from; i < run.count; i += kOilLanes) {
+    const int lanes = std::min(kOilLanes, run.count - i);
+    const Ints valid = Valid(lanes);
+    Floats u;
+    SNibLanes lanesNib;
+    int left = 0;
+    // A first cell as wide as the samples are many rules the averaging out.
+    const bool read = run.widths[i] >= kSamples
+                          ? PointNib(piece, run, i, valid, &u, &lanesNib)
+                          : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left);
+    if (!read) {
+      *nib = {};
+      *unread = (1 << lanes) - 1;
+      return i;
+    }
+    if (left != 0) {
+      StoreNib(lanesNib, nib);
+      _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
+      _mm256_store_ps(nib->amount, lanesNib.amount);
+      *unread = left;
+      return i;
+    }
+    const int lanesMixing = PaintCells(piece, lanesNib, run, i, lanes, valid, u, strength);
+    if (lanesMixing != 0) {
+      StoreNib(lanesNib, nib);
+      *mixes = lanesMixing;
+      return i;
+    }
   }
-  *mixes = PaintCells(piece, lanesNib, run, from, lanes, valid, u, strength);
-  return true;
+  return run.count;
 }

@@ -204,19 +204,18 @@ void COilPaintNew::PickUpPaintAcross(CPaintCell* const under[SStrokeInputState::
     CToolBase::PickUpPaintAcross(under);
     return;
   }
-  constexpr int kSamples = SStrokeInputState::kPaintSamples;
-  static_assert(kSamples % kPickupLanes == 0);
   StreakNoise(0);
   const float t2 = std::min(1.0f, 2.0f * thinners);
   const float p = NewHd.point.pressure;
   const SOilPickup pickup{nibProfile, streakNoise,     p,
                           thinners,   p * 2000.0f * (1.3f - t2), loading == 1.0f,
                           loading == 0.0f, dry};
-  for (int first = 0; first < kSamples; first += kPickupLanes) {
-    // What the lanes leave, one bristle at a time.
-    for (int left = PickUpNothingAvx2(pickup, NewHd.paint, first, under + first); left != 0;
-         left &= left - 1) {
-      const int g = first + __builtin_ctz(static_cast<unsigned>(left));
+  uint64_t left[2];
+  PickUpNothingAvx2(pickup, NewHd.paint, under, left);
+  // What the lanes leave, one bristle at a time.
+  for (int word = 0; word < 2; ++word) {
+    for (uint64_t bits = left[word]; bits != 0; bits &= bits - 1) {
+      const int g = 64 * word + __builtin_ctzll(bits);
       PickUpPaint(under[g], &NewHd.paint[g], g);
     }
   }

@@ -30,10 +30,10 @@ struct SOilPickup {
   int dry;
 };
 
-// The bristles first..first + 7 of head over the cells under them (null:
-// none) that pick nothing up; the result has bit k set for each bristle
-// first + k left for the single call (a cell with paint or wet under it, or
+// Every bristle of head over the cell under it (null: none) that picks
+// nothing up, eight at a time; bit k % 64 of left[k / 64] is set for each
+// bristle k left for the single call (a cell with paint or wet under it, or
 // a metallic value beyond a byte). PickUpPaint reads the cells and no
 // other bristle, so the single calls may follow.
-int PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first,
-                      CPaintCell* const under[kPickupLanes]);
+void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head,
+                       CPaintCell* const under[SStrokeInputState::kPaintSamples], uint64_t left[2]);

@@ -108,10 +108,10 @@ Floats SecondChannel(const SNibProfileSample* profile) {
       _mm256_permute4x64_pd(_mm256_castps_pd(seconds), _MM_SHUFFLE(3, 1, 2, 0)));
 }
 
-}  // namespace
-
-int PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first,
-                      CPaintCell* const under[kPickupLanes]) {
+// The bristles first..first + 7; the result has bit k set for each bristle
+// first + k left for the single call.
+[[gnu::always_inline]] inline int PickUpEight(const SOilPickup& pickup, SPaintSample* head,
+                                              int first, CPaintCell* const under[kPickupLanes]) {
   const SBristleWords bristles = SBristleWords::Load(head + first);
   const Ints colour = bristles.colour, depthLoad = bristles.depthLoad;
   const Ints value7 = bristles.value7;
@@ -178,4 +178,17 @@ int PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head, int first,
                 bristles.value6, value7}
       .Store(head + first);
   return ~_mm256_movemask_ps(_mm256_castsi256_ps(picked)) & 0xFF;
+}
+
+}  // namespace
+
+void PickUpNothingAvx2(const SOilPickup& pickup, SPaintSample* head,
+                       CPaintCell* const under[SStrokeInputState::kPaintSamples], uint64_t left[2]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % kPickupLanes == 0 && kSamples <= 128 && 64 % kPickupLanes == 0);
+  left[0] = left[1] = 0;
+  for (int first = 0; first < kSamples; first += kPickupLanes) {
+    left[first / 64] |= static_cast<uint64_t>(PickUpEight(pickup, head, first, under + first))
+                        << (first % 64);
+  }
 }

@@ -44,8 +44,9 @@ bool FindRuns(const SPaintSample* head, uint8_t sameFrom[SStrokeInputState::kPai
 
 void CNibPaintSums::Build(const SPaintSample* older, const SPaintSample* newer, EForm form) {
   m_form = form;
-  const bool newerAlike = FindRuns(newer, m_sameFrom[0]);
-  const bool olderAlike = FindRuns(older, m_sameFrom[1]);
+  const auto findRuns = form == EForm::kAvx2 ? FindRunsAvx2 : FindRuns;
+  const bool newerAlike = findRuns(newer, m_sameFrom[0]);
+  const bool olderAlike = findRuns(older, m_sameFrom[1]);
   m_older = older;
   m_newer = newer;
   m_depthsOnly.store(false, std::memory_order_relaxed);

@@ -71,6 +71,10 @@ class CNibPaintSums {
   void BuildVectorsAvx2(const SPaintSample* older, const SPaintSample* newer);
   // The quantities but the depth's vector, to sums of the depths alone.
   void Complete() const;
+  // The runs that SameFrom gives, of one head, two samples at a time; true
+  // for a head alike throughout.
+  static bool FindRunsAvx2(const SPaintSample* head,
+                           uint8_t sameFrom[SStrokeInputState::kPaintSamples]);
 
   STerms m_samples[SStrokeInputState::kPaintSamples];
   STerms m_upTo[SStrokeInputState::kPaintSamples + 1];

@@ -4,6 +4,8 @@
 // same additions lane by lane as the SSE2 form's, so the same sums.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/NibSamplePair.h"
 
@@ -28,6 +30,48 @@ struct SOtherVectors {
 };
 
 }  // namespace
+
+bool CNibPaintSums::FindRunsAvx2(const SPaintSample* head,
+                                 uint8_t sameFrom[SStrokeInputState::kPaintSamples]) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  static_assert(kSamples % 4 == 0);
+  // Samples i and i + 1 in the low and high halves.
+  auto two = [head](int i) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(head + i));
+  };
+  // Colour, shine and metallic, words 0, 2 and 3, of the low sample, the high
+  // one and both.
+  const __m256i low = _mm256_setr_epi32(-1, 0, -1, -1, 0, 0, 0, 0);
+  const __m256i high = _mm256_setr_epi32(0, 0, 0, 0, -1, 0, -1, -1);
+  const __m256i both = _mm256_or_si256(low, high);
+  const __m256i first = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(head)));
+  __m256i apart[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+  for (int i = 0; i < kSamples; i += 4) {
+    apart[0] = _mm256_or_si256(apart[0], _mm256_xor_si256(two(i), first));
+    apart[1] = _mm256_or_si256(apart[1], _mm256_xor_si256(two(i + 2), first));
+  }
+  if (_mm256_testz_si256(_mm256_or_si256(apart[0], apart[1]), both)) {
+    std::fill_n(sameFrom, kSamples, uint8_t{0});
+    return true;
+  }
+  // Samples i and i + 1 against i - 1 and i: a run starts where a sample
+  // differs from the one before.
+  uint8_t from = 0;
+  sameFrom[0] = 0;
+  int i = 1;
+  for (; i + 1 < kSamples; i += 2) {
+    const __m256i differs = _mm256_xor_si256(two(i), two(i - 1));
+    from = _mm256_testz_si256(differs, low) ? from : static_cast<uint8_t>(i);
+    sameFrom[i] = from;
+    from = _mm256_testz_si256(differs, high) ? from : static_cast<uint8_t>(i + 1);
+    sameFrom[i + 1] = from;
+  }
+  const __m128i last = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i - 1)));
+  sameFrom[i] = _mm_testz_si128(last, _mm256_castsi256_si128(low)) ? from : static_cast<uint8_t>(i);
+  return false;
+}
 
 void CNibPaintSums::BuildAvx2(const SPaintSample* older, const SPaintSample* newer,
                               bool depthsOnly) {

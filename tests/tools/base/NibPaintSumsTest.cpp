@@ -116,35 +116,42 @@ TEST(NibPaintSums, EveryFormFindsPaintBeyondTheLimitsAtAnySample) {
 }
 
 // A run of samples alike in all but depth ends where the colour, shine or
-// metallic changes, in either head on its own.
+// metallic changes, in either head on its own, at even and odd samples and
+// the last, in every form.
 TEST(NibPaintSums, RunsOfLikePaintEndWhereColourShineOrMetallicChange) {
-  CRecordingTool tool;
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
-  for (bool newer : {false, true}) {
-    for (SPaintSample& s : tool.Head(newer).paint) s = SPaintSample{0xFF102030u, 5, 40, 7};
-  }
-  SPaintSample* n = tool.Head(true).paint;
-  SPaintSample* o = tool.Head(false).paint;
-  n[3].depthLoad = 900;         // depth only: the run goes on
-  tool.PaintSums().Build(o, n);
-  for (int i : {0, 64, kLast}) {
-    EXPECT_EQ(tool.PaintSums().SameFrom(true, i), 0) << "a head alike throughout, " << i;
-    EXPECT_EQ(tool.PaintSums().SameFrom(false, i), 0) << "a head alike throughout, " << i;
-  }
-  n[10].colour = 0xFE102030u;   // alpha
-  n[20].value6 = 42;            // shine
-  n[30].value7 = 8;             // metallic
-  o[50].colour = 0xFF102031u;   // blue, the older head only
-  tool.PaintSums().Build(o, n);
-  const struct {
-    bool newer;
-    int sample, from;
-  } cases[] = {{true, 0, 0},  {true, 9, 0},   {true, 10, 10}, {true, 19, 11},
-               {true, 20, 20}, {true, 21, 21}, {true, 30, 30}, {true, 31, 31},
-               {true, kLast, 31}, {false, 49, 0}, {false, 50, 50}, {false, kLast, 51}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(tool.PaintSums().SameFrom(c.newer, c.sample), c.from)
-        << (c.newer ? "newer " : "older ") << c.sample;
+  for (const CNibPaintSums::EForm form : Forms()) {
+    CRecordingTool tool;
+    for (bool newer : {false, true}) {
+      for (SPaintSample& s : tool.Head(newer).paint) s = SPaintSample{0xFF102030u, 5, 40, 7};
+    }
+    SPaintSample* n = tool.Head(true).paint;
+    SPaintSample* o = tool.Head(false).paint;
+    n[3].depthLoad = 900;         // depth only: the run goes on
+    tool.PaintSums().Build(o, n, form);
+    for (int i : {0, 64, kLast}) {
+      EXPECT_EQ(tool.PaintSums().SameFrom(true, i), 0) << "a head alike throughout, " << i;
+      EXPECT_EQ(tool.PaintSums().SameFrom(false, i), 0) << "a head alike throughout, " << i;
+    }
+    n[10].colour = 0xFE102030u;   // alpha
+    n[20].value6 = 42;            // shine
+    n[30].value7 = 8;             // metallic
+    o[50].colour = 0xFF102031u;   // blue, the older head only
+    o[77].value7 = 9;             // at an odd sample
+    o[kLast].value6 = 44;         // at the last
+    tool.PaintSums().Build(o, n, form);
+    const struct {
+      bool newer;
+      int sample, from;
+    } cases[] = {{true, 0, 0},     {true, 9, 0},      {true, 10, 10},    {true, 19, 11},
+                 {true, 20, 20},   {true, 21, 21},    {true, 30, 30},    {true, 31, 31},
+                 {true, kLast, 31}, {false, 49, 0},   {false, 50, 50},   {false, 51, 51},
+                 {false, 76, 51},  {false, 77, 77},   {false, 78, 78},   {false, kLast - 1, 78},
+                 {false, kLast, kLast}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(tool.PaintSums().SameFrom(c.newer, c.sample), c.from)
+          << (c.newer ? "newer " : "older ") << c.sample << " form " << static_cast<int>(form);
+    }
   }
 }
 
