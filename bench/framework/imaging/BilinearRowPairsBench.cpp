@@ -42,10 +42,11 @@ std::vector<Column> EnlargingColumns() {
   return columns;
 }
 
-// A row between each pair of source rows in turn: a horizontal step of the
-// new row and a vertical step of the destination row, arg 1 keeping
+// Destination rows of the enlarging columns into one row, each between
+// source rows rowsOf(iteration) and the one below, arg 1 keeping
 // transparency (the area average's way), arg 0 not (bilinear's).
-void BM_BilinearRowsEnlarging(benchmark::State& state) {
+template <class RowsOf>
+void RunEnlargingRows(benchmark::State& state, RowsOf rowsOf) {
   const CImNav from(&SourceImage());
   const bool keepTransparency = state.range(0) != 0;
   std::vector<PixelARGB> out(kMadeWidth);
@@ -57,16 +58,32 @@ void BM_BilinearRowsEnlarging(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < count; ++i) pairs.SetColumn(i, columns[i].index, columns[i].weight);
-  int top = 0;
+  int iteration = 0;
   for (auto _ : state) {
-    if (top + 1 >= kSourceSide) top = 0;
+    const int top = rowsOf(iteration++);
     pairs.BlendRows(out.data(), top, top + 1, 77);
     benchmark::DoNotOptimize(out.data());
-    ++top;
   }
   // Items are destination pixels.
   state.SetItemsProcessed(state.iterations() * count);
 }
+
+// A row between each pair of source rows in turn: a horizontal step of the
+// new row and a vertical step of the destination row.
+void BM_BilinearRowsEnlarging(benchmark::State& state) {
+  RunEnlargingRows(state, [](int iteration) { return iteration % (kSourceSide - 1); });
+}
 BENCHMARK(BM_BilinearRowsEnlarging)->ArgName("keep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Every row between the same two kept rows: the vertical step alone, which
+// BM_BilinearRowsEnlarging less this leaves the horizontal step's share.
+void BM_BilinearRowsBetweenKeptRows(benchmark::State& state) {
+  RunEnlargingRows(state, [](int) { return 0; });
+}
+BENCHMARK(BM_BilinearRowsBetweenKeptRows)
+    ->ArgName("keep")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
