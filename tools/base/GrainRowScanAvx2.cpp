@@ -18,25 +18,48 @@ using Ints = __m256i;
 
 constexpr int kLanes = 8;
 
+// The row's fields as the lanes read them, each loaded on its own: the
+// caller has just stored them one by one, and a wider load across several
+// such stores waits until they all reach the cache. Held apart from the
+// row, the lanes' stores below cannot alias them either.
+struct SRowLanes {
+  explicit SRowLanes(const SGrainRowScan& row)
+      : values(row.values), bytes(row.bytes), count(row.count), firstColumn(row.firstColumn),
+        centreX(_mm256_set1_ps(row.centreX)), scale(_mm256_set1_ps(row.scale)),
+        dy2(_mm256_set1_ps(row.dy2)), indexEnd(_mm256_set1_epi32(row.indexEnd)),
+        bias(_mm256_set1_epi32(row.bias)), strength(_mm256_set1_epi32(row.strength)),
+        shift(_mm_cvtsi32_si128(row.shift)) {}
+  const int* values;
+  const uint8_t* bytes;
+  int count;
+  int firstColumn;
+  __m256 centreX;
+  __m256 scale;
+  __m256 dy2;
+  Ints indexEnd;
+  Ints bias;
+  Ints strength;
+  __m128i shift;
+};
+
 // The falloff indexes of the eight columns from column on, each float step
 // as the reference takes it.
-Ints IndexesAt(const SGrainRowScan& row, int column) {
+[[gnu::always_inline]] inline Ints IndexesAt(const SRowLanes& row, int column) {
   const __m256 columns = _mm256_cvtepi32_ps(
       _mm256_add_epi32(_mm256_set1_epi32(column), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
-  const __m256 dx =
-      _mm256_mul_ps(_mm256_sub_ps(columns, _mm256_set1_ps(row.centreX)), _mm256_set1_ps(row.scale));
+  const __m256 dx = _mm256_mul_ps(_mm256_sub_ps(columns, row.centreX), row.scale);
   // Rounded to nearest, halves to even, as the cell rounding does.
-  return _mm256_cvtps_epi32(_mm256_add_ps(_mm256_set1_ps(row.dy2), _mm256_mul_ps(dx, dx)));
+  return _mm256_cvtps_epi32(_mm256_add_ps(row.dy2, _mm256_mul_ps(dx, dx)));
 }
 
-Ints InsideOf(Ints index, int end) {
-  return _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(end), index),
+[[gnu::always_inline]] inline Ints InsideOf(Ints index, Ints end) {
+  return _mm256_and_si256(_mm256_cmpgt_epi32(end, index),
                           _mm256_cmpgt_epi32(index, _mm256_set1_epi32(-1)));
 }
 
 // The scaled grain of the eight samples from i on; of a row's last few,
 // only those it has (the lanes beyond hold anything).
-Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
+[[gnu::always_inline]] inline Ints SamplesAt(const SRowLanes& row, int i, int lanes) {
   const Ints iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   if (!row.bytes) {
     const int* at = row.values + i;
@@ -57,9 +80,8 @@ Ints SamplesAt(const SGrainRowScan& row, int i, int lanes) {
     std::memcpy(&few, row.bytes + i, static_cast<size_t>(lanes));
     bytes = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(few)));
   }
-  const Ints scaled = _mm256_mullo_epi32(_mm256_sub_epi32(bytes, _mm256_set1_epi32(row.bias)),
-                                         _mm256_set1_epi32(row.strength));
-  return _mm256_sra_epi32(scaled, _mm_cvtsi32_si128(row.shift));
+  const Ints scaled = _mm256_mullo_epi32(_mm256_sub_epi32(bytes, row.bias), row.strength);
+  return _mm256_sra_epi32(scaled, row.shift);
 }
 
 int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
@@ -67,15 +89,15 @@ int LanesOf(Ints mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 }  // namespace
 
 void ScanGrainRowAvx2(const SGrainRowScan& given, SGrainRange* kept) {
-  // Worked on in registers: the row's fields and the range are copied, as
-  // the lanes' stores below could otherwise alias them.
-  const SGrainRowScan row = given;
+  // Worked on in registers: the range is copied, as the lanes' stores
+  // below could otherwise alias it.
+  const SRowLanes row(given);
   SGrainRange range = *kept;
   const Ints iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // A sample moves an end only when its gap to it times its weight reaches
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can.
-  const int reach = LeastFactorToStep(row.weightLimit);
+  const int reach = LeastFactorToStep(given.weightLimit);
   int i = 0;
   // While the range is unset every sample inside the dab counts: eight at a
   // time, until one sets it.

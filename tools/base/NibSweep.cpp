@@ -190,19 +190,33 @@ struct SRunStarts {
 static_assert(SStrokeInputState::kPaintSamples <= 128 && 64 % 4 == 0);
 
 SRunStarts LaterRunStarts(const int32_t columns[], const int32_t rows[]) {
+  // Each word is built in a register: or'ed into memory, each four samples
+  // would wait on the last four's store, and the two words read back at
+  // once on both stores.
+  // The four samples before: their last lane is the one before the next
+  // four's first (sample 0 is its own).
+  __m128i px = _mm_set1_epi32(columns[0]), py = _mm_set1_epi32(rows[0]);
+  auto wordOf = [&](int from, int end) __attribute__((always_inline)) {
+    uint64_t word = 0;
+    for (int i = from; i < end; i += 4) {
+      const __m128i cx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+      const __m128i cy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
+      // The lanes moved up by one, the last of the four before in the lowest.
+      auto before = [](__m128i c, __m128i p) {
+        return _mm_or_si128(_mm_slli_si128(c, 4), _mm_srli_si128(p, 12));
+      };
+      const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(cx, before(cx, px)),
+                                         _mm_cmpeq_epi32(cy, before(cy, py)));
+      const unsigned moved = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 15u;
+      word |= uint64_t{moved} << (i - from);
+      px = cx;
+      py = cy;
+    }
+    return word;
+  };
   SRunStarts starts;
-  for (int i = 0; i < SStrokeInputState::kPaintSamples; i += 4) {
-    const __m128i cx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
-    const __m128i cy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + i));
-    // The samples before: the lanes moved up by one, the one before the
-    // four in the lowest (sample 0 is its own).
-    const int before = i > 0 ? i - 1 : 0;
-    const __m128i px = _mm_or_si128(_mm_slli_si128(cx, 4), _mm_cvtsi32_si128(columns[before]));
-    const __m128i py = _mm_or_si128(_mm_slli_si128(cy, 4), _mm_cvtsi32_si128(rows[before]));
-    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(cx, px), _mm_cmpeq_epi32(cy, py));
-    const unsigned moved = ~static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(same))) & 15u;
-    starts.words[i / 64] |= uint64_t{moved} << (i % 64);
-  }
+  starts.words[0] = wordOf(0, std::min(64, SStrokeInputState::kPaintSamples));
+  starts.words[1] = wordOf(64, SStrokeInputState::kPaintSamples);
   return starts;
 }
 
