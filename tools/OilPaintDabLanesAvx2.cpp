@@ -568,9 +568,8 @@ struct SQuarterDepths {
 // sums' samples (before, last) and running sums (first, and end, at least
 // first so that a span without whole samples adds nothing).
 struct SDepthOffsets {
-  // Whole addresses' width, so that no lane's offset is widened on its
-  // own before its load.
-  alignas(32) int64_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
+  // Unsigned, so that a lane's offset is widened by its load.
+  alignas(32) uint32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
 // Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
@@ -585,7 +584,7 @@ struct SDepthOffsets {
   const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
   const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
   // Lanes k and k + 1 of a table.
-  auto pairs = [](const char* base, const int64_t* offsets, int k) __attribute__((always_inline)) {
+  auto pairs = [](const char* base, const uint32_t* offsets, int k) __attribute__((always_inline)) {
     auto one = [&](int lane) __attribute__((always_inline)) {
       return _mm_load_pd(reinterpret_cast<const double*>(base + offsets[lane]));
     };
@@ -781,12 +780,8 @@ struct SEdgeFour {
                          half(lastWeight));
   };
   SDepthOffsets offsets;
-  auto storeOffsets = [](Ints samples, int64_t* to) {
-    const Ints bytes = _mm256_slli_epi32(samples, 7);
-    _mm256_store_si256(reinterpret_cast<Ints*>(to),
-                       _mm256_cvtepi32_epi64(_mm256_castsi256_si128(bytes)));
-    _mm256_store_si256(reinterpret_cast<Ints*>(to + 4),
-                       _mm256_cvtepi32_epi64(_mm256_extracti128_si256(bytes, 1)));
+  auto storeOffsets = [](Ints samples, uint32_t* to) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(to), _mm256_slli_epi32(samples, 7));
   };
   if (same) {
     storeOffsets(before, offsets.before);
