@@ -568,7 +568,8 @@ struct SQuarterDepths {
 // sums' samples (before, last) and running sums (first, and end, at least
 // first so that a span without whole samples adds nothing).
 struct SDepthOffsets {
-  // Unsigned, so that a lane's offset is widened by its load.
+  // Unsigned words: a lane's offset needs no widening of its own, as its
+  // 32-bit move clears the address's upper half.
   alignas(32) uint32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
