@@ -628,7 +628,8 @@ struct SEdgeWindow {
 
 // Samples before..before + 3 of the profile's first channel, one register
 // for each place past the lanes' before: a lane's four are one load, turned
-// about with the other lanes'.
+// about with the other lanes' (the zeros past the profile's samples keep
+// the last loads within the edges).
 struct SEdgeFour {
   Floats places[4];
 
@@ -697,11 +698,10 @@ struct SEdgeFour {
 
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
   // one value where the lanes' samples lie within a run of equal ones, else
-  // read from registers where they lie within a window of them. Each read
-  // is 0 in the lanes off its mask.
+  // read from registers where they lie within a window of them.
   const int most = Largest(whole);
-  // The before sample, whole sample k (0 in the lanes off its mask) and
-  // the last, the readers' results used only in the lanes that hold them.
+  // The sum out of readers of the before sample, of whole sample k and of
+  // the last; a whole sample's read counts only in the lanes of its mask.
   auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
     Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(atBefore(), beforeWeight));
     for (int k = 0; k < most; ++k) {
@@ -711,10 +711,12 @@ struct SEdgeFour {
     }
     return _mm256_add_ps(sum, _mm256_mul_ps(atLast(), lastWeight));
   };
+  // The same out of one reader of any sample, 0 in the lanes off its mask.
   auto added = [&](auto at) __attribute__((always_inline)) {
-    return addedFrom([&] { return at(before, valid); },
-                     [&](int k, Ints inside) { return at(_mm256_add_epi32(first, All(k)), inside); },
-                     [&] { return at(last, valid); });
+    return addedFrom(
+        [&] { return at(before, valid); },
+        [&](int k, Ints inside) { return at(_mm256_add_epi32(first, All(k)), inside); },
+        [&] { return at(last, valid); });
   };
   alignas(32) int32_t befores[kOilLanes];
   _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
