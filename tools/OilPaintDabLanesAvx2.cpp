@@ -568,9 +568,9 @@ struct SQuarterDepths {
 // sums' samples (before, last) and running sums (first, and end, at least
 // first so that a span without whole samples adds nothing).
 struct SDepthOffsets {
-  // Whole addresses' width, so that no lane's offset is widened on its
-  // own before its load.
-  alignas(32) int64_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
+  // Unsigned words: a lane's offset needs no widening of its own, as its
+  // 32-bit move clears the address's upper half.
+  alignas(32) uint32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
 // Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
@@ -585,7 +585,7 @@ struct SDepthOffsets {
   const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
   const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
   // Lanes k and k + 1 of a table.
-  auto pairs = [](const char* base, const int64_t* offsets, int k) __attribute__((always_inline)) {
+  auto pairs = [](const char* base, const uint32_t* offsets, int k) __attribute__((always_inline)) {
     auto one = [&](int lane) __attribute__((always_inline)) {
       return _mm_load_pd(reinterpret_cast<const double*>(base + offsets[lane]));
     };
@@ -623,6 +623,37 @@ struct SEdgeWindow {
     auto pick = [&](int k) { return _mm256_permutevar8x32_ps(parts[k], index); };
     return _mm256_blendv_ps(_mm256_blendv_ps(pick(0), pick(1), eight),
                             _mm256_blendv_ps(pick(2), pick(3), eight), sixteen);
+  }
+};
+
+// Samples before..before + 3 of the profile's first channel, one register
+// for each place past the lanes' before: a lane's four are one load, turned
+// about with the other lanes' (the zeros past the profile's samples keep
+// the last loads within the edges).
+struct SEdgeFour {
+  Floats places[4];
+
+  SEdgeFour(const float* edges, const int32_t* befores) {
+    auto lanes = [&](int k) {
+      return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(edges + befores[k])),
+                                  _mm_loadu_ps(edges + befores[k + 4]), 1);
+    };
+    const Floats l0 = lanes(0), l1 = lanes(1), l2 = lanes(2), l3 = lanes(3);
+    const __m256d low[2] = {_mm256_castps_pd(_mm256_unpacklo_ps(l0, l1)),
+                            _mm256_castps_pd(_mm256_unpacklo_ps(l2, l3))};
+    const __m256d high[2] = {_mm256_castps_pd(_mm256_unpackhi_ps(l0, l1)),
+                             _mm256_castps_pd(_mm256_unpackhi_ps(l2, l3))};
+    places[0] = _mm256_castpd_ps(_mm256_unpacklo_pd(low[0], low[1]));
+    places[1] = _mm256_castpd_ps(_mm256_unpackhi_pd(low[0], low[1]));
+    places[2] = _mm256_castpd_ps(_mm256_unpacklo_pd(high[0], high[1]));
+    places[3] = _mm256_castpd_ps(_mm256_unpackhi_pd(high[0], high[1]));
+  }
+  // Lanes' places 0..3.
+  Floats At(Ints place) const {
+    const Floats odd = _mm256_castsi256_ps(_mm256_slli_epi32(place, 31));
+    const Floats upper = _mm256_castsi256_ps(_mm256_slli_epi32(place, 30));
+    return _mm256_blendv_ps(_mm256_blendv_ps(places[0], places[1], odd),
+                            _mm256_blendv_ps(places[2], places[3], odd), upper);
   }
 };
 
@@ -667,23 +698,43 @@ struct SEdgeWindow {
 
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
   // one value where the lanes' samples lie within a run of equal ones, else
-  // read from registers where they lie within a window of them. Each read
-  // is 0 in the lanes off its mask.
+  // read from registers where they lie within a window of them.
   const int most = Largest(whole);
-  auto added = [&](auto at) __attribute__((always_inline)) {
-    Floats sum =
-        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(at(before, valid), beforeWeight));
+  // The sum out of readers of the before sample, of whole sample k and of
+  // the last; a whole sample's read counts only in the lanes of its mask.
+  auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
+    Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(atBefore(), beforeWeight));
     for (int k = 0; k < most; ++k) {
       const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-      const Floats more = _mm256_add_ps(sum, at(_mm256_add_epi32(first, All(k)), inside));
+      const Floats more = _mm256_add_ps(sum, atWhole(k, inside));
       sum = _mm256_blendv_ps(sum, more, _mm256_castsi256_ps(inside));
     }
-    return _mm256_add_ps(sum, _mm256_mul_ps(at(last, valid), lastWeight));
+    return _mm256_add_ps(sum, _mm256_mul_ps(atLast(), lastWeight));
   };
+  // The same out of one reader of any sample, 0 in the lanes off its mask.
+  auto added = [&](auto at) __attribute__((always_inline)) {
+    return addedFrom(
+        [&] { return at(before, valid); },
+        [&](int k, Ints inside) { return at(_mm256_add_epi32(first, All(k)), inside); },
+        [&] { return at(last, valid); });
+  };
+  alignas(32) int32_t befores[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
+  // Where every lane's samples are its before, at most two whole ones
+  // right after it and a last among the four from before, a lane's four
+  // are one read.
+  const Ints lastPlace = _mm256_sub_epi32(last, before);
+  const Ints apart = _mm256_or_si256(_mm256_xor_si256(_mm256_sub_epi32(first, before), All(1)),
+                                     _mm256_andnot_si256(All(3), lastPlace));
   Floats sum;
   if (piece.edgesAlikeFrom[highSample] <= lowSample) {
     const Floats value = All(piece.edges[lowSample]);
     sum = added([&](Ints, Ints mask) { return _mm256_and_ps(value, _mm256_castsi256_ps(mask)); });
+  } else if (most <= 2 && _mm256_testz_si256(apart, valid)) {
+    const SEdgeFour four(piece.edges, befores);
+    sum = addedFrom([&] { return four.places[0]; },
+                    [&](int k, Ints) { return four.places[k == 0 ? 1 : 2]; },
+                    [&] { return four.At(lastPlace); });
   } else if (highSample - lowSample < SEdgeWindow::kSamples) {
     const SEdgeWindow window(piece.edges + lowSample);
     const Ints windowStart = All(lowSample);
@@ -701,9 +752,8 @@ struct SEdgeWindow {
   }
   nib->amount = _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
 
-  alignas(32) int32_t befores[kOilLanes], firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
+  alignas(32) int32_t firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
   alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
   _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
   _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
   _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
@@ -733,17 +783,15 @@ struct SEdgeWindow {
                          half(lastWeight));
   };
   SDepthOffsets offsets;
-  auto storeOffsets = [](Ints samples, int64_t* to) {
-    const Ints bytes = _mm256_slli_epi32(samples, 7);
-    _mm256_store_si256(reinterpret_cast<Ints*>(to),
-                       _mm256_cvtepi32_epi64(_mm256_castsi256_si128(bytes)));
-    _mm256_store_si256(reinterpret_cast<Ints*>(to + 4),
-                       _mm256_cvtepi32_epi64(_mm256_extracti128_si256(bytes, 1)));
+  auto storeOffsets = [](Ints samples, uint32_t* to) {
+    _mm256_store_si256(reinterpret_cast<Ints*>(to), _mm256_slli_epi32(samples, 7));
   };
-  storeOffsets(before, offsets.before);
-  storeOffsets(last, offsets.last);
-  storeOffsets(first, offsets.first);
-  storeOffsets(_mm256_max_epi32(end, first), offsets.end);
+  if (same) {
+    storeOffsets(before, offsets.before);
+    storeOffsets(last, offsets.last);
+    storeOffsets(first, offsets.first);
+    storeOffsets(_mm256_max_epi32(end, first), offsets.end);
+  }
   auto depthsOf = [&](int k0) __attribute__((always_inline)) {
     auto half = [&](Floats v) {
       return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
