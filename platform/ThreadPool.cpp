@@ -311,7 +311,7 @@ void WakeWorkersForQueuedItems() { ThePool().WakeForQueuedItems(); }
 
 bool WakeWorkersRunningOneHere(WorkItemRoutine routine, void* context) {
   const WorkItem own{routine, context};
-  if (!routine || !ThePool().WakeForQueuedItems(&own)) return false;
+  if (!ThePool().WakeForQueuedItems(routine ? &own : nullptr)) return false;
   if (tOnPoolThread) {
     routine(context);
     return true;
