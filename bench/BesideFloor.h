@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 // What a side-by-side benchmark measures: the wall clock, for passes that
 // spread over worker threads, or the processor time of the calling thread,
@@ -23,19 +24,29 @@ inline double SecondsNow(Timing timing) {
   return SecondsOf(timing == Timing::kWall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID);
 }
 
+// What a floor that needs no preparation of its own is prepared with.
+struct NoPreparation {
+  void operator()() const {}
+};
+
 // Times a pass and its floor (the least work that could give the same
 // result, such as a copy of the same bytes) one after the other in every
 // iteration, so that both see the same machine load. The benchmark's time
 // is the pass's alone: register it with UseManualTime(). The counter `name`
 // is the floor's time over the pass's, the share of the floor's speed that
-// the pass reaches. prepare runs untimed before each pass. By the wall
+// the pass reaches. prepare runs untimed before each pass, and
+// prepareFloor, when given, before each floor, so that a floor that works
+// on the pass's data starts from the state the pass started from rather
+// than from where the pass left the data. By the wall
 // clock, "pass_cores" is the process's processor time over the wall time of
 // the pass: the cores the pass had on average, which on a busy machine
 // bounds what its workers can gain; "cpu_share" is the floor's processor
 // time over the pass's.
-template <class Prepare, class Pass, class Floor>
+template <class Prepare, class Pass, class Floor, class PrepareFloor = NoPreparation>
 void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, Prepare&& prepare,
-                     Pass&& pass, Floor&& floor) {
+                     Pass&& pass, Floor&& floor, PrepareFloor&& prepareFloor = {}) {
+  constexpr bool kPreparesFloor =
+      !std::is_same_v<std::remove_cvref_t<PrepareFloor>, NoPreparation>;
   double passSeconds = 0;
   double passProcessSeconds = 0;
   double floorSeconds = 0;
@@ -48,13 +59,16 @@ void TimeBesideFloor(benchmark::State& state, Timing timing, const char* name, P
     benchmark::ClobberMemory();
     const double passEnd = SecondsNow(timing);
     passProcessSeconds += SecondsOf(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    prepareFloor();
     const double floorProcessStart = SecondsOf(CLOCK_PROCESS_CPUTIME_ID);
+    // Without a preparation the floor's time runs on from the pass's end.
+    const double floorStart = kPreparesFloor ? SecondsNow(timing) : passEnd;
     floor();
     benchmark::ClobberMemory();
     const double floorEnd = SecondsNow(timing);
     floorProcessSeconds += SecondsOf(CLOCK_PROCESS_CPUTIME_ID) - floorProcessStart;
     passSeconds += passEnd - start;
-    floorSeconds += floorEnd - passEnd;
+    floorSeconds += floorEnd - floorStart;
     state.SetIterationTime(passEnd - start);
   }
   if (passSeconds <= 0) return;

@@ -132,14 +132,27 @@ class Pool {
   }
 
   // Wakes a sleeper for each queued item that no woken worker is on its way
-  // to take.
-  void WakeForQueuedItems() {
+  // to take; first takes the item `own` out of the queue, when it is there,
+  // for the caller to run: true then.
+  bool WakeForQueuedItems(const WorkItem* own = nullptr) {
     WakeList woken;
+    bool taken = false;
     {
       std::lock_guard lock(m_mutex);
+      if (own) {
+        // The caller's last item is the likeliest to be left: look from the back.
+        const auto found = std::find_if(m_items.rbegin(), m_items.rend(), [own](const WorkItem& w) {
+          return w.routine == own->routine && w.context == own->context;
+        });
+        if (found != m_items.rend()) {
+          m_items.erase(std::next(found).base());
+          taken = true;
+        }
+      }
       PickSleepers(kMostWokenAtOnce, woken);
     }
     woken.WakeAll();
+    return taken;
   }
 
   void BeginBlockingWait() {
@@ -295,6 +308,20 @@ bool QueueWorkItemQuietly(WorkItemRoutine routine, void* context) {
 }
 
 void WakeWorkersForQueuedItems() { ThePool().WakeForQueuedItems(); }
+
+bool WakeWorkersRunningOneHere(WorkItemRoutine routine, void* context) {
+  const WorkItem own{routine, context};
+  if (!ThePool().WakeForQueuedItems(routine ? &own : nullptr)) return false;
+  if (tOnPoolThread) {
+    routine(context);
+    return true;
+  }
+  const int saved = CurrentThreadPriority();
+  SetCurrentThreadPriority(kTimeCriticalThreadPriority);
+  routine(context);
+  SetCurrentThreadPriority(saved);
+  return true;
+}
 
 int ThreadPoolSize() { return ThePool().Size(); }
 

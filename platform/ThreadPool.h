@@ -29,6 +29,15 @@ bool QueueWorkItem(WorkItemRoutine routine, void* context);
 bool QueueWorkItemQuietly(WorkItemRoutine routine, void* context);
 void WakeWorkersForQueuedItems();
 
+// As WakeWorkersForQueuedItems, but the item of that routine and context,
+// when no worker has taken it yet, is taken out of the queue first and run
+// on the calling thread once the others' workers are woken: a poster that
+// is about to wait runs one of its items at once, instead of waiting for a
+// sleeping processor to wake for it, and wakes one worker fewer. The item
+// runs at kTimeCriticalThreadPriority, as on a worker; the caller's own
+// level is put back. False when the item was not in the queue.
+bool WakeWorkersRunningOneHere(WorkItemRoutine routine, void* context);
+
 // The number of workers the pool keeps for items that do not block.
 int ThreadPoolSize();
 

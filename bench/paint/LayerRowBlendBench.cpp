@@ -89,9 +89,11 @@ struct SScene {
   }
 
   void Reset() {
-    target = canvas;
+    ResetTarget();
     std::memcpy(pixmanTarget.data(), canvas.data(), kPixels * sizeof(PixelARGB));
   }
+  // Our target alone, for passes that pixman takes no part in.
+  void ResetTarget() { target = canvas; }
 };
 
 SScene& Scene() {
@@ -229,14 +231,17 @@ BENCHMARK(BM_BlendPaintRowNormal)->UseManualTime()->Unit(benchmark::kMillisecond
 
 // Normal in bands over worker threads beside the same layer on one thread,
 // both by the wall clock; "xOneThread" is the speed-up, to be read beside
-// the machine's core count.
+// the machine's core count. Each side starts from a freshly laid target:
+// the one thread does not run on in the layer and target that the pass
+// left in the cache and in the workers' caches.
 void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
   SScene& scene = Scene();
   const int threads = static_cast<int>(state.range(0));
   SPassParts parts;
+  const auto lay = [&] { scene.ResetTarget(); };
   TimeBesideFloor(
-      state, Timing::kWall, "xOneThread", [&] { scene.Reset(); },
-      [&] { BlendLayerInBands(scene, threads, parts); }, [&] { BlendLayer(scene); });
+      state, Timing::kWall, "xOneThread", lay, [&] { BlendLayerInBands(scene, threads, parts); },
+      [&] { BlendLayer(scene); }, lay);
   parts.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
   state.counters["cores"] = std::thread::hardware_concurrency();

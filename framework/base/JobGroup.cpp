@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <chrono>
+#include <utility>
 
 #include "framework/base/MemHooks.h"
 #include "framework/base/Result.h"
@@ -65,7 +66,8 @@ tCJobGroup::tCJobGroup()
       m_semaphore(0),
       m_waiterCount(0),
       m_refusedCount(0),
-      m_ownCountDropped(false) {}
+      m_ownCountDropped(false),
+      m_lastQueued(nullptr) {}
 
 tCJobGroup::~tCJobGroup() { WaitAll(); }
 
@@ -98,6 +100,7 @@ int tCJobGroup::PostJob(const tCJobRecord& job) {
   // them at once; an item outside a group has nobody to wake them later.
   const bool queued = job.group ? platform::QueueWorkItemQuietly(WorkerRoutine, record)
                                 : platform::QueueWorkItem(WorkerRoutine, record);
+  if (queued && job.group) job.group->m_lastQueued = record;
   if (!queued) {
     // Neither lose the job nor leave it counted: run it here, through the
     // same routine, so the count drops as if a worker had taken it. This
@@ -163,7 +166,9 @@ bool tCJobGroup::WatchForTheEnd() const {
 void tCJobGroup::WakeWorkers() { platform::WakeWorkersForQueuedItems(); }
 
 int tCJobGroup::WaitAll() {
-  WakeWorkers();
+  tCJobRecord* const own = std::exchange(m_lastQueued, nullptr);
+  const bool ranOwn = own && platform::WakeWorkersRunningOneHere(WorkerRoutine, own);
+  if (!own) WakeWorkers();
   // The own count goes once: dropping it again would leave the count below 0
   // and the caller waiting for ever.
   if (!m_ownCountDropped) {
@@ -172,8 +177,9 @@ int tCJobGroup::WaitAll() {
   }
   // Watching before the first sleep would gain only batches shorter than the
   // watch, and the watching processor slows the workers' start on a virtual
-  // machine; after an early wake-up the end is near.
-  for (bool early = true; early || !WatchForTheEnd(); early = false) {
+  // machine; after an early wake-up, or a job of the caller's own, the end is
+  // near.
+  for (bool early = true; (early && !ranOwn) || !WatchForTheEnd(); early = false) {
     std::unique_lock countLock(m_countLock);
     if (m_pending == 0) break;
     ++m_waiterCount;

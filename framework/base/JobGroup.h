@@ -44,7 +44,9 @@ class tCJobGroup {
 
   // Posted jobs are queued at once, but sleeping workers are woken for them
   // here (or in WakeWorkers), all in one call, so that the first job cannot
-  // hold up the posting of the others.
+  // hold up the posting of the others. The last job posted, when no worker
+  // has taken it yet, runs here on the calling thread instead: it starts at
+  // once, without waiting for a sleeping processor to wake.
   // Returns when every posted job has finished: 0, or 24 when the pool
   // refused some of them, which then ran on the posting thread inside their
   // post. A further call only waits for jobs posted since.
@@ -85,4 +87,9 @@ class tCJobGroup {
   int m_refusedCount;
   // Whether WaitAll has dropped the group's own count; posting thread only.
   bool m_ownCountDropped;
+  // The record of the last job queued since the last WaitAll, for WaitAll to
+  // run itself while no worker has taken it; posting thread only. It may have
+  // run and been freed, and its memory may hold another's queued job by then:
+  // any queued job runs here as well as on a worker.
+  tCJobRecord* m_lastQueued;
 };

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadPriority.h"
+
 namespace {
 
 using platform::QueueWorkItem;
@@ -73,6 +75,80 @@ TEST(ThreadPool, RefusesItemsWithoutRunningThemWhileToldTo) {
   ASSERT_TRUE(QueueWorkItem(CountRun, &tally));
   tally.done.acquire();
   EXPECT_EQ(tally.runs, 1);
+}
+
+// Workers held at a gate, which opens when the holder goes: it waits for
+// every held worker to have left.
+struct HeldWorkers {
+  explicit HeldWorkers(int count) : started(count), count(count) {}
+  ~HeldWorkers() {
+    gate.release(count);
+    for (int i = 0; i < count; ++i) left.acquire();
+  }
+  std::latch started;
+  std::counting_semaphore<1000> gate{0};
+  std::counting_semaphore<1000> left{0};
+  int count;
+};
+
+int HoldAtGate(void* context) {
+  auto* held = static_cast<HeldWorkers*>(context);
+  held->started.count_down();
+  held->gate.acquire();
+  held->left.release();
+  return 0;
+}
+
+struct Probe {
+  std::thread::id thread;
+  int priority = 0;
+  int runs = 0;
+};
+
+int NoteProbe(void* context) {
+  auto* probe = static_cast<Probe*>(context);
+  probe->thread = std::this_thread::get_id();
+  probe->priority = platform::CurrentThreadPriority();
+  ++probe->runs;
+  return 0;
+}
+
+// With every worker held nobody else can take the item: the call takes it
+// back and runs it on its own thread, raised as on a worker, and puts the
+// thread's level back. An item a worker has already run is not run again.
+TEST(ThreadPool, AnItemNoWorkerHasTakenRunsOnTheWaker) {
+  constexpr int kOwnLevel = 3;
+  bool canRaise = false;
+  std::thread([&] {
+    canRaise = platform::SetCurrentThreadPriority(platform::kTimeCriticalThreadPriority);
+  }).join();
+  {
+    HeldWorkers held(platform::ThreadPoolSize());
+    for (int i = 0; i < held.count; ++i) ASSERT_TRUE(QueueWorkItem(HoldAtGate, &held));
+    held.started.wait();
+    Probe probe;
+    bool ran = false;
+    int levelAfter = 0;
+    std::thread waker([&] {
+      platform::SetCurrentThreadPriority(kOwnLevel);
+      ASSERT_TRUE(platform::QueueWorkItemQuietly(NoteProbe, &probe));
+      ran = platform::WakeWorkersRunningOneHere(NoteProbe, &probe);
+      levelAfter = platform::CurrentThreadPriority();
+    });
+    const std::thread::id wakerId = waker.get_id();
+    waker.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(probe.runs, 1);
+    EXPECT_EQ(probe.thread, wakerId);
+    EXPECT_EQ(probe.priority, canRaise ? platform::kTimeCriticalThreadPriority : kOwnLevel);
+    EXPECT_EQ(levelAfter, kOwnLevel);
+  }
+  Tally tally;
+  ASSERT_TRUE(QueueWorkItem(CountRun, &tally));
+  tally.done.acquire();
+  EXPECT_FALSE(platform::WakeWorkersRunningOneHere(CountRun, &tally));
+  EXPECT_EQ(tally.runs, 1);
+  EXPECT_EQ(tally.onCaller, 0);
 }
 
 // Each outer item waits for an inner item queued behind all the outer ones;

@@ -93,12 +93,56 @@ TEST_F(JobGroup, WaitAllWithNoJobsReturnsAtOnce) {
   EXPECT_EQ(group.WaitAll(), kResultSuccess);
 }
 
+// Only the last job posted may run on the poster, which WaitAll takes back
+// when no worker has taken it yet.
 TEST_F(JobGroup, EveryJobHasFinishedWhenWaitAllReturns) {
   tCJobGroup group;
   ASSERT_EQ(PostAll(group, Log::kSlots), kResultSuccess);
   EXPECT_EQ(group.WaitAll(), kResultSuccess);
   ExpectRanAll(Log::kSlots);
-  for (int i = 0; i < Log::kSlots; ++i) EXPECT_NE(m_log.thread[i], std::this_thread::get_id());
+  for (int i = 0; i + 1 < Log::kSlots; ++i)
+    EXPECT_NE(m_log.thread[i], std::this_thread::get_id()) << "job " << i;
+}
+
+// Workers held at a gate, which opens however the test ends; the holder
+// waits for every held worker to have left.
+struct HeldWorkers {
+  explicit HeldWorkers(int count) : count(count) {}
+  ~HeldWorkers() {
+    gate.release(count);
+    for (int i = 0; i < count; ++i) left.acquire();
+  }
+  const int count;
+  std::counting_semaphore<1000> gate{0};
+  std::counting_semaphore<1000> left{0};
+  std::atomic<int> started{0};
+};
+
+int HoldAtGate(intptr_t context) {
+  auto* held = reinterpret_cast<HeldWorkers*>(context);
+  ++held->started;
+  held->gate.acquire();
+  held->left.release();
+  return 0;
+}
+
+// Every worker is held by another group's jobs, so WaitAll can only return
+// by running the job itself, on the poster; the next batch's last job is
+// taken back in the same way after a second WaitAll.
+TEST_F(JobGroup, WaitAllRunsTheLastJobItselfWhenNoWorkerHasTakenIt) {
+  tCJobGroup holders;
+  HeldWorkers held(platform::ThreadPoolSize());
+  for (int i = 0; i < held.count; ++i)
+    ASSERT_EQ(holders.PostFunction(HoldAtGate, reinterpret_cast<intptr_t>(&held)), kResultSuccess);
+  holders.WakeWorkers();
+  while (held.started < held.count) std::this_thread::yield();
+  tCJobGroup group;
+  for (const int index : {0, 1}) {
+    ASSERT_EQ(PostOne(group, index), kResultSuccess);
+    EXPECT_EQ(group.WaitAll(), kResultSuccess);
+    EXPECT_EQ(m_log.thread[index], std::this_thread::get_id()) << "job " << index;
+  }
+  ExpectRanAll(2);
 }
 
 // Many small batches, so that jobs finish both before and after the poster
