@@ -899,30 +899,28 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
 
-  int rowMin = 100000000, rowMax = -100000000;
-  // Rows' changed columns, parts of rows or whole ones, into the dirty
-  // spans, a column more on each side; the canvas's dirty columns take
-  // their union. The rows come in the pass's order, top to bottom, so the
-  // first and the last bound them.
+  // The pass's changed rows, each once with its columns' bounds; they go
+  // into the dirty spans at the pass's end, so a run's rows take no lock
+  // and no call of the canvas. The rows come in the pass's order, top to
+  // bottom, a row in parts one part after the other. Most passes' rows fit
+  // in the kept ones.
+  constexpr int kKeptRows = 256;
+  const int rowCount = lookAhead ? 0 : std::max(0, std::min(endRow, H) - std::max(firstRow, 0));
+  SChangedRow keptRows[kKeptRows];
+  std::vector<SChangedRow> moreRows(rowCount > kKeptRows ? rowCount : 0);
+  SChangedRow* passRows = rowCount > kKeptRows ? moreRows.data() : keptRows;
+  int passCount = 0;
   auto noteRows = [&](const SChangedRow* rows, int count) {
-    if (count == 0) return;
-    int least = INT_MAX, most = INT_MIN;
-    const auto guard = LockWhileBanded();
-    rowMin = std::min(rowMin, rows[0].y);
-    rowMax = std::max(rowMax, rows[count - 1].y);
-    const bool allInSpans = rows[count - 1].y < spanRows;
     for (int i = 0; i < count; ++i) {
-      const int y = rows[i].y;
-      const int first = rows[i].first - (rows[i].first > 0 ? 1 : 0);
-      const int last = rows[i].last + (rows[i].last < W - 1 ? 1 : 0);
-      if (allInSpans || y < spanRows) {
-        spanFirst[y] = std::min(spanFirst[y], first);
-        spanLast[y] = std::max(spanLast[y], last);
+      const SChangedRow& row = rows[i];
+      if (passCount > 0 && passRows[passCount - 1].y == row.y) {
+        SChangedRow& kept = passRows[passCount - 1];
+        kept.first = std::min(kept.first, row.first);
+        kept.last = std::max(kept.last, row.last);
+      } else {
+        passRows[passCount++] = row;
       }
-      least = std::min(least, first);
-      most = std::max(most, last);
     }
-    if (canvas) canvas->AddDirtyColumns(least, most);
   };
   const bool plain = !fill.mask && !fill.alphaLocked;
   CRowRuns runs(fill);
@@ -1021,9 +1019,25 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     }
   }
   runs.Paint(noteRows);
-  if (rowMin > rowMax || !canvas) return 0;
+  if (passCount == 0 || !canvas) return 0;
+  int rowMin = passRows[0].y, rowMax = passRows[passCount - 1].y;
 
   const auto guard = LockWhileBanded();
+  // Each changed row into its dirty span, a column more on each side; the
+  // canvas's dirty columns take their union.
+  int least = INT_MAX, most = INT_MIN;
+  for (int i = 0; i < passCount; ++i) {
+    const SChangedRow& row = passRows[i];
+    const int first = row.first - (row.first > 0 ? 1 : 0);
+    const int last = row.last + (row.last < W - 1 ? 1 : 0);
+    if (row.y < spanRows) {
+      spanFirst[row.y] = std::min(spanFirst[row.y], first);
+      spanLast[row.y] = std::max(spanLast[row.y], last);
+    }
+    least = std::min(least, first);
+    most = std::max(most, last);
+  }
+  canvas->AddDirtyColumns(least, most);
   if (spanRows > 0) {
     const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
     // Each row takes its neighbours' spans as they were before the pass.
