@@ -899,18 +899,44 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
 
-  // The pass's changed rows, each once with its columns' bounds; they go
-  // into the dirty spans at the pass's end, so a run's rows take no lock
-  // and no call of the canvas. The rows come in the pass's order, top to
-  // bottom, a row in parts one part after the other. Most passes' rows fit
-  // in the kept ones.
+  int rowMin = 100000000, rowMax = -100000000;
+  int least = INT_MAX, most = INT_MIN;
+  // A changed row's columns into its dirty span, a column more on each
+  // side, and into [*low, *high], the dirty columns.
+  auto intoSpans = [&](const SChangedRow& row, int* low, int* high) {
+    const int first = row.first - (row.first > 0 ? 1 : 0);
+    const int last = row.last + (row.last < W - 1 ? 1 : 0);
+    if (row.y < spanRows) {
+      spanFirst[row.y] = std::min(spanFirst[row.y], first);
+      spanLast[row.y] = std::max(spanLast[row.y], last);
+    }
+    *low = std::min(*low, first);
+    *high = std::max(*high, last);
+  };
+  // While bands run, the pass keeps its changed rows, each once with its
+  // columns' bounds, and puts them into the dirty spans at its end: a run's
+  // rows take no lock. The rows come in the pass's order, top to bottom, a
+  // row in parts one part after the other. Most passes' rows fit in the
+  // kept ones.
   constexpr int kKeptRows = 256;
-  const int rowCount = lookAhead ? 0 : std::max(0, std::min(endRow, H) - std::max(firstRow, 0));
+  const int rowCount = bandsRunning && !lookAhead
+                           ? std::max(0, std::min(endRow, H) - std::max(firstRow, 0))
+                           : 0;
   SChangedRow keptRows[kKeptRows];
   std::vector<SChangedRow> moreRows(rowCount > kKeptRows ? rowCount : 0);
   SChangedRow* passRows = rowCount > kKeptRows ? moreRows.data() : keptRows;
   int passCount = 0;
   auto noteRows = [&](const SChangedRow* rows, int count) {
+    if (count == 0) return;
+    rowMin = std::min(rowMin, rows[0].y);
+    rowMax = std::max(rowMax, rows[count - 1].y);
+    if (!bandsRunning) {
+      int low = INT_MAX, high = INT_MIN;
+      for (int i = 0; i < count; ++i) intoSpans(rows[i], &low, &high);
+      least = std::min(least, low);
+      most = std::max(most, high);
+      return;
+    }
     for (int i = 0; i < count; ++i) {
       const SChangedRow& row = rows[i];
       if (passCount > 0 && passRows[passCount - 1].y == row.y) {
@@ -1019,24 +1045,10 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
     }
   }
   runs.Paint(noteRows);
-  if (passCount == 0 || !canvas) return 0;
-  int rowMin = passRows[0].y, rowMax = passRows[passCount - 1].y;
+  if (rowMin > rowMax || !canvas) return 0;
 
   const auto guard = LockWhileBanded();
-  // Each changed row into its dirty span, a column more on each side; the
-  // canvas's dirty columns take their union.
-  int least = INT_MAX, most = INT_MIN;
-  for (int i = 0; i < passCount; ++i) {
-    const SChangedRow& row = passRows[i];
-    const int first = row.first - (row.first > 0 ? 1 : 0);
-    const int last = row.last + (row.last < W - 1 ? 1 : 0);
-    if (row.y < spanRows) {
-      spanFirst[row.y] = std::min(spanFirst[row.y], first);
-      spanLast[row.y] = std::max(spanLast[row.y], last);
-    }
-    least = std::min(least, first);
-    most = std::max(most, last);
-  }
+  for (int i = 0; i < passCount; ++i) intoSpans(passRows[i], &least, &most);
   canvas->AddDirtyColumns(least, most);
   if (spanRows > 0) {
     const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
