@@ -900,29 +900,53 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
 
   int rowMin = 100000000, rowMax = -100000000;
-  // Rows' changed columns, parts of rows or whole ones, into the dirty
-  // spans, a column more on each side; the canvas's dirty columns take
-  // their union. The rows come in the pass's order, top to bottom, so the
-  // first and the last bound them.
+  int least = INT_MAX, most = INT_MIN;
+  // A changed row's columns into its dirty span, a column more on each
+  // side, and into [*low, *high], the dirty columns.
+  auto intoSpans = [&](const SChangedRow& row, int* low, int* high) {
+    const int first = row.first - (row.first > 0 ? 1 : 0);
+    const int last = row.last + (row.last < W - 1 ? 1 : 0);
+    if (row.y < spanRows) {
+      spanFirst[row.y] = std::min(spanFirst[row.y], first);
+      spanLast[row.y] = std::max(spanLast[row.y], last);
+    }
+    *low = std::min(*low, first);
+    *high = std::max(*high, last);
+  };
+  // While bands run, the pass keeps its changed rows, each once with its
+  // columns' bounds, and puts them into the dirty spans at its end: a run's
+  // rows take no lock. The rows come in the pass's order, top to bottom, a
+  // row in parts one part after the other. Most passes' rows fit in the
+  // kept ones.
+  constexpr int kKeptRows = 256;
+  const int rowCount = bandsRunning && !lookAhead
+                           ? std::max(0, std::min(endRow, H) - std::max(firstRow, 0))
+                           : 0;
+  SChangedRow keptRows[kKeptRows];
+  std::vector<SChangedRow> moreRows(rowCount > kKeptRows ? rowCount : 0);
+  SChangedRow* passRows = rowCount > kKeptRows ? moreRows.data() : keptRows;
+  int passCount = 0;
   auto noteRows = [&](const SChangedRow* rows, int count) {
     if (count == 0) return;
-    int least = INT_MAX, most = INT_MIN;
-    const auto guard = LockWhileBanded();
     rowMin = std::min(rowMin, rows[0].y);
     rowMax = std::max(rowMax, rows[count - 1].y);
-    const bool allInSpans = rows[count - 1].y < spanRows;
-    for (int i = 0; i < count; ++i) {
-      const int y = rows[i].y;
-      const int first = rows[i].first - (rows[i].first > 0 ? 1 : 0);
-      const int last = rows[i].last + (rows[i].last < W - 1 ? 1 : 0);
-      if (allInSpans || y < spanRows) {
-        spanFirst[y] = std::min(spanFirst[y], first);
-        spanLast[y] = std::max(spanLast[y], last);
-      }
-      least = std::min(least, first);
-      most = std::max(most, last);
+    if (!bandsRunning) {
+      int low = INT_MAX, high = INT_MIN;
+      for (int i = 0; i < count; ++i) intoSpans(rows[i], &low, &high);
+      least = std::min(least, low);
+      most = std::max(most, high);
+      return;
     }
-    if (canvas) canvas->AddDirtyColumns(least, most);
+    for (int i = 0; i < count; ++i) {
+      const SChangedRow& row = rows[i];
+      if (passCount > 0 && passRows[passCount - 1].y == row.y) {
+        SChangedRow& kept = passRows[passCount - 1];
+        kept.first = std::min(kept.first, row.first);
+        kept.last = std::max(kept.last, row.last);
+      } else {
+        passRows[passCount++] = row;
+      }
+    }
   };
   const bool plain = !fill.mask && !fill.alphaLocked;
   CRowRuns runs(fill);
@@ -1024,6 +1048,8 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   if (rowMin > rowMax || !canvas) return 0;
 
   const auto guard = LockWhileBanded();
+  for (int i = 0; i < passCount; ++i) intoSpans(passRows[i], &least, &most);
+  canvas->AddDirtyColumns(least, most);
   if (spanRows > 0) {
     const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
     // Each row takes its neighbours' spans as they were before the pass.

@@ -756,4 +756,57 @@ TEST_F(PieceFillTest, OneChangedPixelDilatesTheDirtySpansByOne) {
   EXPECT_TRUE(canvas.IsSavedForUndo(cx, cy));
 }
 
+// Each row's dirty span is its own and its neighbours' changed columns, a
+// column more on each side, on one thread and in bands, where a pass keeps
+// its rows for the end. The wide piece's rows are longer than a run, so
+// noted in parts; the tall one's bands have more rows than a pass keeps at
+// hand.
+TEST_F(PieceFillTest, EachRowsDirtySpanHoldsItsAndItsNeighboursChangedColumnsAndOneMore) {
+  struct SCase {
+    float x, y, width, height;
+    int multithreading;
+  };
+  constexpr int kWidth = 300, kHeight = 1400;
+  for (const SCase& c : {SCase{40.0f, 40.0f, 6.0f, 6.0f, 0}, SCase{9.5f, 10.25f, 281.0f, 281.0f, 0},
+                         SCase{9.5f, 10.25f, 281.0f, 281.0f, 1},
+                         SCase{100.5f, 20.5f, 20.0f, 1340.0f, 1}}) {
+    const CJobSettings jobs(c.multithreading, 2);
+    CCellCanvas fresh(kWidth, kHeight);
+    SPaintBed cells(kWidth, kHeight);
+    tool.Place(&fresh, {c.x, c.y}, {c.x + c.width, c.y}, {c.x, c.y + c.height},
+               {c.x + c.width, c.y + c.height}, {0, 1});
+    tool.bands.clear();
+    tCRect dirty;
+    ASSERT_EQ(tool.FillDabsParallel(cells.target, &dirty), 0);
+    if (c.multithreading) {
+      EXPECT_GT(tool.bands.size(), 2u) << c.height;
+    }
+    std::vector<int> first(kHeight, INT_MAX), last(kHeight, -1);
+    int top = INT_MAX, bottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        if (cells.Cell(x, y).colour == 0) continue;
+        first[y] = std::min(first[y], std::max(x - 1, 0));
+        last[y] = std::max(last[y], std::min(x + 1, kWidth - 1));
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_LE(top, bottom);
+    for (int y = 0; y < kHeight; ++y) {
+      int wantFirst = INT_MAX, wantLast = -1;
+      for (int n = std::max(y - 1, 0); n <= std::min(y + 1, kHeight - 1); ++n) {
+        wantFirst = std::min(wantFirst, first[n]);
+        wantLast = std::max(wantLast, last[n]);
+      }
+      EXPECT_EQ(fresh.first[y], wantFirst) << c.height << " row " << y;
+      EXPECT_EQ(fresh.last[y], wantLast) << c.height << " row " << y;
+    }
+    EXPECT_EQ(fresh.rowFirst, std::max(top - 1, 0)) << c.height;
+    EXPECT_EQ(fresh.rowLast, std::min(bottom + 1, kHeight - 1)) << c.height;
+    EXPECT_EQ(fresh.columnFirst, *std::min_element(first.begin(), first.end())) << c.height;
+    EXPECT_EQ(fresh.columnLast, *std::max_element(last.begin(), last.end())) << c.height;
+  }
+}
+
 }  // namespace
