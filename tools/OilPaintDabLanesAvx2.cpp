@@ -696,73 +696,6 @@ struct SEdgeFour {
                                         All(-kSamples)));
   const int highSample = Largest(_mm256_and_si256(valid, highest));
 
-  // The profile's first channel added as CToolBase::AverageNibPaint adds it,
-  // one value where the lanes' samples lie within a run of equal ones, else
-  // read from registers where they lie within a window of them.
-  const int most = Largest(whole);
-  // The sum out of readers of the before sample, of whole sample k and of
-  // the last; a whole sample's read counts only in the lanes of its mask.
-  auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
-    Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(atBefore(), beforeWeight));
-    for (int k = 0; k < most; ++k) {
-      const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
-      const Floats more = _mm256_add_ps(sum, atWhole(k, inside));
-      sum = _mm256_blendv_ps(sum, more, _mm256_castsi256_ps(inside));
-    }
-    return _mm256_add_ps(sum, _mm256_mul_ps(atLast(), lastWeight));
-  };
-  // The same out of one reader of any sample, 0 in the lanes off its mask.
-  auto added = [&](auto at) __attribute__((always_inline)) {
-    return addedFrom(
-        [&] { return at(before, valid); },
-        [&](int k, Ints inside) { return at(_mm256_add_epi32(first, All(k)), inside); },
-        [&] { return at(last, valid); });
-  };
-  alignas(32) int32_t befores[kOilLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
-  // Where every lane's samples are its before, at most two whole ones
-  // right after it and a last among the four from before, a lane's four
-  // are one read.
-  const Ints lastPlace = _mm256_sub_epi32(last, before);
-  const Ints apart = _mm256_or_si256(_mm256_xor_si256(_mm256_sub_epi32(first, before), All(1)),
-                                     _mm256_andnot_si256(All(3), lastPlace));
-  Floats sum;
-  if (piece.edgesAlikeFrom[highSample] <= lowSample) {
-    const Floats value = All(piece.edges[lowSample]);
-    sum = added([&](Ints, Ints mask) { return _mm256_and_ps(value, _mm256_castsi256_ps(mask)); });
-  } else if (most <= 2 && _mm256_testz_si256(apart, valid)) {
-    const SEdgeFour four(piece.edges, befores);
-    sum = addedFrom([&] { return four.places[0]; },
-                    [&](int k, Ints) { return four.places[k == 0 ? 1 : 2]; },
-                    [&] { return four.At(lastPlace); });
-  } else if (highSample - lowSample < SEdgeWindow::kSamples) {
-    const SEdgeWindow window(piece.edges + lowSample);
-    const Ints windowStart = All(lowSample);
-    sum = added([&](Ints index, Ints mask) {
-      return _mm256_and_ps(window.At(_mm256_sub_epi32(index, windowStart)),
-                           _mm256_castsi256_ps(mask));
-    });
-  } else {
-    const float* profile = &piece.profile[0].first;
-    static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
-    sum = added([&](Ints index, Ints mask) {
-      return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
-                                      _mm256_castsi256_ps(mask), 4);
-    });
-  }
-  nib->amount = _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
-
-  alignas(32) int32_t firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
-  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
-  _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
-  _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
-  _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
-  _mm256_store_ps(beforeWeights, beforeWeight);
-  _mm256_store_ps(lastWeights, lastWeight);
-  // Four lanes at a time; the second four only where the run reaches them.
-  auto spanOf = [&](int k) {
-    return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
-  };
   auto alongsOf = [&](int k0) {
     return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
   };
@@ -800,9 +733,74 @@ struct SEdgeFour {
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
-  // worked out lane by lane.
-  if (same && newerSample.colour == olderSample.colour &&
-      newerSample.value6 == olderSample.value6 && newerSample.value7 == olderSample.value7) {
+  // worked out lane by lane. Its divisions go before the amount's reduction
+  // and reads, so that the divider works while they run.
+  const bool onePaint = same && newerSample.colour == olderSample.colour &&
+                        newerSample.value6 == olderSample.value6 &&
+                        newerSample.value7 == olderSample.value7;
+  // The profile's first channel added as CToolBase::AverageNibPaint adds it,
+  // one value where the lanes' samples lie within a run of equal ones, else
+  // read from registers where they lie within a window of them. The most
+  // whole samples of a lane, taken by the amount once the depths' divisions
+  // have started.
+  int most = 0;
+  // The sum out of readers of the before sample, of whole sample k and of
+  // the last; a whole sample's read counts only in the lanes of its mask.
+  auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
+    Floats sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(atBefore(), beforeWeight));
+    for (int k = 0; k < most; ++k) {
+      const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+      const Floats more = _mm256_add_ps(sum, atWhole(k, inside));
+      sum = _mm256_blendv_ps(sum, more, _mm256_castsi256_ps(inside));
+    }
+    return _mm256_add_ps(sum, _mm256_mul_ps(atLast(), lastWeight));
+  };
+  // The same out of one reader of any sample, 0 in the lanes off its mask.
+  auto added = [&](auto at) __attribute__((always_inline)) {
+    return addedFrom(
+        [&] { return at(before, valid); },
+        [&](int k, Ints inside) { return at(_mm256_add_epi32(first, All(k)), inside); },
+        [&] { return at(last, valid); });
+  };
+  alignas(32) int32_t befores[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(befores), before);
+  // Where every lane's samples are its before, at most two whole ones
+  // right after it and a last among the four from before, a lane's four
+  // are one read.
+  const Ints lastPlace = _mm256_sub_epi32(last, before);
+  const Ints apart = _mm256_or_si256(_mm256_xor_si256(_mm256_sub_epi32(first, before), All(1)),
+                                     _mm256_andnot_si256(All(3), lastPlace));
+  // The nib's amount, the profile's average over the lanes' spans.
+  auto amount = [&]() __attribute__((always_inline)) {
+    most = Largest(whole);
+    Floats sum;
+    if (piece.edgesAlikeFrom[highSample] <= lowSample) {
+      const Floats value = All(piece.edges[lowSample]);
+      sum = added(
+          [&](Ints, Ints mask) { return _mm256_and_ps(value, _mm256_castsi256_ps(mask)); });
+    } else if (most <= 2 && _mm256_testz_si256(apart, valid)) {
+      const SEdgeFour four(piece.edges, befores);
+      sum = addedFrom([&] { return four.places[0]; },
+                      [&](int k, Ints) { return four.places[k == 0 ? 1 : 2]; },
+                      [&] { return four.At(lastPlace); });
+    } else if (highSample - lowSample < SEdgeWindow::kSamples) {
+      const SEdgeWindow window(piece.edges + lowSample);
+      const Ints windowStart = All(lowSample);
+      sum = added([&](Ints index, Ints mask) {
+        return _mm256_and_ps(window.At(_mm256_sub_epi32(index, windowStart)),
+                             _mm256_castsi256_ps(mask));
+      });
+    } else {
+      const float* profile = &piece.profile[0].first;
+      static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+      sum = added([&](Ints index, Ints mask) {
+        return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), profile, _mm256_slli_epi32(index, 1),
+                                        _mm256_castsi256_ps(mask), 4);
+      });
+    }
+    return _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
+  };
+  if (onePaint) {
     const __m256d alpha = _mm256_set1_pd(static_cast<double>(newerSample.colour >> 24));
     auto depthQuarter = [&](int k0, __m128i* held) __attribute__((always_inline)) {
       const SQuarterDepths depths = depthsOf(k0);
@@ -813,6 +811,7 @@ struct SEdgeFour {
     __m128i lowHeld, highHeld = _mm_setzero_si128();
     const __m128i lowDepth = depthQuarter(0, &lowHeld);
     const __m128i highDepth = lanes > 4 ? depthQuarter(4, &highHeld) : _mm_setzero_si128();
+    nib->amount = amount();
     const Ints held = _mm256_and_si256(valid, Joined(lowHeld, highHeld));
     auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
     nib->colour = _mm256_and_si256(held, All(static_cast<int>(newerSample.colour)));
@@ -822,6 +821,19 @@ struct SEdgeFour {
     *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
     return true;
   }
+  nib->amount = amount();
+
+  alignas(32) int32_t firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
+  alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
+  _mm256_store_si256(reinterpret_cast<Ints*>(firsts), first);
+  _mm256_store_si256(reinterpret_cast<Ints*>(ends), end);
+  _mm256_store_si256(reinterpret_cast<Ints*>(lasts), last);
+  _mm256_store_ps(beforeWeights, beforeWeight);
+  _mm256_store_ps(lastWeights, lastWeight);
+  // Four lanes at a time; the second four only where the run reaches them.
+  auto spanOf = [&](int k) {
+    return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
+  };
   // Sums of the depths alone are completed before other paint is read.
   if (!sums.Ready()) return false;
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
