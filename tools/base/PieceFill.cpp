@@ -4,6 +4,7 @@
 // next piece.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -50,6 +51,17 @@ tCRect OutlineBounds(std::initializer_list<tCPointF> points) {
   const SBounds b = BoundsOf(points);
   return {RoundHalfEvenToInt(b.left - 2.0f), RoundHalfEvenToInt(b.top - 2.0f),
           RoundHalfEvenToInt(b.right + 2.0f), RoundHalfEvenToInt(b.bottom + 2.0f)};
+}
+
+// The area between the two cross-sections, as the triangles on either side
+// of the diagonal from the old right edge to the new left edge: the cells a
+// piece fills, near enough to tell whether bands pay.
+float PieceArea(tCPointF oldLeft, tCPointF oldRight, tCPointF newLeft, tCPointF newRight) {
+  auto twiceTriangle = [](tCPointF a, tCPointF b, tCPointF c) {
+    return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+  };
+  return (twiceTriangle(oldLeft, oldRight, newLeft) + twiceTriangle(oldRight, newRight, newLeft)) /
+         2.0f;
 }
 
 using SBandStarts = std::array<int, kProbeBands + 1>;
@@ -114,7 +126,8 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
     *first = starts[static_cast<size_t>(b)];
     *count = starts[static_cast<size_t>(b) + 1] - *first;
   };
-  const bool banded = SRowBands::JobCount() != 0;
+  const bool banded = SRowBands::JobCount() != 0 &&
+                      int64_t{rows} * (rect.right - rect.left) >= kLeastBandedProbeCells;
   if (banded) {
     if (grainJobs.GetCount() < bands && grainJobs.SetSize(bands) != 0) return 5;
     tCJobGroup group;
@@ -231,7 +244,10 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     CNibPaintSums& sums;
     ~SDropSums() { sums.Drop(); }
   } dropSums{nibPaintSums};
-  int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
+  const bool worthBands =
+      rows >= 12 && PieceArea(OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge, NewHd.rightEdge) >=
+                        static_cast<float>(kLeastBandedPieceCells);
+  int jobs = worthBands ? SRowBands::JobCount() : 0;
   std::vector<SScratchCopy> scratchCopies;
   if (jobs != 0 && FillMaskOf(target)) {
     PassSegmentRows(target, crossing, r, quad.first, quad.end, &scratchCopies);

@@ -171,7 +171,10 @@ class CToolBase : public tCCmdTarget {
   // ProbeGrain over all of rect's rows in the same bands whether they run
   // on the job group or here, so that the range, which each band follows
   // from its own first row, does not depend on multithreading; 5 when the
-  // job records cannot grow.
+  // job records cannot grow. A rect of fewer cells than
+  // kLeastBandedProbeCells is probed here: waking the workers for a group
+  // and waiting for them costs more than they gain on it.
+  static constexpr int64_t kLeastBandedProbeCells = 512 * 512;
   int ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize, int scale);
   virtual int BeginStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int ContinueStroke(const SStrokeTarget& target, tCRect* dirty);
@@ -199,7 +202,10 @@ class CToolBase : public tCCmdTarget {
   // rectangle receives what it touched, and NewHd's edges become OldHd's
   // for the next piece.
   virtual int FillDabsParallel(const SStrokeTarget& target, tCRect* dirty);
-  // The piece's rows, in bands on the job group when it is tall enough.
+  // The piece's rows, in bands on the job group when it is tall enough and
+  // covers kLeastBandedPieceCells or more: a smaller one fills here in less
+  // time than a group takes to wake its workers and hear from them.
+  static constexpr int kLeastBandedPieceCells = 3000;
   // crossing: kQuadPlain, or where the cross-sections cross at r, the one
   // triangle that is filled. 5 without the target's cells or grain.
   virtual int FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPointF r);

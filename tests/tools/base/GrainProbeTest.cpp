@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -268,6 +269,10 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
 // of strength, whole and fractional grain steps.
 TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
   enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
+  // The least square whose probe runs in bands with multithreading on.
+  const int banded =
+      static_cast<int>(std::ceil(std::sqrt(static_cast<double>(CToolBase::kLeastBandedProbeCells))));
+  const float middle = static_cast<float>(banded) / 2.0f;
   const struct {
     const char* name;
     EGrain kind;
@@ -289,6 +294,8 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"two pixels a cell", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}, 131072},
       {"weak strength", kNoise, 77, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
       {"weak negative strength", kRareExtremes, -99, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}},
+      {"large enough for bands", kRareExtremes, 256, static_cast<float>(banded) - 4.0f,
+       {middle + 0.3f, middle + 0.7f}, {0, 0, banded, banded}},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();

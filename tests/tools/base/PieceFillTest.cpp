@@ -286,14 +286,25 @@ TEST_F(PieceFillTest, TheSweepGivesEachOfManySamplesOnOneCellItsOwnBlend) {
   }
 }
 
-TEST_F(PieceFillTest, TallPiecesAreFilledInBandsOnTheJobGroupAndShortOnesHere) {
+// Bands pay only for a piece both tall and large: a short one, or a tall
+// one over fewer cells than a group costs, fills here.
+TEST_F(PieceFillTest, TallLargePiecesAreFilledInBandsOnTheJobGroupAndOthersHere) {
   const CJobSettings jobs(1, 4);
-  for (int rows : {11, 12}) {
+  struct SCase {
+    int rows;
+    float width;
+    bool banded;
+  };
+  const float wide = static_cast<float>(CToolBase::kLeastBandedPieceCells) / 12.0f + 1.0f;
+  for (const SCase& c : {SCase{11, 275.0f, false}, SCase{12, 12.0f, false},
+                         SCase{12, wide - 2.0f, false}, SCase{12, wide, true}}) {
     tool.bands.clear();
-    Square(20.3f, 19.5f, static_cast<float>(rows));
+    tool.Place(&canvas, {20.3f, 19.5f}, {20.3f + c.width, 19.5f},
+               {20.3f, 19.5f + static_cast<float>(c.rows)},
+               {20.3f + c.width, 19.5f + static_cast<float>(c.rows)}, {0, 1});
     ASSERT_EQ(Fill(), 0);
-    if (rows == 11) {
-      ASSERT_EQ(tool.bands.size(), 1u);
+    if (!c.banded) {
+      ASSERT_EQ(tool.bands.size(), 1u) << c.rows << " " << c.width;
       EXPECT_EQ(tool.bands[0].thread, std::this_thread::get_id());
     } else {
       std::set<std::tuple<int, int>> bands;
