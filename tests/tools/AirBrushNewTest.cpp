@@ -16,6 +16,8 @@ namespace {
 
 class CAirBrushForTest : public CAirBrushNew {
  public:
+  // Bands every piece tall enough, however small, for the bands tests.
+  using CAirBrushNew::leastBandedPieceCells;
   CAirBrushForTest() {
     BuildStrokeFalloffTable();
     BuildSineTable();
@@ -260,6 +262,7 @@ TEST_F(AirBrushNewTest, BandsGiveTheSameCellsAsOneThreadDropletsToo) {
     CJobSettings jobs(mt, 4);
     SPaintBed on(200, 200);
     CAirBrushForTest tool;
+    tool.leastBandedPieceCells = 0;
     tool.SetProperty(CAirBrushNew::kSpatterId, 0.5f);
     tool.SetProperty(CToolProperty::kSizeId, 0.5f);
     DragStroke(headless, tool, canvas, on.target, {30, 40}, {170, 150});
@@ -322,6 +325,7 @@ TEST(AirBrushMistBandsTest, EveryChangedCellIsDirtyOnOneThreadAndInBands) {
       SPaintBed on(256, 256);
       CCellCanvas canvas(256, 256);
       CAirBrushForTest tool;
+      tool.leastBandedPieceCells = 0;
       tool.SetProperty(CToolProperty::kSizeId, 0.5f);
       tool.UseCanvas(&canvas);
       tool.PlaceHeads(120.3f, 131.6f, pose);

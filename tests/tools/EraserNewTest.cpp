@@ -15,6 +15,8 @@ namespace {
 
 class CEraserForTest : public CEraserNew {
  public:
+  // Bands every piece tall enough, however small, for the bands tests.
+  using CEraserNew::leastBandedPieceCells;
   CEraserForTest() {
     BuildStrokeFalloffTable();
     SettingsChanged();
@@ -201,6 +203,7 @@ TEST(EraserNewTest, BandsGiveTheSameCellsAsOneThread) {
       for (int x = 0; x < 200; ++x) bed.SetCell(x, y, Paint(0xFF808080u, (x * 7 + y) % 90));
     }
     CEraserForTest eraser;
+    eraser.leastBandedPieceCells = 0;
     eraser.SetProperty(CToolProperty::kSizeId, 0.6f);
     DragStroke(headless, eraser, canvas, bed.target, {20, 30}, {180, 160});
     results[mt] = bed.Snapshot();

@@ -14,6 +14,8 @@ namespace {
 
 class COilForTest : public COilPaintNew {
  public:
+  // Bands every piece tall enough, however small, for the bands tests.
+  using COilPaintNew::leastBandedPieceCells;
   COilForTest() {
     BuildStrokeFalloffTable();
     SettingsChanged();
@@ -360,6 +362,7 @@ TEST_F(OilPaintNewTest, BandsAndOneThreadPaintTheSameCells) {
     for (int multithreading : {0, 1}) {
       const CJobSettings jobs(multithreading, 4);
       COilForTest brush;
+      brush.leastBandedPieceCells = 0;
       SPaintBed on(300, 300, grain.slope ? 64 : 8);
       if (grain.slope) {
         on.Slope(grain.strength);

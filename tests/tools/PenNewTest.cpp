@@ -14,6 +14,8 @@ namespace {
 
 class CPenForTest : public CPenNew {
  public:
+  // Bands every piece tall enough, however small, for the bands tests.
+  using CPenNew::leastBandedPieceCells;
   CPenForTest() {
     BuildStrokeFalloffTable();
     SettingsChanged();
@@ -258,6 +260,7 @@ TEST_F(PenNewTest, BandsGiveTheSameCellsAsOneThread) {
     SPaintBed on(200, 200);
     on.Checkerboard(200);
     CPenForTest tool;
+    tool.leastBandedPieceCells = 0;
     tool.SetProperty(CToolProperty::kSizeId, 1.0f);
     DragStroke(headless, tool, canvas, on.target, {20, 20}, {180, 170});
     results[mt] = on.Snapshot();

@@ -19,6 +19,8 @@ namespace {
 
 class CPencilForTest : public CPencilNew {
  public:
+  // Bands every piece tall enough, however small, for the bands tests.
+  using CPencilNew::leastBandedPieceCells;
   CPencilForTest() {
     BuildStrokeFalloffTable();
     SettingsChanged();
@@ -354,6 +356,7 @@ TEST_F(PencilNewTest, BandsGiveTheSameCellsAsOneThread) {
     SPaintBed on(200, 200);
     on.Checkerboard(200);
     CPencilForTest tool;
+    tool.leastBandedPieceCells = 0;
     tool.SetProperty(CToolProperty::kSizeId, 6.0f);
     tool.SetProperty(CPencilNew::kSideShadingId, 0.5f);
     DragStroke(headless, tool, canvas, on.target, {20, 20}, {180, 170});

@@ -246,7 +246,7 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
   } dropSums{nibPaintSums};
   const bool worthBands =
       rows >= 12 && PieceArea(OldHd.leftEdge, OldHd.rightEdge, NewHd.leftEdge, NewHd.rightEdge) >=
-                        static_cast<float>(kLeastBandedPieceCells);
+                        static_cast<float>(leastBandedPieceCells);
   int jobs = worthBands ? SRowBands::JobCount() : 0;
   std::vector<SScratchCopy> scratchCopies;
   if (jobs != 0 && FillMaskOf(target)) {

@@ -252,6 +252,9 @@ class CToolBase : public tCCmdTarget {
   const SStrokePoint& GetPrevSample() const { return prevSample; }
 
  protected:
+  // kLeastBandedPieceCells unless a test bands smaller pieces to compare
+  // them with one thread.
+  int leastBandedPieceCells = kLeastBandedPieceCells;
   // SampleNibPaint's own work for the engines' per-cell loops, without the
   // virtual call: the point read inline (NibPaintRead.h), the averaging out
   // of line.
