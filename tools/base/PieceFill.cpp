@@ -4,8 +4,8 @@
 // next piece.
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
