@@ -84,6 +84,7 @@ class CGrainProbeRows {
     const float reach = std::sqrt(10000.5f) / m_k + 1.0f;
     m_columnFirst = std::max(rect.left, static_cast<int>(std::floor(centre.x - reach)));
     m_columnEnd = std::min(rect.right, static_cast<int>(std::ceil(centre.x + reach)) + 1);
+    m_oneRun = m_columnEnd - m_columnFirst <= kGrainRun;
     CGrainPhase column(m_columnFirst, m_step, m_grain.GetWidth());
     m_firstIndex = column.Index();
     if (Direct()) return;
@@ -112,7 +113,10 @@ class CGrainProbeRows {
 
   const SGrainExtremes& Extremes() const { return m_extremes; }
   int Step() const { return m_step; }
+  float CentreY() const { return m_centre.y; }
+  float K() const { return m_k; }
   float PerK() const { return m_perK; }
+  int GrainHeight() const { return m_grain.GetHeight(); }
   int ColumnFirst() const { return m_columnFirst; }
 
   // The samples of row y, from column from on, that can still move *r,
@@ -135,8 +139,11 @@ class CGrainProbeRows {
     }
     // The row's chord of the circle of those samples, a column wider on each
     // side than the rounding can reach; the scan leaves out the columns at
-    // its ends whose index is end or more.
-    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) * m_perK + 1.0f;
+    // its ends whose index is end or more. Where the dab's columns fit one
+    // run of the scan, the chord of the whole circle, which is known before
+    // the range the rows before leave, costs no more to scan.
+    const float spare = m_oneRun ? 10000.5f : static_cast<float>(end) + 0.5f;
+    const float half = std::sqrt(spare - dy2) * m_perK + 1.0f;
     const int x0 = std::max(from, static_cast<int>(std::floor(m_centre.x - half)));
     const int x1 = std::min(m_columnEnd, static_cast<int>(std::ceil(m_centre.x + half)) + 1);
     if (x1 <= x0) return;
@@ -223,6 +230,7 @@ class CGrainProbeRows {
   int m_columnFirst = 0;
   int m_columnEnd = 0;
   int m_firstIndex = 0;
+  bool m_oneRun = false;
   // The steps other than one grain pixel a cell: the columns, the scaled
   // pixels, and room for a row's samples and the pixels around them.
   std::vector<SGrainColumn> m_columns;
@@ -233,45 +241,47 @@ class CGrainProbeRows {
   std::vector<int> m_shares;
 };
 
-}  // namespace
-
-void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
-                           int firstRow, int rowCount, int scale) {
-  ProbeGrainBand(target, rect, nibSize, firstRow, rowCount, scale, {});
+// The squared scaled distance from a dab's centre row of the band's row
+// nearest it, from row first on (10000.5, outside the circle, for no rows):
+// the distances fall toward the centre's two rows and rise beyond them.
+float NearestOfBand(float centreY, float k, int first, int last) {
+  if (last < first) return 10000.5f;
+  float nearest = 1e30f;
+  for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+    const float dy =
+        (std::clamp(y, static_cast<float>(first), static_cast<float>(last)) - centreY) * k;
+    nearest = std::min(nearest, dy * dy);
+  }
+  return nearest;
 }
 
-void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize,
-                               int firstRow, int rowCount, int scale, SMergedGrain merged) {
-  const int s = target.grainStrength;
-  if (s == 0 || !IsUsableGrain(target.grain)) return;
-  const float radius = std::max(1.0f, nibSize / 2.0f);
-  const float k = 100.0f / radius;
-  // The squared scaled distance of the band's row nearest the centre from
-  // row i on: the distances fall toward the centre's two rows and rise
-  // beyond them.
-  const float centreY = NewHd.point.y;
-  const int bandFirst = rect.top + firstRow, bandLast = bandFirst + rowCount - 1;
-  auto nearestFrom = [&](int i) {
-    float nearest = 1e30f;
-    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-      const float dy = (std::clamp(y, static_cast<float>(bandFirst + i),
-                                   static_cast<float>(bandLast)) - centreY) * k;
-      nearest = std::min(nearest, dy * dy);
-    }
-    return nearest;
-  };
-  // A band with no row inside the dab's circle finds no sample: its range
-  // ends at 0, the least a sample can be, without a look at the grain.
-  const float nearestOfBand = rowCount > 0 ? nearestFrom(0) : 10000.5f;
-  if (nearestOfBand >= 10000.5f) {
-    const auto guard = LockWhileBanded();
-    NewHd.grainMax = std::max(NewHd.grainMax, 0);
-    NewHd.grainMin = std::min(NewHd.grainMin, 0);
-    return;
-  }
-  CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
+// A band's range, and which of its ends are held (see ProbeBand).
+struct SBandRange {
+  SGrainRange range;
+  bool heldLow = false;
+  bool heldHigh = false;
+};
+
+// The range merged from the bands probed before, when known.
+struct SMergedRange {
+  bool known = false;
+  int low = 0;
+  int high = 0;
+};
+
+// The range of the rowCount rows from row bandFirst of a dab, which has a
+// row inside the circle, probed knowing the range merged before: an end of
+// the band's range that provably cannot pass the merged one's is held at
+// its extreme once the range is set, so that no sample moves it, and left
+// out of the merge.
+SBandRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
+                     const SMergedRange& merged) {
+  const float centreY = rows.CentreY(), k = rows.K();
+  const int bandLast = bandFirst + rowCount - 1;
+  auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
+  const float nearestOfBand = nearestFrom(0);
   const float perK = rows.PerK();
-  const int d = rows.Step(), gh = target.grain->GetHeight();
+  const int d = rows.Step(), gh = rows.GrainHeight();
   const int lowest = rows.Extremes().lowest, highest = rows.Extremes().highest;
   auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
     rows.Scan(bandFirst + i, row, from, r);
@@ -356,7 +366,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   };
   // Only a merged range both of whose ends samples set is looked ahead of.
   const bool mergedSet = merged.known && merged.high > 0 && merged.low <= merged.high;
-  CGrainPhase row(rect.top + firstRow, d, gh);
+  CGrainPhase row(bandFirst, d, gh);
   for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     // The band's first sample sets its range, whatever it weighs, after
     // which the ends it cannot take past the merged range may be held
@@ -374,8 +384,68 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     }
     scanRow(i, row, from, &range);
   }
-  const int low = range.low, high = range.high;
+  return {range, heldLow, heldHigh};
+}
+
+}  // namespace
+
+void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                           int firstRow, int rowCount, int scale) {
+  if (target.grainStrength == 0 || !IsUsableGrain(target.grain)) return;
+  const float radius = std::max(1.0f, nibSize / 2.0f);
+  const int first = rect.top + firstRow;
+  SBandRange band;
+  // A band with no row inside the dab's circle finds no sample: its range
+  // ends at 0, the least a sample can be, without a look at the grain.
+  if (NearestOfBand(NewHd.point.y, 100.0f / radius, first, first + rowCount - 1) < 10000.5f) {
+    CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
+    band = ProbeBand(rows, first, rowCount, {});
+  }
   const auto guard = LockWhileBanded();
-  if (!heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, high);
-  if (!heldLow) NewHd.grainMin = std::min(NewHd.grainMin, low);
+  NewHd.grainMax = std::max(NewHd.grainMax, band.range.high);
+  NewHd.grainMin = std::min(NewHd.grainMin, band.range.low);
+}
+
+void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& rect,
+                                    float nibSize, int scale, const int* starts, int bands) {
+  if (target.grainStrength == 0 || !IsUsableGrain(target.grain)) return;
+  const float radius = std::max(1.0f, nibSize / 2.0f), k = 100.0f / radius;
+  // The bands come in any order, as the merge of their ranges does not
+  // depend on it, and each band is probed knowing the range merged from
+  // those before. First the bands beyond the dab's circle, which find no
+  // sample and end at 0, the least a sample can be; then from the centre
+  // outward, nearest first, where the samples weigh most and the range
+  // widens soonest, and the bands farther out, whose samples weigh less,
+  // can seldom pass it.
+  std::array<float, kProbeBands> nearest;
+  int centre = 0;
+  for (int b = 0; b < bands; ++b) {
+    nearest[static_cast<size_t>(b)] =
+        NearestOfBand(NewHd.point.y, k, rect.top + starts[b], rect.top + starts[b + 1] - 1);
+    if (nearest[static_cast<size_t>(b)] >= 10000.5f) {
+      NewHd.grainMax = std::max(NewHd.grainMax, 0);
+      NewHd.grainMin = std::min(NewHd.grainMin, 0);
+    } else if (nearest[static_cast<size_t>(b)] < nearest[static_cast<size_t>(centre)]) {
+      centre = b;
+    }
+  }
+  if (nearest[static_cast<size_t>(centre)] >= 10000.5f) return;
+  const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
+  CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
+  // The bands inside, from the centre's outward: the nearer of the next
+  // below and the next above, each while inside.
+  for (int above = centre - 1, below = centre + 1, b = centre; b >= 0;) {
+    if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) return;
+    const SBandRange band = ProbeBand(rows, rect.top + starts[b], starts[b + 1] - starts[b],
+                                      {true, NewHd.grainMin, NewHd.grainMax});
+    if (!band.heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, band.range.high);
+    if (!band.heldLow) NewHd.grainMin = std::min(NewHd.grainMin, band.range.low);
+    auto inside = [&](int c) { return c >= 0 && c < bands && nearest[static_cast<size_t>(c)] < 10000.5f; };
+    const bool up = inside(above), down = inside(below);
+    if (up && (!down || nearest[static_cast<size_t>(above)] < nearest[static_cast<size_t>(below)])) {
+      b = above--;
+    } else {
+      b = down ? below++ : -1;
+    }
+  }
 }

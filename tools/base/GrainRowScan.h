@@ -14,6 +14,9 @@
 #include "tools/base/GrainRowScanBytes.h"
 #include "tools/base/StrokeFalloffTable.h"
 
+// The samples a scan marks at a time, one bit each.
+inline constexpr int kGrainRun = 64;
+
 // How a grain pixel is scaled: (v - bias) x strength >> shift.
 struct SGrainScaling {
   int bias;
@@ -246,11 +249,11 @@ namespace grain_scan {
   // A sample moves an end only when its gap to it times its weight reaches
   // 129 (the step rounds to at least 1): with no weight above the row's
   // limit, only gaps of reach or more can. As the range only widens, the
-  // samples of a run of 64 that lie that far beyond it at the run's start
+  // samples of a run that lie that far beyond it at the run's start
   // include every one that can later.
   const int reach = LeastFactorToStep(row.weightLimit);
-  for (int i = 0; i < row.count; i += 64) {
-    const int count = std::min(64, row.count - i);
+  for (int i = 0; i < row.count; i += kGrainRun) {
+    const int count = std::min(kGrainRun, row.count - i);
     const int over = high + reach - 1, under = low - reach + 1;
     if (row.pixels) {
       const int width = row.width;
