@@ -150,39 +150,16 @@ class CGrainProbeRows {
     const int count = x1 - x0;
     SGrainRowScan scan{m_values.data(), count, x0, m_centre.x, m_k, dy2,
                        StrokeFalloffWeights[nearest], end};
-    const uint8_t* r0 = m_grain.GetRow(row.Index());
     if (Direct()) {
       // One grain pixel a cell: the scan reads the grain row as it lies.
-      scan.pixels = r0;
+      scan.pixels = m_grain.GetRow(row.Index());
       scan.width = m_grain.GetWidth();
       scan.from = WrapBelow(m_firstIndex + (x0 - m_columnFirst), scan.width);
       scan.scaling = m_scaling;
       ScanGrainRow(scan, r);
       return;
     }
-    const SGrainColumn* c = m_columns.data() + (x0 - m_columnFirst);
-    const uint8_t* r1 = m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
-    const int fy = row.Fraction();
-    if (m_whole && fy == 0) {
-      for (int x = 0; x < count; ++x) m_values[static_cast<size_t>(x)] = m_scaled[r0[c[x].i0]];
-    } else {
-      // The four grain pixels around each sample are read one by one, then
-      // blended and scaled four samples at a time.
-      SGrainCorners& around = *m_corners;
-      for (int x = 0; x < count; ++x) {
-        around.upperLeft[x] = r0[c[x].i0];
-        around.upperRight[x] = r0[c[x].i1];
-      }
-      around.shares = m_shares.data() + (x0 - m_columnFirst);
-      if (fy != 0) {
-        for (int x = 0; x < count; ++x) {
-          around.lowerLeft[x] = r1[c[x].i0];
-          around.lowerRight[x] = r1[c[x].i1];
-        }
-      }
-      BlendGrainRowSse42(around, count, fy, m_scaling, m_values.data());
-    }
-    ScanGrainRow(scan, r);
+    ScanBlended(scan, row, r);
   }
 
   // Row y's first sample inside the dab's circle.
@@ -214,6 +191,37 @@ class CGrainProbeRows {
 
  private:
   bool Direct() const { return m_step == 65536; }
+
+  // The scan of a row whose samples are blended from the grain pixels
+  // around them, on its own, so that the rows of one grain pixel a cell
+  // keep less code to themselves.
+  [[gnu::noinline]] void ScanBlended(SGrainRowScan& scan, const CGrainPhase& row, SGrainRange* r) {
+    const int count = scan.count;
+    const SGrainColumn* c = m_columns.data() + (scan.firstColumn - m_columnFirst);
+    const uint8_t* r0 = m_grain.GetRow(row.Index());
+    const uint8_t* r1 = m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
+    const int fy = row.Fraction();
+    if (m_whole && fy == 0) {
+      for (int x = 0; x < count; ++x) m_values[static_cast<size_t>(x)] = m_scaled[r0[c[x].i0]];
+    } else {
+      // The four grain pixels around each sample are read one by one, then
+      // blended and scaled four samples at a time.
+      SGrainCorners& around = *m_corners;
+      for (int x = 0; x < count; ++x) {
+        around.upperLeft[x] = r0[c[x].i0];
+        around.upperRight[x] = r0[c[x].i1];
+      }
+      around.shares = m_shares.data() + (scan.firstColumn - m_columnFirst);
+      if (fy != 0) {
+        for (int x = 0; x < count; ++x) {
+          around.lowerLeft[x] = r1[c[x].i0];
+          around.lowerRight[x] = r1[c[x].i1];
+        }
+      }
+      BlendGrainRowSse42(around, count, fy, m_scaling, m_values.data());
+    }
+    ScanGrainRow(scan, r);
+  }
   int Scaled(int v) const { return ((v - m_scaling.bias) * m_strength) >> m_scaling.shift; }
 
   const CImNav8& m_grain;
@@ -255,13 +263,6 @@ float NearestOfBand(float centreY, float k, int first, int last) {
   return nearest;
 }
 
-// A band's range, and which of its ends are held (see ProbeBand).
-struct SBandRange {
-  SGrainRange range;
-  bool heldLow = false;
-  bool heldHigh = false;
-};
-
 // The range merged from the bands probed before, when known.
 struct SMergedRange {
   bool known = false;
@@ -270,12 +271,12 @@ struct SMergedRange {
 };
 
 // The range of the rowCount rows from row bandFirst of a dab, which has a
-// row inside the circle, probed knowing the range merged before: an end of
-// the band's range that provably cannot pass the merged one's is held at
-// its extreme once the range is set, so that no sample moves it, and left
-// out of the merge.
-SBandRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
-                     const SMergedRange& merged) {
+// row inside the circle, probed knowing the range merged before, as it is
+// merged: an end of the band's range that provably cannot pass the merged
+// one's is held at its extreme once the range is set, so that no sample
+// moves it, and left out of the merge (the int range's far end).
+SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
+                      const SMergedRange& merged) {
   const float centreY = rows.CentreY(), k = rows.K();
   const int bandLast = bandFirst + rowCount - 1;
   auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
@@ -384,7 +385,8 @@ SBandRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
     }
     scanRow(i, row, from, &range);
   }
-  return {range, heldLow, heldHigh};
+  return {heldLow ? std::numeric_limits<int>::max() : range.low,
+          heldHigh ? std::numeric_limits<int>::min() : range.high};
 }
 
 }  // namespace
@@ -394,7 +396,7 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
   if (target.grainStrength == 0 || !IsUsableGrain(target.grain)) return;
   const float radius = std::max(1.0f, nibSize / 2.0f);
   const int first = rect.top + firstRow;
-  SBandRange band;
+  SGrainRange band;
   // A band with no row inside the dab's circle finds no sample: its range
   // ends at 0, the least a sample can be, without a look at the grain.
   if (NearestOfBand(NewHd.point.y, 100.0f / radius, first, first + rowCount - 1) < 10000.5f) {
@@ -402,8 +404,8 @@ void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, floa
     band = ProbeBand(rows, first, rowCount, {});
   }
   const auto guard = LockWhileBanded();
-  NewHd.grainMax = std::max(NewHd.grainMax, band.range.high);
-  NewHd.grainMin = std::min(NewHd.grainMin, band.range.low);
+  NewHd.grainMax = std::max(NewHd.grainMax, band.high);
+  NewHd.grainMin = std::min(NewHd.grainMin, band.low);
 }
 
 void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& rect,
@@ -436,10 +438,10 @@ void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& r
   // below and the next above, each while inside.
   for (int above = centre - 1, below = centre + 1, b = centre; b >= 0;) {
     if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) return;
-    const SBandRange band = ProbeBand(rows, rect.top + starts[b], starts[b + 1] - starts[b],
-                                      {true, NewHd.grainMin, NewHd.grainMax});
-    if (!band.heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, band.range.high);
-    if (!band.heldLow) NewHd.grainMin = std::min(NewHd.grainMin, band.range.low);
+    const SGrainRange band = ProbeBand(rows, rect.top + starts[b], starts[b + 1] - starts[b],
+                                       {true, NewHd.grainMin, NewHd.grainMax});
+    NewHd.grainMax = std::max(NewHd.grainMax, band.high);
+    NewHd.grainMin = std::min(NewHd.grainMin, band.low);
     auto inside = [&](int c) { return c >= 0 && c < bands && nearest[static_cast<size_t>(c)] < 10000.5f; };
     const bool up = inside(above), down = inside(below);
     if (up && (!down || nearest[static_cast<size_t>(above)] < nearest[static_cast<size_t>(below)])) {

@@ -47,7 +47,7 @@ struct SGrainRowScan {
   SGrainScaling scaling{};
 };
 
-// The scaled grain of the row's sample i; inlined into every form.
+// The scaled grain of the row's sample i.
 [[gnu::always_inline]] inline int GrainSampleAt(const SGrainRowScan& row, int i) {
   if (!row.pixels) return row.values[i];
   int at = row.from + i;
@@ -97,8 +97,7 @@ struct SGrainRange {
 }
 
 // The range moved by one sample of the given falloff index (inside the
-// dab); shared by the forms, and inlined into each of them, whatever
-// instructions its unit is built for.
+// dab), as the plain rule moves it.
 [[gnu::always_inline]] inline void WidenGrainRange(SGrainRange* range, int g, int weight) {
   if (range->high == 0) {
     range->low = range->high = g;
@@ -261,8 +260,8 @@ namespace grain_scan {
       while (from >= width) from -= width;
       const SGrainScaling scaling = row.scaling;
       const SGrainQuietBytes quiet = GrainQuietBytes(scaling.strength, scaling.shift, under, over);
-      // A run of a row 64 or more wide wraps once at most.
-      const bool wide = width >= 64;
+      // A run of a row at least a run wide wraps once at most.
+      const bool wide = width >= kGrainRun;
       auto pixelAt = [&](int k) __attribute__((always_inline)) {
         int at = from + k;
         if (wide) {
