@@ -183,7 +183,7 @@ class CGrainProbeRows {
       return first;
     }
     const SGrainColumn& c = m_columns[static_cast<size_t>(x - m_columnFirst)];
-    const uint8_t* r1 = m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
+    const uint8_t* r1 = LowerRow(row);
     first.value = Scaled(GrainStep(GrainStep(r0[c.i0], r0[c.i1], c.fx),
                                    GrainStep(r1[c.i0], r1[c.i1], c.fx), row.Fraction()));
     return first;
@@ -191,6 +191,10 @@ class CGrainProbeRows {
 
  private:
   bool Direct() const { return m_step == 65536; }
+  // The grain row below the row's phase, wrapping to the first.
+  const uint8_t* LowerRow(const CGrainPhase& row) const {
+    return m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
+  }
 
   // The scan of a row whose samples are blended from the grain pixels
   // around them, on its own, so that the rows of one grain pixel a cell
@@ -199,7 +203,7 @@ class CGrainProbeRows {
     const int count = scan.count;
     const SGrainColumn* c = m_columns.data() + (scan.firstColumn - m_columnFirst);
     const uint8_t* r0 = m_grain.GetRow(row.Index());
-    const uint8_t* r1 = m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
+    const uint8_t* r1 = LowerRow(row);
     const int fy = row.Fraction();
     if (m_whole && fy == 0) {
       for (int x = 0; x < count; ++x) m_values[static_cast<size_t>(x)] = m_scaled[r0[c[x].i0]];
@@ -420,18 +424,20 @@ void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& r
   // widens soonest, and the bands farther out, whose samples weigh less,
   // can seldom pass it.
   std::array<float, kProbeBands> nearest;
+  auto nearestOf = [&](int b) { return nearest[static_cast<size_t>(b)]; };
+  auto inside = [&](int b) { return b >= 0 && b < bands && nearestOf(b) < 10000.5f; };
   int centre = 0;
   for (int b = 0; b < bands; ++b) {
     nearest[static_cast<size_t>(b)] =
         NearestOfBand(NewHd.point.y, k, rect.top + starts[b], rect.top + starts[b + 1] - 1);
-    if (nearest[static_cast<size_t>(b)] >= 10000.5f) {
+    if (!inside(b)) {
       NewHd.grainMax = std::max(NewHd.grainMax, 0);
       NewHd.grainMin = std::min(NewHd.grainMin, 0);
-    } else if (nearest[static_cast<size_t>(b)] < nearest[static_cast<size_t>(centre)]) {
+    } else if (nearestOf(b) < nearestOf(centre)) {
       centre = b;
     }
   }
-  if (nearest[static_cast<size_t>(centre)] >= 10000.5f) return;
+  if (!inside(centre)) return;
   const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
   CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
   // The bands inside, from the centre's outward: the nearer of the next
@@ -442,9 +448,8 @@ void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& r
                                        {true, NewHd.grainMin, NewHd.grainMax});
     NewHd.grainMax = std::max(NewHd.grainMax, band.high);
     NewHd.grainMin = std::min(NewHd.grainMin, band.low);
-    auto inside = [&](int c) { return c >= 0 && c < bands && nearest[static_cast<size_t>(c)] < 10000.5f; };
     const bool up = inside(above), down = inside(below);
-    if (up && (!down || nearest[static_cast<size_t>(above)] < nearest[static_cast<size_t>(below)])) {
+    if (up && (!down || nearestOf(above) < nearestOf(below))) {
       b = above--;
     } else {
       b = down ? below++ : -1;

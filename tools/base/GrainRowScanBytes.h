@@ -97,8 +97,8 @@ inline uint64_t LoudOfRow(const uint8_t* row, int width, const SGrainQuietBytes&
 // Bit i for the i-th of count <= 64 pixels of a grain row width pixels
 // wide, from pixel from (below width) on and wrapping at the row's end,
 // that is not quiet. Reads only within the row.
-[[gnu::always_inline]] inline uint64_t GrainLoudBits(const uint8_t* row, int width, int from, int count,
-                              const SGrainQuietBytes& quiet) {
+[[gnu::always_inline]] inline uint64_t GrainLoudBits(const uint8_t* row, int width, int from,
+                                                     int count, const SGrainQuietBytes& quiet) {
   using namespace grain_bytes;
   const uint64_t run = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
   if (quiet.none) return run;
