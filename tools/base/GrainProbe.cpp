@@ -13,7 +13,6 @@
 
 #include "tools/base/CellRounding.h"
 #include "tools/base/GrainRowScan.h"
-#include "tools/base/GrainRowScanBytes.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -62,103 +61,68 @@ int FirstInside(const SGrainRowScan& row, int end, int x0, int x1) {
   return x1;
 }
 
-}  // namespace
+// The column of a row's first sample inside the dab's circle, or
+// kNoColumn, and the sample.
+struct SFirstSample {
+  int column = kNoColumn;
+  int value = 0;
+};
 
-void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
-                           int firstRow, int rowCount, int scale) {
-  ProbeGrainBand(target, rect, nibSize, firstRow, rowCount, scale, {});
-}
-
-void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize,
-                               int firstRow, int rowCount, int scale, SMergedGrain merged) {
-  const int s = target.grainStrength;
-  if (s == 0 || !IsUsableGrain(target.grain)) return;
-  const CImNav8& grain = *target.grain;
-  const float radius = std::max(1.0f, nibSize / 2.0f);
-  const float k = 100.0f / radius;
-  // The squared scaled distance of the band's row nearest the centre from
-  // row i on: the distances fall toward the centre's two rows and rise
-  // beyond them.
-  const float centreY = NewHd.point.y;
-  const int bandFirst = rect.top + firstRow, bandLast = bandFirst + rowCount - 1;
-  auto nearestFrom = [&](int i) {
-    float nearest = 1e30f;
-    for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-      const float dy = (std::clamp(y, static_cast<float>(bandFirst + i),
-                                   static_cast<float>(bandLast)) - centreY) * k;
-      nearest = std::min(nearest, dy * dy);
+// The rows of one dab's probe: what they share (the dab, the grain columns
+// every row walks, how a sample is scaled), worked out once, and the look
+// at one row.
+class CGrainProbeRows {
+ public:
+  CGrainProbeRows(const SStrokeTarget& target, tCPointF centre, float radius, const tCRect& rect,
+                  int scale)
+      : m_grain(*target.grain), m_strength(target.grainStrength), m_step(target.grainStep),
+        m_centre(centre), m_k(100.0f / radius), m_perK(radius / 100.0f),
+        m_scaling{m_strength < 0 ? 255 : 0, m_strength, scale ? 8 : 0},
+        m_extremes(GrainExtremesOf(m_strength, scale)) {
+    // Only the columns within the dab's circle can count: a squared term of
+    // 10000.5 or more already rounds outside it.
+    const float reach = std::sqrt(10000.5f) / m_k + 1.0f;
+    m_columnFirst = std::max(rect.left, static_cast<int>(std::floor(centre.x - reach)));
+    m_columnEnd = std::min(rect.right, static_cast<int>(std::ceil(centre.x + reach)) + 1);
+    m_oneRun = m_columnEnd - m_columnFirst <= kGrainRun;
+    CGrainPhase column(m_columnFirst, m_step, m_grain.GetWidth());
+    m_firstIndex = column.Index();
+    if (Direct()) return;
+    // Every row walks the same grain columns, and every sample is scaled
+    // the same way: both are worked out once. One grain pixel a cell needs
+    // neither: the columns follow the cells'.
+    const size_t count = static_cast<size_t>(std::max(0, m_columnEnd - m_columnFirst));
+    m_columns.resize(count);
+    for (SGrainColumn& c : m_columns) {
+      c.i0 = column.Index();
+      c.i1 = c.i0 == m_grain.GetWidth() - 1 ? 0 : c.i0 + 1;
+      c.fx = column.Fraction();
+      column.Advance();
     }
-    return nearest;
-  };
-  // A band with no row inside the dab's circle finds no sample: its range
-  // ends at 0, the least a sample can be, without a look at the grain.
-  const float nearestOfBand = rowCount > 0 ? nearestFrom(0) : 10000.5f;
-  if (nearestOfBand >= 10000.5f) {
-    const auto guard = LockWhileBanded();
-    NewHd.grainMax = std::max(NewHd.grainMax, 0);
-    NewHd.grainMin = std::min(NewHd.grainMin, 0);
-    return;
-  }
-  // The chords below only need a column to spare: multiplied, not divided.
-  const float perK = radius / 100.0f;
-  const int d = target.grainStep;
-  // Only the columns within the dab's circle can count: a squared term of
-  // 10000.5 or more already rounds outside it.
-  const float reach = std::sqrt(10000.5f) / k + 1.0f;
-  const int columnFirst = std::max(rect.left, static_cast<int>(std::floor(NewHd.point.x - reach)));
-  const int columnEnd = std::min(rect.right, static_cast<int>(std::ceil(NewHd.point.x + reach)) + 1);
-
-  // Every row walks the same grain columns, and every sample is scaled the
-  // same way: both are worked out once. One grain pixel a cell needs no
-  // table: the columns follow the cells' (a dab is probed in several bands,
-  // each setting up its own).
-  const bool direct = d == 65536;
-  const int gw = grain.GetWidth();
-  CGrainPhase column(columnFirst, d, gw);
-  const int firstIndex = column.Index();
-  std::vector<SGrainColumn> columns(
-      direct ? 0 : static_cast<size_t>(std::max(0, columnEnd - columnFirst)));
-  for (SGrainColumn& c : columns) {
-    c.i0 = column.Index();
-    c.i1 = c.i0 == grain.GetWidth() - 1 ? 0 : c.i0 + 1;
-    c.fx = column.Fraction();
-    column.Advance();
-  }
-  // A sample is scaled as (v - bias) x s >> shift; the table serves the
-  // steps other than one grain pixel a cell, which the scan scales itself.
-  const int bias = s < 0 ? 255 : 0, shift = scale ? 8 : 0;
-  auto scaling = [&](int v) { return ((v - bias) * s) >> shift; };
-  std::array<int, 256> scaled;
-  if (d != 65536) {
-    for (int v = 0; v < 256; ++v) scaled[static_cast<size_t>(v)] = scaling(v);
+    for (int v = 0; v < 256; ++v) m_scaled[static_cast<size_t>(v)] = Scaled(v);
+    // A grain step of whole pixels has no fractions: each sample is one
+    // grain pixel.
+    m_whole = std::all_of(m_columns.begin(), m_columns.end(),
+                          [](const SGrainColumn& c) { return c.fx == 0; });
+    m_values.resize(count + 3);
+    m_corners.emplace(count);
+    // The share across of each column, the same for every row.
+    m_shares.resize(count + 3);
+    for (size_t x = 0; x < count; ++x) m_shares[x] = m_columns[x].fx;
   }
 
-  // Once the range spans every value a sample can take, no later sample
-  // moves it.
-  const SGrainExtremes extremes = GrainExtremesOf(s, scale);
-  const int lowest = extremes.lowest, highest = extremes.highest;
+  const SGrainExtremes& Extremes() const { return m_extremes; }
+  int Step() const { return m_step; }
+  float CentreY() const { return m_centre.y; }
+  float K() const { return m_k; }
+  float PerK() const { return m_perK; }
+  int GrainHeight() const { return m_grain.GetHeight(); }
+  int ColumnFirst() const { return m_columnFirst; }
 
-  // A grain step of whole pixels has no fractions: each sample is one
-  // grain pixel.
-  const bool whole = std::all_of(columns.begin(), columns.end(),
-                                 [](const SGrainColumn& c) { return c.fx == 0; });
-  std::vector<int> values(d != 65536 ? columns.size() + 3 : 0);
-  std::optional<SGrainCorners> corners;
-  if (d != 65536) corners.emplace(columns.size());
-  // The share across of each column, the same for every row.
-  std::vector<int> shares(d != 65536 ? columns.size() + 3 : 0);
-  if (d != 65536) {
-    for (size_t x = 0; x < columns.size(); ++x) shares[x] = columns[x].fx;
-  }
-  // The samples of row i, from column from on, that can still move *r
-  // scanned into it; inlined where it is called, as a call per row costs
-  // the short rows of bands probed as jobs.
-  const int gh = grain.GetHeight();
-  const EGrainRowScan form = FastestGrainRowScan();
-  std::array<uint8_t, 256> wrapped;
-  auto scanRow = [&](int i, const CGrainPhase& row, int from,
-                     SGrainRange* r) __attribute__((always_inline)) {
-    const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
+  // The samples of row y, from column from on, that can still move *r,
+  // taken into it.
+  void Scan(int y, const CGrainPhase& row, int from, SGrainRange* r) {
+    const float dy = (static_cast<float>(y) - m_centre.y) * m_k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) return;
     // No sample of the row lies nearer the centre than dy2, nor weighs more
@@ -170,111 +134,162 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     // weight there looked up only for the rows scanned.
     int end = kStrokeFalloffEntries;
     if (r->high != 0) {
-      end = GrainIndexEndToMove(*r, lowest, highest);
+      end = GrainIndexEndToMove(*r, m_extremes.lowest, m_extremes.highest);
       if (nearest >= end) return;
     }
     // The row's chord of the circle of those samples, a column wider on each
     // side than the rounding can reach; the scan leaves out the columns at
-    // its ends whose index is end or more.
-    const float half = std::sqrt(static_cast<float>(end) + 0.5f - dy2) * perK + 1.0f;
-    const int x0 = std::max(from, static_cast<int>(std::floor(NewHd.point.x - half)));
-    const int x1 = std::min(columnEnd, static_cast<int>(std::ceil(NewHd.point.x + half)) + 1);
+    // its ends whose index is end or more. Where the dab's columns fit one
+    // run of the scan, the chord of the whole circle, which is known before
+    // the range the rows before leave, costs no more to scan.
+    const float spare = m_oneRun ? 10000.5f : static_cast<float>(end) + 0.5f;
+    const float half = std::sqrt(spare - dy2) * m_perK + 1.0f;
+    const int x0 = std::max(from, static_cast<int>(std::floor(m_centre.x - half)));
+    const int x1 = std::min(m_columnEnd, static_cast<int>(std::ceil(m_centre.x + half)) + 1);
     if (x1 <= x0) return;
-    SGrainRowScan scan{values.data(), 0, 0, NewHd.point.x, k, dy2, StrokeFalloffWeights[nearest],
-                       end};
-    const uint8_t* r0 = grain.GetRow(row.Index());
     const int count = x1 - x0;
-    if (direct) {
-      // One grain pixel a cell: the scan reads the grain row as it lies,
-      // piece by piece up to its wrap; a chord across the wrap that fits
-      // is put together first, as a scan per piece costs more than the copy.
-      scan.bias = bias;
-      scan.strength = s;
-      scan.shift = shift;
-      int i0 = WrapBelow(firstIndex + (x0 - columnFirst), gw);
-      // A row whose every pixel lies within reach of the range's ends, the
-      // most the row's heaviest weight steps short of 1, leaves it as it is.
-      if (r->high != 0 && gw >= 16) {
-        const int reach = LeastFactorToStep(scan.weightLimit);
-        const SGrainQuietBytes quiet = GrainQuietBytes(
-            s, shift, int64_t{r->low} - reach + 1, int64_t{r->high} + reach - 1);
-        if (!quiet.none && !AnyGrainByteLoud(r0, gw, i0, count, quiet)) return;
-      }
-      if (i0 + count > gw && count <= static_cast<int>(wrapped.size())) {
-        for (int x = 0; x < count; i0 = 0) {
-          const int piece = std::min(count - x, gw - i0);
-          std::copy_n(r0 + i0, piece, wrapped.data() + x);
-          x += piece;
-        }
-        scan.bytes = wrapped.data();
-        scan.count = count;
-        scan.firstColumn = x0;
-        ScanGrainRow(scan, r, form);
-        return;
-      }
-      for (int x = 0; x < count; i0 = 0) {
-        scan.bytes = r0 + i0;
-        scan.count = std::min(count - x, gw - i0);
-        scan.firstColumn = x0 + x;
-        ScanGrainRow(scan, r, form);
-        x += scan.count;
-      }
+    SGrainRowScan scan{m_values.data(), count, x0, m_centre.x, m_k, dy2,
+                       StrokeFalloffWeights[nearest], end};
+    if (Direct()) {
+      // One grain pixel a cell: the scan reads the grain row as it lies.
+      scan.pixels = m_grain.GetRow(row.Index());
+      scan.width = m_grain.GetWidth();
+      scan.from = WrapBelow(m_firstIndex + (x0 - m_columnFirst), scan.width);
+      scan.scaling = m_scaling;
+      ScanGrainRow(scan, r);
       return;
     }
-    const SGrainColumn* c = columns.data() + (x0 - columnFirst);
-    const uint8_t* r1 = grain.GetRow(row.Index() == gh - 1 ? 0 : row.Index() + 1);
+    ScanBlended(scan, row, r);
+  }
+
+  // Row y's first sample inside the dab's circle.
+  SFirstSample First(int y, const CGrainPhase& row) const {
+    const float dy = (static_cast<float>(y) - m_centre.y) * m_k;
+    const float dy2 = dy * dy;
+    SFirstSample first;
+    if (dy2 >= 10000.5f) return first;
+    // From a column before the row's chord, as the scan's.
+    const float half =
+        std::sqrt(static_cast<float>(kStrokeFalloffEntries) + 0.5f - dy2) * m_perK + 1.0f;
+    const int x0 = std::max(m_columnFirst, static_cast<int>(std::floor(m_centre.x - half)));
+    const SGrainRowScan scan{nullptr, 0, 0, m_centre.x, m_k, dy2};
+    const int x = FirstInside(scan, kStrokeFalloffEntries, x0, m_columnEnd);
+    if (x == m_columnEnd) return first;
+    first.column = x;
+    const uint8_t* r0 = m_grain.GetRow(row.Index());
+    if (Direct()) {
+      first.value =
+          Scaled(r0[WrapBelow(m_firstIndex + (x - m_columnFirst), m_grain.GetWidth())]);
+      return first;
+    }
+    const SGrainColumn& c = m_columns[static_cast<size_t>(x - m_columnFirst)];
+    const uint8_t* r1 = LowerRow(row);
+    first.value = Scaled(GrainStep(GrainStep(r0[c.i0], r0[c.i1], c.fx),
+                                   GrainStep(r1[c.i0], r1[c.i1], c.fx), row.Fraction()));
+    return first;
+  }
+
+ private:
+  bool Direct() const { return m_step == 65536; }
+  // The grain row below the row's phase, wrapping to the first.
+  const uint8_t* LowerRow(const CGrainPhase& row) const {
+    return m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
+  }
+
+  // The scan of a row whose samples are blended from the grain pixels
+  // around them, on its own, so that the rows of one grain pixel a cell
+  // keep less code to themselves.
+  [[gnu::noinline]] void ScanBlended(SGrainRowScan& scan, const CGrainPhase& row, SGrainRange* r) {
+    const int count = scan.count;
+    const SGrainColumn* c = m_columns.data() + (scan.firstColumn - m_columnFirst);
+    const uint8_t* r0 = m_grain.GetRow(row.Index());
+    const uint8_t* r1 = LowerRow(row);
     const int fy = row.Fraction();
-    if (whole && fy == 0) {
-      for (int x = 0; x < count; ++x) values[static_cast<size_t>(x)] = scaled[r0[c[x].i0]];
+    if (m_whole && fy == 0) {
+      for (int x = 0; x < count; ++x) m_values[static_cast<size_t>(x)] = m_scaled[r0[c[x].i0]];
     } else {
       // The four grain pixels around each sample are read one by one, then
       // blended and scaled four samples at a time.
-      SGrainCorners& around = *corners;
+      SGrainCorners& around = *m_corners;
       for (int x = 0; x < count; ++x) {
         around.upperLeft[x] = r0[c[x].i0];
         around.upperRight[x] = r0[c[x].i1];
       }
-      around.shares = shares.data() + (x0 - columnFirst);
+      around.shares = m_shares.data() + (scan.firstColumn - m_columnFirst);
       if (fy != 0) {
         for (int x = 0; x < count; ++x) {
           around.lowerLeft[x] = r1[c[x].i0];
           around.lowerRight[x] = r1[c[x].i1];
         }
       }
-      BlendGrainRowSse42(around, count, fy, {bias, s, shift}, values.data());
+      BlendGrainRowSse42(around, count, fy, m_scaling, m_values.data());
     }
-    scan.count = count;
-    scan.firstColumn = x0;
-    ScanGrainRow(scan, r, form);
-  };
-  // The column of row i's first sample inside the dab's circle, or
-  // kNoColumn, and the sample.
-  struct SFirstSample {
-    int column = kNoColumn;
-    int value = 0;
-  };
-  auto firstSample = [&](int i, const CGrainPhase& row) {
-    const float dy = (static_cast<float>(rect.top + firstRow + i) - NewHd.point.y) * k;
-    const float dy2 = dy * dy;
-    SFirstSample first;
-    if (dy2 >= 10000.5f) return first;
-    // From a column before the row's chord, as the scan's.
-    const float half = std::sqrt(static_cast<float>(kStrokeFalloffEntries) + 0.5f - dy2) * perK + 1.0f;
-    const int x0 = std::max(columnFirst, static_cast<int>(std::floor(NewHd.point.x - half)));
-    const SGrainRowScan scan{nullptr, 0, 0, NewHd.point.x, k, dy2};
-    const int x = FirstInside(scan, kStrokeFalloffEntries, x0, columnEnd);
-    if (x == columnEnd) return first;
-    first.column = x;
-    const uint8_t* r0 = grain.GetRow(row.Index());
-    if (direct) {
-      first.value = scaling(r0[WrapBelow(firstIndex + (x - columnFirst), gw)]);
-      return first;
-    }
-    const SGrainColumn& c = columns[static_cast<size_t>(x - columnFirst)];
-    const uint8_t* r1 = grain.GetRow(row.Index() == gh - 1 ? 0 : row.Index() + 1);
-    first.value = scaling(GrainStep(GrainStep(r0[c.i0], r0[c.i1], c.fx),
-                                    GrainStep(r1[c.i0], r1[c.i1], c.fx), row.Fraction()));
-    return first;
+    ScanGrainRow(scan, r);
+  }
+  int Scaled(int v) const { return ((v - m_scaling.bias) * m_strength) >> m_scaling.shift; }
+
+  const CImNav8& m_grain;
+  const int m_strength;
+  const int m_step;
+  const tCPointF m_centre;
+  const float m_k;
+  // The chords only need a column to spare: multiplied, not divided.
+  const float m_perK;
+  const SGrainScaling m_scaling;
+  // Once the range spans every value a sample can take, no later sample
+  // moves it.
+  const SGrainExtremes m_extremes;
+  int m_columnFirst = 0;
+  int m_columnEnd = 0;
+  int m_firstIndex = 0;
+  bool m_oneRun = false;
+  // The steps other than one grain pixel a cell: the columns, the scaled
+  // pixels, and room for a row's samples and the pixels around them.
+  std::vector<SGrainColumn> m_columns;
+  std::array<int, 256> m_scaled;
+  bool m_whole = false;
+  std::vector<int> m_values;
+  std::optional<SGrainCorners> m_corners;
+  std::vector<int> m_shares;
+};
+
+// The squared scaled distance from a dab's centre row of the band's row
+// nearest it, from row first on (10000.5, outside the circle, for no rows):
+// the distances fall toward the centre's two rows and rise beyond them.
+float NearestOfBand(float centreY, float k, int first, int last) {
+  if (last < first) return 10000.5f;
+  float nearest = 1e30f;
+  for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+    const float dy =
+        (std::clamp(y, static_cast<float>(first), static_cast<float>(last)) - centreY) * k;
+    nearest = std::min(nearest, dy * dy);
+  }
+  return nearest;
+}
+
+// The range merged from the bands probed before, when known.
+struct SMergedRange {
+  bool known = false;
+  int low = 0;
+  int high = 0;
+};
+
+// The range of the rowCount rows from row bandFirst of a dab, which has a
+// row inside the circle, probed knowing the range merged before, as it is
+// merged: an end of the band's range that provably cannot pass the merged
+// one's is held at its extreme once the range is set, so that no sample
+// moves it, and left out of the merge (the int range's far end).
+SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
+                      const SMergedRange& merged) {
+  const float centreY = rows.CentreY(), k = rows.K();
+  const int bandLast = bandFirst + rowCount - 1;
+  auto nearestFrom = [&](int i) { return NearestOfBand(centreY, k, bandFirst + i, bandLast); };
+  const float nearestOfBand = nearestFrom(0);
+  const float perK = rows.PerK();
+  const int d = rows.Step(), gh = rows.GrainHeight();
+  const int lowest = rows.Extremes().lowest, highest = rows.Extremes().highest;
+  auto scanRow = [&](int i, const CGrainPhase& row, int from, SGrainRange* r) {
+    rows.Scan(bandFirst + i, row, from, r);
   };
 
   // Once the range is set, each end moves on its own, only ever toward
@@ -313,7 +328,7 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     for (int r = bottom; r >= top; --r, row.Retreat()) {
       if (passing.high == highest && passing.low == lowest) break;
       const SGrainRange before = passing;
-      scanRow(r, row, columnFirst, &passing);
+      scanRow(r, row, rows.ColumnFirst(), &passing);
       if (passing.high != before.high) {
         passHigh = r;
         passing.high = highest;
@@ -356,16 +371,16 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
   };
   // Only a merged range both of whose ends samples set is looked ahead of.
   const bool mergedSet = merged.known && merged.high > 0 && merged.low <= merged.high;
-  CGrainPhase row(rect.top + firstRow, d, gh);
+  CGrainPhase row(bandFirst, d, gh);
   for (int i = 0; i < rowCount && !spansAll(i); ++i, row.Advance()) {
     // The band's first sample sets its range, whatever it weighs, after
     // which the ends it cannot take past the merged range may be held
     // before the rest of its row is scanned (a sample of 0 leaves the
     // range unset, for the rest of the row to set). With no merged range
     // the row is scanned whole.
-    int from = columnFirst;
+    int from = rows.ColumnFirst();
     if (merged.known && range.high == 0) {
-      const SFirstSample first = firstSample(i, row);
+      const SFirstSample first = rows.First(bandFirst + i, row);
       if (first.column == kNoColumn) continue;
       range = {first.value, first.value};
       from = first.column + 1;
@@ -374,8 +389,70 @@ void CToolBase::ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, 
     }
     scanRow(i, row, from, &range);
   }
-  const int low = range.low, high = range.high;
+  return {heldLow ? std::numeric_limits<int>::max() : range.low,
+          heldHigh ? std::numeric_limits<int>::min() : range.high};
+}
+
+}  // namespace
+
+void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                           int firstRow, int rowCount, int scale) {
+  if (target.grainStrength == 0 || !IsUsableGrain(target.grain)) return;
+  const float radius = std::max(1.0f, nibSize / 2.0f);
+  const int first = rect.top + firstRow;
+  SGrainRange band;
+  // A band with no row inside the dab's circle finds no sample: its range
+  // ends at 0, the least a sample can be, without a look at the grain.
+  if (NearestOfBand(NewHd.point.y, 100.0f / radius, first, first + rowCount - 1) < 10000.5f) {
+    CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
+    band = ProbeBand(rows, first, rowCount, {});
+  }
   const auto guard = LockWhileBanded();
-  if (!heldHigh) NewHd.grainMax = std::max(NewHd.grainMax, high);
-  if (!heldLow) NewHd.grainMin = std::min(NewHd.grainMin, low);
+  NewHd.grainMax = std::max(NewHd.grainMax, band.high);
+  NewHd.grainMin = std::min(NewHd.grainMin, band.low);
+}
+
+void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& rect,
+                                    float nibSize, int scale, const int* starts, int bands) {
+  if (target.grainStrength == 0 || !IsUsableGrain(target.grain)) return;
+  const float radius = std::max(1.0f, nibSize / 2.0f), k = 100.0f / radius;
+  // The bands come in any order, as the merge of their ranges does not
+  // depend on it, and each band is probed knowing the range merged from
+  // those before. First the bands beyond the dab's circle, which find no
+  // sample and end at 0, the least a sample can be; then from the centre
+  // outward, nearest first, where the samples weigh most and the range
+  // widens soonest, and the bands farther out, whose samples weigh less,
+  // can seldom pass it.
+  std::array<float, kProbeBands> nearest;
+  auto nearestOf = [&](int b) { return nearest[static_cast<size_t>(b)]; };
+  auto inside = [&](int b) { return b >= 0 && b < bands && nearestOf(b) < 10000.5f; };
+  int centre = 0;
+  for (int b = 0; b < bands; ++b) {
+    nearest[static_cast<size_t>(b)] =
+        NearestOfBand(NewHd.point.y, k, rect.top + starts[b], rect.top + starts[b + 1] - 1);
+    if (!inside(b)) {
+      NewHd.grainMax = std::max(NewHd.grainMax, 0);
+      NewHd.grainMin = std::min(NewHd.grainMin, 0);
+    } else if (nearestOf(b) < nearestOf(centre)) {
+      centre = b;
+    }
+  }
+  if (!inside(centre)) return;
+  const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
+  CGrainProbeRows rows(target, {NewHd.point.x, NewHd.point.y}, radius, rect, scale);
+  // The bands inside, from the centre's outward: the nearer of the next
+  // below and the next above, each while inside.
+  for (int above = centre - 1, below = centre + 1, b = centre; b >= 0;) {
+    if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) return;
+    const SGrainRange band = ProbeBand(rows, rect.top + starts[b], starts[b + 1] - starts[b],
+                                       {true, NewHd.grainMin, NewHd.grainMax});
+    NewHd.grainMax = std::max(NewHd.grainMax, band.high);
+    NewHd.grainMin = std::min(NewHd.grainMin, band.low);
+    const bool up = inside(above), down = inside(below);
+    if (up && (!down || nearestOf(above) < nearestOf(below))) {
+      b = above--;
+    } else {
+      b = down ? below++ : -1;
+    }
+  }
 }

@@ -3,18 +3,31 @@
 // One row of the paper-grain probe: the running grain range under the dab,
 // widened by every sample that lies inside the dab's circle and outside the
 // range, by the falloff weight at the sample's distance.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "tools/base/CellRounding.h"
+#include "tools/base/GrainRowScanBytes.h"
 #include "tools/base/StrokeFalloffTable.h"
+
+// The samples a scan marks at a time, one bit each.
+inline constexpr int kGrainRun = 64;
+
+// How a grain pixel is scaled: (v - bias) x strength >> shift.
+struct SGrainScaling {
+  int bias;
+  int strength;
+  int shift;
+};
 
 struct SGrainRowScan {
   // The scaled grain under columns firstColumn .. firstColumn + count - 1:
-  // these values, or, when bytes is set, the grain pixels there scaled as
-  // (byte - bias) x strength >> shift.
+  // these values, or, when pixels is set, those of the grain row of width
+  // pixels from pixel from on, wrapping at its end, scaled as scaling says.
   const int* values;
   int count;
   int firstColumn;
@@ -28,23 +41,26 @@ struct SGrainRowScan {
   // Only the samples of a falloff index below this count: those beyond
   // weigh too little to move the range.
   int indexEnd = kStrokeFalloffEntries;
-  const uint8_t* bytes = nullptr;
-  int bias = 0;
-  int strength = 0;
-  int shift = 0;
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int from = 0;
+  SGrainScaling scaling{};
 };
 
-// The scaled grain of the row's sample i; inlined into every form,
-// whatever instructions its unit is built for.
+// The scaled grain of the row's sample i.
 [[gnu::always_inline]] inline int GrainSampleAt(const SGrainRowScan& row, int i) {
-  return row.bytes ? (row.bytes[i] - row.bias) * row.strength >> row.shift : row.values[i];
+  if (!row.pixels) return row.values[i];
+  int at = row.from + i;
+  while (at >= row.width) at -= row.width;
+  return (row.pixels[at] - row.scaling.bias) * row.scaling.strength >> row.scaling.shift;
 }
 
 // The row from its sample i on.
 inline SGrainRowScan GrainRowFrom(const SGrainRowScan& row, int i) {
   SGrainRowScan rest = row;
-  if (rest.bytes) {
-    rest.bytes += i;
+  if (rest.pixels) {
+    rest.from += i;
+    while (rest.from >= rest.width) rest.from -= rest.width;
   } else {
     rest.values += i;
   }
@@ -66,19 +82,6 @@ struct SGrainRange {
   int high = 0;
 };
 
-// Which instructions scan the row: sample by sample (the reference), SSE4.2
-// (every processor the binaries run on), which skips the runs of four
-// samples that cannot move the range, or AVX2, which skips runs of eight
-// and looks at the distance only of the samples outside the range. Each
-// gives the reference's range.
-enum class EGrainRowScan { kReference, kSse42, kAvx2 };
-
-// The fastest form the processor runs.
-EGrainRowScan FastestGrainRowScan();
-
-void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
-                  EGrainRowScan form = FastestGrainRowScan());
-
 // An end of the range moved toward a sample beyond it by weight / 256,
 // rounded, and left where it is by a sample on its inner side: as
 // high + ((g - high) x weight + 127) >> 8 is (g x weight + high x (256 -
@@ -94,8 +97,7 @@ void ScanGrainRow(const SGrainRowScan& row, SGrainRange* range,
 }
 
 // The range moved by one sample of the given falloff index (inside the
-// dab); shared by the forms, and inlined into each of them, whatever
-// instructions its unit is built for.
+// dab), as the plain rule moves it.
 [[gnu::always_inline]] inline void WidenGrainRange(SGrainRange* range, int g, int weight) {
   if (range->high == 0) {
     range->low = range->high = g;
@@ -174,6 +176,110 @@ inline SGrainHeldFrom GrainHeldFrom(const SGrainRange& merged, int lowest, int h
   return {GrainIndexEndOfGap(highest - merged.high), GrainIndexEndOfGap(merged.low - lowest)};
 }
 
+// The range widened by the row's samples in their order, sample by sample:
+// the plain rule.
+void ScanGrainRowSampleBySample(const SGrainRowScan& row, SGrainRange* range);
+
+// ScanGrainRow from an unset range (high 0): its samples one by one until
+// one sets it, then the rest as ScanGrainRow takes them.
+void ScanGrainRowFromUnset(const SGrainRowScan& row, SGrainRange* range);
+
+namespace grain_scan {
+
+// Bit i for each of count <= 64 values from values on above high or below
+// low, four at a time.
+[[gnu::always_inline]] inline uint64_t LoudValues(const int* values, int count, int low,
+                                                  int high) {
+  const __m128i over = _mm_set1_epi32(high), under = _mm_set1_epi32(low);
+  uint64_t loud = 0;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+    const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(v, over), _mm_cmpgt_epi32(under, v));
+    loud |= uint64_t{static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(beyond)))} << i;
+  }
+  for (; i < count; ++i) loud |= uint64_t{values[i] > high || values[i] < low} << i;
+  return loud;
+}
+
+}  // namespace grain_scan
+
+// The same range as the plain rule, from a look at which samples lie far
+// enough beyond the range to move it at all: the range only ever widens,
+// so the others stay within it whatever order they come in, and only
+// those are taken. Inlined where it is called, as the row's own set-up
+// costs as much as its scan.
+[[gnu::always_inline]] inline void ScanGrainRow(const SGrainRowScan& row, SGrainRange* kept) {
+  using namespace grain_scan;
+  if (kept->high == 0) {
+    ScanGrainRowFromUnset(row, kept);
+    return;
+  }
+  int low = kept->low, high = kept->high;
+  const float centreX = row.centreX, scale = row.scale, dy2 = row.dy2;
+  const unsigned indexEnd = static_cast<unsigned>(row.indexEnd);
+  // The weight of sample i: 0 outside the dab or at a falloff index of
+  // indexEnd or more (an index beyond the int range converts to a negative
+  // one, outside as well).
+  auto weightAt = [&](int i) __attribute__((always_inline)) {
+    const float dx = (static_cast<float>(row.firstColumn + i) - centreX) * scale;
+    const unsigned index = static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(dy2 + dx * dx)));
+    return index < indexEnd ? StrokeFalloffWeights[index] : 0;
+  };
+  // A sample beyond one end moves only that end, and moves it the same
+  // whatever the other end does: both are worked out for each, which takes
+  // no branch on which end it lies beyond, unless none lies below.
+  auto walk = [&](uint64_t loud, bool anyBelow, int i, auto sampleAt)
+                  __attribute__((always_inline)) {
+    if (!anyBelow) {
+      for (uint64_t m = loud; m != 0; m &= m - 1) {
+        const int k = __builtin_ctzll(m);
+        high = RaiseGrainHigh(high, sampleAt(k), weightAt(i + k));
+      }
+      return;
+    }
+    for (uint64_t m = loud; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      const int g = sampleAt(k), w = weightAt(i + k);
+      high = RaiseGrainHigh(high, g, w);
+      low = LowerGrainLow(low, g, w);
+    }
+  };
+  // A sample moves an end only when its gap to it times its weight reaches
+  // 129 (the step rounds to at least 1): with no weight above the row's
+  // limit, only gaps of reach or more can. As the range only widens, the
+  // samples of a run that lie that far beyond it at the run's start
+  // include every one that can later.
+  const int reach = LeastFactorToStep(row.weightLimit);
+  for (int i = 0; i < row.count; i += kGrainRun) {
+    const int count = std::min(kGrainRun, row.count - i);
+    const int over = high + reach - 1, under = low - reach + 1;
+    if (row.pixels) {
+      const int width = row.width;
+      int from = row.from + i;
+      while (from >= width) from -= width;
+      const SGrainScaling scaling = row.scaling;
+      const SGrainQuietBytes quiet = GrainQuietBytes(scaling.strength, scaling.shift, under, over);
+      // A run of a row at least a run wide wraps once at most.
+      const bool wide = width >= kGrainRun;
+      auto pixelAt = [&](int k) __attribute__((always_inline)) {
+        int at = from + k;
+        if (wide) {
+          at = at >= width ? at - width : at;
+        } else {
+          while (at >= width) at -= width;
+        }
+        return (row.pixels[at] - scaling.bias) * scaling.strength >> scaling.shift;
+      };
+      walk(GrainLoudBits(row.pixels, width, from, count, quiet), quiet.anyBelow, i, pixelAt);
+    } else {
+      auto valueAt = [&](int k) __attribute__((always_inline)) { return row.values[i + k]; };
+      walk(LoudValues(row.values + i, count, under, over), true, i, valueAt);
+    }
+  }
+  *kept = {low, high};
+}
+
 // The grain pixels around the samples of a row, side by side: of the upper
 // grain row the left and right one, of the lower row the same, each with
 // room after the last sample for a run of four; and where the shares
@@ -195,20 +301,9 @@ struct SGrainCorners {
   const int* shares = nullptr;
 };
 
-// How a grain pixel is scaled: (v - bias) x strength >> shift.
-struct SGrainScaling {
-  int bias;
-  int strength;
-  int shift;
-};
-
 // The scaled grain of count samples between their corners, the lower row
 // weighed by fy / 256 (0: the upper row alone), every step as GrainStep
 // takes it; values receives count rounded up to four. SSE4.2, in its own
 // unit.
 void BlendGrainRowSse42(const SGrainCorners& corners, int count, int fy,
                         const SGrainScaling& scaling, int* values);
-
-// The SSE4.2 and AVX2 forms, in their own units; call through ScanGrainRow.
-void ScanGrainRowSse42(const SGrainRowScan& row, SGrainRange* range);
-void ScanGrainRowAvx2(const SGrainRowScan& row, SGrainRange* range);

@@ -1,25 +1,28 @@
 #pragma once
 
-// A look at a row of grain pixels as they lie, before its scan: whether any
-// of them can move the range at all. Most rows of a dab hold none, and a
-// look at their bytes, sixteen at a time, costs less than the scan.
+// A look at a row of grain pixels as they lie: which of them can move the
+// range at all. Most rows of a dab hold none or a few, and a look at their
+// bytes, sixteen at a time, costs less than working out each sample's
+// distance.
 #include <emmintrin.h>
-#include <smmintrin.h>
 
 #include <algorithm>
 #include <cstdint>
 
 // The grain pixels that move neither end of a range: those whose scaled
 // value, (v - bias) x strength >> shift, lies between the ends' thresholds.
-// Turned the right way up (v, or 255 - v for a negative strength, which
-// scales with bias 255) a pixel scales as v x |strength| >> shift, rising
-// with v, so those pixels are the ones from first to first + span.
+// Turned the right way up (u = v, or 255 - v for a negative strength, which
+// scales with bias 255) a pixel scales as u x |strength| >> shift, rising
+// with u, so those pixels are the ones of a run of values, from first to
+// first + span.
 struct SGrainQuietBytes {
-  uint8_t flip = 0;
   uint8_t first = 0;
   uint8_t span = 0;
   // No pixel is quiet: every one must be scanned.
   bool none = true;
+  // Whether any pixel lies below low, or above high, at all.
+  bool anyBelow = true;
+  bool anyAbove = true;
 };
 
 // Of the pixels scaled with the given strength and shift, those whose
@@ -35,41 +38,85 @@ inline SGrainQuietBytes GrainQuietBytes(int strength, int shift, int64_t low, in
     const int64_t product = n * unit;
     return s == unit ? n : (product + s - 1) / s;
   };
+  // Of u: u from first up to end.
   const int64_t first = leastReaching(low);
   const int64_t end = std::min<int64_t>(leastReaching(high + 1), 256);
   if (first >= end) return quiet;
-  quiet.flip = strength < 0 ? 0xFF : 0;
-  quiet.first = static_cast<uint8_t>(first);
+  quiet.anyBelow = first > 0;
+  quiet.anyAbove = end < 256;
+  quiet.first = static_cast<uint8_t>(strength < 0 ? 256 - end : first);
   quiet.span = static_cast<uint8_t>(end - 1 - first);
   quiet.none = false;
   return quiet;
 }
 
-// Whether any of count pixels of a grain row of width pixels, from pixel
-// from on and wrapping at the row's end, lies outside the quiet ones. Reads
-// only within the row, which is sixteen pixels wide or more.
-inline bool AnyGrainByteLoud(const uint8_t* row, int width, int from, int count,
-                             const SGrainQuietBytes& quiet) {
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(quiet.flip));
+namespace grain_bytes {
+
+// Bit i for each of the sixteen pixels from at that is not quiet.
+inline uint64_t LoudOfSixteen(const uint8_t* at, const SGrainQuietBytes& quiet) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(quiet.first)));
+  const __m128i span = _mm_set1_epi8(static_cast<char>(quiet.span));
+  return ~static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d))) &
+         0xFFFF;
+}
+
+// Of the 64 pixels from at.
+inline uint64_t LoudOfSixtyFour(const uint8_t* at, const SGrainQuietBytes& quiet) {
   const __m128i first = _mm_set1_epi8(static_cast<char>(quiet.first));
   const __m128i span = _mm_set1_epi8(static_cast<char>(quiet.span));
-  unsigned loud = 0;
-  while (count > 0) {
-    const int piece = std::min(count, width - from);
-    const int end = from + piece;
-    for (int k = from; k < end; k += 16) {
-      // The sixteen pixels from at, moved back to end at the row's end.
-      const int at = std::min(k, width - 16);
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at));
-      const __m128i d = _mm_sub_epi8(_mm_xor_si128(v, flip), first);
-      const unsigned quietLanes =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d)));
-      const int lastLane = std::min(end, at + 16) - at;
-      const unsigned lanes = ((1u << lastLane) - 1u) & ~((1u << (k - at)) - 1u);
-      loud |= ~quietLanes & lanes;
+  auto quietOf = [&](int k) {
+    const __m128i d =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k)), first);
+    return static_cast<uint64_t>(
+               static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, span), d))))
+           << k;
+  };
+  return ~(quietOf(0) | quietOf(16) | quietOf(32) | quietOf(48));
+}
+
+// Of all the pixels of a row narrower than 64.
+inline uint64_t LoudOfRow(const uint8_t* row, int width, const SGrainQuietBytes& quiet) {
+  uint64_t loud = 0;
+  if (width < 16) {
+    for (int i = 0; i < width; ++i) {
+      loud |= uint64_t{static_cast<uint8_t>(row[i] - quiet.first) > quiet.span} << i;
     }
-    count -= piece;
-    from = 0;
+    return loud;
   }
-  return loud != 0;
+  // The last sixteen moved back to end at the row's end.
+  for (int k = 0; k < width; k += 16) {
+    const int at = std::min(k, width - 16);
+    loud |= LoudOfSixteen(row + at, quiet) >> (k - at) << k;
+  }
+  return loud;
+}
+
+}  // namespace grain_bytes
+
+// Bit i for the i-th of count <= 64 pixels of a grain row width pixels
+// wide, from pixel from (below width) on and wrapping at the row's end,
+// that is not quiet. Reads only within the row.
+[[gnu::always_inline]] inline uint64_t GrainLoudBits(const uint8_t* row, int width, int from,
+                                                     int count, const SGrainQuietBytes& quiet) {
+  using namespace grain_bytes;
+  const uint64_t run = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  if (quiet.none) return run;
+  uint64_t loud;
+  if (width >= 64) {
+    // A window of 64 within the row that holds the run up to the row's
+    // end, and the rest from the row's start.
+    const int window = std::min(from, width - 64);
+    const uint64_t held = LoudOfSixtyFour(row + window, quiet);
+    loud = held >> (from - window);
+    const int toEnd = width - from;
+    if (count > toEnd) loud |= (window == 0 ? held : LoudOfSixtyFour(row, quiet)) << toEnd;
+  } else {
+    // The row's pixels, laid once from the run's start and again after
+    // every wrap.
+    const uint64_t whole = LoudOfRow(row, width, quiet);
+    loud = whole >> from;
+    for (int at = width - from; at < count; at += width) loud |= whole << at;
+  }
+  return loud & run;
 }

@@ -27,10 +27,6 @@ constexpr int kTubeId = 4908;
 constexpr int kNoGrainYet = 999999999;
 constexpr float kUnsetMidPoint = -2e9f;
 constexpr float kPi = 3.1415927f;
-// The most bands a grain probe is ever cut into, on any number of
-// processors.
-constexpr int kProbeBands = 8;
-
 struct SBounds {
   float left, top, right, bottom;
 };
@@ -64,7 +60,7 @@ float PieceArea(tCPointF oldLeft, tCPointF oldRight, tCPointF newLeft, tCPointF 
          2.0f;
 }
 
-using SBandStarts = std::array<int, kProbeBands + 1>;
+using SBandStarts = std::array<int, CToolBase::kProbeBands + 1>;
 
 // The first row of each of the bands rows are cut into, counted from 0,
 // and after them the rows.
@@ -73,32 +69,6 @@ SBandStarts BandStarts(int rows, int bands) {
   SRowBands::CStarts next(rows, bands);
   for (int b = 0; b <= bands; ++b) starts[static_cast<size_t>(b)] = next.Next();
   return starts;
-}
-
-// The order in which the bands of rect are probed on one thread: those
-// whose rows all lie farther than reach from the centre row first, then
-// the others from the band holding the centre outward, alternately below
-// and above; -1 after the last.
-std::array<int, kProbeBands + 1> BandOrder(const tCRect& rect, const SBandStarts& starts,
-                                           int bands, float centreY, float reach) {
-  std::array<int, kProbeBands + 1> order;
-  order.fill(-1);
-  auto firstRow = [&](int b) { return rect.top + starts[static_cast<size_t>(b)]; };
-  auto beyond = [&](int b) {
-    return static_cast<float>(firstRow(b)) > centreY + reach ||
-           static_cast<float>(firstRow(b + 1) - 1) < centreY - reach;
-  };
-  int centre = 0;
-  while (centre + 1 < bands && static_cast<float>(firstRow(centre + 1)) <= centreY) ++centre;
-  int n = 0;
-  for (int b = 0; b < bands; ++b) {
-    if (beyond(b)) order[static_cast<size_t>(n++)] = b;
-  }
-  for (int step = 0; step < 2 * bands; ++step) {
-    const int b = (step & 1) ? centre - (step + 1) / 2 : centre + step / 2;
-    if (b >= 0 && b < bands && !beyond(b)) order[static_cast<size_t>(n++)] = b;
-  }
-  return order;
 }
 
 }  // namespace
@@ -143,22 +113,7 @@ int CToolBase::ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect
     bandsRunning = false;
     return 0;
   }
-  // One after another, the bands come in any order, as the merge of their
-  // ranges does not depend on it, and each band is probed knowing the
-  // range merged from those before. First the bands beyond the dab's
-  // circle, which find no sample and end at 0, the least a sample can be;
-  // then from the centre outward, where the samples weigh most and the
-  // range widens soonest, and the bands farther out, whose samples weigh
-  // less, can seldom pass it.
-  const SGrainExtremes extremes = GrainExtremesOf(target.grainStrength, scale);
-  for (const int b : BandOrder(rect, starts, bands, NewHd.point.y, nibSize / 2.0f + 1.0f)) {
-    if (b < 0) break;
-    if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) break;
-    int first, count;
-    bandRows(b, &first, &count);
-    ProbeGrainBand(target, rect, nibSize, first, count, scale,
-                   {true, NewHd.grainMin, NewHd.grainMax});
-  }
+  ProbeGrainBandsHere(target, rect, nibSize, scale, starts.data(), bands);
   return 0;
 }
 

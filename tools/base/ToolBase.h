@@ -175,6 +175,9 @@ class CToolBase : public tCCmdTarget {
   // kLeastBandedProbeCells is probed here: waking the workers for a group
   // and waiting for them costs more than they gain on it.
   static constexpr int64_t kLeastBandedProbeCells = 512 * 512;
+  // The most bands a grain probe is ever cut into, on any number of
+  // processors.
+  static constexpr int kProbeBands = 8;
   int ProbeGrainInBands(const SStrokeTarget& target, const tCRect& rect, float nibSize, int scale);
   virtual int BeginStroke(const SStrokeTarget& target, tCRect* dirty);
   virtual int ContinueStroke(const SStrokeTarget& target, tCRect* dirty);
@@ -345,17 +348,12 @@ class CToolBase : public tCCmdTarget {
   tCArray<SSegmentRowsJob> segmentJobs;
 
  private:
-  // ProbeGrain for a band probed after others whose merged range is
-  // known: an end of the band's range that provably cannot pass the
-  // merged one's is left out of the merge, and held at its extreme once
-  // the range is set, so that no sample moves it.
-  struct SMergedGrain {
-    bool known = false;
-    int low = 0;
-    int high = 0;
-  };
-  void ProbeGrainBand(const SStrokeTarget& target, const tCRect& rect, float nibSize, int firstRow,
-                      int rowCount, int scale, SMergedGrain merged);
+  // ProbeGrain over the bands of rect whose first rows (counted from
+  // rect's top) are starts[0] .. starts[bands - 1], starts[bands] being
+  // rect's row count, one after another here, each knowing the range
+  // merged from those before.
+  void ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& rect, float nibSize,
+                           int scale, const int* starts, int bands);
   // The stroke loop of StrokePoint and PlayStrokePoint.
   struct SStepLoop;
   int RunStrokeSample(const SStrokeTarget& target, SStrokePoint* sample, SStepLoop& loop);

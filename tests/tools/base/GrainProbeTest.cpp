@@ -103,8 +103,9 @@ SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect
 // The probe skips rows and columns that cannot move the range and scans
 // the rest in runs, but ends where the plain walk ends: whole and
 // fractional grain steps, both signs of strength, with and without the
-// scaling, narrow and wide dabs, grains with only rare extremes (so the
-// range moves late) and bands of a dab.
+// scaling, narrow and wide dabs (their columns within one run of the row
+// scan, or more), grains narrower than a load, a run wide and wider, with
+// only rare extremes (so the range moves late), and bands of a dab.
 TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
   const struct {
     const char* name;
@@ -130,6 +131,10 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"negative, unscaled, grain a load wide", 17, -77, 65536, 0, 20.0f, {30.9f, 30.1f}, 0, -1,
        true},
       {"grain narrower than a load", 12, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
+      {"grain wider than a run", 100, 256, 65536, 1, 40.0f, {100.3f, 90.7f}, 0, -1, true},
+      {"wide grain, dab wider than a run", 200, -200, 65536, 1, 150.0f, {200.5f, 180.25f}, 0, -1,
+       true},
+      {"grain a run wide, dab wider", 64, 77, 65536, 0, 90.0f, {60.2f, 70.6f}, 0, -1, false},
   };
   std::mt19937 random(5);
   for (const auto& c : cases) {
@@ -266,7 +271,8 @@ TEST(GrainProbe, TheLightestSampleThatStillMovesTheRangeCounts) {
 // that of every band probed from its own first row, merged. Grains
 // whose range fills at the first band, late, never or at one end only,
 // centres in the middle, near an end and beyond the rectangle, both signs
-// of strength, whole and fractional grain steps.
+// of strength, whole and fractional grain steps, grains narrower than a
+// load and wider than a run of the row scan.
 TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
   enum EGrain { kNoise, kCheckerboard, kRareExtremes, kNoBlack };
   // The least square whose probe runs in bands with multithreading on.
@@ -281,6 +287,7 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
     tCPointF centre;
     tCRect rect;
     int step = 65536;
+    int grainSide = 64;
   } cases[] = {
       {"noise", kNoise, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
       {"checkerboard", kCheckerboard, 256, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91}},
@@ -296,16 +303,20 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       {"weak negative strength", kRareExtremes, -99, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101}},
       {"large enough for bands", kRareExtremes, 256, static_cast<float>(banded) - 4.0f,
        {middle + 0.3f, middle + 0.7f}, {0, 0, banded, banded}},
+      {"grain wider than a run", kRareExtremes, 256, 60.0f, {60.3f, 60.7f}, {20, 20, 101, 101},
+       65536, 100},
+      {"grain narrower than a load", kNoise, -150, 40.0f, {60.3f, 60.7f}, {30, 30, 91, 91},
+       65536, 13},
   };
   // The reference walk reads the falloff before any tool is made.
   BuildStrokeFalloffTable();
   std::mt19937 random(11);
   for (const auto& c : cases) {
-    CImage8 image(64, 64);
+    CImage8 image(c.grainSide, c.grainSide);
     CImNav8 grain(&image);
     for (int round = 0; round < 10; ++round) {
-      for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
+      for (int y = 0; y < c.grainSide; ++y) {
+        for (int x = 0; x < c.grainSide; ++x) {
           const uint32_t v = random();
           uint8_t g = static_cast<uint8_t>(v & 255);
           if (c.kind == kCheckerboard) g = ((x + y + round) & 1) ? 255 : 0;

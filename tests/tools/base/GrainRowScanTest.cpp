@@ -4,7 +4,6 @@
 #include <random>
 #include <vector>
 
-#include "framework/imaging/ProcessorFeatures.h"
 #include "tools/base/GrainRowScan.h"
 #include "tools/base/StrokeFalloffTable.h"
 
@@ -18,12 +17,12 @@ struct SScanCase {
   int startLow, startHigh;
 };
 
-// The vector forms skip runs of samples but leave the range where the
-// reference leaves it, from an empty range, a narrow one and a converged
-// one, on rows of every length around the vector widths; also on the part
-// of each row inside the dab, and with only the samples below a falloff
-// index counted.
-TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
+// The scan takes only the samples far enough beyond the range to move it,
+// yet leaves the range where the plain rule leaves it, from an empty range,
+// a narrow one and a converged one, on rows of every length around the
+// vector widths and runs of 64; also on the part of each row inside the
+// dab, and with only the samples below a falloff index counted.
+TEST(GrainRowScan, TheScanWidensTheRangeAsThePlainRuleDoes) {
   BuildStrokeFalloffTable();
   const SScanCase cases[] = {
       {"empty range, small dab", 41, 255, 5.0f, 0, 0},
@@ -70,57 +69,68 @@ TEST(GrainRowScan, TheVectorFormsWidenTheRangeAsTheReferenceDoes) {
       nearer.indexEnd = std::uniform_int_distribution<int>(0, kStrokeFalloffEntries)(random);
       for (const SGrainRowScan& scanned : {row, inside, nearer}) {
         SGrainRange reference{c.startLow, c.startHigh};
-        ScanGrainRow(scanned, &reference, EGrainRowScan::kReference);
-        for (const EGrainRowScan form : {EGrainRowScan::kSse42, EGrainRowScan::kAvx2}) {
-          if (form == EGrainRowScan::kAvx2 && !ProcessorHasAvx2()) continue;
-          SGrainRange vector{c.startLow, c.startHigh};
-          ScanGrainRow(scanned, &vector, form);
-          ASSERT_EQ(vector.low, reference.low) << c.name << " round " << round;
-          ASSERT_EQ(vector.high, reference.high) << c.name << " round " << round;
-        }
+        ScanGrainRowSampleBySample(scanned, &reference);
+        SGrainRange scan{c.startLow, c.startHigh};
+        ScanGrainRow(scanned, &scan);
+        ASSERT_EQ(scan.low, reference.low) << c.name << " round " << round;
+        ASSERT_EQ(scan.high, reference.high) << c.name << " round " << round;
       }
     }
   }
 }
 
-// Read from grain pixels and scaled on the way, a row widens the range as
-// the same row of scaled values does, in every form, for both signs of
-// strength and with and without the shift.
+// Read from a grain row and scaled on the way, a row widens the range as
+// the same row of scaled values does: both signs of strength, with and
+// without the shift; grain rows narrower than a load, a load wide, just
+// under, at and over 64, and wider; rows starting anywhere in the grain
+// row, crossing its end once or many times, and longer than a run of 64.
 TEST(GrainRowScan, GrainPixelsScaledOnTheWayGiveTheRangeOfTheirValues) {
   BuildStrokeFalloffTable();
-  const struct {
-    int strength, bias, shift;
-  } scalings[] = {{256, 0, 8}, {-256, 255, 8}, {77, 0, 0}, {-300, 255, 0}};
+  const SGrainScaling scalings[] = {{0, 256, 8}, {255, -256, 8}, {0, 77, 0}, {255, -300, 0}};
   std::mt19937 random(3);
   std::uniform_real_distribution<float> offset(-3.0f, 3.0f), rowDistance(0.0f, 100.0f);
-  for (const auto& scaling : scalings) {
-    for (int round = 0; round < 300; ++round) {
-      const int count = 1 + round % 60;
-      std::vector<uint8_t> bytes(static_cast<size_t>(count));
-      std::vector<int> values;
-      for (uint8_t& b : bytes) {
-        // Mostly middling grain with rare extremes, so the range moves late.
-        const uint32_t v = random();
-        b = static_cast<uint8_t>(v % 13 == 0 ? (v & 256 ? 255 : 0) : 90 + (v & 63));
-        values.push_back((b - scaling.bias) * scaling.strength >> scaling.shift);
-      }
-      const float dy = rowDistance(random);
-      SGrainRowScan row{values.data(), count, 300, 300.0f + count / 2.0f + offset(random),
-                        100.0f / (count / 2.0f + 1.0f), dy * dy};
-      SGrainRange reference{0, 0};
-      ScanGrainRow(row, &reference, EGrainRowScan::kReference);
-      row.values = nullptr;
-      row.bytes = bytes.data();
-      row.bias = scaling.bias;
-      row.strength = scaling.strength;
-      row.shift = scaling.shift;
-      for (const EGrainRowScan form :
-           {EGrainRowScan::kReference, EGrainRowScan::kSse42, EGrainRowScan::kAvx2}) {
-        if (form == EGrainRowScan::kAvx2 && !ProcessorHasAvx2()) continue;
-        SGrainRange read{0, 0};
-        ScanGrainRow(row, &read, form);
-        ASSERT_EQ(read.low, reference.low) << scaling.strength << " round " << round;
-        ASSERT_EQ(read.high, reference.high) << scaling.strength << " round " << round;
+  for (const SGrainScaling& scaling : scalings) {
+    for (const int width : {5, 16, 17, 63, 64, 65, 100, 200}) {
+      std::vector<uint8_t> pixels(static_cast<size_t>(width));
+      for (int round = 0; round < 100; ++round) {
+        for (uint8_t& p : pixels) {
+          // Mostly middling grain with rare extremes, so the range moves late.
+          const uint32_t v = random();
+          p = static_cast<uint8_t>(v % 13 == 0 ? (v & 256 ? 255 : 0) : 90 + (v & 63));
+        }
+        const int count = 1 + static_cast<int>(random() % 150);
+        const int from = static_cast<int>(random() % static_cast<unsigned>(width));
+        std::vector<int> values;
+        for (int i = 0; i < count; ++i) {
+          values.push_back((pixels[static_cast<size_t>((from + i) % width)] - scaling.bias) *
+                               scaling.strength >>
+                           scaling.shift);
+        }
+        const float dy = rowDistance(random);
+        SGrainRowScan row{values.data(), count, 300, 300.0f + count / 2.0f + offset(random),
+                          100.0f / (count / 2.0f + 1.0f), dy * dy};
+        for (const SGrainRange start : {SGrainRange{0, 0}, SGrainRange{100, 140}}) {
+          SGrainRange reference = start;
+          ScanGrainRowSampleBySample(row, &reference);
+          SGrainRowScan read = row;
+          read.values = nullptr;
+          read.pixels = pixels.data();
+          read.width = width;
+          read.from = from;
+          read.scaling = scaling;
+          for (const bool plain : {true, false}) {
+            SGrainRange range = start;
+            if (plain) {
+              ScanGrainRowSampleBySample(read, &range);
+            } else {
+              ScanGrainRow(read, &range);
+            }
+            ASSERT_EQ(range.low, reference.low) << scaling.strength << " width " << width
+                                                << " round " << round << " plain " << plain;
+            ASSERT_EQ(range.high, reference.high) << scaling.strength << " width " << width
+                                                  << " round " << round << " plain " << plain;
+          }
+        }
       }
     }
   }
