@@ -53,12 +53,42 @@ class CCellReader {
 
   explicit CCellReader(CPaintCellMap* map) : m_map(map) {}
 
+  // Asks for the lines of the blocks at four places ahead of their read,
+  // those off a canvas of the given size left out.
+  void Prefetch(__m128i x, __m128i y, int width, int height) {
+    const __m128i outside =
+        _mm_or_si128(_mm_cmpgt_epi32(_mm_setzero_si128(), _mm_or_si128(x, y)),
+                     _mm_or_si128(_mm_cmpgt_epi32(x, _mm_set1_epi32(width - 2)),
+                                  _mm_cmpgt_epi32(y, _mm_set1_epi32(height - 2))));
+    const __m128i edge = _mm_set1_epi32(kEdge);
+    const __m128i row = _mm_and_si128(y, edge);
+    alignas(16) int32_t index[4], offset[4], lastRow[4];
+    // The tile row times the map's tile columns in 16-bit halves: both
+    // below 2^15 for any map of fewer than 2^22 cells a side (a row off the
+    // map is left out anyway).
+    _mm_store_si128(reinterpret_cast<__m128i*>(index),
+                    _mm_add_epi32(_mm_madd_epi16(_mm_srai_epi32(y, CPaintCellMap::kTileShift),
+                                                 _mm_set1_epi32(m_map->GetColumns())),
+                                  _mm_srai_epi32(x, CPaintCellMap::kTileShift)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(offset),
+                    _mm_or_si128(_mm_slli_epi32(row, CPaintCellMap::kTileShift), _mm_and_si128(x, edge)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(lastRow), _mm_cmpeq_epi32(row, edge));
+    const int skipped = _mm_movemask_ps(_mm_castsi128_ps(outside));
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      if (skipped & (1 << k)) continue;
+      const CPaintCell* cells = TileCells(index[k]);
+      if (!cells) continue;
+      const CPaintCell* at = cells + offset[k];
+      __builtin_prefetch(at);
+      // The block's second row lies in the tile only above its last row.
+      if (!lastRow[k]) __builtin_prefetch(at + CPaintCellMap::kTileSize);
+    }
+  }
+
   // The cells at (x, y) and (x + 1, y) in upper, those at (x, y + 1) and
-  // (x + 1, y + 1) in lower; a block inside one tile with one look-up. The
-  // block ahead by the given cells is fetched too where it lies in the
-  // same tile.
-  [[gnu::always_inline]] void ReadBlock(int x, int y, const SCellsAhead& ahead, __m128i* upper,
-                                        __m128i* lower) {
+  // (x + 1, y + 1) in lower; a block inside one tile with one look-up.
+  [[gnu::always_inline]] void ReadBlock(int x, int y, __m128i* upper, __m128i* lower) {
     if ((x & kEdge) != kEdge && (y & kEdge) != kEdge) {
       const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
       if (!cells) {
@@ -66,10 +96,6 @@ class CCellReader {
         return;
       }
       const CPaintCell* at = cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
-      const int aheadX = x + ahead.x, aheadY = y + ahead.y;
-      if ((((aheadX ^ x) | (aheadY ^ y)) & ~kEdge) == 0 && (aheadY & kEdge) != kEdge) {
-        ahead.Fetch(at);
-      }
       *upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
       *lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
       return;
@@ -398,6 +424,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
                          right < width - 1 && bottom < height - 1 &&
                          (left & ~kEdge) == ((right + 1) & ~kEdge) &&
                          (top & ~kEdge) == ((bottom + 1) & ~kEdge);
+  bool fetchedAhead = false;
   if (inOneTile) {
     CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(left, top), 1);
     const CPaintCell* tileCells = tile ? tile->GetCells() : nullptr;
@@ -406,11 +433,13 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     } else {
       const int tileLeft = left & ~kEdge, tileTop = top & ~kEdge;
       PlaceSamples<true>(NewHd.leftEdge, v, (tileTop << CPaintCellMap::kTileShift) + tileLeft, &places);
-      // The blocks ahead in the same tile as the blocks read.
+      // The blocks ahead in the same tile as the blocks read: each run
+      // fetches the block ahead of its own.
       const bool aheadInTile = ((left + ahead.x) & ~kEdge) == tileLeft &&
                                ((right + 1 + ahead.x) & ~kEdge) == tileLeft &&
                                ((top + ahead.y) & ~kEdge) == tileTop &&
                                ((bottom + 1 + ahead.y) & ~kEdge) == tileTop;
+      fetchedAhead = aheadInTile;
       ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
         const CPaintCell* at = tileCells + columns[first];
         if (aheadInTile) ahead.Fetch(at);
@@ -434,7 +463,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
         return;
       }
       __m128i upper, lower;
-      cells.ReadBlock(px, py, ahead, &upper, &lower);
+      cells.ReadBlock(px, py, &upper, &lower);
       if (!mask && stretch.Extends(upper, lower)) return;
       block.Take(upper, lower);
       if (!mask) {
@@ -446,6 +475,29 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     });
   }
   stretch.Close(kSamples);
+  if (map && !fetchedAhead) {
+    // The blocks ahead lie in other tiles or off the canvas: points about
+    // a cell apart along the cross-section there are fetched instead, the
+    // last repeated to fill the fours; a length beyond the samples (or not
+    // a number) takes one a sample, a point beyond the int range reads as
+    // left of the map.
+    const tCPointF aheadLeft = NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge) * SCellsAhead::kSteps;
+    const tCPointF aheadRight =
+        NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge) * SCellsAhead::kSteps;
+    const tCPointF along = aheadRight - aheadLeft;
+    const float length = std::sqrt(Length2(along));
+    const int steps = length < kSamples ? static_cast<int>(length) + 1 : kSamples;
+    const tCPointF step = along * (1.0f / static_cast<float>(steps));
+    const __m128 fromX = _mm_set1_ps(aheadLeft.x), fromY = _mm_set1_ps(aheadLeft.y);
+    const __m128 stepX = _mm_set1_ps(step.x), stepY = _mm_set1_ps(step.y);
+    for (int i = 0; i <= steps; i += 4) {
+      alignas(16) float k[4];
+      for (int lane = 0; lane < 4; ++lane) k[lane] = static_cast<float>(std::min(i + lane, steps));
+      const __m128 points = _mm_load_ps(k);
+      cells.Prefetch(_mm_cvttps_epi32(_mm_add_ps(fromX, _mm_mul_ps(stepX, points))),
+                     _mm_cvttps_epi32(_mm_add_ps(fromY, _mm_mul_ps(stepY, points))), width, height);
+    }
+  }
   if (nibReversed) std::reverse(placed, placed + kSamples);
   PickUpPaintAcross(placed);
 }
