@@ -13,6 +13,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
+#include "tools/base/CellBlockBlend.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolBase.h"
@@ -158,9 +159,8 @@ class CBlockUnder {
  public:
   // The block of the two rows read, compared at once.
   [[gnu::always_inline]] void Take(__m128i upper, __m128i lower) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_block), upper);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_block + 2), lower);
     m_upper = upper;
+    m_lower = lower;
     m_even = IsEven(upper, lower);
     m_evenBytes = EvenBytes(upper);
   }
@@ -172,15 +172,10 @@ class CBlockUnder {
     return cell;
   }
   // CPaintCell::Bilerp of the block.
-  CPaintCell Blend(int fx, int fy) const {
-    CPaintCell blended;
-    blended.Bilerp(m_block[0], m_block[1], m_block[2], m_block[3], fx, fy);
-    return blended;
-  }
+  CPaintCell Blend(int fx, int fy) const { return BlendCellBlock(m_upper, m_lower, fx, fy); }
 
  private:
-  CPaintCell m_block[4];
-  __m128i m_upper;
+  __m128i m_upper, m_lower;
   bool m_even = false;
   uint64_t m_evenBytes = 0;
 };
@@ -286,6 +281,28 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t tileFirst, SSamplePlace
   places->later.words[1] = wordOf(64, kSamples);
 }
 
+// Each sample first..end - 1 of a run over a block whose cells differ, or
+// under a mask, blends the block at its own place along the cross-section
+// from from; a sample masked off takes no cell. Out of line: the runs
+// over even paint, most of them, keep their registers.
+[[gnu::noinline]] void BlendRun(const CBlockUnder& block, const CImNav16* mask, tCPointF from,
+                                tCPointF along, int first, int end, CPaintCell* blended,
+                                CPaintCell** placed) {
+  for (int i = first; i < end; ++i) {
+    placed[i] = nullptr;
+    const tCPointF p = from + along * kSampleShares[static_cast<size_t>(i)];
+    if (mask) {
+      const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
+                                                   RoundHalfEvenToInt(p.y * 65536.0f));
+      if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
+    }
+    blended[i] = block.Even() ? block.EvenCell()
+                              : block.Blend(Truncated(p.x * 256.0f) & 255,
+                                            Truncated(p.y * 256.0f) & 255);
+    placed[i] = &blended[i];
+  }
+}
+
 // Calls run(first, end) for every run of samples that share a block.
 template <class Run>
 [[gnu::always_inline]] inline void ForEachRun(const SRunStarts& later, Run run) {
@@ -379,22 +396,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   const int32_t* columns = places.columns;
   const int32_t* rows = places.rows;
   CStretch stretch(blended, placed);
-  // Each sample of a run over a block whose cells differ, or under a mask,
-  // blends the block at its own place.
   auto blendEach = [&](int first, int end) __attribute__((always_inline)) {
-    for (int i = first; i < end; ++i) {
-      placed[i] = nullptr;
-      const tCPointF p = NewHd.leftEdge + v * kSampleShares[static_cast<size_t>(i)];
-      if (mask) {
-        const uint16_t m = mask->SampleBytesBilinear(RoundHalfEvenToInt(p.x * 65536.0f),
-                                                     RoundHalfEvenToInt(p.y * 65536.0f));
-        if ((m & 0xFFu) == 0xFFu || (m >> 8) == 0xFFu) continue;
-      }
-      blended[i] = block.Even() ? block.EvenCell()
-                                : block.Blend(Truncated(p.x * 256.0f) & 255,
-                                              Truncated(p.y * 256.0f) & 255);
-      placed[i] = &blended[i];
-    }
+    BlendRun(block, mask, NewHd.leftEdge, v, first, end, blended, placed);
   };
   // A run over the block read that does not go on the stretch: it opens
   // one, or its samples are blended.

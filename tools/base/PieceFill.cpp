@@ -72,7 +72,8 @@ double NarrowestNib(tCPointF cOld, tCPointF cNew) {
   const double x = cOld.x, y = cOld.y, dx = cNew.x - x, dy = cNew.y - y;
   const double d2 = dx * dx + dy * dy;
   const double along = d2 > 0.0 ? std::clamp(-(x * dx + y * dy) / d2, 0.0, 1.0) : 0.0;
-  return std::hypot(x + dx * along, y + dy * along);
+  const double nearX = x + dx * along, nearY = y + dy * along;
+  return std::sqrt(nearX * nearX + nearY * nearY);
 }
 
 // A nib at least this wide reads its paint at points, one sample a pixel
