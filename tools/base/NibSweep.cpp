@@ -209,22 +209,29 @@ static_assert(SStrokeInputState::kPaintSamples <= 128 && 64 % 4 == 0);
 
 // The places of the samples, from + along x i / 120 truncated, four at a
 // time (the same floats as one at a time), and where their runs start.
-// Across tiles, each sample's column and row; in one tile, the offset of its
-// cell in the tile's cells from the tile's first, given, where every place
-// is defined.
+// Each sample's column and row; or, where every place is defined and lies
+// in a square of cells from the cell first, its row shifted up by
+// kRowShift and its column in one word, from first's: the offset of its
+// cell in a tile's cells (a shift of 7), or its place in a square of two
+// tiles by two (8).
 struct SSamplePlaces {
   alignas(16) int32_t columns[SStrokeInputState::kPaintSamples];
   alignas(16) int32_t rows[SStrokeInputState::kPaintSamples];
   SRunStarts later;
 };
 
-template <bool kInTile>
-void PlaceSamples(tCPointF from, tCPointF along, int32_t tileFirst, SSamplePlaces* places) {
+constexpr int kColumnsAndRows = 0;
+constexpr int kInOneTile = CPaintCellMap::kTileShift;
+constexpr int kInFourTiles = CPaintCellMap::kTileShift + 1;
+
+template <int kRowShift>
+void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* places) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   const __m128 fromX = _mm_set1_ps(from.x), fromY = _mm_set1_ps(from.y);
   const __m128 alongX = _mm_set1_ps(along.x), alongY = _mm_set1_ps(along.y);
   const __m128i undefined = _mm_set1_epi32(INT32_MIN);
-  const __m128i first = _mm_set1_epi32(tileFirst);
+  const __m128i firstPlace = _mm_set1_epi32(first);
+  constexpr bool kInSquare = kRowShift != kColumnsAndRows;
   int32_t* columns = places->columns;
   int32_t* rows = places->rows;
   // The lanes moved up by one, the last of the four before in the lowest;
@@ -234,7 +241,7 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t tileFirst, SSamplePlace
   };
   const tCPointF origin = from + along * kSampleShares[0];
   __m128i px = _mm_set1_epi32(Truncated(origin.x)), py = _mm_set1_epi32(Truncated(origin.y));
-  if (kInTile) px = _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(py, CPaintCellMap::kTileShift), px), first);
+  if (kInSquare) px = _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(py, kRowShift), px), firstPlace);
   // Each word is built in a register: or'ed into memory, each four samples
   // would wait on the last four's store, and the two words read back at
   // once on both stores.
@@ -246,12 +253,12 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t tileFirst, SSamplePlace
       const __m128 y = _mm_add_ps(fromY, _mm_mul_ps(alongY, shares));
       __m128i cx = _mm_cvttps_epi32(x), cy = _mm_cvttps_epi32(y);
       __m128i same;
-      if constexpr (kInTile) {
-        const __m128i offset =
-            _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(cy, CPaintCellMap::kTileShift), cx), first);
-        _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), offset);
-        same = _mm_cmpeq_epi32(offset, before(offset, px));
-        px = offset;
+      if constexpr (kInSquare) {
+        const __m128i place =
+            _mm_sub_epi32(_mm_add_epi32(_mm_slli_epi32(cy, kRowShift), cx), firstPlace);
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), place);
+        same = _mm_cmpeq_epi32(place, before(place, px));
+        px = place;
       } else {
         // The processor's own answer where truncation is undefined: the
         // lanes it gave are worked out one by one.
@@ -420,42 +427,74 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
                            _mm_cvtt_ss2si(_mm_set_ss(firstAt.y)), _mm_cvtt_ss2si(_mm_set_ss(lastAt.y))};
   const int left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
   const int top = std::min(ends[2], ends[3]), bottom = std::max(ends[2], ends[3]);
-  // Every block on the canvas and in one tile, without a mask, as nearly
-  // every piece ahead of the paint lies: the tile is looked up once, and a
-  // missing one reads as empty cells throughout.
-  const bool inOneTile = map && !mask && std::min(left, top) != INT32_MIN && left >= 0 && top >= 0 &&
-                         right < width - 1 && bottom < height - 1 &&
-                         (left & ~kEdge) == ((right + 1) & ~kEdge) &&
-                         (top & ~kEdge) == ((bottom + 1) & ~kEdge);
+  // Every block on the canvas, without a mask, as nearly every piece ahead
+  // of the paint lies, in one tile or in a square of two tiles by two: the
+  // tiles are looked up once, and missing ones read as empty cells.
+  const bool onCanvas = map && !mask && std::min(left, top) != INT32_MIN && left >= 0 && top >= 0 &&
+                        right < width - 1 && bottom < height - 1;
+  const int tileLeft = left & ~kEdge, tileTop = top & ~kEdge;
+  const bool oneColumn = ((right + 1) & ~kEdge) == tileLeft;
+  const bool oneRow = ((bottom + 1) & ~kEdge) == tileTop;
+  const bool inFourTiles = onCanvas && ((right + 1) & ~kEdge) - tileLeft <= CPaintCellMap::kTileSize &&
+                           ((bottom + 1) & ~kEdge) - tileTop <= CPaintCellMap::kTileSize;
+  // A run over a block read from its tile: on the stretch, or a new one.
+  auto onBlock = [&](int first, int end, __m128i upper, __m128i lower) __attribute__((always_inline)) {
+    if (stretch.Extends(upper, lower)) return;
+    block.Take(upper, lower);
+    takeBlock(first, end);
+  };
   bool fetchedAhead = false;
-  if (inOneTile) {
-    CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(left, top), 1);
-    const CPaintCell* tileCells = tile ? tile->GetCells() : nullptr;
-    if (!tileCells) {
-      stretch.OpenEven(0, _mm_setzero_si128());
-    } else {
-      const int tileLeft = left & ~kEdge, tileTop = top & ~kEdge;
-      PlaceSamples<true>(NewHd.leftEdge, v, (tileTop << CPaintCellMap::kTileShift) + tileLeft, &places);
-      // The blocks ahead in the same tile as the blocks read: each run
-      // fetches the block ahead of its own.
-      const bool aheadInTile = ((left + ahead.x) & ~kEdge) == tileLeft &&
-                               ((right + 1 + ahead.x) & ~kEdge) == tileLeft &&
-                               ((top + ahead.y) & ~kEdge) == tileTop &&
-                               ((bottom + 1 + ahead.y) & ~kEdge) == tileTop;
-      fetchedAhead = aheadInTile;
-      ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
-        const CPaintCell* at = tileCells + columns[first];
-        if (aheadInTile) ahead.Fetch(at);
-        const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i lower =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
-        if (stretch.Extends(upper, lower)) return;
-        block.Take(upper, lower);
-        takeBlock(first, end);
-      });
+  const CPaintCell* tiles[4] = {};
+  if (inFourTiles) {
+    // Tiles 0 and 1 side by side, 2 and 3 under them.
+    for (int k = 0; k < 4; ++k) {
+      const int x = tileLeft + (k & 1) * CPaintCellMap::kTileSize;
+      const int y = tileTop + (k >> 1) * CPaintCellMap::kTileSize;
+      if ((k & 1) && oneColumn) continue;
+      if ((k >> 1) && oneRow) continue;
+      CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+      tiles[k] = tile ? tile->GetCells() : nullptr;
     }
+  }
+  if (inFourTiles && !(tiles[0] || tiles[1] || tiles[2] || tiles[3])) {
+    stretch.OpenEven(0, _mm_setzero_si128());
+  } else if (inFourTiles && oneColumn && oneRow) {
+    const CPaintCell* tileCells = tiles[0];
+    PlaceSamples<kInOneTile>(NewHd.leftEdge, v, (tileTop << kInOneTile) + tileLeft, &places);
+    // The blocks ahead in the same tile as the blocks read: each run
+    // fetches the block ahead of its own.
+    const bool aheadInTile = ((left + ahead.x) & ~kEdge) == tileLeft &&
+                             ((right + 1 + ahead.x) & ~kEdge) == tileLeft &&
+                             ((top + ahead.y) & ~kEdge) == tileTop &&
+                             ((bottom + 1 + ahead.y) & ~kEdge) == tileTop;
+    fetchedAhead = aheadInTile;
+    ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
+      const CPaintCell* at = tileCells + columns[first];
+      if (aheadInTile) ahead.Fetch(at);
+      onBlock(first, end, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize)));
+    });
+  } else if (inFourTiles) {
+    PlaceSamples<kInFourTiles>(NewHd.leftEdge, v, (tileTop << kInFourTiles) + tileLeft, &places);
+    ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
+      // The column and row in the square; a block across a tile's edge is
+      // put together cell by cell.
+      const int x = columns[first] & ((1 << kInFourTiles) - 1), y = columns[first] >> kInFourTiles;
+      __m128i upper, lower;
+      if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) {
+        cells.ReadBlock(tileLeft + x, tileTop + y, &upper, &lower);
+      } else if (const CPaintCell* tile =
+                     tiles[((y >> CPaintCellMap::kTileShift) << 1) | (x >> CPaintCellMap::kTileShift)]) {
+        const CPaintCell* at = tile + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
+        upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
+      } else {
+        upper = lower = _mm_setzero_si128();
+      }
+      onBlock(first, end, upper, lower);
+    });
   } else {
-    PlaceSamples<false>(NewHd.leftEdge, v, 0, &places);
+    PlaceSamples<kColumnsAndRows>(NewHd.leftEdge, v, 0, &places);
     ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
       const int px = columns[first];
       const int py = rows[first];
@@ -467,12 +506,11 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
       }
       __m128i upper, lower;
       cells.ReadBlock(px, py, &upper, &lower);
-      if (!mask && stretch.Extends(upper, lower)) return;
-      block.Take(upper, lower);
       if (!mask) {
-        takeBlock(first, end);
+        onBlock(first, end, upper, lower);
         return;
       }
+      block.Take(upper, lower);
       stretch.Close(first);
       blendEach(first, end);
     });
