@@ -310,6 +310,60 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* p
   }
 }
 
+// Asks for the blocks under a cross-section from left to right ahead of
+// their read, at points about a cell apart, four at a time, the last
+// repeated to fill the fours; a length beyond the samples (or not a
+// number) takes one a sample, a point beyond the int range reads as left
+// of the map.
+void FetchCrossSection(CCellReader& cells, tCPointF left, tCPointF right, int width, int height) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  const tCPointF along = right - left;
+  const float length = std::sqrt(Length2(along));
+  const int steps = length < kSamples ? static_cast<int>(length) + 1 : kSamples;
+  const tCPointF step = along * (1.0f / static_cast<float>(steps));
+  const __m128 fromX = _mm_set1_ps(left.x), fromY = _mm_set1_ps(left.y);
+  const __m128 stepX = _mm_set1_ps(step.x), stepY = _mm_set1_ps(step.y);
+  for (int i = 0; i <= steps; i += 4) {
+    alignas(16) float k[4];
+    for (int lane = 0; lane < 4; ++lane) k[lane] = static_cast<float>(std::min(i + lane, steps));
+    const __m128 points = _mm_load_ps(k);
+    cells.Prefetch(_mm_cvttps_epi32(_mm_add_ps(fromX, _mm_mul_ps(stepX, points))),
+                   _mm_cvttps_epi32(_mm_add_ps(fromY, _mm_mul_ps(stepY, points))), width, height);
+  }
+}
+
+// The tiles that hold every block of a cross-section whose cells lie from
+// left to right and from top to bottom, where they lie on a canvas of the
+// given size in one tile or in a square of two tiles by two, missing ones
+// null: tiles 0 and 1 side by side from the cell (tileLeft, tileTop), 2
+// and 3 under them.
+struct STileSquare {
+  STileSquare(CPaintCellMap* map, int width, int height, int left, int top, int right, int bottom) {
+    constexpr int kEdge = CPaintCellMap::kTileSize - 1;
+    tileLeft = left & ~kEdge;
+    tileTop = top & ~kEdge;
+    const int tileRight = (right + 1) & ~kEdge, tileBottom = (bottom + 1) & ~kEdge;
+    found = map && std::min(left, top) != INT32_MIN && left >= 0 && top >= 0 && right < width - 1 &&
+            bottom < height - 1 && tileRight - tileLeft <= CPaintCellMap::kTileSize &&
+            tileBottom - tileTop <= CPaintCellMap::kTileSize;
+    oneTile = found && tileRight == tileLeft && tileBottom == tileTop;
+    if (!found) return;
+    for (int k = 0; k < 4; ++k) {
+      const int x = tileLeft + (k & 1) * CPaintCellMap::kTileSize;
+      const int y = tileTop + (k >> 1) * CPaintCellMap::kTileSize;
+      if (x > tileRight || y > tileBottom) continue;
+      CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+      tiles[k] = tile ? tile->GetCells() : nullptr;
+    }
+  }
+  bool Empty() const { return !(tiles[0] || tiles[1] || tiles[2] || tiles[3]); }
+
+  bool found = false;
+  bool oneTile = false;
+  int tileLeft = 0, tileTop = 0;
+  const CPaintCell* tiles[4] = {};
+};
+
 // Calls run(first, end) for every run of samples that share a block.
 template <class Run>
 [[gnu::always_inline]] inline void ForEachRun(const SRunStarts& later, Run run) {
@@ -430,13 +484,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   // Every block on the canvas, without a mask, as nearly every piece ahead
   // of the paint lies, in one tile or in a square of two tiles by two: the
   // tiles are looked up once, and missing ones read as empty cells.
-  const bool onCanvas = map && !mask && std::min(left, top) != INT32_MIN && left >= 0 && top >= 0 &&
-                        right < width - 1 && bottom < height - 1;
-  const int tileLeft = left & ~kEdge, tileTop = top & ~kEdge;
-  const bool oneColumn = ((right + 1) & ~kEdge) == tileLeft;
-  const bool oneRow = ((bottom + 1) & ~kEdge) == tileTop;
-  const bool inFourTiles = onCanvas && ((right + 1) & ~kEdge) - tileLeft <= CPaintCellMap::kTileSize &&
-                           ((bottom + 1) & ~kEdge) - tileTop <= CPaintCellMap::kTileSize;
+  const STileSquare square(mask ? nullptr : map, width, height, left, top, right, bottom);
+  const int tileLeft = square.tileLeft, tileTop = square.tileTop;
   // A run over a block read from its tile: on the stretch, or a new one.
   auto onBlock = [&](int first, int end, __m128i upper, __m128i lower) __attribute__((always_inline)) {
     if (stretch.Extends(upper, lower)) return;
@@ -444,22 +493,10 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     takeBlock(first, end);
   };
   bool fetchedAhead = false;
-  const CPaintCell* tiles[4] = {};
-  if (inFourTiles) {
-    // Tiles 0 and 1 side by side, 2 and 3 under them.
-    for (int k = 0; k < 4; ++k) {
-      const int x = tileLeft + (k & 1) * CPaintCellMap::kTileSize;
-      const int y = tileTop + (k >> 1) * CPaintCellMap::kTileSize;
-      if ((k & 1) && oneColumn) continue;
-      if ((k >> 1) && oneRow) continue;
-      CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(x, y), 1);
-      tiles[k] = tile ? tile->GetCells() : nullptr;
-    }
-  }
-  if (inFourTiles && !(tiles[0] || tiles[1] || tiles[2] || tiles[3])) {
+  if (square.found && square.Empty()) {
     stretch.OpenEven(0, _mm_setzero_si128());
-  } else if (inFourTiles && oneColumn && oneRow) {
-    const CPaintCell* tileCells = tiles[0];
+  } else if (square.oneTile) {
+    const CPaintCell* tileCells = square.tiles[0];
     PlaceSamples<kInOneTile>(NewHd.leftEdge, v, (tileTop << kInOneTile) + tileLeft, &places);
     // The blocks ahead in the same tile as the blocks read: each run
     // fetches the block ahead of its own.
@@ -474,7 +511,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
       onBlock(first, end, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)),
               _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize)));
     });
-  } else if (inFourTiles) {
+  } else if (square.found) {
     PlaceSamples<kInFourTiles>(NewHd.leftEdge, v, (tileTop << kInFourTiles) + tileLeft, &places);
     ForEachRun(places.later, [&](int first, int end) __attribute__((always_inline)) {
       // The column and row in the square; a block across a tile's edge is
@@ -484,7 +521,7 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
       if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) {
         cells.ReadBlock(tileLeft + x, tileTop + y, &upper, &lower);
       } else if (const CPaintCell* tile =
-                     tiles[((y >> CPaintCellMap::kTileShift) << 1) | (x >> CPaintCellMap::kTileShift)]) {
+                     square.tiles[((y >> CPaintCellMap::kTileShift) << 1) | (x >> CPaintCellMap::kTileShift)]) {
         const CPaintCell* at = tile + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
         upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
@@ -516,28 +553,12 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
     });
   }
   stretch.Close(kSamples);
+  // The blocks ahead lie in other tiles or off the canvas: the cells along
+  // the cross-section there are fetched instead.
   if (map && !fetchedAhead) {
-    // The blocks ahead lie in other tiles or off the canvas: points about
-    // a cell apart along the cross-section there are fetched instead, the
-    // last repeated to fill the fours; a length beyond the samples (or not
-    // a number) takes one a sample, a point beyond the int range reads as
-    // left of the map.
-    const tCPointF aheadLeft = NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge) * SCellsAhead::kSteps;
-    const tCPointF aheadRight =
-        NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge) * SCellsAhead::kSteps;
-    const tCPointF along = aheadRight - aheadLeft;
-    const float length = std::sqrt(Length2(along));
-    const int steps = length < kSamples ? static_cast<int>(length) + 1 : kSamples;
-    const tCPointF step = along * (1.0f / static_cast<float>(steps));
-    const __m128 fromX = _mm_set1_ps(aheadLeft.x), fromY = _mm_set1_ps(aheadLeft.y);
-    const __m128 stepX = _mm_set1_ps(step.x), stepY = _mm_set1_ps(step.y);
-    for (int i = 0; i <= steps; i += 4) {
-      alignas(16) float k[4];
-      for (int lane = 0; lane < 4; ++lane) k[lane] = static_cast<float>(std::min(i + lane, steps));
-      const __m128 points = _mm_load_ps(k);
-      cells.Prefetch(_mm_cvttps_epi32(_mm_add_ps(fromX, _mm_mul_ps(stepX, points))),
-                     _mm_cvttps_epi32(_mm_add_ps(fromY, _mm_mul_ps(stepY, points))), width, height);
-    }
+    FetchCrossSection(cells, NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge) * SCellsAhead::kSteps,
+                      NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge) * SCellsAhead::kSteps,
+                      width, height);
   }
   if (nibReversed) std::reverse(placed, placed + kSamples);
   PickUpPaintAcross(placed);
