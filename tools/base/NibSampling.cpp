@@ -420,8 +420,9 @@ bool SmoothOneColour(SPaintSample* paint) {
   for (int i = 0; i < kSamples; i += 4) {
     auto loadOf = [](__m128i w) { return _mm_srli_epi32(w, 16); };
     const __m128i loadMiddle = at(load + i);
-    const __m128i sum = _mm_add_epi32(_mm_add_epi32(loadOf(at(load + i - 1)), loadOf(at(load + i + 1))),
-                                      _mm_slli_epi32(loadOf(loadMiddle), 1));
+    const __m128i sum =
+        _mm_add_epi32(_mm_add_epi32(loadOf(at(load + i - 1)), loadOf(at(load + i + 1))),
+                      _mm_slli_epi32(loadOf(loadMiddle), 1));
     // The sum of four loads of 16 bits fits the lanes; / 4 of it is >> 2.
     const __m128i spread = _mm_or_si128(_mm_and_si128(loadMiddle, depths),
                                         _mm_slli_epi32(_mm_srli_epi32(sum, 2), 16));

@@ -30,7 +30,8 @@ struct SCellsAhead {
   // is not a number or beyond a tile.
   explicit SCellsAhead(tCPointF step) {
     const tCPointF on = step * kSteps;
-    if (!(std::fabs(on.x) < CPaintCellMap::kTileSize && std::fabs(on.y) < CPaintCellMap::kTileSize)) return;
+    constexpr float kTile = CPaintCellMap::kTileSize;
+    if (!(std::fabs(on.x) < kTile && std::fabs(on.y) < kTile)) return;
     x = RoundHalfEvenToInt(on.x);
     y = RoundHalfEvenToInt(on.y);
     cells = (y << CPaintCellMap::kTileShift) + x;
@@ -71,8 +72,9 @@ class CCellReader {
                     _mm_add_epi32(_mm_madd_epi16(_mm_srai_epi32(y, CPaintCellMap::kTileShift),
                                                  _mm_set1_epi32(m_map->GetColumns())),
                                   _mm_srai_epi32(x, CPaintCellMap::kTileShift)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(offset),
-                    _mm_or_si128(_mm_slli_epi32(row, CPaintCellMap::kTileShift), _mm_and_si128(x, edge)));
+    _mm_store_si128(
+        reinterpret_cast<__m128i*>(offset),
+        _mm_or_si128(_mm_slli_epi32(row, CPaintCellMap::kTileShift), _mm_and_si128(x, edge)));
     _mm_store_si128(reinterpret_cast<__m128i*>(lastRow), _mm_cmpeq_epi32(row, edge));
     const int skipped = _mm_movemask_ps(_mm_castsi128_ps(outside));
 #pragma GCC unroll 4
@@ -116,7 +118,9 @@ class CCellReader {
     static_assert(sizeof(CPaintCell) == sizeof(long long));
     const CPaintCell* cells = TileCells(m_map->GetTileIndex(x, y));
     long long bytes = 0;
-    if (cells) std::memcpy(&bytes, cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge)), sizeof bytes);
+    if (!cells) return bytes;
+    std::memcpy(&bytes, cells + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge)),
+                sizeof bytes);
     return bytes;
   }
   const CPaintCell* TileCells(int index) {
@@ -275,7 +279,8 @@ void PlaceSamples(tCPointF from, tCPointF along, int32_t first, SSamplePlaces* p
         }
         _mm_store_si128(reinterpret_cast<__m128i*>(columns + i), cx);
         _mm_store_si128(reinterpret_cast<__m128i*>(rows + i), cy);
-        same = _mm_and_si128(_mm_cmpeq_epi32(cx, before(cx, px)), _mm_cmpeq_epi32(cy, before(cy, py)));
+        same = _mm_and_si128(_mm_cmpeq_epi32(cx, before(cx, px)),
+                             _mm_cmpeq_epi32(cy, before(cy, py)));
         px = cx;
         py = cy;
       }
@@ -389,7 +394,8 @@ class CStretch {
 
   // The block of the two rows goes on the open stretch of even blocks.
   [[gnu::always_inline]] bool Extends(__m128i upper, __m128i lower) const {
-    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(upper, m_rows), _mm_cmpeq_epi32(lower, m_rows));
+    const __m128i same =
+        _mm_and_si128(_mm_cmpeq_epi32(upper, m_rows), _mm_cmpeq_epi32(lower, m_rows));
     return m_kind == EKind::kEven && _mm_movemask_epi8(same) == 0xFFFF;
   }
   bool ExtendsNone() const { return m_kind == EKind::kNone; }
@@ -477,8 +483,10 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   // the places move one way along each axis.
   const tCPointF firstAt = NewHd.leftEdge + v * kSampleShares[0];
   const tCPointF lastAt = NewHd.leftEdge + v * kSampleShares[kSamples - 1];
-  const int32_t ends[4] = {_mm_cvtt_ss2si(_mm_set_ss(firstAt.x)), _mm_cvtt_ss2si(_mm_set_ss(lastAt.x)),
-                           _mm_cvtt_ss2si(_mm_set_ss(firstAt.y)), _mm_cvtt_ss2si(_mm_set_ss(lastAt.y))};
+  // The processor's truncation: INT32_MIN where undefined.
+  auto cellOf = [](float value) { return _mm_cvtt_ss2si(_mm_set_ss(value)); };
+  const int32_t ends[4] = {cellOf(firstAt.x), cellOf(lastAt.x), cellOf(firstAt.y),
+                           cellOf(lastAt.y)};
   const int left = std::min(ends[0], ends[1]), right = std::max(ends[0], ends[1]);
   const int top = std::min(ends[2], ends[3]), bottom = std::max(ends[2], ends[3]);
   // Every block on the canvas, without a mask, as nearly every piece ahead
@@ -487,7 +495,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   const STileSquare square(mask ? nullptr : map, width, height, left, top, right, bottom);
   const int tileLeft = square.tileLeft, tileTop = square.tileTop;
   // A run over a block read from its tile: on the stretch, or a new one.
-  auto onBlock = [&](int first, int end, __m128i upper, __m128i lower) __attribute__((always_inline)) {
+  auto onBlock = [&](int first, int end, __m128i upper,
+                     __m128i lower) __attribute__((always_inline)) {
     if (stretch.Extends(upper, lower)) return;
     block.Take(upper, lower);
     takeBlock(first, end);
@@ -520,8 +529,8 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
       __m128i upper, lower;
       if ((x & kEdge) == kEdge || (y & kEdge) == kEdge) {
         cells.ReadBlock(tileLeft + x, tileTop + y, &upper, &lower);
-      } else if (const CPaintCell* tile =
-                     square.tiles[((y >> CPaintCellMap::kTileShift) << 1) | (x >> CPaintCellMap::kTileShift)]) {
+      } else if (const CPaintCell* tile = square.tiles[((y >> CPaintCellMap::kTileShift) << 1) |
+                                                       (x >> CPaintCellMap::kTileShift)]) {
         const CPaintCell* at = tile + (((y & kEdge) << CPaintCellMap::kTileShift) | (x & kEdge));
         upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + CPaintCellMap::kTileSize));
@@ -556,9 +565,9 @@ void CToolBase::SweepNib(const SStrokeTarget& target) {
   // The blocks ahead lie in other tiles or off the canvas: the cells along
   // the cross-section there are fetched instead.
   if (map && !fetchedAhead) {
-    FetchCrossSection(cells, NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge) * SCellsAhead::kSteps,
-                      NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge) * SCellsAhead::kSteps,
-                      width, height);
+    constexpr float kSteps = SCellsAhead::kSteps;
+    FetchCrossSection(cells, NewHd.leftEdge + (NewHd.leftEdge - OldHd.leftEdge) * kSteps,
+                      NewHd.rightEdge + (NewHd.rightEdge - OldHd.rightEdge) * kSteps, width, height);
   }
   if (nibReversed) std::reverse(placed, placed + kSamples);
   PickUpPaintAcross(placed);

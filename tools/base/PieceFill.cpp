@@ -80,7 +80,8 @@ double NarrowestNib(tCPointF cOld, tCPointF cNew) {
 // or fewer, so that no cell averages the paint sums: the width the paint
 // reads points from, and a hundredth more for the cells' own rounding of
 // their widths.
-constexpr double kNibWithoutAverages = 1.01 * SStrokeInputState::kPaintSamples / kNibPaintPointLimit;
+constexpr double kNibWithoutAverages =
+    1.01 * SStrokeInputState::kPaintSamples / kNibPaintPointLimit;
 
 using SBandStarts = std::array<int, kProbeBands + 1>;
 
