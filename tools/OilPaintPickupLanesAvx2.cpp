@@ -3,6 +3,8 @@
 // as RoundCellValue's; every value rounded lies far inside its range.
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "tools/OilPaintPickupLanes.h"
 #include "tools/base/LanesAvx2.h"
 
@@ -77,17 +79,32 @@ struct SBristleCells {
 SBristleCells CellsUnder(CPaintCell* const under[kPickupLanes], Ints value7, int dry) {
   static_assert(sizeof(CPaintCell) == 8 && sizeof(CPaintCell*) == 8);
   const Ints zero = _mm256_setzero_si256();
-  // Four cells' two words each, and where there is none.
-  auto four = [&](int k, Ints* missing) {
-    const Ints at = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under + k));
-    *missing = _mm256_cmpeq_epi64(at, zero);
-    return _mm256_mask_i64gather_epi64(zero, static_cast<const long long*>(nullptr), at,
-                                       _mm256_xor_si256(*missing, All(-1)), 1);
-  };
-  Ints missingLow, missingHigh;
-  const Ints low = four(0, &missingLow), high = four(4, &missingHigh);
-  const Ints colour = Words(low, high, false), second = Words(low, high, true);
-  const Ints present = _mm256_xor_si256(Words(missingLow, missingHigh, false), All(-1));
+  const Ints lowAt = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under));
+  const Ints highAt = _mm256_loadu_si256(reinterpret_cast<const Ints*>(under + 4));
+  const Ints firstAt = _mm256_permute4x64_epi64(lowAt, 0);
+  Ints colour, second, present;
+  if (_mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi64(lowAt, firstAt),
+                                            _mm256_cmpeq_epi64(highAt, firstAt))) == -1) {
+    // All eight over one cell, or none, as the sweep hands a stretch of
+    // even paint over: the cell is read once.
+    uint32_t words[2] = {0, 0};
+    if (under[0]) std::memcpy(words, under[0], sizeof words);
+    colour = All(static_cast<int>(words[0]));
+    second = All(static_cast<int>(words[1]));
+    present = under[0] ? All(-1) : zero;
+  } else {
+    // Four cells' two words each, and where there is none.
+    auto four = [&](Ints at, Ints* missing) {
+      *missing = _mm256_cmpeq_epi64(at, zero);
+      return _mm256_mask_i64gather_epi64(zero, static_cast<const long long*>(nullptr), at,
+                                         _mm256_xor_si256(*missing, All(-1)), 1);
+    };
+    Ints missingLow, missingHigh;
+    const Ints low = four(lowAt, &missingLow), high = four(highAt, &missingHigh);
+    colour = Words(low, high, false);
+    second = Words(low, high, true);
+    present = _mm256_xor_si256(Words(missingLow, missingHigh, false), All(-1));
+  }
   const Ints dried = dry ? All(-1)
                          : _mm256_or_si256(IsZero(_mm256_and_si256(second, All(1 << 16))),
                                            IsZero(_mm256_and_si256(second, All(0xFFFF))));

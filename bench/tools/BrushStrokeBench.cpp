@@ -38,10 +38,24 @@ constexpr float kPressure = 0.8f;
 constexpr tCPointF kFrom{128.0f, 128.0f};
 constexpr tCPointF kTo{1920.0f, 1920.0f};
 
+struct SLine {
+  tCPointF from, to;
+};
+constexpr SLine kPath{kFrom, kTo};
+
 float PathLength() { return std::hypot(kTo.x - kFrom.x, kTo.y - kFrom.y); }
-tCPointF PointAt(int i) {
+tCPointF PointAt(int i, const SLine& line = kPath) {
   const float t = static_cast<float>(i) / (kPoints - 1);
-  return {kFrom.x + (kTo.x - kFrom.x) * t, kFrom.y + (kTo.y - kFrom.y) * t};
+  return {line.from.x + (line.to.x - line.from.x) * t, line.from.y + (line.to.y - line.from.y) * t};
+}
+
+// Strokes across the path, 600 pixels long, evenly along it: the
+// paint a stroke over a painting meets.
+constexpr int kCrossings = 24;
+SLine Crossing(int k) {
+  const float t = (static_cast<float>(k) + 0.5f) / kCrossings;
+  const tCPointF at{kFrom.x + (kTo.x - kFrom.x) * t, kFrom.y + (kTo.y - kFrom.y) * t};
+  return {{at.x - 212.0f, at.y + 212.0f}, {at.x + 212.0f, at.y - 212.0f}};
 }
 
 SStrokePoint Sample(tCPointF at) {
@@ -128,11 +142,11 @@ struct SStrokeBed {
   // sees the time of each point (the throughput figures are spared the two
   // clock reads a point).
   template <class EachPoint = std::nullptr_t>
-  void Stroke(EachPoint&& each = nullptr) {
-    tool.StrokeStart(&canvas, target, Sample(PointAt(0)));
+  void Stroke(EachPoint&& each = nullptr, const SLine& line = kPath) {
+    tool.StrokeStart(&canvas, target, Sample(PointAt(0, line)));
     for (int i = 1; i < kPoints; ++i) {
       platform.GetClock().AdvanceMilliseconds(8);
-      SStrokePoint p = Sample(PointAt(i));
+      SStrokePoint p = Sample(PointAt(i, line));
       if constexpr (std::is_null_pointer_v<std::decay_t<EachPoint>>) {
         tool.StrokePoint(&canvas, target, &p, 1);
       } else {
@@ -141,7 +155,10 @@ struct SStrokeBed {
         each(SecondsNow(Timing::kWall) - start);
       }
     }
-    tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1)));
+    tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1, line)));
+  }
+  void LayCrossings() {
+    for (int k = 0; k < kCrossings; ++k) Stroke(nullptr, Crossing(k));
   }
 
   platform::headless::HeadlessPlatform platform;
@@ -174,16 +191,19 @@ struct SMyPaintBed {
     surface = mypaint_fixed_tiled_surface_new(kCanvasSide, kCanvasSide);
     mypaint_brush_reset(brush);
   }
-  void Stroke() {
+  void Stroke(const SLine& line = kPath) {
     auto* on = reinterpret_cast<MyPaintSurface*>(surface);
     mypaint_brush_new_stroke(brush);
     for (int i = 0; i < kPoints; ++i) {
-      const tCPointF p = PointAt(i);
+      const tCPointF p = PointAt(i, line);
       mypaint_surface_begin_atomic(on);
       mypaint_brush_stroke_to(brush, on, p.x, p.y, kPressure, 0.0f, 0.0f, 0.008);
       MyPaintRectangle roi;
       mypaint_surface_end_atomic(on, &roi);
     }
+  }
+  void LayCrossings() {
+    for (int k = 0; k < kCrossings; ++k) Stroke(Crossing(k));
   }
 
   MyPaintBrush* brush = nullptr;
@@ -191,9 +211,10 @@ struct SMyPaintBed {
 };
 
 // Pixels per second: the swept area, path length times nib diameter, over
-// the stroke's time; "vs_libmypaint" is ours over libmypaint's.
+// the stroke's time; "vs_libmypaint" is ours over libmypaint's. Over paint,
+// each side first lays the crossing strokes, not timed.
 template <class Tool>
-void BrushStroke(benchmark::State& state) {
+void BrushStroke(benchmark::State& state, bool overPaint = false) {
   const float radius = static_cast<float>(state.range(0));
   const int multithreading = MultithreadingEnabled;
   MultithreadingEnabled = 0;
@@ -205,6 +226,10 @@ void BrushStroke(benchmark::State& state) {
     state.PauseTiming();
     ours.Clear();
     theirs.Reset();
+    if (overPaint) {
+      ours.LayCrossings();
+      theirs.LayCrossings();
+    }
     state.ResumeTiming();
     double start = SecondsNow(Timing::kThread);
     ours.Stroke();
@@ -223,6 +248,10 @@ void BM_OilBrushStroke(benchmark::State& state) { BrushStroke<COilBench>(state);
 void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state); }
 void BM_AirbrushStroke(benchmark::State& state) { BrushStroke<CAirBrushBench>(state); }
 BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The oil stroke across earlier strokes, whose wet paint it picks up and
+// smears, as a painter works over a painting.
+void BM_OilBrushStrokeOverPaint(benchmark::State& state) { BrushStroke<COilBench>(state, true); }
+BENCHMARK(BM_OilBrushStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);

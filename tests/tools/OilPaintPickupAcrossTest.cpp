@@ -83,12 +83,20 @@ TEST(OilPaintPickupAcrossTest, TheNibPicksUpAsOneCallPerBristleDoes) {
     for (int round = 0; round < 40; ++round) {
       CPaintCell cells[SStrokeInputState::kPaintSamples];
       CPaintCell* under[SStrokeInputState::kPaintSamples];
-      // Most rounds hold mainly bare cells or none, as on a fresh canvas.
+      // Most rounds hold mainly bare cells or none, as on a fresh canvas;
+      // every other round hands stretches of bristles one cell, or none,
+      // as the sweep does over even paint.
       const int mostly = round % 3;
-      for (int g = 0; g < SStrokeInputState::kPaintSamples; ++g) {
+      const bool stretches = round % 2 == 1;
+      for (int g = 0, stretch = 0; g < SStrokeInputState::kPaintSamples; ++g, --stretch) {
         const int kind = random() % 4 == 0 ? static_cast<int>(random() % 3) : mostly;
         cells[g] = AnyCell(random, kind);
         under[g] = kind == 0 ? nullptr : &cells[g];
+        if (stretches && stretch > 0) {
+          under[g] = under[g - 1];
+        } else if (stretches) {
+          stretch = 1 + static_cast<int>(random() % 30);
+        }
         across.NewHead().paint[g] = single.NewHead().paint[g] = AnySample(random);
       }
       across.PickUpPaintAcross(under);

@@ -371,42 +371,87 @@ struct SSampleLanes {
   }
 };
 
-// The loads of a head whose samples hold one paint spread 1-2-1, each end
-// its own neighbour, the depths kept: four samples at a time, their depth
-// and load words gathered side by side first.
-void SpreadLoadsOfAlikePaint(SPaintSample* paint) {
+// The smoothing of a head that holds one colour, shine and metallic
+// throughout with paint in every sample: SmoothColour then only weighs the
+// alphas, the outer pair's halved and then with the middle one's (where
+// the alphas are all alike too, the colour stays), the shine and metallic
+// stay, and the loads spread 1-2-1, each end its own neighbour, the depths
+// kept. Four samples at a time, their colour and their depth and load words
+// gathered side by side first; false, and the head as it was, where a
+// sample holds no paint.
+template <bool kAlphasApart>
+bool SmoothOneColour(SPaintSample* paint) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static_assert(kSamples % 4 == 0 && sizeof(SPaintSample) == 16 &&
                 offsetof(SPaintSample, depthLoad) == 4);
   // The words of samples -1 .. kSamples, the ends repeated.
-  alignas(16) uint32_t words[kSamples + 8];
-  uint32_t* word = words + 4;
+  alignas(16) uint32_t colours[kSamples + 8], loads[kSamples + 8];
+  uint32_t* colour = colours + 4;
+  uint32_t* load = loads + 4;
   auto sample = [paint](int i) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + i));
   };
+  // Alike alphas are all the first's.
+  if (!kAlphasApart && (paint[0].colour >> 24) == 0) return false;
+  const __m128i zero = _mm_setzero_si128();
+  __m128i clear = zero;
   for (int i = 0; i < kSamples; i += 4) {
     // (colour, depth and load) of samples i, i + 1, then i + 2, i + 3.
     const __m128i low = _mm_unpacklo_epi32(sample(i), sample(i + 1));
     const __m128i high = _mm_unpacklo_epi32(sample(i + 2), sample(i + 3));
-    _mm_store_si128(reinterpret_cast<__m128i*>(word + i), _mm_unpackhi_epi64(low, high));
+    if (kAlphasApart) {
+      const __m128i colour4 = _mm_unpacklo_epi64(low, high);
+      clear = _mm_or_si128(clear, _mm_cmpeq_epi32(_mm_srli_epi32(colour4, 24), zero));
+      _mm_store_si128(reinterpret_cast<__m128i*>(colour + i), colour4);
+    }
+    _mm_store_si128(reinterpret_cast<__m128i*>(load + i), _mm_unpackhi_epi64(low, high));
   }
-  word[-1] = word[0];
-  word[kSamples] = word[kSamples - 1];
+  if (_mm_movemask_epi8(clear) != 0) return false;
+  if (kAlphasApart) {
+    colour[-1] = colour[0];
+    colour[kSamples] = colour[kSamples - 1];
+  }
+  load[-1] = load[0];
+  load[kSamples] = load[kSamples - 1];
   const __m128i depths = _mm_set1_epi32(0xFFFF);
+  auto at = [](const uint32_t* words) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
+  };
   for (int i = 0; i < kSamples; i += 4) {
-    const __m128i middle = _mm_load_si128(reinterpret_cast<const __m128i*>(word + i));
-    auto load = [](__m128i w) { return _mm_srli_epi32(w, 16); };
-    const __m128i sum = _mm_add_epi32(
-        _mm_add_epi32(load(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i - 1))),
-                      load(_mm_loadu_si128(reinterpret_cast<const __m128i*>(word + i + 1)))),
-        _mm_slli_epi32(load(middle), 1));
+    auto loadOf = [](__m128i w) { return _mm_srli_epi32(w, 16); };
+    const __m128i loadMiddle = at(load + i);
+    const __m128i sum =
+        _mm_add_epi32(_mm_add_epi32(loadOf(at(load + i - 1)), loadOf(at(load + i + 1))),
+                      _mm_slli_epi32(loadOf(loadMiddle), 1));
     // The sum of four loads of 16 bits fits the lanes; / 4 of it is >> 2.
-    const __m128i spread = _mm_or_si128(_mm_and_si128(middle, depths),
+    const __m128i spread = _mm_or_si128(_mm_and_si128(loadMiddle, depths),
                                         _mm_slli_epi32(_mm_srli_epi32(sum, 2), 16));
-    alignas(16) uint32_t out[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(out), spread);
-    for (int k = 0; k < 4; ++k) paint[i + k].depthLoad = out[k];
+    if (!kAlphasApart) {
+      alignas(16) uint32_t out[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(out), spread);
+      for (int k = 0; k < 4; ++k) paint[i + k].depthLoad = out[k];
+      continue;
+    }
+    // Alphas in 16 bits, as SmoothColour widens them.
+    auto wideAlpha = [](__m128i c) {
+      const __m128i alpha = _mm_srli_epi32(c, 24);
+      return _mm_add_epi32(_mm_slli_epi32(alpha, 8), alpha);
+    };
+    const __m128i middle = at(colour + i);
+    const __m128i outer = _mm_srli_epi32(
+        _mm_add_epi32(wideAlpha(at(colour + i - 1)), wideAlpha(at(colour + i + 1))), 1);
+    const __m128i alpha = _mm_srli_epi32(_mm_add_epi32(outer, wideAlpha(middle)), 9);
+    const __m128i smoothed = _mm_or_si128(_mm_slli_epi32(alpha, 24),
+                                          _mm_and_si128(middle, _mm_set1_epi32(0xFFFFFF)));
+    // Each sample's first two words, the others left as they are.
+    const __m128i first = _mm_unpacklo_epi32(smoothed, spread);
+    const __m128i second = _mm_unpackhi_epi32(smoothed, spread);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(paint + i), first);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(paint + i + 1), _mm_unpackhi_epi64(first, first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(paint + i + 2), second);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(paint + i + 3), _mm_unpackhi_epi64(second, second));
   }
+  return true;
 }
 
 }  // namespace
@@ -476,13 +521,11 @@ void CToolBase::AverageNibPaint(CPaintCell* cell, float* height, float newWeight
 void CToolBase::SmoothNibPaint() {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   static_assert(kSamples % SSampleLanes::kLanes == 0);
-  // Samples that all hold paint of one colour, shine and metallic keep them
-  // (SmoothColour gives equal neighbours' colour again, (x + 2x + x) / 4 is
-  // x): only the loads spread, 1-2-1, each end its own neighbour.
-  if ((NewHd.paint[0].colour >> 24) != 0 && PaintAlikeThroughout(NewHd.paint)) {
-    SpreadLoadsOfAlikePaint(NewHd.paint);
-    return;
-  }
+  // Samples that all hold paint of one colour, shine and metallic, as a
+  // loaded brush's do until some run dry, keep them but for the alphas.
+  const __m128i apart = SamplesApart(NewHd.paint);
+  if (AlikeIn(apart, PaintWords()) && SmoothOneColour<false>(NewHd.paint)) return;
+  if (AlikeIn(apart, ColourWords()) && SmoothOneColour<true>(NewHd.paint)) return;
   // The samples before smoothing, the end ones repeated on either side.
   SPaintSample before[kSamples + 2];
   std::copy(std::begin(NewHd.paint), std::end(NewHd.paint), before + 1);

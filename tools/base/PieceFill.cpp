@@ -15,6 +15,7 @@
 #include "framework/imaging/RectHelpers.h"
 #include "paint/PaintCellMap.h"
 #include "tools/base/GrainRowScan.h"
+#include "tools/base/NibPaintRead.h"
 #include "tools/base/QuadRows.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
@@ -59,6 +60,24 @@ float PieceArea(tCPointF oldLeft, tCPointF oldRight, tCPointF newLeft, tCPointF 
   return (twiceTriangle(oldLeft, oldRight, newLeft) + twiceTriangle(oldRight, newRight, newLeft)) /
          2.0f;
 }
+
+// The narrowest the nib gets across a piece whose cross-section runs from
+// cOld to cNew: a cell's nib width is the length of the cross-section
+// between them at the cell's place along.
+double NarrowestNib(tCPointF cOld, tCPointF cNew) {
+  const double x = cOld.x, y = cOld.y, dx = cNew.x - x, dy = cNew.y - y;
+  const double d2 = dx * dx + dy * dy;
+  const double along = d2 > 0.0 ? std::clamp(-(x * dx + y * dy) / d2, 0.0, 1.0) : 0.0;
+  const double nearX = x + dx * along, nearY = y + dy * along;
+  return std::sqrt(nearX * nearX + nearY * nearY);
+}
+
+// A nib at least this wide reads its paint at points, one sample a pixel
+// or fewer, so that no cell averages the paint sums: the width the paint
+// reads points from, and a hundredth more for the cells' own rounding of
+// their widths.
+constexpr double kNibWithoutAverages =
+    1.01 * SStrokeInputState::kPaintSamples / kNibPaintPointLimit;
 
 using SBandStarts = std::array<int, CToolBase::kProbeBands + 1>;
 
@@ -193,8 +212,13 @@ int CToolBase::FillSegmentQuad(const SStrokeTarget& target, int crossing, tCPoin
     midStep = Distance(midPoint, lastMidPoint);
   }
   const int rows = quad.end - quad.first;
-  // Only a nib that picks paint up carries any for the cells to read.
-  if (PicksUpPaint()) nibPaintSums.Build(OldHd.paint, NewHd.paint);
+  // Only a nib that picks paint up carries any for the cells to read, and
+  // only a narrow one averages it; a cell that still averages without the
+  // sums adds the samples itself, to the same paint.
+  if (PicksUpPaint() && !(NarrowestNib(OldHd.rightEdge - OldHd.leftEdge,
+                                       NewHd.rightEdge - NewHd.leftEdge) >= kNibWithoutAverages)) {
+    nibPaintSums.Build(OldHd.paint, NewHd.paint);
+  }
   const struct SDropSums {
     CNibPaintSums& sums;
     ~SDropSums() { sums.Drop(); }

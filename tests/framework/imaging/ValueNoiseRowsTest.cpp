@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iterator>
+#include <random>
+#include <vector>
 
 #include "framework/base/Random.h"
 #include "framework/imaging/ValueNoise.h"
@@ -33,6 +35,28 @@ TEST(ValueNoiseRows, ServeEveryXOfTheirColumn) {
     EXPECT_FALSE(noise.Holds(&other, first));
   }
   EXPECT_FALSE(CValueNoiseRows().Holds(&seed, 0));
+}
+
+// Many rows, taken four at a time with the last few one by one, as the
+// bristles' streaks take them: every row gives the whole noise.
+TEST(ValueNoiseRows, ManyRowsGiveTheWholeNoiseEach) {
+  const tCRandom seed(0x5EEDu, 0);
+  std::mt19937 random(3);
+  for (const int count : {120, 123, 3}) {
+    std::vector<int32_t> rows(static_cast<size_t>(count));
+    for (int32_t& row : rows) row = static_cast<int32_t>(random());
+    rows[0] = INT32_MIN;
+    rows[rows.size() - 1] = INT32_MAX;
+    for (const int32_t x : {0x12340000, -0x7FFF1234, 0x7FFFFFFF}) {
+      CValueNoiseRows noise;
+      noise.Take(&seed, x, rows.data(), count);
+      std::vector<int> values(rows.size());
+      noise.At(x, values.data());
+      for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(values[i], ValueNoise2D(&seed, x, rows[i])) << count << " " << x << " " << rows[i];
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -153,14 +153,23 @@ TEST_F(NibSamplingTest, SmoothingWeighsTheColoursByTheirAlphas) {
   for (int round = 0; round < 200; ++round) {
     // Runs of one colour, of one alpha with other colours, of one colour
     // with other alphas, and of none; at times one colour, shine and
-    // metallic throughout, the loads apart.
+    // metallic throughout, the loads apart, with one alpha or many (now
+    // and then one of them 0, or the extremes).
     PixelARGB colour = random();
     const bool alike = round % 8 == 7;
+    const bool oneColour = round % 8 == 5;
     const bool alphasApart = round % 8 == 3;
     const uint32_t shine = random() & 0xFEu, metallic = random() & 0xFFu;
     for (SPaintSample& sample : tool.Head(true).paint) {
       if (alike) {
         sample = {colour | 0x01000000u, static_cast<uint32_t>(random()), shine, metallic};
+        continue;
+      }
+      if (oneColour) {
+        const uint32_t alphas[] = {1u, 255u, 1u + static_cast<uint32_t>(random() % 255u),
+                                   round % 16 == 5 ? 0u : 128u};
+        sample = {(alphas[random() % 4] << 24) | (colour & 0xFFFFFFu),
+                  static_cast<uint32_t>(random()), shine, metallic};
         continue;
       }
       if (alphasApart) {

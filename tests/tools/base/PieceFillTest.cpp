@@ -99,6 +99,35 @@ class PieceFillTest : public ::testing::Test {
     tCRect dirty;
     return tool.FillDabsParallel(bed.target, &dirty);
   }
+  // Sweeps the nib's new cross-section from left to right and checks that
+  // every sample picks up the bilinear blend of the four cells around it,
+  // where they lie on the canvas (its place truncated toward zero), and no
+  // cell elsewhere; the number of samples that picked up a cell.
+  int SweepPicksTheBlendUnderEachSample(tCPointF left, tCPointF right, bool reversed) {
+    tool.picks.clear();
+    tool.Reverse(reversed);
+    tool.Place(&canvas, {}, {}, left, right, {0, 1});
+    tool.SweepNib(bed.target);
+    EXPECT_EQ(tool.picks.size(), 120u);
+    int picked = 0;
+    for (const auto& pick : tool.picks) {
+      const int sample = reversed ? 119 - pick.index : pick.index;
+      const tCPointF p = left + (right - left) * (static_cast<float>(sample) / 120);
+      const int px = TruncateToInt(p.x), py = TruncateToInt(p.y);
+      const bool inside = px >= 0 && py >= 0 && px < 299 && py < 299;
+      EXPECT_EQ(pick.hasCell, inside) << reversed << " " << p.x << "," << p.y;
+      if (!inside || !pick.hasCell) continue;
+      ++picked;
+      CPaintCell expected;
+      expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
+                      bed.Cell(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
+                      TruncateToInt(p.y * 256.0f) & 255);
+      EXPECT_EQ(pick.cell.colour, expected.colour) << reversed << " " << p.x << "," << p.y;
+      EXPECT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord())
+          << reversed << " " << p.x << "," << p.y;
+    }
+    return picked;
+  }
 
   platform::headless::HeadlessPlatform headless;
   CDabTool tool;
@@ -166,27 +195,7 @@ TEST_F(PieceFillTest, TheSweepPlacesSamplesByTruncationAlsoWhereTheProcessorCann
       {{-0.9f, 1.3f}, {5.1f, 6.2f}},
   };
   for (const auto& crossing : crossings) {
-    tool.picks.clear();
-    tool.Place(&canvas, {}, {}, crossing.left, crossing.right, {0, 1});
-    tool.SweepNib(bed.target);
-    ASSERT_EQ(tool.picks.size(), 120u);
-    int picked = 0;
-    for (const auto& pick : tool.picks) {
-      const tCPointF p =
-          crossing.left + (crossing.right - crossing.left) * (static_cast<float>(pick.index) / 120);
-      const int px = TruncateToInt(p.x), py = TruncateToInt(p.y);
-      const bool inside = px >= 0 && py >= 0 && px < 299 && py < 299;
-      ASSERT_EQ(pick.hasCell, inside) << pick.index;
-      if (!inside) continue;
-      ++picked;
-      CPaintCell expected;
-      expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
-                      bed.Cell(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
-                      TruncateToInt(p.y * 256.0f) & 255);
-      ASSERT_EQ(pick.cell.colour, expected.colour) << pick.index;
-      ASSERT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord()) << pick.index;
-    }
-    EXPECT_GT(picked, 0);
+    EXPECT_GT(SweepPicksTheBlendUnderEachSample(crossing.left, crossing.right, false), 0);
   }
 }
 
@@ -260,30 +269,57 @@ TEST_F(PieceFillTest, TheSweepGivesEachOfManySamplesOnOneCellItsOwnBlend) {
       {{45.0f, 15.0f}, {47.01f, 15.1f}},   // two cells, sixty samples each
   };
   for (const int reversed : {0, 1}) {
-    tool.Reverse(reversed);
     for (const auto& crossing : crossings) {
-      tool.picks.clear();
-      tool.Place(&canvas, {}, {}, crossing.left, crossing.right, {0, 1});
-      tool.SweepNib(bed.target);
-      ASSERT_EQ(tool.picks.size(), 120u);
-      for (const auto& pick : tool.picks) {
-        const int sample = reversed ? 119 - pick.index : pick.index;
-        const tCPointF p =
-            crossing.left + (crossing.right - crossing.left) * (static_cast<float>(sample) / 120);
-        const int px = TruncateToInt(p.x), py = TruncateToInt(p.y);
-        const bool inside = px >= 0 && py >= 0 && px < 299 && py < 299;
-        ASSERT_EQ(pick.hasCell, inside) << reversed << " " << p.x << "," << p.y;
-        if (!inside) continue;
-        CPaintCell expected;
-        expected.Bilerp(bed.Cell(px, py), bed.Cell(px + 1, py), bed.Cell(px, py + 1),
-                        bed.Cell(px + 1, py + 1), TruncateToInt(p.x * 256.0f) & 255,
-                        TruncateToInt(p.y * 256.0f) & 255);
-        ASSERT_EQ(pick.cell.colour, expected.colour) << reversed << " " << p.x << "," << p.y;
-        ASSERT_EQ(pick.cell.GetSecondWord(), expected.GetSecondWord())
-            << reversed << " " << p.x << "," << p.y;
-      }
+      SweepPicksTheBlendUnderEachSample(crossing.left, crossing.right, reversed);
     }
   }
+}
+
+// Cross-sections whose blocks all lie in one tile read it once and place
+// runs over even paint a stretch at a time: each sample still gets its own
+// blend, whether the blocks reach a tile's last column or row or just pass
+// it, the paint changes along the cross-section and comes back, the tile is
+// missing, or the nib runs off the canvas or backwards.
+TEST_F(PieceFillTest, TheSweepGivesEachSampleItsBlendInOneTileAndAcrossTiles) {
+  const CPaintCell evenA{0xFF336699u, 900, 3, 40}, evenB{0xC0102030u, 40, 0, 7};
+  const CPaintCell transparent{0x00445566u, 120, 1, 2};
+  for (int y = 96; y < 300; ++y) {
+    for (int x = 96; x < 256; ++x) {
+      CPaintCell cell = x < 120 || x >= 170 ? evenA : x < 135 ? evenB : transparent;
+      if (x >= 150 && x < 170) {  // a patch of cells that all differ
+        cell = CPaintCell{0xFF000000u | static_cast<uint32_t>(x * 0x10307 + y * 0x2B),
+                          static_cast<uint16_t>(x * 40 + y * 7), static_cast<uint8_t>(x & 1), 0};
+      }
+      bed.SetCell(x, y, cell);
+    }
+  }
+  for (int x = 256; x < 300; ++x) bed.SetCell(x, 150, evenB);  // tile (2, 0) stays missing
+  const struct {
+    tCPointF left, right;
+  } crossings[] = {
+      {{101.2f, 110.3f}, {126.1f, 111.0f}},  // one tile, two even paints: its last column but one
+      {{101.2f, 110.3f}, {127.5f, 111.0f}},  // the blocks pass the tile's last column
+      {{110.4f, 100.2f}, {112.9f, 126.7f}},  // down to the tile's last row but one
+      {{110.4f, 100.2f}, {112.9f, 127.1f}},  // and past it
+      {{130.4f, 140.2f}, {148.9f, 129.3f}},  // rising, into the transparent paint
+      {{140.2f, 101.0f}, {185.7f, 126.2f}},  // even, the patch, even again
+      {{175.5f, 100.2f}, {175.5f, 126.9f}},  // one even paint throughout
+      {{168.1f, 180.0f}, {171.3f, 180.4f}},  // many samples a cell, out of the patch
+      {{10.5f, 140.5f}, {100.2f, 126.1f}},   // over empty cells, then paint
+      {{260.5f, 10.5f}, {290.1f, 100.2f}},   // wholly in a missing tile
+      {{280.2f, 120.5f}, {250.1f, 140.3f}},  // out of a missing tile onto paint
+      {{-5.2f, 120.0f}, {20.3f, 125.0f}},    // from left of the canvas
+      {{250.3f, 140.2f}, {298.4f, 151.1f}},  // into tile (2, 1), to the last block's column
+      {{280.1f, 297.2f}, {299.7f, 298.9f}},  // past the last column and row
+  };
+  int picked = 0;
+  for (const int reversed : {0, 1}) {
+    for (const auto& crossing : crossings) {
+      picked += SweepPicksTheBlendUnderEachSample(crossing.left, crossing.right, reversed);
+      picked += SweepPicksTheBlendUnderEachSample(crossing.right, crossing.left, reversed);
+    }
+  }
+  EXPECT_GT(picked, 5000);
 }
 
 // Bands pay only for a piece both tall and large: a short one, or a tall
