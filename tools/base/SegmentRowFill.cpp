@@ -18,6 +18,7 @@
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/ChangedRows.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/KeptAlpha.h"
@@ -62,11 +63,6 @@ struct SRowFill {
   int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
-};
-
-// The columns first..last of row y hold changed cells.
-struct SChangedRow {
-  int y, first, last;
 };
 
 // The partly masked pixel's tile goes into the scratch map once, as it
@@ -686,19 +682,17 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
 // cell on its own, so the cells come out as row by row.
 class CRowRuns {
  public:
-  explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
+  // The changed columns of the rows painted go to changed.
+  CRowRuns(const SRowFill& fill, CChangedRows& changed) : m_fill(fill), m_changed(changed) {}
 
-  // Adds start..stop - 1 of the row through LayOutPixels; noteRows(rows,
-  // count) receives the changed columns of the rows painted meanwhile, a
-  // row maybe in parts.
-  template <class NoteRows>
-  void AddPixels(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
+  // Adds start..stop - 1 of the row through LayOutPixels.
+  void AddPixels(const SRowPlace& row, STileCells* tile) {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
-      if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
+      if (m_run.count + ((count + 3) & ~3) > kRun) Paint();
       const int laid = LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_along,
                                     m_xs, m_befores);
       if (laid > 0) {
@@ -711,18 +705,16 @@ class CRowRuns {
 
   // Adds the row through the short rows' lay-out; false, with nothing
   // added, where that leaves it.
-  template <class NoteRows>
-  bool AddShort(const SShortRow& row, STileCells* tile, NoteRows&& noteRows) {
+  bool AddShort(const SShortRow& row, STileCells* tile) {
     const int whole = row.stop - row.x;
-    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
-           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
+    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
+           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile)
                                     : false;
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
   // where that leaves them or a row is empty.
-  template <class NoteRows>
-  bool AddFourShort(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+  bool AddFourShort(const SFourShortRows& rows, STileCells* tile) {
     const __m128i whole =
         _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x)));
@@ -730,14 +722,14 @@ class CRowRuns {
       return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
     };
     if (_mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_setzero_si128())) != 0xFFFF) return false;
-    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
-           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
+    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile)
+           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile)
                                      : false;
   }
 
   // The four rows of at most N pixels each, their parts noted at once.
-  template <int N, class NoteRows>
-  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+  template <int N>
+  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile) {
     const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
     const __m128i whole =
         _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)), xs);
@@ -746,8 +738,7 @@ class CRowRuns {
     ends = _mm_add_epi32(ends, _mm_slli_si128(ends, 8));
     const int laid = _mm_cvtsi128_si32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(3, 3, 3, 3)));
     const int last = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 3, 3, 3)));
-    if (m_run.count + laid - last + N > SDabRun::kCapacity)
-      Paint(noteRows);
+    if (m_run.count + laid - last + N > SDabRun::kCapacity) Paint();
     if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
     // The four parts, {y, begin, end, x} each, from the four rows' lanes.
@@ -771,9 +762,9 @@ class CRowRuns {
 
   // The row of whole <= N pixels through LayOutShortRow; false where that
   // leaves it.
-  template <int N, class NoteRows>
-  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile, NoteRows&& noteRows) {
-    if (m_run.count + N > SDabRun::kCapacity) Paint(noteRows);
+  template <int N>
+  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile) {
+    if (m_run.count + N > SDabRun::kCapacity) Paint();
     if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
     m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
@@ -782,24 +773,20 @@ class CRowRuns {
   }
 
   // The gathered cells through the engine.
-  template <class NoteRows>
-  void Paint(NoteRows&& noteRows) {
+  void Paint() {
     if (m_run.count == 0) return;
     // The widths of all the run's cells at once, the square roots of one
     // row overlapping those of the next. Along is written up to the next
     // multiple of four.
     NibWidths(m_along, (m_run.count + 3) & ~3, m_fill.cOld, m_fill.dE, m_run.widths);
     m_fill.tool.ComputeDabRun(m_run);
-    SChangedRow changed[SDabRun::kCapacity];
-    int rows = 0;
     for (int p = 0; p < m_partCount; ++p) {
       const SPart& part = m_parts[p];
       int first = INT_MAX, last = INT_MIN;
       WidenByChanged(m_run, part.x < 0 ? m_xs : nullptr, part.x, m_befores, part.begin, part.end,
                      &first, &last);
-      if (first <= last) changed[rows++] = {part.y, first, last};
+      m_changed.Note(part.y, first, last);
     }
-    noteRows(changed, rows);
     m_run.count = 0;
     m_partCount = 0;
   }
@@ -812,6 +799,7 @@ class CRowRuns {
   };
 
   const SRowFill& m_fill;
+  CChangedRows& m_changed;
   SDabRun m_run;
   // Beyond the run's cells, what rows before left, or zeros.
   float m_along[SDabRun::kCapacity] = {};
@@ -895,61 +883,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       grainInOrder,
                       grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
                       lookAhead};
-  int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
-  int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
-  const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
-
-  int rowMin = 100000000, rowMax = -100000000;
-  int least = INT_MAX, most = INT_MIN;
-  // A changed row's columns into its dirty span, a column more on each
-  // side, and into [*low, *high], the dirty columns.
-  auto intoSpans = [&](const SChangedRow& row, int* low, int* high) {
-    const int first = row.first - (row.first > 0 ? 1 : 0);
-    const int last = row.last + (row.last < W - 1 ? 1 : 0);
-    if (row.y < spanRows) {
-      spanFirst[row.y] = std::min(spanFirst[row.y], first);
-      spanLast[row.y] = std::max(spanLast[row.y], last);
-    }
-    *low = std::min(*low, first);
-    *high = std::max(*high, last);
-  };
-  // While bands run, the pass keeps its changed rows, each once with its
-  // columns' bounds, and puts them into the dirty spans at its end: a run's
-  // rows take no lock. The rows come in the pass's order, top to bottom, a
-  // row in parts one part after the other. Most passes' rows fit in the
-  // kept ones.
-  constexpr int kKeptRows = 256;
-  const int rowCount = bandsRunning && !lookAhead
-                           ? std::max(0, std::min(endRow, H) - std::max(firstRow, 0))
-                           : 0;
-  SChangedRow keptRows[kKeptRows];
-  std::vector<SChangedRow> moreRows(rowCount > kKeptRows ? rowCount : 0);
-  SChangedRow* passRows = rowCount > kKeptRows ? moreRows.data() : keptRows;
-  int passCount = 0;
-  auto noteRows = [&](const SChangedRow* rows, int count) {
-    if (count == 0) return;
-    rowMin = std::min(rowMin, rows[0].y);
-    rowMax = std::max(rowMax, rows[count - 1].y);
-    if (!bandsRunning) {
-      int low = INT_MAX, high = INT_MIN;
-      for (int i = 0; i < count; ++i) intoSpans(rows[i], &low, &high);
-      least = std::min(least, low);
-      most = std::max(most, high);
-      return;
-    }
-    for (int i = 0; i < count; ++i) {
-      const SChangedRow& row = rows[i];
-      if (passCount > 0 && passRows[passCount - 1].y == row.y) {
-        SChangedRow& kept = passRows[passCount - 1];
-        kept.first = std::min(kept.first, row.first);
-        kept.last = std::max(kept.last, row.last);
-      } else {
-        passRows[passCount++] = row;
-      }
-    }
-  };
+  CChangedRows changedRows(std::max(firstRow, 0), std::min(endRow, H));
   const bool plain = !fill.mask && !fill.alphaLocked;
-  CRowRuns runs(fill);
+  CRowRuns runs(fill, changedRows);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
   // Kept from row to row: both ways of working a row's span out write all
@@ -992,7 +928,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
       rows.y = y4;
       CGrainPhase phase = rowPhase;
       for (int k = 0; k < 4; ++k, phase.Advance()) rows.grainRow[k] = phase.Index();
-      if (runs.AddFourShort(rows, &tile, noteRows)) {
+      if (runs.AddFourShort(rows, &tile)) {
         rowPhase = phase;
         continue;
       }
@@ -1029,50 +965,30 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
         if (!plain) {
           int first = INT_MAX, last = INT_MIN;
           PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
-          if (first <= last) {
-            const SChangedRow changed{y, first, last};
-            noteRows(&changed, 1);
-          }
+          changedRows.Note(y, first, last);
           continue;
         }
         shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
       }
-      if (runs.AddShort(shortRow, &tile, noteRows)) continue;
+      if (runs.AddShort(shortRow, &tile)) continue;
       // The short rows' lay-out leaves the row: pixel by pixel, from its span
       // worked out as one row's.
       if (fromFour) spanRow(four, y, lane, grazed);
-      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
+      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile);
     }
   }
-  runs.Paint(noteRows);
-  if (rowMin > rowMax || !canvas) return 0;
+  runs.Paint();
+  if (!canvas) return 0;
 
+  int* spanFirst = canvas->GetRowSpanFirst();
+  int* spanLast = canvas->GetRowSpanLast();
+  const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
   const auto guard = LockWhileBanded();
-  for (int i = 0; i < passCount; ++i) intoSpans(passRows[i], &least, &most);
-  canvas->AddDirtyColumns(least, most);
-  if (spanRows > 0) {
-    const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
-    // Each row takes its neighbours' spans as they were before the pass.
-    int aboveFirst = spanFirst[top], aboveLast = spanLast[top];
-    for (int y = top; y <= bottom; ++y) {
-      const int ownFirst = spanFirst[y], ownLast = spanLast[y];
-      const int below = std::min(y + 1, bottom);
-      spanFirst[y] = std::min({aboveFirst, ownFirst, spanFirst[below]});
-      spanLast[y] = std::max({aboveLast, ownLast, spanLast[below]});
-      aboveFirst = ownFirst;
-      aboveLast = ownLast;
-    }
-    if (top > 0) {
-      spanFirst[top - 1] = std::min(spanFirst[top - 1], spanFirst[top]);
-      spanLast[top - 1] = std::max(spanLast[top - 1], spanLast[top]);
-    }
-    if (bottom < spanRows - 1) {
-      spanFirst[bottom + 1] = std::min(spanFirst[bottom + 1], spanFirst[bottom]);
-      spanLast[bottom + 1] = std::max(spanLast[bottom + 1], spanLast[bottom]);
-    }
-  }
-  if (rowMin > 0) --rowMin;
-  if (rowMax < H - 1) ++rowMax;
-  canvas->AddDirtyRows(rowMin, rowMax);
+  const SChangedExtent changed = changedRows.IntoSpans(W, spanFirst, spanLast, spanRows);
+  if (changed.rowMin > changed.rowMax) return 0;
+  canvas->AddDirtyColumns(changed.least, changed.most);
+  // The spans reach a row further up and down.
+  canvas->AddDirtyRows(changed.rowMin - (changed.rowMin > 0 ? 1 : 0),
+                       changed.rowMax + (changed.rowMax < H - 1 ? 1 : 0));
   return 0;
 }
