@@ -58,7 +58,8 @@ SChangedExtent CChangedRows::IntoSpans(int width, int* spanFirst, int* spanLast,
     // The unchanged rows keep INT_MAX and INT_MIN, which leave the spans
     // and the columns as they are.
     const __m128i wider = _mm_andnot_si128(unchanged, _mm_set1_epi32(1));
-    const __m128i wideFirst = _mm_sub_epi32(first, _mm_and_si128(wider, _mm_cmpgt_epi32(first, zero)));
+    const __m128i wideFirst =
+        _mm_sub_epi32(first, _mm_and_si128(wider, _mm_cmpgt_epi32(first, zero)));
     const __m128i wideLast =
         _mm_add_epi32(last, _mm_and_si128(wider, _mm_cmplt_epi32(last, lastColumn)));
     least = _mm_min_epi32(least, wideFirst);

@@ -372,21 +372,10 @@ struct SShortRow {
   int grainRow;
 };
 
-// The row's values for the short rows' lay-out.
-SShortRow ShortRowOf(const SRowPlace& row) {
-  SShortRow shortRow{row.ends.start,     row.ends.stop,       row.ends.fullStart,
-                     row.ends.fullStop,  row.span.minX,       row.span.maxX,
-                     row.span.minCover,  row.span.maxCover,   {},
-                     {row.stepAlong[0], row.stepAlong[1]},    row.y,
-                     row.rowPhase.Index()};
-  StartNib(row, shortRow.nib);
-  return shortRow;
-}
-
-// The values of pixels x..x + count - 1 of the row but the nib's widths
-// laid out as the run's entries from base on, with each one's unclamped
-// along and cell before; entries of pixels without a cell are left out,
-// and only then are the entries' columns written to xs. nib holds the
+// The values of pixels x..x + count - 1 of the row laid out as the run's
+// entries from base on, with each one's cell before, along holding their
+// unclamped alongs on the way; entries of pixels without a cell are left
+// out, and only then are the entries' columns written to xs. nib holds the
 // coordinates of pixel x and receives those of the pixel after where count
 // is a multiple of four (NibCoordinates). Written four-wide: base + count
 // rounded up to four fits the run. The number of entries laid: count for
@@ -394,7 +383,8 @@ SShortRow ShortRowOf(const SRowPlace& row) {
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, float* along, int* xs,
                  CPaintCell* befores) {
-  NibCoordinates(nib, row.stepAlong, count, along + base, run->alongAcross + base);
+  NibCoordinates(nib, row.stepAlong, count, along, run->alongAcross + base);
+  NibWidths(along, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
   RowCoverage(row.span, row.ends, x, count, run->coverage + base);
   RowGrain(fill, row.rowPhase, x, count, run->grain + base);
   // The cells, tile by tile: the row reaches a new tile at its first cell
@@ -425,7 +415,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     run->cells[n] = run->cells[i];
     run->alongAcross[n][0] = run->alongAcross[i][0];
     run->alongAcross[n][1] = run->alongAcross[i][1];
-    along[n] = along[i];
+    run->widths[n] = run->widths[i];
     run->coverage[n] = run->coverage[i];
     run->grain[n] = run->grain[i];
     xs[n] = xs[i];
@@ -480,6 +470,20 @@ template <int N>
   }
 }
 
+// The coverage of a row's ramps x..fullStart - 1 and fullStop..stop - 1
+// (each clamped into the row) into coverage, from the row's first pixel x
+// on; the pixels between are left as they are.
+[[gnu::always_inline]] inline void RampCoverage(int x, int stop, int fullStart, int fullStop,
+                                                float minX, float maxX, float minCover,
+                                                float maxCover, int* coverage) {
+  const int rampEnd = std::clamp(fullStart, x, stop);
+  const int fullEnd = std::clamp(fullStop, rampEnd, stop);
+  for (int c = x; c < rampEnd; ++c)
+    coverage[c - x] = Coverage(static_cast<float>(c) - minX, minCover);
+  for (int c = fullEnd; c < stop; ++c)
+    coverage[c - x] = Coverage(maxX - static_cast<float>(c), maxCover);
+}
+
 // LayOutPixels for a whole row of at most N pixels whose cells lie in one
 // tile that is there, or in two side by side that are, and whose grain, if
 // any, is N pixels of the grain row read in order from the first, wrapping
@@ -524,17 +528,14 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   }
 
   float at[2] = {row.nib[0], row.nib[1]};
-  NibCoordinates(at, row.stepAlong, N, along + base, run->alongAcross + base);
+  NibCoordinates(at, row.stepAlong, N, along, run->alongAcross + base);
+  NibWidths(along, N, fill.cOld, fill.dE, run->widths + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
   for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
-  const int rampEnd = std::clamp(row.fullStart, x, stop);
-  const int fullEnd = std::clamp(row.fullStop, rampEnd, stop);
-  for (int c = x; c < rampEnd; ++c)
-    coverage[c - x] = Coverage(static_cast<float>(c) - row.minX, row.minCover);
-  for (int c = fullEnd; c < stop; ++c)
-    coverage[c - x] = Coverage(row.maxX - static_cast<float>(c), row.maxCover);
+  RampCoverage(x, stop, row.fullStart, row.fullStop, row.minX, row.maxX, row.minCover,
+               row.maxCover, coverage);
   if (grained) {
     GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
   } else {
@@ -550,37 +551,52 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   return true;
 }
 
-// Four rows y..y + 3 in a row, each starting at x[k] and ending before
-// stop[k], fully covered, as the short rows' lay-out takes them: their
-// values and cells as the run's entries from base on, row after row.
+// Four rows y..y + 3 in a row as the short rows' lay-out takes them, lane
+// k of each value row y + k's: its first and end pixel, where full
+// coverage starts and ends, the ramps' ends and coverage per pixel, the
+// nib coordinates at the first pixel and their step, the grain row. A row
+// the pass leaves out lies empty, its pixels 0..-1 and its nib at rest.
+// Without ramps every pixel is fully covered.
 struct SFourShortRows {
-  int x[4], stop[4];
-  float nib[2][4];
-  float stepAlong[2][4];
+  alignas(16) int x[4];
+  alignas(16) int stop[4];
+  alignas(16) int fullStart[4];
+  alignas(16) int fullStop[4];
+  alignas(16) float minX[4];
+  alignas(16) float maxX[4];
+  alignas(16) float minCover[4];
+  alignas(16) float maxCover[4];
+  alignas(16) float nib[2][4];
+  alignas(16) float stepAlong[2][4];
   int grainRow[4];
   int y;
+  bool ramps;
 };
 
-// LayOutShortRow for four rows of at most N pixels whose cells all lie
-// in one tile that is there and whose grain, if any, is read in order:
-// the tile's look-up, its fitness and the grain's set up once for the
-// four. Each row writes N of each value at most, so the entries laid are
-// whole[0] + whole[1] + whole[2] + N at most, each row's entries
-// following the last's (base + that fits the run). False, with nothing
-// laid, elsewhere; the tile found is kept either way.
+// LayOutShortRow for four rows of at most N pixels, some empty but not all,
+// whose cells all lie in one tile that is there and whose grain, if any,
+// is read in order: the tile's look-up, its fitness and the grain's set
+// up once for the four. Each row writes N of each value at most, so the
+// entries laid are whole[0] + whole[1] + whole[2] + N at most, each row's
+// entries following the last's (base + that fits the run). False, with
+// nothing laid, elsewhere; the tile found is kept either way.
 template <int N>
 bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
                          SDabRun* run, int base, float* along, CPaintCell* befores) {
   const int y = rows.y;
-  // All four rows within one tile row, and their cells within one tile
-  // column.
+  // All four rows within one tile row, and the cells of those not empty
+  // within one tile column.
   if ((y & 127) > 124) return false;
-  const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
-  const __m128i lasts = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
-                                      _mm_set1_epi32(1));
-  const __m128i column = _mm_set1_epi32(rows.x[0] >> 7);
-  const __m128i fit = _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(xs, 7), column),
-                                    _mm_cmpeq_epi32(_mm_srai_epi32(lasts, 7), column));
+  const __m128i xs = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i stops = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop));
+  const __m128i empty = _mm_cmpeq_epi32(xs, stops);
+  const int present = _mm_movemask_ps(_mm_castsi128_ps(empty)) ^ 0xF;
+  const int first = __builtin_ctz(static_cast<unsigned>(present));
+  const __m128i column = _mm_set1_epi32(rows.x[first] >> 7);
+  const __m128i lasts = _mm_sub_epi32(stops, _mm_set1_epi32(1));
+  const __m128i inColumn = _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(xs, 7), column),
+                                         _mm_cmpeq_epi32(_mm_srai_epi32(lasts, 7), column));
+  const __m128i fit = _mm_or_si128(empty, inColumn);
   if (_mm_movemask_epi8(fit) != 0xFFFF) return false;
   const bool grained = fill.strength != 0;
   const int width = fill.grain.GetWidth();
@@ -594,11 +610,12 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
       for (int k = 0; k < 4; ++k) grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
     }
   }
-  FindTile(fill, fill.map.GetTileIndex(rows.x[0], y), tile);
+  FindTile(fill, fill.map.GetTileIndex(rows.x[first], y), tile);
   if (!tile->cells) return false;
   const int white = fill.strength < 0 ? 255 : 0;
   const __m128i full = _mm_set1_epi32(256);
-  for (int k = 0, at = base; k < 4; ++k) {
+  for (int k = 0, at = base; k < 4; at += rows.stop[k] - rows.x[k], ++k) {
+    if (!((present >> k) & 1)) continue;
     const int x = rows.x[k], row = (y + k) & 127;
     CPaintCell* cell = tile->cells + ((row << CPaintCellMap::kTileShift) | (x & 127));
     // The row's cells below lie on two cache lines at most.
@@ -608,9 +625,14 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     }
     float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
     const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
-    NibCoordinates(nib, step, N, along + at, run->alongAcross + at);
-    for (int i = 0; i < N; i += 4)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
+    NibCoordinates(nib, step, N, along, run->alongAcross + at);
+    NibWidths(along, N, fill.cOld, fill.dE, run->widths + at);
+    int* coverage = run->coverage + at;
+    for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
+    if (rows.ramps) {
+      RampCoverage(x, rows.stop[k], rows.fullStart[k], rows.fullStop[k], rows.minX[k],
+                   rows.maxX[k], rows.minCover[k], rows.maxCover[k], coverage);
+    }
     if (grained) {
       uint8_t wrapped[N];
       GrainStretch(GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
@@ -620,7 +642,6 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
     }
     TakeRowCells<N>(cell, x, rows.stop[k] - x, run->cells + at, befores + at);
-    at += rows.stop[k] - x;
   }
   return true;
 }
@@ -644,7 +665,6 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
     const int laid =
         LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, along, xs, befores);
     if (laid == count) Columns(runStart, count, xs);
-    NibWidths(along, (laid + 3) & ~3, fill.cOld, fill.dE, run.widths);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
       const int x = xs[i];
@@ -692,7 +712,7 @@ class CRowRuns {
     StartNib(row, nib);
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
-      if (m_run.count + ((count + 3) & ~3) > kRun) Paint();
+      if (m_run.count + ((count + 3) & ~3) > kRun || m_partCount == kParts) Paint();
       const int laid = LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_along,
                                     m_xs, m_befores);
       if (laid > 0) {
@@ -713,15 +733,14 @@ class CRowRuns {
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
-  // where that leaves them or a row is empty.
+  // where that leaves them.
   bool AddFourShort(const SFourShortRows& rows, STileCells* tile) {
     const __m128i whole =
-        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x)));
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop)),
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x)));
     auto anyOver = [&](int n) {
       return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
     };
-    if (_mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_setzero_si128())) != 0xFFFF) return false;
     return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile)
            : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile)
                                      : false;
@@ -738,7 +757,9 @@ class CRowRuns {
     ends = _mm_add_epi32(ends, _mm_slli_si128(ends, 8));
     const int laid = _mm_cvtsi128_si32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(3, 3, 3, 3)));
     const int last = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 3, 3, 3)));
-    if (m_run.count + laid - last + N > SDabRun::kCapacity) Paint();
+    if (laid == 0) return true;
+    // A part for each row, empty ones too.
+    if (m_run.count + laid - last + N > SDabRun::kCapacity || m_partCount + 4 > kParts) Paint();
     if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
     // The four parts, {y, begin, end, x} each, from the four rows' lanes.
@@ -764,7 +785,7 @@ class CRowRuns {
   // leaves it.
   template <int N>
   bool AddShortRow(const SShortRow& row, int whole, STileCells* tile) {
-    if (m_run.count + N > SDabRun::kCapacity) Paint();
+    if (m_run.count + N > SDabRun::kCapacity || m_partCount == kParts) Paint();
     if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
       return false;
     m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
@@ -775,17 +796,14 @@ class CRowRuns {
   // The gathered cells through the engine.
   void Paint() {
     if (m_run.count == 0) return;
-    // The widths of all the run's cells at once, the square roots of one
-    // row overlapping those of the next. Along is written up to the next
-    // multiple of four.
-    NibWidths(m_along, (m_run.count + 3) & ~3, m_fill.cOld, m_fill.dE, m_run.widths);
     m_fill.tool.ComputeDabRun(m_run);
     for (int p = 0; p < m_partCount; ++p) {
       const SPart& part = m_parts[p];
       int first = INT_MAX, last = INT_MIN;
       WidenByChanged(m_run, part.x < 0 ? m_xs : nullptr, part.x, m_befores, part.begin, part.end,
                      &first, &last);
-      m_changed.Note(part.y, first, last);
+      // A four rows' part may be an empty row outside the pass.
+      if (first <= last) m_changed.Note(part.y, first, last);
     }
     m_run.count = 0;
     m_partCount = 0;
@@ -801,39 +819,115 @@ class CRowRuns {
   const SRowFill& m_fill;
   CChangedRows& m_changed;
   SDabRun m_run;
-  // Beyond the run's cells, what rows before left, or zeros.
-  float m_along[SDabRun::kCapacity] = {};
+  // A row's unclamped alongs on the way to its nib widths.
+  float m_along[SDabRun::kCapacity];
   int m_xs[SDabRun::kCapacity];
   CPaintCell m_befores[SDabRun::kCapacity];
-  SPart m_parts[SDabRun::kCapacity];
+  static constexpr int kParts = SDabRun::kCapacity;
+  SPart m_parts[kParts];
   int m_partCount = 0;
 };
 
-// The clipped ends and the nib coordinates at the first pixel of four
-// rows whose spans end on cross-sections alone, as the rows one by one
-// work them out: four at a time, in the same float steps.
-struct SPlainStarts {
-  int start[4], stop[4];
-  float nib[2][4];
+// The rows a pass paints: first..end - 1, within the map's, but a row the
+// piece only grazes; and the map's width.
+struct SPaintedRows {
+  int first, end;
+  int grazedTop, grazedBottom;
+  int width;
+
+  bool Painted(int y) const {
+    return y >= first && y < end && y != grazedTop && y != grazedBottom;
+  }
 };
 
-SPlainStarts PlainStartsOf(const SFourRowSpans& four, int width) {
-  SPlainStarts starts;
-  // max(0, start) and min(width, stop) in SSE2's steps.
-  const __m128i starts4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.start));
-  const __m128i start = _mm_and_si128(starts4, _mm_cmpgt_epi32(starts4, _mm_setzero_si128()));
-  const __m128i stops4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.stop));
-  const __m128i widths = _mm_set1_epi32(width);
-  const __m128i over = _mm_cmpgt_epi32(stops4, widths);
-  const __m128i stop = _mm_or_si128(_mm_and_si128(over, widths), _mm_andnot_si128(over, stops4));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.start), start);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.stop), stop);
-  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.minX));
-  for (int k = 0; k < 2; ++k) {
-    _mm_storeu_ps(starts.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]),
-                                            _mm_mul_ps(offset, _mm_loadu_ps(four.stepAlong[k]))));
+// Four rows y..y + 3 of a pass without mask or alpha lock as the short
+// rows' lay-out takes them, each lane with the values the row alone would
+// be laid out with: from the four rows' spans where those give the row's,
+// from its own elsewhere. Rows the pass does not paint, or whose clipped
+// span is empty, lie empty. Without ends on side edges, the rows have no
+// ramps.
+SFourShortRows FourShortRowsOf(const SFourRowSpans& four, const SSpanEdges& edges,
+                               const SPaintedRows& painted, int y) {
+  SFourShortRows rows;
+  rows.y = y;
+  rows.ramps = four.sides;
+  auto ints = [](const int* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+  auto store = [](int* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to), v); };
+  const __m128i width = _mm_set1_epi32(painted.width);
+  const __m128i start = _mm_max_epi32(ints(four.start), _mm_setzero_si128());
+  const __m128i stop = _mm_min_epi32(ints(four.stop), width);
+  store(rows.x, start);
+  store(rows.stop, stop);
+  if (four.sides) {
+    const __m128i fullStop = _mm_min_epi32(ints(four.fullStop), width);
+    store(rows.fullStop, fullStop);
+    store(rows.fullStart, _mm_min_epi32(fullStop, ints(four.fullStart)));
+    _mm_store_ps(rows.minCover, _mm_loadu_ps(four.minCover));
+    _mm_store_ps(rows.maxCover, _mm_loadu_ps(four.maxCover));
+  } else {
+    store(rows.fullStart, start);
+    store(rows.fullStop, stop);
+    _mm_store_ps(rows.minCover, _mm_set1_ps(1.0f));
+    _mm_store_ps(rows.maxCover, _mm_set1_ps(1.0f));
   }
-  return starts;
+  const __m128 minX = _mm_loadu_ps(four.minX);
+  _mm_store_ps(rows.minX, minX);
+  _mm_store_ps(rows.maxX, _mm_loadu_ps(four.maxX));
+  // The nib coordinates at the first pixel, as StartNib works them out.
+  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), minX);
+  for (int k = 0; k < 2; ++k) {
+    const __m128 step = _mm_loadu_ps(four.stepAlong[k]);
+    _mm_store_ps(rows.stepAlong[k], step);
+    _mm_store_ps(rows.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]), _mm_mul_ps(offset, step)));
+  }
+  for (int k = 0; k < 4; ++k) {
+    bool paints = painted.Painted(y + k);
+    if (paints && !((four.valid >> k) & 1)) {
+      SRowSpan span;
+      SRowEnds ends;
+      float x0, step[2];
+      paints = SpanOfRow(edges, y + k, &span, &ends, &x0, step);
+      if (paints) {
+        const int x = std::max(0, ends.start);
+        const float nib[2] = {span.minEnd[0] + (x - x0) * step[0],
+                              span.minEnd[1] + (x - x0) * step[1]};
+        rows.x[k] = x;
+        rows.stop[k] = std::min(painted.width, ends.stop);
+        rows.fullStop[k] = std::min(painted.width, ends.fullStop);
+        rows.fullStart[k] = std::min(rows.fullStop[k], ends.fullStart);
+        rows.minX[k] = span.minX;
+        rows.maxX[k] = span.maxX;
+        rows.minCover[k] = span.minCover;
+        rows.maxCover[k] = span.maxCover;
+        for (int n = 0; n < 2; ++n) {
+          rows.nib[n][k] = nib[n];
+          rows.stepAlong[n][k] = step[n];
+        }
+        rows.ramps = true;
+      }
+    }
+    if (!paints || rows.stop[k] <= rows.x[k]) {
+      rows.x[k] = rows.stop[k] = 0;
+      for (int n = 0; n < 2; ++n) rows.nib[n][k] = rows.stepAlong[n][k] = 0.0f;
+    }
+  }
+  return rows;
+}
+
+// Lane k of four rows as the short rows' lay-out takes one row.
+SShortRow ShortRowOfLane(const SFourShortRows& rows, int k) {
+  return {rows.x[k],
+          rows.stop[k],
+          rows.fullStart[k],
+          rows.fullStop[k],
+          rows.minX[k],
+          rows.maxX[k],
+          rows.minCover[k],
+          rows.maxCover[k],
+          {rows.nib[0][k], rows.nib[1][k]},
+          {rows.stepAlong[0][k], rows.stepAlong[1][k]},
+          rows.y + k,
+          rows.grainRow[k]};
 }
 
 }  // namespace
@@ -895,86 +989,49 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   float x0, stepAlong[2];
   // Row y's span and clipped ends into span and ends, one row at a time;
   // false where the row is not painted.
-  auto spanRow = [&](const SFourRowSpans& four, int y, int lane, bool grazed) {
+  auto spanRow = [&](const SFourRowSpans& four, int y, int lane) {
     if ((four.valid >> lane) & 1) {
       four.Take(lane, &span, &ends, stepAlong);
       x0 = span.minX;
     } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
       return false;
     }
-    if (grazed) return false;
     ends.start = std::max(0, ends.start);
     ends.stop = std::min(W, ends.stop);
     ends.fullStop = std::min(W, ends.fullStop);
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
     return ends.stop > ends.start;
   };
+  const SPaintedRows painted{std::max(firstRow, 0), std::min(endRow, H),
+                             quad.top ? quad.first : -1, quad.bottom ? quad.end - 1 : -1, W};
   // Four rows at a time, their spans made in place.
   for (int y4 = firstRow; y4 < endRow; y4 += 4) {
     const SFourRowSpans four = SpansOfFourRows(edges, y4);
-    SPlainStarts plainStarts;
-    if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
-    // Four plain rows inside the map, none grazed, whose spans all end on
-    // cross-sections go to the short rows' lay-out together.
-    const bool grazedAmong = (quad.top && quad.first >= y4 && quad.first < y4 + 4) ||
-                             (quad.bottom && quad.end - 1 >= y4 && quad.end - 1 < y4 + 4);
-    if (plain && !four.sides && four.valid == 0xF && y4 >= 0 && y4 + 4 <= std::min(endRow, H) &&
-        !grazedAmong) {
-      SFourShortRows rows;
-      std::memcpy(rows.x, plainStarts.start, sizeof rows.x);
-      std::memcpy(rows.stop, plainStarts.stop, sizeof rows.stop);
-      std::memcpy(rows.nib, plainStarts.nib, sizeof rows.nib);
-      std::memcpy(rows.stepAlong, four.stepAlong, sizeof rows.stepAlong);
-      rows.y = y4;
+    if (plain) {
+      SFourShortRows rows = FourShortRowsOf(four, edges, painted, y4);
       CGrainPhase phase = rowPhase;
-      for (int k = 0; k < 4; ++k, phase.Advance()) rows.grainRow[k] = phase.Index();
-      if (runs.AddFourShort(rows, &tile)) {
-        rowPhase = phase;
-        continue;
+      for (int k = 0; k < 4; ++k, rowPhase.Advance()) rows.grainRow[k] = rowPhase.Index();
+      if (runs.AddFourShort(rows, &tile)) continue;
+      for (int k = 0; k < 4; ++k, phase.Advance()) {
+        if (rows.x[k] == rows.stop[k]) continue;
+        if (runs.AddShort(ShortRowOfLane(rows, k), &tile)) continue;
+        // The short rows' lay-out leaves the row: pixel by pixel, from its
+        // span worked out as one row's.
+        const int y = y4 + k;
+        spanRow(four, y, k);
+        runs.AddPixels({span, ends, x0, stepAlong, y, phase}, &tile);
       }
+      continue;
     }
     for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
-      if (y < 0 || y >= H) continue;
-      const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
-      // A plain row whose span ends on cross-sections alone goes straight
-      // from the four rows' values to the short rows' lay-out.
-      const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
-      SShortRow shortRow;
-      if (fromFour) {
-        if (grazed) continue;
-        const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
-        if (stop <= start) continue;
-        shortRow = {start,
-                    stop,
-                    start,
-                    stop,
-                    four.minX[lane],
-                    four.maxX[lane],
-                    1.0f,
-                    1.0f,
-                    {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
-                    {four.stepAlong[0][lane], four.stepAlong[1][lane]},
-                    y,
-                    rowPhase.Index()};
-      } else {
-        if (!spanRow(four, y, lane, grazed)) continue;
-        if (lookAhead) {
-          NoteScratchCopies(fill, ends, y);
-          continue;
-        }
-        if (!plain) {
-          int first = INT_MAX, last = INT_MIN;
-          PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
-          changedRows.Note(y, first, last);
-          continue;
-        }
-        shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
+      if (!painted.Painted(y) || !spanRow(four, y, lane)) continue;
+      if (lookAhead) {
+        NoteScratchCopies(fill, ends, y);
+        continue;
       }
-      if (runs.AddShort(shortRow, &tile)) continue;
-      // The short rows' lay-out leaves the row: pixel by pixel, from its span
-      // worked out as one row's.
-      if (fromFour) spanRow(four, y, lane, grazed);
-      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile);
+      int first = INT_MAX, last = INT_MIN;
+      PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
+      changedRows.Note(y, first, last);
     }
   }
   runs.Paint();

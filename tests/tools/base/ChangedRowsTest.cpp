@@ -69,10 +69,10 @@ TEST(ChangedRowsTest, RowsNotedTogetherGiveTheSpansOfRowsPutInOneByOne) {
   struct SCase {
     int first, end, spanRows, notes;
   };
-  std::vector<SCase> cases = {{0, 1, kRows, 1},       {10, 11, kRows, 3},    {0, 4, kRows, 4},
-                              {5, 38, kRows, 40},      {690, 700, kRows, 9},  {100, 131, 120, 30},
-                              {100, 131, 101, 30},     {100, 131, 100, 30},   {200, 580, kRows, 500},
-                              {3, 260, 258, 300},      {0, 700, 650, 900},    {40, 72, kRows, 0}};
+  std::vector<SCase> cases = {
+      {0, 1, kRows, 1},      {10, 11, kRows, 3},     {0, 4, kRows, 4},     {5, 38, kRows, 40},
+      {690, 700, kRows, 9},  {100, 131, 120, 30},    {100, 131, 101, 30},  {100, 131, 100, 30},
+      {200, 580, kRows, 500}, {3, 260, 258, 300},    {0, 700, 650, 900},   {40, 72, kRows, 0}};
   for (int i = 0; i < 300; ++i) {
     const int first = below(kRows - 1), end = first + 1 + below(std::min(300, kRows - first));
     cases.push_back({first, end, 1 + below(kRows), below(3 * (end - first) + 1)});
