@@ -47,8 +47,8 @@ struct SRowFill {
   const CImNav8& grain;
   int strength;
   int step;
-  tCPointF cOld;
-  tCPointF dE;
+  // The nib's widths from its cross-sections.
+  SNibWidthLanes widthLanes;
   int alphaLocked;
   uint32_t paper;
   std::mutex& lock;
@@ -157,33 +157,28 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   }
 }
 
-// The nib coordinates of count pixels, each clamped to 0..1, into pairs;
-// along receives the unclamped along of each. They advance by additions
-// pixel by pixel, in the order the cells depend on, along and across side
-// by side in one register; four pixels' values are gathered before they
-// are stored, so that the widths' four-wide reads of along find them whole
-// in memory rather than in four pending stores. Both arrays are written up
-// to the next multiple of four. Where count is a multiple of four, as for
-// the runs a row goes on after, nib receives the coordinates of the pixel
-// after the last: picked by a count, that pixel would go through memory on
-// the additions' chain. Inlined, so that a short row's fixed count unrolls
-// the loop.
+// The nib coordinates of count pixels, each clamped to 0..1, into pairs,
+// and the nib's widths there. They advance by additions pixel by pixel,
+// in the order the cells depend on, along and across side by side in one
+// register. Both arrays are written up to the next multiple of four.
+// Where count is a multiple of four, as for the runs a row goes on after,
+// nib receives the coordinates of the pixel after the last: picked by a
+// count, that pixel would go through memory on the additions' chain.
+// Inlined, so that a short row's fixed count unrolls the loop.
 [[gnu::always_inline]] inline void NibCoordinates(float nib[2], const float stepAlong[2],
-                                                  int count, float* along,
-                                                  float (*alongAcross)[2]) {
-  // The clamp keeps a negative zero, as std::clamp does.
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  auto clamped = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
+                                                  int count, const SNibWidthLanes& widthLanes,
+                                                  float (*alongAcross)[2], float* widths) {
   const __m128 step = _mm_setr_ps(stepAlong[0], stepAlong[1], 0.0f, 0.0f);
   __m128 at = _mm_setr_ps(nib[0], nib[1], 0.0f, 0.0f);
   for (int i = 0; i < count; i += 4) {
     __m128 pixels[5] = {at};
     for (int k = 1; k < 5; ++k) pixels[k] = _mm_add_ps(pixels[k - 1], step);
-    const __m128 first = _mm_movelh_ps(pixels[0], pixels[1]);
-    const __m128 second = _mm_movelh_ps(pixels[2], pixels[3]);
-    _mm_storeu_ps(along + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_storeu_ps(alongAcross[i], clamped(first));
-    _mm_storeu_ps(alongAcross[i + 2], clamped(second));
+    const __m128 first = ClampedAlongs(_mm_movelh_ps(pixels[0], pixels[1]));
+    const __m128 second = ClampedAlongs(_mm_movelh_ps(pixels[2], pixels[3]));
+    _mm_storeu_ps(alongAcross[i], first);
+    _mm_storeu_ps(alongAcross[i + 2], second);
+    const __m128 alongs = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+    _mm_storeu_ps(widths + i, widthLanes.AtClamped(alongs));
     at = pixels[4];
   }
   nib[0] = _mm_cvtss_f32(at);
@@ -373,18 +368,17 @@ struct SShortRow {
 };
 
 // The values of pixels x..x + count - 1 of the row laid out as the run's
-// entries from base on, with each one's cell before, along holding their
-// unclamped alongs on the way; entries of pixels without a cell are left
-// out, and only then are the entries' columns written to xs. nib holds the
+// entries from base on, with each one's cell before; entries of pixels
+// without a cell are left out, and only then are the entries' columns
+// written to xs. nib holds the
 // coordinates of pixel x and receives those of the pixel after where count
 // is a multiple of four (NibCoordinates). Written four-wide: base + count
 // rounded up to four fits the run. The number of entries laid: count for
 // all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
-                 int x, int count, SDabRun* run, int base, float* along, int* xs,
-                 CPaintCell* befores) {
-  NibCoordinates(nib, row.stepAlong, count, along, run->alongAcross + base);
-  NibWidths(along, (count + 3) & ~3, fill.cOld, fill.dE, run->widths + base);
+                 int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
+  NibCoordinates(nib, row.stepAlong, count, fill.widthLanes, run->alongAcross + base,
+                 run->widths + base);
   RowCoverage(row.span, row.ends, x, count, run->coverage + base);
   RowGrain(fill, row.rowPhase, x, count, run->grain + base);
   // The cells, tile by tile: the row reaches a new tile at its first cell
@@ -494,7 +488,7 @@ template <int N>
 // either way.
 template <int N>
 bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
-                    int base, float* along, CPaintCell* befores) {
+                    int base, CPaintCell* befores) {
   const int x = row.x, stop = row.stop, y = row.y;
   // The cells up to the first tile's end.
   const int first = std::min(stop - x, 128 - (x & 127));
@@ -528,8 +522,8 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   }
 
   float at[2] = {row.nib[0], row.nib[1]};
-  NibCoordinates(at, row.stepAlong, N, along, run->alongAcross + base);
-  NibWidths(along, N, fill.cOld, fill.dE, run->widths + base);
+  NibCoordinates(at, row.stepAlong, N, fill.widthLanes, run->alongAcross + base,
+                 run->widths + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
@@ -582,7 +576,7 @@ struct SFourShortRows {
 // nothing laid, elsewhere; the tile found is kept either way.
 template <int N>
 bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
-                         SDabRun* run, int base, float* along, CPaintCell* befores) {
+                         SDabRun* run, int base, CPaintCell* befores) {
   const int y = rows.y;
   // All four rows within one tile row, and the cells of those not empty
   // within one tile column.
@@ -625,8 +619,7 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     }
     float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
     const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
-    NibCoordinates(nib, step, N, along, run->alongAcross + at);
-    NibWidths(along, N, fill.cOld, fill.dE, run->widths + at);
+    NibCoordinates(nib, step, N, fill.widthLanes, run->alongAcross + at, run->widths + at);
     int* coverage = run->coverage + at;
     for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
     if (rows.ramps) {
@@ -654,7 +647,6 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   // pixel by pixel where the mask or the alpha lock takes part.
   constexpr int kRun = SDabRun::kCapacity;
   SDabRun run;
-  float along[kRun];
   int xs[kRun];
   CPaintCell befores[kRun];
   const int y = row.y;
@@ -663,7 +655,7 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
     const int count = std::min(kRun, row.ends.stop - runStart);
     const int laid =
-        LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, along, xs, befores);
+        LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, xs, befores);
     if (laid == count) Columns(runStart, count, xs);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
@@ -713,8 +705,8 @@ class CRowRuns {
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
       if (m_run.count + ((count + 3) & ~3) > kRun || m_partCount == kParts) Paint();
-      const int laid = LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_along,
-                                    m_xs, m_befores);
+      const int laid =
+          LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
       if (laid > 0) {
         m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid, laid == count ? x : -1};
       }
@@ -760,7 +752,7 @@ class CRowRuns {
     if (laid == 0) return true;
     // A part for each row, empty ones too.
     if (m_run.count + laid - last + N > SDabRun::kCapacity || m_partCount + 4 > kParts) Paint();
-    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
+    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_befores))
       return false;
     // The four parts, {y, begin, end, x} each, from the four rows' lanes.
     static_assert(sizeof(SPart) == 4 * sizeof(int));
@@ -786,7 +778,7 @@ class CRowRuns {
   template <int N>
   bool AddShortRow(const SShortRow& row, int whole, STileCells* tile) {
     if (m_run.count + N > SDabRun::kCapacity || m_partCount == kParts) Paint();
-    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
+    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_befores))
       return false;
     m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
     m_run.count += whole;
@@ -819,8 +811,6 @@ class CRowRuns {
   const SRowFill& m_fill;
   CChangedRows& m_changed;
   SDabRun m_run;
-  // A row's unclamped alongs on the way to its nib widths.
-  float m_along[SDabRun::kCapacity];
   int m_xs[SDabRun::kCapacity];
   CPaintCell m_befores[SDabRun::kCapacity];
   static constexpr int kParts = SDabRun::kCapacity;
@@ -968,8 +958,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       *target.grain,
                       target.grainStrength,
                       target.grainStep,
-                      oldR - oldL,
-                      (newR - oldR) - (newL - oldL),
+                      SNibWidthLanes(oldR - oldL, (newR - oldR) - (newL - oldL)),
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
