@@ -10,8 +10,11 @@ CChangedRows::CChangedRows(int first, int end)
     m_least = m_keptLeast;
     m_most = m_keptMost;
   }
-  std::fill_n(m_least, m_count, INT_MAX);
-  std::fill_n(m_most, m_count, INT_MIN);
+  const __m128i none = _mm_set1_epi32(INT_MAX), noneYet = _mm_set1_epi32(INT_MIN);
+  for (int i = 0; i < m_count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_least + i), none);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m_most + i), noneYet);
+  }
 }
 
 namespace {

@@ -68,7 +68,12 @@ SSpanEdges::SSpanEdges(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF new
       invLeft(InverseOrOne((newL - oldL).y)), invRight(InverseOrOne((newR - oldR).y)),
       k1(cornerK1), k2(cornerK2),
       cornerRows{{static_cast<float>(cornerK1 - 1), static_cast<float>(cornerK1 + 1)},
-                 {static_cast<float>(cornerK2 - 1), static_cast<float>(cornerK2 + 1)}} {
+                 {static_cast<float>(cornerK2 - 1), static_cast<float>(cornerK2 + 1)}},
+      oldLanes(spanned == ESpanPart::kRightTriangle ? r : oldL,
+               spanned == ESpanPart::kLeftTriangle ? r : oldR),
+      newLanes(spanned == ESpanPart::kRightTriangle ? r : newL,
+               spanned == ESpanPart::kLeftTriangle ? r : newR),
+      leftLanes(oldL, newL), rightLanes(oldR, newR) {
   if (part == ESpanPart::kRightTriangle) {
     newFrom = oldFrom = r;
   } else if (part == ESpanPart::kLeftTriangle) {
@@ -171,20 +176,19 @@ __m128 Select(__m128 when, __m128 yes, __m128 no) {
 }
 
 // XAtYOnLine lane by lane.
-__m128 XOnLine(tCPointF a, tCPointF b, __m128 y) {
-  const float dy = b.y - a.y;
-  if (dy == 0.0f) return All(kNoCoordinate);
-  const __m128 t = _mm_div_ps(_mm_sub_ps(y, All(a.y)), All(dy));
-  return _mm_add_ps(All(a.x), _mm_mul_ps(t, All(b.x - a.x)));
+__m128 XOnLine(const SSegmentLanes& segment, __m128 y) {
+  if (segment.flat) return All(kNoCoordinate);
+  const __m128 t = _mm_div_ps(_mm_sub_ps(y, segment.ay), segment.rise);
+  return _mm_add_ps(segment.ax, _mm_mul_ps(t, segment.run));
 }
 
 // XAtYOnSegment lane by lane; *there clears the lanes where it gives
 // kNoCoordinate, and those where the crossing falls on that value itself.
-__m128 XOnSegment(tCPointF a, tCPointF b, __m128 y, __m128* there) {
-  const __m128 ay = All(a.y), by = All(b.y);
+__m128 XOnSegment(const SSegmentLanes& segment, __m128 y, __m128* there) {
+  const __m128 ay = segment.ay, by = segment.by;
   const __m128 outside = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(y, ay), _mm_cmpgt_ps(y, by)),
                                    _mm_and_ps(_mm_cmplt_ps(y, ay), _mm_cmplt_ps(y, by)));
-  const __m128 x = XOnLine(a, b, y);
+  const __m128 x = XOnLine(segment, y);
   *there = _mm_andnot_ps(outside, _mm_cmpneq_ps(x, All(kNoCoordinate)));
   return x;
 }
@@ -209,8 +213,8 @@ __m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m
       _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
   if (_mm_movemask_ps(nearCorner) == 0) return _mm_setzero_ps();
   const __m128 half = All(0.5f);
-  auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
-    const __m128 e = XOnLine(from, to, y);
+  auto endMoves = [&](const SSegmentLanes& side, float slope) {
+    const __m128 e = XOnLine(side, y);
     const __m128 minMoves =
         _mm_and_ps(_mm_cmplt_ps(e, minX),
                    _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
@@ -220,8 +224,8 @@ __m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m
     return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
   };
   return _mm_and_ps(nearCorner,
-                    _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
-                              endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
+                    _mm_or_ps(endMoves(edges.leftLanes, edges.slopeLeft),
+                              endMoves(edges.rightLanes, edges.slopeRight)));
 }
 
 // The lanes whose value rounds within the int range: beyond it (or NaN)
@@ -266,7 +270,7 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   };
 
   __m128 oldThere;
-  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
+  const __m128 xOld = XOnSegment(edges.oldLanes, fy, &oldThere);
   const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
   minX = minFull = Select(oldThere, xOld, minX);
   maxX = maxFull = Select(oldThere, xOld, maxX);
@@ -274,7 +278,7 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   count(oldThere);
 
   __m128 newThere;
-  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
   const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
   const __m128 newMin = _mm_and_ps(newThere, _mm_cmple_ps(xNew, minX));
   const __m128 newMax = _mm_and_ps(newThere, _mm_cmpge_ps(xNew, maxX));
@@ -289,11 +293,11 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 
   // AddSideCrossing where fewer than two crossings are found, the left
   // edge first.
-  auto side = [&](tCPointF from, tCPointF to, bool enabled, __m128 along, float across,
+  auto side = [&](const SSegmentLanes& edge, bool enabled, __m128 along, float across,
                   float ramp, float slope) __attribute__((always_inline)) {
     if (!enabled) return;
     __m128 there;
-    const __m128 x = XOnSegment(from, to, fy, &there);
+    const __m128 x = XOnSegment(edge, fy, &there);
     const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(crossings, _mm_setzero_si128()));
     there = _mm_and_ps(there, _mm_castsi128_ps(_mm_cmplt_epi32(crossings, _mm_set1_epi32(2))));
     const __m128 left = _mm_or_ps(none, _mm_cmple_ps(x, minX));
@@ -313,10 +317,10 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
     maxSide = _mm_or_ps(maxSide, toMax);
     count(there);
   };
-  side(edges.oldLeft, edges.newLeft, edges.part != ESpanPart::kRightTriangle,
+  side(edges.leftLanes, edges.part != ESpanPart::kRightTriangle,
        _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invLeft)), 0.0f,
        edges.rampLeft, edges.slopeLeft);
-  side(edges.oldRight, edges.newRight, edges.part != ESpanPart::kLeftTriangle,
+  side(edges.rightLanes, edges.part != ESpanPart::kLeftTriangle,
        _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldRight.y)), All(edges.invRight)), 1.0f,
        edges.rampRight, edges.slopeRight);
 
@@ -358,8 +362,8 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
   __m128 oldThere, newThere;
-  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
-  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  const __m128 xOld = XOnSegment(edges.oldLanes, fy, &oldThere);
+  const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
   // Most rows of a piece meet both cross-sections.
   if (_mm_movemask_ps(_mm_and_ps(oldThere, newThere)) != 15) return SpansWithSides(edges, y);
   const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));

@@ -1,4 +1,6 @@
 #pragma once
+#include <xmmintrin.h>
+
 #include "framework/base/Geometry.h"
 #include "tools/base/SegmentRowSpan.h"
 
@@ -7,10 +9,22 @@
 // right side edge, or the left one.
 enum class ESpanPart { kWhole, kRightTriangle, kLeftTriangle };
 
+// A segment from a to b spread over four lanes, for the x of four rows'
+// crossings with it or with its line.
+struct SSegmentLanes {
+  SSegmentLanes(tCPointF a, tCPointF b)
+      : ay(_mm_set1_ps(a.y)), by(_mm_set1_ps(b.y)), ax(_mm_set1_ps(a.x)),
+        rise(_mm_set1_ps(b.y - a.y)), run(_mm_set1_ps(b.x - a.x)), flat(b.y - a.y == 0.0f) {}
+
+  __m128 ay, by, ax, rise, run;
+  bool flat;
+};
+
 // What the spans of a piece's rows are worked out from: its corners, the
 // parts of its cross-sections the rows meet, the side edges' horizontal
 // runs per row and coverage ramps, the reciprocals of the heights, and
-// the rows within one of the two middle corners' (k - 1 and k + 1).
+// the rows within one of the two middle corners' (k - 1 and k + 1); for
+// four rows at a time the segments and values as lanes.
 struct SSpanEdges {
   SSpanEdges(tCPointF oldLeft, tCPointF oldRight, tCPointF newLeft, tCPointF newRight,
              ESpanPart part, tCPointF crossing, int k1, int k2);
@@ -23,6 +37,8 @@ struct SSpanEdges {
   float invOld, invNew, invLeft, invRight;
   int k1, k2;
   float cornerRows[2][2];
+  // The cross-sections' parts the rows meet, and the side edges.
+  SSegmentLanes oldLanes, newLanes, leftLanes, rightLanes;
 };
 
 // Where row y meets the piece: its span, its ends, the x its nib
