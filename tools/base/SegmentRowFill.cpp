@@ -870,35 +870,53 @@ SFourShortRows FourShortRowsOf(const SFourRowSpans& four, const SSpanEdges& edge
     _mm_store_ps(rows.stepAlong[k], step);
     _mm_store_ps(rows.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]), _mm_mul_ps(offset, step)));
   }
-  for (int k = 0; k < 4; ++k) {
-    bool paints = painted.Painted(y + k);
-    if (paints && !((four.valid >> k) & 1)) {
-      SRowSpan span;
-      SRowEnds ends;
-      float x0, step[2];
-      paints = SpanOfRow(edges, y + k, &span, &ends, &x0, step);
-      if (paints) {
-        const int x = std::max(0, ends.start);
-        const float nib[2] = {span.minEnd[0] + (x - x0) * step[0],
-                              span.minEnd[1] + (x - x0) * step[1]};
-        rows.x[k] = x;
-        rows.stop[k] = std::min(painted.width, ends.stop);
-        rows.fullStop[k] = std::min(painted.width, ends.fullStop);
-        rows.fullStart[k] = std::min(rows.fullStop[k], ends.fullStart);
-        rows.minX[k] = span.minX;
-        rows.maxX[k] = span.maxX;
-        rows.minCover[k] = span.minCover;
-        rows.maxCover[k] = span.maxCover;
-        for (int n = 0; n < 2; ++n) {
-          rows.nib[n][k] = nib[n];
-          rows.stepAlong[n][k] = step[n];
-        }
-        rows.ramps = true;
-      }
+  // The rows painted, and of those the rows the four rows' spans leave to
+  // their own.
+  const __m128i ys = _mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i within =
+      _mm_andnot_si128(_mm_cmplt_epi32(ys, _mm_set1_epi32(painted.first)),
+                       _mm_cmplt_epi32(ys, _mm_set1_epi32(painted.end)));
+  const __m128i grazed = _mm_or_si128(_mm_cmpeq_epi32(ys, _mm_set1_epi32(painted.grazedTop)),
+                                      _mm_cmpeq_epi32(ys, _mm_set1_epi32(painted.grazedBottom)));
+  int paints = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(grazed, within)));
+  for (int own = paints & ~four.valid; own != 0; own &= own - 1) {
+    const int k = __builtin_ctz(static_cast<unsigned>(own));
+    SRowSpan span;
+    SRowEnds ends;
+    float x0, step[2];
+    if (!SpanOfRow(edges, y + k, &span, &ends, &x0, step)) {
+      paints &= ~(1 << k);
+      continue;
     }
-    if (!paints || rows.stop[k] <= rows.x[k]) {
-      rows.x[k] = rows.stop[k] = 0;
-      for (int n = 0; n < 2; ++n) rows.nib[n][k] = rows.stepAlong[n][k] = 0.0f;
+    const int x = std::max(0, ends.start);
+    rows.x[k] = x;
+    rows.stop[k] = std::min(painted.width, ends.stop);
+    rows.fullStop[k] = std::min(painted.width, ends.fullStop);
+    rows.fullStart[k] = std::min(rows.fullStop[k], ends.fullStart);
+    rows.minX[k] = span.minX;
+    rows.maxX[k] = span.maxX;
+    rows.minCover[k] = span.minCover;
+    rows.maxCover[k] = span.maxCover;
+    for (int n = 0; n < 2; ++n) {
+      rows.nib[n][k] = span.minEnd[n] + (x - x0) * step[n];
+      rows.stepAlong[n][k] = step[n];
+    }
+    rows.ramps = true;
+  }
+  // Rows not painted, or with nothing left of their spans, lie empty.
+  const __m128i xs = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i stops = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop));
+  const __m128i laneBits = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i painting =
+      _mm_cmpeq_epi32(_mm_and_si128(laneBits, _mm_set1_epi32(paints)), laneBits);
+  const __m128i keep = _mm_and_si128(painting, _mm_cmpgt_epi32(stops, xs));
+  if (_mm_movemask_epi8(keep) != 0xFFFF) {
+    store(rows.x, _mm_and_si128(keep, xs));
+    store(rows.stop, _mm_and_si128(keep, stops));
+    for (int n = 0; n < 2; ++n) {
+      const __m128 kept = _mm_castsi128_ps(keep);
+      _mm_store_ps(rows.nib[n], _mm_and_ps(kept, _mm_load_ps(rows.nib[n])));
+      _mm_store_ps(rows.stepAlong[n], _mm_and_ps(kept, _mm_load_ps(rows.stepAlong[n])));
     }
   }
   return rows;
