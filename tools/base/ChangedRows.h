@@ -29,7 +29,8 @@ class CChangedRows {
     m_least[i] = std::min(m_least[i], first);
     m_most[i] = std::max(m_most[i], last);
   }
-  // Rows y..y + 3 of the pass, lane by lane.
+  // Rows y..y + 3, lane by lane, where HoldsFour(y).
+  bool HoldsFour(int y) const { return y >= m_first && y + 4 <= m_first + m_count; }
   void NoteFour(int y, __m128i first, __m128i last) {
     auto* least = reinterpret_cast<__m128i*>(m_least + (y - m_first));
     auto* most = reinterpret_cast<__m128i*>(m_most + (y - m_first));

@@ -768,6 +768,7 @@ class CRowRuns {
     _mm_storeu_si128(parts + 1, _mm_unpackhi_epi64(yBeginLow, endXLow));
     _mm_storeu_si128(parts + 2, _mm_unpacklo_epi64(yBeginHigh, endXHigh));
     _mm_storeu_si128(parts + 3, _mm_unpackhi_epi64(yBeginHigh, endXHigh));
+    if (m_changed.HoldsFour(rows.y)) m_fourRows |= uint64_t{1} << m_partCount;
     m_partCount += 4;
     m_run.count += laid;
     return true;
@@ -789,8 +790,22 @@ class CRowRuns {
   void Paint() {
     if (m_run.count == 0) return;
     m_fill.tool.ComputeDabRun(m_run);
-    for (int p = 0; p < m_partCount; ++p) {
-      const SPart& part = m_parts[p];
+    for (int p = 0; p < m_partCount;) {
+      if ((m_fourRows >> p) & 1) {
+        alignas(16) int first[4], last[4];
+        for (int k = 0; k < 4; ++k) {
+          const SPart& part = m_parts[p + k];
+          first[k] = INT_MAX;
+          last[k] = INT_MIN;
+          WidenByChanged(m_run, nullptr, part.x, m_befores, part.begin, part.end, &first[k],
+                         &last[k]);
+        }
+        m_changed.NoteFour(m_parts[p].y, _mm_load_si128(reinterpret_cast<const __m128i*>(first)),
+                           _mm_load_si128(reinterpret_cast<const __m128i*>(last)));
+        p += 4;
+        continue;
+      }
+      const SPart& part = m_parts[p++];
       int first = INT_MAX, last = INT_MIN;
       WidenByChanged(m_run, part.x < 0 ? m_xs : nullptr, part.x, m_befores, part.begin, part.end,
                      &first, &last);
@@ -799,6 +814,7 @@ class CRowRuns {
     }
     m_run.count = 0;
     m_partCount = 0;
+    m_fourRows = 0;
   }
 
  private:
@@ -816,6 +832,9 @@ class CRowRuns {
   static constexpr int kParts = SDabRun::kCapacity;
   SPart m_parts[kParts];
   int m_partCount = 0;
+  // Bit p set, parts p..p + 3 are four rows' noted together.
+  static_assert(kParts <= 64);
+  uint64_t m_fourRows = 0;
 };
 
 // The rows a pass paints: first..end - 1, within the map's, but a row the
