@@ -5,7 +5,7 @@
 // lane's values are those to the bit.
 #include "tools/base/SegmentRowSpans.h"
 
-#include <emmintrin.h>
+#include <smmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,9 +171,8 @@ bool SpanOfRow(const SSpanEdges& edges, int y, SRowSpan* spanOut, SRowEnds* ends
 namespace {
 
 __m128 All(float value) { return _mm_set1_ps(value); }
-__m128 Select(__m128 when, __m128 yes, __m128 no) {
-  return _mm_or_ps(_mm_and_ps(when, yes), _mm_andnot_ps(when, no));
-}
+// Yes where when is set, no elsewhere; when's lanes are all set or clear.
+__m128 Select(__m128 when, __m128 yes, __m128 no) { return _mm_blendv_ps(no, yes, when); }
 
 // XAtYOnLine lane by lane.
 __m128 XOnLine(const SSegmentLanes& segment, __m128 y) {
