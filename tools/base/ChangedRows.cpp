@@ -19,18 +19,52 @@ CChangedRows::CChangedRows(int first, int end)
 
 namespace {
 
+// Each of rows[0..count - 1] the least (or, not lowest, the most) of
+// itself and the rows above and below as they were, the first and last
+// rows' own standing for the rows beyond; count at least 4. Four rows at a
+// time from a copy with a row more at each end, the last four overlapping
+// the ones before where count is not a multiple of four.
+void DilateRows(int* rows, int count, bool lowest, int* copy) {
+  auto chunk = [&](int i) { return std::min(i, count - 4); };
+  copy[0] = rows[0];
+  for (int i = 0; i < count; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + 1 + chunk(i)),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + chunk(i))));
+  }
+  copy[count + 1] = rows[count - 1];
+  for (int i = 0; i < count; i += 4) {
+    const int* at = copy + chunk(i);
+    const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2));
+    const __m128i out = lowest ? _mm_min_epi32(_mm_min_epi32(above, own), below)
+                               : _mm_max_epi32(_mm_max_epi32(above, own), below);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rows + chunk(i)), out);
+  }
+}
+
 // The spans of rows rowMin..rowMax each take those of the rows above and
 // below as they were before, the rows beyond both ends theirs.
 void DilateSpans(int* spanFirst, int* spanLast, int spanRows, int rowMin, int rowMax) {
   const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
-  int aboveFirst = spanFirst[top], aboveLast = spanLast[top];
-  for (int y = top; y <= bottom; ++y) {
-    const int ownFirst = spanFirst[y], ownLast = spanLast[y];
-    const int below = std::min(y + 1, bottom);
-    spanFirst[y] = std::min({aboveFirst, ownFirst, spanFirst[below]});
-    spanLast[y] = std::max({aboveLast, ownLast, spanLast[below]});
-    aboveFirst = ownFirst;
-    aboveLast = ownLast;
+  const int count = bottom - top + 1;
+  if (count >= 4) {
+    constexpr int kKept = 256;
+    int kept[kKept + 2];
+    std::vector<int> more(count > kKept ? count + 2 : 0);
+    int* copy = count > kKept ? more.data() : kept;
+    DilateRows(spanFirst + top, count, true, copy);
+    DilateRows(spanLast + top, count, false, copy);
+  } else {
+    int aboveFirst = spanFirst[top], aboveLast = spanLast[top];
+    for (int y = top; y <= bottom; ++y) {
+      const int ownFirst = spanFirst[y], ownLast = spanLast[y];
+      const int below = std::min(y + 1, bottom);
+      spanFirst[y] = std::min({aboveFirst, ownFirst, spanFirst[below]});
+      spanLast[y] = std::max({aboveLast, ownLast, spanLast[below]});
+      aboveFirst = ownFirst;
+      aboveLast = ownLast;
+    }
   }
   if (top > 0) {
     spanFirst[top - 1] = std::min(spanFirst[top - 1], spanFirst[top]);
