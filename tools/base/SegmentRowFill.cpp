@@ -38,6 +38,20 @@ namespace {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
 }
 
+// Grain pixels g into grain values ((g - white) x strength) >> 8, white
+// 255 for a negative strength and 0 otherwise; the lanes made once.
+struct SGrainStretch {
+  explicit SGrainStretch(int by)
+      : white(by < 0 ? 255 : 0), strength(by), inWords(by >= INT16_MIN && by <= INT16_MAX),
+        whites(_mm_set1_epi16(static_cast<int16_t>(white))),
+        strengths(_mm_set1_epi16(static_cast<int16_t>(by))) {}
+
+  int white, strength;
+  // The strength fits a word: the products go in 16-bit halves.
+  bool inWords;
+  __m128i whites, strengths;
+};
+
 // What every row of one call shares.
 struct SRowFill {
   CToolBase& tool;
@@ -46,6 +60,7 @@ struct SRowFill {
   const CImNav16* mask;
   const CImNav8& grain;
   int strength;
+  SGrainStretch stretch;
   int step;
   // The nib's widths from its cross-sections.
   SNibWidthLanes widthLanes;
@@ -203,19 +218,17 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
     *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
-// ((g - white) x strength) >> 8 for count grain pixels g; eight, then
-// four at a time in 16-bit halves of the products where the strength fits
-// a word. Inlined, so that a short row's fixed count drops the tails.
-[[gnu::always_inline]] inline void GrainStretch(const uint8_t* pixels, int count, int white,
-                                                int strength, int* grain) {
+// The grain values of count grain pixels; eight, then four at a time in
+// 16-bit halves of the products where the strength fits a word. Inlined,
+// so that a short row's fixed count drops the tails.
+[[gnu::always_inline]] inline void GrainStretch(const SGrainStretch& by, const uint8_t* pixels,
+                                                int count, int* grain) {
   int i = 0;
-  if (strength >= INT16_MIN && strength <= INT16_MAX) {
-    const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
-    const __m128i strengths = _mm_set1_epi16(static_cast<int16_t>(strength));
+  if (by.inWords) {
     auto products = [&](__m128i bytes, __m128i* low, __m128i* high) {
-      const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), whites);
-      *low = _mm_mullo_epi16(g, strengths);
-      *high = _mm_mulhi_epi16(g, strengths);
+      const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), by.whites);
+      *low = _mm_mullo_epi16(g, by.strengths);
+      *high = _mm_mulhi_epi16(g, by.strengths);
     };
     __m128i low, high;
     for (; i + 8 <= count; i += 8) {
@@ -234,7 +247,7 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
       i += 4;
     }
   }
-  for (; i < count; ++i) grain[i] = ((pixels[i] - white) * strength) >> 8;
+  for (; i < count; ++i) grain[i] = ((pixels[i] - by.white) * by.strength) >> 8;
 }
 
 // The grain column under canvas column x for a grain step of whole
@@ -251,8 +264,7 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
     std::fill_n(grain, count, 0);
     return;
   }
-  // Negative strengths count from white.
-  const int white = fill.strength < 0 ? 255 : 0;
+  const int white = fill.stretch.white;
   const int width = fill.grain.GetWidth();
   if (fill.step % 65536 != 0) {
     CGrainPhase column(x, fill.step, width);
@@ -270,7 +282,7 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
     // Stretches of the grain row up to its end, then from its start.
     for (int i = 0; i < count;) {
       const int stretch = std::min(count - i, width - at);
-      GrainStretch(grainRow + at, stretch, white, fill.strength, grain + i);
+      GrainStretch(fill.stretch, grainRow + at, stretch, grain + i);
       i += stretch;
       at = 0;
     }
@@ -531,7 +543,7 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   RampCoverage(x, stop, row.fullStart, row.fullStop, row.minX, row.maxX, row.minCover,
                row.maxCover, coverage);
   if (grained) {
-    GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+    GrainStretch(fill.stretch, grain, N, run->grain + base);
   } else {
     for (int i = 0; i < N; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + i), _mm_setzero_si128());
@@ -606,7 +618,6 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
   }
   FindTile(fill, fill.map.GetTileIndex(rows.x[first], y), tile);
   if (!tile->cells) return false;
-  const int white = fill.strength < 0 ? 255 : 0;
   const __m128i full = _mm_set1_epi32(256);
   for (int k = 0, at = base; k < 4; at += rows.stop[k] - rows.x[k], ++k) {
     if (!((present >> k) & 1)) continue;
@@ -628,8 +639,9 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     }
     if (grained) {
       uint8_t wrapped[N];
-      GrainStretch(GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
-                   N, white, fill.strength, run->grain + at);
+      GrainStretch(fill.stretch,
+                   GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
+                   N, run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
@@ -994,6 +1006,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       mask,
                       *target.grain,
                       target.grainStrength,
+                      SGrainStretch(target.grainStrength),
                       target.grainStep,
                       SNibWidthLanes(oldR - oldL, (newR - oldR) - (newL - oldL)),
                       target.layer ? target.layer->GetTransparencyLock() : 0,

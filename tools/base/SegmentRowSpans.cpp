@@ -204,6 +204,13 @@ __m128 StepAlong(__m128 minX, __m128 maxX, __m128 minEnd, __m128 maxEnd) {
   return _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd, minEnd), _mm_sub_ps(maxX, minX)));
 }
 
+// Whether one of the rows y..y + 3 lies within one row of a middle
+// corner's, as NearRow has it: only those rows' ends can move.
+bool NearCorners(const SSpanEdges& edges, int y) {
+  auto near = [y](int k) { return y <= k + 1 && y + 3 >= k - 1; };
+  return near(edges.k1) || near(edges.k2);
+}
+
 // The rows next to a corner where an end not on a side edge (minSide and
 // maxSide clear) moves onto a side edge's line; they go row by row.
 __m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
@@ -331,10 +338,12 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   const __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
   // A row that meets no edge has no span.
   const __m128 met = _mm_castsi128_ps(_mm_cmpgt_epi32(crossings, _mm_setzero_si128()));
+  const __m128 moves = NearCorners(edges, y) ? EndsMove(edges, fy, minX, maxX, minSide, maxSide)
+                                             : _mm_setzero_ps();
   const __m128 valid =
       _mm_and_ps(_mm_and_ps(_mm_and_ps(RoundsInRange(start), RoundsInRange(stop)),
                             _mm_and_ps(RoundsInRange(fullStart), RoundsInRange(fullStop))),
-                 _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, minSide, maxSide), met));
+                 _mm_andnot_ps(moves, met));
 
   SFourRowSpans out;
   out.sides = true;
@@ -376,7 +385,8 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 step[2] = {StepAlong(minX, maxX, minEnd[0], maxEnd[0]),
                           StepAlong(minX, maxX, minEnd[1], maxEnd[1])};
   const __m128 none = _mm_setzero_ps();
-  const __m128 valid = _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, none, none),
+  const __m128 moves = NearCorners(edges, y) ? EndsMove(edges, fy, minX, maxX, none, none) : none;
+  const __m128 valid = _mm_andnot_ps(moves,
                                      _mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
   SFourRowSpans out;
   out.valid = _mm_movemask_ps(valid);
