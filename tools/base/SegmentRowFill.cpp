@@ -891,11 +891,10 @@ SFourShortRows FourShortRowsOf(const SFourRowSpans& four, const SSpanEdges& edge
     _mm_store_ps(rows.minCover, _mm_set1_ps(1.0f));
     _mm_store_ps(rows.maxCover, _mm_set1_ps(1.0f));
   }
-  const __m128 minX = _mm_loadu_ps(four.minX);
-  _mm_store_ps(rows.minX, minX);
+  _mm_store_ps(rows.minX, _mm_loadu_ps(four.minX));
   _mm_store_ps(rows.maxX, _mm_loadu_ps(four.maxX));
   // The nib coordinates at the first pixel, as StartNib works them out.
-  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), minX);
+  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.x0));
   for (int k = 0; k < 2; ++k) {
     const __m128 step = _mm_loadu_ps(four.stepAlong[k]);
     _mm_store_ps(rows.stepAlong[k], step);
@@ -1030,8 +1029,7 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   // false where the row is not painted.
   auto spanRow = [&](const SFourRowSpans& four, int y, int lane) {
     if ((four.valid >> lane) & 1) {
-      four.Take(lane, &span, &ends, stepAlong);
-      x0 = span.minX;
+      four.Take(lane, &span, &ends, &x0, stepAlong);
     } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
       return false;
     }

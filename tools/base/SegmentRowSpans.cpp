@@ -211,28 +211,42 @@ bool NearCorners(const SSpanEdges& edges, int y) {
   return near(edges.k1) || near(edges.k2);
 }
 
-// The rows next to a corner where an end not on a side edge (minSide and
-// maxSide clear) moves onto a side edge's line; they go row by row.
-__m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
-                __m128 maxSide) {
-  const __m128 nearCorner =
-      _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
-  if (_mm_movemask_ps(nearCorner) == 0) return _mm_setzero_ps();
-  const __m128 half = All(0.5f);
-  auto endMoves = [&](const SSegmentLanes& side, float slope) {
-    const __m128 e = XOnLine(side, y);
-    const __m128 minMoves =
-        _mm_and_ps(_mm_cmplt_ps(e, minX),
-                   _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
-    const __m128 maxMoves =
-        _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
-                   _mm_cmplt_ps(maxX, e));
-    return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
-  };
-  return _mm_and_ps(nearCorner,
-                    _mm_or_ps(endMoves(edges.leftLanes, edges.slopeLeft),
-                              endMoves(edges.rightLanes, edges.slopeRight)));
-}
+// Rows next to a middle corner whose end not on a side edge (minSide and
+// maxSide clear) lies just past a side edge's line take their ramp at that
+// end from the line, as SpanOfRow settles them: the left end from the left
+// edge's line or else the right edge's, the right end likewise. The lanes
+// of each end's move, and the lines' x at the rows.
+struct SEndsOnLines {
+  SEndsOnLines(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
+               __m128 maxSide)
+      : left(XOnLine(edges.leftLanes, y)), right(XOnLine(edges.rightLanes, y)) {
+    const __m128 nearCorner =
+        _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
+    const __m128 half = All(0.5f);
+    auto minMoves = [&](__m128 e, float slope) {
+      return _mm_and_ps(_mm_cmplt_ps(e, minX),
+                        _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
+    };
+    auto maxMoves = [&](__m128 e, float slope) {
+      return _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
+                        _mm_cmplt_ps(maxX, e));
+    };
+    const __m128 minFree = _mm_andnot_ps(minSide, nearCorner);
+    const __m128 maxFree = _mm_andnot_ps(maxSide, nearCorner);
+    minLeft = _mm_and_ps(minFree, minMoves(left, edges.slopeLeft));
+    minRight = _mm_andnot_ps(minLeft, _mm_and_ps(minFree, minMoves(right, edges.slopeRight)));
+    maxLeft = _mm_and_ps(maxFree, maxMoves(left, edges.slopeLeft));
+    maxRight = _mm_andnot_ps(maxLeft, _mm_and_ps(maxFree, maxMoves(right, edges.slopeRight)));
+  }
+
+  bool Any() const {
+    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(minLeft, minRight), _mm_or_ps(maxLeft, maxRight))) !=
+           0;
+  }
+
+  __m128 left, right;
+  __m128 minLeft, minRight, maxLeft, maxRight;
+};
 
 // The lanes whose value rounds within the int range: beyond it (or NaN)
 // the row-by-row rounding clamps.
@@ -245,10 +259,11 @@ void Store(int* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to)
 
 // What every four rows' spans hold; the ends round halves to even, as
 // the row-by-row rounding does in range.
-void StoreSpans(SFourRowSpans* out, __m128 minX, __m128 maxX, const __m128 minEnd[2],
+void StoreSpans(SFourRowSpans* out, __m128 minX, __m128 maxX, __m128 x0, const __m128 minEnd[2],
                 const __m128 maxEnd[2], const __m128 step[2], __m128 start, __m128 stop) {
   _mm_storeu_ps(out->minX, minX);
   _mm_storeu_ps(out->maxX, maxX);
+  _mm_storeu_ps(out->x0, x0);
   for (int k = 0; k < 2; ++k) {
     _mm_storeu_ps(out->minEnd[k], minEnd[k]);
     _mm_storeu_ps(out->maxEnd[k], maxEnd[k]);
@@ -333,25 +348,43 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   // An end on a side edge reaches half a pixel out, its full coverage a
   // pixel and a half in.
   const __m128 start = Select(minSide, _mm_sub_ps(minX, All(0.5f)), minX);
-  const __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
+  __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
   const __m128 stop = Select(maxSide, _mm_add_ps(maxX, All(0.5f)), maxX);
-  const __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
+  __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
+  // The nib coordinates run from the ends as they are here.
+  const __m128 minEnd[2] = {minEnd0, minEnd1}, maxEnd[2] = {maxEnd0, maxEnd1};
+  const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
+                          StepAlong(minX, maxX, minEnd1, maxEnd1)};
+  const __m128 x0 = minX;
+  if (NearCorners(edges, y)) {
+    const SEndsOnLines ends(edges, fy, minX, maxX, minSide, maxSide);
+    auto moved = [](__m128 onLeft, __m128 onRight, __m128 left, __m128 right, __m128 was) {
+      return Select(onLeft, left, Select(onRight, right, was));
+    };
+    const __m128 slopeLeft = All(edges.slopeLeft), slopeRight = All(edges.slopeRight);
+    fullStart = moved(ends.minLeft, ends.minRight,
+                      _mm_add_ps(_mm_add_ps(ends.left, slopeLeft), All(1.5f)),
+                      _mm_add_ps(_mm_add_ps(ends.right, slopeRight), All(1.5f)), fullStart);
+    minCover = moved(ends.minLeft, ends.minRight, All(edges.rampLeft), All(edges.rampRight),
+                     minCover);
+    minX = moved(ends.minLeft, ends.minRight, ends.left, ends.right, minX);
+    fullStop = moved(ends.maxLeft, ends.maxRight, _mm_sub_ps(_mm_sub_ps(ends.left, slopeLeft), one),
+                     _mm_sub_ps(_mm_sub_ps(ends.right, slopeRight), one), fullStop);
+    maxCover = moved(ends.maxLeft, ends.maxRight, All(edges.rampLeft), All(edges.rampRight),
+                     maxCover);
+    maxX = moved(ends.maxLeft, ends.maxRight, ends.left, ends.right, maxX);
+  }
   // A row that meets no edge has no span.
   const __m128 met = _mm_castsi128_ps(_mm_cmpgt_epi32(crossings, _mm_setzero_si128()));
-  const __m128 moves = NearCorners(edges, y) ? EndsMove(edges, fy, minX, maxX, minSide, maxSide)
-                                             : _mm_setzero_ps();
   const __m128 valid =
       _mm_and_ps(_mm_and_ps(_mm_and_ps(RoundsInRange(start), RoundsInRange(stop)),
                             _mm_and_ps(RoundsInRange(fullStart), RoundsInRange(fullStop))),
-                 _mm_andnot_ps(moves, met));
+                 met);
 
   SFourRowSpans out;
   out.sides = true;
   out.valid = _mm_movemask_ps(valid);
-  const __m128 minEnd[2] = {minEnd0, minEnd1}, maxEnd[2] = {maxEnd0, maxEnd1};
-  const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
-                          StepAlong(minX, maxX, minEnd1, maxEnd1)};
-  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, start, stop);
+  StoreSpans(&out, minX, maxX, x0, minEnd, maxEnd, step, start, stop);
   _mm_storeu_ps(out.minFull, minFull);
   _mm_storeu_ps(out.maxFull, maxFull);
   _mm_storeu_ps(out.minCover, minCover);
@@ -384,12 +417,13 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 minX = _mm_min_ps(xNew, xOld), maxX = _mm_max_ps(xNew, xOld);
   const __m128 step[2] = {StepAlong(minX, maxX, minEnd[0], maxEnd[0]),
                           StepAlong(minX, maxX, minEnd[1], maxEnd[1])};
+  // Rows whose ends move onto a side edge's line have ramps.
   const __m128 none = _mm_setzero_ps();
-  const __m128 moves = NearCorners(edges, y) ? EndsMove(edges, fy, minX, maxX, none, none) : none;
-  const __m128 valid = _mm_andnot_ps(moves,
-                                     _mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
+  if (NearCorners(edges, y) && SEndsOnLines(edges, fy, minX, maxX, none, none).Any()) {
+    return SpansWithSides(edges, y);
+  }
   SFourRowSpans out;
-  out.valid = _mm_movemask_ps(valid);
-  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, minX, maxX);
+  out.valid = _mm_movemask_ps(_mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
+  StoreSpans(&out, minX, maxX, minX, minEnd, maxEnd, step, minX, maxX);
   return out;
 }

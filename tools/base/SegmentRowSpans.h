@@ -49,13 +49,16 @@ bool SpanOfRow(const SSpanEdges& edges, int y, SRowSpan* span, SRowEnds* ends, f
 
 // The spans of four rows y..y + 3 worked out side by side, each lane with
 // SpanOfRow's float steps in its order, so to the bit its values. Bit i
-// of valid is set where row y + i meets the piece, keeps its ends clear
-// of the corners' side edge lines and rounds them in range; the other
-// rows are SpanOfRow's. Where all four rows meet both cross-sections, as
-// most rows of a piece do, only the values such a row can have other than
-// a fresh SRowSpan's are written.
+// of valid is set where row y + i meets the piece and rounds its ends in
+// range; the other rows are SpanOfRow's. Where all four rows meet both
+// cross-sections and no end moves onto a side edge's line, as most rows
+// of a piece do, only the values such a row can have other than a fresh
+// SRowSpan's are written.
 struct SFourRowSpans {
   float minX[4], maxX[4];
+  // Where the nib coordinates start from: minX but where the left end
+  // moved onto a side edge's line.
+  float x0[4];
   float minEnd[2][4], maxEnd[2][4];
   float stepAlong[2][4];
   int start[4], stop[4];
@@ -67,9 +70,9 @@ struct SFourRowSpans {
   int minSide[4], maxSide[4], crossings[4];
   int fullStart[4], fullStop[4];
 
-  // Lane i into a span, every field, as SpanOfRow gives it, x0 being its
-  // minX.
-  void Take(int i, SRowSpan* span, SRowEnds* ends, float step[2]) const {
+  // Lane i into a span, every field, as SpanOfRow gives it.
+  void Take(int i, SRowSpan* span, SRowEnds* ends, float* nibFrom, float step[2]) const {
+    *nibFrom = x0[i];
     span->minX = minX[i];
     span->maxX = maxX[i];
     span->minEnd[0] = minEnd[0][i];
