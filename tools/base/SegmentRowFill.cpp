@@ -179,12 +179,14 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
 // Where count is a multiple of four, as for the runs a row goes on after,
 // nib receives the coordinates of the pixel after the last: picked by a
 // count, that pixel would go through memory on the additions' chain.
-// Inlined, so that a short row's fixed count unrolls the loop.
+// Inlined and unrolled, so that a short row's fixed count leaves no loop:
+// its steps weigh beside a few pixels' work.
 [[gnu::always_inline]] inline void NibCoordinates(float nib[2], const float stepAlong[2],
                                                   int count, const SNibWidthLanes& widthLanes,
                                                   float (*alongAcross)[2], float* widths) {
   const __m128 step = _mm_setr_ps(stepAlong[0], stepAlong[1], 0.0f, 0.0f);
   __m128 at = _mm_setr_ps(nib[0], nib[1], 0.0f, 0.0f);
+#pragma GCC unroll 4
   for (int i = 0; i < count; i += 4) {
     __m128 pixels[5] = {at};
     for (int k = 1; k < 5; ++k) pixels[k] = _mm_add_ps(pixels[k - 1], step);
@@ -309,8 +311,8 @@ void Columns(int x, int count, int* xs) {
 // cell, cell + 1, ... for count cells into pointers, and the cells into
 // befores, two at a time: a row's few cells are copied faster so than by
 // the string move that a copy of unknown length becomes here, so the loop
-// is kept from being taken for one. Inlined, so that a short row's fixed
-// count unrolls it.
+// is kept from being taken for one. Inlined and unrolled, so that a short
+// row's fixed count leaves no loop.
 [[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void TakeCells(
     CPaintCell* cell, int count, CPaintCell** pointers, CPaintCell* befores) {
   static_assert(sizeof(CPaintCell*) == 8 && sizeof(CPaintCell) == 8);
@@ -319,6 +321,7 @@ void Columns(int x, int count, int* xs) {
   const __m128i two = _mm_set1_epi64x(2 * kCell);
   __m128i v = _mm_set_epi64x(first + kCell, first);
   int i = 0;
+#pragma GCC unroll 8
   for (; i + 2 <= count; i += 2, v = _mm_add_epi64(v, two)) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pointers + i), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(befores + i),
