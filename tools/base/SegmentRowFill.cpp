@@ -622,6 +622,9 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
   FindTile(fill, fill.map.GetTileIndex(rows.x[first], y), tile);
   if (!tile->cells) return false;
   const __m128i full = _mm_set1_epi32(256);
+  // Unrolled: each row's addresses and values are then worked out apart
+  // from the others'.
+#pragma GCC unroll 4
   for (int k = 0, at = base; k < 4; at += rows.stop[k] - rows.x[k], ++k) {
     if (!((present >> k) & 1)) continue;
     const int x = rows.x[k], row = (y + k) & 127;
