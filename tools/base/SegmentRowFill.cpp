@@ -810,16 +810,18 @@ class CRowRuns {
     m_fill.tool.ComputeDabRun(m_run);
     for (int p = 0; p < m_partCount;) {
       if ((m_fourRows >> p) & 1) {
-        alignas(16) int first[4], last[4];
-        for (int k = 0; k < 4; ++k) {
+        // Each row's columns go straight into lanes: from memory, the four
+        // would wait on their stores.
+        auto columns = [&](int k) {
           const SPart& part = m_parts[p + k];
-          first[k] = INT_MAX;
-          last[k] = INT_MIN;
-          WidenByChanged(m_run, nullptr, part.x, m_befores, part.begin, part.end, &first[k],
-                         &last[k]);
-        }
-        m_changed.NoteFour(m_parts[p].y, _mm_load_si128(reinterpret_cast<const __m128i*>(first)),
-                           _mm_load_si128(reinterpret_cast<const __m128i*>(last)));
+          int first = INT_MAX, last = INT_MIN;
+          WidenByChanged(m_run, nullptr, part.x, m_befores, part.begin, part.end, &first, &last);
+          return _mm_setr_epi32(first, last, 0, 0);
+        };
+        const __m128i rows01 = _mm_unpacklo_epi32(columns(0), columns(1));
+        const __m128i rows23 = _mm_unpacklo_epi32(columns(2), columns(3));
+        m_changed.NoteFour(m_parts[p].y, _mm_unpacklo_epi64(rows01, rows23),
+                           _mm_unpackhi_epi64(rows01, rows23));
         p += 4;
         continue;
       }
