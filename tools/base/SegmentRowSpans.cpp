@@ -73,7 +73,8 @@ SSpanEdges::SSpanEdges(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF new
                spanned == ESpanPart::kLeftTriangle ? r : oldR),
       newLanes(spanned == ESpanPart::kRightTriangle ? r : newL,
                spanned == ESpanPart::kLeftTriangle ? r : newR),
-      leftLanes(oldL, newL), rightLanes(oldR, newR) {
+      leftLanes(oldL, newL), rightLanes(oldR, newR), oldAcross(oldL.y, invOld),
+      newAcross(newL.y, invNew), leftAlong(oldL.y, invLeft), rightAlong(oldR.y, invRight) {
   if (part == ESpanPart::kRightTriangle) {
     newFrom = oldFrom = r;
   } else if (part == ESpanPart::kLeftTriangle) {
@@ -292,7 +293,7 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 
   __m128 oldThere;
   const __m128 xOld = XOnSegment(edges.oldLanes, fy, &oldThere);
-  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
+  const __m128 oldAcross = edges.oldAcross.At(fy);
   minX = minFull = Select(oldThere, xOld, minX);
   maxX = maxFull = Select(oldThere, xOld, maxX);
   minEnd1 = maxEnd1 = _mm_and_ps(oldThere, oldAcross);
@@ -300,7 +301,7 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 
   __m128 newThere;
   const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
-  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  const __m128 newAcross = edges.newAcross.At(fy);
   const __m128 newMin = _mm_and_ps(newThere, _mm_cmple_ps(xNew, minX));
   const __m128 newMax = _mm_and_ps(newThere, _mm_cmpge_ps(xNew, maxX));
   minEnd0 = Select(newMin, one, minEnd0);
@@ -339,10 +340,10 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
     count(there);
   };
   side(edges.leftLanes, edges.part != ESpanPart::kRightTriangle,
-       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invLeft)), 0.0f,
+       edges.leftAlong.At(fy), 0.0f,
        edges.rampLeft, edges.slopeLeft);
   side(edges.rightLanes, edges.part != ESpanPart::kLeftTriangle,
-       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldRight.y)), All(edges.invRight)), 1.0f,
+       edges.rightAlong.At(fy), 1.0f,
        edges.rampRight, edges.slopeRight);
 
   // An end on a side edge reaches half a pixel out, its full coverage a
@@ -407,8 +408,8 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
   // Most rows of a piece meet both cross-sections.
   if (_mm_movemask_ps(_mm_and_ps(oldThere, newThere)) != 15) return SpansWithSides(edges, y);
-  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
-  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  const __m128 oldAcross = edges.oldAcross.At(fy);
+  const __m128 newAcross = edges.newAcross.At(fy);
   // The old crossing opens the span, the new one takes each end it reaches.
   const __m128 newMin = _mm_cmple_ps(xNew, xOld), newMax = _mm_cmpge_ps(xNew, xOld);
   const __m128 one = All(1.0f);

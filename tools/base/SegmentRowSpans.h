@@ -20,6 +20,15 @@ struct SSegmentLanes {
   bool flat;
 };
 
+// (y - from) x scale for four rows y: where the rows fall across a
+// cross-section or along a side edge.
+struct SPlaceLanes {
+  SPlaceLanes(float from, float scale) : from(_mm_set1_ps(from)), scale(_mm_set1_ps(scale)) {}
+  __m128 At(__m128 y) const { return _mm_mul_ps(_mm_sub_ps(y, from), scale); }
+
+  __m128 from, scale;
+};
+
 // What the spans of a piece's rows are worked out from: its corners, the
 // parts of its cross-sections the rows meet, the side edges' horizontal
 // runs per row and coverage ramps, the reciprocals of the heights, and
@@ -39,6 +48,8 @@ struct SSpanEdges {
   float cornerRows[2][2];
   // The cross-sections' parts the rows meet, and the side edges.
   SSegmentLanes oldLanes, newLanes, leftLanes, rightLanes;
+  // Where the rows fall across the cross-sections and along the sides.
+  SPlaceLanes oldAcross, newAcross, leftAlong, rightAlong;
 };
 
 // Where row y meets the piece: its span, its ends, the x its nib
