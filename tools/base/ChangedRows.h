@@ -42,10 +42,15 @@ class CChangedRows {
   // 0..width - 1, into spanFirst and spanLast for the rows above
   // spanRows, and then each span of the changed rows widened by those of
   // the rows above and below, the rows beyond both ends by theirs; the
-  // changed rows and the widened columns of all.
-  SChangedExtent IntoSpans(int width, int* spanFirst, int* spanLast, int spanRows) const;
+  // changed rows and the widened columns of all. The notes are widened on
+  // the way.
+  SChangedExtent IntoSpans(int width, int* spanFirst, int* spanLast, int spanRows);
 
  private:
+  // Rows top..bottom of the notes, widened, into their spans, then the
+  // neighbours' spans into theirs.
+  void IntoSpansOfRows(int* spanFirst, int* spanLast, int top, int bottom) const;
+
   static constexpr int kKeptRows = 256;
 
   int m_first;
