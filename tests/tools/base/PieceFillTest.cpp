@@ -497,7 +497,7 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // and across its right edge, and four rows in two tile columns; fours
 // holding rows the pass leaves out: grazed rows, rows above the map and
 // past the pass's end, with the rows near the corners, whose ends lie on
-// side edges, among them.
+// side edges, among them; the triangles of crossing cross-sections.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
@@ -505,6 +505,9 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
     // Rows are taken four at a time from here, up to the end row.
     int firstRow = 40;
     int endRow = 200;
+    // Where the cross-sections cross at r, the triangle filled.
+    int crossing = CToolBase::kQuadPlain;
+    tCPointF r = {};
   } cases[] = {
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536},
       {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, -256, 65536},
@@ -555,6 +558,21 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536, 41, 136},
       // Rows of nine to sixteen cells ending on side edges.
       {{90, 100}, {130, 140}, {101, 89}, {141, 129}, 64, 300, 65536},
+      // Cross-sections crossing at (100, 100) and (110, 110): either
+      // triangle.
+      {{80, 80}, {120, 120}, {80, 110}, {120, 90}, 64, 300, 65536, 40, 200,
+       CToolBase::kQuadRightTriangle, {100, 100}},
+      {{80, 80}, {120, 120}, {80, 110}, {120, 90}, 64, 300, 65536, 40, 200,
+       CToolBase::kQuadLeftTriangle, {100, 100}},
+      {{90, 90}, {130, 130}, {90, 120}, {130, 100}, 50, -256, 65536, 41, 200,
+       CToolBase::kQuadRightTriangle, {110, 110}},
+      {{90, 90}, {130, 130}, {90, 120}, {130, 100}, 50, -256, 65536, 41, 200,
+       CToolBase::kQuadLeftTriangle, {110, 110}},
+      // Narrow triangles, rows of up to twelve cells, crossing at (108, 110).
+      {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
+       CToolBase::kQuadRightTriangle, {108, 110}},
+      {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
+       CToolBase::kQuadLeftTriangle, {108, 110}},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
@@ -574,8 +592,7 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       CCellCanvas spans(300, 300);
       CInputsDabTool inputs;
       inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
-      ASSERT_EQ(
-          inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, c.firstRow, c.endRow), 0);
+      ASSERT_EQ(inputs.FillSegmentRows(on.target, c.crossing, c.r, c.firstRow, c.endRow), 0);
       cells[masked] = on.Snapshot();
       spanEnds[masked] = spans.first;
       spanEnds[masked].insert(spanEnds[masked].end(), spans.last.begin(), spans.last.end());
