@@ -36,12 +36,3 @@ inline __m128 ClampedAlongs(__m128 along) {
   return _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), along));
 }
 
-// NibWidthAt for count positions, four at a time.
-inline void NibWidths(const float* along, int count, tCPointF cOld, tCPointF dE, float* widths) {
-  const SNibWidthLanes lanes(cOld, dE);
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    _mm_storeu_ps(widths + i, lanes.AtClamped(ClampedAlongs(_mm_loadu_ps(along + i))));
-  }
-  for (; i < count; ++i) widths[i] = NibWidthAt(along[i], cOld, dE);
-}

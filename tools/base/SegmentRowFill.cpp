@@ -385,11 +385,10 @@ struct SShortRow {
 // The values of pixels x..x + count - 1 of the row laid out as the run's
 // entries from base on, with each one's cell before; entries of pixels
 // without a cell are left out, and only then are the entries' columns
-// written to xs. nib holds the
-// coordinates of pixel x and receives those of the pixel after where count
-// is a multiple of four (NibCoordinates). Written four-wide: base + count
-// rounded up to four fits the run. The number of entries laid: count for
-// all.
+// written to xs. nib holds the coordinates of pixel x and receives those
+// of the pixel after where count is a multiple of four (NibCoordinates).
+// Written four-wide: base + count rounded up to four fits the run. The
+// number of entries laid: count for all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
                  int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
   NibCoordinates(nib, row.stepAlong, count, fill.widthLanes, run->alongAcross + base,
@@ -564,8 +563,8 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
 // k of each value row y + k's: its first and end pixel, where full
 // coverage starts and ends, the ramps' ends and coverage per pixel, the
 // nib coordinates at the first pixel and their step, the grain row. A row
-// the pass leaves out lies empty, its pixels 0..-1 and its nib at rest.
-// Without ramps every pixel is fully covered.
+// the pass leaves out lies empty: its first and end pixel 0, its nib
+// coordinates and step 0. Without ramps every pixel is fully covered.
 struct SFourShortRows {
   alignas(16) int x[4];
   alignas(16) int stop[4];
