@@ -240,6 +240,11 @@ struct SEndsOnLines {
     maxRight = _mm_andnot_ps(maxLeft, _mm_and_ps(maxFree, maxMoves(right, edges.slopeRight)));
   }
 
+  // No end moves.
+  SEndsOnLines()
+      : left(_mm_setzero_ps()), right(left), minLeft(left), minRight(left), maxLeft(left),
+        maxRight(left) {}
+
   bool Any() const {
     return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(minLeft, minRight), _mm_or_ps(maxLeft, maxRight))) !=
            0;
@@ -357,8 +362,10 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
                           StepAlong(minX, maxX, minEnd1, maxEnd1)};
   const __m128 x0 = minX;
-  if (NearCorners(edges, y)) {
-    const SEndsOnLines ends(edges, fy, minX, maxX, minSide, maxSide);
+  const SEndsOnLines ends = NearCorners(edges, y)
+                               ? SEndsOnLines(edges, fy, minX, maxX, minSide, maxSide)
+                               : SEndsOnLines();
+  if (ends.Any()) {
     auto moved = [](__m128 onLeft, __m128 onRight, __m128 left, __m128 right, __m128 was) {
       return Select(onLeft, left, Select(onRight, right, was));
     };
