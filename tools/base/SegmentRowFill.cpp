@@ -18,6 +18,7 @@
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/ChangedRows.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/KeptAlpha.h"
@@ -37,6 +38,20 @@ namespace {
   return std::clamp(RoundCellValue(distance * 256.0f * cover), 0, 256);
 }
 
+// Grain pixels g into grain values ((g - white) x strength) >> 8, white
+// 255 for a negative strength and 0 otherwise; the lanes made once.
+struct SGrainStretch {
+  explicit SGrainStretch(int by)
+      : white(by < 0 ? 255 : 0), strength(by), inWords(by >= INT16_MIN && by <= INT16_MAX),
+        whites(_mm_set1_epi16(static_cast<int16_t>(white))),
+        strengths(_mm_set1_epi16(static_cast<int16_t>(by))) {}
+
+  int white, strength;
+  // The strength fits a word: the products go in 16-bit halves.
+  bool inWords;
+  __m128i whites, strengths;
+};
+
 // What every row of one call shares.
 struct SRowFill {
   CToolBase& tool;
@@ -45,9 +60,10 @@ struct SRowFill {
   const CImNav16* mask;
   const CImNav8& grain;
   int strength;
+  SGrainStretch stretch;
   int step;
-  tCPointF cOld;
-  tCPointF dE;
+  // The nib's widths from its cross-sections.
+  SNibWidthLanes widthLanes;
   int alphaLocked;
   uint32_t paper;
   std::mutex& lock;
@@ -62,11 +78,6 @@ struct SRowFill {
   int grainMask;
   // Set, the rows are only looked over for the scratch copies they need.
   std::vector<SScratchCopy>* lookAhead;
-};
-
-// The columns first..last of row y hold changed cells.
-struct SChangedRow {
-  int y, first, last;
 };
 
 // The partly masked pixel's tile goes into the scratch map once, as it
@@ -161,33 +172,30 @@ void PaintRun(const SRowFill& fill, SDabRun* run, const int* xs, const CPaintCel
   }
 }
 
-// The nib coordinates of count pixels, each clamped to 0..1, into pairs;
-// along receives the unclamped along of each. They advance by additions
-// pixel by pixel, in the order the cells depend on, along and across side
-// by side in one register; four pixels' values are gathered before they
-// are stored, so that the widths' four-wide reads of along find them whole
-// in memory rather than in four pending stores. Both arrays are written up
-// to the next multiple of four. Where count is a multiple of four, as for
-// the runs a row goes on after, nib receives the coordinates of the pixel
-// after the last: picked by a count, that pixel would go through memory on
-// the additions' chain. Inlined, so that a short row's fixed count unrolls
-// the loop.
+// The nib coordinates of count pixels, each clamped to 0..1, into pairs,
+// and the nib's widths there. They advance by additions pixel by pixel,
+// in the order the cells depend on, along and across side by side in one
+// register. Both arrays are written up to the next multiple of four.
+// Where count is a multiple of four, as for the runs a row goes on after,
+// nib receives the coordinates of the pixel after the last: picked by a
+// count, that pixel would go through memory on the additions' chain.
+// Inlined and unrolled, so that a short row's fixed count leaves no loop:
+// its steps weigh beside a few pixels' work.
 [[gnu::always_inline]] inline void NibCoordinates(float nib[2], const float stepAlong[2],
-                                                  int count, float* along,
-                                                  float (*alongAcross)[2]) {
-  // The clamp keeps a negative zero, as std::clamp does.
-  const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
-  auto clamped = [&](__m128 v) { return _mm_min_ps(one, _mm_max_ps(zero, v)); };
+                                                  int count, const SNibWidthLanes& widthLanes,
+                                                  float (*alongAcross)[2], float* widths) {
   const __m128 step = _mm_setr_ps(stepAlong[0], stepAlong[1], 0.0f, 0.0f);
   __m128 at = _mm_setr_ps(nib[0], nib[1], 0.0f, 0.0f);
+#pragma GCC unroll 4
   for (int i = 0; i < count; i += 4) {
     __m128 pixels[5] = {at};
     for (int k = 1; k < 5; ++k) pixels[k] = _mm_add_ps(pixels[k - 1], step);
-    const __m128 first = _mm_movelh_ps(pixels[0], pixels[1]);
-    const __m128 second = _mm_movelh_ps(pixels[2], pixels[3]);
-    _mm_storeu_ps(along + i, _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-    _mm_storeu_ps(alongAcross[i], clamped(first));
-    _mm_storeu_ps(alongAcross[i + 2], clamped(second));
+    const __m128 first = ClampedAlongs(_mm_movelh_ps(pixels[0], pixels[1]));
+    const __m128 second = ClampedAlongs(_mm_movelh_ps(pixels[2], pixels[3]));
+    _mm_storeu_ps(alongAcross[i], first);
+    _mm_storeu_ps(alongAcross[i + 2], second);
+    const __m128 alongs = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+    _mm_storeu_ps(widths + i, widthLanes.AtClamped(alongs));
     at = pixels[4];
   }
   nib[0] = _mm_cvtss_f32(at);
@@ -212,19 +220,17 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
     *out++ = Coverage(span.maxX - static_cast<float>(c), span.maxCover);
 }
 
-// ((g - white) x strength) >> 8 for count grain pixels g; eight, then
-// four at a time in 16-bit halves of the products where the strength fits
-// a word. Inlined, so that a short row's fixed count drops the tails.
-[[gnu::always_inline]] inline void GrainStretch(const uint8_t* pixels, int count, int white,
-                                                int strength, int* grain) {
+// The grain values of count grain pixels; eight, then four at a time in
+// 16-bit halves of the products where the strength fits a word. Inlined,
+// so that a short row's fixed count drops the tails.
+[[gnu::always_inline]] inline void GrainStretch(const SGrainStretch& by, const uint8_t* pixels,
+                                                int count, int* grain) {
   int i = 0;
-  if (strength >= INT16_MIN && strength <= INT16_MAX) {
-    const __m128i whites = _mm_set1_epi16(static_cast<int16_t>(white));
-    const __m128i strengths = _mm_set1_epi16(static_cast<int16_t>(strength));
+  if (by.inWords) {
     auto products = [&](__m128i bytes, __m128i* low, __m128i* high) {
-      const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), whites);
-      *low = _mm_mullo_epi16(g, strengths);
-      *high = _mm_mulhi_epi16(g, strengths);
+      const __m128i g = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()), by.whites);
+      *low = _mm_mullo_epi16(g, by.strengths);
+      *high = _mm_mulhi_epi16(g, by.strengths);
     };
     __m128i low, high;
     for (; i + 8 <= count; i += 8) {
@@ -243,7 +249,7 @@ void RowCoverage(const SRowSpan& span, const SRowEnds& ends, int x, int count, i
       i += 4;
     }
   }
-  for (; i < count; ++i) grain[i] = ((pixels[i] - white) * strength) >> 8;
+  for (; i < count; ++i) grain[i] = ((pixels[i] - by.white) * by.strength) >> 8;
 }
 
 // The grain column under canvas column x for a grain step of whole
@@ -260,8 +266,7 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
     std::fill_n(grain, count, 0);
     return;
   }
-  // Negative strengths count from white.
-  const int white = fill.strength < 0 ? 255 : 0;
+  const int white = fill.stretch.white;
   const int width = fill.grain.GetWidth();
   if (fill.step % 65536 != 0) {
     CGrainPhase column(x, fill.step, width);
@@ -279,7 +284,7 @@ void RowGrain(const SRowFill& fill, const CGrainPhase& rowPhase, int x, int coun
     // Stretches of the grain row up to its end, then from its start.
     for (int i = 0; i < count;) {
       const int stretch = std::min(count - i, width - at);
-      GrainStretch(grainRow + at, stretch, white, fill.strength, grain + i);
+      GrainStretch(fill.stretch, grainRow + at, stretch, grain + i);
       i += stretch;
       at = 0;
     }
@@ -306,8 +311,8 @@ void Columns(int x, int count, int* xs) {
 // cell, cell + 1, ... for count cells into pointers, and the cells into
 // befores, two at a time: a row's few cells are copied faster so than by
 // the string move that a copy of unknown length becomes here, so the loop
-// is kept from being taken for one. Inlined, so that a short row's fixed
-// count unrolls it.
+// is kept from being taken for one. Inlined and unrolled, so that a short
+// row's fixed count leaves no loop.
 [[gnu::optimize("no-tree-loop-distribute-patterns"), gnu::always_inline]] inline void TakeCells(
     CPaintCell* cell, int count, CPaintCell** pointers, CPaintCell* befores) {
   static_assert(sizeof(CPaintCell*) == 8 && sizeof(CPaintCell) == 8);
@@ -316,6 +321,7 @@ void Columns(int x, int count, int* xs) {
   const __m128i two = _mm_set1_epi64x(2 * kCell);
   __m128i v = _mm_set_epi64x(first + kCell, first);
   int i = 0;
+#pragma GCC unroll 8
   for (; i + 2 <= count; i += 2, v = _mm_add_epi64(v, two)) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(pointers + i), v);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(befores + i),
@@ -376,29 +382,17 @@ struct SShortRow {
   int grainRow;
 };
 
-// The row's values for the short rows' lay-out.
-SShortRow ShortRowOf(const SRowPlace& row) {
-  SShortRow shortRow{row.ends.start,     row.ends.stop,       row.ends.fullStart,
-                     row.ends.fullStop,  row.span.minX,       row.span.maxX,
-                     row.span.minCover,  row.span.maxCover,   {},
-                     {row.stepAlong[0], row.stepAlong[1]},    row.y,
-                     row.rowPhase.Index()};
-  StartNib(row, shortRow.nib);
-  return shortRow;
-}
-
-// The values of pixels x..x + count - 1 of the row but the nib's widths
-// laid out as the run's entries from base on, with each one's unclamped
-// along and cell before; entries of pixels without a cell are left out,
-// and only then are the entries' columns written to xs. nib holds the
-// coordinates of pixel x and receives those of the pixel after where count
-// is a multiple of four (NibCoordinates). Written four-wide: base + count
-// rounded up to four fits the run. The number of entries laid: count for
-// all.
+// The values of pixels x..x + count - 1 of the row laid out as the run's
+// entries from base on, with each one's cell before; entries of pixels
+// without a cell are left out, and only then are the entries' columns
+// written to xs. nib holds the coordinates of pixel x and receives those
+// of the pixel after where count is a multiple of four (NibCoordinates).
+// Written four-wide: base + count rounded up to four fits the run. The
+// number of entries laid: count for all.
 int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STileCells* tile,
-                 int x, int count, SDabRun* run, int base, float* along, int* xs,
-                 CPaintCell* befores) {
-  NibCoordinates(nib, row.stepAlong, count, along + base, run->alongAcross + base);
+                 int x, int count, SDabRun* run, int base, int* xs, CPaintCell* befores) {
+  NibCoordinates(nib, row.stepAlong, count, fill.widthLanes, run->alongAcross + base,
+                 run->widths + base);
   RowCoverage(row.span, row.ends, x, count, run->coverage + base);
   RowGrain(fill, row.rowPhase, x, count, run->grain + base);
   // The cells, tile by tile: the row reaches a new tile at its first cell
@@ -429,7 +423,7 @@ int LayOutPixels(const SRowFill& fill, const SRowPlace& row, float nib[2], STile
     run->cells[n] = run->cells[i];
     run->alongAcross[n][0] = run->alongAcross[i][0];
     run->alongAcross[n][1] = run->alongAcross[i][1];
-    along[n] = along[i];
+    run->widths[n] = run->widths[i];
     run->coverage[n] = run->coverage[i];
     run->grain[n] = run->grain[i];
     xs[n] = xs[i];
@@ -484,6 +478,20 @@ template <int N>
   }
 }
 
+// The coverage of a row's ramps x..fullStart - 1 and fullStop..stop - 1
+// (each clamped into the row) into coverage, from the row's first pixel x
+// on; the pixels between are left as they are.
+[[gnu::always_inline]] inline void RampCoverage(int x, int stop, int fullStart, int fullStop,
+                                                float minX, float maxX, float minCover,
+                                                float maxCover, int* coverage) {
+  const int rampEnd = std::clamp(fullStart, x, stop);
+  const int fullEnd = std::clamp(fullStop, rampEnd, stop);
+  for (int c = x; c < rampEnd; ++c)
+    coverage[c - x] = Coverage(static_cast<float>(c) - minX, minCover);
+  for (int c = fullEnd; c < stop; ++c)
+    coverage[c - x] = Coverage(maxX - static_cast<float>(c), maxCover);
+}
+
 // LayOutPixels for a whole row of at most N pixels whose cells lie in one
 // tile that is there, or in two side by side that are, and whose grain, if
 // any, is N pixels of the grain row read in order from the first, wrapping
@@ -494,7 +502,7 @@ template <int N>
 // either way.
 template <int N>
 bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile, SDabRun* run,
-                    int base, float* along, CPaintCell* befores) {
+                    int base, CPaintCell* befores) {
   const int x = row.x, stop = row.stop, y = row.y;
   // The cells up to the first tile's end.
   const int first = std::min(stop - x, 128 - (x & 127));
@@ -528,19 +536,16 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   }
 
   float at[2] = {row.nib[0], row.nib[1]};
-  NibCoordinates(at, row.stepAlong, N, along + base, run->alongAcross + base);
+  NibCoordinates(at, row.stepAlong, N, fill.widthLanes, run->alongAcross + base,
+                 run->widths + base);
   // Full coverage, then the ramps at the ends.
   int* coverage = run->coverage + base;
   const __m128i full = _mm_set1_epi32(256);
   for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
-  const int rampEnd = std::clamp(row.fullStart, x, stop);
-  const int fullEnd = std::clamp(row.fullStop, rampEnd, stop);
-  for (int c = x; c < rampEnd; ++c)
-    coverage[c - x] = Coverage(static_cast<float>(c) - row.minX, row.minCover);
-  for (int c = fullEnd; c < stop; ++c)
-    coverage[c - x] = Coverage(row.maxX - static_cast<float>(c), row.maxCover);
+  RampCoverage(x, stop, row.fullStart, row.fullStop, row.minX, row.maxX, row.minCover,
+               row.maxCover, coverage);
   if (grained) {
-    GrainStretch(grain, N, fill.strength < 0 ? 255 : 0, fill.strength, run->grain + base);
+    GrainStretch(fill.stretch, grain, N, run->grain + base);
   } else {
     for (int i = 0; i < N; i += 4)
       _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + base + i), _mm_setzero_si128());
@@ -554,37 +559,52 @@ bool LayOutShortRow(const SRowFill& fill, const SShortRow& row, STileCells* tile
   return true;
 }
 
-// Four rows y..y + 3 in a row, each starting at x[k] and ending before
-// stop[k], fully covered, as the short rows' lay-out takes them: their
-// values and cells as the run's entries from base on, row after row.
+// Four rows y..y + 3 in a row as the short rows' lay-out takes them, lane
+// k of each value row y + k's: its first and end pixel, where full
+// coverage starts and ends, the ramps' ends and coverage per pixel, the
+// nib coordinates at the first pixel and their step, the grain row. A row
+// the pass leaves out lies empty: its first and end pixel 0, its nib
+// coordinates and step 0. Without ramps every pixel is fully covered.
 struct SFourShortRows {
-  int x[4], stop[4];
-  float nib[2][4];
-  float stepAlong[2][4];
+  alignas(16) int x[4];
+  alignas(16) int stop[4];
+  alignas(16) int fullStart[4];
+  alignas(16) int fullStop[4];
+  alignas(16) float minX[4];
+  alignas(16) float maxX[4];
+  alignas(16) float minCover[4];
+  alignas(16) float maxCover[4];
+  alignas(16) float nib[2][4];
+  alignas(16) float stepAlong[2][4];
   int grainRow[4];
   int y;
+  bool ramps;
 };
 
-// LayOutShortRow for four rows of at most N pixels whose cells all lie
-// in one tile that is there and whose grain, if any, is read in order:
-// the tile's look-up, its fitness and the grain's set up once for the
-// four. Each row writes N of each value at most, so the entries laid are
-// whole[0] + whole[1] + whole[2] + N at most, each row's entries
-// following the last's (base + that fits the run). False, with nothing
-// laid, elsewhere; the tile found is kept either way.
+// LayOutShortRow for four rows of at most N pixels, some empty but not all,
+// whose cells all lie in one tile that is there and whose grain, if any,
+// is read in order: the tile's look-up, its fitness and the grain's set
+// up once for the four. Each row writes N of each value at most, so the
+// entries laid are whole[0] + whole[1] + whole[2] + N at most, each row's
+// entries following the last's (base + that fits the run). False, with
+// nothing laid, elsewhere; the tile found is kept either way.
 template <int N>
 bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STileCells* tile,
-                         SDabRun* run, int base, float* along, CPaintCell* befores) {
+                         SDabRun* run, int base, CPaintCell* befores) {
   const int y = rows.y;
-  // All four rows within one tile row, and their cells within one tile
-  // column.
+  // All four rows within one tile row, and the cells of those not empty
+  // within one tile column.
   if ((y & 127) > 124) return false;
-  const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
-  const __m128i lasts = _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
-                                      _mm_set1_epi32(1));
-  const __m128i column = _mm_set1_epi32(rows.x[0] >> 7);
-  const __m128i fit = _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(xs, 7), column),
-                                    _mm_cmpeq_epi32(_mm_srai_epi32(lasts, 7), column));
+  const __m128i xs = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i stops = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop));
+  const __m128i empty = _mm_cmpeq_epi32(xs, stops);
+  const int present = _mm_movemask_ps(_mm_castsi128_ps(empty)) ^ 0xF;
+  const int first = __builtin_ctz(static_cast<unsigned>(present));
+  const __m128i column = _mm_set1_epi32(rows.x[first] >> 7);
+  const __m128i lasts = _mm_sub_epi32(stops, _mm_set1_epi32(1));
+  const __m128i inColumn = _mm_and_si128(_mm_cmpeq_epi32(_mm_srai_epi32(xs, 7), column),
+                                         _mm_cmpeq_epi32(_mm_srai_epi32(lasts, 7), column));
+  const __m128i fit = _mm_or_si128(empty, inColumn);
   if (_mm_movemask_epi8(fit) != 0xFFFF) return false;
   const bool grained = fill.strength != 0;
   const int width = fill.grain.GetWidth();
@@ -598,11 +618,14 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
       for (int k = 0; k < 4; ++k) grainAt[k] = WholeStepColumn(rows.x[k], fill.step, width);
     }
   }
-  FindTile(fill, fill.map.GetTileIndex(rows.x[0], y), tile);
+  FindTile(fill, fill.map.GetTileIndex(rows.x[first], y), tile);
   if (!tile->cells) return false;
-  const int white = fill.strength < 0 ? 255 : 0;
   const __m128i full = _mm_set1_epi32(256);
-  for (int k = 0, at = base; k < 4; ++k) {
+  // Unrolled: each row's addresses and values are then worked out apart
+  // from the others'.
+#pragma GCC unroll 4
+  for (int k = 0, at = base; k < 4; at += rows.stop[k] - rows.x[k], ++k) {
+    if (!((present >> k) & 1)) continue;
     const int x = rows.x[k], row = (y + k) & 127;
     CPaintCell* cell = tile->cells + ((row << CPaintCellMap::kTileShift) | (x & 127));
     // The row's cells below lie on two cache lines at most.
@@ -612,19 +635,23 @@ bool LayOutFourShortRows(const SRowFill& fill, const SFourShortRows& rows, STile
     }
     float nib[2] = {rows.nib[0][k], rows.nib[1][k]};
     const float step[2] = {rows.stepAlong[0][k], rows.stepAlong[1][k]};
-    NibCoordinates(nib, step, N, along + at, run->alongAcross + at);
-    for (int i = 0; i < N; i += 4)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(run->coverage + at + i), full);
+    NibCoordinates(nib, step, N, fill.widthLanes, run->alongAcross + at, run->widths + at);
+    int* coverage = run->coverage + at;
+    for (int i = 0; i < N; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(coverage + i), full);
+    if (rows.ramps) {
+      RampCoverage(x, rows.stop[k], rows.fullStart[k], rows.fullStop[k], rows.minX[k],
+                   rows.maxX[k], rows.minCover[k], rows.maxCover[k], coverage);
+    }
     if (grained) {
       uint8_t wrapped[N];
-      GrainStretch(GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
-                   N, white, fill.strength, run->grain + at);
+      GrainStretch(fill.stretch,
+                   GrainInOrder(fill.grain.GetRow(rows.grainRow[k]), grainAt[k], width, wrapped),
+                   N, run->grain + at);
     } else {
       for (int i = 0; i < N; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(run->grain + at + i), _mm_setzero_si128());
     }
     TakeRowCells<N>(cell, x, rows.stop[k] - x, run->cells + at, befores + at);
-    at += rows.stop[k] - x;
   }
   return true;
 }
@@ -637,7 +664,6 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   // pixel by pixel where the mask or the alpha lock takes part.
   constexpr int kRun = SDabRun::kCapacity;
   SDabRun run;
-  float along[kRun];
   int xs[kRun];
   CPaintCell befores[kRun];
   const int y = row.y;
@@ -646,9 +672,8 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
   for (int runStart = row.ends.start; runStart < row.ends.stop; runStart += kRun) {
     const int count = std::min(kRun, row.ends.stop - runStart);
     const int laid =
-        LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, along, xs, befores);
+        LayOutPixels(fill, row, nib, tile, runStart, count, &run, 0, xs, befores);
     if (laid == count) Columns(runStart, count, xs);
-    NibWidths(along, (laid + 3) & ~3, fill.cOld, fill.dE, run.widths);
     for (int i = 0; i < laid; ++i) {
       CPaintCell* cell = run.cells[i];
       const int x = xs[i];
@@ -686,21 +711,19 @@ void PaintGuardedRow(const SRowFill& fill, const SRowPlace& row, STileCells* til
 // cell on its own, so the cells come out as row by row.
 class CRowRuns {
  public:
-  explicit CRowRuns(const SRowFill& fill) : m_fill(fill) {}
+  // The changed columns of the rows painted go to changed.
+  CRowRuns(const SRowFill& fill, CChangedRows& changed) : m_fill(fill), m_changed(changed) {}
 
-  // Adds start..stop - 1 of the row through LayOutPixels; noteRows(rows,
-  // count) receives the changed columns of the rows painted meanwhile, a
-  // row maybe in parts.
-  template <class NoteRows>
-  void AddPixels(const SRowPlace& row, STileCells* tile, NoteRows&& noteRows) {
+  // Adds start..stop - 1 of the row through LayOutPixels.
+  void AddPixels(const SRowPlace& row, STileCells* tile) {
     constexpr int kRun = SDabRun::kCapacity;
     float nib[2];
     StartNib(row, nib);
     for (int x = row.ends.start; x < row.ends.stop;) {
       const int count = std::min(kRun, row.ends.stop - x);
-      if (m_run.count + ((count + 3) & ~3) > kRun) Paint(noteRows);
-      const int laid = LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_along,
-                                    m_xs, m_befores);
+      if (m_run.count + ((count + 3) & ~3) > kRun || m_partCount == kParts) Paint();
+      const int laid =
+          LayOutPixels(m_fill, row, nib, tile, x, count, &m_run, m_run.count, m_xs, m_befores);
       if (laid > 0) {
         m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + laid, laid == count ? x : -1};
       }
@@ -711,33 +734,30 @@ class CRowRuns {
 
   // Adds the row through the short rows' lay-out; false, with nothing
   // added, where that leaves it.
-  template <class NoteRows>
-  bool AddShort(const SShortRow& row, STileCells* tile, NoteRows&& noteRows) {
+  bool AddShort(const SShortRow& row, STileCells* tile) {
     const int whole = row.stop - row.x;
-    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile, noteRows)
-           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile, noteRows)
+    return whole <= kShortRow       ? AddShortRow<kShortRow>(row, whole, tile)
+           : whole <= kLongShortRow ? AddShortRow<kLongShortRow>(row, whole, tile)
                                     : false;
   }
 
   // Four rows through LayOutFourShortRows; false, with nothing added,
-  // where that leaves them or a row is empty.
-  template <class NoteRows>
-  bool AddFourShort(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+  // where that leaves them.
+  bool AddFourShort(const SFourShortRows& rows, STileCells* tile) {
     const __m128i whole =
-        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)),
-                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x)));
+        _mm_sub_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop)),
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x)));
     auto anyOver = [&](int n) {
       return _mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_set1_epi32(n))) != 0;
     };
-    if (_mm_movemask_epi8(_mm_cmpgt_epi32(whole, _mm_setzero_si128())) != 0xFFFF) return false;
-    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile, noteRows)
-           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile, noteRows)
+    return !anyOver(kShortRow)       ? AddFourShortRows<kShortRow>(rows, tile)
+           : !anyOver(kLongShortRow) ? AddFourShortRows<kLongShortRow>(rows, tile)
                                      : false;
   }
 
   // The four rows of at most N pixels each, their parts noted at once.
-  template <int N, class NoteRows>
-  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile, NoteRows&& noteRows) {
+  template <int N>
+  bool AddFourShortRows(const SFourShortRows& rows, STileCells* tile) {
     const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.x));
     const __m128i whole =
         _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows.stop)), xs);
@@ -746,9 +766,10 @@ class CRowRuns {
     ends = _mm_add_epi32(ends, _mm_slli_si128(ends, 8));
     const int laid = _mm_cvtsi128_si32(_mm_shuffle_epi32(ends, _MM_SHUFFLE(3, 3, 3, 3)));
     const int last = _mm_cvtsi128_si32(_mm_shuffle_epi32(whole, _MM_SHUFFLE(3, 3, 3, 3)));
-    if (m_run.count + laid - last + N > SDabRun::kCapacity)
-      Paint(noteRows);
-    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_along, m_befores))
+    if (laid == 0) return true;
+    // A part for each row, empty ones too.
+    if (m_run.count + laid - last + N > SDabRun::kCapacity || m_partCount + 4 > kParts) Paint();
+    if (!LayOutFourShortRows<N>(m_fill, rows, tile, &m_run, m_run.count, m_befores))
       return false;
     // The four parts, {y, begin, end, x} each, from the four rows' lanes.
     static_assert(sizeof(SPart) == 4 * sizeof(int));
@@ -764,6 +785,7 @@ class CRowRuns {
     _mm_storeu_si128(parts + 1, _mm_unpackhi_epi64(yBeginLow, endXLow));
     _mm_storeu_si128(parts + 2, _mm_unpacklo_epi64(yBeginHigh, endXHigh));
     _mm_storeu_si128(parts + 3, _mm_unpackhi_epi64(yBeginHigh, endXHigh));
+    if (m_changed.HoldsFour(rows.y)) m_fourRows |= uint64_t{1} << m_partCount;
     m_partCount += 4;
     m_run.count += laid;
     return true;
@@ -771,10 +793,10 @@ class CRowRuns {
 
   // The row of whole <= N pixels through LayOutShortRow; false where that
   // leaves it.
-  template <int N, class NoteRows>
-  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile, NoteRows&& noteRows) {
-    if (m_run.count + N > SDabRun::kCapacity) Paint(noteRows);
-    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_along, m_befores))
+  template <int N>
+  bool AddShortRow(const SShortRow& row, int whole, STileCells* tile) {
+    if (m_run.count + N > SDabRun::kCapacity || m_partCount == kParts) Paint();
+    if (!LayOutShortRow<N>(m_fill, row, tile, &m_run, m_run.count, m_befores))
       return false;
     m_parts[m_partCount++] = {row.y, m_run.count, m_run.count + whole, row.x};
     m_run.count += whole;
@@ -782,26 +804,36 @@ class CRowRuns {
   }
 
   // The gathered cells through the engine.
-  template <class NoteRows>
-  void Paint(NoteRows&& noteRows) {
+  void Paint() {
     if (m_run.count == 0) return;
-    // The widths of all the run's cells at once, the square roots of one
-    // row overlapping those of the next. Along is written up to the next
-    // multiple of four.
-    NibWidths(m_along, (m_run.count + 3) & ~3, m_fill.cOld, m_fill.dE, m_run.widths);
     m_fill.tool.ComputeDabRun(m_run);
-    SChangedRow changed[SDabRun::kCapacity];
-    int rows = 0;
-    for (int p = 0; p < m_partCount; ++p) {
-      const SPart& part = m_parts[p];
+    for (int p = 0; p < m_partCount;) {
+      if ((m_fourRows >> p) & 1) {
+        // Each row's columns go straight into lanes: from memory, the four
+        // would wait on their stores.
+        auto columns = [&](int k) {
+          const SPart& part = m_parts[p + k];
+          int first = INT_MAX, last = INT_MIN;
+          WidenByChanged(m_run, nullptr, part.x, m_befores, part.begin, part.end, &first, &last);
+          return _mm_setr_epi32(first, last, 0, 0);
+        };
+        const __m128i rows01 = _mm_unpacklo_epi32(columns(0), columns(1));
+        const __m128i rows23 = _mm_unpacklo_epi32(columns(2), columns(3));
+        m_changed.NoteFour(m_parts[p].y, _mm_unpacklo_epi64(rows01, rows23),
+                           _mm_unpackhi_epi64(rows01, rows23));
+        p += 4;
+        continue;
+      }
+      const SPart& part = m_parts[p++];
       int first = INT_MAX, last = INT_MIN;
       WidenByChanged(m_run, part.x < 0 ? m_xs : nullptr, part.x, m_befores, part.begin, part.end,
                      &first, &last);
-      if (first <= last) changed[rows++] = {part.y, first, last};
+      // A four rows' part may be an empty row outside the pass.
+      if (first <= last) m_changed.Note(part.y, first, last);
     }
-    noteRows(changed, rows);
     m_run.count = 0;
     m_partCount = 0;
+    m_fourRows = 0;
   }
 
  private:
@@ -812,40 +844,135 @@ class CRowRuns {
   };
 
   const SRowFill& m_fill;
+  CChangedRows& m_changed;
   SDabRun m_run;
-  // Beyond the run's cells, what rows before left, or zeros.
-  float m_along[SDabRun::kCapacity] = {};
   int m_xs[SDabRun::kCapacity];
   CPaintCell m_befores[SDabRun::kCapacity];
-  SPart m_parts[SDabRun::kCapacity];
+  static constexpr int kParts = SDabRun::kCapacity;
+  SPart m_parts[kParts];
   int m_partCount = 0;
+  // Bit p set, parts p..p + 3 are four rows' noted together.
+  static_assert(kParts <= 64);
+  uint64_t m_fourRows = 0;
 };
 
-// The clipped ends and the nib coordinates at the first pixel of four
-// rows whose spans end on cross-sections alone, as the rows one by one
-// work them out: four at a time, in the same float steps.
-struct SPlainStarts {
-  int start[4], stop[4];
-  float nib[2][4];
-};
+// The rows a pass paints: first..end - 1, within the map's, but a row the
+// piece only grazes; and the map's width.
+struct SPaintedRows {
+  int first, end;
+  int grazedTop, grazedBottom;
+  int width;
 
-SPlainStarts PlainStartsOf(const SFourRowSpans& four, int width) {
-  SPlainStarts starts;
-  // max(0, start) and min(width, stop) in SSE2's steps.
-  const __m128i starts4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.start));
-  const __m128i start = _mm_and_si128(starts4, _mm_cmpgt_epi32(starts4, _mm_setzero_si128()));
-  const __m128i stops4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four.stop));
-  const __m128i widths = _mm_set1_epi32(width);
-  const __m128i over = _mm_cmpgt_epi32(stops4, widths);
-  const __m128i stop = _mm_or_si128(_mm_and_si128(over, widths), _mm_andnot_si128(over, stops4));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.start), start);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(starts.stop), stop);
-  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.minX));
-  for (int k = 0; k < 2; ++k) {
-    _mm_storeu_ps(starts.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]),
-                                            _mm_mul_ps(offset, _mm_loadu_ps(four.stepAlong[k]))));
+  bool Painted(int y) const {
+    return y >= first && y < end && y != grazedTop && y != grazedBottom;
   }
-  return starts;
+};
+
+// Four rows y..y + 3 of a pass without mask or alpha lock as the short
+// rows' lay-out takes them, each lane with the values the row alone would
+// be laid out with: from the four rows' spans where those give the row's,
+// from its own elsewhere. Rows the pass does not paint, or whose clipped
+// span is empty, lie empty. Without ends on side edges, the rows have no
+// ramps.
+SFourShortRows FourShortRowsOf(const SFourRowSpans& four, const SSpanEdges& edges,
+                               const SPaintedRows& painted, int y) {
+  SFourShortRows rows;
+  rows.y = y;
+  rows.ramps = four.sides;
+  auto ints = [](const int* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+  auto store = [](int* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to), v); };
+  const __m128i width = _mm_set1_epi32(painted.width);
+  const __m128i start = _mm_max_epi32(ints(four.start), _mm_setzero_si128());
+  const __m128i stop = _mm_min_epi32(ints(four.stop), width);
+  store(rows.x, start);
+  store(rows.stop, stop);
+  if (four.sides) {
+    const __m128i fullStop = _mm_min_epi32(ints(four.fullStop), width);
+    store(rows.fullStop, fullStop);
+    store(rows.fullStart, _mm_min_epi32(fullStop, ints(four.fullStart)));
+    _mm_store_ps(rows.minCover, _mm_loadu_ps(four.minCover));
+    _mm_store_ps(rows.maxCover, _mm_loadu_ps(four.maxCover));
+  } else {
+    store(rows.fullStart, start);
+    store(rows.fullStop, stop);
+    _mm_store_ps(rows.minCover, _mm_set1_ps(1.0f));
+    _mm_store_ps(rows.maxCover, _mm_set1_ps(1.0f));
+  }
+  _mm_store_ps(rows.minX, _mm_loadu_ps(four.minX));
+  _mm_store_ps(rows.maxX, _mm_loadu_ps(four.maxX));
+  // The nib coordinates at the first pixel, as StartNib works them out.
+  const __m128 offset = _mm_sub_ps(_mm_cvtepi32_ps(start), _mm_loadu_ps(four.x0));
+  for (int k = 0; k < 2; ++k) {
+    const __m128 step = _mm_loadu_ps(four.stepAlong[k]);
+    _mm_store_ps(rows.stepAlong[k], step);
+    _mm_store_ps(rows.nib[k], _mm_add_ps(_mm_loadu_ps(four.minEnd[k]), _mm_mul_ps(offset, step)));
+  }
+  // The rows painted, and of those the rows the four rows' spans leave to
+  // their own.
+  const __m128i ys = _mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3));
+  const __m128i within =
+      _mm_andnot_si128(_mm_cmplt_epi32(ys, _mm_set1_epi32(painted.first)),
+                       _mm_cmplt_epi32(ys, _mm_set1_epi32(painted.end)));
+  const __m128i grazed = _mm_or_si128(_mm_cmpeq_epi32(ys, _mm_set1_epi32(painted.grazedTop)),
+                                      _mm_cmpeq_epi32(ys, _mm_set1_epi32(painted.grazedBottom)));
+  int paints = _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(grazed, within)));
+  for (int own = paints & ~four.valid; own != 0; own &= own - 1) {
+    const int k = __builtin_ctz(static_cast<unsigned>(own));
+    SRowSpan span;
+    SRowEnds ends;
+    float x0, step[2];
+    if (!SpanOfRow(edges, y + k, &span, &ends, &x0, step)) {
+      paints &= ~(1 << k);
+      continue;
+    }
+    const int x = std::max(0, ends.start);
+    rows.x[k] = x;
+    rows.stop[k] = std::min(painted.width, ends.stop);
+    rows.fullStop[k] = std::min(painted.width, ends.fullStop);
+    rows.fullStart[k] = std::min(rows.fullStop[k], ends.fullStart);
+    rows.minX[k] = span.minX;
+    rows.maxX[k] = span.maxX;
+    rows.minCover[k] = span.minCover;
+    rows.maxCover[k] = span.maxCover;
+    for (int n = 0; n < 2; ++n) {
+      rows.nib[n][k] = span.minEnd[n] + (x - x0) * step[n];
+      rows.stepAlong[n][k] = step[n];
+    }
+    rows.ramps = true;
+  }
+  // Rows not painted, or with nothing left of their spans, lie empty.
+  const __m128i xs = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.x));
+  const __m128i stops = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.stop));
+  const __m128i laneBits = _mm_setr_epi32(1, 2, 4, 8);
+  const __m128i painting =
+      _mm_cmpeq_epi32(_mm_and_si128(laneBits, _mm_set1_epi32(paints)), laneBits);
+  const __m128i keep = _mm_and_si128(painting, _mm_cmpgt_epi32(stops, xs));
+  if (_mm_movemask_epi8(keep) != 0xFFFF) {
+    store(rows.x, _mm_and_si128(keep, xs));
+    store(rows.stop, _mm_and_si128(keep, stops));
+    for (int n = 0; n < 2; ++n) {
+      const __m128 kept = _mm_castsi128_ps(keep);
+      _mm_store_ps(rows.nib[n], _mm_and_ps(kept, _mm_load_ps(rows.nib[n])));
+      _mm_store_ps(rows.stepAlong[n], _mm_and_ps(kept, _mm_load_ps(rows.stepAlong[n])));
+    }
+  }
+  return rows;
+}
+
+// Lane k of four rows as the short rows' lay-out takes one row.
+SShortRow ShortRowOfLane(const SFourShortRows& rows, int k) {
+  return {rows.x[k],
+          rows.stop[k],
+          rows.fullStart[k],
+          rows.fullStop[k],
+          rows.minX[k],
+          rows.maxX[k],
+          rows.minCover[k],
+          rows.maxCover[k],
+          {rows.nib[0][k], rows.nib[1][k]},
+          {rows.stepAlong[0][k], rows.stepAlong[1][k]},
+          rows.y + k,
+          rows.grainRow[k]};
 }
 
 }  // namespace
@@ -885,9 +1012,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       mask,
                       *target.grain,
                       target.grainStrength,
+                      SGrainStretch(target.grainStrength),
                       target.grainStep,
-                      oldR - oldL,
-                      (newR - oldR) - (newL - oldL),
+                      SNibWidthLanes(oldR - oldL, (newR - oldR) - (newL - oldL)),
                       target.layer ? target.layer->GetTransparencyLock() : 0,
                       canvas ? canvas->GetPaperColour() & 0xFFFFFFu : 0u,
                       grainLock,
@@ -895,61 +1022,9 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
                       grainInOrder,
                       grainInOrder && powerOfTwo ? grainWidth - 1 : -1,
                       lookAhead};
-  int* spanFirst = canvas ? canvas->GetRowSpanFirst() : nullptr;
-  int* spanLast = canvas ? canvas->GetRowSpanLast() : nullptr;
-  const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
-
-  int rowMin = 100000000, rowMax = -100000000;
-  int least = INT_MAX, most = INT_MIN;
-  // A changed row's columns into its dirty span, a column more on each
-  // side, and into [*low, *high], the dirty columns.
-  auto intoSpans = [&](const SChangedRow& row, int* low, int* high) {
-    const int first = row.first - (row.first > 0 ? 1 : 0);
-    const int last = row.last + (row.last < W - 1 ? 1 : 0);
-    if (row.y < spanRows) {
-      spanFirst[row.y] = std::min(spanFirst[row.y], first);
-      spanLast[row.y] = std::max(spanLast[row.y], last);
-    }
-    *low = std::min(*low, first);
-    *high = std::max(*high, last);
-  };
-  // While bands run, the pass keeps its changed rows, each once with its
-  // columns' bounds, and puts them into the dirty spans at its end: a run's
-  // rows take no lock. The rows come in the pass's order, top to bottom, a
-  // row in parts one part after the other. Most passes' rows fit in the
-  // kept ones.
-  constexpr int kKeptRows = 256;
-  const int rowCount = bandsRunning && !lookAhead
-                           ? std::max(0, std::min(endRow, H) - std::max(firstRow, 0))
-                           : 0;
-  SChangedRow keptRows[kKeptRows];
-  std::vector<SChangedRow> moreRows(rowCount > kKeptRows ? rowCount : 0);
-  SChangedRow* passRows = rowCount > kKeptRows ? moreRows.data() : keptRows;
-  int passCount = 0;
-  auto noteRows = [&](const SChangedRow* rows, int count) {
-    if (count == 0) return;
-    rowMin = std::min(rowMin, rows[0].y);
-    rowMax = std::max(rowMax, rows[count - 1].y);
-    if (!bandsRunning) {
-      int low = INT_MAX, high = INT_MIN;
-      for (int i = 0; i < count; ++i) intoSpans(rows[i], &low, &high);
-      least = std::min(least, low);
-      most = std::max(most, high);
-      return;
-    }
-    for (int i = 0; i < count; ++i) {
-      const SChangedRow& row = rows[i];
-      if (passCount > 0 && passRows[passCount - 1].y == row.y) {
-        SChangedRow& kept = passRows[passCount - 1];
-        kept.first = std::min(kept.first, row.first);
-        kept.last = std::max(kept.last, row.last);
-      } else {
-        passRows[passCount++] = row;
-      }
-    }
-  };
+  CChangedRows changedRows(std::max(firstRow, 0), std::min(endRow, H));
   const bool plain = !fill.mask && !fill.alphaLocked;
-  CRowRuns runs(fill);
+  CRowRuns runs(fill, changedRows);
   STileCells tile;
   CGrainPhase rowPhase(firstRow, target.grainStep, target.grain->GetHeight());
   // Kept from row to row: both ways of working a row's span out write all
@@ -959,120 +1034,62 @@ int CToolBase::PassSegmentRows(const SStrokeTarget& target, int crossing, tCPoin
   float x0, stepAlong[2];
   // Row y's span and clipped ends into span and ends, one row at a time;
   // false where the row is not painted.
-  auto spanRow = [&](const SFourRowSpans& four, int y, int lane, bool grazed) {
+  auto spanRow = [&](const SFourRowSpans& four, int y, int lane) {
     if ((four.valid >> lane) & 1) {
-      four.Take(lane, &span, &ends, stepAlong);
-      x0 = span.minX;
+      four.Take(lane, &span, &ends, &x0, stepAlong);
     } else if (!SpanOfRow(edges, y, &span, &ends, &x0, stepAlong)) {
       return false;
     }
-    if (grazed) return false;
     ends.start = std::max(0, ends.start);
     ends.stop = std::min(W, ends.stop);
     ends.fullStop = std::min(W, ends.fullStop);
     ends.fullStart = std::min(ends.fullStop, ends.fullStart);
     return ends.stop > ends.start;
   };
+  const SPaintedRows painted{std::max(firstRow, 0), std::min(endRow, H),
+                             quad.top ? quad.first : -1, quad.bottom ? quad.end - 1 : -1, W};
   // Four rows at a time, their spans made in place.
   for (int y4 = firstRow; y4 < endRow; y4 += 4) {
     const SFourRowSpans four = SpansOfFourRows(edges, y4);
-    SPlainStarts plainStarts;
-    if (plain && !four.sides) plainStarts = PlainStartsOf(four, W);
-    // Four plain rows inside the map, none grazed, whose spans all end on
-    // cross-sections go to the short rows' lay-out together.
-    const bool grazedAmong = (quad.top && quad.first >= y4 && quad.first < y4 + 4) ||
-                             (quad.bottom && quad.end - 1 >= y4 && quad.end - 1 < y4 + 4);
-    if (plain && !four.sides && four.valid == 0xF && y4 >= 0 && y4 + 4 <= std::min(endRow, H) &&
-        !grazedAmong) {
-      SFourShortRows rows;
-      std::memcpy(rows.x, plainStarts.start, sizeof rows.x);
-      std::memcpy(rows.stop, plainStarts.stop, sizeof rows.stop);
-      std::memcpy(rows.nib, plainStarts.nib, sizeof rows.nib);
-      std::memcpy(rows.stepAlong, four.stepAlong, sizeof rows.stepAlong);
-      rows.y = y4;
+    if (plain) {
+      SFourShortRows rows = FourShortRowsOf(four, edges, painted, y4);
       CGrainPhase phase = rowPhase;
-      for (int k = 0; k < 4; ++k, phase.Advance()) rows.grainRow[k] = phase.Index();
-      if (runs.AddFourShort(rows, &tile, noteRows)) {
-        rowPhase = phase;
-        continue;
+      for (int k = 0; k < 4; ++k, rowPhase.Advance()) rows.grainRow[k] = rowPhase.Index();
+      if (runs.AddFourShort(rows, &tile)) continue;
+      for (int k = 0; k < 4; ++k, phase.Advance()) {
+        if (rows.x[k] == rows.stop[k]) continue;
+        if (runs.AddShort(ShortRowOfLane(rows, k), &tile)) continue;
+        // The short rows' lay-out leaves the row: pixel by pixel, from its
+        // span worked out as one row's.
+        const int y = y4 + k;
+        spanRow(four, y, k);
+        runs.AddPixels({span, ends, x0, stepAlong, y, phase}, &tile);
       }
+      continue;
     }
     for (int lane = 0, y = y4; lane < 4 && y < endRow; ++lane, ++y, rowPhase.Advance()) {
-      if (y < 0 || y >= H) continue;
-      const bool grazed = (quad.top && y == quad.first) || (quad.bottom && y == quad.end - 1);
-      // A plain row whose span ends on cross-sections alone goes straight
-      // from the four rows' values to the short rows' lay-out.
-      const bool fromFour = plain && !four.sides && ((four.valid >> lane) & 1);
-      SShortRow shortRow;
-      if (fromFour) {
-        if (grazed) continue;
-        const int start = plainStarts.start[lane], stop = plainStarts.stop[lane];
-        if (stop <= start) continue;
-        shortRow = {start,
-                    stop,
-                    start,
-                    stop,
-                    four.minX[lane],
-                    four.maxX[lane],
-                    1.0f,
-                    1.0f,
-                    {plainStarts.nib[0][lane], plainStarts.nib[1][lane]},
-                    {four.stepAlong[0][lane], four.stepAlong[1][lane]},
-                    y,
-                    rowPhase.Index()};
-      } else {
-        if (!spanRow(four, y, lane, grazed)) continue;
-        if (lookAhead) {
-          NoteScratchCopies(fill, ends, y);
-          continue;
-        }
-        if (!plain) {
-          int first = INT_MAX, last = INT_MIN;
-          PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
-          if (first <= last) {
-            const SChangedRow changed{y, first, last};
-            noteRows(&changed, 1);
-          }
-          continue;
-        }
-        shortRow = ShortRowOf({span, ends, x0, stepAlong, y, rowPhase});
+      if (!painted.Painted(y) || !spanRow(four, y, lane)) continue;
+      if (lookAhead) {
+        NoteScratchCopies(fill, ends, y);
+        continue;
       }
-      if (runs.AddShort(shortRow, &tile, noteRows)) continue;
-      // The short rows' lay-out leaves the row: pixel by pixel, from its span
-      // worked out as one row's.
-      if (fromFour) spanRow(four, y, lane, grazed);
-      runs.AddPixels({span, ends, x0, stepAlong, y, rowPhase}, &tile, noteRows);
+      int first = INT_MAX, last = INT_MIN;
+      PaintGuardedRow(fill, {span, ends, x0, stepAlong, y, rowPhase}, &tile, &first, &last);
+      changedRows.Note(y, first, last);
     }
   }
-  runs.Paint(noteRows);
-  if (rowMin > rowMax || !canvas) return 0;
+  runs.Paint();
+  if (!canvas) return 0;
 
+  int* spanFirst = canvas->GetRowSpanFirst();
+  int* spanLast = canvas->GetRowSpanLast();
+  const int spanRows = spanFirst && spanLast ? std::min(H, canvas->GetHeight()) : 0;
   const auto guard = LockWhileBanded();
-  for (int i = 0; i < passCount; ++i) intoSpans(passRows[i], &least, &most);
-  canvas->AddDirtyColumns(least, most);
-  if (spanRows > 0) {
-    const int top = std::min(rowMin, spanRows - 1), bottom = std::min(rowMax, spanRows - 1);
-    // Each row takes its neighbours' spans as they were before the pass.
-    int aboveFirst = spanFirst[top], aboveLast = spanLast[top];
-    for (int y = top; y <= bottom; ++y) {
-      const int ownFirst = spanFirst[y], ownLast = spanLast[y];
-      const int below = std::min(y + 1, bottom);
-      spanFirst[y] = std::min({aboveFirst, ownFirst, spanFirst[below]});
-      spanLast[y] = std::max({aboveLast, ownLast, spanLast[below]});
-      aboveFirst = ownFirst;
-      aboveLast = ownLast;
-    }
-    if (top > 0) {
-      spanFirst[top - 1] = std::min(spanFirst[top - 1], spanFirst[top]);
-      spanLast[top - 1] = std::max(spanLast[top - 1], spanLast[top]);
-    }
-    if (bottom < spanRows - 1) {
-      spanFirst[bottom + 1] = std::min(spanFirst[bottom + 1], spanFirst[bottom]);
-      spanLast[bottom + 1] = std::max(spanLast[bottom + 1], spanLast[bottom]);
-    }
-  }
-  if (rowMin > 0) --rowMin;
-  if (rowMax < H - 1) ++rowMax;
-  canvas->AddDirtyRows(rowMin, rowMax);
+  const SChangedExtent changed = changedRows.IntoSpans(W, spanFirst, spanLast, spanRows);
+  if (changed.rowMin > changed.rowMax) return 0;
+  canvas->AddDirtyColumns(changed.least, changed.most);
+  // The spans reach a row further up and down.
+  canvas->AddDirtyRows(changed.rowMin - (changed.rowMin > 0 ? 1 : 0),
+                       changed.rowMax + (changed.rowMax < H - 1 ? 1 : 0));
   return 0;
 }

@@ -5,7 +5,7 @@
 // lane's values are those to the bit.
 #include "tools/base/SegmentRowSpans.h"
 
-#include <emmintrin.h>
+#include <smmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +68,13 @@ SSpanEdges::SSpanEdges(tCPointF oldL, tCPointF oldR, tCPointF newL, tCPointF new
       invLeft(InverseOrOne((newL - oldL).y)), invRight(InverseOrOne((newR - oldR).y)),
       k1(cornerK1), k2(cornerK2),
       cornerRows{{static_cast<float>(cornerK1 - 1), static_cast<float>(cornerK1 + 1)},
-                 {static_cast<float>(cornerK2 - 1), static_cast<float>(cornerK2 + 1)}} {
+                 {static_cast<float>(cornerK2 - 1), static_cast<float>(cornerK2 + 1)}},
+      oldLanes(spanned == ESpanPart::kRightTriangle ? r : oldL,
+               spanned == ESpanPart::kLeftTriangle ? r : oldR),
+      newLanes(spanned == ESpanPart::kRightTriangle ? r : newL,
+               spanned == ESpanPart::kLeftTriangle ? r : newR),
+      leftLanes(oldL, newL), rightLanes(oldR, newR), oldAcross(oldL.y, invOld),
+      newAcross(newL.y, invNew), leftAlong(oldL.y, invLeft), rightAlong(oldR.y, invRight) {
   if (part == ESpanPart::kRightTriangle) {
     newFrom = oldFrom = r;
   } else if (part == ESpanPart::kLeftTriangle) {
@@ -166,25 +172,23 @@ bool SpanOfRow(const SSpanEdges& edges, int y, SRowSpan* spanOut, SRowEnds* ends
 namespace {
 
 __m128 All(float value) { return _mm_set1_ps(value); }
-__m128 Select(__m128 when, __m128 yes, __m128 no) {
-  return _mm_or_ps(_mm_and_ps(when, yes), _mm_andnot_ps(when, no));
-}
+// Yes where when is set, no elsewhere; when's lanes are all set or clear.
+__m128 Select(__m128 when, __m128 yes, __m128 no) { return _mm_blendv_ps(no, yes, when); }
 
 // XAtYOnLine lane by lane.
-__m128 XOnLine(tCPointF a, tCPointF b, __m128 y) {
-  const float dy = b.y - a.y;
-  if (dy == 0.0f) return All(kNoCoordinate);
-  const __m128 t = _mm_div_ps(_mm_sub_ps(y, All(a.y)), All(dy));
-  return _mm_add_ps(All(a.x), _mm_mul_ps(t, All(b.x - a.x)));
+__m128 XOnLine(const SSegmentLanes& segment, __m128 y) {
+  if (segment.flat) return All(kNoCoordinate);
+  const __m128 t = _mm_div_ps(_mm_sub_ps(y, segment.ay), segment.rise);
+  return _mm_add_ps(segment.ax, _mm_mul_ps(t, segment.run));
 }
 
 // XAtYOnSegment lane by lane; *there clears the lanes where it gives
 // kNoCoordinate, and those where the crossing falls on that value itself.
-__m128 XOnSegment(tCPointF a, tCPointF b, __m128 y, __m128* there) {
-  const __m128 ay = All(a.y), by = All(b.y);
+__m128 XOnSegment(const SSegmentLanes& segment, __m128 y, __m128* there) {
+  const __m128 ay = segment.ay, by = segment.by;
   const __m128 outside = _mm_or_ps(_mm_and_ps(_mm_cmpgt_ps(y, ay), _mm_cmpgt_ps(y, by)),
                                    _mm_and_ps(_mm_cmplt_ps(y, ay), _mm_cmplt_ps(y, by)));
-  const __m128 x = XOnLine(a, b, y);
+  const __m128 x = XOnLine(segment, y);
   *there = _mm_andnot_ps(outside, _mm_cmpneq_ps(x, All(kNoCoordinate)));
   return x;
 }
@@ -201,28 +205,54 @@ __m128 StepAlong(__m128 minX, __m128 maxX, __m128 minEnd, __m128 maxEnd) {
   return _mm_and_ps(wide, _mm_div_ps(_mm_sub_ps(maxEnd, minEnd), _mm_sub_ps(maxX, minX)));
 }
 
-// The rows next to a corner where an end not on a side edge (minSide and
-// maxSide clear) moves onto a side edge's line; they go row by row.
-__m128 EndsMove(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
-                __m128 maxSide) {
-  const __m128 nearCorner =
-      _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
-  if (_mm_movemask_ps(nearCorner) == 0) return _mm_setzero_ps();
-  const __m128 half = All(0.5f);
-  auto endMoves = [&](tCPointF from, tCPointF to, float slope) {
-    const __m128 e = XOnLine(from, to, y);
-    const __m128 minMoves =
-        _mm_and_ps(_mm_cmplt_ps(e, minX),
-                   _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
-    const __m128 maxMoves =
-        _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
-                   _mm_cmplt_ps(maxX, e));
-    return _mm_or_ps(_mm_andnot_ps(minSide, minMoves), _mm_andnot_ps(maxSide, maxMoves));
-  };
-  return _mm_and_ps(nearCorner,
-                    _mm_or_ps(endMoves(edges.oldLeft, edges.newLeft, edges.slopeLeft),
-                              endMoves(edges.oldRight, edges.newRight, edges.slopeRight)));
+// Whether one of the rows y..y + 3 lies within one row of a middle
+// corner's, as NearRow has it: only those rows' ends can move.
+bool NearCorners(const SSpanEdges& edges, int y) {
+  auto near = [y](int k) { return y <= k + 1 && y + 3 >= k - 1; };
+  return near(edges.k1) || near(edges.k2);
 }
+
+// Rows next to a middle corner whose end not on a side edge (minSide and
+// maxSide clear) lies just past a side edge's line take their ramp at that
+// end from the line, as SpanOfRow settles them: the left end from the left
+// edge's line or else the right edge's, the right end likewise. The lanes
+// of each end's move, and the lines' x at the rows.
+struct SEndsOnLines {
+  SEndsOnLines(const SSpanEdges& edges, __m128 y, __m128 minX, __m128 maxX, __m128 minSide,
+               __m128 maxSide)
+      : left(XOnLine(edges.leftLanes, y)), right(XOnLine(edges.rightLanes, y)) {
+    const __m128 nearCorner =
+        _mm_or_ps(NearCorner(edges.cornerRows[0], y), NearCorner(edges.cornerRows[1], y));
+    const __m128 half = All(0.5f);
+    auto minMoves = [&](__m128 e, float slope) {
+      return _mm_and_ps(_mm_cmplt_ps(e, minX),
+                        _mm_cmple_ps(minX, _mm_add_ps(_mm_add_ps(e, All(slope)), half)));
+    };
+    auto maxMoves = [&](__m128 e, float slope) {
+      return _mm_and_ps(_mm_cmple_ps(_mm_sub_ps(_mm_sub_ps(e, All(slope)), half), maxX),
+                        _mm_cmplt_ps(maxX, e));
+    };
+    const __m128 minFree = _mm_andnot_ps(minSide, nearCorner);
+    const __m128 maxFree = _mm_andnot_ps(maxSide, nearCorner);
+    minLeft = _mm_and_ps(minFree, minMoves(left, edges.slopeLeft));
+    minRight = _mm_andnot_ps(minLeft, _mm_and_ps(minFree, minMoves(right, edges.slopeRight)));
+    maxLeft = _mm_and_ps(maxFree, maxMoves(left, edges.slopeLeft));
+    maxRight = _mm_andnot_ps(maxLeft, _mm_and_ps(maxFree, maxMoves(right, edges.slopeRight)));
+  }
+
+  // No end moves.
+  SEndsOnLines()
+      : left(_mm_setzero_ps()), right(left), minLeft(left), minRight(left), maxLeft(left),
+        maxRight(left) {}
+
+  bool Any() const {
+    return _mm_movemask_ps(_mm_or_ps(_mm_or_ps(minLeft, minRight), _mm_or_ps(maxLeft, maxRight))) !=
+           0;
+  }
+
+  __m128 left, right;
+  __m128 minLeft, minRight, maxLeft, maxRight;
+};
 
 // The lanes whose value rounds within the int range: beyond it (or NaN)
 // the row-by-row rounding clamps.
@@ -235,10 +265,11 @@ void Store(int* to, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to)
 
 // What every four rows' spans hold; the ends round halves to even, as
 // the row-by-row rounding does in range.
-void StoreSpans(SFourRowSpans* out, __m128 minX, __m128 maxX, const __m128 minEnd[2],
+void StoreSpans(SFourRowSpans* out, __m128 minX, __m128 maxX, __m128 x0, const __m128 minEnd[2],
                 const __m128 maxEnd[2], const __m128 step[2], __m128 start, __m128 stop) {
   _mm_storeu_ps(out->minX, minX);
   _mm_storeu_ps(out->maxX, maxX);
+  _mm_storeu_ps(out->x0, x0);
   for (int k = 0; k < 2; ++k) {
     _mm_storeu_ps(out->minEnd[k], minEnd[k]);
     _mm_storeu_ps(out->maxEnd[k], maxEnd[k]);
@@ -266,16 +297,16 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
   };
 
   __m128 oldThere;
-  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
-  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
+  const __m128 xOld = XOnSegment(edges.oldLanes, fy, &oldThere);
+  const __m128 oldAcross = edges.oldAcross.At(fy);
   minX = minFull = Select(oldThere, xOld, minX);
   maxX = maxFull = Select(oldThere, xOld, maxX);
   minEnd1 = maxEnd1 = _mm_and_ps(oldThere, oldAcross);
   count(oldThere);
 
   __m128 newThere;
-  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
-  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
+  const __m128 newAcross = edges.newAcross.At(fy);
   const __m128 newMin = _mm_and_ps(newThere, _mm_cmple_ps(xNew, minX));
   const __m128 newMax = _mm_and_ps(newThere, _mm_cmpge_ps(xNew, maxX));
   minEnd0 = Select(newMin, one, minEnd0);
@@ -289,11 +320,11 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 
   // AddSideCrossing where fewer than two crossings are found, the left
   // edge first.
-  auto side = [&](tCPointF from, tCPointF to, bool enabled, __m128 along, float across,
+  auto side = [&](const SSegmentLanes& edge, bool enabled, __m128 along, float across,
                   float ramp, float slope) __attribute__((always_inline)) {
     if (!enabled) return;
     __m128 there;
-    const __m128 x = XOnSegment(from, to, fy, &there);
+    const __m128 x = XOnSegment(edge, fy, &there);
     const __m128 none = _mm_castsi128_ps(_mm_cmpeq_epi32(crossings, _mm_setzero_si128()));
     there = _mm_and_ps(there, _mm_castsi128_ps(_mm_cmplt_epi32(crossings, _mm_set1_epi32(2))));
     const __m128 left = _mm_or_ps(none, _mm_cmple_ps(x, minX));
@@ -313,33 +344,55 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
     maxSide = _mm_or_ps(maxSide, toMax);
     count(there);
   };
-  side(edges.oldLeft, edges.newLeft, edges.part != ESpanPart::kRightTriangle,
-       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invLeft)), 0.0f,
+  side(edges.leftLanes, edges.part != ESpanPart::kRightTriangle,
+       edges.leftAlong.At(fy), 0.0f,
        edges.rampLeft, edges.slopeLeft);
-  side(edges.oldRight, edges.newRight, edges.part != ESpanPart::kLeftTriangle,
-       _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldRight.y)), All(edges.invRight)), 1.0f,
+  side(edges.rightLanes, edges.part != ESpanPart::kLeftTriangle,
+       edges.rightAlong.At(fy), 1.0f,
        edges.rampRight, edges.slopeRight);
 
   // An end on a side edge reaches half a pixel out, its full coverage a
   // pixel and a half in.
   const __m128 start = Select(minSide, _mm_sub_ps(minX, All(0.5f)), minX);
-  const __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
+  __m128 fullStart = Select(minSide, _mm_add_ps(minFull, All(1.5f)), minFull);
   const __m128 stop = Select(maxSide, _mm_add_ps(maxX, All(0.5f)), maxX);
-  const __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
+  __m128 fullStop = Select(maxSide, _mm_sub_ps(maxFull, one), maxFull);
+  // The nib coordinates run from the ends as they are here.
+  const __m128 minEnd[2] = {minEnd0, minEnd1}, maxEnd[2] = {maxEnd0, maxEnd1};
+  const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
+                          StepAlong(minX, maxX, minEnd1, maxEnd1)};
+  const __m128 x0 = minX;
+  const SEndsOnLines ends = NearCorners(edges, y)
+                               ? SEndsOnLines(edges, fy, minX, maxX, minSide, maxSide)
+                               : SEndsOnLines();
+  if (ends.Any()) {
+    auto moved = [](__m128 onLeft, __m128 onRight, __m128 left, __m128 right, __m128 was) {
+      return Select(onLeft, left, Select(onRight, right, was));
+    };
+    const __m128 slopeLeft = All(edges.slopeLeft), slopeRight = All(edges.slopeRight);
+    fullStart = moved(ends.minLeft, ends.minRight,
+                      _mm_add_ps(_mm_add_ps(ends.left, slopeLeft), All(1.5f)),
+                      _mm_add_ps(_mm_add_ps(ends.right, slopeRight), All(1.5f)), fullStart);
+    minCover = moved(ends.minLeft, ends.minRight, All(edges.rampLeft), All(edges.rampRight),
+                     minCover);
+    minX = moved(ends.minLeft, ends.minRight, ends.left, ends.right, minX);
+    fullStop = moved(ends.maxLeft, ends.maxRight, _mm_sub_ps(_mm_sub_ps(ends.left, slopeLeft), one),
+                     _mm_sub_ps(_mm_sub_ps(ends.right, slopeRight), one), fullStop);
+    maxCover = moved(ends.maxLeft, ends.maxRight, All(edges.rampLeft), All(edges.rampRight),
+                     maxCover);
+    maxX = moved(ends.maxLeft, ends.maxRight, ends.left, ends.right, maxX);
+  }
   // A row that meets no edge has no span.
   const __m128 met = _mm_castsi128_ps(_mm_cmpgt_epi32(crossings, _mm_setzero_si128()));
   const __m128 valid =
       _mm_and_ps(_mm_and_ps(_mm_and_ps(RoundsInRange(start), RoundsInRange(stop)),
                             _mm_and_ps(RoundsInRange(fullStart), RoundsInRange(fullStop))),
-                 _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, minSide, maxSide), met));
+                 met);
 
   SFourRowSpans out;
   out.sides = true;
   out.valid = _mm_movemask_ps(valid);
-  const __m128 minEnd[2] = {minEnd0, minEnd1}, maxEnd[2] = {maxEnd0, maxEnd1};
-  const __m128 step[2] = {StepAlong(minX, maxX, minEnd0, maxEnd0),
-                          StepAlong(minX, maxX, minEnd1, maxEnd1)};
-  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, start, stop);
+  StoreSpans(&out, minX, maxX, x0, minEnd, maxEnd, step, start, stop);
   _mm_storeu_ps(out.minFull, minFull);
   _mm_storeu_ps(out.maxFull, maxFull);
   _mm_storeu_ps(out.minCover, minCover);
@@ -358,12 +411,12 @@ SFourRowSpans SpansWithSides(const SSpanEdges& edges, int y) {
 SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 fy = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), _mm_setr_epi32(0, 1, 2, 3)));
   __m128 oldThere, newThere;
-  const __m128 xOld = XOnSegment(edges.oldFrom, edges.oldTo, fy, &oldThere);
-  const __m128 xNew = XOnSegment(edges.newFrom, edges.newTo, fy, &newThere);
+  const __m128 xOld = XOnSegment(edges.oldLanes, fy, &oldThere);
+  const __m128 xNew = XOnSegment(edges.newLanes, fy, &newThere);
   // Most rows of a piece meet both cross-sections.
   if (_mm_movemask_ps(_mm_and_ps(oldThere, newThere)) != 15) return SpansWithSides(edges, y);
-  const __m128 oldAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.oldLeft.y)), All(edges.invOld));
-  const __m128 newAcross = _mm_mul_ps(_mm_sub_ps(fy, All(edges.newLeft.y)), All(edges.invNew));
+  const __m128 oldAcross = edges.oldAcross.At(fy);
+  const __m128 newAcross = edges.newAcross.At(fy);
   // The old crossing opens the span, the new one takes each end it reaches.
   const __m128 newMin = _mm_cmple_ps(xNew, xOld), newMax = _mm_cmpge_ps(xNew, xOld);
   const __m128 one = All(1.0f);
@@ -372,11 +425,13 @@ SFourRowSpans SpansOfFourRows(const SSpanEdges& edges, int y) {
   const __m128 minX = _mm_min_ps(xNew, xOld), maxX = _mm_max_ps(xNew, xOld);
   const __m128 step[2] = {StepAlong(minX, maxX, minEnd[0], maxEnd[0]),
                           StepAlong(minX, maxX, minEnd[1], maxEnd[1])};
+  // Rows whose ends move onto a side edge's line have ramps.
   const __m128 none = _mm_setzero_ps();
-  const __m128 valid = _mm_andnot_ps(EndsMove(edges, fy, minX, maxX, none, none),
-                                     _mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
+  if (NearCorners(edges, y) && SEndsOnLines(edges, fy, minX, maxX, none, none).Any()) {
+    return SpansWithSides(edges, y);
+  }
   SFourRowSpans out;
-  out.valid = _mm_movemask_ps(valid);
-  StoreSpans(&out, minX, maxX, minEnd, maxEnd, step, minX, maxX);
+  out.valid = _mm_movemask_ps(_mm_and_ps(RoundsInRange(minX), RoundsInRange(maxX)));
+  StoreSpans(&out, minX, maxX, minX, minEnd, maxEnd, step, minX, maxX);
   return out;
 }

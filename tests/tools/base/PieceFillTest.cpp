@@ -530,13 +530,20 @@ TEST_F(PieceFillTest, RowsFilledTogetherGiveTheCellsOfRowsFilledAlone) {
 // with strengths of both signs and one beyond a word, and steps of whole
 // columns, of whole widths and a column, and fractions; four rows laid
 // out together across a tile's bottom edge, rows in a tile's last columns
-// and across its right edge, and four rows in two tile columns.
+// and across its right edge, and four rows in two tile columns; fours
+// holding rows the pass leaves out: grazed rows, rows above the map and
+// past the pass's end, with the rows near the corners, whose ends lie on
+// side edges, among them; the triangles of crossing cross-sections.
 TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut) {
   const struct {
     tCPointF oldL, oldR, newL, newR;
     int grainSize, strength, step;
-    // Rows are taken four at a time from here.
+    // Rows are taken four at a time from here, up to the end row.
     int firstRow = 40;
+    int endRow = 200;
+    // Where the cross-sections cross at r, the triangle filled.
+    int crossing = CToolBase::kQuadPlain;
+    tCPointF r = {};
   } cases[] = {
       {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536},
       {{110, 150}, {150, 110}, {113, 153}, {153, 113}, 64, -256, 65536},
@@ -576,6 +583,32 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       // its end, of up to eight cells and of nine to sixteen.
       {{113, 100}, {125, 140}, {115, 98}, {127, 138}, 64, 300, 65536},
       {{110, 100}, {122, 140}, {120, 90}, {132, 130}, 50, -256, 65536},
+      // Flat top and bottom rows, grazed.
+      {{100, 100}, {100, 121}, {106, 100}, {106, 121}, 64, 300, 65536},
+      {{100, 100.5f}, {100, 113.5f}, {112, 100.5f}, {112, 113.5f}, 50, 300, 65536},
+      // Rows above the map.
+      {{20, -6}, {44, 18}, {24, -10}, {48, 14}, 64, 300, 65536, -9},
+      // Passes ending within a four, the rows near the corners in it.
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536, 41, 117},
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536, 41, 118},
+      {{100, 100}, {140, 140}, {104, 96}, {144, 136}, 64, 300, 65536, 41, 136},
+      // Rows of nine to sixteen cells ending on side edges.
+      {{90, 100}, {130, 140}, {101, 89}, {141, 129}, 64, 300, 65536},
+      // Cross-sections crossing at (100, 100) and (110, 110): either
+      // triangle.
+      {{80, 80}, {120, 120}, {80, 110}, {120, 90}, 64, 300, 65536, 40, 200,
+       CToolBase::kQuadRightTriangle, {100, 100}},
+      {{80, 80}, {120, 120}, {80, 110}, {120, 90}, 64, 300, 65536, 40, 200,
+       CToolBase::kQuadLeftTriangle, {100, 100}},
+      {{90, 90}, {130, 130}, {90, 120}, {130, 100}, 50, -256, 65536, 41, 200,
+       CToolBase::kQuadRightTriangle, {110, 110}},
+      {{90, 90}, {130, 130}, {90, 120}, {130, 100}, 50, -256, 65536, 41, 200,
+       CToolBase::kQuadLeftTriangle, {110, 110}},
+      // Narrow triangles, rows of up to twelve cells, crossing at (108, 110).
+      {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
+       CToolBase::kQuadRightTriangle, {108, 110}},
+      {{100, 60}, {116, 160}, {112, 60}, {104, 160}, 64, 300, 65536, 41, 200,
+       CToolBase::kQuadLeftTriangle, {108, 110}},
   };
   for (const auto& c : cases) {
     std::vector<uint64_t> cells[2];
@@ -595,8 +628,7 @@ TEST_F(PieceFillTest, ShortRowsLaidOutInOneGoGetTheValuesOfThePixelByPixelLayOut
       CCellCanvas spans(300, 300);
       CInputsDabTool inputs;
       inputs.Place(&spans, c.oldL, c.oldR, c.newL, c.newR, {1, 0});
-      ASSERT_EQ(inputs.FillSegmentRows(on.target, CToolBase::kQuadPlain, {}, c.firstRow, 200),
-                0);
+      ASSERT_EQ(inputs.FillSegmentRows(on.target, c.crossing, c.r, c.firstRow, c.endRow), 0);
       cells[masked] = on.Snapshot();
       spanEnds[masked] = spans.first;
       spanEnds[masked].insert(spanEnds[masked].end(), spans.last.begin(), spans.last.end());

@@ -42,14 +42,14 @@ void ExpectFourRowsAsRowByRow(const SPieceCase& piece, int firstRow, int endRow)
       ++fourWide;
       SRowSpan span, rowSpan;
       SRowEnds ends, rowEnds;
-      float step[2], rowStep[2], rowX0;
-      four.Take(lane, &span, &ends, step);
+      float x0, step[2], rowStep[2], rowX0;
+      four.Take(lane, &span, &ends, &x0, step);
       ASSERT_TRUE(SpanOfRow(edges, y + lane, &rowSpan, &rowEnds, &rowX0, rowStep))
           << piece.name << " row " << y + lane;
       EXPECT_EQ(std::memcmp(&span, &rowSpan, sizeof span), 0) << piece.name << " row " << y + lane;
       EXPECT_EQ(std::memcmp(&ends, &rowEnds, sizeof ends), 0) << piece.name << " row " << y + lane;
       EXPECT_EQ(std::memcmp(step, rowStep, sizeof step), 0) << piece.name << " row " << y + lane;
-      EXPECT_EQ(std::memcmp(&span.minX, &rowX0, sizeof rowX0), 0) << piece.name;
+      EXPECT_EQ(std::memcmp(&x0, &rowX0, sizeof rowX0), 0) << piece.name;
     }
   }
   EXPECT_GE(fourWide, piece.leastFourWide) << piece.name;
