@@ -39,6 +39,9 @@ struct SOilPiece {
   // Both heads' sums for the averaging read, at least their depths'; null
   // unless they are ready for the AVX2 sampler.
   const CNibPaintSums* sums;
+  // Both heads alike throughout in the sums, holding one paint but for the
+  // depth, with paint in it.
+  int onePaint;
 };
 
 // The nib's paint at each of the eight cells.

@@ -702,9 +702,10 @@ struct SEdgeFour {
   const CNibPaintSums& sums = *piece.sums;
   const SPaintSample& newerSample = piece.newer[lowSample];
   const SPaintSample& olderSample = piece.older[lowSample];
-  const bool same = sums.SameFrom(true, highSample) <= lowSample &&
-                    sums.SameFrom(false, highSample) <= lowSample &&
-                    (newerSample.colour >> 24) != 0 && (olderSample.colour >> 24) != 0;
+  const bool same = piece.onePaint || (sums.SameFrom(true, highSample) <= lowSample &&
+                                        sums.SameFrom(false, highSample) <= lowSample &&
+                                        (newerSample.colour >> 24) != 0 &&
+                                        (olderSample.colour >> 24) != 0);
   // The weights' sums, as the sums add them.
   auto weightsOf = [&](int k0) {
     auto half = [&](Floats v) {
@@ -735,9 +736,9 @@ struct SEdgeFour {
   // picks nothing up does: its blends are its values, only the depth is
   // worked out lane by lane. Its divisions go before the amount's reduction
   // and reads, so that the divider works while they run.
-  const bool onePaint = same && newerSample.colour == olderSample.colour &&
-                        newerSample.value6 == olderSample.value6 &&
-                        newerSample.value7 == olderSample.value7;
+  const bool onePaint = piece.onePaint || (same && newerSample.colour == olderSample.colour &&
+                                            newerSample.value6 == olderSample.value6 &&
+                                            newerSample.value7 == olderSample.value7);
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
   // one value where the lanes' samples lie within a run of equal ones, else
   // read from registers where they lie within a window of them. The most
