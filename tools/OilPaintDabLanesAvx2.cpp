@@ -606,6 +606,16 @@ struct SDepthOffsets {
           _mm256_permute4x64_pd(_mm256_unpackhi_pd(both[0], both[1]), 0xD8)};
 }
 
+// Whether both heads' depth terms over samples low..high are all 0, as
+// along a nib's dry edges: the terms are whole and not negative, so their
+// running sums then hold still, and the depths' averages are 0.
+[[gnu::always_inline]] inline bool DepthlessOver(const CNibPaintSums& sums, int low, int high) {
+  constexpr int kDepth = CNibPaintSums::kDepth;
+  const __m128d before = _mm_load_pd(sums.UpTo(low).pairs[kDepth]);
+  const __m128d through = _mm_load_pd(sums.UpTo(high + 1).pairs[kDepth]);
+  return _mm_movemask_pd(_mm_cmpeq_pd(before, through)) == 3;
+}
+
 // Samples from..from + 31 of the profile's first channel in registers, read
 // lane by lane with permutes: bits 0..2 of an index pick within a register,
 // bits 3 and 4 the register.
@@ -726,11 +736,15 @@ struct SEdgeFour {
     storeOffsets(first, offsets.first);
     storeOffsets(_mm256_max_epi32(end, first), offsets.end);
   }
+  // No depth over the samples, as along a nib's dry edges: the depths'
+  // sums are 0.
+  const bool depthless = DepthlessOver(sums, lowSample, highSample);
   auto depthsOf = [&](int k0) __attribute__((always_inline)) {
     auto half = [&](Floats v) {
       return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
     };
-    return SumSpanDepths(sums, offsets, k0, half(beforeWeight), half(lastWeight));
+    return depthless ? SQuarterDepths{_mm256_setzero_pd(), _mm256_setzero_pd()}
+                     : SumSpanDepths(sums, offsets, k0, half(beforeWeight), half(lastWeight));
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
@@ -810,8 +824,14 @@ struct SEdgeFour {
       return SameQuarterDepth(depths, alpha, alpha, weights, NewerWeight(alongsOf(k0)));
     };
     __m128i lowHeld, highHeld = _mm_setzero_si128();
-    const __m128i lowDepth = depthQuarter(0, &lowHeld);
-    const __m128i highDepth = lanes > 4 ? depthQuarter(4, &highHeld) : _mm_setzero_si128();
+    __m128i lowDepth = _mm_setzero_si128(), highDepth = _mm_setzero_si128();
+    if (depthless) {
+      lowHeld = Weighed(weightsOf(0));
+      if (lanes > 4) highHeld = Weighed(weightsOf(4));
+    } else {
+      lowDepth = depthQuarter(0, &lowHeld);
+      if (lanes > 4) highDepth = depthQuarter(4, &highHeld);
+    }
     nib->amount = amount();
     const Ints held = _mm256_and_si256(valid, Joined(lowHeld, highHeld));
     auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
