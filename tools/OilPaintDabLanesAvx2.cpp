@@ -508,7 +508,7 @@ struct SBlendedQuarter {
 }
 
 // One head's paint where its samples over all the lanes' spans are alike
-// in all but depth: its averages, as doubles.
+// in all but depth (or alpha and depth): its averages, as doubles.
 struct SSamePaint {
   __m256d alpha, red, green, blue, shine, metallic;
 
@@ -521,8 +521,8 @@ struct SSamePaint {
         metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
 };
 
-// Both heads' depth sums of four lanes.
-struct SQuarterDepths {
+// Both heads' sums of one quantity, of four lanes.
+struct SQuarterSums {
   __m256d newer, older;
 };
 
@@ -530,7 +530,7 @@ struct SQuarterDepths {
 // lanes' samples but for the depth, from the depth sums, the heads' alphas
 // and the weights: the alpha sums are the alpha times the weights, exactly,
 // so the depth's quotient is the one of the sums.
-[[gnu::always_inline]] inline __m128i SameQuarterDepth(const SQuarterDepths& depths,
+[[gnu::always_inline]] inline __m128i SameQuarterDepth(const SQuarterSums& depths,
                                                        __m256d newerAlpha, __m256d olderAlpha,
                                                        __m256d weights, __m256d u) {
   return BlendRounded(_mm256_div_pd(depths.newer, _mm256_mul_pd(newerAlpha, weights)),
@@ -547,43 +547,89 @@ struct SQuarterDepths {
   return NonZeroWords(_mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ));
 }
 
-// BlendQuarter where both heads' paint is alike over the lanes' samples
-// but for the depth: the other averages are the samples' values.
-[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
-                                                               const SSamePaint& older,
-                                                               const SQuarterDepths& depths,
-                                                               __m256d weights, __m128 along) {
-  const __m256d u = NewerWeight(along);
-  return {BlendRounded(newer.alpha, older.alpha, u),
+// BlendQuarter where each head's paint is alike over the lanes' samples
+// but for alpha and depth, given those two and the lanes held: the other
+// averages are the samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter AlikeQuarter(const SSamePaint& newer,
+                                                           const SSamePaint& older, __m256d u,
+                                                           __m128i alpha, __m128i depth,
+                                                           __m128i held) {
+  return {alpha,
           BlendRounded(newer.red, older.red, u),
           BlendRounded(newer.green, older.green, u),
           BlendRounded(newer.blue, older.blue, u),
-          SameQuarterDepth(depths, newer.alpha, older.alpha, weights, u),
+          depth,
           BlendRounded(newer.shine, older.shine, u),
           BlendRounded(newer.metallic, older.metallic, u),
-          Weighed(weights)};
+          held};
 }
 
-// Where the depth terms of the lanes' spans lie: byte offsets into the
-// sums' samples (before, last) and running sums (first, and end, at least
-// first so that a span without whole samples adds nothing).
-struct SDepthOffsets {
+// BlendQuarter where both heads' paint is alike over the lanes' samples
+// but for the depth.
+[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
+                                                               const SSamePaint& older,
+                                                               const SQuarterSums& depths,
+                                                               __m256d weights, __m128 along) {
+  const __m256d u = NewerWeight(along);
+  return AlikeQuarter(newer, older, u, BlendRounded(newer.alpha, older.alpha, u),
+                      SameQuarterDepth(depths, newer.alpha, older.alpha, weights, u),
+                      Weighed(weights));
+}
+
+// Alpha and depth of BlendQuarter, and the lanes held, where each head's
+// paint is alike over the lanes' samples but for alpha and depth, every
+// sample holding some, from the alpha and depth sums.
+struct SAlphaDepthQuarter {
+  __m128i alpha, depth, held;
+};
+[[gnu::always_inline]] inline SAlphaDepthQuarter AlikeAlphaDepth(const SQuarterSums& alphas,
+                                                                 const SQuarterSums& depths,
+                                                                 __m256d weights, __m256d u) {
+  const __m256d zero = _mm256_setzero_pd();
+  auto nonZero = [&](__m256d v) { return _mm256_cmp_pd(v, zero, _CMP_NEQ_UQ); };
+  const __m256d held = _mm256_and_pd(_mm256_and_pd(nonZero(alphas.newer), nonZero(alphas.older)),
+                                     nonZero(weights));
+  return {
+      BlendRounded(_mm256_div_pd(alphas.newer, weights), _mm256_div_pd(alphas.older, weights), u),
+      BlendRounded(_mm256_div_pd(depths.newer, alphas.newer),
+                   _mm256_div_pd(depths.older, alphas.older), u),
+      NonZeroWords(held)};
+}
+
+// BlendQuarter where each head's paint is alike over the lanes' samples
+// but for alpha and depth, every sample holding some: the colour channels'
+// sums are the channel times the alpha sums, exactly, and the shine's and
+// metallic's the value times the weights, so their quotients are the
+// samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter BlendAlikeQuarter(const SSamePaint& newer,
+                                                                const SSamePaint& older,
+                                                                const SQuarterSums& alphas,
+                                                                const SQuarterSums& depths,
+                                                                __m256d weights, __m128 along) {
+  const __m256d u = NewerWeight(along);
+  const SAlphaDepthQuarter quarter = AlikeAlphaDepth(alphas, depths, weights, u);
+  return AlikeQuarter(newer, older, u, quarter.alpha, quarter.depth, quarter.held);
+}
+
+// Where the terms of the lanes' spans lie: byte offsets into the sums'
+// samples (before, last) and running sums (first, and end, at least first
+// so that a span without whole samples adds nothing), of any quantity.
+struct SSpanOffsets {
   // Unsigned words: a lane's offset needs no widening of its own, as its
   // 32-bit move clears the address's upper half.
   alignas(32) uint32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
-// Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
-// adds it: every term is exact, so they are added in any order. A lane's
-// two heads are a pair, two lanes to a register.
-[[gnu::always_inline]] inline SQuarterDepths SumSpanDepths(const CNibPaintSums& sums,
-                                                           const SDepthOffsets& at, int k0,
-                                                           __m256d beforeWeight,
+// Both heads' quantity over the spans of lanes k0..k0 + 3 as SumSpan adds
+// it: every term is exact, so they are added in any order. A lane's two
+// heads are a pair, two lanes to a register.
+[[gnu::always_inline]] inline SQuarterSums SumSpanQuantity(const CNibPaintSums& sums,
+                                                           int quantity, const SSpanOffsets& at,
+                                                           int k0, __m256d beforeWeight,
                                                            __m256d lastWeight) {
-  constexpr int kDepth = CNibPaintSums::kDepth;
   static_assert(sizeof(CNibPaintSums::STerms) == 128);
-  const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
-  const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
+  const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[quantity]);
+  const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[quantity]);
   // Lanes k and k + 1 of a table.
   auto pairs = [](const char* base, const uint32_t* offsets, int k) __attribute__((always_inline)) {
     auto one = [&](int lane) __attribute__((always_inline)) {
@@ -615,6 +661,60 @@ struct SDepthOffsets {
   const __m128d through = _mm_load_pd(sums.UpTo(high + 1).pairs[kDepth]);
   return _mm_movemask_pd(_mm_cmpeq_pd(before, through)) == 3;
 }
+
+// Whether each head's samples from..to all hold paint, of the colour
+// channels, shine and metallic of its sample like (their alphas and depths
+// may differ), two samples of each head at a time.
+[[gnu::always_inline]] inline bool AlikeButAlphaOver(const SPaintSample* newer,
+                                                     const SPaintSample* older, int like,
+                                                     int from, int to) {
+  auto one = [](const SPaintSample* head, int i) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i)));
+  };
+  auto two = [](const SPaintSample* head, int i) {
+    return _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + i));
+  };
+  const Ints newerPaint = one(newer, like), olderPaint = one(older, like);
+  Ints apart = _mm256_setzero_si256();
+  // The least of each word: a colour word below 1 << 24 holds no paint.
+  Ints least = All(-1);
+  auto add = [&](Ints n, Ints o) {
+    apart = _mm256_or_si256(apart, _mm256_or_si256(_mm256_xor_si256(n, newerPaint),
+                                                   _mm256_xor_si256(o, olderPaint)));
+    least = _mm256_min_epu32(least, _mm256_min_epu32(n, o));
+  };
+  int i = from;
+  for (; i < to; i += 2) add(two(newer, i), two(older, i));
+  if (i == to) add(one(newer, i), one(older, i));
+  const Ints channels = _mm256_setr_epi32(0xFFFFFF, 0, -1, -1, 0xFFFFFF, 0, -1, -1);
+  const Ints colourWords = _mm256_setr_epi32(-1, 0, 0, 0, -1, 0, 0, 0);
+  return _mm256_testz_si256(apart, channels) &&
+         _mm256_testz_si256(IsZero(_mm256_srli_epi32(least, 24)), colourWords);
+}
+
+// The samples of a run's eights found alike (AlikeButAlphaOver) so far, all
+// like the first found: each eight checks only the samples it adds.
+struct SAlikeSamples {
+  int low = 1, high = 0;
+
+  bool Over(const SPaintSample* newer, const SPaintSample* older, int from, int to) {
+    if (low > high || to + 1 < low || from > high + 1) {
+      if (!AlikeButAlphaOver(newer, older, from, from, to)) return false;
+      low = from;
+      high = to;
+      return true;
+    }
+    if (from < low) {
+      if (!AlikeButAlphaOver(newer, older, low, from, low - 1)) return false;
+      low = from;
+    }
+    if (to > high) {
+      if (!AlikeButAlphaOver(newer, older, low, high + 1, to)) return false;
+      high = to;
+    }
+    return true;
+  }
+};
 
 // Samples from..from + 31 of the profile's first channel in registers, read
 // lane by lane with permutes: bits 0..2 of an index pick within a register,
@@ -674,7 +774,8 @@ struct SEdgeFour {
 // sums.
 [[gnu::always_inline]] inline bool AveragedNib(const SOilPiece& piece, const SDabRun& run,
                                                int from, int lanes, Ints valid, Floats* along,
-                                               SNibLanes* nib, int* unread) {
+                                               SNibLanes* nib, int* unread,
+                                               SAlikeSamples* alikeSamples) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (!piece.sums) return false;
   // SNibSpan's steps in its order; past the run's end the width is 0 and
@@ -726,25 +827,33 @@ struct SEdgeFour {
     return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
                          half(lastWeight));
   };
-  SDepthOffsets offsets;
+  // Where the sums are full, each head's paint alike over the samples but
+  // for alpha and depth, as a brush running dry at its sides carries it, is
+  // worked out from those two quantities' sums alone.
+  const bool alike =
+      !same && sums.Ready() && alikeSamples->Over(piece.newer, piece.older, lowSample, highSample);
+  SSpanOffsets offsets;
   auto storeOffsets = [](Ints samples, uint32_t* to) {
     _mm256_store_si256(reinterpret_cast<Ints*>(to), _mm256_slli_epi32(samples, 7));
   };
-  if (same) {
+  if (same || alike) {
     storeOffsets(before, offsets.before);
     storeOffsets(last, offsets.last);
     storeOffsets(first, offsets.first);
     storeOffsets(_mm256_max_epi32(end, first), offsets.end);
   }
+  auto sumsOf = [&](int quantity, int k0) __attribute__((always_inline)) {
+    auto half = [&](Floats v) {
+      return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
+    };
+    return SumSpanQuantity(sums, quantity, offsets, k0, half(beforeWeight), half(lastWeight));
+  };
   // No depth over the samples, as along a nib's dry edges: the depths'
   // sums are 0.
   const bool depthless = DepthlessOver(sums, lowSample, highSample);
   auto depthsOf = [&](int k0) __attribute__((always_inline)) {
-    auto half = [&](Floats v) {
-      return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
-    };
-    return depthless ? SQuarterDepths{_mm256_setzero_pd(), _mm256_setzero_pd()}
-                     : SumSpanDepths(sums, offsets, k0, half(beforeWeight), half(lastWeight));
+    return depthless ? SQuarterSums{_mm256_setzero_pd(), _mm256_setzero_pd()}
+                     : sumsOf(CNibPaintSums::kDepth, k0);
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
@@ -815,10 +924,22 @@ struct SEdgeFour {
     }
     return _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
   };
+  // The nib where both heads hold one colour, shine and metallic over the
+  // lanes' samples, each lane its colour word and depth (0 where the colour
+  // holds no paint).
+  auto oneColour = [&](Ints colour, Ints depth, Ints heldLanes) __attribute__((always_inline)) {
+    const Ints held = _mm256_and_si256(valid, heldLanes);
+    auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
+    nib->colour = _mm256_and_si256(held, colour);
+    nib->depth = _mm256_and_si256(held, Clamp(depth, 0, 0xFFFF));
+    nib->shine = _mm256_and_si256(held, All(byte(newerSample.value6) & 0xFE));
+    nib->metallic = _mm256_and_si256(held, All(byte(newerSample.value7)));
+    *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+  };
   if (onePaint) {
     const __m256d alpha = _mm256_set1_pd(static_cast<double>(newerSample.colour >> 24));
     auto depthQuarter = [&](int k0, __m128i* held) __attribute__((always_inline)) {
-      const SQuarterDepths depths = depthsOf(k0);
+      const SQuarterSums depths = depthsOf(k0);
       const __m256d weights = weightsOf(k0);
       *held = Weighed(weights);
       return SameQuarterDepth(depths, alpha, alpha, weights, NewerWeight(alongsOf(k0)));
@@ -833,16 +954,33 @@ struct SEdgeFour {
       if (lanes > 4) highDepth = depthQuarter(4, &highHeld);
     }
     nib->amount = amount();
-    const Ints held = _mm256_and_si256(valid, Joined(lowHeld, highHeld));
-    auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
-    nib->colour = _mm256_and_si256(held, All(static_cast<int>(newerSample.colour)));
-    nib->depth = _mm256_and_si256(held, Clamp(Joined(lowDepth, highDepth), 0, 0xFFFF));
-    nib->shine = _mm256_and_si256(held, All(byte(newerSample.value6) & 0xFE));
-    nib->metallic = _mm256_and_si256(held, All(byte(newerSample.value7)));
-    *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+    oneColour(All(static_cast<int>(newerSample.colour)), Joined(lowDepth, highDepth),
+              Joined(lowHeld, highHeld));
     return true;
   }
   nib->amount = amount();
+  // Sums of the depths alone are completed before other paint is read.
+  if (!sums.Ready()) return false;
+  // Both heads alike but for alpha and depth, and of one colour, shine and
+  // metallic, as a loaded brush running dry at its sides is.
+  const uint32_t channelsApart = ((newerSample.colour ^ olderSample.colour) & 0xFFFFFFu) |
+                                 (newerSample.value6 ^ olderSample.value6) |
+                                 (newerSample.value7 ^ olderSample.value7);
+  if (alike && channelsApart == 0) {
+    auto quarter = [&](int k0) __attribute__((always_inline)) {
+      return AlikeAlphaDepth(sumsOf(CNibPaintSums::kAlpha, k0), depthsOf(k0), weightsOf(k0),
+                             NewerWeight(alongsOf(k0)));
+    };
+    const SAlphaDepthQuarter low = quarter(0);
+    SAlphaDepthQuarter high{};
+    if (lanes > 4) high = quarter(4);
+    const Ints alpha = Clamp(Joined(low.alpha, high.alpha), 0, 255);
+    const Ints channels = ColourOnly(All(static_cast<int>(newerSample.colour)));
+    oneColour(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), channels),
+              _mm256_andnot_si256(IsZero(alpha), Joined(low.depth, high.depth)),
+              Joined(low.held, high.held));
+    return true;
+  }
 
   alignas(32) int32_t firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
   alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
@@ -855,13 +993,14 @@ struct SEdgeFour {
   auto spanOf = [&](int k) {
     return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
   };
-  // Sums of the depths alone are completed before other paint is read.
-  if (!sums.Ready()) return false;
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {
-      const SQuarterDepths depths = depthsOf(k0);
-      return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
+      return BlendSameQuarter(newerPaint, olderPaint, depthsOf(k0), weightsOf(k0), alongsOf(k0));
+    }
+    if (alike) {
+      return BlendAlikeQuarter(newerPaint, olderPaint, sumsOf(CNibPaintSums::kAlpha, k0),
+                               depthsOf(k0), weightsOf(k0), alongsOf(k0));
     }
     SSpanSums quarterSums[4];
 #pragma GCC unroll 4
@@ -916,6 +1055,7 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
 int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
                     int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
+  SAlikeSamples alikeSamples;
   for (int i = from; i < run.count; i += kOilLanes) {
     const int lanes = std::min(kOilLanes, run.count - i);
     const Ints valid = Valid(lanes);
@@ -925,7 +1065,8 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
     // A first cell as wide as the samples are many rules the averaging out.
     const bool read = run.widths[i] >= kSamples
                           ? PointNib(piece, run, i, valid, &u, &lanesNib)
-                          : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left);
+                          : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left,
+                                        &alikeSamples);
     if (!read) {
       *nib = {};
       *unread = (1 << lanes) - 1;
