@@ -111,7 +111,7 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
   cell->depth = static_cast<uint16_t>(depth);
   if (dry) {
     cell->SetWet(0);
-  } else if (nd > 10) {
+  } else if (nd > kOilWetDepth) {
     cell->SetWet(1);
   }
 
@@ -148,6 +148,7 @@ SOilPiece COilPaintNew::PieceOf() const {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   const SPaintSample& newer = NewHd.paint[0];
   const SPaintSample& older = OldHd.paint[0];
+  const bool soaks = thinners > 0.5f && !dry;
   // Each head one run of like samples, and the two of one paint, as a brush
   // that picks nothing up carries it: every eight's read is the one paint's.
   const bool onePaint = sums && nibPaintSums.SameFrom(true, kLast) == 0 &&
@@ -162,8 +163,9 @@ SOilPiece COilPaintNew::PieceOf() const {
           nibReversed,
           dry,
           1.0f - 0.8f * t2,
-          thinners > 0.5f && !dry,
+          soaks,
           thinners - 0.5f,
+          soaks ? 0 : dry ? 0xFFFF : kOilWetDepth,
           OldHd.grainMin,
           NewHd.grainMin,
           OldHd.grainMax,

@@ -385,7 +385,8 @@ struct SNibLanes {
     second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
   } else {
     second = _mm256_or_si256(
-        second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
+        second,
+        _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(kOilWetDepth)), All(static_cast<int>(kWet))));
   }
 
   const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
@@ -405,6 +406,13 @@ struct SNibLanes {
     const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
     s = Select(thin, thinS, s);
   }
+  // A lane that lays no paint on a cell that is not wet, its depth kept and
+  // no wet flag or soaking taken from the nib's depth, leaves the cell as
+  // it was: eights of them, as along a nib's dry edges, are left so.
+  const Ints changes =
+      _mm256_or_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(nd, All(piece.quietDepth))),
+                      _mm256_or_si256(wetFlag, _mm256_xor_si256(depth, d)));
+  if (_mm256_testz_si256(changes, valid)) return 0;
   if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
     const Floats over = All(piece.thinnersOverHalf);
     const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
