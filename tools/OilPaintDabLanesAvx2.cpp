@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "tools/OilPaintDabLanes.h"
 #include "tools/base/LanesAvx2.h"
@@ -133,21 +134,32 @@ Ints Valid(int lanes) {
   return _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// Eight of a run's values from `from` on, 0 in the lanes past the run's
+// end: a whole eight is a plain load (each of the run's tables holds eight
+// from any start the lanes take), the last few are masked.
+[[gnu::always_inline]] inline Floats RunFloats(const float* values, int lanes, Ints valid) {
+  return lanes == kOilLanes ? _mm256_loadu_ps(values) : _mm256_maskload_ps(values, valid);
+}
+[[gnu::always_inline]] inline Ints RunInts(const int* values, int lanes, Ints valid) {
+  return lanes == kOilLanes ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(values))
+                            : _mm256_maskload_epi32(values, valid);
+}
+static_assert(SDabRun::kCapacity % kOilLanes == 0);
+
 // The along (u) and across (v) of the run's cells from on; 0 in the lanes
 // past the run's end.
-void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats* across) {
+[[gnu::always_inline]] inline void AlongAcross(const SDabRun& run, int from, int lanes,
+                                               Ints valid, Floats* along, Floats* across) {
   const Ints low = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
   const Ints high = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-  const Floats a = _mm256_maskload_ps(run.alongAcross[from], low);
-  const Floats b = _mm256_maskload_ps(run.alongAcross[from] + 8, high);
+  const Floats a = RunFloats(run.alongAcross[from], lanes, low);
+  const Floats b = RunFloats(run.alongAcross[from] + 8, lanes, high);
   auto order = [](Floats v) {
     return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
   };
   *along = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
   *across = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
-
-Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
 
 // The run's cells from..from + lanes - 1 lie one after another in memory.
 bool Consecutive(CPaintCell* const* cells, int lanes) {
@@ -292,11 +304,12 @@ struct SNibLanes {
 // The nib's paint where every cell reads a point between two samples (a
 // nib wider than its samples), with the cells' along; false otherwise.
 [[gnu::always_inline]] inline bool PointNib(const SOilPiece& piece, const SDabRun& run, int from,
-                                            Ints valid, Floats* along, SNibLanes* nib) {
+                                            int lanes, Ints valid, Floats* along,
+                                            SNibLanes* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   // 120 / width rounds to at most one sample a pixel exactly from a width
   // of 120 on (a width, being a length, is never negative).
-  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats width = RunFloats(run.widths + from, lanes, valid);
   const Floats point =
       _mm256_cmp_ps(width, All(static_cast<float>(SStrokeInputState::kPaintSamples)), _CMP_GE_OQ);
   if (_mm256_movemask_ps(
@@ -304,7 +317,7 @@ struct SNibLanes {
     return false;
   }
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
@@ -346,7 +359,7 @@ struct SNibLanes {
   const Floats amount = nib.amount;
   const Ints nibColour = nib.colour;
   const Ints nibAlpha = Alpha(nibColour);
-  const Ints coverage = LoadInts(run.coverage + from, valid);
+  const Ints coverage = RunInts(run.coverage + from, lanes, valid);
   const Floats cover = ToFloat(coverage);
   Ints s =
       Clamp(_mm256_srai_epi32(
@@ -363,7 +376,7 @@ struct SNibLanes {
   const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
   const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
   const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
-  const Ints grain = LoadInts(run.grain + from, valid);
+  const Ints grain = RunInts(run.grain + from, lanes, valid);
   const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
 
   const Ints d = _mm256_and_si256(second, All(0xFFFF));
@@ -788,7 +801,7 @@ struct SEdgeFour {
   if (!piece.sums) return false;
   // SNibSpan's steps in its order; past the run's end the width is 0 and
   // the span the whole nib, its samples all within the sums.
-  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats width = RunFloats(run.widths + from, lanes, valid);
   const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
   const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
   if (_mm256_movemask_ps(_mm256_or_ps(
@@ -796,7 +809,7 @@ struct SEdgeFour {
     return false;
   }
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
@@ -1051,7 +1064,7 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
                       int lanes, int32_t strength[kOilLanes]) {
   const Ints valid = Valid(lanes);
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   auto load = [](const auto* values) {
     return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
   };
@@ -1064,35 +1077,43 @@ int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNi
                     int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
   SAlikeSamples alikeSamples;
-  for (int i = from; i < run.count; i += kOilLanes) {
-    const int lanes = std::min(kOilLanes, run.count - i);
+  // The eight from i on: true where it leaves the caller something.
+  auto eight = [&](int i, auto lanes) __attribute__((always_inline)) {
     const Ints valid = Valid(lanes);
     Floats u;
     SNibLanes lanesNib;
     int left = 0;
     // A first cell as wide as the samples are many rules the averaging out.
     const bool read = run.widths[i] >= kSamples
-                          ? PointNib(piece, run, i, valid, &u, &lanesNib)
+                          ? PointNib(piece, run, i, lanes, valid, &u, &lanesNib)
                           : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left,
                                         &alikeSamples);
     if (!read) {
       *nib = {};
       *unread = (1 << lanes) - 1;
-      return i;
+      return true;
     }
     if (left != 0) {
       StoreNib(lanesNib, nib);
       _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
       _mm256_store_ps(nib->amount, lanesNib.amount);
       *unread = left;
-      return i;
+      return true;
     }
     const int lanesMixing = PaintCells(piece, lanesNib, run, i, lanes, valid, u, strength);
     if (lanesMixing != 0) {
       StoreNib(lanesNib, nib);
       *mixes = lanesMixing;
-      return i;
+      return true;
     }
+    return false;
+  };
+  int i = from;
+  // Whole eights with their lane count fixed, so that their masks and lane
+  // tests fold away; the last few lanes after them.
+  for (; i + kOilLanes <= run.count; i += kOilLanes) {
+    if (eight(i, std::integral_constant<int, kOilLanes>{})) return i;
   }
+  if (i < run.count && eight(i, run.count - i)) return i;
   return run.count;
 }
