@@ -286,12 +286,12 @@ Ints Per1900(Ints n) {
 
 constexpr uint32_t kWet = 1u << 16;
 
-// The largest of the eight words.
-int Largest(Ints v) {
-  __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm_cvtsi128_si32(m);
+// The largest of each byte of the eight words, as a word.
+uint32_t LargestBytes(Ints v) {
+  __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_max_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(m));
 }
 
 
@@ -822,11 +822,16 @@ struct SEdgeFour {
   const Ints whole = _mm256_and_si256(
       valid, _mm256_max_epi32(_mm256_sub_epi32(end, first), _mm256_setzero_si256()));
 
-  // The samples the lanes cover, from the lowest to the highest.
+  // The samples the lanes cover, from the lowest to the highest, and the
+  // most whole samples of a lane, found at once a byte each: the highest,
+  // 255 less the lowest and the most (every one of them 0..120).
   const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
-  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
-                                        All(-kSamples)));
-  const int highSample = Largest(_mm256_and_si256(valid, highest));
+  const uint32_t extremes = LargestBytes(_mm256_and_si256(
+      valid, _mm256_or_si256(_mm256_or_si256(highest, _mm256_slli_epi32(whole, 16)),
+                             _mm256_slli_epi32(_mm256_sub_epi32(All(255), lowest), 8))));
+  const int lowSample = 255 - static_cast<int>((extremes >> 8) & 255u);
+  const int highSample = static_cast<int>(extremes & 255u);
+  const int most = static_cast<int>(extremes >> 16);
 
   auto alongsOf = [&](int k0) {
     return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
@@ -878,17 +883,14 @@ struct SEdgeFour {
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
-  // worked out lane by lane. Its divisions go before the amount's reduction
-  // and reads, so that the divider works while they run.
+  // worked out lane by lane. Its divisions go before the amount's reads,
+  // so that the divider works while they run.
   const bool onePaint = piece.onePaint || (same && newerSample.colour == olderSample.colour &&
                                             newerSample.value6 == olderSample.value6 &&
                                             newerSample.value7 == olderSample.value7);
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
   // one value where the lanes' samples lie within a run of equal ones, else
-  // read from registers where they lie within a window of them. The most
-  // whole samples of a lane, taken by the amount once the depths' divisions
-  // have started.
-  int most = 0;
+  // read from registers where they lie within a window of them.
   // The sum out of readers of the before sample, of whole sample k and of
   // the last; a whole sample's read counts only in the lanes of its mask.
   auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
@@ -917,7 +919,6 @@ struct SEdgeFour {
                                      _mm256_andnot_si256(All(3), lastPlace));
   // The nib's amount, the profile's average over the lanes' spans.
   auto amount = [&]() __attribute__((always_inline)) {
-    most = Largest(whole);
     Floats sum;
     if (piece.edgesAlikeFrom[highSample] <= lowSample) {
       const Floats value = All(piece.edges[lowSample]);
