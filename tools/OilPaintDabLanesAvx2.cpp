@@ -335,10 +335,6 @@ struct SNibLanes {
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
   Ints older[8], newer[8];
-  SamplePairs(piece.older, indices, older);
-  SamplePairs(piece.newer, indices, newer);
-  const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
-  nib->colour = colour;
   auto across = [&](int word, int keep) {
     const Ints o = StepToward(_mm256_and_si256(older[word], All(keep)),
                               _mm256_and_si256(older[word + 4], All(keep)), f8);
@@ -346,6 +342,23 @@ struct SNibLanes {
                               _mm256_and_si256(newer[word + 4], All(keep)), f8);
     return StepToward(o, n, a8);
   };
+  if (piece.onePaint) {
+    // Both heads one paint throughout but for the depth, with paint in it:
+    // its colour, shine and metallic are every blend's, only the depth is
+    // stepped across (and only the samples' depth words are turned about).
+    SamplePairs(piece.older, indices, older);
+    SamplePairs(piece.newer, indices, newer);
+    const SPaintSample& paint = piece.newer[0];
+    nib->colour = All(static_cast<int>(paint.colour));
+    nib->depth = across(1, 0xFFFF);
+    nib->shine = All(static_cast<int>(paint.value6 & 0xFEu));
+    nib->metallic = All(static_cast<int>(paint.value7 & 0xFFu));
+    return true;
+  }
+  SamplePairs(piece.older, indices, older);
+  SamplePairs(piece.newer, indices, newer);
+  const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
+  nib->colour = colour;
   nib->depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
   nib->shine = _mm256_and_si256(across(2, -1), All(0xFE));
   nib->metallic = _mm256_and_si256(across(3, -1), All(0xFF));
