@@ -961,14 +961,16 @@ struct SEdgeFour {
   };
   // The nib where both heads hold one colour, shine and metallic over the
   // lanes' samples, each lane its colour word and depth (0 where the colour
-  // holds no paint).
+  // holds no paint). That paint holds its shine and metallic within a byte,
+  // as the sums are ready only so; a piece of one paint throughout takes it
+  // from its first sample.
+  const SPaintSample& paint = piece.onePaint ? piece.newer[0] : newerSample;
   auto oneColour = [&](Ints colour, Ints depth, Ints heldLanes) __attribute__((always_inline)) {
     const Ints held = _mm256_and_si256(valid, heldLanes);
-    auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
     nib->colour = _mm256_and_si256(held, colour);
     nib->depth = _mm256_and_si256(held, Clamp(depth, 0, 0xFFFF));
-    nib->shine = _mm256_and_si256(held, All(byte(newerSample.value6) & 0xFE));
-    nib->metallic = _mm256_and_si256(held, All(byte(newerSample.value7)));
+    nib->shine = _mm256_and_si256(held, All(static_cast<int>(paint.value6 & 0xFEu)));
+    nib->metallic = _mm256_and_si256(held, All(static_cast<int>(paint.value7)));
     *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
   };
   if (onePaint) {
@@ -989,7 +991,7 @@ struct SEdgeFour {
       if (lanes > 4) highDepth = depthQuarter(4, &highHeld);
     }
     nib->amount = amount();
-    oneColour(All(static_cast<int>(newerSample.colour)), Joined(lowDepth, highDepth),
+    oneColour(All(static_cast<int>(paint.colour)), Joined(lowDepth, highDepth),
               Joined(lowHeld, highHeld));
     return true;
   }
