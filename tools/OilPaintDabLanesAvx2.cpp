@@ -365,22 +365,15 @@ struct SNibLanes {
   return true;
 }
 
-// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
-[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
-                                             const SDabRun& run, int from, int lanes, Ints valid,
-                                             Floats u, int32_t strength[kOilLanes]) {
+// PaintCells once the nib's strength s and the cover are found and the
+// cells' two words read.
+[[gnu::always_inline]] inline int LayCells(const SOilPiece& piece, const SNibLanes& nib,
+                                           const SDabRun& run, int from, int lanes, Ints valid,
+                                           Floats u, Ints s, Floats cover, Ints colour,
+                                           Ints second, int32_t strength[kOilLanes]) {
   const Floats amount = nib.amount;
   const Ints nibColour = nib.colour;
   const Ints nibAlpha = Alpha(nibColour);
-  const Ints coverage = RunInts(run.coverage + from, lanes, valid);
-  const Floats cover = ToFloat(coverage);
-  Ints s =
-      Clamp(_mm256_srai_epi32(
-                Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8),
-            0, 255);
-
-  Ints colour, second;
-  LoadCells(run.cells + from, lanes, &colour, &second);
   // The grain under the cell within the range between the two steps.
   const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
   const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
@@ -472,6 +465,26 @@ struct SNibLanes {
   return _mm256_movemask_ps(
              _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
          ((1 << lanes) - 1);
+}
+
+// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
+[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
+                                             const SDabRun& run, int from, int lanes, Ints valid,
+                                             Floats u, int32_t strength[kOilLanes]) {
+  const Ints coverage = RunInts(run.coverage + from, lanes, valid);
+  const Floats cover = ToFloat(coverage);
+  const Floats weight = ToFloat(_mm256_mullo_epi32(Alpha(nib.colour), coverage));
+  const Ints s = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(nib.amount, weight)), 8), 0, 255);
+  Ints colour, second;
+  LoadCells(run.cells + from, lanes, &colour, &second);
+  // Bare cells, as ahead of a stroke on fresh paper, take the steps with
+  // their words known, so that those on them fold away.
+  const Ints words = _mm256_or_si256(colour, second);
+  if (_mm256_testz_si256(words, words)) {
+    const Ints bare = _mm256_setzero_si256();
+    return LayCells(piece, nib, run, from, lanes, valid, u, s, cover, bare, bare, strength);
+  }
+  return LayCells(piece, nib, run, from, lanes, valid, u, s, cover, colour, second, strength);
 }
 
 // Four lanes' span sums quantity by quantity: newer[q] and older[q] hold
