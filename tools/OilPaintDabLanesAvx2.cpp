@@ -377,11 +377,15 @@ struct SNibLanes {
   // The grain under the cell within the range between the two steps.
   const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
   const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
-  const Floats smooth =
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
-  const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
-  const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
-  const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
+  Ints lowGrain = All(piece.oldMin), highGrain = All(piece.oldMax);
+  // Both steps' ranges alike, as over an even paper, need no step between.
+  if (piece.oldMin != piece.newMin || piece.oldMax != piece.newMax) {
+    const Floats smooth =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
+    const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
+    lowGrain = StepToward(lowGrain, All(piece.newMin), omega);
+    highGrain = StepToward(highGrain, All(piece.newMax), omega);
+  }
   const Ints grain = RunInts(run.grain + from, lanes, valid);
   const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
 

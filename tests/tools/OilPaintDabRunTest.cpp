@@ -266,8 +266,12 @@ enum class EDryingHeads {
                  // depth everywhere
 };
 
+// The heads' grain ranges: each its own, upside down as before any grain is
+// found, the same for both, as over an even paper, or the same low end.
+enum class EGrainRanges { kApart, kUpsideDown, kAlike, kLowAlike };
+
 void FillDryingHeads(COilRuns& brush, std::mt19937& random, EDryingHeads kind,
-                     bool grainInverted) {
+                     EGrainRanges ranges) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   std::uniform_int_distribution<uint32_t> word;
   const int dryWidth = 5 + static_cast<int>(word(random) % 35);
@@ -300,12 +304,19 @@ void FillDryingHeads(COilRuns& brush, std::mt19937& random, EDryingHeads kind,
       s.value6 = apart && (allApart || apartIn == 1) ? shine ^ 2u : shine;
       s.value7 = apart && (allApart || apartIn == 2) ? metallic ^ 1u : metallic;
     }
-    // A grain range in order, or upside down as before any grain is found.
     const int low = static_cast<int>(word(random) % 200);
     const int high = low + static_cast<int>(word(random) % 120);
-    brush.Head(newer).grainMin = grainInverted ? high : low;
-    brush.Head(newer).grainMax = grainInverted ? low : high;
+    const bool upsideDown = ranges == EGrainRanges::kUpsideDown;
+    brush.Head(newer).grainMin = upsideDown ? high : low;
+    brush.Head(newer).grainMax = upsideDown ? low : high;
   }
+  SStrokeInputState& older = brush.Head(false);
+  const SStrokeInputState& newer = brush.Head(true);
+  if (ranges == EGrainRanges::kAlike || ranges == EGrainRanges::kLowAlike) {
+    older.grainMin = newer.grainMin;
+  }
+  if (ranges == EGrainRanges::kAlike) older.grainMax = newer.grainMax;
+  if (ranges == EGrainRanges::kLowAlike) older.grainMax = std::max(older.grainMax, newer.grainMin);
 }
 
 // Runs of every length over such heads, mostly on empty cells, read close
@@ -337,11 +348,11 @@ TEST(OilPaintDabRunTest, HeadsRunningDryGiveTheCellsOfOneCallPerCell) {
           brush->SetProperty(COilPaintNew::kFlatId, flat ? 1.0f : 0.0f);
           brush->SetSegmentKind(kSegmentBody);
         }
-        const bool grainInverted = flat && kind != EDryingHeads::kOnePaint;
+        const EGrainRanges ranges = static_cast<EGrainRanges>((random() >> 8) % 4);
         std::mt19937 fill = random;
-        FillDryingHeads(runs, fill, kind, grainInverted);
+        FillDryingHeads(runs, fill, kind, ranges);
         fill = random;
-        FillDryingHeads(single, fill, kind, grainInverted);
+        FillDryingHeads(single, fill, kind, ranges);
         random.discard(1000);
         ASSERT_TRUE(runs.BuildSums());
         ASSERT_TRUE(single.BuildSums());
@@ -395,8 +406,8 @@ TEST(OilPaintDabRunTest, HeadsRunningDryGiveTheCellsOfOneCallPerCell) {
           for (size_t i = 0; i < a.size(); ++i) {
             ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
                 << "thinners " << c.thinners << " loading " << c.loading << " dry " << c.dry
-                << " flat " << flat << " heads " << static_cast<int>(kind) << " count " << count
-                << " cell " << i;
+                << " flat " << flat << " heads " << static_cast<int>(kind) << " grain "
+                << static_cast<int>(ranges) << " count " << count << " cell " << i;
           }
         }
       }
