@@ -111,7 +111,7 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
   cell->depth = static_cast<uint16_t>(depth);
   if (dry) {
     cell->SetWet(0);
-  } else if (nd > 10) {
+  } else if (nd > kOilWetDepth) {
     cell->SetWet(1);
   }
 
@@ -143,6 +143,18 @@ int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
 
 SOilPiece COilPaintNew::PieceOf() const {
   const float t2 = std::min(1.0f, 2.0f * thinners);
+  const bool sums =
+      nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2;
+  constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+  const SPaintSample& newer = NewHd.paint[0];
+  const SPaintSample& older = OldHd.paint[0];
+  const bool soaks = thinners > 0.5f && !dry;
+  // Each head one run of like samples, and the two of one paint, as a brush
+  // that picks nothing up carries it: every eight's read is the one paint's.
+  const bool onePaint = sums && nibPaintSums.SameFrom(true, kLast) == 0 &&
+                        nibPaintSums.SameFrom(false, kLast) == 0 && (newer.colour >> 24) != 0 &&
+                        newer.colour == older.colour && newer.value6 == older.value6 &&
+                        newer.value7 == older.value7;
   return {nibProfile,
           nibEdges,
           nibEdgesAlikeFrom,
@@ -151,15 +163,15 @@ SOilPiece COilPaintNew::PieceOf() const {
           nibReversed,
           dry,
           1.0f - 0.8f * t2,
-          thinners > 0.5f && !dry,
+          soaks,
           thinners - 0.5f,
+          soaks ? 0 : dry ? 0xFFFF : kOilWetDepth,
           OldHd.grainMin,
           NewHd.grainMin,
           OldHd.grainMax,
           NewHd.grainMax,
-          nibPaintSums.DepthsReady() && nibPaintSums.Form() == CNibPaintSums::EForm::kAvx2
-              ? &nibPaintSums
-              : nullptr};
+          sums ? &nibPaintSums : nullptr,
+          onePaint};
 }
 
 // The lanes read a point between two samples where the nib is at least as

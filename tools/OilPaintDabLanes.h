@@ -12,6 +12,9 @@
 // single call's cell; they are called only where the processor has AVX2.
 
 inline constexpr int kOilLanes = 8;
+// The depth laid (of the nib's, by the thinners) above which a cell turns
+// wet.
+inline constexpr int kOilWetDepth = 10;
 // The profile's first channels held for the lanes: the profile's samples
 // and 32 more, so that 32 read from any of them stay within.
 inline constexpr int kOilEdgeSamples = SStrokeInputState::kPaintSamples + 32;
@@ -35,10 +38,17 @@ struct SOilPiece {
   // take the nib's alpha.
   int soaks;
   float thinnersOverHalf;
+  // The most depth laid (of the nib's, by the thinners) that leaves a cell
+  // given no paint as it was: none where it would soak, any where the
+  // paint is dry, else up to the depth that wets the cell.
+  int quietDepth;
   int oldMin, newMin, oldMax, newMax;
   // Both heads' sums for the averaging read, at least their depths'; null
   // unless they are ready for the AVX2 sampler.
   const CNibPaintSums* sums;
+  // Both heads alike throughout in the sums, holding one paint but for the
+  // depth, with paint in it.
+  int onePaint;
 };
 
 // The nib's paint at each of the eight cells.

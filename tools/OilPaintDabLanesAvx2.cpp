@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "tools/OilPaintDabLanes.h"
 #include "tools/base/LanesAvx2.h"
@@ -133,21 +134,32 @@ Ints Valid(int lanes) {
   return _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
+// Eight of a run's values from `from` on, 0 in the lanes past the run's
+// end: a whole eight is a plain load (each of the run's tables holds eight
+// from any start the lanes take), the last few are masked.
+[[gnu::always_inline]] inline Floats RunFloats(const float* values, int lanes, Ints valid) {
+  return lanes == kOilLanes ? _mm256_loadu_ps(values) : _mm256_maskload_ps(values, valid);
+}
+[[gnu::always_inline]] inline Ints RunInts(const int* values, int lanes, Ints valid) {
+  return lanes == kOilLanes ? _mm256_loadu_si256(reinterpret_cast<const Ints*>(values))
+                            : _mm256_maskload_epi32(values, valid);
+}
+static_assert(SDabRun::kCapacity % kOilLanes == 0);
+
 // The along (u) and across (v) of the run's cells from on; 0 in the lanes
 // past the run's end.
-void AlongAcross(const SDabRun& run, int from, Ints valid, Floats* along, Floats* across) {
+[[gnu::always_inline]] inline void AlongAcross(const SDabRun& run, int from, int lanes,
+                                               Ints valid, Floats* along, Floats* across) {
   const Ints low = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
   const Ints high = _mm256_permutevar8x32_epi32(valid, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
-  const Floats a = _mm256_maskload_ps(run.alongAcross[from], low);
-  const Floats b = _mm256_maskload_ps(run.alongAcross[from] + 8, high);
+  const Floats a = RunFloats(run.alongAcross[from], lanes, low);
+  const Floats b = RunFloats(run.alongAcross[from] + 8, lanes, high);
   auto order = [](Floats v) {
     return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), _MM_SHUFFLE(3, 1, 2, 0)));
   };
   *along = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
   *across = order(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
-
-Ints LoadInts(const int* values, Ints valid) { return _mm256_maskload_epi32(values, valid); }
 
 // The run's cells from..from + lanes - 1 lie one after another in memory.
 bool Consecutive(CPaintCell* const* cells, int lanes) {
@@ -274,12 +286,12 @@ Ints Per1900(Ints n) {
 
 constexpr uint32_t kWet = 1u << 16;
 
-// The largest of the eight words.
-int Largest(Ints v) {
-  __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-  m = _mm_max_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-  return _mm_cvtsi128_si32(m);
+// The largest of each byte of the eight words, as a word.
+uint32_t LargestBytes(Ints v) {
+  __m128i m = _mm_max_epu8(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_max_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+  m = _mm_max_epu8(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(m));
 }
 
 
@@ -292,11 +304,12 @@ struct SNibLanes {
 // The nib's paint where every cell reads a point between two samples (a
 // nib wider than its samples), with the cells' along; false otherwise.
 [[gnu::always_inline]] inline bool PointNib(const SOilPiece& piece, const SDabRun& run, int from,
-                                            Ints valid, Floats* along, SNibLanes* nib) {
+                                            int lanes, Ints valid, Floats* along,
+                                            SNibLanes* nib) {
   constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
   // 120 / width rounds to at most one sample a pixel exactly from a width
   // of 120 on (a width, being a length, is never negative).
-  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats width = RunFloats(run.widths + from, lanes, valid);
   const Floats point =
       _mm256_cmp_ps(width, All(static_cast<float>(SStrokeInputState::kPaintSamples)), _CMP_GE_OQ);
   if (_mm256_movemask_ps(
@@ -304,7 +317,7 @@ struct SNibLanes {
     return false;
   }
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kLast)));
@@ -322,10 +335,6 @@ struct SNibLanes {
 
   const Ints a8 = Clamp(Round(_mm256_mul_ps(u, All(255.0f))), 0, 255);
   Ints older[8], newer[8];
-  SamplePairs(piece.older, indices, older);
-  SamplePairs(piece.newer, indices, newer);
-  const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
-  nib->colour = colour;
   auto across = [&](int word, int keep) {
     const Ints o = StepToward(_mm256_and_si256(older[word], All(keep)),
                               _mm256_and_si256(older[word + 4], All(keep)), f8);
@@ -333,37 +342,51 @@ struct SNibLanes {
                               _mm256_and_si256(newer[word + 4], All(keep)), f8);
     return StepToward(o, n, a8);
   };
+  if (piece.onePaint) {
+    // Both heads one paint throughout but for the depth, with paint in it:
+    // its colour, shine and metallic are every blend's, only the depth is
+    // stepped across (and only the samples' depth words are turned about).
+    SamplePairs(piece.older, indices, older);
+    SamplePairs(piece.newer, indices, newer);
+    const SPaintSample& paint = piece.newer[0];
+    nib->colour = All(static_cast<int>(paint.colour));
+    nib->depth = across(1, 0xFFFF);
+    nib->shine = All(static_cast<int>(paint.value6 & 0xFEu));
+    nib->metallic = All(static_cast<int>(paint.value7 & 0xFFu));
+    return true;
+  }
+  SamplePairs(piece.older, indices, older);
+  SamplePairs(piece.newer, indices, newer);
+  const Ints colour = Bilinear(older[0], older[4], newer[0], newer[4], f8, a8);
+  nib->colour = colour;
   nib->depth = _mm256_andnot_si256(IsZero(Alpha(colour)), across(1, 0xFFFF));
   nib->shine = _mm256_and_si256(across(2, -1), All(0xFE));
   nib->metallic = _mm256_and_si256(across(3, -1), All(0xFF));
   return true;
 }
 
-// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
-[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
-                                             const SDabRun& run, int from, int lanes, Ints valid,
-                                             Floats u, int32_t strength[kOilLanes]) {
+// PaintCells once the nib's strength s and the cover are found and the
+// cells' two words read.
+[[gnu::always_inline]] inline int LayCells(const SOilPiece& piece, const SNibLanes& nib,
+                                           const SDabRun& run, int from, int lanes, Ints valid,
+                                           Floats u, Ints s, Floats cover, Ints colour,
+                                           Ints second, int32_t strength[kOilLanes]) {
   const Floats amount = nib.amount;
   const Ints nibColour = nib.colour;
   const Ints nibAlpha = Alpha(nibColour);
-  const Ints coverage = LoadInts(run.coverage + from, valid);
-  const Floats cover = ToFloat(coverage);
-  Ints s =
-      Clamp(_mm256_srai_epi32(
-                Round(_mm256_mul_ps(amount, ToFloat(_mm256_mullo_epi32(nibAlpha, coverage)))), 8),
-            0, 255);
-
-  Ints colour, second;
-  LoadCells(run.cells + from, lanes, &colour, &second);
   // The grain under the cell within the range between the two steps.
   const Ints wetFlag = _mm256_and_si256(second, All(static_cast<int>(kWet)));
   const Ints wk = piece.dry ? _mm256_setzero_si256() : _mm256_srli_epi32(wetFlag, 8);
-  const Floats smooth =
-      _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
-  const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
-  const Ints lowGrain = StepToward(All(piece.oldMin), All(piece.newMin), omega);
-  const Ints highGrain = StepToward(All(piece.oldMax), All(piece.newMax), omega);
-  const Ints grain = LoadInts(run.grain + from, valid);
+  Ints lowGrain = All(piece.oldMin), highGrain = All(piece.oldMax);
+  // Both steps' ranges alike, as over an even paper, need no step between.
+  if (piece.oldMin != piece.newMin || piece.oldMax != piece.newMax) {
+    const Floats smooth =
+        _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(All(3.0f), _mm256_mul_ps(All(2.0f), u)), u), u);
+    const Ints omega = Round(_mm256_mul_ps(All(256.0f), smooth));
+    lowGrain = StepToward(lowGrain, All(piece.newMin), omega);
+    highGrain = StepToward(highGrain, All(piece.newMax), omega);
+  }
+  const Ints grain = RunInts(run.grain + from, lanes, valid);
   const Ints g = _mm256_min_epi32(_mm256_max_epi32(grain, lowGrain), highGrain);
 
   const Ints d = _mm256_and_si256(second, All(0xFFFF));
@@ -385,7 +408,8 @@ struct SNibLanes {
     second = _mm256_andnot_si256(All(static_cast<int>(kWet)), second);
   } else {
     second = _mm256_or_si256(
-        second, _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(10)), All(static_cast<int>(kWet))));
+        second,
+        _mm256_and_si256(_mm256_cmpgt_epi32(nd, All(kOilWetDepth)), All(static_cast<int>(kWet))));
   }
 
   const Ints soaks = piece.soaks ? IsZero(depth) : _mm256_setzero_si256();
@@ -405,6 +429,13 @@ struct SNibLanes {
     const Ints thinS = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(sf, share)), 8), 0, 255);
     s = Select(thin, thinS, s);
   }
+  // A lane that lays no paint on a cell that is not wet, its depth kept and
+  // no wet flag or soaking taken from the nib's depth, leaves the cell as
+  // it was: eights of them, as along a nib's dry edges, are left so.
+  const Ints changes =
+      _mm256_or_si256(_mm256_or_si256(s, _mm256_cmpgt_epi32(nd, All(piece.quietDepth))),
+                      _mm256_or_si256(wetFlag, _mm256_xor_si256(depth, d)));
+  if (_mm256_testz_si256(changes, valid)) return 0;
   if (_mm256_movemask_ps(_mm256_castsi256_ps(soaks)) != 0) {
     const Floats over = All(piece.thinnersOverHalf);
     const Floats thinWeight = _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, over), amount), cover);
@@ -438,6 +469,26 @@ struct SNibLanes {
   return _mm256_movemask_ps(
              _mm256_castsi256_ps(_mm256_cmpgt_epi32(mixes, _mm256_setzero_si256()))) &
          ((1 << lanes) - 1);
+}
+
+// The dab of the cells with the nib's paint at them, as PaintOilCellsAvx2.
+[[gnu::always_inline]] inline int PaintCells(const SOilPiece& piece, const SNibLanes& nib,
+                                             const SDabRun& run, int from, int lanes, Ints valid,
+                                             Floats u, int32_t strength[kOilLanes]) {
+  const Ints coverage = RunInts(run.coverage + from, lanes, valid);
+  const Floats cover = ToFloat(coverage);
+  const Floats weight = ToFloat(_mm256_mullo_epi32(Alpha(nib.colour), coverage));
+  const Ints s = Clamp(_mm256_srai_epi32(Round(_mm256_mul_ps(nib.amount, weight)), 8), 0, 255);
+  Ints colour, second;
+  LoadCells(run.cells + from, lanes, &colour, &second);
+  // Bare cells, as ahead of a stroke on fresh paper, take the steps with
+  // their words known, so that those on them fold away.
+  const Ints words = _mm256_or_si256(colour, second);
+  if (_mm256_testz_si256(words, words)) {
+    const Ints bare = _mm256_setzero_si256();
+    return LayCells(piece, nib, run, from, lanes, valid, u, s, cover, bare, bare, strength);
+  }
+  return LayCells(piece, nib, run, from, lanes, valid, u, s, cover, colour, second, strength);
 }
 
 // Four lanes' span sums quantity by quantity: newer[q] and older[q] hold
@@ -508,7 +559,7 @@ struct SBlendedQuarter {
 }
 
 // One head's paint where its samples over all the lanes' spans are alike
-// in all but depth: its averages, as doubles.
+// in all but depth (or alpha and depth): its averages, as doubles.
 struct SSamePaint {
   __m256d alpha, red, green, blue, shine, metallic;
 
@@ -521,8 +572,8 @@ struct SSamePaint {
         metallic(_mm256_set1_pd(static_cast<double>(s.value7))) {}
 };
 
-// Both heads' depth sums of four lanes.
-struct SQuarterDepths {
+// Both heads' sums of one quantity, of four lanes.
+struct SQuarterSums {
   __m256d newer, older;
 };
 
@@ -530,7 +581,7 @@ struct SQuarterDepths {
 // lanes' samples but for the depth, from the depth sums, the heads' alphas
 // and the weights: the alpha sums are the alpha times the weights, exactly,
 // so the depth's quotient is the one of the sums.
-[[gnu::always_inline]] inline __m128i SameQuarterDepth(const SQuarterDepths& depths,
+[[gnu::always_inline]] inline __m128i SameQuarterDepth(const SQuarterSums& depths,
                                                        __m256d newerAlpha, __m256d olderAlpha,
                                                        __m256d weights, __m256d u) {
   return BlendRounded(_mm256_div_pd(depths.newer, _mm256_mul_pd(newerAlpha, weights)),
@@ -547,43 +598,89 @@ struct SQuarterDepths {
   return NonZeroWords(_mm256_cmp_pd(weights, _mm256_setzero_pd(), _CMP_NEQ_UQ));
 }
 
-// BlendQuarter where both heads' paint is alike over the lanes' samples
-// but for the depth: the other averages are the samples' values.
-[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
-                                                               const SSamePaint& older,
-                                                               const SQuarterDepths& depths,
-                                                               __m256d weights, __m128 along) {
-  const __m256d u = NewerWeight(along);
-  return {BlendRounded(newer.alpha, older.alpha, u),
+// BlendQuarter where each head's paint is alike over the lanes' samples
+// but for alpha and depth, given those two and the lanes held: the other
+// averages are the samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter AlikeQuarter(const SSamePaint& newer,
+                                                           const SSamePaint& older, __m256d u,
+                                                           __m128i alpha, __m128i depth,
+                                                           __m128i held) {
+  return {alpha,
           BlendRounded(newer.red, older.red, u),
           BlendRounded(newer.green, older.green, u),
           BlendRounded(newer.blue, older.blue, u),
-          SameQuarterDepth(depths, newer.alpha, older.alpha, weights, u),
+          depth,
           BlendRounded(newer.shine, older.shine, u),
           BlendRounded(newer.metallic, older.metallic, u),
-          Weighed(weights)};
+          held};
 }
 
-// Where the depth terms of the lanes' spans lie: byte offsets into the
-// sums' samples (before, last) and running sums (first, and end, at least
-// first so that a span without whole samples adds nothing).
-struct SDepthOffsets {
+// BlendQuarter where both heads' paint is alike over the lanes' samples
+// but for the depth.
+[[gnu::always_inline]] inline SBlendedQuarter BlendSameQuarter(const SSamePaint& newer,
+                                                               const SSamePaint& older,
+                                                               const SQuarterSums& depths,
+                                                               __m256d weights, __m128 along) {
+  const __m256d u = NewerWeight(along);
+  return AlikeQuarter(newer, older, u, BlendRounded(newer.alpha, older.alpha, u),
+                      SameQuarterDepth(depths, newer.alpha, older.alpha, weights, u),
+                      Weighed(weights));
+}
+
+// Alpha and depth of BlendQuarter, and the lanes held, where each head's
+// paint is alike over the lanes' samples but for alpha and depth, every
+// sample holding some, from the alpha and depth sums.
+struct SAlphaDepthQuarter {
+  __m128i alpha, depth, held;
+};
+[[gnu::always_inline]] inline SAlphaDepthQuarter AlikeAlphaDepth(const SQuarterSums& alphas,
+                                                                 const SQuarterSums& depths,
+                                                                 __m256d weights, __m256d u) {
+  const __m256d zero = _mm256_setzero_pd();
+  auto nonZero = [&](__m256d v) { return _mm256_cmp_pd(v, zero, _CMP_NEQ_UQ); };
+  const __m256d held = _mm256_and_pd(_mm256_and_pd(nonZero(alphas.newer), nonZero(alphas.older)),
+                                     nonZero(weights));
+  return {
+      BlendRounded(_mm256_div_pd(alphas.newer, weights), _mm256_div_pd(alphas.older, weights), u),
+      BlendRounded(_mm256_div_pd(depths.newer, alphas.newer),
+                   _mm256_div_pd(depths.older, alphas.older), u),
+      NonZeroWords(held)};
+}
+
+// BlendQuarter where each head's paint is alike over the lanes' samples
+// but for alpha and depth, every sample holding some: the colour channels'
+// sums are the channel times the alpha sums, exactly, and the shine's and
+// metallic's the value times the weights, so their quotients are the
+// samples' values.
+[[gnu::always_inline]] inline SBlendedQuarter BlendAlikeQuarter(const SSamePaint& newer,
+                                                                const SSamePaint& older,
+                                                                const SQuarterSums& alphas,
+                                                                const SQuarterSums& depths,
+                                                                __m256d weights, __m128 along) {
+  const __m256d u = NewerWeight(along);
+  const SAlphaDepthQuarter quarter = AlikeAlphaDepth(alphas, depths, weights, u);
+  return AlikeQuarter(newer, older, u, quarter.alpha, quarter.depth, quarter.held);
+}
+
+// Where the terms of the lanes' spans lie: byte offsets into the sums'
+// samples (before, last) and running sums (first, and end, at least first
+// so that a span without whole samples adds nothing), of any quantity.
+struct SSpanOffsets {
   // Unsigned words: a lane's offset needs no widening of its own, as its
   // 32-bit move clears the address's upper half.
   alignas(32) uint32_t before[kOilLanes], last[kOilLanes], first[kOilLanes], end[kOilLanes];
 };
 
-// Both heads' depth quantity over the spans of lanes k0..k0 + 3 as SumSpan
-// adds it: every term is exact, so they are added in any order. A lane's
-// two heads are a pair, two lanes to a register.
-[[gnu::always_inline]] inline SQuarterDepths SumSpanDepths(const CNibPaintSums& sums,
-                                                           const SDepthOffsets& at, int k0,
-                                                           __m256d beforeWeight,
+// Both heads' quantity over the spans of lanes k0..k0 + 3 as SumSpan adds
+// it: every term is exact, so they are added in any order. A lane's two
+// heads are a pair, two lanes to a register.
+[[gnu::always_inline]] inline SQuarterSums SumSpanQuantity(const CNibPaintSums& sums,
+                                                           int quantity, const SSpanOffsets& at,
+                                                           int k0, __m256d beforeWeight,
                                                            __m256d lastWeight) {
-  constexpr int kDepth = CNibPaintSums::kDepth;
   static_assert(sizeof(CNibPaintSums::STerms) == 128);
-  const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[kDepth]);
-  const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[kDepth]);
+  const char* samples = reinterpret_cast<const char*>(sums.Sample(0).pairs[quantity]);
+  const char* upTo = reinterpret_cast<const char*>(sums.UpTo(0).pairs[quantity]);
   // Lanes k and k + 1 of a table.
   auto pairs = [](const char* base, const uint32_t* offsets, int k) __attribute__((always_inline)) {
     auto one = [&](int lane) __attribute__((always_inline)) {
@@ -605,6 +702,70 @@ struct SDepthOffsets {
   return {_mm256_permute4x64_pd(_mm256_unpacklo_pd(both[0], both[1]), 0xD8),
           _mm256_permute4x64_pd(_mm256_unpackhi_pd(both[0], both[1]), 0xD8)};
 }
+
+// Whether both heads' depth terms over samples low..high are all 0, as
+// along a nib's dry edges: the terms are whole and not negative, so their
+// running sums then hold still, and the depths' averages are 0.
+[[gnu::always_inline]] inline bool DepthlessOver(const CNibPaintSums& sums, int low, int high) {
+  constexpr int kDepth = CNibPaintSums::kDepth;
+  const __m128d before = _mm_load_pd(sums.UpTo(low).pairs[kDepth]);
+  const __m128d through = _mm_load_pd(sums.UpTo(high + 1).pairs[kDepth]);
+  return _mm_movemask_pd(_mm_cmpeq_pd(before, through)) == 3;
+}
+
+// Whether each head's samples from..to all hold paint, of the colour
+// channels, shine and metallic of its sample like (their alphas and depths
+// may differ), two samples of each head at a time.
+[[gnu::always_inline]] inline bool AlikeButAlphaOver(const SPaintSample* newer,
+                                                     const SPaintSample* older, int like,
+                                                     int from, int to) {
+  auto one = [](const SPaintSample* head, int i) {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(head + i)));
+  };
+  auto two = [](const SPaintSample* head, int i) {
+    return _mm256_loadu_si256(reinterpret_cast<const Ints*>(head + i));
+  };
+  const Ints newerPaint = one(newer, like), olderPaint = one(older, like);
+  Ints apart = _mm256_setzero_si256();
+  // The least of each word: a colour word below 1 << 24 holds no paint.
+  Ints least = All(-1);
+  auto add = [&](Ints n, Ints o) {
+    apart = _mm256_or_si256(apart, _mm256_or_si256(_mm256_xor_si256(n, newerPaint),
+                                                   _mm256_xor_si256(o, olderPaint)));
+    least = _mm256_min_epu32(least, _mm256_min_epu32(n, o));
+  };
+  int i = from;
+  for (; i < to; i += 2) add(two(newer, i), two(older, i));
+  if (i == to) add(one(newer, i), one(older, i));
+  const Ints channels = _mm256_setr_epi32(0xFFFFFF, 0, -1, -1, 0xFFFFFF, 0, -1, -1);
+  const Ints colourWords = _mm256_setr_epi32(-1, 0, 0, 0, -1, 0, 0, 0);
+  return _mm256_testz_si256(apart, channels) &&
+         _mm256_testz_si256(IsZero(_mm256_srli_epi32(least, 24)), colourWords);
+}
+
+// The samples of a run's eights found alike (AlikeButAlphaOver) so far, all
+// like the first found: each eight checks only the samples it adds.
+struct SAlikeSamples {
+  int low = 1, high = 0;
+
+  bool Over(const SPaintSample* newer, const SPaintSample* older, int from, int to) {
+    if (low > high || to + 1 < low || from > high + 1) {
+      if (!AlikeButAlphaOver(newer, older, from, from, to)) return false;
+      low = from;
+      high = to;
+      return true;
+    }
+    if (from < low) {
+      if (!AlikeButAlphaOver(newer, older, low, from, low - 1)) return false;
+      low = from;
+    }
+    if (to > high) {
+      if (!AlikeButAlphaOver(newer, older, low, high + 1, to)) return false;
+      high = to;
+    }
+    return true;
+  }
+};
 
 // Samples from..from + 31 of the profile's first channel in registers, read
 // lane by lane with permutes: bits 0..2 of an index pick within a register,
@@ -664,12 +825,13 @@ struct SEdgeFour {
 // sums.
 [[gnu::always_inline]] inline bool AveragedNib(const SOilPiece& piece, const SDabRun& run,
                                                int from, int lanes, Ints valid, Floats* along,
-                                               SNibLanes* nib, int* unread) {
+                                               SNibLanes* nib, int* unread,
+                                               SAlikeSamples* alikeSamples) {
   constexpr int kSamples = SStrokeInputState::kPaintSamples;
   if (!piece.sums) return false;
   // SNibSpan's steps in its order; past the run's end the width is 0 and
   // the span the whole nib, its samples all within the sums.
-  const Floats width = _mm256_maskload_ps(run.widths + from, valid);
+  const Floats width = RunFloats(run.widths + from, lanes, valid);
   const Floats perPixel = _mm256_div_ps(All(static_cast<float>(kSamples)), width);
   const Floats averages = _mm256_cmp_ps(perPixel, All(1.0f), _CMP_NLE_UQ);
   if (_mm256_movemask_ps(_mm256_or_ps(
@@ -677,7 +839,7 @@ struct SEdgeFour {
     return false;
   }
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   *along = u;
   const Floats position = piece.reversed ? _mm256_sub_ps(All(1.0f), v) : v;
   const Floats centre = _mm256_mul_ps(position, All(static_cast<float>(kSamples - 1)));
@@ -690,11 +852,16 @@ struct SEdgeFour {
   const Ints whole = _mm256_and_si256(
       valid, _mm256_max_epi32(_mm256_sub_epi32(end, first), _mm256_setzero_si256()));
 
-  // The samples the lanes cover, from the lowest to the highest.
+  // The samples the lanes cover, from the lowest to the highest, and the
+  // most whole samples of a lane, found at once a byte each: the highest,
+  // 255 less the lowest and the most (every one of them 0..120).
   const Ints lowest = _mm256_min_epi32(before, last), highest = _mm256_max_epi32(before, last);
-  const int lowSample = -Largest(Select(valid, _mm256_sub_epi32(_mm256_setzero_si256(), lowest),
-                                        All(-kSamples)));
-  const int highSample = Largest(_mm256_and_si256(valid, highest));
+  const uint32_t extremes = LargestBytes(_mm256_and_si256(
+      valid, _mm256_or_si256(_mm256_or_si256(highest, _mm256_slli_epi32(whole, 16)),
+                             _mm256_slli_epi32(_mm256_sub_epi32(All(255), lowest), 8))));
+  const int lowSample = 255 - static_cast<int>((extremes >> 8) & 255u);
+  const int highSample = static_cast<int>(extremes & 255u);
+  const int most = static_cast<int>(extremes >> 16);
 
   auto alongsOf = [&](int k0) {
     return k0 == 0 ? _mm256_castps256_ps128(u) : _mm256_extractf128_ps(u, 1);
@@ -702,9 +869,10 @@ struct SEdgeFour {
   const CNibPaintSums& sums = *piece.sums;
   const SPaintSample& newerSample = piece.newer[lowSample];
   const SPaintSample& olderSample = piece.older[lowSample];
-  const bool same = sums.SameFrom(true, highSample) <= lowSample &&
-                    sums.SameFrom(false, highSample) <= lowSample &&
-                    (newerSample.colour >> 24) != 0 && (olderSample.colour >> 24) != 0;
+  const bool same = piece.onePaint || (sums.SameFrom(true, highSample) <= lowSample &&
+                                        sums.SameFrom(false, highSample) <= lowSample &&
+                                        (newerSample.colour >> 24) != 0 &&
+                                        (olderSample.colour >> 24) != 0);
   // The weights' sums, as the sums add them.
   auto weightsOf = [&](int k0) {
     auto half = [&](Floats v) {
@@ -715,35 +883,44 @@ struct SEdgeFour {
     return _mm256_add_pd(_mm256_add_pd(half(beforeWeight), _mm256_cvtepi32_pd(runs)),
                          half(lastWeight));
   };
-  SDepthOffsets offsets;
+  // Where the sums are full, each head's paint alike over the samples but
+  // for alpha and depth, as a brush running dry at its sides carries it, is
+  // worked out from those two quantities' sums alone.
+  const bool alike =
+      !same && sums.Ready() && alikeSamples->Over(piece.newer, piece.older, lowSample, highSample);
+  SSpanOffsets offsets;
   auto storeOffsets = [](Ints samples, uint32_t* to) {
     _mm256_store_si256(reinterpret_cast<Ints*>(to), _mm256_slli_epi32(samples, 7));
   };
-  if (same) {
+  if (same || alike) {
     storeOffsets(before, offsets.before);
     storeOffsets(last, offsets.last);
     storeOffsets(first, offsets.first);
     storeOffsets(_mm256_max_epi32(end, first), offsets.end);
   }
-  auto depthsOf = [&](int k0) __attribute__((always_inline)) {
+  auto sumsOf = [&](int quantity, int k0) __attribute__((always_inline)) {
     auto half = [&](Floats v) {
       return _mm256_cvtps_pd(k0 == 0 ? _mm256_castps256_ps128(v) : _mm256_extractf128_ps(v, 1));
     };
-    return SumSpanDepths(sums, offsets, k0, half(beforeWeight), half(lastWeight));
+    return SumSpanQuantity(sums, quantity, offsets, k0, half(beforeWeight), half(lastWeight));
+  };
+  // No depth over the samples, as along a nib's dry edges: the depths'
+  // sums are 0.
+  const bool depthless = DepthlessOver(sums, lowSample, highSample);
+  auto depthsOf = [&](int k0) __attribute__((always_inline)) {
+    return depthless ? SQuarterSums{_mm256_setzero_pd(), _mm256_setzero_pd()}
+                     : sumsOf(CNibPaintSums::kDepth, k0);
   };
   // Both heads holding one paint but for the depth, as a loaded brush that
   // picks nothing up does: its blends are its values, only the depth is
-  // worked out lane by lane. Its divisions go before the amount's reduction
-  // and reads, so that the divider works while they run.
-  const bool onePaint = same && newerSample.colour == olderSample.colour &&
-                        newerSample.value6 == olderSample.value6 &&
-                        newerSample.value7 == olderSample.value7;
+  // worked out lane by lane. Its divisions go before the amount's reads,
+  // so that the divider works while they run.
+  const bool onePaint = piece.onePaint || (same && newerSample.colour == olderSample.colour &&
+                                            newerSample.value6 == olderSample.value6 &&
+                                            newerSample.value7 == olderSample.value7);
   // The profile's first channel added as CToolBase::AverageNibPaint adds it,
   // one value where the lanes' samples lie within a run of equal ones, else
-  // read from registers where they lie within a window of them. The most
-  // whole samples of a lane, taken by the amount once the depths' divisions
-  // have started.
-  int most = 0;
+  // read from registers where they lie within a window of them.
   // The sum out of readers of the before sample, of whole sample k and of
   // the last; a whole sample's read counts only in the lanes of its mask.
   auto addedFrom = [&](auto atBefore, auto atWhole, auto atLast) __attribute__((always_inline)) {
@@ -772,7 +949,6 @@ struct SEdgeFour {
                                      _mm256_andnot_si256(All(3), lastPlace));
   // The nib's amount, the profile's average over the lanes' spans.
   auto amount = [&]() __attribute__((always_inline)) {
-    most = Largest(whole);
     Floats sum;
     if (piece.edgesAlikeFrom[highSample] <= lowSample) {
       const Floats value = All(piece.edges[lowSample]);
@@ -800,28 +976,65 @@ struct SEdgeFour {
     }
     return _mm256_and_ps(_mm256_div_ps(sum, perPixel), _mm256_castsi256_ps(valid));
   };
+  // The nib where both heads hold one colour, shine and metallic over the
+  // lanes' samples, each lane its colour word and depth (0 where the colour
+  // holds no paint). That paint holds its shine and metallic within a byte,
+  // as the sums are ready only so; a piece of one paint throughout takes it
+  // from its first sample.
+  const SPaintSample& paint = piece.onePaint ? piece.newer[0] : newerSample;
+  auto oneColour = [&](Ints colour, Ints depth, Ints heldLanes) __attribute__((always_inline)) {
+    const Ints held = _mm256_and_si256(valid, heldLanes);
+    nib->colour = _mm256_and_si256(held, colour);
+    nib->depth = _mm256_and_si256(held, Clamp(depth, 0, 0xFFFF));
+    nib->shine = _mm256_and_si256(held, All(static_cast<int>(paint.value6 & 0xFEu)));
+    nib->metallic = _mm256_and_si256(held, All(static_cast<int>(paint.value7)));
+    *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+  };
   if (onePaint) {
     const __m256d alpha = _mm256_set1_pd(static_cast<double>(newerSample.colour >> 24));
     auto depthQuarter = [&](int k0, __m128i* held) __attribute__((always_inline)) {
-      const SQuarterDepths depths = depthsOf(k0);
+      const SQuarterSums depths = depthsOf(k0);
       const __m256d weights = weightsOf(k0);
       *held = Weighed(weights);
       return SameQuarterDepth(depths, alpha, alpha, weights, NewerWeight(alongsOf(k0)));
     };
     __m128i lowHeld, highHeld = _mm_setzero_si128();
-    const __m128i lowDepth = depthQuarter(0, &lowHeld);
-    const __m128i highDepth = lanes > 4 ? depthQuarter(4, &highHeld) : _mm_setzero_si128();
+    __m128i lowDepth = _mm_setzero_si128(), highDepth = _mm_setzero_si128();
+    if (depthless) {
+      lowHeld = Weighed(weightsOf(0));
+      if (lanes > 4) highHeld = Weighed(weightsOf(4));
+    } else {
+      lowDepth = depthQuarter(0, &lowHeld);
+      if (lanes > 4) highDepth = depthQuarter(4, &highHeld);
+    }
     nib->amount = amount();
-    const Ints held = _mm256_and_si256(valid, Joined(lowHeld, highHeld));
-    auto byte = [](uint32_t v) { return static_cast<int>(std::min(v, 255u)); };
-    nib->colour = _mm256_and_si256(held, All(static_cast<int>(newerSample.colour)));
-    nib->depth = _mm256_and_si256(held, Clamp(Joined(lowDepth, highDepth), 0, 0xFFFF));
-    nib->shine = _mm256_and_si256(held, All(byte(newerSample.value6) & 0xFE));
-    nib->metallic = _mm256_and_si256(held, All(byte(newerSample.value7)));
-    *unread = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(held, valid)));
+    oneColour(All(static_cast<int>(paint.colour)), Joined(lowDepth, highDepth),
+              Joined(lowHeld, highHeld));
     return true;
   }
   nib->amount = amount();
+  // Sums of the depths alone are completed before other paint is read.
+  if (!sums.Ready()) return false;
+  // Both heads alike but for alpha and depth, and of one colour, shine and
+  // metallic, as a loaded brush running dry at its sides is.
+  const uint32_t channelsApart = ((newerSample.colour ^ olderSample.colour) & 0xFFFFFFu) |
+                                 (newerSample.value6 ^ olderSample.value6) |
+                                 (newerSample.value7 ^ olderSample.value7);
+  if (alike && channelsApart == 0) {
+    auto quarter = [&](int k0) __attribute__((always_inline)) {
+      return AlikeAlphaDepth(sumsOf(CNibPaintSums::kAlpha, k0), depthsOf(k0), weightsOf(k0),
+                             NewerWeight(alongsOf(k0)));
+    };
+    const SAlphaDepthQuarter low = quarter(0);
+    SAlphaDepthQuarter high{};
+    if (lanes > 4) high = quarter(4);
+    const Ints alpha = Clamp(Joined(low.alpha, high.alpha), 0, 255);
+    const Ints channels = ColourOnly(All(static_cast<int>(newerSample.colour)));
+    oneColour(_mm256_or_si256(_mm256_slli_epi32(alpha, 24), channels),
+              _mm256_andnot_si256(IsZero(alpha), Joined(low.depth, high.depth)),
+              Joined(low.held, high.held));
+    return true;
+  }
 
   alignas(32) int32_t firsts[kOilLanes], ends[kOilLanes], lasts[kOilLanes];
   alignas(32) float beforeWeights[kOilLanes], lastWeights[kOilLanes];
@@ -834,13 +1047,14 @@ struct SEdgeFour {
   auto spanOf = [&](int k) {
     return SSpanSamples{befores[k], beforeWeights[k], firsts[k], ends[k], lasts[k], lastWeights[k]};
   };
-  // Sums of the depths alone are completed before other paint is read.
-  if (!sums.Ready()) return false;
   const SSamePaint newerPaint(newerSample), olderPaint(olderSample);
   auto quarter = [&](int k0) __attribute__((always_inline)) {
     if (same) {
-      const SQuarterDepths depths = depthsOf(k0);
-      return BlendSameQuarter(newerPaint, olderPaint, depths, weightsOf(k0), alongsOf(k0));
+      return BlendSameQuarter(newerPaint, olderPaint, depthsOf(k0), weightsOf(k0), alongsOf(k0));
+    }
+    if (alike) {
+      return BlendAlikeQuarter(newerPaint, olderPaint, sumsOf(CNibPaintSums::kAlpha, k0),
+                               depthsOf(k0), weightsOf(k0), alongsOf(k0));
     }
     SSpanSums quarterSums[4];
 #pragma GCC unroll 4
@@ -883,7 +1097,7 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
                       int lanes, int32_t strength[kOilLanes]) {
   const Ints valid = Valid(lanes);
   Floats u, v;
-  AlongAcross(run, from, valid, &u, &v);
+  AlongAcross(run, from, lanes, valid, &u, &v);
   auto load = [](const auto* values) {
     return _mm256_load_si256(reinterpret_cast<const Ints*>(values));
   };
@@ -895,34 +1109,44 @@ int PaintOilCellsAvx2(const SOilPiece& piece, const SOilNib& nib, const SDabRun&
 int PaintOilRunAvx2(const SOilPiece& piece, const SDabRun& run, int from, SOilNib* nib,
                     int32_t strength[kOilLanes], int* mixes, int* unread) {
   constexpr float kSamples = SStrokeInputState::kPaintSamples;
-  for (int i = from; i < run.count; i += kOilLanes) {
-    const int lanes = std::min(kOilLanes, run.count - i);
+  SAlikeSamples alikeSamples;
+  // The eight from i on: true where it leaves the caller something.
+  auto eight = [&](int i, auto lanes) __attribute__((always_inline)) {
     const Ints valid = Valid(lanes);
     Floats u;
     SNibLanes lanesNib;
     int left = 0;
     // A first cell as wide as the samples are many rules the averaging out.
     const bool read = run.widths[i] >= kSamples
-                          ? PointNib(piece, run, i, valid, &u, &lanesNib)
-                          : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left);
+                          ? PointNib(piece, run, i, lanes, valid, &u, &lanesNib)
+                          : AveragedNib(piece, run, i, lanes, valid, &u, &lanesNib, &left,
+                                        &alikeSamples);
     if (!read) {
       *nib = {};
       *unread = (1 << lanes) - 1;
-      return i;
+      return true;
     }
     if (left != 0) {
       StoreNib(lanesNib, nib);
       _mm256_store_si256(reinterpret_cast<Ints*>(nib->depth), lanesNib.depth);
       _mm256_store_ps(nib->amount, lanesNib.amount);
       *unread = left;
-      return i;
+      return true;
     }
     const int lanesMixing = PaintCells(piece, lanesNib, run, i, lanes, valid, u, strength);
     if (lanesMixing != 0) {
       StoreNib(lanesNib, nib);
       *mixes = lanesMixing;
-      return i;
+      return true;
     }
+    return false;
+  };
+  int i = from;
+  // Whole eights with their lane count fixed, so that their masks and lane
+  // tests fold away; the last few lanes after them.
+  for (; i + kOilLanes <= run.count; i += kOilLanes) {
+    if (eight(i, std::integral_constant<int, kOilLanes>{})) return i;
   }
+  if (i < run.count && eight(i, run.count - i)) return i;
   return run.count;
 }

@@ -252,6 +252,169 @@ TEST(OilPaintDabRunTest, RunsCloseAcrossTheNibGiveTheCellsOfOneCallPerCell) {
   }
 }
 
+// Heads as a loaded brush carries them along a stroke: one colour, shine
+// and metallic, the sides running dry (fainter paint, little depth and then
+// none) and the depths apart in the middle; kinds of them below.
+enum class EDryingHeads {
+  kOnePaint,     // both heads one paint throughout but for the depth
+  kPaintEach,    // each head one paint throughout, the heads apart in one of
+                 // colour, shine and metallic
+  kOneColour,    // one colour, shine and metallic, the alphas apart
+  kColourEach,   // each head alike but for alpha and depth, the heads apart
+  kBareSample,   // one colour with a sample of no paint in a side
+  kFaint,        // one paint throughout, as faint as paint gets, a little
+                 // depth everywhere
+};
+
+// The heads' grain ranges: each its own, upside down as before any grain is
+// found, the same for both, as over an even paper, or the same low end.
+enum class EGrainRanges { kApart, kUpsideDown, kAlike, kLowAlike };
+
+void FillDryingHeads(COilRuns& brush, std::mt19937& random, EDryingHeads kind,
+                     EGrainRanges ranges) {
+  constexpr int kSamples = SStrokeInputState::kPaintSamples;
+  std::uniform_int_distribution<uint32_t> word;
+  const int dryWidth = 5 + static_cast<int>(word(random) % 35);
+  const uint32_t rgb = word(random) & 0xFFFFFFu, shine = word(random) & 255u,
+                 metallic = word(random) & 255u;
+  const int bare = static_cast<int>(word(random) % static_cast<uint32_t>(dryWidth));
+  const uint32_t apartIn = word(random) % 3;
+  const bool faint = kind == EDryingHeads::kFaint;
+  const bool oneAlpha = kind == EDryingHeads::kOnePaint || kind == EDryingHeads::kPaintEach;
+  for (bool newer : {false, true}) {
+    const bool apart =
+        newer && (kind == EDryingHeads::kColourEach || kind == EDryingHeads::kPaintEach);
+    const bool allApart = kind == EDryingHeads::kColourEach;
+    for (int i = 0; i < kSamples; ++i) {
+      SPaintSample& s = brush.Head(newer).paint[i];
+      const int side = std::min(i, kSamples - 1 - i);
+      uint32_t alpha = side < dryWidth ? 1u + static_cast<uint32_t>(side * 254 / dryWidth) : 255u;
+      if (oneAlpha) alpha = 200;
+      if (faint) alpha = 1;
+      if (kind == EDryingHeads::kBareSample && side == bare) alpha = 0;
+      // Thick and thin depths in the middle, a few (wetting a cell or not)
+      // toward the sides and none at them.
+      const uint32_t deepest = word(random) % 4 == 0 ? 33 : CNibPaintSums::kDepthLimit + 1;
+      const uint32_t depth = faint                ? 10 + word(random) % 11
+                             : side < dryWidth / 2 ? 0u
+                             : side < dryWidth     ? word(random) % 21
+                                                   : word(random) % deepest;
+      s.colour = (alpha << 24) | (apart && (allApart || apartIn == 0) ? rgb ^ 0x102030u : rgb);
+      s.depthLoad = (word(random) & 0xFFFF0000u) | depth;
+      s.value6 = apart && (allApart || apartIn == 1) ? shine ^ 2u : shine;
+      s.value7 = apart && (allApart || apartIn == 2) ? metallic ^ 1u : metallic;
+    }
+    const int low = static_cast<int>(word(random) % 200);
+    const int high = low + static_cast<int>(word(random) % 120);
+    const bool upsideDown = ranges == EGrainRanges::kUpsideDown;
+    brush.Head(newer).grainMin = upsideDown ? high : low;
+    brush.Head(newer).grainMax = upsideDown ? low : high;
+  }
+  SStrokeInputState& older = brush.Head(false);
+  const SStrokeInputState& newer = brush.Head(true);
+  if (ranges == EGrainRanges::kAlike || ranges == EGrainRanges::kLowAlike) {
+    older.grainMin = newer.grainMin;
+  }
+  if (ranges == EGrainRanges::kAlike) older.grainMax = newer.grainMax;
+  if (ranges == EGrainRanges::kLowAlike) older.grainMax = std::max(older.grainMax, newer.grainMin);
+}
+
+// Runs of every length over such heads, mostly on empty cells, read close
+// across the nib at its dry sides and in its middle: eights of cells left as
+// they were, nibs without depth and alphas apart take the run form's own
+// ways, which must give the single calls' cells. The cells lie one after
+// another, apart, or in short rows one after another as a piece's runs go
+// on from row to row; the cells just past each run stay as they were.
+TEST(OilPaintDabRunTest, HeadsRunningDryGiveTheCellsOfOneCallPerCell) {
+  const SBrushCase brushes[] = {
+      {0.25f, 0.5f, 1.0f, 0, 0}, {0.75f, 0.5f, 1.0f, 0, 1},  // thinners below and above 0.5
+      {0.5f, 1.0f, 1.0f, 0, 0},  {0.4f, 0.0f, 1.0f, 0, 0},   // loading 1 and 0
+      {0.3f, 0.8f, 1.5f, 1, 0},  // dry
+  };
+  const EDryingHeads kinds[] = {EDryingHeads::kOnePaint, EDryingHeads::kPaintEach,
+                                EDryingHeads::kOneColour, EDryingHeads::kColourEach,
+                                EDryingHeads::kBareSample, EDryingHeads::kFaint};
+  // Across the nib: its sides, their ramps and its middle.
+  const float across[] = {0.02f, 0.1f, 0.5f, 0.9f, 0.98f};
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (const SBrushCase& c : brushes) {
+    for (const bool flat : {false, true}) {
+      for (const EDryingHeads kind : kinds) {
+        COilRuns runs;
+        COilCellByCell single;
+        for (COilRuns* brush : {static_cast<COilRuns*>(&runs), static_cast<COilRuns*>(&single)}) {
+          ConfigureOil(*brush, c);
+          brush->SetProperty(COilPaintNew::kFlatId, flat ? 1.0f : 0.0f);
+          brush->SetSegmentKind(kSegmentBody);
+        }
+        const EGrainRanges ranges = static_cast<EGrainRanges>((random() >> 8) % 4);
+        std::mt19937 fill = random;
+        FillDryingHeads(runs, fill, kind, ranges);
+        fill = random;
+        FillDryingHeads(single, fill, kind, ranges);
+        random.discard(1000);
+        ASSERT_TRUE(runs.BuildSums());
+        ASSERT_TRUE(single.BuildSums());
+        for (int count = 1; count <= SDabRun::kCapacity; ++count) {
+          const int layout = count % 3;
+          const float place = across[count % 5];
+          // Mostly empty cells, some wet or deep among them, any, or paint
+          // without depth that is not wet, which faint paint soaks.
+          const int cellKind = count % 5;
+          std::vector<CPaintCell> a(4 * count + kOilLanes), b;
+          for (CPaintCell& cell : a) cell = AnyCell(random);
+          SDabRun runA;
+          runA.count = count;
+          int places[SDabRun::kCapacity];
+          int at = 0, rowLeft = 0;
+          // Two to six samples a pixel, or a nib wider than its samples are
+          // many (read at points), the same over the run or not.
+          const bool evenWidth = count % 2 == 0;
+          const bool wide = count % 7 == 3;
+          auto anyWidth = [&] {
+            return wide ? 120.0f + 100.0f * (1.0f + unit(random))
+                        : 20.0f + 40.0f * (0.5f + 0.5f * unit(random));
+          };
+          const float width = anyWidth();
+          for (int i = 0; i < count; ++i) {
+            if (layout == 1 && i > 0) ++at;
+            if (layout == 2 && rowLeft-- == 0) {
+              at += 1 + static_cast<int>(random() % 3);
+              rowLeft = static_cast<int>(random() % 10);
+            }
+            places[i] = at;
+            const bool any = cellKind == 3 || (cellKind == 2 && i % 9 == 4);
+            const uint32_t bareColour = (1 + random() % 255) << 24 | (random() & 0xFFFFFFu);
+            const CPaintCell bare{bareColour, 0, static_cast<uint8_t>(random() & 0xFEu),
+                                  static_cast<uint8_t>(random())};
+            a[at++] = any ? AnyCell(random) : cellKind == 4 ? bare : CPaintCell{};
+            runA.alongAcross[i][0] = 0.5f + 0.5f * unit(random);
+            runA.alongAcross[i][1] = std::clamp(place + 0.03f * unit(random), 0.0f, 1.0f);
+            runA.widths[i] = evenWidth ? width : anyWidth();
+            runA.coverage[i] = random() % 5 == 0 ? static_cast<int>(random() % 257) : 256;
+            runA.grain[i] = static_cast<int>(random() % 330);
+          }
+          b = a;
+          SDabRun runB = runA;
+          for (int i = 0; i < count; ++i) {
+            runA.cells[i] = &a[places[i]];
+            runB.cells[i] = &b[places[i]];
+          }
+          runs.ComputeDabRun(runA);
+          single.ComputeDabRun(runB);
+          for (size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(Bytes(a[i]), Bytes(b[i]))
+                << "thinners " << c.thinners << " loading " << c.loading << " dry " << c.dry
+                << " flat " << flat << " heads " << static_cast<int>(kind) << " grain "
+                << static_cast<int>(ranges) << " count " << count << " cell " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Whole strokes over painted, wet, deep and empty cells across tile edges,
 // with a mask and with the alpha lock: the runs on one thread, the single
 // calls and the runs in eight bands leave the same cells, in the layer and
