@@ -61,6 +61,20 @@ int FirstInside(const SGrainRowScan& row, int end, int x0, int x1) {
   return x1;
 }
 
+// The squared scaled distance from a dab's centre row of the band's row
+// nearest it, from row first on (10000.5, outside the circle, for no rows):
+// the distances fall toward the centre's two rows and rise beyond them.
+float NearestOfBand(float centreY, float k, int first, int last) {
+  if (last < first) return 10000.5f;
+  float nearest = 1e30f;
+  for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
+    const float dy =
+        (std::clamp(y, static_cast<float>(first), static_cast<float>(last)) - centreY) * k;
+    nearest = std::min(nearest, dy * dy);
+  }
+  return nearest;
+}
+
 // The column of a row's first sample inside the dab's circle, or
 // kNoColumn, and the sample.
 struct SFirstSample {
@@ -87,6 +101,10 @@ class CGrainProbeRows {
     m_oneRun = m_columnEnd - m_columnFirst <= kGrainRun;
     CGrainPhase column(m_columnFirst, m_step, m_grain.GetWidth());
     m_firstIndex = column.Index();
+    m_directOneRun = Direct() && m_oneRun;
+    if (m_directOneRun) {
+      m_runLook.emplace(m_grain.GetWidth(), m_firstIndex, m_columnEnd - m_columnFirst);
+    }
     if (Direct()) return;
     // Every row walks the same grain columns, and every sample is scaled
     // the same way: both are worked out once. One grain pixel a cell needs
@@ -120,46 +138,66 @@ class CGrainProbeRows {
   int ColumnFirst() const { return m_columnFirst; }
 
   // The samples of row y, from column from on, that can still move *r,
-  // taken into it.
-  void Scan(int y, const CGrainPhase& row, int from, SGrainRange* r) {
+  // taken into it. Inlined where it is called: most rows move nothing, and
+  // the look that tells so costs less than a call with its set-up.
+  [[gnu::always_inline]] void Scan(int y, const CGrainPhase& row, int from, SGrainRange* r) {
     const float dy = (static_cast<float>(y) - m_centre.y) * m_k;
     const float dy2 = dy * dy;
     if (dy2 >= 10000.5f) return;
     // No sample of the row lies nearer the centre than dy2, nor weighs more
     // than the falloff there.
-    const int nearest = RoundCellValue(dy2);
+    const int nearest = _mm_cvtss_si32(_mm_set_ss(dy2));
     if (nearest >= kStrokeFalloffEntries) return;
-    // Only samples near enough the centre can still move the range; a row
-    // whose nearest sample lies beyond them is left by its index, the
-    // weight there looked up only for the rows scanned.
-    int end = kStrokeFalloffEntries;
-    if (r->high != 0) {
-      end = GrainIndexEndToMove(*r, m_extremes.lowest, m_extremes.highest);
-      if (nearest >= end) return;
-    }
-    // The row's chord of the circle of those samples, a column wider on each
-    // side than the rounding can reach; the scan leaves out the columns at
-    // its ends whose index is end or more. Where the dab's columns fit one
-    // run of the scan, the chord of the whole circle, which is known before
-    // the range the rows before leave, costs no more to scan.
-    const float spare = m_oneRun ? 10000.5f : static_cast<float>(end) + 0.5f;
-    const float half = std::sqrt(spare - dy2) * m_perK + 1.0f;
-    const int x0 = std::max(from, static_cast<int>(std::floor(m_centre.x - half)));
-    const int x1 = std::min(m_columnEnd, static_cast<int>(std::ceil(m_centre.x + half)) + 1);
-    if (x1 <= x0) return;
-    const int count = x1 - x0;
-    SGrainRowScan scan{m_values.data(), count, x0, m_centre.x, m_k, dy2,
-                       StrokeFalloffWeights[nearest], end};
-    if (Direct()) {
-      // One grain pixel a cell: the scan reads the grain row as it lies.
-      scan.pixels = m_grain.GetRow(row.Index());
-      scan.width = m_grain.GetWidth();
-      scan.from = WrapBelow(m_firstIndex + (x0 - m_columnFirst), scan.width);
-      scan.scaling = m_scaling;
-      ScanGrainRow(scan, r);
+    if (!m_directOneRun || r->high == 0) {
+      ScanAnyRow(row, from, dy2, nearest, r);
       return;
     }
-    ScanBlended(scan, row, r);
+    // Only samples near enough the centre can still move the range; a row
+    // whose nearest sample lies beyond them is left by its index.
+    const int end = EndToMove(*r);
+    if (nearest >= end) return;
+    ScanWithinOneRun(m_grain.GetRow(row.Index()), {m_centre.x, m_k, dy2, static_cast<unsigned>(end)},
+                     StrokeFalloffWeights[nearest], std::max(from, CircleChordFirst(dy2)), r);
+  }
+
+  // Whether a sample of rows first to last could move an end of the set
+  // range r at all: as an end moved toward a sample lands the higher the
+  // higher it starts, a range within r that no sample moves r past stays
+  // within it.
+  bool AnyRowMoves(int first, int last, const SGrainRange& r) {
+    const int end = GrainIndexEndToMove(r, m_extremes.lowest, m_extremes.highest);
+    if (end == 0) return false;
+    // Only the rows near enough the centre for their heaviest sample to
+    // move r can (as the rows' own test, with a row to spare).
+    const float near = std::sqrt(static_cast<float>(end - 1) + 0.5f) * m_perK + 1.0f;
+    const int top = std::max(first, static_cast<int>(std::floor(m_centre.y - near)));
+    const int bottom = std::min(last, static_cast<int>(std::ceil(m_centre.y + near)));
+    if (bottom < top) return false;
+    CGrainPhase row(top, m_step, m_grain.GetHeight());
+    if (!m_directOneRun) {
+      for (int y = top; y <= bottom; ++y, row.Advance()) {
+        SGrainRange passing = r;
+        Scan(y, row, m_columnFirst, &passing);
+        if (passing.low != r.low || passing.high != r.high) return true;
+      }
+      return false;
+    }
+    // One look at the pixels too near r to move it at the heaviest weight
+    // of these rows serves them all; the few others are tried on r.
+    const float nearest = NearestOfBand(m_centre.y, m_k, top, bottom);
+    const int heaviest = StrokeFalloffWeights[std::min(RoundCellValue(nearest), end - 1)];
+    const SGrainQuietBytes quiet = GrainQuietBytes(m_strength, m_scaling.shift,
+                                                   GrainStillBounds(r.low, r.high, heaviest));
+    for (int y = top; y <= bottom; ++y, row.Advance()) {
+      const float dy = (static_cast<float>(y) - m_centre.y) * m_k;
+      const uint64_t loud = m_runLook->Loud(m_grain.GetRow(row.Index()), quiet);
+      if (loud == 0) continue;
+      SGrainRange passing = r;
+      WalkOneRun(m_grain.GetRow(row.Index()), {m_centre.x, m_k, dy * dy, static_cast<unsigned>(end)},
+                 quiet.anyBelow, loud, &passing);
+      if (passing.low != r.low || passing.high != r.high) return true;
+    }
+    return false;
   }
 
   // Row y's first sample inside the dab's circle.
@@ -196,10 +234,43 @@ class CGrainProbeRows {
     return m_grain.GetRow(row.Index() == m_grain.GetHeight() - 1 ? 0 : row.Index() + 1);
   }
 
+  // The scan of any other row: one whose range is still unset, or of a
+  // dab wider than a run, or of blended samples.
+  [[gnu::noinline]] void ScanAnyRow(const CGrainPhase& row, int from, float dy2, int nearest,
+                                    SGrainRange* r) {
+    int end = kStrokeFalloffEntries;
+    if (r->high != 0) {
+      end = GrainIndexEndToMove(*r, m_extremes.lowest, m_extremes.highest);
+      if (nearest >= end) return;
+    }
+    // The row's chord of the circle of those samples, a column wider on each
+    // side than the rounding can reach; the scan leaves out the columns at
+    // its ends whose index is end or more. Where the dab's columns fit one
+    // run of the scan, the chord of the whole circle, which is known before
+    // the range the rows before leave, costs no more to scan.
+    const float spare = m_oneRun ? 10000.5f : static_cast<float>(end) + 0.5f;
+    const float half = std::sqrt(spare - dy2) * m_perK + 1.0f;
+    const int x0 = std::max(from, static_cast<int>(std::floor(m_centre.x - half)));
+    const int x1 = std::min(m_columnEnd, static_cast<int>(std::ceil(m_centre.x + half)) + 1);
+    if (x1 <= x0) return;
+    SGrainRowScan scan{m_values.data(), x1 - x0, x0, m_centre.x, m_k, dy2,
+                       StrokeFalloffWeights[nearest], end};
+    if (Direct()) {
+      // One grain pixel a cell: the scan reads the grain row as it lies.
+      scan.pixels = m_grain.GetRow(row.Index());
+      scan.width = m_grain.GetWidth();
+      scan.from = WrapBelow(m_firstIndex + (x0 - m_columnFirst), scan.width);
+      scan.scaling = m_scaling;
+      ScanGrainRow(scan, r);
+      return;
+    }
+    ScanBlended(scan, row, r);
+  }
+
   // The scan of a row whose samples are blended from the grain pixels
   // around them, on its own, so that the rows of one grain pixel a cell
   // keep less code to themselves.
-  [[gnu::noinline]] void ScanBlended(SGrainRowScan& scan, const CGrainPhase& row, SGrainRange* r) {
+  void ScanBlended(SGrainRowScan& scan, const CGrainPhase& row, SGrainRange* r) {
     const int count = scan.count;
     const SGrainColumn* c = m_columns.data() + (scan.firstColumn - m_columnFirst);
     const uint8_t* r0 = m_grain.GetRow(row.Index());
@@ -228,6 +299,71 @@ class CGrainProbeRows {
   }
   int Scaled(int v) const { return ((v - m_scaling.bias) * m_strength) >> m_scaling.shift; }
 
+  // The pixels that move neither end of a range between still's bounds,
+  // kept for the next rows, which mostly ask for the same.
+  const SGrainQuietBytes& QuietWithin(const SGrainStillBounds& still) {
+    if (still.under != m_still.under || still.over != m_still.over) {
+      m_still = still;
+      m_quiet = GrainQuietBytes(m_strength, m_scaling.shift, still);
+    }
+    return m_quiet;
+  }
+
+  // The first falloff index whose samples can no longer move the set
+  // range r, kept for the next rows, which mostly ask for the same range.
+  int EndToMove(const SGrainRange& r) {
+    if (r.low != m_endRange.low || r.high != m_endRange.high) {
+      m_endRange = r;
+      m_end = GrainIndexEndToMove(r, m_extremes.lowest, m_extremes.highest);
+    }
+    return m_end;
+  }
+
+  // The first column of the dab's circle on a row of squared scaled
+  // distance dy2, or one before it (a column to spare for the rounding):
+  // where the dab's columns fit one run of the scan, the samples left of
+  // it need no look, and those to the right all lie within the run.
+  int CircleChordFirst(float dy2) const {
+    const float half = std::sqrt(10000.5f - dy2) * m_perK + 1.0f;
+    return std::max(m_columnFirst, static_cast<int>(std::floor(m_centre.x - half)));
+  }
+
+  // Row scan of a set range for one grain pixel a cell, the dab's columns
+  // within one run: the grain under all of them is looked at as for every
+  // row, and the samples from column x0 on that are not quiet walked.
+  [[gnu::always_inline]] void ScanWithinOneRun(const uint8_t* pixels,
+                                               const SGrainRowWeights& weights, int weightLimit,
+                                               int x0, SGrainRange* r) {
+    const SGrainQuietBytes& quiet = QuietWithin(GrainStillBounds(r->low, r->high, weightLimit));
+    const int skip = x0 - m_columnFirst;
+    const uint64_t loud = m_runLook->Loud(pixels, quiet) >> skip << skip;
+    if (loud != 0) WalkOneRun(pixels, weights, quiet.anyBelow, loud, r);
+  }
+
+  // The samples marked in loud of a row of one grain pixel a cell, the
+  // dab's columns within one run, taken into the set range *r.
+  [[gnu::noinline]] void WalkOneRun(const uint8_t* pixels, const SGrainRowWeights& weights,
+                                    bool anyBelow, uint64_t loud, SGrainRange* r) const {
+    const int from = m_firstIndex;
+    if (!m_runLook->Wraps()) {
+      const uint8_t* run = pixels + from;
+      auto pixelAt = [&](int k) __attribute__((always_inline)) { return Scaled(run[k]); };
+      WalkGrainMovers(loud, anyBelow, weights, m_columnFirst, pixelAt, &r->low, &r->high);
+      return;
+    }
+    const int width = m_grain.GetWidth();
+    auto pixelAt = [&](int k) __attribute__((always_inline)) {
+      int at = from + k;
+      if (width >= kGrainRun) {
+        at = at >= width ? at - width : at;
+      } else {
+        while (at >= width) at -= width;
+      }
+      return Scaled(pixels[at]);
+    };
+    WalkGrainMovers(loud, anyBelow, weights, m_columnFirst, pixelAt, &r->low, &r->high);
+  }
+
   const CImNav8& m_grain;
   const int m_strength;
   const int m_step;
@@ -243,6 +379,13 @@ class CGrainProbeRows {
   int m_columnEnd = 0;
   int m_firstIndex = 0;
   bool m_oneRun = false;
+  bool m_directOneRun = false;
+  // Where those columns lie in every grain row.
+  std::optional<CGrainRunLook> m_runLook;
+  SGrainRange m_endRange{1, 0};
+  int m_end = 0;
+  SGrainStillBounds m_still{1, 0};
+  SGrainQuietBytes m_quiet;
   // The steps other than one grain pixel a cell: the columns, the scaled
   // pixels, and room for a row's samples and the pixels around them.
   std::vector<SGrainColumn> m_columns;
@@ -252,20 +395,6 @@ class CGrainProbeRows {
   std::optional<SGrainCorners> m_corners;
   std::vector<int> m_shares;
 };
-
-// The squared scaled distance from a dab's centre row of the band's row
-// nearest it, from row first on (10000.5, outside the circle, for no rows):
-// the distances fall toward the centre's two rows and rise beyond them.
-float NearestOfBand(float centreY, float k, int first, int last) {
-  if (last < first) return 10000.5f;
-  float nearest = 1e30f;
-  for (const float y : {std::floor(centreY), std::ceil(centreY)}) {
-    const float dy =
-        (std::clamp(y, static_cast<float>(first), static_cast<float>(last)) - centreY) * k;
-    nearest = std::min(nearest, dy * dy);
-  }
-  return nearest;
-}
 
 // The range merged from the bands probed before, when known.
 struct SMergedRange {
@@ -393,6 +522,25 @@ SGrainRange ProbeBand(CGrainProbeRows& rows, int bandFirst, int rowCount,
           heldHigh ? std::numeric_limits<int>::min() : range.high};
 }
 
+// Whether the range of the rowCount rows from row bandFirst, as the plain
+// rule leaves it, provably lies within the merged range, which samples
+// set: the band's first sample does, and no later one could move the
+// merged range's ends. Every step of the band's range then lands within
+// them, as the merged ends, moved by the same samples, stay.
+bool BandStaysWithin(CGrainProbeRows& rows, int bandFirst, int rowCount,
+                     const SMergedRange& merged) {
+  if (!merged.known || merged.high <= 0 || merged.low > merged.high) return false;
+  CGrainPhase row(bandFirst, rows.Step(), rows.GrainHeight());
+  for (int i = 0; i < rowCount; ++i, row.Advance()) {
+    const SFirstSample first = rows.First(bandFirst + i, row);
+    if (first.column == kNoColumn) continue;
+    // A sample of 0 leaves the band's range unset, for a later one to set.
+    if (first.value == 0 || first.value < merged.low || first.value > merged.high) return false;
+    return !rows.AnyRowMoves(bandFirst + i, bandFirst + rowCount - 1, {merged.low, merged.high});
+  }
+  return false;
+}
+
 }  // namespace
 
 void CToolBase::ProbeGrain(const SStrokeTarget& target, const tCRect& rect, float nibSize,
@@ -444,10 +592,13 @@ void CToolBase::ProbeGrainBandsHere(const SStrokeTarget& target, const tCRect& r
   // below and the next above, each while inside.
   for (int above = centre - 1, below = centre + 1, b = centre; b >= 0;) {
     if (NewHd.grainMin == extremes.lowest && NewHd.grainMax == extremes.highest) return;
-    const SGrainRange band = ProbeBand(rows, rect.top + starts[b], starts[b + 1] - starts[b],
-                                       {true, NewHd.grainMin, NewHd.grainMax});
-    NewHd.grainMax = std::max(NewHd.grainMax, band.high);
-    NewHd.grainMin = std::min(NewHd.grainMin, band.low);
+    const SMergedRange merged{true, NewHd.grainMin, NewHd.grainMax};
+    const int first = rect.top + starts[b], count = starts[b + 1] - starts[b];
+    if (!BandStaysWithin(rows, first, count, merged)) {
+      const SGrainRange band = ProbeBand(rows, first, count, merged);
+      NewHd.grainMax = std::max(NewHd.grainMax, band.high);
+      NewHd.grainMin = std::min(NewHd.grainMin, band.low);
+    }
     const bool up = inside(above), down = inside(below);
     if (up && (!down || nearestOf(above) < nearestOf(below))) {
       b = above--;

@@ -204,6 +204,62 @@ namespace grain_scan {
 
 }  // namespace grain_scan
 
+// Where the falloff weighs a row's samples: the dab's centre column, the
+// scale of distances to it and the row's squared scaled distance; only
+// the samples of a falloff index below indexEnd count.
+struct SGrainRowWeights {
+  float centreX;
+  float scale;
+  float dy2;
+  unsigned indexEnd;
+  // 0 outside the dab or at an index of indexEnd or more (an index beyond
+  // the int range converts to a negative one, outside as well).
+  [[gnu::always_inline]] int At(int column) const {
+    const float dx = (static_cast<float>(column) - centreX) * scale;
+    const unsigned index = static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(dy2 + dx * dx)));
+    return index < indexEnd ? StrokeFalloffWeights[index] : 0;
+  }
+};
+
+// The set range *low .. *high moved by the marked samples in their order,
+// bit k of loud standing for the sample of column first + k, whose grain
+// sampleAt(k) gives. A sample beyond one end moves only that end, and
+// moves it the same whatever the other end does: both are worked out for
+// each, which takes no branch on which end it lies beyond, unless none
+// lies below.
+template <class SampleAt>
+[[gnu::always_inline]] inline void WalkGrainMovers(uint64_t loud, bool anyBelow,
+                                                   const SGrainRowWeights& weights, int first,
+                                                   SampleAt sampleAt, int* low, int* high) {
+  int l = *low, h = *high;
+  if (!anyBelow) {
+    for (uint64_t m = loud; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      h = RaiseGrainHigh(h, sampleAt(k), weights.At(first + k));
+    }
+  } else {
+    for (uint64_t m = loud; m != 0; m &= m - 1) {
+      const int k = __builtin_ctzll(m);
+      const int g = sampleAt(k), w = weights.At(first + k);
+      h = RaiseGrainHigh(h, g, w);
+      l = LowerGrainLow(l, g, w);
+    }
+  }
+  *low = l;
+  *high = h;
+}
+
+// The bounds of the samples too near a set range to move it at any weight
+// up to weightLimit: a sample moves an end only when its gap to it times
+// its weight reaches 129 (the step rounds to at least 1), so only gaps of
+// reach = ceil(129 / weightLimit) or more can. As the range only widens,
+// the samples that lie that far beyond it before a run include every one
+// that can move it later in the run.
+inline SGrainStillBounds GrainStillBounds(int low, int high, int weightLimit) {
+  const int reach = LeastFactorToStep(weightLimit);
+  return {low - reach + 1, high + reach - 1};
+}
+
 // The same range as the plain rule, from a look at which samples lie far
 // enough beyond the range to move it at all: the range only ever widens,
 // so the others stay within it whatever order they come in, and only
@@ -216,50 +272,17 @@ namespace grain_scan {
     return;
   }
   int low = kept->low, high = kept->high;
-  const float centreX = row.centreX, scale = row.scale, dy2 = row.dy2;
-  const unsigned indexEnd = static_cast<unsigned>(row.indexEnd);
-  // The weight of sample i: 0 outside the dab or at a falloff index of
-  // indexEnd or more (an index beyond the int range converts to a negative
-  // one, outside as well).
-  auto weightAt = [&](int i) __attribute__((always_inline)) {
-    const float dx = (static_cast<float>(row.firstColumn + i) - centreX) * scale;
-    const unsigned index = static_cast<unsigned>(_mm_cvtss_si32(_mm_set_ss(dy2 + dx * dx)));
-    return index < indexEnd ? StrokeFalloffWeights[index] : 0;
-  };
-  // A sample beyond one end moves only that end, and moves it the same
-  // whatever the other end does: both are worked out for each, which takes
-  // no branch on which end it lies beyond, unless none lies below.
-  auto walk = [&](uint64_t loud, bool anyBelow, int i, auto sampleAt)
-                  __attribute__((always_inline)) {
-    if (!anyBelow) {
-      for (uint64_t m = loud; m != 0; m &= m - 1) {
-        const int k = __builtin_ctzll(m);
-        high = RaiseGrainHigh(high, sampleAt(k), weightAt(i + k));
-      }
-      return;
-    }
-    for (uint64_t m = loud; m != 0; m &= m - 1) {
-      const int k = __builtin_ctzll(m);
-      const int g = sampleAt(k), w = weightAt(i + k);
-      high = RaiseGrainHigh(high, g, w);
-      low = LowerGrainLow(low, g, w);
-    }
-  };
-  // A sample moves an end only when its gap to it times its weight reaches
-  // 129 (the step rounds to at least 1): with no weight above the row's
-  // limit, only gaps of reach or more can. As the range only widens, the
-  // samples of a run that lie that far beyond it at the run's start
-  // include every one that can later.
-  const int reach = LeastFactorToStep(row.weightLimit);
+  const SGrainRowWeights weights{row.centreX, row.scale, row.dy2,
+                                 static_cast<unsigned>(row.indexEnd)};
   for (int i = 0; i < row.count; i += kGrainRun) {
     const int count = std::min(kGrainRun, row.count - i);
-    const int over = high + reach - 1, under = low - reach + 1;
+    const SGrainStillBounds still = GrainStillBounds(low, high, row.weightLimit);
     if (row.pixels) {
       const int width = row.width;
       int from = row.from + i;
       while (from >= width) from -= width;
       const SGrainScaling scaling = row.scaling;
-      const SGrainQuietBytes quiet = GrainQuietBytes(scaling.strength, scaling.shift, under, over);
+      const SGrainQuietBytes quiet = GrainQuietBytes(scaling.strength, scaling.shift, still);
       // A run of a row at least a run wide wraps once at most.
       const bool wide = width >= kGrainRun;
       auto pixelAt = [&](int k) __attribute__((always_inline)) {
@@ -271,10 +294,12 @@ namespace grain_scan {
         }
         return (row.pixels[at] - scaling.bias) * scaling.strength >> scaling.shift;
       };
-      walk(GrainLoudBits(row.pixels, width, from, count, quiet), quiet.anyBelow, i, pixelAt);
+      WalkGrainMovers(GrainLoudBits(row.pixels, width, from, count, quiet), quiet.anyBelow,
+                      weights, row.firstColumn + i, pixelAt, &low, &high);
     } else {
       auto valueAt = [&](int k) __attribute__((always_inline)) { return row.values[i + k]; };
-      walk(LoudValues(row.values + i, count, under, over), true, i, valueAt);
+      WalkGrainMovers(LoudValues(row.values + i, count, still.under, still.over), true, weights,
+                      row.firstColumn + i, valueAt, &low, &high);
     }
   }
   *kept = {low, high};

@@ -50,6 +50,15 @@ inline SGrainQuietBytes GrainQuietBytes(int strength, int shift, int64_t low, in
   return quiet;
 }
 
+// The same for the bounds of a range's samples that move it not at all.
+struct SGrainStillBounds {
+  int under;
+  int over;
+};
+inline SGrainQuietBytes GrainQuietBytes(int strength, int shift, const SGrainStillBounds& still) {
+  return GrainQuietBytes(strength, shift, still.under, still.over);
+}
+
 namespace grain_bytes {
 
 // Bit i for each of the sixteen pixels from at that is not quiet.
@@ -94,29 +103,54 @@ inline uint64_t LoudOfRow(const uint8_t* row, int width, const SGrainQuietBytes&
 
 }  // namespace grain_bytes
 
+// Where a run of count <= 64 pixels of grain rows width pixels wide, from
+// pixel from (below width) on and wrapping at the row's end, lies, worked
+// out once for all the rows a dab looks at the same run of.
+class CGrainRunLook {
+ public:
+  CGrainRunLook(int width, int from, int count)
+      : m_width(width), m_from(from), m_count(count),
+        m_run(count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1),
+        m_window(width >= 64 ? std::min(from, width - 64) : 0) {}
+
+  // Whether the run goes on from the row's start after its end.
+  bool Wraps() const { return m_count > m_width - m_from; }
+
+  // Bit i for the run's i-th pixel of the row that is not quiet. Reads
+  // only within the row.
+  [[gnu::always_inline]] uint64_t Loud(const uint8_t* row, const SGrainQuietBytes& quiet) const {
+    using namespace grain_bytes;
+    if (quiet.none) return m_run;
+    const int toEnd = m_width - m_from;
+    uint64_t loud;
+    if (m_width >= 64) {
+      // A window of 64 within the row that holds the run up to the row's
+      // end, and the rest from the row's start.
+      const uint64_t held = LoudOfSixtyFour(row + m_window, quiet);
+      loud = held >> (m_from - m_window);
+      if (m_count > toEnd) loud |= (m_window == 0 ? held : LoudOfSixtyFour(row, quiet)) << toEnd;
+    } else {
+      // The row's pixels, laid once from the run's start and again after
+      // every wrap.
+      const uint64_t whole = LoudOfRow(row, m_width, quiet);
+      loud = whole >> m_from;
+      for (int at = toEnd; at < m_count; at += m_width) loud |= whole << at;
+    }
+    return loud & m_run;
+  }
+
+ private:
+  int m_width;
+  int m_from;
+  int m_count;
+  uint64_t m_run;
+  int m_window;
+};
+
 // Bit i for the i-th of count <= 64 pixels of a grain row width pixels
 // wide, from pixel from (below width) on and wrapping at the row's end,
 // that is not quiet. Reads only within the row.
 [[gnu::always_inline]] inline uint64_t GrainLoudBits(const uint8_t* row, int width, int from,
                                                      int count, const SGrainQuietBytes& quiet) {
-  using namespace grain_bytes;
-  const uint64_t run = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
-  if (quiet.none) return run;
-  uint64_t loud;
-  if (width >= 64) {
-    // A window of 64 within the row that holds the run up to the row's
-    // end, and the rest from the row's start.
-    const int window = std::min(from, width - 64);
-    const uint64_t held = LoudOfSixtyFour(row + window, quiet);
-    loud = held >> (from - window);
-    const int toEnd = width - from;
-    if (count > toEnd) loud |= (window == 0 ? held : LoudOfSixtyFour(row, quiet)) << toEnd;
-  } else {
-    // The row's pixels, laid once from the run's start and again after
-    // every wrap.
-    const uint64_t whole = LoudOfRow(row, width, quiet);
-    loud = whole >> from;
-    for (int at = width - from; at < count; at += width) loud |= whole << at;
-  }
-  return loud & run;
+  return CGrainRunLook(width, from, count).Loud(row, quiet);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -98,6 +99,23 @@ SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect
     if (rowPhase >= wrapY) rowPhase -= wrapY;
   }
   return range;
+}
+
+// The plain walk of every band a probe over all of rect's rows cuts it
+// into, merged.
+SRange EveryBandMerged(const CImNav8& grain, int strength, int step, const tCRect& rect,
+                       float nibSize, tCPointF centre) {
+  const int rows = rect.bottom - rect.top;
+  const int bands = SRowBands::BandCount(rows, 8);
+  SRange merged{kNoRangeYet, 0};
+  for (int b = 0; b < bands; ++b) {
+    const int first = SRowBands::BandStart(rows, bands, b);
+    const SRange band = ReferenceProbe(grain, strength, step, rect, nibSize, first,
+                                       SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
+    merged.high = std::max(merged.high, band.high);
+    merged.low = std::min(merged.low, band.low);
+  }
+  return merged;
 }
 
 // The probe skips rows and columns that cannot move the range and scans
@@ -327,24 +345,66 @@ TEST(GrainProbe, BandsTakenOnOneThreadMergeToTheRangeOfEveryBand) {
       }
       const SStrokeTarget target = GrainTarget(&grain, c.strength, c.step);
       const tCPointF centre{c.centre.x + 0.05f * round, c.centre.y - 0.03f * round};
-      const int rows = c.rect.bottom - c.rect.top;
-      const int bands = SRowBands::BandCount(rows, 8);
-      int expectedLow = kNoRangeYet, expectedHigh = 0;
-      for (int b = 0; b < bands; ++b) {
-        const int first = SRowBands::BandStart(rows, bands, b);
-        const SRange band =
-            ReferenceProbe(grain, c.strength, c.step, c.rect, c.nibSize, first,
-                           SRowBands::BandStart(rows, bands, b + 1) - first, 1, centre);
-        expectedHigh = std::max(expectedHigh, band.high);
-        expectedLow = std::min(expectedLow, band.low);
-      }
+      const SRange expected =
+          EveryBandMerged(grain, c.strength, c.step, c.rect, c.nibSize, centre);
       for (const int multithreading : {0, 1}) {
         const CJobSettings jobs(multithreading, 4);
         CProbeTool tool(centre);
         ASSERT_EQ(tool.ProbeGrainInBands(target, c.rect, c.nibSize, 1), 0);
-        ASSERT_EQ(tool.Head().grainMin, expectedLow) << c.name << " " << round << " " << multithreading;
-        ASSERT_EQ(tool.Head().grainMax, expectedHigh) << c.name << " " << round << " " << multithreading;
+        ASSERT_EQ(tool.Head().grainMin, expected.low) << c.name << " " << round << " " << multithreading;
+        ASSERT_EQ(tool.Head().grainMax, expected.high) << c.name << " " << round << " " << multithreading;
       }
+    }
+  }
+}
+
+// A dab whose columns fit one run of the row scan looks at the same run of
+// every grain row, from wherever the dab's first column falls in the
+// grain: the run ending short of the grain row's end, just at it, and
+// wrapping past it once or, on grains narrower than the run, many times.
+// On one thread the bands after the centre's are mostly left out, and
+// those with a sample that could pass the range merged from the centre's
+// band are probed; the range is still that of every band merged. Stroke
+// dabs in a rectangle wider than the circle (the bands beyond it hold the
+// low end at 0) and dabs filling theirs, noise and rare extremes, both
+// signs of strength.
+TEST(GrainProbe, DabsWithinOneRunGiveTheRangeOfEveryBandWhereverTheRunLies) {
+  BuildStrokeFalloffTable();
+  const struct {
+    int grainSide, strength;
+    float nibSize;
+    float spare;  // the rectangle's half side over the dab's radius
+    bool rareExtremes;
+  } cases[] = {
+      {13, 256, 40.0f, 1.45f, false}, {16, -200, 36.0f, 1.0f, true}, {40, 256, 40.0f, 1.45f, true},
+      {63, 256, 40.0f, 1.45f, false}, {64, 256, 40.0f, 1.45f, false}, {64, 256, 60.0f, 1.05f, true},
+      {65, -256, 40.0f, 1.45f, false}, {130, 77, 30.0f, 1.45f, true},
+  };
+  std::mt19937 random(17);
+  for (const auto& c : cases) {
+    CImage8 image(c.grainSide, c.grainSide);
+    CImNav8 grain(&image);
+    for (int y = 0; y < c.grainSide; ++y) {
+      for (int x = 0; x < c.grainSide; ++x) {
+        const uint32_t v = random();
+        grain.GetRow(y)[x] = static_cast<uint8_t>(
+            c.rareExtremes ? ((v >> 8) % 97 == 0 ? (v & 1 ? 255 : 0) : 100 + (v & 63)) : v & 255);
+      }
+    }
+    const SStrokeTarget target = GrainTarget(&grain, c.strength, 65536);
+    const float h = c.nibSize / 2.0f * c.spare + 1.0f;
+    // The dab's first column at every place of a grain row, and a fraction
+    // of a cell each way.
+    for (int shift = 0; shift < std::max(c.grainSide, 20); ++shift) {
+      const tCPointF centre{200.0f + static_cast<float>(shift) + 0.07f * static_cast<float>(shift % 5),
+                            150.6f - 0.11f * static_cast<float>(shift % 7)};
+      const tCRect rect{static_cast<int>(centre.x - h), static_cast<int>(centre.y - h),
+                        static_cast<int>(centre.x + h) + 1, static_cast<int>(centre.y + h) + 1};
+      const SRange expected = EveryBandMerged(grain, c.strength, 65536, rect, c.nibSize, centre);
+      CProbeTool tool(centre);
+      ASSERT_EQ(tool.ProbeGrainInBands(target, rect, c.nibSize, 1), 0);
+      ASSERT_EQ(tool.Head().grainMin, expected.low) << c.grainSide << " " << shift;
+      ASSERT_EQ(tool.Head().grainMax, expected.high) << c.grainSide << " " << shift;
     }
   }
 }
