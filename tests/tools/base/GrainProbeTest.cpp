@@ -92,11 +92,10 @@ SRange ReferenceProbe(const CImNav8& grain, int strength, int step, const tCRect
           range.low -= ((range.low - g) * w + 127) >> 8;
         }
       }
-      columnPhase += step;
-      if (columnPhase >= wrapX) columnPhase -= wrapX;
+      // A step may pass more than the grain's whole width.
+      columnPhase = (columnPhase + step) % wrapX;
     }
-    rowPhase += step;
-    if (rowPhase >= wrapY) rowPhase -= wrapY;
+    rowPhase = (rowPhase + step) % wrapY;
   }
   return range;
 }
@@ -153,6 +152,9 @@ TEST(GrainProbe, TheRangeIsThatOfThePlainWalkOverEveryPixel) {
       {"wide grain, dab wider than a run", 200, -200, 65536, 1, 150.0f, {200.5f, 180.25f}, 0, -1,
        true},
       {"grain a run wide, dab wider", 64, 77, 65536, 0, 90.0f, {60.2f, 70.6f}, 0, -1, false},
+      {"a step past the grain's whole size", 1, 256, 98304, 1, 20.0f, {30.9f, 30.1f}, 0, -1, false},
+      {"steps of more than the grain", 3, -200, 262144 + 1000, 1, 24.0f, {40.2f, 35.6f}, 0, -1,
+       false},
   };
   std::mt19937 random(5);
   for (const auto& c : cases) {
