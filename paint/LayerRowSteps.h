@@ -19,7 +19,8 @@
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
-// every lane) and Mask (one bit per lane), and the float steps: ToFloats,
+// every lane), Mask (one bit per lane) and AllBitsSet(a, bits) (whether
+// every lane of a holds all of bits), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
 // nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
 // clear bases also takes the Ops' own form of the linear mix of a register
@@ -465,14 +466,12 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
 // passes as in LayRow, over runs of a tile's width, which is what
 // BlendPaintRow hands over. A register with a partly covered base goes
 // through the general register step.
-template <class Ops, int Stride>
-int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+template <class Ops, int Stride, class Scale>
+int LayNormalRowScaled(Scale scale, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   constexpr int kChunk = 128;
   constexpr int kRegisters = kChunk / Ops::kPixels;
-  const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
-  const R colourBits = Ops::Set(0x00FFFFFF);
   const SWideGammaTable& table = WideGammaTable();
   const int whole = count - count % Ops::kPixels;
   typename Ops::OpaqueMix mixed[kRegisters];
@@ -487,17 +486,16 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
     int waiting = 0;
     for (int r = 0; r < registers; ++r) {
       const int at = first + r * Ops::kPixels;
-      const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
-      const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+      const R t = scale(Ops::template LoadColours<Stride>(top + at * Stride));
       const R b = Ops::Load(row + at);
       // Alpha 255 and 0 carry the top byte to 0 and 1.
       R edge = Ops::Equal(Ops::ShiftRight(Ops::Add(t, Ops::Set(0x01000000)), 25), ZeroOf<Ops>());
-      const R opaqueBase = Ops::Equal(Ops::Or(b, colourBits), Ops::Set(-1));
-      if (Ops::Mask(opaqueBase) != Ops::kAllLanes) {
+      if (!Ops::AllBitsSet(b, alphaByte)) {
         // A clear base takes the top, or keeps itself under a clear top, as
         // an opaque base does under a clear or opaque top.
-        const R clearBase = Ops::Equal(Ops::And(b, alphaByte), ZeroOf<Ops>());
-        if (Ops::Mask(Ops::Or(opaqueBase, clearBase)) != Ops::kAllLanes) {
+        const R baseAlpha = Ops::And(b, alphaByte);
+        const R clearBase = Ops::Equal(baseAlpha, ZeroOf<Ops>());
+        if (Ops::Mask(Ops::Or(clearBase, Ops::Equal(baseAlpha, alphaByte))) != Ops::kAllLanes) {
           if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) != Ops::kAllLanes) {
             Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(SNormal<Ops>{}, table, b, t));
           }
@@ -506,19 +504,18 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
         edge = Ops::Or(edge, clearBase);
       }
       const int edges = Ops::Mask(edge);
-      const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
-      const R edgeLaid = Ops::Select(clear, b, t);
-      if (edges == Ops::kAllLanes) {
-        if (Ops::Mask(clear) != Ops::kAllLanes) Ops::Store(row + at, edgeLaid);
-        continue;
+      if (edges != 0) {
+        const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
+        const R edgeLaid = Ops::Select(clear, b, t);
+        if (edges == Ops::kAllLanes) {
+          if (Ops::Mask(clear) != Ops::kAllLanes) Ops::Store(row + at, edgeLaid);
+          continue;
+        }
+        Ops::Store(edgeValues + waiting * Ops::kPixels, edgeLaid);
+        Ops::Store(edgeMask + waiting * Ops::kPixels, edge);
       }
-      const int slot = waiting * Ops::kPixels;
       mixed[waiting] = Ops::MixOntoOpaque(table, b, t);
       anyEdge[waiting] = edges != 0;
-      if (edges != 0) {
-        Ops::Store(edgeValues + slot, edgeLaid);
-        Ops::Store(edgeMask + slot, edge);
-      }
       slots[waiting++] = r;
     }
     for (int k = 0; k < waiting; ++k) {
@@ -531,6 +528,17 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
     }
   }
   return whole;
+}
+
+// At full opacity the scaling gives the colours themselves, so the loop is
+// chosen once for the run rather than the choice made for every register.
+template <class Ops, int Stride>
+int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+  using R = Reg<Ops>;
+  if (op == 256) return LayNormalRowScaled<Ops, Stride>([](R c) { return c; }, top, row, count);
+  const R opRegister = Ops::Set(static_cast<int>(op));
+  return LayNormalRowScaled<Ops, Stride>([&](R c) { return ScaleAlpha<Ops>(c, opRegister); }, top,
+                                         row, count);
 }
 
 }  // namespace layer_row_steps
