@@ -137,7 +137,7 @@ struct Avx2 : SAvx2Lanes {
         _mm256_or_si256(_mm256_shuffle_epi8(b, greenLow), _mm256_shuffle_epi8(t, greenHigh)));
     return {HalfWordStepToward(baseBlueRed, _mm256_sub_epi16(topBlueRed, baseBlueRed), weight,
                                roundedWeight),
-            HalfWordStepToward(greens, _mm256_sub_epi16(_mm256_srli_epi32(greens, 16), greens),
+            HalfWordStepToward(greens, _mm256_madd_epi16(greens, _mm256_set1_epi32(0x0001FFFF)),
                                weight, roundedWeight)};
   }
   // Back from linear light; green's upper bits land under the alpha byte.
@@ -156,8 +156,8 @@ struct Avx2 : SAvx2Lanes {
     const __m256i red =
         FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(static_cast<int>(0xFFFF0000u)))));
     const __m256i power = _mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA);
-    return _mm256_blendv_epi8(power, _mm256_shuffle_epi8(FirstEntries(), blueRed),
-                              _mm256_cmpgt_epi16(_mm256_set1_epi16(16), blueRed));
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), blueRed), power,
+                              _mm256_cmpgt_epi16(blueRed, _mm256_set1_epi16(15)));
   }
 
   // Computed, which costs less than gathering from the tables. The table
