@@ -85,6 +85,31 @@ PixelARGB BlendedInOneLane(PixelARGB base, PixelARGB top, Blend blend) {
   return static_cast<PixelARGB>(_mm_cvtsi128_si32(layer_row_steps::PackRgb<Sse42>(blended)));
 }
 
+// The thread's normal combiner set as the mode asks, and the per-pixel
+// combiner of the mode.
+tColourCombiner SelectedCombiner(int mode) {
+  SPaintCombiners pair;
+  SelectLayerBlendMode(&pair, static_cast<unsigned>(mode), 2);
+  return pair.colourCombiner;
+}
+
+void LayRun(tColourCombiner combiner, int mode, uint32_t op, uint32_t firstSeed,
+            const uint32_t* top, int stride, PixelARGB* row, int count, ELayerRowKernels kernels) {
+  int done = 0;
+  if (kernels == ELayerRowKernels::kAvx2) {
+    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
+  }
+  // Whole tile runs end in the wider steps; the narrower ones and the
+  // per-pixel finish only take what is left.
+  if (kernels != ELayerRowKernels::kReference && done < count) {
+    done += layer_row_steps::LayRowSteps<Sse42>(
+        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
+  }
+  if (done == count) return;
+  LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
+                top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
+}
+
 }  // namespace
 
 PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
@@ -105,20 +130,21 @@ ELayerRowKernels BestLayerRowKernels() {
 
 void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
                    PixelARGB* row, int count, ELayerRowKernels kernels) {
-  SPaintCombiners pair;
-  SelectLayerBlendMode(&pair, static_cast<unsigned>(mode), 2);
-  const tColourCombiner combiner = pair.colourCombiner;
-  int done = 0;
-  if (kernels == ELayerRowKernels::kAvx2) {
-    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
+  LayRun(SelectedCombiner(mode), mode, op, firstSeed, top, stride, row, count, kernels);
+}
+
+void BlendLayerRuns(int mode, uint32_t op, uint32_t firstSeed, const SLayerRowRun* runs,
+                    int runCount, int stride, PixelARGB* row, ELayerRowKernels kernels) {
+  const tColourCombiner combiner = SelectedCombiner(mode);
+  const auto askFor = [&](const SLayerRowRun& run) {
+    const char* colours = reinterpret_cast<const char*>(run.top);
+    const int bytes = run.count * stride * static_cast<int>(sizeof(uint32_t));
+    for (int line = 0; line < bytes; line += 64) __builtin_prefetch(colours + line);
+  };
+  for (int k = 0; k < runCount; ++k) {
+    if (k + 1 < runCount) askFor(runs[k + 1]);
+    const SLayerRowRun& run = runs[k];
+    LayRun(combiner, mode, op, firstSeed + static_cast<uint32_t>(run.start), run.top, stride,
+           row + run.start, run.count, kernels);
   }
-  // Whole tile runs end in the wider steps; the narrower ones and the
-  // per-pixel finish only take what is left.
-  if (kernels != ELayerRowKernels::kReference && done < count) {
-    done += layer_row_steps::LayRowSteps<Sse42>(
-        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
-  }
-  if (done == count) return;
-  LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
-                top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
 }
