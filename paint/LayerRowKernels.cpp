@@ -93,23 +93,6 @@ tColourCombiner SelectedCombiner(int mode) {
   return pair.colourCombiner;
 }
 
-void LayRun(tColourCombiner combiner, int mode, uint32_t op, uint32_t firstSeed,
-            const uint32_t* top, int stride, PixelARGB* row, int count, ELayerRowKernels kernels) {
-  int done = 0;
-  if (kernels == ELayerRowKernels::kAvx2) {
-    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
-  }
-  // Whole tile runs end in the wider steps; the narrower ones and the
-  // per-pixel finish only take what is left.
-  if (kernels != ELayerRowKernels::kReference && done < count) {
-    done += layer_row_steps::LayRowSteps<Sse42>(
-        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
-  }
-  if (done == count) return;
-  LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
-                top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
-}
-
 }  // namespace
 
 PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
@@ -130,21 +113,36 @@ ELayerRowKernels BestLayerRowKernels() {
 
 void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
                    PixelARGB* row, int count, ELayerRowKernels kernels) {
-  LayRun(SelectedCombiner(mode), mode, op, firstSeed, top, stride, row, count, kernels);
+  const SLayerRowRun run{top, 0, count};
+  BlendLayerRuns(mode, op, firstSeed, &run, 1, stride, row, kernels);
 }
 
 void BlendLayerRuns(int mode, uint32_t op, uint32_t firstSeed, const SLayerRowRun* runs,
                     int runCount, int stride, PixelARGB* row, ELayerRowKernels kernels) {
   const tColourCombiner combiner = SelectedCombiner(mode);
-  const auto askFor = [&](const SLayerRowRun& run) {
-    const char* colours = reinterpret_cast<const char*>(run.top);
-    const int bytes = run.count * stride * static_cast<int>(sizeof(uint32_t));
-    for (int line = 0; line < bytes; line += 64) __builtin_prefetch(colours + line);
-  };
+  // The widest steps lay every run's whole registers at once; the narrower
+  // ones and the per-pixel finish take what is left of each.
+  int width = 0;
+  if (kernels == ELayerRowKernels::kAvx2) {
+    width = LayRunsStepsAvx2(mode, op, runs, runCount, stride, row);
+  } else if (kernels == ELayerRowKernels::kSse42) {
+    width = layer_row_steps::LayRunsSteps<Sse42>(mode, op, runs, runCount, stride, row);
+  }
   for (int k = 0; k < runCount; ++k) {
-    if (k + 1 < runCount) askFor(runs[k + 1]);
     const SLayerRowRun& run = runs[k];
-    LayRun(combiner, mode, op, firstSeed + static_cast<uint32_t>(run.start), run.top, stride,
-           row + run.start, run.count, kernels);
+    const auto rest = [&](int done) {
+      return SLayerRowRun{run.top + static_cast<ptrdiff_t>(done) * stride, run.start + done,
+                          run.count - done};
+    };
+    int done = width > 0 ? run.count - run.count % width : 0;
+    if (kernels == ELayerRowKernels::kAvx2 && done < run.count) {
+      const SLayerRowRun tail = rest(done);
+      const int narrower = layer_row_steps::LayRunsSteps<Sse42>(mode, op, &tail, 1, stride, row);
+      if (narrower > 0) done += tail.count - tail.count % narrower;
+    }
+    if (done == run.count) continue;
+    const SLayerRowRun left = rest(done);
+    LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(left.start), left.top,
+                  stride, row + left.start, left.count);
   }
 }

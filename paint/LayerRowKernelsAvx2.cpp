@@ -259,7 +259,7 @@ bool HalfWordStepMatchesLerp16Avx2() {
   return true;
 }
 
-int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
-                    int count) {
-  return layer_row_steps::LayRowSteps<Avx2>(mode, op, top, stride, row, count);
+int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
+                     PixelARGB* row) {
+  return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCombiners.h"
 #include "paint/PaintGammaTable.h"
 
@@ -45,6 +46,16 @@ using Reg = typename Ops::Register;
 template <class Ops>
 Reg<Ops> ZeroOf() {
   return Ops::Set(0);
+}
+
+// Asks for a run's colours, which lie in another tile, so that they arrive
+// while the run before is laid. Inlined: as a call, g++ takes a function of
+// nothing but prefetches for one without effect and drops it.
+template <int Stride>
+[[gnu::always_inline]] inline void AskForRun(const SLayerRowRun& run) {
+  const char* colours = reinterpret_cast<const char*>(run.top);
+  const int bytes = run.count * Stride * static_cast<int>(sizeof(uint32_t));
+  for (int line = 0; line < bytes; line += 64) __builtin_prefetch(colours + line);
 }
 
 // The three colour channels of a register of pixels, 0..255 in each lane.
@@ -465,14 +476,15 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
 // mix out, and one of clear tops leaves the row. The rest is mixed in two
 // passes as in LayRow, over runs of a tile's width, which is what
 // BlendPaintRow hands over. A register with a partly covered base goes
-// through the general register step.
+// through the general register step. Inlined into the loop over the runs,
+// which thus sets its constants up once.
 template <class Ops, int Stride, class Scale>
-int LayNormalRowScaled(Scale scale, const uint32_t* top, PixelARGB* row, int count) {
+[[gnu::always_inline]] inline void LayNormalRun(Scale scale, const SWideGammaTable& table,
+                                                const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   constexpr int kChunk = 128;
   constexpr int kRegisters = kChunk / Ops::kPixels;
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
-  const SWideGammaTable& table = WideGammaTable();
   const int whole = count - count % Ops::kPixels;
   typename Ops::OpaqueMix mixed[kRegisters];
   // The lanes of clear or opaque tops and of clear bases among the mixed
@@ -527,18 +539,30 @@ int LayNormalRowScaled(Scale scale, const uint32_t* top, PixelARGB* row, int cou
       Ops::Store(row + first + slots[k] * Ops::kPixels, laid);
     }
   }
-  return whole;
+}
+
+// The whole registers of every run, the next run's colours asked for while
+// one is laid.
+template <class Ops, int Stride, class Scale>
+void LayNormalRunsScaled(Scale scale, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
+  const SWideGammaTable& table = WideGammaTable();
+  for (int k = 0; k < runCount; ++k) {
+    if (k + 1 < runCount) AskForRun<Stride>(runs[k + 1]);
+    LayNormalRun<Ops, Stride>(scale, table, runs[k].top, row + runs[k].start, runs[k].count);
+  }
 }
 
 // At full opacity the scaling gives the colours themselves, so the loop is
-// chosen once for the run rather than the choice made for every register.
+// chosen once for the runs rather than the choice made for every register.
 template <class Ops, int Stride>
-int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+void LayNormalRuns(uint32_t op, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
   using R = Reg<Ops>;
-  if (op == 256) return LayNormalRowScaled<Ops, Stride>([](R c) { return c; }, top, row, count);
+  if (op == 256) {
+    return LayNormalRunsScaled<Ops, Stride>([](R c) { return c; }, runs, runCount, row);
+  }
   const R opRegister = Ops::Set(static_cast<int>(op));
-  return LayNormalRowScaled<Ops, Stride>([&](R c) { return ScaleAlpha<Ops>(c, opRegister); }, top,
-                                         row, count);
+  LayNormalRunsScaled<Ops, Stride>([&](R c) { return ScaleAlpha<Ops>(c, opRegister); }, runs,
+                                   runCount, row);
 }
 
 }  // namespace layer_row_steps
