@@ -60,6 +60,12 @@ struct Sse42 : SSse42Lanes {
                                  Register t) {
     return layer_row_steps::MixChannelsOntoOpaque<Sse42>(table, b, t);
   }
+  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable& table, Register b0,
+                                Register t0, Register b1, Register t1, OpaqueMix* first,
+                                OpaqueMix* second) {
+    *first = MixOntoOpaque(table, b0, t0);
+    *second = MixOntoOpaque(table, b1, t1);
+  }
   static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
     return layer_row_steps::RgbOfChannelMix<Sse42>(table, mix);
   }

@@ -27,9 +27,10 @@
 // clear bases also takes the Ops' own form of the linear mix of a register
 // of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
 // an OpaqueMix (MixChannelsOntoOpaque below, which also takes
-// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing), and
-// RgbOfMix(table, mix) the mixed colours, with anything in the alpha byte
-// (the loop sets it).
+// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing),
+// MixPairOntoOpaque(table, b0, t0, b1, t1, &first, &second) the same for
+// two registers at once, and RgbOfMix(table, mix) the mixed colours, with
+// anything in the alpha byte (the loop sets it).
 
 namespace layer_row_steps {
 
@@ -496,6 +497,8 @@ template <class Ops, int Stride, class Scale>
   for (int first = 0; first < whole; first += kChunk) {
     const int registers = std::min(kRegisters, (whole - first) / Ops::kPixels);
     int waiting = 0;
+    R pendingBase = ZeroOf<Ops>();
+    R pendingTop = ZeroOf<Ops>();
     for (int r = 0; r < registers; ++r) {
       const int at = first + r * Ops::kPixels;
       const R t = scale(Ops::template LoadColours<Stride>(top + at * Stride));
@@ -526,9 +529,18 @@ template <class Ops, int Stride, class Scale>
         Ops::Store(edgeValues + waiting * Ops::kPixels, edgeLaid);
         Ops::Store(edgeMask + waiting * Ops::kPixels, edge);
       }
-      mixed[waiting] = Ops::MixOntoOpaque(table, b, t);
+      // Mixed two at a time, so that the Ops may share steps between them.
+      if (waiting % 2 == 1) {
+        Ops::MixPairOntoOpaque(table, pendingBase, pendingTop, b, t, &mixed[waiting - 1],
+                               &mixed[waiting]);
+      }
+      pendingBase = b;
+      pendingTop = t;
       anyEdge[waiting] = edges != 0;
       slots[waiting++] = r;
+    }
+    if (waiting % 2 == 1) {
+      mixed[waiting - 1] = Ops::MixOntoOpaque(table, pendingBase, pendingTop);
     }
     for (int k = 0; k < waiting; ++k) {
       const int slot = k * Ops::kPixels;
