@@ -405,10 +405,10 @@ struct SOpaqueChunk {
 };
 
 // Lays count colours of top (every Stride-th word) over row with blend, a
-// register at a time, ending as NormalOver does. Returns how many pixels it
-// laid; the caller lays the rest.
+// register at a time, ending as NormalOver does, as far as they fill whole
+// registers; the caller lays the rest.
 template <class Ops, int Stride, class Blend>
-int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   using Chunk = SOpaqueChunk<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
@@ -467,7 +467,6 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
       Ops::Store(row + first + slot, laid);
     }
   }
-  return whole;
 }
 
 // Normal over an opaque or clear base (a canvas row, a group's row), in
