@@ -7,7 +7,7 @@
 #include "paint/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
 #include "paint/LayerRowKernels.h"
-#include "paint/PaintCellNav.h"
+#include "paint/PaintCellTile.h"
 
 void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row,
                            float multiplier) {
@@ -22,38 +22,27 @@ void CLayer::BlendPaintRow(int layerIndex, int x0, int x1, int y, PixelARGB* row
   const int start = std::max(x0, 0);
   const int end = std::min(x1, width);
   if (end <= start) return;
-  const uint32_t rowSeed = DissolveRowSeed(width, y, layerIndex);
-  // A tile's cells of one row lie side by side: blend them as one run. The
-  // next run lies in another tile, where the processor cannot guess it: its
-  // cells are found, and asked for, while this run blends (a navigator
-  // each, so that this run's tile stays locked).
+  // A tile's cells of one row lie side by side: each tile's part of the
+  // row is one run, and the runs go to the kernels together, which set the
+  // mode up once for them.
   constexpr int kTileSize = CPaintCellMap::kTileSize;
-  CPaintCellNav first(&m_paintCells);
-  CPaintCellNav second(&m_paintCells);
-  CPaintCellNav* nav = &first;
-  CPaintCellNav* ahead = &second;
-  const auto runEndOf = [&](int x) { return std::min(end, (x & ~(kTileSize - 1)) + kTileSize); };
-  nav->Seek(start, y, 0);
-  const CPaintCell* cells = nav->NextCell(0);
+  constexpr int kMostRuns = 32;
+  const uint32_t firstSeed = DissolveRowSeed(width, y, layerIndex) + static_cast<uint32_t>(x0);
+  const int rowInTile = (y & (kTileSize - 1)) << CPaintCellMap::kTileShift;
+  SLayerRowRun runs[kMostRuns];
+  int runCount = 0;
   for (int x = start; x < end;) {
-    const int runEnd = runEndOf(x);
-    const CPaintCell* next = nullptr;
-    if (runEnd < end) {
-      ahead->Seek(runEnd, y, 0);
-      next = ahead->NextCell(0);
-      if (next) {
-        const char* bytes = reinterpret_cast<const char*>(next);
-        const int length = (runEndOf(runEnd) - runEnd) * static_cast<int>(sizeof(CPaintCell));
-        for (int line = 0; line < length; line += 64) __builtin_prefetch(bytes + line);
-      }
+    const int runEnd = std::min(end, (x & ~(kTileSize - 1)) + kTileSize);
+    CPaintCellMap::CPaintCellTile* tile = m_paintCells.GetTile(m_paintCells.GetTileIndex(x, y), 1);
+    if (const CPaintCell* cells = tile ? tile->GetCells() : nullptr) {
+      runs[runCount++] = {&cells[rowInTile + (x & (kTileSize - 1))].colour, x - x0, runEnd - x};
     }
-    if (cells) {
-      BlendLayerRow(m_blendMode, op, rowSeed + static_cast<uint32_t>(x), &cells->colour,
-                    sizeof(CPaintCell) / sizeof(PixelARGB), row + (x - x0), runEnd - x);
-    }
-    std::swap(nav, ahead);
-    cells = next;
     x = runEnd;
+    if (runCount == kMostRuns || (x >= end && runCount > 0)) {
+      BlendLayerRuns(m_blendMode, op, firstSeed, runs, runCount,
+                     sizeof(CPaintCell) / sizeof(PixelARGB), row);
+      runCount = 0;
+    }
   }
 }
 

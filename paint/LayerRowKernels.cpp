@@ -60,6 +60,12 @@ struct Sse42 : SSse42Lanes {
                                  Register t) {
     return layer_row_steps::MixChannelsOntoOpaque<Sse42>(table, b, t);
   }
+  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable& table, Register b0,
+                                Register t0, Register b1, Register t1, OpaqueMix* first,
+                                OpaqueMix* second) {
+    *first = MixOntoOpaque(table, b0, t0);
+    *second = MixOntoOpaque(table, b1, t1);
+  }
   static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
     return layer_row_steps::RgbOfChannelMix<Sse42>(table, mix);
   }
@@ -85,6 +91,14 @@ PixelARGB BlendedInOneLane(PixelARGB base, PixelARGB top, Blend blend) {
   return static_cast<PixelARGB>(_mm_cvtsi128_si32(layer_row_steps::PackRgb<Sse42>(blended)));
 }
 
+// The thread's normal combiner set as the mode asks, and the per-pixel
+// combiner of the mode.
+tColourCombiner SelectedCombiner(int mode) {
+  SPaintCombiners pair;
+  SelectLayerBlendMode(&pair, static_cast<unsigned>(mode), 2);
+  return pair.colourCombiner;
+}
+
 }  // namespace
 
 PixelARGB LabColourOf(PixelARGB base, PixelARGB top) {
@@ -105,20 +119,36 @@ ELayerRowKernels BestLayerRowKernels() {
 
 void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
                    PixelARGB* row, int count, ELayerRowKernels kernels) {
-  SPaintCombiners pair;
-  SelectLayerBlendMode(&pair, static_cast<unsigned>(mode), 2);
-  const tColourCombiner combiner = pair.colourCombiner;
-  int done = 0;
+  const SLayerRowRun run{top, 0, count};
+  BlendLayerRuns(mode, op, firstSeed, &run, 1, stride, row, kernels);
+}
+
+void BlendLayerRuns(int mode, uint32_t op, uint32_t firstSeed, const SLayerRowRun* runs,
+                    int runCount, int stride, PixelARGB* row, ELayerRowKernels kernels) {
+  const tColourCombiner combiner = SelectedCombiner(mode);
+  // The widest steps lay every run's whole registers at once; the narrower
+  // ones and the per-pixel finish take what is left of each.
+  int width = 0;
   if (kernels == ELayerRowKernels::kAvx2) {
-    done = LayRowStepsAvx2(mode, op, top, stride, row, count);
+    width = LayRunsStepsAvx2(mode, op, runs, runCount, stride, row);
+  } else if (kernels == ELayerRowKernels::kSse42) {
+    width = layer_row_steps::LayRunsSteps<Sse42>(mode, op, runs, runCount, stride, row);
   }
-  // Whole tile runs end in the wider steps; the narrower ones and the
-  // per-pixel finish only take what is left.
-  if (kernels != ELayerRowKernels::kReference && done < count) {
-    done += layer_row_steps::LayRowSteps<Sse42>(
-        mode, op, top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
+  for (int k = 0; k < runCount; ++k) {
+    const SLayerRowRun& run = runs[k];
+    const auto rest = [&](int done) {
+      return SLayerRowRun{run.top + static_cast<ptrdiff_t>(done) * stride, run.start + done,
+                          run.count - done};
+    };
+    int done = width > 0 ? run.count - run.count % width : 0;
+    if (kernels == ELayerRowKernels::kAvx2 && done < run.count) {
+      const SLayerRowRun tail = rest(done);
+      const int narrower = layer_row_steps::LayRunsSteps<Sse42>(mode, op, &tail, 1, stride, row);
+      if (narrower > 0) done += tail.count - tail.count % narrower;
+    }
+    if (done == run.count) continue;
+    const SLayerRowRun left = rest(done);
+    LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(left.start), left.top,
+                  stride, row + left.start, left.count);
   }
-  if (done == count) return;
-  LayByCombiner(combiner, mode, op, firstSeed + static_cast<uint32_t>(done),
-                top + static_cast<ptrdiff_t>(done) * stride, stride, row + done, count - done);
 }

@@ -31,3 +31,19 @@ ELayerRowKernels BestLayerRowKernels();
 void BlendLayerRow(int mode, uint32_t op, uint32_t firstSeed, const uint32_t* top, int stride,
                    PixelARGB* row, int count,
                    ELayerRowKernels kernels = BestLayerRowKernels());
+
+// A run of top colours from another place (a tile's cells) laid over the
+// row from column start on.
+struct SLayerRowRun {
+  const uint32_t* top;
+  int start;
+  int count;
+};
+
+// BlendLayerRow over each run in turn, the mode chosen once for all of
+// them; the dissolve pixel at column x of the row draws from the seed
+// firstSeed + x. The colours of the next run are asked for while one is
+// laid.
+void BlendLayerRuns(int mode, uint32_t op, uint32_t firstSeed, const SLayerRowRun* runs,
+                    int runCount, int stride, PixelARGB* row,
+                    ELayerRowKernels kernels = BestLayerRowKernels());

@@ -116,29 +116,65 @@ struct Avx2 : SAvx2Lanes {
   struct OpaqueMix {
     Register blueRed, green;
   };
+  // Byte shuffles of the mix: blue and red, a pixel's green into its low or
+  // high half, the alpha into every byte; each byte twice, for the 16-bit
+  // way into linear light.
+  static Register BlueRedBytes(Register pixels) {
+    return _mm256_shuffle_epi8(
+        pixels, _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2,
+                                 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+  }
+  static Register GreenLow(Register pixels) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13,
+                                                        k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k,
+                                                        13, 13, k, k));
+  }
+  static Register GreenHigh(Register pixels) {
+    constexpr char k = -128;
+    return _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k,
+                                                        13, 13, k, k, 1, 1, k, k, 5, 5, k, k, 9, 9,
+                                                        k, k, 13, 13));
+  }
+  // The weight of the step toward the top, and the same plus 7.
+  struct SWeights {
+    Register weight, rounded;
+  };
+  static SWeights WeightsOf(Register t) {
+    const __m256i weight = _mm256_shuffle_epi8(
+        t, _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7,
+                            7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    return {weight, _mm256_add_epi16(weight, _mm256_set1_epi16(7))};
+  }
+  static Register BlueRedMix(Register b, Register t, const SWeights& w) {
+    const __m256i base = HalfWordLinearOf(BlueRedBytes(b));
+    const __m256i top = HalfWordLinearOf(BlueRedBytes(t));
+    return HalfWordStepToward(base, _mm256_sub_epi16(top, base), w.weight, w.rounded);
+  }
   static OpaqueMix MixOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b,
                                  Register t) {
-    constexpr char k = -128;  // a cleared byte
-    const __m256i blueRed =
-        _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2, 4, 4, 6,
-                         6, 8, 8, 10, 10, 12, 12, 14, 14);
-    const __m256i greenLow = _mm256_setr_epi8(1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k, 1,
-                                              1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k, k);
-    const __m256i greenHigh = _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13, k,
-                                               k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13);
-    const __m256i alpha =
-        _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7,
-                         7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    const __m256i weight = _mm256_shuffle_epi8(t, alpha);
-    const __m256i roundedWeight = _mm256_add_epi16(weight, _mm256_set1_epi16(7));
-    const __m256i baseBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(b, blueRed));
-    const __m256i topBlueRed = HalfWordLinearOf(_mm256_shuffle_epi8(t, blueRed));
-    const __m256i greens = HalfWordLinearOf(
-        _mm256_or_si256(_mm256_shuffle_epi8(b, greenLow), _mm256_shuffle_epi8(t, greenHigh)));
-    return {HalfWordStepToward(baseBlueRed, _mm256_sub_epi16(topBlueRed, baseBlueRed), weight,
-                               roundedWeight),
-            HalfWordStepToward(greens, _mm256_sub_epi16(_mm256_srli_epi32(greens, 16), greens),
-                               weight, roundedWeight)};
+    const SWeights w = WeightsOf(t);
+    const __m256i greens = HalfWordLinearOf(Or(GreenLow(b), GreenHigh(t)));
+    return {BlueRedMix(b, t, w),
+            HalfWordStepToward(greens, _mm256_madd_epi16(greens, _mm256_set1_epi32(0x0001FFFF)),
+                               w.weight, w.rounded)};
+  }
+  // Two registers at once: the greens of both share one step toward the
+  // top, the first register's in the low halves and the second's in the
+  // high ones.
+  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b0,
+                                Register t0, Register b1, Register t1, OpaqueMix* first,
+                                OpaqueMix* second) {
+    const SWeights w0 = WeightsOf(t0);
+    const SWeights w1 = WeightsOf(t1);
+    const __m256i base = HalfWordLinearOf(Or(GreenLow(b0), GreenHigh(b1)));
+    const __m256i top = HalfWordLinearOf(Or(GreenLow(t0), GreenHigh(t1)));
+    const __m256i greens =
+        HalfWordStepToward(base, _mm256_sub_epi16(top, base),
+                           _mm256_blend_epi16(w0.weight, w1.weight, 0xAA),
+                           _mm256_blend_epi16(w0.rounded, w1.rounded, 0xAA));
+    *first = {BlueRedMix(b0, t0, w0), greens};
+    *second = {BlueRedMix(b1, t1, w1), ShiftRight(greens, 16)};
   }
   // Back from linear light; green's upper bits land under the alpha byte.
   static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
@@ -156,8 +192,8 @@ struct Avx2 : SAvx2Lanes {
     const __m256i red =
         FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(static_cast<int>(0xFFFF0000u)))));
     const __m256i power = _mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA);
-    return _mm256_blendv_epi8(power, _mm256_shuffle_epi8(FirstEntries(), blueRed),
-                              _mm256_cmpgt_epi16(_mm256_set1_epi16(16), blueRed));
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), blueRed), power,
+                              _mm256_cmpgt_epi16(blueRed, _mm256_set1_epi16(15)));
   }
 
   // Computed, which costs less than gathering from the tables. The table
@@ -259,7 +295,7 @@ bool HalfWordStepMatchesLerp16Avx2() {
   return true;
 }
 
-int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
-                    int count) {
-  return layer_row_steps::LayRowSteps<Avx2>(mode, op, top, stride, row, count);
+int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
+                     PixelARGB* row) {
+  return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
 }

@@ -7,13 +7,18 @@
 
 namespace layer_row_steps {
 
-// The vector form of every mode it has one for (all but dissolve); 0
-// pixels for the rest.
+// The vector form of every mode it has one for (all but dissolve) over
+// the whole registers of every run: the register's width in pixels, or 0
+// for a mode without one, which lays nothing.
 template <class Ops, int Stride>
-int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+int LayRunsByMode(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
   using Rules = SChannelRules<Ops>;
   const auto lay = [&](const auto& blend) {
-    return LayRow<Ops, Stride>(blend, op, top, row, count);
+    for (int k = 0; k < runCount; ++k) {
+      if (k + 1 < runCount) AskForRun<Stride>(runs[k + 1]);
+      LayRow<Ops, Stride>(blend, op, runs[k].top, row + runs[k].start, runs[k].count);
+    }
+    return Ops::kPixels;
   };
   const auto by = [&](auto rule) { return lay(ByChannel<Ops>(rule)); };
   using R = Reg<Ops>;
@@ -44,14 +49,15 @@ int LayRowByMode(int mode, uint32_t op, const uint32_t* top, PixelARGB* row, int
     case 21: return by([](R b, R t) { return Rules::PinLight(b, t); });
     case 22: return by([](R b, R t) { return Rules::HardMix(b, t); });
     case 27: return lay(SGlaze<Ops>{});
-    default: return LayNormalRow<Ops, Stride>(op, top, row, count);
+    default: LayNormalRuns<Ops, Stride>(op, runs, runCount, row); return Ops::kPixels;
   }
 }
 
 template <class Ops>
-int LayRowSteps(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row, int count) {
-  return stride == 2 ? LayRowByMode<Ops, 2>(mode, op, top, row, count)
-                     : LayRowByMode<Ops, 1>(mode, op, top, row, count);
+int LayRunsSteps(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
+                 PixelARGB* row) {
+  return stride == 2 ? LayRunsByMode<Ops, 2>(mode, op, runs, runCount, row)
+                     : LayRunsByMode<Ops, 1>(mode, op, runs, runCount, row);
 }
 
 }  // namespace layer_row_steps
@@ -65,5 +71,5 @@ bool GammaFormulaMatchesTableAvx2();
 // every distance and every weight of a top alpha 1..254 (the others take no
 // mix).
 bool HalfWordStepMatchesLerp16Avx2();
-int LayRowStepsAvx2(int mode, uint32_t op, const uint32_t* top, int stride, PixelARGB* row,
-                    int count);
+int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
+                     PixelARGB* row);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/PaintCombiners.h"
 #include "paint/PaintGammaTable.h"
 
@@ -19,15 +20,17 @@
 // masks), Select(mask, a, b), SignOf(a, b) (a negated where b is
 // negative), Divide (the quotient of two non-negative ints below 2^24,
 // truncated), ToLinear and FromLinear (the gamma table's two directions at
-// every lane) and Mask (one bit per lane), and the float steps: ToFloats,
+// every lane), Mask (one bit per lane) and AllBitsSet(a, bits) (whether
+// every lane of a holds all of bits), and the float steps: ToFloats,
 // SetFloats, AddFloats, MultiplyFloats, DivideFloats, RoundToInt (to the
 // nearest, ties to even) and TruncateToInt. The Normal loop over opaque and
 // clear bases also takes the Ops' own form of the linear mix of a register
 // of top colours over opaque base pixels: MixOntoOpaque(table, b, t) gives
 // an OpaqueMix (MixChannelsOntoOpaque below, which also takes
-// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing), and
-// RgbOfMix(table, mix) the mixed colours, with anything in the alpha byte
-// (the loop sets it).
+// ByteOfEachLaneTimes257<n>, or any layout of the Ops' choosing),
+// MixPairOntoOpaque(table, b0, t0, b1, t1, &first, &second) the same for
+// two registers at once, and RgbOfMix(table, mix) the mixed colours, with
+// anything in the alpha byte (the loop sets it).
 
 namespace layer_row_steps {
 
@@ -44,6 +47,16 @@ using Reg = typename Ops::Register;
 template <class Ops>
 Reg<Ops> ZeroOf() {
   return Ops::Set(0);
+}
+
+// Asks for a run's colours, which lie in another tile, so that they arrive
+// while the run before is laid. Inlined: as a call, g++ takes a function of
+// nothing but prefetches for one without effect and drops it.
+template <int Stride>
+[[gnu::always_inline]] inline void AskForRun(const SLayerRowRun& run) {
+  const char* colours = reinterpret_cast<const char*>(run.top);
+  const int bytes = run.count * Stride * static_cast<int>(sizeof(uint32_t));
+  for (int line = 0; line < bytes; line += 64) __builtin_prefetch(colours + line);
 }
 
 // The three colour channels of a register of pixels, 0..255 in each lane.
@@ -392,10 +405,10 @@ struct SOpaqueChunk {
 };
 
 // Lays count colours of top (every Stride-th word) over row with blend, a
-// register at a time, ending as NormalOver does. Returns how many pixels it
-// laid; the caller lays the rest.
+// register at a time, ending as NormalOver does, as far as they fill whole
+// registers; the caller lays the rest.
 template <class Ops, int Stride, class Blend>
-int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+void LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   using Chunk = SOpaqueChunk<Ops>;
   const R opRegister = Ops::Set(static_cast<int>(op));
@@ -454,7 +467,6 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
       Ops::Store(row + first + slot, laid);
     }
   }
-  return whole;
 }
 
 // Normal over an opaque or clear base (a canvas row, a group's row), in
@@ -464,16 +476,15 @@ int LayRow(const Blend& blend, uint32_t op, const uint32_t* top, PixelARGB* row,
 // mix out, and one of clear tops leaves the row. The rest is mixed in two
 // passes as in LayRow, over runs of a tile's width, which is what
 // BlendPaintRow hands over. A register with a partly covered base goes
-// through the general register step.
-template <class Ops, int Stride>
-int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
+// through the general register step. Inlined into the loop over the runs,
+// which thus sets its constants up once.
+template <class Ops, int Stride, class Scale>
+[[gnu::always_inline]] inline void LayNormalRun(Scale scale, const SWideGammaTable& table,
+                                                const uint32_t* top, PixelARGB* row, int count) {
   using R = Reg<Ops>;
   constexpr int kChunk = 128;
   constexpr int kRegisters = kChunk / Ops::kPixels;
-  const R opRegister = Ops::Set(static_cast<int>(op));
   const R alphaByte = Ops::Set(static_cast<int>(0xFF000000u));
-  const R colourBits = Ops::Set(0x00FFFFFF);
-  const SWideGammaTable& table = WideGammaTable();
   const int whole = count - count % Ops::kPixels;
   typename Ops::OpaqueMix mixed[kRegisters];
   // The lanes of clear or opaque tops and of clear bases among the mixed
@@ -485,19 +496,20 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
   for (int first = 0; first < whole; first += kChunk) {
     const int registers = std::min(kRegisters, (whole - first) / Ops::kPixels);
     int waiting = 0;
+    R pendingBase = ZeroOf<Ops>();
+    R pendingTop = ZeroOf<Ops>();
     for (int r = 0; r < registers; ++r) {
       const int at = first + r * Ops::kPixels;
-      const R colours = Ops::template LoadColours<Stride>(top + at * Stride);
-      const R t = op == 256 ? colours : ScaleAlpha<Ops>(colours, opRegister);
+      const R t = scale(Ops::template LoadColours<Stride>(top + at * Stride));
       const R b = Ops::Load(row + at);
       // Alpha 255 and 0 carry the top byte to 0 and 1.
       R edge = Ops::Equal(Ops::ShiftRight(Ops::Add(t, Ops::Set(0x01000000)), 25), ZeroOf<Ops>());
-      const R opaqueBase = Ops::Equal(Ops::Or(b, colourBits), Ops::Set(-1));
-      if (Ops::Mask(opaqueBase) != Ops::kAllLanes) {
+      if (!Ops::AllBitsSet(b, alphaByte)) {
         // A clear base takes the top, or keeps itself under a clear top, as
         // an opaque base does under a clear or opaque top.
-        const R clearBase = Ops::Equal(Ops::And(b, alphaByte), ZeroOf<Ops>());
-        if (Ops::Mask(Ops::Or(opaqueBase, clearBase)) != Ops::kAllLanes) {
+        const R baseAlpha = Ops::And(b, alphaByte);
+        const R clearBase = Ops::Equal(baseAlpha, ZeroOf<Ops>());
+        if (Ops::Mask(Ops::Or(clearBase, Ops::Equal(baseAlpha, alphaByte))) != Ops::kAllLanes) {
           if (Ops::Mask(Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>())) != Ops::kAllLanes) {
             Ops::Store(row + at, LayRegisterOverPartlyCovered<Ops>(SNormal<Ops>{}, table, b, t));
           }
@@ -506,20 +518,28 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
         edge = Ops::Or(edge, clearBase);
       }
       const int edges = Ops::Mask(edge);
-      const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
-      const R edgeLaid = Ops::Select(clear, b, t);
-      if (edges == Ops::kAllLanes) {
-        if (Ops::Mask(clear) != Ops::kAllLanes) Ops::Store(row + at, edgeLaid);
-        continue;
-      }
-      const int slot = waiting * Ops::kPixels;
-      mixed[waiting] = Ops::MixOntoOpaque(table, b, t);
-      anyEdge[waiting] = edges != 0;
       if (edges != 0) {
-        Ops::Store(edgeValues + slot, edgeLaid);
-        Ops::Store(edgeMask + slot, edge);
+        const R clear = Ops::Equal(Ops::And(t, alphaByte), ZeroOf<Ops>());
+        const R edgeLaid = Ops::Select(clear, b, t);
+        if (edges == Ops::kAllLanes) {
+          if (Ops::Mask(clear) != Ops::kAllLanes) Ops::Store(row + at, edgeLaid);
+          continue;
+        }
+        Ops::Store(edgeValues + waiting * Ops::kPixels, edgeLaid);
+        Ops::Store(edgeMask + waiting * Ops::kPixels, edge);
       }
+      // Mixed two at a time, so that the Ops may share steps between them.
+      if (waiting % 2 == 1) {
+        Ops::MixPairOntoOpaque(table, pendingBase, pendingTop, b, t, &mixed[waiting - 1],
+                               &mixed[waiting]);
+      }
+      pendingBase = b;
+      pendingTop = t;
+      anyEdge[waiting] = edges != 0;
       slots[waiting++] = r;
+    }
+    if (waiting % 2 == 1) {
+      mixed[waiting - 1] = Ops::MixOntoOpaque(table, pendingBase, pendingTop);
     }
     for (int k = 0; k < waiting; ++k) {
       const int slot = k * Ops::kPixels;
@@ -530,7 +550,30 @@ int LayNormalRow(uint32_t op, const uint32_t* top, PixelARGB* row, int count) {
       Ops::Store(row + first + slots[k] * Ops::kPixels, laid);
     }
   }
-  return whole;
+}
+
+// The whole registers of every run, the next run's colours asked for while
+// one is laid.
+template <class Ops, int Stride, class Scale>
+void LayNormalRunsScaled(Scale scale, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
+  const SWideGammaTable& table = WideGammaTable();
+  for (int k = 0; k < runCount; ++k) {
+    if (k + 1 < runCount) AskForRun<Stride>(runs[k + 1]);
+    LayNormalRun<Ops, Stride>(scale, table, runs[k].top, row + runs[k].start, runs[k].count);
+  }
+}
+
+// At full opacity the scaling gives the colours themselves, so the loop is
+// chosen once for the runs rather than the choice made for every register.
+template <class Ops, int Stride>
+void LayNormalRuns(uint32_t op, const SLayerRowRun* runs, int runCount, PixelARGB* row) {
+  using R = Reg<Ops>;
+  if (op == 256) {
+    return LayNormalRunsScaled<Ops, Stride>([](R c) { return c; }, runs, runCount, row);
+  }
+  const R opRegister = Ops::Set(static_cast<int>(op));
+  LayNormalRunsScaled<Ops, Stride>([&](R c) { return ScaleAlpha<Ops>(c, opRegister); }, runs,
+                                   runCount, row);
 }
 
 }  // namespace layer_row_steps

@@ -34,6 +34,8 @@ struct SAvx2Lanes {
   static Register Select(Register mask, Register a, Register b) {
     return _mm256_blendv_epi8(b, a, mask);
   }
+  // Whether every lane of a has every bit of bits set.
+  static bool AllBitsSet(Register a, Register bits) { return _mm256_testc_si256(a, bits) != 0; }
   static int Mask(Register mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 
   template <int Byte>

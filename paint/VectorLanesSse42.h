@@ -34,6 +34,8 @@ struct SSse42Lanes {
   static Register Select(Register mask, Register a, Register b) {
     return _mm_blendv_epi8(b, a, mask);
   }
+  // Whether every lane of a has every bit of bits set.
+  static bool AllBitsSet(Register a, Register bits) { return _mm_testc_si128(a, bits) != 0; }
   static int Mask(Register mask) { return _mm_movemask_ps(_mm_castsi128_ps(mask)); }
 
   template <int Byte>

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "paint/LayerBlendModes.h"
+#include "paint/LayerOpacity.h"
+#include "paint/LayerRowKernels.h"
 #include "paint/NormalCombiners.h"
 #include "tests/paint/LayerStackTesting.h"
 
@@ -194,6 +196,34 @@ TEST(LayerRowBlendTest, PaintRowAcrossTilesTakesEachRunFromItsTile) {
     const PixelARGB expected = x < kWidth && x / kTile != 1 ? Over(kWhite, colourAt(x)) : kWhite;
     ASSERT_EQ(row[x - kFirst], expected) << "column " << x;
   }
+}
+
+// A row across more tiles than one call of the runs takes, dissolving,
+// starting inside a tile and with a tile between that holds no paint, gives
+// what the colours laid as one row give with the row's seeds.
+TEST(LayerRowBlendTest, RowOfManyTilesGivesWhatItsColoursGiveAsOneRow) {
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  constexpr int kWidth = 40 * kTile + 50;
+  constexpr int kFirst = 100;
+  constexpr int kLayerIndex = 3;
+  const auto colourAt = [](int x) {
+    const uint32_t column = static_cast<uint32_t>(x);
+    return x / kTile == 5 ? 0u : (column % 253u + 1u) << 24 | (column * 2654435761u & 0x00FFFFFFu);
+  };
+  STestStack stack;
+  CLayer* layer = stack.AddPaint(kWidth, 1, 0, 9);
+  std::vector<uint32_t> colours;
+  for (int x = kFirst; x < kWidth; ++x) {
+    if (colourAt(x)) PutCell(*layer->GetPaintCellMap(), x, 0, {colourAt(x), 0, 0, 0});
+    colours.push_back(colourAt(x));
+  }
+  std::vector<PixelARGB> row(kWidth - kFirst, kWhite);
+  std::vector<PixelARGB> expected = row;
+  layer->BlendPaintRow(kLayerIndex, kFirst, kWidth, 0, row.data(), 1.0f);
+  BlendLayerRow(9, 256, DissolveRowSeed(kWidth, 0, kLayerIndex) + kFirst, colours.data(), 1,
+                expected.data(), static_cast<int>(expected.size()));
+  EXPECT_EQ(row, expected);
+  EXPECT_GT(std::set<PixelARGB>(row.begin(), row.end()).size(), 2u);
 }
 
 // Nested pass-through and isolated groups with dissolve layers: eight bands

@@ -197,6 +197,36 @@ TEST_F(LayerRowKernelsTest, Avx2HalfWordStepsRoundAsLerp16) {
   EXPECT_TRUE(HalfWordStepMatchesLerp16Avx2());
 }
 
+// Runs laid at once give each run what BlendLayerRow gives it alone, the
+// dissolve seeds going by the row's column: runs of odd lengths, runs that
+// start inside a register, a gap between runs, runs of whole registers,
+// and tops that lie elsewhere than their columns.
+TEST_F(LayerRowKernelsTest, RunsLaidAtOnceGiveWhatEachRunGivesAlone) {
+  constexpr int kStride = 2;
+  const SRows rows = MakeRows(700, kStride, 29);
+  const auto topAt = [&](int i) { return rows.top.data() + static_cast<ptrdiff_t>(i) * kStride; };
+  const std::vector<SLayerRowRun> runs = {
+      {topAt(400), 3, 125}, {topAt(0), 128, 128}, {topAt(200), 263, 7}, {topAt(520), 270, 160}};
+  std::vector<ELayerRowKernels> kernels = VectorKernels();
+  kernels.push_back(ELayerRowKernels::kReference);
+  for (int mode : {0, 3, 7, 9, 27}) {
+    for (uint32_t op : {256u, 128u}) {
+      for (ELayerRowKernels k : kernels) {
+        std::vector<PixelARGB> alone(rows.base.begin(), rows.base.begin() + 440);
+        std::vector<PixelARGB> atOnce = alone;
+        for (const SLayerRowRun& run : runs) {
+          BlendLayerRow(mode, op, 900u + static_cast<uint32_t>(run.start), run.top, kStride,
+                        alone.data() + run.start, run.count, k);
+        }
+        BlendLayerRuns(mode, op, 900u, runs.data(), static_cast<int>(runs.size()), kStride,
+                       atOnce.data(), k);
+        ASSERT_EQ(atOnce, alone) << "mode " << mode << " op " << op << " kernels "
+                                 << static_cast<int>(k);
+      }
+    }
+  }
+}
+
 TEST_F(LayerRowKernelsTest, RowEndsWithNormalOverAsTheCurrentCombiner) {
   CurrentNormalCombiner = NormalCopy;
   PixelARGB pixel = 0xFF102030u;
