@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "platform/Cursor.h"
@@ -120,11 +121,12 @@ TEST_F(TabletManagerTest, TheFirstPacketWaitEndsAfterTwentyMillisecondsOrAtAPack
   tablet().SetWaitForPacket(1);
   platform::headless::FakeClock& clock = headless.GetClock();
   const uint32_t start = clock.Milliseconds();
-  // The clock runs to 30 ms past the start and stands there: a wait that
-  // the clock did not bound would never end.
-  constexpr uint32_t kClockStop = 30;
+  // The clock runs until the read returns: only a wait that the clock
+  // bounds ever ends. It runs on from before the read, so that a slow start
+  // of the read (the wait counts from its own start) cannot outrun it.
+  std::atomic<bool> read{false};
   std::thread ticking([&] {
-    while (clock.Milliseconds() - start < kClockStop) {
+    while (!read) {
       clock.AdvanceMicroseconds(100);
       std::this_thread::yield();
     }
@@ -132,6 +134,7 @@ TEST_F(TabletManagerTest, TheFirstPacketWaitEndsAfterTwentyMillisecondsOrAtAPack
   SPenSample sample;
   EXPECT_EQ(tablet().ReadPointer(&sample), 1);
   const uint32_t waited = clock.Milliseconds() - start;
+  read = true;
   ticking.join();
   EXPECT_GE(waited, CTabletManager::kFirstPacketWaitMilliseconds);
 
