@@ -59,6 +59,8 @@ struct SScene {
   std::vector<PixelARGB> target;
   std::vector<uint32_t> pixmanSource;
   std::vector<uint32_t> pixmanTarget;
+  // The layer's cells in row order, as many bytes as its tiles hold.
+  std::vector<uint32_t> cellWords;
   pixman_image_t* pixmanSourceImage = nullptr;
   pixman_image_t* pixmanTargetImage = nullptr;
 
@@ -70,11 +72,16 @@ struct SScene {
     target = canvas;
     pixmanTarget = canvas;
     pixmanSource.resize(kPixels);
+    cellWords.resize(2 * kPixels);
     CPaintCellNav nav(layer.GetPaintCellMap());
     for (int y = 0; y < kHeight; ++y) {
       nav.Seek(0, y, 0);
       for (int x = 0; x < kWidth; ++x) {
-        pixmanSource[static_cast<size_t>(y) * kWidth + x] = Premultiplied(nav.NextCell(0)->colour);
+        const size_t at = static_cast<size_t>(y) * kWidth + x;
+        const auto* cell = nav.NextCell(0);
+        static_assert(sizeof *cell == 2 * sizeof(uint32_t));
+        std::memcpy(&cellWords[2 * at], cell, sizeof *cell);
+        pixmanSource[at] = Premultiplied(cell->colour);
       }
     }
     nav.ReleaseTiles();
@@ -102,19 +109,31 @@ SScene& Scene() {
 }
 
 struct SBand {
-  CLayer* layer;
-  PixelARGB* canvas;
+  SScene* scene;
   int first, last;
 };
 
 void BlendBand(const SBand& band) {
+  PixelARGB* const target = band.scene->target.data();
   for (int y = band.first; y < band.last; ++y) {
-    band.layer->BlendPaintRow(0, 0, kWidth, y, band.canvas + static_cast<size_t>(y) * kWidth, 1.0f);
+    band.scene->layer.BlendPaintRow(0, 0, kWidth, y, target + static_cast<size_t>(y) * kWidth,
+                                    1.0f);
+  }
+}
+
+// The same rows' memory traffic without the blending: each row's cells
+// read, its canvas row read and written back.
+void MoveBandBytes(const SBand& band) {
+  for (int y = band.first; y < band.last; ++y) {
+    const size_t row = static_cast<size_t>(y) * kWidth;
+    const uint32_t* cells = band.scene->cellWords.data() + 2 * row;
+    PixelARGB* canvas = band.scene->target.data() + row;
+    for (int x = 0; x < kWidth; ++x) canvas[x] |= cells[2 * x] & 0x00010101u;
   }
 }
 
 // The whole layer on the calling thread.
-void BlendLayer(SScene& scene) { BlendBand({&scene.layer, scene.target.data(), 0, kHeight}); }
+void BlendLayer(SScene& scene) { BlendBand({&scene, 0, kHeight}); }
 
 // The layer into the canvas over as many jobs as threads, each claiming
 // rows as the renderer's bands do: a share of its own a few rows at a time,
@@ -128,19 +147,19 @@ using PassClock = std::chrono::steady_clock;
 
 struct SBandedPass {
   static constexpr int kMostJobs = CRowClaims::kMaxJobs;
-  CLayer* layer;
-  PixelARGB* canvas;
+  SScene* scene;
+  void (*band)(const SBand&);
   CRowClaims rows;
   std::atomic<int> jobs{0};
   std::array<PassClock::time_point, kMostJobs> start{};
   std::array<PassClock::time_point, kMostJobs> end{};
 };
 
-void BlendClaimedRows(SBandedPass& pass) {
+void RunClaimedRows(SBandedPass& pass) {
   const int job = pass.jobs.fetch_add(1);
   pass.start[job] = PassClock::now();
   for (int first, last; pass.rows.Claim(job, &first, &last);) {
-    BlendBand({pass.layer, pass.canvas, first, last});
+    pass.band({pass.scene, first, last});
   }
   pass.end[job] = PassClock::now();
 }
@@ -178,16 +197,16 @@ struct SPassParts {
   }
 };
 
-void BlendLayerInBands(SScene& scene, int threads, SPassParts& parts) {
+void RunInBands(SScene& scene, void (*band)(const SBand&), int threads, SPassParts& parts) {
   constexpr int kRowsPerClaim = 4;
   const int jobs = std::min(threads, SBandedPass::kMostJobs);
-  SBandedPass pass{&scene.layer, scene.target.data(), {0, kHeight, jobs, kRowsPerClaim, 1}};
+  SBandedPass pass{&scene, band, {0, kHeight, jobs, kRowsPerClaim, 1}};
   const auto posted = PassClock::now();
   tCJobGroup group;
   for (int job = 0; job < jobs; ++job) {
     group.PostFunction(
         [](intptr_t argument) {
-          BlendClaimedRows(*reinterpret_cast<SBandedPass*>(argument));
+          RunClaimedRows(*reinterpret_cast<SBandedPass*>(argument));
           return 0;
         },
         reinterpret_cast<intptr_t>(&pass));
@@ -240,13 +259,34 @@ void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
   SPassParts parts;
   const auto lay = [&] { scene.ResetTarget(); };
   TimeBesideFloor(
-      state, Timing::kWall, "xOneThread", lay, [&] { BlendLayerInBands(scene, threads, parts); },
-      [&] { BlendLayer(scene); }, lay);
+      state, Timing::kWall, "xOneThread", lay,
+      [&] { RunInBands(scene, BlendBand, threads, parts); }, [&] { BlendLayer(scene); }, lay);
   parts.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_BlendPaintRowNormalThreads)
+    ->ArgName("threads")
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same banded pass moving the same bytes without blending, beside the
+// layer blended on one thread: "xOneThread" here bounds the banded blend's
+// figure on this machine as its memory and the wake-up of its sleeping
+// processors allow, whatever the blending costs.
+void BM_LayerBytesInBands(benchmark::State& state) {
+  SScene& scene = Scene();
+  const int threads = static_cast<int>(state.range(0));
+  SPassParts parts;
+  const auto lay = [&] { scene.ResetTarget(); };
+  TimeBesideFloor(
+      state, Timing::kWall, "xOneThread", lay,
+      [&] { RunInBands(scene, MoveBandBytes, threads, parts); }, [&] { BlendLayer(scene); }, lay);
+  parts.Report(state);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
+}
+BENCHMARK(BM_LayerBytesInBands)
     ->ArgName("threads")
     ->Arg(8)
     ->UseManualTime()
