@@ -248,22 +248,27 @@ void BlendBesidePixman(benchmark::State& state, int mode) {
 void BM_BlendPaintRowNormal(benchmark::State& state) { BlendBesidePixman(state, 0); }
 BENCHMARK(BM_BlendPaintRowNormal)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Normal in bands over worker threads beside the same layer on one thread,
+// A banded pass over worker threads beside the layer blended on one thread,
 // both by the wall clock; "xOneThread" is the speed-up, to be read beside
 // the machine's core count. Each side starts from a freshly laid target:
 // the one thread does not run on in the layer and target that the pass
 // left in the cache and in the workers' caches.
-void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
+void TimeBandsBesideOneThread(benchmark::State& state, void (*band)(const SBand&)) {
   SScene& scene = Scene();
   const int threads = static_cast<int>(state.range(0));
   SPassParts parts;
   const auto lay = [&] { scene.ResetTarget(); };
   TimeBesideFloor(
-      state, Timing::kWall, "xOneThread", lay,
-      [&] { RunInBands(scene, BlendBand, threads, parts); }, [&] { BlendLayer(scene); }, lay);
+      state, Timing::kWall, "xOneThread", lay, [&] { RunInBands(scene, band, threads, parts); },
+      [&] { BlendLayer(scene); }, lay);
   parts.Report(state);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
   state.counters["cores"] = std::thread::hardware_concurrency();
+}
+
+// Normal in bands.
+void BM_BlendPaintRowNormalThreads(benchmark::State& state) {
+  TimeBandsBesideOneThread(state, BlendBand);
 }
 BENCHMARK(BM_BlendPaintRowNormalThreads)
     ->ArgName("threads")
@@ -271,20 +276,11 @@ BENCHMARK(BM_BlendPaintRowNormalThreads)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// The same banded pass moving the same bytes without blending, beside the
-// layer blended on one thread: "xOneThread" here bounds the banded blend's
-// figure on this machine as its memory and the wake-up of its sleeping
-// processors allow, whatever the blending costs.
+// The same bands moving the same bytes without blending: "xOneThread" here
+// bounds the blend's banded figure as this machine's memory and the wake-up
+// of its sleeping processors allow, whatever the blending costs.
 void BM_LayerBytesInBands(benchmark::State& state) {
-  SScene& scene = Scene();
-  const int threads = static_cast<int>(state.range(0));
-  SPassParts parts;
-  const auto lay = [&] { scene.ResetTarget(); };
-  TimeBesideFloor(
-      state, Timing::kWall, "xOneThread", lay,
-      [&] { RunInBands(scene, MoveBandBytes, threads, parts); }, [&] { BlendLayer(scene); }, lay);
-  parts.Report(state);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPixels));
+  TimeBandsBesideOneThread(state, MoveBandBytes);
 }
 BENCHMARK(BM_LayerBytesInBands)
     ->ArgName("threads")
