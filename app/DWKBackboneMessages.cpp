@@ -207,13 +207,18 @@ void CDWKBackbone::TakeSizeUnit(int unit) {
 // changed when it was, and the members hear of no open.
 CDWKBackbone::SOwnAnswer CDWKBackbone::OpenPainting(CProjectInfo* request) {
   if (m_canvas && m_canvas->GetWidget()) m_canvas->GetWidget()->Invalidate(1);
-  SScreenUpdateHold hold(GetMainBackdrop());
+  CBackdrop* const shown = GetMainBackdrop();
+  SScreenUpdateHold hold(shown);
   const int result = OpenDocument(request);
   if (result == kResultSuccess) {
     int32_t unchanged = 0;
     OnMessage(kMessageModifiedFlag, this, PayloadOf(&unchanged), 1);
   }
   hold.Release();
+  // The load's redraws were only queued while the hold lasted, and a
+  // release does not present: without this the window keeps the painting
+  // it showed before until something else draws.
+  if (shown) shown->Present();
   SendToBackdrop(kMessageRefreshTitle, this, 0);
   return {result, result == kResultSuccess};
 }

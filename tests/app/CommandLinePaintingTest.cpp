@@ -1,0 +1,166 @@
+// Paintings named on the command line, through the program's own start on
+// the headless display: the window shows the file's paint.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "framework/app/ProgramEntry.h"
+#include "framework/app/WinWindow.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellTile.h"
+#include "paint/canvas/Canvas.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/framework/base/WideStringPrinter.h"
+#include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolBase.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr int kOilBrush = 4900;
+constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+// Every cell of the current layer, tile by tile; an absent tile counts as
+// a mark of its own.
+std::vector<unsigned char> CellBytes(CCanvas* canvas) {
+  std::vector<unsigned char> bytes;
+  auto* const layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+  if (!layer) return bytes;
+  CPaintCellMap& map = *layer->GetPaintCellMap();
+  for (int i = 0; i < map.GetTileCount(); ++i) {
+    CPaintCellMap::CPaintCellTile* tile = map.GetTile(i, 1);
+    const auto* cells = tile ? reinterpret_cast<const unsigned char*>(tile->GetCells()) : nullptr;
+    bytes.push_back(cells ? 1 : 0);
+    if (cells) bytes.insert(bytes.end(), cells, cells + 128 * 128 * sizeof(CPaintCell));
+  }
+  return bytes;
+}
+
+// On its third tick paints a red stroke along one row and saves the
+// painting when asked to, notes the painting's cells and the window pixel
+// in the middle of the stroke, and quits.
+class StartedApp : public CDWKApp {
+ public:
+  explicit StartedApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    if (++ticks != 3) return result;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    if (!paintAndSaveTo.empty()) {
+      Paint(canvas);
+      CProjectInfo request;
+      request.file = tCFRef(tCString(std::filesystem::path(paintAndSaveTo).u16string().c_str()));
+      saved = SendToBackbone(CDWKBackbone::kMessageSavePainting, this, PayloadOf(&request));
+    }
+    cells = CellBytes(canvas);
+    const tCPointF at = canvas->CanvasToWindow({(kFrom + kTo) / 2.0f + 0.5f, kRow + 0.5f});
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    WindowImage window;
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), window);
+    strokePixel = window.pixels[(widget.y + static_cast<int>(at.y)) * window.width + widget.x +
+                                static_cast<int>(at.x)] &
+                  0xFFFFFFu;
+    RequestQuit();
+    return result;
+  }
+
+  std::string paintAndSaveTo;
+  int ticks = 0;
+  int saved = -1;
+  std::vector<unsigned char> cells;
+  uint32_t strokePixel = 0;
+
+ private:
+  static constexpr float kFrom = 40.0f;
+  static constexpr float kTo = 240.0f;
+  static constexpr int kRow = 60;
+
+  static SStrokePoint PenAt(float x) {
+    SStrokePoint p;
+    p.x = x;
+    p.y = static_cast<float>(kRow);
+    p.pressure = 0.8f;
+    p.flags = 1;
+    return p;
+  }
+  // A drag as the canvas hands it to the current tool, kept for undo as
+  // one step.
+  void Paint(CCanvas* canvas) {
+    SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
+    SendToBackbone(kNotifyPaintColour, this, kRed);
+    CToolBase* const tool = GetBackbone()->GetCurrentTool();
+    CLayerManager& layers = *canvas->GetLayerManager();
+    auto* const layer = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
+    if (!tool || !layer) return;
+    CImNav8 grain(canvas->GetBlankGrain());
+    SStrokeTarget target;
+    target.layer = layer;
+    target.paintCells = layer->GetPaintCellMap();
+    target.grain = &grain;
+    canvas->BeginUndoRecord(0);
+    tool->StrokeStart(canvas, target, PenAt(kFrom));
+    for (float x = kFrom + 2.5f; x <= kTo; x += 2.5f) {
+      m_headless.GetClock().AdvanceMilliseconds(8);
+      SStrokePoint p = PenAt(x);
+      tool->StrokePoint(canvas, target, &p, 1);
+    }
+    tool->StrokeEnd(canvas, target, PenAt(kTo));
+    canvas->EndUndoRecord();
+    canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+class CommandLinePaintingTest
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    WriteProgramStrings();
+  }
+  // The application started as the program's main starts it, with these
+  // arguments after the program's path.
+  int Run(CDWKApp& app, const std::vector<std::string>& paths) {
+    std::vector<const char*> argv{"tintora"};
+    for (const std::string& path : paths) argv.push_back(path.c_str());
+    const int argc = static_cast<int>(argv.size());
+    tCArray<tCString> arguments;
+    if (CollectArguments(argc, argv.data(), arguments)) return -1;
+    app.SetArguments(arguments);
+    const tCString line = BuildCommandLine(argc, argv.data());
+    return app.Run(&line, 1);
+  }
+  // A painting with a red stroke saved by the program; what it showed.
+  void PaintAndSave(const std::string& path, StartedApp& painter) {
+    painter.paintAndSaveTo = path;
+    ASSERT_EQ(Run(painter, {}), 0);
+    ASSERT_EQ(painter.saved, 0);
+  }
+};
+
+TEST_F(CommandLinePaintingTest, TheWindowShowsThePaintOfThePaintingNamedOnTheCommandLine) {
+  const std::string path = scratch.Path("stroke.ptg");
+  StartedApp painter(headless);
+  PaintAndSave(path, painter);
+  StartedApp blank(headless);
+  ASSERT_EQ(Run(blank, {}), 0);
+  ASSERT_NE(painter.cells, blank.cells) << "the stroke left no paint";
+  ASSERT_NE(painter.strokePixel, blank.strokePixel) << "the stroke did not show";
+
+  StartedApp opened(headless);
+  ASSERT_EQ(Run(opened, {path}), 0);
+  EXPECT_EQ(opened.cells, painter.cells);
+  EXPECT_EQ(opened.strokePixel, painter.strokePixel) << "the window shows the paper only";
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+}
+
+}  // namespace
