@@ -60,7 +60,12 @@ int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path
 
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {
   if (!host) return kResultBadParameter;
-  if (IsPsdFile(path)) return kResultBadParameter;
+  // Refused like any other file that does not open: whoever named it
+  // hears why.
+  if (IsPsdFile(path)) {
+    host->ReportFailure(kResultBadParameter, path);
+    return kResultBadParameter;
+  }
   return ReadPaintingFile(host, name, path);
 }
 

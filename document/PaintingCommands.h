@@ -17,7 +17,8 @@ inline constexpr int kPsdFileType = 9;
 int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType);
 
 // Opens a painting file (either format); the document stays as it was when
-// the file does not pass. 6 for a PSD file (read elsewhere).
+// the file does not pass, and the host reports the failure with the path.
+// 6 for a PSD file (not read here).
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path);
 
 // Writes the flattened painting as an image file of the type.

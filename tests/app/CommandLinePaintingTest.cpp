@@ -1,5 +1,6 @@
 // Paintings named on the command line, through the program's own start on
-// the headless display: the window shows the file's paint.
+// the headless display: the window shows the file's paint, and a file that
+// cannot be opened is named in one box while the others still open.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -145,6 +146,11 @@ class CommandLinePaintingTest
     ASSERT_EQ(Run(painter, {}), 0);
     ASSERT_EQ(painter.saved, 0);
   }
+  std::vector<std::u16string> BoxTexts() {
+    std::vector<std::u16string> texts;
+    for (const auto& box : headless.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
+    return texts;
+  }
 };
 
 TEST_F(CommandLinePaintingTest, TheWindowShowsThePaintOfThePaintingNamedOnTheCommandLine) {
@@ -160,7 +166,33 @@ TEST_F(CommandLinePaintingTest, TheWindowShowsThePaintOfThePaintingNamedOnTheCom
   ASSERT_EQ(Run(opened, {path}), 0);
   EXPECT_EQ(opened.cells, painter.cells);
   EXPECT_EQ(opened.strokePixel, painter.strokePixel) << "the window shows the paper only";
-  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(CommandLinePaintingTest, AFileThatCannotBeOpenedIsNamedInOneBoxAndTheNextOneStillOpens) {
+  WriteStrings("version.tsf", {{5, u"3.0"},
+                               {1010006, u"Invalid request"},
+                               {1010014, u"Cannot open file"},
+                               {1010016, u"Read or write error"},
+                               {1010017, u"Invalid file"}});
+  const std::string path = scratch.Path("stroke.ptg");
+  StartedApp painter(headless);
+  PaintAndSave(path, painter);
+  scratch.WriteFile("notes.ptg", "not a painting at all");
+  scratch.WriteFile("layers.ptg", "8BPS, a layered picture");
+  std::filesystem::create_directories(scratch.Path("folder.ptg"));
+  for (const char* name : {"missing.ptg", "notes.ptg", "layers.ptg", "folder.ptg"}) {
+    platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kFakeClock};
+    StartedApp opened(fresh);
+    const std::string refused = scratch.Path(name);
+    EXPECT_EQ(Run(opened, {refused, path}), 0) << name;
+    std::vector<std::u16string> texts;
+    for (const auto& box : fresh.GetMessageBoxes().GetAsked()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::u16string>{std::filesystem::path(refused).u16string()})
+        << name;
+    EXPECT_EQ(opened.cells, painter.cells) << name;
+    EXPECT_EQ(opened.strokePixel, painter.strokePixel) << name;
+  }
 }
 
 }  // namespace
