@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/platform/CommandOutput.h"
@@ -23,6 +24,30 @@ TEST(Program, WithoutItsResourcesItReportsTheMissingFileAndEndsWithAFailure) {
             std::string::npos)
       << output;
   EXPECT_NE(output.find("Error.: "), std::string::npos) << output;
+}
+
+// A display named but not served, as DISPLAY or (for a display the program
+// cannot use) only WAYLAND_DISPLAY, is named on stderr and ends the start.
+TEST(Program, ANamedDisplayThatDoesNotOpenIsReportedAndEndsTheStartWithAFailure) {
+  if (std::filesystem::exists("/tmp/.X11-unix/X987")) GTEST_SKIP() << "a server serves :987";
+  ScratchFolder scratch;
+  ASSERT_TRUE(scratch.IsReady());
+  const struct {
+    const char* displays;
+    const char* reason;
+  } cases[] = {
+      {"-u WAYLAND_DISPLAY DISPLAY=:987", "cannot open the display \":987\""},
+      {"-u DISPLAY WAYLAND_DISPLAY=wayland-987", "DISPLAY is not set"},
+  };
+  for (const auto& c : cases) {
+    std::string output;
+    // Bounded, as a program that went on without a window would never end.
+    const int status = RunTintora(std::string("timeout 20 env -u TINTORA_PLATFORM ") + c.displays +
+                                      " TINTORA_HOME='" TINTORA_BUILD_FOLDER "'",
+                                  output);
+    EXPECT_EQ(status, 24) << c.displays << "\n" << output;
+    EXPECT_NE(output.find(c.reason), std::string::npos) << c.displays << "\n" << output;
+  }
 }
 
 }  // namespace
