@@ -9,6 +9,7 @@
 #include "app/MainWindowPlacement.h"
 #include "content/drop/DropManager.h"
 #include "framework/app/DesktopServices.h"
+#include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
@@ -359,9 +360,11 @@ int CDWKApp::IsCommandShown(uint32_t command) {
 
 int CDWKApp::PostInit() {
   const int result = CApp::PostInit();
-  // No pen-input manager is running, so neither method is active.
-  int32_t tabletPc = 0;
-  int32_t wintab = 0;
+  // A method is in use when the pen-input manager runs and may choose it.
+  const PenInputSettings& settings = GetPenInputSettings();
+  const bool managed = GetTabletManager() != nullptr;
+  int32_t tabletPc = managed && settings.tabletPcInput ? 1 : 0;
+  int32_t wintab = managed && settings.wintabInput ? 1 : 0;
   SendToBackbone(kMessageTabletPcInput, this, PayloadOf(&tabletPc));
   SendToBackbone(kMessageWintabInput, this, PayloadOf(&wintab));
   return result;

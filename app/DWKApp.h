@@ -54,8 +54,9 @@ class CDWKApp : public CApp {
   // its first painting, the start-up prompts, then the paintings named by
   // the arguments like dropped files (none after a restart, "-rm").
   int InitInstance(const tCString& commandLine) override;
-  // The framework's step, then the pen-input methods are announced to the
-  // backbone.
+  // The framework's step, then the backbone is told which pen-input methods
+  // are in use: those whose setting is on, when the pen-input manager runs.
+  // The framework's result.
   int PostInit() override;
   // The backbone's periodic work once the application is ready.
   int TickHook() override;

@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/MainWindowPlacement.h"
+#include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FolderRef.h"
@@ -177,6 +178,42 @@ TEST_F(DWKAppStartupTest, TheRestartOfferTakesThePlaceOfTheWeeklyPrompt) {
       EXPECT_EQ(last, 0u);
     else
       EXPECT_GE(static_cast<int64_t>(last), before);
+  }
+}
+
+// Notes on its first tick which pen-input methods the interface was told
+// are in use, and quits.
+class PenMethodsApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    if (++ticks == 1) {
+      QueryBackdrop(CTN3UIManager::kMessageTabletPcInput, this, PayloadOf(&tabletPc));
+      QueryBackdrop(CTN3UIManager::kMessageWintabInput, this, PayloadOf(&wintab));
+      hadManager = GetTabletManager() != nullptr;
+      RequestQuit();
+    }
+    return 0;
+  }
+  int ticks = 0;
+  int32_t tabletPc = -1;
+  int32_t wintab = -1;
+  bool hadManager = false;
+};
+
+TEST_F(DWKAppStartupTest, ThePenInputMethodsWhoseSettingsAreOnAreAnnouncedOnceTheManagerRuns) {
+  const struct {
+    int tabletPcSetting, wintabSetting;
+  } cases[] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+  for (const auto& c : cases) {
+    GetPenInputSettings().tabletPcInput = c.tabletPcSetting;
+    GetPenInputSettings().wintabInput = c.wintabSetting;
+    PenMethodsApp app;
+    const int ran = Run(app);
+    ResetPenInputSettings();
+    ASSERT_EQ(ran, 0);
+    ASSERT_TRUE(app.hadManager);
+    EXPECT_EQ(app.tabletPc, c.tabletPcSetting) << c.tabletPcSetting << c.wintabSetting;
+    EXPECT_EQ(app.wintab, c.wintabSetting) << c.tabletPcSetting << c.wintabSetting;
   }
 }
 
