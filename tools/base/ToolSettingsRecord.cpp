@@ -102,7 +102,8 @@ int CToolBase::ReadSettingsRecord(tCStream* stream) {
   // as it reads them, so what it holds now is kept to put back should it
   // find the block damaged.
   CMemBlock block;
-  tCMemFile heldBlock;
+  CMemBlock heldBytes;
+  tCMemFile heldBlock(&heldBytes);
   if (toolLength != 0) {
     if (!block.Resize(toolLength, 0)) return 5;
     result = stream->ReadExact(block.GetBuffer(), toolLength);
