@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
 
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
@@ -119,7 +120,8 @@ void RaiseCell(CPaintCell& cell, int64_t height) {
 }  // namespace
 
 int CLayer::HitTest(tCPointF point) {
-  if (point.x < 0 || point.y < 0 || point.x >= GetWidth() || point.y >= GetHeight()) {
+  // Asked the other way round, so that a point that is no number is outside.
+  if (!(point.x >= 0 && point.y >= 0 && point.x < GetWidth() && point.y < GetHeight())) {
     return kNothingHit;
   }
   const int x = static_cast<int>(std::nearbyint(point.x));
@@ -192,8 +194,9 @@ CImage8* CLayer::ExtractAlphaMask(int margin, tCPoint* origin) {
   const int64_t maskWidth = maxX - minX + 1 + 2 * a;
   const int64_t maskHeight = maxY - minY + 1 + 2 * a;
   if (maskWidth > INT_MAX || maskHeight > INT_MAX) return nullptr;
-  auto* mask = new CImage8(static_cast<int>(maskWidth), static_cast<int>(maskHeight));
-  if (!mask->HasPixels()) {
+  auto* mask =
+      new (std::nothrow) CImage8(static_cast<int>(maskWidth), static_cast<int>(maskHeight));
+  if (!mask || !mask->HasPixels()) {
     delete mask;
     return nullptr;
   }

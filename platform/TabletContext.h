@@ -99,6 +99,9 @@ struct TabletDevice {
   std::vector<uint8_t> buttonMap;
   uint32_t pressureRelease = 0;
   uint32_t pressurePress = 0;
+  // A driver that answers queries but opens no context, as one whose tablet
+  // is held by another session.
+  bool refusesContexts = false;
 };
 
 // The smallest ring of packets a context keeps.

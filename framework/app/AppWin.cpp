@@ -1,5 +1,7 @@
 #include "framework/app/AppWin.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -240,6 +242,12 @@ void CAppWin::DestroyMainWindow() {
 }
 
 int CAppWin::GetProcessorCount() {
+  // Those the process may run on: under taskset or a container's CPU set
+  // the machine has more, and workers beyond them would only take turns.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return CPU_COUNT(&allowed);
   const unsigned count = std::thread::hardware_concurrency();
   return count ? static_cast<int>(count) : 1;
 }

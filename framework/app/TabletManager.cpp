@@ -135,6 +135,12 @@ int CTabletManager::OpenWintab() {
   m_context.reset(new (std::nothrow) platform::TabletContextHandle(0));
   if (!m_context) return kResultOutOfMemory;
   *m_context = platform::WTOpenA(main->GetHandle(), &record, true);
+  // A driver that opens no context hears no pen: the other paths take over.
+  if (!*m_context) {
+    m_context.reset();
+    g_orientationAvailable = 0;
+    return 2;
+  }
   const platform::WindowRect screen = platform::GetVirtualScreen();
   m_virtualLeft = screen.left;
   m_virtualTop = screen.top;

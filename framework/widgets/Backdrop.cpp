@@ -161,6 +161,8 @@ void CBackdrop::ForgetWidget(const CWidget* widget) {
   if (m_focusedWidget == widget) m_focusedWidget = nullptr;
   if (m_hoverWidget == widget) m_hoverWidget = nullptr;
   if (m_otherHoverWidget == widget) m_otherHoverWidget = nullptr;
+  for (int i = m_clickGuards.GetCount() - 1; i >= 0; --i)
+    if (m_clickGuards[i] == widget) m_clickGuards.RemoveAt(i, 1);
 }
 
 void CBackdrop::SetHoverTracking(int on) {

@@ -148,7 +148,8 @@ class CBackdrop : public CWidget, public CWindowBackdrop {
   CWidget* SetFocusChild(CWidget* child, CWidget* target, int announce) override;
   CWidget* GetFocusedWidget() const { return m_focusedWidget; }
   void SetFocusedWidget(CWidget* widget) { m_focusedWidget = widget; }
-  // A widget that goes is no longer the focused one, nor under the pointer.
+  // A widget that goes is no longer the focused one, nor under the pointer,
+  // nor guarded against activation clicks.
   void ForgetWidget(const CWidget* widget);
   // The same in every backdrop there is.
   static void ForgetEverywhere(const CWidget* widget);

@@ -126,6 +126,14 @@ int CLayerManager::ConvertToPaintLayer(int index) {
   const int count = layers.GetCount();
   if (count == 0) return kResultSuccess;
   index = ClampUnsigned(index, count);
+  CLayer* paint = nullptr;
+  if (const int result = NewPaintCopy(index, &paint)) return result;
+  if (paint) ReplaceLayer(index, paint);
+  return kResultSuccess;
+}
+
+int CLayerManager::NewPaintCopy(int index, CLayer** copy) {
+  *copy = nullptr;
   CLayerBase* layer = layers[index];
   auto* source = dynamic_cast<CLayer*>(layer);
   if (!source || !IsTextOrSticker(layer->GetKind())) return kResultSuccess;
@@ -140,9 +148,13 @@ int CLayerManager::ConvertToPaintLayer(int index) {
   SLayerGroupState state;
   layer->GetGroupState(state);
   paint->SetGroupState(state);
-  layers[index] = paint;
-  delete layer;
+  *copy = paint;
   return kResultSuccess;
+}
+
+void CLayerManager::ReplaceLayer(int index, CLayerBase* layer) {
+  delete layers[index];
+  layers[index] = layer;
 }
 
 int CLayerManager::ConvertToPaintLayers(int index) {
@@ -190,14 +202,15 @@ int CLayerManager::ClearLayer(int index) {
   if (recorder && stickers && kind == CLayerBase::kKindSticker)
     recorder->RecordStickersRemoved(index, *stickers);
   if (recorder && kind == CLayerBase::kKindPaint) recorder->RecordLayerCells(index, paint);
+  int result = kResultSuccess;
   if (replaced) {
-    if (const int result = ReplaceWithPaintLayer(index)) return result;
+    result = ReplaceWithPaintLayer(index);
   } else {
     paint->ResetPaint();
   }
-  if (CLayerBase* now = GetLayer(index)) now->SetFresh(1);
+  if (CLayerBase* now = result ? nullptr : GetLayer(index)) now->SetFresh(1);
   SendToBackbone(kMessageStackChanged, this, replaced);
-  return kResultSuccess;
+  return result;
 }
 
 void CLayerManager::RecordLayerSnapshot(int index) {

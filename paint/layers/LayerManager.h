@@ -327,6 +327,12 @@ class CLayerManager : public tCCmdTarget {
   // Destroys the layers from..to and removes their entries.
   void DestroyLayers(int from, int to);
   int ReplaceWithPaintLayer(int index);
+  // The paint layer that would take the place of the text or sticker layer
+  // at the index, with its cells, properties and group state; no copy (and
+  // 0) for any other layer.
+  int NewPaintCopy(int index, CLayer** copy);
+  // Destroys the layer at the index and puts the given one in its entry.
+  void ReplaceLayer(int index, CLayerBase* layer);
   int PlaceImage(CLayer* layer, CImageBase* image, int fitMode);
 
   CLayerArray layers;

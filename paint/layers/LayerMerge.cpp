@@ -41,7 +41,6 @@ void CLayerManager::DestroyLayers(int from, int to) {
 }
 
 void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
-  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   const int count = layers.GetCount();
   if (!pair || count == 0) return;
   pair->first = ClampUnsigned(pair->first, count);
@@ -56,12 +55,23 @@ void CLayerManager::MergeLayers(SLayerIndexPair* pair, int recordUndo) {
   CLayerBase* lower = layers[lowerIndex];
   CLayerBase* upper = layers[upperIndex];
   if (!lower || !upper || !lower->HasPaint() || !upper->HasPaint()) return;
+  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   tCProgress progress(MergeTotal(upper->GetHeight()), LayerText(layer_text::kMergeTitle), 0);
   CLayerRecorder* recorder = Recorder();
   const int recorded[2] = {upperIndex, lowerIndex};
   if (recordUndo && recorder) recorder->RecordLayerMerge(recorded, lower, upper, &progress);
-  int result = ConvertToPaintLayer(lowerIndex);
-  if (!result) result = ConvertToPaintLayer(upperIndex);
+  // Both become paint before either takes its place, so that a merge that
+  // cannot convert the upper one leaves the lower one as it was.
+  CLayer* lowerPaint = nullptr;
+  CLayer* upperPaint = nullptr;
+  int result = NewPaintCopy(lowerIndex, &lowerPaint);
+  if (!result) result = NewPaintCopy(upperIndex, &upperPaint);
+  if (result) {
+    delete lowerPaint;
+  } else {
+    if (lowerPaint) ReplaceLayer(lowerIndex, lowerPaint);
+    if (upperPaint) ReplaceLayer(upperIndex, upperPaint);
+  }
   auto* destination = dynamic_cast<CLayer*>(layers[lowerIndex]);
   if (!result && destination && layers[upperIndex]->GetKind() == CLayerBase::kKindPaint)
     result = destination->CompositeLayer(layers, lowerIndex, upperIndex, &progress);

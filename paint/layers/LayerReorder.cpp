@@ -23,11 +23,11 @@ struct SEditProgress {
 
 int CLayerManager::DeleteLayerWithUndo(int index) {
   if (!CanDeleteLayer(index)) return kResultBadParameter;
-  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   const int count = layers.GetCount();
   index = ClampUnsigned(index, count);
   CLayerBase* layer = GetLayer(index);
   if (!layer) return kResultSuccess;
+  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   SEditProgress own;
   CLayerRecorder* recorder = Recorder();
   if (IsGroupHeader(layer->GetKind())) {
@@ -43,7 +43,6 @@ int CLayerManager::DeleteLayerWithUndo(int index) {
 }
 
 void CLayerManager::MoveLayer(SLayerIndexPair* pair, int recordUndo) {
-  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   const int count = layers.GetCount();
   if (!pair || count == 0) return;
   const int from = pair->first = ClampUnsigned(pair->first, count);
@@ -56,6 +55,7 @@ void CLayerManager::MoveLayer(SLayerIndexPair* pair, int recordUndo) {
   // one past the top puts the layer (or the head) on top.
   if (pair->second - (n - 1) < 0) return;
   const int to = pair->second = std::min(pair->second, count - 1);
+  SendToBackdrop(kMessageStackChanging, nullptr, 0);
   SEditProgress own;
   CLayerRecorder* recorder = Recorder();
   const int recorded[2] = {from, to};

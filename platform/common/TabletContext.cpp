@@ -110,7 +110,7 @@ uint32_t WTInfoA(uint32_t category, uint32_t index, void* out) {
 TabletContextHandle WTOpenA(WindowHandle window, const TabletContextRecord* record, bool enable) {
   TabletState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (!state.device || !record) return 0;
+  if (!state.device || state.device->refusesContexts || !record) return 0;
   OpenContext context;
   context.window = window;
   context.record = *record;

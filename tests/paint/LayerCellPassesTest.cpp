@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
+#include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -49,6 +51,8 @@ TEST(LayerCellPassesTest, HitTestAnswersThroughTheContentTransformOverPaint) {
   } cases[] = {
       {-0.5f, 3.0f, 2}, {3.0f, -0.1f, 2}, {3.4f, 2.6f, 7}, {4.0f, 3.0f, 2},
       {150.0f, 3.0f, 2}, {199.0f, 9.0f, 7}, {199.6f, 9.0f, 2}, {200.0f, 9.0f, 2},
+      // A point that is no number lies nowhere on the layer.
+      {NAN, 3.0f, 2}, {3.0f, NAN, 2}, {NAN, NAN, 2},
   };
   for (const SCase& c : cases) {
     EXPECT_EQ(layer.HitTest({c.x, c.y}), c.expected) << c.x << ", " << c.y;
@@ -166,6 +170,10 @@ TEST(LayerCellPassesTest, AlphaMaskCoversThePaintWidenedByTheMargin) {
 
   // A margin that takes the size past an int gives no mask.
   EXPECT_EQ(layer.ExtractAlphaMask(1 << 30, &origin), nullptr);
+
+  // Neither does a mask there is no memory for.
+  AllocationFailure noMemory;
+  EXPECT_EQ(layer.ExtractAlphaMask(2, &origin), nullptr);
 }
 
 }  // namespace

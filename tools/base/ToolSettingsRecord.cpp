@@ -87,35 +87,50 @@ int CToolBase::ReadSettingsRecord(tCStream* stream) {
   int32_t baseLength = 0;
   result = ReadLength(stream, &baseLength);
   if (result != 0) return result;
-  const int64_t baseStart = stream->GetPosition();
-  const int64_t baseEnd = baseStart + baseLength;
+  const int64_t baseEnd = stream->GetPosition() + baseLength;
 
-  SBaseFields fields = {static_cast<int32_t>(strokeCount), size, nibReversed,
-                        static_cast<int32_t>(noiseOffset), mousePressure, autoClean};
+  const SBaseFields held = {static_cast<int32_t>(strokeCount), size, nibReversed,
+                            static_cast<int32_t>(noiseOffset), mousePressure, autoClean};
+  SBaseFields fields = held;
   result = ReadBaseFields(stream, baseEnd, &fields);
   if (result == 0) result = stream->SetPosition(baseEnd);
   int32_t toolLength = 0;
   if (result == 0) result = ReadLength(stream, &toolLength);
   if (result != 0) return result;
-  const int64_t toolStart = stream->GetPosition();
 
-  const bool sizeRead = baseLength >= 8;
-  strokeCount = static_cast<uint32_t>(fields.strokeCount);
-  if (sizeRead) size = std::clamp(fields.size, 0.0f, 10.0f) * ToolSizeScale;
-  nibReversed = fields.nibReversed;
-  noiseOffset = static_cast<uint32_t>(fields.noiseOffset);
-  mousePressure = std::clamp(fields.mousePressure, 0.0f, 1.0f);
-  autoClean = fields.autoClean != 0 ? 1 : 0;
-
+  // The tool sees its own block and nothing after it. It takes its fields
+  // as it reads them, so what it holds now is kept to put back should it
+  // find the block damaged.
+  CMemBlock block;
+  CMemBlock heldBytes;
+  tCMemFile heldBlock(&heldBytes);
   if (toolLength != 0) {
-    // The tool sees its own block and nothing after it.
-    CMemBlock block;
     if (!block.Resize(toolLength, 0)) return 5;
     result = stream->ReadExact(block.GetBuffer(), toolLength);
-    if (result != 0) return result;
-    tCMemFile toolBlock(&block);
-    result = ReadSettings(&toolBlock, toolLength);
+    if (result == 0) result = WriteSettings(&heldBlock);
     if (result != 0) return result;
   }
-  return stream->SetPosition(toolStart + toolLength);
+
+  // The tool block may depend on the base fields, so they go in first.
+  const auto setBase = [this](const SBaseFields& from) {
+    strokeCount = static_cast<uint32_t>(from.strokeCount);
+    size = from.size;
+    nibReversed = from.nibReversed;
+    noiseOffset = static_cast<uint32_t>(from.noiseOffset);
+    mousePressure = from.mousePressure;
+    autoClean = from.autoClean;
+  };
+  if (baseLength >= 8) fields.size = std::clamp(fields.size, 0.0f, 10.0f) * ToolSizeScale;
+  fields.mousePressure = std::clamp(fields.mousePressure, 0.0f, 1.0f);
+  fields.autoClean = fields.autoClean != 0 ? 1 : 0;
+  setBase(fields);
+  if (toolLength == 0) return 0;
+  tCMemFile toolBlock(&block);
+  result = ReadSettings(&toolBlock, toolLength);
+  if (result != 0) {
+    setBase(held);
+    heldBlock.SeekToStart();
+    ReadSettings(&heldBlock, static_cast<int>(heldBlock.GetLength()));
+  }
+  return result;
 }

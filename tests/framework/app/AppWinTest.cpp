@@ -1,6 +1,7 @@
 #include "framework/app/AppWin.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <string>
 #include <vector>
@@ -237,6 +238,27 @@ TEST_F(AppWinTest, TheProcessorCountIsAtLeastOne) {
     EXPECT_EQ(ProcessorCount, reported > 1 ? reported : 1) << reported;
   }
   ProcessorCount = 1;
+}
+
+TEST_F(AppWinTest, TheWorkersAreThoseOfTheProcessorsTheProcessMayRunOn) {
+  // Held to two of its processors, as under taskset or a container's CPU
+  // set, the process counts two, however many the machine has.
+  cpu_set_t ours;
+  ASSERT_EQ(sched_getaffinity(0, sizeof ours, &ours), 0);
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&held) < 2; ++cpu)
+    if (CPU_ISSET(cpu, &ours)) CPU_SET(cpu, &held);
+  ASSERT_EQ(sched_setaffinity(0, sizeof held, &held), 0);
+  StepApp app;
+  const int counted = app.GetProcessorCount();
+  const int postInit = app.CApp::PostInit();
+  const int workers = ProcessorCount;
+  sched_setaffinity(0, sizeof ours, &ours);
+  ProcessorCount = 1;
+  EXPECT_EQ(counted, CPU_COUNT(&held));
+  EXPECT_EQ(postInit, 0);
+  EXPECT_EQ(workers, CPU_COUNT(&held));
 }
 
 TEST_F(AppWinTest, NotificationsReachTheApplicationFirstThenTheListeners) {

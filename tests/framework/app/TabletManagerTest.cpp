@@ -194,6 +194,21 @@ TEST_F(TabletManagerTest, ADeviceWithoutRangesPressesFullyAndKeepsScaleOne) {
   EXPECT_FLOAT_EQ(sample.pressure, 0.0f);
 }
 
+TEST_F(TabletManagerTest, AContextThatDoesNotOpenLeavesTheMouseInCharge) {
+  platform::TabletDevice device = platform::ScreenPenDevice(platform::GetVirtualScreen());
+  device.refusesContexts = true;
+  platform::SetTabletDevice(&device);
+  GetPenInputSettings().pressureA = 0.25f;
+  ASSERT_EQ(tablet().Start(), 0);
+  EXPECT_FALSE(tablet().HasWintabContext());
+  EXPECT_EQ(GetPenOrientationAvailable(), 0);
+  platform::SetCursorPos(120, 140);
+  SPenSample sample;
+  EXPECT_EQ(tablet().ReadPointer(&sample), 1);
+  EXPECT_FLOAT_EQ(sample.x, 120.0f);
+  EXPECT_FLOAT_EQ(sample.pressure, 0.25f);
+}
+
 TEST_F(TabletManagerTest, FlushDiscardsQueuedPacketsAndEndsTheStroke) {
   tablet().SetStrokeActive(1);
   for (int i = 0; i < 5; ++i) backend().InjectPen(mainHandle(), Step(i, i, 0.5f));

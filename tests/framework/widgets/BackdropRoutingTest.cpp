@@ -256,9 +256,14 @@ TEST_F(BackdropInTheApplication, AWidgetThatGoesIsForgottenByItsBackdrop) {
   backdrop.SetHoverTracking(1);
   backdrop.UpdateHover();
   ASSERT_EQ(backdrop.GetHoverWidget(), field);
+  backdrop.ClickGuardList().Add(tree);
+  backdrop.ClickGuardList().Add(field);
   delete field;
   EXPECT_EQ(backdrop.GetFocusedWidget(), nullptr);
   EXPECT_EQ(backdrop.GetHoverWidget(), nullptr);
+  // Its activation-click guard goes with it; the others stay.
+  ASSERT_EQ(backdrop.ClickGuardList().GetCount(), 1);
+  EXPECT_EQ(backdrop.ClickGuardList()[0], tree);
   // The next focus change names no widget that went.
   listener.heard.clear();
   tree->TakeFocus(1);

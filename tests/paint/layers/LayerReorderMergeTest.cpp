@@ -11,6 +11,16 @@ using LayerReorderTest = LayerOperationsTest;
 using LayerMergeTest = LayerOperationsTest;
 using NameList = std::vector<std::string>;
 
+constexpr uint32_t kStackChanging = 0xFF001099u;
+constexpr uint32_t kStackChanged = 0xFF001001u;
+
+// A sticker layer whose paint cannot be copied out, as when memory runs out.
+class CUncopyableSticker : public CLayer {
+ public:
+  CUncopyableSticker() { SetKind(CLayerBase::kKindSticker); }
+  int CopyTo(CLayer&) override { return 5; }
+};
+
 TEST_F(LayerReorderTest, DeletingWithUndoRefusesWhatMustStay) {
   struct SCase {
     std::vector<int> kinds;
@@ -88,6 +98,18 @@ TEST_F(LayerReorderTest, AMoveBelowTheStackIsRefusedUnrecorded) {
   SLayerIndexPair lowest{3, 2};
   Stack().MoveLayer(&lowest, 1);
   EXPECT_EQ(Names(), (NameList{"</Layer group>", "L2", "L3", "L0", "L4"}));
+}
+
+TEST_F(LayerReorderTest, RefusedMergesAndMovesAnnounceNoChange) {
+  Build({kPaint, kEnd, kPaint, kOpen, kPaint});
+  backdrop.messages.clear();
+  for (SLayerIndexPair pair : {SLayerIndexPair{4, -1}, SLayerIndexPair{3, 1}})
+    Stack().MoveLayer(&pair, 1);
+  for (SLayerIndexPair pair : {SLayerIndexPair{2, 2}, SLayerIndexPair{4, 2}, SLayerIndexPair{1, 2}})
+    Stack().MergeLayers(&pair, 1);
+  EXPECT_EQ(Names(), (NameList{"L0", "</Layer group>", "L2", "L3", "L4"}));
+  EXPECT_EQ(backdrop.Count(kStackChanging), 0);
+  EXPECT_EQ(backbone.Count(kStackChanged), 0);
 }
 
 TEST_F(LayerReorderTest, DuplicatingALayerSelectsANamedCopy) {
@@ -194,6 +216,24 @@ TEST_F(LayerMergeTest, AMergeThatFailsLeavesNoUndoRecord) {
   EXPECT_EQ(At(5)->IsVisible(), 0);
   EXPECT_TRUE(Records().empty());
   EXPECT_FALSE(undo.CanUndo());
+}
+
+TEST_F(LayerMergeTest, AnUpperLayerThatCannotBecomePaintLeavesTheLowerAsItWas) {
+  Build({kText});
+  auto* upper = new CUncopyableSticker();
+  upper->Resize(kSize, kSize);
+  Stack().GetLayers().Add(upper);
+  Stack().RefreshLayerStates();
+  const CLayerBase* lower = At(0);
+  backdrop.messages.clear();
+  SLayerIndexPair pair{1, 0};
+  Stack().MergeLayers(&pair, 1);
+  EXPECT_EQ(Kinds(), "4 5");
+  EXPECT_EQ(At(0), lower) << "the text layer itself, not a paint copy";
+  EXPECT_EQ(At(1), upper);
+  EXPECT_TRUE(Records().empty());
+  EXPECT_EQ(backdrop.Count(kStackChanging), 1);
+  EXPECT_EQ(backbone.Count(kStackChanged), 1);
 }
 
 TEST_F(LayerMergeTest, AGroupMergesIntoOnePaintLayerInItsPlace) {

@@ -175,7 +175,8 @@ TEST_F(ToolSettingsTest, TheToolBlockEndsWhereItsLengthSays) {
   EXPECT_TRUE(tool.blockLengths.empty());
   EXPECT_FLOAT_EQ(tool.grit, 0.25f);
   // A block too short for the tool's field is damage to the tool, and the
-  // next record is not touched.
+  // next record is not touched; the tool is then given its own settings
+  // back.
   stream.SetPosition(0);
   Write(&stream, Lengths(Record(kFullBase), std::nullopt, 2));
   stream.WriteUInt16(0);
@@ -183,8 +184,53 @@ TEST_F(ToolSettingsTest, TheToolBlockEndsWhereItsLengthSays) {
   stream.WriteInt32(CRecordingTool::kId);
   stream.SeekToStart();
   EXPECT_EQ(tool.ReadSettingsRecord(&stream), 16);
-  EXPECT_EQ(tool.blockLengths, std::vector<int>{2});
+  EXPECT_EQ(tool.blockLengths, (std::vector<int>{2, 4}));
   EXPECT_LE(stream.GetPosition(), next);
+}
+
+// A tool whose block holds two fields and that, as engines do, takes each
+// as it reads it.
+class CTwoFieldTool : public CRecordingTool {
+ public:
+  int WriteSettings(tCStream* stream) override {
+    int result = stream->WriteFloat(grit);
+    if (result == 0) result = stream->WriteFloat(tooth);
+    return result;
+  }
+  int ReadSettings(tCStream* stream, int) override {
+    int result = stream->ReadExactValue(&grit);
+    if (result == 0) result = stream->ReadExactValue(&tooth);
+    return result;
+  }
+  float tooth = 0.5f;
+};
+
+TEST_F(ToolSettingsTest, AToolBlockTheToolFindsShortChangesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> block;
+  } cases[] = {
+      {"shorter than the first field", {}},
+      {"holding the first field only", {Bits(0.9f)}},
+  };
+  for (const Case& c : cases) {
+    CTwoFieldTool two;
+    two.SetStrokeCount(3);
+    two.SetSize(0.4f);
+    two.SetMousePressure(0.7f);
+    two.grit = 0.25f;
+    tCMemFile record;
+    Write(&record, Lengths(Record(kFullBase, c.block), std::nullopt,
+                           static_cast<int32_t>(c.block.size() * 4 + 2)));
+    record.WriteUInt16(0);
+    record.SeekToStart();
+    EXPECT_EQ(two.ReadSettingsRecord(&record), 16) << c.name;
+    EXPECT_EQ(two.GetStrokeCount(), 3u) << c.name;
+    EXPECT_FLOAT_EQ(two.GetSize(), 0.4f) << c.name;
+    EXPECT_FLOAT_EQ(two.GetMousePressure(), 0.7f) << c.name;
+    EXPECT_FLOAT_EQ(two.grit, 0.25f) << c.name;
+    EXPECT_FLOAT_EQ(two.tooth, 0.5f) << c.name;
+  }
 }
 
 TEST(ToolSettings, SizeIsClampedAndMustBeANumber) {
