@@ -17,7 +17,7 @@ class CImNav16;
 // fade length is set.
 class CAirBrushNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4914;
+  static constexpr int kToolId = tool_id::kAirbrush;
   static constexpr int kTiltId = static_cast<int>(0xB2D05E39u);
   static constexpr int kFadeLengthId = static_cast<int>(0xB2D05E3Au);
   static constexpr int kBuildUpId = static_cast<int>(0xB2D05E3Bu);

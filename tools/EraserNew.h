@@ -8,7 +8,7 @@
 // removes whole stickers under the pen instead.
 class CEraserNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4906;
+  static constexpr int kToolId = tool_id::kEraser;
   static constexpr int kSoftnessId = static_cast<int>(0xB2D05E37u);
 
   CEraserNew();

@@ -13,12 +13,11 @@
 
 namespace {
 
-constexpr int kOilBrushToolId = 4900;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
 }  // namespace
 
-COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {
+COilPaintNew::COilPaintNew() : CToolBase(tool_id::kOilBrush) {
   // The lanes read a nib of one paint from its depths' sums alone.
   nibPaintSums.SumDepthsAloneForOnePaint(true);
 }

@@ -14,7 +14,7 @@ struct SPencilPiece;
 // the coverage as paint.
 class CPencilNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4901;
+  static constexpr int kToolId = tool_id::kPencil;
   static constexpr int kDensityId = static_cast<int>(0xB2D05E37u);
   static constexpr int kSideShadingId = static_cast<int>(0xB2D05E39u);
   static constexpr int kSmoothingId = static_cast<int>(0xB2D05E4Bu);

@@ -24,7 +24,7 @@
 // (40, 40); a nib larger than 78 cells is scaled down into them.
 class CWaterColour : public CToolBase {
  public:
-  static constexpr int kToolId = 4916;
+  static constexpr int kToolId = tool_id::kWaterColour;
   static constexpr int kDilutionId = static_cast<int>(0xB2D05E35u);
   static constexpr int kLoadingId = static_cast<int>(0xB2D05E36u);
   static constexpr int kAutoCleanId = static_cast<int>(0xB2D05E3Fu);

@@ -10,6 +10,7 @@
 #include "framework/base/Random.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
+#include "paint/ToolIds.h"
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeTarget.h"
@@ -73,9 +74,9 @@ class CToolBase : public tCCmdTarget {
   static constexpr int kQuadPlain = -1;
   static constexpr int kQuadRightTriangle = 5;
   static constexpr int kQuadLeftTriangle = 6;
-  static constexpr int kOilBrushId = 4900;
-  static constexpr int kPaletteKnifeId = 4905;
-  static constexpr int kAirbrushId = 4914;
+  static constexpr int kOilBrushId = tool_id::kOilBrush;
+  static constexpr int kPaletteKnifeId = tool_id::kPaletteKnife;
+  static constexpr int kAirbrushId = tool_id::kAirbrush;
   // The oil brush's toggle that keeps its stroke ends square.
   static constexpr int kSquareEndsId = static_cast<int>(0xB2D05E4Au);
 
