@@ -64,9 +64,7 @@ class CAirBrushNew : public CToolBase {
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   // Rebuilds what a changed hardness or spatter needs.
   void RebuildSprayTables();

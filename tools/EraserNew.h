@@ -28,9 +28,7 @@ class CEraserNew : public CToolBase {
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
  private:
   int EraseStickers(const SStrokeTarget& target, tCRect* dirty);

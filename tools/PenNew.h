@@ -37,9 +37,7 @@ class CPenNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
 

@@ -74,9 +74,7 @@ class CWaterColour : public CToolBase {
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   // The per-cell passes over rowCount rows of the box from firstRow on
   // (relative to its top), for the nib of size nibSize around NewHd's

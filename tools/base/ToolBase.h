@@ -14,6 +14,7 @@
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolPropertyRow.h"
 
 class CStrokeCanvas;
 struct SStrokeBeginRecord;
@@ -220,9 +221,15 @@ class CToolBase : public tCCmdTarget {
   // needed.
   virtual int ComputeSegmentGeometry(CStrokeCanvas* canvas);
   virtual float GetDirectionInertia();
-  // Appends the tool's properties, owned by the list from then on.
+  // The tool's settings, one row each; none by default. The three below
+  // walk it.
+  virtual ToolPropertyTable PropertyTable() const;
+  // Appends the tool's listed properties, owned by the list from then on.
   virtual int ListProperties(tCArray<CToolProperty*>* list);
+  // Writes the row's setting and rebuilds what it names; an id of no row
+  // changes nothing.
   virtual int SetProperty(int id, float value);
+  // 0 for an id of no row.
   virtual float GetProperty(int id);
   virtual int StrokeStart(CStrokeCanvas* canvas, const SStrokeTarget& target,
                           const SStrokePoint& sample);
