@@ -27,9 +27,12 @@ struct SToolFactoryRow {
 };
 
 constexpr SToolFactoryRow kToolFactory[] = {
-    {tool_id::kOilBrush, MakeTool<COilPaintNew>}, {tool_id::kPencil, MakeTool<CPencilNew>},
-    {tool_id::kPen, MakeTool<CPenNew>},           {tool_id::kEraser, MakeTool<CEraserNew>},
-    {tool_id::kAirbrush, MakeTool<CAirBrushNew>}, {tool_id::kWaterColour, MakeTool<CWaterColour>},
+    {tool_id::kOilBrush, MakeTool<COilPaintNew>},
+    {tool_id::kPencil, MakeTool<CPencilNew>},
+    {tool_id::kPen, MakeTool<CPenNew>},
+    {tool_id::kEraser, MakeTool<CEraserNew>},
+    {tool_id::kAirbrush, MakeTool<CAirBrushNew>},
+    {tool_id::kWaterColour, MakeTool<CWaterColour>},
     {tool_id::kSelection, MakeTool<CSelectionTool>},
 };
 
