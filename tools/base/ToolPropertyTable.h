@@ -48,6 +48,8 @@ template <class Member>
 struct SMemberOf;
 template <class Tool, class Value>
 struct SMemberOf<Value Tool::*> {
+  static_assert(std::is_same_v<Value, float> || std::is_same_v<Value, int>,
+                "a setting kept in a member is a float or an int flag");
   using ToolType = Tool;
   using ValueType = Value;
 };
