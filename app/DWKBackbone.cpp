@@ -14,16 +14,7 @@
 #include "tools/Picturizer2000.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
-
-namespace {
-
-// The order in which Init makes the tools; the eraser's place is where
-// the canvas is handed it.
-constexpr int kToolsBeforeEraser[] = {4900, 4901, 4902, 4903, 4904, 4905};
-constexpr int kToolsAfterEraser[] = {4913, 4908, 4910, 4911, 4912, 4909, 4914, 4915,
-                                     4916, 4917, 4918, 4919, 4920, 4921, 4922};
-
-}  // namespace
+#include "tools/base/ToolTable.h"
 
 CDWKBackbone::CDWKBackbone() {
   BuildStrokeFalloffTable();
@@ -129,9 +120,12 @@ int CDWKBackbone::Init() {
     return kResultCreateFailed;
   }
   m_fonts.Refresh();
-  for (const int id : kToolsBeforeEraser) CreateTool(id);
-  m_canvas->SetEraserTool(CreateTool(kEraserToolId));
-  for (const int id : kToolsAfterEraser) CreateTool(id);
+  // In the tool table's order; the canvas is handed the eraser as it is
+  // made.
+  for (const SToolRow& row : kToolTable) {
+    CToolBase* const tool = CreateTool(row.id);
+    if (row.id == kEraserToolId) m_canvas->SetEraserTool(tool);
+  }
   return m_update.InitNetwork();
 }
 

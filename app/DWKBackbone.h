@@ -14,6 +14,7 @@
 #include "framework/imaging/PixelARGB.h"
 #include "framework/text/RichTextFontList.h"
 #include "paint/LayerBackbone.h"
+#include "paint/ToolIds.h"
 #include "paint/undo/UndoManager.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -118,7 +119,7 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kStringResizeFailed = 3000000250u;
 
   static constexpr PixelARGB kStartColour = 0xFF6060FFu;
-  static constexpr int kEraserToolId = 4906;
+  static constexpr int kEraserToolId = tool_id::kEraser;
   static constexpr int kMaxRecentFiles = 100;
 
   // Payload of kMessageRecentEntry: the position asked for; the answer.

@@ -1,6 +1,7 @@
-// The tool factory: which class makes the tool of each id. Ids whose tool
-// is not part of the program yet have no row and give null, as a tool
-// that cannot be allocated does.
+// The tool factory: which class makes the tool of each id. The ids, and
+// the order in which the backbone makes the tools, are the tool table's;
+// a tool whose class is not part of the program yet has no row here and
+// gives null, as a tool that cannot be allocated does.
 #include <new>
 
 #include "app/DWKBackbone.h"
@@ -11,6 +12,7 @@
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
+#include "tools/base/ToolTable.h"
 
 namespace {
 
@@ -25,11 +27,24 @@ struct SToolFactoryRow {
 };
 
 constexpr SToolFactoryRow kToolFactory[] = {
-    {4900, MakeTool<COilPaintNew>}, {4901, MakeTool<CPencilNew>},
-    {4904, MakeTool<CPenNew>},      {4906, MakeTool<CEraserNew>},
-    {4914, MakeTool<CAirBrushNew>}, {4916, MakeTool<CWaterColour>},
-    {4922, MakeTool<CSelectionTool>},
+    {tool_id::kOilBrush, MakeTool<COilPaintNew>},
+    {tool_id::kPencil, MakeTool<CPencilNew>},
+    {tool_id::kPen, MakeTool<CPenNew>},
+    {tool_id::kEraser, MakeTool<CEraserNew>},
+    {tool_id::kAirbrush, MakeTool<CAirBrushNew>},
+    {tool_id::kWaterColour, MakeTool<CWaterColour>},
+    {tool_id::kSelection, MakeTool<CSelectionTool>},
 };
+
+constexpr bool EveryRowIsATool() {
+  for (const SToolFactoryRow& made : kToolFactory) {
+    bool listed = false;
+    for (const SToolRow& row : kToolTable) listed = listed || row.id == made.id;
+    if (!listed) return false;
+  }
+  return true;
+}
+static_assert(EveryRowIsATool(), "a class is made only for a tool of the tool table");
 
 }  // namespace
 

@@ -16,18 +16,13 @@
 #include "paint/Layer.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellTile.h"
+#include "tools/base/ToolTable.h"
 
 using namespace painting_file;
 
 namespace {
 
 constexpr int kTileSide = 128;
-
-// The tool ids of the old tool indexes; the rest become the oil brush.
-int ToolOfLegacyIndex(int index) {
-  static constexpr int kTools[] = {4900, 4901, 4900, 4903, 4902, 4906, 4905, 4904};
-  return index >= 0 && index < 8 ? kTools[index] : 4900;
-}
 
 // The cell at x, y; the tile is made only when make is set.
 CPaintCell* CellAt(CPaintCellMap& map, int x, int y, bool make) {
@@ -102,7 +97,7 @@ int CPaintingParser::ReadLegacyChunk() {
     case kCurrentTool: {
       std::optional<int> index;
       if (const int result = ReadValue(&index)) return result;
-      c.currentTool = ToolOfLegacyIndex(*index);
+      c.currentTool = ToolOfOldFileIndex(*index);
       return kResultSuccess;
     }
     case kLegacyToolSize: {

@@ -12,10 +12,10 @@
 #include "framework/imaging/RectHelpers.h"
 #include "tools/base/BlendModeProperty.h"
 #include "tools/base/CellRounding.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
@@ -97,87 +97,38 @@ int CAirBrushNew::ReadSettings(tCStream* stream, int length) {
   return 0;
 }
 
-int CAirBrushNew::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  return AddListedProperties(
-      list,
-      {
-        {CToolProperty::kMousePressureId, CToolProperty::kDial},
-        {kTiltId, CToolProperty::kDial},
-        {kFadeLengthId, CToolProperty::kDial},
-        {kOpacityId, CToolProperty::kDial},
-        {kHardnessId, CToolProperty::kDial},
-        {kSpatterId, CToolProperty::kDial},
-        {kBlendModeId, CToolProperty::kChoice},
-        {kBuildUpId, CToolProperty::kToggle},
-        {CToolProperty::kActionId, CToolProperty::kAction},
-        {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-      },
-      [](CToolProperty* property) {
-        if (property->id == kBlendModeId) DescribeBlendModeProperty(property);
-      });
-}
-
-int CAirBrushNew::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kTiltId:
-      tilt = value;
-      break;
-    case kFadeLengthId:
-      fadeLength = value;
-      break;
-    case kOpacityId:
-      strength = value;
-      break;
-    case kBuildUpId:
-      buildUpOff = value == 1.0f ? 0 : 1;
-      break;
-    case kSpatterId:
-      spatter = value;
-      RebuildSprayTables();
-      break;
-    case kHardnessId:
-      hardness = value;
-      RebuildSprayTables();
-      break;
-    case kBlendModeId:
-      BlendModeAtPosition(value, &blendMode);
-      break;
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-float CAirBrushNew::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kTiltId:
-      return tilt;
-    case kFadeLengthId:
-      return fadeLength;
-    case kOpacityId:
-      return strength;
-    case kBuildUpId:
-      return buildUpOff ? 0.0f : 1.0f;
-    case kSpatterId:
-      return spatter;
-    case kHardnessId:
-      return hardness;
-    case kBlendModeId:
-      return BlendModePosition(blendMode);
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+ToolPropertyTable CAirBrushNew::PropertyTable() const {
+  constexpr auto kSprayTables = [](CToolBase& tool) {
+    static_cast<CAirBrushNew&>(tool).RebuildSprayTables();
+  };
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(nullptr),
+      SettingRow<&CAirBrushNew::tilt>(kTiltId, CToolProperty::kDial, nullptr),
+      SettingRow<&CAirBrushNew::fadeLength>(kFadeLengthId, CToolProperty::kDial, nullptr),
+      SettingRow<&CAirBrushNew::strength>(kOpacityId, CToolProperty::kDial, nullptr),
+      SettingRow<&CAirBrushNew::hardness>(kHardnessId, CToolProperty::kDial, kSprayTables),
+      SettingRow<&CAirBrushNew::spatter>(kSpatterId, CToolProperty::kDial, kSprayTables),
+      {kBlendModeId, CToolProperty::kChoice,
+       [](const CToolBase& tool) {
+         return BlendModePosition(static_cast<const CAirBrushNew&>(tool).blendMode);
+       },
+       [](CToolBase& tool, float value) {
+         BlendModeAtPosition(value, &static_cast<CAirBrushNew&>(tool).blendMode);
+       },
+       nullptr, nullptr, DescribeBlendModeProperty},
+      // Only exactly 1 turns the build-up on.
+      {kBuildUpId, CToolProperty::kToggle,
+       [](const CToolBase& tool) {
+         return static_cast<const CAirBrushNew&>(tool).buildUpOff ? 0.0f : 1.0f;
+       },
+       [](CToolBase& tool, float value) {
+         static_cast<CAirBrushNew&>(tool).buildUpOff = value == 1.0f ? 0 : 1;
+       },
+       nullptr},
+      ActionRow(nullptr),
+      SizeRow(nullptr),
+  };
+  return kRows;
 }
 
 int CAirBrushNew::BeginStroke(const SStrokeTarget&, tCRect* dirty) {

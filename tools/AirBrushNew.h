@@ -17,7 +17,7 @@ class CImNav16;
 // fade length is set.
 class CAirBrushNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4914;
+  static constexpr int kToolId = tool_id::kAirbrush;
   static constexpr int kTiltId = static_cast<int>(0xB2D05E39u);
   static constexpr int kFadeLengthId = static_cast<int>(0xB2D05E3Au);
   static constexpr int kBuildUpId = static_cast<int>(0xB2D05E3Bu);
@@ -64,9 +64,7 @@ class CAirBrushNew : public CToolBase {
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   // Rebuilds what a changed hardness or spatter needs.
   void RebuildSprayTables();

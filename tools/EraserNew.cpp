@@ -11,9 +11,9 @@
 #include "paint/PaintCell.h"
 #include "paint/layers/StickerLayerAccess.h"
 #include "tools/base/CellRounding.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
@@ -146,43 +146,12 @@ int CEraserNew::EraseStickers(const SStrokeTarget& target, tCRect* dirty) {
   return 2;
 }
 
-int CEraserNew::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  return AddListedProperties(list, {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kSoftnessId, CToolProperty::kDial},
-      {CToolProperty::kActionId, CToolProperty::kAction},
-      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  });
-}
-
-int CEraserNew::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kSoftnessId:
-      softness = value;
-      RebuildTables();
-      break;
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-float CEraserNew::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kSoftnessId:
-      return softness;
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+ToolPropertyTable CEraserNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(nullptr),
+      SettingRow<&CEraserNew::softness>(kSoftnessId, CToolProperty::kDial, RebuildToolTables),
+      ActionRow(nullptr),
+      SizeRow(nullptr),
+  };
+  return kRows;
 }

@@ -8,7 +8,7 @@
 // removes whole stickers under the pen instead.
 class CEraserNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4906;
+  static constexpr int kToolId = tool_id::kEraser;
   static constexpr int kSoftnessId = static_cast<int>(0xB2D05E37u);
 
   CEraserNew();
@@ -28,9 +28,7 @@ class CEraserNew : public CToolBase {
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
  private:
   int EraseStickers(const SStrokeTarget& target, tCRect* dirty);

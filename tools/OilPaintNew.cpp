@@ -7,18 +7,17 @@
 
 #include "framework/base/Easing.h"
 #include "framework/base/Stream.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
 
-constexpr int kOilBrushToolId = 4900;
 constexpr int kSamples = SStrokeInputState::kPaintSamples;
 
 }  // namespace
 
-COilPaintNew::COilPaintNew() : CToolBase(kOilBrushToolId) {
+COilPaintNew::COilPaintNew() : CToolBase(tool_id::kOilBrush) {
   // The lanes read a nib of one paint from its depths' sums alone.
   nibPaintSums.SumDepthsAloneForOnePaint(true);
 }
@@ -112,67 +111,17 @@ void COilPaintNew::SweepNib(const SStrokeTarget& target) {
   CToolBase::SweepNib(target);
 }
 
-int COilPaintNew::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  return AddListedProperties(list, {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kThinnersId, CToolProperty::kDial},
-      {kLoadingId, CToolProperty::kDial},
-      {kDryId, CToolProperty::kToggle},
-      {kAutoCleanId, CToolProperty::kToggle},
-      {kFlatId, CToolProperty::kToggle},
-      {CToolProperty::kActionId, CToolProperty::kAction},
-      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  });
-}
-
-int COilPaintNew::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kThinnersId:
-      thinners = value;
-      break;
-    case kLoadingId:
-      loading = value;
-      break;
-    case kAutoCleanId:
-      SetAutoClean(value != 0.0f);
-      break;
-    case kDryId:
-      dry = value != 0.0f;
-      break;
-    case kFlatId:
-      flat = value != 0.0f;
-      break;
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  RebuildTables();
-  return 0;
-}
-
-float COilPaintNew::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kThinnersId:
-      return thinners;
-    case kLoadingId:
-      return loading;
-    case kAutoCleanId:
-      return GetAutoClean() ? 1.0f : 0.0f;
-    case kDryId:
-      return dry ? 1.0f : 0.0f;
-    case kFlatId:
-      return flat ? 1.0f : 0.0f;
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+// Every write rebuilds the tables, whatever it changed.
+ToolPropertyTable COilPaintNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(RebuildToolTables),
+      SettingRow<&COilPaintNew::thinners>(kThinnersId, CToolProperty::kDial, RebuildToolTables),
+      SettingRow<&COilPaintNew::loading>(kLoadingId, CToolProperty::kDial, RebuildToolTables),
+      SettingRow<&COilPaintNew::dry>(kDryId, CToolProperty::kToggle, RebuildToolTables),
+      AutoCleanRow(kAutoCleanId, RebuildToolTables),
+      SettingRow<&COilPaintNew::flat>(kFlatId, CToolProperty::kToggle, RebuildToolTables),
+      ActionRow(RebuildToolTables),
+      SizeRow(RebuildToolTables),
+  };
+  return kRows;
 }

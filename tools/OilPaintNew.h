@@ -48,9 +48,7 @@ class COilPaintNew : public CToolBase {
                  int coverage) override;
   // Eight cells at a time where the processor allows, the same cells.
   void ComputeDabRun(const SDabRun& run) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   float GetNoiseFrequency() const { return noiseFrequency; }
 

@@ -6,8 +6,8 @@
 
 #include "framework/base/Easing.h"
 #include "framework/base/Stream.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
@@ -83,55 +83,16 @@ int CPenNew::RebuildTables() {
   return 0;
 }
 
-int CPenNew::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  return AddListedProperties(list, {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kPressureWidthId, CToolProperty::kDial},
-      {kWetnessId, CToolProperty::kDial},
-      {kOpaqueInkId, CToolProperty::kToggle},
-      {CToolProperty::kActionId, CToolProperty::kAction},
-      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  });
-}
-
-int CPenNew::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kPressureWidthId:
-      pressureWidth = value;
-      break;
-    case kWetnessId:
-      wetness = value;
-      break;
-    case kOpaqueInkId:
-      opaqueInk = value != 0.0f;
-      break;
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  RebuildTables();
-  return 0;
-}
-
-float CPenNew::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kPressureWidthId:
-      return pressureWidth;
-    case kWetnessId:
-      return wetness;
-    case kOpaqueInkId:
-      return opaqueInk ? 1.0f : 0.0f;
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+// Every write rebuilds the tables, whatever it changed.
+ToolPropertyTable CPenNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(RebuildToolTables),
+      SettingRow<&CPenNew::pressureWidth>(kPressureWidthId, CToolProperty::kDial,
+                                          RebuildToolTables),
+      SettingRow<&CPenNew::wetness>(kWetnessId, CToolProperty::kDial, RebuildToolTables),
+      SettingRow<&CPenNew::opaqueInk>(kOpaqueInkId, CToolProperty::kToggle, RebuildToolTables),
+      ActionRow(RebuildToolTables),
+      SizeRow(RebuildToolTables),
+  };
+  return kRows;
 }

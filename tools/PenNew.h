@@ -12,7 +12,7 @@
 // ComputeDab runs on several fill jobs at once and only reads the tool.
 class CPenNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4904;
+  static constexpr int kToolId = tool_id::kPen;
   static constexpr int kPressureWidthId = static_cast<int>(0xB2D05E37u);
   static constexpr int kWetnessId = static_cast<int>(0xB2D05E38u);
   static constexpr int kOpaqueInkId = static_cast<int>(0xB2D05E43u);
@@ -37,9 +37,7 @@ class CPenNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   PixelARGB GetInkColour() const { return inkColour; }
 

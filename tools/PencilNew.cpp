@@ -7,9 +7,9 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Stream.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
@@ -107,67 +107,32 @@ float CPencilNew::LineNibLimit() const { return 3.0f * GetNibMinimumScale(); }
 
 float CPencilNew::UsedSmoothing() const { return std::min(smoothing, 1.0f); }
 
-int CPencilNew::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  return AddListedProperties(list, {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kDensityId, CToolProperty::kDial},
-      {lineMode ? kSmoothingId : kSideShadingId, CToolProperty::kDial},
-      {kLineModeId, CToolProperty::kToggle},
-      {CToolProperty::kActionId, CToolProperty::kAction},
-      {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-  });
+// Line mode lists the smoothing in the side shading's place. Every write
+// rebuilds the tables, whatever it changed.
+ToolPropertyTable CPencilNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(RebuildToolTables),
+      SettingRow<&CPencilNew::density>(kDensityId, CToolProperty::kDial, RebuildToolTables),
+      {kSideShadingId, CToolProperty::kDial, ReadSetting<&CPencilNew::sideShading>,
+       WriteSetting<&CPencilNew::sideShading>, RebuildToolTables,
+       [](const CToolBase& tool) { return !static_cast<const CPencilNew&>(tool).lineMode; }},
+      {kSmoothingId, CToolProperty::kDial, ReadSetting<&CPencilNew::smoothing>,
+       WriteSetting<&CPencilNew::smoothing>, RebuildToolTables,
+       [](const CToolBase& tool) { return static_cast<const CPencilNew&>(tool).lineMode != 0; }},
+      {kLineModeId, CToolProperty::kToggle, ReadSetting<&CPencilNew::lineMode>,
+       [](CToolBase& tool, float value) { static_cast<CPencilNew&>(tool).SetLineMode(value); },
+       RebuildToolTables},
+      ActionRow(RebuildToolTables),
+      SizeRow(RebuildToolTables),
+  };
+  return kRows;
 }
 
-int CPencilNew::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kDensityId:
-      density = value;
-      break;
-    case kSideShadingId:
-      sideShading = value;
-      break;
-    case kSmoothingId:
-      smoothing = value;
-      break;
-    case kLineModeId: {
-      const int on = value >= 0.5f;
-      if (on != lineMode) {
-        lineMode = on;
-        SendToBackdrop(kMessagePropertyListChanged, this, id);
-      }
-      break;
-    }
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  RebuildTables();
-  return 0;
-}
-
-float CPencilNew::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kDensityId:
-      return density;
-    case kSideShadingId:
-      return sideShading;
-    case kSmoothingId:
-      return smoothing;
-    case kLineModeId:
-      return lineMode ? 1.0f : 0.0f;
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+void CPencilNew::SetLineMode(float value) {
+  const int on = value >= 0.5f;
+  if (on == lineMode) return;
+  lineMode = on;
+  SendToBackdrop(kMessagePropertyListChanged, this, kLineModeId);
 }
 
 template <class Step>

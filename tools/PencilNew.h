@@ -14,7 +14,7 @@ struct SPencilPiece;
 // the coverage as paint.
 class CPencilNew : public CToolBase {
  public:
-  static constexpr int kToolId = 4901;
+  static constexpr int kToolId = tool_id::kPencil;
   static constexpr int kDensityId = static_cast<int>(0xB2D05E37u);
   static constexpr int kSideShadingId = static_cast<int>(0xB2D05E39u);
   static constexpr int kSmoothingId = static_cast<int>(0xB2D05E4Bu);
@@ -44,9 +44,7 @@ class CPencilNew : public CToolBase {
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
   void ComputeDabRun(const SDabRun& run) override;
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   // One line-mode dab at NewHd into the transit coverage; measuring only
   // widens the dirty spans. Returns 2.
@@ -72,6 +70,9 @@ class CPencilNew : public CToolBase {
   template <class Step>
   int WithTiltedNib(Step step);
   int ReplayLineStroke(const SStrokeTarget& target, tCRect* dirty);
+  // On from 0.5; a change tells the backdrop that the listed properties
+  // changed.
+  void SetLineMode(float value);
   // Below this line-mode nib the dab gets lighter rather than thinner.
   float LineNibLimit() const;
   // The smoothing as it is used: at most 1.

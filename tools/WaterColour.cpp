@@ -5,8 +5,8 @@
 #include "framework/base/Stream.h"
 #include "paint/PaintCellTileNav.h"
 #include "tools/base/CellRounding.h"
-#include "tools/base/ListedProperties.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
 
 CWaterColour::CWaterColour() : CToolBase(kToolId) {
@@ -81,84 +81,36 @@ int CWaterColour::ReadSettings(tCStream* stream, int length) {
   return RebuildTables();
 }
 
-int CWaterColour::ListProperties(tCArray<CToolProperty*>* list) {
-  if (!list) return 0;
-  int result = AddListedProperties(list, {
-      {CToolProperty::kMousePressureId, CToolProperty::kDial},
-      {kDilutionId, CToolProperty::kDial},
-      {kLoadingId, CToolProperty::kDial},
-  });
-  if (result == 0 && !coverageMode) {
-    result = AddListedProperties(list, {{kColourHoldId, CToolProperty::kDial}});
-  }
-  if (result == 0) {
-    result = AddListedProperties(list, {
-        {kHardNibId, CToolProperty::kToggle},
-        {kCoverageModeId, CToolProperty::kToggle},
-        {kAutoCleanId, CToolProperty::kToggle},
-        {CToolProperty::kActionId, CToolProperty::kAction},
-        {CToolProperty::kSizeId, CToolProperty::kSizeDial},
-    });
-  }
-  return result;
-}
-
-int CWaterColour::SetProperty(int id, float value) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      SetMousePressure(value);
-      break;
-    case kDilutionId:
-      dilution = value;
-      break;
-    case kLoadingId:
-      loading = value;
-      break;
-    case kColourHoldId:
-      storedColourHold = 1.0f - value;
-      break;
-    case kHardNibId:
-      hardNib = value != 0.0f;
-      break;
-    case kCoverageModeId:
-      coverageMode = value != 0.0f;
-      // The colour hold is listed only without coverage mode.
-      SendToBackdrop(kMessagePropertyListChanged, this, id);
-      break;
-    case kAutoCleanId:
-      SetAutoClean(value != 0.0f);
-      break;
-    case CToolProperty::kSizeId:
-      SetSize(value);
-      break;
-    default:
-      break;
-  }
-  RebuildTables();
-  return 0;
-}
-
-float CWaterColour::GetProperty(int id) {
-  switch (id) {
-    case CToolProperty::kMousePressureId:
-      return GetMousePressure();
-    case kDilutionId:
-      return dilution;
-    case kLoadingId:
-      return loading;
-    case kColourHoldId:
-      return 1.0f - storedColourHold;
-    case kHardNibId:
-      return hardNib ? 1.0f : 0.0f;
-    case kCoverageModeId:
-      return coverageMode ? 1.0f : 0.0f;
-    case kAutoCleanId:
-      return GetAutoClean() ? 1.0f : 0.0f;
-    case CToolProperty::kSizeId:
-      return GetSize();
-    default:
-      return 0.0f;
-  }
+// Every write rebuilds the tables, whatever it changed.
+ToolPropertyTable CWaterColour::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(RebuildToolTables),
+      SettingRow<&CWaterColour::dilution>(kDilutionId, CToolProperty::kDial, RebuildToolTables),
+      SettingRow<&CWaterColour::loading>(kLoadingId, CToolProperty::kDial, RebuildToolTables),
+      // Kept as how much of the colour is let go; listed only without
+      // coverage mode.
+      {kColourHoldId, CToolProperty::kDial,
+       [](const CToolBase& tool) {
+         return 1.0f - static_cast<const CWaterColour&>(tool).storedColourHold;
+       },
+       [](CToolBase& tool, float value) {
+         static_cast<CWaterColour&>(tool).storedColourHold = 1.0f - value;
+       },
+       RebuildToolTables,
+       [](const CToolBase& tool) { return !static_cast<const CWaterColour&>(tool).coverageMode; }},
+      SettingRow<&CWaterColour::hardNib>(kHardNibId, CToolProperty::kToggle, RebuildToolTables),
+      {kCoverageModeId, CToolProperty::kToggle, ReadSetting<&CWaterColour::coverageMode>,
+       [](CToolBase& tool, float value) {
+         auto& water = static_cast<CWaterColour&>(tool);
+         water.coverageMode = value != 0.0f;
+         water.SendToBackdrop(kMessagePropertyListChanged, &water, kCoverageModeId);
+       },
+       RebuildToolTables},
+      AutoCleanRow(kAutoCleanId, RebuildToolTables),
+      ActionRow(RebuildToolTables),
+      SizeRow(RebuildToolTables),
+  };
+  return kRows;
 }
 
 int CWaterColour::BeginStroke(const SStrokeTarget& target, tCRect* dirty) {

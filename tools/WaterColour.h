@@ -24,7 +24,7 @@
 // (40, 40); a nib larger than 78 cells is scaled down into them.
 class CWaterColour : public CToolBase {
  public:
-  static constexpr int kToolId = 4916;
+  static constexpr int kToolId = tool_id::kWaterColour;
   static constexpr int kDilutionId = static_cast<int>(0xB2D05E35u);
   static constexpr int kLoadingId = static_cast<int>(0xB2D05E36u);
   static constexpr int kAutoCleanId = static_cast<int>(0xB2D05E3Fu);
@@ -74,9 +74,7 @@ class CWaterColour : public CToolBase {
   int ContinueStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int EndStroke(const SStrokeTarget& target, tCRect* dirty) override;
   int ComputeDab(CPaintCell*, int, const float[2], float, int) override { return 0; }
-  int ListProperties(tCArray<CToolProperty*>* list) override;
-  int SetProperty(int id, float value) override;
-  float GetProperty(int id) override;
+  ToolPropertyTable PropertyTable() const override;
 
   // The per-cell passes over rowCount rows of the box from firstRow on
   // (relative to its top), for the nib of size nibSize around NewHd's

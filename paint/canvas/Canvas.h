@@ -10,6 +10,7 @@
 #include "framework/imaging/Image.h"
 #include "paint/CanvasStencils.h"
 #include "paint/CanvasTracing.h"
+#include "paint/ToolIds.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/base/StrokeCanvas.h"
@@ -58,7 +59,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static constexpr uint32_t kMessagePickTool = 0xFF000032u;
   static constexpr uint32_t kMessageToolProperty = 0xFF00105Fu;
   static constexpr uint32_t kMessageToolSettingsChanged = 0xFF001045u;
-  static constexpr int kEraserToolId = 4906;
+  static constexpr int kEraserToolId = tool_id::kEraser;
   // Asked of the backbone: the current tool itself.
   static constexpr uint32_t kMessageCurrentTool = 0xFF0010E9u;
   // The selection's commands: select all, deselect all, invert, select the

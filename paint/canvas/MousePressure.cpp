@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "paint/ToolIds.h"
+
 float StrokeMousePressure = 0.5f;
 float PressureCurveParameter = 0.5f;
 
 namespace {
-
-constexpr int kOilBrushId = 4900;
-constexpr int kPencilId = 4901;
-constexpr int kAirbrushId = 4914;
 
 float Bent(float a, float g) {
   a = std::clamp(a, 0.0f, 1.0f);
@@ -24,11 +22,11 @@ float MousePressureFor(int toolId, float a, float g, int firstSample) {
   const float b = Bent(a, g);
   const float upper = 2.0f * b - 1.0f;
   switch (toolId) {
-    case kOilBrushId:
+    case tool_id::kOilBrush:
       return b < 0.5f ? 1.4f * b + 0.05f : std::min(1.0f, 0.25f * upper + 0.75f);
-    case kPencilId:
+    case tool_id::kPencil:
       return b < 0.5f ? 1.8f * b + 0.075f : std::min(1.224f, 0.274f * upper + 0.975f);
-    case kAirbrushId:
+    case tool_id::kAirbrush:
       return b < 0.5f ? 1.2f * b + 0.05f : std::min(1.0f, 0.35f * upper + 0.65f);
     default:
       if (b >= 0.5f) return std::min(1.224f, 2.74f * upper + 1.0f);

@@ -12,6 +12,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
+#include "paint/ToolIds.h"
 #include "paint/canvas/Canvas.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/SelectionTool.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int kPencilId = 4901;
-constexpr int kStickerSprayId = 4920;
 // The sticker spray's paint mode: 0 sprays stickers into a sticker layer.
 constexpr int kStickerPaintModeId = static_cast<int>(3000000144u);
 
@@ -32,7 +31,7 @@ constexpr int kUndoStickerSpray = 27;
 constexpr int kUndoStickerErase = 28;
 
 bool SpraysStickers(CToolBase* tool) {
-  return tool->GetToolId() == kStickerSprayId && tool->GetProperty(kStickerPaintModeId) == 0.0f;
+  return tool->GetToolId() == tool_id::kStickerSpray && tool->GetProperty(kStickerPaintModeId) == 0.0f;
 }
 
 int UndoKindFor(CToolBase* tool, const CLayerBase* layer) {
@@ -140,7 +139,7 @@ int CScriptManager::BeginReplayedStroke(CToolBase*& tool, const SStylusPoint& po
     canvas->SendToBackdrop(kWarningEmptySelection, canvas, 0);
     return kResultCancelled;
   }
-  if (tool->GetToolId() == kPencilId) tool->SetPreviewFlag(0);
+  if (tool->GetToolId() == tool_id::kPencil) tool->SetPreviewFlag(0);
   if (const int noticed = SendToBackdrop(kNoticeStrokeStarting, this, 0)) return noticed;
 
   m_replay.undo.reset(new (std::nothrow) ScriptStrokeReplay::UndoHolder{canvas});

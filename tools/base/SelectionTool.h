@@ -7,7 +7,7 @@
 // brush, combined into the canvas's selection mask by its combine mode.
 class CSelectionTool : public CToolBase {
  public:
-  static constexpr int kToolId = 4922;
+  static constexpr int kToolId = tool_id::kSelection;
 
   CSelectionTool();
   ~CSelectionTool() override;

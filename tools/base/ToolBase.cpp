@@ -6,6 +6,7 @@
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
 
 namespace {
 
@@ -144,9 +145,24 @@ void CToolBase::UpdateNib(const SStrokeTarget& target) {
 }
 
 float CToolBase::GetDirectionInertia() { return 3.0f; }
-int CToolBase::ListProperties(tCArray<CToolProperty*>*) { return 0; }
-int CToolBase::SetProperty(int, float) { return 0; }
-float CToolBase::GetProperty(int) { return 0.0f; }
+ToolPropertyTable CToolBase::PropertyTable() const { return {}; }
+
+int CToolBase::ListProperties(tCArray<CToolProperty*>* list) {
+  return list ? ListTableProperties(*this, PropertyTable(), list) : 0;
+}
+
+int CToolBase::SetProperty(int id, float value) {
+  const SToolPropertyRow* row = FindPropertyRow(PropertyTable(), id);
+  if (!row) return 0;
+  row->write(*this, value);
+  if (row->rebuilds) row->rebuilds(*this);
+  return 0;
+}
+
+float CToolBase::GetProperty(int id) {
+  const SToolPropertyRow* row = FindPropertyRow(PropertyTable(), id);
+  return row ? row->read(*this) : 0.0f;
+}
 void CToolBase::SetNoiseOffset(uint32_t offset) { noiseOffset = offset; }
 uint32_t CToolBase::GetNoiseOffset() const { return noiseOffset; }
 

@@ -10,9 +10,11 @@
 #include "framework/base/Random.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
+#include "paint/ToolIds.h"
 #include "tools/base/NibPaintSums.h"
 #include "tools/base/StrokeInputState.h"
 #include "tools/base/StrokeTarget.h"
+#include "tools/base/ToolPropertyRow.h"
 
 class CStrokeCanvas;
 struct SStrokeBeginRecord;
@@ -73,9 +75,9 @@ class CToolBase : public tCCmdTarget {
   static constexpr int kQuadPlain = -1;
   static constexpr int kQuadRightTriangle = 5;
   static constexpr int kQuadLeftTriangle = 6;
-  static constexpr int kOilBrushId = 4900;
-  static constexpr int kPaletteKnifeId = 4905;
-  static constexpr int kAirbrushId = 4914;
+  static constexpr int kOilBrushId = tool_id::kOilBrush;
+  static constexpr int kPaletteKnifeId = tool_id::kPaletteKnife;
+  static constexpr int kAirbrushId = tool_id::kAirbrush;
   // The oil brush's toggle that keeps its stroke ends square.
   static constexpr int kSquareEndsId = static_cast<int>(0xB2D05E4Au);
 
@@ -219,9 +221,15 @@ class CToolBase : public tCCmdTarget {
   // needed.
   virtual int ComputeSegmentGeometry(CStrokeCanvas* canvas);
   virtual float GetDirectionInertia();
-  // Appends the tool's properties, owned by the list from then on.
+  // The tool's settings, one row each; none by default. The three below
+  // walk it.
+  virtual ToolPropertyTable PropertyTable() const;
+  // Appends the tool's listed properties, owned by the list from then on.
   virtual int ListProperties(tCArray<CToolProperty*>* list);
+  // Writes the row's setting and rebuilds what it names; an id of no row
+  // changes nothing.
   virtual int SetProperty(int id, float value);
+  // 0 for an id of no row.
   virtual float GetProperty(int id);
   virtual int StrokeStart(CStrokeCanvas* canvas, const SStrokeTarget& target,
                           const SStrokePoint& sample);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/PenSample.h"
+#include "paint/ToolIds.h"
 #include "paint/canvas/CanvasPointerRouter.h"
 
 class CLayerBase;
@@ -33,13 +34,13 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
  public:
   // Presses this soon after the program was activated are ignored.
   static constexpr uint32_t kActivationGuardMilliseconds = 100;
-  static constexpr int kSamplerId = 4909;
-  static constexpr int kMoveToolId = 4910;
-  static constexpr int kScaleToolId = 4912;
-  static constexpr int kFillToolId = 4921;
-  static constexpr int kPencilId = 4901;
-  static constexpr int kStickerSprayId = 4920;
-  static constexpr int kTextToolId = 4919;
+  static constexpr int kSamplerId = tool_id::kSampler;
+  static constexpr int kMoveToolId = tool_id::kMove;
+  static constexpr int kScaleToolId = tool_id::kScale;
+  static constexpr int kFillToolId = tool_id::kFill;
+  static constexpr int kPencilId = tool_id::kPencil;
+  static constexpr int kStickerSprayId = tool_id::kStickerSpray;
+  static constexpr int kTextToolId = tool_id::kText;
   // The sticker spray's paint mode: 0 sprays stickers into a sticker layer.
   static constexpr int kStickerPaintModeId = static_cast<int>(3000000144u);
   // Messages of a stroke: to the backdrop before it starts and with every

@@ -5,6 +5,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/WideString.h"
+#include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
 
 class CBackdrop;
@@ -241,7 +242,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::vector<CTN3Pane*> m_closedPanes;
   int m_sizeUnit = 0;
   uint32_t m_lastUpdatePrompt = 0;
-  int m_currentTool = 4900;
+  int m_currentTool = tool_id::kOilBrush;
   int m_windowWidth = 1280;
   int m_windowHeight = 1024;
   int m_tabletPcInput = 0;
