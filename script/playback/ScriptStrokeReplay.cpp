@@ -12,7 +12,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"
