@@ -21,7 +21,7 @@
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "platform/Clock.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"

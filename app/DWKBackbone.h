@@ -20,7 +20,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/XFormOverlayManager.h"
-#include "tools/canvasinput/CanvasPointerInput.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;

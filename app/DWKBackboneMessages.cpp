@@ -15,8 +15,8 @@
 #include "paint/ResizeRequest.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
-#include "paint/canvas/Canvas.h"
-#include "paint/canvas/Renderer.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "tools/base/ToolBase.h"
 

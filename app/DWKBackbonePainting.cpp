@@ -10,9 +10,9 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/MemFile.h"
 #include "framework/widgets/Backdrop.h"
-#include "paint/PaintColourMixer.h"
-#include "paint/canvas/Canvas.h"
-#include "paint/canvas/Renderer.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "tools/base/ToolBase.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "framework/base/Result.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "ui/manager/UIManager.h"
 
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,

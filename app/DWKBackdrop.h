@@ -1,5 +1,5 @@
 #pragma once
-#include "paint/canvas/SelectionBackdrop.h"
+#include "canvas/SelectionBackdrop.h"
 
 // The main window's backdrop. Its widget tree comes from the widget
 // resource "Tintora"; in it the canvas widget (id 5) fills the client area

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tools/canvasinput/CanvasPointerInput.h"
+#include "canvas/input/CanvasPointerInput.h"
 
 class CTN3UIManager;
 

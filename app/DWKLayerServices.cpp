@@ -1,6 +1,6 @@
 #include "app/DWKBackbone.h"
-#include "paint/canvas/Canvas.h"
-#include "paint/canvas/Renderer.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 
 SLayerXFormState* CDWKBackbone::CLayerServices::GetLiveLayerXForm() {
   return m_owner.m_renderer ? &m_owner.m_renderer->GetLayerXFormState() : nullptr;

@@ -14,8 +14,8 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/ToolTable.h"
 
 using namespace painting_file;

@@ -17,8 +17,8 @@
 #include "paint/Layer.h"
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 
 using namespace painting_file;

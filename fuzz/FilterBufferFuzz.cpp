@@ -8,8 +8,9 @@
 #include <cstring>
 
 #include "fuzz/FuzzInput.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/layers/PaintCellFilterBuffer.h"
 #include "plugins/ChannelRequest.h"
 #include "plugins/PSFilterImageBuffer.h"
 
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const int sample = buffer.Sample(sampleX, sampleY);
   FUZZ_CHECK(sample >= 0 && sample <= 0xFFFF);
-  const int result = map.ApplyFilterBuffer(request, options & 1);
+  const int result = ApplyFilterBuffer(map, request, options & 1);
   FUZZ_CHECK(result == 0 || result == 6);
   return 0;
 }

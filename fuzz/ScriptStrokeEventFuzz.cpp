@@ -14,7 +14,7 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "paint/Layer.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "platform/headless/FakeClock.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"

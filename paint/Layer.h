@@ -5,10 +5,9 @@
 #include "framework/imaging/Image.h"
 #include "paint/CanvasInfo.h"
 #include "paint/LayerBase.h"
-#include "paint/PaintCellMap.h"
+#include "paint/cells/PaintCellMap.h"
 
 class CImNav16;
-struct SChannelRequest;
 struct SLayerPreviewRequest;
 struct SLayerXFormState;
 class CRegion;
@@ -62,9 +61,6 @@ class CLayer : public CLayerBase {
   // paint while a selection limits the transform); an empty layer or one
   // without a canvas view starts nothing. 0.
   int BeginContentTransform() override;
-  // A filter's plane buffer to (toCells 0) or from (1) the cells; see
-  // CPaintCellMap::ApplyFilterBuffer.
-  virtual int ApplyFilterBuffer(const SChannelRequest& request, int toCells);
   // 6 unless both are paint-bearing layers of one kind; otherwise the size,
   // the properties, a copy of the grain and of the cells, and a fresh
   // preview. What a text or sticker layer keeps beside its cells is its own
@@ -124,12 +120,12 @@ class CLayer : public CLayerBase {
   virtual int RefreshPreview(float shownWidth, float shownHeight);
   // Brings the preview up to date under the dirty rectangle (all of it
   // when forced or when nothing is dirty, then rendering only when asked)
-  // and copies that part, scaled, into the request's widget's image, whose
-  // change it announces; the dirty rectangle is emptied. 0 also without a
-  // widget image or for a layer below 2 x 2 cells; 5 when an image cannot
-  // be locked, or the failure of a step.
-  virtual int UpdatePreviewWidget(const SLayerPreviewRequest& request, float shownWidth,
-                                  float shownHeight);
+  // and copies that part, scaled, into the target image (a preview
+  // widget's), giving the part of it that changed; the dirty rectangle is
+  // emptied. 0 also without a target image or for a layer below 2 x 2
+  // cells; 5 when an image cannot be locked, or the failure of a step.
+  virtual int UpdatePreviewImage(const SLayerPreviewRequest& request, CImage* target,
+                                 float shownWidth, float shownHeight, tCRect* changed);
   // Takes the grain settings and a copy of the grain image: 0.
   virtual int SetCanvasInfo(const CCanvasInfo& info);
   // Renders the cells into a rectangle of the preview over the checkerboard

@@ -7,9 +7,9 @@
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
-#include "paint/MaskBlendAmount.h"
-#include "paint/PaintCell.h"
-#include "paint/PaintCellTile.h"
+#include "paint/blend/MaskBlendAmount.h"
+#include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellTile.h"
 
 namespace {
 

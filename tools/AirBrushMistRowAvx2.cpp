@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tools/AirBrushMistRow.h"
-#include "paint/TransitTile.h"
+#include "paint/cells/TransitTile.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include "framework/base/Easing.h"
 #include "framework/base/Stream.h"
 #include "paint/LayerBase.h"
-#include "paint/PaintCell.h"
-#include "paint/layers/StickerLayerAccess.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
 #include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
+#include "tools/StickerEraser.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ float Bell(float u) {
   return std::exp(-(d * d) / 2.0f);
 }
 
-CStickerLayerAccess* StickersOf(const SStrokeTarget& target) {
-  if (!target.layer || target.layer->GetKind() != CLayerBase::kKindSticker) return nullptr;
-  return dynamic_cast<CStickerLayerAccess*>(target.layer);
+// Sticker layers lose whole stickers, never paint cells.
+bool OnStickerLayer(const SStrokeTarget& target) {
+  return target.layer && target.layer->GetKind() == CLayerBase::kKindSticker;
 }
 
 }  // namespace
@@ -115,19 +115,19 @@ int CEraserNew::ComputeDab(CPaintCell* cell, int, const float alongAcross[2], fl
 }
 
 int CEraserNew::BeginStroke(const SStrokeTarget& target, tCRect* dirty) {
-  if (!StickersOf(target)) return CToolBase::BeginStroke(target, dirty);
+  if (!OnStickerLayer(target)) return CToolBase::BeginStroke(target, dirty);
   *dirty = tCRect();
   previousPosition = PositionOf(NewHd.point);
   return 0;
 }
 
 int CEraserNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
-  if (!StickersOf(target)) return CToolBase::ContinueStroke(target, dirty);
+  if (!OnStickerLayer(target)) return CToolBase::ContinueStroke(target, dirty);
   return EraseStickers(target, dirty);
 }
 
 int CEraserNew::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
-  if (!StickersOf(target)) return CToolBase::EndStroke(target, dirty);
+  if (!OnStickerLayer(target)) return CToolBase::EndStroke(target, dirty);
   // A click that never moved erases here too.
   return EraseStickers(target, dirty);
 }
@@ -140,7 +140,9 @@ int CEraserNew::EraseStickers(const SStrokeTarget& target, tCRect* dirty) {
   const float t = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f;
   const float radius = GetNibSize(ClampUnit(t)) / 2.0f;
   *dirty = tCRect();
-  StickersOf(target)->EraseStickersAt(at, radius, softness, t, dirty);
+  if (auto* stickers = dynamic_cast<CStickerEraser*>(target.layer)) {
+    stickers->EraseStickersAt(at, radius, softness, t, dirty);
+  }
   strokeLength += segment;
   previousPosition = at;
   return 2;

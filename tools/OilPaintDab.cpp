@@ -9,7 +9,7 @@
 #include "framework/imaging/FractalNoise.h"
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoise.h"
-#include "paint/PaintColourMixer.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "tools/OilPaintDabLanes.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/CellRounding.h"

@@ -7,8 +7,8 @@
 
 #include "framework/imaging/ProcessorFeatures.h"
 #include "framework/imaging/ValueNoiseRows.h"
-#include "paint/PaintColourMixer.h"
-#include "paint/PaintLerp.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "paint/blend/PaintLerp.h"
 #include "tools/OilPaintNew.h"
 #include "tools/OilPaintPickupLanes.h"
 #include "tools/base/ByteShares.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/StrokeInputState.h"
 
 // The oil brush's pickup for eight bristles at once where nothing is picked

@@ -6,8 +6,8 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/ProcessorFeatures.h"
-#include "paint/PaintCell.h"
-#include "paint/PaintGammaTable.h"
+#include "paint/cells/PaintCell.h"
+#include "paint/light/PaintGammaTable.h"
 #include "tools/PencilNew.h"
 #include "tools/PencilPiece.h"
 #include "tools/base/CellRounding.h"

@@ -6,7 +6,7 @@
 
 #include "framework/app/Timer.h"
 #include "framework/imaging/RectHelpers.h"
-#include "paint/PaintCellMap.h"
+#include "paint/cells/PaintCellMap.h"
 #include "tools/PencilNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeCanvas.h"

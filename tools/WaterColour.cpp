@@ -3,7 +3,7 @@
 #include "tools/WaterColour.h"
 
 #include "framework/base/Stream.h"
-#include "paint/PaintCellTileNav.h"
+#include "paint/cells/PaintCellTileNav.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/ToolProperty.h"
 #include "tools/base/ToolPropertyTable.h"

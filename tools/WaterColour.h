@@ -3,8 +3,8 @@
 
 #include "framework/base/Array.h"
 #include "framework/imaging/Image.h"
-#include "paint/PaintCellTile.h"
-#include "paint/PaintCellTileNav.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/cells/PaintCellTileNav.h"
 #include "tools/WetNibBox.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/ToolBase.h"

@@ -19,8 +19,8 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
 
 namespace {

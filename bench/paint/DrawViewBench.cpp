@@ -6,7 +6,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
 #include "document/project/ProjectInfo.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 
 // The canvas widget's drawing of a 1920 x 1080 window over a canvas of the
 // same size: straight at zoom 1, box-averaged at 0.5, bilinear at 1.7, and

@@ -13,7 +13,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 
 namespace {
 

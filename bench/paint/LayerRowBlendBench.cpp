@@ -15,8 +15,8 @@
 #include "framework/base/Progress.h"
 #include "framework/base/RowClaims.h"
 #include "paint/Layer.h"
-#include "paint/LayerRowKernels.h"
-#include "paint/PaintCellNav.h"
+#include "paint/blend/LayerRowKernels.h"
+#include "paint/cells/PaintCellNav.h"
 
 // The renderer blends every paint layer into the canvas row by row, so a
 // full redraw rests on BlendPaintRow. Each benchmark blends a 1920 x 1080

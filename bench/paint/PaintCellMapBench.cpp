@@ -7,11 +7,11 @@
 
 #include "bench/BesideFloor.h"
 #include "framework/base/JobGroup.h"
-#include "paint/NormalCombiners.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellNav.h"
-#include "paint/PaintCellTile.h"
-#include "paint/TransitTile.h"
+#include "paint/blend/NormalCombiners.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/cells/TransitTile.h"
 
 namespace {
 

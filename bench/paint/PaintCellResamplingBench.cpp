@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "bench/BesideFloor.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "bench/BesideFloor.h"
 #include "paint/LayerXFormState.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "paint/ArgbOver.h"
-#include "paint/PaintColourMixer.h"
+#include "paint/blend/ArgbOver.h"
+#include "paint/blend/PaintColourMixer.h"
 
 // The mixer runs once per touched cell per dab, so the brushes' stroke
 // figures rest on its cost per cell. Each benchmark times its mixer pass

@@ -3,9 +3,9 @@
 #include "bench/BesideFloor.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
-#include "paint/canvas/Canvas.h"
-#include "paint/canvas/SelectionBackdrop.h"
-#include "paint/canvas/SelectionOutline.h"
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
 
 namespace {
 

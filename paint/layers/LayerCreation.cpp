@@ -4,7 +4,7 @@
 #include <new>
 
 #include "paint/Layer.h"
-#include "paint/PaintCellMap.h"
+#include "paint/cells/PaintCellMap.h"
 #include "paint/ResizeRequest.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerCreators.h"

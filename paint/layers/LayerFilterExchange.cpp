@@ -1,6 +1,7 @@
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/PaintCellFilterBuffer.h"
 #include "plugins/ChannelRequest.h"
 
 namespace {
@@ -22,7 +23,7 @@ int CLayerManager::ExchangeFilterBuffer(SChannelRequest* request, int set) {
   auto* paint = layer && layer->HasPaint() ? dynamic_cast<CLayer*>(layer) : nullptr;
   if (!paint) return kResultBadParameter;
   if (index == filterLayerIndex) return TransferFilterPixels(request, kFromFilterImages, set);
-  const int result = paint->ApplyFilterBuffer(*request, set);
+  const int result = ApplyFilterBuffer(*paint->GetPaintCellMap(), *request, set);
   if (result == 0) request->served = 1;
   return result;
 }

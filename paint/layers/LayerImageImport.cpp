@@ -10,7 +10,7 @@
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
 

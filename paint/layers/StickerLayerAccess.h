@@ -2,8 +2,6 @@
 
 class tCProgress;
 struct SStickerParams;
-struct tCPointF;
-struct tCRect;
 
 // What the layer stack asks of a sticker layer (kind 5), whose class lives
 // with the stickers above the stack.
@@ -20,16 +18,6 @@ class CStickerLayerAccess {
   virtual int RenderAllStickers(tCProgress* progress) {
     (void)progress;
     return 0;
-  }
-  // The eraser at a point (canvas coordinates): the topmost sticker there
-  // goes, then up to round(50 x pressure) more under the same point; the
-  // dirty rectangle receives what changed. 0, or 6 when the layer is not
-  // the canvas's current layer (nothing goes). A layer that cannot remove
-  // stickers removes none.
-  virtual int EraseStickersAt(tCPointF point, float radius, float softness, float pressure,
-                              tCRect* dirty) {
-    (void)point, (void)radius, (void)softness, (void)pressure, (void)dirty;
-    return 6;
   }
 
  protected:

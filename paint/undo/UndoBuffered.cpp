@@ -4,7 +4,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/StickerParams.h"
 #include "paint/undo/PaintSource.h"

@@ -13,7 +13,7 @@
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
 #include "paint/ToolIds.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"

@@ -9,12 +9,12 @@
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/StrokeWatch.h"
 #include "tests/paint/PaintMapTesting.h"
-#include "tools/canvasinput/CanvasPointerInput.h"
+#include "canvas/input/CanvasPointerInput.h"
 
 // A main window of 1000 x 800 whose canvas widget, filling it, shows the
 // backbone's canvas; a pen is plugged in.

@@ -13,7 +13,7 @@
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetEvents.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "tests/app/ProgramRunTesting.h"

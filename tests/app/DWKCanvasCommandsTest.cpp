@@ -2,7 +2,7 @@
 
 #include "app/DWKCanvasCommands.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tools/canvasinput/CanvasPointerInput.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "ui/manager/UIManager.h"
 
 namespace {

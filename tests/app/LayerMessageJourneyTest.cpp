@@ -13,7 +13,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "paint/layers/LayerMessages.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/MessageLog.h"

@@ -13,11 +13,11 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/WidgetEvents.h"
 #include "paint/Layer.h"
-#include "paint/canvas/Canvas.h"
-#include "paint/canvas/SelectionMask.h"
+#include "canvas/Canvas.h"
+#include "canvas/SelectionMask.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
-#include "tests/paint/canvas/AntPixels.h"
+#include "tests/canvas/AntPixels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/DWKBackbone.h"
 #include "framework/base/CmdTarget.h"
 #include "platform/headless/FakeClock.h"
-#include "tools/canvasinput/CanvasPointerInput.h"
+#include "canvas/input/CanvasPointerInput.h"
 
 // What hears a stroke's messages (the backdrop, or an interface object
 // that hears the broadcasts): each stroke sample lets 20 ms pass, as a

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
-#include "paint/canvas/Canvas.h"
+#include "canvas/Canvas.h"
 #include "paint/layers/LayerCreators.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/undo/StackLook.h"

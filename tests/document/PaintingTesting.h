@@ -11,8 +11,8 @@
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerManager.h"
 #include "tools/base/ToolBase.h"
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/base/Progress.h"
-#include "paint/LayerBlendModes.h"
-#include "paint/NormalCombiners.h"
+#include "paint/blend/LayerBlendModes.h"
+#include "paint/blend/NormalCombiners.h"
 #include "tests/paint/LayerStackTesting.h"
 
 namespace {

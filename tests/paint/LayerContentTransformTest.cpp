@@ -8,7 +8,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerTransformCallback.h"
 #include "paint/LayerXFormState.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/paint/RecordingBackbone.h"
 #include "tools/base/XFormOverlayManager.h"

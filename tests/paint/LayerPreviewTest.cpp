@@ -5,7 +5,7 @@
 
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
-#include "paint/PaintColourMixer.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
-#include "paint/TransitTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/cells/TransitTile.h"
 
 // Direct cell access for tests: through the tile storage, creating the tile
 // when asked.

@@ -25,7 +25,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
-#include "paint/canvas/Renderer.h"
+#include "canvas/Renderer.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"

@@ -7,7 +7,7 @@
 
 #include "framework/base/MemFile.h"
 #include "paint/LayerBase.h"
-#include "paint/layers/StickerLayerAccess.h"
+#include "tools/StickerEraser.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/base/ToolProperty.h"
 
@@ -129,12 +129,9 @@ TEST(EraserNewTest, SettingsRecordRoundTripsClamped) {
 }
 
 // A sticker layer that records what the eraser asks of it.
-class CStickerLayerDouble : public CLayerBase, public CStickerLayerAccess {
+class CStickerLayerDouble : public CLayerBase, public CStickerEraser {
  public:
   CStickerLayerDouble() { SetKind(kKindSticker); }
-  int GetStickerCount() const override { return 0; }
-  const SStickerParams* GetStickerParams(int) const override { return nullptr; }
-  int BeginStickerTransform(int) override { return 6; }
   int EraseStickersAt(tCPointF point, float radius, float, float pressure,
                       tCRect* dirty) override {
     calls.push_back({point, radius, pressure});

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paint/TransitTile.h"
+#include "paint/cells/TransitTile.h"
 #include "tests/tools/base/FillTesting.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolPaintSource.h"

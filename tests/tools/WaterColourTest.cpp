@@ -9,7 +9,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
-#include "paint/PaintCellTileNav.h"
+#include "paint/cells/PaintCellTileNav.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/base/ToolProperty.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "framework/imaging/PackedLerp.h"
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 
 namespace cell_block_blend_detail {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "paint/PaintCell.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCell.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 
 // The paint cells of a map walked along rows: the tile under a cell is
 // looked up when the walk enters it and, with create, made when missing

@@ -1,5 +1,5 @@
 #pragma once
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 
 // Consecutive cells of one row of a piece with what the dab engine needs
 // of each, handed to the engine in one call (CToolBase::ComputeDabRun) so

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/GrainSample.h"
 
 // Painting on a layer that keeps its transparency: a cell's alpha is put

@@ -1,6 +1,6 @@
 #include "tools/base/NibAverageAvx2.h"
 
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/NibAverageAvx2Blend.h"
 
 bool BlendBothHeadsAvx2(const CNibPaintSums& sums, const SSpanSamples& span, float newWeight,

@@ -11,8 +11,8 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/imaging/ImNav.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/CellBlockBlend.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"

@@ -13,7 +13,7 @@
 #include "framework/base/LineGeometry.h"
 #include "framework/base/RowBands.h"
 #include "framework/imaging/RectHelpers.h"
-#include "paint/PaintCellMap.h"
+#include "paint/cells/PaintCellMap.h"
 #include "tools/base/GrainRowScan.h"
 #include "tools/base/NibPaintRead.h"
 #include "tools/base/QuadRows.h"

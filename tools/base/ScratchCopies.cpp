@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/imaging/ImNav.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "paint/LayerBase.h"
-#include "paint/PaintCellMap.h"
+#include "paint/cells/PaintCellMap.h"
 #include "tools/base/StrokeRecorder.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "paint/PaintColourMixer.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolProperty.h"
 

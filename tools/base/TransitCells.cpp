@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "paint/MaskBlendAmount.h"
-#include "paint/PaintCellTile.h"
+#include "paint/blend/MaskBlendAmount.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeTarget.h"
 

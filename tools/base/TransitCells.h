@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "framework/imaging/ImNav.h"
-#include "paint/PaintCellMap.h"
-#include "paint/TransitTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/TransitTile.h"
 
 class CStrokeCanvas;
 struct SStrokeTarget;

@@ -5,7 +5,7 @@
 
 #include "bench/BesideFloor.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/undo/PaintSource.h"
 #include "paint/undo/UndoManager.h"
 

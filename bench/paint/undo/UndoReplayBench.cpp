@@ -13,8 +13,8 @@
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellNav.h"
-#include "paint/canvas/Canvas.h"
+#include "paint/cells/PaintCellNav.h"
+#include "canvas/Canvas.h"
 #include "paint/undo/UndoManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "content/stickers/StickerLayer.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "paint/layers/StickerParams.h"
 #include "paint/undo/PaintSource.h"
 #include "platform/PrivateTemp.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "paint/PaintCellNav.h"
+#include "paint/cells/PaintCellNav.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
 #include "tools/PencilNew.h"
 #include "tools/base/StrokeFalloffTable.h"

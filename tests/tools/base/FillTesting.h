@@ -9,8 +9,8 @@
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
-#include "paint/PaintCellMap.h"
-#include "paint/PaintCellTile.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tests/tools/base/StrokeTesting.h"
 #include "tools/base/StrokeGeometry.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/imaging/ProcessorFeatures.h"
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 #include "tests/tools/base/StrokeTesting.h"
 
 namespace {

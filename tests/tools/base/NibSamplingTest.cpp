@@ -5,7 +5,7 @@
 
 #include "framework/base/Random.h"
 #include "framework/imaging/ValueNoise.h"
-#include "paint/PaintCell.h"
+#include "paint/cells/PaintCell.h"
 #include "tests/tools/base/StrokeTesting.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolPaintSource.h"

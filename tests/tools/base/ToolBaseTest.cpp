@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "paint/PaintColourMixer.h"
+#include "paint/blend/PaintColourMixer.h"
 #include "tests/tools/base/StrokeTesting.h"
 
 namespace {

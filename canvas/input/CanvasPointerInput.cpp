@@ -1,0 +1,171 @@
+// The press on the canvas widget, from the activation guard to the end of
+// the stroke, and the release and hover that go with it.
+#include "canvas/input/CanvasPointerInput.h"
+
+#include <algorithm>
+
+#include "framework/app/AppBase.h"
+#include "framework/app/TabletManager.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/Result.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "canvas/Canvas.h"
+#include "canvas/MousePressure.h"
+#include "platform/Cursor.h"
+#include "platform/VirtualKeys.h"
+#include "platform/Window.h"
+#include "tools/base/SelectionTool.h"
+#include "tools/base/ToolBase.h"
+#include "canvas/input/CanvasStrokeSession.h"
+
+namespace {
+
+bool WithinActivationGuard() {
+  CAppBase* app = GetApp();
+  return app && app->GetActivationTimer().GetElapsedMilliseconds() <
+                    CCanvasPointerInput::kActivationGuardMilliseconds;
+}
+
+// What a press changed, put back on every way out, and the pen input it
+// left queued thrown away.
+class PressScope {
+ public:
+  explicit PressScope(CCanvas* canvas) : m_canvas(canvas) {}
+  ~PressScope() {
+    m_canvas->SetStrokeActive(0);
+    m_canvas->SetPointerIdle(1);
+    if (m_captured) platform::ReleaseCapture();
+    CAppBase* app = GetApp();
+    if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr) tablet->FlushPenInput();
+  }
+  PressScope(const PressScope&) = delete;
+  PressScope& operator=(const PressScope&) = delete;
+  void Capture() {
+    if (CWinWindow* main = GetMainWindow()) {
+      platform::SetCapture(main->GetHandle());
+      m_captured = true;
+    }
+  }
+
+ private:
+  CCanvas* m_canvas;
+  bool m_captured = false;
+};
+
+}  // namespace
+
+int CCanvasPointerInput::ReadSample(CCanvas* canvas, SPenSample* sample, float mousePressure) {
+  *sample = SPenSample();
+  CAppBase* app = GetApp();
+  CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  int fromMouse = 1;
+  if (tablet) {
+    fromMouse = tablet->ReadPointer(sample);
+  } else if (app) {
+    tCPoint cursor;
+    app->GetCursorPos(cursor);
+    sample->x = static_cast<float>(cursor.x);
+    sample->y = static_cast<float>(cursor.y);
+  }
+  sample->rotation -= canvas->GetRotation();
+  if (fromMouse) {
+    const tCPointF offset = canvas->GetWidgetOrigin();
+    sample->x += offset.x;
+    sample->y += offset.y;
+    sample->pressure = mousePressure;
+  }
+  return fromMouse;
+}
+
+int CCanvasPointerInput::HandlePointerEvent(CCanvas* canvas, CWidget* widget, CWidget** handled,
+                                            tCPoint point) {
+  if (WithinActivationGuard()) {
+    if (handled) *handled = widget;
+    return kResultSuccess;
+  }
+  canvas->SetLastPressure(0.75f);
+  PressScope scope(canvas);
+  // The backdrop's idle animation, a script waiting for a click and a
+  // script playing take the press with their owners.
+  CToolBase* tool = canvas->GetCurrentTool();
+  const int freshened = PrepareFreshLayer(canvas, tool);
+  if (freshened != kResultSuccess) return freshened;
+  int prepared = 0;
+  const int fitted = canvas->PrepareLayerForTool(tool, &prepared, point);
+  if (fitted == kResultHandled) return kResultSuccess;
+  if (fitted != kResultSuccess) return fitted;
+
+  scope.Capture();
+  if (handled) *handled = widget;
+  canvas->SetPointerIdle(0);
+  return RoutePress(canvas, tool);
+}
+
+int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
+  CAppBase* app = GetApp();
+  const int toolId = tool->GetToolId();
+  if (app && app->IsKeyDown(platform::kKeySpace)) {
+    // The view drag takes the press with its owner.
+    canvas->SetPointerIdle(1);
+    return kResultSuccess;
+  }
+  if (app && app->IsAltDown() && toolId != CSelectionTool::kToolId) {
+    if (!app->IsControlDown()) return SampleColourDrag(canvas);
+    uint32_t colour = 0xFF000000u;
+    canvas->QueryBackbone(kQueryCurrentColour, canvas, PayloadOf(&colour));
+    return commandSink ? commandSink->ExecuteCommand(kCommandFloatingColour, canvas, colour)
+                       : kResultSuccess;
+  }
+  if (toolId == kSamplerId) return SampleColourDrag(canvas);
+  if (toolId >= kMoveToolId && toolId <= kScaleToolId) {
+    CLayerBase* layer = canvas->GetLayerManager()->GetCurrentLayer();
+    if (stickerPress && layer && layer->GetKind() == CLayerBase::kKindSticker) {
+      const int taken = stickerPress(layer, toolId);
+      if (taken == kResultHandled) return kResultSuccess;
+      if (taken != kResultSuccess) return taken;
+    }
+    // The view drags of these tools take the press with their owner.
+    return kResultSuccess;
+  }
+  // The selection tool takes the press with its owner.
+  if (toolId == CSelectionTool::kToolId) return kResultSuccess;
+  if (GetPenInverted() && canvas->GetEraserTool()) tool = canvas->GetEraserTool();
+  StrokeMousePressure = std::clamp(tool->GetMousePressure(), 0.0f, 1.0f);
+  return PaintStroke(canvas, tool);
+}
+
+int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
+  CAppBase* app = GetApp();
+  CStrokeSession session(canvas, tool);
+  int refusal = kResultSuccess;
+  if (!session.CheckLayer(&refusal)) return refusal;
+  // A Control-press paints as any press until straight strokes come.
+  if (app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
+  const int targeted = session.BuildTarget();
+  if (targeted != kResultSuccess) return targeted;
+  const int painted = session.Run();
+  if (painted != kResultSuccess) return painted;
+  // A stroke begun while another window was active leaves the painting's
+  // window in front, where the keys then go.
+  if (CWinWindow* main = GetMainWindow())
+    if (platform::GetActiveWindow() != main->GetHandle())
+      platform::SetActiveWindow(main->GetHandle());
+  return kResultSuccess;
+}
+
+int CCanvasPointerInput::HandlePointerUp(CCanvas*, CWidget* widget, CWidget** handled, tCPoint) {
+  if (WithinActivationGuard()) return kResultSuccess;
+  if (handled) *handled = widget;
+  return kResultSuccess;
+}
+
+int CCanvasPointerInput::HandlePointerMove(CCanvas* canvas, CWidget*, CWidget**, tCPoint) {
+  CToolBase* tool = canvas->GetCurrentTool();
+  if (canvas->GetStrokeActive() || !tool) return kResultSuccess;
+  if (tool->GetToolId() == CSelectionTool::kToolId) return kResultSuccess;
+  SPenSample sample;
+  ReadSample(canvas, &sample, 0.0f);
+  canvas->WindowToCanvasInPlace(&sample);
+  return tool->PlaceHead(canvas, SStrokePoint(sample, 0));
+}

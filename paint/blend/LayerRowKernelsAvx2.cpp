@@ -1,0 +1,301 @@
+// Compiled with AVX2 and FMA enabled (see CMakeLists.txt): only called
+// where the processor has both. Only the gamma polynomials fuse their steps; the
+// float steps of the other modes must round as the scalar forms do, so the
+// compiler fuses nothing itself.
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "paint/blend/LayerRowHalfWordAvx2.h"
+#include "paint/blend/LayerRowModeSteps.h"
+#include "paint/blend/PaintLerp.h"
+#include "paint/blend/VectorLanesAvx2.h"
+
+namespace {
+
+using layer_row_steps::HalfWordLinearOf;
+using layer_row_steps::HalfWordStepToward;
+
+// Both directions of the gamma table as k[e] * P(m), where 2^e is the
+// binade of the value as a float, m its mantissa in [1, 2) and P a
+// polynomial of m^gamma, the same for every binade; k holds the rest of the
+// power and the scale per binade. A power is smooth over a binade, so a
+// short polynomial suffices where one over the whole range would not; the
+// coefficients were fitted against the table and are checked against every
+// entry (GammaFormulaMatchesTableAvx2). Each binade's factor is picked by
+// the low three bits of the float's biased exponent.
+
+// toLinear: 1..255, binades 0..7; factor j is for biased exponent 128 + j
+// (mod 8).
+constexpr float kToLinearTerms[] = {-0x1.8b5566p-5f, 0x1.50a74ep-2f, 0x1.96f2dcp-1f,
+                                    -0x1.54e202p-4f, 0x1.028c88p-7f};
+alignas(32) constexpr float kToLinearFactors[8] = {0x1.142364p+0f, 0x1.c0968p+1f,  0x1.6c5ddap+3f,
+                                                   0x1.27f528p+5f, 0x1.e0c8dcp+6f, 0x1.8684bap+8f,
+                                                   0x1.3d3316p+10f, 0x1.53f75p-2f};
+
+// fromLinear: 16..4095, binades 4..11; factor j is for biased exponent
+// 136 + j (mod 8). Below 16 the table's first entries are picked by a byte
+// shuffle instead.
+constexpr float kFromLinearTerms[] = {0x1.bb6118p-3f,  0x1.15512ep+0f, -0x1.bfd34ep-2f,
+                                      0x1.668b86p-3f,  -0x1.56a782p-5f, 0x1.1b62b6p-8f};
+alignas(32) constexpr float kFromLinearFactors[8] = {0x1.2c372ep+6f, 0x1.c35894p+6f, 0x1.53473ep+7f,
+                                                     0x1.38b594p+3f, 0x1.d62116p+3f, 0x1.6165dp+4f,
+                                                     0x1.09a676p+5f, 0x1.8f615ep+5f};
+
+// P(m) in pairs of terms joined by powers of m (Estrin's order), fused
+// steps throughout: the chain is about half Horner's, and a row mixes
+// enough values that the steps' latency, not their count, sets the pace.
+__m256 MantissaOf(__m256 value) {
+  const __m256i bits = _mm256_castps_si256(value);
+  return _mm256_castsi256_ps(_mm256_or_si256(_mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)),
+                                             _mm256_set1_epi32(0x3F800000)));
+}
+__m256 Pair(__m256 m, float constant, float linear) {
+  return _mm256_fmadd_ps(_mm256_set1_ps(linear), m, _mm256_set1_ps(constant));
+}
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[5]) {
+  const __m256 m = MantissaOf(value);
+  const __m256 m2 = _mm256_mul_ps(m, m);
+  const __m256 upper = _mm256_fmadd_ps(m2, _mm256_set1_ps(terms[4]), Pair(m, terms[2], terms[3]));
+  return _mm256_fmadd_ps(m2, upper, Pair(m, terms[0], terms[1]));
+}
+__m256 PowerOfMantissa(__m256 value, const float (&terms)[6]) {
+  const __m256 m = MantissaOf(value);
+  const __m256 m2 = _mm256_mul_ps(m, m);
+  const __m256 upper = _mm256_fmadd_ps(m2, Pair(m, terms[4], terms[5]), Pair(m, terms[2], terms[3]));
+  return _mm256_fmadd_ps(m2, upper, Pair(m, terms[0], terms[1]));
+}
+
+// The linear values of the offset forms are the bits of the float
+// 1.5 x 2^23 + v, whose low bits hold v: the last fused step adds the offset
+// and rounds to a whole number at once, and a value goes back to a float by
+// one subtraction.
+constexpr float kOffset = 12582912.0f;
+constexpr int kOffsetBits = 0x4B400000;
+
+// k[e] of the value's binade.
+__m256 FactorOf(__m256 value, const float (&factors)[8]) {
+  const __m256i biased = _mm256_srli_epi32(_mm256_castps_si256(value), 23);
+  return _mm256_permutevar8x32_ps(_mm256_load_ps(factors), biased);
+}
+
+// k[e] x P(m) rounded to the nearest whole number: as an int, the product
+// rounded to a float first, or with the offset added in the one rounding.
+template <size_t Count>
+__m256i Power(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+  return _mm256_cvtps_epi32(_mm256_mul_ps(PowerOfMantissa(value, terms), FactorOf(value, factors)));
+}
+template <size_t Count>
+__m256i OffsetPower(__m256 value, const float (&terms)[Count], const float (&factors)[8]) {
+  return _mm256_castps_si256(_mm256_fmadd_ps(PowerOfMantissa(value, terms),
+                                             FactorOf(value, factors), _mm256_set1_ps(kOffset)));
+}
+
+struct Avx2 : SAvx2Lanes {
+  static constexpr int kPixels = 8;
+
+  // Every other word of two registers lies in the order 0 1 4 5 2 3 6 7
+  // until the quarters are put back in turn.
+  template <int Stride>
+  static Register LoadColours(const uint32_t* at) {
+    if constexpr (Stride == 1) {
+      return Load(at);
+    } else {
+      const __m256 first = _mm256_castsi256_ps(Load(at));
+      const __m256 second = _mm256_castsi256_ps(Load(at + 8));
+      const __m256 even = _mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+      return _mm256_permute4x64_epi64(_mm256_castps_si256(even), _MM_SHUFFLE(3, 1, 2, 0));
+    }
+  }
+
+  // The Normal mix of a register of pixels in 16-bit lanes: blue and red of
+  // each pixel side by side, and green in the low half of each pixel (its
+  // high half holds what the top's green gives there).
+  struct OpaqueMix {
+    Register blueRed, green;
+  };
+  // Byte shuffles of the mix: blue and red, a pixel's green into its low or
+  // high half, the alpha into every byte; each byte twice, for the 16-bit
+  // way into linear light.
+  static Register BlueRedBytes(Register pixels) {
+    return _mm256_shuffle_epi8(
+        pixels, _mm256_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 0, 0, 2, 2,
+                                 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+  }
+  static Register GreenLow(Register pixels) {
+    constexpr char k = -128;  // a cleared byte
+    return _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(1, 1, k, k, 5, 5, k, k, 9, 9, k, k, 13, 13,
+                                                        k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k,
+                                                        13, 13, k, k));
+  }
+  static Register GreenHigh(Register pixels) {
+    constexpr char k = -128;
+    return _mm256_shuffle_epi8(pixels, _mm256_setr_epi8(k, k, 1, 1, k, k, 5, 5, k, k, 9, 9, k, k,
+                                                        13, 13, k, k, 1, 1, k, k, 5, 5, k, k, 9, 9,
+                                                        k, k, 13, 13));
+  }
+  // The weight of the step toward the top, and the same plus 7.
+  struct SWeights {
+    Register weight, rounded;
+  };
+  static SWeights WeightsOf(Register t) {
+    const __m256i weight = _mm256_shuffle_epi8(
+        t, _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7,
+                            7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+    return {weight, _mm256_add_epi16(weight, _mm256_set1_epi16(7))};
+  }
+  static Register BlueRedMix(Register b, Register t, const SWeights& w) {
+    const __m256i base = HalfWordLinearOf(BlueRedBytes(b));
+    const __m256i top = HalfWordLinearOf(BlueRedBytes(t));
+    return HalfWordStepToward(base, _mm256_sub_epi16(top, base), w.weight, w.rounded);
+  }
+  static OpaqueMix MixOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b,
+                                 Register t) {
+    const SWeights w = WeightsOf(t);
+    const __m256i greens = HalfWordLinearOf(Or(GreenLow(b), GreenHigh(t)));
+    return {BlueRedMix(b, t, w),
+            HalfWordStepToward(greens, _mm256_madd_epi16(greens, _mm256_set1_epi32(0x0001FFFF)),
+                               w.weight, w.rounded)};
+  }
+  // Two registers at once: the greens of both share one step toward the
+  // top, the first register's in the low halves and the second's in the
+  // high ones.
+  static void MixPairOntoOpaque(const layer_row_steps::SWideGammaTable&, Register b0,
+                                Register t0, Register b1, Register t1, OpaqueMix* first,
+                                OpaqueMix* second) {
+    const SWeights w0 = WeightsOf(t0);
+    const SWeights w1 = WeightsOf(t1);
+    const __m256i base = HalfWordLinearOf(Or(GreenLow(b0), GreenHigh(b1)));
+    const __m256i top = HalfWordLinearOf(Or(GreenLow(t0), GreenHigh(t1)));
+    const __m256i greens =
+        HalfWordStepToward(base, _mm256_sub_epi16(top, base),
+                           _mm256_blend_epi16(w0.weight, w1.weight, 0xAA),
+                           _mm256_blend_epi16(w0.rounded, w1.rounded, 0xAA));
+    *first = {BlueRedMix(b0, t0, w0), greens};
+    *second = {BlueRedMix(b1, t1, w1), ShiftRight(greens, 16)};
+  }
+  // Back from linear light; green's upper bits land under the alpha byte.
+  static Register RgbOfMix(const layer_row_steps::SWideGammaTable& table, const OpaqueMix& mix) {
+    const __m256i green =
+        FromLinearOffset(table, _mm256_blend_epi16(mix.green, Set(kOffsetBits), 0xAA));
+    return Or(BlueRedFromLinear(mix.blueRed), ShiftLeft(green, 8));
+  }
+  // fromLinear of blue and red side by side in 16-bit lanes, each byte
+  // where the pixel keeps it and the others clear. Red's value stays in the
+  // upper half: times 2^16 it has the same mantissa and, its binade moved by
+  // 16, the same factor. Below 16 the table's first entries come for both at
+  // once, by a shuffle whose indexes' second bytes are 0.
+  static Register BlueRedFromLinear(Register blueRed) {
+    const __m256i blue = FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(0xFFFF))));
+    const __m256i red =
+        FromLinearPower(_mm256_cvtepi32_ps(And(blueRed, Set(static_cast<int>(0xFFFF0000u)))));
+    const __m256i power = _mm256_blend_epi16(blue, ShiftLeft(red, 16), 0xAA);
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), blueRed), power,
+                              _mm256_cmpgt_epi16(blueRed, _mm256_set1_epi16(15)));
+  }
+
+  // Computed, which costs less than gathering from the tables. The table
+  // argument is for the SSE4.2 steps' shape.
+  static Register ToLinear(const layer_row_steps::SWideGammaTable&, Register index) {
+    return Power(ByteAsFloat(index), kToLinearTerms, kToLinearFactors);
+  }
+  // 0 has no binade; it maps to 0 as 1 does.
+  static __m256 ByteAsFloat(Register index) {
+    return _mm256_cvtepi32_ps(_mm256_max_epi32(index, Set(1)));
+  }
+  // fromLinear of linear values as the bits of the float 1.5 x 2^23 + v,
+  // the byte coming back in the low 8 bits of each lane with bits 8 to 15
+  // clear and the upper half undefined.
+  static Register FromLinearOffset(const layer_row_steps::SWideGammaTable&, Register linear) {
+    const __m256 value = _mm256_sub_ps(_mm256_castsi256_ps(linear), _mm256_set1_ps(kOffset));
+    return FromPowerOrFirstEntries(FromLinearPower(value), linear, Set(kOffsetBits + 15));
+  }
+  // The power of a value of 16 or more, in the offset form's bits.
+  static Register FromLinearPower(__m256 value) {
+    return OffsetPower(value, kFromLinearTerms, kFromLinearFactors);
+  }
+  static Register FromLinear(const layer_row_steps::SWideGammaTable&, Register linear) {
+    return FromPowerOrFirstEntries(
+        Power(_mm256_cvtepi32_ps(linear), kFromLinearTerms, kFromLinearFactors), linear, Set(15));
+  }
+  // A lane of linear at most last (15, offset or not) shuffles its low byte
+  // into the table's first sixteen entries; its second byte, 0, picks entry
+  // 0, which is 0, and its upper half what it may.
+  static Register FromPowerOrFirstEntries(Register power, Register linear, Register last) {
+    return _mm256_blendv_epi8(_mm256_shuffle_epi8(FirstEntries(), linear), power,
+                              _mm256_cmpgt_epi32(linear, last));
+  }
+  // fromLinear's first sixteen entries in each half.
+  static Register FirstEntries() {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(g_paintGammaTable.fromLinear)));
+  }
+};
+
+}  // namespace
+
+bool GammaFormulaMatchesTableAvx2() {
+  const layer_row_steps::SWideGammaTable& table = layer_row_steps::WideGammaTable();
+  const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const auto matches = [&](auto formula, const int32_t* entries, int count) {
+    for (int i = 0; i < count; i += Avx2::kPixels) {
+      const __m256i wrong =
+          _mm256_xor_si256(formula(_mm256_add_epi32(Avx2::Set(i), steps)), Avx2::Load(entries + i));
+      if (!_mm256_testz_si256(wrong, wrong)) return false;
+    }
+    return true;
+  };
+  // The 16-bit form reads the byte in both halves of the lane; the offset
+  // form of the way back must leave the second byte clear.
+  const auto halfWords = [&](__m256i i) {
+    return _mm256_and_si256(HalfWordLinearOf(_mm256_mullo_epi32(i, Avx2::Set(257))),
+                            Avx2::Set(0xFFFF));
+  };
+  const auto fromOffset = [&](__m256i i) {
+    return _mm256_and_si256(
+        Avx2::FromLinearOffset(table, _mm256_add_epi32(i, Avx2::Set(kOffsetBits))),
+        Avx2::Set(0xFFFF));
+  };
+  // Blue and red side by side: every value as blue, and as red beside it.
+  const auto asBlue = [&](__m256i i) {
+    return _mm256_and_si256(Avx2::BlueRedFromLinear(i), Avx2::Set(0xFFFF));
+  };
+  const auto asRed = [&](__m256i i) {
+    return _mm256_srli_epi32(
+        Avx2::BlueRedFromLinear(_mm256_or_si256(Avx2::ShiftLeft(i, 16), Avx2::Set(4095))), 16);
+  };
+  return matches([&](__m256i i) { return Avx2::ToLinear(table, i); }, table.toLinear, 256) &&
+         matches([&](__m256i i) { return Avx2::FromLinear(table, i); }, table.fromLinear, 4096) &&
+         matches(halfWords, table.toLinear, 256) && matches(fromOffset, table.fromLinear, 4096) &&
+         matches(asBlue, table.fromLinear, 4096) && matches(asRed, table.fromLinear, 4096);
+}
+
+bool HalfWordStepMatchesLerp16Avx2() {
+  alignas(32) uint16_t from[16], to[16], stepped[16];
+  for (uint32_t alpha = 1; alpha < 255; ++alpha) {
+    const uint32_t weight = alpha * 257;
+    const __m256i weights = _mm256_set1_epi16(static_cast<int16_t>(weight));
+    for (int distance = -4095; distance <= 4095; distance += 16) {
+      for (int i = 0; i < 16; ++i) {
+        const int d = std::min(distance + i, 4095);
+        from[i] = static_cast<uint16_t>(d < 0 ? -d : 4095 - d);
+        to[i] = static_cast<uint16_t>(from[i] + d);
+      }
+      const __m256i f = Avx2::Load(from);
+      const __m256i result = HalfWordStepToward(f, _mm256_sub_epi16(Avx2::Load(to), f), weights,
+                                                _mm256_add_epi16(weights, _mm256_set1_epi16(7)));
+      Avx2::Store(stepped, result);
+      for (int i = 0; i < 16; ++i) {
+        if (stepped[i] != Lerp16(from[i], to[i], weight)) return false;
+      }
+    }
+  }
+  return true;
+}
+
+int LayRunsStepsAvx2(int mode, uint32_t op, const SLayerRowRun* runs, int runCount, int stride,
+                     PixelARGB* row) {
+  return layer_row_steps::LayRunsSteps<Avx2>(mode, op, runs, runCount, stride, row);
+}

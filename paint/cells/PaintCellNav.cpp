@@ -1,0 +1,60 @@
+#include "paint/cells/PaintCellNav.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsEmptyChannelValue(uint32_t value, int channel) {
+  return value == 0 || (channel == 0 && (value >> 24) == 0);
+}
+
+void WriteChannel(CPaintCell* target, uint32_t value, int channel) {
+  switch (channel) {
+    case 0: target->colour = value; break;
+    case 1: target->depth = static_cast<uint16_t>(value); break;
+    case 2: target->SetWet(value & 1u); break;
+    case 3: target->SetShine(value); break;
+    case 4: target->metallic = static_cast<uint8_t>(value); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+CPaintCellNav::CPaintCellNav(CPaintCellMap* map, const tCRect* requested) : map(map) {
+  const tCRect bounds = map->GetBounds();
+  if (requested) {
+    rect = {std::max(bounds.left, requested->left), std::max(bounds.top, requested->top),
+            std::min(bounds.right, requested->right), std::min(bounds.bottom, requested->bottom)};
+  } else {
+    rect = bounds;
+  }
+  width = rect.right - rect.left;
+  height = rect.bottom - rect.top;
+}
+
+CPaintCellNav::~CPaintCellNav() { CPaintCellNav::ReleaseTiles(); }
+
+void CPaintCellNav::ReleaseTiles() {
+  ReleasePaintTile();
+  ReleaseTransitTile();
+}
+
+CPaintCell* CPaintCellNav::CellForWrite(bool empty) {
+  if (remaining < 0 || (!empty && !cell)) {
+    if (remaining < 0) NextTile();
+    FetchPaintTile(!empty, rowOffset - remaining + 127);
+  }
+  --remaining;
+  return cell ? cell++ : nullptr;
+}
+
+void CPaintCellNav::WriteCell(const CPaintCell& value) {
+  if (CPaintCell* target = CellForWrite(value.IsEmpty())) *target = value;
+}
+
+void CPaintCellNav::WriteChannelValue(uint32_t value, int channel) {
+  if (CPaintCell* target = CellForWrite(IsEmptyChannelValue(value, channel))) {
+    WriteChannel(target, value, channel);
+  }
+}

@@ -1,0 +1,282 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellBoxSum.h"
+#include "paint/cells/PaintCellNav.h"
+
+// Positions are 16.16 fixed point from the rectangles' origins. They are
+// carried in 64 bits and saturated where a sampler takes them, so that
+// extreme scales step far outside instead of wrapping back in.
+
+namespace {
+
+constexpr float kFullTurn = 6.2831855f;
+constexpr int64_t kTwoCells = 0x20000;
+
+int Saturate(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+
+// Round to nearest, ties to even, saturated to the int range.
+int64_t Round(float value) {
+  if (!(value > -2147483648.0f)) return std::numeric_limits<int>::min();
+  if (value >= 2147483648.0f) return std::numeric_limits<int>::max();
+  return static_cast<int64_t>(std::nearbyint(value));
+}
+
+// The cell moved toward the empty cell by amount (0 keeps it, 255 empties it).
+CPaintCell Faded(CPaintCell cell, uint32_t amount) {
+  cell.LerpToward(CPaintCell{}, amount);
+  return cell;
+}
+
+// The unselected part of the paint that already lies under a destination
+// cell: m is the mask's high byte there (0xFF not selected).
+CPaintCell StayingPart(const CPaintCell* base, uint32_t m) {
+  return m && base ? Faded(*base, 255 - m) : CPaintCell{};
+}
+
+// 255 minus the selection mask's high byte sampled at a source position:
+// how much of the paint there is selected.
+uint32_t SelectedAt(const CImNav16& mask, int64_t u, int64_t v) {
+  return 255u - mask.SampleByteBilinear(Saturate(u), Saturate(v), 1);
+}
+
+bool IsFinite(const SLayerXFormState& t) {
+  return std::isfinite(t.angle) && std::isfinite(t.scaleX) && std::isfinite(t.scaleY) &&
+         std::isfinite(t.offsetX) && std::isfinite(t.offsetY);
+}
+
+// One row of the source read left to right, one cell after another; a
+// column or row outside the rectangle, or a missing tile, reads nothing.
+class CRowReader {
+ public:
+  CRowReader(CPaintCellNav& nav, int64_t row)
+      : m_nav(nav), m_row(static_cast<int>(row)), m_inside(row >= 0 && row < nav.GetHeight()) {}
+
+  bool Read(int64_t column, CPaintCell* out) {
+    if (!m_inside || column < 0 || column >= m_nav.GetWidth()) return false;
+    if (column != m_next) m_nav.Seek(static_cast<int>(column), m_row, 0);
+    m_next = column + 1;
+    const CPaintCell* cell = m_nav.NextCell(0);
+    if (!cell) return false;
+    *out = *cell;
+    return true;
+  }
+
+ private:
+  CPaintCellNav& m_nav;
+  int m_row;
+  bool m_inside;
+  int64_t m_next = -1;
+};
+
+}  // namespace
+
+int CPaintCellNav::TransformFrom(CPaintCellNav& source, const SLayerXFormState& transform,
+                                 CImage16* mask) {
+  if (!IsFinite(transform) || transform.scaleX == 0.0f || transform.scaleY == 0.0f)
+    return kResultBadParameter;
+  std::optional<CImNav16> maskNav;
+  if (mask) {
+    // The mask is read at destination and at source positions alike.
+    const tCRect to = map->GetBounds();
+    const tCRect from = source.map->GetBounds();
+    if (mask->GetWidth() != to.right || mask->GetHeight() != to.bottom ||
+        mask->GetWidth() != from.right || mask->GetHeight() != from.bottom)
+      return kResultBadParameter;
+    maskNav.emplace(mask);
+    if (!maskNav->IsValid() || maskNav->GetWidth() != mask->GetWidth() ||
+        maskNav->GetHeight() != mask->GetHeight())
+      return kResultBadParameter;
+  }
+  if (width <= 0 || height <= 0) return kResultSuccess;
+  CImNav16* selection = maskNav ? &*maskNav : nullptr;
+  const bool translation = transform.angle == 0.0f && transform.scaleX == 1.0f &&
+                           transform.scaleY == 1.0f && !transform.flipX && !transform.flipY;
+  const int result = translation ? TranslateFrom(source, transform, selection)
+                                 : TransformGeneral(source, transform, selection);
+  source.ReleaseTiles();
+  return result;
+}
+
+int CPaintCellNav::TranslateFrom(CPaintCellNav& source, const SLayerXFormState& transform,
+                                 CImNav16* mask) {
+  const float cxD = static_cast<float>(map->GetBounds().right) * 0.5f;
+  const float cyD = static_cast<float>(map->GetBounds().bottom) * 0.5f;
+  const float wS = static_cast<float>(source.map->GetBounds().right);
+  const float hS = static_cast<float>(source.map->GetBounds().bottom);
+  // The source position of destination cell 0 in 1/256 of a cell.
+  const int64_t fxi = Round(transform.offsetX * 256.0f);
+  const int64_t fyi = Round(transform.offsetY * 256.0f);
+  const int64_t startX = Round(static_cast<float>(-fxi) - cxD * 256.0f + wS * 128.0f);
+  const int64_t startY = Round(static_cast<float>(-fyi) - cyD * 256.0f + hS * 128.0f);
+  const int fx = static_cast<int>(startX & 0xFF);
+  const int fy = static_cast<int>(startY & 0xFF);
+  const int64_t x0 = startX >> 8;
+  const int64_t y0 = startY >> 8;
+  CPaintCellNav lowerNav(source.map, &source.rect);
+  std::optional<CPaintCellNav> baseNav;
+  if (mask) baseNav.emplace(source.map, &source.rect);
+  for (int j = 0; j < height; ++j) {
+    const int64_t r = y0 + j;
+    CRowReader upper(source, r);
+    CRowReader lower(lowerNav, r + 1);
+    // The 2 x 2 window: left column, then the right column read per cell.
+    CPaintCell tl{}, bl{};
+    bool hasTl = upper.Read(x0, &tl);
+    bool hasBl = lower.Read(x0, &bl);
+    const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
+    if (baseNav) baseNav->Seek(0, j, 0);
+    Seek(0, j, 0);
+    for (int i = 0; i < width; ++i) {
+      CPaintCell tr{}, br{};
+      const bool hasTr = upper.Read(x0 + i + 1, &tr);
+      const bool hasBr = lower.Read(x0 + i + 1, &br);
+      const bool any = hasTl || hasTr || hasBl || hasBr;
+      CPaintCell moved{};
+      if (any) moved.Bilerp(tl, tr, bl, br, fx, fy);
+      if (!mask) {
+        WriteCell(moved);
+      } else {
+        CPaintCell out = StayingPart(baseNav->NextCell(0), maskRow[i] >> 8);
+        const uint32_t k = SelectedAt(*mask, (x0 + i) * 65536 + (fx << 8), r * 65536 + (fy << 8));
+        if (k && any) out.Over(Faded(moved, 255 - k));
+        WriteCell(out);
+      }
+      tl = tr;
+      bl = br;
+      hasTl = hasTr;
+      hasBl = hasBr;
+    }
+  }
+  return kResultSuccess;
+}
+
+int CPaintCellNav::TransformGeneral(CPaintCellNav& source, const SLayerXFormState& transform,
+                                    CImNav16* mask) {
+  const float isx = 1.0f / transform.scaleX;
+  const float isy = 1.0f / transform.scaleY;
+  const float theta = transform.angle * kFullTurn;
+  const float s = std::sin(theta);
+  const float c = std::cos(theta);
+  const float cxD = static_cast<float>(map->GetBounds().right) * 0.5f;
+  const float cyD = static_cast<float>(map->GetBounds().bottom) * 0.5f;
+  const float cxS = static_cast<float>(source.map->GetBounds().right) * 0.5f;
+  const float cyS = static_cast<float>(source.map->GetBounds().bottom) * 0.5f;
+  const bool xFlip = transform.flipX != 0;
+  const bool yFlip = transform.flipY != 0;
+  const float ox = xFlip ? -transform.offsetX : transform.offsetX;
+  const float oy = yFlip ? -transform.offsetY : transform.offsetY;
+  const float dx = cxD - static_cast<float>(rect.left);
+  const float dy = cyD - static_cast<float>(rect.top);
+  const float a = (dx * c - dy * s) * isx;
+  const float b = (dy * c + dx * s) * isy;
+  float px = xFlip ? cxS + a : cxS - a;
+  float py = yFlip ? cyS + b : cyS - b;
+  // One flip alone turns the offset the other way round.
+  const float c2 = xFlip == yFlip ? c : std::cos(-theta);
+  const float s2 = xFlip == yFlip ? s : std::sin(-theta);
+  px = px - (c2 * ox - s2 * oy) * isx;
+  py = py - (c2 * oy + s2 * ox) * isy;
+  const float kx = xFlip ? -65536.0f : 65536.0f;
+  const float ky = yFlip ? -65536.0f : 65536.0f;
+  const int64_t stepU = Round(isx * 65536.0f);
+  const int64_t stepV = Round(isy * 65536.0f);
+  const int64_t dudx = Round(isx * c * kx);
+  const int64_t dvdx = Round(isy * s * ky);
+  const int64_t dudy = Round(-s * isx * kx);
+  const int64_t dvdy = Round(isy * c * ky);
+  const int64_t u0 = Round(px * 65536.0f);
+  const int64_t v0 = Round(py * 65536.0f);
+  const bool longX = stepU >= kTwoCells;
+  const bool longY = stepV >= kTwoCells;
+
+  // Boxes along one axis, of bilinear samples; n counts every position of
+  // the box, inside the map or not, so the edges of the result fade.
+  const auto SampleBoxOnAxis = [&](int64_t u, int64_t v) {
+    const int64_t p = (longX ? u : v) >> 16;
+    const int64_t q = (longX ? u + stepU : v + stepV) >> 16;
+    const int64_t side = longX ? source.width : source.height;
+    SPaintCellBoxSum sum;
+    uint64_t selected = 0;
+    for (int64_t k = std::max<int64_t>(p, 0); k < std::min(q, side); ++k) {
+      const int64_t su = longX ? k * 65536 : u;
+      const int64_t sv = longX ? v : k * 65536;
+      CPaintCell cell;
+      source.SampleCell(Saturate(su), Saturate(sv), &cell);
+      sum.Add(cell);
+      if (mask) selected += SelectedAt(*mask, su, sv);
+    }
+    const uint64_t n = static_cast<uint64_t>(q - p);
+    const CPaintCell w = sum.Average(n);
+    return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
+  };
+  // Boxes of whole cells, read directly.
+  const auto SampleBoxOfCells = [&](int64_t u, int64_t v) {
+    const int64_t x0 = u >> 16;
+    const int64_t x1 = (u + stepU) >> 16;
+    const int64_t y0 = v >> 16;
+    const int64_t y1 = (v + stepV) >> 16;
+    SPaintCellBoxSum sum;
+    uint64_t selected = 0;
+    for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, source.height); ++y) {
+      const uint16_t* maskRow = mask ? mask->GetRow(static_cast<int>(y)) : nullptr;
+      for (int64_t x = std::max<int64_t>(x0, 0); x < std::min<int64_t>(x1, source.width); ++x) {
+        if (const CPaintCell* cell = source.PeekCell(static_cast<int>(x), static_cast<int>(y)))
+          sum.Add(*cell);
+        if (maskRow) selected += (maskRow[x] >> 8) ^ 0xFFu;
+      }
+    }
+    const uint64_t n = static_cast<uint64_t>((x1 - x0) * (y1 - y0));
+    const CPaintCell w = sum.Average(n);
+    return mask ? Faded(w, 255 - static_cast<uint32_t>(selected / n)) : w;
+  };
+  const auto Bilinear = [&source](int64_t u, int64_t v) {
+    CPaintCell cell;
+    source.SampleCell(Saturate(u), Saturate(v), &cell);
+    return cell;
+  };
+
+  std::optional<CPaintCellNav> baseNav;
+  if (mask) baseNav.emplace(source.map, &source.rect);
+  for (int j = 0; j < height; ++j) {
+    int64_t u = u0 + dudy * j;
+    int64_t v = v0 + dvdy * j;
+    const uint16_t* maskRow = mask ? mask->GetRow(j) : nullptr;
+    if (baseNav) baseNav->Seek(0, j, 0);
+    Seek(0, j, 0);
+    for (int i = 0; i < width; ++i, u += dudx, v += dvdx) {
+      if (!mask) {
+        WriteCell(longX && longY ? SampleBoxOfCells(u, v)
+                  : longX || longY ? SampleBoxOnAxis(u, v)
+                                   : Bilinear(u, v));
+        continue;
+      }
+      const CPaintCell* base = baseNav->NextCell(0);
+      const uint32_t m = maskRow[i] >> 8;
+      CPaintCell out = StayingPart(base, m);
+      if (!longX && !longY) {
+        // Only the selected share of the sample moves; none, no sample.
+        if (const uint32_t k = SelectedAt(*mask, u, v)) out.Over(Faded(Bilinear(u, v), 255 - k));
+      } else {
+        const CPaintCell moved = longX && longY ? SampleBoxOfCells(u, v) : SampleBoxOnAxis(u, v);
+        if (m && base) {
+          out.Over(moved);
+        } else {
+          out = moved;
+        }
+      }
+      WriteCell(out);
+    }
+  }
+  return kResultSuccess;
+}

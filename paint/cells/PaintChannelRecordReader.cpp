@@ -1,0 +1,305 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/base/Stream.h"
+#include "paint/cells/ChannelRecordFormat.h"
+#include "paint/cells/PaintCellMap.h"
+
+using namespace channel_record;
+
+namespace {
+
+constexpr size_t kReadBlockBytes = 256 * 1024;
+
+// The bytes of one record, from begin to end of a stream. A memory stream
+// is read in place; any other is read ahead in blocks from the record's own
+// position, so that several records of one stream can be read in step.
+class CRecordBytes {
+ public:
+  CRecordBytes(tCStream* stream, int64_t begin, int64_t end)
+      : m_stream(stream), m_origin(begin), m_end(std::max(begin, end)) {
+    const int kind = stream->GetKind();
+    if (kind != kStreamMemoryOwned && kind != kStreamMemoryBorrowed) return;
+    auto* memory = static_cast<tCMemFile*>(stream);
+    if (!memory->GetData() || m_end > memory->GetLength()) return;
+    m_view = memory->GetData() + begin;
+    m_size = static_cast<size_t>(m_end - begin);
+  }
+
+  // Whether count more bytes are there (reading ahead when needed); a
+  // failing stream read or allocation is kept in Error.
+  bool Need(size_t count) {
+    if (m_size - m_used >= count) return true;
+    if (m_view) return false;
+    const size_t kept = m_size - m_used;
+    const size_t capacity = std::max(kReadBlockBytes, count);
+    if (capacity > m_capacity) {
+      std::unique_ptr<uint8_t[]> grown(new (std::nothrow) uint8_t[capacity]);
+      if (!grown) {
+        m_error = kResultOutOfMemory;
+        return false;
+      }
+      if (kept) std::memcpy(grown.get(), m_bytes.get() + m_used, kept);
+      m_bytes = std::move(grown);
+      m_capacity = capacity;
+    } else if (kept) {
+      std::memmove(m_bytes.get(), m_bytes.get() + m_used, kept);
+    }
+    m_origin += static_cast<int64_t>(m_used);
+    m_used = 0;
+    m_size = kept;
+    const int64_t next = m_origin + static_cast<int64_t>(kept);
+    const int64_t left = std::max<int64_t>(0, std::min(m_end, m_stream->GetLength()) - next);
+    const size_t take =
+        static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(m_capacity - kept)));
+    if (take > 0) {
+      if ((m_error = m_stream->SetPosition(next))) return false;
+      if ((m_error = m_stream->ReadExact(m_bytes.get() + kept, static_cast<int64_t>(take))))
+        return false;
+      m_size += take;
+    }
+    return m_size >= count;
+  }
+  // The next count bytes, which Need has made sure of.
+  const uint8_t* Take(size_t count) {
+    const uint8_t* at = (m_view ? m_view : m_bytes.get()) + m_used;
+    m_used += count;
+    return at;
+  }
+  int Error() const { return m_error; }
+  // The stream position right behind the bytes taken.
+  int64_t End() const { return m_origin + static_cast<int64_t>(m_used); }
+  // The bytes from the reading position to the record's end.
+  int64_t Left() const { return m_end - End(); }
+
+ private:
+  tCStream* m_stream;
+  int64_t m_origin;  // the stream position of the first byte held
+  int64_t m_end;
+  const uint8_t* m_view = nullptr;
+  std::unique_ptr<uint8_t[]> m_bytes;
+  size_t m_capacity = 0;
+  size_t m_size = 0;
+  size_t m_used = 0;
+  int m_error = 0;
+};
+
+// A record cut short is damaged, whatever rows it held.
+int Truncated(const CRecordBytes& bytes) {
+  return bytes.Error() ? bytes.Error() : kResultReadWriteFailed;
+}
+
+struct SRecordHeader {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t channel = 0;
+  int32_t runLength = 0;
+};
+
+int ReadHeader(CRecordBytes& bytes, SRecordHeader* header) {
+  if (!bytes.Need(kHeaderBytes)) return Truncated(bytes);
+  const uint8_t* at = bytes.Take(kHeaderBytes);
+  int32_t* fields[] = {&header->width, &header->height, &header->channel, &header->runLength};
+  for (int32_t* field : fields) {
+    *field = static_cast<int32_t>(Get<4>(at));
+    at += 4;
+  }
+  if (header->width < 0 || header->height < 0 || header->width > kMaxSide ||
+      header->height > kMaxSide)
+    return kResultReadWriteFailed;
+  return kResultSuccess;
+}
+
+template <int Width>
+void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
+  const uint8_t* at = bytes.Take(count * Width);
+  if constexpr (Width == 4) {
+    std::memcpy(out, at, count * 4);
+  } else {
+    for (size_t i = 0; i < count; ++i) out[i] = Get<Width>(at + i * Width);
+  }
+}
+
+// Decodes the next row of width values; *done counts the values decoded,
+// also when the row turns out damaged.
+template <int Width>
+int DecodeRowOf(CRecordBytes& bytes, bool runLength, int width, uint32_t* values, int* done) {
+  *done = 0;
+  if (!runLength) {
+    if (!bytes.Need(static_cast<size_t>(width) * Width)) return Truncated(bytes);
+    TakeValues<Width>(bytes, values, static_cast<size_t>(width));
+    *done = width;
+    return kResultSuccess;
+  }
+  while (*done < width) {
+    if (!bytes.Need(4)) return Truncated(bytes);
+    const uint32_t header = Get<4>(bytes.Take(4));
+    const uint32_t count = header & ~kLiteralBit;
+    if (count == 0 || count > static_cast<uint32_t>(width - *done)) return kResultReadWriteFailed;
+    uint32_t* to = values + *done;
+    if (header & kLiteralBit) {
+      if (!bytes.Need(size_t{count} * Width)) return Truncated(bytes);
+      TakeValues<Width>(bytes, to, count);
+    } else {
+      if (!bytes.Need(Width)) return Truncated(bytes);
+      std::fill(to, to + count, Get<Width>(bytes.Take(Width)));
+    }
+    *done += static_cast<int>(count);
+  }
+  return kResultSuccess;
+}
+
+int DecodeRow(CRecordBytes& bytes, const SRecordHeader& header, uint32_t* values, int* done) {
+  const bool runLength = header.runLength != 0;
+  switch (ValueWidth(header.channel)) {
+    case 4: return DecodeRowOf<4>(bytes, runLength, header.width, values, done);
+    case 2: return DecodeRowOf<2>(bytes, runLength, header.width, values, done);
+    default: return DecodeRowOf<1>(bytes, runLength, header.width, values, done);
+  }
+}
+
+template <int Channel>
+void Apply(CPaintCell& cell, uint32_t value) {
+  if constexpr (Channel == 0) cell.colour = value;
+  if constexpr (Channel == 1) cell.depth = static_cast<uint16_t>(value);
+  if constexpr (Channel == 2) cell.SetWet(value & 1u);
+  if constexpr (Channel == 3) cell.SetShine(value);
+  if constexpr (Channel == 4) cell.metallic = static_cast<uint8_t>(value);
+}
+
+// The cell with channels First to Last - 1 laid in from their rows at x;
+// with all five the old cell plays no part.
+template <int First, int Last>
+CPaintCell Composed(const CPaintCell& old, const uint32_t* const* rows, int x) {
+  CPaintCell cell = First == 0 && Last == kChannelCount ? CPaintCell{} : old;
+  [&]<int... C>(std::integer_sequence<int, C...>) {
+    (Apply<First + C>(cell, rows[C][x]), ...);
+  }(std::make_integer_sequence<int, Last - First>{});
+  return cell;
+}
+
+// Stores the first count values of map row y for channels First to
+// Last - 1, one row of values each. A missing tile is created only from
+// the first cell that is not empty on; the cells before it stay empty.
+template <int First, int Last>
+void StoreRow(CPaintCellMap& map, int y, const uint32_t* const* rows, int count) {
+  ForEachTileStretch(map, y, 0, count, [&](int first, int n, CPaintCell* cells) {
+    int start = 0;
+    if (!cells) {
+      while (start < n && Composed<First, Last>(CPaintCell{}, rows, first + start).IsEmpty())
+        ++start;
+      if (start == n) return;
+      CPaintCellMap::CPaintCellTile* tile = map.GetTile(map.GetTileIndex(first, y), 0);
+      cells = tile ? tile->GetCells() : nullptr;
+      if (!cells) return;
+      cells += ((y & (CPaintCellMap::kTileSize - 1)) << CPaintCellMap::kTileShift) +
+               (first & (CPaintCellMap::kTileSize - 1));
+    }
+    for (int i = start; i < n; ++i) cells[i] = Composed<First, Last>(cells[i], rows, first + i);
+  });
+}
+
+// Records come from files: runs may claim far more cells than the record
+// holds. The paint a read makes is held to this many bytes of tiles per
+// byte of record, which every real record stays far below, so that a small
+// file cannot fill the memory.
+constexpr int64_t kTileBytesPerRecordByte = 4096;
+
+// The paint tiles present in the tile row of map row y.
+int64_t TilesInTileRow(CPaintCellMap& map, int y) {
+  int64_t count = 0;
+  for (int column = 0; column < map.GetColumns(); ++column)
+    count += map.GetTile(map.GetTileIndex(column << CPaintCellMap::kTileShift, y), 1) ? 1 : 0;
+  return count;
+}
+
+using StoreRowFn = void (*)(CPaintCellMap&, int, const uint32_t* const*, int);
+
+// StoreRow for one channel read alone, or for channels 0 to count - 1 read
+// in step.
+StoreRowFn StoreRowFor(int first, int count) {
+  static constexpr StoreRowFn kAlone[] = {StoreRow<0, 1>, StoreRow<1, 2>, StoreRow<2, 3>,
+                                          StoreRow<3, 4>, StoreRow<4, 5>};
+  static constexpr StoreRowFn kInStep[] = {StoreRow<0, 1>, StoreRow<0, 2>, StoreRow<0, 3>,
+                                           StoreRow<0, 4>, StoreRow<0, 5>};
+  return count == 1 ? kAlone[first] : kInStep[count - 1];
+}
+
+// Reads one record of channel first, or the records of channels 0 to
+// count - 1 row by row in step, storing each row of all of them at once. With resize the map takes
+// the first record's size; every record must have the map's size.
+int ReadInStep(CPaintCellMap& map, std::vector<CRecordBytes>& records, int first, int resize) {
+  const int count = static_cast<int>(records.size());
+  std::vector<SRecordHeader> headers(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    SRecordHeader& header = headers[static_cast<size_t>(i)];
+    if (const int result = ReadHeader(records[static_cast<size_t>(i)], &header)) return result;
+    if (i == 0 && resize) {
+      if (const int result = map.SetSize(header.width, header.height)) return result;
+    }
+    const tCRect& bounds = map.GetBounds();
+    if (!map.IsSized() || bounds.right != header.width || bounds.bottom != header.height ||
+        header.channel != first + i)
+      return kResultReadWriteFailed;
+  }
+  const int width = map.GetBounds().right;
+  const int height = map.GetBounds().bottom;
+  std::vector<uint32_t> values(static_cast<size_t>(width) * static_cast<size_t>(count));
+  std::vector<const uint32_t*> rows(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) rows[static_cast<size_t>(i)] = values.data() + size_t(width) * i;
+  const StoreRowFn store = StoreRowFor(first, count);
+  int64_t recordBytes = 0;
+  for (const CRecordBytes& record : records) recordBytes += record.Left();
+  const int64_t tileBytes = int64_t{CPaintCellMap::kTileSize} * CPaintCellMap::kTileSize *
+                            static_cast<int64_t>(sizeof(CPaintCell));
+  int64_t madeBytes = 0;
+  int64_t tilesBefore = 0;
+  constexpr int kLastRowOfTile = CPaintCellMap::kTileSize - 1;
+  for (int y = 0; y < height; ++y) {
+    if ((y & kLastRowOfTile) == 0) tilesBefore = TilesInTileRow(map, y);
+    for (int i = 0; i < count; ++i) {
+      int done = 0;
+      uint32_t* row = values.data() + size_t(width) * i;
+      const int result = DecodeRow(records[static_cast<size_t>(i)], headers[size_t(i)], row, &done);
+      if (!result) continue;
+      // A record read alone keeps the runs decoded before its damage.
+      if (count == 1) store(map, y, rows.data(), done);
+      return result;
+    }
+    store(map, y, rows.data(), width);
+    if ((y & kLastRowOfTile) == kLastRowOfTile || y == height - 1) {
+      madeBytes += (TilesInTileRow(map, y) - tilesBefore) * tileBytes;
+      if (madeBytes > kTileBytesPerRecordByte * recordBytes) return kResultReadWriteFailed;
+    }
+  }
+  return kResultSuccess;
+}
+
+}  // namespace
+
+int CPaintCellMap::ReadChannel(tCStream* stream, int channel, int resize) {
+  if (!stream) return kResultBadParameter;
+  if (channel < 0 || channel >= kChannelCount) return kResultBadParameter;
+  std::vector<CRecordBytes> records;
+  records.emplace_back(stream, stream->GetPosition(), stream->GetLength());
+  if (const int result = ReadInStep(*this, records, channel, resize)) return result;
+  return stream->SetPosition(records.front().End());
+}
+
+int CPaintCellMap::ReadChannelRecords(tCStream* stream, const SChannelSpan* spans, int count) {
+  if (!stream || !spans || count < 1 || count > kChannelCount) return kResultBadParameter;
+  std::vector<CRecordBytes> records;
+  for (int i = 0; i < count; ++i) records.emplace_back(stream, spans[i].begin, spans[i].end);
+  if (const int result = ReadInStep(*this, records, 0, 1)) return result;
+  for (int i = 0; i < count; ++i) {
+    if (records[static_cast<size_t>(i)].End() != spans[i].end) return kResultReadWriteFailed;
+  }
+  return stream->SetPosition(spans[count - 1].end);
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Array.h"
+#include "framework/imaging/PixelARGB.h"
+#include "paint/blend/LayerRowKernels.h"
+#include "paint/light/PaintLight.h"
+
+class CImNav8;
+
+// The surface normals of a row, one array per component, indexed by
+// column.
+struct SNormalRow {
+  const float* x;
+  const float* y;
+  const float* z;
+};
+
+// Whether the lights' sums stay within 32 bits for every normal of unit
+// length, so that the lighting of a row may run in vector registers; other
+// lights are applied pixel by pixel.
+bool LightsFitRowSteps(const tCArray<SRenderLight>& lights);
+
+// Lights columns x0..x1 of colours in place, giving for each what
+// ApplyPaintLighting gives for its normal, its colour, gloss bits 16-23
+// and metal bits 0-7 plus 1 of attributes[x]; column x's glow pixel is
+// glowRow[x / 2] (none without a glow row). A register of pixels at a time,
+// in SSE4.2 or AVX2 (kAvx2); a lane that may sparkle is lit by
+// ApplyPaintLighting itself, in column order. The lights must fit the row
+// steps.
+void ApplyPaintLightingRow(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                           const uint32_t* attributes, PixelARGB* colours, int x0, int x1,
+                           const CImNav8* reflection, PixelARGB* glowRow,
+                           ELayerRowKernels kernels);
+
+// The AVX2 steps, for processors that have it: whole registers from x0 on;
+// returns the first column left.
+int LightRowAvx2(const tCArray<SRenderLight>& lights, const SNormalRow& normals,
+                 const uint32_t* attributes, PixelARGB* colours, int x0, int x1,
+                 const CImNav8* reflection, PixelARGB* glowRow);

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/MemFile.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "paint/cells/PaintCellMap.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "tests/platform/ScratchFolder.h"
+
+namespace {
+
+CPaintCell Cell(uint32_t colour, uint16_t depth = 0, int wet = 0, int shine = 0, int metal = 0) {
+  CPaintCell cell{colour, depth, 0, static_cast<uint8_t>(metal)};
+  cell.SetWet(wet);
+  cell.SetShine(shine);
+  return cell;
+}
+
+std::vector<uint8_t> Bytes(tCMemFile& file) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(file.GetLength()));
+  file.SetPosition(0);
+  file.ReadExact(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return bytes;
+}
+
+uint32_t IntAt(const std::vector<uint8_t>& bytes, size_t offset) {
+  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+         uint32_t{bytes[offset + 3]} << 24;
+}
+
+void AppendInt(tCMemFile& file, uint32_t value) { file.WriteUInt32(value); }
+
+// A map with a scatter of every kind of field, across tile borders.
+void Paint(CPaintCellMap& map) {
+  const tCRect b = map.GetBounds();
+  for (int y = 0; y < b.bottom; y += 3) {
+    for (int x = (y * 7) % 5; x < b.right; x += 5) {
+      PutCell(map, x, y, Cell(0xFF000000u | (x * 977u + y), uint16_t(x + y), (x + y) & 1,
+                              (x * 2) & 0xFE, y & 0xFF));
+    }
+  }
+}
+
+void ExpectSameCells(CPaintCellMap& a, CPaintCellMap& b) {
+  ASSERT_EQ(a.GetBounds(), b.GetBounds());
+  for (int y = 0; y < a.GetBounds().bottom; ++y) {
+    for (int x = 0; x < a.GetBounds().right; ++x) {
+      const CPaintCell* ca = CellAt(a, x, y);
+      const CPaintCell* cb = CellAt(b, x, y);
+      const CPaintCell empty{};
+      const CPaintCell& pa = ca ? *ca : empty;
+      const CPaintCell& pb = cb ? *cb : empty;
+      ASSERT_EQ(pa.colour, pb.colour) << x << "," << y;
+      ASSERT_EQ(pa.GetSecondWord(), pb.GetSecondWord()) << x << "," << y;
+    }
+  }
+}
+
+// Writes the channels as the layer writer does: measured, then in the form
+// the measure chose.
+void WriteAll(CPaintCellMap& map, tCMemFile& file, CImNav16* mask = nullptr) {
+  for (int channel = 0; channel < 5; ++channel) {
+    int runLength = -1;
+    const uint64_t size = map.MeasureChannel(mask, channel, &runLength);
+    const int64_t start = file.GetPosition();
+    ASSERT_EQ(map.WriteChannel(&file, mask, channel, !runLength), 0);
+    EXPECT_EQ(uint64_t(file.GetPosition() - start), size) << "channel " << channel;
+  }
+}
+
+TEST(PaintChannelRecordsTest, RoundTripsEveryChannelInTheMeasuredForm) {
+  for (const auto& size : {tCPoint{300, 200}, tCPoint{6, 100}, tCPoint{9, 9}, tCPoint{1, 1}}) {
+    CPaintCellMap map(size.x, size.y);
+    Paint(map);
+    tCMemFile file;
+    WriteAll(map, file);
+    file.SetPosition(0);
+    CPaintCellMap back;
+    for (int channel = 0; channel < 5; ++channel) ASSERT_EQ(back.ReadChannel(&file, channel, 1), 0);
+    EXPECT_EQ(file.GetPosition(), file.GetLength());
+    ExpectSameCells(map, back);
+  }
+}
+
+TEST(PaintChannelRecordsTest, RoundTripsThroughAFileInBlocks) {
+  // Raw records of several read-ahead blocks each, from a disk file.
+  CPaintCellMap map(700, 300);
+  Paint(map);
+  ScratchFolder folder;
+  tCString path;
+  path.AssignNarrow(folder.Path("channels.bin").c_str());
+  const tCFRef ref(path);
+  tCFile file;
+  ASSERT_EQ(file.Open(&ref, kFileReadWrite), 0);
+  for (int channel = 0; channel < 5; ++channel)
+    ASSERT_EQ(map.WriteChannel(&file, nullptr, channel, 1), 0);
+  file.SeekToStart();
+  CPaintCellMap back;
+  for (int channel = 0; channel < 5; ++channel) ASSERT_EQ(back.ReadChannel(&file, channel, 1), 0);
+  EXPECT_EQ(file.GetPosition(), file.GetLength());
+  ExpectSameCells(map, back);
+}
+
+TEST(PaintChannelRecordsTest, EmptyLayerIsOneRepeatRunPerRow) {
+  CPaintCellMap map(512, 512);
+  for (int channel = 0; channel < 5; ++channel) {
+    int runLength = 0;
+    EXPECT_EQ(map.MeasureChannel(nullptr, channel, &runLength),
+              16u + 512u * (4u + (channel == 0 ? 4u : channel <= 2 ? 2u : 1u)));
+    EXPECT_EQ(runLength, 1);
+  }
+  tCMemFile file;
+  map.WriteChannel(&file, nullptr, 0, 0);
+  const std::vector<uint8_t> bytes = Bytes(file);
+  ASSERT_EQ(bytes.size(), 16u + 512u * 8u);
+  EXPECT_EQ(IntAt(bytes, 12), 1u);
+  EXPECT_EQ(IntAt(bytes, 16), 512u);
+  EXPECT_EQ(IntAt(bytes, 20), 0u);
+}
+
+TEST(PaintChannelRecordsTest, RowsSplitIntoRunsAsEncoded) {
+  struct Case {
+    std::vector<uint32_t> row;
+    std::vector<uint32_t> encoded;  // headers and values of the first row
+  };
+  const uint32_t A = 0xFF0000A0, B = 0xFF0000B0, C = 0xFF0000C0, D = 0xFF0000D0;
+  const Case cases[] = {
+      // A B C C D: a literal run of A B C, then one of C D.
+      {{A, B, C, C, D}, {0x80000003u, A, B, C, 0x80000002u, C, D}},
+      // Transparent cells of any RGB are one run of the first word.
+      {{0x00123456, 0x00FFFFFF, 0x00000001, A, A}, {3u, 0x00123456, 2u, A}},
+  };
+  for (const Case& c : cases) {
+    CPaintCellMap map(int(c.row.size()), 9);
+    for (int x = 0; x < int(c.row.size()); ++x) PutCell(map, x, 0, Cell(c.row[x]));
+    tCMemFile file;
+    ASSERT_EQ(map.WriteChannel(&file, nullptr, 0, 0), 0);
+    const std::vector<uint8_t> bytes = Bytes(file);
+    for (size_t i = 0; i < c.encoded.size(); ++i) EXPECT_EQ(IntAt(bytes, 16 + 4 * i), c.encoded[i]);
+  }
+}
+
+TEST(PaintChannelRecordsTest, WetIsWrittenAsEachFormExpects) {
+  CPaintCellMap map(16, 16);
+  PutCell(map, 3, 0, Cell(0xFF000000, 0, 1));
+  for (const int raw : {1, 0}) {
+    tCMemFile file;
+    ASSERT_EQ(map.WriteChannel(&file, nullptr, 2, raw), 0);
+    const std::vector<uint8_t> bytes = Bytes(file);
+    // Raw: the fourth value; run-length: a literal 0 ... the value.
+    const size_t at = raw ? 16 + 3 * 2 : 16 + 4 + 2 + 4;
+    if (!raw) {
+      EXPECT_EQ(IntAt(bytes, 16), 3u);
+    }
+    EXPECT_EQ(bytes[at] | bytes[at + 1] << 8, raw ? 0x0FFF : 0xFFFF);
+    file.SetPosition(0);
+    CPaintCellMap back(16, 16);
+    ASSERT_EQ(back.ReadChannel(&file, 2, 0), 0);
+    EXPECT_EQ(CellAt(back, 3, 0)->GetWet(), 1u);
+  }
+}
+
+TEST(PaintChannelRecordsTest, MaskLowersAlphaOfTheSelectedRectangle) {
+  CPaintCellMap map(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) PutCell(map, x, y, Cell(0xC0112233));
+  CImage16 mask(30, 30);
+  CImNav16 all(&mask);
+  all.Fill(0xFF00);
+  const tCRect selected{4, 5, 14, 15};
+  {
+    CImNav16 part(&mask, &selected);
+    part.Fill(0x8000);
+  }
+  CImNav16 nav(&mask, &selected);
+  tCMemFile file;
+  WriteAll(map, file, &nav);
+  file.SetPosition(0);
+  CPaintCellMap back;
+  for (int channel = 0; channel < 5; ++channel) ASSERT_EQ(back.ReadChannel(&file, channel, 1), 0);
+  EXPECT_EQ(back.GetBounds(), tCRect(0, 0, 10, 10));
+  // 0xC0 x (256 - 0x80) / 256.
+  EXPECT_EQ(CellAt(back, 9, 9)->colour, 0x60112233u);
+}
+
+TEST(PaintChannelRecordsTest, ColourRecordOfNoAlphaCreatesNoTiles) {
+  CPaintCellMap source(200, 200);
+  PutCell(source, 150, 150, Cell(0x00ABCDEF));
+  tCMemFile file;
+  source.WriteChannel(&file, nullptr, 0, 1);
+  file.SetPosition(0);
+  CPaintCellMap map(200, 200);
+  ASSERT_EQ(map.ReadChannel(&file, 0, 0), 0);
+  EXPECT_EQ(CountTiles(map), 0);
+}
+
+// A record built by hand: the header, then whatever rows follow.
+tCMemFile* Record(int width, int height, int channel, int runLength,
+                  std::initializer_list<uint32_t> ints) {
+  auto* file = new tCMemFile;
+  for (const int v : {width, height, channel, runLength}) file->WriteInt32(v);
+  for (const uint32_t v : ints) AppendInt(*file, v);
+  file->SetPosition(0);
+  return file;
+}
+
+TEST(PaintChannelRecordsTest, DamagedRecordsAreRefused) {
+  struct Case {
+    const char* what;
+    int width, height, channel, runLength;
+    std::initializer_list<uint32_t> rows;
+    int resize;
+    int expected;
+  };
+  const Case cases[] = {
+      {"small sizes the writer makes", 2, 1, 0, 1, {2u, 7u}, 1, 0},
+      {"empty", 0, 0, 0, 1, {}, 1, 0},
+      {"side above 65535", 65536, 1, 0, 1, {}, 1, 16},
+      {"negative side", -1, 1, 0, 1, {}, 1, 16},
+      {"other size than the map", 3, 1, 0, 1, {3u, 7u}, 0, 16},
+      {"other channel", 2, 1, 1, 1, {2u, 7u}, 1, 16},
+      {"run of no cells", 2, 1, 0, 1, {0u, 7u, 2u, 7u}, 1, 16},
+      {"run past the row", 2, 1, 0, 1, {3u, 7u}, 1, 16},
+      {"literal past the row", 2, 1, 0, 1, {0x80000003u, 1u, 2u, 3u}, 1, 16},
+      {"cut short", 2, 2, 0, 1, {2u, 7u}, 1, 16},
+      {"raw cut short", 2, 2, 0, 0, {1u, 2u, 3u}, 1, 16},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<tCMemFile> file(Record(c.width, c.height, c.channel, c.runLength, c.rows));
+    CPaintCellMap map(2, 2);
+    EXPECT_EQ(map.ReadChannel(file.get(), 0, c.resize), c.expected) << c.what;
+  }
+}
+
+}  // namespace
