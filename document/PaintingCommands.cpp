@@ -61,6 +61,9 @@ int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {
   if (!host) return kResultBadParameter;
   if (IsPsdFile(path)) return kResultBadParameter;
+  // What saves killed midway left beside the painting goes when it is next
+  // opened, also when nothing is saved there again.
+  platform::RemoveLeftoversBeside(path.View());
   return ReadPaintingFile(host, name, path);
 }
 
