@@ -814,8 +814,10 @@ TEST_F(PaintingFileTest, SavesKilledAnywhereLeaveOneWholePaintingAndTheirLeftove
   ASSERT_EQ(Leftovers().size(), 1u);
   CFakePaintingHost opened;
   ASSERT_EQ(ReadPaintingFile(&opened, name, Text(path)), 0);
-  EXPECT_TRUE(SameCells(*static_cast<CLayer*>(paintings[held].layers.GetLayer(0))->GetPaintCellMap(),
-                        *static_cast<CLayer*>(opened.layers.GetLayer(0))->GetPaintCellMap()));
+  const auto CellsOf = [](CFakePaintingHost& host) -> CPaintCellMap& {
+    return *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+  };
+  EXPECT_TRUE(SameCells(CellsOf(paintings[held]), CellsOf(opened)));
 
   ASSERT_EQ(SavePainting(&paintings[0], name, Text(path), 12), 0);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"large.ptg"});

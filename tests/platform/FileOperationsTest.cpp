@@ -131,10 +131,8 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
 
 TEST_F(FileOperations, TemporaryFilesAreNamedAfterTheTargetAndTheWriter) {
   const std::string target = scratch.Path("harbour.ptg");
-  const std::string made =
-      fs::path(platform::Utf16ToNarrow(platform::CreateEmptyFileBeside(platform::NarrowToUtf16(target))))
-          .filename()
-          .string();
+  const std::u16string path = platform::CreateEmptyFileBeside(platform::NarrowToUtf16(target));
+  const std::string made = fs::path(platform::Utf16ToNarrow(path)).filename().string();
   const std::string start = ".harbour.ptg.tintora-new-";
   const std::string end = "-" + std::to_string(getpid()) + "-";
   ASSERT_TRUE(made.starts_with(start)) << made;
@@ -154,10 +152,8 @@ TEST_F(FileOperations, WritingRemovesTheLeftoversOfEndedWritersOnly) {
   const std::string target = folder + "/harbour.ptg";
   const std::u16string wideTarget = platform::NarrowToUtf16(target);
   // This machine's part of a name, from a temporary file made here.
-  const std::string made =
-      fs::path(platform::Utf16ToNarrow(platform::CreateEmptyFileBeside(wideTarget)))
-          .filename()
-          .string();
+  const std::u16string path = platform::CreateEmptyFileBeside(wideTarget);
+  const std::string made = fs::path(platform::Utf16ToNarrow(path)).filename().string();
   const std::string mark = ".tintora-new-";
   const std::string running = "-" + std::to_string(getpid()) + "-";
   const size_t hostStart = made.find(mark) + mark.size();
