@@ -66,6 +66,9 @@ int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path
     host->ReportFailure(kResultBadParameter, path);
     return kResultBadParameter;
   }
+  // What saves killed midway left beside the painting goes when it is next
+  // opened, also when nothing is saved there again.
+  platform::RemoveLeftoversBeside(path.View());
   return ReadPaintingFile(host, name, path);
 }
 

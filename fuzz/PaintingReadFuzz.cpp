@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a painting file (option bit 0: as a recording's
 // painting state, which carries no document block). A file either passes
 // whole and is applied, or is refused with the document untouched; what is
-// applied must lie within the file's limits and write again.
+// applied must lie within the file's limits and, when not too large, write
+// again.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(host.layers.GetLayerCount() <= 1000);
   FUZZ_CHECK(host.size.x >= 50 || input.Option(0));
+  // A few bytes may open a painting of some hundred million cells, whose
+  // write would hold up the fuzzing of the reader for minutes: the write
+  // again is checked on paintings below this size only.
+  constexpr int64_t kMostCellsWrittenAgain = int64_t{1} << 24;
+  if (int64_t{host.size.x} * host.size.y * host.layers.GetLayerCount() > kMostCellsWrittenAgain)
+    return 0;
   tCMemFile copy;
   FUZZ_CHECK(WritePaintingStream(&host, &copy, 0xFFFF) == 0);
   return 0;

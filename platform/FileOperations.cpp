@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/DiskPath.h"
-#include "platform/RandomBytes.h"
+#include "platform/FileBeside.h"
 
 namespace platform {
 
@@ -90,11 +89,6 @@ int PlaceWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
-}
-
 // The rename itself lasts through a crash only once the folder is synced.
 void SyncFolderOf(const std::string& path) {
   Descriptor folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -113,30 +107,6 @@ std::string ResolveLinks(const std::string& path) {
   return target;
 }
 
-// A new file beside the target under a name nobody else uses, created
-// exclusively with the usual permissions less the user's file-creation
-// mask; -1 when none could be made.
-int CreateFileBeside(const std::string& target, std::string* temporary) {
-  constexpr int kAttempts = 16;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    uint8_t random[6];
-    if (!FillRandomBytes(random, sizeof random)) return -1;
-    std::string name = FolderOf(target) + ".tintora-new-";
-    for (const uint8_t byte : random) {
-      constexpr char kHex[] = "0123456789abcdef";
-      name += kHex[byte >> 4];
-      name += kHex[byte & 15];
-    }
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      *temporary = std::move(name);
-      return fd;
-    }
-    if (errno != EEXIST) return -1;
-  }
-  return -1;
-}
-
 // Writes a new file beside the target with fill, then puts it at the
 // target's name in one step, so that nobody ever sees the target half
 // written; a failure leaves no temporary file behind. A mode of -1 keeps
@@ -144,7 +114,7 @@ int CreateFileBeside(const std::string& target, std::string* temporary) {
 template <class Fill>
 FileOutcome PlaceNewFile(const std::string& target, int mode, bool replace, Fill fill) {
   std::string temporary;
-  Descriptor to(CreateFileBeside(target, &temporary));
+  Descriptor to(CreateDiskFileBeside(target, &temporary));
   if (to.Get() < 0) return FileOutcome::kFailed;
   const bool written = fill(to.Get()) &&
                        (mode < 0 || fchmod(to.Get(), static_cast<mode_t>(mode)) == 0) &&
@@ -278,8 +248,13 @@ std::u16string CreateEmptyFileBeside(std::u16string_view target) {
   std::string diskTarget;
   std::string temporary;
   if (!ToDiskPath(target, diskTarget)) return {};
-  Descriptor made(CreateFileBeside(diskTarget, &temporary));
+  Descriptor made(CreateDiskFileBeside(diskTarget, &temporary));
   return made.Get() < 0 ? std::u16string() : FromDiskPath(temporary);
+}
+
+void RemoveLeftoversBeside(std::u16string_view target) {
+  std::string diskTarget;
+  if (ToDiskPath(target, diskTarget)) RemoveDiskLeftoversBeside(diskTarget);
 }
 
 FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target) {

@@ -38,6 +38,11 @@ FileOutcome WriteFileReplacing(std::u16string_view target, const void* data, siz
 // exclusively; its path, or empty when none could be made.
 std::u16string CreateEmptyFileBeside(std::u16string_view target);
 
+// Removes the temporary files that writes into the target's folder left
+// when their process ended midway; those of running processes stay. Every
+// write above through a temporary file does this first.
+void RemoveLeftoversBeside(std::u16string_view target);
+
 // Puts the file at the target's name in one step, replacing what is there.
 FileOutcome ReplaceFile(std::u16string_view source, std::u16string_view target);
 

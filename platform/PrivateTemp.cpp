@@ -1,7 +1,6 @@
 #include "platform/PrivateTemp.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+
+#include "platform/ProcessInfo.h"
 
 namespace platform {
 namespace {
@@ -43,8 +44,6 @@ pid_t OwnerOf(std::string_view name) {
   return pid;
 }
 
-bool IsRunning(pid_t pid) { return kill(pid, 0) == 0 || errno != ESRCH; }
-
 // Only real folders of this user are touched; a link or someone else's
 // folder under a name of ours stays.
 void SweepStaleFolders(const std::filesystem::path& root) {
@@ -53,7 +52,7 @@ void SweepStaleFolders(const std::filesystem::path& root) {
        it.increment(error)) {
     const std::string name = it->path().filename().string();
     const pid_t owner = OwnerOf(name);
-    if (owner == 0 || owner == getpid() || IsRunning(owner)) continue;
+    if (owner == 0 || owner == getpid() || IsProcessRunning(owner)) continue;
     struct stat info {};
     if (lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != getuid())

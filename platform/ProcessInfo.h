@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 namespace platform {
@@ -6,5 +8,9 @@ namespace platform {
 // The full path of the running executable as the disk names it, with
 // symbolic links resolved; empty when the system cannot tell.
 std::string ExecutablePath();
+
+// Whether a process of that id exists, also one of another user's; an id
+// in use again after its process ended counts as running.
+bool IsProcessRunning(pid_t pid);
 
 }  // namespace platform

@@ -98,4 +98,20 @@ void BM_LayerRecordReadVsPngDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerRecordReadVsPngDecode)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A blank layer of a large painting as saving writes it: every row lies in
+// absent tiles, so the records cost next to nothing whatever the size.
+void BM_BlankLayerRecordWrite(benchmark::State& state) {
+  constexpr int kWidth = 15360;
+  constexpr int kHeight = 11570;
+  CLayer layer;
+  layer.Resize(kWidth, kHeight);
+  for (auto _ : state) {
+    tCProgress progress(100, tCString(), 0);
+    tCMemFile out;
+    benchmark::DoNotOptimize(layer.Write(&out, 1, 0, nullptr, &progress));
+    state.counters["record_bytes"] = static_cast<double>(out.GetLength());
+  }
+}
+BENCHMARK(BM_BlankLayerRecordWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace

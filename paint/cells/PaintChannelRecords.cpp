@@ -92,6 +92,23 @@ class CRowValues {
  public:
   CRowValues(CPaintCellMap& map, const SRecordArea& area) : m_map(map), m_area(area) {}
 
+  // Whether the row crosses no tile: then all its values are 0 (a mask
+  // scales no alpha above 0), known without reading them. The answer is
+  // the same down a row of tiles, so it is found once for each.
+  bool IsEmpty(int row) {
+    const int y = m_area.rect.top + row;
+    const int tileRow = y >> CPaintCellMap::kTileShift;
+    if (tileRow != m_checkedTileRow) {
+      m_checkedTileRow = tileRow;
+      m_emptyTileRow = true;
+      ForEachTileStretch(m_map, y, m_area.rect.left, m_area.rect.right,
+                         [&](int, int, const CPaintCell* cells) {
+                           if (cells) m_emptyTileRow = false;
+                         });
+    }
+    return m_emptyTileRow;
+  }
+
   // One channel.
   void Load(int row, int channel, bool runLength, uint32_t* out) {
     const uint32_t wet = WetValue(runLength);
@@ -139,6 +156,8 @@ class CRowValues {
 
   CPaintCellMap& m_map;
   const SRecordArea& m_area;
+  int m_checkedTileRow = -1;
+  bool m_emptyTileRow = false;
 };
 
 // Colours with alpha 0 are equal whatever their RGB.
@@ -302,6 +321,21 @@ bool EncodeRow(const uint32_t* values, int width, int channel, CRunLengthSizer* 
   }
 }
 
+// A row of zeros in run-length form, as EncodeRow would write it: one
+// repeat, or a literal of one for a single cell.
+bool EncodeEmptyRow(int width, int channel, CRunLengthSizer* sizer, uint8_t** cursor) {
+  if (width == 0) return true;
+  const bool repeat = width >= 2;
+  if (sizer && !(repeat ? sizer->AddRepeat() : sizer->AddLiteral(1))) return false;
+  if (cursor) {
+    *cursor = Put<4>(*cursor, repeat ? static_cast<uint32_t>(width) : 1u | kLiteralBit);
+    const size_t valueWidth = static_cast<size_t>(ValueWidth(channel));
+    std::memset(*cursor, 0, valueWidth);
+    *cursor += valueWidth;
+  }
+  return true;
+}
+
 uint8_t* EncodeRawRow(const uint32_t* values, int width, int channel, uint8_t* at) {
   switch (ValueWidth(channel)) {
     case 4: std::memcpy(at, values, static_cast<size_t>(width) * 4); return at + size_t(width) * 4;
@@ -329,6 +363,10 @@ uint64_t CPaintCellMap::MeasureChannel(CImNav16* mask, int channel, int* runLeng
     CRowValues rows(*this, area);
     std::vector<uint32_t> values(static_cast<size_t>(area.Width()));
     for (int row = 0; row < area.Height() && sizer.BeginRow(); ++row) {
+      if (rows.IsEmpty(row)) {
+        if (!EncodeEmptyRow(area.Width(), channel, &sizer, nullptr)) break;
+        continue;
+      }
       rows.Load(row, channel, true, values.data());
       if (!EncodeRow(values.data(), area.Width(), channel, &sizer, nullptr)) break;
     }
@@ -350,12 +388,16 @@ int CPaintCellMap::WriteChannel(tCStream* stream, CImNav16* mask, int channel, i
   if (!bytes.Room(kHeaderBytes)) return kResultOutOfMemory;
   bytes.Commit(PutHeader(bytes.Room(kHeaderBytes), area, channel, runLength));
   for (int row = 0; row < area.Height(); ++row) {
-    rows.Load(row, channel, runLength, values.data());
     uint8_t* at = bytes.Room(rowRoom);
-    if (runLength) {
-      EncodeRow(values.data(), width, channel, nullptr, &at);
+    if (runLength && rows.IsEmpty(row)) {
+      EncodeEmptyRow(width, channel, nullptr, &at);
     } else {
-      at = EncodeRawRow(values.data(), width, channel, at);
+      rows.Load(row, channel, runLength, values.data());
+      if (runLength) {
+        EncodeRow(values.data(), width, channel, nullptr, &at);
+      } else {
+        at = EncodeRawRow(values.data(), width, channel, at);
+      }
     }
     bytes.Commit(at);
     if (bytes.Size() >= kBlockBytes) {
@@ -407,14 +449,16 @@ int CPaintCellMap::WriteChannelChunks(tCStream* stream, CImNav16* mask, int tag,
     return std::any_of(sizers.begin(), sizers.end(), [](const auto& s) { return !s.GaveUp(); });
   };
   for (int row = 0; row < area.Height() && Pending(); ++row) {
-    rows.LoadAll(row, rowsOf);
+    const bool empty = rows.IsEmpty(row);
+    if (!empty) rows.LoadAll(row, rowsOf);
     for (int channel = 0; channel < kChannelCount; ++channel) {
       CRunLengthSizer& sizer = sizers[static_cast<size_t>(channel)];
       if (!sizer.BeginRow()) continue;
       CByteSink& sink = sinks[static_cast<size_t>(channel)];
       uint8_t* at = sink.Room(RowRoom(width, channel));
       if (!at) return kResultOutOfMemory;
-      if (EncodeRow(rowsOf[channel], width, channel, &sizer, &at)) {
+      if (empty ? EncodeEmptyRow(width, channel, &sizer, &at)
+                : EncodeRow(rowsOf[channel], width, channel, &sizer, &at)) {
         sink.Commit(at);
       } else {
         sink.Release();

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "document/PaintingWriter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
+#include "framework/base/JobGroup.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/ImageExport.h"
@@ -32,6 +34,7 @@
 #include "paint/LayerRecordTags.h"
 #include "paint/CanvasInfo.h"
 #include "paint/ToolSizeScale.h"
+#include "platform/FileOperations.h"
 #include "tests/document/PaintingTesting.h"
 #include "tests/paint/PaintMapTesting.h"
 
@@ -45,8 +48,11 @@ tCString Text(const std::string& text) {
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::vector<uint8_t> bytes(in ? static_cast<size_t>(in.tellg()) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -696,6 +702,142 @@ TEST_F(PaintingFileTest, AChildKilledWhileSavingALargePaintingLeavesTheOldFileWh
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before the kill";
   EXPECT_EQ(ReadFile(path), old);
+}
+
+// A painting whose first layer is noise in every cell, so that its file is
+// large (the records are raw) and the seed tells two of them apart.
+void BuildNoisyPainting(CFakePaintingHost& host, int side, uint32_t seed) {
+  BuildPainting(host, side, side);
+  CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      PutCell(map, x, y, CPaintCell{seed | 0xFF000000u, uint16_t(seed >> 8), 0, uint8_t(seed)});
+    }
+  }
+}
+
+double SecondsSince(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return double(now.tv_sec - start.tv_sec) + double(now.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+// Saving is whole or nothing, however a save ends: children save over the
+// file and are killed at moments spread over the writing of the file and a
+// little past it. The file is always one of the two paintings, complete,
+// and what a killed child left goes with the next save.
+TEST_F(PaintingFileTest, SavesKilledAnywhereLeaveOneWholePaintingAndTheirLeftoversGoNextSave) {
+  // Jobs run on the saving thread: a forked child has no workers.
+  struct SOneThread {
+    int was = MultithreadingEnabled.exchange(0);
+    ~SOneThread() { MultithreadingEnabled = was; }
+  } oneThread;
+  constexpr int kSide = 700;
+  CFakePaintingHost paintings[2];
+  std::vector<uint8_t> bytes[2];
+  const tCString name = Text("Large");
+  for (int i = 0; i < 2; ++i) {
+    BuildNoisyPainting(paintings[i], kSide, 17 + i);
+    tCMemFile file;
+    ASSERT_EQ(WritePaintingStream(&paintings[i], &file, kSaveMask, &name), 0);
+    bytes[i] = BytesOf(file);
+  }
+  ASSERT_NE(bytes[0], bytes[1]);
+  const std::string path = File("large.ptg");
+  ASSERT_EQ(SavePainting(&paintings[0], name, Text(path), 12), 0);
+
+  const auto Leftovers = [&] {
+    std::vector<std::string> entries = FolderEntries();
+    std::erase(entries, "large.ptg");
+    return entries;
+  };
+  const auto LeftoverOf = [&](pid_t child) {
+    const std::string end = "-" + std::to_string(child) + "-";
+    for (const std::string& entry : Leftovers())
+      if (entry.find(end) != std::string::npos) return true;
+    return false;
+  };
+  // A child saves the painting the file does not hold; the kill comes after
+  // the delay counted from the moment its temporary file appears (none when
+  // the child ends first). The time the writing took, or -1.
+  int held = 0;
+  const auto SaveAndKill = [&](double delay) {
+    const pid_t child = fork();
+    if (child == 0) _exit(SavePainting(&paintings[1 - held], name, Text(path), 12));
+    timespec start{};
+    double writing = -1;
+    int status = 0;
+    for (;;) {
+      if (waitpid(child, &status, WNOHANG) == child) return writing;
+      if (writing < 0 && LeftoverOf(child)) {
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        writing = 0;
+      }
+      if (writing >= 0) {
+        writing = SecondsSince(start);
+        if (writing >= delay) break;
+      }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return writing;
+  };
+  const auto FileIsOneOfThem = [&](int round) {
+    const std::vector<uint8_t> now = ReadFile(path);
+    const bool whole = now == bytes[0] || now == bytes[1];
+    EXPECT_TRUE(whole) << "round " << round;
+    held = now == bytes[1] ? 1 : 0;
+    return whole;
+  };
+  // A busy machine may hold this process back for the whole of a write, so
+  // a round that must see the file being written is tried a few times.
+  constexpr int kAttempts = 5;
+  // A save left to finish measures how long writing the file takes.
+  double writing = -1;
+  for (int attempt = 0; attempt < kAttempts && writing <= 0; ++attempt) {
+    writing = SaveAndKill(1e9);
+    ASSERT_TRUE(FileIsOneOfThem(-1));
+  }
+  ASSERT_GT(writing, 0.0);
+  constexpr int kRounds = 12;
+  for (int round = 0; round < kRounds; ++round) {
+    SaveAndKill(writing * 1.25 * round / kRounds);
+    ASSERT_TRUE(FileIsOneOfThem(round));
+    EXPECT_LE(Leftovers().size(), 1u) << "round " << round;
+  }
+  // And one more killed while the file is written.
+  for (int attempt = 0; attempt < kAttempts && Leftovers().size() != 1; ++attempt) {
+    SaveAndKill(0);
+    ASSERT_TRUE(FileIsOneOfThem(kRounds));
+  }
+  ASSERT_EQ(Leftovers().size(), 1u);
+  CFakePaintingHost opened;
+  ASSERT_EQ(ReadPaintingFile(&opened, name, Text(path)), 0);
+  const auto CellsOf = [](CFakePaintingHost& host) -> CPaintCellMap& {
+    return *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+  };
+  EXPECT_TRUE(SameCells(CellsOf(paintings[held]), CellsOf(opened)));
+
+  ASSERT_EQ(SavePainting(&paintings[0], name, Text(path), 12), 0);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"large.ptg"});
+}
+
+// Opening a painting clears what dead saves left beside it.
+TEST_F(PaintingFileTest, OpeningAPaintingRemovesTheLeftoversOfEndedSaves) {
+  const std::string path = File("harbour.ptg");
+  CFakePaintingHost saved;
+  BuildPainting(saved, 60, 50);
+  ASSERT_EQ(SavePainting(&saved, Text("Harbour"), Text(path), 12), 0);
+  const pid_t child = fork();
+  if (child == 0) _exit(platform::CreateEmptyFileBeside(Text(path).View()).empty() ? 1 : 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(FolderEntries().size(), 2u);
+  CFakePaintingHost opened;
+  ASSERT_EQ(OpenPainting(&opened, Text("Harbour"), Text(path)), 0);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"harbour.ptg"});
 }
 
 TEST_F(PaintingFileTest, ExportWritesTheFlattenedPaintingInTheFilesImageType) {

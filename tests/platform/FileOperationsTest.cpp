@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/TextCodec.h"
 #include "tests/platform/FileContent.h"
@@ -102,6 +106,100 @@ TEST_F(FileOperations, AFailedWriteLeavesNothingBehind) {
   EXPECT_EQ(EntryCount(folder), 1u);
   EXPECT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(scratch.Path("none/file")), "x", 1),
             platform::FileOutcome::kFailed);
+}
+
+}  // namespace
+
+namespace {
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+std::vector<std::string> SortedEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(FileOperations, TemporaryFilesAreNamedAfterTheTargetAndTheWriter) {
+  const std::string target = scratch.Path("harbour.ptg");
+  const std::u16string path = platform::CreateEmptyFileBeside(platform::NarrowToUtf16(target));
+  const std::string made = fs::path(platform::Utf16ToNarrow(path)).filename().string();
+  const std::string start = ".harbour.ptg.tintora-new-";
+  const std::string end = "-" + std::to_string(getpid()) + "-";
+  ASSERT_TRUE(made.starts_with(start)) << made;
+  EXPECT_NE(made.find(end, start.size() + 1), std::string::npos) << made;
+
+  // A target whose name leaves no room for the rest is shortened in the
+  // temporary name only.
+  const std::string longName = scratch.Path(std::string(250, 'n') + ".ptg");
+  ASSERT_EQ(platform::WriteFileReplacing(platform::NarrowToUtf16(longName), "long", 4),
+            platform::FileOutcome::kDone);
+  EXPECT_EQ(FileContent(longName), "long");
+}
+
+TEST_F(FileOperations, WritingRemovesTheLeftoversOfEndedWritersOnly) {
+  const std::string folder = scratch.Path("paintings");
+  fs::create_directory(folder);
+  const std::string target = folder + "/harbour.ptg";
+  const std::u16string wideTarget = platform::NarrowToUtf16(target);
+  // This machine's part of a name, from a temporary file made here.
+  const std::u16string path = platform::CreateEmptyFileBeside(wideTarget);
+  const std::string made = fs::path(platform::Utf16ToNarrow(path)).filename().string();
+  const std::string mark = ".tintora-new-";
+  const std::string running = "-" + std::to_string(getpid()) + "-";
+  const size_t hostStart = made.find(mark) + mark.size();
+  const std::string host = made.substr(hostStart, made.rfind(running) - hostStart);
+  const std::string ended = std::to_string(EndedProcess());
+  struct Case {
+    std::string name;
+    bool kept;
+  };
+  const Case cases[] = {
+      {made, true},
+      {".harbour.ptg.tintora-new-" + host + "-" + ended + "-0", false},
+      {".sea.png.tintora-new-" + host + "-" + ended + "-7", false},
+      {".a-b.tintora-new-c.ptg.tintora-new-" + host + "-" + ended + "-2", false},
+      {".harbour.ptg.tintora-new-" + host + running + "3", true},
+      {".harbour.ptg.tintora-new-elsewhere-" + ended + "-0", true},
+      {".harbour.ptg.tintora-new-" + host + "-" + ended + "-x", true},
+      {".harbour.ptg.tintora-new-" + host + "--0", true},
+      {"harbour.ptg.tintora-new-" + host + "-" + ended + "-0", true},
+      {".tintora-new-0a1b2c3d4e5f", true},
+  };
+  for (const Case& c : cases) std::ofstream(folder + "/" + c.name) << "part";
+  // Only files go: a folder under such a name stays.
+  const std::string endedFolder = ".harbour.ptg.tintora-new-" + host + "-" + ended + "-9";
+  fs::create_directory(folder + "/" + endedFolder);
+
+  ASSERT_EQ(platform::WriteFileReplacing(wideTarget, "new", 3), platform::FileOutcome::kDone);
+  std::vector<std::string> expected = {"harbour.ptg", endedFolder};
+  for (const Case& c : cases) {
+    if (c.kept) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(SortedEntries(folder), expected);
+}
+
+TEST_F(FileOperations, LeftoversGoWithoutAWriteToo) {
+  const std::string target = scratch.Path("harbour.ptg");
+  const std::u16string wideTarget = platform::NarrowToUtf16(target);
+  const std::string made = platform::Utf16ToNarrow(platform::CreateEmptyFileBeside(wideTarget));
+  const std::string pid = "-" + std::to_string(getpid()) + "-";
+  std::string leftover = made;
+  leftover.replace(made.rfind(pid), pid.size(), "-" + std::to_string(EndedProcess()) + "-");
+  std::ofstream(leftover) << "part";
+  platform::RemoveLeftoversBeside(wideTarget);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(made));
 }
 
 }  // namespace

@@ -200,6 +200,75 @@ TEST(PaintChannelRecordsTest, ColourRecordOfNoAlphaCreatesNoTiles) {
   EXPECT_EQ(CountTiles(map), 0);
 }
 
+// FNV-1a over the bytes: a stand-in for a file kept beside the test.
+uint64_t HashOf(const std::vector<uint8_t>& bytes, uint64_t hash = 14695981039346656037u) {
+  for (const uint8_t byte : bytes) hash = (hash ^ byte) * 1099511628211u;
+  return hash;
+}
+
+// Cells of every field at random.
+void PaintNoise(CPaintCellMap& map, const tCRect& rect) {
+  uint32_t seed = 99;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      PutCell(map, x, y, Cell(seed, uint16_t(seed >> 7), int(seed >> 3) & 1, int(seed >> 11),
+                              int(seed >> 19)));
+    }
+  }
+}
+
+// Paint in some tiles only: whole rows of tiles absent, rows that cross
+// absent tiles, a tile that exists with nothing in it, transparent cells of
+// several RGB next to absent ones, long repeats of paint and noise.
+void PaintPartly(CPaintCellMap& map) {
+  for (int y = 130; y < 250; ++y) {
+    for (int x = 0; x < 300; ++x) PutCell(map, x, y, Cell(0xFF204060u, 500, 1, 40, 9));
+  }
+  for (int y = 140; y < 200; y += 7) {
+    for (int x = 600; x < 900; x += 3) PutCell(map, x, y, Cell(uint32_t(x * 2654435761u) | 1));
+  }
+  for (int x = 250; x < 256; ++x) PutCell(map, x, 300, Cell(0x00ABCDEFu + uint32_t(x)));
+  PutCell(map, 700, 520, Cell(0));
+  PaintNoise(map, {384, 384, 512, 420});
+}
+
+// Every form of every channel of a partly painted layer, with and without a
+// mask: the encoder must write what it always has, byte for byte. The hash
+// was taken from the encoder that still read every cell of absent tiles.
+TEST(PaintChannelRecordsTest, RecordsOfAPartlyPaintedLayerKeepTheirBytes) {
+  CPaintCellMap partly(1000, 700);
+  PaintPartly(partly);
+  // Noise beside a column of absent cells, which raw rows hold smaller.
+  CPaintCellMap noisy(130, 20);
+  PaintNoise(noisy, {0, 0, 128, 20});
+  CImage16 mask(1000, 700);
+  CImNav16(&mask).Fill(0xFF00);
+  const tCRect selected{100, 10, 800, 600};
+  CImNav16(&mask, &selected).Fill(0x4000);
+  CImNav16 maskNav(&mask, &selected);
+  uint64_t hash = HashOf({});
+  for (CPaintCellMap* map : {&partly, &noisy}) {
+    for (CImNav16* walker : {static_cast<CImNav16*>(nullptr), &maskNav}) {
+      tCMemFile chunks;
+      ASSERT_EQ(map->WriteChannelChunks(&chunks, walker, 0x12345678, nullptr), 0);
+      hash = HashOf(Bytes(chunks), hash);
+      for (int channel = 0; channel < 5; ++channel) {
+        int runLength = -1;
+        const uint64_t size = map->MeasureChannel(walker, channel, &runLength);
+        hash = HashOf({uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
+                       uint8_t(runLength)}, hash);
+        for (const int raw : {0, 1}) {
+          tCMemFile record;
+          ASSERT_EQ(map->WriteChannel(&record, walker, channel, raw), 0);
+          hash = HashOf(Bytes(record), hash);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(hash, 14974691182789751480u);
+}
+
 // A record built by hand: the header, then whatever rows follow.
 tCMemFile* Record(int width, int height, int channel, int runLength,
                   std::initializer_list<uint32_t> ints) {
