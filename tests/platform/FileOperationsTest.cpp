@@ -168,7 +168,9 @@ TEST_F(FileOperations, WritingRemovesTheLeftoversOfEndedWritersOnly) {
       {".harbour.ptg.tintora-new-" + host + "-" + ended + "-0", false},
       {".sea.png.tintora-new-" + host + "-" + ended + "-7", false},
       {".a-b.tintora-new-c.ptg.tintora-new-" + host + "-" + ended + "-2", false},
-      {".harbour.ptg.tintora-new-" + host + running + "3", true},
+      // A count this process will not reach in the test, so that it is not
+      // the name made above.
+      {".harbour.ptg.tintora-new-" + host + running + "999999", true},
       {".harbour.ptg.tintora-new-elsewhere-" + ended + "-0", true},
       {".harbour.ptg.tintora-new-" + host + "-" + ended + "-x", true},
       {".harbour.ptg.tintora-new-" + host + "--0", true},
