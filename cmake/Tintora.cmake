@@ -3,6 +3,12 @@
 
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
+# For the vector steps whose constants are to be read from memory where they
+# are used, not built anew in a general register and moved over: a tuning
+# switch only GCC has (clang builds the fuzz targets).
+set(TINTORA_VECTOR_CONSTANTS_FROM_MEMORY
+    "$<$<CXX_COMPILER_ID:GNU>:-mtune-ctrl=^inter_unit_moves_to_vec>")
+
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   # Binaries must run on any CI machine: no newer instruction set than v2.
   add_compile_options(-O2 -march=x86-64-v2)
