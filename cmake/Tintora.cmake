@@ -68,8 +68,8 @@ endfunction()
 # runner starts it in a few shards rather than once per test: a process per
 # test spends most of its time starting up and checking for leaks under the
 # sanitizers. Each shard writes its results to build/test-results/, where
-# scripts/test counts the tests; the watchdog in tests/support names a test
-# that hangs.
+# scripts/test counts the tests (those of a shard stopped before it wrote
+# them as failed); the watchdog in tests/support names a test that hangs.
 function(tintora_test name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
   tintora_sources(sources "${ARG_FOLDERS}")
@@ -99,6 +99,10 @@ function(tintora_test name)
   elseif(shards GREATER 8)
     set(shards 8)
   endif()
+  # The program and its shard count, for scripts/test to count the tests of a
+  # shard that was stopped before it wrote its results.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-shards/${name}
+       CONTENT "$<TARGET_FILE:${name}> ${shards}\n")
   math(EXPR last_shard "${shards} - 1")
   foreach(shard RANGE ${last_shard})
     add_test(NAME ${name}/${shard} COMMAND ${name})
