@@ -99,10 +99,10 @@ function(tintora_test name)
   elseif(shards GREATER 8)
     set(shards 8)
   endif()
-  # The program and its shard count, for scripts/test to count the tests of a
+  # The shard count and the program, for scripts/test to count the tests of a
   # shard that was stopped before it wrote its results.
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-shards/${name}
-       CONTENT "$<TARGET_FILE:${name}> ${shards}\n")
+       CONTENT "${shards} $<TARGET_FILE:${name}>\n")
   math(EXPR last_shard "${shards} - 1")
   foreach(shard RANGE ${last_shard})
     add_test(NAME ${name}/${shard} COMMAND ${name})
