@@ -3,6 +3,12 @@
 
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
+# For the vector steps whose constants are to be read from memory where they
+# are used, not built anew in a general register and moved over: a tuning
+# switch only GCC has (clang builds the fuzz targets).
+set(TINTORA_VECTOR_CONSTANTS_FROM_MEMORY
+    "$<$<CXX_COMPILER_ID:GNU>:-mtune-ctrl=^inter_unit_moves_to_vec>")
+
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   # Binaries must run on any CI machine: no newer instruction set than v2.
   add_compile_options(-O2 -march=x86-64-v2)
@@ -62,8 +68,8 @@ endfunction()
 # runner starts it in a few shards rather than once per test: a process per
 # test spends most of its time starting up and checking for leaks under the
 # sanitizers. Each shard writes its results to build/test-results/, where
-# scripts/test counts the tests; the watchdog in tests/support names a test
-# that hangs.
+# scripts/test counts the tests (those of a shard stopped before it wrote
+# them as failed); the watchdog in tests/support names a test that hangs.
 function(tintora_test name)
   cmake_parse_arguments(ARG "" "" "FOLDERS;DEPS" ${ARGN})
   tintora_sources(sources "${ARG_FOLDERS}")
@@ -93,6 +99,10 @@ function(tintora_test name)
   elseif(shards GREATER 8)
     set(shards 8)
   endif()
+  # The shard count and the program, for scripts/test to count the tests of a
+  # shard that was stopped before it wrote its results.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/test-shards/${name}
+       CONTENT "${shards} $<TARGET_FILE:${name}>\n")
   math(EXPR last_shard "${shards} - 1")
   foreach(shard RANGE ${last_shard})
     add_test(NAME ${name}/${shard} COMMAND ${name})

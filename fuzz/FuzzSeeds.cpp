@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,19 +21,25 @@
 #include "document/PsdIO.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/ChunkHeader.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
 #include "framework/base/ResourceFileWriter.h"
 #include "framework/base/ResourceObject.h"
 #include "framework/imaging/Gradient.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Noise.h"
+#include "framework/net/HTTPSession.h"
+#include "framework/net/HeaderLines.h"
 #include "framework/text/RichText.h"
 #include "framework/text/RtfParser.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "framework/widgets/Light.h"
 #include "platform/CodecTable.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "fuzz/FuzzSilentMessageBox.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
@@ -40,6 +47,17 @@
 #include "platform/RegistryStore.h"
 #include "platform/codecs/ImageCodecs.h"
 #include "platform/codecs/MemoryStream.h"
+#include "platform/Clock.h"
+#include "platform/headless/FakeClock.h"
+#include "script/recorder/ScriptManager.h"
+#include "tools/AirBrushNew.h"
+#include "tools/EraserNew.h"
+#include "tools/OilPaintNew.h"
+#include "tools/PenNew.h"
+#include "tools/PencilNew.h"
+#include "tools/WaterColour.h"
+#include "tools/base/SelectionTool.h"
+#include "tools/base/StrokeBeginRecord.h"
 
 namespace {
 
@@ -452,6 +470,365 @@ void UpdateSeeds() {
   Put("NewsBundleFuzz", "wide", BytesOf(std::string(wide, sizeof wide - 1)), 0);
 }
 
+// Each tool's settings record as the tool writes it, the first byte picking
+// the tool in the target's order.
+template <class Tool>
+void PutToolSettings(const char* name, int which) {
+  Tool tool;
+  tCMemFile record;
+  if (tool.WriteSettingsRecord(&record) == 0)
+    Put("ToolSettingsRecordFuzz", name, BytesOf(record), which);
+}
+
+void ToolSettingsSeeds() {
+  PutToolSettings<CSelectionTool>("selection", 0);
+  PutToolSettings<COilPaintNew>("oil", 1);
+  PutToolSettings<CPencilNew>("pencil", 2);
+  PutToolSettings<CEraserNew>("eraser", 3);
+  PutToolSettings<CAirBrushNew>("airbrush", 4);
+  PutToolSettings<CWaterColour>("watercolour", 5);
+  PutToolSettings<CPenNew>("pen", 6);
+}
+
+// A paint layer with paint and depth, and a group entry, as a painting file
+// carries them; option bit 0 reads into the group, bit 1 as the painting's
+// bottom layer (written as one).
+void LayerRecordSeeds() {
+  tCProgress progress(100, tCString(), 0);
+  CLayer paint;
+  paint.Resize(kWidth * 4, kHeight * 4);
+  paint.SetName(u"Wash");
+  paint.SetOpacity(0.75f);
+  paint.SetBlendMode(3);
+  CPaintCell* cells = paint.GetPaintCellMap()->GetTile(0, 0)->GetCells();
+  for (int i = 0; i < 128 * 12; i += 5)
+    cells[i] = {0xFF000000u | PixelAt(i % 7, i % 5), uint16_t(i), 4, 9};
+  CLayerBase group;
+  group.SetKind(CLayerBase::kKindGroupOpen);
+  group.SetName(u"Group");
+  for (const auto& [name, layer, options] :
+       {std::tuple{"paint", static_cast<CLayerBase*>(&paint), 0}, std::tuple{"group", &group, 1}}) {
+    for (int bottom : {0, 1}) {
+      tCMemFile record;
+      if (layer->Write(&record, 1, bottom, nullptr, &progress) == 0)
+        Put("LayerRecordFuzz", name + std::to_string(bottom), BytesOf(record), options | bottom << 1);
+    }
+  }
+}
+
+// A filter's plane buffer as the plug-in host asks for one: its geometry
+// field by field in the target's order, left as allocated, a request over
+// the map and the active rectangle the whole buffer, then the samples.
+void FilterBufferSeeds() {
+  const struct {
+    const char* name;
+    int options;  // bit 0 writes into the cells, bit 1 interpolates
+    int width, height, planes, bytes, format;
+    tCRect rect;
+    int firstChannel, lastChannel;
+  } buffers[] = {
+      {"colour-read", 0, 16, 12, 4, 1, 2, {10, 20, 26, 32}, 0, 3},
+      {"colour-write", 1, 16, 12, 3, 1, 2, {10, 20, 26, 32}, 0, 2},
+      {"colour16-scaled", 2, 8, 6, 4, 2, 3, {0, 0, 40, 30}, 0, 3},
+      {"grey-read", 0, 9, 7, 2, 1, 0, {120, 100, 129, 107}, 0, 1},
+      {"grey16-write", 1, 9, 7, 1, 2, 1, {0, 0, 9, 7}, 0, 0},
+  };
+  for (const auto& b : buffers) {
+    std::string fields;
+    const auto byte = [&fields](int value) { fields += static_cast<char>(value); };
+    const auto signed16 = [&byte](int value) {
+      byte(value & 0xFF);
+      byte((value >> 8) & 0xFF);
+    };
+    byte(b.options);
+    byte(b.width);
+    byte(b.height);
+    byte(b.planes);
+    byte(b.bytes);
+    byte(b.format + 1);
+    signed16(0);  // row pitch, height, width and data size as allocated
+    byte(0);
+    byte(0);
+    signed16(0);
+    for (int edge : {b.rect.left, b.rect.top, b.rect.right, b.rect.bottom}) signed16(edge);
+    byte(b.firstChannel + 1);
+    byte(b.lastChannel + 1);
+    for (int edge : {0, 0, b.width, b.height}) signed16(edge);
+    signed16(b.width * 8);  // the sample point, in sixteenths of a pixel
+    signed16(b.height * 8);
+    const int rowBytes = (b.width * b.planes * b.bytes + 3) / 4 * 4;
+    for (int i = 0; i < rowBytes * b.height; ++i) byte(i * 7 + i / rowBytes * 40);
+    Put("FilterBufferFuzz", b.name, BytesOf(fields));
+  }
+}
+
+std::string NarrowBytes(const CMemBlockT<char>& block) {
+  return std::string(block.GetBuffer(), static_cast<size_t>(block.GetSize()));
+}
+
+// The request that the session's client role sends, from the first byte of
+// its first line on.
+std::string ClientRequest(const tChar* path, uint32_t rangeStart) {
+  CHTTPSession session;
+  session.SetUserAgent(u"Tintora/3.0");
+  if (session.StartRequest(path, u"", u"", rangeStart) != 0) return {};
+  return NarrowBytes(session.GetSendBuffer());
+}
+
+// The whole answer of the serving role to a request, header and body.
+std::string ServedAnswer(const std::string& request) {
+  CHTTPSession session;
+  SHTTPCallbacks& http = session.HTTPCallbacks();
+  http.onResolvePath = {
+      [](tCString, void*, CHTTPSession*, tCFile**, int*, int*, int*) { return 0; }, nullptr};
+  http.onProvideContent = {[](tCMemFile* content, int*, void*) {
+                             const std::string body = "Results:[UPTODATE:yes%%]News:[a%%b%%]";
+                             return content->Write(body.data(), static_cast<int>(body.size()));
+                           },
+                           nullptr};
+  if (session.BeginRequest(0, u"", u"", u"", u"", 0) != 0) return {};
+  CMemBlockT<char> block;
+  if (!block.Resize(static_cast<int>(request.size()), 0)) return {};
+  block.CopyIn(request.data(), static_cast<int>(request.size()));
+  session.HandleReceivedBytes(&block, static_cast<int>(request.size()));
+  std::string answer;
+  for (int sent = 0; sent < 16 && !session.IsDone(); ++sent) {
+    answer += NarrowBytes(session.GetSendBuffer());
+    session.GetSendBuffer().Resize(0, 0);
+    session.SendNextBlock();
+  }
+  return answer + NarrowBytes(session.GetSendBuffer());
+}
+
+// The serving role's header with its length line replaced, for the framings
+// it does not write itself: chunked, and to the close.
+std::string HeaderFramed(const tChar* name, const tChar* value) {
+  CHTTPSession session;
+  tCHeaderList names;
+  tCHeaderList values;
+  if (session.BuildResponseHeaders(&names, &values, 1, 0, 0, -1) != 0) return {};
+  tCHeaderList framedNames;
+  tCHeaderList framedValues;
+  for (int i = 0; i < names.GetCount(); ++i) {
+    const bool length = names[i].View() == u"Content-length:";
+    if (length && !name) continue;
+    framedNames.Add(length ? tCString(name) : names[i]);
+    framedValues.Add(length ? tCString(value) : values[i]);
+  }
+  tCString text;
+  if (JoinHeaderLines(framedNames, framedValues, &text) != 0) return {};
+  return text.ToNarrow();
+}
+
+// Requests as the client sends them, and answers of every framing: by
+// length whole and in part, chunked with a trailer, and to the close. The
+// first byte picks the size of the receives the bytes are handed over in.
+void HttpSeeds() {
+  const std::string whole = ClientRequest(u"/news/latest.txt", 0);
+  const std::string ranged = ClientRequest(u"/files/big file.bin", 10);
+  for (int options : {0, 3}) {
+    Put("HttpRequestFuzz", "get" + std::to_string(options), BytesOf(whole), options);
+    Put("HttpRequestFuzz", "range" + std::to_string(options), BytesOf(ranged), options);
+  }
+  const std::string chunked = HeaderFramed(u"Transfer-Encoding:", u"chunked") +
+                              "7\r\nResults\r\n18;note=1\r\n:[UPTODATE:yes%%]News:[]\r\n0\r\n"
+                              "Expires: never\r\n\r\n";
+  const std::string toClose = HeaderFramed(nullptr, nullptr) + "News:[until the close%%]";
+  const struct {
+    const char* name;
+    std::string answer;
+    int options;  // bit 0 ends at the close, bit 1 asked for a range
+  } answers[] = {{"length", ServedAnswer(whole), 0},
+                 {"range", ServedAnswer(ranged), 2},
+                 {"chunked", chunked, 0},
+                 {"close", toClose, 1}};
+  for (const auto& a : answers)
+    for (int pieces : {0, 8})
+      Put("HttpResponseFuzz", a.name + std::to_string(pieces), BytesOf(a.answer),
+          a.options | pieces);
+}
+
+// A script's text as the recorder's files hold it: UTF-16LE, CR LF line
+// ends, with or without the byte order mark in front.
+Bytes ScriptText(const std::vector<std::u16string>& lines, bool byteOrderMark) {
+  std::u16string text = byteOrderMark ? u"\xFEFF" : u"";
+  for (const std::u16string& line : lines) text += line + u"\r\n";
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  return Bytes(bytes, bytes + 2 * text.size());
+}
+
+// The lines of the recorder's file, split at CR LF.
+std::vector<std::u16string> ScriptLines(const Bytes& bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  std::vector<std::u16string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find(u"\r\n", start)) != std::u16string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+SStrokePoint PenPoint(float x, float y, float pressure) {
+  SStrokePoint point;
+  point.x = x;
+  point.y = y;
+  point.pressure = pressure;
+  point.tilt = 0.8f;
+  point.rotation = 0.25f;
+  point.flags = 1;
+  return point;
+}
+
+// A stroke as the recorder writes it while recording: the event's header
+// from the tool's state at pen-down, a line for each accepted point (one
+// marked as a turn back) and the pen-up.
+std::vector<std::u16string> RecordedStroke() {
+  const tCFuzzSilentMessageBox box;
+  platform::headless::FakeClock clock;
+  platform::SetClock(&clock);
+  const std::filesystem::path path = gFolder / "recording.tmp";
+  tCString wide;
+  wide.AssignNarrow(path.c_str());
+  {
+    CScriptManager manager;
+    auto* reference = new tCFRef(wide);
+    auto* file = new tCFile();
+    const int opened = file->Open(reference, kFileWrite);
+    manager.SetRecordingFile(file, reference);
+    if (opened == 0) {
+      manager.SetMode(kScriptRecording);
+      SStrokeBeginRecord begin;
+      begin.first = PenPoint(200, 150, 0.25f);
+      begin.random = tCRandom(0x89ABCDEFu, 0x80000012u);
+      for (int i = 0; i < 3; ++i) begin.smoothWindow[i] = PenPoint(190.0f + 3 * i, 148, 0.2f);
+      begin.lastSample = PenPoint(196, 149, 0.22f);
+      begin.prevSample = PenPoint(193, 148.5f, 0.21f);
+      begin.oldHead.point = begin.prevSample;
+      begin.oldHead.dir = {1, 0};
+      begin.oldHead.perp = {0, 1};
+      begin.newHead.point = begin.lastSample;
+      begin.newHead.dir = {0.96f, 0.28f};
+      begin.newHead.perp = {-0.28f, 0.96f};
+      manager.RecordStrokeBegin(begin);
+      for (int i = 1; i <= 6; ++i) {
+        clock.AdvanceMilliseconds(20);
+        SStrokePoint point = PenPoint(200.0f + 10.5f * i, 150.0f + 0.25f * i * i, 0.25f + 0.1f * i);
+        point.jumpMark = i == 4;
+        manager.RecordStrokePoint(point);
+      }
+      clock.AdvanceMilliseconds(5);
+      manager.RecordStrokeEnd(PenPoint(264, 159.5f, 0.5f));
+      manager.SetMode(kScriptIdle);
+    }
+  }
+  platform::SetClock(nullptr);
+  std::ifstream stored(path, std::ios::binary);
+  const std::vector<std::u16string> lines =
+      ScriptLines(Bytes(std::istreambuf_iterator<char>(stored), {}));
+  std::filesystem::remove(path);
+  return lines;
+}
+
+// A binary block's data lines as a script holds them: one character from
+// U+2500 on for each byte, 200 to a line.
+std::vector<std::u16string> BinaryBlockLines(const Bytes& bytes) {
+  std::vector<std::u16string> lines;
+  for (size_t at = 0; at < bytes.size(); at += 200) {
+    std::u16string line;
+    for (size_t i = at; i < bytes.size() && i < at + 200; ++i)
+      line += static_cast<char16_t>(0x2500 + bytes[i]);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The recorded stroke in a whole script file: the version and the header
+// (with a preview image) the way saved scripts carry them, then the events.
+// The file reader gets a copy with a line that runs the file again.
+void ScriptFileSeeds(const std::vector<std::u16string>& stroke, const Bytes& preview) {
+  std::vector<std::u16string> lines = {u"<Version>",
+                                       u"\tTintora Version: 3.0",
+                                       u"\tTintora Build: 417",
+                                       u"\tScript Version: 3",
+                                       u"</Version>",
+                                       u"<Header>",
+                                       u"\tPainting Name: \"Harbour\"",
+                                       u"\tPainting Width: 1024",
+                                       u"\tPainting Height: 768",
+                                       u"\tPainting DPI: 150",
+                                       u"\tAuthor Name: \"Ann\"",
+                                       u"\tScript Name: \"Boats\"",
+                                       u"\tScript Feature Flags: 0x3",
+                                       u"\tPreview Image: {"};
+  for (const std::u16string& line : BinaryBlockLines(preview)) lines.push_back(line);
+  lines.insert(lines.end(), {u"\t}", u"</Header>", u"<Events>", u"\tWait: 0:0.500"});
+  lines.insert(lines.end(), stroke.begin(), stroke.end());
+  lines.push_back(u"</Events>");
+  Put("ScriptOpenFuzz", "recorded", ScriptText(lines, true));
+  Put("ScriptFileReadFuzz", "recorded", ScriptText(lines, true));
+  lines.insert(lines.end() - 1, u"nest");
+  Put("ScriptFileReadFuzz", "nested", ScriptText(lines, true));
+}
+
+void ScriptSeeds() {
+  const std::vector<std::u16string> stroke = RecordedStroke();
+  // Grey TIFF holds no byte from 0xF0 on, which the block target takes for
+  // a character outside the data.
+  const std::vector<Encoded> tiffs = EncodeWithEveryCodec("TIFF");
+  const auto grey =
+      std::find_if(tiffs.begin(), tiffs.end(), [](const Encoded& e) { return e.name == "grey"; });
+  const Bytes image = grey != tiffs.end() ? grey->bytes : Bytes();
+  ScriptFileSeeds(stroke, image);
+
+  // The stroke target opens the events, the event and its header itself.
+  if (stroke.size() > 2) {
+    std::vector<std::u16string> rest(stroke.begin() + 2, stroke.end());
+    rest.push_back(u"</Events>");
+    Put("ScriptStrokeEventFuzz", "recorded", ScriptText(rest, false));
+  }
+
+  // Each line of the stroke, read from its start and from the fifth
+  // character (where "Loc: " ends); the first byte gives the start + 2.
+  for (size_t i = 0; i < stroke.size(); ++i) {
+    const Bytes line = ScriptText({stroke[i]}, false);
+    const Bytes text(line.begin(), line.end() - 4);
+    for (int start : {0, 5})
+      Put("ScriptFieldReadFuzz", "line" + std::to_string(i) + "-" + std::to_string(start), text,
+          start + 2);
+  }
+
+  // The blocks' bytes for their owners, after the byte that picks the name
+  // and the one that picks the layer of an import (odd: a new painting).
+  // The target's host only reads the startup features: any bytes do.
+  tCMemFile toolData;
+  CSelectionTool().WriteSettingsRecord(&toolData);
+  const Bytes wave =
+      BytesOf(std::string("RIFF\x28\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                          "\x44\xac\x00\x00\x88\x58\x01\x00\x02\x00\x10\x00"
+                          "data\x04\x00\x00\x00\x00\x10\x00\x20",
+                          48));
+  const struct {
+    const char* name;
+    int nameIndex;
+    int layer;
+    Bytes bytes;
+  } blocks[] = {{"audio", 0, 1, wave},         {"preview", 1, 1, image},
+                {"grain", 2, 1, image},        {"tool", 3, 1, BytesOf(toolData)},
+                {"tracing", 4, 1, image},      {"reference", 5, 1, image},
+                {"frisket", 6, 1, image},      {"import-new", 7, 1, image},
+                {"import-layer", 7, 0, image}, {"startup", 8, 1, BytesOf(toolData)}};
+  for (const auto& block : blocks) {
+    if (std::any_of(block.bytes.begin(), block.bytes.end(), [](uint8_t b) { return b >= 0xF0; })) {
+      std::fprintf(stderr, "FuzzSeeds: the %s block holds a byte from 0xF0 on\n", block.name);
+      std::exit(1);
+    }
+    Bytes input{static_cast<uint8_t>(block.nameIndex), static_cast<uint8_t>(block.layer)};
+    input.insert(input.end(), block.bytes.begin(), block.bytes.end());
+    Put("ScriptBinaryBlockFuzz", block.name, input);
+  }
+}
+
 }  // namespace
 
 // Paintings as the writer makes them: paint with depth, a group, a grained
@@ -500,5 +877,10 @@ int main(int argc, char** argv) {
   UpdateSeeds();
   SurfaceSeeds();
   PaintingSeeds(png);
+  ToolSettingsSeeds();
+  LayerRecordSeeds();
+  FilterBufferSeeds();
+  HttpSeeds();
+  ScriptSeeds();
   return 0;
 }

@@ -7,28 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/base/MemHooks.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/FrameWidget.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/ShadWidget.h"
+#include "fuzz/FuzzAllocationCap.h"
 #include "fuzz/FuzzRecordFile.h"
 
 namespace {
-
-constexpr size_t kLargestBlock = size_t{16} << 20;
-
-const tCMemHooks kDefaults = DefaultMemHooks();
-
-void* CappedAllocate(size_t bytes) {
-  return bytes > kLargestBlock ? nullptr : kDefaults.allocate(bytes);
-}
-void* CappedAllocateZeroed(size_t bytes) {
-  return bytes > kLargestBlock ? nullptr : kDefaults.allocateZeroed(bytes);
-}
-void* CappedReallocate(void* block, size_t bytes) {
-  return bytes > kLargestBlock ? nullptr : kDefaults.reallocate(block, bytes);
-}
 
 template <class Widget>
 void LoadAndDraw(tCFuzzInput& input, tCFuzzRecordFile& file) {
@@ -42,9 +28,7 @@ void LoadAndDraw(tCFuzzInput& input, tCFuzzRecordFile& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  gMemHooks.allocate = CappedAllocate;
-  gMemHooks.allocateZeroed = CappedAllocateZeroed;
-  gMemHooks.reallocate = CappedReallocate;
+  tCFuzzAllocationCap cap;
   tCFuzzInput input(data, size);
   tCFuzzRecordFile file(input, data, size);
   switch ((input.Option(1) ? 1 : 0) | (input.Option(2) ? 2 : 0)) {

@@ -7,7 +7,9 @@
 // Option bit 4 then draws what loaded, effects and all, into a small image.
 // Option bit 5 reads the gradient record "w" over a black-to-white ramp and
 // builds its table. Option bit 6 loads the first record into a table (which
-// the factory does not make) instead.
+// the factory does not make) instead. Blocks above 16 MB fail as when memory
+// runs out, so that a huge size in a record tests that path rather than the
+// fuzzer's memory limit.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,6 +22,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetFactory.h"
+#include "fuzz/FuzzAllocationCap.h"
 #include "fuzz/FuzzRecordFile.h"
 
 namespace {
@@ -38,6 +41,7 @@ CWidget* LoadById(int kind, int32_t id, tCStream* stream, tCResourceDirectory* d
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int codecs = BuildCodecTables();
   (void)codecs;
+  tCFuzzAllocationCap cap;
   tCFuzzInput input(data, size);
   tCFuzzRecordFile file(input, data, size);
   std::unique_ptr<CWidget> widget;
