@@ -204,6 +204,47 @@ TEST_F(ScriptProgramTest, EscapeAbandonsAFunctionSpinningInsideAnExpression) {
   manager->SetHost(&host);
 }
 
+// A loop that meets no event runs on across ticks: every tick comes back,
+// so the program stays responsive. Escape, which the run asks for before
+// every statement, is held only long after the ticks here: a step that
+// never ended would need it to come back at all.
+TEST_F(ScriptProgramTest, ALoopWithoutEventsGivesEveryTickBack) {
+  struct PatientUser : ScriptHostDouble {
+    int IsEscapeHeld() override { return escapeHeld || ++asked > 10'000'000; }
+    int asked = 0;
+  } user;
+  manager->SetHost(&user);
+  const auto tick = [this] {
+    EXPECT_EQ(manager->Tick(), kResultSuccess);
+    EXPECT_EQ(manager->GetMode(), kScriptPlaying);
+  };
+  ASSERT_EQ(Play(Script("spin.txt", {u"while (1) { }"})), kResultSuccess);
+  for (int i = 0; i < 20; ++i) tick();
+  EXPECT_LT(user.asked, 10'000'000) << "each tick came back by itself";
+
+  ASSERT_EQ(Play(Script("count.txt", {u"int global_n = 0;", u"while (1) { global_n++; }"})),
+            kResultSuccess);
+  tick();
+  tick();
+  const int counted = Global(u"global_n");
+  EXPECT_GT(counted, 0);
+  // Held Escape holds the run: ticks come back and nothing runs.
+  user.escapeHeld = 1;
+  tick();
+  tick();
+  EXPECT_EQ(Global(u"global_n"), counted);
+  user.escapeHeld = 0;
+  tick();
+  EXPECT_GT(Global(u"global_n"), counted);
+  // Stop reaches the run between two ticks.
+  EXPECT_EQ(manager->StopAll(), kResultSuccess);
+  EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+  EXPECT_EQ(manager->Tick(), kResultSuccess);
+  EXPECT_LT(user.asked, 10'000'000);
+  EXPECT_TRUE(boxes.boxes.empty());
+  manager->SetHost(&host);
+}
+
 // Calls made as statements nest no deeper in the program itself: only the
 // call stack's limit holds them.
 TEST_F(ScriptProgramTest, TwoHundredAndOneNestedCallStatementsRunAndOneMoreOverflows) {
