@@ -159,6 +159,41 @@ TEST_F(ScriptProgramTest, StatementsThatCannotRunStopTheRunWithAScriptError) {
   }
 }
 
+// The error of a script nested beyond the readers' limit says so; other
+// failures (here one read after such an error) name no reason.
+TEST_F(ScriptProgramTest, TheNestingLimitsErrorNamesItsReason) {
+  const std::u16string reason =
+      u"\r\nNested too deeply: more than 256 levels of statements, expressions or comments.";
+  std::u16string brackets = u"int global_r = ";
+  std::u16string ifs;
+  for (int i = 0; i < 300; ++i) {
+    brackets += u"(";
+    ifs += u"if (1) ";
+  }
+  brackets += u"1" + std::u16string(300, u')') + u";";
+  const struct {
+    const char* what;
+    std::vector<std::u16string> lines;
+    bool named;
+  } cases[] = {
+      {"brackets", {brackets}, true},
+      {"statements", {u"int global_r = 0;", ifs + u"global_r = 1;"}, true},
+      {"recursion through an expression",
+       {u"int down(int n) {", u"  return down(n + 1);", u"}", u"int global_r = down(0);"}, true},
+      {"a statement the loop does not know", {u"int global_r = 0;", u"plain words"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayProgram(c.lines);
+    EXPECT_EQ(manager->GetMode(), kScriptPlaybackPaused);
+    ASSERT_EQ(Captions(), std::vector<std::u16string>{u"ScriptError"});
+    const std::u16string& text = boxes.boxes.back().text;
+    const bool named = text.size() > reason.size() &&
+                       text.compare(text.size() - reason.size(), reason.size(), reason) == 0;
+    EXPECT_EQ(named, c.named) << tCString(text.c_str()).ToNarrow();
+  }
+}
+
 TEST_F(ScriptProgramTest, TwoDeclarationsOnOneLineTakeTwoSteps) {
   ASSERT_EQ(Play(Script("two.txt", {u"int global_a = 1; int global_b = 2;", u"Wait: 999"})),
             kResultSuccess);
