@@ -420,7 +420,7 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   int RunStatement();
   int RunSkippedBlock();
-  int RunBlockTag();
+  int RunBlockTag(ScriptFlowState previous);
   int RunStatementKinds(ScriptFlowState previous);
   // The statement that begins with the word of that length: a variable, a
   // user function, a keyword or a built-in procedure; -1 when the word
