@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 
 // The readers of script text call one another for every group, subscript,
 // method argument and operand, and a user function's statements run inside
@@ -26,8 +27,9 @@ class ScriptNestingLevel {
     return true;
   }
   // A reader refused for the limit since the outermost level began: the
-  // failure it passed up is the limit's, which the user is told.
-  static bool LimitReached() { return s_limitReached; }
+  // failure it passed up is the limit's, which the user is told. Taking
+  // it clears it.
+  static bool TakeLimitReached() { return std::exchange(s_limitReached, false); }
 
  private:
   static thread_local int s_depth;

@@ -1,7 +1,6 @@
 #include "framework/app/Timer.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"
-#include "script/interpreter/ScriptNesting.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolBase.h"
@@ -16,16 +15,6 @@ bool GoesOn(int result) { return result == kResultSuccess || result == kResultHa
 // run, however long it goes on.
 constexpr int kStatementsPerStep = 4096;
 constexpr int64_t kStepMicroseconds = 4000;
-
-// What a failed statement tells the user beyond its line: the reason when
-// it is known.
-tCString FailureDetail() {
-  if (!ScriptNestingLevel::LimitReached()) return tCString();
-  tCString detail(u"Nested too deeply: more than ");
-  detail += tCString(ScriptNestingLevel::kMaxNestedLevels);
-  detail += u" levels of statements, expressions or comments.";
-  return detail;
-}
 
 }  // namespace
 
@@ -65,7 +54,7 @@ int CScriptManager::Step() {
     // instead of spinning until the key is released.
     if (ran == kResultCancelled && m_host && m_host->IsEscapeHeld()) break;
     if (ran != kResultHandled && ran != kResultCancelled) {
-      ReportError(FailureDetail());
+      ReportFailedLine();
       ResetContextStack();
       return kResultCancelled;
     }
