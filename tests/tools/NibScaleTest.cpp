@@ -34,31 +34,33 @@ struct NibCase {
 
 template <class Tool>
 NibCase CaseOf(const char* what, std::function<void(Tool&)> set = nullptr, float opensFrom = 0.0f) {
-  return {what,
-          [set] {
-            auto* tool = new CTravelled<Tool>();
-            tool->ResetToDefaults();
-            if (set) set(*tool);
-            return tool;
-          },
-          [](CToolBase& tool, float length) { static_cast<CTravelled<Tool>&>(tool).Travel(length); },
-          opensFrom};
+  return {
+      what,
+      [set] {
+        auto* tool = new CTravelled<Tool>();
+        tool->ResetToDefaults();
+        if (set) set(*tool);
+        return tool;
+      },
+      [](CToolBase& tool, float length) { static_cast<CTravelled<Tool>&>(tool).Travel(length); },
+      opensFrom};
 }
 
 TEST(NibScaleTest, EveryToolsNibScalesWithTheReplayWhole) {
   const NibCase cases[] = {
       CaseOf<COilPaintNew>("oil", nullptr, 1.0f),
       CaseOf<COilPaintNew>(
-          "flat oil", [](COilPaintNew& oil) { oil.SetProperty(COilPaintNew::kFlatId, 1.0f); }, 1.0f),
+          "flat oil", [](COilPaintNew& oil) { oil.SetProperty(COilPaintNew::kFlatId, 1.0f); },
+          1.0f),
       CaseOf<CPencilNew>("pencil"),
-      CaseOf<CPencilNew>("pencil in line mode",
-                         [](CPencilNew& pencil) { pencil.SetProperty(CPencilNew::kLineModeId, 1.0f); }),
+      CaseOf<CPencilNew>(
+          "pencil in line mode",
+          [](CPencilNew& pencil) { pencil.SetProperty(CPencilNew::kLineModeId, 1.0f); }),
       CaseOf<CPenNew>("pen"),
       CaseOf<CEraserNew>("eraser"),
-      CaseOf<CAirBrushNew>("airbrush fading along the stroke",
-                           [](CAirBrushNew& airbrush) {
-                             airbrush.SetProperty(CAirBrushNew::kFadeLengthId, 0.2f);
-                           }),
+      CaseOf<CAirBrushNew>(
+          "airbrush fading along the stroke",
+          [](CAirBrushNew& airbrush) { airbrush.SetProperty(CAirBrushNew::kFadeLengthId, 0.2f); }),
       CaseOf<CWaterColour>("watercolour"),
   };
   for (const NibCase& c : cases) {
