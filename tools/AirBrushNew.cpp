@@ -50,9 +50,12 @@ float CAirBrushNew::GetNibSize(float) {
     b = 1.0f - c;
     if (b == 0.0f) return 0.0f;
   }
+  // The least nib and the floor grow with a replay's scale, as the size
+  // does.
+  const float scale = GetNibMinimumScale();
   const float least = GetMinNibSize(), most = GetMaxNibSize();
-  lastNibSize = least + (most - least) * b * size;
-  return std::max(lastNibSize, 3.0f);
+  lastNibSize = least * scale + (most - least) * b * size;
+  return std::max(lastNibSize, 3.0f * scale);
 }
 
 float CAirBrushNew::GetDabSpacing(float nibSize) {

@@ -45,8 +45,12 @@ float CEraserNew::GetNibSize(float pressure) {
   // Above 1 the root below has no value.
   const float p = ClampUnit(pressure);
   const float a = std::sqrt(1.0f - p * p);
+  // The least nib and the size's offset grow with a replay's scale, as the
+  // size does.
+  const float scale = GetNibMinimumScale();
   const float least = GetMinNibSize(), most = GetMaxNibSize();
-  return least + (most - least) * ((size + 0.01f) * (1.0f - a * (1.0f - softness) / 1.4f));
+  return least * scale +
+         (most - least) * ((size + 0.01f * scale) * (1.0f - a * (1.0f - softness) / 1.4f));
 }
 
 int CEraserNew::WriteSettings(tCStream* stream) { return stream->WriteFloat(softness); }

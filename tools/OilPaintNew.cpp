@@ -33,18 +33,26 @@ int COilPaintNew::ResetToDefaults() {
   return CToolBase::ResetToDefaults();
 }
 
+// At a replay's scale the nib is the one the stroke was recorded with,
+// scaled: the size comes scaled, from which the size it was set to is
+// taken again, and the 50 cells over which the nib opens grow too. The
+// cell it opens from stays one cell, which lays no paint at any scale.
 float COilPaintNew::GetNibSize(float pressure) {
+  const float scale = GetNibMinimumScale();
+  const float setSize = size / scale;
   const float least = GetMinNibSize();
   const float most = GetMaxNibSize();
   const float p = pressure;
-  if (flat) return (least + (most - least) * size) * (p / 3.0f + 0.85f);
+  if (flat) return scale * (least + (most - least) * setSize) * (p / 3.0f + 0.85f);
   const float low = least * (1.0f + p);
   const float mid = most / 4.0f * 2.0f * p;
   const float high = most * p / 2.5f + most * p / 1.66667f;
-  float r = size <= 0.5f ? low + 2.0f * size * (mid - low) : mid + (size - 0.5f) * 2.0f * (high - mid);
+  float r = scale * (setSize <= 0.5f ? low + 2.0f * setSize * (mid - low)
+                                     : mid + (setSize - 0.5f) * 2.0f * (high - mid));
   // The nib opens from one cell over the first 50 cells of a stroke.
-  if (loading > 0.0f && strokeLength < 50.0f) {
-    r = std::max(1.0f, r * std::log(std::max(1.0f, strokeLength / 2.5f)) / std::log(20.0f));
+  const float opened = strokeLength / scale;
+  if (loading > 0.0f && opened < 50.0f) {
+    r = std::max(1.0f, r * std::log(std::max(1.0f, opened / 2.5f)) / std::log(20.0f));
   }
   return r;
 }

@@ -32,6 +32,9 @@ int Round(float value) { return RoundCellValue(value); }
 SPencilPiece CPencilNew::PieceDab() const {
   const PixelARGB colour = pieceColour;
   const int metal = pieceMetallic;
+  // A thin pencil is fainter by the size it was set to: a replay's scale,
+  // which grows the size, leaves its graphite as it was.
+  const float setSize = size / GetNibMinimumScale();
   return {colour,
           static_cast<uint32_t>(((metal * 105) >> 8) + 150),
           static_cast<uint32_t>(metal),
@@ -45,8 +48,8 @@ SPencilPiece CPencilNew::PieceDab() const {
           OldHd.point.pressure,
           NewHd.point.pressure - OldHd.point.pressure,
           density,
-          size <= 0.1f,
-          8.0f * size + 0.2f};
+          setSize <= 0.1f,
+          8.0f * setSize + 0.2f};
 }
 
 [[gnu::always_inline]] inline float CPencilNew::CellCover(const SPencilPiece& piece,

@@ -49,8 +49,9 @@ int CPencilNew::ResetToDefaults() {
   return CToolBase::ResetToDefaults();
 }
 
-// The fixed parts of the width (the least nib, the pressure's share and
-// the line mode's lower limit) grow with a replay's scale, as the size does.
+// The fixed parts of the width (the least nib, the pressure's share, the
+// least size and the line mode's lower limit) grow with a replay's scale,
+// as the size does.
 float CPencilNew::GetNibSize(float pressure) {
   const float scale = GetNibMinimumScale();
   const float least = GetMinNibSize();
@@ -59,7 +60,7 @@ float CPencilNew::GetNibSize(float pressure) {
     lineNibSize = least * scale + (most - least) * size;
     return std::max(lineNibSize, LineNibLimit());
   }
-  const float a = std::max(size, 0.1f);
+  const float a = std::max(size, 0.1f * scale);
   const float c = (most - least) * a + (least + 0.3f * pressure) * scale;
   return sideShading < 0.75f ? c * (1.0f + sideShading * 2.6666667f) : 3.0f * c;
 }

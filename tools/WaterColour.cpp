@@ -29,10 +29,11 @@ int CWaterColour::ResetToDefaults() {
   return result;
 }
 
+// The least nib grows with a replay's scale, as the size does.
 float CWaterColour::GetNibSize(float pressure) {
   const float least = GetMinNibSize();
   const float scaled = pressure * size;
-  return least + (GetMaxNibSize() - least) * scaled;
+  return least * GetNibMinimumScale() + (GetMaxNibSize() - least) * scaled;
 }
 
 void CWaterColour::BuildNibProfile() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 
 // The readers of script text call one another for every group, subscript,
 // method argument and operand, and a user function's statements run inside
@@ -10,15 +11,27 @@ class ScriptNestingLevel {
   // Levels inside the outermost one that are still read.
   static constexpr int kMaxNestedLevels = 256;
 
-  ScriptNestingLevel() { ++s_depth; }
+  // The outermost level begins with no refusal noted.
+  ScriptNestingLevel() {
+    if (s_depth++ == 0) s_limitReached = false;
+  }
   ~ScriptNestingLevel() { --s_depth; }
   ScriptNestingLevel(const ScriptNestingLevel&) = delete;
   ScriptNestingLevel& operator=(const ScriptNestingLevel&) = delete;
 
   // True when this level lies deeper than the limit: its reader refuses
   // with 6.
-  bool TooDeep() const { return s_depth - 1 > kMaxNestedLevels; }
+  bool TooDeep() const {
+    if (s_depth - 1 <= kMaxNestedLevels) return false;
+    s_limitReached = true;
+    return true;
+  }
+  // A reader refused for the limit since the outermost level began: the
+  // failure it passed up is the limit's, which the user is told. Taking
+  // it clears it.
+  static bool TakeLimitReached() { return std::exchange(s_limitReached, false); }
 
  private:
   static thread_local int s_depth;
+  static thread_local bool s_limitReached;
 };

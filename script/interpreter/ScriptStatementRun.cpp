@@ -47,7 +47,7 @@ int CScriptManager::RunStatement() {
   const ScriptFlowState previous = m_context.frame.current.flowState;
   m_context.frame.current.flowState = kScriptFlowNone;
   if (GetCurrentBlockId() == kBlockSkipped) return RunSkippedBlock();
-  if (BeginsWith(line, u'<') && line.GetLength() > 1) return RunBlockTag();
+  if (BeginsWith(line, u'<') && line.GetLength() > 1) return RunBlockTag(previous);
   return RunStatementKinds(previous);
 }
 
@@ -67,9 +67,10 @@ int CScriptManager::RunSkippedBlock() {
 }
 
 // A tag the table does not know opens a block that is skipped from the
-// next call on, the rest of its line included: text after an unknown tag
-// is no statement of the script.
-int CScriptManager::RunBlockTag() {
+// next call on; the rest of its line runs as a statement first, a comment
+// there is passed over as anywhere else, and a tag there, its close tag
+// among them, waits for the skip to meet it.
+int CScriptManager::RunBlockTag(ScriptFlowState previous) {
   tCString& line = m_currentLine;
   ScriptScope& scope = m_context.frame.current;
   const bool closing = line.GetText()[1] == u'/';
@@ -111,7 +112,9 @@ int CScriptManager::RunBlockTag() {
     return pushed;
   m_context.frame.current.blockId = kBlockSkipped;
   ConsumeScriptText(line, end + 1);
-  return kResultHandled;
+  if (line.IsEmpty() || BeginsWith(line, u'<')) return kResultHandled;
+  if (BeginsWithText(line, u"//") || BeginsWithText(line, u"/*")) return RunStatement();
+  return RunStatementKinds(previous);
 }
 
 int CScriptManager::RunStatementKinds(ScriptFlowState previous) {

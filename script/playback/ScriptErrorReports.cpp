@@ -2,6 +2,7 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/base/ShowMessage.h"
+#include "script/interpreter/ScriptNesting.h"
 #include "script/recorder/ScriptBlockTable.h"
 #include "script/recorder/ScriptManager.h"
 
@@ -35,6 +36,14 @@ int CScriptManager::ReportError(const tCString& message) {
   FinishReplayedStroke();
   ShowMessage(text, u"ScriptError");
   return kResultSuccess;
+}
+
+int CScriptManager::ReportFailedLine() {
+  if (!ScriptNestingLevel::TakeLimitReached()) return ReportError(tCString());
+  tCString reason(u"Nested too deeply: more than ");
+  reason += tCString(ScriptNestingLevel::kMaxNestedLevels);
+  reason += u" levels of statements, expressions or comments.";
+  return ReportError(reason);
 }
 
 int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {

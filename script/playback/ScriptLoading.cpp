@@ -66,7 +66,7 @@ int ReadLoadedBlock(CScriptManager& manager, const LoadedBlock& block) {
       line.Empty();
       continue;
     }
-    manager.ReportError(tCString());
+    manager.ReportFailedLine();
     return kResultCancelled;
   }
 }

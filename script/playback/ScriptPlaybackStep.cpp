@@ -1,3 +1,4 @@
+#include "framework/app/Timer.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptHost.h"
@@ -7,6 +8,13 @@
 namespace {
 
 bool GoesOn(int result) { return result == kResultSuccess || result == kResultHandled; }
+
+// A step that meets no event, as a loop without one does, gives the tick
+// back after this many statements, or once this long has passed, and goes
+// on at the next tick: the program stays responsive and Stop reaches the
+// run, however long it goes on.
+constexpr int kStatementsPerStep = 4096;
+constexpr int64_t kStepMicroseconds = 4000;
 
 }  // namespace
 
@@ -34,6 +42,8 @@ int CScriptManager::Tick() {
 int CScriptManager::Step() {
   if (m_mode == kScriptPlaybackStopped) return kResultSuccess;
   if (const int opened = OpenScriptFile()) return opened;
+  const int64_t began = GetMicroseconds();
+  int statements = 0;
   do {
     if (m_currentLine.IsEmpty()) {
       if (const int read = ReadNextLine()) return read;
@@ -44,10 +54,12 @@ int CScriptManager::Step() {
     // instead of spinning until the key is released.
     if (ran == kResultCancelled && m_host && m_host->IsEscapeHeld()) break;
     if (ran != kResultHandled && ran != kResultCancelled) {
-      ReportError(tCString());
+      ReportFailedLine();
       ResetContextStack();
       return kResultCancelled;
     }
+    if (++statements >= kStatementsPerStep || GetMicroseconds() - began >= kStepMicroseconds)
+      break;
   } while (m_mode == kScriptPlaying || m_mode == kScriptPlaybackPaused);
   return kResultSuccess;
 }

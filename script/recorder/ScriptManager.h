@@ -239,6 +239,9 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // Tells the user of an error on the line being run, with its file, line
   // number and text; 0.
   int ReportError(const tCString& message);
+  // The same for a line that failed without a message of its own: the
+  // reason is given where it is known (the readers' nesting limit). 0.
+  int ReportFailedLine();
   // The same for an error that belongs to an earlier line, then stops the
   // run: the manager becomes idle. 0.
   int ReportErrorAt(const tCString& message, int line, const tCString& lineText);
@@ -420,7 +423,7 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   int RunStatement();
   int RunSkippedBlock();
-  int RunBlockTag();
+  int RunBlockTag(ScriptFlowState previous);
   int RunStatementKinds(ScriptFlowState previous);
   // The statement that begins with the word of that length: a variable, a
   // user function, a keyword or a built-in procedure; -1 when the word

@@ -13,8 +13,11 @@
 #include "tests/app/BackbonePainterTesting.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
+#include "tools/AirBrushNew.h"
+#include "tools/EraserNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/WaterColour.h"
 
 namespace {
 
@@ -106,6 +109,16 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
     ASSERT_EQ(layers->ExchangeCanvasInfo(&surface, 1), kResultSuccess);
   }
 
+  // Opaque paint over the whole layer, for the eraser to take away.
+  void FillLayer(int side) {
+    auto* const layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    CPaintCell paint{};
+    paint.colour = 0xFF806040u;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) PutCell(*layer->GetPaintCellMap(), x, y, paint);
+    }
+  }
+
   Cells Snapshot(int side) {
     Cells cells(static_cast<size_t>(side) * side);
     for (int y = 0; y < side; ++y) {
@@ -124,8 +137,9 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
   // A gentle S from left to right, recorded while it is painted, the
   // script's head first: the painting's size and its starting features
   // (tools, colour, surface) as the painting file writes them.
-  std::string Record(int toolId, float size) {
+  std::string Record(int toolId, float size, float from = 0.8f, float to = 0.8f) {
     FlatPainting(kSide);
+    if (toolId == CEraserNew::kToolId) FillLayer(kSide);
     EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, toolId), 0);
     EXPECT_EQ(backbone.SendToBackbone(CToolBase::kNotifyColourChanged, nullptr, kInk), 0);
     EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageToolSize, nullptr, PayloadOf(&size)),
@@ -147,7 +161,7 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
       const float t = static_cast<float>(i) / 60.0f;
       path.push_back({40.0f + 170.0f * t, 128.0f + 40.0f * std::sin(3.0f * t)});
     }
-    DragThrough(path, 0.8f, 0.8f);
+    DragThrough(path, from, to);
     Script().SetMode(kScriptIdle);
 
     std::u16string data = u"\t\t";
@@ -170,13 +184,19 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
   }
 
   // The script played to its end, fitted onto a new painting of the side.
-  void Replay(const std::string& script, int side) {
+  void Replay(const std::string& script, int side, int toolId = 0) {
     FlatPainting(side);
+    if (toolId == CEraserNew::kToolId) FillLayer(side);
     Script().SetFitToPainting(1);
     const tCFRef file(Wide(script));
     ASSERT_EQ(Script().OpenScriptForPlayback(&file), kResultSuccess);
     ASSERT_EQ(Script().StartPlayback(0), kResultSuccess);
-    for (int i = 0; i < 2000 && Script().GetMode() == kScriptPlaying; ++i) Script().Tick();
+    // Ticks a few milliseconds apart, as the application's: a recorded
+    // wait passes, the airbrush spraying on through it.
+    for (int i = 0; i < 2000 && Script().GetMode() == kScriptPlaying; ++i) {
+      Script().Tick();
+      headless.GetClock().AdvanceMilliseconds(4);
+    }
     EXPECT_EQ(Script().GetMode(), kScriptPlaybackStopped);
   }
 
@@ -252,6 +272,91 @@ TEST_F(ScriptReplayScaleTest, AStrokeReplayedOnTwiceTheSizeMatchesTheRecordedOne
                 tool.toolId, static_cast<float>(nowWidth) / wasWidth, difference.alpha / n,
                 difference.red / n, difference.green / n, difference.blue / n,
                 difference.depth / n, inside);
+  }
+}
+
+// What a stroke changed, measured from the cells: those whose opacity it
+// changed by an eighth or more (the eraser's taken away), which leaves out
+// the faintest fringe of soft edges and scattered mist.
+struct SStrokeShape {
+  SBox box;
+  // The changed cells of columns across the middle, on average.
+  float width = 0.0f;
+  // The opacity laid over the stroke's first 20 recorded cells, per
+  // recorded column: at twice the size a cell counts a quarter.
+  float startOpacity = 0.0f;
+};
+
+SStrokeShape ShapeOf(Cells cells, int side, bool erased) {
+  const float scale = static_cast<float>(side) / kSide;
+  SStrokeShape shape;
+  for (int y = 0; y < side; ++y) {
+    for (int x = static_cast<int>(40 * scale); x < static_cast<int>(60 * scale); ++x)
+      shape.startOpacity += cells[y * side + x].alpha;
+  }
+  shape.startOpacity /= scale * scale * 20.0f;
+  for (SCellValue& cell : cells) {
+    const float change = erased ? 255.0f - cell.alpha : cell.alpha;
+    cell.alpha = change >= 32.0f ? 255.0f : 0.0f;
+  }
+  shape.box = CoveredBox(cells, side);
+  int covered = 0, columns = 0;
+  for (int x = 80; x <= 180; x += 10, ++columns)
+    covered += CoveredInColumn(cells, side, static_cast<int>(x * scale));
+  shape.width = static_cast<float>(covered) / columns;
+  return shape;
+}
+
+// Every tool's stroke, replayed fitted onto paintings of twice and half the
+// recorded size, keeps its place, length and width scaled: within one cell
+// of the coarser painting of the two. The measure is the replay at the
+// recorded size, which repaints the live stroke (the airbrush, which sprays
+// on through the replayed waits, somewhat more densely). The pencil's
+// pressure rises along the stroke from a faint start, which keeps its
+// opacity at either size. The thin pencil, fainter by the size it was set
+// to, keeps that faintness at twice the size (at half it would be narrower
+// than a cell); its graphite grows with the cube of the nib's cover of a
+// cell, and twice the cells sample the nib's peak more finely, so it lays
+// up to a quarter more there.
+TEST_F(ScriptReplayScaleTest, EveryToolsStrokeScalesWithThePaintingBothWays) {
+  const std::vector<int> bothWays{2 * kSide, kSide / 2};
+  const struct {
+    const char* what;
+    int toolId;
+    float size, from, to;
+    std::vector<int> sides;
+    float opacityShare;
+  } tools[] = {
+      {"oil", 4900, 0.3f, 0.8f, 0.8f, bothWays, 0.0f},
+      {"pencil", CPencilNew::kToolId, 1.0f, 0.3f, 0.9f, bothWays, 0.15f},
+      {"thin pencil", CPencilNew::kToolId, 0.05f, 0.6f, 0.6f, {2 * kSide}, 0.3f},
+      {"pen", CPenNew::kToolId, 0.2f, 0.8f, 0.8f, bothWays, 0.0f},
+      {"eraser", CEraserNew::kToolId, 0.1f, 0.8f, 0.8f, bothWays, 0.0f},
+      {"airbrush", CAirBrushNew::kToolId, 0.1f, 0.8f, 0.8f, bothWays, 0.0f},
+      {"watercolour", CWaterColour::kToolId, 0.05f, 0.8f, 0.8f, bothWays, 0.0f},
+  };
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.what);
+    const std::string script = Record(tool.toolId, tool.size, tool.from, tool.to);
+    const bool erased = tool.toolId == CEraserNew::kToolId;
+    Replay(script, kSide, tool.toolId);
+    const SStrokeShape was = ShapeOf(Snapshot(kSide), kSide, erased);
+    ASSERT_GT(was.box.right - was.box.left, 100) << "a stroke of some length";
+    ASSERT_GT(was.width, 1.0f) << "and width";
+    for (const int side : tool.sides) {
+      SCOPED_TRACE(side);
+      Replay(script, side, tool.toolId);
+      const SStrokeShape now = ShapeOf(Snapshot(side), side, erased);
+      const float s = static_cast<float>(side) / kSide;
+      const float cell = std::max(s, 1.0f);
+      EXPECT_NEAR(now.box.left, s * was.box.left, cell);
+      EXPECT_NEAR(now.box.top, s * was.box.top, cell);
+      EXPECT_NEAR(now.box.right, s * was.box.right, cell);
+      EXPECT_NEAR(now.box.bottom, s * was.box.bottom, cell);
+      EXPECT_NEAR(now.width, s * was.width, cell);
+      if (tool.opacityShare > 0.0f)
+        EXPECT_NEAR(now.startOpacity / was.startOpacity, 1.0f, tool.opacityShare);
+    }
   }
 }
 

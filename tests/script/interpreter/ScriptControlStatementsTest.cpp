@@ -159,6 +159,41 @@ TEST_F(ScriptProgramTest, StatementsThatCannotRunStopTheRunWithAScriptError) {
   }
 }
 
+// The error of a script nested beyond the readers' limit says so; other
+// failures (here one read after such an error) name no reason.
+TEST_F(ScriptProgramTest, TheNestingLimitsErrorNamesItsReason) {
+  const std::u16string reason =
+      u"\r\nNested too deeply: more than 256 levels of statements, expressions or comments.";
+  std::u16string brackets = u"int global_r = ";
+  std::u16string ifs;
+  for (int i = 0; i < 300; ++i) {
+    brackets += u"(";
+    ifs += u"if (1) ";
+  }
+  brackets += u"1" + std::u16string(300, u')') + u";";
+  const struct {
+    const char* what;
+    std::vector<std::u16string> lines;
+    bool named;
+  } cases[] = {
+      {"brackets", {brackets}, true},
+      {"statements", {u"int global_r = 0;", ifs + u"global_r = 1;"}, true},
+      {"recursion through an expression",
+       {u"int down(int n) {", u"  return down(n + 1);", u"}", u"int global_r = down(0);"}, true},
+      {"a statement the loop does not know", {u"int global_r = 0;", u"plain words"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayProgram(c.lines);
+    EXPECT_EQ(manager->GetMode(), kScriptPlaybackPaused);
+    ASSERT_EQ(Captions(), std::vector<std::u16string>{u"ScriptError"});
+    const std::u16string& text = boxes.boxes.back().text;
+    const bool named = text.size() > reason.size() &&
+                       text.compare(text.size() - reason.size(), reason.size(), reason) == 0;
+    EXPECT_EQ(named, c.named) << tCString(text.c_str()).ToNarrow();
+  }
+}
+
 TEST_F(ScriptProgramTest, TwoDeclarationsOnOneLineTakeTwoSteps) {
   ASSERT_EQ(Play(Script("two.txt", {u"int global_a = 1; int global_b = 2;", u"Wait: 999"})),
             kResultSuccess);
@@ -200,6 +235,47 @@ TEST_F(ScriptProgramTest, EscapeAbandonsAFunctionSpinningInsideAnExpression) {
   EXPECT_TRUE(Resting());
   EXPECT_EQ(Global(u"global_r"), 2);
   EXPECT_EQ(manager->GetContext().callStack.GetCount(), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+  manager->SetHost(&host);
+}
+
+// A loop that meets no event runs on across ticks: every tick comes back,
+// so the program stays responsive. Escape, which the run asks for before
+// every statement, is held only long after the ticks here: a step that
+// never ended would need it to come back at all.
+TEST_F(ScriptProgramTest, ALoopWithoutEventsGivesEveryTickBack) {
+  struct PatientUser : ScriptHostDouble {
+    int IsEscapeHeld() override { return escapeHeld || ++asked > 10'000'000; }
+    int asked = 0;
+  } user;
+  manager->SetHost(&user);
+  const auto tick = [this] {
+    EXPECT_EQ(manager->Tick(), kResultSuccess);
+    EXPECT_EQ(manager->GetMode(), kScriptPlaying);
+  };
+  ASSERT_EQ(Play(Script("spin.txt", {u"while (1) { }"})), kResultSuccess);
+  for (int i = 0; i < 20; ++i) tick();
+  EXPECT_LT(user.asked, 10'000'000) << "each tick came back by itself";
+
+  ASSERT_EQ(Play(Script("count.txt", {u"int global_n = 0;", u"while (1) { global_n++; }"})),
+            kResultSuccess);
+  tick();
+  tick();
+  const int counted = Global(u"global_n");
+  EXPECT_GT(counted, 0);
+  // Held Escape holds the run: ticks come back and nothing runs.
+  user.escapeHeld = 1;
+  tick();
+  tick();
+  EXPECT_EQ(Global(u"global_n"), counted);
+  user.escapeHeld = 0;
+  tick();
+  EXPECT_GT(Global(u"global_n"), counted);
+  // Stop reaches the run between two ticks.
+  EXPECT_EQ(manager->StopAll(), kResultSuccess);
+  EXPECT_EQ(manager->GetMode(), kScriptPlaybackStopped);
+  EXPECT_EQ(manager->Tick(), kResultSuccess);
+  EXPECT_LT(user.asked, 10'000'000);
   EXPECT_TRUE(boxes.boxes.empty());
   manager->SetHost(&host);
 }

@@ -186,6 +186,15 @@ TEST_F(ScriptLoadingTest, AValueThatDoesNotEvaluateIsReportedOnceNamingItsLine) 
   EXPECT_EQ(Header().paintingDpi, 72.0f);
 }
 
+TEST_F(ScriptLoadingTest, AValueNestedTooDeeplyIsReportedWithItsReason) {
+  const std::u16string value = std::u16string(300, u'(') + u"640" + std::u16string(300, u')');
+  EXPECT_EQ(Open({u"<Header>", u"Painting Width: " + value, u"</Header>"}), kResultCancelled);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  const std::u16string& text = boxes.boxes[0].text;
+  EXPECT_EQ(text.substr(text.rfind(u"\r\n") + 2),
+            u"Nested too deeply: more than 256 levels of statements, expressions or comments.");
+}
+
 TEST_F(ScriptLoadingTest, ThePreviewBlockEndsAtItsBraceAndItsCommentIsSkipped) {
   ASSERT_EQ(Open({u"<Header>", DataLine({1, 2, 3}), u"Preview Image: {", DataLine(PngOf(3, 2)),
                   u"}    // End of preview image binary data.", u"Painting Width: 500",

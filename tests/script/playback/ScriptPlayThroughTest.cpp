@@ -27,7 +27,7 @@ class ScriptPlayThroughTest : public ScriptManagerTest {
                   {u"<Version>", u"    Tintora Version: 1.0", u"</Version>", u"<Header>",
                    u"    // === Project data", u"    Painting Width: 800",
                    u"    Painting Height: 600", u"</Header>", u"<Events>", u"// the recording",
-                   u"<Annotations> anything here", u"is skipped </Annotations>",
+                   u"<Annotations>  // a note", u"is skipped </Annotations>",
                    u"Wait: 0:1.000", u"/* a comment", u"   over lines */", u"Wait: 0:0.500",
                    u"Wait: 0:2.000"});
   }
