@@ -415,6 +415,73 @@ TEST_F(HostileFileTest, DamagedFilesAreRefusedAndChangeNothing) {
   for (const Case& c : cases) ExpectRefused(c.bytes, c.code, c.what);
 }
 
+// A run of chunks without the file's header: a record's payload.
+SFileBytes Payload() {
+  SFileBytes payload;
+  payload.bytes.clear();
+  return payload;
+}
+
+// A paint layer's settings block with the layer opacity given, and the
+// grain depth and scale behind it.
+std::vector<uint8_t> Settings(float opacity, float depth = 0.5f) {
+  SFileBytes settings = Payload();
+  settings.Value(0xFFFFFFFFu).Value(0.0f).Value(0.5f).Value(0.0f).Value(0.5f).Value(0.0f);
+  settings.Value(opacity).Value(1.0f).Value<int32_t>(1).Value<int32_t>(1).Value(depth).Value(0.5f);
+  return settings.bytes;
+}
+
+// Records inside layers are damaged as any other chunk is: refused, the
+// open painting kept; or opened as stated.
+TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    int code;
+    // For a file that opens: what the painting must show.
+    std::function<void(CFakePaintingHost&)> check;
+  };
+  const auto PaintLayer = [](const std::vector<uint8_t>& record) {
+    return SFileBytes().Document(60, 50).Data(layer_tags::kPaintRecord, record);
+  };
+  const std::vector<Case> cases = {
+      {"NaN layer opacity",
+       PaintLayer({}).Data(layer_tags::kPaintProperties,
+                           Payload().Chunk(layer_tags::kOpacity, nan).bytes).bytes, 17, nullptr},
+      {"NaN settings opacity",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(nan)).bytes).bytes, 17, nullptr},
+      {"infinite grain depth in the settings",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(1.0f, -inf)).bytes).bytes, 17,
+       nullptr},
+      {"infinite content offset",
+       PaintLayer(Payload().Header(layer_tags::kContentOffset, 8).Value(inf).Value(0.0f).bytes)
+           .bytes, 17, nullptr},
+      {"sound settings and offset open",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(0.25f))
+                      .Header(layer_tags::kContentOffset, 8).Value(1.5f).Value(-2.0f).bytes)
+           .bytes, 0,
+       [](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 1);
+         EXPECT_FLOAT_EQ(host.layers.GetLayer(0)->GetOpacity(), 0.25f);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.code) {
+      ExpectRefused(c.bytes, c.code, c.what);
+      continue;
+    }
+    const std::string path = File("opens.ptg");
+    WriteFile(path, c.bytes);
+    CFakePaintingHost host;
+    ASSERT_EQ(OpenPainting(&host, Text("Opens"), Text(path)), 0) << c.what;
+    EXPECT_TRUE(host.failures.empty()) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(host);
+  }
+}
+
 TEST_F(HostileFileTest, TwoThousandLayersAreRefused) {
   SFileBytes file;
   file.Document(60, 50);
