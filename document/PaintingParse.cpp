@@ -20,6 +20,7 @@
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
+#include "paint/layers/LayerManager.h"
 
 using namespace painting_file;
 
@@ -219,6 +220,8 @@ int CPaintingParser::ReadChunk() {
       return kResultSuccess;
     }
     case kSurface: {
+      // The surface's owner refuses a shorter one; it must not reach it.
+      if (m_walk.Size() < CLayerManager::kSmallestSurfaceRecord) return kResultInvalidFile;
       if (const int result = CheckContainer()) return result;
       c.surfaceRecord = m_walk.PayloadStart() - kChunkHeaderSize;
       return kResultSuccess;

@@ -436,6 +436,7 @@ std::vector<uint8_t> Settings(float opacity, float depth = 0.5f) {
 TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  constexpr uint32_t kSurfaceColour = 0xFF003E02u;
   struct Case {
     std::string what;
     std::vector<uint8_t> bytes;
@@ -458,6 +459,14 @@ TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated)
       {"infinite content offset",
        PaintLayer(Payload().Header(layer_tags::kContentOffset, 8).Value(inf).Value(0.0f).bytes)
            .bytes, 17, nullptr},
+      {"surface record of 16 bytes",
+       SFileBytes().Document(60, 50).Data(kSurface, Payload().Chunk(kSurfaceColour, 0xFF112233u).bytes)
+           .bytes, 17, nullptr},
+      {"surface record of 20 bytes opens",
+       SFileBytes().Document(60, 50)
+           .Data(kSurface, Payload().Header(kSurfaceColour, 8).Value(0xFF112233u).Value(0u).bytes)
+           .bytes, 0,
+       [](CFakePaintingHost& host) { EXPECT_EQ(host.layers.GetPaperColour(), 0xFF112233u); }},
       {"sound settings and offset open",
        PaintLayer(Payload().Data(layer_tags::kSettings, Settings(0.25f))
                       .Header(layer_tags::kContentOffset, 8).Value(1.5f).Value(-2.0f).bytes)
@@ -662,7 +671,13 @@ TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
     SFileBytes file;
     file.bytes.resize(file.bytes.size() - 4);
     file.Value<uint32_t>(0x00020000u).Document(60, 50);
-    if (withSurface) file.Data(kSurface, {});
+    if (withSurface) {
+      CLayerManager surface;
+      tCMemFile record;
+      ASSERT_EQ(surface.WriteSurfaceRecord(&record, 0), 0);
+      const std::vector<uint8_t> bytes = BytesOf(record);
+      file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
+    }
     file.Data(layer_tags::kPaintRecord, OldPaintRecord(0x80112233u, 0.5f, 0x30))
         .Data(layer_tags::kPaintRecord, OldPaintRecord(0xFF445566u, 0.75f, 0x70));
     const std::string path = File("old-paper.ptg");
