@@ -19,6 +19,7 @@
 #include "paint/LayerRecordTags.h"
 #include "paint/PaintCellMap.h"
 #include "paint/PaintCellNav.h"
+#include "paint/ResizeRequest.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerManager.h"
 
@@ -107,6 +108,7 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   SetLayerReadContext({});
   if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
   if (auto* paint = dynamic_cast<CLayer*>(layer.get())) {
+    if (const int fitted = FitToPainting(paint)) return fitted;
     paint->GetPaintCellMap()->FreeEmptyTiles();
     if (kind == CLayerBase::kKindPaint) {
       if (const int converted = ConvertOldPaper(paint, count)) return converted;
@@ -116,6 +118,34 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   m_lastWasMissing = 0;
   m_contents->layers.push_back(std::move(layer));
   return kResultSuccess;
+}
+
+int CPaintingParser::FitToPainting(CLayer* layer) {
+  const tCRect bounds = layer->GetPaintCellMap()->GetBounds();
+  if (bounds.right == m_contents->width && bounds.bottom == m_contents->height)
+    return kResultSuccess;
+  SResizeRequest request;
+  request.width = m_contents->width;
+  request.height = m_contents->height;
+  if (const int result = layer->ResizePoint(request)) return result;
+  m_fitted.push_back({layer, bounds.right, bounds.bottom});
+  return kResultSuccess;
+}
+
+// Named once the walk is over, by the name the property record brought, or
+// by the layer's place from the bottom when it has none.
+void CPaintingParser::NameFittedLayers() {
+  for (const SFittedLayer& fitted : m_fitted) {
+    const auto& layers = m_contents->layers;
+    const auto at = std::find_if(layers.begin(), layers.end(),
+                                 [&](const auto& layer) { return layer.get() == fitted.layer; });
+    const tCString name = fitted.layer->GetName();
+    const tCString layer = name.IsEmpty()
+                               ? tCString(u"Layer ") + static_cast<int>(at - layers.begin() + 1)
+                               : u"Layer \"" + name + u"\"";
+    const tCString size = tCString(u" of ") + fitted.width + u" x " + fitted.height;
+    Skip((layer + size + u" (fitted to the painting)").GetText());
+  }
 }
 
 // Before format 3.0 every paint layer could carry a visible paper of its
@@ -271,6 +301,7 @@ int CPaintingParser::Run() {
   if (const int error = m_walk.Error())
     return error == kResultReadWriteFailed ? kResultReadWriteFailed : kResultInvalidFile;
   if (m_requireDocument && !m_contents->hasDocument) return kResultInvalidFile;
+  NameFittedLayers();
   return kResultSuccess;
 }
 

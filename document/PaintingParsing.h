@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Progress.h"
@@ -34,6 +35,10 @@ class CPaintingParser {
   // The paper a paint layer of a file before format 3.0 carries.
   int ConvertOldPaper(class CLayer* layer, int index);
   int CheckContainer();
+  // A paint layer of another size than the painting's takes the painting's:
+  // cells outside are dropped, missing ones empty. Named after the walk.
+  int FitToPainting(class CLayer* layer);
+  void NameFittedLayers();
   // The size of the painting the layers are made for.
   int RequireSize();
   // The one paint layer of a format-1 file, made on first need.
@@ -73,4 +78,10 @@ class CPaintingParser {
   int m_lastWasMissing = 0;
   // The cells the paper layers of old files fill, within the file's share.
   int64_t m_paperCellBytes = 0;
+  struct SFittedLayer {
+    const class CLayerBase* layer;  // owned by the contents
+    int width;                      // as the file had it
+    int height;
+  };
+  std::vector<SFittedLayer> m_fitted;
 };

@@ -359,7 +359,10 @@ struct SFileBytes {
   }
   SFileBytes& Data(uint32_t tag, const std::vector<uint8_t>& payload) {
     Header(tag, static_cast<int64_t>(payload.size()));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return Append(payload);
+  }
+  SFileBytes& Append(const std::vector<uint8_t>& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
     return *this;
   }
 };
@@ -431,6 +434,31 @@ std::vector<uint8_t> Settings(float opacity, float depth = 0.5f) {
   return settings.bytes;
 }
 
+// The records of a paint layer of the size given, painted at (3, 4) and in
+// its far corner.
+std::vector<uint8_t> LayerOfSize(int width, int height, const std::string& name) {
+  CFakePaintingHost source;
+  EXPECT_EQ(source.StartPainting(width, height), 0);
+  CLayerBase* layer = source.layers.GetLayer(0);
+  layer->SetName(Text(name));
+  Put(layer, 3, 4, {0xFF445566u, 12, 0, 0});
+  Put(layer, width - 1, height - 1, {0xFF778899u, 34, 0, 0});
+  tCMemFile records;
+  EXPECT_EQ(layer->Write(&records, 1, 0, nullptr, nullptr), 0);
+  return BytesOf(records);
+}
+
+int PaintedCells(CPaintCellMap& map) {
+  int count = 0;
+  for (int y = 0; y < map.GetBounds().bottom; ++y) {
+    for (int x = 0; x < map.GetBounds().right; ++x) {
+      const CPaintCell* cell = CellAt(map, x, y);
+      count += cell && !cell->IsEmpty();
+    }
+  }
+  return count;
+}
+
 // Records inside layers are damaged as any other chunk is: refused, the
 // open painting kept; or opened as stated.
 TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated) {
@@ -460,13 +488,43 @@ TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated)
        PaintLayer(Payload().Header(layer_tags::kContentOffset, 8).Value(inf).Value(0.0f).bytes)
            .bytes, 17, nullptr},
       {"surface record of 16 bytes",
-       SFileBytes().Document(60, 50).Data(kSurface, Payload().Chunk(kSurfaceColour, 0xFF112233u).bytes)
+       SFileBytes().Document(60, 50)
+           .Data(kSurface, Payload().Chunk(kSurfaceColour, 0xFF112233u).bytes)
            .bytes, 17, nullptr},
       {"surface record of 20 bytes opens",
        SFileBytes().Document(60, 50)
            .Data(kSurface, Payload().Header(kSurfaceColour, 8).Value(0xFF112233u).Value(0u).bytes)
            .bytes, 0,
        [](CFakePaintingHost& host) { EXPECT_EQ(host.layers.GetPaperColour(), 0xFF112233u); }},
+      {"paint layer smaller than the painting",
+       SFileBytes().Document(60, 50).Append(LayerOfSize(40, 30, "Glaze")).bytes, 0,
+       [this](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 1);
+         CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+         EXPECT_EQ(map.GetBounds(), tCRect(0, 0, 60, 50));
+         EXPECT_EQ(PaintedCells(map), 2);
+         EXPECT_EQ(CellAt(map, 39, 29)->colour, 0xFF778899u);
+         EXPECT_EQ(host.skipped, std::vector<tCString>{
+                                     Text("Layer \"Glaze\" of 40 x 30 (fitted to the painting)\n")});
+         // Saved again, the layer has the painting's size for good.
+         const std::string again = File("fitted.ptg");
+         ASSERT_EQ(SavePainting(&host, Text("Fitted"), Text(again), 12), 0);
+         CFakePaintingHost reopened;
+         ASSERT_EQ(OpenPainting(&reopened, Text("Fitted"), Text(again)), 0);
+         EXPECT_TRUE(reopened.skipped.empty());
+       }},
+      {"paint layer larger than the painting",
+       SFileBytes().Document(60, 50).Append(LayerOfSize(60, 50, "")).Append(LayerOfSize(80, 70, ""))
+           .bytes, 0,
+       [](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 2);
+         CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(1))->GetPaintCellMap();
+         EXPECT_EQ(map.GetBounds(), tCRect(0, 0, 60, 50));
+         EXPECT_EQ(PaintedCells(map), 1) << "the far corner lies outside";
+         EXPECT_EQ(CellAt(map, 3, 4)->colour, 0xFF445566u);
+         EXPECT_EQ(host.skipped,
+                   std::vector<tCString>{Text("Layer 2 of 80 x 70 (fitted to the painting)\n")});
+       }},
       {"sound settings and offset open",
        PaintLayer(Payload().Data(layer_tags::kSettings, Settings(0.25f))
                       .Header(layer_tags::kContentOffset, 8).Value(1.5f).Value(-2.0f).bytes)
