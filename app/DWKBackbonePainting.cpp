@@ -209,11 +209,24 @@ void CDWKBackbone::CPaintingServices::TakeFile(const tCString& name, const tCStr
   m_owner.SetModified(0);
 }
 
-void CDWKBackbone::CPaintingServices::FinishLoad(const tCString& name, const tCString& path) {
+// The canvas hears the view's parts as the view controls send them, so
+// that the window's zoom and turn displays follow.
+int CDWKBackbone::CPaintingServices::ShowView(const SPaintingView& view) {
+  CCanvas* const canvas = m_owner.m_canvas.get();
+  if (!canvas || !canvas->CanShowView(view.zoom, view.rotation, view.topLeft)) return 0;
+  SPaintingView shown = view;
+  m_owner.SendToBackbone(CCanvas::kMessageRotationShown, nullptr, PayloadOf(&shown.rotation));
+  m_owner.SendToBackbone(CCanvas::kMessageZoomShown, nullptr, PayloadOf(&shown.zoom));
+  m_owner.SendToBackbone(CCanvas::kMessageViewPosition, nullptr, PayloadOf(&shown.topLeft));
+  return 1;
+}
+
+void CDWKBackbone::CPaintingServices::FinishLoad(const tCString& name, const tCString& path,
+                                                 const SPaintingView* view) {
   const tCPoint size = GetPaintingSize();
   m_owner.m_project.width = size.x;
   m_owner.m_project.height = size.y;
-  m_owner.SendToBackbone(kMessageFitView, nullptr, 0);
+  if (!view || !ShowView(*view)) m_owner.SendToBackbone(kMessageFitView, nullptr, 0);
   Send(kNotifyPaintColour, m_owner.paintColour);
   if (CLayerManager* const layers = GetLayerManager()) layers->RefreshLayerStates();
   Send(kMessageRedraw, 1);

@@ -81,10 +81,12 @@ class CPaintingHost {
   virtual void ApplyTracing(const SPaintingTracing& tracing, CImage* image) = 0;
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
-  // After the last record: the name and path of the document, the view
-  // fitted, the paint colour announced, layer states refreshed and the
-  // canvas redrawn; the modified flag cleared.
-  virtual void FinishLoad(const tCString& name, const tCString& path) = 0;
+  // After the last record: the name and path of the document, the view the
+  // file kept (fitted instead without one, or when the window cannot show
+  // it), the paint colour announced, layer states refreshed and the canvas
+  // redrawn; the modified flag cleared.
+  virtual void FinishLoad(const tCString& name, const tCString& path,
+                          const SPaintingView* view) = 0;
   // After a save succeeded, and only then: the document's new name and
   // path, the modified flag cleared.
   virtual void FinishSave(const tCString& name, const tCString& path) = 0;

@@ -51,6 +51,11 @@ int CPaintingParser::ReadFloat(float* value) {
   return kResultSuccess;
 }
 
+SPaintingView& CPaintingParser::View() {
+  if (!m_contents->view) m_contents->view.emplace();
+  return *m_contents->view;
+}
+
 void CPaintingParser::Skip(const char16_t* what) {
   m_contents->skipped += tCString(what);
   m_contents->skipped += tCString(u"\n");
@@ -235,15 +240,9 @@ int CPaintingParser::ReadChunk() {
     case kSizeUnit: return ReadValue(&c.sizeUnit);
     case kLighting: return ReadValue(&c.lighting);
     case kCurrentLayer: return ReadValue(&c.currentLayer);
-    case kZoom:
-    case kRotation: {
-      float ignored = 0.0f;
-      return ReadFloat(&ignored);
-    }
-    case kViewPosition: {
-      tCPoint ignored;
-      return m_walk.ReadPoint(&ignored);
-    }
+    case kZoom: return ReadFloat(&View().zoom);
+    case kRotation: return ReadFloat(&View().rotation);
+    case kViewPosition: return m_walk.ReadPoint(&View().topLeft);
     case kToolRecord: {
       if (m_walk.Size() < 4) return kResultInvalidFile;
       c.tools.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});

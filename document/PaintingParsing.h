@@ -9,6 +9,7 @@
 
 class tCMemFile;
 struct SPaintingContents;
+struct SPaintingView;
 
 // One check of a painting file into its contents: the top-level walk with
 // the handlers of format 2 and of format 1. Each handler answers 0 or the
@@ -45,6 +46,7 @@ class CPaintingParser {
   int LegacyLayer(class CLayer** layer);
   int ReadLegacyImage(uint32_t tag);
   int ReadFloat(float* value);
+  SPaintingView& View();
   int ReadTracingChunk(uint32_t tag);
   int ReadTracingImage();
   void Skip(const char16_t* what);

@@ -31,7 +31,7 @@ class tCFuzzPaintingHost : public CPaintingHost {
   }
   void ApplySettings(const SPaintingSettings& applied) override { settings = applied; }
   int SelectTool(int) override { return 6; }
-  void FinishLoad(const tCString&, const tCString&) override {}
+  void FinishLoad(const tCString&, const tCString&, const SPaintingView*) override {}
   void FinishSave(const tCString&, const tCString&) override {}
   void ReportSkipped(const tCString&) override {}
   void ReportFailure(int, const tCString&) override {}

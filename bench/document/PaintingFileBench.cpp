@@ -80,7 +80,7 @@ class CBenchPainting : public CPaintingHost {
   }
   void ApplySettings(const SPaintingSettings&) override {}
   int SelectTool(int) override { return 0; }
-  void FinishLoad(const tCString&, const tCString&) override {}
+  void FinishLoad(const tCString&, const tCString&, const SPaintingView*) override {}
   void FinishSave(const tCString&, const tCString&) override {}
   void ReportSkipped(const tCString&) override {}
   void ReportFailure(int, const tCString&) override {}

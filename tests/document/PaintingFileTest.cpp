@@ -199,9 +199,12 @@ TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
   EXPECT_EQ(opened.modified, 0);
   EXPECT_EQ(ToolSizeScale, 1.0f);
 
-  // Saved again, the reopened painting gives the same file byte for byte
-  // (the view is not taken from a file: the painting is fitted instead).
-  opened.view = saved.view;
+  EXPECT_EQ(opened.fitted, 0);
+  EXPECT_FLOAT_EQ(opened.view.zoom, 2.0f);
+  EXPECT_FLOAT_EQ(opened.view.rotation, 0.25f);
+  EXPECT_EQ(opened.view.topLeft, tCPoint(10, 20));
+
+  // Saved again, the reopened painting gives the same file byte for byte.
   const std::string again = File("again.ptg");
   ASSERT_EQ(SavePainting(&opened, Text("Harbour"), Text(again), 12), 0);
   EXPECT_EQ(ReadFile(path), ReadFile(again));
@@ -525,6 +528,20 @@ TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated)
          EXPECT_EQ(host.skipped,
                    std::vector<tCString>{Text("Layer 2 of 80 x 70 (fitted to the painting)\n")});
        }},
+      {"NaN zoom",
+       SFileBytes().Document(60, 50).Chunk(kZoom, nan).bytes, 17, nullptr},
+      {"the view kept opens",
+       SFileBytes().Document(60, 50).Chunk(kZoom, 1.5f).Chunk(kRotation, 0.125f)
+           .Header(kViewPosition, 8).Value<int32_t>(-30).Value<int32_t>(40).bytes, 0,
+       [](CFakePaintingHost& host) {
+         EXPECT_EQ(host.fitted, 0);
+         EXPECT_FLOAT_EQ(host.view.zoom, 1.5f);
+         EXPECT_FLOAT_EQ(host.view.rotation, 0.125f);
+         EXPECT_EQ(host.view.topLeft, tCPoint(-30, 40));
+       }},
+      {"no view is fitted",
+       SFileBytes().Document(60, 50).bytes, 0,
+       [](CFakePaintingHost& host) { EXPECT_EQ(host.fitted, 1); }},
       {"sound settings and offset open",
        PaintLayer(Payload().Data(layer_tags::kSettings, Settings(0.25f))
                       .Header(layer_tags::kContentOffset, 8).Value(1.5f).Value(-2.0f).bytes)

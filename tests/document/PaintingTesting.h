@@ -105,7 +105,10 @@ class CFakePaintingHost : public CPaintingHost {
     }
     return 6;
   }
-  void FinishLoad(const tCString& loadedName, const tCString& loadedPath) override {
+  void FinishLoad(const tCString& loadedName, const tCString& loadedPath,
+                  const SPaintingView* shown) override {
+    if (shown) view = *shown;
+    fitted += !shown;
     name = loadedName;
     path = loadedPath;
     modified = 0;
@@ -139,6 +142,7 @@ class CFakePaintingHost : public CPaintingHost {
   int restores = 0;
   int startCount = 0;
   int applyCount = 0;
+  int fitted = 0;
   std::vector<tCString> skipped;
   std::vector<int> failures;
 };
