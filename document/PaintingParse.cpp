@@ -75,8 +75,7 @@ int CPaintingParser::ReadDocumentBlock() {
   int32_t height = 0;
   if (const int result = m_walk.ReadValue(&width)) return result;
   if (const int result = m_walk.ReadValue(&height)) return result;
-  if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
-    return kResultInvalidFile;
+  if (!IsPaintingSide(width) || !IsPaintingSide(height)) return kResultInvalidFile;
   m_contents->hasDocument = 1;
   m_contents->name = name;
   m_contents->width = width;

@@ -233,6 +233,21 @@ TEST_F(BackbonePaintingFileTest, TheSavedViewComesBackUnlessTheWindowCannotShowI
   EXPECT_TRUE(app.reports.empty());
 }
 
+// The smallest painting the backbone makes is one its file opens again.
+TEST_F(BackbonePaintingFileTest, TheSmallestPaintingMadeOpensAgain) {
+  CProjectInfo request;
+  request.width = 50;
+  request.height = 50;
+  ASSERT_EQ(Send(CDWKBackbone::kMessageNewPainting, request), 0);
+  const std::string path = scratch.Path("least.ptg");
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+  NewPainting();
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+  EXPECT_EQ(backbone.GetProject().width, 50);
+  EXPECT_EQ(backbone.GetProject().height, 50);
+  EXPECT_TRUE(app.reports.empty());
+}
+
 // The painting a recording began with reads onto the current painting; a
 // cut copy is refused without a box and changes nothing.
 TEST_F(BackbonePaintingFileTest, ARecordingsStartStateReadsOntoThePainting) {
