@@ -321,8 +321,8 @@ class CDWKBackbone : public tCCmdTarget {
     int GetTracing(SPaintingTracing* tracing, CImage** image) override;
     int GetRecorderMode() override;
     int StartPainting(int width, int height) override;
-    void ApplySettings(const SPaintingSettings& settings) override;
-    void ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
+    int ApplySettings(const SPaintingSettings& settings) override;
+    int ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
     int SelectTool(int toolId) override;
     void FinishLoad(const tCString& name, const tCString& path,
                     const SPaintingView* view) override;

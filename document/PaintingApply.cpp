@@ -108,7 +108,7 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   if (contents->resolution) settings.resolution = std::clamp(*contents->resolution, 10.0f, 6000.0f);
   if (contents->sizeUnit) settings.sizeUnit = *contents->sizeUnit;
   if (contents->lighting && settings.lighting >= 0) settings.lighting = *contents->lighting != 0;
-  host->ApplySettings(settings);
+  if (const int result = host->ApplySettings(settings)) return result;
   if (contents->tracing || contents->tracingImage) {
     SPaintingTracing tracing;
     CImage* image = nullptr;
@@ -117,7 +117,8 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
       tracing = *contents->tracing;
       tracing.scale *= ToolSizeScale;
     }
-    host->ApplyTracing(tracing, contents->tracingImage.release());
+    if (const int result = host->ApplyTracing(tracing, contents->tracingImage.release()))
+      return result;
   }
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)

@@ -323,6 +323,7 @@ class HostileFileTest : public PaintingFileTest {
     EXPECT_EQ(host.failures, std::vector<int>{code}) << what;
     EXPECT_EQ(host.startCount, 0) << what;
     EXPECT_EQ(host.applyCount, 0) << what;
+    EXPECT_EQ(host.fitted, 0) << what;
     EXPECT_EQ(host.layers.GetLayerCount(), 1) << what;
     EXPECT_EQ(host.layers.GetLayer(0), before) << what;
     EXPECT_EQ(host.name.View(), u"Harbour") << what;
@@ -564,6 +565,19 @@ TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated)
     SCOPED_TRACE(c.what);
     c.check(host);
   }
+}
+
+// A sound file whose values the document will not take is no success.
+TEST_F(HostileFileTest, AFailingApplyStepIsReportedAndReturned) {
+  const std::string path = File("refused.ptg");
+  WriteFile(path, Good());
+  CFakePaintingHost host;
+  host.path = Text("/kept.ptg");
+  host.applyFailure = 5;
+  EXPECT_EQ(OpenPainting(&host, Text("Refused"), Text(path)), 5);
+  EXPECT_EQ(host.failures, std::vector<int>{5});
+  EXPECT_EQ(host.path.View(), u"/kept.ptg");
+  EXPECT_EQ(host.modified, 1);
 }
 
 TEST_F(HostileFileTest, TwoThousandLayersAreRefused) {
