@@ -216,11 +216,15 @@ void CDWKBackbone::CPaintingServices::TakeFile(const tCString& name, const tCStr
 }
 
 // The canvas hears the view's parts as the view controls send them, so
-// that the window's zoom and turn displays follow.
+// that the window's zoom and turn displays follow. The file keeps no
+// mirroring: the view is shown unmirrored, as a fitted one is.
 int CDWKBackbone::CPaintingServices::ShowView(const SPaintingView& view) {
   CCanvas* const canvas = m_owner.m_canvas.get();
   if (!canvas || !canvas->CanShowView(view.zoom, view.rotation, view.topLeft)) return 0;
   SPaintingView shown = view;
+  int32_t unmirrored = 0;
+  m_owner.SendToBackbone(CCanvas::kMessageFlipHorizontal, nullptr, PayloadOf(&unmirrored));
+  m_owner.SendToBackbone(CCanvas::kMessageFlipVertical, nullptr, PayloadOf(&unmirrored));
   m_owner.SendToBackbone(CCanvas::kMessageRotationShown, nullptr, PayloadOf(&shown.rotation));
   m_owner.SendToBackbone(CCanvas::kMessageZoomShown, nullptr, PayloadOf(&shown.zoom));
   m_owner.SendToBackbone(CCanvas::kMessageViewPosition, nullptr, PayloadOf(&shown.topLeft));

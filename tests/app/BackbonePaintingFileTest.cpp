@@ -218,12 +218,14 @@ TEST_F(BackbonePaintingFileTest, TheSavedViewComesBackUnlessTheWindowCannotShowI
     ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0) << c.what;
     ASSERT_EQ(canvas->SetZoom(2.0f, 0), 0);
     canvas->SetViewOrigin(-7, -9, 0);
+    canvas->SetFlips(1, 1);
 
     ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0) << c.what;
     if (c.shown) {
       EXPECT_FLOAT_EQ(canvas->GetZoom(), c.zoom) << c.what;
       EXPECT_FLOAT_EQ(canvas->GetRotation(), c.turns) << c.what;
       EXPECT_EQ(canvas->GetViewRect().TopLeft(), c.topLeft) << c.what;
+      EXPECT_EQ(canvas->GetFlipHorizontal() + canvas->GetFlipVertical(), 0) << c.what;
     } else {
       EXPECT_FLOAT_EQ(canvas->GetZoom(), fitZoom) << c.what;
       EXPECT_FLOAT_EQ(canvas->GetRotation(), 0.0f) << c.what;
