@@ -11,6 +11,8 @@
 #include "framework/base/FileTypeList.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "paint/Layer.h"
+#include "paint/PaintCellMap.h"
 #include "paint/ToolSizeScale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -28,6 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(host.layers.GetLayerCount() <= 1000);
   FUZZ_CHECK(host.size.x >= 50 || input.Option(0));
+  // Paint of another size than the painting's is fitted to it.
+  for (int i = 0; i < host.layers.GetLayerCount(); ++i) {
+    auto* paint = dynamic_cast<CLayer*>(host.layers.GetLayer(i));
+    const tCRect painting(0, 0, host.size.x, host.size.y);
+    FUZZ_CHECK(!paint || paint->GetPaintCellMap()->GetBounds() == painting);
+  }
   tCMemFile copy;
   FUZZ_CHECK(WritePaintingStream(&host, &copy, 0xFFFF) == 0);
   return 0;
