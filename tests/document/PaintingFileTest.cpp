@@ -463,9 +463,9 @@ int PaintedCells(CPaintCellMap& map) {
   return count;
 }
 
-// Records inside layers are damaged as any other chunk is: refused, the
-// open painting kept; or opened as stated.
-TEST_F(HostileFileTest, DamagedLayerAndSurfaceRecordsAreRefusedOrOpenedAsStated) {
+// Layer records, the canvas surface and the view: a damaged one is refused
+// as any other chunk is, the open painting kept; the rest open as stated.
+TEST_F(HostileFileTest, LayerSurfaceAndViewRecordsAreRefusedOrOpenedAsStated) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   constexpr uint32_t kSurfaceColour = 0xFF003E02u;
