@@ -322,10 +322,11 @@ class CDWKBackbone : public tCCmdTarget {
     int GetTracing(SPaintingTracing* tracing, CImage** image) override;
     int GetRecorderMode() override;
     int StartPainting(int width, int height) override;
-    void ApplySettings(const SPaintingSettings& settings) override;
-    void ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
+    int ApplySettings(const SPaintingSettings& settings) override;
+    int ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
     int SelectTool(int toolId) override;
-    void FinishLoad(const tCString& name, const tCString& path) override;
+    void FinishLoad(const tCString& name, const tCString& path,
+                    const SPaintingView* view) override;
     void FinishSave(const tCString& name, const tCString& path) override;
     void ReportSkipped(const tCString& lines) override;
     void ReportFailure(int code, const tCString& detail) override;
@@ -336,6 +337,8 @@ class CDWKBackbone : public tCCmdTarget {
     // The document's name and file after a load or save, announced to the
     // recent files; the painting no longer differs from its file.
     void TakeFile(const tCString& name, const tCString& path);
+    // 1 when the window showed the view; 0 leaves the view as it was.
+    int ShowView(const SPaintingView& view);
 
     CDWKBackbone& m_owner;
   };

@@ -10,6 +10,7 @@
 #include "app/DWKBackbone.h"
 #include "app/PenSettings.h"
 #include "content/stencils/FrisketWidget.h"
+#include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/AppResources.h"
 #include "paint/ResizeRequest.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
-constexpr int kMaxPaintingSide = 32000;
 constexpr float kMinResolution = 10.0f;
 constexpr float kMaxResolution = 6000.0f;
 constexpr float kMaxPrintResolution = 3000.0f;
@@ -158,12 +158,18 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleDocument(uint32_t code, int64_t pay
 }
 
 // The reader hands the backbone its own description back; then there is
-// nothing to copy, only the limits to apply.
+// nothing to copy, only the limits to apply. A side too large is taken
+// down to the largest; one too small is refused, as the file could not
+// be opened again.
 CDWKBackbone::SOwnAnswer CDWKBackbone::NewPainting(CProjectInfo* request) {
   if (!std::isfinite(request->resolution)) return Stop(kResultBadParameter);
+  const int width = std::min(request->width, painting_file::kMaxSide);
+  const int height = std::min(request->height, painting_file::kMaxSide);
+  if (!painting_file::IsPaintingSide(width) || !painting_file::IsPaintingSide(height))
+    return Stop(kResultBadParameter);
   if (m_renderer) m_renderer->lightingEnabled = 1;
-  request->width = std::min(request->width, kMaxPaintingSide);
-  request->height = std::min(request->height, kMaxPaintingSide);
+  request->width = width;
+  request->height = height;
   request->resolution = LimitResolution(request->resolution);
   // The history is sized first, so that a painting it cannot hold leaves
   // the description and the canvas as they were.
@@ -245,9 +251,12 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::Print() {
 }
 
 // A history that cannot be sized for the new size leaves the description
-// at the size it had, as the canvas is taken back to it.
+// at the size it had, as the canvas is taken back to it. A size the file
+// could not hold is refused before anything changes.
 CDWKBackbone::SOwnAnswer CDWKBackbone::ResizePainting(SPaintingResizeRequest* request) {
-  if (!std::isfinite(request->resolution)) return Stop(kResultBadParameter);
+  if (!std::isfinite(request->resolution) || !painting_file::IsPaintingSide(request->width) ||
+      !painting_file::IsPaintingSide(request->height))
+    return Stop(kResultBadParameter);
   SendToBackdrop(kMessageSelectionShown, nullptr, 0);
   SendToBackdrop(kMessageTransformEnding, this, 0);
   SResizeRequest stretch;

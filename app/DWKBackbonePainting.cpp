@@ -2,6 +2,7 @@
 // document, and how the reader's new painting, settings, tracing, tool and
 // finishing steps reach the backbone and its members.
 #include <memory>
+#include <utility>
 
 #include "app/DWKBackbone.h"
 #include "content/tracing/TracingManager.h"
@@ -161,38 +162,43 @@ int CDWKBackbone::CPaintingServices::StartPainting(int width, int height) {
   return Succeeded(result) ? kResultSuccess : result;
 }
 
-void CDWKBackbone::CPaintingServices::ApplySettings(const SPaintingSettings& settings) {
-  Send(kNotifyPaintColour, settings.paintColour);
+int CDWKBackbone::CPaintingServices::ApplySettings(const SPaintingSettings& settings) {
+  int result = Send(kNotifyPaintColour, settings.paintColour);
   float metallic = settings.metallic;
-  Send(kMessageMetallicValue, PayloadOf(&metallic));
-  Send(CToolBase::kMessageRealBlending, settings.realBlending);
+  if (Succeeded(result)) result = Send(kMessageMetallicValue, PayloadOf(&metallic));
+  if (Succeeded(result)) result = Send(CToolBase::kMessageRealBlending, settings.realBlending);
   // The tools answer the real-blending state only while one is current.
   g_paintColourMixer.SetRealBlending(settings.realBlending);
   float resolution = settings.resolution;
-  Send(kMessageResolution, PayloadOf(&resolution));
+  if (Succeeded(result)) result = Send(kMessageResolution, PayloadOf(&resolution));
   int32_t unit = settings.sizeUnit;
-  Send(kMessageSizeUnit, PayloadOf(&unit));
-  if (settings.lighting >= 0) {
-    int32_t lighting = settings.lighting;
-    Send(kMessageLighting, PayloadOf(&lighting));
-  }
+  if (Succeeded(result)) result = Send(kMessageSizeUnit, PayloadOf(&unit));
+  int32_t lighting = settings.lighting;
+  if (Succeeded(result) && lighting >= 0) result = Send(kMessageLighting, PayloadOf(&lighting));
+  return Succeeded(result) ? kResultSuccess : result;
 }
 
 // The tracing manager takes no image yet: the file's goes, as it would
 // with a file that held none.
-void CDWKBackbone::CPaintingServices::ApplyTracing(const SPaintingTracing& tracing, CImage* image) {
+int CDWKBackbone::CPaintingServices::ApplyTracing(const SPaintingTracing& tracing, CImage* image) {
   std::unique_ptr<CImage> unused(image);
   CCanvas* const canvas = m_owner.m_canvas.get();
   if (canvas && canvas->GetTracing()) canvas->GetTracing()->SetScaleMode(tracing.scaleMode);
   SPaintingTracing sent = tracing;
-  Send(kMessageTracingShown, sent.shown);
-  Send(kMessageTracingAutomatic, PayloadOf(&sent.automatic));
-  Send(kMessageTracingScaleMode, PayloadOf(&sent.scaleMode));
-  Send(kMessageTracingOpacity, PayloadOf(&sent.opacity));
-  Send(kMessageTracingScale, PayloadOf(&sent.scale));
-  Send(kMessageTracingFurther, PayloadOf(&sent.further));
   int32_t offset[2] = {sent.offset.x, sent.offset.y};
-  Send(kMessageTracingOffset, PayloadOf(offset));
+  const std::pair<uint32_t, int64_t> messages[] = {
+      {kMessageTracingShown, sent.shown},
+      {kMessageTracingAutomatic, PayloadOf(&sent.automatic)},
+      {kMessageTracingScaleMode, PayloadOf(&sent.scaleMode)},
+      {kMessageTracingOpacity, PayloadOf(&sent.opacity)},
+      {kMessageTracingScale, PayloadOf(&sent.scale)},
+      {kMessageTracingFurther, PayloadOf(&sent.further)},
+      {kMessageTracingOffset, PayloadOf(offset)}};
+  for (const auto& [code, payload] : messages) {
+    const int result = Send(code, payload);
+    if (!Succeeded(result)) return result;
+  }
+  return kResultSuccess;
 }
 
 // A tool the program lacks is the reader's to name, not a box of its own.
@@ -209,11 +215,28 @@ void CDWKBackbone::CPaintingServices::TakeFile(const tCString& name, const tCStr
   m_owner.SetModified(0);
 }
 
-void CDWKBackbone::CPaintingServices::FinishLoad(const tCString& name, const tCString& path) {
+// The canvas hears the view's parts as the view controls send them, so
+// that the window's zoom and turn displays follow. The file keeps no
+// mirroring: the view is shown unmirrored, as a fitted one is.
+int CDWKBackbone::CPaintingServices::ShowView(const SPaintingView& view) {
+  CCanvas* const canvas = m_owner.m_canvas.get();
+  if (!canvas || !canvas->CanShowView(view.zoom, view.rotation, view.topLeft)) return 0;
+  SPaintingView shown = view;
+  int32_t unmirrored = 0;
+  m_owner.SendToBackbone(CCanvas::kMessageFlipHorizontal, nullptr, PayloadOf(&unmirrored));
+  m_owner.SendToBackbone(CCanvas::kMessageFlipVertical, nullptr, PayloadOf(&unmirrored));
+  m_owner.SendToBackbone(CCanvas::kMessageRotationShown, nullptr, PayloadOf(&shown.rotation));
+  m_owner.SendToBackbone(CCanvas::kMessageZoomShown, nullptr, PayloadOf(&shown.zoom));
+  m_owner.SendToBackbone(CCanvas::kMessageViewPosition, nullptr, PayloadOf(&shown.topLeft));
+  return 1;
+}
+
+void CDWKBackbone::CPaintingServices::FinishLoad(const tCString& name, const tCString& path,
+                                                 const SPaintingView* view) {
   const tCPoint size = GetPaintingSize();
   m_owner.m_project.width = size.x;
   m_owner.m_project.height = size.y;
-  m_owner.SendToBackbone(kMessageFitView, nullptr, 0);
+  if (!view || !ShowView(*view)) m_owner.SendToBackbone(kMessageFitView, nullptr, 0);
   Send(kNotifyPaintColour, m_owner.paintColour);
   if (CLayerManager* const layers = GetLayerManager()) layers->RefreshLayerStates();
   Send(kMessageRedraw, 1);

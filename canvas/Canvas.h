@@ -310,6 +310,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // The rotated canvas always covers half the parent either way, or lies
   // wholly inside it when smaller.
   void ClampViewToWindow(int present);
+  // 1 when the window can show the canvas at this zoom and rotation with
+  // the view's top-left there (parent coordinates): some of it inside the
+  // parent, and its zoomed sides within what a view holds.
+  int CanShowView(float zoom, float turns, tCPoint topLeft) const;
 
   // The drop shadow: its rectangle and weight profiles go with the view.
   void UpdateShadow(int present);

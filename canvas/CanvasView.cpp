@@ -3,6 +3,7 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/RotatedBounds.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
@@ -192,6 +193,20 @@ int CCanvas::SetViewTransform(float scale, float turns, const float* offset) {
   SendToBackbone(kMessageGeometryChanging, this, 1);
   SendToBackdrop(kMessageZoomShown, this, PayloadOf(&scale));
   return SendToBackdrop(kMessageRotationShown, this, PayloadOf(&rotation));
+}
+
+int CCanvas::CanShowView(float newZoom, float turns, tCPoint topLeft) const {
+  const CWidget* parent = widget ? widget->GetParent() : nullptr;
+  if (!parent || !std::isfinite(newZoom) || !(newZoom > 0.0f) || !std::isfinite(turns)) return 0;
+  const float sw = newZoom * static_cast<float>(width);
+  const float sh = newZoom * static_cast<float>(height);
+  if (!(sw >= 1.0f && sh >= 1.0f && sw <= kFarthestOrigin && sh <= kFarthestOrigin)) return 0;
+  if (std::abs(topLeft.x) > kFarthestOrigin || std::abs(topLeft.y) > kFarthestOrigin) return 0;
+  const tCRect view(topLeft.x, topLeft.y, topLeft.x + RoundHalfEvenToInt(sw),
+                    topLeft.y + RoundHalfEvenToInt(sh));
+  const tCRect shown = RotatedIntRectBoundsCentred(view, NormalisedTurns(turns) * kTurn);
+  const tCRect window(0, 0, parent->GetWidth(), parent->GetHeight());
+  return !RectIsEmptyOrInverted(IntersectRects(shown, window));
 }
 
 void CCanvas::ClampViewToWindow(int present) {

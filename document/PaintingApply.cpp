@@ -81,20 +81,22 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
       auto* bottom = dynamic_cast<CLayer*>(contents->layers.front().get());
       CCanvasInfo surface = *contents->paperSurface;
       surface.grainImage = bottom ? bottom->GetGrainImage() : nullptr;
-      layers->ExchangeCanvasInfo(&surface, 1);
+      if (const int result = layers->ExchangeCanvasInfo(&surface, 1)) return result;
       if (bottom) bottom->SetGrainImage(nullptr);
     }
     if (const int result = InstallLayers(layers, contents)) return result;
-    if (contents->surfaceRecord >= 0 && data->SetPosition(contents->surfaceRecord) == 0)
-      layers->ReadSurfaceRecord(data);
+    if (contents->surfaceRecord >= 0) {
+      if (const int result = data->SetPosition(contents->surfaceRecord)) return result;
+      if (const int result = layers->ReadSurfaceRecord(data)) return result;
+    }
     if (contents->legacyPaperColour || contents->legacyShine || contents->legacyReflect) {
       CCanvasInfo surface;
-      layers->ExchangeCanvasInfo(&surface, 0);
+      if (const int result = layers->ExchangeCanvasInfo(&surface, 0)) return result;
       surface.colour = contents->legacyPaperColour.value_or(surface.colour) | 0xFF000000u;
       surface.shine = contents->legacyShine.value_or(surface.shine);
       surface.reflect = contents->legacyReflect.value_or(surface.reflect);
       surface.grainImage = nullptr;
-      layers->ExchangeCanvasInfo(&surface, 1);
+      if (const int result = layers->ExchangeCanvasInfo(&surface, 1)) return result;
     }
     if (contents->currentLayer) layers->SetCurrentLayer(*contents->currentLayer);
     layers->RefreshLayerStates();
@@ -106,7 +108,7 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   if (contents->resolution) settings.resolution = std::clamp(*contents->resolution, 10.0f, 6000.0f);
   if (contents->sizeUnit) settings.sizeUnit = *contents->sizeUnit;
   if (contents->lighting && settings.lighting >= 0) settings.lighting = *contents->lighting != 0;
-  host->ApplySettings(settings);
+  if (const int result = host->ApplySettings(settings)) return result;
   if (contents->tracing || contents->tracingImage) {
     SPaintingTracing tracing;
     CImage* image = nullptr;
@@ -115,14 +117,17 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
       tracing = *contents->tracing;
       tracing.scale *= ToolSizeScale;
     }
-    host->ApplyTracing(tracing, contents->tracingImage.release());
+    if (const int result = host->ApplyTracing(tracing, contents->tracingImage.release()))
+      return result;
   }
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)
     contents->skipped += ToolLine(u"Current tool ", *contents->currentTool);
   // Format 1 kept the current tool's size and stroke count on their own.
   CToolBase* current = contents->currentTool ? FindTool(host, *contents->currentTool) : nullptr;
-  if (current && contents->legacyToolSize) current->SetSize(*contents->legacyToolSize);
-  if (current && contents->legacyStrokeCount) current->SetStrokeCount(*contents->legacyStrokeCount);
+  if ((current && contents->legacyToolSize && current->SetSize(*contents->legacyToolSize) != 0) ||
+      (current && contents->legacyStrokeCount &&
+       current->SetStrokeCount(*contents->legacyStrokeCount) != 0))
+    contents->skipped += ToolLine(u"Settings of tool ", current->GetToolId());
   return kResultSuccess;
 }

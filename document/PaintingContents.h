@@ -35,6 +35,8 @@ struct SPaintingContents {
   std::optional<int> lighting;
   std::optional<int> currentTool;
   std::optional<int> currentLayer;
+  // Present once any view chunk came; the others keep their defaults.
+  std::optional<SPaintingView> view;
   // Format 1: the first layer's tool size and the paper colour.
   std::optional<float> legacyToolSize;
   std::optional<uint32_t> legacyPaperColour;

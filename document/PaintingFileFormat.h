@@ -22,6 +22,10 @@ inline constexpr int kMaxSide = 32000;
 inline constexpr int kMaxLayers = 1000;
 inline constexpr int kThumbnailSide = 200;
 
+// A side the reader takes: a painting of any other cannot be opened again,
+// so none is made or saved.
+inline constexpr bool IsPaintingSide(int side) { return side >= kMinSide && side <= kMaxSide; }
+
 // PaintingSections: which groups of records the writer emits.
 inline constexpr uint32_t kSectionTools = 0x0001;
 inline constexpr uint32_t kSectionStickers = 0x0002;

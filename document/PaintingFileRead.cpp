@@ -60,7 +60,7 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
     host->ReportFailure(result, path);
     return result;
   }
-  host->FinishLoad(name, path);
+  host->FinishLoad(name, path, contents.view ? &*contents.view : nullptr);
   if (!contents.skipped.IsEmpty()) host->ReportSkipped(contents.skipped);
   return kResultSuccess;
 }

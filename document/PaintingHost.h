@@ -75,16 +75,20 @@ class CPaintingHost {
   // A new empty painting of the size: one paint layer, the undo history
   // started anew, the renderer held off meanwhile.
   virtual int StartPainting(int width, int height) = 0;
-  virtual void ApplySettings(const SPaintingSettings& settings) = 0;
+  // 0, or the first failure of a member taking a value.
+  virtual int ApplySettings(const SPaintingSettings& settings) = 0;
   // The tracing settings a file brought, and its image when it had one
-  // (ownership passes; null leaves the image as it is).
-  virtual void ApplyTracing(const SPaintingTracing& tracing, CImage* image) = 0;
+  // (ownership passes; null leaves the image as it is): 0 or the first
+  // failure.
+  virtual int ApplyTracing(const SPaintingTracing& tracing, CImage* image) = 0;
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
-  // After the last record: the name and path of the document, the view
-  // fitted, the paint colour announced, layer states refreshed and the
-  // canvas redrawn; the modified flag cleared.
-  virtual void FinishLoad(const tCString& name, const tCString& path) = 0;
+  // After the last record: the name and path of the document, the view the
+  // file kept (fitted instead without one, or when the window cannot show
+  // it), the paint colour announced, layer states refreshed and the canvas
+  // redrawn; the modified flag cleared.
+  virtual void FinishLoad(const tCString& name, const tCString& path,
+                          const SPaintingView* view) = 0;
   // After a save succeeded, and only then: the document's new name and
   // path, the modified flag cleared.
   virtual void FinishSave(const tCString& name, const tCString& path) = 0;

@@ -17,9 +17,11 @@
 #include "paint/Layer.h"
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/ResizeRequest.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
+#include "paint/layers/LayerManager.h"
 
 using namespace painting_file;
 
@@ -49,6 +51,11 @@ int CPaintingParser::ReadFloat(float* value) {
   return kResultSuccess;
 }
 
+SPaintingView& CPaintingParser::View() {
+  if (!m_contents->view) m_contents->view.emplace();
+  return *m_contents->view;
+}
+
 void CPaintingParser::Skip(const char16_t* what) {
   m_contents->skipped += tCString(what);
   m_contents->skipped += tCString(u"\n");
@@ -68,8 +75,7 @@ int CPaintingParser::ReadDocumentBlock() {
   int32_t height = 0;
   if (const int result = m_walk.ReadValue(&width)) return result;
   if (const int result = m_walk.ReadValue(&height)) return result;
-  if (width < kMinSide || width > kMaxSide || height < kMinSide || height > kMaxSide)
-    return kResultInvalidFile;
+  if (!IsPaintingSide(width) || !IsPaintingSide(height)) return kResultInvalidFile;
   m_contents->hasDocument = 1;
   m_contents->name = name;
   m_contents->width = width;
@@ -106,6 +112,7 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   SetLayerReadContext({});
   if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
   if (auto* paint = dynamic_cast<CLayer*>(layer.get())) {
+    if (const int fitted = FitToPainting(paint)) return fitted;
     paint->GetPaintCellMap()->FreeEmptyTiles();
     if (kind == CLayerBase::kKindPaint) {
       if (const int converted = ConvertOldPaper(paint, count)) return converted;
@@ -115,6 +122,34 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   m_lastWasMissing = 0;
   m_contents->layers.push_back(std::move(layer));
   return kResultSuccess;
+}
+
+int CPaintingParser::FitToPainting(CLayer* layer) {
+  const tCRect bounds = layer->GetPaintCellMap()->GetBounds();
+  if (bounds.right == m_contents->width && bounds.bottom == m_contents->height)
+    return kResultSuccess;
+  SResizeRequest request;
+  request.width = m_contents->width;
+  request.height = m_contents->height;
+  if (const int result = layer->ResizePoint(request)) return result;
+  m_fitted.push_back({layer, bounds.right, bounds.bottom});
+  return kResultSuccess;
+}
+
+// Named once the walk is over, by the name the property record brought, or
+// by the layer's place from the bottom when it has none.
+void CPaintingParser::NameFittedLayers() {
+  for (const SFittedLayer& fitted : m_fitted) {
+    const auto& layers = m_contents->layers;
+    const auto at = std::find_if(layers.begin(), layers.end(),
+                                 [&](const auto& layer) { return layer.get() == fitted.layer; });
+    const tCString name = fitted.layer->GetName();
+    const tCString layer = name.IsEmpty()
+                               ? tCString(u"Layer ") + static_cast<int>(at - layers.begin() + 1)
+                               : u"Layer \"" + name + u"\"";
+    const tCString size = tCString(u" of ") + fitted.width + u" x " + fitted.height;
+    Skip((layer + size + u" (fitted to the painting)").GetText());
+  }
 }
 
 // Before format 3.0 every paint layer could carry a visible paper of its
@@ -204,21 +239,17 @@ int CPaintingParser::ReadChunk() {
     case kSizeUnit: return ReadValue(&c.sizeUnit);
     case kLighting: return ReadValue(&c.lighting);
     case kCurrentLayer: return ReadValue(&c.currentLayer);
-    case kZoom:
-    case kRotation: {
-      float ignored = 0.0f;
-      return ReadFloat(&ignored);
-    }
-    case kViewPosition: {
-      tCPoint ignored;
-      return m_walk.ReadPoint(&ignored);
-    }
+    case kZoom: return ReadFloat(&View().zoom);
+    case kRotation: return ReadFloat(&View().rotation);
+    case kViewPosition: return m_walk.ReadPoint(&View().topLeft);
     case kToolRecord: {
       if (m_walk.Size() < 4) return kResultInvalidFile;
       c.tools.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
       return kResultSuccess;
     }
     case kSurface: {
+      // The surface's owner refuses a shorter one; it must not reach it.
+      if (m_walk.Size() < CLayerManager::kSmallestSurfaceRecord) return kResultInvalidFile;
       if (const int result = CheckContainer()) return result;
       c.surfaceRecord = m_walk.PayloadStart() - kChunkHeaderSize;
       return kResultSuccess;
@@ -268,6 +299,7 @@ int CPaintingParser::Run() {
   if (const int error = m_walk.Error())
     return error == kResultReadWriteFailed ? kResultReadWriteFailed : kResultInvalidFile;
   if (m_requireDocument && !m_contents->hasDocument) return kResultInvalidFile;
+  NameFittedLayers();
   return kResultSuccess;
 }
 

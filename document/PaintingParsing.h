@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Progress.h"
@@ -8,6 +9,7 @@
 
 class tCMemFile;
 struct SPaintingContents;
+struct SPaintingView;
 
 // One check of a painting file into its contents: the top-level walk with
 // the handlers of format 2 and of format 1. Each handler answers 0 or the
@@ -34,12 +36,17 @@ class CPaintingParser {
   // The paper a paint layer of a file before format 3.0 carries.
   int ConvertOldPaper(class CLayer* layer, int index);
   int CheckContainer();
+  // A paint layer of another size than the painting's takes the painting's:
+  // cells outside are dropped, missing ones empty. Named after the walk.
+  int FitToPainting(class CLayer* layer);
+  void NameFittedLayers();
   // The size of the painting the layers are made for.
   int RequireSize();
   // The one paint layer of a format-1 file, made on first need.
   int LegacyLayer(class CLayer** layer);
   int ReadLegacyImage(uint32_t tag);
   int ReadFloat(float* value);
+  SPaintingView& View();
   int ReadTracingChunk(uint32_t tag);
   int ReadTracingImage();
   void Skip(const char16_t* what);
@@ -73,4 +80,10 @@ class CPaintingParser {
   int m_lastWasMissing = 0;
   // The cells the paper layers of old files fill, within the file's share.
   int64_t m_paperCellBytes = 0;
+  struct SFittedLayer {
+    const class CLayerBase* layer;  // owned by the contents
+    int width;                      // as the file had it
+    int height;
+  };
+  std::vector<SFittedLayer> m_fitted;
 };

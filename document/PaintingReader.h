@@ -10,7 +10,9 @@ struct SPaintingContents;
 // Reading painting files. Nothing reaches the document before the whole
 // file has passed: the header lines, every chunk of the stream, the
 // document block (first, once, sides 50 to 32000), the layers (decoded
-// outside the stack, at most 1000) and every value (finite numbers only).
+// outside the stack, at most 1000; a paint layer of another size is given
+// the painting's and named after the load) and every value (finite
+// numbers only).
 // A file that fails changes nothing and answers 17 when it is damaged, 16
 // when it is cut short and 5 when memory runs out.
 

@@ -20,7 +20,10 @@ class tCFuzzPaintingHost : public CPaintingHost {
   CImage* RenderComposite(int) override { return nullptr; }
   void RestoreComposite() override {}
   int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
-  void ApplyTracing(const SPaintingTracing&, CImage* image) override { delete image; }
+  int ApplyTracing(const SPaintingTracing&, CImage* image) override {
+    delete image;
+    return 0;
+  }
   int GetRecorderMode() override { return 0; }
   int StartPainting(int width, int height) override {
     SCanvasSetUp setUp;
@@ -29,9 +32,12 @@ class tCFuzzPaintingHost : public CPaintingHost {
     size = {width, height};
     return layers.ResetForNewPainting(setUp);
   }
-  void ApplySettings(const SPaintingSettings& applied) override { settings = applied; }
+  int ApplySettings(const SPaintingSettings& applied) override {
+    settings = applied;
+    return 0;
+  }
   int SelectTool(int) override { return 6; }
-  void FinishLoad(const tCString&, const tCString&) override {}
+  void FinishLoad(const tCString&, const tCString&, const SPaintingView*) override {}
   void FinishSave(const tCString&, const tCString&) override {}
   void ReportSkipped(const tCString&) override {}
   void ReportFailure(int, const tCString&) override {}

@@ -12,6 +12,8 @@
 #include "framework/base/FileTypeList.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "paint/Layer.h"
+#include "paint/cells/PaintCellMap.h"
 #include "paint/ToolSizeScale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(host.layers.GetLayerCount() <= 1000);
   FUZZ_CHECK(host.size.x >= 50 || input.Option(0));
+  // Paint of another size than the painting's is fitted to it.
+  for (int i = 0; i < host.layers.GetLayerCount(); ++i) {
+    auto* paint = dynamic_cast<CLayer*>(host.layers.GetLayer(i));
+    const tCRect painting(0, 0, host.size.x, host.size.y);
+    FUZZ_CHECK(!paint || paint->GetPaintCellMap()->GetBounds() == painting);
+  }
   // A few bytes may open a painting of some hundred million cells, whose
   // write would hold up the fuzzing of the reader for minutes: the write
   // again is checked on paintings below this size only.

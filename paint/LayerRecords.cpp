@@ -123,8 +123,9 @@ int CLayerBase::ReadTag(tCChunkWalker& walk, tCProgress*) {
     case kOpacity: {
       float opacity = 0.0f;
       if (const int result = ReadOne(walk, &opacity)) return result;
-      // NaN reads as 0, like any value below the range.
-      m_opacity = opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f;
+      // A value that is no number is damage, not a faint layer.
+      if (!std::isfinite(opacity)) return kResultInvalidFile;
+      m_opacity = std::clamp(opacity, 0.0f, 1.0f);
       return kResultSuccess;
     }
     case kBlendMode:

@@ -176,16 +176,20 @@ int CLayer::ReadSettings(tCChunkWalker& walk) {
   }
   if (const int result = walk.ReadValue(&visible)) return result;
   if (const int result = walk.ReadValue(&canvasForm)) return result;
+  // The values the layer takes must be numbers; the paper's are checked
+  // where old files use them.
+  if (!std::isfinite(floats[5])) return kResultInvalidFile;
   m_legacyPaper = {colour, floats[0], floats[1], floats[2], floats[3], floats[6]};
-  m_opacity = floats[5] >= 0.0f ? std::min(floats[5], 1.0f) : 0.0f;
+  m_opacity = std::clamp(floats[5], 0.0f, 1.0f);
   m_visible = visible != 0;
   if (walk.Remaining() >= 8) {
     float depth = 0.0f;
     float scale = 0.0f;
     walk.ReadValue(&depth);
     walk.ReadValue(&scale);
-    if (std::isfinite(depth)) m_grainDepth = depth;
-    if (std::isfinite(scale)) m_grainScale = scale;
+    if (!std::isfinite(depth) || !std::isfinite(scale)) return kResultInvalidFile;
+    m_grainDepth = depth;
+    m_grainScale = scale;
   }
   m_dirtyRect = m_paintCells.GetBounds();
   return kResultSuccess;
@@ -242,10 +246,8 @@ int CLayer::ReadTag(tCChunkWalker& walk, tCProgress* progress) {
     }
     case kContentOffset: {
       tCPointF offset;
-      if (walk.Remaining() < 8 || walk.ReadPointF(&offset) || !std::isfinite(offset.x) ||
-          !std::isfinite(offset.y)) {
-        offset = {};
-      }
+      if (walk.Remaining() < 8 || walk.ReadPointF(&offset)) offset = {};
+      if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return kResultInvalidFile;
       m_contentOffset = offset;
       return kResultSuccess;
     }

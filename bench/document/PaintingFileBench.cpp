@@ -70,7 +70,10 @@ class CBenchPainting : public CPaintingHost {
   CImage* RenderComposite(int) override { return &picture; }
   void RestoreComposite() override {}
   int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
-  void ApplyTracing(const SPaintingTracing&, CImage* image) override { delete image; }
+  int ApplyTracing(const SPaintingTracing&, CImage* image) override {
+    delete image;
+    return 0;
+  }
   int GetRecorderMode() override { return 0; }
   int StartPainting(int width, int height) override {
     SCanvasSetUp setUp;
@@ -78,9 +81,9 @@ class CBenchPainting : public CPaintingHost {
     setUp.height = height;
     return layers.ResetForNewPainting(setUp);
   }
-  void ApplySettings(const SPaintingSettings&) override {}
+  int ApplySettings(const SPaintingSettings&) override { return 0; }
   int SelectTool(int) override { return 0; }
-  void FinishLoad(const tCString&, const tCString&) override {}
+  void FinishLoad(const tCString&, const tCString&, const SPaintingView*) override {}
   void FinishSave(const tCString&, const tCString&) override {}
   void ReportSkipped(const tCString&) override {}
   void ReportFailure(int, const tCString&) override {}

@@ -28,8 +28,6 @@ constexpr uint32_t kOpacity = 0xFF003E05u;
 constexpr uint32_t kDepth = 0xFF003E06u;
 constexpr uint32_t kScale = 0xFF003E07u;
 constexpr uint32_t kSurfaceFlag = 0xFF003E08u;
-// The smallest record that holds one value chunk and more.
-constexpr int64_t kSmallestRecord = 20;
 // The program's own paper grain.
 constexpr int kDefaultGrainResource = 80;
 
@@ -74,7 +72,7 @@ int CLayerManager::ReadSurfaceRecord(tCStream* stream) {
   if (const int result = stream->ReadExactValue(&tag)) return result;
   if (const int result = stream->ReadExactValue(&length)) return result;
   const int64_t payload = stream->GetPosition();
-  if (length < kSmallestRecord || length > stream->GetLength() - payload)
+  if (length < kSmallestSurfaceRecord || length > stream->GetLength() - payload)
     return kResultReadWriteFailed;
   // The walker refuses inner lengths that step back or leave the record.
   tCChunkWalker walk(stream, payload, payload + length);

@@ -247,6 +247,8 @@ class CLayerManager : public tCCmdTarget {
   // The stream at the record's tag. 16 for a record whose length or an
   // inner chunk does not fit; values read before stay.
   int ReadSurfaceRecord(tCStream* stream);
+  // The least payload of a surface record: one value chunk and more.
+  static constexpr int64_t kSmallestSurfaceRecord = 20;
   // One inner chunk, the walk at its payload; unknown tags are skipped, and
   // so are values that are not finite numbers.
   int ReadSurfaceTag(tCChunkWalker& walk);

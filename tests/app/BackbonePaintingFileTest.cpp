@@ -194,6 +194,62 @@ TEST_F(BackbonePaintingFileTest, ASavedPaintingOpensCellForCellAndADamagedCopyCh
   EXPECT_EQ(backbone.GetProject().file.GetPathCopy(), Text(path));
 }
 
+// The view a painting was saved with comes back on open where the window
+// can show it; elsewhere the painting is fitted into the window.
+TEST_F(BackbonePaintingFileTest, TheSavedViewComesBackUnlessTheWindowCannotShowIt) {
+  struct Case {
+    std::string what;
+    float zoom;
+    float turns;
+    tCPoint topLeft;
+    int shown;
+  };
+  const std::string path = scratch.Path("view.ptg");
+  for (const Case& c : {Case{"inside the window", 0.5f, 0.125f, {100, 120}, 1},
+                        Case{"beyond the window", 1.0f, 0.0f, {5000, 4000}, 0},
+                        Case{"zoomed to less than a pixel", 1e-4f, 0.0f, {30, 40}, 0}}) {
+    NewPainting();
+    ASSERT_EQ(backbone.SendToBackbone(CCanvas::kMessageFitView, nullptr, 0), 0);
+    const float fitZoom = canvas->GetZoom();
+    const tCRect fitView = canvas->GetViewRect();
+    ASSERT_EQ(canvas->SetRotation(c.turns, 0), 0);
+    ASSERT_EQ(canvas->SetZoom(c.zoom, 0), 0);
+    canvas->SetViewOrigin(c.topLeft.x, c.topLeft.y, 0);
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0) << c.what;
+    ASSERT_EQ(canvas->SetZoom(2.0f, 0), 0);
+    canvas->SetViewOrigin(-7, -9, 0);
+    canvas->SetFlips(1, 1);
+
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0) << c.what;
+    if (c.shown) {
+      EXPECT_FLOAT_EQ(canvas->GetZoom(), c.zoom) << c.what;
+      EXPECT_FLOAT_EQ(canvas->GetRotation(), c.turns) << c.what;
+      EXPECT_EQ(canvas->GetViewRect().TopLeft(), c.topLeft) << c.what;
+      EXPECT_EQ(canvas->GetFlipHorizontal() + canvas->GetFlipVertical(), 0) << c.what;
+    } else {
+      EXPECT_FLOAT_EQ(canvas->GetZoom(), fitZoom) << c.what;
+      EXPECT_FLOAT_EQ(canvas->GetRotation(), 0.0f) << c.what;
+      EXPECT_EQ(canvas->GetViewRect(), fitView) << c.what;
+    }
+  }
+  EXPECT_TRUE(app.reports.empty());
+}
+
+// The smallest painting the backbone makes is one its file opens again.
+TEST_F(BackbonePaintingFileTest, TheSmallestPaintingMadeOpensAgain) {
+  CProjectInfo request;
+  request.width = 50;
+  request.height = 50;
+  ASSERT_EQ(Send(CDWKBackbone::kMessageNewPainting, request), 0);
+  const std::string path = scratch.Path("least.ptg");
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+  NewPainting();
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+  EXPECT_EQ(backbone.GetProject().width, 50);
+  EXPECT_EQ(backbone.GetProject().height, 50);
+  EXPECT_TRUE(app.reports.empty());
+}
+
 // The painting a recording began with reads onto the current painting; a
 // cut copy is refused without a box and changes nothing.
 TEST_F(BackbonePaintingFileTest, ARecordingsStartStateReadsOntoThePainting) {

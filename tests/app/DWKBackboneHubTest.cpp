@@ -196,19 +196,62 @@ TEST_F(DWKBackboneHubTest, ANewPaintingIsLimitedAndTakesTheDescription) {
   EXPECT_EQ(project.width, 32000);
   EXPECT_EQ(project.name, u"Harbour");
 
-  // A size the history cannot be made for leaves the painting as it was.
+  // A size no painting file holds leaves the painting as it was.
   CProjectInfo broken;
   broken.width = -5;
-  EXPECT_EQ(NewPainting(broken), kResultOutOfMemory);
+  EXPECT_EQ(NewPainting(broken), kResultBadParameter);
   EXPECT_EQ(project.width, 32000);
   EXPECT_EQ(project.name, u"Harbour");
+}
+
+// A painting under 50 cells a side could be saved but never opened again:
+// it is neither made nor resized to, and the painting stays as it was.
+TEST_F(DWKBackboneHubTest, SidesThePaintingFileCannotHoldAreRefused) {
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  ShowCanvas();
+  CProjectInfo request;
+  request.width = 60;
+  request.height = 50;
+  ASSERT_EQ(NewPainting(request), 0);
+  CCanvas* const canvas = backbone->GetCanvas();
+  struct Case {
+    int width, height;
+  };
+  for (const Case c : {Case{49, 50}, Case{50, 49}, Case{0, 0}, Case{-60, 50}}) {
+    CProjectInfo small;
+    small.width = c.width;
+    small.height = c.height;
+    small.name = u"Small";
+    EXPECT_EQ(NewPainting(small), kResultBadParameter) << c.width << " x " << c.height;
+    SPaintingResizeRequest resize;
+    resize.width = c.width;
+    resize.height = c.height;
+    EXPECT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), kResultBadParameter)
+        << c.width << " x " << c.height;
+  }
+  SPaintingResizeRequest wide;
+  wide.width = 32001;
+  wide.height = 50;
+  EXPECT_EQ(Set(CDWKBackbone::kMessageResizePainting, wide), kResultBadParameter);
+  EXPECT_EQ(backbone->GetProject().width, 60);
+  EXPECT_EQ(backbone->GetProject().height, 50);
+  EXPECT_NE(backbone->GetProject().name, u"Small");
+  EXPECT_EQ(canvas->GetWidth(), 60);
+  EXPECT_EQ(canvas->GetHeight(), 50);
+  EXPECT_TRUE(app.reports.empty());
+
+  SPaintingResizeRequest least;
+  least.width = 50;
+  least.height = 50;
+  ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, least), 0);
+  EXPECT_EQ(canvas->GetWidth(), 50);
 }
 
 TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
   ASSERT_EQ(backbone->Init(), kResultSuccess);
   CProjectInfo request;
-  request.width = 40;
-  request.height = 30;
+  request.width = 60;
+  request.height = 50;
   ShowCanvas();
   ASSERT_EQ(NewPainting(request), 0);
   ASSERT_EQ(Set<float>(CDWKBackbone::kMessageResolution, 4500.0f), 0);
@@ -219,28 +262,28 @@ TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
 
 TEST_F(DWKBackboneHubTest, AResizeChangesTheCanvasItsLayersAndTheDescription) {
   SPaintingResizeRequest resize;
-  resize.width = 20;
-  resize.height = 10;
+  resize.width = 70;
+  resize.height = 60;
   resize.resolution = 9000.0f;
   ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
   EXPECT_EQ(backbone->GetProject().width, 800) << "nothing without a canvas";
 
   ASSERT_EQ(backbone->Init(), kResultSuccess);
   CProjectInfo request;
-  request.width = 40;
-  request.height = 30;
+  request.width = 90;
+  request.height = 80;
   ShowCanvas();
   ASSERT_EQ(NewPainting(request), 0);
   CCanvas* const canvas = backbone->GetCanvas();
   backdrop.messages.clear();
   ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
-  EXPECT_EQ(canvas->GetWidth(), 20);
-  EXPECT_EQ(canvas->GetHeight(), 10);
-  EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 20);
-  EXPECT_EQ(canvas->GetCompositeImage()->GetWidth(), 20);
+  EXPECT_EQ(canvas->GetWidth(), 70);
+  EXPECT_EQ(canvas->GetHeight(), 60);
+  EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 70);
+  EXPECT_EQ(canvas->GetCompositeImage()->GetWidth(), 70);
   const CProjectInfo& project = backbone->GetProject();
-  EXPECT_EQ(project.width, 20);
-  EXPECT_EQ(project.height, 10);
+  EXPECT_EQ(project.width, 70);
+  EXPECT_EQ(project.height, 60);
   EXPECT_EQ(project.resolution, 6000.0f);
   EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageNewPainting), 1);

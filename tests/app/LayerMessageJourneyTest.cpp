@@ -24,7 +24,7 @@ namespace {
 
 using namespace layer_message;
 
-constexpr int kSide = 24;
+constexpr int kSide = 50;
 constexpr int32_t kMultiplyId = static_cast<int32_t>(3000000176u);
 
 class LayerMessageJourneyTest : public ::testing::Test {

@@ -21,11 +21,11 @@
 
 namespace {
 
-// A disc of radius 20 about cell (60, 50) of a painting of 200 x 150, off
+// A disc of radius 30 about cell (60, 50) of a painting of 200 x 150, off
 // the painting's middle.
 constexpr float kDiscX = 60.5f;
 constexpr float kDiscY = 50.5f;
-constexpr float kRadius = 20.0f;
+constexpr float kRadius = 30.0f;
 constexpr PixelARGB kDiscColour = 0xFF2060A0u;
 
 // The canvas widget as the main window's widget resource gives it: the
@@ -145,16 +145,16 @@ TEST_F(SelectionJourney, TheDiscsAntsStayOnItsBorderThroughAWindowResize) {
 TEST_F(SelectionJourney, ThePaintingIsCroppedToTheDiscsBounds) {
   ASSERT_EQ(Send(CCanvas::kMessageSelectLayerContents), kResultHandled);
   const tCRect box = SelectionMaskBounds(canvas);
-  ASSERT_EQ(box, tCRect(40, 30, 81, 71));
+  ASSERT_EQ(box, tCRect(30, 20, 91, 81));
   ASSERT_EQ(Send(CCanvas::kMessageCropToSelection), 0);
-  EXPECT_EQ(backbone.GetProject().width, 41);
-  EXPECT_EQ(backbone.GetProject().height, 41);
-  ASSERT_EQ(canvas->GetWidth(), 41);
-  ASSERT_EQ(canvas->GetHeight(), 41);
+  EXPECT_EQ(backbone.GetProject().width, 61);
+  EXPECT_EQ(backbone.GetProject().height, 61);
+  ASSERT_EQ(canvas->GetWidth(), 61);
+  ASSERT_EQ(canvas->GetHeight(), 61);
   // The disc keeps its cells, now counted from the box's corner.
   auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
-  for (int y = 0; y < 41; ++y) {
-    for (int x = 0; x < 41; ++x) {
+  for (int y = 0; y < 61; ++y) {
+    for (int x = 0; x < 61; ++x) {
       const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
       const bool painted = cell && cell->colour == kDiscColour;
       ASSERT_EQ(painted, InDisc(x + box.left, y + box.top)) << x << "," << y;
@@ -166,13 +166,23 @@ TEST_F(SelectionJourney, ThePaintingIsCroppedToTheDiscsBounds) {
 
   // A selection of 4 cells across is not cropped to.
   CImNav16 mask(canvas->GetSelectionMask());
-  for (int y = 0; y < 41; ++y)
-    for (int x = 0; x < 41; ++x)
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 61; ++x)
       mask.GetRow(y)[x] = static_cast<uint16_t>((x >= 10 && x < 14 ? 0 : 255) << 8);
   mask.Release();
   canvas->SetSelectionMode(1);
   EXPECT_EQ(Send(CCanvas::kMessageCropToSelection), kResultHandled);
-  EXPECT_EQ(canvas->GetWidth(), 41);
+  EXPECT_EQ(canvas->GetWidth(), 61);
+
+  // Nor one of 40 across: a painting that narrow could not be opened again.
+  CImNav16 narrow(canvas->GetSelectionMask());
+  for (int y = 0; y < 61; ++y)
+    for (int x = 0; x < 61; ++x)
+      narrow.GetRow(y)[x] = static_cast<uint16_t>((x >= 10 && x < 50 ? 0 : 255) << 8);
+  narrow.Release();
+  EXPECT_EQ(Send(CCanvas::kMessageCropToSelection), kResultBadParameter);
+  EXPECT_EQ(canvas->GetWidth(), 61);
+  EXPECT_EQ(backbone.GetProject().width, 61);
 }
 
 }  // namespace

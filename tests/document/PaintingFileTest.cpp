@@ -205,9 +205,12 @@ TEST_F(PaintingFileTest, ASavedPaintingReopensCellForCellWithItsSettings) {
   EXPECT_EQ(opened.modified, 0);
   EXPECT_EQ(ToolSizeScale, 1.0f);
 
-  // Saved again, the reopened painting gives the same file byte for byte
-  // (the view is not taken from a file: the painting is fitted instead).
-  opened.view = saved.view;
+  EXPECT_EQ(opened.fitted, 0);
+  EXPECT_FLOAT_EQ(opened.view.zoom, 2.0f);
+  EXPECT_FLOAT_EQ(opened.view.rotation, 0.25f);
+  EXPECT_EQ(opened.view.topLeft, tCPoint(10, 20));
+
+  // Saved again, the reopened painting gives the same file byte for byte.
   const std::string again = File("again.ptg");
   ASSERT_EQ(SavePainting(&opened, Text("Harbour"), Text(again), 12), 0);
   EXPECT_EQ(ReadFile(path), ReadFile(again));
@@ -326,6 +329,7 @@ class HostileFileTest : public PaintingFileTest {
     EXPECT_EQ(host.failures, std::vector<int>{code}) << what;
     EXPECT_EQ(host.startCount, 0) << what;
     EXPECT_EQ(host.applyCount, 0) << what;
+    EXPECT_EQ(host.fitted, 0) << what;
     EXPECT_EQ(host.layers.GetLayerCount(), 1) << what;
     EXPECT_EQ(host.layers.GetLayer(0), before) << what;
     EXPECT_EQ(host.name.View(), u"Harbour") << what;
@@ -365,7 +369,10 @@ struct SFileBytes {
   }
   SFileBytes& Data(uint32_t tag, const std::vector<uint8_t>& payload) {
     Header(tag, static_cast<int64_t>(payload.size()));
-    bytes.insert(bytes.end(), payload.begin(), payload.end());
+    return Append(payload);
+  }
+  SFileBytes& Append(const std::vector<uint8_t>& more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
     return *this;
   }
 };
@@ -419,6 +426,164 @@ TEST_F(HostileFileTest, DamagedFilesAreRefusedAndChangeNothing) {
       {"runs claiming far more cells than the file holds", greedy.bytes, 17},
   };
   for (const Case& c : cases) ExpectRefused(c.bytes, c.code, c.what);
+}
+
+// A run of chunks without the file's header: a record's payload.
+SFileBytes Payload() {
+  SFileBytes payload;
+  payload.bytes.clear();
+  return payload;
+}
+
+// A paint layer's settings block with the layer opacity given, and the
+// grain depth and scale behind it.
+std::vector<uint8_t> Settings(float opacity, float depth = 0.5f) {
+  SFileBytes settings = Payload();
+  settings.Value(0xFFFFFFFFu).Value(0.0f).Value(0.5f).Value(0.0f).Value(0.5f).Value(0.0f);
+  settings.Value(opacity).Value(1.0f).Value<int32_t>(1).Value<int32_t>(1).Value(depth).Value(0.5f);
+  return settings.bytes;
+}
+
+// The records of a paint layer of the size given, painted at (3, 4) and in
+// its far corner.
+std::vector<uint8_t> LayerOfSize(int width, int height, const std::string& name) {
+  CFakePaintingHost source;
+  EXPECT_EQ(source.StartPainting(width, height), 0);
+  CLayerBase* layer = source.layers.GetLayer(0);
+  layer->SetName(Text(name));
+  Put(layer, 3, 4, {0xFF445566u, 12, 0, 0});
+  Put(layer, width - 1, height - 1, {0xFF778899u, 34, 0, 0});
+  tCMemFile records;
+  EXPECT_EQ(layer->Write(&records, 1, 0, nullptr, nullptr), 0);
+  return BytesOf(records);
+}
+
+int PaintedCells(CPaintCellMap& map) {
+  int count = 0;
+  for (int y = 0; y < map.GetBounds().bottom; ++y) {
+    for (int x = 0; x < map.GetBounds().right; ++x) {
+      const CPaintCell* cell = CellAt(map, x, y);
+      count += cell && !cell->IsEmpty();
+    }
+  }
+  return count;
+}
+
+// Layer records, the canvas surface and the view: a damaged one is refused
+// as any other chunk is, the open painting kept; the rest open as stated.
+TEST_F(HostileFileTest, LayerSurfaceAndViewRecordsAreRefusedOrOpenedAsStated) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  constexpr uint32_t kSurfaceColour = 0xFF003E02u;
+  struct Case {
+    std::string what;
+    std::vector<uint8_t> bytes;
+    int code;
+    // For a file that opens: what the painting must show.
+    std::function<void(CFakePaintingHost&)> check;
+  };
+  const auto PaintLayer = [](const std::vector<uint8_t>& record) {
+    return SFileBytes().Document(60, 50).Data(layer_tags::kPaintRecord, record);
+  };
+  const std::vector<Case> cases = {
+      {"NaN layer opacity",
+       PaintLayer({}).Data(layer_tags::kPaintProperties,
+                           Payload().Chunk(layer_tags::kOpacity, nan).bytes).bytes, 17, nullptr},
+      {"NaN settings opacity",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(nan)).bytes).bytes, 17, nullptr},
+      {"infinite grain depth in the settings",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(1.0f, -inf)).bytes).bytes, 17,
+       nullptr},
+      {"infinite content offset",
+       PaintLayer(Payload().Header(layer_tags::kContentOffset, 8).Value(inf).Value(0.0f).bytes)
+           .bytes, 17, nullptr},
+      {"surface record of 16 bytes",
+       SFileBytes().Document(60, 50)
+           .Data(kSurface, Payload().Chunk(kSurfaceColour, 0xFF112233u).bytes)
+           .bytes, 17, nullptr},
+      {"surface record of 20 bytes opens",
+       SFileBytes().Document(60, 50)
+           .Data(kSurface, Payload().Header(kSurfaceColour, 8).Value(0xFF112233u).Value(0u).bytes)
+           .bytes, 0,
+       [](CFakePaintingHost& host) { EXPECT_EQ(host.layers.GetPaperColour(), 0xFF112233u); }},
+      {"paint layer smaller than the painting",
+       SFileBytes().Document(60, 50).Append(LayerOfSize(40, 30, "Glaze")).bytes, 0,
+       [this](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 1);
+         CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap();
+         EXPECT_EQ(map.GetBounds(), tCRect(0, 0, 60, 50));
+         EXPECT_EQ(PaintedCells(map), 2);
+         EXPECT_EQ(CellAt(map, 39, 29)->colour, 0xFF778899u);
+         EXPECT_EQ(host.skipped, std::vector<tCString>{
+                                     Text("Layer \"Glaze\" of 40 x 30 (fitted to the painting)\n")});
+         // Saved again, the layer has the painting's size for good.
+         const std::string again = File("fitted.ptg");
+         ASSERT_EQ(SavePainting(&host, Text("Fitted"), Text(again), 12), 0);
+         CFakePaintingHost reopened;
+         ASSERT_EQ(OpenPainting(&reopened, Text("Fitted"), Text(again)), 0);
+         EXPECT_TRUE(reopened.skipped.empty());
+       }},
+      {"paint layer larger than the painting",
+       SFileBytes().Document(60, 50).Append(LayerOfSize(60, 50, "")).Append(LayerOfSize(80, 70, ""))
+           .bytes, 0,
+       [](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 2);
+         CPaintCellMap& map = *static_cast<CLayer*>(host.layers.GetLayer(1))->GetPaintCellMap();
+         EXPECT_EQ(map.GetBounds(), tCRect(0, 0, 60, 50));
+         EXPECT_EQ(PaintedCells(map), 1) << "the far corner lies outside";
+         EXPECT_EQ(CellAt(map, 3, 4)->colour, 0xFF445566u);
+         EXPECT_EQ(host.skipped,
+                   std::vector<tCString>{Text("Layer 2 of 80 x 70 (fitted to the painting)\n")});
+       }},
+      {"NaN zoom",
+       SFileBytes().Document(60, 50).Chunk(kZoom, nan).bytes, 17, nullptr},
+      {"the view kept opens",
+       SFileBytes().Document(60, 50).Chunk(kZoom, 1.5f).Chunk(kRotation, 0.125f)
+           .Header(kViewPosition, 8).Value<int32_t>(-30).Value<int32_t>(40).bytes, 0,
+       [](CFakePaintingHost& host) {
+         EXPECT_EQ(host.fitted, 0);
+         EXPECT_FLOAT_EQ(host.view.zoom, 1.5f);
+         EXPECT_FLOAT_EQ(host.view.rotation, 0.125f);
+         EXPECT_EQ(host.view.topLeft, tCPoint(-30, 40));
+       }},
+      {"no view is fitted",
+       SFileBytes().Document(60, 50).bytes, 0,
+       [](CFakePaintingHost& host) { EXPECT_EQ(host.fitted, 1); }},
+      {"sound settings and offset open",
+       PaintLayer(Payload().Data(layer_tags::kSettings, Settings(0.25f))
+                      .Header(layer_tags::kContentOffset, 8).Value(1.5f).Value(-2.0f).bytes)
+           .bytes, 0,
+       [](CFakePaintingHost& host) {
+         ASSERT_EQ(host.layers.GetLayerCount(), 1);
+         EXPECT_FLOAT_EQ(host.layers.GetLayer(0)->GetOpacity(), 0.25f);
+       }},
+  };
+  for (const Case& c : cases) {
+    if (c.code) {
+      ExpectRefused(c.bytes, c.code, c.what);
+      continue;
+    }
+    const std::string path = File("opens.ptg");
+    WriteFile(path, c.bytes);
+    CFakePaintingHost host;
+    ASSERT_EQ(OpenPainting(&host, Text("Opens"), Text(path)), 0) << c.what;
+    EXPECT_TRUE(host.failures.empty()) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(host);
+  }
+}
+
+// A sound file whose values the document will not take is no success.
+TEST_F(HostileFileTest, AFailingApplyStepIsReportedAndReturned) {
+  const std::string path = File("refused.ptg");
+  WriteFile(path, Good());
+  CFakePaintingHost host;
+  host.path = Text("/kept.ptg");
+  host.applyFailure = 5;
+  EXPECT_EQ(OpenPainting(&host, Text("Refused"), Text(path)), 5);
+  EXPECT_EQ(host.failures, std::vector<int>{5});
+  EXPECT_EQ(host.path.View(), u"/kept.ptg");
+  EXPECT_EQ(host.modified, 1);
 }
 
 TEST_F(HostileFileTest, TwoThousandLayersAreRefused) {
@@ -601,7 +766,13 @@ TEST_F(PaintingFileTest, OldPapersBecomeTheCanvasAndPaperLayers) {
     SFileBytes file;
     file.bytes.resize(file.bytes.size() - 4);
     file.Value<uint32_t>(0x00020000u).Document(60, 50);
-    if (withSurface) file.Data(kSurface, {});
+    if (withSurface) {
+      CLayerManager surface;
+      tCMemFile record;
+      ASSERT_EQ(surface.WriteSurfaceRecord(&record, 0), 0);
+      const std::vector<uint8_t> bytes = BytesOf(record);
+      file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
+    }
     file.Data(layer_tags::kPaintRecord, OldPaintRecord(0x80112233u, 0.5f, 0x30))
         .Data(layer_tags::kPaintRecord, OldPaintRecord(0xFF445566u, 0.75f, 0x70));
     const std::string path = File("old-paper.ptg");

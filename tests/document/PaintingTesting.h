@@ -77,9 +77,10 @@ class CFakePaintingHost : public CPaintingHost {
     *image = tracingImage.get();
     return 0;
   }
-  void ApplyTracing(const SPaintingTracing& applied, CImage* image) override {
+  int ApplyTracing(const SPaintingTracing& applied, CImage* image) override {
     tracing = applied;
     if (image) tracingImage.reset(image);
+    return 0;
   }
   int GetRecorderMode() override { return recorderMode; }
   int StartPainting(int w, int h) override {
@@ -92,9 +93,11 @@ class CFakePaintingHost : public CPaintingHost {
     height = h;
     return 0;
   }
-  void ApplySettings(const SPaintingSettings& applied) override {
+  int ApplySettings(const SPaintingSettings& applied) override {
     ++applyCount;
+    if (applyFailure) return applyFailure;
     settings = applied;
+    return 0;
   }
   int SelectTool(int id) override {
     for (auto& tool : tools) {
@@ -105,7 +108,10 @@ class CFakePaintingHost : public CPaintingHost {
     }
     return 6;
   }
-  void FinishLoad(const tCString& loadedName, const tCString& loadedPath) override {
+  void FinishLoad(const tCString& loadedName, const tCString& loadedPath,
+                  const SPaintingView* shown) override {
+    if (shown) view = *shown;
+    fitted += !shown;
     name = loadedName;
     path = loadedPath;
     modified = 0;
@@ -139,6 +145,9 @@ class CFakePaintingHost : public CPaintingHost {
   int restores = 0;
   int startCount = 0;
   int applyCount = 0;
+  // Answered by ApplySettings when set.
+  int applyFailure = 0;
+  int fitted = 0;
   std::vector<tCString> skipped;
   std::vector<int> failures;
 };
