@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerManager.h"
 #include "content/tracing/TracingManager.h"
 #include "framework/app/AppBase.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DWKPrintManager.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "document/PaintingHost.h"
 #include "document/project/PaintingResizeRequest.h"
 #include "document/project/ProjectInfo.h"
@@ -20,7 +21,6 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolPaintSource.h"
 #include "tools/base/XFormOverlayManager.h"
-#include "canvas/input/CanvasPointerInput.h"
 #include "update/UpdateClient.h"
 
 class CCanvas;

@@ -9,15 +9,15 @@
 
 #include "app/DWKBackbone.h"
 #include "app/PenSettings.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "content/stencils/FrisketWidget.h"
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/AppResources.h"
-#include "paint/ResizeRequest.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
+#include "paint/ResizeRequest.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "tools/base/ToolBase.h"
 

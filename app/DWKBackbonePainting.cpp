@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "content/tracing/TracingManager.h"
 #include "document/PaintingCommands.h"
 #include "document/PaintingReader.h"
@@ -12,8 +14,6 @@
 #include "framework/base/MemFile.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/blend/PaintColourMixer.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "tools/base/ToolBase.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "framework/base/Result.h"
 #include "canvas/Canvas.h"
+#include "framework/base/Result.h"
 #include "ui/manager/UIManager.h"
 
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,

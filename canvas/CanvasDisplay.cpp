@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/Canvas.h"
+#include "canvas/CanvasPointerRouter.h"
+#include "canvas/Renderer.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
-#include "canvas/CanvasPointerRouter.h"
-#include "canvas/Renderer.h"
 
 int CCanvas::HandlePointerEvent(intptr_t data, CWidget* shown, CWidget** handled, tCPoint point) {
   auto* canvas = reinterpret_cast<CCanvas*>(data);

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/ViewPixels.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
-#include "canvas/Canvas.h"
-#include "canvas/ViewPixels.h"
 
 using namespace view_pixels;
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "canvas/Canvas.h"
+#include "canvas/ViewPixels.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
-#include "canvas/Canvas.h"
-#include "canvas/ViewPixels.h"
 
 using namespace view_pixels;
 

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
+#include "canvas/SelectionViewMapping.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionOutline.h"
-#include "canvas/SelectionViewMapping.h"
 
 namespace {
 

@@ -4,6 +4,11 @@
 // itself goes on to the tracing image, then the layer stack.
 #include <algorithm>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
@@ -11,11 +16,6 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionOutline.h"
 
 namespace {
 

@@ -6,17 +6,17 @@
 #include <array>
 #include <cmath>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Region.h"
 #include "framework/imaging/SineTable.h"
 #include "framework/widgets/Widget.h"
-#include "paint/blend/ArgbOver.h"
 #include "paint/Layer.h"
+#include "paint/blend/ArgbOver.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 
 namespace {
 

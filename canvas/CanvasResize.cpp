@@ -2,13 +2,13 @@
 // its layers.
 #include <cstring>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ResizeRequest.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
 #include "paint/undo/UndoManager.h"
 
 namespace {

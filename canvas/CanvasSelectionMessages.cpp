@@ -1,16 +1,16 @@
 // The canvas's selection messages: the whole-mask operations, the crop to
 // the selection, the overlay's colour and opacity, and the outline around
 // view and geometry changes.
-#include "document/project/PaintingResizeRequest.h"
-#include "document/project/ProjectInfo.h"
-#include "framework/base/Result.h"
-#include "framework/widgets/Widget.h"
-#include "paint/LayerBase.h"
 #include "canvas/Canvas.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionMask.h"
 #include "canvas/SelectionOutline.h"
 #include "canvas/SelectionViewMapping.h"
+#include "document/project/PaintingResizeRequest.h"
+#include "document/project/ProjectInfo.h"
+#include "framework/base/Result.h"
+#include "framework/widgets/Widget.h"
+#include "paint/LayerBase.h"
 #include "paint/layers/TextLayerAccess.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <new>
 
+#include "canvas/Canvas.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/Canvas.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
 
 namespace {
 

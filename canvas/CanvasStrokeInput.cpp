@@ -1,9 +1,9 @@
 // The canvas as the tools see it during a stroke: dirty spans, redraw of
 // what the stroke painted, the stencils and the view's mapping.
-#include "framework/widgets/Backdrop.h"
-#include "framework/widgets/Widget.h"
 #include "canvas/Canvas.h"
 #include "canvas/MousePressure.h"
+#include "framework/widgets/Backdrop.h"
+#include "framework/widgets/Widget.h"
 
 int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint) {
   if (prepared) *prepared = 0;

@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "canvas/Canvas.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/Canvas.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/RotatedBounds.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/LayerBackbone.h"
-#include "canvas/Canvas.h"
 
 namespace {
 

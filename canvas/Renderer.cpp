@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "canvas/Canvas.h"
+#include "canvas/RendererBand.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/base/RowClaims.h"
@@ -11,8 +13,6 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/LayerBlendModes.h"
-#include "canvas/Canvas.h"
-#include "canvas/RendererBand.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "framework/base/Geometry.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/PixelARGB.h"
-#include "paint/blend/LayerRowKernels.h"
 #include "paint/LayerXFormState.h"
+#include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintLight.h"
 

@@ -6,10 +6,10 @@
 #include "framework/base/Geometry.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/blend/LayerRowKernels.h"
+#include "paint/blend/PaintCombiners.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
-#include "paint/blend/PaintCombiners.h"
 #include "paint/cells/TransitTile.h"
 
 class CCanvas;

@@ -5,17 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
-#include "paint/blend/ArgbOver.h"
 #include "paint/Layer.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/ArgbOver.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <limits>
 
-#include "paint/Layer.h"
-#include "paint/blend/LayerBlendModes.h"
-#include "paint/LayerOpacity.h"
-#include "paint/blend/LayerRowKernels.h"
-#include "paint/light/PaintGammaTable.h"
 #include "canvas/RendererBand.h"
 #include "canvas/RendererRunSteps.h"
+#include "paint/Layer.h"
+#include "paint/LayerOpacity.h"
+#include "paint/blend/LayerBlendModes.h"
+#include "paint/blend/LayerRowKernels.h"
+#include "paint/light/PaintGammaTable.h"
 
 namespace render_band {
 namespace {

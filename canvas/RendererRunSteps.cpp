@@ -2,8 +2,8 @@
 
 #include <smmintrin.h>
 
-#include "paint/blend/VectorLanesSse42.h"
 #include "canvas/RendererRunStepsOf.h"
+#include "paint/blend/VectorLanesSse42.h"
 
 namespace render_band {
 namespace {

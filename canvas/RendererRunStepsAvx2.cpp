@@ -4,8 +4,8 @@
 #include <immintrin.h>
 
 #include "canvas/RendererRunSteps.h"
-#include "paint/blend/VectorLanesAvx2.h"
 #include "canvas/RendererRunStepsOf.h"
+#include "paint/blend/VectorLanesAvx2.h"
 
 namespace render_band {
 namespace {

@@ -6,11 +6,11 @@
 #include <array>
 #include <cmath>
 
-#include "framework/imaging/ImNav.h"
-#include "paint/Layer.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/RendererBand.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
 
 namespace {
 

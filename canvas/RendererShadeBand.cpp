@@ -7,19 +7,19 @@
 #include <new>
 #include <optional>
 
-#include "framework/base/Result.h"
-#include "framework/base/RowClaims.h"
-#include "framework/imaging/ImNav.h"
-#include "paint/Layer.h"
-#include "paint/blend/LayerBlendModes.h"
-#include "paint/LayerOpacity.h"
-#include "paint/light/PaintGammaTable.h"
-#include "paint/light/PaintLightRow.h"
-#include "paint/blend/VectorLanesSse42.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/RendererBand.h"
 #include "canvas/RendererNormalRow.h"
+#include "framework/base/Result.h"
+#include "framework/base/RowClaims.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/Layer.h"
+#include "paint/LayerOpacity.h"
+#include "paint/blend/LayerBlendModes.h"
+#include "paint/blend/VectorLanesSse42.h"
+#include "paint/light/PaintGammaTable.h"
+#include "paint/light/PaintLightRow.h"
 
 using namespace render_band;
 

@@ -5,16 +5,16 @@
 #include <new>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
+#include "canvas/UndoRecordGuard.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionOutline.h"
-#include "canvas/UndoRecordGuard.h"
 #include "paint/undo/UndoManager.h"
 #include "paint/undo/UndoRecordHeader.h"
 

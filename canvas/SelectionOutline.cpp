@@ -4,13 +4,13 @@
 #include <new>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionViewMapping.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionViewMapping.h"
 
 tCPoint g_selectionOutlineOffset;
 uint32_t g_selectionOverlayColour = 0xFFFF0000u;

@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <bit>
 
-#include "framework/base/Result.h"
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/RectHelpers.h"
-#include "framework/widgets/Widget.h"
 #include "canvas/Canvas.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
 #include "canvas/SelectionViewMapping.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/RectHelpers.h"
+#include "framework/widgets/Widget.h"
 
 namespace {
 

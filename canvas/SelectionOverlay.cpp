@@ -2,16 +2,16 @@
 #include <cmath>
 #include <memory>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
+#include "canvas/SelectionViewMapping.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/TransitTile.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionOutline.h"
-#include "canvas/SelectionViewMapping.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
 #include "tools/base/SelectionTool.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzPaintingHost.h"
 #include "paint/Layer.h"
-#include "paint/cells/PaintCellMap.h"
 #include "paint/ToolSizeScale.h"
+#include "paint/cells/PaintCellMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int codecs = BuildCodecTables();

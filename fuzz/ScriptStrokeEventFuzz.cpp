@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "canvas/Canvas.h"
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
 #include "platform/headless/FakeClock.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"

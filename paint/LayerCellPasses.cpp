@@ -9,8 +9,8 @@
 
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
-#include "paint/cells/PaintCellNav.h"
 #include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCellNav.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include "framework/base/MemBlock.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
-#include "paint/blend/DepthCombiners.h"
 #include "paint/Layer.h"
-#include "paint/blend/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/DepthCombiners.h"
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/NormalCombiners.h"
-#include "paint/cells/PaintCellNav.h"
 #include "paint/blend/PaintLinearMix.h"
+#include "paint/cells/PaintCellNav.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/AirBrushMistRow.h"
 #include "paint/cells/TransitTile.h"
+#include "tools/AirBrushMistRow.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "framework/base/Stream.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCell.h"
+#include "tools/StickerEraser.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
 #include "tools/base/ToolPropertyTable.h"
 #include "tools/base/UnitClamp.h"
-#include "tools/StickerEraser.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <random>
 
+#include "canvas/Canvas.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
 
 // The canvas widget's drawing of a 1920 x 1080 window over a canvas of the
 // same size: straight at zoom 1, box-averaged at 0.5, bilinear at 1.7, and

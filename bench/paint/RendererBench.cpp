@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "bench/BesideFloor.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 
 // A redraw composes every paint layer's cells into the display image and
 // lights them. Each benchmark renders a 1920 x 1080 canvas whose layers

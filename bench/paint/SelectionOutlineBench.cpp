@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BesideFloor.h"
-#include "framework/imaging/ImNav.h"
-#include "framework/widgets/Widget.h"
 #include "canvas/Canvas.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/widgets/Widget.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "bench/BesideFloor.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "framework/base/FileRef.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/cells/PaintCell.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptTextFormats.h"
 #include "tools/PencilNew.h"

@@ -1,14 +1,14 @@
 // The colour pickup of the sampler and of an Alt-press: the colour under
 // the pointer becomes the current colour while the button is held.
+#include "canvas/Canvas.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ModalWidgetStack.h"
-#include "canvas/Canvas.h"
 #include "tools/base/ToolBase.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 namespace {
 

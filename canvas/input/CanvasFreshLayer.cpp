@@ -2,13 +2,13 @@
 // what the first tool used on it needs: a sticker layer for the sticker
 // spray in its sticker mode, a text layer for the text tool, else it stays
 // a paint layer. The kind it takes is recorded for undo.
+#include "canvas/Canvas.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
 #include "paint/undo/UndoManager.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 namespace {
 

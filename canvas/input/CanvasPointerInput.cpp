@@ -4,20 +4,20 @@
 
 #include <algorithm>
 
+#include "canvas/Canvas.h"
+#include "canvas/MousePressure.h"
+#include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
-#include "canvas/MousePressure.h"
 #include "platform/Cursor.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
-#include "canvas/input/CanvasStrokeSession.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
+#include "canvas/CanvasPointerRouter.h"
 #include "framework/base/PenSample.h"
 #include "paint/ToolIds.h"
-#include "canvas/CanvasPointerRouter.h"
 
 class CLayerBase;
 class CToolBase;

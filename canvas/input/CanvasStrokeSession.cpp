@@ -1,18 +1,18 @@
 #include "canvas/input/CanvasStrokeSession.h"
 
+#include "canvas/Canvas.h"
+#include "canvas/MousePressure.h"
+#include "canvas/PressAndHoldGuard.h"
+#include "canvas/UndoRecordGuard.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
-#include "canvas/MousePressure.h"
-#include "canvas/PressAndHoldGuard.h"
-#include "canvas/UndoRecordGuard.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "paint/Layer.h"
-#include "paint/blend/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/cells/PaintCellTile.h"
 

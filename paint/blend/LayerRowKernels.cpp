@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "framework/imaging/ColourSpace.h"
-#include "paint/blend/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowModeSteps.h"
 #include "paint/blend/VectorLanesSse42.h"
 

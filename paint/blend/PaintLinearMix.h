@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "framework/imaging/PixelARGB.h"
-#include "paint/light/PaintGammaTable.h"
 #include "paint/blend/PaintLerp.h"
+#include "paint/light/PaintGammaTable.h"
 
 // The two linear-light mixes of red, green and blue that the cell
 // operations and the normal combiners share. Both return the RGB bits only;

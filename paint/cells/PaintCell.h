@@ -5,9 +5,9 @@
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/PixelARGB.h"
 #include "paint/blend/ArgbOver.h"
-#include "paint/light/PaintGammaTable.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/blend/PaintLinearMix.h"
+#include "paint/light/PaintGammaTable.h"
 
 // One cell of paint: its colour, the height of the paint, a wet flag with a
 // shine level, and a metallic level. Tiles hold these as raw bytes, so the

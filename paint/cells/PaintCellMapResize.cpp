@@ -5,10 +5,10 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "paint/ResizeRequest.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/cells/PaintCellTile.h"
-#include "paint/ResizeRequest.h"
 
 int CPaintCellMap::ResizeContent(const SResizeRequest& request) {
   if (request.width < 0 || request.height < 0) return kResultBadParameter;

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "framework/base/FloatRounding.h"
-#include "paint/light/PaintGammaTable.h"
 #include "paint/blend/PaintLinearMix.h"
+#include "paint/light/PaintGammaTable.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <smmintrin.h>
 
 #include "paint/blend/NormalCombiners.h"
-#include "paint/light/PaintGammaTable.h"
 #include "paint/blend/PaintLerp.h"
-#include "paint/cells/TransitCommitSteps.h"
 #include "paint/blend/VectorLanesSse42.h"
+#include "paint/cells/TransitCommitSteps.h"
+#include "paint/light/PaintGammaTable.h"
 
 // Four cells at a time in SSE4.2, or eight in AVX2 where the processor has
 // it; the cell-by-cell step finishes the row.

@@ -3,8 +3,8 @@
 
 #include "framework/imaging/PixelARGB.h"
 #include "paint/blend/LayerRowKernels.h"
-#include "paint/cells/PaintCell.h"
 #include "paint/blend/PaintCombiners.h"
+#include "paint/cells/PaintCell.h"
 #include "paint/cells/TransitCommitLookups.h"
 
 // A stroke as its commit lays it into the paint cells.

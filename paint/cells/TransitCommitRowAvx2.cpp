@@ -3,9 +3,9 @@
 
 #include <immintrin.h>
 
+#include "paint/blend/VectorLanesAvx2.h"
 #include "paint/cells/TransitCommitRow.h"
 #include "paint/cells/TransitCommitSteps.h"
-#include "paint/blend/VectorLanesAvx2.h"
 
 namespace {
 

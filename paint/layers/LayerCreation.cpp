@@ -4,8 +4,8 @@
 #include <new>
 
 #include "paint/Layer.h"
-#include "paint/cells/PaintCellMap.h"
 #include "paint/ResizeRequest.h"
+#include "paint/cells/PaintCellMap.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerKinds.h"

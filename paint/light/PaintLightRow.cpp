@@ -2,8 +2,8 @@
 
 #include <smmintrin.h>
 
-#include "paint/light/PaintLightRowSteps.h"
 #include "paint/blend/VectorLanesSse42.h"
+#include "paint/light/PaintLightRowSteps.h"
 
 // Four lanes at a time in SSE4.2, or eight in AVX2 where the processor has
 // it; ApplyPaintLighting finishes the row.

@@ -3,8 +3,8 @@
 
 #include <immintrin.h>
 
-#include "paint/light/PaintLightRowSteps.h"
 #include "paint/blend/VectorLanesAvx2.h"
+#include "paint/light/PaintLightRowSteps.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"

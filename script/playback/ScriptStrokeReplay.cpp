@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "canvas/Canvas.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
@@ -13,7 +14,6 @@
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
 #include "paint/ToolIds.h"
-#include "canvas/Canvas.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"

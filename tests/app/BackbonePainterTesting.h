@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/StrokeWatch.h"
 #include "tests/paint/PaintMapTesting.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 // A main window of 1000 x 800 whose canvas widget, filling it, shows the
 // backbone's canvas; a pen is plugged in.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
@@ -18,8 +19,8 @@
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellTile.h"
-#include "canvas/Canvas.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/CurrentLayerCells.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/ToolBase.h"
@@ -117,21 +118,7 @@ class BackbonePaintingFileTest : public ScratchFolderTest {
     canvas->SendToBackbone(CDWKBackbone::kMessageLayerChanged, canvas, layers.GetCurrentIndex());
   }
 
-  // Every cell of the current layer, tile by tile; an absent tile counts
-  // as a mark of its own.
-  std::vector<unsigned char> CellBytes() {
-    auto* const layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
-    std::vector<unsigned char> bytes;
-    if (!layer) return bytes;
-    CPaintCellMap& map = *layer->GetPaintCellMap();
-    for (int i = 0; i < map.GetTileCount(); ++i) {
-      CPaintCellMap::CPaintCellTile* tile = map.GetTile(i, 1);
-      const auto* cells = tile ? reinterpret_cast<const unsigned char*>(tile->GetCells()) : nullptr;
-      bytes.push_back(cells ? 1 : 0);
-      if (cells) bytes.insert(bytes.end(), cells, cells + 128 * 128 * sizeof(CPaintCell));
-    }
-    return bytes;
-  }
+  std::vector<unsigned char> CellBytes() { return CurrentLayerCellBytes(canvas); }
   int Query(uint32_t code) {
     int32_t answer = -1;
     backbone.QueryBackbone(code, nullptr, PayloadOf(&answer));

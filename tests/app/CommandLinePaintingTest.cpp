@@ -9,13 +9,14 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
 #include "framework/app/ProgramEntry.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellTile.h"
-#include "canvas/Canvas.h"
+#include "tests/app/CurrentLayerCells.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tools/base/StrokeTarget.h"
@@ -28,22 +29,6 @@ using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 constexpr int kOilBrush = 4900;
 constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
 constexpr uint32_t kRed = 0xFFFF0000u;
-
-// Every cell of the current layer, tile by tile; an absent tile counts as
-// a mark of its own.
-std::vector<unsigned char> CellBytes(CCanvas* canvas) {
-  std::vector<unsigned char> bytes;
-  auto* const layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
-  if (!layer) return bytes;
-  CPaintCellMap& map = *layer->GetPaintCellMap();
-  for (int i = 0; i < map.GetTileCount(); ++i) {
-    CPaintCellMap::CPaintCellTile* tile = map.GetTile(i, 1);
-    const auto* cells = tile ? reinterpret_cast<const unsigned char*>(tile->GetCells()) : nullptr;
-    bytes.push_back(cells ? 1 : 0);
-    if (cells) bytes.insert(bytes.end(), cells, cells + 128 * 128 * sizeof(CPaintCell));
-  }
-  return bytes;
-}
 
 // On its third tick paints a red stroke along one row and saves the
 // painting when asked to, notes the painting's cells and the window pixel
@@ -61,7 +46,7 @@ class StartedApp : public CDWKApp {
       request.file = tCFRef(tCString(std::filesystem::path(paintAndSaveTo).u16string().c_str()));
       saved = SendToBackbone(CDWKBackbone::kMessageSavePainting, this, PayloadOf(&request));
     }
-    cells = CellBytes(canvas);
+    cells = CurrentLayerCellBytes(canvas);
     const tCPointF at = canvas->CanvasToWindow({(kFrom + kTo) / 2.0f + 0.5f, kRow + 0.5f});
     const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
     WindowImage window;

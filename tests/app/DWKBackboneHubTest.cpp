@@ -10,11 +10,11 @@
 
 #include "app/DWKBackbone.h"
 #include "app/PenSettings.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "framework/app/App.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBase.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/MessageLog.h"
 #include "tools/base/ToolBase.h"

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "content/stencils/FrisketWidget.h"
 #include "content/tracing/TracingManager.h"
 #include "framework/app/App.h"
@@ -16,8 +18,6 @@
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/undo/PaintSource.h"
 #include "platform/MessageQueue.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DWKCanvasCommands.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "canvas/input/CanvasPointerInput.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "ui/manager/UIManager.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
 #include "framework/app/App.h"
-#include "framework/widgets/Widget.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/widgets/Widget.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
 #include "paint/layers/LayerMessages.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/MessageLog.h"

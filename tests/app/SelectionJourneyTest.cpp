@@ -8,16 +8,16 @@
 
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "canvas/Canvas.h"
+#include "canvas/SelectionMask.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/WidgetEvents.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionMask.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/paint/PaintMapTesting.h"
 #include "tests/canvas/AntPixels.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 

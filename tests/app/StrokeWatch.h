@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "app/DWKBackbone.h"
+#include "canvas/input/CanvasPointerInput.h"
 #include "framework/base/CmdTarget.h"
 #include "platform/headless/FakeClock.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 // What hears a stroke's messages (the backdrop, or an interface object
 // that hears the broadcasts): each stroke sample lets 20 ms pass, as a

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas/MousePressure.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
-#include "canvas/MousePressure.h"
 #include "tests/canvas/RendererTesting.h"
 
 class CToolBase;

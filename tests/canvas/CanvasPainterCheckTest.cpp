@@ -4,13 +4,13 @@
 #include <map>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/base/ToolBase.h"

@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "canvas/Canvas.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "paint/LayerBase.h"
 #include "paint/ResizeRequest.h"
-#include "canvas/Canvas.h"
 #include "tests/paint/MessageLog.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/PressAndHoldGuard.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/widgets/Widget.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
-#include "canvas/PressAndHoldGuard.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/MessageLog.h"
 

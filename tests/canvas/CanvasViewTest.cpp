@@ -4,10 +4,10 @@
 #include <limits>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
 #include "tests/paint/MessageLog.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
+#include "canvas/RendererBand.h"
 #include "framework/base/Result.h"
 #include "paint/blend/LayerBlendModes.h"
-#include "canvas/RendererBand.h"
-#include "tests/framework/base/AllocationFailure.h"
 #include "tests/canvas/RendererTesting.h"
+#include "tests/framework/base/AllocationFailure.h"
 
 namespace {
 

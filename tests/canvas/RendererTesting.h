@@ -4,15 +4,15 @@
 #include <functional>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/base/JobGroup.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/cells/PaintCellNav.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 
 // The backbone as the renderer reaches it: its renderer and the current
 // paint colour; it counts the transform overlay's handle updates.

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "canvas/SelectionMask.h"
 #include "document/project/PaintingResizeRequest.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/Result.h"
 #include "paint/Layer.h"
-#include "canvas/SelectionMask.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/paint/PaintMapTesting.h"
 #include "tests/canvas/SelectionTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/SelectionBackdrop.h"
+#include "canvas/SelectionOutline.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/TabletManager.h"
@@ -11,13 +14,10 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/ResizeRequest.h"
-#include "canvas/Canvas.h"
-#include "canvas/SelectionBackdrop.h"
-#include "canvas/SelectionOutline.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/paint/PaintMapTesting.h"
 #include "tests/canvas/AntPixels.h"
 #include "tests/canvas/RendererTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "canvas/SelectionMask.h"
+#include "canvas/SelectionViewMapping.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/Layer.h"
-#include "canvas/SelectionMask.h"
-#include "canvas/SelectionViewMapping.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "tests/paint/PaintMapTesting.h"
 #include "tests/canvas/SelectionTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 

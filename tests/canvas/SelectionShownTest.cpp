@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 
+#include "canvas/SelectionViewMapping.h"
 #include "framework/base/JobGroup.h"
 #include "paint/Layer.h"
-#include "canvas/SelectionViewMapping.h"
-#include "tests/paint/PaintMapTesting.h"
 #include "tests/canvas/RendererTesting.h"
 #include "tests/canvas/SelectionTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/imaging/ImNav.h"
-#include "framework/widgets/Widget.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/widgets/Widget.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/undo/UndoTesting.h"
 #include "tools/base/SelectionTool.h"

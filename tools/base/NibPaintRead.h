@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "framework/imaging/BilinearPixel.h"
-#include "paint/cells/PaintCell.h"
 #include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/NibSampling.h"
 #include "tools/base/ToolBase.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "paint/cells/PaintCell.h"
 #include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCell.h"
 #include "tools/base/NibAverageAvx2.h"
 #include "tools/base/NibPaintAlike.h"
 #include "tools/base/NibPaintRead.h"

@@ -7,9 +7,9 @@
 #include "framework/base/FloatRounding.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCellMap.h"
-#include "tools/base/StrokeRecorder.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
+#include "tools/base/StrokeRecorder.h"
 #include "tools/base/StrokeRecording.h"
 #include "tools/base/ToolBase.h"
 

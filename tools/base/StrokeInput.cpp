@@ -11,10 +11,10 @@
 #include "framework/imaging/RectHelpers.h"
 #include "paint/blend/LayerBlendModes.h"
 #include "paint/cells/PaintCellMap.h"
-#include "tools/base/StrokeRecorder.h"
 #include "tools/base/StrokeBeginRecord.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeGeometry.h"
+#include "tools/base/StrokeRecorder.h"
 #include "tools/base/StrokeRecording.h"
 #include "tools/base/ToolBase.h"
 

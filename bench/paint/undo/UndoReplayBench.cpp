@@ -8,13 +8,13 @@
 
 #include "bench/BesideFloor.h"
 #include "bench/paint/PaintedImage.h"
+#include "canvas/Canvas.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/Canvas.h"
 #include "paint/undo/UndoManager.h"
 
 namespace {

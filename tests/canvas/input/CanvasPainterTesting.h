@@ -5,6 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "canvas/input/CanvasPointerInput.h"
+#include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
@@ -13,15 +17,11 @@
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
-#include "document/project/ProjectInfo.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "paint/undo/UndoManager.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/StrokeFalloffTable.h"
-#include "canvas/input/CanvasPointerInput.h"
 
 // The backbone and the backdrop as a press reaches them: the renderer, the
 // current tool, a new layer of a kind above the current one, the current

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "framework/base/Result.h"
 #include "canvas/MousePressure.h"
+#include "framework/base/Result.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "paint/blend/LayerBlendModes.h"
 #include "paint/LayerOpacity.h"
+#include "paint/blend/LayerBlendModes.h"
 #include "paint/blend/LayerRowKernels.h"
 #include "paint/blend/NormalCombiners.h"
 #include "tests/paint/LayerStackTesting.h"

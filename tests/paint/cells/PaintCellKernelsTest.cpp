@@ -5,8 +5,8 @@
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
-#include "paint/cells/PaintCellNav.h"
 #include "paint/ResizeRequest.h"
+#include "paint/cells/PaintCellNav.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Region.h"
+#include "paint/blend/DepthCombiners.h"
 #include "paint/blend/NormalCombiners.h"
 #include "paint/cells/TransitTile.h"
-#include "paint/blend/DepthCombiners.h"
 #include "tests/framework/base/AllocationFailure.h"
 #include "tests/paint/PaintMapTesting.h"
 

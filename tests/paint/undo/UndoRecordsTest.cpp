@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
+#include "canvas/UndoRecordGuard.h"
 #include "content/stickers/StickerLayer.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/UndoRecordGuard.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/StickerParams.h"
 #include "paint/textlayer/TextLayer.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "canvas/Canvas.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "paint/Layer.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCellNav.h"
-#include "canvas/Canvas.h"
 #include "paint/undo/PaintSource.h"
 #include "paint/undo/UndoManager.h"
 #include "platform/DiskPath.h"

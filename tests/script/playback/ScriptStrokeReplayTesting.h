@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
-#include "canvas/Canvas.h"
-#include "canvas/Renderer.h"
 #include "paint/layers/LayerCreators.h"
 #include "tests/canvas/RendererTesting.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/base/JobGroup.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "tests/tools/base/StrokeTesting.h"
