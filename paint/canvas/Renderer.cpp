@@ -283,9 +283,12 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   lastRow = std::min(lastRow, nav.GetHeight() - 1);
   if (lastRow < firstRow || nav.GetWidth() <= 0) return 0;
 
+  if (!whole)
+    canvas->GetDirtyColumnsOfRows(firstRow, lastRow, &passValues.columnFirst,
+                                  &passValues.columnLast);
   tCRect glowRect = whole ? tCRect(0, 0, width / 2 + 1, height / 2 + 1)
-                          : tCRect(canvas->GetDirtyColFirst() / 2, canvas->GetDirtyRowFirst() / 2,
-                                   canvas->GetDirtyColLast() / 2 + 1,
+                          : tCRect(passValues.columnFirst / 2, canvas->GetDirtyRowFirst() / 2,
+                                   passValues.columnLast / 2 + 1,
                                    canvas->GetDirtyRowLast() / 2 + 1);
   glowRect = tCRect(glowRect.left - 3, glowRect.top - 3, glowRect.right + 3, glowRect.bottom + 3);
   CImage* glowA = canvas->GetGlowImageA();
