@@ -318,6 +318,8 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   CImNav glowA2(glowA, &glowRect);
   CImNav glowB(canvas->GetGlowImageB(), &glowRect);
   if (!glowA2.IsValid() || !glowB.IsValid()) return kResultOutOfMemory;
+  // No highlight is not a failure: the blur left the rectangle black, and
+  // black adds no glow.
   if (!BlurGlowBands(&glowB, &glowA2)) return 0;
   glowA2.Release();
   glowB.Release();

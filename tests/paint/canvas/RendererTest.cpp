@@ -509,6 +509,35 @@ TEST_F(Renderer, RowSpansWiderThanTheDirtyColumnsRenderAsAFreshWholePass) {
   }
 }
 
+TEST_F(Renderer, AGlowImageThatCannotBeLockedFailsThePass) {
+  // A sparkling dab, so that the pass reaches the blur and the glow's
+  // addition; in one call and in bands.
+  struct SCase {
+    const char* image;
+    int multithreading;
+  };
+  for (const SCase c : {SCase{"A", 0}, SCase{"A", 1}, SCase{"B", 0}, SCase{"B", 1}}) {
+    MakeCanvas(64, 64);
+    ThreadingScope threads(8, c.multithreading);
+    for (int y = 12; y < 52; ++y) {
+      for (int x = 12; x < 52; ++x) {
+        const int r2 = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        if (r2 >= 400) continue;
+        Paint(Layer(0), {x, y, x + 1, y + 1}, Cell(0xFFB08040u, 8 * (400 - r2), 254, 255));
+      }
+    }
+    ASSERT_EQ(RenderWhole(), 0);
+    ASSERT_GT(GlowingPixels(canvas.GetGlowImageB()), 0) << "the dab sparkles";
+    (c.image[0] == 'A' ? canvas.GetGlowImageA() : canvas.GetGlowImageB())->FreePixels();
+    EXPECT_EQ(RenderWhole(), kResultOutOfMemory) << c.image << ", " << c.multithreading;
+    canvas.ResetDirtySpans();
+    canvas.MarkDirtyRect(20, 20, 40, 40);
+    EXPECT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -2, nullptr, 0),
+              kResultOutOfMemory)
+        << c.image << ", " << c.multithreading;
+  }
+}
+
 TEST_F(Renderer, TheVectorStepsDrawWhatThePerPixelFormsDraw) {
   // Wider than two tiles, so that runs end inside a tile; paint of every
   // kind of cell in four layers of different modes, a stroke's tint on one
