@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/MainWindowPlacement.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FolderRef.h"
@@ -119,6 +120,8 @@ class ObservedApp : public CDWKApp {
     if (stand) tCCmdTarget::SetBackboneTarget(stand);
   }
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     if (++ticks == 3) {
       CWinWindow* window = GetMainWindow();
       windowWidth = window->GetWidth();

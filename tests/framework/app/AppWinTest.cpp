@@ -7,6 +7,7 @@
 
 #include "framework/app/App.h"
 #include "framework/app/AppWindowList.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "platform/InstanceLock.h"
@@ -36,6 +37,8 @@ class StepApp : public CApp {
     return failPostInit ? failPostInit : result;
   }
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     log.push_back("tick");
     if (++ticks == quitAfterTicks) RequestQuit();
     return ticks == failTick ? 7 : 0;

@@ -32,9 +32,10 @@ class TickThreadTest : public testing::Test {
     TakeTicks();
     flags.uiThread = platform::CurrentThreadId();
     flags.running = 1;
+    flags.demand = &demand;
   }
   void TearDown() override {
-    flags.running = 0;
+    flags.Stop();
     if (thread.joinable()) thread.join();
     EXPECT_EQ(flags.threadAlive, 0);
     TakeTicks();
@@ -47,6 +48,21 @@ class TickThreadTest : public testing::Test {
     return flags.threadAlive != 0;
   }
 
+  // The UI thread's part for a while: every tick is taken at once and
+  // pending cleared; the number of ticks.
+  int TakeTicksFor(std::chrono::milliseconds span) {
+    int ticks = 0;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const int taken = TakeTicks();
+      ticks += taken;
+      if (taken) flags.pending = 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ticks;
+  }
+
+  CTickDemand demand;
   STickFlags flags;
   std::thread thread;
 };
@@ -61,6 +77,7 @@ TEST_F(TickThreadTest, TheFirstTickWaitsUntilTheLoopHasClearedPending) {
 }
 
 TEST_F(TickThreadTest, ANewTickIsPostedOnlyWhenThePreviousOneWasTaken) {
+  const CTickHold held(1, demand);
   flags.pending = 0;
   StartThread();
   for (int round = 0; round < 3; ++round) {
@@ -80,6 +97,45 @@ TEST_F(TickThreadTest, TheThreadEndsSoonAfterRunningIsCleared) {
   thread.join();
   EXPECT_EQ(flags.threadAlive, 0);
   EXPECT_EQ(TakeTicks(), 0);
+}
+
+TEST_F(TickThreadTest, WithNothingToDoTheThreadSleepsUntilATickIsAskedFor) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1) << "the first tick comes unasked";
+  flags.pending = 0;
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(300)), 0);
+  // Input, or a tick's work that wants the next one: one tick at once.
+  demand.RequestTick();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
+}
+
+TEST_F(TickThreadTest, AHolderGetsEveryTickUntilItLetsGo) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  {
+    const CTickHold held(1, demand);
+    // About one in 3 ms; a loaded machine gives fewer, never none.
+    EXPECT_GT(TakeTicksFor(std::chrono::milliseconds(200)), 5);
+  }
+  // A tick posted just before the release may still come.
+  EXPECT_LE(TakeTicksFor(std::chrono::milliseconds(30)), 1);
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(200)), 0);
+}
+
+TEST_F(TickThreadTest, StopWakesASleepingThread) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  flags.Stop();
+  thread.join();
+  EXPECT_EQ(flags.threadAlive, 0);
 }
 
 }  // namespace
