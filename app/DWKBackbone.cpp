@@ -160,9 +160,8 @@ CToolBase* CDWKBackbone::GetTool(int id, int create) {
 // The automatic painter's step comes before the script's tick; the update
 // transfer's result does not stop the tick.
 int CDWKBackbone::TickWork() {
-  // Playback, the auto painter and transfers go on without input.
-  if (m_autoPainter || m_script.GetMode() == kScriptPlaying || m_update.IsTransferring())
-    TickDemand().RequestTick();
+  // Playback and transfers go on without input.
+  if (m_script.GetMode() == kScriptPlaying || m_update.IsTransferring()) TickDemand().RequestTick();
   m_update.Tick();
   if (m_autoPainter) {
     if (const int result = m_autoPainter->Step()) return result;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/app/TickDemand.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
@@ -112,9 +111,6 @@ int CCanvas::OnViewTick(intptr_t canvasData, CWidget*) {
   auto* canvas = reinterpret_cast<CCanvas*>(canvasData);
   if (!canvas || canvas->viewDragActive) return kResultSuccess;
   auto* selection = dynamic_cast<CSelectionBackdrop*>(canvas->GetViewBackdrop());
-  if (!selection) return kResultSuccess;
-  // The ants march on without input.
-  TickDemand().RequestTick();
-  InvalidateSelectionOutline(canvas, selection, 1, 1);
+  if (selection) InvalidateSelectionOutline(canvas, selection, 1, 1);
   return kResultSuccess;
 }

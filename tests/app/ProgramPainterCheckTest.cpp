@@ -9,6 +9,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
@@ -72,6 +73,8 @@ class PaintingApp : public CDWKApp {
   explicit PaintingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
 
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     const int result = CDWKApp::TickHook();
     CCanvas* canvas = GetBackbone()->GetCanvas();
     platform::headless::HeadlessBackend& backend = m_headless.GetBackend();

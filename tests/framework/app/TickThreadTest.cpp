@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/app/TimeStep.h"
 #include "platform/MessageQueue.h"
 
 namespace {
@@ -136,6 +137,29 @@ TEST_F(TickThreadTest, StopWakesASleepingThread) {
   flags.Stop();
   thread.join();
   EXPECT_EQ(flags.threadAlive, 0);
+}
+
+TEST_F(TickThreadTest, ARunningTimeStepAsksForEachNextTickUntilItEnds) {
+  // A transition's value is read on each tick: the program's own demand.
+  flags.demand = &TickDemand();
+  flags.pending = 0;
+  StartThread();
+  WaitForTicks();
+  flags.pending = 0;
+  TakeTicksFor(std::chrono::milliseconds(50));
+  CTimeStep fade(0.0f, 1.0f, 1.0f, 0.01f, 0);
+  fade.Start(0.0f, 1.0f, 150.0f, 1.0f);
+  int ticks = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (fade.IsRunning() && std::chrono::steady_clock::now() < end) {
+    if (!WaitForTicks()) break;
+    ++ticks;
+    fade.GetValue();
+    flags.pending = 0;
+  }
+  EXPECT_FALSE(fade.IsRunning()) << "the ticks carried it to its end";
+  EXPECT_GT(ticks, 5);
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
 }
 
 }  // namespace
