@@ -35,8 +35,8 @@ class CUpdateClient : public tCCmdTarget {
   int IsTicking() const { return m_ticking; }
   // Whether the ticks have a query or a session to poll.
   bool IsTransferring() const {
-    return m_ticking && (m_manager.GetSession() ||
-                         m_manager.GetState() == CTNUTransferManager::kQuerying);
+    return m_ticking &&
+           (m_manager.GetSession() || m_manager.GetState() == CTNUTransferManager::kQuerying);
   }
 
  private:

@@ -286,10 +286,10 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   if (!whole)
     canvas->GetDirtyColumnsOfRows(firstRow, lastRow, &passValues.columnFirst,
                                   &passValues.columnLast);
-  tCRect glowRect = whole ? tCRect(0, 0, width / 2 + 1, height / 2 + 1)
-                          : tCRect(passValues.columnFirst / 2, canvas->GetDirtyRowFirst() / 2,
-                                   passValues.columnLast / 2 + 1,
-                                   canvas->GetDirtyRowLast() / 2 + 1);
+  tCRect glowRect = whole
+                        ? tCRect(0, 0, width / 2 + 1, height / 2 + 1)
+                        : tCRect(passValues.columnFirst / 2, canvas->GetDirtyRowFirst() / 2,
+                                 passValues.columnLast / 2 + 1, canvas->GetDirtyRowLast() / 2 + 1);
   glowRect = tCRect(glowRect.left - 3, glowRect.top - 3, glowRect.right + 3, glowRect.bottom + 3);
   CImage* glowA = canvas->GetGlowImageA();
   glowRect = {std::max(glowRect.left, 0), std::max(glowRect.top, 0),

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "framework/app/TickDemand.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WindowBase.h"
 #include "framework/base/Result.h"
 #include "framework/text/widgets/RichTextWidget.h"
