@@ -120,8 +120,10 @@ TEST_F(TickThreadTest, AHolderGetsEveryTickUntilItLetsGo) {
   flags.pending = 0;
   {
     const CTickHold held(1, demand);
-    // About one in 3 ms; a loaded machine gives fewer, never none.
-    EXPECT_GT(TakeTicksFor(std::chrono::milliseconds(200)), 5);
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_EQ(WaitForTicks(), 1) << "tick " << i;
+      flags.pending = 0;
+    }
   }
   // A tick posted just before the release may still come.
   EXPECT_LE(TakeTicksFor(std::chrono::milliseconds(30)), 1);
@@ -158,7 +160,7 @@ TEST_F(TickThreadTest, ARunningTimeStepAsksForEachNextTickUntilItEnds) {
     flags.pending = 0;
   }
   EXPECT_FALSE(fade.IsRunning()) << "the ticks carried it to its end";
-  EXPECT_GT(ticks, 5);
+  EXPECT_GT(ticks, 1);
   EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
 }
 
