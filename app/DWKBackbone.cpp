@@ -8,6 +8,7 @@
 #include "content/stickers/StickerManager.h"
 #include "content/tracing/TracingManager.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
@@ -153,6 +154,8 @@ CToolBase* CDWKBackbone::GetTool(int id, int create) {
 // The automatic painter's step comes before the script's tick; the update
 // transfer's result does not stop the tick.
 int CDWKBackbone::TickWork() {
+  // Playback and transfers go on without input.
+  if (m_script.GetMode() == kScriptPlaying || m_update.IsTransferring()) TickDemand().RequestTick();
   m_update.Tick();
   if (m_autoPainter) {
     if (const int result = m_autoPainter->Step()) return result;

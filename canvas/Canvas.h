@@ -222,6 +222,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // The row's dirty span; (INT_MAX, -1) for a clean row or one outside.
   int GetRowSpanFirst(int y) const;
   int GetRowSpanLast(int y) const;
+  // The dirty columns joined with the spans of rows first..last: a fill
+  // widens a row's span by its neighbours' but reports only its own
+  // columns.
+  void GetDirtyColumnsOfRows(int first, int last, int* colFirst, int* colLast) const;
   // The spans as the fills widen them: one entry per row, or null while
   // the canvas has no stores for its rows.
   int* GetRowSpanFirst() override;

@@ -15,6 +15,15 @@ int CCanvas::GetRowSpanLast(int y) const {
   return y >= 0 && y < SpanRows() ? rowSpanLast.GetBuffer()[y] : -1;
 }
 
+void CCanvas::GetDirtyColumnsOfRows(int first, int last, int* colFirst, int* colLast) const {
+  *colFirst = dirtyColFirst;
+  *colLast = dirtyColLast;
+  for (int y = std::max(first, 0); y <= std::min(last, SpanRows() - 1); ++y) {
+    *colFirst = std::min(*colFirst, rowSpanFirst.GetBuffer()[y]);
+    *colLast = std::max(*colLast, rowSpanLast.GetBuffer()[y]);
+  }
+}
+
 int* CCanvas::GetRowSpanFirst() { return SpanRows() == height ? rowSpanFirst.GetBuffer() : nullptr; }
 
 int* CCanvas::GetRowSpanLast() { return SpanRows() == height ? rowSpanLast.GetBuffer() : nullptr; }

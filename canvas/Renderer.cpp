@@ -283,10 +283,13 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   lastRow = std::min(lastRow, nav.GetHeight() - 1);
   if (lastRow < firstRow || nav.GetWidth() <= 0) return 0;
 
-  tCRect glowRect = whole ? tCRect(0, 0, width / 2 + 1, height / 2 + 1)
-                          : tCRect(canvas->GetDirtyColFirst() / 2, canvas->GetDirtyRowFirst() / 2,
-                                   canvas->GetDirtyColLast() / 2 + 1,
-                                   canvas->GetDirtyRowLast() / 2 + 1);
+  if (!whole)
+    canvas->GetDirtyColumnsOfRows(firstRow, lastRow, &passValues.columnFirst,
+                                  &passValues.columnLast);
+  tCRect glowRect = whole
+                        ? tCRect(0, 0, width / 2 + 1, height / 2 + 1)
+                        : tCRect(passValues.columnFirst / 2, canvas->GetDirtyRowFirst() / 2,
+                                 passValues.columnLast / 2 + 1, canvas->GetDirtyRowLast() / 2 + 1);
   glowRect = tCRect(glowRect.left - 3, glowRect.top - 3, glowRect.right + 3, glowRect.bottom + 3);
   CImage* glowA = canvas->GetGlowImageA();
   glowRect = {std::max(glowRect.left, 0), std::max(glowRect.top, 0),
@@ -315,6 +318,8 @@ int CTN3Renderer::RenderRegion(CImage* target, CCanvas* canvas, int whole, int p
   CImNav glowA2(glowA, &glowRect);
   CImNav glowB(canvas->GetGlowImageB(), &glowRect);
   if (!glowA2.IsValid() || !glowB.IsValid()) return kResultOutOfMemory;
+  // No highlight is not a failure: the blur left the rectangle black, and
+  // black adds no glow.
   if (!BlurGlowBands(&glowB, &glowA2)) return 0;
   glowA2.Release();
   glowB.Release();

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -197,6 +198,10 @@ class CTN3Renderer : public tCCmdTarget {
     // The part of glowImageA that the pass clears to black; each band
     // clears its own rows of it before it lights them.
     tCRect glowClear;
+    // The columns of a pass of dirty spans: the dirty columns and every
+    // row's span, so that no row is lit from another pass's heights.
+    int columnFirst = INT_MAX;
+    int columnLast = -1;
   };
 
   // The group rows for every band at the image width, on the calling

@@ -542,8 +542,8 @@ int CTN3Renderer::ShadeRows(SRenderBandScratch* scratch, CCanvas* canvas, CImNav
     band.xs = 0;
     band.xe = band.xMax;
   } else {
-    band.xs = std::max(canvas->GetDirtyColFirst() - 1, 0);
-    band.xe = std::min(band.xMax, canvas->GetDirtyColLast() + 1);
+    band.xs = std::max(passValues.columnFirst - 1, 0);
+    band.xe = std::min(band.xMax, passValues.columnLast + 1);
   }
   band.paperOpacity =
       paper ? 255u : static_cast<uint32_t>(std::clamp(std::nearbyint(layers->GetOpacity() * 255.0f),

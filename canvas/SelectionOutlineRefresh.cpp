@@ -5,6 +5,7 @@
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
 #include "canvas/SelectionViewMapping.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/RectHelpers.h"
@@ -44,6 +45,8 @@ int InvalidateSelectionOutline(CCanvas* canvas, CSelectionBackdrop* backdrop, in
                                int present) {
   if (!canvas || !backdrop || !OutlineShowable(canvas, backdrop)) return kResultSuccess;
   if (PaintedSelectionTool(canvas)) return kResultSuccess;
+  // The ants march on without input.
+  TickDemand().RequestTick();
   CWidget* view = canvas->GetWidget();
   if (g_selectionOverlayShown.exchange(0)) {
     if (view) view->Invalidate(0);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/CmdTarget.h"
 #include "update/TNUTransferManager.h"
 #include "update/UpdateMessages.h"
@@ -32,6 +33,11 @@ class CUpdateClient : public tCCmdTarget {
 
   CTNUTransferManager& GetManager() { return m_manager; }
   int IsTicking() const { return m_ticking; }
+  // Whether the ticks have a query or a session to poll.
+  bool IsTransferring() const {
+    return m_ticking &&
+           (m_manager.GetSession() || m_manager.GetState() == CTNUTransferManager::kQuerying);
+  }
 
  private:
   CTNUTransferManager m_manager;

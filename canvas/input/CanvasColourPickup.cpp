@@ -4,6 +4,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
@@ -78,6 +79,9 @@ int CCanvasPointerInput::SampleColourDrag(CCanvas* canvas) {
   CTabletManager* tablet = app->GetTabletManager();
   if (tablet) tablet->SetStrokeActive(1);
   const ModalScope modal(widget);
+  // The loop waits for messages: the ticks keep it going while the pen
+  // rests.
+  const CTickHold ticks(1);
   tCPoint last(-1, -1);
   do {
     const tCPoint window = PointerInBackdrop(app, backdrop);

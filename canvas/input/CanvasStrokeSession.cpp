@@ -7,6 +7,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
@@ -157,6 +158,9 @@ int CStrokeSession::Run() {
   PressAndHoldGuard pressAndHold(main ? main->GetHandle() : 0);
 
   int failure = kResultSuccess;
+  // The loop waits for messages: the ticks keep it going while the pen
+  // rests.
+  const CTickHold ticks(1);
   while (tablet && tablet->PumpPenEvents()) {
     SPenSample sample;
     const float pressure = MousePressureFor(id, 0);

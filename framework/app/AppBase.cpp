@@ -9,6 +9,7 @@
 #include "framework/app/RealTimeStylusInput.h"
 #include "framework/app/SyncEventHandlerRTS.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/ModalWindows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/SineTable.h"
@@ -114,7 +115,11 @@ int CAppBase::RunTickNow() {
 }
 
 int CAppBase::IsTickReady() { return m_tickReady; }
-void CAppBase::SetTickReady() { m_tickReady = 1; }
+void CAppBase::SetTickReady() {
+  m_tickReady = 1;
+  // The work the ticks skipped meanwhile may be waiting.
+  TickDemand().RequestTick();
+}
 void CAppBase::ClearTickReady() { m_tickReady = 0; }
 
 int CAppBase::DispatchNotification(uint32_t code, tCCmdTarget* sender, int64_t value) {

@@ -33,6 +33,8 @@ int CAppWin::Run(const tCString* commandLine, int showState) {
   m_showState = showState;
   m_tick.running = 1;
   m_tick.uiThread = platform::CurrentThreadId();
+  // The first tick comes unasked, as in every run before.
+  m_tick.demand->RequestTick();
   m_tickThread = std::thread(TickThreadProc, std::ref(m_tick));
   // Nothing here needs a component system started: shortcut resolution and
   // streams work from the start.
@@ -206,6 +208,9 @@ int CAppWin::PumpMessage() {
   m_tick.pending = 0;
   bool tookMore = false;
   for (;;) {
+    // Input, paint or a timer: a tick follows, as it would while ticking;
+    // so does a tick taken here, which is only dispatched.
+    if (tookMore || !IsTickMessage(message)) m_tick.demand->RequestTick();
     platform::DispatchMessage(message);
     if (message.message == ResolverReplyMessage) {
       if (const int result = GetResolver().OnLookupReply(&message)) return result;
@@ -259,6 +264,6 @@ int CAppWin::HasPendingPaint() {
 }
 
 void CAppWin::StopTickThread() {
-  m_tick.running = 0;
+  m_tick.Stop();
   if (m_tickThread.joinable()) m_tickThread.join();
 }

@@ -6,6 +6,7 @@
 
 #include "framework/app/AppWin.h"
 #include "framework/app/GestureTurn.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "platform/MessageQueue.h"
 
@@ -248,6 +249,8 @@ void CSyncEventHandlerRTS::GestureStepLocked() {
 }
 
 void CSyncEventHandlerRTS::QueueLocked(int code) {
+  // The UI thread takes the queue on its ticks, which may be asleep.
+  TickDemand().RequestTick();
   if (code == kEventPress || code == kEventRelease) {
     m_queue.push_back(code);
     return;

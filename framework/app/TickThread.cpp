@@ -17,6 +17,8 @@ void TickThreadProc(STickFlags& flags) {
     Pause();
     while (flags.pending && flags.running) Pause();
     if (!flags.running) break;
+    flags.demand->WaitUntilWanted(flags.running);
+    if (!flags.running) break;
     // Only the thread that turns pending from clear to set posts, so no
     // second tick is posted while one waits.
     int clear = 0;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "framework/app/TickDemand.h"
 #include "platform/Messages.h"
 
 // The tick message: the timer message with this id and lParam 0, posted to
@@ -23,11 +24,19 @@ struct STickFlags {
   std::atomic<int> threadAlive{0};
   std::atomic<int> pending{1};
   std::atomic<platform::ThreadId> uiThread{0xFFFFFFFFu};
+  CTickDemand* demand = &TickDemand();
+
+  // Clears running and wakes the thread should it sleep for want of
+  // demand.
+  void Stop() {
+    running = 0;
+    demand->Interrupt();
+  }
 };
 
 // The tick thread's body: while the running flag is set, posts a tick
 // every 3 ms or so, but only after the previous one was taken (pending
 // cleared by the UI thread), so a busy UI thread lowers the tick rate
-// rather than filling its queue. Ends within about 3 ms of running being
-// cleared.
+// rather than filling its queue, and only while the demand wants ticks:
+// otherwise it sleeps until it does. Ends within about 3 ms of Stop.
 void TickThreadProc(STickFlags& flags);

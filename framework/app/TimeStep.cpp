@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/Easing.h"
 
 namespace {
@@ -34,6 +35,7 @@ int64_t CTimeStep::Start(float from, float to, float duration, float interval) {
     m_current = to;
   }
   m_running = 1;
+  TickDemand().RequestTick();
   return m_timer.Start();
 }
 
@@ -58,6 +60,8 @@ float CTimeStep::GetValue() {
     m_current = m_target;
     return m_target;
   }
+  // Its owner reads it on each tick: the next one is wanted too.
+  TickDemand().RequestTick();
   const float t = (v - m_start) / (m_target - m_start);
   return Shape(v, t);
 }

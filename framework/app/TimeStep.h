@@ -6,7 +6,7 @@
 
 // An animated value: it moves from its start to its target in whole steps
 // of the step interval, shaped by an easing curve, and is asked for its
-// value whenever something redraws.
+// value whenever something redraws. While it runs it asks for ticks.
 class CTimeStep : public tCResourceObject {
  public:
   enum Easing {

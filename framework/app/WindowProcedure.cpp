@@ -79,7 +79,7 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
   switch (message) {
     case kMessageDestroy:
       if (GetMainWindow() == this) {
-        if (CAppWin* appWin = dynamic_cast<CAppWin*>(app)) appWin->GetTickFlags().running = 0;
+        if (CAppWin* appWin = dynamic_cast<CAppWin*>(app)) appWin->GetTickFlags().Stop();
         PostQuitMessage(0);
       }
       return 0;

@@ -11,6 +11,7 @@
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
 #include "framework/app/ProgramEntry.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
@@ -38,6 +39,8 @@ class StartedApp : public CDWKApp {
   explicit StartedApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
   int TickHook() override {
     const int result = CDWKApp::TickHook();
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     if (++ticks != 3) return result;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     if (!paintAndSaveTo.empty()) {

@@ -9,6 +9,7 @@
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "framework/app/PenInputSettings.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FolderRef.h"
@@ -120,6 +121,8 @@ class ObservedApp : public CDWKApp {
     if (stand) tCCmdTarget::SetBackboneTarget(stand);
   }
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     if (++ticks == 3) {
       CWinWindow* window = GetMainWindow();
       windowWidth = window->GetWidth();

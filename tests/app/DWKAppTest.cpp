@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
@@ -37,6 +38,8 @@ namespace {
 class QuittingApp : public CDWKApp {
  public:
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     if (++ticks == 3) {
       hadMainWindow = GetMainWindow() != nullptr && GetMainWindow()->IsOpen();
       RequestQuit();
@@ -247,6 +250,8 @@ TEST_F(DWKAppTest, WithoutTheMainWindowsWidgetsTheStartEndsWithItsBox) {
 class OpeningApp : public CDWKApp {
  public:
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     if (++ticks == 3) {
       CProjectInfo* project = nullptr;
       QueryBackbone(kMessageProject, this, PayloadOf(&project));

@@ -12,6 +12,7 @@
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
@@ -68,6 +69,8 @@ class TransformingApp : public CDWKApp {
       : m_headless(headless) {}
 
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     const int result = CDWKApp::TickHook();
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();

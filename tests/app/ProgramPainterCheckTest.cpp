@@ -12,6 +12,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/input/CanvasPointerInput.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
@@ -72,6 +73,8 @@ class PaintingApp : public CDWKApp {
   explicit PaintingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
 
   int TickHook() override {
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
     const int result = CDWKApp::TickHook();
     CCanvas* canvas = GetBackbone()->GetCanvas();
     platform::headless::HeadlessBackend& backend = m_headless.GetBackend();

@@ -22,6 +22,15 @@ Bands Cut(int first, int last, int minimum, int jobs) {
   return out;
 }
 
+// The pixels of a glow image that are not black.
+int GlowingPixels(CImage* glow) {
+  CImNav nav(glow);
+  int glowing = 0;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x) glowing += (nav.GetRow(y)[x] & 0xFFFFFFu) != 0;
+  return glowing;
+}
+
 Bands Cut8Evenly(int first, int last) {
   Bands out;
   const SRowBandCut cut = CTN3Renderer::CutRowBandsEvenly(first, last, 8, 8);
@@ -428,11 +437,7 @@ TEST_F(Renderer, ALargeGlowIsBlurredInBandsAsInOneCall) {
     return Pixels();
   };
   const std::vector<PixelARGB> inlinePixels = render(0);
-  CImNav blurred(canvas.GetGlowImageB());
-  int glowing = 0;
-  for (int y = 0; y < blurred.GetHeight(); ++y)
-    for (int x = 0; x < blurred.GetWidth(); ++x) glowing += (blurred.GetRow(y)[x] & 0xFFFFFFu) != 0;
-  ASSERT_GT(glowing, 0) << "the dabs sparkle";
+  ASSERT_GT(GlowingPixels(canvas.GetGlowImageB()), 0) << "the dabs sparkle";
   EXPECT_EQ(render(1), inlinePixels);
 }
 
@@ -458,6 +463,78 @@ TEST_F(Renderer, HighlightsLeftInTheGlowImageByAnEarlierPassDoNotGlow) {
     };
     const std::vector<PixelARGB> clean = render(0xFF000000u);
     EXPECT_EQ(render(0xFFFFFFFFu), clean) << "multithreading " << multithreading;
+  }
+}
+
+TEST_F(Renderer, RowSpansWiderThanTheDirtyColumnsRenderAsAFreshWholePass) {
+  // A fill widens each row's span by its neighbours' but reports only its
+  // own columns: the pass must still light the spans from this pass's
+  // heights, grain and glow, not from what an earlier pass left behind.
+  MakeCanvas(120, 90);
+  SetPaper(0xFFF0E8D0u, 200, 0.05f);
+  LayPatternedGrain();
+  Paint(Layer(0), {0, 60, 120, 90}, Cell(0xFF3060A0u, 2500, 120, 0));
+  const tCRect changed(30, 20, 70, 50);
+  for (const int multithreading : {0, 1}) {
+    ThreadingScope threads(8, multithreading);
+    Paint(Layer(0), {0, 0, 120, 60}, Cell(0xFF3060A0u, 0));
+    ASSERT_EQ(RenderWhole(-1), 0);
+    // Sloping paint, and a sparkling dab outside the reported columns.
+    for (int y = changed.top; y < changed.bottom; ++y)
+      for (int x = changed.left; x < changed.right; ++x)
+        Paint(Layer(0), {x, y, x + 1, y + 1}, Cell(0xFFA06030u, 60 * x + 35 * y, 100, 30));
+    for (int y = 27; y < 44; ++y) {
+      for (int x = 32; x < 49; ++x) {
+        const int r2 = (x - 40) * (x - 40) + (y - 35) * (y - 35);
+        if (r2 >= 64) continue;
+        Paint(Layer(0), {x, y, x + 1, y + 1}, Cell(0xFFB08040u, 10 * (400 - r2), 254, 255));
+      }
+    }
+    canvas.ResetDirtySpans();
+    int* spanFirst = canvas.GetRowSpanFirst();
+    int* spanLast = canvas.GetRowSpanLast();
+    ASSERT_TRUE(spanFirst && spanLast);
+    for (int y = changed.top - 1; y <= changed.bottom; ++y) {
+      spanFirst[y] = changed.left - 1;
+      spanLast[y] = changed.right;
+    }
+    canvas.AddDirtyColumns(50, 55);
+    canvas.AddDirtyRows(changed.top - 1, changed.bottom);
+    ASSERT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -1, nullptr, 0), 0);
+    const std::vector<PixelARGB> pass = Pixels();
+    CImNav(canvas.GetCompositeImage()).Fill(0);
+    ASSERT_EQ(RenderWhole(-1), 0);
+    EXPECT_EQ(pass, Pixels()) << "multithreading " << multithreading;
+    ASSERT_GT(GlowingPixels(canvas.GetGlowImageB()), 0) << "the dab sparkles";
+  }
+}
+
+TEST_F(Renderer, AGlowImageThatCannotBeLockedFailsThePass) {
+  // A sparkling dab, so that the pass reaches the blur and the glow's
+  // addition; in one call and in bands.
+  struct SCase {
+    const char* image;
+    int multithreading;
+  };
+  for (const SCase c : {SCase{"A", 0}, SCase{"A", 1}, SCase{"B", 0}, SCase{"B", 1}}) {
+    MakeCanvas(64, 64);
+    ThreadingScope threads(8, c.multithreading);
+    for (int y = 12; y < 52; ++y) {
+      for (int x = 12; x < 52; ++x) {
+        const int r2 = (x - 32) * (x - 32) + (y - 32) * (y - 32);
+        if (r2 >= 400) continue;
+        Paint(Layer(0), {x, y, x + 1, y + 1}, Cell(0xFFB08040u, 8 * (400 - r2), 254, 255));
+      }
+    }
+    ASSERT_EQ(RenderWhole(), 0);
+    ASSERT_GT(GlowingPixels(canvas.GetGlowImageB()), 0) << "the dab sparkles";
+    (c.image[0] == 'A' ? canvas.GetGlowImageA() : canvas.GetGlowImageB())->FreePixels();
+    EXPECT_EQ(RenderWhole(), kResultOutOfMemory) << c.image << ", " << c.multithreading;
+    canvas.ResetDirtySpans();
+    canvas.MarkDirtyRect(20, 20, 40, 40);
+    EXPECT_EQ(renderer.RenderRegion(canvas.GetCompositeImage(), &canvas, 0, 0, -2, nullptr, 0),
+              kResultOutOfMemory)
+        << c.image << ", " << c.multithreading;
   }
 }
 

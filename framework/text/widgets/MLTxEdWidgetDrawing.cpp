@@ -4,6 +4,7 @@
 // caret by inverting pixels.
 #include <algorithm>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/text/widgets/MLTxEdWidget.h"
@@ -104,6 +105,8 @@ int CMLTxEdWidget::HideCaret(int present) {
 int CMLTxEdWidget::OnTick() {
   const auto* backdrop = dynamic_cast<CBackdrop*>(GetBackdrop());
   if (!backdrop || backdrop->GetFocusedWidget() != this) return kResultSuccess;
+  // A focused caret blinks: it wants every tick.
+  TickDemand().RequestTick();
   // The blink is looked at on every 16th tick only.
   if (m_tickCounter++ % 16 != 0) return kResultSuccess;
   const float value = m_blinkTrack.IsRunning() ? m_blinkTrack.GetValue() : m_blinkTrack.GetEnd();

@@ -6,6 +6,7 @@
 
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/WindowBase.h"
 #include "framework/base/Result.h"
 #include "framework/text/widgets/RichTextWidget.h"
@@ -228,6 +229,8 @@ bool CRichTextWidget::IsFocusWidget() {
 
 int CRichTextWidget::OnTick() {
   if (!IsFocusWidget()) return kResultSuccess;
+  // A focused caret blinks: it wants every tick.
+  TickDemand().RequestTick();
   if (m_tickCount++ % 16 != 0) return kResultSuccess;
   // A track without time to move in would blink by no rule: the caret
   // then stays shown.

@@ -2,6 +2,7 @@
 // scrolling of the label that keeps the caret inside the field.
 #include <cmath>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
@@ -66,6 +67,8 @@ int CTxEdWidget::ShowCaret(int restart) {
 
 int CTxEdWidget::OnTick() {
   if (!GetParent() || !IsBackdropFocus()) return kResultSuccess;
+  // A focused caret blinks: it wants every tick.
+  TickDemand().RequestTick();
   const float value = m_blinkTrack.IsRunning() ? m_blinkTrack.GetValue() : m_blinkTrack.GetEnd();
   const int phase = static_cast<int>(value);
   if (phase != m_caretHidden) {

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/app/App.h"
 #include "framework/app/AppWindowList.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
 #include "platform/InstanceLock.h"
@@ -37,6 +41,8 @@ class StepApp : public CApp {
     return failPostInit ? failPostInit : result;
   }
   int TickHook() override {
+    // Counting ticks, it wants every one unless told otherwise.
+    if (asksForTicks) TickDemand().RequestTick();
     log.push_back("tick");
     if (++ticks == quitAfterTicks) RequestQuit();
     return ticks == failTick ? 7 : 0;
@@ -51,7 +57,8 @@ class StepApp : public CApp {
   std::vector<std::string> log;
   int failResources = 0, failInstance = 0, failPostInit = 0, failExit = 0, failTick = 0;
   int quitAfterTicks = 3;
-  int ticks = 0;
+  int asksForTicks = 1;
+  std::atomic<int> ticks = 0;
 };
 
 class AppWinTest : public ScratchFolderTest {
@@ -90,6 +97,25 @@ TEST_F(AppWinTest, RunsTheStartUpStepsInOrderTicksAndQuitsCleanlyWhenAsked) {
   EXPECT_EQ(app.IsComInitialized(), 1);
   EXPECT_GE(ProcessorCount, 1);
   EXPECT_TRUE(BoxTexts().empty());
+}
+
+TEST_F(AppWinTest, AnIdleLoopSleepsUntilAMessageComesAndThenTicksAtOnce) {
+  StepApp app;
+  app.asksForTicks = 0;
+  app.quitAfterTicks = 2;
+  const platform::ThreadId ui = platform::CurrentThreadId();
+  int ticksWhileIdle = -1;
+  std::thread input([&] {
+    for (int i = 0; i < 5000 && app.ticks == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ticksWhileIdle = app.ticks;
+    platform::PostThreadMessage(ui, platform::kMessageApp + 1, 0, 0);
+  });
+  EXPECT_EQ(Run(app), 0);
+  input.join();
+  EXPECT_EQ(ticksWhileIdle, 1) << "only the first tick comes unasked";
+  EXPECT_EQ(app.ticks, 2) << "the message brought the quitting tick";
 }
 
 TEST_F(AppWinTest, AFailedStepIsReportedAndTheRunEndsWithANonZeroCode) {

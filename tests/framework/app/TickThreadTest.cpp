@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/app/TimeStep.h"
 #include "platform/MessageQueue.h"
 
 namespace {
@@ -32,9 +33,10 @@ class TickThreadTest : public testing::Test {
     TakeTicks();
     flags.uiThread = platform::CurrentThreadId();
     flags.running = 1;
+    flags.demand = &demand;
   }
   void TearDown() override {
-    flags.running = 0;
+    flags.Stop();
     if (thread.joinable()) thread.join();
     EXPECT_EQ(flags.threadAlive, 0);
     TakeTicks();
@@ -47,6 +49,21 @@ class TickThreadTest : public testing::Test {
     return flags.threadAlive != 0;
   }
 
+  // The UI thread's part for a while: every tick is taken at once and
+  // pending cleared; the number of ticks.
+  int TakeTicksFor(std::chrono::milliseconds span) {
+    int ticks = 0;
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+      const int taken = TakeTicks();
+      ticks += taken;
+      if (taken) flags.pending = 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ticks;
+  }
+
+  CTickDemand demand;
   STickFlags flags;
   std::thread thread;
 };
@@ -61,6 +78,7 @@ TEST_F(TickThreadTest, TheFirstTickWaitsUntilTheLoopHasClearedPending) {
 }
 
 TEST_F(TickThreadTest, ANewTickIsPostedOnlyWhenThePreviousOneWasTaken) {
+  const CTickHold held(1, demand);
   flags.pending = 0;
   StartThread();
   for (int round = 0; round < 3; ++round) {
@@ -80,6 +98,70 @@ TEST_F(TickThreadTest, TheThreadEndsSoonAfterRunningIsCleared) {
   thread.join();
   EXPECT_EQ(flags.threadAlive, 0);
   EXPECT_EQ(TakeTicks(), 0);
+}
+
+TEST_F(TickThreadTest, WithNothingToDoTheThreadSleepsUntilATickIsAskedFor) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1) << "the first tick comes unasked";
+  flags.pending = 0;
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(300)), 0);
+  // Input, or a tick's work that wants the next one: one tick at once.
+  demand.RequestTick();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
+}
+
+TEST_F(TickThreadTest, AHolderGetsEveryTickUntilItLetsGo) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  {
+    const CTickHold held(1, demand);
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_EQ(WaitForTicks(), 1) << "tick " << i;
+      flags.pending = 0;
+    }
+  }
+  // A tick posted just before the release may still come.
+  EXPECT_LE(TakeTicksFor(std::chrono::milliseconds(30)), 1);
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(200)), 0);
+}
+
+TEST_F(TickThreadTest, StopWakesASleepingThread) {
+  flags.pending = 0;
+  StartThread();
+  EXPECT_EQ(WaitForTicks(), 1);
+  flags.pending = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  flags.Stop();
+  thread.join();
+  EXPECT_EQ(flags.threadAlive, 0);
+}
+
+TEST_F(TickThreadTest, ARunningTimeStepAsksForEachNextTickUntilItEnds) {
+  // A transition's value is read on each tick: the program's own demand.
+  flags.demand = &TickDemand();
+  flags.pending = 0;
+  StartThread();
+  WaitForTicks();
+  flags.pending = 0;
+  TakeTicksFor(std::chrono::milliseconds(50));
+  CTimeStep fade(0.0f, 1.0f, 1.0f, 0.01f, 0);
+  fade.Start(0.0f, 1.0f, 150.0f, 1.0f);
+  int ticks = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (fade.IsRunning() && std::chrono::steady_clock::now() < end) {
+    if (!WaitForTicks()) break;
+    ++ticks;
+    fade.GetValue();
+    flags.pending = 0;
+  }
+  EXPECT_FALSE(fade.IsRunning()) << "the ticks carried it to its end";
+  EXPECT_GT(ticks, 1);
+  EXPECT_EQ(TakeTicksFor(std::chrono::milliseconds(100)), 0);
 }
 
 }  // namespace
