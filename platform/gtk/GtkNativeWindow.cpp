@@ -427,8 +427,13 @@ gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer sel
   return FALSE;
 }
 
-gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer self) {
+gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self) {
   GtkNativeWindow& window = Self(self);
+  // Only the pointer grab that the program took counts, and only when it
+  // went elsewhere: a grab of the program's own (grab_window set) takes
+  // over the press, and the press's implicit grab gives way to the
+  // program's.
+  if (event->keyboard || event->implicit || event->grab_window) return FALSE;
   if (GetCapture() == window.m_handle) window.Post(kMessageCaptureLost, 0, 0);
   return FALSE;
 }
