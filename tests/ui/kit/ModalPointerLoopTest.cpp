@@ -110,6 +110,41 @@ TEST_F(ModalPointerLoopTest, AWidgetDeletedByItsStepEndsTheLoop) {
   EXPECT_EQ(Widget(kPushId), nullptr);
 }
 
+// Moves queued while the loop waited reach the widget as one, the newest.
+TEST_F(ModalPointerLoopTest, QueuedMovesAreCoalesced) {
+  CWidget* widget = Widget(kPushId);
+  std::vector<tCPoint> moves;
+  widget->SetMouseMoveHandler(
+      [](intptr_t data, CWidget* w, CWidget** handled, tCPoint point) {
+        reinterpret_cast<std::vector<tCPoint>*>(data)->push_back(point);
+        *handled = w;
+        return 0;
+      },
+      reinterpret_cast<intptr_t>(&moves));
+  widget->EnableEvents(kEventMouseMove, 1);
+  backend().InjectMouseButton(handle, 0, true, 30, 30);
+  platform::headless::RunUntilIdle(100);
+  for (int x = 31; x <= 35; ++x) backend().InjectMouseMove(handle, x, 30);
+  // The first pass lets the button go.
+  struct SRelease {
+    platform::headless::HeadlessBackend* backend;
+    platform::WindowHandle window;
+  } release{&backend(), handle};
+  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
+      widget, CModalPointerLoop::kLeftButton,
+      [](intptr_t data, CWidget*) {
+        auto& r = *reinterpret_cast<SRelease*>(data);
+        r.backend->InjectMouseButton(r.window, 0, false, 35, 30);
+        return 0;
+      },
+      reinterpret_cast<intptr_t>(&release));
+  EXPECT_TRUE(end.released);
+  ASSERT_EQ(moves.size(), 1u);
+  // In the widget's own coordinates: it stands at (20, 20).
+  EXPECT_EQ(moves[0].x, 15);
+  EXPECT_EQ(moves[0].y, 10);
+}
+
 TEST_F(ModalPointerLoopTest, ANullWidgetIsRefused) {
   EXPECT_EQ(CModalPointerLoop::Run(nullptr, CModalPointerLoop::kLeftButton).result, 6);
 }

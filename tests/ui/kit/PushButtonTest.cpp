@@ -1,3 +1,4 @@
+#include "framework/imaging/ImageList.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -198,7 +199,40 @@ TEST_F(PushButtonTest, TheTintBroadcastColoursTheGlow) {
   EXPECT_EQ(glow->GetGradient().GetPoint(0).colour, blue);
 }
 
-TEST_F(PushButtonTest, AStateImageListShowsItsFramesAndAMissingOneHides) {
+TEST_F(PushButtonTest, AStateImageListShowsItsFrames) {
+  auto* list = new tCImageList8();
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(list->AddImage(new CImage8(12, 10)), 0);
+  list->SetId(777);
+  ASSERT_EQ(app.AddResource(0, list), 0);
+  CTN3PushButton* button = Bind<CTN3PushButton>(kPushId, 777);
+  auto* state =
+      dynamic_cast<CMaskWidget*>(button->GetWidget()->FindChildById(CTN3PushButton::kStateImageId));
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->IsVisible(), 1);
+  EXPECT_EQ(state->GetImageList(), list);
+  EXPECT_EQ(state->GetWidth(), 12);
+  EXPECT_EQ(state->GetHeight(), 10);
+  EXPECT_EQ(state->GetImageIndex(), 0);
+  EXPECT_EQ(button->SetChildImageFrame(1, 0), 0);
+  EXPECT_EQ(state->GetImageIndex(), 1);
+  // Outside the list nothing changes.
+  EXPECT_EQ(button->SetChildImageFrame(2, 0), 0);
+  EXPECT_EQ(button->SetChildImageFrame(-1, 0), 0);
+  EXPECT_EQ(state->GetImageIndex(), 1);
+}
+
+TEST_F(PushButtonTest, AStateImageIsFittedIntoTheButton) {
+  auto* picture = new CImage8(100, 16);
+  picture->SetId(778);
+  ASSERT_EQ(app.AddResource(1, picture), 0);
+  CTN3PushButton* button = Bind<CTN3PushButton>(kPushId, 778);
+  CWidget* state = button->GetWidget()->FindChildById(CTN3PushButton::kStateImageId);
+  EXPECT_EQ(state->IsVisible(), 1);
+  EXPECT_EQ(state->GetWidth(), 80);
+  EXPECT_EQ(state->GetHeight(), 16);
+}
+
+TEST_F(PushButtonTest, AMissingStateImageHides) {
   // No image of that id: the state image hides.
   CTN3PushButton* button = Bind<CTN3PushButton>(kPushId, 4242);
   CWidget* state = button->GetWidget()->FindChildById(CTN3PushButton::kStateImageId);
