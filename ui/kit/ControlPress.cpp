@@ -14,7 +14,18 @@ CTN2Control* ControlOf(intptr_t data) { return reinterpret_cast<CTN2Control*>(da
 
 bool CTN2Control::IsUnderPointer(CWidget* widget) {
   CWidget* root = widget ? widget->GetBackdrop() : nullptr;
-  CWidget* hover = root ? static_cast<CBackdrop*>(root)->GetHoverWidget() : nullptr;
+  if (!root) return false;
+  auto* backdrop = static_cast<CBackdrop*>(root);
+  CWidget* hover = backdrop->GetHoverWidget();
+  // A backdrop that does not track the hover is asked where the pointer is
+  // now.
+  CAppBase* app = GetApp();
+  if (!backdrop->IsHoverTracking() && app) {
+    tCPoint point;
+    app->GetCursorPos(point);
+    backdrop->ScreenToLocalPoint(point);
+    hover = backdrop->HitWidgetAt(point);
+  }
   return hover && (hover == widget || hover->IsDescendantOf(widget));
 }
 

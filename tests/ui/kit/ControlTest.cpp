@@ -97,6 +97,19 @@ TEST_F(ControlTest, AClickReportsTheReleasePointInTheWidgetsCoordinates) {
   EXPECT_EQ(owner.heard.back().point.y, button->GetWidget()->GetHeight() / 2 - 4);
 }
 
+// A backdrop that does not track the hover is asked where the pointer is.
+TEST_F(ControlTest, AClickCountsWhereThePointerIsWithoutHoverTracking) {
+  backdrop->SetHoverTracking(0);
+  CTN3PushButton* button = Bind<CTN3PushButton>(kPushId);
+  button->SetCommandId(static_cast<int>(kCommand));
+  const tCPoint on = CentreOf(button->GetWidget());
+  Script({Step::Button(0, true, on.x, on.y), Step::Button(0, false, on.x, on.y)});
+  EXPECT_EQ(manager.ran, std::vector<uint32_t>{kCommand});
+  manager.ran.clear();
+  Script({Step::Button(0, true, on.x, on.y), Step::Move(10, 180), Step::Button(0, false, 10, 180)});
+  EXPECT_TRUE(manager.ran.empty());
+}
+
 TEST_F(ControlTest, AnOwnerThatTakesThePressStopsTheClick) {
   CTN2Button* button = Bind<CTN2Button>(kFadingPlainId);
   button->SetCommandId(static_cast<int>(kCommand));
