@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -35,6 +36,10 @@ std::atomic<int> gResolutionRequests{0};
 
 }  // namespace
 
+void Clock::Sleep(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 void SetClock(Clock* clock) { gClock = clock; }
 
 Clock& GetClock() {
@@ -45,6 +50,7 @@ Clock& GetClock() {
 uint32_t MonotonicMilliseconds() { return GetClock().Milliseconds(); }
 int64_t MonotonicMicroseconds() { return GetClock().Microseconds(); }
 int64_t CalendarSeconds() { return GetClock().CalendarSeconds(); }
+void SleepMilliseconds(int milliseconds) { GetClock().Sleep(milliseconds); }
 
 void BeginTimerResolution() { ++gResolutionRequests; }
 void EndTimerResolution() { --gResolutionRequests; }

@@ -14,6 +14,8 @@ class Clock {
   virtual int64_t Microseconds() = 0;
   // Calendar time, seconds since 1970.
   virtual int64_t CalendarSeconds() = 0;
+  // Lets the time pass; the system clock sleeps the calling thread.
+  virtual void Sleep(int milliseconds);
 };
 
 // The clock is not owned; null returns to the system clock. Set it before
@@ -25,6 +27,8 @@ Clock& GetClock();
 uint32_t MonotonicMilliseconds();
 int64_t MonotonicMicroseconds();
 int64_t CalendarSeconds();
+// Waits on the installed clock: a fake clock moves on instead.
+void SleepMilliseconds(int milliseconds);
 
 // Requests of a 1 ms timer resolution. The Linux timers have it anyway, so
 // only the count of open requests is kept, which shows that every request

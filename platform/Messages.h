@@ -75,6 +75,10 @@ inline constexpr uint32_t kMessageMiddleButtonDoubleClick = 0x0209;
 // from the user), the button bits in the low 16; lParam the SCREEN point.
 inline constexpr uint32_t kMessageMouseWheel = 0x020A;
 inline constexpr uint32_t kMessageMouseHWheel = 0x020E;
+// The pointer grab of the window was taken away (another program grabbed
+// it, or the program lost the focus while the pointer was outside its
+// windows): a held button's release will not come.
+inline constexpr uint32_t kMessageCaptureLost = 0x0215;
 inline constexpr uint32_t kMessageMouseFirst = 0x0200;
 inline constexpr uint32_t kMessageMouseLast = 0x020E;
 // wParam a drop handle (platform/FileDrop.h), which the receiver finishes.

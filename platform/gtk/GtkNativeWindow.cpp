@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Cursor.h"
 #include "platform/FileDrop.h"
 #include "platform/FrontPixels.h"
 #include "platform/MessageQueue.h"
@@ -105,6 +106,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   g_signal_connect(m_window, "key-release-event", G_CALLBACK(OnKey), this);
   g_signal_connect(m_window, "focus-in-event", G_CALLBACK(OnFocus), this);
   g_signal_connect(m_window, "focus-out-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(m_window, "grab-broken-event", G_CALLBACK(OnGrabBroken), this);
   g_signal_connect(m_window, "delete-event", G_CALLBACK(OnDelete), this);
   g_signal_connect(m_window, "configure-event", G_CALLBACK(OnConfigure), this);
   g_signal_connect(m_window, "window-state-event", G_CALLBACK(OnWindowState), this);
@@ -417,8 +419,35 @@ gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer sel
     gtk_im_context_focus_out(window.m_inputMethod);
     window.m_keysHeld.clear();
     window.m_shared.activation.OnFocusOut(window.m_handle);
+    // The release of a press that left the window goes to whoever has the
+    // focus now: the press loop is told that it will not come.
+    if (GetCapture() == window.m_handle && window.IsPointerOutside())
+      window.Post(kMessageCaptureLost, 0, 0);
   }
   return FALSE;
+}
+
+gboolean GtkNativeWindow::OnGrabBroken(GtkWidget*, GdkEventGrabBroken* event, gpointer self) {
+  GtkNativeWindow& window = Self(self);
+  // Only the pointer grab that the program took counts, and only when it
+  // went elsewhere: a grab of the program's own (grab_window set) takes
+  // over the press, and the press's implicit grab gives way to the
+  // program's.
+  if (event->keyboard || event->implicit || event->grab_window) return FALSE;
+  if (GetCapture() == window.m_handle) window.Post(kMessageCaptureLost, 0, 0);
+  return FALSE;
+}
+
+bool GtkNativeWindow::IsPointerOutside() const {
+  GdkWindow* native = m_area ? gtk_widget_get_window(m_area) : nullptr;
+  GdkDisplay* display = native ? gdk_window_get_display(native) : nullptr;
+  GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer) return true;
+  int x = 0;
+  int y = 0;
+  gdk_window_get_device_position(native, pointer, &x, &y, nullptr);
+  return x < 0 || y < 0 || x >= gdk_window_get_width(native) || y >= gdk_window_get_height(native);
 }
 
 gboolean GtkNativeWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {

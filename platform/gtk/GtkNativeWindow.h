@@ -75,6 +75,9 @@ class GtkNativeWindow {
   static gboolean OnKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static void OnCommit(GtkIMContext* context, const char* text, gpointer self);
   static gboolean OnFocus(GtkWidget* widget, GdkEventFocus* event, gpointer self);
+  static gboolean OnGrabBroken(GtkWidget* widget, GdkEventGrabBroken* event, gpointer self);
+  // Whether the pointer lies outside the window's client area.
+  bool IsPointerOutside() const;
   static gboolean OnDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static gboolean OnConfigure(GtkWidget* widget, GdkEventConfigure* event, gpointer self);
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);

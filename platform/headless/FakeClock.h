@@ -15,6 +15,11 @@ class FakeClock final : public Clock {
   int64_t Microseconds() override { return m_microseconds; }
   int64_t CalendarSeconds() override { return kCalendarStart + m_microseconds / 1000000; }
 
+  // A wait on the fake clock is its advance, so that loops that wait see
+  // time pass without taking any.
+  void Sleep(int milliseconds) override {
+    if (milliseconds > 0) AdvanceMilliseconds(milliseconds);
+  }
   void AdvanceMilliseconds(int64_t milliseconds) { m_microseconds += milliseconds * 1000; }
   void AdvanceMicroseconds(int64_t microseconds) { m_microseconds += microseconds; }
 

@@ -309,4 +309,9 @@ void HeadlessBackend::InjectPlacement(WindowHandle window, const WindowRect& cli
 
 void HeadlessBackend::InjectActivation(WindowHandle window) { ReportActiveWindow(window); }
 
+void HeadlessBackend::InjectCaptureLost(WindowHandle window) {
+  m_capturedWindow = 0;
+  PostMessage(window, kMessageCaptureLost, 0, 0);
+}
+
 }  // namespace platform::headless

@@ -115,6 +115,9 @@ class HeadlessBackend final : public Backend {
   void InjectPlacement(WindowHandle window, const WindowRect& clientScreen, uintptr_t sizeKind);
   // The display activated the window (0: another program).
   void InjectActivation(WindowHandle window);
+  // The display took the pointer grab away: the buttons stay as they are,
+  // their releases lost.
+  void InjectCaptureLost(WindowHandle window);
 
   // One step of a pen timeline. The point is in client pixels of the
   // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright
@@ -139,9 +142,9 @@ class HeadlessBackend final : public Backend {
   // One step of a scripted input timeline (client pixels of the window):
   // the pointer moves there, a mouse button (0 left, 1 right, 2 middle) or
   // a virtual key goes down or up, the pen or a finger does what its step
-  // says. The pointer moves with a button too.
+  // says, or the pointer grab is lost. The pointer moves with a button too.
   struct InputStep {
-    enum class Kind { kMove, kButton, kKey, kPen, kTouch };
+    enum class Kind { kMove, kButton, kKey, kPen, kTouch, kCaptureLost };
     Kind kind = Kind::kMove;
     int x = 0;
     int y = 0;
@@ -163,6 +166,7 @@ class HeadlessBackend final : public Backend {
     static InputStep Touch(const TouchStep& touch) {
       return {Kind::kTouch, touch.x, touch.y, 0, false, {}, touch};
     }
+    static InputStep CaptureLost() { return {Kind::kCaptureLost, 0, 0, 0, false, {}, {}}; }
   };
   // Queues the steps behind those still to come. Each arrives on its own
   // when the UI thread waits for a message or looks ahead and finds none,

@@ -37,6 +37,9 @@ bool HeadlessBackend::DeliverNextStep() {
     case InputStep::Kind::kTouch:
       InjectTouch(next.window, step.touch);
       break;
+    case InputStep::Kind::kCaptureLost:
+      InjectCaptureLost(next.window);
+      break;
   }
   return true;
 }

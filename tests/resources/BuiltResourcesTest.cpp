@@ -21,6 +21,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
+#include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
 #include "framework/text/TextRenderer.h"
 #include "framework/widgets/Widget.h"
@@ -33,6 +34,7 @@
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/kit/PushButton.h"
 
 // The resource folder this build made, read with the program's own loaders.
 
@@ -184,6 +186,18 @@ TEST_F(BuiltResourcesStartUp, EveryWidgetRecordLoadsThroughTheFactory) {
   }
   FreeCodecTables();
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+}
+
+TEST_F(BuiltResourcesStartUp, EveryPushButtonSkinHasASizeThatTakesIt) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (const int id : {130001, 130003, 130004, 130005, 130006, 130007, 130009}) {
+    const CImage* skin = GetImageResource(id, nullptr, nullptr);
+    ASSERT_NE(skin, nullptr) << id;
+    // A button as long as the skin takes that very skin.
+    const int alt = id == 130006 ? 1 : 0;
+    EXPECT_EQ(CTN3PushButton::SkinIdForSize(skin->GetWidth(), skin->GetHeight(), alt), id);
+  }
 }
 
 TEST_F(BuiltResourcesStartUp, TheRendererFindsItsReflectionMap) {

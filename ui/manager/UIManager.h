@@ -193,6 +193,19 @@ class CTN3UIManager : public tCCmdTarget {
   // exist.
   virtual int FindShortcutKey(uint32_t command);
 
+  // The tool tip. Its popup comes with its own issue; until then a request
+  // is only recorded. Texts beginning "%%" are ignored; 0.
+  int ShowToolTip(const tCString& text);
+  int ShowToolTipString(int stringId);
+  // Closes the tip when it is shown; immediately skips its transition.
+  int HideToolTip(int immediately, int data);
+  int IsToolTipShown() const { return m_toolTipShown; }
+  const tCString& GetToolTipText() const { return m_toolTipText; }
+  int GetToolTipRequestCount() const { return m_toolTipRequests; }
+  // Milliseconds of rest before a control's tool tip is shown.
+  int GetToolTipDelay() const { return m_toolTipDelay; }
+  void SetToolTipDelay(int milliseconds) { m_toolTipDelay = milliseconds; }
+
   // Settings.
   int GetCurrentTool() const { return m_currentTool; }
   void SetCurrentTool(int toolId) { m_currentTool = toolId; }
@@ -257,6 +270,11 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
+
+  int m_toolTipShown = 0;
+  tCString m_toolTipText;
+  int m_toolTipRequests = 0;
+  int m_toolTipDelay = 500;
 };
 
 // The application's interface manager, registered by its owner for its

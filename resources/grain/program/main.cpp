@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -8,10 +9,12 @@
 #include "framework/imaging/Image.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
 
-// tintora-grain <grain.png> <reflection.png>: draws the default paper
-// grain and the renderer's environment map as PNGs for the resource
+// tintora-grain <grain.png> <reflection.png> <skin folder>: draws the
+// default paper grain, the renderer's environment map and the push-button
+// skins (PushButtonSkin<id>.png in the folder) as PNGs for the resource
 // compiler to embed.
 
 namespace {
@@ -20,12 +23,26 @@ constexpr int kGrainSize = 256;
 constexpr uint32_t kGrainSeed = 80;
 constexpr int kReflectionSize = 64;
 
-bool Save(CImage8* image, const char* path) {
+// The push-button skins by image id: three times as long as they are
+// thick, so that their ends are a third of them.
+struct SSkin {
+  int id;
+  int width;
+  int height;
+  bool alternative;
+};
+constexpr SSkin kSkins[] = {
+    {130001, 72, 24, false},  {130003, 90, 30, false},  {130004, 30, 90, false},
+    {130005, 120, 40, false}, {130006, 120, 40, true},  {130007, 150, 50, false},
+    {130009, 180, 60, false},
+};
+
+bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
   const tCFRef output(tCString(platform::FromDiskPath(path).c_str()));
   if (!image || file.Open(&output, kFileWrite) ||
       SaveImageToStream(&file, image, tCString(u"PNG"), ImageSaveOptions()) || file.Close()) {
-    std::fprintf(stderr, "tintora-grain: %s cannot be written\n", path);
+    std::fprintf(stderr, "tintora-grain: %s cannot be written\n", path.c_str());
     return false;
   }
   return true;
@@ -34,12 +51,19 @@ bool Save(CImage8* image, const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: tintora-grain <grain.png> <reflection.png>\n", stderr);
+  if (argc != 4) {
+    std::fputs("usage: tintora-grain <grain.png> <reflection.png> <skin folder>\n", stderr);
     return 2;
   }
   BuildCodecTables();
   std::unique_ptr<CImage8> grain(MakePaperGrain(kGrainSize, kGrainSeed));
   std::unique_ptr<CImage8> reflection(MakeReflectionMap(kReflectionSize));
-  return Save(grain.get(), argv[1]) && Save(reflection.get(), argv[2]) ? 0 : 1;
+  if (!Save(grain.get(), argv[1]) || !Save(reflection.get(), argv[2])) return 1;
+  for (const SSkin& skin : kSkins) {
+    std::unique_ptr<CImage> image(MakePushButtonSkin(skin.width, skin.height, skin.alternative));
+    const std::string path =
+        std::string(argv[3]) + "/PushButtonSkin" + std::to_string(skin.id) + ".png";
+    if (!Save(image.get(), path)) return 1;
+  }
+  return 0;
 }

@@ -247,6 +247,40 @@ TEST_F(GtkSmokeTest, AWidgetTreeShowsAndRepaintsTheWidgetAClickChanged) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+// The press loop holds the pointer while the button is down, wherever the
+// pointer goes, and tells a release over the widget from one elsewhere.
+TEST_F(GtkSmokeTest, APressLoopHoldsThePointerUntilTheRelease) {
+  const std::filesystem::path log = m_folder / "press.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PRESS_PROBE}, Environment(), log.string()));
+  const std::string window = FindWindow("gtk press probe");
+  ASSERT_FALSE(window.empty()) << "no window appeared";
+  ASSERT_TRUE(ShowsColour(window, 120, 80, 0x20C040)) << "the panel was not presented";
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 20s);
+  };
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  ASSERT_TRUE(logged("held\n")) << FileContent(log);
+  // Out of the window the loop goes on: the pointer is held.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "400", "300"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "130", "90"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "400", "300"}), 0);
+  EXPECT_EQ(FileContent(log).find("released"), std::string::npos) << FileContent(log);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_TRUE(logged("released outside\n")) << FileContent(log);
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "120", "80"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "125", "85"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_TRUE(logged("released over\n")) << FileContent(log);
+  EXPECT_EQ(FileContent(log).find("lost"), std::string::npos) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 TEST_F(GtkSmokeTest, ATableAndANoteFieldShowTheirRowsAndSelectAsTheUserSeesThem) {
   const std::filesystem::path log = m_folder / "edit-field.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_EDIT_FIELD_PROBE}, Environment(), log.string()));

@@ -274,6 +274,36 @@ TEST(HeadlessBackend, TheFakeClockMovesOnlyWhenAdvancedAndWrapsItsMilliseconds) 
   EXPECT_LT(platform::MonotonicMilliseconds() - before, 60000u);
 }
 
+TEST(HeadlessBackend, AWaitOnTheFakeClockIsItsAdvance) {
+  HeadlessPlatform headless;
+  const int64_t start = platform::MonotonicMicroseconds();
+  platform::SleepMilliseconds(3);
+  EXPECT_EQ(platform::MonotonicMicroseconds() - start, 3000);
+  platform::SleepMilliseconds(0);
+  platform::SleepMilliseconds(-5);
+  EXPECT_EQ(platform::MonotonicMicroseconds() - start, 3000);
+}
+
+// The grab taken away: the window hears of it, and the button stays down
+// as its release never came.
+TEST(HeadlessBackend, AScriptedLostGrabTellsTheWindowAndKeepsTheButtons) {
+  HeadlessPlatform headless;
+  HeadlessBackend& backend = headless.GetBackend();
+  using Step = HeadlessBackend::InputStep;
+  const platform::WindowHandle window = platform::CreateWindowHandle(Ignore, nullptr, {50, 50, u""});
+  backend.CapturePointer(window);
+  backend.ScriptInput(window, {Step::Button(0, true, 5, 5), Step::CaptureLost()});
+  EXPECT_EQ(platform::headless::RunUntilIdle(100), 2);
+  platform::Message message;
+  backend.ScriptInput(window, {Step::CaptureLost()});
+  ASSERT_TRUE(platform::GetMessage(message, {}));
+  EXPECT_EQ(message.window, window);
+  EXPECT_EQ(message.message, platform::kMessageCaptureLost);
+  EXPECT_TRUE(backend.IsKeyDown(platform::kKeyLeftButton));
+  EXPECT_EQ(backend.GetCapturedWindow(), 0u);
+  platform::DestroyWindowHandle(window);
+}
+
 TEST(HeadlessBackend, RunUntilIdleIsBoundedByItsSteps) {
   HeadlessPlatform headless;
   const platform::WindowHandle window = platform::CreateWindowHandle(Default, nullptr, {5, 5, u""});
