@@ -209,7 +209,8 @@ int CTN3Pane::DestroyWidgets() {
   m_grip = nullptr;
   m_paletteWindow = nullptr;
   if (window) {
-    window->Close();
+    // The window takes its backdrop and the frame with it.
+    window->Destroy();
   } else if (frame) {
     if (CWidget* parent = frame->GetParent())
       parent->DeleteChild(frame, 0);

@@ -25,14 +25,15 @@ namespace {
 constexpr int kFrameHitAlpha = 1;
 constexpr WidgetEventMask kAllEvents = ~WidgetEventMask{0};
 
-void SpanParent(CWidget* widget) {
+// Sized now for the parent it will have, and kept so after.
+void SpanParent(CWidget* widget, int width, int height) {
+  widget->SetSize(static_cast<float>(width), static_cast<float>(height), 0);
   for (int axis : {kAxisX, kAxisY}) {
-    SWidgetAxis placement;
+    SWidgetAxis placement = widget->GetAxis(axis);
     placement.size = 1.0f;
     placement.sizeRelative = 1;
     widget->SetAxis(axis, placement);
   }
-  widget->UpdateLayout(0);
 }
 
 // The grip area named by the content: its frame, with the marking widget
@@ -93,6 +94,8 @@ int CTN3Pane::BuildWidgets(float scale) {
   if (m_paneId == -1) return kResultCreateFailed;
   std::unique_ptr<CWidget> content(CWidget::CreateFromResource(m_paneId, nullptr, nullptr));
   if (!content) return kResultCreateFailed;
+  // A loaded widget is laid out by its parent; the frame needs its size now.
+  content->UpdateLayout(0);
   tCRect gripArea;
   const bool hasGripArea = TakeGripArea(content.get(), m_gripAreaId, gripArea);
   std::unique_ptr<CXFormWidget> frame(new (std::nothrow) CXFormWidget());
@@ -116,7 +119,7 @@ int CTN3Pane::BuildWidgets(float scale) {
   grip->SetVisible(1, 0);
   if (!hasGripArea) {
     grip->SetPosition(0, 0, 0);
-    SpanParent(grip.get());
+    SpanParent(grip.get(), width, height);
   } else if (gripArea.right == gripArea.left || gripArea.bottom == gripArea.top) {
     grip->SetVisible(0, 0);
   } else {
