@@ -183,6 +183,9 @@ class CTN3Pane : public CTN3UIBaseObject {
  protected:
   // Makes the floating window and puts the frame alone in it: 0 or 24.
   virtual int CreatePaletteWindow();
+  // The content: the widget resource of the pane id. A pane that makes its
+  // content in code gives it here; null fails the build.
+  virtual CWidget* CreateContent();
   // Takes over a frame made elsewhere in place of BuildFrame's; it holds no
   // grip nor content.
   void AdoptFrame(CXFormWidget* frame);

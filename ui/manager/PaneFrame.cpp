@@ -85,6 +85,10 @@ int CTN3Pane::BuildFrame(tCCmdTarget* requester, CWidget* parent, int64_t first,
   return 0;
 }
 
+CWidget* CTN3Pane::CreateContent() {
+  return CWidget::CreateFromResource(m_paneId, nullptr, nullptr);
+}
+
 float CTN3Pane::FrameRotation(CTN3PanelState* state) const {
   return state ? state->rotation : m_panelRotation;
 }
@@ -92,7 +96,7 @@ float CTN3Pane::FrameRotation(CTN3PanelState* state) const {
 // Whatever fails leaves nothing behind and the three pointers null.
 int CTN3Pane::BuildWidgets(float scale) {
   if (m_paneId == -1) return kResultCreateFailed;
-  std::unique_ptr<CWidget> content(CWidget::CreateFromResource(m_paneId, nullptr, nullptr));
+  std::unique_ptr<CWidget> content(CreateContent());
   if (!content) return kResultCreateFailed;
   // A loaded widget is laid out by its parent; the frame needs its size now.
   content->UpdateLayout(0);

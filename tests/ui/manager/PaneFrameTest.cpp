@@ -54,6 +54,29 @@ TEST_F(PaneFrameTest, AModalPaneOrOneWithoutCloseButtonLosesTheCloseWidget) {
   EXPECT_EQ(backdrop.GetChildCount(), 1) << "only the view is left";
 }
 
+TEST_F(PaneFrameTest, AGripAreaOfTheContentPlacesTheGrip) {
+  const struct {
+    int area;
+    tCRect grip;
+    int visible;
+  } cases[] = {
+      {kGripBand, {10, 0, 110, 24}, 1},
+      {kEmptyGripArea, {}, 0},
+      {-1, {0, 0, kContentWidth, kContentHeight}, 1},
+  };
+  for (const auto& c : cases) {
+    CountingPane pane(kMarkedContent);
+    pane.m_gripAreaId = c.area;
+    ASSERT_EQ(pane.BuildFrame(nullptr, &backdrop, 0, 0), 0);
+    EXPECT_EQ(pane.GetGrip()->IsVisible(), c.visible) << c.area;
+    if (c.visible) EXPECT_EQ(pane.GetGrip()->GetFrame(), c.grip) << c.area;
+    if (CWidget* marker = c.area == -1 ? nullptr : pane.GetWidget()->FindChildById(c.area)) {
+      EXPECT_EQ(marker->IsVisible(), 0) << "the marker only marks";
+      EXPECT_EQ(marker->IsActive(), 0);
+    }
+  }
+}
+
 TEST_F(PaneFrameTest, AFrameThatCannotBeBuiltAnswers24AndLeavesNothing) {
   for (int paneId : {-1, 5999}) {
     CountingPane pane(paneId);

@@ -21,6 +21,11 @@
 inline constexpr int kTestContent = 5000;
 inline constexpr int kContentWidth = 120;
 inline constexpr int kContentHeight = 80;
+// The same content with two markers of a grip area: a band along the top
+// and an empty one.
+inline constexpr int kMarkedContent = 5100;
+inline constexpr int kGripBand = 5101;
+inline constexpr int kEmptyGripArea = 5102;
 
 // A pane of the test content that counts its hooks and lets the test set
 // its flags.
@@ -48,6 +53,7 @@ class CountingPane : public CTN3Pane {
 
   using CTN3Pane::m_closeButton;
   using CTN3Pane::m_followsPanelScale;
+  using CTN3Pane::m_gripAreaId;
   using CTN3Pane::m_hasCloseButton;
   using CTN3Pane::m_hasTitleBar;
   using CTN3Pane::m_modal;
@@ -100,6 +106,17 @@ class PaneFrameTest : public testing::Test {
     };
     add(kWidgetTypePlain, kTestContent, u"Content",
         CWidgetBlock().Float("xsiz", kContentWidth).Float("ysiz", kContentHeight).Int("vsbl", 1));
+    add(kWidgetTypePlain, kMarkedContent, u"Marked content",
+        CWidgetBlock()
+            .Float("xsiz", kContentWidth)
+            .Float("ysiz", kContentHeight)
+            .Int("vsbl", 1)
+            .Children({{u"Band", kWidgetTypePlain}, {u"Empty", kWidgetTypePlain}}));
+    add(kWidgetTypePlain, kGripBand, u"Band",
+        CWidgetBlock().Float("xpos", 10).Float("ypos", 0).Float("xsiz", 100).Float("ysiz", 24)
+            .Int("vsbl", 1));
+    add(kWidgetTypePlain, kEmptyGripArea, u"Empty",
+        CWidgetBlock().Float("xsiz", 0).Float("ysiz", 24).Int("vsbl", 1));
     add(kWidgetTypeImage, CTN3Pane::kGripResource, u"Grip", CWidgetBlock().Int("vsbl", 1));
     add(kWidgetTypePlain, CTN3Pane::kTitleBarResource, u"Title bar",
         CWidgetBlock()
