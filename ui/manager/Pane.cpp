@@ -189,8 +189,8 @@ int CTN3Pane::SaveState() {
   return 0;
 }
 
-// The content goes before the frame that holds it; a floating frame goes
-// with its window.
+// The content goes before the frame that holds it, the frame before its
+// floating window.
 int CTN3Pane::DestroyWidgets() {
   CancelTransition();
   LeaveModal();
@@ -208,15 +208,15 @@ int CTN3Pane::DestroyWidgets() {
   m_frame = nullptr;
   m_grip = nullptr;
   m_paletteWindow = nullptr;
-  if (window) {
-    // The window takes its backdrop and the frame with it.
-    window->Destroy();
-  } else if (frame) {
+  // The frame goes at once, also from a floating window, whose destruction
+  // may come later: nothing of it calls the pane afterwards.
+  if (frame) {
     if (CWidget* parent = frame->GetParent())
       parent->DeleteChild(frame, 0);
     else
       delete frame;
   }
+  if (window) window->Destroy();
   return 0;
 }
 

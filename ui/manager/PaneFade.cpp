@@ -77,8 +77,8 @@ int CTN3Pane::ReportHideData(CWidget* root) {
       root->RootToLocalRect(rect);
     }
   }
-  auto* record = new (std::nothrow) CTN3PanelHideData{this, rect.left, rect.top, rect.right,
-                                                      rect.bottom};
+  auto* record =
+      new (std::nothrow) CTN3PanelHideData{this, rect.left, rect.top, rect.right, rect.bottom};
   return record ? manager->AddHideRecord(record) : 0;
 }
 

@@ -50,8 +50,7 @@ bool TakeGripArea(CWidget* content, int gripAreaId, tCRect& area) {
 
 }  // namespace
 
-int CTN3Pane::BuildFrame(tCCmdTarget* requester, CWidget* parent, int64_t first,
-                         int64_t second) {
+int CTN3Pane::BuildFrame(tCCmdTarget* requester, CWidget* parent, int64_t first, int64_t second) {
   m_requester = requester;
   CTN3PanelStateManager* states = PanelStates();
   if (states) {
@@ -74,8 +73,8 @@ int CTN3Pane::BuildFrame(tCCmdTarget* requester, CWidget* parent, int64_t first,
       m_frame->SetRotation(turns, 1, 0, 0);
   }
   if (!GetFadeAnimator()) {
-    auto* animator = new (std::nothrow)
-        CTimeStep(1.0f, 1.0f, kFadeStepMilliseconds, kFadeIncrement, 1);
+    auto* animator =
+        new (std::nothrow) CTimeStep(1.0f, 1.0f, kFadeStepMilliseconds, kFadeIncrement, 1);
     if (animator) m_frame->SetUserObject(0, animator);
   }
   m_frame->SetTickHandler(FadeTick, reinterpret_cast<intptr_t>(this));

@@ -168,15 +168,14 @@ int CTN3Pane::StartTransition(int opening) {
   transition->SetPosition(static_cast<float>(rect.left), static_cast<float>(rect.top), 0);
   transition->SetSize(static_cast<float>(rect.right - rect.left),
                       static_cast<float>(rect.bottom - rect.top), 0);
-  const int effect = opening && m_openTransition >= 0 && m_openTransition <= 2
-                         ? m_openTransition
-                         : kClosingEffect;
+  const int effect =
+      opening && m_openTransition >= 0 && m_openTransition <= 2 ? m_openTransition : kClosingEffect;
   transition->SetTransition(kTransitionEffects[effect], 0);
   transition->SetProgress(-1.0f, 0);
   const float from = opening ? 1.0f : 0.0f;
-  auto* track = new (std::nothrow) CTimeTrack(
-      from, 1.0f - from, (opening ? m_openTime : m_closeTime) * 1000.0f, 0.0f,
-      CTimeTrack::kOnce, 1);
+  auto* track = new (std::nothrow)
+      CTimeTrack(from, 1.0f - from, (opening ? m_openTime : m_closeTime) * 1000.0f, 0.0f,
+                 CTimeTrack::kOnce, 1);
   if (!track || transition->CaptureWidget(m_frame, CTransitionWidget::kFrom)) {
     delete track;
     backdrop->DeleteChild(transition, 0);

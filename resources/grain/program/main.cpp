@@ -4,8 +4,8 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
-#include "framework/imaging/ImageExport.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<CImage8> grain(MakePaperGrain(kGrainSize, kGrainSeed));
   std::unique_ptr<CImage8> reflection(MakeReflectionMap(kReflectionSize));
   std::unique_ptr<CImage> grip(MakePaneGrip(kGripSize));
-  return Save(grain.get(), argv[1]) && Save(reflection.get(), argv[2]) &&
-                 Save(grip.get(), argv[3])
+  return Save(grain.get(), argv[1]) && Save(reflection.get(), argv[2]) && Save(grip.get(), argv[3])
              ? 0
              : 1;
 }

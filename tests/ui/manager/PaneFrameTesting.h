@@ -113,7 +113,11 @@ class PaneFrameTest : public testing::Test {
             .Int("vsbl", 1)
             .Children({{u"Band", kWidgetTypePlain}, {u"Empty", kWidgetTypePlain}}));
     add(kWidgetTypePlain, kGripBand, u"Band",
-        CWidgetBlock().Float("xpos", 10).Float("ypos", 0).Float("xsiz", 100).Float("ysiz", 24)
+        CWidgetBlock()
+            .Float("xpos", 10)
+            .Float("ypos", 0)
+            .Float("xsiz", 100)
+            .Float("ysiz", 24)
             .Int("vsbl", 1));
     add(kWidgetTypePlain, kEmptyGripArea, u"Empty",
         CWidgetBlock().Float("xsiz", 0).Float("ysiz", 24).Int("vsbl", 1));
