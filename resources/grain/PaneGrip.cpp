@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kTop = 0xF4;
-constexpr float kBottom = 0xDC;
+constexpr float kTop = 0xFA;
+constexpr float kFill = 0xE6;
 constexpr float kBorder = 0x8C;
 constexpr float kBorderWidth = 1.0f;
 
@@ -44,8 +44,9 @@ CImage* MakePaneGrip(int size) {
       const float cy = std::clamp(py, radius, extent - radius);
       const float inside = radius - std::hypot(px - cx, py - cy);
       const float coverage = std::clamp(inside + 0.5f, 0.0f, 1.0f);
-      const float band = std::clamp((py - radius) / radius, 0.0f, 1.0f);
-      const float fill = kTop + (kBottom - kTop) * band;
+      // Lighter towards the top edge, within the top slice only: the middle
+      // slices are tiled and must be even.
+      const float fill = kTop + (kFill - kTop) * std::clamp(py / radius, 0.0f, 1.0f);
       const float edge = std::clamp(kBorderWidth + 0.5f - inside, 0.0f, 1.0f);
       row[x] = Grey(fill + (kBorder - fill) * edge, coverage);
     }

@@ -188,7 +188,7 @@ void CTN3Pane::PlaceFrame(CTN3PanelState* state) {
 void CTN3Pane::SetTitle(tCString text, int present) {
   if (!m_grip) return;
   if (auto* title = dynamic_cast<CTxWidget*>(m_grip->FindChildById(kTitleTextId)))
-    title->SetText(text, 0, present);
+    title->SetText(text, 1, present);
 }
 
 int CTN3Pane::RefreshGrip() {
