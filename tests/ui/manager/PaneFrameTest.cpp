@@ -152,6 +152,28 @@ TEST_F(PaneFrameTest, TheDefaultMessagesOfAPane) {
   EXPECT_EQ(pane.hidden, 1);
 }
 
+TEST_F(PaneFrameTest, AFloatingPaneTurnsWithThePanelAndComesBackAfterItsWindowsDrag) {
+  CountingPane& pane = Built(false);
+  const struct {
+    float turns;
+    float rotation;
+  } cases[] = {{0.25f, 0.25f}, {1.5f, 0.0f}, {-0.5f, 0.0f}};
+  for (const auto& c : cases) {
+    float turns = c.turns;
+    pane.OnMessage(CTN3Pane::kMessagePanelRotation, nullptr, PayloadOf(&turns), 1);
+    EXPECT_FLOAT_EQ(pane.GetFrame()->GetRotation(), c.rotation) << c.turns;
+  }
+  ASSERT_EQ(pane.Open(0, 0, 0, 0, nullptr), 0);
+  pane.FadeTo(0.5f, CTN3Pane::kFadeNothing, 1);
+  Receiver stranger;
+  pane.OnMessage(CTN3Pane::kNotifyWindowDragEnd, &stranger, 0, 1);
+  EXPECT_FLOAT_EQ(pane.GetFadeAnimator()->GetTarget(), 0.5f) << "another window's drag";
+  pane.OnMessage(CTN3Pane::kNotifyWindowDragEnd, pane.GetFloatingWindow(), 0, 1);
+  EXPECT_FLOAT_EQ(pane.GetFadeAnimator()->GetTarget(), 1.0f);
+  TicksFor(200, &pane);
+  EXPECT_FLOAT_EQ(pane.GetFloatingWindow()->GetOpacity(), 1.0f);
+}
+
 TEST_F(PaneFrameTest, AShownDockedPaneReportsItsFrameBeforeAStroke) {
   CountingPane& pane = Built();
   manager.OnMessage(CTN3Pane::kNoticeStrokeStarting, nullptr, 0, 1);
