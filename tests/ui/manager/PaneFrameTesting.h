@@ -57,7 +57,6 @@ class CountingPane : public CTN3Pane {
   using CTN3Pane::m_hasCloseButton;
   using CTN3Pane::m_hasTitleBar;
   using CTN3Pane::m_modal;
-  using CTN3Pane::m_modalTicksOthers;
   using CTN3Pane::m_openTransition;
   using CTN3Pane::m_stateTag;
 
