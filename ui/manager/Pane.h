@@ -225,8 +225,6 @@ class CTN3Pane : public CTN3UIBaseObject {
   void PlaceFrame(CTN3PanelState* state);
   // The frame's rotation as remembered, else the global one.
   float FrameRotation(CTN3PanelState* state) const;
-  // Binds the close button control to its widget; null when it cannot.
-  static std::unique_ptr<tCCmdTarget> BindCloseButton(CWidget* widget, CTN3Pane* owner);
 
   // Opening and closing, docked: 0 and the transition runs, else the
   // transition widget could not be made, added or filled (nothing left).

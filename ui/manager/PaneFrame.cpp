@@ -16,6 +16,7 @@
 #include "framework/widgets/WidgetEvents.h"
 #include "framework/widgets/XFormWidget.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/PaneCloseButton.h"
 #include "ui/manager/PanelState.h"
 #include "ui/manager/UIManager.h"
 
@@ -138,7 +139,7 @@ int CTN3Pane::BuildWidgets(float scale) {
         if (m_modal || !m_hasCloseButton) {
           if (CWidget* holder = close->GetParent()) holder->DeleteChild(close, 0);
         } else {
-          m_closeButton = BindCloseButton(close, this);
+          m_closeButton = BindPaneCloseButton(close, this);
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "framework/app/TimeStep.h"
 #include "framework/app/WindowBase.h"
@@ -12,6 +13,7 @@
 #include "framework/widgets/WidgetEffectShadow.h"
 #include "framework/widgets/XFormWidget.h"
 #include "tests/ui/manager/PaneFrameTesting.h"
+#include "ui/manager/PaneCloseButton.h"
 #include "ui/manager/PanelState.h"
 
 namespace {
@@ -172,6 +174,31 @@ TEST_F(PaneFrameTest, AFloatingPaneTurnsWithThePanelAndComesBackAfterItsWindowsD
   EXPECT_FLOAT_EQ(pane.GetFadeAnimator()->GetTarget(), 1.0f);
   TicksFor(200, &pane);
   EXPECT_FLOAT_EQ(pane.GetFloatingWindow()->GetOpacity(), 1.0f);
+}
+
+// Stands for the interface kit's button: it notes the widget it is bound to.
+class KitButton : public tCCmdTarget {
+ public:
+  static std::unique_ptr<tCCmdTarget> Bind(CWidget* widget, CTN3Pane*) {
+    boundTo = widget->GetId();
+    return std::make_unique<KitButton>();
+  }
+  static int boundTo;
+};
+int KitButton::boundTo = 0;
+
+TEST_F(PaneFrameTest, TheInterfaceKitsButtonServesAsTheCloseButtonOnceRegistered) {
+  SetPaneCloseButtonBinder(KitButton::Bind);
+  CountingPane& pane = Built();
+  SetPaneCloseButtonBinder(nullptr);
+  EXPECT_EQ(KitButton::boundTo, CTN3Pane::kCloseButtonId);
+  ASSERT_NE(dynamic_cast<KitButton*>(pane.m_closeButton.get()), nullptr);
+  ASSERT_EQ(pane.Open(0, 0, 0, 0, nullptr), 0);
+  pane.OnMessage(CTN3Pane::kMessageControlClick, pane.m_closeButton.get(), 0, 1);
+  TicksFor(250);
+  EXPECT_EQ(pane.hidden, 1);
+  EXPECT_EQ(dynamic_cast<KitButton*>(Built().m_closeButton.get()), nullptr)
+      << "null puts the plain one back";
 }
 
 TEST_F(PaneFrameTest, AShownDockedPaneReportsItsFrameBeforeAStroke) {
