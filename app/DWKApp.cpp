@@ -370,7 +370,12 @@ int CDWKApp::PostInit() {
   return result;
 }
 
-int CDWKApp::TickHook() { return m_backbone ? m_backbone->TickWork() : 0; }
+// Panes released since the last tick are deleted, unless a modal loop runs
+// the tick: they wait for the outermost one to end.
+int CDWKApp::TickHook() {
+  if (m_uiManager) m_uiManager->DeleteClosedPanes();
+  return m_backbone ? m_backbone->TickWork() : 0;
+}
 
 int CDWKApp::ExitInstance() {
   if (m_backbone) {

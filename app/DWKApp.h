@@ -58,7 +58,8 @@ class CDWKApp : public CApp {
   // are in use: those whose setting is on, when the pen-input manager runs.
   // The framework's result.
   int PostInit() override;
-  // The backbone's periodic work once the application is ready.
+  // The released panes go, then the backbone's periodic work once the
+  // application is ready.
   int TickHook() override;
   // Handed to the drop manager, when the interface has one.
   int OnFilesDropped(tCArray<tCString>& paths) override;

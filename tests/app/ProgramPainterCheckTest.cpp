@@ -18,11 +18,13 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/RoRectWidget.h"
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/XFormWidget.h"
 #include "paint/Layer.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/StrokeWatch.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tests/ui/manager/PaneTesting.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
@@ -156,14 +158,17 @@ class PaintingApp : public CDWKApp {
     const tCPoint centre = WindowPixelOf(
         {static_cast<float>(canvas->GetWidth() / 2), static_cast<float>(canvas->GetHeight() / 2)});
     paneRect = {centre.x - 30, centre.y - 30, centre.x + 30, centre.y + 30};
+    auto* frame = new CXFormWidget();
+    frame->SetVisible(1, 0);
+    GetUIManager()->GetBackdrop()->AddChild(frame, 0);
+    frame->SetContentSizeDefault(60, 60, 0);
+    frame->SetCentre({static_cast<float>(centre.x), static_cast<float>(centre.y)}, 1, 0);
     auto* panel = new CRoRectWidget();
-    panel->SetPosition(static_cast<float>(paneRect.left), static_cast<float>(paneRect.top), 0);
     panel->SetSize(60, 60, 0);
     panel->SetFillColour(0xFF000000u | kPanel, 1, 0);
     panel->SetVisible(1, 0);
-    GetUIManager()->GetBackdrop()->AddChild(panel, 0);
-    pane = new CTN3Pane(1);
-    pane->SetMainWidget(panel);
+    frame->AddChild(panel, 0);
+    pane = new FramedPane(1, frame);
     GetUIManager()->AddOpenPane(pane);
     watch->pane = pane;
   }

@@ -18,12 +18,16 @@
 #include "framework/base/ResourceDirectory.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
+#include "framework/text/TextList.h"
 #include "framework/text/TextRenderer.h"
+#include "framework/widgets/ImWidget.h"
+#include "framework/widgets/TxWidget.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "paint/LayerBase.h"
@@ -35,6 +39,7 @@
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/PushButton.h"
+#include "ui/manager/Pane.h"
 
 // The resource folder this build made, read with the program's own loaders.
 
@@ -208,6 +213,49 @@ TEST_F(BuiltResourcesStartUp, TheRendererFindsItsReflectionMap) {
   ASSERT_NE(renderer.GetReflectionMap(), nullptr);
   EXPECT_EQ(renderer.GetReflectionMap()->GetWidth(), 64);
   EXPECT_EQ(renderer.GetReflectionMap()->GetHeight(), 64);
+}
+
+// The frame every pane is shown in: the grip with its picture, the title bar
+// with the title and the close button, the frame menu and the failure texts.
+TEST_F(BuiltResourcesStartUp, ThePaneFrameFindsItsWidgetsPictureMenuAndTexts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  std::unique_ptr<CImWidget> grip(
+      CImWidget::CreateFromResource(CTN3Pane::kGripResource, nullptr, nullptr));
+  EXPECT_NE(grip, nullptr);
+  std::unique_ptr<CWidget> titleBar(
+      CWidget::CreateFromResource(CTN3Pane::kTitleBarResource, nullptr, nullptr));
+  ASSERT_NE(titleBar, nullptr);
+  EXPECT_NE(dynamic_cast<CTxWidget*>(titleBar->FindChildById(CTN3Pane::kTitleTextId)), nullptr);
+  EXPECT_NE(titleBar->FindChildById(CTN3Pane::kCloseButtonId), nullptr);
+
+  // Rounded: a transparent corner, an opaque middle.
+  CImage* picture = GetImageResource(CTN3Pane::kGripImage, nullptr, nullptr);
+  ASSERT_NE(picture, nullptr);
+  CImNav nav(picture);
+  EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u);
+  EXPECT_EQ(nav.GetRow(picture->GetHeight() / 2)[picture->GetWidth() / 2] >> 24, 255u);
+
+  const struct {
+    int id;
+    int items;
+  } menus[] = {{CTN3Pane::kFrameMenuId, 9}, {CTN3Pane::kFrameMenuOtherId, 5}};
+  tCString text;
+  for (const auto& menu : menus) {
+    std::unique_ptr<CTextList> list(CTextList::Load(menu.id, nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr) << menu.id;
+    EXPECT_EQ(list->GetCount(), menu.items);
+  }
+  for (uint32_t id = 3000000381u; id <= 3000000389u; ++id) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << id;
+  }
+  for (uint32_t id : {3000000215u, 3000000216u}) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << id;
+  }
+  FreeCodecTables();
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

@@ -6,9 +6,11 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "ui/command/CommandTable.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIBaseObject.h"
 
 namespace {
@@ -37,7 +39,9 @@ CTN3UIManager::~CTN3UIManager() {
   std::vector<CTN3Pane*> panes;
   panes.swap(m_openPanes);
   for (CTN3Pane* pane : panes) delete pane;
-  DeleteClosedPanes();
+  std::vector<CTN3Pane*> closed;
+  closed.swap(m_closedPanes);
+  for (CTN3Pane* pane : closed) delete pane;
   m_hideRecords.clear();
   m_hiddenPanes.clear();
   if (g_uiManager == this) g_uiManager = nullptr;
@@ -193,7 +197,17 @@ CTN3Pane* CTN3UIManager::FindPane(int paneId, tCCmdTarget* owner, int create, vo
   return create ? CreatePane(paneId, owner, data) : nullptr;
 }
 
-CTN3Pane* CTN3UIManager::CreatePane(int, tCCmdTarget*, void*) { return nullptr; }
+CTN3Pane* CTN3UIManager::CreatePane(int paneId, tCCmdTarget* owner, void* data) {
+  if (CTN3Pane* open = FindPane(paneId, owner, 0, nullptr)) return open;
+  const PaneConstructor construct = FindPaneConstructor(paneId);
+  std::unique_ptr<CTN3Pane> pane(construct ? construct() : nullptr);
+  if (!pane) return nullptr;
+  auto* parent = static_cast<CWidget*>(data);
+  if (owner && owner != this && parent) pane->SetDockHost(owner);
+  if (pane->BuildFrame(owner, parent, 0, 0)) return nullptr;
+  if (AddOpenPane(pane.get())) return nullptr;
+  return pane.release();
+}
 
 int CTN3UIManager::AddOpenPane(CTN3Pane* pane) {
   if (!pane) return kResultBadParameter;
@@ -203,12 +217,22 @@ int CTN3UIManager::AddOpenPane(CTN3Pane* pane) {
 
 void CTN3UIManager::ReleasePane(CTN3Pane* pane) {
   if (std::erase(m_openPanes, pane)) m_closedPanes.push_back(pane);
+  std::erase(m_hiddenPanes, pane);
+  std::erase_if(m_hideRecords, [pane](const auto& record) { return record->pane == pane; });
 }
 
 void CTN3UIManager::DeleteClosedPanes() {
+  if (GetModalLoopDepth() > 0) return;
   std::vector<CTN3Pane*> closed;
   closed.swap(m_closedPanes);
   for (CTN3Pane* pane : closed) delete pane;
+}
+
+int CTN3UIManager::IsLiveTarget(const tCCmdTarget* target) const {
+  if (!target) return 0;
+  if (target == this || target == GetBackboneTarget()) return 1;
+  if (std::find(m_receivers.begin(), m_receivers.end(), target) != m_receivers.end()) return 1;
+  return std::find(m_openPanes.begin(), m_openPanes.end(), target) != m_openPanes.end() ? 1 : 0;
 }
 
 int CTN3UIManager::CloseListedPane(CTN3Pane* pane) {

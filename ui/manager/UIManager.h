@@ -7,6 +7,7 @@
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
+#include "ui/manager/PanelState.h"
 
 class CBackdrop;
 class CImage;
@@ -169,15 +170,31 @@ class CTN3UIManager : public tCCmdTarget {
   // Every receiver from the last to the first until one answers 2: 0.
   int Broadcast(uint32_t code, tCCmdTarget* sender, int64_t payload, int set);
 
-  // Panes. The first open pane of the id; the pane factory makes none yet.
+  // Panes. The first open pane of the id; with create, else the factory's
+  // new one.
   CTN3Pane* FindPane(int paneId, tCCmdTarget* owner, int create, void* data);
-  // Null until the pane factory comes.
+  // The open pane of the id, else a new pane of the class registered for
+  // it (PaneFactory.h), built and appended to the open panes, not opened.
+  // The data is the widget to dock the pane in (null: it floats); an owner
+  // other than this manager, with data, hosts the docked pane. Null for an
+  // id without class, and when the pane cannot be made, built or kept.
   virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
   // Appends a pane the interface made; 6 for null.
   int AddOpenPane(CTN3Pane* pane);
+  // The pane leaves the open panes for the closed ones, deleted later.
   void ReleasePane(CTN3Pane* pane);
+  // Deletes the closed panes; nothing while a modal loop runs, whose
+  // callers may still hold them.
   void DeleteClosedPanes();
   int CloseListedPane(CTN3Pane* pane);
+  int GetClosedPaneCount() const { return static_cast<int>(m_closedPanes.size()); }
+  // Whether the target may be called: this manager, the backbone, an
+  // interface object or an open pane.
+  int IsLiveTarget(const tCCmdTarget* target) const;
+  CTN3PanelStateManager& GetPanelStateManager() { return m_panelStates; }
+  // Off, panes open and close at once.
+  int GetTransitionsOn() const { return m_transitionsOn; }
+  void SetTransitionsOn(int on) { m_transitionsOn = on ? 1 : 0; }
 
   // Panes under a stroke fade while it passes and return at its end. The
   // record is taken over.
@@ -253,6 +270,8 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCBaseObject> m_auxiliary;
   std::vector<CTN3Pane*> m_openPanes;
   std::vector<CTN3Pane*> m_closedPanes;
+  CTN3PanelStateManager m_panelStates;
+  int m_transitionsOn = 1;
   int m_sizeUnit = 0;
   uint32_t m_lastUpdatePrompt = 0;
   int m_currentTool = tool_id::kOilBrush;

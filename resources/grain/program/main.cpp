@@ -5,23 +5,25 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
-#include "framework/imaging/ImageExport.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
+#include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
 
-// tintora-grain <grain.png> <reflection.png> <skin folder>: draws the
-// default paper grain, the renderer's environment map and the push-button
-// skins (PushButtonSkin<id>.png in the folder) as PNGs for the resource
-// compiler to embed.
+// tintora-grain <grain.png> <reflection.png> <folder>: draws the default
+// paper grain, the renderer's environment map, and into the folder the
+// picture of a pane's grip (PaneGrip.png) and the push-button skins
+// (PushButtonSkin<id>.png), as PNGs for the resource compiler to embed.
 
 namespace {
 
 constexpr int kGrainSize = 256;
 constexpr uint32_t kGrainSeed = 80;
 constexpr int kReflectionSize = 64;
+constexpr int kGripSize = 48;
 
 // The push-button skins by image id: three times as long as they are
 // thick, so that their ends are a third of them.
@@ -52,17 +54,19 @@ bool Save(CImageBase* image, const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fputs("usage: tintora-grain <grain.png> <reflection.png> <skin folder>\n", stderr);
+    std::fputs("usage: tintora-grain <grain.png> <reflection.png> <folder>\n", stderr);
     return 2;
   }
   BuildCodecTables();
   std::unique_ptr<CImage8> grain(MakePaperGrain(kGrainSize, kGrainSeed));
   std::unique_ptr<CImage8> reflection(MakeReflectionMap(kReflectionSize));
   if (!Save(grain.get(), argv[1]) || !Save(reflection.get(), argv[2])) return 1;
+  const std::string folder = argv[3];
+  std::unique_ptr<CImage> grip(MakePaneGrip(kGripSize));
+  if (!Save(grip.get(), folder + "/PaneGrip.png")) return 1;
   for (const SSkin& skin : kSkins) {
     std::unique_ptr<CImage> image(MakePushButtonSkin(skin.width, skin.height, skin.alternative));
-    const std::string path =
-        std::string(argv[3]) + "/PushButtonSkin" + std::to_string(skin.id) + ".png";
+    const std::string path = folder + "/PushButtonSkin" + std::to_string(skin.id) + ".png";
     if (!Save(image.get(), path)) return 1;
   }
   return 0;

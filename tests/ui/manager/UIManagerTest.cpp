@@ -15,8 +15,10 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/XFormWidget.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/ui/manager/PaneTesting.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
 
@@ -247,8 +249,9 @@ TEST_F(UIManagerTest, InterfaceStringsThatAreUnsetOrMissingAreEmpty) {
 }
 
 TEST_F(UIManagerTest, FindPaneGivesTheEarlierOfTwoPanesOfOneId) {
-  auto* first = new CTN3Pane(1000);
-  auto* second = new CTN3Pane(1000);
+  auto* first = new FramedPane(1000, new CXFormWidget());
+  auto* second = new FramedPane(1000, new CXFormWidget());
+  first->SetReleaseAfterClose(1);
   ASSERT_EQ(manager.AddOpenPane(first), 0);
   ASSERT_EQ(manager.AddOpenPane(second), 0);
   EXPECT_EQ(manager.FindPane(1000, nullptr, 0, nullptr), first);
@@ -381,13 +384,12 @@ class StrokeHidingTest : public UIManagerTest {
   // A docked pane shown at the rectangle, in a holder at the parent's
   // origin when one is given.
   CTN3Pane& Pane(int left, int top, int right, int bottom, CWidget* parent = nullptr) {
-    auto* pane = new CTN3Pane(100 + manager.GetOpenPaneCount());
-    auto* widget = new CWidget();
+    auto* widget = new CXFormWidget();
+    auto* pane = new FramedPane(100 + manager.GetOpenPaneCount(), widget);
     (parent ? parent : &backdrop)->AddChild(widget, 0);
     widget->SetPosition(static_cast<float>(left), static_cast<float>(top), 0);
     widget->SetSize(static_cast<float>(right - left), static_cast<float>(bottom - top), 0);
     widget->SetVisible(1, 0);
-    pane->SetMainWidget(widget);
     manager.AddOpenPane(pane);
     return *pane;
   }
