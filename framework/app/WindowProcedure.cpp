@@ -6,6 +6,7 @@
 #include "framework/app/ShortcutManagerBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "platform/Cursor.h"
 #include "platform/FileDrop.h"
 #include "platform/MessageQueue.h"
@@ -74,6 +75,7 @@ int WheelDelta(uintptr_t wParam) { return static_cast<int16_t>((wParam >> 16) & 
 intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
                                 uintptr_t wParam, intptr_t lParam) {
   using namespace platform;
+  const CWindowProcedureScope inside;
   CAppBase* app = GetApp();
   const tCPoint point(PointParamX(lParam), PointParamY(lParam));
   switch (message) {

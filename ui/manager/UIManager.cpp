@@ -6,6 +6,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "ui/command/CommandTable.h"
@@ -222,7 +223,9 @@ void CTN3UIManager::ReleasePane(CTN3Pane* pane) {
 }
 
 void CTN3UIManager::DeleteClosedPanes() {
-  if (GetModalLoopDepth() > 0) return;
+  // What a running loop or window procedure stands on stays until the
+  // outermost one has returned.
+  if (GetModalLoopDepth() > 0 || GetWindowProcedureDepth() > 0) return;
   std::vector<CTN3Pane*> closed;
   closed.swap(m_closedPanes);
   for (CTN3Pane* pane : closed) delete pane;

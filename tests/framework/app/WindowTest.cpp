@@ -7,6 +7,7 @@
 #include "framework/app/App.h"
 #include "framework/app/AppWindow.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "platform/MessageQueue.h"
@@ -21,6 +22,7 @@ class RecordingBackdrop : public CBackdrop {
  public:
   int DispatchKeyDown(CWidget** handled, int keyCode) override {
     keys.push_back(keyCode);
+    depthsSeen.push_back(GetWindowProcedureDepth());
     return CBackdrop::DispatchKeyDown(handled, keyCode);
   }
   int DispatchWheel(CWidget** handled, int, int vertical, tCPoint point) override {
@@ -37,6 +39,7 @@ class RecordingBackdrop : public CBackdrop {
   CWidget* GetHoverWidget() const override { return hover; }
 
   std::vector<int> keys;
+  std::vector<int> depthsSeen;
   std::vector<int> wheels;
   std::vector<tCPoint> presses;
   tCPoint wheelPoint;
@@ -223,6 +226,10 @@ TEST_F(WindowTest, KeyMessagesBecomeKeyCodes) {
   platform::PostMessage(h, platform::kMessageVScroll, 0, 0);
   platform::headless::RunUntilIdle(100);
   EXPECT_EQ(backdrop->keys, (std::vector<int>{-249, -237, 'q', '=', -229}));
+  // Each key was handled inside the window's procedure, and nothing of it
+  // runs once the messages are done.
+  EXPECT_EQ(backdrop->depthsSeen, std::vector<int>(5, 1));
+  EXPECT_EQ(GetWindowProcedureDepth(), 0);
 }
 
 TEST_F(WindowTest, AltKeysWithSystemKeysAndAltF4) {

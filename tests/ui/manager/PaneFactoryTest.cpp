@@ -5,6 +5,7 @@
 #include <set>
 
 #include "framework/base/Result.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "tests/ui/manager/PaneFrameTesting.h"
 #include "ui/manager/PaneFactory.h"
@@ -98,6 +99,20 @@ TEST_F(PaneFrameTest, ClosedPanesOutliveTheModalLoopsRunning) {
   {
     CModalLoopScope outer;
     CModalLoopScope inner;
+    manager.DeleteClosedPanes();
+    EXPECT_EQ(manager.GetClosedPaneCount(), 1);
+  }
+  manager.DeleteClosedPanes();
+  EXPECT_EQ(manager.GetClosedPaneCount(), 0);
+}
+
+TEST_F(PaneFrameTest, ClosedPanesOutliveTheWindowProceduresRunning) {
+  CountingPane& pane = Built();
+  pane.SetReleaseAfterClose(1);
+  ASSERT_EQ(pane.Close(0, 0, 0, 0), 0);
+  {
+    // A tick pumped from inside a window's handler.
+    CWindowProcedureScope handler;
     manager.DeleteClosedPanes();
     EXPECT_EQ(manager.GetClosedPaneCount(), 1);
   }
