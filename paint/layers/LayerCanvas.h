@@ -31,6 +31,22 @@ class CLayerCanvas {
     (void)layer;
     return 0;
   }
+  // Dirty bookkeeping for a redraw of changed cells: the pending spans
+  // forgotten, then cells x0 <= x < x1, y0 <= y < y1 marked for it.
+  virtual void ResetDirtySpans() {}
+  virtual void MarkDirtyRect(int x0, int y0, int x1, int y1) {
+    (void)x0;
+    (void)y0;
+    (void)x1;
+    (void)y1;
+  }
+  // Composes the marked cells and repaints the rectangle (inclusive right
+  // and bottom edges) on screen, widening the current layer's changed
+  // area: 0 or the render's failure.
+  virtual int RenderDirtyAndRedraw(const tCRect& rect) {
+    (void)rect;
+    return 0;
+  }
   // Redraws the whole view, presenting it when asked.
   virtual void RedrawView(int present) { (void)present; }
   // The selection flag a replayed selection step leaves, with its outline

@@ -17,6 +17,8 @@ class CLayer;
 class CLayerBase;
 class CLayerCanvas;
 class CLayerManager;
+class CPaintCellMap;
+class CRegion;
 class CStickerLayerAccess;
 class CUndoRecordBody;
 struct SLayerXFormState;
@@ -48,6 +50,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   static constexpr uint32_t kMessageHistoryChanged = 0xFF00106Eu;
   // Sent to the backbone before a step of undo or redo reads its record.
   static constexpr uint32_t kMessageReplayStarting = 0xFF001070u;
+  // Sent to the backbone, from the canvas, with the layer index, after a
+  // step exchanged a paint layer's cells.
+  static constexpr uint32_t kMessageLayerPaintReplayed = 0xFF00106Fu;
   // 20 MiB: a record beginning beyond this opens a new level.
   static constexpr int64_t kDefaultLevelSize = 0x1400000;
 
@@ -254,6 +259,18 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // the mask has no pixels (nothing changes), 16 when the record cannot be
   // written back.
   int SwapSelectionRecord(int undo);
+  // Kind 0: the blocks in the record buffer exchanged with the layer's
+  // cells, then redrawn. A record that does not fit the layer it names is
+  // passed over in either direction.
+  void ReplayPaintBlocks(int undo);
+  // Every block of the record exchanged and the record written back; the
+  // region receives the changed cells. 0, or 16 when the record cannot be
+  // written back: the cells are then exchanged back and the history ends.
+  int SwapTileRecord(CRegion* region, CPaintCellMap& map, int undo);
+  // One entry exchanged with the map's cells; changed receives the block's
+  // cells inside the map, empty when nothing could be exchanged.
+  void SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map);
+  void RedrawSwappedBlocks(const CRegion& region, const tCRect& bounds, int index);
   // The exchanged record in the buffer over itself in the level file; a
   // redo then stands behind it. 0, or 16.
   int WriteBackRecord(int64_t bytes, int undo);

@@ -12,6 +12,7 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
                                   int undo, int chained) {
   using namespace undo_kind;
   switch (header.kind) {
+    case kPaintBlocks: ReplayPaintBlocks(undo); return true;
     case kLayerAdded: ReplayLayerAdded(header, undo); return true;
     case kLayerAddedChained:
       ReplayLayerAdded(header, undo);
@@ -46,7 +47,7 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kSelectionBlocks:
     case kSelectionNudge: SwapSelectionRecord(undo); return true;
     default:
-      // Records exchanged in place (paint, stickers), the canvas size and
+      // Records exchanged in place (stickers), the canvas size and
       // the stencils are applied by operations of their own; a buffered one
       // redone still moves the position past itself so that the steps after
       // it stay reachable.
