@@ -135,11 +135,11 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // A new size for the stores alone, the layers left as they are; no
   // selection afterwards. 6 when both sides are below 1, 24 or 5 as for
   // the set-up.
-  int SetSize(int width, int height);
+  int SetSize(int width, int height) override;
   // The painting at a new size: the stores and every layer, recorded for
   // undo first when asked. 0 at once without layers, else the first
   // failure.
-  int Resize(const SResizeRequest& request, int recordUndo);
+  int Resize(const SResizeRequest& request, int recordUndo) override;
 
   int GetWidth() const override { return width; }
   int GetHeight() const override { return height; }

@@ -12,7 +12,10 @@
 #include "paint/layers/LayerRecorder.h"
 #include "paint/undo/UndoRecordHeader.h"
 
+class CBackdrop;
 class CImage8;
+class CImNav16;
+class CProjectInfo;
 class CLayer;
 class CLayerBase;
 class CLayerCanvas;
@@ -271,6 +274,34 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // cells inside the map, empty when nothing could be exchanged.
   void SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map);
   void RedrawSwappedBlocks(const CRegion& region, const tCRect& bounds, int index);
+  // One stored mask entry exchanged with the mask's high bytes.
+  static void ExchangeMaskEntry(uint8_t* entry, CImNav16& mask);
+  // Kind 12: undo puts back the size, every layer, the stencils and the
+  // mask; redo resizes again from the stored request.
+  void ReplayCanvasResize(CUndoRecordBody& body, int undo);
+  // False once the body can no longer be read in step.
+  bool RestoreStoredStencils(CUndoRecordBody& body);
+  void RestoreStoredMask(CUndoRecordBody& body);
+  // The stencil with the id takes the stored state that follows in the
+  // body, after writing its own into replaced; the body then stands behind
+  // the stored group. False when the group cannot be read.
+  bool RestoreStencilState(uint32_t id, CUndoRecordBody& body, tCStream* replaced);
+  // Kinds 19 to 22.
+  void ReplayStencilState(const SUndoRecordHeader& header, CUndoRecordBody& body);
+  void ReplayStencilsRemoved(CUndoRecordBody& body, int undo);
+  void ReplayStencilAdded(CUndoRecordBody& body, int undo);
+  void ReplayStencilCreated(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  // A stencil made from the stored group, which then gets the id at its
+  // place in the backdrop's list. False when the group cannot be read.
+  bool CreateStoredStencil(CUndoRecordBody& body, int position, uint32_t id);
+  CUndoStencil* StencilAt(int position);
+  CUndoStencil* StencilWithId(uint32_t id);
+  void RemoveStencil(uint32_t id);
+  // The backdrop of the canvas's view, whose presentation a long step
+  // holds; null without a view.
+  CBackdrop* CanvasBackdrop() const;
+  // The painting's description the backbone keeps; null without one.
+  CProjectInfo* Description();
   // The exchanged record in the buffer over itself in the level file; a
   // redo then stands behind it. 0, or 16.
   int WriteBackRecord(int64_t bytes, int undo);

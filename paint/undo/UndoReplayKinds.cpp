@@ -44,11 +44,16 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kLayerRasterized: ReplayLayerRasterized(header, body, undo); return true;
     // The exchange is its own inverse: both directions are the same step.
     case kLayerSnapshot: SwapLayerSnapshot(header, body); return true;
+    case kCanvasResized: ReplayCanvasResize(body, undo); return true;
+    case kStencilState: ReplayStencilState(header, body); return true;
+    case kStencilsRemoved: ReplayStencilsRemoved(body, undo); return true;
+    case kStencilAdded: ReplayStencilAdded(body, undo); return true;
+    case kStencilCreated: ReplayStencilCreated(header, body, undo); return true;
     case kSelectionBlocks:
     case kSelectionNudge: SwapSelectionRecord(undo); return true;
     default:
-      // Records exchanged in place (stickers), the canvas size and
-      // the stencils are applied by operations of their own; a buffered one
+      // Records exchanged in place (stickers) are applied by operations of
+      // their own; a buffered one
       // redone still moves the position past itself so that the steps after
       // it stay reachable.
       if (!undo && IsBufferedUndoKind(header.kind))

@@ -167,28 +167,29 @@ int CDWKUndoManager::WriteBackRecord(int64_t bytes, int undo) {
   return kResultSuccess;
 }
 
+void CDWKUndoManager::ExchangeMaskEntry(uint8_t* entry, CImNav16& mask) {
+  const tCRect r = BlockRect(entry, tCRect(0, 0, mask.GetWidth(), mask.GetHeight()));
+  uint8_t* stored = entry + 8;
+  for (int y = r.top; y < r.bottom; ++y) {
+    uint16_t* row = mask.GetRow(y);
+    for (int x = r.left; x < r.right; ++x, ++stored) {
+      // The low byte is the stencils': it stays whatever the step.
+      const uint16_t value = row[x];
+      row[x] = static_cast<uint16_t>((value & 0xFF) | *stored << 8);
+      *stored = static_cast<uint8_t>(value >> 8);
+    }
+  }
+}
+
 int CDWKUndoManager::SwapSelectionRecord(int undo) {
   CImage16* image = m_canvas->GetSelectionMask();
   CImNav16 mask(image);
   if (!image || !mask.IsValid() || mask.GetWidth() <= 0 || mask.GetHeight() <= 0)
     return kResultOutOfMemory;
   const SUndoRecordHeader header = BufferedHeader();
-  const tCRect bounds(0, 0, mask.GetWidth(), mask.GetHeight());
   const auto exchangeAll = [&] {
-    for (int i = 0; i < header.n; ++i) {
-      uint8_t* entry = m_recordBuffer.GetBuffer() + 16 + int64_t{kMaskBlockEntrySize} * i;
-      const tCRect r = BlockRect(entry, bounds);
-      uint8_t* stored = entry + 8;
-      for (int y = r.top; y < r.bottom; ++y) {
-        uint16_t* row = mask.GetRow(y);
-        for (int x = r.left; x < r.right; ++x, ++stored) {
-          // The low byte is the stencils': it stays whatever the step.
-          const uint16_t value = row[x];
-          row[x] = static_cast<uint16_t>((value & 0xFF) | *stored << 8);
-          *stored = static_cast<uint8_t>(value >> 8);
-        }
-      }
-    }
+    for (int i = 0; i < header.n; ++i)
+      ExchangeMaskEntry(m_recordBuffer.GetBuffer() + 16 + int64_t{kMaskBlockEntrySize} * i, mask);
   };
   exchangeAll();
   const int64_t bytes = int64_t{header.n} * kMaskBlockEntrySize + 32;
