@@ -274,6 +274,17 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // cells inside the map, empty when nothing could be exchanged.
   void SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map);
   void RedrawSwappedBlocks(const CRegion& region, const tCRect& bounds, int index);
+  // Kinds 27 to 30: 0, 6 when the record names no layer that can hold
+  // stickers (it is then passed over), or 16 when it cannot be written
+  // back (the history then ends).
+  int ReplayStickerRecord(int undo);
+  // The sticker layer at the index, a fresh one in the place of a layer of
+  // another kind or one still waiting for its kind; null when there is none.
+  CStickerLayerAccess* StickerLayerForRecord(int index, bool* replaced);
+  // The stored parameters given to the sticker at the index, which leaves
+  // its own in their place; nothing for an index without a sticker.
+  void ExchangeStickerParams(CStickerLayerAccess& stickers, uint8_t* stored, int index,
+                             CRegion* region);
   // One stored mask entry exchanged with the mask's high bytes.
   static void ExchangeMaskEntry(uint8_t* entry, CImNav16& mask);
   // Kind 12: undo puts back the size, every layer, the stencils and the

@@ -51,14 +51,11 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kStencilCreated: ReplayStencilCreated(header, body, undo); return true;
     case kSelectionBlocks:
     case kSelectionNudge: SwapSelectionRecord(undo); return true;
-    default:
-      // Records exchanged in place (stickers) are applied by operations of
-      // their own; a buffered one
-      // redone still moves the position past itself so that the steps after
-      // it stay reachable.
-      if (!undo && IsBufferedUndoKind(header.kind))
-        m_position += int64_t{header.n} * UndoEntrySize(header.kind) + 32;
-      return true;
+    case kStickersAdded:
+    case kStickersRemoved:
+    case kStickersChanged:
+    case kStickerMoved: ReplayStickerRecord(undo); return true;
+    default: return true;
   }
   // Kinds 3 and 9 redo the record tied to them as part of their own step.
   if (undo || chained) return true;
