@@ -81,8 +81,8 @@ void CDWKUndoManager::ReplayCanvasResize(CUndoRecordBody& body, int undo) {
   tCStream* stream = body.GetStream();
   for (uint32_t i = 0; i < count && inStep; ++i) {
     const int64_t at = stream->GetPosition();
-    CLayerBase* layer = sized ? manager->GetLayer(static_cast<int>(std::min<uint32_t>(i, INT32_MAX)))
-                              : nullptr;
+    CLayerBase* layer =
+        sized ? manager->GetLayer(static_cast<int>(std::min<uint32_t>(i, INT32_MAX))) : nullptr;
     if (layer && layer->Resize(width, height) == kResultSuccess &&
         ReadLayerChunk(layer, body, &progress) == kResultSuccess)
       continue;

@@ -266,14 +266,15 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // cells, then redrawn. A record that does not fit the layer it names is
   // passed over in either direction.
   void ReplayPaintBlocks(int undo);
-  // Every block of the record exchanged and the record written back; the
-  // region receives the changed cells. 0, or 16 when the record cannot be
-  // written back: the cells are then exchanged back and the history ends.
-  int SwapTileRecord(CRegion* region, CPaintCellMap& map, int undo);
+  // Every block of the record exchanged and the record written back;
+  // changed receives the changed cells as disjoint rectangles. 0, or 16
+  // when the record cannot be written back: the cells are then exchanged
+  // back and the history ends.
+  int SwapTileRecord(std::vector<tCRect>* changed, CPaintCellMap& map, int undo);
   // One entry exchanged with the map's cells; changed receives the block's
   // cells inside the map, empty when nothing could be exchanged.
   void SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map);
-  void RedrawSwappedBlocks(const CRegion& region, const tCRect& bounds, int index);
+  void RedrawSwappedBlocks(const std::vector<tCRect>& changed, const tCRect& bounds, int index);
   // Kinds 27 to 30: 0, 6 when the record names no layer that can hold
   // stickers (it is then passed over), or 16 when it cannot be written
   // back (the history then ends).

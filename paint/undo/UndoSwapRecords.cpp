@@ -1,13 +1,13 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
-#include "framework/imaging/Region.h"
 #include "paint/Layer.h"
 #include "paint/LayerBase.h"
 #include "paint/cells/PaintCellMap.h"
@@ -43,12 +43,6 @@ tCRect BlockRect(const uint8_t* entry, const tCRect& bounds) {
   return r.right > r.left && r.bottom > r.top ? r : tCRect();
 }
 
-void ExchangeCell(CPaintCell& stored, CPaintCell& cell) {
-  const CPaintCell kept = cell;
-  cell = stored;
-  stored = kept;
-}
-
 }  // namespace
 
 void CDWKUndoManager::SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map) {
@@ -78,20 +72,29 @@ void CDWKUndoManager::SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellM
   constexpr int kMask = CPaintCellMap::kTileSize - 1;
   for (int y = r.top; y < r.bottom; ++y) {
     CPaintCell* row = cells + ((y & kMask) << CPaintCellMap::kTileShift) + (r.left & kMask);
-    for (int x = 0; x < width; ++x) ExchangeCell(*stored++, row[x]);
+    std::swap_ranges(stored, stored + width, row);
+    stored += width;
   }
   tile->UnlockAllPixels();
 }
 
-int CDWKUndoManager::SwapTileRecord(CRegion* region, CPaintCellMap& map, int undo) {
-  region->Clear();
+int CDWKUndoManager::SwapTileRecord(std::vector<tCRect>* changed, CPaintCellMap& map, int undo) {
+  changed->clear();
   const int n = BufferedHeader().n;
   const auto exchangeAll = [&](bool collect) {
     for (int i = 0; i < n; ++i) {
-      tCRect changed;
-      SwapTileBlock(m_recordBuffer.GetBuffer() + 16 + int64_t{kPaintBlockEntrySize} * i,
-                    &changed, map);
-      if (collect && changed.right > changed.left) region->AddRect(changed);
+      tCRect block;
+      SwapTileBlock(m_recordBuffer.GetBuffer() + 16 + int64_t{kPaintBlockEntrySize} * i, &block,
+                    map);
+      if (!collect || block.right <= block.left) continue;
+      // The blocks of a record are disjoint, and a stroke keeps them row by
+      // row: a block that continues the last run joins it.
+      tCRect* last = changed->empty() ? nullptr : &changed->back();
+      if (last && last->right == block.left && last->top == block.top &&
+          last->bottom == block.bottom)
+        last->right = block.right;
+      else
+        changed->push_back(block);
     }
   };
   exchangeAll(true);
@@ -100,7 +103,7 @@ int CDWKUndoManager::SwapTileRecord(CRegion* region, CPaintCellMap& map, int und
   // The file may not hold the cells now replaced: the painting takes them
   // back so that both agree, and the steps before can no longer be trusted.
   exchangeAll(false);
-  region->Clear();
+  changed->clear();
   EndHistory();
   return kResultReadWriteFailed;
 }
@@ -125,29 +128,30 @@ void CDWKUndoManager::ReplayPaintBlocks(int undo) {
     m_fill = 0;
     return;
   }
-  CRegion region;
-  if (SwapTileRecord(&region, *map, undo) != kResultSuccess) return;
-  RedrawSwappedBlocks(region, map->GetBounds(), index);
+  std::vector<tCRect> changed;
+  if (SwapTileRecord(&changed, *map, undo) != kResultSuccess) return;
+  RedrawSwappedBlocks(changed, map->GetBounds(), index);
 }
 
-void CDWKUndoManager::RedrawSwappedBlocks(const CRegion& region, const tCRect& bounds,
-                                          int index) {
-  const tCRect& all = region.GetBounds();
-  const tCArray<tCRect>& rects = region.GetRectList();
+void CDWKUndoManager::RedrawSwappedBlocks(const std::vector<tCRect>& changed,
+                                          const tCRect& bounds, int index) {
+  if (changed.empty()) return;
+  tCRect all = changed.front();
+  for (const tCRect& r : changed) all = all.Union(r);
   std::optional<tCProgress> progress;
   if (int64_t{all.right - all.left} * (all.bottom - all.top) > kQuietRedrawCells)
-    progress.emplace(rects.GetCount() + 1, tCString(), kProgressBar);
+    progress.emplace(static_cast<int>(changed.size()) + 1, tCString(), kProgressBar);
   m_canvas->ResetDirtySpans();
-  for (int i = 0; i < rects.GetCount(); ++i) {
-    const tCRect& r = rects[i];
+  for (const tCRect& r : changed) {
     m_canvas->MarkDirtyRect(std::max(r.left, bounds.left), std::max(r.top, bounds.top),
                             std::min(r.right, bounds.right), std::min(r.bottom, bounds.bottom));
     if (progress) progress->Advance(1);
   }
   // One cell around the blocks: the renderer's samples reach across.
   const tCRect grown(std::max(all.left - 1, bounds.left), std::max(all.top - 1, bounds.top),
-                     std::min(all.right + 1, bounds.right), std::min(all.bottom + 1, bounds.bottom));
-  if (rects.GetCount() == 0 || grown.right <= grown.left || grown.bottom <= grown.top) return;
+                     std::min(all.right + 1, bounds.right),
+                     std::min(all.bottom + 1, bounds.bottom));
+  if (grown.right <= grown.left || grown.bottom <= grown.top) return;
   CLayerManager* manager = Manager();
   const int kept = manager->ClampCurrentIndex();
   manager->SetCurrentLayer(index);

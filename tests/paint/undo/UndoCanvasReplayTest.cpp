@@ -78,7 +78,8 @@ class StencilList {
         return 0;
       }
       case kMessageStencilWithId:
-        PointerOf<SStencilIdQuery>(payload)->stencil = WithId(PointerOf<SStencilIdQuery>(payload)->id);
+        PointerOf<SStencilIdQuery>(payload)->stencil =
+            WithId(PointerOf<SStencilIdQuery>(payload)->id);
         return 0;
       case kMessageCreateStencil: {
         auto* creation = PointerOf<SStencilCreation>(payload);
@@ -117,7 +118,8 @@ class UndoCanvasReplayTest : public UndoTest {
       Stack().GetLayers().Add(layer);
       for (int y = 0; y < 36; y += 5)
         for (int x = i; x < 40; x += 3)
-          PutCell(Map(i), x, y, {0xFF000000u | uint32_t(x * 977 + y * 31 + i), uint16_t(x + y), 2, 1});
+          PutCell(Map(i), x, y,
+                  {0xFF000000u | uint32_t(x * 977 + y * 31 + i), uint16_t(x + y), 2, 1});
     }
     Stack().RefreshLayerStates();
     {
@@ -134,7 +136,8 @@ class UndoCanvasReplayTest : public UndoTest {
     backbone.answer = [this](uint32_t code, tCCmdTarget*, int64_t payload, int) {
       if (code == 0xFF000005u) *PointerOf<CProjectInfo*>(payload) = &description;
       if (code == kMessageRequestStencil)
-        PointerOf<SStencilRequest>(payload)->result = stencils.Add(0, PointerOf<SStencilRequest>(payload)->value);
+        PointerOf<SStencilRequest>(payload)->result =
+            stencils.Add(0, PointerOf<SStencilRequest>(payload)->value);
       return 0;
     };
     description.width = 40;
