@@ -10,6 +10,7 @@
 
 #include "canvas/Canvas.h"
 #include "framework/base/Progress.h"
+#include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
@@ -189,12 +190,9 @@ TEST(UndoTileSwapTest, ARecordForALayerNoLongerPaintIsPassedOverBothWays) {
   EXPECT_EQ(rig.undo.CanRedo(), 1);
 }
 
-TEST(UndoTileSwapTest, AFailedWriteBackLeavesTheCellsAndEndsTheHistory) {
-  SSwapRig rig(300, 300, 1);
-  rig.Stroke(0, {100, 100, 180, 180}, 7);
-  const SCells painted = CellsOf(rig.Map(0));
-  // The level file's descriptor now only reads: every write fails.
-  const std::string level = fs::canonical(NarrowPath(rig.undo.GetLevelName(0))).string();
+// From now on the level file's descriptor only reads: every write fails.
+void MakeLevelReadOnly(const CDWKUndoManager& undo) {
+  const std::string level = fs::canonical(NarrowPath(undo.GetLevelName(0))).string();
   int levelFd = -1;
   for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
     std::error_code error;
@@ -206,12 +204,39 @@ TEST(UndoTileSwapTest, AFailedWriteBackLeavesTheCellsAndEndsTheHistory) {
   ASSERT_GE(readOnly, 0);
   ASSERT_EQ(dup2(readOnly, levelFd), levelFd);
   close(readOnly);
+}
+
+TEST(UndoTileSwapTest, AFailedWriteBackLeavesTheCellsAndEndsTheHistory) {
+  SSwapRig rig(300, 300, 1);
+  rig.Stroke(0, {100, 100, 180, 180}, 7);
+  const SCells painted = CellsOf(rig.Map(0));
+  MakeLevelReadOnly(rig.undo);
 
   rig.undo.Replay(1);
   EXPECT_EQ(CellsOf(rig.Map(0)), painted);
   EXPECT_EQ(rig.undo.CanUndo(), 0);
   EXPECT_EQ(rig.undo.CanRedo(), 0);
   EXPECT_EQ(rig.undo.GetLevelCount(), 0);
+}
+
+TEST(UndoTileSwapTest, AFailedWriteBackOfSelectionBlocksLeavesTheMask) {
+  SSwapRig rig(40, 40, 1);
+  const auto fill = [&](uint16_t value) {
+    CImNav16 mask(rig.canvas.GetSelectionMask());
+    mask.Fill(value);
+  };
+  fill(0x1234);
+  rig.undo.BeginBufferedRecord(undo_kind::kSelectionBlocks, 0, 0);
+  rig.undo.RecordTiles({0, 0, 40, 40}, nullptr);
+  fill(0x5634);
+  rig.undo.FlushBufferedRecord();
+  MakeLevelReadOnly(rig.undo);
+
+  rig.undo.Replay(1);
+  CImNav16 mask(rig.canvas.GetSelectionMask());
+  EXPECT_EQ(mask.GetRow(0)[0], 0x5634);
+  EXPECT_EQ(mask.GetRow(39)[39], 0x5634);
+  EXPECT_EQ(rig.undo.CanUndo(), 0);
 }
 
 }  // namespace
