@@ -15,12 +15,12 @@
 class CBackdrop;
 class CImage8;
 class CImNav16;
-class CProjectInfo;
 class CLayer;
 class CLayerBase;
 class CLayerCanvas;
 class CLayerManager;
 class CPaintCellMap;
+class CProjectInfo;
 class CRegion;
 class CStickerLayerAccess;
 class CUndoRecordBody;
