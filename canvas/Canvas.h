@@ -135,11 +135,11 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // A new size for the stores alone, the layers left as they are; no
   // selection afterwards. 6 when both sides are below 1, 24 or 5 as for
   // the set-up.
-  int SetSize(int width, int height);
+  int SetSize(int width, int height) override;
   // The painting at a new size: the stores and every layer, recorded for
   // undo first when asked. 0 at once without layers, else the first
   // failure.
-  int Resize(const SResizeRequest& request, int recordUndo);
+  int Resize(const SResizeRequest& request, int recordUndo) override;
 
   int GetWidth() const override { return width; }
   int GetHeight() const override { return height; }
@@ -213,7 +213,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   void AddDirtyColumns(int x0, int x1) override;
   void AddDirtyRows(int first, int last) override;
   // Cells x0 <= x < x1, y0 <= y < y1, clipped to the canvas.
-  void MarkDirtyRect(int x0, int y0, int x1, int y1);
+  void MarkDirtyRect(int x0, int y0, int x1, int y1) override;
   void ResetDirtySpans() override;
   int GetDirtyRowFirst() const { return dirtyRowFirst; }
   int GetDirtyRowLast() const { return dirtyRowLast; }
@@ -250,6 +250,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // rectangle's screen area; a change on the current paint layer widens
   // its changed area. 0, 24 without a renderer, or the renderer's failure.
   int RenderAndInvalidate(const tCRect& rect, int present) override;
+  int RenderDirtyAndRedraw(const tCRect& rect) override { return RenderAndInvalidate(rect, 0); }
   // The whole composite for a layer selector (negative: all layers, by the
   // renderer; else that layer alone, fully visible and opaque for the
   // render, or copied flat when it has no depth).

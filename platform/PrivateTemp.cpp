@@ -2,17 +2,15 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
-
-#include "platform/ProcessInfo.h"
 
 namespace platform {
 namespace {
@@ -32,33 +30,41 @@ std::filesystem::path TempRoot() {
   return error ? std::filesystem::path("/tmp") : root;
 }
 
-// The process id in a folder name of ours, 0 for any other name.
-pid_t OwnerOf(std::string_view name) {
-  if (!name.starts_with(kPrefix)) return 0;
-  name.remove_prefix(kPrefix.size());
-  const size_t dash = name.find('-');
-  if (dash == std::string_view::npos) return 0;
-  pid_t pid = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
-  if (error != std::errc() || end != name.data() + dash || pid <= 0) return 0;
-  return pid;
+// Every folder holds this file, locked by its process for the folder's
+// lifetime. The lock goes with the process however it ends, and holds
+// across process-id namespaces that share the temporary folder, where a
+// process id in a folder's name tells nothing.
+constexpr const char* kLockName = "/.lock";
+int gLockFd = -1;
+
+int OpenLockFile(const std::string& folder, int flags) {
+  return open((folder + kLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
 }
 
-// Only real folders of this user are touched; a link or someone else's
-// folder under a name of ours stays.
+void CloseLock() {
+  if (gLockFd >= 0) close(gLockFd);
+  gLockFd = -1;
+}
+
+// Removes only what is provably abandoned: a real folder of this user
+// under a name of ours whose lock can be taken at once. A folder without a
+// lock file, or one whose lock is held, stays.
 void SweepStaleFolders(const std::filesystem::path& root) {
   std::error_code error;
   for (std::filesystem::directory_iterator it(root, error), end; !error && it != end;
        it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    const pid_t owner = OwnerOf(name);
-    if (owner == 0 || owner == getpid() || IsProcessRunning(owner)) continue;
+    if (!it->path().filename().string().starts_with(kPrefix)) continue;
     struct stat info {};
     if (lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != getuid())
       continue;
-    std::error_code ignored;
-    std::filesystem::remove_all(it->path(), ignored);
+    const int fd = OpenLockFile(it->path().string(), 0);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code ignored;
+      std::filesystem::remove_all(it->path(), ignored);
+    }
+    close(fd);
   }
 }
 
@@ -68,6 +74,9 @@ void RemoveLocked() {
     std::error_code ignored;
     std::filesystem::remove_all(gFolder, ignored);
   }
+  // A forked child drops its copy too, so that the lock ends with the
+  // process that made the folder.
+  CloseLock();
   gFolder.clear();
 }
 
@@ -81,12 +90,23 @@ void RemoveAtExit() {
 std::string PrivateTempFolder() {
   std::lock_guard lock(gFolderMutex);
   if (!gFolder.empty() && gFolderOwner == getpid()) return gFolder;
+  // A forked child's copy of its parent's lock is not its own.
+  CloseLock();
   gFolder.clear();
   const std::filesystem::path root = TempRoot();
   SweepStaleFolders(root);
   std::string pattern =
       (root / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
+  // Without its lock the folder would look abandoned to every other
+  // process: it is not used.
+  gLockFd = OpenLockFile(pattern, O_CREAT | O_EXCL);
+  if (gLockFd < 0 || flock(gLockFd, LOCK_EX | LOCK_NB) != 0) {
+    CloseLock();
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return {};
+  }
   gFolder = pattern;
   gFolderOwner = getpid();
   if (!gExitHookSet) gExitHookSet = std::atexit(RemoveAtExit) == 0;

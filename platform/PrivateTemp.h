@@ -3,13 +3,14 @@
 
 // A folder of the running process's own in the temporary folder, for files
 // that nobody else may see or plant: made with mkdtemp (mode 0700), named
-// after the process so that the folders of processes that ended without
+// after the process, and holding a lock file the process keeps locked while
+// the folder lives, so that the folders of processes that ended without
 // removing theirs can be swept.
 
 namespace platform {
 
 // The folder's path (disk bytes), made on first use and removed at exit.
-// Making one first sweeps away the folders of processes no longer running.
+// Making one first sweeps away the folders whose lock no process holds.
 // A forked child makes a folder of its own and leaves its parent's alone.
 // Empty when no folder can be made.
 std::string PrivateTempFolder();

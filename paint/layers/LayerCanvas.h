@@ -6,6 +6,7 @@ class CLayerBase;
 class CLayerManager;
 class CLayerRecorder;
 class CWidget;
+struct SResizeRequest;
 
 // What the layer stack and the undo records need of the canvas that owns
 // them; the canvas, which lives above both, implements it.
@@ -13,6 +14,20 @@ class CLayerCanvas {
  public:
   virtual int GetWidth() const = 0;
   virtual int GetHeight() const = 0;
+  // New stores for the size, the layers left as they are: 0 or the
+  // failure. The replay of a resize puts the layers back itself.
+  virtual int SetSize(int width, int height) {
+    (void)width;
+    (void)height;
+    return 6;
+  }
+  // The whole painting at the request's size, recorded for undo when
+  // asked: 0 or the failure.
+  virtual int Resize(const SResizeRequest& request, int recordUndo) {
+    (void)request;
+    (void)recordUndo;
+    return 6;
+  }
   // One element per cell: high byte 255 minus the selection coverage.
   virtual CImage16* GetSelectionMask() = 0;
   // 1 while a selection is in force.
@@ -29,6 +44,22 @@ class CLayerCanvas {
   // Redraws the window area the layer covers: 0 or the render's failure.
   virtual int RedrawLayerArea(CLayerBase* layer) {
     (void)layer;
+    return 0;
+  }
+  // Dirty bookkeeping for a redraw of changed cells: the pending spans
+  // forgotten, then cells x0 <= x < x1, y0 <= y < y1 marked for it.
+  virtual void ResetDirtySpans() {}
+  virtual void MarkDirtyRect(int x0, int y0, int x1, int y1) {
+    (void)x0;
+    (void)y0;
+    (void)x1;
+    (void)y1;
+  }
+  // Composes the marked cells and repaints the rectangle (inclusive right
+  // and bottom edges) on screen, widening the current layer's changed
+  // area: 0 or the render's failure.
+  virtual int RenderDirtyAndRedraw(const tCRect& rect) {
+    (void)rect;
     return 0;
   }
   // Redraws the whole view, presenting it when asked.

@@ -1,10 +1,13 @@
 #pragma once
 
+class CRegion;
 class tCProgress;
 struct SStickerParams;
+struct tCRect;
 
-// What the layer stack asks of a sticker layer (kind 5), whose class lives
-// with the stickers above the stack.
+// What the layer stack and its undo replay ask of a sticker layer (kind
+// 5), whose class lives with the stickers above the stack. The replay's
+// requests answer 6 and change nothing on a layer that does not take them.
 class CStickerLayerAccess {
  public:
   virtual int GetStickerCount() const = 0;
@@ -18,6 +21,45 @@ class CStickerLayerAccess {
   virtual int RenderAllStickers(tCProgress* progress) {
     (void)progress;
     return 0;
+  }
+  // A sticker placed at the index, the ones from there on moving up; area
+  // receives the cells it covers. flags 0 draws nothing yet.
+  virtual int InsertSticker(const SStickerParams& params, int index, tCRect* area, int flags) {
+    (void)params;
+    (void)index;
+    (void)area;
+    (void)flags;
+    return 6;
+  }
+  // The sticker at the index taken out; area receives the cells it covered.
+  virtual int RemoveSticker(int index, tCRect* area, int flags) {
+    (void)index;
+    (void)area;
+    (void)flags;
+    return 6;
+  }
+  // The sticker at the index drawn with other parameters; the cells it
+  // covered and covers join the region.
+  virtual int SetStickerParams(const SStickerParams& params, int index, CRegion* changed,
+                               int flags) {
+    (void)params;
+    (void)index;
+    (void)changed;
+    (void)flags;
+    return 6;
+  }
+  // The sticker taken out at from and put at to, both clamped into the
+  // array.
+  virtual int MoveSticker(int from, int to) {
+    (void)from;
+    (void)to;
+    return 6;
+  }
+  // The layer's paint drawn again from its stickers inside the region.
+  virtual int RenderRegion(const CRegion& region, tCProgress* progress) {
+    (void)region;
+    (void)progress;
+    return 6;
   }
 
  protected:

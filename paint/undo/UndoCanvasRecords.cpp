@@ -11,13 +11,6 @@
 #include "paint/undo/UndoManager.h"
 #include "paint/undo/UndoStencil.h"
 
-namespace {
-
-// The id that stands for "every stencil" in a stencil record.
-constexpr uint32_t kAllStencils = 0xFFFFFFFFu;
-
-}  // namespace
-
 int CDWKUndoManager::WriteStencilBlock(tCStream* stream, CUndoStencil* stencil, int flag) {
   tCMemFile block;
   int result = stencil->WriteStencil(&block, flag);
@@ -59,7 +52,7 @@ void CDWKUndoManager::RecordStencils(CUndoStencil* stencil, int full) {
     if (!result) result = stream->WriteUInt32(stencil->GetStencilId());
     if (!result) result = WriteStencilBlock(stream, stencil, full);
   } else {
-    if (!result) result = stream->WriteUInt32(kAllStencils);
+    if (!result) result = stream->WriteUInt32(kAllStencilsId);
     if (!result) result = WriteStencilEntries(stream, all, full);
   }
   FinishRecord(result);

@@ -12,11 +12,16 @@
 #include "paint/layers/LayerRecorder.h"
 #include "paint/undo/UndoRecordHeader.h"
 
+class CBackdrop;
 class CImage8;
+class CImNav16;
 class CLayer;
 class CLayerBase;
 class CLayerCanvas;
 class CLayerManager;
+class CPaintCellMap;
+class CProjectInfo;
+class CRegion;
 class CStickerLayerAccess;
 class CUndoRecordBody;
 struct SLayerXFormState;
@@ -48,6 +53,9 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   static constexpr uint32_t kMessageHistoryChanged = 0xFF00106Eu;
   // Sent to the backbone before a step of undo or redo reads its record.
   static constexpr uint32_t kMessageReplayStarting = 0xFF001070u;
+  // Sent to the backbone, from the canvas, with the layer index, after a
+  // step exchanged a paint layer's cells.
+  static constexpr uint32_t kMessageLayerPaintReplayed = 0xFF00106Fu;
   // 20 MiB: a record beginning beyond this opens a new level.
   static constexpr int64_t kDefaultLevelSize = 0x1400000;
 
@@ -254,6 +262,58 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // the mask has no pixels (nothing changes), 16 when the record cannot be
   // written back.
   int SwapSelectionRecord(int undo);
+  // Kind 0: the blocks in the record buffer exchanged with the layer's
+  // cells, then redrawn. A record that does not fit the layer it names is
+  // passed over in either direction.
+  void ReplayPaintBlocks(int undo);
+  // Every block of the record exchanged and the record written back;
+  // changed receives the changed cells as disjoint rectangles. 0, or 16
+  // when the record cannot be written back: the cells are then exchanged
+  // back and the history ends.
+  int SwapTileRecord(std::vector<tCRect>* changed, CPaintCellMap& map, int undo);
+  // One entry exchanged with the map's cells; changed receives the block's
+  // cells inside the map, empty when nothing could be exchanged.
+  void SwapTileBlock(uint8_t* entry, tCRect* changed, CPaintCellMap& map);
+  void RedrawSwappedBlocks(const std::vector<tCRect>& changed, const tCRect& bounds, int index);
+  // Kinds 27 to 30: 0, 6 when the record names no layer that can hold
+  // stickers (it is then passed over), or 16 when it cannot be written
+  // back (the history then ends).
+  int ReplayStickerRecord(int undo);
+  // The sticker layer at the index, a fresh one in the place of a layer of
+  // another kind or one still waiting for its kind; null when there is none.
+  CStickerLayerAccess* StickerLayerForRecord(int index, bool* replaced);
+  // The stored parameters given to the sticker at the index, which leaves
+  // its own in their place; nothing for an index without a sticker.
+  void ExchangeStickerParams(CStickerLayerAccess& stickers, uint8_t* stored, int index,
+                             CRegion* region);
+  // One stored mask entry exchanged with the mask's high bytes.
+  static void ExchangeMaskEntry(uint8_t* entry, CImNav16& mask);
+  // Kind 12: undo puts back the size, every layer, the stencils and the
+  // mask; redo resizes again from the stored request.
+  void ReplayCanvasResize(CUndoRecordBody& body, int undo);
+  // False once the body can no longer be read in step.
+  bool RestoreStoredStencils(CUndoRecordBody& body);
+  void RestoreStoredMask(CUndoRecordBody& body);
+  // The stencil with the id takes the stored state that follows in the
+  // body, after writing its own into replaced; the body then stands behind
+  // the stored group. False when the group cannot be read.
+  bool RestoreStencilState(uint32_t id, CUndoRecordBody& body, tCStream* replaced);
+  // Kinds 19 to 22.
+  void ReplayStencilState(const SUndoRecordHeader& header, CUndoRecordBody& body);
+  void ReplayStencilsRemoved(CUndoRecordBody& body, int undo);
+  void ReplayStencilAdded(CUndoRecordBody& body, int undo);
+  void ReplayStencilCreated(const SUndoRecordHeader& header, CUndoRecordBody& body, int undo);
+  // A stencil made from the stored group, which then gets the id at its
+  // place in the backdrop's list. False when the group cannot be read.
+  bool CreateStoredStencil(CUndoRecordBody& body, int position, uint32_t id);
+  CUndoStencil* StencilAt(int position);
+  CUndoStencil* StencilWithId(uint32_t id);
+  void RemoveStencil(uint32_t id);
+  // The backdrop of the canvas's view, whose presentation a long step
+  // holds; null without a view.
+  CBackdrop* CanvasBackdrop() const;
+  // The painting's description the backbone keeps; null without one.
+  CProjectInfo* Description();
   // The exchanged record in the buffer over itself in the level file; a
   // redo then stands behind it. 0, or 16.
   int WriteBackRecord(int64_t bytes, int undo);

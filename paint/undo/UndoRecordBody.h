@@ -23,6 +23,9 @@ class CUndoRecordBody {
     return Left() >= static_cast<int64_t>(sizeof(T)) &&
            m_stream->ReadExactValue(value) == kResultSuccess;
   }
+  bool ReadBytes(void* out, int64_t bytes) {
+    return bytes >= 0 && bytes <= Left() && m_stream->ReadExact(out, bytes) == kResultSuccess;
+  }
   bool Skip(int64_t bytes) {
     return bytes >= 0 && bytes <= Left() &&
            m_stream->SetPosition(m_stream->GetPosition() + bytes) == kResultSuccess;

@@ -12,6 +12,7 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
                                   int undo, int chained) {
   using namespace undo_kind;
   switch (header.kind) {
+    case kPaintBlocks: ReplayPaintBlocks(undo); return true;
     case kLayerAdded: ReplayLayerAdded(header, undo); return true;
     case kLayerAddedChained:
       ReplayLayerAdded(header, undo);
@@ -43,16 +44,18 @@ bool CDWKUndoManager::ApplyRecord(const SUndoRecordHeader& header, CUndoRecordBo
     case kLayerRasterized: ReplayLayerRasterized(header, body, undo); return true;
     // The exchange is its own inverse: both directions are the same step.
     case kLayerSnapshot: SwapLayerSnapshot(header, body); return true;
+    case kCanvasResized: ReplayCanvasResize(body, undo); return true;
+    case kStencilState: ReplayStencilState(header, body); return true;
+    case kStencilsRemoved: ReplayStencilsRemoved(body, undo); return true;
+    case kStencilAdded: ReplayStencilAdded(body, undo); return true;
+    case kStencilCreated: ReplayStencilCreated(header, body, undo); return true;
     case kSelectionBlocks:
     case kSelectionNudge: SwapSelectionRecord(undo); return true;
-    default:
-      // Records exchanged in place (paint, stickers), the canvas size and
-      // the stencils are applied by operations of their own; a buffered one
-      // redone still moves the position past itself so that the steps after
-      // it stay reachable.
-      if (!undo && IsBufferedUndoKind(header.kind))
-        m_position += int64_t{header.n} * UndoEntrySize(header.kind) + 32;
-      return true;
+    case kStickersAdded:
+    case kStickersRemoved:
+    case kStickersChanged:
+    case kStickerMoved: ReplayStickerRecord(undo); return true;
+    default: return true;
   }
   // Kinds 3 and 9 redo the record tied to them as part of their own step.
   if (undo || chained) return true;

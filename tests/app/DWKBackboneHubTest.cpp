@@ -14,9 +14,11 @@
 #include "canvas/Renderer.h"
 #include "framework/app/App.h"
 #include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
 #include "paint/LayerBase.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/MessageLog.h"
+#include "tests/paint/PaintMapTesting.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
@@ -290,6 +292,41 @@ TEST_F(DWKBackboneHubTest, AResizeChangesTheCanvasItsLayersAndTheDescription) {
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePaintingResized), 1);
   EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageResizePainting, nullptr, 0),
             kResultBadParameter);
+}
+
+TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescription) {
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  CProjectInfo request;
+  request.width = 90;
+  request.height = 80;
+  ShowCanvas();
+  ASSERT_EQ(NewPainting(request), 0);
+  CCanvas* const canvas = backbone->GetCanvas();
+  auto* const layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetLayer(0));
+  ASSERT_NE(layer, nullptr);
+  PutCell(*layer->GetPaintCellMap(), 85, 75, {0xFF336699u, 40, 1, 0});
+  SPaintingResizeRequest resize;
+  resize.width = 70;
+  resize.height = 60;
+  ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, resize), 0);
+
+  ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+  EXPECT_EQ(canvas->GetWidth(), 90);
+  EXPECT_EQ(canvas->GetHeight(), 80);
+  EXPECT_EQ(canvas->GetCompositeImage()->GetWidth(), 90);
+  EXPECT_EQ(backbone->GetProject().width, 90);
+  EXPECT_EQ(backbone->GetProject().height, 80);
+  auto* const restored = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetLayer(0));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->GetWidth(), 90);
+  const CPaintCell* cell = CellAt(*restored->GetPaintCellMap(), 85, 75);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->colour, 0xFF336699u);
+
+  ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessageRedo, nullptr, 0), 0);
+  EXPECT_EQ(canvas->GetWidth(), 70);
+  EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 70);
+  EXPECT_EQ(backbone->GetProject().width, 70);
 }
 
 TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {

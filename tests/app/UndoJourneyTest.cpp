@@ -1,5 +1,6 @@
-// One painting through thirty recorded edits, undone and redone step by
-// step through the hub's undo and redo requests.
+// One painting through thirty recorded edits, and another through thirty
+// strokes, undone and redone step by step through the hub's undo and redo
+// requests.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,11 @@
 
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/ToolIds.h"
 #include "paint/layers/LayerCreators.h"
+#include "tests/app/BackbonePainterTesting.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/undo/StackLook.h"
 
@@ -184,6 +189,55 @@ TEST_F(UndoJourneyTest, UndoAndRedoWaitWhileTheCanvasIsBusy) {
   EXPECT_EQ(Modified(), 1);
   EXPECT_EQ(Request(CDWKBackbone::kMessageRedo), 0);
   EXPECT_EQ(LookOfStack(Stack()), added);
+}
+
+// A painting in the main window whose strokes are dragged with the pen.
+class StrokeUndoJourneyTest : public BackbonePainterTest {
+ protected:
+  // The painting rendered whole, lit, over its paper.
+  std::vector<PixelARGB> Composite() {
+    CImage whole(canvas->GetWidth(), canvas->GetHeight(), 0);
+    backbone.GetRenderer()->RenderRegion(&whole, canvas, 1, 0, -1, nullptr, 0);
+    std::vector<PixelARGB> pixels;
+    CImNav nav(&whole);
+    for (int y = 0; y < nav.GetHeight(); ++y)
+      pixels.insert(pixels.end(), nav.GetRow(y), nav.GetRow(y) + nav.GetWidth());
+    return pixels;
+  }
+};
+
+TEST_F(StrokeUndoJourneyTest, ThirtyStrokesWithFourToolsAreUndoneAndRedoneOneByOne) {
+  NewPainting(400, 300);
+  CDWKUndoManager& undo = backbone.GetUndoManager();
+  undo.SetLevelSize(150000);
+  const int tools[] = {tool_id::kOilBrush, tool_id::kPencil, tool_id::kAirbrush, tool_id::kEraser};
+  std::vector<std::vector<PixelARGB>> shown{Composite()};
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, tools[i % 4]), 0);
+    ASSERT_EQ(backbone.SendToBackbone(0xF1000002u, nullptr, 0xFF000000u | (0x3A61F7u * (i + 1))),
+              0);
+    // Strokes that cross each other and the tile edges at 128 and 256.
+    std::vector<tCPointF> cells;
+    const float top = static_cast<float>(20 + (i * 37) % 240);
+    const float left = static_cast<float>(10 + (i * 53) % 200);
+    for (float t = 0.0f; t <= 1.0f; t += 0.02f)
+      cells.push_back({left + 180.0f * t, top + (i % 2 ? 40.0f : -15.0f) * t});
+    DragThrough(cells, 0.5f, 0.9f);
+    shown.push_back(Composite());
+    ASSERT_NE(shown[i + 1], shown[i]) << "stroke " << i + 1 << " left nothing";
+  }
+  EXPECT_GE(undo.GetLevelCount(), 3);
+
+  for (int step = 30; step > 0; --step) {
+    ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+    ASSERT_TRUE(Composite() == shown[step - 1]) << "undo of stroke " << step;
+  }
+  EXPECT_EQ(undo.CanUndo(), 0);
+  for (int step = 1; step <= 30; ++step) {
+    ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageRedo, nullptr, 0), 0);
+    ASSERT_TRUE(Composite() == shown[step]) << "redo of stroke " << step;
+  }
+  EXPECT_EQ(undo.CanRedo(), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/PrivateTemp.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,24 +104,48 @@ TEST(PrivateTempTest, ALinkPlantedAtTheNameIsNeverFollowed) {
   platform::RemovePrivateTempFolder();
 }
 
-TEST(PrivateTempTest, FoldersOfEndedProcessesAreSweptAndOthersStay) {
-  platform::RemovePrivateTempFolder();
-  const fs::path root = fs::temp_directory_path();
-  const fs::path stale = root / ("tintora-private-" + std::to_string(EndedProcess()) + "-test");
-  const fs::path running = root / ("tintora-private-" + std::to_string(getppid()) + "-test");
-  const fs::path foreign = root / "tintora-private-notanumber-test";
-  for (const fs::path& folder : {stale, running, foreign}) {
-    fs::create_directory(folder);
-    std::ofstream(folder / "TNU_AAAAAA0.tmp") << "x";
-  }
+// A folder with its lock file, as another instance made it.
+fs::path PlantFolder(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / name;
+  fs::create_directory(folder);
+  std::ofstream(folder / ".lock");
+  std::ofstream(folder / "TNU_AAAAAA0.tmp") << "x";
+  return folder;
+}
 
-  platform::PrivateTempFolder();
-  EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(fs::exists(running));
+TEST(PrivateTempTest, OnlyFoldersWhoseLockNobodyHoldsAreSwept) {
+  platform::RemovePrivateTempFolder();
+  // Process ids say nothing here: a live instance in another process-id
+  // namespace may carry the id of a process that ended in ours.
+  const std::string ended = std::to_string(EndedProcess());
+  const fs::path abandoned = PlantFolder("tintora-private-" + ended + "-gone");
+  const fs::path live = PlantFolder("tintora-private-" + ended + "-live");
+  const fs::path unlocked = fs::temp_directory_path() / ("tintora-private-" + ended + "-old");
+  fs::create_directory(unlocked);
+  const fs::path foreign = PlantFolder("tintora-privatefolder");
+  const int held = open((live / ".lock").c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+  const std::string own = platform::PrivateTempFolder();
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(live / "TNU_AAAAAA0.tmp"));
+  EXPECT_TRUE(fs::exists(unlocked));
   EXPECT_TRUE(fs::exists(foreign));
+  // Our own folder is locked as well.
+  const int ours = open((own + "/.lock").c_str(), O_RDWR);
+  ASSERT_GE(ours, 0);
+  EXPECT_NE(flock(ours, LOCK_EX | LOCK_NB), 0);
+  close(ours);
+
+  // Once the instance has ended, its lock is free and the folder goes.
+  close(held);
+  platform::RemovePrivateTempFolder();
+  platform::PrivateTempFolder();
+  EXPECT_FALSE(fs::exists(live));
 
   platform::RemovePrivateTempFolder();
-  fs::remove_all(running);
+  fs::remove_all(unlocked);
   fs::remove_all(foreign);
 }
 

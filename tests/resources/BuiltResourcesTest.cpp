@@ -270,7 +270,7 @@ TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) 
   EXPECT_EQ(stack.GetLayer(0)->GetName(), u"Paper");
   tCString text;
   for (const uint32_t id : {0xB2D05F23u, 0xB2D05F25u, 0xB2D05F26u, 0xB2D05EC8u, 0xB2D05EC9u,
-                            0xB2D05F32u}) {
+                            0xB2D05F32u, 0xB2D05ECAu}) {
     app.GetString(text, static_cast<int>(id));
     EXPECT_FALSE(IsUnset(text)) << std::hex << id;
   }

@@ -1,0 +1,132 @@
+// The program itself, run on the headless display: a pen drags an oil
+// stroke over a new painting, and the backbone's undo and redo requests
+// take the window back to what it showed before the stroke and forward to
+// the stroke again.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/Widget.h"
+#include "tests/app/PenDragSteps.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/app/StrokeWatch.h"
+#include "ui/manager/UIBaseObject.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr int kOilBrush = 4900;
+constexpr int kTickLimit = 400;
+// Ticks between a step and the look at the window, for it to be shown.
+constexpr int kSettle = 3;
+
+// Picks the oil brush, drags the pen across the painting, then asks the
+// backbone for an undo and a redo, reading the window before the stroke
+// and after each step.
+class UndoingApp : public CDWKApp {
+ public:
+  explicit UndoingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    // Counting ticks, it wants every one.
+    TickDemand().RequestTick();
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    ++ticks;
+    if (ticks == 1) {
+      watch = std::make_unique<StrokeWatch<CTN3UIBaseObject>>(m_headless.GetClock());
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks == 1 + kSettle) {
+      Read(before);
+      StartDrag(canvas);
+      phaseTick = ticks;
+    } else if (phaseTick > 0 && phase == 0 && backend.GetScriptedStepsLeft() == 0 &&
+               !canvas->GetStrokeActive()) {
+      Next();
+    } else if (phase > 0 && ticks >= phaseTick + kSettle) {
+      switch (phase) {
+        case 1:
+          Read(painted);
+          undone = SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+          break;
+        case 2:
+          Read(afterUndo);
+          redone = SendToBackbone(CDWKBackbone::kMessageRedo, this, 0);
+          break;
+        default:
+          Read(afterRedo);
+          Quit();
+      }
+      Next();
+    }
+    if (phase > 0) m_headless.GetClock().AdvanceMilliseconds(20);
+    if (ticks >= kTickLimit) Quit();
+    return result;
+  }
+
+  int ticks = 0;
+  int picked = -1, undone = -1, redone = -1;
+  int finished = 0;
+  WindowImage before, painted, afterUndo, afterRedo;
+
+ private:
+  void Next() {
+    ++phase;
+    phaseTick = ticks;
+  }
+  void Read(WindowImage& image) {
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
+  }
+  void StartDrag(CCanvas* canvas) {
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    std::vector<tCPoint> points;
+    const float row = static_cast<float>(canvas->GetHeight() / 2);
+    for (int x = canvas->GetWidth() / 4; x <= canvas->GetWidth() * 3 / 4; x += 4) {
+      const tCPointF at = canvas->CanvasToWindow({static_cast<float>(x), row});
+      points.push_back({widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y)});
+    }
+    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
+                                        PenDragSteps(points, 0.3f, 0.9f));
+  }
+  void Quit() {
+    if (IsQuitting()) return;
+    finished = phase >= 3;
+    watch.reset();
+    RequestQuit();
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  std::unique_ptr<StrokeWatch<CTN3UIBaseObject>> watch;
+  int phase = 0;
+  int phaseTick = 0;
+};
+
+using ProgramUndoCheck = ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+TEST_F(ProgramUndoCheck, UndoOfAStrokeRestoresTheWindowAndRedoBringsTheStrokeBack) {
+  headless.GetBackend().AttachPen(true);
+  UndoingApp app(headless);
+  const int ran = Run(app);
+  headless.GetBackend().AttachPen(false);
+  ASSERT_EQ(ran, 0);
+  ASSERT_EQ(app.finished, 1) << "the drag or a step never ended";
+  ASSERT_EQ(app.picked, 0);
+  EXPECT_EQ(app.undone, 0);
+  EXPECT_EQ(app.redone, 0);
+  ASSERT_FALSE(app.before.pixels.empty());
+  ASSERT_NE(app.painted.pixels, app.before.pixels) << "the stroke left nothing on screen";
+  EXPECT_EQ(app.afterUndo.pixels, app.before.pixels);
+  EXPECT_EQ(app.afterRedo.pixels, app.painted.pixels);
+}
+
+}  // namespace
