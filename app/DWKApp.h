@@ -62,8 +62,12 @@ class CDWKApp : public CApp {
   int TickHook() override;
   // Handed to the drop manager, when the interface has one.
   int OnFilesDropped(tCArray<tCString>& paths) override;
+  // The main window closes: the settings are saved while its geometry can
+  // still be read. 2, the window may close.
+  int ConfirmQuit() override;
   // The backdrop and its widgets are gone with the main window: nothing
-  // points at them any longer.
+  // points at them any longer. The settings are saved unless the close
+  // already did.
   int ExitInstance() override;
   // A stylus or ink pen going down (the pen-press message with wParam 1)
   // starts a stroke: the backbone is told, unless a modal dialog is open.
@@ -91,8 +95,8 @@ class CDWKApp : public CApp {
   const tCString& GetStartupFailureText() const { return m_startupFailureText; }
 
  protected:
-  // The stored main-window geometry; none is kept until the preferences
-  // file is read.
+  // The main-window geometry of the settings file; what it lacks keeps the
+  // defaults.
   virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
 
  private:
@@ -100,6 +104,9 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  // The application's own values of the settings file.
+  void ReadStoredSettings();
+  int SaveSettings();
   // A new painting as the first document, made on the canvas widget.
   int CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop);
 

@@ -164,3 +164,12 @@ int CTN3PersistencyManager::SaveSettingsFile(tCMemFile& content) {
   }
   return WriteSettingsFile(path, content);
 }
+
+int CTN3PersistencyManager::CopyContent(tCMemFile* destination) const {
+  if (!destination) return kResultBadParameter;
+  if (m_bytes.GetSize() > 0) {
+    if (const int result = destination->Write(m_bytes.GetBuffer(), m_bytes.GetSize()))
+      return result;
+  }
+  return destination->SeekToStart();
+}

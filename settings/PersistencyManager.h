@@ -47,6 +47,9 @@ class CTN3PersistencyManager {
   // 1 when the file read at start-up had damage (or could not be read).
   int IsDamaged() const { return m_damaged; }
   int HasFile() const { return m_hasFile; }
+  // The file's bytes as read at start-up, written into the stream, which
+  // is then rewound: 0, 5 or the stream's code.
+  int CopyContent(tCMemFile* destination) const;
   // Writes the main settings file: first, once, the damaged original as
   // "Tintora.prs.damaged". 0, 2 without writing after a reset, 24 when a
   // file cannot be written (the previous one stays).
