@@ -1,0 +1,98 @@
+// The program run twice in one user folder: what the first run changed by
+// message is there again in the second, and a settings file of random
+// bytes starts the program on its defaults with one notice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "framework/app/WinWindow.h"
+#include "framework/base/CmdTarget.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+constexpr float kDefaultOilSize = -1.0f;
+
+// On its second tick either changes the settings (and the window's place)
+// or notes them, then quits.
+class SettingsApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    if (++ticks != 2) return CDWKApp::TickHook();
+    if (change) {
+      int32_t tint = 0x00406080;
+      SendToBackdrop(CTN3UIManager::kMessageInterfaceTint, nullptr, PayloadOf(&tint));
+      float size = 0.7f;
+      SendToBackbone(CDWKBackbone::kMessageToolSize, nullptr, PayloadOf(&size));
+      GetMainWindow()->SetRect(120, 90, 900, 640, false);
+    }
+    int32_t tint = 0;
+    QueryBackdrop(CTN3UIManager::kMessageInterfaceTint, nullptr, PayloadOf(&tint));
+    seenTint = static_cast<uint32_t>(tint);
+    QueryBackbone(CDWKBackbone::kMessageToolSize, nullptr, PayloadOf(&seenOilSize));
+    seenRect = GetMainWindow()->GetScreenRect();
+    RequestQuit();
+    return 0;
+  }
+  int change = 0;
+  int ticks = 0;
+  uint32_t seenTint = 0;
+  float seenOilSize = kDefaultOilSize;
+  tCRect seenRect;
+};
+
+class PreferencesRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  std::string SettingsFile() const {
+    return scratch.Path("home/.local/share/Brackwel Works/Tintora 3/Tintora.prs");
+  }
+  size_t Notices() { return headless.GetMessageBoxes().GetAsked().size(); }
+};
+
+TEST_F(PreferencesRunTest, TheTintTheOilBrushSizeAndTheWindowComeBackAtTheNextStart) {
+  SettingsApp first;
+  first.change = 1;
+  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(first.seenTint, 0xFF406080u);
+  ASSERT_FLOAT_EQ(first.seenOilSize, 0.7f);
+  ASSERT_EQ(first.seenRect, tCRect(120, 90, 1020, 730));
+  ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
+
+  SettingsApp second;
+  ASSERT_EQ(Run(second), 0);
+  EXPECT_EQ(second.seenTint, 0xFF406080u);
+  EXPECT_FLOAT_EQ(second.seenOilSize, 0.7f);
+  EXPECT_EQ(second.seenRect, first.seenRect);
+  EXPECT_EQ(Notices(), 0u);
+}
+
+TEST_F(PreferencesRunTest, RandomBytesInTheFileStartTheProgramOnItsDefaultsWithOneNotice) {
+  SettingsApp defaults;
+  ASSERT_EQ(Run(defaults), 0);
+  std::filesystem::remove(SettingsFile());
+
+  std::mt19937 random(81);
+  std::string bytes(2000, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random());
+  std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+  std::ofstream(SettingsFile(), std::ios::binary) << bytes;
+
+  SettingsApp damaged;
+  ASSERT_EQ(Run(damaged), 0);
+  EXPECT_EQ(damaged.seenTint, defaults.seenTint);
+  EXPECT_FLOAT_EQ(damaged.seenOilSize, defaults.seenOilSize);
+  EXPECT_EQ(damaged.seenRect, defaults.seenRect);
+  EXPECT_EQ(Notices(), 1u);
+  std::ifstream kept(SettingsFile() + ".damaged", std::ios::binary);
+  const std::string keptBytes((std::istreambuf_iterator<char>(kept)),
+                              std::istreambuf_iterator<char>());
+  EXPECT_EQ(keptBytes, bytes) << "the damaged file is kept before the save replaces it";
+}
+
+}  // namespace
