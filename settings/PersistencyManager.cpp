@@ -16,8 +16,9 @@
 namespace {
 
 constexpr tChar kDamagedNotice[] =
-    u"The settings file is damaged. What could be read is used, everything else starts "
-    u"from its default, and the file is kept as \"Tintora.prs.damaged\":\n";
+    u"The settings file is damaged. What could be read is used and everything else starts "
+    u"from its default; the file is kept as \"Tintora.prs.damaged\" when the settings are "
+    u"next saved:\n";
 
 template <class T>
 bool IsNumber(const T&) {
