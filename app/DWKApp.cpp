@@ -200,6 +200,10 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager.reset(new (std::nothrow) CTN3UIManager());
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
+  tCString languageFolder(kLanguagesFolder);
+  languageFolder.Append(u":");
+  languageFolder.Append(m_languageCode);
+  m_uiManager->SetLanguageFolder(languageFolder);
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
   if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);

@@ -237,6 +237,13 @@ class CTN3UIManager : public tCCmdTarget {
   int LoadLayout(int slot);
   // Null before the interface has started.
   CTN3PersistencyManager* GetPersistencyManager() const { return m_persistency.get(); }
+
+  // Opens the user manual of the interface language, else the one beside
+  // the program; a manual that cannot be shown is reported. 0.
+  static constexpr uint32_t kShowHelpFileCommand = 0xB2DFA0FFu;
+  int ShowHelpFile();
+  // The interface language's folder below the program ("Resources:Languages:EN").
+  void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
   SInterfacePreferences& GetPreferences() { return m_preferences; }
 
   // Not owned; null when absent.
@@ -289,6 +296,7 @@ class CTN3UIManager : public tCCmdTarget {
   float m_reals[2] = {-1.0f, -1.0f};
 
   std::unique_ptr<CTN3PersistencyManager> m_persistency;
+  tCString m_languageFolder;
   SInterfacePreferences m_preferences;
 
   CTN3FrisketManager* m_frisketManager = nullptr;
