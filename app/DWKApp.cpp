@@ -288,8 +288,10 @@ void CDWKApp::ReadStoredSettings() {
     MultithreadingEnabled = multithreading ? 1 : 0;
 }
 
+// Only a start that reached the main window saves: one that failed before
+// would write the defaults over the user's settings.
 int CDWKApp::SaveSettings() {
-  if (!m_uiManager) return 0;
+  if (!m_uiManager || !m_backdrop) return 0;
   return m_uiManager->SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1);
 }
 

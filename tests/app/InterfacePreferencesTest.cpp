@@ -285,4 +285,12 @@ TEST_F(InterfacePreferencesTest, AResetDeletesTheFileAndStopsEveryLaterSave) {
   EXPECT_FALSE(std::filesystem::exists(Folder() + "Tintora001.prs"));
 }
 
+TEST_F(InterfacePreferencesTest, AnInterfaceThatNeverStartedSavesNothing) {
+  CTN3UIManager unstarted;
+  EXPECT_EQ(unstarted.SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1), 0);
+  EXPECT_EQ(unstarted.SaveLayout(2), 0);
+  EXPECT_FALSE(std::filesystem::exists(MainFile()));
+  EXPECT_FALSE(std::filesystem::exists(Folder() + "Tintora002.prs"));
+}
+
 }  // namespace

@@ -237,6 +237,7 @@ class CTN3UIManager : public tCCmdTarget {
   int LoadLayout(int slot);
   // Null before the interface has started.
   CTN3PersistencyManager* GetPersistencyManager() const { return m_persistency.get(); }
+  SInterfacePreferences& GetPreferences() { return m_preferences; }
 
   // Opens the user manual of the interface language, else the one beside
   // the program; a manual that cannot be shown is reported. 0.
@@ -244,7 +245,6 @@ class CTN3UIManager : public tCCmdTarget {
   int ShowHelpFile();
   // The interface language's folder below the program ("Resources:Languages:EN").
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
-  SInterfacePreferences& GetPreferences() { return m_preferences; }
 
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }

@@ -128,7 +128,9 @@ bool IsMainSettingsFile(const tCString& fileName) {
 }  // namespace
 
 int CTN3UIManager::SavePreferences(const tCString& fileName, int flagged) {
-  if (m_persistency && !m_persistency->IsSaving()) {
+  // Before the start the settings are not yet read: nothing to save.
+  if (!m_persistency) return 0;
+  if (!m_persistency->IsSaving()) {
     m_preferences.saveLatch = 1;
     return 0;
   }
@@ -140,7 +142,7 @@ int CTN3UIManager::SavePreferences(const tCString& fileName, int flagged) {
   if (const int result = GetSettingsPath(fileName, path, 1)) return result;
   tCMemFile content;
   if (const int result = WritePreferences(&content, flagged)) return result;
-  if (IsMainSettingsFile(fileName) && m_persistency) {
+  if (IsMainSettingsFile(fileName)) {
     const int saved = m_persistency->SaveSettingsFile(content);
     return saved == kResultHandled ? 0 : saved;
   }
@@ -185,8 +187,10 @@ int CTN3UIManager::WritePreferences(tCStream* stream, int flagged) {
   }
   if (!result && flagged) result = WriteWindowGeometry(stream);
   if (!result) {
-    result = WriteChunkInt32(stream, Tag(kTagCurrentTool),
-                             Query<int32_t>(*this, kMessageQueryCurrentTool, m_currentTool));
+    // Without a current tool the interface's own choice stays.
+    int32_t tool = Query<int32_t>(*this, kMessageQueryCurrentTool, 0);
+    if (tool == 0) tool = m_currentTool;
+    result = WriteChunkInt32(stream, Tag(kTagCurrentTool), tool);
   }
   if (!result) result = WriteToolSettings(stream);
   if (!result) {
