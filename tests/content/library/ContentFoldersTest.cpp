@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringFileWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
 
 namespace {
@@ -142,6 +144,26 @@ TEST_F(ContentFoldersTest, AnUnsetFolderNameNeverBecomesAFolder) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.Path()))
     EXPECT_EQ(entry.path().filename().string().find("%%"), std::string::npos) << entry.path();
   EXPECT_TRUE(std::filesystem::is_directory(App()));
+}
+
+TEST_F(ContentFoldersTest, ShowingAFolderMakesItAndReportsAKindWithoutOne) {
+  platform::headless::HeadlessPlatform headless;
+  // The desktop's opener is a stand-in that notes what it was given.
+  scratch.SetVariable("PATH", scratch.Path("bin"));
+  const std::string opener =
+      scratch.WriteFile("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.args\"\n");
+  ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+
+  EXPECT_EQ(ShowContentFolder(0xFF004108u), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(App("Stencils")));
+  std::ifstream args(scratch.Path("bin/xdg-open.args"));
+  const std::string opened((std::istreambuf_iterator<char>(args)),
+                           std::istreambuf_iterator<char>());
+  EXPECT_EQ(opened, App("Stencils/"));
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+
+  EXPECT_EQ(ShowContentFolder(0xFF00410Fu), 0);
+  EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), 1u);
 }
 
 TEST_F(ContentFoldersTest, NullPathsAreRefused) {
