@@ -6,6 +6,7 @@
 
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "app/DWKSettingsWriter.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
@@ -92,7 +93,6 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr int kTagWindowMaximised = static_cast<int>(0xFF003021u);
 constexpr int kTagWindowSize = static_cast<int>(0xFF003F86u);
 constexpr int kTagWindowPosition = static_cast<int>(0xFF003F87u);
-constexpr int kTagExportQuality = static_cast<int>(0xFF003F95u);
 constexpr int kTagMultithreading = static_cast<int>(0xFF004200u);
 
 int LoadImmutableStrings(tCStringTable& strings) {
@@ -131,6 +131,7 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
@@ -222,7 +223,11 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
-  if (!result) ReadStoredSettings();
+  if (!result) {
+    ReadStoredSettings();
+    m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
+    if (!m_settingsWriter) result = kResultCreateFailed;
+  }
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -281,7 +286,7 @@ void CDWKApp::ReadStoredSettings() {
   const CTN3PersistencyManager* settings = m_uiManager->GetPersistencyManager();
   if (!settings) return;
   float quality = 0.0f;
-  if (settings->ReadChunk(kTagExportQuality, &quality) == 0)
+  if (settings->ReadChunk(CDWKSettingsWriter::kTagExportQuality, &quality) == 0)
     m_exportQuality = std::clamp(quality, 0.0f, 1.0f);
   int32_t multithreading = 1;
   if (settings->ReadChunk(kTagMultithreading, &multithreading) == 0)

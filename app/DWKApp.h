@@ -10,6 +10,7 @@
 
 class CDWKBackbone;
 class CDWKBackdrop;
+class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3UIManager;
 class tCBasePath;
@@ -112,6 +113,8 @@ class CDWKApp : public CApp {
 
   std::unique_ptr<CDWKBackbone> m_backbone;
   std::unique_ptr<CTN3UIManager> m_uiManager;
+  // Hears the interface's broadcasts: made after it, deleted before it.
+  std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   CDWKCanvasCommands m_canvasCommands;

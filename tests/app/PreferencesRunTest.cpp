@@ -11,7 +11,11 @@
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/Chunks.h"
 #include "framework/base/CmdTarget.h"
+#include "framework/base/JobGroup.h"
+#include "framework/base/MemFile.h"
+#include "settings/PersistencyManager.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/UIManager.h"
 
@@ -93,6 +97,34 @@ TEST_F(PreferencesRunTest, RandomBytesInTheFileStartTheProgramOnItsDefaultsWithO
   const std::string keptBytes((std::istreambuf_iterator<char>(kept)),
                               std::istreambuf_iterator<char>());
   EXPECT_EQ(keptBytes, bytes) << "the damaged file is kept before the save replaces it";
+}
+
+TEST_F(PreferencesRunTest, TheApplicationsOwnValuesAreReadAtTheStartAndSavedAgain) {
+  tCMemFile stored;
+  WriteChunkFloat(&stored, static_cast<int>(0xFF003F95u), 0.6f);
+  WriteChunkInt32(&stored, static_cast<int>(0xFF004200u), 0);
+  std::filesystem::create_directories(std::filesystem::path(SettingsFile()).parent_path());
+  std::ofstream(SettingsFile(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(stored.GetData()),
+             static_cast<std::streamsize>(stored.GetDataSize()));
+
+  SettingsApp app;
+  ASSERT_EQ(Run(app), 0);
+  const int multithreading = MultithreadingEnabled;
+  MultithreadingEnabled = 1;
+  EXPECT_FLOAT_EQ(app.GetExportQuality(), 0.6f);
+  EXPECT_EQ(multithreading, 0);
+
+  std::ifstream in(SettingsFile(), std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CTN3PersistencyManager reread;
+  reread.TakeContent(saved.data(), static_cast<int64_t>(saved.size()), u"");
+  float quality = 0.0f;
+  EXPECT_EQ(reread.ReadChunk(static_cast<int>(0xFF003F95u), &quality), 0);
+  EXPECT_FLOAT_EQ(quality, 0.6f);
+  int32_t written = -1;
+  EXPECT_EQ(reread.ReadChunk(static_cast<int>(0xFF004200u), &written), 0);
+  EXPECT_EQ(written, 0);
 }
 
 }  // namespace

@@ -150,10 +150,9 @@ int CTN3UIManager::SavePreferences(const tCString& fileName, int flagged) {
 }
 
 int CTN3UIManager::WritePreferences(tCStream* stream, int flagged) {
-  if (flagged) {
-    const int answer = SendToBackbone(kMessageSaveSettings, this, PayloadOf(stream));
-    if (answer != 0 && answer != kResultHandled) return answer;
-  }
+  // Straight to the interface's managers: the backbone passes nothing on
+  // while the program quits, which is when the main file is saved.
+  if (flagged) Broadcast(kMessageSaveSettings, this, PayloadOf(stream), 1);
   const PenInputSettings& pen = GetPenInputSettings();
   struct SIntChunk {
     PreferenceTag tag;
