@@ -36,6 +36,9 @@ class SettingsApp : public CDWKApp {
       SendToBackbone(CDWKBackbone::kMessageToolSize, nullptr, PayloadOf(&size));
       GetMainWindow()->SetRect(120, 90, 900, 640, false);
     }
+    normalRect = GetMainWindow()->GetScreenRect();
+    if (maximise) GetMainWindow()->SetMaximised(1);
+    seenMaximised = GetMainWindow()->IsMaximised();
     int32_t tint = 0;
     QueryBackdrop(CTN3UIManager::kMessageInterfaceTint, nullptr, PayloadOf(&tint));
     seenTint = static_cast<uint32_t>(tint);
@@ -45,6 +48,9 @@ class SettingsApp : public CDWKApp {
     return 0;
   }
   int change = 0;
+  int maximise = 0;
+  int seenMaximised = -1;
+  tCRect normalRect;
   int ticks = 0;
   uint32_t seenTint = 0;
   float seenOilSize = kDefaultOilSize;
@@ -66,6 +72,7 @@ TEST_F(PreferencesRunTest, TheTintTheOilBrushSizeAndTheWindowComeBackAtTheNextSt
   ASSERT_EQ(first.seenTint, 0xFF406080u);
   ASSERT_FLOAT_EQ(first.seenOilSize, 0.7f);
   ASSERT_EQ(first.seenRect, tCRect(120, 90, 1020, 730));
+  ASSERT_EQ(first.seenMaximised, 0);
   ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
 
   SettingsApp second;
@@ -73,7 +80,27 @@ TEST_F(PreferencesRunTest, TheTintTheOilBrushSizeAndTheWindowComeBackAtTheNextSt
   EXPECT_EQ(second.seenTint, 0xFF406080u);
   EXPECT_FLOAT_EQ(second.seenOilSize, 0.7f);
   EXPECT_EQ(second.seenRect, first.seenRect);
+  EXPECT_EQ(second.seenMaximised, 0);
   EXPECT_EQ(Notices(), 0u);
+}
+
+TEST_F(PreferencesRunTest, AMaximisedWindowStartsMaximisedAndKeepsTheSizeItIsRestoredTo) {
+  SettingsApp first;
+  first.maximise = 1;
+  ASSERT_EQ(Run(first), 0);
+  ASSERT_EQ(first.seenMaximised, 1);
+  std::ifstream in(SettingsFile(), std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CTN3PersistencyManager reread;
+  reread.TakeContent(saved.data(), static_cast<int64_t>(saved.size()), u"");
+  tCPoint size;
+  ASSERT_EQ(reread.ReadChunk(static_cast<int>(0xFF003F86u), &size), 0);
+  EXPECT_EQ(size, tCPoint(first.normalRect.right - first.normalRect.left,
+                          first.normalRect.bottom - first.normalRect.top));
+
+  SettingsApp second;
+  ASSERT_EQ(Run(second), 0);
+  EXPECT_EQ(second.seenMaximised, 1);
 }
 
 TEST_F(PreferencesRunTest, RandomBytesInTheFileStartTheProgramOnItsDefaultsWithOneNotice) {
