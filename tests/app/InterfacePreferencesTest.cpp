@@ -252,6 +252,21 @@ TEST_F(InterfacePreferencesTest, StoredValuesOutsideTheirRangesAreMended) {
   }
 }
 
+TEST_F(InterfacePreferencesTest, OnlyAToolTheProgramHasBecomesTheCurrentTool) {
+  struct SCase {
+    int32_t stored;
+    int expected;
+  };
+  for (const SCase c : {SCase{tool_id::kPencil, tool_id::kPencil}, SCase{12345, tool_id::kOilBrush},
+                        SCase{-1, tool_id::kOilBrush}}) {
+    SCOPED_TRACE(c.stored);
+    WriteFile("Tintora.prs",
+              [&](tCMemFile& s) { WriteChunkInt32(&s, static_cast<int>(0xFF003004u), c.stored); });
+    Restart();
+    EXPECT_EQ(ui->GetCurrentTool(), c.expected);
+  }
+}
+
 TEST_F(InterfacePreferencesTest, ADamagedFileAppliesWhatReadsAndTheRestKeepsItsDefaults) {
   WriteFile("Tintora.prs", [](tCMemFile& s) {
     WriteChunkInt32(&s, static_cast<int>(kTintTag), 0x00224466);

@@ -18,6 +18,7 @@ class CTN3FrisketManager;
 class CTN3Pane;
 class CTN3PersistencyManager;
 class CTN3UIBaseObject;
+class CToolBase;
 class tCChunkWalker;
 class tCProgress;
 class tCStream;
@@ -270,6 +271,8 @@ class CTN3UIManager : public tCCmdTarget {
   int WriteToolSettings(tCStream* stream);
   int WriteRecentPaintings(tCStream* stream);
   void ApplyToolSettings(tCChunkWalker& walk);
+  // The backbone's tool of that id; null when it has none.
+  CToolBase* FindTool(int toolId);
 
   CBackdrop* m_backdrop = nullptr;
   std::unique_ptr<tCStringTable> m_strings;

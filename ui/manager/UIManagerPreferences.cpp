@@ -289,7 +289,8 @@ int CTN3UIManager::ApplyPreferences(tCStream* stream) {
     float number = 0.0f;
     switch (static_cast<uint32_t>(walk.Tag())) {
       case kTagCurrentTool:
-        if (ReadInt(walk, &value)) m_currentTool = value;
+        // A tool the program lacks would be picked up at the start and fail.
+        if (ReadInt(walk, &value) && FindTool(value)) m_currentTool = value;
         break;
       case kTagInterfaceSounds:
         if (ReadInt(walk, &value)) m_preferences.interfaceSounds = value == 1;
@@ -383,22 +384,28 @@ int CTN3UIManager::ApplyPreferences(tCStream* stream) {
   return walk.Error() ? kResultReadWriteFailed : 0;
 }
 
+CToolBase* CTN3UIManager::FindTool(int toolId) {
+  const auto* tools = Query<const tCArray<CToolBase*>*>(*this, kMessageToolList, nullptr);
+  if (!tools) return nullptr;
+  for (int i = 0; i < tools->GetCount(); ++i) {
+    CToolBase* tool = (*tools)[i];
+    if (tool && tool->GetToolId() == toolId) return tool;
+  }
+  return nullptr;
+}
+
 // A record for a tool the program does not have is passed over; one the
 // tool finds damaged leaves its settings as they were.
 void CTN3UIManager::ApplyToolSettings(tCChunkWalker& walk) {
-  const auto* tools = Query<const tCArray<CToolBase*>*>(*this, kMessageToolList, nullptr);
   const int64_t size = walk.Size();
-  if (!tools || size < 4 || size > INT32_MAX) return;
+  if (size < 4 || size > INT32_MAX) return;
   CMemBlock bytes;
   if (!bytes.Resize(static_cast<int>(size), 0) || walk.ReadBytes(bytes.GetBuffer(), size)) return;
   int32_t id = 0;
   std::memcpy(&id, bytes.GetBuffer(), sizeof id);
-  for (int i = 0; i < tools->GetCount(); ++i) {
-    CToolBase* tool = (*tools)[i];
-    if (!tool || tool->GetToolId() != id) continue;
+  if (CToolBase* tool = FindTool(id)) {
     tCMemFile record(&bytes);
     tool->ReadSettingsRecord(&record);
-    return;
   }
 }
 
