@@ -6,6 +6,7 @@
 
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "app/DWKSettingsWriter.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
@@ -15,6 +16,7 @@
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
+#include "framework/base/JobGroup.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
@@ -23,6 +25,7 @@
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
+#include "settings/PersistencyManager.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
 
@@ -86,6 +89,12 @@ constexpr uint32_t kPromptForAutoUpdateCommand = 0xB2DFA16Au;
 
 constexpr double kSecondsPerDay = 86400.0;
 
+// The settings file's chunks that the application reads itself.
+constexpr int kTagWindowMaximised = static_cast<int>(0xFF003021u);
+constexpr int kTagWindowSize = static_cast<int>(0xFF003F86u);
+constexpr int kTagWindowPosition = static_cast<int>(0xFF003F87u);
+constexpr int kTagMultithreading = static_cast<int>(0xFF004200u);
+
 int LoadImmutableStrings(tCStringTable& strings) {
   tCFile file;
   int result = OpenRelativeFile(file, kImmutableStringsFile, kFileRead, 0);
@@ -122,6 +131,7 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
@@ -191,6 +201,10 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager.reset(new (std::nothrow) CTN3UIManager());
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
+  tCString languageFolder(kLanguagesFolder);
+  languageFolder.Append(u":");
+  languageFolder.Append(m_languageCode);
+  m_uiManager->SetLanguageFolder(languageFolder);
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
   if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);
@@ -209,6 +223,11 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
+  if (!result) {
+    ReadStoredSettings();
+    m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
+    if (!m_settingsWriter) result = kResultCreateFailed;
+  }
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -243,7 +262,48 @@ int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
   return drops ? drops->OpenDroppedFiles(paths) : 0;
 }
 
-void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry&) {}
+void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry& geometry) {
+  const CTN3PersistencyManager* settings =
+      m_uiManager ? m_uiManager->GetPersistencyManager() : nullptr;
+  if (!settings) return;
+  tCPoint size;
+  if (settings->ReadChunk(kTagWindowSize, &size) == 0) {
+    geometry.width = size.x;
+    geometry.height = size.y;
+  }
+  int32_t maximised = 0;
+  if (settings->ReadChunk(kTagWindowMaximised, &maximised) == 0)
+    geometry.maximised = maximised ? 1 : 0;
+  tCPoint position;
+  if (settings->ReadChunk(kTagWindowPosition, &position) == 0) {
+    geometry.x = position.x;
+    geometry.y = position.y;
+    geometry.positionStored = 1;
+  }
+}
+
+void CDWKApp::ReadStoredSettings() {
+  const CTN3PersistencyManager* settings = m_uiManager->GetPersistencyManager();
+  if (!settings) return;
+  float quality = 0.0f;
+  if (settings->ReadChunk(CDWKSettingsWriter::kTagExportQuality, &quality) == 0)
+    m_exportQuality = std::clamp(quality, 0.0f, 1.0f);
+  int32_t multithreading = 1;
+  if (settings->ReadChunk(kTagMultithreading, &multithreading) == 0)
+    MultithreadingEnabled = multithreading ? 1 : 0;
+}
+
+// Only a start that reached the main window saves: one that failed before
+// would write the defaults over the user's settings.
+int CDWKApp::SaveSettings() {
+  if (!m_uiManager || !m_backdrop) return 0;
+  return m_uiManager->SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1);
+}
+
+int CDWKApp::ConfirmQuit() {
+  SaveSettings();
+  return 2;
+}
 
 int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   ShowStartupStatus(kOpeningWindowStatus);
@@ -378,6 +438,7 @@ int CDWKApp::TickHook() {
 }
 
 int CDWKApp::ExitInstance() {
+  SaveSettings();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);

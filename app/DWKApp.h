@@ -10,6 +10,7 @@
 
 class CDWKBackbone;
 class CDWKBackdrop;
+class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3UIManager;
 class tCBasePath;
@@ -63,8 +64,12 @@ class CDWKApp : public CApp {
   int TickHook() override;
   // Handed to the drop manager, when the interface has one.
   int OnFilesDropped(tCArray<tCString>& paths) override;
+  // The main window closes: the settings are saved while its geometry can
+  // still be read. 2, the window may close.
+  int ConfirmQuit() override;
   // The backdrop and its widgets are gone with the main window: nothing
-  // points at them any longer.
+  // points at them any longer. The settings are saved unless the close
+  // already did.
   int ExitInstance() override;
   // A stylus or ink pen going down (the pen-press message with wParam 1)
   // starts a stroke: the backbone is told, unless a modal dialog is open.
@@ -92,8 +97,8 @@ class CDWKApp : public CApp {
   const tCString& GetStartupFailureText() const { return m_startupFailureText; }
 
  protected:
-  // The stored main-window geometry; none is kept until the preferences
-  // file is read.
+  // The main-window geometry of the settings file; what it lacks keeps the
+  // defaults.
   virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
 
  private:
@@ -101,11 +106,16 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  // The application's own values of the settings file.
+  void ReadStoredSettings();
+  int SaveSettings();
   // A new painting as the first document, made on the canvas widget.
   int CreateFirstPainting(const CProjectInfo& description, CDWKBackdrop* backdrop);
 
   std::unique_ptr<CDWKBackbone> m_backbone;
   std::unique_ptr<CTN3UIManager> m_uiManager;
+  // Hears the interface's broadcasts: made after it, deleted before it.
+  std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   CDWKCanvasCommands m_canvasCommands;

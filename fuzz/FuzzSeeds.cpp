@@ -38,6 +38,7 @@
 #include "framework/widgets/Light.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
@@ -58,6 +59,7 @@
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeBeginRecord.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -480,6 +482,29 @@ void PutToolSettings(const char* name, int which) {
     Put("ToolSettingsRecordFuzz", name, BytesOf(record), which);
 }
 
+// The settings file as the interface saves it at quit, written into a user
+// folder of its own and taken back from there.
+void SettingsSeeds() {
+  const std::filesystem::path home = gFolder / "settings-home";
+  const char* held = getenv("XDG_DATA_HOME");
+  const std::string heldHome = held ? held : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  {
+    tCFuzzSettingsBackbone backbone;
+    CTN3UIManager ui;
+    ui.StartInterface();
+    ui.SavePreferences(u"Tintora.prs", 1);
+  }
+  std::ifstream file(home / "Brackwel Works" / "Tintora 3" / "Tintora.prs", std::ios::binary);
+  const Bytes saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!saved.empty()) Put("SettingsReadFuzz", "saved", saved);
+  std::filesystem::remove_all(home);
+  if (held)
+    setenv("XDG_DATA_HOME", heldHome.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+}
+
 void ToolSettingsSeeds() {
   PutToolSettings<CSelectionTool>("selection", 0);
   PutToolSettings<COilPaintNew>("oil", 1);
@@ -878,6 +903,7 @@ int main(int argc, char** argv) {
   SurfaceSeeds();
   PaintingSeeds(png);
   ToolSettingsSeeds();
+  SettingsSeeds();
   LayerRecordSeeds();
   FilterBufferSeeds();
   HttpSeeds();

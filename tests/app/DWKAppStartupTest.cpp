@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,9 @@ TEST_F(DWKAppStartupTest, ThePenInputMethodsWhoseSettingsAreOnAreAnnouncedOnceTh
     int tabletPcSetting, wintabSetting;
   } cases[] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
   for (const auto& c : cases) {
+    // Each case a first run: the settings file of the last would set the
+    // methods again.
+    std::filesystem::remove_all(scratch.Path("home/.local/share/Brackwel Works"));
     GetPenInputSettings().tabletPcInput = c.tabletPcSetting;
     GetPenInputSettings().wintabInput = c.wintabSetting;
     PenMethodsApp app;

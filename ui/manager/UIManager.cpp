@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
@@ -9,6 +10,7 @@
 #include "framework/app/WindowProcedureDepth.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
+#include "settings/PersistencyManager.h"
 #include "ui/command/CommandTable.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PaneFactory.h"
@@ -52,7 +54,18 @@ void CTN3UIManager::SetStringTable(std::unique_ptr<tCStringTable> strings) {
   m_strings = std::move(strings);
 }
 
-int CTN3UIManager::StartInterface() { return 0; }
+// The settings file is read first: the managers made after it read their
+// own chunks from it. A user without a folder to keep settings in still
+// gets an interface, on its defaults.
+int CTN3UIManager::StartInterface() {
+  if (!m_persistency) {
+    m_persistency.reset(new (std::nothrow) CTN3PersistencyManager());
+    if (!m_persistency) return kResultCreateFailed;
+    m_persistency->Init();
+  }
+  LoadPreferences(CTN3PersistencyManager::kSettingsFileName);
+  return 0;
+}
 
 int CTN3UIManager::ShutDown() {
   if (m_shutDown) return 0;

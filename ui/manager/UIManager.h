@@ -7,6 +7,7 @@
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
+#include "ui/manager/InterfacePreferences.h"
 #include "ui/manager/PanelState.h"
 
 class CBackdrop;
@@ -16,7 +17,10 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
+class CTN3PersistencyManager;
 class CTN3UIBaseObject;
+class CToolBase;
+class tCChunkWalker;
 class tCProgress;
 class tCStream;
 class tCStringTable;
@@ -96,8 +100,9 @@ class CTN3UIManager : public tCCmdTarget {
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // Start-up and close-down.
-  // The preferences, the interface's resource files and its managers come
-  // with their subsystems; so far the interface starts with its defaults.
+  // Reads the settings file and applies the interface's preferences; the
+  // interface's resource files and its managers come with their
+  // subsystems.
   int StartInterface();
   int OnMainWindowCreated() { return 0; }
   // Right after the main window was made: the backbone selects the
@@ -240,6 +245,38 @@ class CTN3UIManager : public tCCmdTarget {
   void SetLastUpdatePrompt(uint32_t seconds) { m_lastUpdatePrompt = seconds; }
   int IsShutDown() const { return m_shutDown; }
 
+  // The preferences file and the numbered layouts (UIManagerPreferences.cpp).
+  // The message that asks every manager to append its chunks to the open
+  // settings stream (payload its address).
+  static constexpr uint32_t kMessageSaveSettings = 0xFF0010EEu;
+  static constexpr int kLayoutSlots = 100;
+  // Writes the file of that name in the settings folder: the main settings
+  // file (flagged: the managers' chunks first, then the interface's, the
+  // window, the tools, the colour and the recent paintings) or a layout
+  // (the interface's own values only). Nothing is written after a reset,
+  // nor by a flagged save after the first until a cancelled quit. 0, or
+  // the first failure; a failed write leaves the previous file.
+  int SavePreferences(const tCString& fileName, int flagged);
+  // Applies the interface's chunks of that file: the main file as read at
+  // start-up, a layout as it is now. 0, 2 for a missing file, 16 for a
+  // damaged one (the chunks before the damage are applied).
+  int LoadPreferences(const tCString& fileName);
+  // The same over chunks in a stream, from its position to its end.
+  int ApplyPreferences(tCStream* stream);
+  // Layout slots 0 to 99: 6 outside. A loaded layout selects its tool.
+  int SaveLayout(int slot);
+  int LoadLayout(int slot);
+  // Null before the interface has started.
+  CTN3PersistencyManager* GetPersistencyManager() const { return m_persistency.get(); }
+  SInterfacePreferences& GetPreferences() { return m_preferences; }
+
+  // Opens the user manual of the interface language, else the one beside
+  // the program; a manual that cannot be shown is reported. 0.
+  static constexpr uint32_t kShowHelpFileCommand = 0xB2DFA0FFu;
+  int ShowHelpFile();
+  // The interface language's folder below the program ("Resources:Languages:EN").
+  void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
+
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
   void SetFrisketManager(CTN3FrisketManager* manager) { m_frisketManager = manager; }
@@ -259,6 +296,13 @@ class CTN3UIManager : public tCCmdTarget {
   // The settings that messages read (query) and write (set).
   int ExchangeSetting(uint32_t code, int64_t payload, int set);
   void ShowCommandFailure(int result);
+  int WritePreferences(tCStream* stream, int flagged);
+  int WriteWindowGeometry(tCStream* stream);
+  int WriteToolSettings(tCStream* stream);
+  int WriteRecentPaintings(tCStream* stream);
+  void ApplyToolSettings(tCChunkWalker& walk);
+  // The backbone's tool of that id; null when it has none.
+  CToolBase* FindTool(int toolId);
 
   CBackdrop* m_backdrop = nullptr;
   std::unique_ptr<tCStringTable> m_strings;
@@ -285,6 +329,10 @@ class CTN3UIManager : public tCCmdTarget {
   std::vector<std::unique_ptr<CTN3PanelHideData>> m_hideRecords;
   std::vector<CTN3Pane*> m_hiddenPanes;
   float m_reals[2] = {-1.0f, -1.0f};
+
+  std::unique_ptr<CTN3PersistencyManager> m_persistency;
+  tCString m_languageFolder;
+  SInterfacePreferences m_preferences;
 
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;

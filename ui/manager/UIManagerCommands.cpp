@@ -19,6 +19,17 @@ bool DropsTransform(uint32_t id) {
   return id == kFileNew || id == kFileOpen || id == kFileImport || id == kCloseApplication;
 }
 
+// The plain commands that run here, by id; the others come with their
+// areas' executors.
+struct SPlainCommandRow {
+  uint32_t command;
+  int (CTN3UIManager::*run)();
+};
+
+constexpr SPlainCommandRow kPlainCommands[] = {
+    {CTN3UIManager::kShowHelpFileCommand, &CTN3UIManager::ShowHelpFile},
+};
+
 bool IsStreamCommand(int id) {
   return id >= Signed(CTN3UIManager::kCreateReferenceFromStream) &&
          id <= Signed(CTN3UIManager::kFileImportFromStream);
@@ -59,7 +70,11 @@ void CTN3UIManager::ShowCommandFailure(int result) {
   ReportError(kResultFailure, text);
 }
 
-int CTN3UIManager::ExecutePlainCommand(uint32_t, tCCmdTarget*) { return 0; }
+int CTN3UIManager::ExecutePlainCommand(uint32_t id, tCCmdTarget*) {
+  for (const SPlainCommandRow& row : kPlainCommands)
+    if (row.command == id) return (this->*row.run)();
+  return 0;
+}
 
 int CTN3UIManager::ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
                                        tCCmdTarget*) {

@@ -14,9 +14,12 @@ int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payloa
       if (OnStringPromptReply(pane, text ? *text : tCString()) == kResultHandled) return 0;
       break;
     }
+    case kAnswerCancel:
+      // The quit was called off: the next one saves the settings again.
+      m_preferences.saveLatch = 0;
+      [[fallthrough]];
     case kAnswerSave:
     case kAnswerDoNotSave:
-    case kAnswerCancel:
       return OnSavePromptReply(code, static_cast<int32_t>(payload));
     case kMessageQuestionAnswered:
       if (OnQuestionAnswered(pane, static_cast<int32_t>(payload)) == kResultHandled) return 0;
