@@ -8,6 +8,7 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
@@ -32,6 +33,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kPen, MakeTool<CPenNew>},
     {tool_id::kEraser, MakeTool<CEraserNew>},
     {tool_id::kAirbrush, MakeTool<CAirBrushNew>},
+    {tool_id::kRoller, MakeTool<CPaintRoller>},
     {tool_id::kWaterColour, MakeTool<CWaterColour>},
     {tool_id::kSelection, MakeTool<CSelectionTool>},
 };
