@@ -28,19 +28,18 @@ float CPaintRoller::ShapeCap(float amount, float along, float across, float nibW
   const float F = noiseFrequency;
   float level, lo, hi;
   if (segmentKind == kSegmentDot) {
-    const float z1 =
-        static_cast<float>(ValueNoise2D(&random,
-                                        Wrapped(noiseOffset, Round(along * (0.8f * nibWidth + 40.0f))),
-                                        Round(2.0f * across * F * nibWidth))) /
-        65535.0f;
+    const float z1 = static_cast<float>(ValueNoise2D(
+                         &random, Wrapped(noiseOffset, Round(along * (0.8f * nibWidth + 40.0f))),
+                         Round(2.0f * across * F * nibWidth))) /
+                     65535.0f;
     lo = (1.0f - loading) * 0.3f + 0.1f;
     hi = lo + 0.23f;
     level = z1 * lo + std::min(CapBell(along - 0.5f), 0.7f * thinners + 0.3f) - 0.2f;
   } else {
-    const float n = static_cast<float>(ValueNoise2D(&random,
-                                                    Wrapped(noiseOffset, Round(40.0f * along)),
-                                                    Round(across * F * nibWidth))) /
-                    65535.0f;
+    const float n =
+        static_cast<float>(ValueNoise2D(&random, Wrapped(noiseOffset, Round(40.0f * along)),
+                                        Round(across * F * nibWidth))) /
+        65535.0f;
     lo = 0.5f;
     hi = 0.73f;
     level = n * 0.5f * 0.95f + CapFade(segmentKind, along);
@@ -55,8 +54,9 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
 
   float position = nibReversed ? 1.0f - v : v;
   if (segmentKind == kSegmentDot) {
-    const int jitter = ValueNoise2D(&random, Wrapped(noiseOffset, Round(500000.0f * u)),
-                                    Round(100000.0f * v)) - 32768;
+    const int jitter =
+        ValueNoise2D(&random, Wrapped(noiseOffset, Round(500000.0f * u)), Round(100000.0f * v)) -
+        32768;
     position = std::clamp(position + static_cast<float>(jitter) / 524287.0f, 0.0f, 1.0f);
   }
   CPaintCell nib{};
@@ -66,8 +66,7 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
 
   const int nibAlpha = static_cast<int>(nib.colour >> 24);
   int s = std::clamp(Round(amount * static_cast<float>(nibAlpha * coverage)) >> 8, 0, 255);
-  const float pressure =
-      OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
+  const float pressure = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
 
   // The grain under the pixel, kept within the range found between the
   // previous and the current step.
@@ -80,8 +79,8 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
   const int base = g + ((d * (256 - wk)) >> 9);
 
   // More pressure lays a thinner coat: none at full pressure.
-  const int nd = Round(static_cast<float>(nib.depth) * (1.0f - 0.5f * T) *
-                       std::max(0.0f, 1.0f - pressure));
+  const int nd =
+      Round(static_cast<float>(nib.depth) * (1.0f - 0.5f * T) * std::max(0.0f, 1.0f - pressure));
   const int target = std::clamp(((nd * s) >> 8) + lowGrain - base, 0, 0xFFFF);
 
   // Pressing flattens the paint, and the grain's valleys with it.
@@ -98,7 +97,8 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
     const uint32_t shine = cell->GetShine();
     cell->SetShine(shine - std::min(shine, 2u * rest));
     cell->SetWet(0);
-    cell->metallic = static_cast<uint8_t>(cell->metallic - std::min<uint32_t>(cell->metallic, rest));
+    cell->metallic =
+        static_cast<uint8_t>(cell->metallic - std::min<uint32_t>(cell->metallic, rest));
   }
   const int lay = std::clamp(Round(amount * static_cast<float>(coverage)), 0, 256);
   depth = std::min(

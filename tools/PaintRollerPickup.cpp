@@ -32,8 +32,8 @@ void CPaintRoller::BuildNibProfile() {
   const uint32_t metallic =
       static_cast<uint32_t>(std::clamp(RoundCellValue(GetMetallicValue() * 255.0f), 0, 255));
   const float c = std::min(size, 1.0f);
-  const uint32_t reserve = static_cast<uint32_t>(std::clamp(
-      RoundCellValue((9550.0f - 9550.0f * 0.7f * c) * loading * loading), 0, 0xFFFF));
+  const uint32_t reserve = static_cast<uint32_t>(
+      std::clamp(RoundCellValue((9550.0f - 9550.0f * 0.7f * c) * loading * loading), 0, 0xFFFF));
   for (SPaintSample& sample : NewHd.paint) {
     sample.colour = g_paintColourMixer.Mix(sample.colour, fifth);
     // Each sample starts with a depth of 0 to 3.
@@ -85,9 +85,9 @@ void CPaintRoller::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index
   if (laid >= 1) {
     colour = WithAlpha(colour, 255);
   } else if (q < static_cast<int>(before)) {
-    colour = WithAlpha(colour, static_cast<uint32_t>(std::min(
-                                   255, RoundCellValue(static_cast<float>(before) * 0.9f +
-                                                       static_cast<float>(q) * 0.1f))));
+    colour = WithAlpha(colour, static_cast<uint32_t>(
+                                   std::min(255, RoundCellValue(static_cast<float>(before) * 0.9f +
+                                                                static_cast<float>(q) * 0.1f))));
   }
   sample->colour = colour;
 }

@@ -33,8 +33,8 @@ float BellRamp(float amount, float bell) { return CapRamp(amount, bell, 0.1f, 0.
 
 }  // namespace
 
-float CTubeNew::CapPress(float along, float across, float nibWidth, float pressure,
-                         float* amount, int* paint) const {
+float CTubeNew::CapPress(float along, float across, float nibWidth, float pressure, float* amount,
+                         int* paint) const {
   if (segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap ||
       segmentKind == kSegmentClosingCap) {
     const float toward = segmentKind == kSegmentClosingCap ? along : 1.0f - along;
@@ -80,14 +80,14 @@ float CTubeNew::CapPress(float along, float across, float nibWidth, float pressu
 int CTubeNew::Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const {
   const float L = along * midStep + strokeLength;
   const float z = std::min(size, 1.0f);
-  const float f = static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) /
-                  300000.0f;
+  const float f =
+      static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
   const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
-  const float h = (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) /
-                   65536.0f) *
-                  Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
-  const int ripple = ValueNoise2D(&random, Round(300.0f * L),
-                                 Round(nibWidth * (across - 0.5f) * 20000.0f));
+  const float h =
+      (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
+      Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
+  const int ripple =
+      ValueNoise2D(&random, Round(300.0f * L), Round(nibWidth * (across - 0.5f) * 20000.0f));
   float tau = 512.0f * BiasCurve(static_cast<float>(ripple) / 65535.0f, 0.8f);
   // Pressing harder squeezes the wrinkles up.
   if (pressure > 0.5f) tau += static_cast<float>(paint) * h / 4.0f * (pressure - 0.5f);
@@ -103,8 +103,8 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   float amount = 0.0f, crossSection = 0.0f;
   ReadNibProfile(&amount, &crossSection, position, nibWidth);
   const float narrowed = std::min(nibWidth, 75.0f);
-  const float crest = BiasCurve(SampleProfile(tubeTable, position, nibWidth),
-                                0.045f * narrowed / 75.0f + 0.95f);
+  const float crest =
+      BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
 
   PixelARGB paintColour = 0;
   GetPaintColour(&paintColour);
@@ -124,7 +124,9 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   int depth = cell->depth;
   depth -= Round(static_cast<float>(depth) * press);
 
-  int k = Round(amount * static_cast<float>((paintColour >> 24) * static_cast<uint32_t>(coverage))) >> 8;
+  int k =
+      Round(amount * static_cast<float>((paintColour >> 24) * static_cast<uint32_t>(coverage))) >>
+      8;
   if (segmentKind != kSegmentDot) paint = Wrinkle(paint, along, across, nibWidth, pressure);
 
   // The grain under the pixel, kept within the range found between the
@@ -140,12 +142,12 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   // paint is built up on. The new depth stays within 16 bits, however deep
   // the wet paint was.
   if (segmentKind != kSegmentDot) {
-    depth -= static_cast<int>(std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) *
-                                         crest / 255.0f));
+    depth -= static_cast<int>(
+        std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) * crest / 255.0f));
   }
   const float share = segmentKind == kSegmentDot ? 1.0f : crossSection;
-  const int level = wetDepth + Round(share * static_cast<float>(k) * static_cast<float>(paint) /
-                                     1760.0f);
+  const int level =
+      wetDepth + Round(share * static_cast<float>(k) * static_cast<float>(paint) / 1760.0f);
   const int up = std::clamp(level + lowGrain - g, 0, 0xFFFF);
   depth = std::clamp(depth + (((up - wetDepth) * k) >> 8), 0, 0xFFFF);
   cell->depth = static_cast<uint16_t>(depth);
@@ -160,8 +162,9 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
     k = Round(((1.0f - thin) * x * ratio + thin * x) * static_cast<float>(k)) >> 8;
   }
   if (k > 0) {
-    cell->BlendColourGamma((static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu),
-                           kTubeShine, metallic, &g_paintGammaTable);
+    cell->BlendColourGamma(
+        (static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu), kTubeShine,
+        metallic, &g_paintGammaTable);
   }
   return 0;
 }

@@ -27,9 +27,7 @@ float CTubeNew::GetNibSize(float pressure) {
          (most - least) * ((1.0f - std::sqrt(1.0f - p * p)) * 30.0f + 20.0f) * size / 50.0f;
 }
 
-int CTubeNew::GetPaintAmount() const {
-  return RoundCellValue(std::min(size, 1.0f) * 20000.0f);
-}
+int CTubeNew::GetPaintAmount() const { return RoundCellValue(std::min(size, 1.0f) * 20000.0f); }
 
 int CTubeNew::RebuildTables() {
   const float widest = std::min(110.0f, GetNibSize(1.0f));
@@ -39,10 +37,9 @@ int CTubeNew::RebuildTables() {
     const float x = static_cast<float>(i - 60);
     nibProfile[i].second = std::sqrt(3600.0f - x * x) / 60.0f;  // a half circle
     const int fromEdge = std::min(i, kSamples - 1 - i);
-    nibProfile[i].first = fromEdge < ramp ? static_cast<float>(fromEdge) / static_cast<float>(ramp)
-                                          : 1.0f;
-    tubeTable[i] =
-        1.0f - (std::cos(2.0f * kPi * static_cast<float>(i) / 119.0f) / 2.0f + 0.5f);
+    nibProfile[i].first =
+        fromEdge < ramp ? static_cast<float>(fromEdge) / static_cast<float>(ramp) : 1.0f;
+    tubeTable[i] = 1.0f - (std::cos(2.0f * kPi * static_cast<float>(i) / 119.0f) / 2.0f + 0.5f);
   }
   return 0;
 }

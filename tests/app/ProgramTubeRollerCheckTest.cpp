@@ -161,8 +161,8 @@ TEST_F(ProgramTubeRollerCheck, ATubeRibbonATapsBlobAndARollerAcrossTheRibbon) {
   PassesApp app(headless,
                 {{kTube, kTubeColour, Line({kFrom, kRow}, {kTo, kRow}, 4.0f), 0.6f, 0.9f},
                  {kTube, kTubeColour, {{kMiddle, kRow - 90.0f}}, 0.7f, 0.7f},
-                 {kRoller, kRollerColour, Line({kMiddle, kRow - 50.0f}, {kMiddle, kRow + 120.0f}, 4.0f),
-                  1.0f, 1.0f}});
+                 {kRoller, kRollerColour,
+                  Line({kMiddle, kRow - 50.0f}, {kMiddle, kRow + 120.0f}, 4.0f), 1.0f, 1.0f}});
   const int ran = Run(app);
   headless.GetBackend().AttachPen(false);
   ASSERT_EQ(ran, 0);
@@ -217,7 +217,8 @@ TEST_F(ProgramTubeRollerCheck, ATubeRibbonATapsBlobAndARollerAcrossTheRibbon) {
       ++reach[d];
   }
   EXPECT_GT(cell(1, 250, tapRow).depth, 0);
-  const int widest = *std::max_element(reach, reach + 4), narrowest = *std::min_element(reach, reach + 4);
+  const int widest = *std::max_element(reach, reach + 4),
+            narrowest = *std::min_element(reach, reach + 4);
   EXPECT_GT(narrowest, 3);
   EXPECT_LE(widest - narrowest, narrowest / 2 + 3) << "the blob is not round";
 

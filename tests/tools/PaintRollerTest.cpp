@@ -1,5 +1,3 @@
-#include "tools/PaintRoller.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +6,7 @@
 #include "framework/base/MemFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/PaintRoller.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -125,11 +124,9 @@ TEST_F(PaintRollerTest, TheReserveFollowsLoadingAndSize) {
     float size;
     uint32_t reserve;
   } cases[] = {
-      {0.0f, 0.5f, 0},
-      {1.0f, 0.01f, 9483},  // 9550 - 9550 × 0.7 × 0.01
-      {0.5f, 1.0f, 716},    // 30 % of 9550, by 0.25
-      {0.5f, 4.0f, 716},
-      {1.0f, 1.0f, 2865},
+      {0.0f, 0.5f, 0},   {1.0f, 0.01f, 9483},  // 9550 - 9550 × 0.7 × 0.01
+      {0.5f, 1.0f, 716},                       // 30 % of 9550, by 0.25
+      {0.5f, 4.0f, 716}, {1.0f, 1.0f, 2865},
   };
   for (const auto& c : cases) {
     roller.SetProperty(CPaintRoller::kLoadingId, c.loading);
@@ -159,7 +156,7 @@ TEST_F(PaintRollerTest, WithoutLoadingTheNibStillTakesUpWetColour) {
   wet.SetWet(1);
   roller.PickUpPaint(&wet, &sample, 60);
   EXPECT_GT((sample.colour >> 16) & 0xFFu, (loaded >> 16) & 0xFFu);  // redder
-  EXPECT_GT(sample.GetLoad16(), 0u);  // the wet paint is carried on
+  EXPECT_GT(sample.GetLoad16(), 0u);                                 // the wet paint is carried on
 }
 
 TEST_F(PaintRollerTest, ADeepWetCellFillsTheReserveWithoutWrapping) {

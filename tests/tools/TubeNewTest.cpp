@@ -1,5 +1,3 @@
-#include "tools/TubeNew.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "framework/base/MemFile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/TubeNew.h"
 
 namespace {
 
@@ -52,7 +51,8 @@ TEST_F(TubeNewTest, TheTubeTableIsARaisedCosine) {
   EXPECT_NEAR(tube.GetTubeTable(119), 0.0f, 1e-6f);
   EXPECT_NEAR(tube.GetTubeTable(59), 1.0f, 1e-3f);
   EXPECT_NEAR(tube.GetTubeTable(60), 1.0f, 1e-3f);
-  for (int j = 0; j < 119; ++j) EXPECT_NEAR(tube.GetTubeTable(j), tube.GetTubeTable(119 - j), 1e-5f);
+  for (int j = 0; j < 119; ++j)
+    EXPECT_NEAR(tube.GetTubeTable(j), tube.GetTubeTable(119 - j), 1e-5f);
   // Profile B is a half circle across the nib.
   EXPECT_FLOAT_EQ(tube.ProfileB(0), 0.0f);
   EXPECT_FLOAT_EQ(tube.ProfileB(60), 1.0f);
