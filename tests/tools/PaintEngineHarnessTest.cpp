@@ -129,6 +129,21 @@ TEST_P(PaintEngineHarnessTest, AStrokeLaidAgainFromTheSameSeedLaysTheSameCells) 
   }
 }
 
+// After many strokes the counters the noise follows near their ends: the
+// noise positions wrap as unsigned words (the sanitizers report any signed
+// overflow).
+TEST_P(PaintEngineHarnessTest, CountersNearTheirEndsWrapTheNoiseWithoutOverflow) {
+  std::unique_ptr<CToolBase> tool = GetParam().make();
+  tool->SetNoiseOffset(0x7FFFFFF0u);
+  tool->SetStrokeCount(0x7FFFFFF0u);
+  SPaintBed bed(300, 300);
+  CCellCanvas canvas(300, 300);
+  Paint(*tool, bed, canvas, 300);
+  SPaintBed before(300, 300);
+  LayWetPaint(before);
+  EXPECT_NE(bed.Snapshot(), before.Snapshot());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PaintEngineHarnessTest, ::testing::ValuesIn(kEngines),
                          [](const ::testing::TestParamInfo<SEngineCase>& info) {
                            return std::string(info.param.name);
