@@ -8,8 +8,10 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolTable.h"
@@ -31,7 +33,9 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kPencil, MakeTool<CPencilNew>},
     {tool_id::kPen, MakeTool<CPenNew>},
     {tool_id::kEraser, MakeTool<CEraserNew>},
+    {tool_id::kTube, MakeTool<CTubeNew>},
     {tool_id::kAirbrush, MakeTool<CAirBrushNew>},
+    {tool_id::kRoller, MakeTool<CPaintRoller>},
     {tool_id::kWaterColour, MakeTool<CWaterColour>},
     {tool_id::kSelection, MakeTool<CSelectionTool>},
 };

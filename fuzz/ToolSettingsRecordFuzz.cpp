@@ -14,6 +14,7 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
@@ -35,11 +36,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CWaterColour>();
     case 6:
       return std::make_unique<CPenNew>();
+    case 7:
+      return std::make_unique<CPaintRoller>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 7;
+constexpr int kToolKinds = 8;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -66,6 +69,8 @@ SRecordedSettings RecordedSettings(int which) {
               {CWaterColour::kHardNibId, CWaterColour::kCoverageModeId}};
     case 6:
       return {{CPenNew::kPressureWidthId, CPenNew::kWetnessId}, {CPenNew::kOpaqueInkId}};
+    case 7:
+      return {{CPaintRoller::kThinnersId, CPaintRoller::kLoadingId}, {}};
     default:
       return {};
   }

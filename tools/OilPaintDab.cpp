@@ -11,6 +11,7 @@
 #include "framework/imaging/ValueNoise.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/OilPaintDabLanes.h"
+#include "tools/NibCapShape.h"
 #include "tools/OilPaintNew.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
@@ -20,10 +21,6 @@
 namespace {
 
 int Round(float value) { return RoundCellValue(value); }
-float Bell(float z) {
-  const float d = z * 3.5f;
-  return std::exp(-(d * d) / 2.0f);
-}
 // Noise coordinates grow with the travel counter; they wrap as unsigned
 // words rather than overflow.
 int32_t Wrapped(uint32_t base, int offset) { return static_cast<int32_t>(base + static_cast<uint32_t>(offset)); }
@@ -46,7 +43,7 @@ float COilPaintNew::ShapeCap(float amount, float along, float across, float nibW
     lo = (1.0f - load2) * 0.3f + 0.1f;
     hi = lo + 0.23f;
     const float q = flat ? GainCurve(across, 0.8f) : across;
-    const float shape = Bell(along - 0.5f) * Bell(q - 0.5f);
+    const float shape = CapBell(along - 0.5f) * CapBell(q - 0.5f);
     level = std::min(1.0f, t2 / 2.0f + z1) * lo + shape - 0.2f;
     // Ridges along the dab from two fractal noises.
     const int z2 = FractalValueNoise(&random, Round(1.5f * a2), Round(4.0f * a1));
@@ -63,13 +60,9 @@ float COilPaintNew::ShapeCap(float amount, float along, float across, float nibW
         65535.0f;
     lo = 0.5f;
     hi = 0.73f;
-    // Stroke starts fade in toward the new cross-section, ends fade out.
-    const bool opening = segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap;
-    level = n * 0.5f * 0.95f + (opening ? Bell(1.0f - along) : Bell(along));
+    level = n * 0.5f * 0.95f + CapFade(segmentKind, along);
   }
-  if (level <= lo) return 0.0f;
-  if (level < hi) return amount * (level - lo) / (hi - lo);
-  return amount;
+  return CapRamp(amount, level, lo, hi);
 }
 
 int COilPaintNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],

@@ -26,7 +26,9 @@ extern "C" {
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaintRoller.h"
 #include "tools/PencilNew.h"
+#include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/StrokeFalloffTable.h"
 
@@ -105,6 +107,16 @@ class CAirBrushBench : public CAirBrushNew {
 };
 
 class CWaterColourBench : public CWaterColour {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CPaintRollerBench : public CPaintRoller {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CTubeBench : public CTubeNew {
  public:
   float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
@@ -256,6 +268,15 @@ BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Ite
 void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PaintRollerStroke(benchmark::State& state) { BrushStroke<CPaintRollerBench>(state); }
+BENCHMARK(BM_PaintRollerStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The roller across earlier strokes, whose paint it presses and picks up.
+void BM_PaintRollerStrokeOverPaint(benchmark::State& state) {
+  BrushStroke<CPaintRollerBench>(state, true);
+}
+BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TubeStroke(benchmark::State& state) { BrushStroke<CTubeBench>(state); }
+BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

@@ -17,8 +17,10 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolProperty.h"
@@ -223,6 +225,31 @@ const SToolCase kCases[] = {
      "0x0p+0/0x0p+0 0x0p+0/0x0p+0 0x0p+0/0x0p+0 0x0p+0/0x0p+0 ",
      "341300001800000000000000CDCC0C3F00000000000000009A99993E00000000140000009A99193F9A99993E01000"
      "00001000000CDCC4C3F"},
+    {"roller",
+     Maker<CPaintRoller>(),
+     {{kPressure, 0.3f},
+      {CPaintRoller::kThinnersId, 0.7f},
+      {CPaintRoller::kLoadingId, 0.2f},
+      {CPaintRoller::kAutoCleanId, 0.0f},
+      {kSize, 0.4f},
+      {kAction, 1.0f}},
+     "B2D05E34:0 B2D05E35:0 B2D05E36:0 B2D05E3F:2 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34:0 B2D05E35:0 B2D05E36:0 B2D05E3F:2 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34=0x1.333334p-2 B2D05E35=0x1.666666p-1 B2D05E36=0x1.99999ap-3 B2D05E3F=0x0p+0 "
+     "B2D05E41=0x0p+0 B2D05E64=0x1.99999ap-2 B2D05E34=0x1.333334p-2 B2D05E35=0x1.666666p-1 "
+     "B2D05E36=0x1.99999ap-3 B2D05E3F=0x0p+0 B2D05E64=0x1.99999ap-2 B2D05E41=0x0p+0 ",
+     "0x1.eb35c4p-1/0x1.edece4p-5 0x1.eb35bcp-1/0x1.edecep-5 0x1.eb35bcp-1/0x1.edecep-5 "
+     "0x1.eb35bcp-1/0x1.edecdcp-5 ",
+     "331300001800000000000000CDCCCC3E00000000000000009A99993E00000000080000003333333FCDCC4C3E"},
+    {"tube",
+     Maker<CTubeNew>(),
+     {{kPressure, 0.3f}, {kSize, 0.6f}, {kAction, 1.0f}},
+     "B2D05E34:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34=0x1.333334p-2 B2D05E41=0x0p+0 B2D05E64=0x1.333334p-1 B2D05E34=0x1.333334p-2 "
+     "B2D05E64=0x1.333334p-1 B2D05E41=0x0p+0 ",
+     "0x1.000002p+0/0x1.29356p-1 0x1p+0/0x1.e55ed4p-1 0x1p+0/0x1.ff52d4p-1 0x1p+0/0x1.a094f6p-1 ",
+     "2C13000018000000000000009A99193F00000000000000009A99993E0100000000000000"},
     {"selection",
      Maker<CSelectionTool>(),
      {{kSize, 0.3f}},

@@ -1,0 +1,170 @@
+// The paint tube paints one cell: it presses into the paint there, builds
+// up new paint with a rounded, wrinkled cross-section that follows the
+// paper grain, and lays the paint colour over it.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/Easing.h"
+#include "framework/imaging/FractalNoise.h"
+#include "framework/imaging/SineTable.h"
+#include "framework/imaging/ValueNoise.h"
+#include "paint/cells/PaintCell.h"
+#include "paint/light/PaintGammaTable.h"
+#include "tools/NibCapShape.h"
+#include "tools/TubeNew.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/GrainSample.h"
+#include "tools/base/NibProfileRead.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// The attribute byte the tube lays: the 7-bit value 126.
+constexpr uint32_t kTubeShine = 252;
+
+int Round(float value) { return RoundCellValue(value); }
+// Noise coordinates grow with the stroke count; they wrap as unsigned
+// words rather than overflow.
+int32_t Wrapped(uint32_t base, int offset) {
+  return static_cast<int32_t>(base + static_cast<uint32_t>(offset));
+}
+// The amount where the bell is at or below 0.1, whole from 0.3.
+float BellRamp(float amount, float bell) { return CapRamp(amount, bell, 0.1f, 0.3f); }
+
+}  // namespace
+
+float CTubeNew::CapPress(float along, float across, float nibWidth, float pressure, float* amount,
+                         int* paint) const {
+  if (segmentKind == kSegmentStartCap || segmentKind == kSegmentOpeningCap ||
+      segmentKind == kSegmentClosingCap) {
+    const float toward = segmentKind == kSegmentClosingCap ? along : 1.0f - along;
+    *amount = BellRamp(*amount, CapBell(across - 0.5f) * CapBell(2.0f * toward));
+    return BiasCurve(*amount, 0.8f);
+  }
+  // A round end: the blob of a tap or the end of a ribbon.
+  const float u = (along - 0.5f) * 2.0f, v = (across - 0.5f) * 2.0f;
+  const float r = std::sqrt(u * u + v * v);
+  const uint32_t shift = strokeCount * 200u;
+  const int eta = FractalValueNoise(&random, Wrapped(shift, Round(along * nibWidth * 10000.0f)),
+                                    Round(across * nibWidth * 10000.0f));
+  float noisy = r + static_cast<float>(eta - 32768) / 196608.0f;
+  if (segmentKind == kSegmentDot) {
+    const float narrowed = std::min(nibWidth, 75.0f);
+    const float theta = std::atan2(u, v);
+    const int zeta = ValueNoise1D(
+        &random, Wrapped(shift, Round(((100.0f - narrowed) * 50000.0f + 500000.0f) * theta)));
+    noisy += static_cast<float>(zeta - 32768) * r / 1572864.0f;
+    const int blob = 4 * *paint;
+    if (noisy <= 0.9f) {
+      const float inner = noisy / 0.9f;
+      *paint = Round(static_cast<float>(blob) * (1.0f - BiasCurve(inner, 0.75f)));
+      // Pressing harder squeezes out more in the middle.
+      if (pressure > 0.5f) {
+        *paint += Round(BiasCurve(inner, 0.12f) * static_cast<float>(blob) *
+                        (1.0f - BiasCurve(inner, 0.08f)) * (2.0f * pressure - 1.0f));
+      }
+    } else {
+      *amount = noisy <= 1.0f ? 1.0f - (noisy - 0.9f) * 10.0f : 0.0f;
+      *paint = 0;
+    }
+    return BiasCurve((std::cos(kPi * std::min(noisy, 1.0f)) + 1.0f) / 2.000001f, 0.8f);
+  }
+  if (noisy <= 0.9f) {
+    *paint += Round(4.0f * static_cast<float>(*paint) * (1.0f - BiasCurve(noisy / 0.9f, 0.75f)));
+  } else if (u > 0.0f) {
+    *amount = noisy <= 1.0f ? 1.0f - (noisy - 0.9f) * 10.0f : 0.0f;
+  }
+  return BiasCurve(*amount, 0.8f);
+}
+
+int CTubeNew::Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const {
+  const float L = along * midStep + strokeLength;
+  const float z = std::min(size, 1.0f);
+  const float f =
+      static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
+  const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
+  const float h =
+      (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
+      Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
+  const int ripple =
+      ValueNoise2D(&random, Round(300.0f * L), Round(nibWidth * (across - 0.5f) * 20000.0f));
+  float tau = 512.0f * BiasCurve(static_cast<float>(ripple) / 65535.0f, 0.8f);
+  // Pressing harder squeezes the wrinkles up.
+  if (pressure > 0.5f) tau += static_cast<float>(paint) * h / 4.0f * (pressure - 0.5f);
+  return std::max(0, paint + Round(tau));
+}
+
+int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                         int coverage) {
+  const float along = alongAcross[0], across = alongAcross[1];
+  // The flip mirrors the cross-section; the noise and the caps keep the
+  // unflipped place.
+  const float position = nibReversed ? 1.0f - across : across;
+  float amount = 0.0f, crossSection = 0.0f;
+  ReadNibProfile(&amount, &crossSection, position, nibWidth);
+  const float narrowed = std::min(nibWidth, 75.0f);
+  const float crest =
+      BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
+
+  PixelARGB paintColour = 0;
+  GetPaintColour(&paintColour);
+  const uint32_t metallic =
+      static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+  const float pressure =
+      OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * along;
+  int paint = GetPaintAmount();
+
+  // Press into the old paint first.
+  const float press =
+      segmentKind == kSegmentBody
+          ? std::min(1.0f, static_cast<float>(coverage) * BiasCurve(crossSection, 0.45f) / 285.0f)
+          : std::min(1.0f, static_cast<float>(coverage) *
+                               CapPress(along, across, nibWidth, pressure, &amount, &paint) /
+                               255.0f);
+  int depth = cell->depth;
+  depth -= Round(static_cast<float>(depth) * press);
+
+  int k =
+      Round(amount * static_cast<float>((paintColour >> 24) * static_cast<uint32_t>(coverage))) >>
+      8;
+  if (segmentKind != kSegmentDot) paint = Wrinkle(paint, along, across, nibWidth, pressure);
+
+  // The grain under the pixel, kept within the range found between the
+  // previous and the current step; dry paint raises it by half its depth.
+  const int q = std::clamp(Round(along * 256.0f), 0, 256);
+  const int lowGrain = GrainStep(OldHd.grainMin, NewHd.grainMin, q);
+  const int highGrain = GrainStep(OldHd.grainMax, NewHd.grainMax, q);
+  const int wet = cell->GetWet() ? 256 : 0;
+  const int g = std::min(std::max(grain, lowGrain), highGrain) + ((depth * (256 - wet)) >> 9);
+  const int wetDepth = (depth * wet) >> 8;
+
+  // Wet paint loses some of itself and moves toward the new level; dry
+  // paint is built up on. The new depth stays within 16 bits, however deep
+  // the wet paint was.
+  if (segmentKind != kSegmentDot) {
+    depth -= static_cast<int>(
+        std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) * crest / 255.0f));
+  }
+  const float share = segmentKind == kSegmentDot ? 1.0f : crossSection;
+  const int level =
+      wetDepth + Round(share * static_cast<float>(k) * static_cast<float>(paint) / 1760.0f);
+  const int up = std::clamp(level + lowGrain - g, 0, 0xFFFF);
+  depth = std::clamp(depth + (((up - wetDepth) * k) >> 8), 0, 0xFFFF);
+  cell->depth = static_cast<uint16_t>(depth);
+  if (k * coverage != 0) cell->SetWet(1);
+
+  if (paint <= 32) {
+    // Thin paint colours the grain's peaks before its valleys.
+    const float thin = static_cast<float>(paint) / 32.0f;
+    const float x = static_cast<float>(256 - k) * thin + static_cast<float>(k);
+    const float ratio = static_cast<float>(g - lowGrain) /
+                        static_cast<float>(std::max(1, std::max(g, highGrain) - lowGrain));
+    k = Round(((1.0f - thin) * x * ratio + thin * x) * static_cast<float>(k)) >> 8;
+  }
+  if (k > 0) {
+    cell->BlendColourGamma(
+        (static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu), kTubeShine,
+        metallic, &g_paintGammaTable);
+  }
+  return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "tools/base/ToolBase.h"
+
+// The paint tube: paint squeezed straight from a tube onto the canvas as a
+// thick ribbon. Each cell is first pressed into the paint already there,
+// then built up with a rounded cross-section that wrinkles along the
+// stroke, kept to the paper grain, and coloured with the current paint. A
+// tap that never moves leaves a round blob with a noisy outline. The tube
+// has no settings of its own, only the base's weight and size.
+//
+// It keeps the base's stroke steps; ComputeDab runs on several fill jobs at
+// once and only reads the tool.
+class CTubeNew : public CToolBase {
+ public:
+  CTubeNew();
+  ~CTubeNew() override;
+
+  float GetNibSize(float pressure) override;
+  int RebuildTables() override;
+  float GetMinNibSize() override { return 4.0f; }
+  float GetMaxNibSize() override { return 75.0f; }
+  float GetDabSpacing(float nibSize) override { return nibSize / 8.0f + 1.6f; }
+  int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                 int coverage) override;
+  ToolPropertyTable PropertyTable() const override;
+
+  // The raised cosine across the nib, 0 at both ends and 1 in the middle.
+  float GetTubeTable(int index) const { return tubeTable[index]; }
+  // The depth of paint a ribbon lays before its wrinkles.
+  int GetPaintAmount() const;
+
+ private:
+  // The press into the old paint, 0..1 of its depth, for a piece that is
+  // not a body piece; it may change the amount and the paint to lay.
+  float CapPress(float along, float across, float nibWidth, float pressure, float* amount,
+                 int* paint) const;
+  // The ribbon's wrinkles along the stroke: the paint to lay there.
+  int Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const;
+
+  float tubeTable[SStrokeInputState::kPaintSamples] = {};
+};
