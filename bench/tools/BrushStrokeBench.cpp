@@ -26,6 +26,7 @@ extern "C" {
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -105,6 +106,11 @@ class CAirBrushBench : public CAirBrushNew {
 };
 
 class CWaterColourBench : public CWaterColour {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CPenBench : public CPenNew {
  public:
   float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
@@ -256,6 +262,18 @@ BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Ite
 void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The wet mask grows into the crossings' wet paint, the watercolour's
+// costly case.
+void BM_WaterColourStrokeOverPaint(benchmark::State& state) {
+  BrushStroke<CWaterColourBench>(state, true);
+}
+BENCHMARK(BM_WaterColourStrokeOverPaint)
+    ->Arg(20)
+    ->Arg(75)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+void BM_PenStroke(benchmark::State& state) { BrushStroke<CPenBench>(state); }
+BENCHMARK(BM_PenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.
