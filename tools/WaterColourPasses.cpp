@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "framework/base/Easing.h"
 #include "framework/imaging/FixedPoint.h"
@@ -45,12 +46,50 @@ uint32_t CoverageScale(int hardNib, float loading, int segments) {
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
 }
 
-uint32_t CoverageAt(const SWetNibBox& g, int hardNib, const CImNav16& mask, SNibPlace mx,
-                    SNibPlace my, uint32_t scale) {
+// The places of the box's columns, the same for every row: measured once
+// per pass instead of once per cell.
+std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
+  std::vector<SNibPlace> places(static_cast<size_t>(std::max(0, box.right - box.left)));
+  for (int cx = box.left; cx < box.right; ++cx) {
+    places[static_cast<size_t>(cx - box.left)] = PlaceOf(g.NibX(cx), g.NibSide());
+  }
+  return places;
+}
+
+// The mask along one canvas row: its value where the nib box maps one to
+// one, else the bilinear sample CImNav16::SampleBilinear gives, with the
+// two mask rows it reads looked up once.
+class CMaskRow {
+ public:
+  CMaskRow(const SWetNibBox& g, const CImNav16& mask, SNibPlace my)
+      : m_scaled(g.O != g.N), m_side(mask.GetWidth()), m_fy(FixedWeight(my.fixed)) {
+    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
+    m_top = mask.GetRow(iy);
+    m_below = iy + 1 < mask.GetHeight() ? mask.GetRow(iy + 1) : nullptr;
+  }
+
+  uint32_t At(SNibPlace mx) const {
+    if (!m_scaled) return m_top[mx.index];
+    const int ix = FixedIndex(mx.fixed);
+    const bool right = ix + 1 < m_side;
+    const uint32_t tl = m_top[ix], tr = right ? m_top[ix + 1] : 0u;
+    const uint32_t bl = m_below ? m_below[ix] : 0u;
+    const uint32_t br = m_below && right ? m_below[ix + 1] : 0u;
+    if (!tl && !tr && !bl && !br) return 0;
+    return BilinearByWeights(tl, tr, bl, br, FixedWeight(mx.fixed), m_fy) & 0xFFFFu;
+  }
+
+ private:
+  bool m_scaled;
+  int m_side;
+  uint32_t m_fy;
+  const uint16_t* m_top;
+  const uint16_t* m_below;
+};
+
+uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
-  const uint32_t value = g.O == g.N ? mask.GetRow(my.index)[mx.index]
-                                    : mask.SampleBilinear(mx.fixed, my.fixed);
-  return (value * scale) >> 16;
+  return (mask.At(mx) * scale) >> 16;
 }
 
 // The deposit's peak edge strength, ring width and coverage floor.
@@ -109,18 +148,20 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
+  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const CMaskRow maskRow(g, mask, my);
     const float dy = static_cast<float>(cy) - g.y;
     for (int cx = box.left; cx < box.right; ++cx) {
       const float dx = static_cast<float>(cx) - g.x;
       if (!(dx * dx + dy * dy < half2)) continue;
       const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
       if (!canvasCell) continue;
-      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
-      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
+      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
       if (cov == 0) continue;
       const CPaintCell X = *canvasCell;
       CPaintCell& T = brush.GetRow(my.index)[mx.index];
@@ -161,9 +202,11 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   CDirtyRows dirty;
   const int grainWidth = grained ? target.grain->GetWidth() : 1;
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
+  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const CMaskRow maskRow(g, mask, my);
     const float dy = static_cast<float>(cy) - g.y;
     bool written = false;
     CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
@@ -181,8 +224,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         v = strength < 0 ? (v - 255) * strength : v * strength;
         grain = std::clamp(v - grainLow, 0, grainSpan);
       }
-      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
-      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
+      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
       if (cov == 0) continue;
       // Only the inner, more than half covered part of the mask paints.
       const float w = hardNib ? 1.0f
