@@ -25,40 +25,42 @@ namespace {
 constexpr int kNoGrainYet = 999999999;
 constexpr uint16_t kFull = 65535;
 
-// One line of the brush tile, read whole before it is written.
-struct SBlurLine {
-  CPaintCell* first;
-  int step;  // in cells between neighbours of the line
-  int count;
-};
+constexpr uint32_t kEvenBytes = 0x00FF00FFu;
 
-uint32_t Channel(uint32_t value, int shift) { return (value >> shift) & 0xFFu; }
+// [1 2 1] / 4 on each byte of the colours, the four bytes worked as two
+// pairs of 16-bit lanes (no lane passes 1022).
+uint32_t SmoothColour(uint32_t p, uint32_t o, uint32_t n) {
+  const auto lanes = [&](int shift) {
+    const uint32_t sum = ((p >> shift) & kEvenBytes) + 2 * ((o >> shift) & kEvenBytes) +
+                         ((n >> shift) & kEvenBytes) + 0x00020002u;
+    return ((sum >> 2) & kEvenBytes) << shift;
+  };
+  return lanes(0) | lanes(8);
+}
 
-// [1 2 1] / 4 along the line; inner metallic values round with innerRound.
-void BlurLine(const SBlurLine& line, uint32_t innerRound, int clearMarks,
-              std::vector<CPaintCell>& copy) {
-  if (line.count < 3) return;
-  copy.resize(static_cast<size_t>(line.count));
-  for (int i = 0; i < line.count; ++i) copy[static_cast<size_t>(i)] = line.first[i * line.step];
-  for (int i = 0; i < line.count; ++i) {
-    const CPaintCell& own = copy[static_cast<size_t>(i)];
-    const CPaintCell* prev = i > 0 ? &copy[static_cast<size_t>(i - 1)] : nullptr;
-    const CPaintCell* next = i + 1 < line.count ? &copy[static_cast<size_t>(i + 1)] : nullptr;
-    const auto smooth = [&](uint32_t p, uint32_t o, uint32_t n, uint32_t round) {
-      if (!prev) return (o + n) >> 1;
-      if (!next) return (p + o) >> 1;
-      return (p + 2 * o + n + round) >> 2;
-    };
-    CPaintCell& cell = line.first[i * line.step];
-    uint32_t colour = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      colour |= smooth(prev ? Channel(prev->colour, shift) : 0, Channel(own.colour, shift),
-                       next ? Channel(next->colour, shift) : 0, 2) << shift;
-    }
-    cell.colour = colour;
-    cell.metallic = static_cast<uint8_t>(
-        smooth(prev ? prev->metallic : 0, own.metallic, next ? next->metallic : 0, innerRound));
-    if (clearMarks) cell.wetShine = 0;
+// The mean of each byte, rounded down: the smoothing at a line's ends.
+uint32_t HalveColour(uint32_t a, uint32_t b) {
+  const auto lanes = [&](int shift) {
+    const uint32_t sum = ((a >> shift) & kEvenBytes) + ((b >> shift) & kEvenBytes);
+    return ((sum >> 1) & kEvenBytes) << shift;
+  };
+  return lanes(0) | lanes(8);
+}
+
+// A cell smoothed from its two neighbours along a line (nullptr past an
+// end); inner metallic values round with innerRound.
+void SmoothCell(const CPaintCell* prev, const CPaintCell& own, const CPaintCell* next,
+                uint32_t innerRound, CPaintCell* cell) {
+  if (!prev) {
+    cell->colour = HalveColour(own.colour, next->colour);
+    cell->metallic = static_cast<uint8_t>((own.metallic + next->metallic) >> 1);
+  } else if (!next) {
+    cell->colour = HalveColour(prev->colour, own.colour);
+    cell->metallic = static_cast<uint8_t>((prev->metallic + own.metallic) >> 1);
+  } else {
+    cell->colour = SmoothColour(prev->colour, own.colour, next->colour);
+    cell->metallic =
+        static_cast<uint8_t>((prev->metallic + 2u * own.metallic + next->metallic + innerRound) >> 2);
   }
 }
 
@@ -163,11 +165,34 @@ int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSid
 int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
   CPaintCellMap::CPaintCellTileNav nav(&brushTile, &g.nibBox);
   if (!nav.IsValid()) return 5;
-  const int side = nav.GetWidth();
-  std::vector<CPaintCell> copy;
-  for (int y = 0; y < nav.GetHeight(); ++y) BlurLine({nav.GetRow(y), 1, side}, 1, 0, copy);
-  for (int x = 0; x < side; ++x) {
-    BlurLine({nav.GetRow(0) + x, nav.GetStride(), nav.GetHeight()}, 2, 1, copy);
+  const int side = nav.GetWidth(), rows = nav.GetHeight();
+  if (side > SWetNibBox::kImageSide || rows > SWetNibBox::kImageSide) return 6;
+  // Each line is smoothed from its cells as they were before the line
+  // changed: the rows from a copy of the row, the columns, walked row by
+  // row, from a copy of the row above.
+  CPaintCell own[SWetNibBox::kImageSide], above[SWetNibBox::kImageSide];
+  if (side >= 3) {
+    for (int y = 0; y < rows; ++y) {
+      CPaintCell* row = nav.GetRow(y);
+      std::copy_n(row, side, own);
+      for (int x = 0; x < side; ++x) {
+        SmoothCell(x > 0 ? &own[x - 1] : nullptr, own[x], x + 1 < side ? &own[x + 1] : nullptr, 1,
+                   &row[x]);
+      }
+    }
+  }
+  if (rows >= 3) {
+    for (int y = 0; y < rows; ++y) {
+      CPaintCell* row = nav.GetRow(y);
+      const CPaintCell* below = y + 1 < rows ? nav.GetRow(y + 1) : nullptr;
+      std::copy_n(row, side, own);
+      for (int x = 0; x < side; ++x) {
+        SmoothCell(y > 0 ? &above[x] : nullptr, own[x], below ? &below[x] : nullptr, 2, &row[x]);
+        // The smoothing ends the pickup marks of the last segment.
+        row[x].wetShine = 0;
+      }
+      std::copy_n(own, side, above);
+    }
   }
   return 0;
 }
