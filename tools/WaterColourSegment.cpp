@@ -47,20 +47,41 @@ uint32_t HalveColour(uint32_t a, uint32_t b) {
   return lanes(0) | lanes(8);
 }
 
-// A cell smoothed from its two neighbours along a line (nullptr past an
-// end); inner metallic values round with innerRound.
-void SmoothCell(const CPaintCell* prev, const CPaintCell& own, const CPaintCell* next,
-                uint32_t innerRound, CPaintCell* cell) {
-  if (!prev) {
-    cell->colour = HalveColour(own.colour, next->colour);
-    cell->metallic = static_cast<uint8_t>((own.metallic + next->metallic) >> 1);
-  } else if (!next) {
-    cell->colour = HalveColour(prev->colour, own.colour);
-    cell->metallic = static_cast<uint8_t>((prev->metallic + own.metallic) >> 1);
-  } else {
-    cell->colour = SmoothColour(prev->colour, own.colour, next->colour);
-    cell->metallic =
-        static_cast<uint8_t>((prev->metallic + 2u * own.metallic + next->metallic + innerRound) >> 2);
+// A cell at a line's end from itself and its one neighbour.
+void HalveCell(const CPaintCell& a, const CPaintCell& b, CPaintCell* out) {
+  out->colour = HalveColour(a.colour, b.colour);
+  out->metallic = static_cast<uint8_t>((a.metallic + b.metallic) >> 1);
+}
+
+// An inner cell from its two neighbours; metallic rounds with round.
+void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, uint32_t round,
+                CPaintCell* out) {
+  out->colour = SmoothColour(p.colour, o.colour, n.colour);
+  out->metallic = static_cast<uint8_t>((p.metallic + 2u * o.metallic + n.metallic + round) >> 2);
+}
+
+// Along a row of count (3 or more) cells: each from its left and right
+// neighbours in `own`, the row as it was before.
+void SmoothRow(const CPaintCell* own, int count, CPaintCell* row) {
+  HalveCell(own[0], own[1], &row[0]);
+  for (int x = 1; x + 1 < count; ++x) SmoothCell(own[x - 1], own[x], own[x + 1], 1, &row[x]);
+  HalveCell(own[count - 2], own[count - 1], &row[count - 1]);
+}
+
+// Across rows: each cell of a row from the cells above (nullptr in the
+// first row) and below (nullptr in the last) it; the pickup marks of the
+// last segment end here.
+void SmoothAcross(const CPaintCell* above, const CPaintCell* own, const CPaintCell* below,
+                  int count, CPaintCell* row) {
+  for (int x = 0; x < count; ++x) {
+    if (!above) {
+      HalveCell(own[x], below[x], &row[x]);
+    } else if (!below) {
+      HalveCell(above[x], own[x], &row[x]);
+    } else {
+      SmoothCell(above[x], own[x], below[x], 2, &row[x]);
+    }
+    row[x].wetShine = 0;
   }
 }
 
@@ -175,10 +196,7 @@ int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
     for (int y = 0; y < rows; ++y) {
       CPaintCell* row = nav.GetRow(y);
       std::copy_n(row, side, own);
-      for (int x = 0; x < side; ++x) {
-        SmoothCell(x > 0 ? &own[x - 1] : nullptr, own[x], x + 1 < side ? &own[x + 1] : nullptr, 1,
-                   &row[x]);
-      }
+      SmoothRow(own, side, row);
     }
   }
   if (rows >= 3) {
@@ -186,11 +204,7 @@ int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
       CPaintCell* row = nav.GetRow(y);
       const CPaintCell* below = y + 1 < rows ? nav.GetRow(y + 1) : nullptr;
       std::copy_n(row, side, own);
-      for (int x = 0; x < side; ++x) {
-        SmoothCell(y > 0 ? &above[x] : nullptr, own[x], below ? &below[x] : nullptr, 2, &row[x]);
-        // The smoothing ends the pickup marks of the last segment.
-        row[x].wetShine = 0;
-      }
+      SmoothAcross(y > 0 ? above : nullptr, own, below, side, row);
       std::copy_n(own, side, above);
     }
   }
