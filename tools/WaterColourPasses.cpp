@@ -159,7 +159,8 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
       const float dx = static_cast<float>(cx) - g.x;
       if (!(dx * dx + dy * dy < half2)) continue;
       const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
-      if (!canvasCell) continue;
+      // Only wet paint is taken up.
+      if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
       const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
       const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
       if (cov == 0) continue;
@@ -168,7 +169,7 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
       const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
       // A brush cell takes up paint once per segment: the next segment's
       // smoothing clears its mark.
-      if (Xa == 0 || !X.GetWet() || T.wetShine != 0) continue;
+      if (T.wetShine != 0) continue;
       const PixelARGB mixed = g_paintColourMixer.MixToward(
           0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
           0xFF000000u | (paint & 0xFFFFFFu), pull);
@@ -218,15 +219,15 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
       if (!cell || (coverageMode && !coverage)) continue;
       if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+      if (cov == 0) continue;
       int grain = 0;
       if (grained) {
         int v = SampleGrain(*target.grain, columnPhase, rowPhase);
         v = strength < 0 ? (v - 255) * strength : v * strength;
         grain = std::clamp(v - grainLow, 0, grainSpan);
       }
-      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
-      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
-      if (cov == 0) continue;
       // Only the inner, more than half covered part of the mask paints.
       const float w = hardNib ? 1.0f
                               : (cov > static_cast<uint32_t>(grain)
