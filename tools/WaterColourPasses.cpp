@@ -198,6 +198,8 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
+  // Without a mask and a scratch map every cell is open.
+  const bool masked = target.mask && target.scratchCells;
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
@@ -218,7 +220,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* cell = cells.Cell(cx, cy, 1);
       uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
       if (!cell || (coverageMode && !coverage)) continue;
-      if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+      if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
       const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
       const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
       if (cov == 0) continue;
