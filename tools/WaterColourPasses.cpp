@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/base/Easing.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
@@ -85,6 +86,38 @@ class CMaskRow {
   uint32_t m_fy;
   const uint16_t* m_top;
   const uint16_t* m_below;
+};
+
+// The brush tile's colour along one canvas row: the nib cell's where the
+// nib box maps one to one, else the bilinear sample SampleColour gives,
+// with the two brush rows it reads looked up once.
+class CBrushRow {
+ public:
+  CBrushRow(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my)
+      : m_scaled(g.O != g.N),
+        m_side(brush.GetWidth()),
+        m_fy(static_cast<int>(FixedWeight(my.fixed))) {
+    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
+    m_top = brush.GetRow(iy);
+    m_below = iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr;
+  }
+
+  PixelARGB At(SNibPlace mx) const {
+    if (!m_scaled) return m_top[mx.index].colour;
+    const int ix = FixedIndex(mx.fixed);
+    const bool right = ix + 1 < m_side;
+    return BilinearPixel(m_top[ix].colour, right ? m_top[ix + 1].colour : 0u,
+                         m_below ? m_below[ix].colour : 0u,
+                         m_below && right ? m_below[ix + 1].colour : 0u,
+                         static_cast<int>(FixedWeight(mx.fixed)), m_fy);
+  }
+
+ private:
+  bool m_scaled;
+  int m_side;
+  int m_fy;
+  const CPaintCell* m_top;
+  const CPaintCell* m_below;
 };
 
 uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
@@ -210,6 +243,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
     const CMaskRow maskRow(g, mask, my);
+    const CBrushRow brushRow(g, brush, my);
     const float dy = static_cast<float>(cy) - g.y;
     bool written = false;
     CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
@@ -265,7 +299,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         continue;
       }
       const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
-      const PixelARGB colour = g.O == g.N ? nib.colour : brush.SampleColour(mx.fixed, my.fixed);
+      const PixelARGB colour = brushRow.At(mx);
       const int Ba = static_cast<int>(colour >> 24);
       int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
       alpha = std::max(std::min(alpha, 255), Ba);

@@ -134,13 +134,13 @@ const SHashCase kCases[] = {
     {"nib10-dry", 0.0748f, 0.8f, false, false, false, 0, 0, 0, 0.5f, 0xC947D545061454E1ull},
     {"nib40-wet-grain", 0.3953f, 0.8f, true, false, false, 300, 0, 0, 0.5f, 0x724D02687477B06Cull},
     {"nib76-wet-masked", 0.6239f, 1.0f, true, true, false, 0, 0, 0, 0.2f, 0x8E7ECF559C759295ull},
-    {"nib77-wet-masked-grain", 0.6330f, 1.0f, true, true, false, 256, 0, 0, 0.8f, 0xF4E1AE727023C797ull},
+    {"nib77-mask-grain", 0.6330f, 1.0f, true, true, false, 256, 0, 0, 0.8f, 0xF4E1AE727023C797ull},
     {"nib150-wet-kept", 1.5705f, 0.8f, true, false, true, 0, 0, 0, 0.5f, 0x6E90C2551DC34CA5ull},
     {"largest-wet-grain", 10.0f, 1.0f, true, false, false, -200, 0, 0, 0.5f, 0x8B981A6C1F41A45Eull},
     {"nib40-coverage", 0.3953f, 0.8f, true, false, false, 0, 1, 0, 0.5f, 0xB0866A43ABF70C1Bull},
-    {"nib77-coverage-masked", 0.6330f, 1.0f, true, true, false, 300, 1, 0, 0.5f, 0xEEB5843E8E592FE8ull},
+    {"nib77-coverage", 0.6330f, 1.0f, true, true, false, 300, 1, 0, 0.5f, 0xEEB5843E8E592FE8ull},
     {"nib40-hard-kept", 0.3953f, 0.8f, true, true, true, 0, 0, 1, 0.0f, 0xB5E3525B03A17AF3ull},
-    {"nib20-dilute-dry-kept", 0.1816f, 0.8f, false, false, true, 0, 0, 0, 1.0f, 0x10C6102AEBF4E283ull},
+    {"nib20-dilute-kept", 0.1816f, 0.8f, false, false, true, 0, 0, 0, 1.0f, 0x10C6102AEBF4E283ull},
 };
 
 TEST(WaterColourCellHashTest, SeededStrokesKeepTheirCellsBrushAndTransit) {
