@@ -117,19 +117,26 @@ struct SRingSide {
   int inward;  // the step of the inner line toward the centre
 };
 
-// The mask position of a box offset.
-int MaskPosition(const SWetNibBox& g, int offset) {
-  return SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+// The mask positions of the box offsets 0 .. N - 1, worked out once per
+// segment: the growth asks for them ring after ring.
+std::vector<int> MaskPositions(const SWetNibBox& g) {
+  std::vector<int> positions(static_cast<size_t>(g.N));
+  for (int offset = 0; offset < g.N; ++offset) {
+    positions[static_cast<size_t>(offset)] = SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+  }
+  return positions;
 }
 
 // Grows the mask along one side: 1 when a cell kept the side active, 0
 // when none did, -1 when the side's line lies outside either box (its flag
 // then stays as it is).
-int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSide& side) {
+int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav16& mask,
+             CWetProbe& wet, const SRingSide& side) {
+  const auto maskAt = [&](int offset) { return maskPositions[static_cast<size_t>(offset)]; };
   const int boxLeft = g.V - g.l, boxTop = g.U - g.l;
   const tCRect& nb = g.nibBox;
   const int lineCanvas = side.row ? boxTop + side.fixed : boxLeft + side.fixed;
-  const int lineMask = MaskPosition(g, side.fixed);
+  const int lineMask = maskAt(side.fixed);
   const int inner = lineMask + side.inward;
   const int lineFirst = side.row ? g.box.top : g.box.left;
   const int lineEnd = side.row ? g.box.bottom : g.box.right;
@@ -153,7 +160,7 @@ int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSid
   int active = 0;
   for (int c = side.lo; c <= side.hi; ++c) {
     const int runCanvas = (side.row ? boxLeft : boxTop) + c;
-    const int runMask = MaskPosition(g, c);
+    const int runMask = maskAt(c);
     if (runCanvas < runFirst || runMask < runNibFirst) continue;
     if (runCanvas >= runEnd || runMask >= runNibEnd) break;
     const float ox = static_cast<float>((side.row ? c : side.fixed) - g.l) - px;
@@ -228,6 +235,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   // The mask joins wet cells ring by ring, each where two of its three
   // neighbours toward the centre have joined.
   CWetProbe wet(target.paintCells, coverageMode);
+  const std::vector<int> maskPositions = MaskPositions(g);
   int flags[4] = {1, 1, 1, 1};
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
@@ -236,7 +244,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
                                 {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
     for (int s = 0; s < 4; ++s) {
       if (!flags[s]) continue;
-      const int active = GrowSide(g, mask, wet, sides[s]);
+      const int active = GrowSide(g, maskPositions, mask, wet, sides[s]);
       if (active == 0) flags[s] = 0;
     }
     if (!flags[0] && !flags[1] && !flags[2] && !flags[3]) break;
