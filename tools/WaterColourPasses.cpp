@@ -6,8 +6,10 @@
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 #include "framework/base/Easing.h"
+#include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/FixedPoint.h"
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
@@ -45,12 +47,82 @@ uint32_t CoverageScale(int hardNib, float loading, int segments) {
   return 65536u - static_cast<uint32_t>(std::min(65536, RoundCellValue(spent)));
 }
 
-uint32_t CoverageAt(const SWetNibBox& g, int hardNib, const CImNav16& mask, SNibPlace mx,
-                    SNibPlace my, uint32_t scale) {
+// The places of the box's columns, the same for every row: measured once
+// per pass instead of once per cell.
+std::vector<SNibPlace> PlaceColumns(const SWetNibBox& g, const tCRect& box) {
+  std::vector<SNibPlace> places(static_cast<size_t>(std::max(0, box.right - box.left)));
+  for (int cx = box.left; cx < box.right; ++cx) {
+    places[static_cast<size_t>(cx - box.left)] = PlaceOf(g.NibX(cx), g.NibSide());
+  }
+  return places;
+}
+
+// The mask along one canvas row: its value where the nib box maps one to
+// one, else the bilinear sample CImNav16::SampleBilinear gives, with the
+// two mask rows it reads looked up once.
+class CMaskRow {
+ public:
+  CMaskRow(const SWetNibBox& g, const CImNav16& mask, SNibPlace my)
+      : m_scaled(g.O != g.N), m_side(mask.GetWidth()), m_fy(FixedWeight(my.fixed)) {
+    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
+    m_top = mask.GetRow(iy);
+    m_below = iy + 1 < mask.GetHeight() ? mask.GetRow(iy + 1) : nullptr;
+  }
+
+  uint32_t At(SNibPlace mx) const {
+    if (!m_scaled) return m_top[mx.index];
+    const int ix = FixedIndex(mx.fixed);
+    const bool right = ix + 1 < m_side;
+    const uint32_t tl = m_top[ix], tr = right ? m_top[ix + 1] : 0u;
+    const uint32_t bl = m_below ? m_below[ix] : 0u;
+    const uint32_t br = m_below && right ? m_below[ix + 1] : 0u;
+    if (!tl && !tr && !bl && !br) return 0;
+    return BilinearByWeights(tl, tr, bl, br, FixedWeight(mx.fixed), m_fy) & 0xFFFFu;
+  }
+
+ private:
+  bool m_scaled;
+  int m_side;
+  uint32_t m_fy;
+  const uint16_t* m_top;
+  const uint16_t* m_below;
+};
+
+// The brush tile's colour along one canvas row: the nib cell's where the
+// nib box maps one to one, else the bilinear sample SampleColour gives,
+// with the two brush rows it reads looked up once.
+class CBrushRow {
+ public:
+  CBrushRow(const SWetNibBox& g, const CPaintCellMap::CPaintCellTileNav& brush, SNibPlace my)
+      : m_scaled(g.O != g.N),
+        m_side(brush.GetWidth()),
+        m_fy(static_cast<int>(FixedWeight(my.fixed))) {
+    const int iy = m_scaled ? FixedIndex(my.fixed) : my.index;
+    m_top = brush.GetRow(iy);
+    m_below = iy + 1 < brush.GetHeight() ? brush.GetRow(iy + 1) : nullptr;
+  }
+
+  PixelARGB At(SNibPlace mx) const {
+    if (!m_scaled) return m_top[mx.index].colour;
+    const int ix = FixedIndex(mx.fixed);
+    const bool right = ix + 1 < m_side;
+    return BilinearPixel(m_top[ix].colour, right ? m_top[ix + 1].colour : 0u,
+                         m_below ? m_below[ix].colour : 0u,
+                         m_below && right ? m_below[ix + 1].colour : 0u,
+                         static_cast<int>(FixedWeight(mx.fixed)), m_fy);
+  }
+
+ private:
+  bool m_scaled;
+  int m_side;
+  int m_fy;
+  const CPaintCell* m_top;
+  const CPaintCell* m_below;
+};
+
+uint32_t CoverageAt(int hardNib, const CMaskRow& mask, SNibPlace mx, uint32_t scale) {
   if (hardNib) return 65536u;
-  const uint32_t value = g.O == g.N ? mask.GetRow(my.index)[mx.index]
-                                    : mask.SampleBilinear(mx.fixed, my.fixed);
-  return (value * scale) >> 16;
+  return (mask.At(mx) * scale) >> 16;
 }
 
 // The deposit's peak edge strength, ring width and coverage floor.
@@ -109,25 +181,28 @@ void CWaterColour::PickUpRows(const SStrokeTarget& target, const tCRect& box, fl
   const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
+  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   CCellCursor cells(*target.paintCells);
   for (int i = 0; i < rowCount; ++i) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const CMaskRow maskRow(g, mask, my);
     const float dy = static_cast<float>(cy) - g.y;
     for (int cx = box.left; cx < box.right; ++cx) {
       const float dx = static_cast<float>(cx) - g.x;
       if (!(dx * dx + dy * dy < half2)) continue;
       const CPaintCell* canvasCell = cells.Cell(cx, cy, 0);
-      if (!canvasCell) continue;
-      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
-      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
+      // Only wet paint is taken up.
+      if (!canvasCell || (canvasCell->colour >> 24) == 0 || !canvasCell->GetWet()) continue;
+      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
       if (cov == 0) continue;
       const CPaintCell X = *canvasCell;
       CPaintCell& T = brush.GetRow(my.index)[mx.index];
       const uint32_t Xa = X.colour >> 24, Ta = T.colour >> 24;
       // A brush cell takes up paint once per segment: the next segment's
       // smoothing clears its mark.
-      if (Xa == 0 || !X.GetWet() || T.wetShine != 0) continue;
+      if (T.wetShine != 0) continue;
       const PixelARGB mixed = g_paintColourMixer.MixToward(
           0xFF000000u | (T.colour & 0xFFFFFFu), (((2u * Xa) / 3u) << 24) | (X.colour & 0xFFFFFFu),
           0xFF000000u | (paint & 0xFFFFFFu), pull);
@@ -156,14 +231,19 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
   const uint32_t scale = CoverageScale(hardNib, loading, stepCount);
   const float half2 = g.half * g.half;
   const int side = g.NibSide();
+  // Without a mask and a scratch map every cell is open.
+  const bool masked = target.mask && target.scratchCells;
   CCellCursor cells(*target.paintCells);
   CTransitCursor transit(*target.paintCells);
   CDirtyRows dirty;
   const int grainWidth = grained ? target.grain->GetWidth() : 1;
   CGrainPhase rowPhase(box.top + firstRow, target.grainStep, grained ? target.grain->GetHeight() : 1);
+  const std::vector<SNibPlace> columns = PlaceColumns(g, box);
   for (int i = 0; i < rowCount; ++i, rowPhase.Advance()) {
     const int cy = box.top + firstRow + i;
     const SNibPlace my = PlaceOf(g.NibY(cy), side);
+    const CMaskRow maskRow(g, mask, my);
+    const CBrushRow brushRow(g, brush, my);
     const float dy = static_cast<float>(cy) - g.y;
     bool written = false;
     CGrainPhase columnPhase(box.left, target.grainStep, grainWidth);
@@ -174,16 +254,16 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
       CPaintCell* cell = cells.Cell(cx, cy, 1);
       uint16_t* coverage = coverageMode ? transit.Cell(cx, cy, 1) : nullptr;
       if (!cell || (coverageMode && !coverage)) continue;
-      if (TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+      if (masked && TransitMaskAmount(target, cx, cy, grainLock) == 255) continue;
+      const SNibPlace mx = columns[static_cast<size_t>(cx - box.left)];
+      const uint32_t cov = CoverageAt(hardNib, maskRow, mx, scale);
+      if (cov == 0) continue;
       int grain = 0;
       if (grained) {
         int v = SampleGrain(*target.grain, columnPhase, rowPhase);
         v = strength < 0 ? (v - 255) * strength : v * strength;
         grain = std::clamp(v - grainLow, 0, grainSpan);
       }
-      const SNibPlace mx = PlaceOf(g.NibX(cx), side);
-      const uint32_t cov = CoverageAt(g, hardNib, mask, mx, my, scale);
-      if (cov == 0) continue;
       // Only the inner, more than half covered part of the mask paints.
       const float w = hardNib ? 1.0f
                               : (cov > static_cast<uint32_t>(grain)
@@ -219,7 +299,7 @@ void CWaterColour::DepositRows(const SStrokeTarget& target, const tCRect& box, f
         continue;
       }
       const CPaintCell& nib = brush.GetRow(my.index)[mx.index];
-      const PixelARGB colour = g.O == g.N ? nib.colour : brush.SampleColour(mx.fixed, my.fixed);
+      const PixelARGB colour = brushRow.At(mx);
       const int Ba = static_cast<int>(colour >> 24);
       int alpha = RoundCellValue(e2 * body * static_cast<float>(Ba) + 255.0f * edge * e2 * e2);
       alpha = std::max(std::min(alpha, 255), Ba);

@@ -25,40 +25,63 @@ namespace {
 constexpr int kNoGrainYet = 999999999;
 constexpr uint16_t kFull = 65535;
 
-// One line of the brush tile, read whole before it is written.
-struct SBlurLine {
-  CPaintCell* first;
-  int step;  // in cells between neighbours of the line
-  int count;
-};
+constexpr uint32_t kEvenBytes = 0x00FF00FFu;
 
-uint32_t Channel(uint32_t value, int shift) { return (value >> shift) & 0xFFu; }
+// [1 2 1] / 4 on each byte of the colours, the four bytes worked as two
+// pairs of 16-bit lanes (no lane passes 1022).
+uint32_t SmoothColour(uint32_t p, uint32_t o, uint32_t n) {
+  const auto lanes = [&](int shift) {
+    const uint32_t sum = ((p >> shift) & kEvenBytes) + 2 * ((o >> shift) & kEvenBytes) +
+                         ((n >> shift) & kEvenBytes) + 0x00020002u;
+    return ((sum >> 2) & kEvenBytes) << shift;
+  };
+  return lanes(0) | lanes(8);
+}
 
-// [1 2 1] / 4 along the line; inner metallic values round with innerRound.
-void BlurLine(const SBlurLine& line, uint32_t innerRound, int clearMarks,
-              std::vector<CPaintCell>& copy) {
-  if (line.count < 3) return;
-  copy.resize(static_cast<size_t>(line.count));
-  for (int i = 0; i < line.count; ++i) copy[static_cast<size_t>(i)] = line.first[i * line.step];
-  for (int i = 0; i < line.count; ++i) {
-    const CPaintCell& own = copy[static_cast<size_t>(i)];
-    const CPaintCell* prev = i > 0 ? &copy[static_cast<size_t>(i - 1)] : nullptr;
-    const CPaintCell* next = i + 1 < line.count ? &copy[static_cast<size_t>(i + 1)] : nullptr;
-    const auto smooth = [&](uint32_t p, uint32_t o, uint32_t n, uint32_t round) {
-      if (!prev) return (o + n) >> 1;
-      if (!next) return (p + o) >> 1;
-      return (p + 2 * o + n + round) >> 2;
-    };
-    CPaintCell& cell = line.first[i * line.step];
-    uint32_t colour = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      colour |= smooth(prev ? Channel(prev->colour, shift) : 0, Channel(own.colour, shift),
-                       next ? Channel(next->colour, shift) : 0, 2) << shift;
+// The mean of each byte, rounded down: the smoothing at a line's ends.
+uint32_t HalveColour(uint32_t a, uint32_t b) {
+  const auto lanes = [&](int shift) {
+    const uint32_t sum = ((a >> shift) & kEvenBytes) + ((b >> shift) & kEvenBytes);
+    return ((sum >> 1) & kEvenBytes) << shift;
+  };
+  return lanes(0) | lanes(8);
+}
+
+// A cell at a line's end from itself and its one neighbour.
+void HalveCell(const CPaintCell& a, const CPaintCell& b, CPaintCell* out) {
+  out->colour = HalveColour(a.colour, b.colour);
+  out->metallic = static_cast<uint8_t>((a.metallic + b.metallic) >> 1);
+}
+
+// An inner cell from its two neighbours; metallic rounds with round.
+void SmoothCell(const CPaintCell& p, const CPaintCell& o, const CPaintCell& n, uint32_t round,
+                CPaintCell* out) {
+  out->colour = SmoothColour(p.colour, o.colour, n.colour);
+  out->metallic = static_cast<uint8_t>((p.metallic + 2u * o.metallic + n.metallic + round) >> 2);
+}
+
+// Along a row of count (3 or more) cells: each from its left and right
+// neighbours in `own`, the row as it was before.
+void SmoothRow(const CPaintCell* own, int count, CPaintCell* row) {
+  HalveCell(own[0], own[1], &row[0]);
+  for (int x = 1; x + 1 < count; ++x) SmoothCell(own[x - 1], own[x], own[x + 1], 1, &row[x]);
+  HalveCell(own[count - 2], own[count - 1], &row[count - 1]);
+}
+
+// Across rows: each cell of a row from the cells above (nullptr in the
+// first row) and below (nullptr in the last) it; the pickup marks of the
+// last segment end here.
+void SmoothAcross(const CPaintCell* above, const CPaintCell* own, const CPaintCell* below,
+                  int count, CPaintCell* row) {
+  for (int x = 0; x < count; ++x) {
+    if (!above) {
+      HalveCell(own[x], below[x], &row[x]);
+    } else if (!below) {
+      HalveCell(above[x], own[x], &row[x]);
+    } else {
+      SmoothCell(above[x], own[x], below[x], 2, &row[x]);
     }
-    cell.colour = colour;
-    cell.metallic = static_cast<uint8_t>(
-        smooth(prev ? prev->metallic : 0, own.metallic, next ? next->metallic : 0, innerRound));
-    if (clearMarks) cell.wetShine = 0;
+    row[x].wetShine = 0;
   }
 }
 
@@ -94,19 +117,26 @@ struct SRingSide {
   int inward;  // the step of the inner line toward the centre
 };
 
-// The mask position of a box offset.
-int MaskPosition(const SWetNibBox& g, int offset) {
-  return SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+// The mask positions of the box offsets 0 .. N - 1, worked out once per
+// segment: the growth asks for them ring after ring.
+std::vector<int> MaskPositions(const SWetNibBox& g) {
+  std::vector<int> positions(static_cast<size_t>(g.N));
+  for (int offset = 0; offset < g.N; ++offset) {
+    positions[static_cast<size_t>(offset)] = SWetNibBox::kCentre + ((offset - g.l) * g.O) / g.N;
+  }
+  return positions;
 }
 
 // Grows the mask along one side: 1 when a cell kept the side active, 0
 // when none did, -1 when the side's line lies outside either box (its flag
 // then stays as it is).
-int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSide& side) {
+int GrowSide(const SWetNibBox& g, const std::vector<int>& maskPositions, CImNav16& mask,
+             CWetProbe& wet, const SRingSide& side) {
+  const auto maskAt = [&](int offset) { return maskPositions[static_cast<size_t>(offset)]; };
   const int boxLeft = g.V - g.l, boxTop = g.U - g.l;
   const tCRect& nb = g.nibBox;
   const int lineCanvas = side.row ? boxTop + side.fixed : boxLeft + side.fixed;
-  const int lineMask = MaskPosition(g, side.fixed);
+  const int lineMask = maskAt(side.fixed);
   const int inner = lineMask + side.inward;
   const int lineFirst = side.row ? g.box.top : g.box.left;
   const int lineEnd = side.row ? g.box.bottom : g.box.right;
@@ -130,7 +160,7 @@ int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSid
   int active = 0;
   for (int c = side.lo; c <= side.hi; ++c) {
     const int runCanvas = (side.row ? boxLeft : boxTop) + c;
-    const int runMask = MaskPosition(g, c);
+    const int runMask = maskAt(c);
     if (runCanvas < runFirst || runMask < runNibFirst) continue;
     if (runCanvas >= runEnd || runMask >= runNibEnd) break;
     const float ox = static_cast<float>((side.row ? c : side.fixed) - g.l) - px;
@@ -163,11 +193,27 @@ int GrowSide(const SWetNibBox& g, CImNav16& mask, CWetProbe& wet, const SRingSid
 int CWaterColour::BlurBrushTile(const SWetNibBox& g) {
   CPaintCellMap::CPaintCellTileNav nav(&brushTile, &g.nibBox);
   if (!nav.IsValid()) return 5;
-  const int side = nav.GetWidth();
-  std::vector<CPaintCell> copy;
-  for (int y = 0; y < nav.GetHeight(); ++y) BlurLine({nav.GetRow(y), 1, side}, 1, 0, copy);
-  for (int x = 0; x < side; ++x) {
-    BlurLine({nav.GetRow(0) + x, nav.GetStride(), nav.GetHeight()}, 2, 1, copy);
+  const int side = nav.GetWidth(), rows = nav.GetHeight();
+  if (side > SWetNibBox::kImageSide || rows > SWetNibBox::kImageSide) return 6;
+  // Each line is smoothed from its cells as they were before the line
+  // changed: the rows from a copy of the row, the columns, walked row by
+  // row, from a copy of the row above.
+  CPaintCell own[SWetNibBox::kImageSide], above[SWetNibBox::kImageSide];
+  if (side >= 3) {
+    for (int y = 0; y < rows; ++y) {
+      CPaintCell* row = nav.GetRow(y);
+      std::copy_n(row, side, own);
+      SmoothRow(own, side, row);
+    }
+  }
+  if (rows >= 3) {
+    for (int y = 0; y < rows; ++y) {
+      CPaintCell* row = nav.GetRow(y);
+      const CPaintCell* below = y + 1 < rows ? nav.GetRow(y + 1) : nullptr;
+      std::copy_n(row, side, own);
+      SmoothAcross(y > 0 ? above : nullptr, own, below, side, row);
+      std::copy_n(own, side, above);
+    }
   }
   return 0;
 }
@@ -189,6 +235,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
   // The mask joins wet cells ring by ring, each where two of its three
   // neighbours toward the centre have joined.
   CWetProbe wet(target.paintCells, coverageMode);
+  const std::vector<int> maskPositions = MaskPositions(g);
   int flags[4] = {1, 1, 1, 1};
   for (int t = static_cast<int>(g.half / (2.0f * std::sqrt(2.0f))) - 1; t < g.l; ++t) {
     const int reach = std::max(t, 0);
@@ -197,7 +244,7 @@ void CWaterColour::BuildWetnessMask(const SStrokeTarget& target, const SWetNibBo
                                 {lo, lo, hi, 0, 1}, {hi, lo, hi, 0, -1}};
     for (int s = 0; s < 4; ++s) {
       if (!flags[s]) continue;
-      const int active = GrowSide(g, mask, wet, sides[s]);
+      const int active = GrowSide(g, maskPositions, mask, wet, sides[s]);
       if (active == 0) flags[s] = 0;
     }
     if (!flags[0] && !flags[1] && !flags[2] && !flags[3]) break;

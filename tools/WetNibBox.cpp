@@ -43,8 +43,16 @@ void NormaliseWetnessMask(CImNav16& mask) {
     top = std::max<uint32_t>(top, *std::max_element(row, row + mask.GetWidth()));
   }
   if (top == 0 || top >= 65535u) return;
+  // value * 65535 / top by a multiply with the reciprocal, set right by
+  // one where its rounding missed: a division per cell costs more.
+  const uint64_t reciprocal = (uint64_t{1} << 32) / top;
   for (int y = 0; y < mask.GetHeight(); ++y) {
     uint16_t* row = mask.GetRow(y);
-    for (int x = 0; x < mask.GetWidth(); ++x) row[x] = static_cast<uint16_t>(row[x] * 65535u / top);
+    for (int x = 0; x < mask.GetWidth(); ++x) {
+      const uint32_t scaled = row[x] * 65535u;
+      uint32_t q = static_cast<uint32_t>((scaled * reciprocal) >> 32);
+      if ((q + 1) * top <= scaled) ++q;
+      row[x] = static_cast<uint16_t>(q);
+    }
   }
 }

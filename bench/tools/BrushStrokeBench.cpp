@@ -27,6 +27,7 @@ extern "C" {
 #include "tools/AirBrushNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
+#include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
@@ -101,24 +102,11 @@ class CPencilBench : public CPencilNew {
   float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
 
-class CAirBrushBench : public CAirBrushNew {
+// A brush whose nib is as wide under way as at any step.
+template <class Tool>
+class CPlainNibBench : public Tool {
  public:
-  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
-};
-
-class CWaterColourBench : public CWaterColour {
- public:
-  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
-};
-
-class CPaintRollerBench : public CPaintRoller {
- public:
-  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
-};
-
-class CTubeBench : public CTubeNew {
- public:
-  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+  float NibWidthUnderWay(float pressure) { return this->GetNibSize(pressure); }
 };
 
 // A painting of the benchmark's size with a paper grain, and one tool of a
@@ -258,25 +246,43 @@ void BrushStroke(benchmark::State& state, bool overPaint = false) {
 }
 void BM_OilBrushStroke(benchmark::State& state) { BrushStroke<COilBench>(state); }
 void BM_PencilStroke(benchmark::State& state) { BrushStroke<CPencilBench>(state); }
-void BM_AirbrushStroke(benchmark::State& state) { BrushStroke<CAirBrushBench>(state); }
+void BM_AirbrushStroke(benchmark::State& state) {
+  BrushStroke<CPlainNibBench<CAirBrushNew>>(state);
+}
 BENCHMARK(BM_OilBrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The oil stroke across earlier strokes, whose wet paint it picks up and
 // smears, as a painter works over a painting.
 void BM_OilBrushStrokeOverPaint(benchmark::State& state) { BrushStroke<COilBench>(state, true); }
 BENCHMARK(BM_OilBrushStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
+void BM_WaterColourStroke(benchmark::State& state) {
+  BrushStroke<CPlainNibBench<CWaterColour>>(state);
+}
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_PaintRollerStroke(benchmark::State& state) { BrushStroke<CPaintRollerBench>(state); }
+void BM_PaintRollerStroke(benchmark::State& state) {
+  BrushStroke<CPlainNibBench<CPaintRoller>>(state);
+}
 BENCHMARK(BM_PaintRollerStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The roller across earlier strokes, whose paint it presses and picks up.
 void BM_PaintRollerStrokeOverPaint(benchmark::State& state) {
-  BrushStroke<CPaintRollerBench>(state, true);
+  BrushStroke<CPlainNibBench<CPaintRoller>>(state, true);
 }
 BENCHMARK(BM_PaintRollerStrokeOverPaint)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_TubeStroke(benchmark::State& state) { BrushStroke<CTubeBench>(state); }
+void BM_TubeStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CTubeNew>>(state); }
 BENCHMARK(BM_TubeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The wet mask grows into the crossings' wet paint, the watercolour's
+// costly case.
+void BM_WaterColourStrokeOverPaint(benchmark::State& state) {
+  BrushStroke<CPlainNibBench<CWaterColour>>(state, true);
+}
+BENCHMARK(BM_WaterColourStrokeOverPaint)
+    ->Arg(20)
+    ->Arg(75)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+void BM_PenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CPenNew>>(state); }
+BENCHMARK(BM_PenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

@@ -1,0 +1,267 @@
+// The painter's check of the watercolour and the pen in the program itself:
+// its application object runs on the headless display with a new painting,
+// the tool is picked through the backbone, and pen drags over the window
+// paint; the window's pixels and the layer's cells are read after each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "paint/ToolIds.h"
+#include "tests/app/PenDragSteps.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
+constexpr int kTickLimit = 600;
+
+// One drag in painting cells, in the paint colour given, with the pressure
+// rising evenly from `from` to `to`.
+struct SDrag {
+  tCPoint start, end;
+  PixelARGB colour;
+  float from, to;
+};
+
+// The cells of the current layer and the window as one drag left them.
+struct SAfterDrag {
+  std::vector<CPaintCell> cells;
+  WindowImage window;
+};
+
+// On its first tick picks the tool; then lays the drags one after another,
+// each once the last has lifted, reading the window and the layer after
+// each, and quits.
+class DragsApp : public CDWKApp {
+ public:
+  DragsApp(platform::headless::HeadlessPlatform& headless, int tool, std::vector<SDrag> drags)
+      : m_headless(headless), m_tool(tool), m_drags(std::move(drags)) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    ++ticks;
+    if (ticks == 1) {
+      width = canvas->GetWidth();
+      height = canvas->GetHeight();
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
+      origin = WindowPixelOf({0, 0});
+      hundredth = WindowPixelOf({100, 100}) - origin;
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+      StartDrag(0);
+    } else if (backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive() &&
+               ++m_idle > 2) {
+      SAfterDrag seen;
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), seen.window);
+      auto* layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
+          seen.cells.push_back(cell ? *cell : CPaintCell{});
+        }
+      }
+      afterDrags.push_back(std::move(seen));
+      if (afterDrags.size() < m_drags.size()) {
+        StartDrag(afterDrags.size());
+      } else {
+        RequestQuit();
+      }
+    }
+    m_headless.GetClock().AdvanceMilliseconds(20);
+    if (ticks >= kTickLimit && !IsQuitting()) RequestQuit();
+    return result;
+  }
+
+  // The window pixel that shows the cell.
+  tCPoint At(int x, int y) const { return {origin.x + x, origin.y + y}; }
+
+  int ticks = 0;
+  int picked = -1;
+  int width = 0, height = 0;
+  tCPoint origin, hundredth;
+  WindowImage before;
+  std::vector<SAfterDrag> afterDrags;
+
+ private:
+  tCPoint WindowPixelOf(tCPoint cell) const {
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    const tCPointF at = canvas->CanvasToWindow(
+        {static_cast<float>(cell.x) + 0.5f, static_cast<float>(cell.y) + 0.5f});
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    return {widget.x + static_cast<int>(std::floor(at.x)),
+            widget.y + static_cast<int>(std::floor(at.y))};
+  }
+
+  void StartDrag(size_t index) {
+    const SDrag& drag = m_drags[index];
+    m_idle = 0;
+    SendToBackbone(kNotifyPaintColour, this, drag.colour);
+    const int steps = std::max(std::abs(drag.end.x - drag.start.x),
+                               std::abs(drag.end.y - drag.start.y)) / 4;
+    std::vector<tCPoint> points;
+    for (int i = 0; i <= steps; ++i) {
+      points.push_back(WindowPixelOf({drag.start.x + (drag.end.x - drag.start.x) * i / steps,
+                                      drag.start.y + (drag.end.y - drag.start.y) * i / steps}));
+    }
+    m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
+                                        PenDragSteps(points, drag.from, drag.to));
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  int m_tool;
+  std::vector<SDrag> m_drags;
+  int m_idle = 0;
+};
+
+uint32_t Red(uint32_t c) { return (c >> 16) & 0xFFu; }
+uint32_t Green(uint32_t c) { return (c >> 8) & 0xFFu; }
+uint32_t Blue(uint32_t c) { return c & 0xFFu; }
+uint32_t Alpha(uint32_t c) { return c >> 24; }
+uint32_t Brightness(uint32_t c) { return Red(c) + Green(c) + Blue(c); }
+
+class ProgramWetAndInkCheck
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  void RunDrags(DragsApp& app) {
+    headless.GetBackend().AttachPen(true);
+    const int ran = Run(app);
+    headless.GetBackend().AttachPen(false);
+    ASSERT_EQ(ran, 0);
+    ASSERT_LT(app.ticks, kTickLimit) << "the drags never ended";
+    ASSERT_EQ(app.picked, 0);
+    ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
+  }
+  static uint32_t Pixel(const WindowImage& image, tCPoint p) {
+    return image.pixels[static_cast<size_t>(p.y * image.width + p.x)] & 0xFFFFFFu;
+  }
+  // The window as a binary portable pixmap in the build's test results,
+  // to be looked at.
+  static void SaveWindow(const WindowImage& image, const std::string& name) {
+    const std::string path = std::string(TINTORA_BUILD_FOLDER) + "test-results/" + name + ".ppm";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
+    for (uint32_t pixel : image.pixels) {
+      const unsigned char rgb[3] = {static_cast<unsigned char>(Red(pixel)),
+                                    static_cast<unsigned char>(Green(pixel)),
+                                    static_cast<unsigned char>(Blue(pixel))};
+      std::fwrite(rgb, 1, 3, file);
+    }
+    std::fclose(file);
+  }
+};
+
+TEST_F(ProgramWetAndInkCheck, AWatercolourDragLeavesWetPaintWithADarkerEdgeAndACrossingCarriesIt) {
+  // Red across the middle, then blue down through it while it is wet.
+  const tCPoint middle{400, 300};
+  const std::vector<SDrag> drags{
+      {{middle.x - 200, middle.y}, {middle.x + 200, middle.y}, 0xFFC02020u, 0.8f, 0.8f},
+      {{middle.x, middle.y - 200}, {middle.x, middle.y + 200}, 0xFF2040C0u, 0.8f, 0.8f}};
+  DragsApp app(headless, tool_id::kWaterColour, drags);
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 2u);
+  ASSERT_GT(app.width, middle.x + 200);
+  ASSERT_GT(app.height, middle.y + 200);
+  const auto cell = [&](size_t drag, int x, int y) {
+    return app.afterDrags[drag].cells[static_cast<size_t>(y * app.width + x)];
+  };
+
+  // The red stroke: wet wherever it laid paint, in a band along its path.
+  const int x = middle.x - 100;
+  int painted = 0;
+  for (int y = middle.y - 100; y <= middle.y + 100; ++y) {
+    const CPaintCell c = cell(0, x, y);
+    if (Alpha(c.colour) == 0) continue;
+    EXPECT_EQ(c.GetWet(), 1u) << y;
+    ++painted;
+  }
+  EXPECT_GT(painted, 6);
+  EXPECT_EQ(Alpha(cell(0, x, middle.y - 100).colour), 0u);
+  // In the window its edge ring shows darker than its middle.
+  const WindowImage& first = app.afterDrags[0].window;
+  const uint32_t centre = Brightness(Pixel(first, app.At(x, middle.y)));
+  uint32_t darkest = centre;
+  for (int y = middle.y - 60; y <= middle.y + 60; ++y) {
+    darkest = std::min(darkest, Brightness(Pixel(first, app.At(x, y))));
+  }
+  EXPECT_LT(darkest + 20, centre);
+  EXPECT_LT(centre, Brightness(Pixel(app.before, app.At(x, middle.y))));
+  SaveWindow(first, "watercolour-stroke");
+
+  // The blue stroke picked red up where it crossed: below the crossing its
+  // cells hold more red than above it, where it met only dry paper.
+  const auto redAlong = [&](int y0, int y1) {
+    long long red = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        const CPaintCell c = cell(1, middle.x + dx, y);
+        if (Alpha(c.colour) != 0) red += static_cast<long long>(Red(c.colour)) - Blue(c.colour);
+      }
+    }
+    return red;
+  };
+  EXPECT_GT(redAlong(middle.y + 40, middle.y + 120), redAlong(middle.y - 120, middle.y - 40));
+  SaveWindow(app.afterDrags[1].window, "watercolour-crossing");
+}
+
+TEST_F(ProgramWetAndInkCheck, APenDragWithRisingPressureLeavesAWideningLineInTheInkColour) {
+  const tCPoint middle{400, 300};
+  constexpr PixelARGB kInk = 0xFF203080u;
+  DragsApp app(headless, tool_id::kPen,
+               {{{middle.x - 250, middle.y}, {middle.x + 250, middle.y}, kInk, 0.1f, 1.0f}});
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 1u);
+  const SAfterDrag& after = app.afterDrags[0];
+  const auto inked = [&](int x, int y) {
+    return Alpha(after.cells[static_cast<size_t>(y * app.width + x)].colour) != 0;
+  };
+  // The width of the line across the column.
+  const auto widthAt = [&](int x) {
+    int count = 0;
+    for (int y = middle.y - 60; y <= middle.y + 60; ++y) count += inked(x, y);
+    return count;
+  };
+  const int early = widthAt(middle.x - 200), late = widthAt(middle.x + 200);
+  EXPECT_GT(early, 0);
+  EXPECT_GT(late, early + 1);
+  EXPECT_LE(widthAt(middle.x), late);
+  EXPECT_GE(widthAt(middle.x), early);
+  // In the ink colour, and nothing away from the line.
+  for (int y = 0; y < app.height; ++y) {
+    for (int x = 0; x < app.width; ++x) {
+      if (!inked(x, y)) continue;
+      const bool nearPath = std::abs(y - middle.y) <= 60 && x >= middle.x - 280 &&
+                            x <= middle.x + 280;
+      EXPECT_TRUE(nearPath) << x << "," << y;
+      if (!nearPath) return;
+    }
+  }
+  const CPaintCell onPath = after.cells[static_cast<size_t>(middle.y * app.width + middle.x + 200)];
+  EXPECT_EQ(onPath.colour & 0xFFFFFFu, kInk & 0xFFFFFFu);
+  // The window shows the ink on the line and the paper away from it.
+  const uint32_t paper = Pixel(app.before, app.At(10, 10));
+  EXPECT_NE(Pixel(after.window, app.At(middle.x + 200, middle.y)), paper);
+  EXPECT_EQ(Pixel(after.window, app.At(10, 10)), paper);
+  SaveWindow(after.window, "pen-line");
+}
+
+}  // namespace

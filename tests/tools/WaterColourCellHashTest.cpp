@@ -1,0 +1,155 @@
+// Seeded watercolour strokes whose cells, scratch copies, brush tile and
+// transit coverage are hashed and held to the values the engine gave when
+// it was first built: a change made for speed must leave every byte as it
+// was, on one thread and in eight bands.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "framework/imaging/ImNav.h"
+#include "paint/LayerBase.h"
+#include "paint/cells/PaintCellTileNav.h"
+#include "tests/tools/PaintToolTesting.h"
+#include "tools/WaterColour.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+constexpr int kSide = 300;
+
+class CHashedWater : public CWaterColour {
+ public:
+  CHashedWater() {
+    BuildStrokeFalloffTable();
+    SettingsChanged();
+  }
+};
+
+struct CFnv {
+  uint64_t value = 14695981039346656037ull;
+  void Add(uint64_t word) {
+    for (int i = 0; i < 8; ++i) {
+      value = (value ^ ((word >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    }
+  }
+  void Add(const std::vector<uint64_t>& words) {
+    for (uint64_t word : words) Add(word);
+  }
+};
+
+// Wet paint in seeded stripes over the left half, dry paint below it, bare
+// paper elsewhere.
+void LayUnderPaint(SPaintBed& bed, std::mt19937& seed) {
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      if (x < 150 && y < 200) {
+        const uint32_t colour = (0x60u + (seed() & 0x9Fu)) << 24 | (seed() & 0xFFFFFFu);
+        bed.SetCell(x, y, CPaintCell{colour, static_cast<uint8_t>(seed() & 0xFFu), 1, 0});
+      } else if (y >= 200 && x < 200) {
+        bed.SetCell(x, y, CPaintCell{0xFF3070A0u, 0, 0, 0});
+      }
+    }
+  }
+}
+
+struct SHashCase {
+  const char* name;
+  float size;
+  float pressure;  // the nib is 3 + 117 x size x pressure cells
+  bool underPaint;
+  bool masked;
+  bool keepAlpha;
+  int grain;  // grain strength, 0 for none
+  int coverage;
+  int hardNib;
+  float dilution;
+  uint64_t hash;
+};
+
+uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
+  const CJobSettings jobs(multithreading, 8);
+  platform::headless::HeadlessPlatform headless;
+  CCellCanvas canvas(kSide, kSide);
+  SPaintBed bed(kSide, kSide, 64);
+  SPaintBed scratch(kSide, kSide);
+  CImage16 maskImage(kSide, kSide);
+  CImNav16 mask(&maskImage);
+  CLayerBase layer;
+  std::mt19937 seed(103);
+  if (c.underPaint) LayUnderPaint(bed, seed);
+  if (c.masked) {
+    // Open, half masked and fully masked bands across the diagonal.
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const int d = (x - y + kSide) / 60 % 3;
+        mask.GetRow(y)[x] = d == 0 ? 0 : (d == 1 ? 0x6060 : 0xFF00);
+      }
+    }
+    bed.target.mask = &mask;
+    bed.target.scratchCells = &scratch.cells;
+  }
+  if (c.keepAlpha) {
+    layer.SetTransparencyLock(1);
+    bed.target.layer = &layer;
+  }
+  bed.Slope(c.grain);
+  CHashedWater water;
+  water.SetProperty(CToolProperty::kSizeId, c.size);
+  water.SetProperty(CWaterColour::kCoverageModeId, static_cast<float>(c.coverage));
+  water.SetProperty(CWaterColour::kHardNibId, static_cast<float>(c.hardNib));
+  water.SetProperty(CWaterColour::kDilutionId, c.dilution);
+  water.SetProperty(CWaterColour::kAutoCleanId, 0.0f);
+  CColourSource colour(0xFF2050C0u);
+  for (int stroke = 0; stroke < 6; ++stroke) {
+    const auto place = [&] { return static_cast<float>(seed() % 2600) / 10.0f + 20.0f; };
+    const tCPointF a{place(), place()}, b{place(), place()};
+    SPenPose pose;
+    pose.pressure = c.pressure;
+    colour.colour = 0xFF000000u | (seed() & 0xFFFFFFu);
+    water.SettingsChanged();
+    DragStroke(headless, water, canvas, bed.target, a, b, pose);
+  }
+
+  CFnv hash;
+  hash.Add(bed.Snapshot());
+  hash.Add(scratch.Snapshot());
+  CPaintCellMap::CPaintCellTileNav brush(&water.GetBrushTile());
+  for (int y = 0; y < brush.GetHeight(); ++y) {
+    for (int x = 0; x < brush.GetWidth(); ++x) {
+      const CPaintCell cell = brush.GetRow(y)[x];
+      hash.Add(uint64_t{cell.colour} | (uint64_t{cell.GetSecondWord()} << 32));
+    }
+  }
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) hash.Add(static_cast<uint64_t>(TransitAt(bed.cells, x, y)));
+  }
+  return hash.value;
+}
+
+// Nibs of 10, 40, 76 (the largest one to one), 77 (the least scaled), 150
+// and the largest the size allows.
+const SHashCase kCases[] = {
+    {"nib10-dry", 0.0748f, 0.8f, false, false, false, 0, 0, 0, 0.5f, 0xC947D545061454E1ull},
+    {"nib40-wet-grain", 0.3953f, 0.8f, true, false, false, 300, 0, 0, 0.5f, 0x724D02687477B06Cull},
+    {"nib76-wet-masked", 0.6239f, 1.0f, true, true, false, 0, 0, 0, 0.2f, 0x8E7ECF559C759295ull},
+    {"nib77-mask-grain", 0.6330f, 1.0f, true, true, false, 256, 0, 0, 0.8f, 0xF4E1AE727023C797ull},
+    {"nib150-wet-kept", 1.5705f, 0.8f, true, false, true, 0, 0, 0, 0.5f, 0x6E90C2551DC34CA5ull},
+    {"largest-wet-grain", 10.0f, 1.0f, true, false, false, -200, 0, 0, 0.5f, 0x8B981A6C1F41A45Eull},
+    {"nib40-coverage", 0.3953f, 0.8f, true, false, false, 0, 1, 0, 0.5f, 0xB0866A43ABF70C1Bull},
+    {"nib77-coverage", 0.6330f, 1.0f, true, true, false, 300, 1, 0, 0.5f, 0xEEB5843E8E592FE8ull},
+    {"nib40-hard-kept", 0.3953f, 0.8f, true, true, true, 0, 0, 1, 0.0f, 0xB5E3525B03A17AF3ull},
+    {"nib20-dilute-kept", 0.1816f, 0.8f, false, false, true, 0, 0, 0, 1.0f, 0x10C6102AEBF4E283ull},
+};
+
+TEST(WaterColourCellHashTest, SeededStrokesKeepTheirCellsBrushAndTransit) {
+  for (const SHashCase& c : kCases) {
+    for (int multithreading : {0, 1}) {
+      EXPECT_EQ(PaintAndHash(c, multithreading), c.hash)
+          << c.name << (multithreading ? " in bands" : " on one thread");
+    }
+  }
+}
+
+}  // namespace
