@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -37,8 +38,8 @@ std::filesystem::path TempRoot() {
 constexpr const char* kLockName = "/.lock";
 int gLockFd = -1;
 
-int OpenLockFile(const std::string& folder, int flags) {
-  return open((folder + kLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | flags, 0600);
+int OpenLockFile(const std::string& folder) {
+  return open((folder + kLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 }
 
 void CloseLock() {
@@ -58,7 +59,7 @@ void SweepStaleFolders(const std::filesystem::path& root) {
     if (lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != getuid())
       continue;
-    const int fd = OpenLockFile(it->path().string(), 0);
+    const int fd = OpenLockFile(it->path().string());
     if (fd < 0) continue;
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       std::error_code ignored;
@@ -99,9 +100,12 @@ std::string PrivateTempFolder() {
       (root / (std::string(kPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) return {};
   // Without its lock the folder would look abandoned to every other
-  // process: it is not used.
-  gLockFd = OpenLockFile(pattern, O_CREAT | O_EXCL);
-  if (gLockFd < 0 || flock(gLockFd, LOCK_EX | LOCK_NB) != 0) {
+  // process: it is not used. The lock file is locked under another name
+  // and then renamed into place, so that a sweep never finds it unlocked.
+  const std::string unlocked = pattern + kLockName + ".new";
+  gLockFd = open(unlocked.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
+  if (gLockFd < 0 || flock(gLockFd, LOCK_EX | LOCK_NB) != 0 ||
+      rename(unlocked.c_str(), (pattern + kLockName).c_str()) != 0) {
     CloseLock();
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
