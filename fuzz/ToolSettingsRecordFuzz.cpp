@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PenNew.h"
@@ -35,11 +37,15 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CWaterColour>();
     case 6:
       return std::make_unique<CPenNew>();
+    case 7:
+      return std::make_unique<CCrayonNew>();
+    case 8:
+      return std::make_unique<CChalkNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 7;
+constexpr int kToolKinds = 9;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -66,6 +72,8 @@ SRecordedSettings RecordedSettings(int which) {
               {CWaterColour::kHardNibId, CWaterColour::kCoverageModeId}};
     case 6:
       return {{CPenNew::kPressureWidthId, CPenNew::kWetnessId}, {CPenNew::kOpaqueInkId}};
+    case 7:
+      return {{CCrayonNew::kSoftnessId}, {}};
     default:
       return {};
   }
