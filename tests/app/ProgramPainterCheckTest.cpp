@@ -12,6 +12,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/input/CanvasPointerInput.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
@@ -64,8 +65,10 @@ class PaneWatch : public StrokeWatch<CTN3UIBaseObject> {
 };
 
 
-// On its first tick picks the oil brush, reads the window and drags the
-// pen across the middle of the painting with rising pressure; a few ticks
+// On its first tick picks the tool (the oil brush unless asked otherwise),
+// sets the pressure bias and the tool's weight when asked, reads the window
+// and drags the pen across the middle of the painting with rising
+// pressure; a few ticks
 // after the pen lifted it reads the window and the painting again and
 // quits.
 class PaintingApp : public CDWKApp {
@@ -83,7 +86,9 @@ class PaintingApp : public CDWKApp {
       windowHeight = GetMainWindow()->GetHeight();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
       watch = std::make_unique<PaneWatch>(m_headless.GetClock());
-      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, toolId);
+      if (bias >= 0.0f) SendToBackbone(CDWKBackbone::kMessagePressureBias, this, PayloadOf(&bias));
+      if (weight >= 0.0f) SendToBackbone(CDWKBackbone::kMessageToolWeight, this, PayloadOf(&weight));
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
       if (withPane) AddPaneOverThePath(canvas);
@@ -104,6 +109,9 @@ class PaintingApp : public CDWKApp {
   // started.
   tCPoint At(int x, int y) const { return {origin.x + x, origin.y + y}; }
 
+  int toolId = kOilBrush;
+  float bias = -1.0f;
+  float weight = -1.0f;
   int ticks = 0;
   int lifted = 0;
   int picked = -1;
@@ -117,6 +125,7 @@ class PaintingApp : public CDWKApp {
   // painting was at the end.
   std::unique_ptr<CImage> composite, unlit;
   std::vector<uint16_t> depths;
+  std::vector<PixelARGB> colours;
   int paintingWidth = 0, paintingHeight = 0;
   int modified = -1;
   int lighting = 0;
@@ -181,6 +190,7 @@ class PaintingApp : public CDWKApp {
       for (int x = 0; x < paintingWidth; ++x) {
         const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
         depths.push_back(cell ? cell->depth : 0);
+        colours.push_back(cell ? cell->colour : 0);
       }
     CTN3Renderer* renderer = GetBackbone()->GetRenderer();
     lighting = renderer->lightingEnabled;
@@ -316,6 +326,32 @@ TEST_F(ProgramPainterCheck, APaneOverTheCanvasFadesWhileTheStrokePassesUnderItAn
             Pixel(app.composite.get(), middle.x - app.origin.x, middle.y - app.origin.y));
   EXPECT_EQ(Pixel(app.after, middle), kPanel);
   EXPECT_EQ(app.paneOpacityAtEnd, 255);
+}
+
+// The pressure curve bends how hard the pen paints: the same drag through
+// the tablet lays a lighter oil stroke with the bias set to 0.25 by message
+// than at 0.5, and a heavier one with the weight dial raised.
+TEST_F(ProgramPainterCheck, TheBiasAndTheWeightDialBendHowHardThePenPaints) {
+  headless.GetBackend().AttachPen(true);
+  const auto strokeDepth = [&](float bias, float weight) {
+    PaintingApp app(headless);
+    app.bias = bias;
+    app.weight = weight;
+    const int ran = Run(app);
+    EXPECT_EQ(ran, 0);
+    EXPECT_LT(app.ticks, kTickLimit) << "the drag never ended";
+    long long sum = 0;
+    for (const uint16_t depth : app.depths) sum += depth;
+    return sum;
+  };
+  const long long plain = strokeDepth(0.5f, 0.5f);
+  const long long lighter = strokeDepth(0.25f, 0.5f);
+  const long long heavier = strokeDepth(0.5f, 0.8f);
+  headless.GetBackend().AttachPen(false);
+  ResetPressureCurve();
+  EXPECT_GT(plain, 0);
+  EXPECT_LT(lighter, plain * 9 / 10);
+  EXPECT_GT(heavier, plain * 11 / 10);
 }
 
 }  // namespace
