@@ -25,6 +25,8 @@ extern "C" {
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
@@ -105,6 +107,16 @@ class CAirBrushBench : public CAirBrushNew {
 };
 
 class CWaterColourBench : public CWaterColour {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CCrayonBench : public CCrayonNew {
+ public:
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+};
+
+class CChalkBench : public CChalkNew {
  public:
   float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
 };
@@ -256,6 +268,10 @@ BENCHMARK(BM_PencilStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Ite
 void BM_WaterColourStroke(benchmark::State& state) { BrushStroke<CWaterColourBench>(state); }
 BENCHMARK(BM_AirbrushStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WaterColourStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CCrayonBench>(state); }
+void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CChalkBench>(state); }
+BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

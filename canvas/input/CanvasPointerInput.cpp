@@ -2,8 +2,6 @@
 // the stroke, and the release and hover that go with it.
 #include "canvas/input/CanvasPointerInput.h"
 
-#include <algorithm>
-
 #include "canvas/Canvas.h"
 #include "canvas/MousePressure.h"
 #include "canvas/input/CanvasStrokeSession.h"
