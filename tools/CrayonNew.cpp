@@ -32,7 +32,10 @@ uint32_t MetallicByte(float metallic) {
 
 }  // namespace
 
-CCrayonNew::CCrayonNew() : CToolBase(kToolId) {}
+// The tip keeps the colours it smeared in from stroke to stroke, and the
+// crayon offers no auto-clean toggle: nothing may clean it behind the
+// painter's back, as a change of layer does to a tool that cleans itself.
+CCrayonNew::CCrayonNew() : CToolBase(kToolId) { autoClean = 0; }
 
 CCrayonNew::~CCrayonNew() = default;
 
