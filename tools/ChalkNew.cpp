@@ -50,14 +50,15 @@ uint32_t CChalkNew::Sparkle(uint32_t seed, int steps, const float alongAcross[2]
   return h & 0xFFFFu;
 }
 
-int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2],
-                          float nibWidth, int coverage) {
+int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                          int coverage) {
   const float u = alongAcross[0], v = alongAcross[1];
   float A = 0.0f, unused = 0.0f;
   ReadNibProfile(&A, &unused, nibReversed ? 1.0f - v : v, nibWidth);
   if (segmentKind != kSegmentBody) A = dry_stick::ShapeCap(segmentKind, A, u, v);
   const PixelARGB colour = strokeColour;
-  const int s = RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
+  const int s =
+      RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
 
   const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
   const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, pu);
@@ -75,7 +76,8 @@ int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2
     cell->SetWet(0);
   }
   const int d = cell->depth;
-  cell->depth = static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
+  cell->depth =
+      static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
   return 0;
 }
 

@@ -92,8 +92,8 @@ void CCrayonNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) 
   const float p = NewHd.point.pressure;
   const float smear = segmentKind == kSegmentStartCap ? 200.0f : 128.0f;
   const int taken = std::clamp(RoundCellValue(smear * p), 0, 255);
-  PixelARGB colour =
-      g_paintColourMixer.Mix(sample->colour, ScaleAlpha(cell->colour, static_cast<uint32_t>(taken) + 1));
+  PixelARGB colour = g_paintColourMixer.Mix(
+      sample->colour, ScaleAlpha(cell->colour, static_cast<uint32_t>(taken) + 1));
   const float p5 = p * p * p * p * p;
   const int w = std::clamp(RoundCellValue(255.0f * p5 * nibProfile[index].first), 3, 255);
   PixelARGB paint = 0;

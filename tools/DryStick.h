@@ -32,7 +32,8 @@ inline float DomeAt(int i) {
 inline float NibSize(float pressure, float size, float scale) {
   const float p = ClampUnit(pressure);
   const float a = std::sqrt(1.0f - p * p);
-  return kMinNibSize * scale + (kMaxNibSize - kMinNibSize) * ((1.0f - a) * 10.0f + 40.0f) * size / 50.0f;
+  return kMinNibSize * scale +
+         (kMaxNibSize - kMinNibSize) * ((1.0f - a) * 10.0f + 40.0f) * size / 50.0f;
 }
 
 inline float Bell(float z) {
@@ -79,7 +80,8 @@ inline float GrainTerm(const SStrokeInputState& older, const SStrokeInputState& 
   const int low = GrainStep(older.grainMin, newer.grainMin, omega);
   if (high == low) return -0.05f;
   const int g = std::min(std::max(grain, low), high);
-  return (pressure / 3.0f + 0.4f) - static_cast<float>(g - low + 3) / static_cast<float>(high - low);
+  return (pressure / 3.0f + 0.4f) -
+         static_cast<float>(g - low + 3) / static_cast<float>(high - low);
 }
 
 }  // namespace dry_stick

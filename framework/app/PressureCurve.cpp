@@ -7,15 +7,20 @@ namespace {
 
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
+// What a setter stores: within 0..1, and 0 for a value that is not finite.
+float StoredValue(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
 float g_currentToolWeight = 0.5f;
 float g_pressureBias = 0.5f;
 
 }  // namespace
 
 float GetCurrentToolWeight() { return g_currentToolWeight; }
-void SetCurrentToolWeight(float weight) { g_currentToolWeight = Clamp01(weight); }
+void SetCurrentToolWeight(float weight) { g_currentToolWeight = StoredValue(weight); }
 float GetPressureBias() { return g_pressureBias; }
-void SetPressureBias(float bias) { g_pressureBias = Clamp01(bias); }
+void SetPressureBias(float bias) { g_pressureBias = StoredValue(bias); }
 
 void ResetPressureCurve() {
   g_currentToolWeight = 0.5f;

@@ -8,7 +8,7 @@
 // - The pressure bias B, the painter's preference: 0.5 leaves the weight as
 //   it is, below it is lighter, above heavier.
 // Both are written only through the setters, which keep them within 0..1
-// (a value that is not a number is stored as 0).
+// (a value that is not finite is stored as 0).
 float GetCurrentToolWeight();
 void SetCurrentToolWeight(float weight);
 float GetPressureBias();

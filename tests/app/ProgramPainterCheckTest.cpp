@@ -93,7 +93,8 @@ class PaintingApp : public CDWKApp {
       watch = std::make_unique<PaneWatch>(m_headless.GetClock());
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, toolId);
       if (bias >= 0.0f) SendToBackbone(CDWKBackbone::kMessagePressureBias, this, PayloadOf(&bias));
-      if (weight >= 0.0f) SendToBackbone(CDWKBackbone::kMessageToolWeight, this, PayloadOf(&weight));
+      if (weight >= 0.0f)
+        SendToBackbone(CDWKBackbone::kMessageToolWeight, this, PayloadOf(&weight));
       if (paintColour) SendToBackbone(CToolBase::kNotifyColourChanged, this, paintColour);
       LayThickPaint(canvas);
       // Presses right after the window came up are ignored.
@@ -188,7 +189,8 @@ class PaintingApp : public CDWKApp {
     auto* layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
     CPaintCell wet{thickColour, 3000, 1, 0};
     for (int y = thickPaint.top; y < thickPaint.bottom; ++y)
-      for (int x = thickPaint.left; x < thickPaint.right; ++x) PutCell(*layer->GetPaintCellMap(), x, y, wet);
+      for (int x = thickPaint.left; x < thickPaint.right; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, wet);
   }
 
   void AddPaneOverThePath(CCanvas* canvas) {
@@ -417,8 +419,10 @@ TEST_F(ProgramPainterCheck, TheCrayonAndTheChalkColourTheGrainsPeaksMoreThanItsH
         const long long alpha = app.colours[i] >> 24;
         const uint32_t was = Pixel(app.before, app.At(x, y)), now = Pixel(app.after, app.At(x, y));
         long long change = 0;
-        for (int shift : {0, 8, 16})
-          change += std::abs(static_cast<int>((now >> shift) & 0xFFu) - static_cast<int>((was >> shift) & 0xFFu));
+        for (int shift : {0, 8, 16}) {
+          change += std::abs(static_cast<int>((now >> shift) & 0xFFu) -
+                             static_cast<int>((was >> shift) & 0xFFu));
+        }
         if (grain >= 160) {
           layerPeaks += alpha, shownPeaks += change, ++peaks;
         } else {

@@ -48,7 +48,8 @@ TEST_F(ChalkNewTest, WithoutGrainRangeTheCoatIsEven) {
   const float A = chalk.Profile(0.5f, kWideNib);
   const int s = static_cast<int>(std::nearbyint(255.0f * A * 256.0f)) >> 8;
   const float rub = 0.8f * 0.6f * A, e = 0.2f * 0.6f + 0.2f;
-  EXPECT_NEAR(low.colour >> 24, std::min(255.0f, std::nearbyint(0.6f * s * (e + 0.05f + rub) / e)), 1.0);
+  EXPECT_NEAR(low.colour >> 24, std::min(255.0f, std::nearbyint(0.6f * s * (e + 0.05f + rub) / e)),
+              1.0);
   // With a range, the hollows take less than the peaks, and the chalk
   // leaves the cell dry with its depth rubbed down.
   chalk.Prepare(0.3f, kSegmentBody, 0, 255);
@@ -65,7 +66,8 @@ TEST_F(ChalkNewTest, TheSparkleVariesWithinHalfTheStrengthAndTheMetallicAmount) 
   chalk.Prepare(1.0f, kSegmentBody, 128, 128);
   std::set<uint32_t> shines, metals;
   for (int i = 0; i < 400; ++i) {
-    const float at[2] = {static_cast<float>(i % 20) / 20.0f, 0.3f + static_cast<float>(i / 20) / 50.0f};
+    const float at[2] = {static_cast<float>(i % 20) / 20.0f,
+                         0.3f + static_cast<float>(i / 20) / 50.0f};
     CPaintCell cell = PaintCellOf(0, 0, 0);
     chalk.ComputeDab(&cell, 0, at, kWideNib, 256);
     const uint32_t s2 = cell.colour >> 24;

@@ -85,8 +85,10 @@ TEST_F(CrayonNewTest, TheLeadInSmearsMoreThanLaterPieces) {
     int kind;
     float pressure;
     uint32_t k;
-  } cases[] = {{kSegmentStartCap, 1.0f, 200}, {kSegmentStartCap, 0.5f, 100},
-               {kSegmentBody, 1.0f, 128},     {kSegmentEndCap, 0.5f, 64},
+  } cases[] = {{kSegmentStartCap, 1.0f, 200},
+               {kSegmentStartCap, 0.5f, 100},
+               {kSegmentBody, 1.0f, 128},
+               {kSegmentEndCap, 0.5f, 64},
                {kSegmentOpeningCap, 1.0f, 128}};
   for (const auto& c : cases) {
     SPaintSample sample;

@@ -146,7 +146,8 @@ TEST_F(CCrayonStrokeTest, ADragAcrossWetRedCarriesRedIntoTheNextStrokesStart) {
   const PixelARGB start = on.Cell(42, 60).colour;
   const PixelARGB later = on.Cell(220, 60).colour;
   ASSERT_NE(start >> 24, 0u);
-  EXPECT_GT((start >> 16) & 0xFFu, ((later >> 16) & 0xFFu) + 20) << std::hex << start << " " << later;
+  EXPECT_GT((start >> 16) & 0xFFu, ((later >> 16) & 0xFFu) + 20)
+      << std::hex << start << " " << later;
 }
 
 }  // namespace

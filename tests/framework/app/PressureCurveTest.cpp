@@ -27,14 +27,24 @@ TEST_F(PressureCurveTest, TheBiasBendsTheWeight) {
     float weight, bias, expected;
   } cases[] = {
       // A bias of 0.5 gives the weight back; a weight of 0.5 the bias.
-      {0.3f, 0.5f, 0.3f}, {0.9f, 0.5f, 0.9f}, {0.5f, 0.25f, 0.25f}, {0.5f, 0.75f, 0.75f},
+      {0.3f, 0.5f, 0.3f},
+      {0.9f, 0.5f, 0.9f},
+      {0.5f, 0.25f, 0.25f},
+      {0.5f, 0.75f, 0.75f},
       // A bias of 1 - W gives 0.5.
-      {0.3f, 0.7f, 0.5f}, {0.8f, 0.2f, 0.5f},
+      {0.3f, 0.7f, 0.5f},
+      {0.8f, 0.2f, 0.5f},
       // The weight's ends for a bias inside, the bias's ends for a weight
       // inside.
-      {0.0f, 0.4f, 0.0f}, {1.0f, 0.4f, 1.0f}, {0.6f, 0.0f, 0.0f}, {0.6f, 1.0f, 1.0f},
+      {0.0f, 0.4f, 0.0f},
+      {1.0f, 0.4f, 1.0f},
+      {0.6f, 0.0f, 0.0f},
+      {0.6f, 1.0f, 1.0f},
       // The four corners, two of which the formula leaves without a value.
-      {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f},
+      {0.0f, 0.0f, 0.0f},
+      {1.0f, 1.0f, 1.0f},
+      {1.0f, 0.0f, 1.0f},
+      {0.0f, 1.0f, 0.0f},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(Biased(c.weight, c.bias), c.expected, 1e-6f) << c.weight << " " << c.bias;
@@ -46,7 +56,7 @@ TEST_F(PressureCurveTest, TheSettersKeepBothValuesWithinZeroAndOne) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float given, stored;
-  } cases[] = {{1.5f, 1.0f}, {-0.5f, 0.0f}, {inf, 1.0f}, {-inf, 0.0f}, {nan, 0.0f}, {0.3f, 0.3f}};
+  } cases[] = {{1.5f, 1.0f}, {-0.5f, 0.0f}, {inf, 0.0f}, {-inf, 0.0f}, {nan, 0.0f}, {0.3f, 0.3f}};
   for (const auto& c : cases) {
     SetCurrentToolWeight(c.given);
     SetPressureBias(c.given);
@@ -62,8 +72,8 @@ TEST_F(PressureCurveTest, ThePensPressureIsScaledByTheBiasedWeight) {
   const struct {
     float k, raw, expected;
   } cases[] = {
-      {0.5f, 0.3f, 0.3f},    // the identity
-      {0.5f, 1.4f, 1.0f},    // clipped
+      {0.5f, 0.3f, 0.3f},  // the identity
+      {0.5f, 1.4f, 1.0f},  // clipped
       {0.25f, 1.0f, 0.625f}, {0.75f, 0.5f, 0.75f}, {0.75f, 0.8f, 1.0f}, {0.5f, -0.2f, 0.0f},
   };
   for (const auto& c : cases) {
