@@ -14,6 +14,7 @@
 #include "content/stencils/FrisketWidget.h"
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/AppResources.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
@@ -74,6 +75,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
     case kMessageCurrentTool:
     case kMessageToolHasSize:
     case kMessageToolRequest:
+    case kMessageToolWeight:
       return HandleTool(code, payload, set);
     case kMessagePressureBias:
     case kMessagePenMode:
@@ -343,6 +345,21 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleTool(uint32_t code, int64_t payload
     case kMessageGiveToolColour:
       if (tool) tool->OnMessage(kNotifyPaintColour, this, paintColour, 1);
       return Forward();
+    case kMessageToolWeight: {
+      // The weight is stored as it is given, as the weight dial stores it;
+      // a value that is not a number changes nothing.
+      auto* const weight = PointerOf<float>(payload);
+      if (!weight) return Stop(kResultBadParameter);
+      if (set && !std::isfinite(*weight)) return Stop(kResultBadParameter);
+      if (tool) {
+        if (set) {
+          tool->SetMousePressure(*weight);
+        } else {
+          *weight = tool->GetMousePressure();
+        }
+      }
+      return Forward();
+    }
     case kMessagePaintColour:
       if (!set) {
         auto* const colour = PointerOf<PixelARGB>(payload);
@@ -429,9 +446,9 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleSetting(uint32_t code, int64_t payl
   switch (code) {
     case kMessagePressureBias:
       if (set) {
-        PressureBias = std::clamp(*number, 0.0f, 1.0f);
+        SetPressureBias(*number);
       } else {
-        *number = PressureBias;
+        *number = GetPressureBias();
       }
       break;
     case kMessagePenMode:

@@ -6,6 +6,8 @@
 
 #include "app/DWKBackbone.h"
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
@@ -31,6 +33,8 @@ struct SToolFactoryRow {
 constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kOilBrush, MakeTool<COilPaintNew>},
     {tool_id::kPencil, MakeTool<CPencilNew>},
+    {tool_id::kCrayon, MakeTool<CCrayonNew>},
+    {tool_id::kChalk, MakeTool<CChalkNew>},
     {tool_id::kPen, MakeTool<CPenNew>},
     {tool_id::kEraser, MakeTool<CEraserNew>},
     {tool_id::kTube, MakeTool<CTubeNew>},

@@ -1,4 +1,3 @@
 #include "app/PenSettings.h"
 
-float PressureBias = 0.5f;
 int PenModeSetting = 1;

@@ -1,25 +1,13 @@
 #include "canvas/MousePressure.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "framework/app/PressureCurve.h"
 #include "paint/ToolIds.h"
 
-float StrokeMousePressure = 0.5f;
-float PressureCurveParameter = 0.5f;
-
-namespace {
-
-float Bent(float a, float g) {
-  a = std::clamp(a, 0.0f, 1.0f);
-  if (a == 0.0f) return 0.0f;
-  g = std::clamp(g, 0.0001f, 0.9999f);
-  return a / ((1.0f / g - 2.0f) * (1.0f - a) + 1.0f);
-}
-
-}  // namespace
-
-float MousePressureFor(int toolId, float a, float g, int firstSample) {
-  const float b = Bent(a, g);
+float MousePressureFor(int toolId, float biasedWeight, int firstSample) {
+  const float b = std::isnan(biasedWeight) ? 0.0f : std::clamp(biasedWeight, 0.0f, 1.0f);
   const float upper = 2.0f * b - 1.0f;
   switch (toolId) {
     case tool_id::kOilBrush:
@@ -35,5 +23,5 @@ float MousePressureFor(int toolId, float a, float g, int firstSample) {
 }
 
 float MousePressureFor(int toolId, int firstSample) {
-  return MousePressureFor(toolId, StrokeMousePressure, PressureCurveParameter, firstSample);
+  return MousePressureFor(toolId, BiasedToolWeight(), firstSample);
 }

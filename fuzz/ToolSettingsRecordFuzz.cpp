@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
@@ -38,11 +40,15 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CPenNew>();
     case 7:
       return std::make_unique<CPaintRoller>();
+    case 8:
+      return std::make_unique<CCrayonNew>();
+    case 9:
+      return std::make_unique<CChalkNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 8;
+constexpr int kToolKinds = 10;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -71,6 +77,8 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CPenNew::kPressureWidthId, CPenNew::kWetnessId}, {CPenNew::kOpaqueInkId}};
     case 7:
       return {{CPaintRoller::kThinnersId, CPaintRoller::kLoadingId}, {}};
+    case 8:
+      return {{CCrayonNew::kSoftnessId}, {}};
     default:
       return {};
   }

@@ -25,6 +25,8 @@ extern "C" {
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
@@ -283,6 +285,10 @@ BENCHMARK(BM_WaterColourStrokeOverPaint)
     ->Iterations(3);
 void BM_PenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CPenNew>>(state); }
 BENCHMARK(BM_PenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCrayonNew>>(state); }
+void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
+BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

@@ -2,12 +2,11 @@
 // the stroke, and the release and hover that go with it.
 #include "canvas/input/CanvasPointerInput.h"
 
-#include <algorithm>
-
 #include "canvas/Canvas.h"
 #include "canvas/MousePressure.h"
 #include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
@@ -131,7 +130,7 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
   // The selection tool takes the press with its owner.
   if (toolId == CSelectionTool::kToolId) return kResultSuccess;
   if (GetPenInverted() && canvas->GetEraserTool()) tool = canvas->GetEraserTool();
-  StrokeMousePressure = std::clamp(tool->GetMousePressure(), 0.0f, 1.0f);
+  SetCurrentToolWeight(tool->GetMousePressure());
   return PaintStroke(canvas, tool);
 }
 

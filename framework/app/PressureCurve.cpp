@@ -7,17 +7,39 @@ namespace {
 
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
-float CurveK(float a, float b) {
-  if (!(b > 0.0f)) return Clamp01(a);
-  const float denominator = (1.0f / b - 2.0f) * (1.0f - a) + 1.0f;
-  // The curve's limit where the denominator vanishes is full strength.
-  if (!(denominator > 0.0f)) return a > 0.0f ? 1.0f : 0.0f;
-  return Clamp01(a / denominator);
+// What a setter stores: within 0..1, and 0 for a value that is not finite.
+float StoredValue(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
 }
+
+float g_currentToolWeight = 0.5f;
+float g_pressureBias = 0.5f;
 
 }  // namespace
 
-CPressureCurve::CPressureCurve(float a, float b) : m_k(CurveK(a, b)) {}
+float GetCurrentToolWeight() { return g_currentToolWeight; }
+void SetCurrentToolWeight(float weight) { g_currentToolWeight = StoredValue(weight); }
+float GetPressureBias() { return g_pressureBias; }
+void SetPressureBias(float bias) { g_pressureBias = StoredValue(bias); }
+
+void ResetPressureCurve() {
+  g_currentToolWeight = 0.5f;
+  g_pressureBias = 0.5f;
+}
+
+float BiasedToolWeight() {
+  const double w = g_currentToolWeight;
+  const double b = g_pressureBias;
+  // The formula has no value at (1, 0) nor at (0, 1); the weight's ends
+  // win there, as they do for every other bias.
+  if (w >= 1.0) return 1.0f;
+  if (w <= 0.0) return 0.0f;
+  if (b <= 0.0) return 0.0f;
+  const double r = w / ((1.0 - w) * (1.0 / b - 2.0) + 1.0);
+  return static_cast<float>(std::clamp(r, 0.0, 1.0));
+}
+
+CPressureCurve::CPressureCurve(float biasedWeight) : m_k(Clamp01(biasedWeight)) {}
 
 float CPressureCurve::Apply(float pressure) const {
   const float mapped = m_k < 0.5f ? (m_k * 1.5f + 0.25f) * pressure : 2.0f * m_k * pressure;

@@ -35,10 +35,7 @@ constexpr uint8_t kNoPressureButton = 255;
 constexpr platform::MessageFilter kPacketMessages{0, platform::kMessageTabletPacket,
                                                   platform::kMessageTabletPacket};
 
-CPressureCurve Curve() {
-  const PenInputSettings& settings = GetPenInputSettings();
-  return CPressureCurve(settings.pressureA, settings.pressureB);
-}
+CPressureCurve Curve() { return CPressureCurve(BiasedToolWeight()); }
 
 tCPoint CursorPosition() {
   tCPoint point;

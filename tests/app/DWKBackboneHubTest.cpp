@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
-#include "app/PenSettings.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "framework/app/App.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/LayerBase.h"
@@ -95,14 +95,15 @@ TEST_F(DWKBackboneHubTest, InitMakesTheCanvasRendererAndTheBuiltToolsInTheirOrde
   EXPECT_EQ(backbone->GetCurrentTool(), nullptr);
   EXPECT_TRUE(app.reports.empty());
 
-  EXPECT_EQ(ToolIds(), (std::vector<int>{4900, 4901, 4904, 4906, 4908, 4914, 4915, 4916, 4922}));
+  EXPECT_EQ(ToolIds(), (std::vector<int>{4900, 4901, 4902, 4903, 4904, 4906, 4908, 4914, 4915,
+                                         4916, 4922}));
   CToolBase* const oil = backbone->GetTool(4900, 0);
   ASSERT_NE(oil, nullptr);
   EXPECT_EQ(backbone->GetTool(4900, 0), oil);
   EXPECT_EQ(backbone->GetTool(4900, 1), oil);
   EXPECT_EQ(backbone->GetTool(4907, 1), nullptr);
-  EXPECT_EQ(backbone->GetTool(4902, 1), nullptr) << "a tool not built yet";
-  EXPECT_EQ(ToolIds().size(), 9u);
+  EXPECT_EQ(backbone->GetTool(4905, 1), nullptr) << "a tool not built yet";
+  EXPECT_EQ(ToolIds().size(), 11u);
   EXPECT_EQ(canvas->GetEraserTool(), backbone->GetTool(4906, 0));
 
   // The list the readers search, and a request that may make the tool.
@@ -145,6 +146,34 @@ TEST_F(DWKBackboneHubTest, AnUnknownToolIsReportedAndTheToolBeforeStaysCurrent) 
 
   backbone->SendToBackbone(CDWKBackbone::kMessageDropTool, nullptr, 0);
   EXPECT_EQ(ToolId(), 0);
+}
+
+// The weight message sets and reads the current tool's weight as it is
+// given (the pressure curve clamps its copy at the next press) and is
+// passed on, as the script recorder hears it; without a tool it only
+// passes on. The bias message sets the pressure curve's bias.
+TEST_F(DWKBackboneHubTest, TheWeightAndBiasMessagesReachTheToolAndThePressureCurve) {
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  EXPECT_EQ(Set<float>(CDWKBackbone::kMessageToolWeight, 0.7f), 0);
+  EXPECT_EQ(Query<float>(CDWKBackbone::kMessageToolWeight, -1.0f), -1.0f);
+  ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4902), 0);
+  CToolBase* const crayon = backbone->GetTool(4902, 0);
+  ASSERT_NE(crayon, nullptr);
+  backdrop.messages.clear();
+  EXPECT_EQ(Set<float>(CDWKBackbone::kMessageToolWeight, 0.8f), 0);
+  EXPECT_EQ(crayon->GetMousePressure(), 0.8f);
+  EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessageToolWeight), 1);
+  EXPECT_EQ(Query<float>(CDWKBackbone::kMessageToolWeight), 0.8f);
+  EXPECT_EQ(Set<float>(CDWKBackbone::kMessageToolWeight, 1.5f), 0);
+  EXPECT_EQ(crayon->GetMousePressure(), 1.5f);
+  EXPECT_EQ(Set(CDWKBackbone::kMessageToolWeight, std::numeric_limits<float>::quiet_NaN()),
+            kResultBadParameter);
+  EXPECT_EQ(crayon->GetMousePressure(), 1.5f);
+
+  EXPECT_EQ(Set<float>(CDWKBackbone::kMessagePressureBias, 0.25f), 0);
+  EXPECT_EQ(GetPressureBias(), 0.25f);
+  EXPECT_EQ(Query<float>(CDWKBackbone::kMessagePressureBias), 0.25f);
+  ResetPressureCurve();
 }
 
 TEST_F(DWKBackboneHubTest, QuittingStopsThePassingOnButNotTheBackbonesOwnWork) {
@@ -331,7 +360,7 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
 
 TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {
   EXPECT_EQ(Set<float>(CDWKBackbone::kMessagePressureBias, 1.5f), 0);
-  EXPECT_EQ(PressureBias, 1.0f);
+  EXPECT_EQ(GetPressureBias(), 1.0f);
   EXPECT_EQ(Set<float>(CDWKBackbone::kMessageMetallicValue, 0.25f), 0);
   EXPECT_EQ(backbone->metallicValue, 0.25f);
   EXPECT_EQ(Set<int32_t>(CDWKBackbone::kMessageSizeUnit, 2), 0);
@@ -353,16 +382,17 @@ TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {
         CDWKBackbone::kMessageSavePainting, CDWKBackbone::kMessageModifiedFlag,
         CDWKBackbone::kMessagePressureBias, CDWKBackbone::kMessageMetallicValue,
         CDWKBackbone::kMessageResolution, CDWKBackbone::kMessageSizeUnit,
-        CDWKBackbone::kMessageAutoClean, CDWKBackbone::kMessageCanUndo}) {
+        CDWKBackbone::kMessageAutoClean, CDWKBackbone::kMessageCanUndo,
+        CDWKBackbone::kMessageToolWeight}) {
     EXPECT_EQ(backbone->SendToBackbone(code, nullptr, 0), kResultBadParameter) << std::hex << code;
     EXPECT_EQ(backbone->QueryBackbone(code, nullptr, 0), kResultBadParameter) << std::hex << code;
   }
-  EXPECT_EQ(PressureBias, 1.0f);
+  EXPECT_EQ(GetPressureBias(), 1.0f);
   EXPECT_EQ(backbone->metallicValue, 0.25f);
   EXPECT_EQ(backbone->GetProject().resolution, 72.0f);
   EXPECT_EQ(backbone->GetProject().width, 800);
   EXPECT_EQ(Modified(), 0);
-  PressureBias = 0.5f;
+  ResetPressureCurve();
 }
 
 // A file that cannot be read is shown once and leaves the painting changed;

@@ -16,6 +16,7 @@
 #include "app/PenSettings.h"
 #include "framework/app/App.h"
 #include "framework/app/PenInputSettings.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/File.h"
@@ -61,7 +62,7 @@ class InterfacePreferencesTest : public ScratchFolderTest {
   // The process-wide values the runs set go back for the tests after.
   void TearDown() override {
     Stop();
-    PressureBias = heldPressureBias;
+    SetPressureBias(heldPressureBias);
     PenModeSetting = heldPenMode;
     MultithreadingEnabled = heldMultithreading;
     ResetPenInputSettings();
@@ -150,7 +151,7 @@ class InterfacePreferencesTest : public ScratchFolderTest {
   }
   CToolBase* Tool(int id) { return backbone->GetTool(id, 0); }
 
-  const float heldPressureBias = PressureBias;
+  const float heldPressureBias = GetPressureBias();
   const int heldPenMode = PenModeSetting;
   const int heldMultithreading = MultithreadingEnabled;
   platform::headless::HeadlessPlatform headless;

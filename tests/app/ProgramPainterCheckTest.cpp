@@ -12,6 +12,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/input/CanvasPointerInput.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/imaging/ImNav.h"
@@ -20,11 +21,13 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/XFormWidget.h"
 #include "paint/Layer.h"
+#include "paint/layers/LayerManager.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/StrokeWatch.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tests/ui/manager/PaneTesting.h"
+#include "tools/base/ToolBase.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
@@ -34,6 +37,9 @@ namespace {
 using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 
 constexpr int kOilBrush = 4900;
+constexpr int kCrayon = 4902;
+constexpr int kChalk = 4903;
+constexpr PixelARGB kBlue = 0xFF2040C0u;
 // Ticks the check may take before it gives up.
 constexpr int kTickLimit = 400;
 // The colour of the pane over the canvas.
@@ -66,8 +72,10 @@ class PaneWatch : public StrokeWatch<CTN3UIBaseObject> {
 };
 
 
-// On its first tick picks the oil brush, reads the window and drags the
-// pen across the middle of the painting with rising pressure; a few ticks
+// On its first tick picks the tool (the oil brush unless asked otherwise),
+// sets the pressure bias and the tool's weight when asked, reads the window
+// and drags the pen across the middle of the painting with rising
+// pressure; a few ticks
 // after the pen lifted it reads the window and the painting again and
 // quits.
 class PaintingApp : public CDWKApp {
@@ -85,11 +93,21 @@ class PaintingApp : public CDWKApp {
       windowHeight = GetMainWindow()->GetHeight();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
       watch = std::make_unique<PaneWatch>(m_headless.GetClock());
-      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, toolId);
+      if (bias >= 0.0f) SendToBackbone(CDWKBackbone::kMessagePressureBias, this, PayloadOf(&bias));
+      if (weight >= 0.0f)
+        SendToBackbone(CDWKBackbone::kMessageToolWeight, this, PayloadOf(&weight));
+      if (paintColour) SendToBackbone(CToolBase::kNotifyColourChanged, this, paintColour);
+      LayThickPaint(canvas);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
       if (withPane) AddPaneOverThePath(canvas);
-      StartDrag(canvas);
+      pathRow = canvas->GetHeight() / 2;
+      StartDrag(canvas, pathRow);
+    } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive() &&
+               ++dragsDone < drags) {
+      m_headless.GetClock().AdvanceMilliseconds(200);
+      StartDrag(canvas, pathRow + kNextDragRows);
     } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive()) {
       lifted = ticks;
       backend.GetWindowImage(GetMainWindow()->GetHandle(), atLift);
@@ -106,6 +124,18 @@ class PaintingApp : public CDWKApp {
   // started.
   tCPoint At(int x, int y) const { return {origin.x + x, origin.y + y}; }
 
+  int toolId = kOilBrush;
+  float bias = -1.0f;
+  float weight = -1.0f;
+  // The paint colour, when given; thick wet paint of thickColour laid in
+  // the rectangle before the drag; drags one after another, each the next
+  // kNextDragRows further down.
+  PixelARGB paintColour = 0;
+  tCRect thickPaint;
+  PixelARGB thickColour = 0;
+  int drags = 1;
+  int dragsDone = 0;
+  static constexpr int kNextDragRows = 80;
   int ticks = 0;
   int lifted = 0;
   int picked = -1;
@@ -119,6 +149,10 @@ class PaintingApp : public CDWKApp {
   // painting was at the end.
   std::unique_ptr<CImage> composite, unlit;
   std::vector<uint16_t> depths;
+  std::vector<PixelARGB> colours;
+  // The paper grain under every cell, and the scale it was laid at.
+  std::vector<uint8_t> grain;
+  float grainScale = 0.0f;
   int paintingWidth = 0, paintingHeight = 0;
   int modified = -1;
   int lighting = 0;
@@ -141,17 +175,24 @@ class PaintingApp : public CDWKApp {
             widget.y + static_cast<int>(std::floor(at.y))};
   }
 
-  void StartDrag(CCanvas* canvas) {
+  void StartDrag(CCanvas* canvas, int row) {
     origin = WindowPixelOf({0.0f, 0.0f});
     hundredth = WindowPixelOf({100.0f, 100.0f}) - origin;
-    pathRow = canvas->GetHeight() / 2;
     pathFrom = canvas->GetWidth() / 4;
     pathTo = canvas->GetWidth() * 3 / 4;
     std::vector<tCPoint> points;
     for (int x = pathFrom; x <= pathTo; x += 4)
-      points.push_back(WindowPixelOf({static_cast<float>(x), static_cast<float>(pathRow)}));
+      points.push_back(WindowPixelOf({static_cast<float>(x), static_cast<float>(row)}));
     m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
                                         PenDragSteps(points, 0.2f, 0.9f));
+  }
+
+  void LayThickPaint(CCanvas* canvas) {
+    auto* layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    CPaintCell wet{thickColour, 3000, 1, 0};
+    for (int y = thickPaint.top; y < thickPaint.bottom; ++y)
+      for (int x = thickPaint.left; x < thickPaint.right; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, wet);
   }
 
   void AddPaneOverThePath(CCanvas* canvas) {
@@ -186,7 +227,15 @@ class PaintingApp : public CDWKApp {
       for (int x = 0; x < paintingWidth; ++x) {
         const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
         depths.push_back(cell ? cell->depth : 0);
+        colours.push_back(cell ? cell->colour : 0);
       }
+    if (CImage8* paper = canvas->GetLayerManager()->GetGrainImage()) {
+      CImNav8 nav(paper);
+      for (int y = 0; y < paintingHeight; ++y)
+        for (int x = 0; x < paintingWidth; ++x)
+          grain.push_back(nav.GetRow(y % nav.GetHeight())[x % nav.GetWidth()]);
+    }
+    grainScale = canvas->GetLayerManager()->GetScale();
     CTN3Renderer* renderer = GetBackbone()->GetRenderer();
     lighting = renderer->lightingEnabled;
     composite = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
@@ -321,6 +370,132 @@ TEST_F(ProgramPainterCheck, APaneOverTheCanvasFadesWhileTheStrokePassesUnderItAn
             Pixel(app.composite.get(), middle.x - app.origin.x, middle.y - app.origin.y));
   EXPECT_EQ(Pixel(app.after, middle), kPanel);
   EXPECT_EQ(app.paneOpacityAtEnd, 255);
+}
+
+// The pressure curve bends how hard the pen paints: the same drag through
+// the tablet lays a lighter oil stroke with the bias set to 0.25 by message
+// than at 0.5, and a heavier one with the weight dial raised.
+TEST_F(ProgramPainterCheck, TheBiasAndTheWeightDialBendHowHardThePenPaints) {
+  headless.GetBackend().AttachPen(true);
+  const auto strokeDepth = [&](float bias, float weight) {
+    PaintingApp app(headless);
+    app.bias = bias;
+    app.weight = weight;
+    const int ran = Run(app);
+    EXPECT_EQ(ran, 0);
+    EXPECT_LT(app.ticks, kTickLimit) << "the drag never ended";
+    long long sum = 0;
+    for (const uint16_t depth : app.depths) sum += depth;
+    return sum;
+  };
+  const long long plain = strokeDepth(0.5f, 0.5f);
+  const long long lighter = strokeDepth(0.25f, 0.5f);
+  const long long heavier = strokeDepth(0.5f, 0.8f);
+  headless.GetBackend().AttachPen(false);
+  ResetPressureCurve();
+  EXPECT_GT(plain, 0);
+  EXPECT_LT(lighter, plain * 9 / 10);
+  EXPECT_GT(heavier, plain * 11 / 10);
+}
+
+// The crayon and the chalk picked by message and dragged with the pen over
+// the grained paper: the grain's peaks keep more colour than its hollows,
+// in the layer and in the window.
+TEST_F(ProgramPainterCheck, TheCrayonAndTheChalkColourTheGrainsPeaksMoreThanItsHollows) {
+  headless.GetBackend().AttachPen(true);
+  for (const int tool : {kCrayon, kChalk}) {
+    PaintingApp app(headless);
+    app.toolId = tool;
+    app.paintColour = kBlue;
+    ASSERT_EQ(Run(app), 0) << tool;
+    ASSERT_LT(app.ticks, kTickLimit) << tool;
+    ASSERT_EQ(app.picked, 0) << tool;
+    // At the paper's scale of 0.5 one grain pixel lies under each cell.
+    ASSERT_EQ(app.grainScale, 0.5f);
+    ASSERT_EQ(app.grain.size(), app.colours.size());
+    long long layerPeaks = 0, layerHollows = 0, shownPeaks = 0, shownHollows = 0;
+    int peaks = 0, hollows = 0;
+    const int middle = (app.pathFrom + app.pathTo) / 2;
+    for (int y = app.pathRow - 6; y <= app.pathRow + 6; ++y) {
+      for (int x = middle - 100; x < middle + 100; ++x) {
+        const int i = y * app.paintingWidth + x;
+        const int grain = app.grain[i];
+        if (grain > 96 && grain < 160) continue;
+        const long long alpha = app.colours[i] >> 24;
+        const uint32_t was = Pixel(app.before, app.At(x, y)), now = Pixel(app.after, app.At(x, y));
+        long long change = 0;
+        for (int shift : {0, 8, 16}) {
+          change += std::abs(static_cast<int>((now >> shift) & 0xFFu) -
+                             static_cast<int>((was >> shift) & 0xFFu));
+        }
+        if (grain >= 160) {
+          layerPeaks += alpha, shownPeaks += change, ++peaks;
+        } else {
+          layerHollows += alpha, shownHollows += change, ++hollows;
+        }
+      }
+    }
+    ASSERT_GT(peaks, 100) << tool;
+    ASSERT_GT(hollows, 100) << tool;
+    EXPECT_GT(layerPeaks / peaks, layerHollows / hollows + 20) << tool;
+    EXPECT_GT(shownPeaks / peaks, shownHollows / hollows + 10) << tool;
+  }
+  headless.GetBackend().AttachPen(false);
+}
+
+// A chalk drag across thick wet paint rubs its height down and leaves it
+// dry; the paint beside the path keeps its height.
+TEST_F(ProgramPainterCheck, AChalkDragAcrossThickPaintLowersItsDepth) {
+  headless.GetBackend().AttachPen(true);
+  PaintingApp app(headless);
+  app.toolId = kChalk;
+  app.thickColour = 0xFFFF0000u;
+  // Across the path, which runs along row 512 from 320 to 960.
+  app.thickPaint = {380, 420, 420, 600};
+  ASSERT_EQ(Run(app), 0);
+  headless.GetBackend().AttachPen(false);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_EQ(app.pathRow, 512);
+  ASSERT_EQ(app.pathFrom, 320);
+  const auto depth = [&](int x, int y) { return app.depths[y * app.paintingWidth + x]; };
+  EXPECT_LT(depth(400, app.pathRow), 3000 * 9 / 10);
+  EXPECT_EQ(depth(400, 430), 3000);
+}
+
+// A crayon drag whose end lies in wet red paint takes the red into its tip:
+// the next stroke, on clean paper, starts redder than it goes on.
+TEST_F(ProgramPainterCheck, ACrayonDragThroughWetRedCarriesRedIntoTheNextStrokesStart) {
+  headless.GetBackend().AttachPen(true);
+  PaintingApp app(headless);
+  app.toolId = kCrayon;
+  app.paintColour = kBlue;
+  app.thickColour = 0xFFFF0000u;
+  // The last stretch of the first path, which runs along row 512 to 960;
+  // the second runs 80 rows further down.
+  app.thickPaint = {900, 480, 975, 545};
+  app.drags = 2;
+  ASSERT_EQ(Run(app), 0);
+  headless.GetBackend().AttachPen(false);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_EQ(app.pathRow, 512);
+  ASSERT_EQ(app.pathTo, 960);
+  const int row = app.pathRow + PaintingApp::kNextDragRows;
+  const auto red = [&](int x0, int x1) {
+    long long sum = 0, count = 0;
+    for (int y = row - 4; y <= row + 4; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const PixelARGB c = app.colours[y * app.paintingWidth + x];
+        if ((c >> 24) == 0) continue;
+        sum += (c >> 16) & 0xFFu;
+        ++count;
+      }
+    return count ? sum / count : -1;
+  };
+  const long long start = red(app.pathFrom, app.pathFrom + 20);
+  const long long later = red(app.pathTo - 60, app.pathTo - 40);
+  ASSERT_GE(start, 0);
+  ASSERT_GE(later, 0);
+  EXPECT_GT(start, later + 20) << start << " " << later;
 }
 
 }  // namespace

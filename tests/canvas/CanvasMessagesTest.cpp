@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "canvas/MousePressure.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "tests/canvas/RendererTesting.h"
@@ -134,33 +136,39 @@ TEST_F(CanvasMessages, SetUpSizesTheCanvasAndNeedsACanvasWidgetToShowIt) {
 
 struct SPressureCase {
   int toolId;
-  float a;
-  float g;
+  float biasedWeight;
   int first;
   float expected;
 };
 
-TEST(MousePressure, TheTableBendsTheSettingPerToolAndIsDefinedAtTheEnds) {
+TEST(MousePressure, TheTableScalesTheBiasedWeightPerToolAndIsDefinedAtTheEnds) {
   const SPressureCase cases[] = {
-      {4900, 0.5f, 0.5f, 1, 0.75f},
-      {4901, 0.5f, 0.5f, 1, 0.975f},
-      {4914, 0.5f, 0.5f, 0, 0.65f},
-      {4903, 0.5f, 0.5f, 1, 1.0f},
-      {4903, 0.25f, 0.5f, 1, 0.525f},
-      {4903, 0.25f, 0.5f, 0, 0.51f},
-      {4900, 1.0f, 0.5f, 1, 1.0f},
-      {4901, 1.0f, 0.5f, 0, 1.224f},
-      // Curve parameters at the very ends, and no pressure at all.
-      {4900, 1.0f, 0.0f, 1, 1.0f},
-      {4900, 0.0f, 1.0f, 1, 0.05f},
-      {4900, 0.0f, 0.0f, 1, 0.05f},
-      {4903, 1.0f, 1.0f, 0, 1.224f},
+      {4900, 0.5f, 1, 0.75f},  {4901, 0.5f, 1, 0.975f}, {4914, 0.5f, 0, 0.65f},
+      {4903, 0.5f, 1, 1.0f},   {4903, 0.25f, 1, 0.525f}, {4903, 0.25f, 0, 0.51f},
+      {4900, 1.0f, 1, 1.0f},   {4901, 1.0f, 0, 1.224f},  {4903, 1.0f, 0, 1.224f},
+      // No weight at all, and weights outside 0..1 or not a number.
+      {4900, 0.0f, 1, 0.05f},  {4900, -1.0f, 1, 0.05f},  {4900, 3.0f, 1, 1.0f},
+      {4900, std::numeric_limits<float>::quiet_NaN(), 1, 0.05f},
   };
   for (const SPressureCase& c : cases) {
-    const float p = MousePressureFor(c.toolId, c.a, c.g, c.first);
-    EXPECT_TRUE(std::isfinite(p)) << c.toolId << " " << c.a << " " << c.g;
-    EXPECT_NEAR(p, c.expected, 1e-5f) << c.toolId << " " << c.a << " " << c.g;
+    const float p = MousePressureFor(c.toolId, c.biasedWeight, c.first);
+    EXPECT_TRUE(std::isfinite(p)) << c.toolId << " " << c.biasedWeight;
+    EXPECT_NEAR(p, c.expected, 1e-5f) << c.toolId << " " << c.biasedWeight;
   }
+}
+
+// The process-wide form reads the pressure curve, its corners included.
+TEST(MousePressure, TheSamplesPressureFollowsTheWeightAndTheBias) {
+  const struct {
+    float weight, bias, expected;
+  } cases[] = {{0.5f, 0.5f, 0.75f}, {0.25f, 0.5f, 0.4f}, {0.5f, 0.25f, 0.4f},
+               {1.0f, 0.0f, 1.0f},  {0.0f, 1.0f, 0.05f}, {0.3f, 0.7f, 0.75f}};
+  for (const auto& c : cases) {
+    SetCurrentToolWeight(c.weight);
+    SetPressureBias(c.bias);
+    EXPECT_NEAR(MousePressureFor(4900, 1), c.expected, 1e-5f) << c.weight << " " << c.bias;
+  }
+  ResetPressureCurve();
 }
 
 }  // namespace

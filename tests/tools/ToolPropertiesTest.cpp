@@ -15,6 +15,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/AirBrushNew.h"
+#include "tools/ChalkNew.h"
+#include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
@@ -157,6 +159,24 @@ const SToolCase kCases[] = {
      "0x1.dc4776p-2/0x0p+0 0x1.df51b6p-1/0x0p+0 0x1.88e57ep-1/0x0p+0 0x1.b81a24p-2/0x0p+0 ",
      "2513000018000000000000009A99993E00000000000000009A99993E0100000010000000CDCCCC3E9A99193F01000"
      "000CDCC4C3F"},
+    {"crayon",
+     Maker<CCrayonNew>(),
+     {{kPressure, 0.3f}, {CCrayonNew::kSoftnessId, 0.7f}, {kSize, 0.45f}, {kAction, 1.0f}},
+     "B2D05E34:0 B2D05E37:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34:0 B2D05E37:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34=0x1.333334p-2 B2D05E37=0x1.666666p-1 B2D05E41=0x0p+0 B2D05E64=0x1.ccccccp-2 "
+     "B2D05E34=0x1.333334p-2 B2D05E37=0x1.666666p-1 B2D05E64=0x1.ccccccp-2 B2D05E41=0x0p+0 ",
+     "0x1.3bad7ep-2/0x0p+0 0x1.9f625cp-1/0x0p+0 0x1.ccdc54p-1/0x0p+0 0x1.3272eap-1/0x0p+0 ",
+     "2613000018000000000000006666E63E00000000000000009A99993E00000000040000003333333F"},
+    {"chalk",
+     Maker<CChalkNew>(),
+     {{kPressure, 0.3f}, {kSize, 0.55f}, {CCrayonNew::kSoftnessId, 0.7f}},
+     "B2D05E34:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34:0 B2D05E41:3 B2D05E64:5 ",
+     "B2D05E34=0x1.333334p-2 B2D05E41=0x0p+0 B2D05E64=0x1.19999ap-1 B2D05E34=0x1.333334p-2 "
+     "B2D05E64=0x1.19999ap-1 B2D05E37=0x0p+0 ",
+     "0x1.3bad7ep-2/0x0p+0 0x1.9f625cp-1/0x0p+0 0x1.ccdc54p-1/0x0p+0 0x1.3272eap-1/0x0p+0 ",
+     "271300001800000000000000CDCC0C3F00000000000000009A99993E0100000000000000"},
     {"pen",
      Maker<CPenNew>(),
      {{kPressure, 0.3f},

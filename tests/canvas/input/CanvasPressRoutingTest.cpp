@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "canvas/MousePressure.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/base/Result.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/textlayer/TextLayer.h"
@@ -108,7 +109,13 @@ TEST_F(CanvasPressRouting, MouseSamplesTakeTheirPressureFromTheTable) {
   ASSERT_EQ(pencil.ends.size(), 1u);
   ASSERT_FALSE(pencil.points.empty());
   EXPECT_FLOAT_EQ(pencil.ends[0].pressure, pencil.points.back().pressure);
-  EXPECT_FLOAT_EQ(pencil.points.back().pressure, MousePressureFor(4901, 0.2f, 0.5f, 0));
+  EXPECT_FLOAT_EQ(pencil.points.back().pressure, MousePressureFor(4901, 0.2f, 0));
+  // The press stored the tool's weight as the pressure curve's, clamped.
+  EXPECT_EQ(GetCurrentToolWeight(), 0.2f);
+  pencil.SetMousePressure(1.7f);
+  MouseDrag();
+  EXPECT_EQ(GetCurrentToolWeight(), 1.0f);
+  ResetPressureCurve();
 }
 
 TEST_F(CanvasPressRouting, ThePensEraserEndPaintsWithTheEraser) {

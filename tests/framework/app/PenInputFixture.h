@@ -5,6 +5,7 @@
 
 #include "framework/app/App.h"
 #include "framework/app/PenInputSettings.h"
+#include "framework/app/PressureCurve.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
@@ -51,6 +52,7 @@ class PenInputTest : public ::testing::Test {
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
     ResetPenInputSettings();
+    ResetPressureCurve();
     SetPenInverted(0);
   }
 

@@ -47,7 +47,7 @@ using TabletManagerTest = PenInputTest;
 
 TEST_F(TabletManagerTest, WithoutAPenTheMouseGivesTheCursorAndPressureK) {
   backend().AttachPen(false);
-  GetPenInputSettings().pressureA = 0.25f;
+  SetCurrentToolWeight(0.25f);
   ASSERT_EQ(tablet().Start(), 0);
   EXPECT_FALSE(tablet().HasWintabContext());
   SetPenInverted(1);
@@ -198,7 +198,7 @@ TEST_F(TabletManagerTest, AContextThatDoesNotOpenLeavesTheMouseInCharge) {
   platform::TabletDevice device = platform::ScreenPenDevice(platform::GetVirtualScreen());
   device.refusesContexts = true;
   platform::SetTabletDevice(&device);
-  GetPenInputSettings().pressureA = 0.25f;
+  SetCurrentToolWeight(0.25f);
   ASSERT_EQ(tablet().Start(), 0);
   EXPECT_FALSE(tablet().HasWintabContext());
   EXPECT_EQ(GetPenOrientationAvailable(), 0);
@@ -320,7 +320,7 @@ int PollStroke(intptr_t strokes, CWidget*, CWidget** handled, tCPoint) {
 }
 
 TEST_F(TabletManagerTest, ScriptedStrokesReadAsTheCanvasReadsThem) {
-  GetPenInputSettings().pressureA = 0.25f;  // the curve gives 0.625 of the raw pressure
+  SetCurrentToolWeight(0.25f);  // the curve gives 0.625 of the raw pressure
   std::vector<PolledStroke> strokes;
   AddShown(backdrop, tCRect(0, 0, 400, 300), kAllEvents)
       ->SetLeftDownHandler(PollStroke, reinterpret_cast<intptr_t>(&strokes));

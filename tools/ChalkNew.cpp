@@ -1,0 +1,91 @@
+// The chalk: its dome, its width, and the dab that lays the paint colour on
+// the grain's peaks with a sparkle and rubs the paint's height down.
+#include "tools/ChalkNew.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "paint/cells/PaintCell.h"
+#include "paint/light/PaintGammaTable.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/NibProfileRead.h"
+#include "tools/base/ToolPropertyTable.h"
+
+CChalkNew::CChalkNew() : CToolBase(kToolId) {}
+
+CChalkNew::~CChalkNew() = default;
+
+float CChalkNew::GetNibSize(float pressure) {
+  return dry_stick::NibSize(pressure, size, GetNibMinimumScale());
+}
+
+int CChalkNew::RebuildTables() {
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
+    nibProfile[i].first = dry_stick::DomeAt(i);
+    nibProfile[i].second = 0.0f;
+  }
+  return 0;
+}
+
+void CChalkNew::BuildNibProfile() {
+  GetPaintColour(&strokeColour);
+  strokeMetallic = GetMetallicValue();
+}
+
+uint32_t CChalkNew::Sparkle(uint32_t seed, int steps, const float alongAcross[2]) {
+  // Each word stirred in with the finishing steps of a 32-bit mixing hash,
+  // so that neighbouring cells and steps give unrelated values.
+  auto stir = [](uint32_t h, uint32_t word) {
+    h ^= word;
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+  };
+  uint32_t h = stir(seed, static_cast<uint32_t>(steps));
+  h = stir(h, std::bit_cast<uint32_t>(alongAcross[0]));
+  h = stir(h, std::bit_cast<uint32_t>(alongAcross[1]));
+  return h & 0xFFFFu;
+}
+
+int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                          int coverage) {
+  const float u = alongAcross[0], v = alongAcross[1];
+  float A = 0.0f, unused = 0.0f;
+  ReadNibProfile(&A, &unused, nibReversed ? 1.0f - v : v, nibWidth);
+  if (segmentKind != kSegmentBody) A = dry_stick::ShapeCap(segmentKind, A, u, v);
+  const PixelARGB colour = strokeColour;
+  const int s =
+      RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
+
+  const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
+  const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, pu);
+  const float rub = std::min(1.0f, 0.8f * pu * A);
+  const float e = std::min(1.0f, 0.2f * pu + 0.2f);
+  const float f = std::max(0.0f, e - (q - rub));
+  const int s2 = std::clamp(RoundCellValue(pu * static_cast<float>(s) * f / e), 0, 255);
+  if (s2 != 0) {
+    const uint32_t n = Sparkle(random.s0, stepCount, alongAcross);
+    const uint32_t shine = (n * static_cast<uint32_t>(s2)) >> 16;
+    const uint32_t metallic = static_cast<uint32_t>(
+        std::clamp(RoundCellValue(strokeMetallic * static_cast<float>(n)) >> 8, 0, 255));
+    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (colour & 0xFFFFFFu), shine,
+                           metallic, &g_paintGammaTable);
+    cell->SetWet(0);
+  }
+  const int d = cell->depth;
+  cell->depth =
+      static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
+  return 0;
+}
+
+ToolPropertyTable CChalkNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(nullptr),
+      ActionRow(nullptr),
+      SizeRow(nullptr),
+  };
+  return kRows;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+
+#include "tools/DryStick.h"
+#include "tools/base/ToolBase.h"
+
+// The chalk: a dry stick that lays the paint colour straight onto the raised
+// parts of the paper grain, more fully as pressure grows, with a sparkle in
+// the shine and the metallic byte of each cell, and rubs down the height of
+// paint it passes over. It carries no paint of its own and has no settings
+// beside the base's weight and size.
+class CChalkNew : public CToolBase {
+ public:
+  static constexpr int kToolId = tool_id::kChalk;
+
+  CChalkNew();
+  ~CChalkNew() override;
+
+  float GetNibSize(float pressure) override;
+  // The stick carries no paint: at pen-down it only takes the paint colour
+  // and metallic amount for the stroke, so that the fill bands read them
+  // here rather than from the paint source cell by cell.
+  void BuildNibProfile() override;
+  int RebuildTables() override;
+  float GetMinNibSize() override { return dry_stick::kMinNibSize; }
+  float GetMaxNibSize() override { return dry_stick::kMaxNibSize; }
+  float GetDabSpacing(float nibSize) override { return dry_stick::DabSpacing(nibSize); }
+  float GetEndCapLength() override { return dry_stick::kCapLength; }
+  float GetStartCapLength() override { return dry_stick::kCapLength; }
+  int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                 int coverage) override;
+  ToolPropertyTable PropertyTable() const override;
+
+  // The cell's uniform 16-bit sparkle value: a hash of the stroke's seed
+  // word, the step count and the cell's place in the piece, so that bands on
+  // several threads draw nothing from a shared generator and a replayed
+  // stroke repeats its sparkle.
+  static uint32_t Sparkle(uint32_t seed, int steps, const float alongAcross[2]);
+
+ private:
+  PixelARGB strokeColour = 0;
+  float strokeMetallic = 0.0f;
+};

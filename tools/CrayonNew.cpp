@@ -1,0 +1,116 @@
+// The crayon: its softness, the dome across its tip, its width, the tip
+// loaded at pen-down and the colours each sample smears in as it moves.
+#include "tools/CrayonNew.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/base/Result.h"
+#include "framework/base/Stream.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCell.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/ToolProperty.h"
+#include "tools/base/ToolPropertyTable.h"
+#include "tools/base/UnitClamp.h"
+
+namespace {
+
+constexpr int kSamples = SStrokeInputState::kPaintSamples;
+// The shine the tip's samples move toward.
+constexpr uint32_t kWaxShine = 230;
+
+// The colour's alpha scaled by factor / 256, as the top byte of the product.
+PixelARGB ScaleAlpha(PixelARGB colour, uint32_t factor) {
+  return ((((colour >> 8) * factor) >> 24) << 24) | (colour & 0xFFFFFFu);
+}
+
+uint32_t MetallicByte(float metallic) {
+  return static_cast<uint32_t>(std::clamp(RoundCellValue(metallic * 255.0f), 0, 255));
+}
+
+}  // namespace
+
+// The tip keeps the colours it smeared in from stroke to stroke, and the
+// crayon offers no auto-clean toggle: nothing may clean it behind the
+// painter's back, as a change of layer does to a tool that cleans itself.
+CCrayonNew::CCrayonNew() : CToolBase(kToolId) { autoClean = 0; }
+
+CCrayonNew::~CCrayonNew() = default;
+
+int CCrayonNew::ResetToDefaults() {
+  softness = 0.5f;
+  return CToolBase::ResetToDefaults();
+}
+
+float CCrayonNew::GetNibSize(float pressure) {
+  return dry_stick::NibSize(pressure, size, GetNibMinimumScale());
+}
+
+int CCrayonNew::WriteSettings(tCStream* stream) { return stream->WriteFloat(softness); }
+
+// The dome depends on the size alone: nothing to rebuild. A block too short
+// for the softness is refused whole, as a stream would give a short read
+// as read.
+int CCrayonNew::ReadSettings(tCStream* stream, int length) {
+  if (length < static_cast<int>(sizeof(float))) return kResultReadWriteFailed;
+  float value = 0.0f;
+  const int result = stream->ReadFloat(&value);
+  if (result != 0) return result;
+  softness = ClampUnit(value);
+  return 0;
+}
+
+int CCrayonNew::RebuildTables() {
+  for (int i = 0; i < kSamples; ++i) {
+    nibProfile[i].first = dry_stick::DomeAt(i);
+    nibProfile[i].second = 0.0f;
+  }
+  return 0;
+}
+
+// The paint colour is loaded with the tip's old colour still mixed in; an
+// empty tip simply takes it.
+void CCrayonNew::BuildNibProfile() {
+  PixelARGB paint = 0;
+  GetPaintColour(&paint);
+  const uint32_t metallic = MetallicByte(GetMetallicValue());
+  const uint32_t shine = metallic * 25u / 256u + kWaxShine;
+  for (SPaintSample& sample : NewHd.paint) {
+    sample.colour = g_paintColourMixer.Mix(paint, ScaleAlpha(sample.colour, 181));
+    sample.value7 = Lerp8(sample.value7, metallic, 180) & 0xFFu;
+    sample.value6 = Lerp8(sample.value6, shine, 180) & 0xFFu;
+    sample.depthLoad = 0;
+  }
+}
+
+// The tip smears in what it crosses, most in the lead-in, and the paint
+// colour refreshes it by pressure.
+void CCrayonNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) {
+  if (!cell) return;
+  const float p = NewHd.point.pressure;
+  const float smear = segmentKind == kSegmentStartCap ? 200.0f : 128.0f;
+  const int taken = std::clamp(RoundCellValue(smear * p), 0, 255);
+  PixelARGB colour = g_paintColourMixer.Mix(
+      sample->colour, ScaleAlpha(cell->colour, static_cast<uint32_t>(taken) + 1));
+  const float p5 = p * p * p * p * p;
+  const int w = std::clamp(RoundCellValue(255.0f * p5 * nibProfile[index].first), 3, 255);
+  PixelARGB paint = 0;
+  GetPaintColour(&paint);
+  colour = g_paintColourMixer.Mix(colour, ScaleAlpha(paint, static_cast<uint32_t>(w) + 1));
+  const uint32_t weight = static_cast<uint32_t>(w) + 1;
+  sample->value7 = Lerp8(sample->value7, MetallicByte(GetMetallicValue()), weight) & 0xFFu;
+  sample->value6 = Lerp8(sample->value6, kWaxShine, weight) & 0xFFu;
+  sample->colour = colour;
+}
+
+ToolPropertyTable CCrayonNew::PropertyTable() const {
+  static constexpr SToolPropertyRow kRows[] = {
+      MousePressureRow(nullptr),
+      SettingRow<&CCrayonNew::softness>(kSoftnessId, CToolProperty::kDial, nullptr),
+      ActionRow(nullptr),
+      SizeRow(nullptr),
+  };
+  return kRows;
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "tools/DryStick.h"
+#include "tools/base/ToolBase.h"
+
+// The wax crayon: a tip that leaves colour mostly on the raised parts of the
+// paper grain, more evenly as pressure grows, scrapes down the height of
+// paint it passes over and smears the colours it crosses into its own tip,
+// which the paint colour refreshes by pressure. It lays no height of its
+// own. Its one setting beside the base's weight and size is the softness.
+//
+// It keeps the base's stroke steps and nib sweep; its own parts are the dome
+// across the tip, the tip loaded at pen-down, the pickup into each sample and
+// the dab that paints one cell, which runs on several fill jobs at once and
+// only reads the tool.
+class CCrayonNew : public CToolBase {
+ public:
+  static constexpr int kToolId = tool_id::kCrayon;
+  static constexpr int kSoftnessId = static_cast<int>(0xB2D05E37u);
+
+  CCrayonNew();
+  ~CCrayonNew() override;
+
+  int ResetToDefaults() override;
+  float GetNibSize(float pressure) override;
+  void BuildNibProfile() override;
+  // The softness.
+  int WriteSettings(tCStream* stream) override;
+  int ReadSettings(tCStream* stream, int length) override;
+  int RebuildTables() override;
+  float GetMinNibSize() override { return dry_stick::kMinNibSize; }
+  float GetMaxNibSize() override { return dry_stick::kMaxNibSize; }
+  float GetDabSpacing(float nibSize) override { return dry_stick::DabSpacing(nibSize); }
+  float GetEndCapLength() override { return dry_stick::kCapLength; }
+  float GetStartCapLength() override { return dry_stick::kCapLength; }
+  int PicksUpPaint() override { return 1; }
+  void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
+  int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                 int coverage) override;
+  ToolPropertyTable PropertyTable() const override;
+
+ private:
+  float softness = 0.5f;
+};
