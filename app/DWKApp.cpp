@@ -23,6 +23,7 @@
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
+#include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
 
@@ -200,6 +201,10 @@ int CDWKApp::InitInstance(const tCString&) {
     ShowErrorMessage(loaded, kBackdropLoadFailure);
     return loaded;
   }
+  // The buttons glow under the pointer. The hover is found again on each
+  // tick, and ticks come only with input or running work: an idle program
+  // stays asleep.
+  backdrop->SetHoverTracking(1);
   m_backbone.reset(new (std::nothrow) CDWKBackbone());
   if (!m_backbone) return kResultCreateFailed;
   SetBackboneTarget(m_backbone.get());
@@ -208,6 +213,9 @@ int CDWKApp::InitInstance(const tCString&) {
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
+  // The frames' close buttons are the interface kit's, for the panes the
+  // interface opens from its start on.
+  RegisterPaneCloseButton();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on

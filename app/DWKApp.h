@@ -50,7 +50,8 @@ class CDWKApp : public CApp {
   // the code (string 1010000 + code); nothing when that title is unset, or
   // while a failure box is already shown. 0.
   int ShowErrorMessage(int code, const tCString& detail) override;
-  // The interface hub, the backdrop and the backbone, the main window with
+  // The interface hub (its frames closed by the kit's buttons), the backdrop
+  // (tracking the hover) and the backbone, the main window with
   // its first painting, the start-up prompts, then the paintings named by
   // the arguments like dropped files (none after a restart, "-rm").
   int InitInstance(const tCString& commandLine) override;
