@@ -189,7 +189,7 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
 }
 
 int CDWKApp::InitInstance(const tCString&) {
-  m_uiManager.reset(new (std::nothrow) CTN3UIManager());
+  m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
@@ -252,6 +252,10 @@ int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
 }
 
 void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry&) {}
+
+std::unique_ptr<CTN3UIManager> CDWKApp::CreateUIManager() {
+  return std::unique_ptr<CTN3UIManager>(new (std::nothrow) CTN3UIManager());
+}
 
 int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   ShowStartupStatus(kOpeningWindowStatus);

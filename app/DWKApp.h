@@ -96,6 +96,8 @@ class CDWKApp : public CApp {
   // The stored main-window geometry; none is kept until the preferences
   // file is read.
   virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
+  // The interface hub the program starts with; null when out of memory.
+  virtual std::unique_ptr<CTN3UIManager> CreateUIManager();
 
  private:
   // The interface language; English until the language choice is read.
