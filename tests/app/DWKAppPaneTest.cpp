@@ -73,8 +73,7 @@ class PaneApp : public CDWKApp {
           kitButtonWidget = button->GetWidget();
         closePoint = tCPoint(pane->GetFrame()->GetFrame().left + kCloseX,
                              pane->GetFrame()->GetFrame().top + kCloseY);
-        backend.ScriptInput(GetMainWindow()->GetHandle(),
-                            {Step::Move(closePoint.x, closePoint.y)});
+        backend.ScriptInput(GetMainWindow()->GetHandle(), {Step::Move(closePoint.x, closePoint.y)});
         phase = 2;
         break;
       case 2:

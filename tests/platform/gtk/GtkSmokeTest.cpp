@@ -743,8 +743,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
 }
 
 // How many pixels of the rectangle differ between the two shots.
-int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right,
-                  int bottom) {
+int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right, int bottom) {
   int changed = 0;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) changed += a.Rgb(x, y) != b.Rgb(x, y);
@@ -810,9 +809,11 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   EXPECT_GT(ChangedPixels(open, painting, left + 20, top + 36, left + 100, top + 60), 1500)
       << "the first button covers the painting";
   EXPECT_GT(ChangedPixels(open, painting, left + 120, top + 36, left + 200, top + 60), 1500);
-  EXPECT_LT(Brightness(open.Rgb(left + 222, top + 50)), Brightness(painting.Rgb(left + 222, top + 50)))
+  EXPECT_LT(Brightness(open.Rgb(left + 222, top + 50)),
+            Brightness(painting.Rgb(left + 222, top + 50)))
       << "the shadow falls right of the frame";
-  EXPECT_LT(Brightness(open.Rgb(left + 110, top + 82)), Brightness(painting.Rgb(left + 110, top + 82)))
+  EXPECT_LT(Brightness(open.Rgb(left + 110, top + 82)),
+            Brightness(painting.Rgb(left + 110, top + 82)))
       << "the shadow falls below the frame";
 
   // Under the pointer the first button glows; the second stays as it was.

@@ -64,7 +64,6 @@ class ReportingManager : public CTN3UIManager {
 class ProbePane : public CTN3Pane {
  public:
   ProbePane() : CTN3Pane(kProbePane) { m_releaseAfterClose = 1; }
-  ~ProbePane() override { m_buttons.clear(); }
 
   CWidget* CreateContent() override {
     std::ifstream in(TINTORA_PANE_LAYOUT, std::ios::binary);
