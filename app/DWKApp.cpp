@@ -26,6 +26,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
 
@@ -198,7 +199,7 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
 }
 
 int CDWKApp::InitInstance(const tCString&) {
-  m_uiManager.reset(new (std::nothrow) CTN3UIManager());
+  m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
   tCString languageFolder(kLanguagesFolder);
@@ -214,6 +215,10 @@ int CDWKApp::InitInstance(const tCString&) {
     ShowErrorMessage(loaded, kBackdropLoadFailure);
     return loaded;
   }
+  // The buttons glow under the pointer. The hover is found again on each
+  // tick, and ticks come only with input or running work: an idle program
+  // stays asleep.
+  backdrop->SetHoverTracking(1);
   m_backbone.reset(new (std::nothrow) CDWKBackbone());
   if (!m_backbone) return kResultCreateFailed;
   SetBackboneTarget(m_backbone.get());
@@ -222,6 +227,9 @@ int CDWKApp::InitInstance(const tCString&) {
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
+  // The frames' close buttons are the interface kit's, for the panes the
+  // interface opens from its start on.
+  RegisterPaneCloseButton();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -303,6 +311,10 @@ int CDWKApp::SaveSettings() {
 int CDWKApp::ConfirmQuit() {
   SaveSettings();
   return 2;
+}
+
+std::unique_ptr<CTN3UIManager> CDWKApp::CreateUIManager() {
+  return std::unique_ptr<CTN3UIManager>(new (std::nothrow) CTN3UIManager());
 }
 
 int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {

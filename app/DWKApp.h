@@ -51,7 +51,8 @@ class CDWKApp : public CApp {
   // the code (string 1010000 + code); nothing when that title is unset, or
   // while a failure box is already shown. 0.
   int ShowErrorMessage(int code, const tCString& detail) override;
-  // The interface hub, the backdrop and the backbone, the main window with
+  // The interface hub (its frames closed by the kit's buttons), the backdrop
+  // (tracking the hover) and the backbone, the main window with
   // its first painting, the start-up prompts, then the paintings named by
   // the arguments like dropped files (none after a restart, "-rm").
   int InitInstance(const tCString& commandLine) override;
@@ -100,6 +101,8 @@ class CDWKApp : public CApp {
   // The main-window geometry of the settings file; what it lacks keeps the
   // defaults.
   virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
+  // The interface hub the program starts with; null when out of memory.
+  virtual std::unique_ptr<CTN3UIManager> CreateUIManager();
 
  private:
   // The interface language; English until the language choice is read.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/Easing.h"
 
 namespace {
@@ -29,6 +30,7 @@ CTimeTrack::CTimeTrack(float start, float end, float duration, float steps, int 
 void CTimeTrack::Restart() {
   m_timer.Start();
   m_running = 1;
+  if (m_repeat == kOnce) TickDemand().RequestTick();
 }
 
 float CTimeTrack::Finish() {
@@ -97,5 +99,9 @@ float CTimeTrack::GetValue() {
   if (m_repeat == kOnce && m_curve != kOvershoot &&
       ((range > 0 && value >= m_end) || (range < 0 && value <= m_end)))
     return Finish();
+  // Its owner reads a single pass on each tick until it ends: the next one
+  // is wanted too. A repeating track runs as long as its owner shows it,
+  // and the owner asks for its own ticks.
+  if (m_repeat == kOnce) TickDemand().RequestTick();
   return value;
 }

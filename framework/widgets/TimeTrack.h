@@ -19,10 +19,12 @@ class CTimeTrack : public tCResourceObject {
   ~CTimeTrack() override = default;
 
   // The value now. A single pass that is complete clears the running flag
-  // and gives the end value; so does a duration that is not above 0.
+  // and gives the end value; so does a duration that is not above 0. One
+  // still on its way asks for the next tick.
   float GetValue();
 
-  // Stamps the clock again and sets the running flag.
+  // Stamps the clock again and sets the running flag; a single pass asks
+  // for a tick.
   void Restart();
   int IsRunning() const { return m_running; }
 

@@ -1,14 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 
+#include "framework/app/TickDemand.h"
 #include "framework/widgets/TimeTrack.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kLinear = 0;
+
+// Whether a tick is owed, as the tick thread finds it: its wait returns at
+// once, taking the tick, when one is. One that does not return within the
+// time is let go.
+bool TakesOwedTick(std::chrono::milliseconds within) {
+  std::atomic<int> running{1};
+  auto wait = std::async(std::launch::async, [&] { TickDemand().WaitUntilWanted(running); });
+  if (wait.wait_for(within) == std::future_status::ready) return true;
+  running = 0;
+  TickDemand().Interrupt();
+  wait.wait();
+  return false;
+}
 
 class TimeTrackTest : public testing::Test {
  protected:
@@ -33,6 +52,20 @@ TEST_F(TimeTrackTest, ASinglePassEndsAtTheEndValueAndClearsTheFlag) {
   AdvanceMicroseconds(100);
   EXPECT_EQ(track.GetValue(), 100.0f);
   EXPECT_EQ(track.IsRunning(), 0);
+}
+
+// The tick thread sleeps while nobody asks for ticks: a single pass asks
+// for each next one until it ends, or a transition driven by it would stop
+// until the next input.
+TEST_F(TimeTrackTest, ASinglePassAsksForTicksUntilItEnds) {
+  CTimeTrack track(0, 100, 1000, 0, CTimeTrack::kOnce, 1);
+  EXPECT_TRUE(TakesOwedTick(5s)) << "the start asks for the first tick";
+  Advance(250);
+  track.GetValue();
+  EXPECT_TRUE(TakesOwedTick(5s));
+  Advance(800);
+  EXPECT_EQ(track.GetValue(), 100.0f);
+  EXPECT_FALSE(TakesOwedTick(100ms)) << "the ended pass wants no more";
 }
 
 TEST_F(TimeTrackTest, StepsQuantiseThePass) {

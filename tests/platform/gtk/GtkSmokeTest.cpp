@@ -742,6 +742,130 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
 #endif
 }
 
+// How many pixels of the rectangle differ between the two shots.
+int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right, int bottom) {
+  int changed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) changed += a.Rgb(x, y) != b.Rgb(x, y);
+  return changed;
+}
+
+// The program's own interface opens a pane of two push buttons over the
+// painting, as a pod will: its frame, shadow and buttons show, a button
+// glows under the pointer and its click reaches the command dispatcher, and
+// the close button takes the pane away, leaving the painting as it was.
+TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsButton) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "pane.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANE_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  // The painting alone, once two shots agree.
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!Screenshot(window, painting)) return false;
+        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
+                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        previous = painting;
+        return settled;
+      },
+      20s))
+      << "the painting was not presented";
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("open at ")) << FileContent(log);
+  const std::string content = FileContent(log);
+  std::istringstream where(content.substr(content.find("open at ") + 8));
+  int left = 0;
+  int top = 0;
+  ASSERT_TRUE(where >> left >> top) << content;
+  // The frame of 220 x 80: its title bar with the close button at the
+  // right, the two buttons of 80 x 24 below it, and the shadow falling to
+  // the right and below.
+  const int closeX = left + 207, closeY = top + 11;
+  const int firstX = left + 60, secondX = left + 160, buttonY = top + 48;
+  ASSERT_LT(left + 240, painting.GetWidth());
+  ASSERT_LT(top + 100, painting.GetHeight());
+  XwdImage open;
+  ASSERT_TRUE(Screenshot(window, open));
+  const uint32_t close = open.Rgb(closeX, closeY);
+  EXPECT_GT(close >> 16 & 0xFF, (close >> 8 & 0xFF) + 0x40) << "the close button is red";
+  EXPECT_GT(ChangedPixels(open, painting, left + 20, top + 36, left + 100, top + 60), 1500)
+      << "the first button covers the painting";
+  EXPECT_GT(ChangedPixels(open, painting, left + 120, top + 36, left + 200, top + 60), 1500);
+  EXPECT_LT(Brightness(open.Rgb(left + 222, top + 50)),
+            Brightness(painting.Rgb(left + 222, top + 50)))
+      << "the shadow falls right of the frame";
+  EXPECT_LT(Brightness(open.Rgb(left + 110, top + 82)),
+            Brightness(painting.Rgb(left + 110, top + 82)))
+      << "the shadow falls below the frame";
+
+  // Under the pointer the first button glows; the second stays as it was.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(firstX),
+                  std::to_string(buttonY)}),
+            0);
+  XwdImage hovered;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, hovered) &&
+               ChangedPixels(hovered, open, left + 20, top + 36, left + 100, top + 60) > 200;
+      },
+      20s))
+      << "the button under the pointer did not change";
+  EXPECT_EQ(ChangedPixels(hovered, open, left + 120, top + 36, left + 200, top + 60), 0);
+
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("command 0xB2DFA010\n")) << FileContent(log);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(secondX),
+                  std::to_string(buttonY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("command 0xB2DFA011\n")) << FileContent(log);
+  EXPECT_EQ(FileContent(log).find("hidden"), std::string::npos) << "only the close button closes";
+
+  // The close button: the closing transition runs, and the painting under
+  // the pane and its shadow is back.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(closeX),
+                  std::to_string(closeY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("hidden\n")) << FileContent(log);
+  XwdImage closed;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, closed) &&
+               ChangedPixels(closed, painting, left - 8, top - 8, left + 236, top + 96) == 0;
+      },
+      20s))
+      << ChangedPixels(closed, painting, left - 8, top - 8, left + 236, top + 96)
+      << " pixels of the painting did not come back";
+  const std::string lines = FileContent(log);
+  int commands = 0;
+  for (size_t at = lines.find("command "); at != std::string::npos;
+       at = lines.find("command ", at + 1))
+    ++commands;
+  EXPECT_EQ(commands, 2) << "one command per click: " << lines;
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
 // The program as the README's run command builds it: the sanitizer build
 // does not show faults of the optimised one's start and end.
 const char* OptimisedProgram() {
