@@ -299,6 +299,8 @@ class CDWKBackbone : public tCCmdTarget {
     int ApplyStartupFeatures(tCStream* stream, float factor) override {
       return m_owner.ApplyStartupFeatures(stream, factor);
     }
+    int DescribePainting(SScriptPaintingDescription* description) override;
+    int WriteStartupFeatures(tCStream* stream, uint32_t sections) override;
 
    private:
     CDWKBackbone& m_owner;

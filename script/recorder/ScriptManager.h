@@ -33,6 +33,8 @@ class CScriptStatementLoop;
 class CScriptHost;
 class tCFile;
 class tCFRef;
+class tCMemFile;
+class tCStream;
 class tCProgress;
 
 // The owner of the script system: the mode machine, the recording file and
@@ -289,6 +291,45 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // when it is null.
   int SaveScriptAs(const tCFRef* target);
 
+  // The head of a new recording, written into a new recording file: the
+  // Version and Header blocks, the painting as it is now when the flags ask
+  // for it, and the opening of the Events block; the manager then records
+  // (mode 1) and the recording is unsaved. A paused recording only goes on.
+  // 0; else the file's, a write's or the painting writer's code, the mode
+  // left as it was.
+  int WriteScriptHeader(ScriptFeatureFlags flags);
+  // Binary data lines, 200 bytes each, of every byte of the stream (whose
+  // position comes back) or of the memory stream's data. 0, else the first
+  // failing read's or line's code.
+  int WriteBinaryFromStream(tCStream* source);
+  int WriteBinaryFromMemory(tCMemFile* source);
+  // Writes "\t\t" and the text as one line; an empty text writes nothing.
+  int WriteIndentedLine(const tCString& text);
+
+  // The recording inside a painting file: a container chunk of the
+  // recording's bytes, whether it was paused, its header insert position
+  // and its feature flags.
+  static constexpr uint32_t kChunkRecording = 0xFF004280u;
+  static constexpr uint32_t kChunkRecordingText = 0xFF004281u;
+  static constexpr uint32_t kChunkRecordingPaused = 0xFF004282u;
+  static constexpr uint32_t kChunkRecordingInsert = 0xFF004283u;
+  static constexpr uint32_t kChunkRecordingFlags = 0xFF004284u;
+  // Makes and opens a new temporary recording file unless one exists. 0; 1
+  // when no name can be had; 5; the opening's code.
+  int CreateRecordingFile();
+  // Appends the container while recording or paused (else writes nothing),
+  // the recording going on where it was. 0 or the first failing write's
+  // code.
+  int EmbedRecording(tCStream* stream);
+  // Reads the container whose payload of size bytes starts at the stream's
+  // position into a new recording file, leaving the stream after it. 0; 16
+  // for a container beyond the stream or a recording that is missing, empty
+  // or larger than the container, after which no recording file is left.
+  int ExtractRecording(tCStream* stream, uint64_t size);
+  // One chunk inside the container: 0, 16 for a bad value, or a read's or
+  // write's code.
+  int ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t size);
+
   // Recording support.
   int CutBackImport();
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
@@ -405,6 +446,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // The recording file: the storage and head writers set it up.
   void SetRecordingFile(tCFile* file, tCFRef* reference);
   tCFile* GetRecordingFile() const { return m_recordingFile; }
+  // Where saving inserts the author data; 0 for nowhere.
+  int64_t GetHeaderInsertPosition() const { return m_headerInsertPosition; }
   int IsUnsaved() const { return m_unsaved; }
   void SetUnsaved(int unsaved) { m_unsaved = unsaved; }
   int IsStrokeBlockClosed() const { return m_strokeBlockClosed; }
@@ -478,12 +521,16 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   CToolBase* ToolForPoint(CToolBase* tool, const SStylusPoint& point);
   int HandStrokeHeader(CToolBase* tool, const SStrokeTarget& target, const SStylusPoint& point);
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
+  // Closes and deletes the recording file and forgets it.
+  void DiscardRecordingFile();
   void FollowApplication(uint32_t code, int64_t payload, int set);
 
   int m_mode = kScriptIdle;
   int m_unsaved = 0;
   tCFile* m_recordingFile = nullptr;
   tCFRef* m_recordingReference = nullptr;
+  // Picks the letters of the next temporary recording file's name.
+  uint32_t m_nameCounter;
   uint64_t m_recordedTime = 0;
   CTimer m_eventClock;
   int m_eventClockStarted = 0;

@@ -116,13 +116,7 @@ int CScriptManager::RewindPlayback() {
 }
 
 int CScriptManager::Reset() {
-  delete m_recordingFile;
-  m_recordingFile = nullptr;
-  if (m_recordingReference) {
-    DeleteFileRef(*m_recordingReference);
-    delete m_recordingReference;
-    m_recordingReference = nullptr;
-  }
+  DiscardRecordingFile();
   m_context.Close();
   m_strokeBlockClosed = 1;
   SetMode(kScriptIdle);
