@@ -138,8 +138,9 @@ int CScriptManager::Reset() {
   return kResultSuccess;
 }
 
+// A recording whose save failed or was cancelled is kept, unsaved.
 int CScriptManager::Close() {
-  StopRecording(1);
+  if (const int stopped = StopRecording(1)) return stopped;
   return Reset();
 }
 

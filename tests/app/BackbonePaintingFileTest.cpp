@@ -19,6 +19,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "document/PaintingWriter.h"
 #include "paint/Layer.h"
+#include "script/recorder/ScriptManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -317,6 +318,45 @@ TEST_F(BackbonePaintingFileTest, TheCanvasPaperComesBackWithThePainting) {
   ASSERT_EQ(backbone.ApplyStartupFeatures(&start, 1.0f), 0);
   ExpectPaper("start state");
   EXPECT_EQ(CellBytes(), painted);
+  EXPECT_TRUE(app.reports.empty());
+}
+
+// A recording running or paused while the painting is saved travels in the
+// file and goes on, recording, when the painting is opened again.
+TEST_F(BackbonePaintingFileTest, ARecordingTravelsInsideTheSavedPainting) {
+  CScriptManager& script = backbone.GetScriptManager();
+  const auto Bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+  };
+  for (const int mode : {kScriptIdle, kScriptRecording, kScriptRecordingPaused}) {
+    SCOPED_TRACE(mode);
+    const std::string path = scratch.Path("recorded" + std::to_string(mode) + ".ptg");
+    NewPainting();
+    script.Reset();
+    std::vector<char> recorded;
+    if (mode != kScriptIdle) {
+      ASSERT_EQ(script.WriteScriptHeader(0), 0);
+      script.RecordCommandId(u"Flatten");
+      if (mode == kScriptRecordingPaused) ASSERT_EQ(script.SetPaused(1), 0);
+      recorded = Bytes(script.GetRecordingFile()->GetPath().ToNarrow());
+    }
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+    // As a new run of the program opens it.
+    script.Reset();
+    NewPainting();
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+    if (mode == kScriptIdle) {
+      EXPECT_EQ(script.GetMode(), kScriptIdle);
+      EXPECT_EQ(script.GetRecordingFile(), nullptr);
+    } else {
+      EXPECT_EQ(script.GetMode(), kScriptRecording);
+      ASSERT_NE(script.GetRecordingFile(), nullptr);
+      EXPECT_EQ(Bytes(script.GetRecordingFile()->GetPath().ToNarrow()), recorded);
+      EXPECT_EQ(script.IsUnsaved(), 0);
+    }
+  }
+  script.Reset();
   EXPECT_TRUE(app.reports.empty());
 }
 
