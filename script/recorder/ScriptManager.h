@@ -288,7 +288,12 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   ScriptStrokeState& GetStrokeState() { return m_stroke; }
   const ScriptStrokeReplay& GetStrokeReplay() const { return m_replay; }
   // Saves the recording as a script at the target, asking the user for one
-  // when it is null.
+  // when it is null, with the author data and preview of the header
+  // record; the saved script becomes the one to play and the recording's
+  // temporary file goes. Without a recording only the unsaved flag is
+  // cleared. 0; the chooser's code (2 when cancelled); 14 or 16 when the
+  // script cannot be written, the target and the recording then left as
+  // they were and the recording unsaved.
   int SaveScriptAs(const tCFRef* target);
 
   // The head of a new recording, written into a new recording file: the
@@ -523,6 +528,10 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
   // Closes and deletes the recording file and forgets it.
   void DiscardRecordingFile();
+  // The saved form of the recording: its bytes with the author data lines
+  // (and the preview block) at the header insert position.
+  int WriteScriptFile(tCFile* saved);
+  int WriteAuthorData(tCFile* saved);
   void FollowApplication(uint32_t code, int64_t payload, int set);
 
   int m_mode = kScriptIdle;
