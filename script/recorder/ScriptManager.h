@@ -134,6 +134,10 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   const ScriptHeaderInfo& GetHeader() const { return m_header; }
   // Takes the image over, replacing the one held.
   void SetPreviewImage(std::unique_ptr<CImage> image) { m_header.previewImage = std::move(image); }
+  // The author data a saved script carries.
+  void SetAuthorName(const tCString& name) { m_header.authorName = name; }
+  void SetScriptName(const tCString& name) { m_header.scriptName = name; }
+  void SetComment(const tCString& comment) { m_header.comment = comment; }
   // The share of the script file played since its body began: 0 to 0.99,
   // 1 only within the last 10 bytes; 0 without an open file.
   float GetProgress() const;
