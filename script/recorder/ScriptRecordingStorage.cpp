@@ -7,6 +7,7 @@
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileSystemOps.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptManager.h"
 #include "script/recorder/ScriptTempFiles.h"
@@ -58,9 +59,12 @@ int CScriptManager::EmbedRecording(tCStream* stream) {
   const int64_t position = m_recordingFile->GetPosition();
   // Opened again for reading as well, keeping what is in it.
   if (const int opened = m_recordingFile->Open(m_recordingReference, kFileReadWrite)) return opened;
+  const int64_t length = m_recordingFile->GetLength();
+  // A painting is saved into memory first: room for the whole recording at
+  // once, rather than a step of growth for every piece.
+  if (stream->IsMemory()) static_cast<tCMemFile*>(stream)->Reserve(stream->GetPosition() + length);
   int result = m_recordingFile->SeekToStart();
-  if (result == kResultSuccess)
-    result = CopyBytes(m_recordingFile, stream, m_recordingFile->GetLength(), kEmbedPiece);
+  if (result == kResultSuccess) result = CopyBytes(m_recordingFile, stream, length, kEmbedPiece);
   // The recording goes on where it was, whatever the copy did.
   const int back = m_recordingFile->SetPosition(position);
   if (result) return result;
@@ -96,8 +100,9 @@ int CScriptManager::ExtractRecording(tCStream* stream, uint64_t size) {
   while (result == kResultSuccess && consumed + kSubChunkHeader <= total) {
     uint32_t tag = 0;
     int64_t payload = 0;
-    if ((result = stream->ReadExactValue(&tag)) || (result = stream->ReadExactValue(&payload)))
-      break;
+    result = stream->ReadExactValue(&tag);
+    if (result == kResultSuccess) result = stream->ReadExactValue(&payload);
+    if (result) break;
     const int64_t room = total - consumed - kSubChunkHeader;
     if (payload < 0 || payload > room) {
       if (tag == kChunkRecordingText) result = kResultReadWriteFailed;
@@ -125,6 +130,8 @@ int CScriptManager::ExtractRecording(tCStream* stream, uint64_t size) {
 }
 
 int CScriptManager::ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t size) {
+  // A value chunk shorter than its value would be read on into the next.
+  const auto Holds = [size](int64_t bytes) { return size >= bytes; };
   switch (tag) {
     case kChunkRecordingText: {
       if (size <= 0) return kResultReadWriteFailed;
@@ -133,10 +140,12 @@ int CScriptManager::ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t s
       return m_recordingFile->SetLength(size);
     }
     case kChunkRecordingPaused: {
+      if (!Holds(4)) return kResultReadWriteFailed;
       int32_t paused = 0;
       return stream->ReadExactValue(&paused);
     }
     case kChunkRecordingInsert: {
+      if (!Holds(8)) return kResultReadWriteFailed;
       int64_t position = 0;
       if (const int read = stream->ReadExactValue(&position)) return read;
       if (position == 0) return kResultReadWriteFailed;
@@ -144,6 +153,7 @@ int CScriptManager::ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t s
       return kResultSuccess;
     }
     case kChunkRecordingFlags:
+      if (!Holds(4)) return kResultReadWriteFailed;
       return stream->ReadExactValue(&m_header.featureFlags);
     default:
       return kResultSuccess;
