@@ -323,7 +323,9 @@ class CDWKBackbone : public tCCmdTarget {
     void RestoreComposite() override;
     int GetTracing(SPaintingTracing* tracing, CImage** image) override;
     int GetRecorderMode() override;
-    int EmbedRecording(tCStream* stream) override { return m_owner.m_script.EmbedRecording(stream); }
+    int EmbedRecording(tCStream* stream) override {
+      return m_owner.m_script.EmbedRecording(stream);
+    }
     int CloseRecording() override { return m_owner.m_script.Close(); }
     void ExtractRecording(tCStream* stream, uint64_t size) override;
     int StartPainting(int width, int height) override;

@@ -27,7 +27,8 @@ bool CopyThroughMemory(const std::string& from, const std::string& to,
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   size_t got = 0;
-  for (ssize_t n; got < buffer.size() && (n = read(in, buffer.data() + got, buffer.size() - got)) > 0;)
+  for (ssize_t n;
+       got < buffer.size() && (n = read(in, buffer.data() + got, buffer.size() - got)) > 0;)
     got += static_cast<size_t>(n);
   close(in);
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -46,7 +47,8 @@ void BM_EmbedAndExtractRecording(benchmark::State& state) {
     return;
   }
   std::vector<unsigned char> bytes(static_cast<size_t>(kRecordingBytes));
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 31 + (i >> 12));
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<unsigned char>(i * 31 + (i >> 12));
   tCFile* const file = recorder.GetRecordingFile();
   for (int64_t at = 0; at < kRecordingBytes; at += 1 << 24) {
     if (file->Write(bytes.data() + at, 1 << 24) != 0) {

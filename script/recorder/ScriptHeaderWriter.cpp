@@ -77,8 +77,8 @@ int CScriptManager::WriteScriptHeader(ScriptFeatureFlags flags) {
        << Keyed(u"    Tintora Build: ", AppText(kTextVersionAndBuild, 1))
        << Keyed(u"    Script Version: ", tCString().PlusReal(kScriptFormatVersion))
        << ScriptBlockTag(kBlockVersion, 0) << u"" << u"" << kBanner
-       << u"// Header block - Info about the painting/person who generated this script:"
-       << kBanner << u"" << ScriptBlockTag(kBlockHeader, 1);
+       << u"// Header block - Info about the painting/person who generated this script:" << kBanner
+       << u"" << ScriptBlockTag(kBlockHeader, 1);
 
   SScriptPaintingDescription painting;
   if (m_host && m_host->DescribePainting(&painting)) {

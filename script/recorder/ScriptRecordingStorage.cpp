@@ -54,8 +54,10 @@ int CScriptManager::EmbedRecording(tCStream* stream) {
   if (!stream) return kResultBadParameter;
   int64_t container = 0;
   int64_t recording = 0;
-  if (const int begun = BeginChunk(stream, static_cast<int>(kChunkRecording), &container)) return begun;
-  if (const int begun = BeginChunk(stream, static_cast<int>(kChunkRecordingText), &recording)) return begun;
+  if (const int begun = BeginChunk(stream, static_cast<int>(kChunkRecording), &container))
+    return begun;
+  if (const int begun = BeginChunk(stream, static_cast<int>(kChunkRecordingText), &recording))
+    return begun;
   const int64_t position = m_recordingFile->GetPosition();
   // Opened again for reading as well, keeping what is in it.
   if (const int opened = m_recordingFile->Open(m_recordingReference, kFileReadWrite)) return opened;
@@ -73,9 +75,11 @@ int CScriptManager::EmbedRecording(tCStream* stream) {
   if (const int paused = WriteChunkInt32(stream, static_cast<int>(kChunkRecordingPaused),
                                          m_mode == kScriptRecordingPaused ? 1 : 0))
     return paused;
-  if (const int insert = WriteChunkInt64(stream, static_cast<int>(kChunkRecordingInsert), m_headerInsertPosition))
+  if (const int insert =
+          WriteChunkInt64(stream, static_cast<int>(kChunkRecordingInsert), m_headerInsertPosition))
     return insert;
-  if (const int flags = WriteChunkUInt32(stream, static_cast<int>(kChunkRecordingFlags), m_header.featureFlags))
+  if (const int flags =
+          WriteChunkUInt32(stream, static_cast<int>(kChunkRecordingFlags), m_header.featureFlags))
     return flags;
   if (const int ended = EndChunk(stream, container)) return ended;
   m_recordedTime = 0;
@@ -111,8 +115,10 @@ int CScriptManager::ExtractRecording(tCStream* stream, uint64_t size) {
     const int handled = ReadRecordingChunk(stream, tag, payload);
     // A damaged value is passed over; a damaged recording is not.
     if (tag == kChunkRecordingText) {
-      if (handled) result = handled;
-      else recordingRead = 1;
+      if (handled)
+        result = handled;
+      else
+        recordingRead = 1;
     }
     consumed += payload + kSubChunkHeader;
     if (result == kResultSuccess) result = stream->SetPosition(start + consumed);

@@ -55,9 +55,12 @@ tCString QuotedLine(const tChar* key, tCString value) {
 
 int ResultOf(platform::FileOutcome outcome) {
   switch (outcome) {
-    case platform::FileOutcome::kDone: return kResultSuccess;
-    case platform::FileOutcome::kInUse: return kResultOpenFailed;
-    default: return kResultReadWriteFailed;
+    case platform::FileOutcome::kDone:
+      return kResultSuccess;
+    case platform::FileOutcome::kInUse:
+      return kResultOpenFailed;
+    default:
+      return kResultReadWriteFailed;
   }
 }
 
@@ -105,9 +108,8 @@ int CScriptManager::WriteScriptFile(tCFile* saved) {
   const int64_t position = m_recordingFile->GetPosition();
   if (const int opened = m_recordingFile->Open(m_recordingReference, kFileReadWrite)) return opened;
   const int64_t length = m_recordingFile->GetLength();
-  const int64_t insert = m_headerInsertPosition > 0 && m_headerInsertPosition <= length
-                             ? m_headerInsertPosition
-                             : 0;
+  const int64_t insert =
+      m_headerInsertPosition > 0 && m_headerInsertPosition <= length ? m_headerInsertPosition : 0;
   int result = m_recordingFile->SeekToStart();
   if (!result) result = CopyRange(m_recordingFile, saved, insert);
   if (!result && insert > 0) result = WriteAuthorData(saved);

@@ -275,7 +275,8 @@ TEST_F(BackbonePaintingFileTest, TheCanvasPaperComesBackWithThePainting) {
     uint8_t* bits = nullptr;
     ASSERT_EQ(grain.LockAllPixels(&bits), 0);
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 16; ++x) bits[y * grain.GetRowBytes() + x] = static_cast<uint8_t>(x * 16 + y);
+      for (int x = 0; x < 16; ++x)
+        bits[y * grain.GetRowBytes() + x] = static_cast<uint8_t>(x * 16 + y);
     grain.UnlockAllPixels();
     CCanvasInfo paper;
     QueryPaperSettings(backbone, &paper, kCanvasPaper);

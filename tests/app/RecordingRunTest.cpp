@@ -60,9 +60,7 @@ class RecordingApp : public CDWKApp {
     return result;
   }
 
-  int Covered(int x, int y) {
-    return covered.size() > static_cast<size_t>(y) ? covered[y][x] : 0;
-  }
+  int Covered(int x, int y) { return covered.size() > static_cast<size_t>(y) ? covered[y][x] : 0; }
 
   int modeAtStart = -1;
   int started = -1;
@@ -94,8 +92,8 @@ class RecordingApp : public CDWKApp {
         // Chosen before the recording begins: its head keeps them.
         SendToBackbone(CDWKBackbone::kMessagePickTool, this, kOilBrush);
         SendToBackbone(kNotifyPaintColour, this, kInk);
-        started = script.WriteScriptHeader(painting_file::kSectionTools |
-                                           painting_file::kSectionColour);
+        started =
+            script.WriteScriptHeader(painting_file::kSectionTools | painting_file::kSectionColour);
         Drag(kFirstRow);
         break;
       case Stage::kRecordAndSaveScript:

@@ -101,8 +101,8 @@ TEST_F(ScriptBinaryWriterTest, AnIndentedLineClosesAnOpenStrokeBlockAndSkipsEmpt
   manager->SetStrokeBlockClosed(0);
   EXPECT_EQ(manager->WriteIndentedLine(tCString()), kResultSuccess);
   EXPECT_EQ(manager->WriteIndentedLine(u"x"), kResultSuccess);
-  EXPECT_EQ(Lines(), (std::vector<std::u16string>{u"</StrokeEvent>\t\t// Close stroke block",
-                                                  u"\t\tx"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::u16string>{u"</StrokeEvent>\t\t// Close stroke block", u"\t\tx"}));
 }
 
 }  // namespace

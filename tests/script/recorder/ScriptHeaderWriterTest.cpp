@@ -13,12 +13,29 @@ const std::u16string kBanner =
 // The head up to the Header block's painting lines, the same for every
 // recording made without an application (whose texts give the version).
 std::vector<std::u16string> HeadStart() {
-  return {kBanner, kBanner, u"//                            Tintora Script File.", kBanner, kBanner,
-          u"", u"", kBanner, u"// Version Block - Script version and Tintora version:", kBanner,
-          u"", u"<Version>", u"    Tintora Version:  ", u"    Tintora Build: ",
-          u"    Script Version: 1", u"</Version>", u"", u"", kBanner,
-          u"// Header block - Info about the painting/person who generated this script:", kBanner,
-          u"", u"<Header>"};
+  return {kBanner,
+          kBanner,
+          u"//                            Tintora Script File.",
+          kBanner,
+          kBanner,
+          u"",
+          u"",
+          kBanner,
+          u"// Version Block - Script version and Tintora version:",
+          kBanner,
+          u"",
+          u"<Version>",
+          u"    Tintora Version:  ",
+          u"    Tintora Build: ",
+          u"    Script Version: 1",
+          u"</Version>",
+          u"",
+          u"",
+          kBanner,
+          u"// Header block - Info about the painting/person who generated this script:",
+          kBanner,
+          u"",
+          u"<Header>"};
 }
 
 std::vector<std::u16string> Concat(std::vector<std::u16string> a,
@@ -27,12 +44,16 @@ std::vector<std::u16string> Concat(std::vector<std::u16string> a,
   return a;
 }
 
-const std::vector<std::u16string> kPaintingLines = {
-    u"    // === Project data",     u"    Painting Name: \"Sky \\\"blue\\\"\\n\"",
-    u"    Painting Width: 640",     u"    Painting Height: 480",
-    u"    Painting DPI: 150",       u"    Mask Edge Map Width: 1200",
-    u"    Mask Edge Map Height: 900", u"</Header>",
-    u"",                          u""};
+const std::vector<std::u16string> kPaintingLines = {u"    // === Project data",
+                                                    u"    Painting Name: \"Sky \\\"blue\\\"\\n\"",
+                                                    u"    Painting Width: 640",
+                                                    u"    Painting Height: 480",
+                                                    u"    Painting DPI: 150",
+                                                    u"    Mask Edge Map Width: 1200",
+                                                    u"    Mask Edge Map Height: 900",
+                                                    u"</Header>",
+                                                    u"",
+                                                    u""};
 
 const std::vector<std::u16string> kHeadEnd = {kBanner, u"// Script data follows:", kBanner, u"",
                                               u"<Events>"};
@@ -44,9 +65,7 @@ class ScriptHeaderWriterTest : public ScriptManagerTest {
     host.viewWidth = 1200;
     host.viewHeight = 900;
   }
-  std::string RecordingPath() const {
-    return manager->GetRecordingFile()->GetPath().ToNarrow();
-  }
+  std::string RecordingPath() const { return manager->GetRecordingFile()->GetPath().ToNarrow(); }
   // The recording file's bytes begin with the byte order mark.
   bool StartsWithByteOrderMark() const {
     std::ifstream in(RecordingPath(), std::ios::binary);
@@ -99,10 +118,10 @@ TEST_F(ScriptHeaderWriterTest, WithoutAPaintingOnlyTheViewIsNamed) {
   ASSERT_EQ(manager->WriteScriptHeader(0), kResultSuccess);
   std::vector<std::u16string> lines = ReadScriptLines(RecordingPath());
   lines.front().erase(0, 1);
-  EXPECT_EQ(lines, Concat(Concat(HeadStart(), {u"    Mask Edge Map Width: 1200",
-                                                u"    Mask Edge Map Height: 900", u"</Header>",
-                                                u"", u""}),
-                          kHeadEnd));
+  EXPECT_EQ(lines,
+            Concat(Concat(HeadStart(), {u"    Mask Edge Map Width: 1200",
+                                        u"    Mask Edge Map Height: 900", u"</Header>", u"", u""}),
+                   kHeadEnd));
 }
 
 TEST_F(ScriptHeaderWriterTest, TheInsertPositionIsWhereTheHeaderBlockCloses) {

@@ -94,11 +94,10 @@ TEST_F(ScriptRecordingStorageTest, OnlyARunningOrPausedRecordingIsEmbedded) {
     tCMemFile painting;
     ASSERT_EQ(manager->EmbedRecording(&painting), kResultSuccess);
     EXPECT_EQ(StreamBytes(painting),
-              Chunk(0xFF004280u, Join({Chunk(0xFF004281u, recorded),
-                                       Chunk(0xFF004282u, Value<int32_t>(paused)),
-                                       Chunk(0xFF004283u, Value<int64_t>(
-                                                              manager->GetHeaderInsertPosition())),
-                                       Chunk(0xFF004284u, Value<uint32_t>(0))})));
+              Chunk(0xFF004280u,
+                    Join({Chunk(0xFF004281u, recorded), Chunk(0xFF004282u, Value<int32_t>(paused)),
+                          Chunk(0xFF004283u, Value<int64_t>(manager->GetHeaderInsertPosition())),
+                          Chunk(0xFF004284u, Value<uint32_t>(0))})));
     // Read back, the recording goes on whatever it was.
     CScriptManager reopened;
     ASSERT_EQ(Extract(reopened, painting), kResultSuccess);

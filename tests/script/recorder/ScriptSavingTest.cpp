@@ -68,9 +68,9 @@ class ScriptSavingTest : public ScriptManagerTest {
     std::vector<std::u16string> lines = recorded;
     const auto closing = std::find(lines.begin(), lines.end(), u"</Header>");
     std::vector<std::u16string> author = {
-        u"    // === Author data",        u"    Author Name: \"Ann \\\"A\\\"\"",
-        u"    Script Name: \"Harbour\"",   u"    Comment: \"\"",
-        u"    Script Type: \"\"",          u"    Script Feature Flags: 0x000000000"};
+        u"    // === Author data",       u"    Author Name: \"Ann \\\"A\\\"\"",
+        u"    Script Name: \"Harbour\"", u"    Comment: \"\"",
+        u"    Script Type: \"\"",        u"    Script Feature Flags: 0x000000000"};
     author.insert(author.end(), preview.begin(), preview.end());
     lines.insert(closing, author.begin(), author.end());
     return lines;
