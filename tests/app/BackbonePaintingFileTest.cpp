@@ -361,4 +361,23 @@ TEST_F(BackbonePaintingFileTest, ARecordingTravelsInsideTheSavedPainting) {
   EXPECT_TRUE(app.reports.empty());
 }
 
+// Opening a painting offers an unsaved recording for saving first; a save
+// that cannot be made keeps the recording and the painting that is open.
+TEST_F(BackbonePaintingFileTest, AnUnsavedRecordingKeepsThePaintingOpenWhenItsSaveFails) {
+  const std::string path = scratch.Path("other.ptg");
+  PaintAndSave(path);
+  CScriptManager& script = backbone.GetScriptManager();
+  NewPainting();
+  const std::vector<unsigned char> before = CellBytes();
+  ASSERT_EQ(script.WriteScriptHeader(0), 0);
+  const std::string recording = script.GetRecordingFile()->GetPath().ToNarrow();
+  // No file chooser: the save cannot ask where to go.
+  EXPECT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), kResultBadParameter);
+  EXPECT_EQ(CellBytes(), before);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_EQ(script.IsUnsaved(), 1);
+  EXPECT_TRUE(std::filesystem::exists(recording));
+  script.Reset();
+}
+
 }  // namespace
