@@ -7,8 +7,11 @@
 #include "content/stickers/StickerLayer.h"
 #include "content/stickers/StickerManager.h"
 #include "content/tracing/TracingManager.h"
+#include "document/PaintingWriter.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TickDemand.h"
+#include "framework/app/WindowBackdrop.h"
+#include "framework/app/WinWindow.h"
 #include "paint/textlayer/TextLayer.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
@@ -78,6 +81,29 @@ int CDWKBackbone::CScriptServices::GetPaintingSize(int* width, int* height) {
   *width = canvas->GetWidth();
   *height = canvas->GetHeight();
   return 1;
+}
+
+// The view is the main window's backdrop, as the recording's playback fits
+// its placement to it.
+int CDWKBackbone::CScriptServices::DescribePainting(SScriptPaintingDescription* description) {
+  if (CWinWindow* const window = GetMainWindow()) {
+    if (CWindowBackdrop* const backdrop = window->GetBackdrop()) {
+      description->viewWidth = backdrop->GetWidth();
+      description->viewHeight = backdrop->GetHeight();
+    }
+  }
+  CCanvas* const canvas = m_owner.m_canvas.get();
+  if (!canvas) return 0;
+  description->name = m_owner.m_project.name;
+  description->width = canvas->GetWidth();
+  description->height = canvas->GetHeight();
+  description->resolution = m_owner.m_project.resolution;
+  return 1;
+}
+
+int CDWKBackbone::CScriptServices::WriteStartupFeatures(tCStream* stream, uint32_t sections) {
+  if (!m_owner.m_canvas) return kResultResourceNotFound;
+  return WritePaintingStream(&m_owner.m_paintingServices, stream, sections);
 }
 
 int CDWKBackbone::Quitting() {

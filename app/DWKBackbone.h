@@ -299,6 +299,8 @@ class CDWKBackbone : public tCCmdTarget {
     int ApplyStartupFeatures(tCStream* stream, float factor) override {
       return m_owner.ApplyStartupFeatures(stream, factor);
     }
+    int DescribePainting(SScriptPaintingDescription* description) override;
+    int WriteStartupFeatures(tCStream* stream, uint32_t sections) override;
 
    private:
     CDWKBackbone& m_owner;
@@ -321,6 +323,11 @@ class CDWKBackbone : public tCCmdTarget {
     void RestoreComposite() override;
     int GetTracing(SPaintingTracing* tracing, CImage** image) override;
     int GetRecorderMode() override;
+    int EmbedRecording(tCStream* stream) override {
+      return m_owner.m_script.EmbedRecording(stream);
+    }
+    int CloseRecording() override { return m_owner.m_script.Close(); }
+    void ExtractRecording(tCStream* stream, uint64_t size) override;
     int StartPainting(int width, int height) override;
     int ApplySettings(const SPaintingSettings& settings) override;
     int ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;

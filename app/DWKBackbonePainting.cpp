@@ -136,6 +136,11 @@ int CDWKBackbone::CPaintingServices::GetTracing(SPaintingTracing* tracing, CImag
   return kResultSuccess;
 }
 
+void CDWKBackbone::CPaintingServices::ExtractRecording(tCStream* stream, uint64_t size) {
+  if (m_owner.m_script.ExtractRecording(stream, size) == kResultSuccess)
+    m_owner.m_script.ResumeRecording();
+}
+
 int CDWKBackbone::CPaintingServices::GetRecorderMode() {
   const int mode = m_owner.m_script.GetMode();
   return mode == kScriptRecording || mode == kScriptRecordingPaused ? mode : 0;

@@ -46,6 +46,7 @@ int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path
   const tCString savedName = name.IsEmpty() ? tCString(u"Untitled") : name;
   tCMemFile data;
   int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &savedName);
+  if (!result) result = host->EmbedRecording(&data);
   if (!result) {
     result = ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
                                                    static_cast<size_t>(data.GetLength())));
@@ -69,6 +70,9 @@ int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path
   // What saves killed midway left beside the painting goes when it is next
   // opened, also when nothing is saved there again.
   platform::RemoveLeftoversBeside(path.View());
+  // The recording of the painting being left is offered for saving first;
+  // one that is kept because that save failed keeps the painting open too.
+  if (const int closed = host->CloseRecording()) return closed;
   return ReadPaintingFile(host, name, path);
 }
 

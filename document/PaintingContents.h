@@ -55,6 +55,8 @@ struct SPaintingContents {
   std::vector<SSpan> tools;
   // The canvas surface record, at its chunk header; -1 when absent.
   int64_t surfaceRecord = -1;
+  // The payload of the script recording that travels with the painting.
+  std::optional<SSpan> recording;
   std::vector<std::unique_ptr<CLayerBase>> layers;
   // The records skipped as unusable, one line each.
   tCString skipped;

@@ -60,6 +60,8 @@ inline constexpr uint32_t kPreview = 0xFF003B00u;
 inline constexpr uint32_t kSurface = 0xFF003E00u;
 inline constexpr uint32_t kRealBlending = 0xFF004000u;
 inline constexpr uint32_t kRecordingMark = 0xFF004285u;
+// The script recording that travels with the painting, last in the file.
+inline constexpr uint32_t kRecording = 0xFF004280u;
 inline constexpr uint32_t kTracingShown = 0xFF00300Fu;
 inline constexpr uint32_t kTracingAutomatic = 0xFF003010u;
 inline constexpr uint32_t kTracingImage = 0xFF003011u;

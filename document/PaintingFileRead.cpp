@@ -62,6 +62,11 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
   }
   host->FinishLoad(name, path, contents.view ? &*contents.view : nullptr);
   if (!contents.skipped.IsEmpty()) host->ReportSkipped(contents.skipped);
+  // A recording that cannot be read back costs the recording, never the
+  // painting, which has opened.
+  if (contents.recording && data->SetPosition(contents.recording->begin) == kResultSuccess)
+    host->ExtractRecording(data, static_cast<uint64_t>(contents.recording->end -
+                                                       contents.recording->begin));
   return kResultSuccess;
 }
 

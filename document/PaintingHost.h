@@ -7,6 +7,7 @@
 class CImage;
 class CLayerManager;
 class CToolBase;
+class tCStream;
 
 // The canvas view a painting file keeps.
 struct SPaintingView {
@@ -69,6 +70,20 @@ class CPaintingHost {
 
   // 1 while the script recorder records, 2 while its recording is paused.
   virtual int GetRecorderMode() = 0;
+  // The script recording that travels with a saved painting: appended to
+  // the file after everything else while one runs (0 or the failing
+  // write's code). Opening another painting first ends the current one
+  // (its save offered; non-zero keeps it and the painting open), and a
+  // recording the file carries is read back and goes on.
+  virtual int EmbedRecording(tCStream* stream) {
+    (void)stream;
+    return 0;
+  }
+  virtual int CloseRecording() { return 0; }
+  virtual void ExtractRecording(tCStream* stream, uint64_t size) {
+    (void)stream;
+    (void)size;
+  }
 
   // Reading. A load checks the whole file first and only then calls these,
   // in this order; a failing StartPainting leaves the document as it was.

@@ -262,6 +262,10 @@ int CPaintingParser::ReadChunk() {
     case kTracingFurther:
     case kTracingOffset: return ReadTracingChunk(tag);
     case kTracingImage: return ReadTracingImage();
+    // Its owner reads it once the painting has opened.
+    case kRecording:
+      c.recording = SPaintingContents::SSpan{m_walk.PayloadStart(), m_walk.PayloadEnd()};
+      return kResultSuccess;
     case kRasterCopyMark: m_skipPaintCopy = m_lastWasStandIn; return kResultSuccess;
     case layer_tags::kPaintRecord:
       if (m_skipPaintCopy) {

@@ -881,6 +881,32 @@ void PaintingSeeds(const Bytes& png) {
   Put("PaintingReadFuzz", "format1", PaintingWithThumbnail(png, true), 0);
 }
 
+// A recording as the recorder embeds it in a painting: its container
+// alone (its payload, for the extractor, also claiming a byte too many),
+// and appended to a painting file.
+void RecordingSeeds() {
+  CScriptManager recorder;
+  if (recorder.WriteScriptHeader(0) != 0) return;
+  recorder.RecordCommandId(tCString(u"Flatten"));
+  for (const auto& [name, paused] : {std::pair{"recording", 0}, std::pair{"paused", 1}}) {
+    recorder.SetPaused(paused);
+    tCMemFile container;
+    if (recorder.EmbedRecording(&container) != 0) continue;
+    const Bytes bytes = BytesOf(container);
+    const Bytes payload(bytes.begin() + 12, bytes.end());
+    Put("ScriptRecordingChunkFuzz", name, payload, 0);
+    Put("ScriptRecordingChunkFuzz", std::string(name) + "-claiming-more", payload, 1);
+
+    tCFuzzPaintingHost host(60, 50);
+    tCMemFile painting;
+    WritePaintingStream(&host, &painting, 0x00FFFFFFu);
+    Bytes file = BytesOf(painting);
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    Put("PaintingReadFuzz", std::string("painting-with-") + name, file, 0);
+  }
+  recorder.Reset();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -902,6 +928,7 @@ int main(int argc, char** argv) {
   UpdateSeeds();
   SurfaceSeeds();
   PaintingSeeds(png);
+  RecordingSeeds();
   ToolSettingsSeeds();
   SettingsSeeds();
   LayerRecordSeeds();

@@ -16,6 +16,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/layers/LayerMessages.h"
 
 using namespace layer_tags;
 
@@ -68,7 +69,7 @@ int CLayer::WriteSettings(tCStream* stream, int positiveDepth, int canvasForm) {
     return positiveDepth ? std::fabs(depth) : depth;
   };
   CCanvasInfo canvas;
-  if (canvasForm) QueryBackbone(kMessageCanvasInfo, this, PayloadOf(&canvas));
+  if (canvasForm) QueryPaperSettings(*this, &canvas, kCanvasPaper);
   const float depth = Depth(m_grainDepth);
   const float items[] = {canvasForm ? canvas.shine : 0.0f,
                          canvasForm ? Depth(canvas.grainDepth) : depth,
@@ -111,7 +112,7 @@ int CLayer::Write(tCStream* stream, int, int firstLayer, CImage16* mask, tCProgr
   if (const int result = WriteSettingsChunk(*this, stream, 1, firstLayer)) return result;
   if (firstLayer) {
     CCanvasInfo canvas;
-    QueryBackbone(kMessageCanvasInfo, this, PayloadOf(&canvas));
+    QueryPaperSettings(*this, &canvas, kCanvasPaper);
     if (const int result = WriteGrain(stream, kGrain, canvas.grainImage)) return result;
   }
   if (const int result = WriteGrain(stream, firstLayer ? kBottomGrain : kGrain, m_grainImage))
@@ -143,7 +144,7 @@ int CLayer::WriteRasterCopy(tCStream* stream, int, int firstLayer, tCProgress* p
   CImage8* grain = m_grainImage;
   if (firstLayer) {
     CCanvasInfo canvas;
-    QueryBackbone(kMessageCanvasInfo, this, PayloadOf(&canvas));
+    QueryPaperSettings(*this, &canvas, kCanvasPaper);
     grain = canvas.grainImage;
   }
   if (const int result = WriteGrain(stream, kGrain, grain)) return result;

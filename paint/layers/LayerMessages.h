@@ -4,6 +4,7 @@
 #include "framework/base/WideString.h"
 #include "paint/LayerBase.h"
 
+class CCanvasInfo;
 class CImage16;
 class CLayer;
 
@@ -119,6 +120,20 @@ inline constexpr uint32_t kCanvasColour = 0xFF00112Cu;
 inline constexpr uint32_t kScriptPausing = 0xFF001149u;
 inline constexpr int kTextToolId = 4919;
 }  // namespace layer_message
+
+// kPaperSettings has one layout: the paper record in the sender's place and
+// the paper's index as the payload, -1 for the painting's canvas, else a
+// layer's. These two are its only senders' way in, so the layout cannot
+// drift apart again.
+inline constexpr int32_t kCanvasPaper = -1;
+inline int QueryPaperSettings(tCCmdTarget& asker, CCanvasInfo* paper, int32_t index) {
+  return asker.QueryBackbone(layer_message::kPaperSettings, reinterpret_cast<tCCmdTarget*>(paper),
+                             index);
+}
+inline int SendPaperSettings(tCCmdTarget& sender, CCanvasInfo* paper, int32_t index) {
+  return sender.SendToBackbone(layer_message::kPaperSettings,
+                               reinterpret_cast<tCCmdTarget*>(paper), index);
+}
 
 // The string ids by which menus name the blend modes and the bump blend
 // modes; an id outside the table names mode 0.

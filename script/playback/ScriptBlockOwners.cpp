@@ -15,6 +15,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/LayerMessages.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ToolBase.h"
@@ -51,11 +52,11 @@ int ApplyGrain(CScriptManager& manager, CMemBlock& bytes) {
   std::unique_ptr<CImage8> image(new (std::nothrow) CImage8());
   if (!image) return kResultOutOfMemory;
   if (const int decoded = LoadImageFromMemory(&bytes, image.get(), nullptr)) return decoded;
-  CCanvasInfo& paper = manager.GetBlockRecords().paper;
-  paper.grainImage = image.get();
-  manager.SendToBackbone(CLayer::kMessageCanvasInfo, &manager, PayloadOf(&paper));
-  paper.grainImage = nullptr;
-  return kResultSuccess;
+  ScriptBlockRecords& records = manager.GetBlockRecords();
+  records.paper.grainImage = image.get();
+  const int sent = SendPaperSettings(manager, &records.paper, records.paperIndex);
+  records.paper.grainImage = nullptr;
+  return sent == kResultHandled ? kResultSuccess : sent;
 }
 
 // A record of another tool leaves the defaults; a size recorded on

@@ -29,12 +29,12 @@ struct PendingStencil {
 // block opens, for the block's owner.
 struct ScriptBlockRecords {
   // The paper of a PaperChange event; its grain image is set only while
-  // the record is sent.
+  // the record is sent. The paper is the canvas's (-1) or a layer's.
   CCanvasInfo paper;
+  int32_t paperIndex = -1;
   ScriptReferenceRecord reference;
   PendingStencil stencil;
-  // The layer an imported picture or a paper change goes to; -1 for a new
-  // painting.
+  // The layer an imported picture goes to; -1 for a new painting.
   int32_t layerImportIndex = -1;
   tCString layerImportName;
 };

@@ -5,6 +5,10 @@
 #include "framework/base/WideString.h"
 #include "framework/imaging/Image.h"
 
+// Which parts of the painting a recording's startup state keeps, as the
+// painting writer's section mask; 0 for no startup state.
+using ScriptFeatureFlags = uint32_t;
+
 // The loaded script's description as its Version and Header blocks give
 // it: the painting it was recorded on, who made it, its preview picture and
 // the program that wrote it. A key missing from the file keeps its value
@@ -22,7 +26,7 @@ struct ScriptHeaderInfo {
   tCString scriptName;
   tCString comment;
   tCString scriptType;
-  uint32_t featureFlags = 0;
+  ScriptFeatureFlags featureFlags = 0;
   std::unique_ptr<CImage> previewImage;
   tCString programVersion;
   tCString programBuild;

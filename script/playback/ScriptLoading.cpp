@@ -84,7 +84,9 @@ int CScriptManager::OpenScriptForPlayback(const tCFRef* file) {
   } else if (const int picked = ChooseScriptFile(chosen)) {
     return picked;
   }
-  Close();
+  // A recording kept because its save failed or was cancelled stays, and
+  // so does the script it would have made way for.
+  if (const int closed = Close()) return closed;
   tCFRef* const reference = new (std::nothrow) tCFRef(chosen);
   if (!reference) return kResultCreateFailed;
   m_context.reference = reference;

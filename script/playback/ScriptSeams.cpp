@@ -1,9 +1,6 @@
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptManager.h"
 
-// Scripts cannot be saved yet: nothing is written.
-int CScriptManager::SaveScriptAs(const tCFRef*) { return kResultSuccess; }
-
 // Recorded data cannot be read yet: each reader refuses its line, so a
 // script holding such data stops with a script error at that line.
 int CScriptManager::ReadPointsLine() { return kResultBadParameter; }

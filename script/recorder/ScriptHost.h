@@ -1,6 +1,20 @@
 #pragma once
+#include <cstdint>
+
+#include "framework/base/Result.h"
+#include "framework/base/WideString.h"
 
 class tCStream;
+
+// The painting and the view that a recording's head describes.
+struct SScriptPaintingDescription {
+  tCString name;
+  int width = 0;
+  int height = 0;
+  float resolution = 72.0f;
+  int viewWidth = 0;
+  int viewHeight = 0;
+};
 
 // What the script manager asks of the application above it.
 class CScriptHost {
@@ -15,4 +29,18 @@ class CScriptHost {
   // Applies the painting file in the stream, the painting as a recording
   // began, to the current painting with its sizes scaled by the factor.
   virtual int ApplyStartupFeatures(tCStream* stream, float factor) = 0;
+  // Fills the view's size (0 without a main window) and, answering 1, the
+  // painting's; 0 without a painting, whose lines the head then leaves out.
+  virtual int DescribePainting(SScriptPaintingDescription* description) {
+    (void)description;
+    return 0;
+  }
+  // Writes the painting file of the sections the mask selects into the
+  // stream, as a recording's startup state: 0 or the writer's code; 22
+  // where there is no painting to write.
+  virtual int WriteStartupFeatures(tCStream* stream, uint32_t sections) {
+    (void)stream;
+    (void)sections;
+    return kResultResourceNotFound;
+  }
 };

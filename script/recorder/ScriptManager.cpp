@@ -2,6 +2,7 @@
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
+#include "platform/Clock.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void SetApplicationScriptManager(CScriptManager* manager) {
   SetStrokeRecorder(manager);
 }
 
-CScriptManager::CScriptManager() {
+CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {
   m_globals.reuseOnRedeclaration = 1;
 }
 

@@ -33,6 +33,8 @@ class CScriptStatementLoop;
 class CScriptHost;
 class tCFile;
 class tCFRef;
+class tCMemFile;
+class tCStream;
 class tCProgress;
 
 // The owner of the script system: the mode machine, the recording file and
@@ -132,6 +134,10 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   const ScriptHeaderInfo& GetHeader() const { return m_header; }
   // Takes the image over, replacing the one held.
   void SetPreviewImage(std::unique_ptr<CImage> image) { m_header.previewImage = std::move(image); }
+  // The author data a saved script carries.
+  void SetAuthorName(const tCString& name) { m_header.authorName = name; }
+  void SetScriptName(const tCString& name) { m_header.scriptName = name; }
+  void SetComment(const tCString& comment) { m_header.comment = comment; }
   // The share of the script file played since its body began: 0 to 0.99,
   // 1 only within the last 10 bytes; 0 without an open file.
   float GetProgress() const;
@@ -286,8 +292,52 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   ScriptStrokeState& GetStrokeState() { return m_stroke; }
   const ScriptStrokeReplay& GetStrokeReplay() const { return m_replay; }
   // Saves the recording as a script at the target, asking the user for one
-  // when it is null.
+  // when it is null, with the author data and preview of the header
+  // record; the saved script becomes the one to play and the recording's
+  // temporary file goes. Without a recording only the unsaved flag is
+  // cleared. 0; the chooser's code (2 when cancelled); 14 or 16 when the
+  // script cannot be written, the target and the recording then left as
+  // they were and the recording unsaved.
   int SaveScriptAs(const tCFRef* target);
+
+  // The head of a new recording, written into a new recording file: the
+  // Version and Header blocks, the painting as it is now when the flags ask
+  // for it, and the opening of the Events block; the manager then records
+  // (mode 1) and the recording is unsaved. A paused recording only goes on.
+  // 0; else the file's, a write's or the painting writer's code, the mode
+  // left as it was.
+  int WriteScriptHeader(ScriptFeatureFlags flags);
+  // Binary data lines, 200 bytes each, of every byte of the stream (whose
+  // position comes back) or of the memory stream's data. 0, else the first
+  // failing read's or line's code.
+  int WriteBinaryFromStream(tCStream* source);
+  int WriteBinaryFromMemory(tCMemFile* source);
+  // Writes "\t\t" and the text as one line; an empty text writes nothing.
+  int WriteIndentedLine(const tCString& text);
+
+  // The recording inside a painting file: a container chunk of the
+  // recording's bytes, whether it was paused, its header insert position
+  // and its feature flags.
+  static constexpr uint32_t kChunkRecording = 0xFF004280u;
+  static constexpr uint32_t kChunkRecordingText = 0xFF004281u;
+  static constexpr uint32_t kChunkRecordingPaused = 0xFF004282u;
+  static constexpr uint32_t kChunkRecordingInsert = 0xFF004283u;
+  static constexpr uint32_t kChunkRecordingFlags = 0xFF004284u;
+  // Makes and opens a new temporary recording file unless one exists. 0; 1
+  // when no name can be had; 5; the opening's code.
+  int CreateRecordingFile();
+  // Appends the container while recording or paused (else writes nothing),
+  // the recording going on where it was. 0 or the first failing write's
+  // code.
+  int EmbedRecording(tCStream* stream);
+  // Reads the container whose payload of size bytes starts at the stream's
+  // position into a new recording file, leaving the stream after it. 0; 16
+  // for a container beyond the stream or a recording that is missing, empty
+  // or larger than the container, after which no recording file is left.
+  int ExtractRecording(tCStream* stream, uint64_t size);
+  // One chunk inside the container: 0, 16 for a bad value, or a read's or
+  // write's code.
+  int ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t size);
 
   // Recording support.
   int CutBackImport();
@@ -405,6 +455,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   // The recording file: the storage and head writers set it up.
   void SetRecordingFile(tCFile* file, tCFRef* reference);
   tCFile* GetRecordingFile() const { return m_recordingFile; }
+  // Where saving inserts the author data; 0 for nowhere.
+  int64_t GetHeaderInsertPosition() const { return m_headerInsertPosition; }
   int IsUnsaved() const { return m_unsaved; }
   void SetUnsaved(int unsaved) { m_unsaved = unsaved; }
   int IsStrokeBlockClosed() const { return m_strokeBlockClosed; }
@@ -478,12 +530,20 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   CToolBase* ToolForPoint(CToolBase* tool, const SStylusPoint& point);
   int HandStrokeHeader(CToolBase* tool, const SStrokeTarget& target, const SStylusPoint& point);
   void RecordWhileRecording(uint32_t code, int64_t payload, int set);
+  // Closes and deletes the recording file and forgets it.
+  void DiscardRecordingFile();
+  // The saved form of the recording: its bytes with the author data lines
+  // (and the preview block) at the header insert position.
+  int WriteScriptFile(tCFile* saved);
+  int WriteAuthorData(tCFile* saved);
   void FollowApplication(uint32_t code, int64_t payload, int set);
 
   int m_mode = kScriptIdle;
   int m_unsaved = 0;
   tCFile* m_recordingFile = nullptr;
   tCFRef* m_recordingReference = nullptr;
+  // Picks the letters of the next temporary recording file's name.
+  uint32_t m_nameCounter;
   uint64_t m_recordedTime = 0;
   CTimer m_eventClock;
   int m_eventClockStarted = 0;

@@ -116,13 +116,7 @@ int CScriptManager::RewindPlayback() {
 }
 
 int CScriptManager::Reset() {
-  delete m_recordingFile;
-  m_recordingFile = nullptr;
-  if (m_recordingReference) {
-    DeleteFileRef(*m_recordingReference);
-    delete m_recordingReference;
-    m_recordingReference = nullptr;
-  }
+  DiscardRecordingFile();
   m_context.Close();
   m_strokeBlockClosed = 1;
   SetMode(kScriptIdle);
@@ -144,8 +138,9 @@ int CScriptManager::Reset() {
   return kResultSuccess;
 }
 
+// A recording whose save failed or was cancelled is kept, unsaved.
 int CScriptManager::Close() {
-  StopRecording(1);
+  if (const int stopped = StopRecording(1)) return stopped;
   return Reset();
 }
 

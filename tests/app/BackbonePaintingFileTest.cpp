@@ -17,7 +17,10 @@
 #include "framework/base/MemFile.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
+#include "document/PaintingWriter.h"
 #include "paint/Layer.h"
+#include "script/recorder/ScriptManager.h"
+#include "paint/layers/LayerMessages.h"
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/CurrentLayerCells.h"
@@ -260,6 +263,121 @@ TEST_F(BackbonePaintingFileTest, ARecordingsStartStateReadsOntoThePainting) {
   ASSERT_EQ(whole.SetPosition(0), 0);
   EXPECT_EQ(backbone.ApplyStartupFeatures(&whole, 1.0f), kResultSuccess);
   EXPECT_EQ(CellBytes(), painted);
+}
+
+// The canvas paper travels in the first layer's record: its colour, grain
+// scale and depth and its grain image, both in a painting file and in a
+// recording's start state.
+TEST_F(BackbonePaintingFileTest, TheCanvasPaperComesBackWithThePainting) {
+  const std::string path = scratch.Path("paper.ptg");
+  const auto SetPaper = [&] {
+    CImage8 grain(16, 8);
+    uint8_t* bits = nullptr;
+    ASSERT_EQ(grain.LockAllPixels(&bits), 0);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x)
+        bits[y * grain.GetRowBytes() + x] = static_cast<uint8_t>(x * 16 + y);
+    grain.UnlockAllPixels();
+    CCanvasInfo paper;
+    QueryPaperSettings(backbone, &paper, kCanvasPaper);
+    paper.colour = 0xFFC0A080u;
+    paper.grainScale = 1.25f;
+    paper.grainDepth = 0.8f;
+    paper.grainImage = &grain;
+    ASSERT_EQ(SendPaperSettings(backbone, &paper, kCanvasPaper), 0);
+  };
+  const auto ExpectPaper = [&](const char* how) {
+    CCanvasInfo paper;
+    ASSERT_EQ(QueryPaperSettings(backbone, &paper, kCanvasPaper), 0) << how;
+    EXPECT_EQ(paper.colour, 0xFFC0A080u) << how;
+    EXPECT_FLOAT_EQ(paper.grainScale, 1.25f) << how;
+    EXPECT_FLOAT_EQ(paper.grainDepth, 0.8f) << how;
+    ASSERT_NE(paper.grainImage, nullptr) << how;
+    ASSERT_EQ(paper.grainImage->GetWidth(), 16) << how;
+    ASSERT_EQ(paper.grainImage->GetHeight(), 8) << how;
+    uint8_t* bits = nullptr;
+    ASSERT_EQ(paper.grainImage->LockAllPixels(&bits), 0) << how;
+    const int row = paper.grainImage->GetRowBytes();
+    EXPECT_EQ(bits[5 * row + 3], 3 * 16 + 5) << how;
+    EXPECT_EQ(bits[7 * row + 15], 15 * 16 + 7) << how;
+    paper.grainImage->UnlockAllPixels();
+  };
+
+  const std::vector<unsigned char> painted = PaintAndSave(path);
+  SetPaper();
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+  tCMemFile start;
+  ASSERT_EQ(WritePaintingStream(&backbone.GetPaintingHost(), &start, 0xFFFF), 0);
+
+  NewPainting();
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+  ExpectPaper("painting file");
+  EXPECT_EQ(CellBytes(), painted);
+
+  NewPainting();
+  ASSERT_EQ(start.SetPosition(0), 0);
+  ASSERT_EQ(backbone.ApplyStartupFeatures(&start, 1.0f), 0);
+  ExpectPaper("start state");
+  EXPECT_EQ(CellBytes(), painted);
+  EXPECT_TRUE(app.reports.empty());
+}
+
+// A recording running or paused while the painting is saved travels in the
+// file and goes on, recording, when the painting is opened again.
+TEST_F(BackbonePaintingFileTest, ARecordingTravelsInsideTheSavedPainting) {
+  CScriptManager& script = backbone.GetScriptManager();
+  const auto Bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>{std::istreambuf_iterator<char>(in), {}};
+  };
+  for (const int mode : {kScriptIdle, kScriptRecording, kScriptRecordingPaused}) {
+    SCOPED_TRACE(mode);
+    const std::string path = scratch.Path("recorded" + std::to_string(mode) + ".ptg");
+    NewPainting();
+    script.Reset();
+    std::vector<char> recorded;
+    if (mode != kScriptIdle) {
+      ASSERT_EQ(script.WriteScriptHeader(0), 0);
+      script.RecordCommandId(u"Flatten");
+      if (mode == kScriptRecordingPaused) ASSERT_EQ(script.SetPaused(1), 0);
+      recorded = Bytes(script.GetRecordingFile()->GetPath().ToNarrow());
+    }
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+    // As a new run of the program opens it.
+    script.Reset();
+    NewPainting();
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+    if (mode == kScriptIdle) {
+      EXPECT_EQ(script.GetMode(), kScriptIdle);
+      EXPECT_EQ(script.GetRecordingFile(), nullptr);
+    } else {
+      EXPECT_EQ(script.GetMode(), kScriptRecording);
+      ASSERT_NE(script.GetRecordingFile(), nullptr);
+      EXPECT_EQ(Bytes(script.GetRecordingFile()->GetPath().ToNarrow()), recorded);
+      EXPECT_EQ(script.IsUnsaved(), 0);
+    }
+  }
+  script.Reset();
+  EXPECT_TRUE(app.reports.empty());
+}
+
+// Opening a painting offers an unsaved recording for saving first; a save
+// that cannot be made keeps the recording and the painting that is open.
+TEST_F(BackbonePaintingFileTest, AnUnsavedRecordingKeepsThePaintingOpenWhenItsSaveFails) {
+  const std::string path = scratch.Path("other.ptg");
+  PaintAndSave(path);
+  CScriptManager& script = backbone.GetScriptManager();
+  NewPainting();
+  const std::vector<unsigned char> before = CellBytes();
+  ASSERT_EQ(script.WriteScriptHeader(0), 0);
+  const std::string recording = script.GetRecordingFile()->GetPath().ToNarrow();
+  // No file chooser: the save cannot ask where to go.
+  EXPECT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), kResultBadParameter);
+  EXPECT_EQ(CellBytes(), before);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_EQ(script.IsUnsaved(), 1);
+  EXPECT_TRUE(std::filesystem::exists(recording));
+  script.Reset();
 }
 
 }  // namespace

@@ -3,12 +3,11 @@
 // backbone, the pen on the canvas widget and the script player.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "document/PaintingFileFormat.h"
-#include "document/PaintingWriter.h"
-#include "framework/base/MemFile.h"
 #include "paint/layers/LayerManager.h"
 #include "tests/app/BackbonePainterTesting.h"
 #include "tests/platform/ScratchFolder.h"
@@ -144,18 +143,10 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
     EXPECT_EQ(backbone.SendToBackbone(CToolBase::kNotifyColourChanged, nullptr, kInk), 0);
     EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageToolSize, nullptr, PayloadOf(&size)),
               0);
-    tCMemFile features;
-    EXPECT_EQ(WritePaintingStream(&backbone.GetPaintingHost(), &features,
-                                  painting_file::kSectionTools | painting_file::kSectionColour |
-                                      painting_file::kSectionSurface),
+    EXPECT_EQ(Script().WriteScriptHeader(painting_file::kSectionTools |
+                                         painting_file::kSectionColour |
+                                         painting_file::kSectionSurface),
               kResultSuccess);
-
-    const std::string events = scratch.Path("events.tmp");
-    auto* file = new tCFile();
-    auto* reference = new tCFRef(Wide(events));
-    EXPECT_EQ(file->Open(reference, kFileWrite), kResultSuccess);
-    Script().SetRecordingFile(file, reference);
-    Script().SetMode(kScriptRecording);
     std::vector<tCPointF> path;
     for (int i = 0; i <= 60; ++i) {
       const float t = static_cast<float>(i) / 60.0f;
@@ -163,23 +154,10 @@ class ScriptReplayScaleTest : public BackbonePainterTest {
     }
     DragThrough(path, from, to);
     Script().SetMode(kScriptIdle);
-
-    std::u16string data = u"\t\t";
-    features.SeekToStart();
-    for (int64_t i = 0; i < features.GetLength(); ++i) {
-      uint8_t byte = 0;
-      EXPECT_EQ(features.Read(&byte, 1), kResultSuccess);
-      data += static_cast<char16_t>(0x2500 + byte);
-    }
-    std::vector<std::u16string> lines{u"<Version>", u"1.0", u"</Version>",
-                                      u"<Header>", u"Painting Width: 256",
-                                      u"Painting Height: 256", u"</Header>",
-                                      u"<StartupFeatures>", u"Script Startup Features: {",
-                                      data, u"}", u"</StartupFeatures>", u"<Events>"};
-    for (const std::u16string& line : ReadScriptLines(events)) lines.push_back(line);
-    lines.push_back(u"</Events>");
+    // Opening a script resets the manager, which deletes its recording.
     const std::string script = scratch.Path("stroke.txt");
-    WriteScriptFile(script, lines);
+    std::filesystem::copy_file(Script().GetRecordingFile()->GetPath().ToNarrow(), script,
+                               std::filesystem::copy_options::overwrite_existing);
     return script;
   }
 

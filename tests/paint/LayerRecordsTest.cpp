@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/Chunks.h"
@@ -13,6 +14,7 @@
 #include "framework/base/Progress.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
@@ -336,6 +338,38 @@ TEST_F(LayerRecordsTest, GrainIdentityNamesOnlyImagesTheBackboneHolds) {
   CLayer unknown;
   ASSERT_EQ(Read(unknown, file), 0);
   EXPECT_EQ(unknown.GetGrainImage(), nullptr);
+}
+
+// Answers the paper query as the layer stack reads it: the record in the
+// sender's place, the paper's index as the payload.
+class PaperBackbone : public tCCmdTarget {
+ public:
+  PaperBackbone() { SetBackboneTarget(this); }
+  ~PaperBackbone() override { SetBackboneTarget(nullptr); }
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code != 0xFF001006u || set || payload != -1 || !sender) return 0;
+    auto* paper = reinterpret_cast<CCanvasInfo*>(sender);
+    paper->colour = 0xFF112233u;
+    paper->grainScale = 1.5f;
+    paper->grainImage = &grain;
+    return 0;
+  }
+  Grain grain;
+};
+
+TEST_F(LayerRecordsTest, TheFirstLayerCarriesTheCanvasPaper) {
+  PaperBackbone backbone;
+  CLayer layer;
+  tCMemFile file;
+  ASSERT_EQ(layer.Write(&file, 1, 1, nullptr, nullptr), 0);
+  const std::vector<uint8_t> bytes = Chunks::Bytes(file);
+  const auto Find = [&bytes](const std::vector<uint8_t>& what) {
+    return std::search(bytes.begin(), bytes.end(), what.begin(), what.end()) != bytes.end();
+  };
+  // The settings chunk begins with the paper colour.
+  EXPECT_TRUE(Find({0x87, 0x30, 0x00, 0xFF, 48, 0, 0, 0, 0, 0, 0, 0, 0x33, 0x22, 0x11, 0xFF}));
+  // The layer has no grain of its own: the one image is the canvas's.
+  EXPECT_TRUE(Find({0x89, 'P', 'N', 'G'}));
 }
 
 TEST_F(LayerRecordsTest, BottomLayerGrainChunkIsTheCanvasGrainInCurrentFiles) {

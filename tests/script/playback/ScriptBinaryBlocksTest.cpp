@@ -219,13 +219,25 @@ TEST_F(ScriptBinaryBlocksTest, TheGrainGoesWithThePaperAndIsForgotten) {
   CImage8 grain(5, 5);
   const Bytes png = EncodedPng(grain);
   int grainWidth = 0;
-  backbone.answer = [&](uint32_t code, tCCmdTarget*, int64_t payload, int) {
-    if (code == 0xFF001006u) grainWidth = PointerOf<CCanvasInfo>(payload)->grainImage->GetWidth();
+  float grainScale = 0.0f;
+  int64_t paperIndex = -5;
+  // The paper goes in the sender's place, its index as the payload, as the
+  // layer stack reads the message.
+  backbone.answer = [&](uint32_t code, tCCmdTarget* sender, int64_t payload, int) {
+    if (code == 0xFF001006u) {
+      const auto* paper = reinterpret_cast<const CCanvasInfo*>(sender);
+      grainWidth = paper->grainImage->GetWidth();
+      grainScale = paper->grainScale;
+      paperIndex = payload;
+    }
     return 0;
   };
   manager->GetBlockRecords().paper.grainScale = 0.75f;
+  manager->GetBlockRecords().paperIndex = 2;
   EXPECT_EQ(Block(u"Grain Image", {DataLine(png), u"}"}), 0);
   EXPECT_EQ(grainWidth, 5);
+  EXPECT_EQ(grainScale, 0.75f);
+  EXPECT_EQ(paperIndex, 2);
   EXPECT_EQ(manager->GetBlockRecords().paper.grainImage, nullptr);
 }
 

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -271,16 +272,39 @@ class ScriptOpenWhileRecordingTest : public ScriptRecordingTest {
   CTN3UIManager ui;
 };
 
-// An unsaved recording is not deleted unasked: it is offered for saving
-// (the recording pauses for the save first) before the script replaces it.
-TEST_F(ScriptOpenWhileRecordingTest, TheRecordingIsOfferedForSavingBeforeItIsReplaced) {
+// An unsaved recording is not deleted unasked: it is saved where the user
+// chooses (the recording pauses for the save first) before the script
+// replaces it.
+TEST_F(ScriptOpenWhileRecordingTest, TheRecordingIsSavedBeforeItIsReplaced) {
+  ASSERT_EQ(manager->WriteLine(u"<Events>"), kResultSuccess);
   const tCFRef file(Wide(Script("played.tnscript", {u"<Header>", u"</Header>"})));
+  chooser.path = scratch.Path("saved.tnscript");
   backdrop.messages.clear();
   EXPECT_EQ(manager->OpenScriptForPlayback(&file), kResultSuccess);
+  EXPECT_EQ(chooser.requests, std::vector<uint32_t>{CTN3FileLocationManager::kKindScript});
   EXPECT_EQ(backbone.Count(CScriptManager::kMessageRecordingPausing), 1);
   EXPECT_EQ(Announced(), (std::vector<int64_t>{kScriptRecordingPaused, kScriptIdle,
                                                kScriptPlaybackStopped}));
   EXPECT_EQ(manager->GetRecordingFile(), nullptr);
+  EXPECT_EQ(ReadScriptLines(chooser.path), std::vector<std::u16string>{u"<Events>"});
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A save that is cancelled or fails keeps the recording, unsaved, and the
+// script is not opened.
+TEST_F(ScriptOpenWhileRecordingTest, AFailedSaveKeepsTheRecording) {
+  ASSERT_EQ(manager->WriteLine(u"<Events>"), kResultSuccess);
+  const tCFRef file(Wide(Script("played.tnscript", {u"<Header>", u"</Header>"})));
+  for (const int answer : {kResultHandled, kResultBadParameter}) {
+    chooser.answer = answer;
+    EXPECT_EQ(manager->OpenScriptForPlayback(&file), answer);
+    EXPECT_EQ(manager->GetMode(), kScriptRecordingPaused);
+    EXPECT_EQ(manager->IsUnsaved(), 1);
+    ASSERT_NE(manager->GetRecordingFile(), nullptr);
+    EXPECT_EQ(Lines(), std::vector<std::u16string>{u"<Events>"});
+    EXPECT_EQ(manager->Close(), answer);
+    EXPECT_EQ(Lines(), std::vector<std::u16string>{u"<Events>"});
+  }
 }
 
 TEST_F(ScriptOpenWhileRecordingTest, CancellingTheChoiceKeepsTheRecordingGoing) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,30 @@ class ScriptHostDouble : public CScriptHost {
     startupLengths.push_back(stream->GetLength());
     return startupAnswer;
   }
+  int DescribePainting(SScriptPaintingDescription* description) override {
+    description->viewWidth = viewWidth;
+    description->viewHeight = viewHeight;
+    if (!painting) return 0;
+    const int w = description->viewWidth, h = description->viewHeight;
+    *description = *painting;
+    description->viewWidth = w;
+    description->viewHeight = h;
+    return 1;
+  }
+  // Writes startupBytes and notes the mask; answers startupWriteAnswer.
+  int WriteStartupFeatures(tCStream* stream, uint32_t sections) override {
+    startupMasks.push_back(sections);
+    if (startupWriteAnswer) return startupWriteAnswer;
+    return startupBytes.empty()
+               ? 0
+               : stream->Write(startupBytes.data(), static_cast<int>(startupBytes.size()));
+  }
+  std::optional<SScriptPaintingDescription> painting;
+  int viewWidth = 0;
+  int viewHeight = 0;
+  std::vector<unsigned char> startupBytes;
+  std::vector<uint32_t> startupMasks;
+  int startupWriteAnswer = 0;
   int controlsShown = 0;
   int escapeHeld = 0;
   std::vector<float> startupFactors;

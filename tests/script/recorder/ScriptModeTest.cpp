@@ -126,9 +126,11 @@ TEST_F(ScriptModeTableTest, StoppingAnUnsavedRecordingOffersItThroughThePausedMo
   manager->SetUnsaved(1);
   manager->SetMode(kScriptRecording);
   backdrop.messages.clear();
-  EXPECT_EQ(manager->StopRecording(1), kResultSuccess);
-  EXPECT_EQ(Announced(), (std::vector<int64_t>{kScriptRecordingPaused, kScriptIdle}));
+  // Without a chooser the save cannot be made: the recording stays paused.
+  EXPECT_EQ(manager->StopRecording(1), kResultBadParameter);
+  EXPECT_EQ(Announced(), (std::vector<int64_t>{kScriptRecordingPaused}));
   EXPECT_EQ(backbone.Count(CScriptManager::kMessageRecordingPausing), 1);
+  EXPECT_EQ(manager->IsUnsaved(), 1);
 
   // The reset discards the recording with its temporary file.
   EXPECT_TRUE(std::filesystem::exists(path));
