@@ -889,10 +889,13 @@ void RecordingSeeds() {
   if (recorder.WriteScriptHeader(0) != 0) return;
   recorder.RecordCommandId(tCString(u"Flatten"));
   for (const auto& [name, paused] : {std::pair{"recording", 0}, std::pair{"paused", 1}}) {
-    recorder.SetPaused(paused);
+    // Recording from the header on; pausing it for the second.
+    if (paused) recorder.SetPaused(1);
     tCMemFile container;
     if (recorder.EmbedRecording(&container) != 0) continue;
     const Bytes bytes = BytesOf(container);
+    // The container's header (tag and length) comes first.
+    if (bytes.size() <= 12) continue;
     const Bytes payload(bytes.begin() + 12, bytes.end());
     Put("ScriptRecordingChunkFuzz", name, payload, 0);
     Put("ScriptRecordingChunkFuzz", std::string(name) + "-claiming-more", payload, 1);
