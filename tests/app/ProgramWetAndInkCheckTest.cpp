@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,7 +157,10 @@ class ProgramWetAndInkCheck
   // The window as a binary portable pixmap in the build's test results,
   // to be looked at.
   static void SaveWindow(const WindowImage& image, const std::string& name) {
-    const std::string path = std::string(TINTORA_BUILD_FOLDER) + "test-results/" + name + ".ppm";
+    const std::string folder = std::string(TINTORA_BUILD_FOLDER) + "test-results/";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = folder + name + ".ppm";
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr) << path;
     std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
