@@ -14,6 +14,7 @@
 #include "framework/base/WideString.h"
 #include "framework/imaging/PixelARGB.h"
 #include "framework/text/RichTextFontList.h"
+#include "paint/GrainPool.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ToolIds.h"
 #include "paint/undo/UndoManager.h"
@@ -272,6 +273,13 @@ class CDWKBackbone : public tCCmdTarget {
     void UpdateTransformHandles() override { m_owner.m_xform.UpdateHandles(0); }
     uint32_t GetPaintColour() override { return m_owner.paintColour; }
     float GetMetallicValue() override { return m_owner.metallicValue; }
+    const CImage8* FindGrainImage(uint64_t identity) override {
+      return m_owner.m_grainPool.Find(identity);
+    }
+    uint64_t KeepGrainImage(const CImage8& image, uint64_t identity) override {
+      return m_owner.m_grainPool.Keep(image, identity);
+    }
+    void ReleaseGrainImages() override { m_owner.m_grainPool.Clear(); }
 
    private:
     CDWKBackbone& m_owner;
@@ -359,6 +367,9 @@ class CDWKBackbone : public tCCmdTarget {
   CToolBase* m_currentTool = nullptr;
   tCArray<CToolBase*> m_tools{-1};
   CDWKPrintManager m_print;
+  // The grain images the undo records name; before the history, which
+  // lets them go as it ends.
+  CGrainPool m_grainPool;
   CDWKUndoManager m_undo;
   CRichTextFontList m_fonts;
   CUpdateClient m_update;

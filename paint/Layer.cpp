@@ -73,6 +73,8 @@ int CLayer::CopyPaintOf(const CLayer& layer) {
   m_transparencyLock = layer.m_transparencyLock;
   m_secondFlag = layer.m_secondFlag;
   SetGrainImage(layer.m_grainImage);
+  // The same pixels: a record may name them by the same key.
+  m_grainKey = m_grainImage ? layer.m_grainKey : 0;
   if (const int result = m_paintCells.CopyFrom(&layer.m_paintCells)) return result;
   m_dirtyRect = m_paintCells.GetBounds();
   RefreshWholePreview();
@@ -89,6 +91,7 @@ void CLayer::SetGrainImage(const CImage8* image) {
   if (image == m_grainImage) return;
   delete m_grainImage;
   m_grainImage = nullptr;
+  m_grainKey = 0;
   // A copy of an image without pixels would be a blank grain, not none.
   if (!image || !image->HasPixels() || image->GetWidth() <= 0 || image->GetHeight() <= 0) return;
   auto* copy = new (std::nothrow) CImage8(image->GetWidth(), image->GetHeight());
@@ -123,8 +126,10 @@ int CLayer::MoveContentTo(CLayer& target) {
   target.SetGrainScale(m_grainScale);
   if (const int result = m_paintCells.MoveTilesTo(target.GetPaintCellMap())) return result;
   target.SetGrainImage(m_grainImage);
+  target.m_grainKey = target.m_grainImage ? m_grainKey : 0;
   delete m_grainImage;
   m_grainImage = nullptr;
+  m_grainKey = 0;
   target.RefreshPreview(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
   return 0;
 }

@@ -195,6 +195,9 @@ class CLayer : public CLayerBase {
   float m_grainDepth = 0.5f;
   float m_grainScale = 0.5f;
   CImage8* m_grainImage = nullptr;
+  // What the backbone keeps the grain under for undo records; 0 until a
+  // record names it.
+  uint64_t m_grainKey = 0;
   CImage m_preview;
   tCRect m_dirtyRect;
   SLegacyPaper m_legacyPaper;

@@ -7,6 +7,8 @@ CLayerBackbone* gLayerBackbone = nullptr;
 }  // namespace
 
 const CImage8* CLayerBackbone::FindGrainImage(uint64_t) { return nullptr; }
+uint64_t CLayerBackbone::KeepGrainImage(const CImage8&, uint64_t) { return 0; }
+void CLayerBackbone::ReleaseGrainImages() {}
 int CLayerBackbone::HasCanvas() { return 0; }
 CImage16* CLayerBackbone::GetActiveSelectionMask() { return nullptr; }
 SLayerXFormState* CLayerBackbone::GetLiveLayerXForm() { return nullptr; }

@@ -26,9 +26,13 @@ class CLayerBackbone : public tCBaseObject {
   virtual void SetTransformShown(int shown, int present) = 0;
   virtual void EndTransform(tCCmdTarget* target, int present) = 0;
   // The grain image whose identity an undo record of this run carries,
-  // among the images the backbone holds; the identity is only compared,
-  // never followed. Null for one it does not hold.
+  // among the images the backbone keeps; null for one it does not keep.
   virtual const CImage8* FindGrainImage(uint64_t identity);
+  // Keeps the image for undo records to name: the identity it is kept
+  // under (identity itself while that is still kept), 0 when it is not.
+  virtual uint64_t KeepGrainImage(const CImage8& image, uint64_t identity);
+  // The undo history is gone: no record names a kept image any more.
+  virtual void ReleaseGrainImages();
   // 1 while the backbone has a canvas.
   virtual int HasCanvas();
   // The canvas's selection mask while a selection is active, else null.

@@ -160,7 +160,11 @@ int CLayer::WriteRasterCopy(tCStream* stream, int, int firstLayer, tCProgress* p
 int CLayer::WriteRecord(tCStream* stream) {
   if (!stream) return kResultBadParameter;
   if (const int result = WriteSettingsChunk(*this, stream, 0, 0)) return result;
-  const uint64_t identity = reinterpret_cast<uintptr_t>(m_grainImage);
+  // The backbone's key, not the image's address: an address freed and
+  // reused by another grain would name that grain.
+  CLayerBackbone* backbone = GetLayerBackbone();
+  if (m_grainImage && backbone) m_grainKey = backbone->KeepGrainImage(*m_grainImage, m_grainKey);
+  const uint64_t identity = m_grainImage ? m_grainKey : 0;
   if (const int result = WriteChunkUInt64(stream, Tag(kGrainIdentity), identity)) return result;
   return WriteProperties(stream, 1);
 }
@@ -242,7 +246,10 @@ int CLayer::ReadTag(tCChunkWalker& walk, tCProgress* progress) {
       CLayerBackbone* backbone = GetLayerBackbone();
       if (walk.Remaining() < 8 || !backbone) return kResultSuccess;
       walk.ReadValue(&identity);
-      if (const CImage8* grain = backbone->FindGrainImage(identity)) SetGrainImage(grain);
+      if (const CImage8* grain = backbone->FindGrainImage(identity)) {
+        SetGrainImage(grain);
+        if (m_grainImage) m_grainKey = identity;
+      }
       return kResultSuccess;
     }
     case kContentOffset: {

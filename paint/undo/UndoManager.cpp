@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/imaging/Image.h"
+#include "paint/LayerBackbone.h"
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
@@ -72,6 +73,8 @@ void CDWKUndoManager::EndHistory() {
   m_lastKind = -1;
   m_pendingIndex = -2;
   m_pendingSnapshot.Reset();
+  // No record is left to name a grain image kept for it.
+  if (CLayerBackbone* backbone = GetLayerBackbone()) backbone->ReleaseGrainImages();
   Notify();
 }
 

@@ -16,6 +16,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerCreators.h"
+#include "paint/layers/LayerMessages.h"
 #include "tests/app/BackbonePainterTesting.h"
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/undo/StackLook.h"
@@ -238,6 +239,64 @@ TEST_F(StrokeUndoJourneyTest, ThirtyStrokesWithFourToolsAreUndoneAndRedoneOneByO
     ASSERT_TRUE(Composite() == shown[step]) << "redo of stroke " << step;
   }
   EXPECT_EQ(undo.CanRedo(), 0);
+}
+
+// A grain of stripes of the period, dark on light.
+std::unique_ptr<CImage8> StripedGrain(int period) {
+  auto grain = std::make_unique<CImage8>(64, 64);
+  CImNav8 nav(grain.get());
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) nav.GetRow(y)[x] = (x / period) % 2 ? 0x10 : 0xF0;
+  return grain;
+}
+
+std::vector<uint8_t> ImageBytes(const CImage8& image) {
+  CImNav8 nav(const_cast<CImage8*>(&image));
+  std::vector<uint8_t> bytes;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    bytes.insert(bytes.end(), nav.GetRow(y), nav.GetRow(y) + nav.GetWidth());
+  return bytes;
+}
+
+TEST_F(StrokeUndoJourneyTest, APaperChangeUndoneBringsBackTheOldGrain) {
+  NewPainting(200, 150);
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, tool_id::kPencil), 0);
+  auto* layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetLayer(0));
+  const auto setGrain = [&](const CImage8* grain) {
+    CCanvasInfo paper;
+    ASSERT_EQ(QueryPaperSettings(backbone, &paper, 0), 0);
+    paper.grainImage = const_cast<CImage8*>(grain);
+    paper.grainDepth = 1.0f;
+    ASSERT_EQ(SendPaperSettings(backbone, &paper, 0), 0);
+  };
+  // The same stroke each time, its composite taken and the stroke undone.
+  const auto strokeAndUndo = [&] {
+    std::vector<tCPointF> cells;
+    for (float t = 0.0f; t <= 1.0f; t += 0.02f)
+      cells.push_back({20.0f + 150.0f * t, 40.0f + 60.0f * t});
+    DragThrough(cells, 0.6f, 0.9f);
+    std::vector<PixelARGB> shown = Composite();
+    EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+    return shown;
+  };
+  const auto fine = StripedGrain(2);
+  const auto coarse = StripedGrain(9);
+  setGrain(fine.get());
+  const std::vector<PixelARGB> onFine = strokeAndUndo();
+  setGrain(coarse.get());
+  const std::vector<PixelARGB> onCoarse = strokeAndUndo();
+  ASSERT_NE(onCoarse, onFine) << "the grain does not show in the stroke";
+
+  // The fine grain's layer copy is gone; the step brings it back all the
+  // same, and forth again.
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+  ASSERT_NE(layer->GetGrainImage(), nullptr);
+  EXPECT_EQ(ImageBytes(*layer->GetGrainImage()), ImageBytes(*fine));
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageRedo, nullptr, 0), 0);
+  ASSERT_NE(layer->GetGrainImage(), nullptr);
+  EXPECT_EQ(ImageBytes(*layer->GetGrainImage()), ImageBytes(*coarse));
+  ASSERT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageUndo, nullptr, 0), 0);
+  EXPECT_TRUE(strokeAndUndo() == onFine);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "paint/CanvasInfo.h"
+#include "paint/GrainPool.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
@@ -307,7 +308,7 @@ TEST_F(LayerRecordsTest, ChunkPassingItsContainerIsBad) {
   EXPECT_EQ(Read(layer, chunks.file), 17);
 }
 
-// Holds one grain image and answers only for it.
+// Keeps grain images in a pool, as the application's backbone does.
 class GrainBackbone : public CLayerBackbone {
  public:
   GrainBackbone() { SetLayerBackbone(this); }
@@ -315,29 +316,57 @@ class GrainBackbone : public CLayerBackbone {
   tCCmdTarget* GetTransformTarget() override { return nullptr; }
   void SetTransformShown(int, int) override {}
   void EndTransform(tCCmdTarget*, int) override {}
-  const CImage8* FindGrainImage(uint64_t identity) override {
-    return identity == reinterpret_cast<uintptr_t>(held) ? held : nullptr;
+  const CImage8* FindGrainImage(uint64_t identity) override { return pool.Find(identity); }
+  uint64_t KeepGrainImage(const CImage8& image, uint64_t identity) override {
+    return pool.Keep(image, identity);
   }
-  const CImage8* held = nullptr;
+  void ReleaseGrainImages() override { pool.Clear(); }
+  CGrainPool pool;
 };
 
-TEST_F(LayerRecordsTest, GrainIdentityNamesOnlyImagesTheBackboneHolds) {
+TEST_F(LayerRecordsTest, GrainIdentityNamesOnlyImagesTheBackboneKeeps) {
   GrainBackbone backbone;
-  CLayer source;
-  Grain grain;
-  source.SetGrainImage(&grain);
-  backbone.held = source.GetGrainImage();
   tCMemFile file;
-  ASSERT_EQ(source.WriteRecord(&file), 0);
+  {
+    CLayer source;
+    Grain grain;
+    source.SetGrainImage(&grain);
+    ASSERT_EQ(source.WriteRecord(&file), 0);
+  }
+  // The writer and its grain are gone; the kept copy answers.
   CLayer known;
   ASSERT_EQ(Read(known, file), 0);
   ASSERT_NE(known.GetGrainImage(), nullptr);
   EXPECT_EQ(known.GetGrainImage()->GetWidth(), 4);
 
-  backbone.held = nullptr;
+  backbone.ReleaseGrainImages();
   CLayer unknown;
   ASSERT_EQ(Read(unknown, file), 0);
   EXPECT_EQ(unknown.GetGrainImage(), nullptr);
+}
+
+TEST_F(LayerRecordsTest, AGrainChangeGivesTheRecordANewIdentity) {
+  GrainBackbone backbone;
+  CLayer layer;
+  Grain first;
+  layer.SetGrainImage(&first);
+  tCMemFile before;
+  ASSERT_EQ(layer.WriteRecord(&before), 0);
+  tCMemFile again;
+  ASSERT_EQ(layer.WriteRecord(&again), 0);
+  CImage8 second(6, 2);
+  second.Clear();
+  layer.SetGrainImage(&second);
+  tCMemFile after;
+  ASSERT_EQ(layer.WriteRecord(&after), 0);
+
+  CLayer reader;
+  ASSERT_EQ(Read(reader, before), 0);
+  EXPECT_EQ(reader.GetGrainImage()->GetWidth(), 4);
+  ASSERT_EQ(Read(reader, after), 0);
+  EXPECT_EQ(reader.GetGrainImage()->GetWidth(), 6);
+  ASSERT_EQ(Read(reader, again), 0);
+  EXPECT_EQ(reader.GetGrainImage()->GetWidth(), 4);
 }
 
 // Answers the paper query as the layer stack reads it: the record in the
