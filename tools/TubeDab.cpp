@@ -13,6 +13,7 @@
 #include "tools/NibCapShape.h"
 #include "tools/TubeNew.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibProfileRead.h"
 
@@ -94,25 +95,40 @@ int CTubeNew::Wrinkle(int paint, float along, float across, float nibWidth, floa
   return std::max(0, paint + Round(tau));
 }
 
+CTubeNew::STubePiece CTubeNew::PieceOf() {
+  STubePiece piece;
+  GetPaintColour(&piece.paintColour);
+  piece.metallic = static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+  piece.paint = GetPaintAmount();
+  return piece;
+}
+
 int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                          int coverage) {
+  PaintCell(PieceOf(), cell, grain, alongAcross, nibWidth, coverage);
+  return 0;
+}
+
+void CTubeNew::ComputeDabRun(const SDabRun& run) {
+  const STubePiece piece = PieceOf();
+  for (int i = 0; i < run.count; ++i) {
+    PaintCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
+              run.coverage[i]);
+  }
+}
+
+void CTubeNew::PaintCell(const STubePiece& piece, CPaintCell* cell, int grain,
+                         const float alongAcross[2], float nibWidth, int coverage) {
   const float along = alongAcross[0], across = alongAcross[1];
   // The flip mirrors the cross-section; the noise and the caps keep the
   // unflipped place.
   const float position = nibReversed ? 1.0f - across : across;
   float amount = 0.0f, crossSection = 0.0f;
   ReadNibProfile(&amount, &crossSection, position, nibWidth);
-  const float narrowed = std::min(nibWidth, 75.0f);
-  const float crest =
-      BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
-
-  PixelARGB paintColour = 0;
-  GetPaintColour(&paintColour);
-  const uint32_t metallic =
-      static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+  const PixelARGB paintColour = piece.paintColour;
   const float pressure =
       OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * along;
-  int paint = GetPaintAmount();
+  int paint = piece.paint;
 
   // Press into the old paint first.
   const float press =
@@ -141,7 +157,11 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   // Wet paint loses some of itself and moves toward the new level; dry
   // paint is built up on. The new depth stays within 16 bits, however deep
   // the wet paint was.
-  if (segmentKind != kSegmentDot) {
+  if (segmentKind != kSegmentDot && wetDepth != 0) {
+    // Wet paint under the crest of the ribbon loses the most.
+    const float narrowed = std::min(nibWidth, 75.0f);
+    const float crest =
+        BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
     depth -= static_cast<int>(
         std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) * crest / 255.0f));
   }
@@ -164,7 +184,6 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   if (k > 0) {
     cell->BlendColourGamma(
         (static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu), kTubeShine,
-        metallic, &g_paintGammaTable);
+        piece.metallic, &g_paintGammaTable);
   }
-  return 0;
 }

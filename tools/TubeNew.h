@@ -22,6 +22,8 @@ class CTubeNew : public CToolBase {
   float GetDabSpacing(float nibSize) override { return nibSize / 8.0f + 1.6f; }
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  // The cells of a run share the piece's paint colour and amount.
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   // The raised cosine across the nib, 0 at both ends and 1 in the middle.
@@ -30,6 +32,15 @@ class CTubeNew : public CToolBase {
   int GetPaintAmount() const;
 
  private:
+  // What every cell of a piece lays alike.
+  struct STubePiece {
+    PixelARGB paintColour = 0;
+    uint32_t metallic = 0;
+    int paint = 0;  // the depth a ribbon lays before its wrinkles
+  };
+  STubePiece PieceOf();
+  void PaintCell(const STubePiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+                 float nibWidth, int coverage);
   // The press into the old paint, 0..1 of its depth, for a piece that is
   // not a body piece; it may change the amount and the paint to lay.
   float CapPress(float along, float across, float nibWidth, float pressure, float* amount,
