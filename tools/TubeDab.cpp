@@ -81,17 +81,19 @@ float CTubeNew::CapPress(float along, float across, float nibWidth, float pressu
 int CTubeNew::Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const {
   const float L = along * midStep + strokeLength;
   const float z = std::min(size, 1.0f);
-  const float f =
-      static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
-  const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
-  const float h =
-      (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
-      Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
   const int ripple =
       ValueNoise2D(&random, Round(300.0f * L), Round(nibWidth * (across - 0.5f) * 20000.0f));
   float tau = 512.0f * BiasCurve(static_cast<float>(ripple) / 65535.0f, 0.8f);
   // Pressing harder squeezes the wrinkles up.
-  if (pressure > 0.5f) tau += static_cast<float>(paint) * h / 4.0f * (pressure - 0.5f);
+  if (pressure > 0.5f) {
+    const float f =
+        static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
+    const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
+    const float h =
+        (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
+        Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
+    tau += static_cast<float>(paint) * h / 4.0f * (pressure - 0.5f);
+  }
   return std::max(0, paint + Round(tau));
 }
 
