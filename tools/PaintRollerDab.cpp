@@ -83,22 +83,28 @@ int CPaintRoller::ComputeDab(CPaintCell* cell, int grain, const float alongAcros
       Round(static_cast<float>(nib.depth) * (1.0f - 0.5f * T) * std::max(0.0f, 1.0f - pressure));
   const int target = std::clamp(((nd * s) >> 8) + lowGrain - base, 0, 0xFFFF);
 
-  // Pressing flattens the paint, and the grain's valleys with it.
-  const float k = pressure * pressure * amount * static_cast<float>(coverage) / 240.0f + 1.0f;
-  const int pressed = std::max(
-      0, Round(static_cast<float>(d + 2 * (highGrain - g)) * static_cast<float>(s) * k / 255.0f));
-  const int lost = std::min(d, pressed);
-  int depth = d - lost;
-  if (depth == 0) {
-    // What the press has left over scrapes the cell's colour away.
-    const auto rest = static_cast<uint32_t>(pressed - lost);
-    const uint32_t alpha = cell->colour >> 24;
-    cell->colour = ((alpha - std::min(alpha, rest)) << 24) | (cell->colour & 0xFFFFFFu);
-    const uint32_t shine = cell->GetShine();
-    cell->SetShine(shine - std::min(shine, 2u * rest));
+  // Pressing flattens the paint, and the grain's valleys with it. Bare
+  // paper has nothing to flatten or scrape: only its wetness goes.
+  int depth = d;
+  if (d == 0 && (cell->colour >> 24) == 0 && cell->GetShine() == 0 && cell->metallic == 0) {
     cell->SetWet(0);
-    cell->metallic =
-        static_cast<uint8_t>(cell->metallic - std::min<uint32_t>(cell->metallic, rest));
+  } else {
+    const float k = pressure * pressure * amount * static_cast<float>(coverage) / 240.0f + 1.0f;
+    const int pressed = std::max(
+        0, Round(static_cast<float>(d + 2 * (highGrain - g)) * static_cast<float>(s) * k / 255.0f));
+    const int lost = std::min(d, pressed);
+    depth = d - lost;
+    if (depth == 0) {
+      // What the press has left over scrapes the cell's colour away.
+      const auto rest = static_cast<uint32_t>(pressed - lost);
+      const uint32_t alpha = cell->colour >> 24;
+      cell->colour = ((alpha - std::min(alpha, rest)) << 24) | (cell->colour & 0xFFFFFFu);
+      const uint32_t shine = cell->GetShine();
+      cell->SetShine(shine - std::min(shine, 2u * rest));
+      cell->SetWet(0);
+      cell->metallic =
+          static_cast<uint8_t>(cell->metallic - std::min<uint32_t>(cell->metallic, rest));
+    }
   }
   const int lay = std::clamp(Round(amount * static_cast<float>(coverage)), 0, 256);
   depth = std::min(

@@ -13,6 +13,7 @@
 #include "tools/NibCapShape.h"
 #include "tools/TubeNew.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/GrainSample.h"
 #include "tools/base/NibProfileRead.h"
 
@@ -77,57 +78,102 @@ float CTubeNew::CapPress(float along, float across, float nibWidth, float pressu
   return BiasCurve(*amount, 0.8f);
 }
 
-int CTubeNew::Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const {
+CTubeNew::SWrinkle CTubeNew::WrinkleOf(float along, float across, float nibWidth,
+                                       float pressure) const {
   const float L = along * midStep + strokeLength;
   const float z = std::min(size, 1.0f);
-  const float f =
-      static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
-  const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
-  const float h =
-      (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
-      Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
   const int ripple =
       ValueNoise2D(&random, Round(300.0f * L), Round(nibWidth * (across - 0.5f) * 20000.0f));
-  float tau = 512.0f * BiasCurve(static_cast<float>(ripple) / 65535.0f, 0.8f);
+  SWrinkle wrinkle;
+  wrinkle.lift = 512.0f * BiasCurve(static_cast<float>(ripple) / 65535.0f, 0.8f);
+  if (pressure > 0.5f) {
+    const float f =
+        static_cast<float>(ValueNoise1D(&random, Round((5000.0f - 3500.0f * z) * L))) / 300000.0f;
+    const float P = (TableSineCosine((across - 0.5f) * 1.4f).cosine + f) * nibWidth + L;
+    wrinkle.squeeze =
+        (static_cast<float>(ValueNoise1D(&random, Round(8000.0f * P - 3000.0f * z))) / 65536.0f) *
+        Smoothstep(std::fabs(std::sin(P / (3.5f * z + 0.5f))));
+  }
+  return wrinkle;
+}
+
+int CTubeNew::Wrinkled(int paint, const SWrinkle& wrinkle, float pressure) {
+  float tau = wrinkle.lift;
   // Pressing harder squeezes the wrinkles up.
-  if (pressure > 0.5f) tau += static_cast<float>(paint) * h / 4.0f * (pressure - 0.5f);
+  if (pressure > 0.5f)
+    tau += static_cast<float>(paint) * wrinkle.squeeze / 4.0f * (pressure - 0.5f);
   return std::max(0, paint + Round(tau));
+}
+
+float CTubeNew::PressureAt(float along) const {
+  return OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * along;
+}
+
+CTubeNew::STubePiece CTubeNew::PieceOf() {
+  STubePiece piece;
+  GetPaintColour(&piece.paintColour);
+  piece.metallic = static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+  piece.paint = GetPaintAmount();
+  return piece;
 }
 
 int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                          int coverage) {
+  SWrinkle wrinkle;
+  if (segmentKind != kSegmentDot) {
+    wrinkle = WrinkleOf(alongAcross[0], alongAcross[1], nibWidth, PressureAt(alongAcross[0]));
+  }
+  PaintCell(PieceOf(), wrinkle, cell, grain, alongAcross, nibWidth, coverage);
+  return 0;
+}
+
+void CTubeNew::ComputeDabRun(const SDabRun& run) {
+  const STubePiece piece = PieceOf();
+  // The wrinkles of the whole run first: the cells' noise does not wait on
+  // one another, so the processor overlaps them.
+  SWrinkle wrinkles[SDabRun::kCapacity];
+  if (segmentKind != kSegmentDot) {
+    for (int i = 0; i < run.count; ++i) {
+      const float* at = run.alongAcross[i];
+      wrinkles[i] = WrinkleOf(at[0], at[1], run.widths[i], PressureAt(at[0]));
+    }
+  }
+  for (int i = 0; i < run.count; ++i) {
+    PaintCell(piece, wrinkles[i], run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
+              run.coverage[i]);
+  }
+}
+
+void CTubeNew::PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPaintCell* cell,
+                         int grain, const float alongAcross[2], float nibWidth, int coverage) {
   const float along = alongAcross[0], across = alongAcross[1];
   // The flip mirrors the cross-section; the noise and the caps keep the
   // unflipped place.
   const float position = nibReversed ? 1.0f - across : across;
   float amount = 0.0f, crossSection = 0.0f;
   ReadNibProfile(&amount, &crossSection, position, nibWidth);
-  const float narrowed = std::min(nibWidth, 75.0f);
-  const float crest =
-      BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
+  const PixelARGB paintColour = piece.paintColour;
+  const float pressure = PressureAt(along);
+  int paint = piece.paint;
 
-  PixelARGB paintColour = 0;
-  GetPaintColour(&paintColour);
-  const uint32_t metallic =
-      static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
-  const float pressure =
-      OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * along;
-  int paint = GetPaintAmount();
-
-  // Press into the old paint first.
-  const float press =
-      segmentKind == kSegmentBody
-          ? std::min(1.0f, static_cast<float>(coverage) * BiasCurve(crossSection, 0.45f) / 285.0f)
-          : std::min(1.0f, static_cast<float>(coverage) *
-                               CapPress(along, across, nibWidth, pressure, &amount, &paint) /
-                               255.0f);
+  // Press into the old paint first. A cap shapes the amount and the paint
+  // as it presses; a body piece's press is wanted only where paint is.
   int depth = cell->depth;
-  depth -= Round(static_cast<float>(depth) * press);
+  if (segmentKind != kSegmentBody) {
+    const float press =
+        std::min(1.0f, static_cast<float>(coverage) *
+                           CapPress(along, across, nibWidth, pressure, &amount, &paint) / 255.0f);
+    depth -= Round(static_cast<float>(depth) * press);
+  } else if (depth != 0) {
+    const float press =
+        std::min(1.0f, static_cast<float>(coverage) * BiasCurve(crossSection, 0.45f) / 285.0f);
+    depth -= Round(static_cast<float>(depth) * press);
+  }
 
   int k =
       Round(amount * static_cast<float>((paintColour >> 24) * static_cast<uint32_t>(coverage))) >>
       8;
-  if (segmentKind != kSegmentDot) paint = Wrinkle(paint, along, across, nibWidth, pressure);
+  if (segmentKind != kSegmentDot) paint = Wrinkled(paint, wrinkle, pressure);
 
   // The grain under the pixel, kept within the range found between the
   // previous and the current step; dry paint raises it by half its depth.
@@ -141,7 +187,11 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   // Wet paint loses some of itself and moves toward the new level; dry
   // paint is built up on. The new depth stays within 16 bits, however deep
   // the wet paint was.
-  if (segmentKind != kSegmentDot) {
+  if (segmentKind != kSegmentDot && wetDepth != 0) {
+    // Wet paint under the crest of the ribbon loses the most.
+    const float narrowed = std::min(nibWidth, 75.0f);
+    const float crest =
+        BiasCurve(SampleProfile(tubeTable, position, nibWidth), 0.045f * narrowed / 75.0f + 0.95f);
     depth -= static_cast<int>(
         std::floor(static_cast<float>(wetDepth) * static_cast<float>(k) * crest / 255.0f));
   }
@@ -164,7 +214,6 @@ int CTubeNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2]
   if (k > 0) {
     cell->BlendColourGamma(
         (static_cast<uint32_t>(std::min(k, 255)) << 24) | (paintColour & 0xFFFFFFu), kTubeShine,
-        metallic, &g_paintGammaTable);
+        piece.metallic, &g_paintGammaTable);
   }
-  return 0;
 }

@@ -22,6 +22,8 @@ class CTubeNew : public CToolBase {
   float GetDabSpacing(float nibSize) override { return nibSize / 8.0f + 1.6f; }
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  // The cells of a run share the piece's paint colour and amount.
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   // The raised cosine across the nib, 0 at both ends and 1 in the middle.
@@ -30,12 +32,30 @@ class CTubeNew : public CToolBase {
   int GetPaintAmount() const;
 
  private:
+  // What every cell of a piece lays alike.
+  struct STubePiece {
+    PixelARGB paintColour = 0;
+    uint32_t metallic = 0;
+    int paint = 0;  // the depth a ribbon lays before its wrinkles
+  };
+  STubePiece PieceOf();
+  // The ribbon's wrinkles along the stroke at one cell, before the paint
+  // they raise is known: the ripple's lift and, where the pen presses past
+  // half, the squeeze that scales with the paint.
+  struct SWrinkle {
+    float lift = 0.0f;
+    float squeeze = 0.0f;
+  };
+  SWrinkle WrinkleOf(float along, float across, float nibWidth, float pressure) const;
+  // The paint to lay there.
+  static int Wrinkled(int paint, const SWrinkle& wrinkle, float pressure);
+  float PressureAt(float along) const;
+  void PaintCell(const STubePiece& piece, const SWrinkle& wrinkle, CPaintCell* cell, int grain,
+                 const float alongAcross[2], float nibWidth, int coverage);
   // The press into the old paint, 0..1 of its depth, for a piece that is
   // not a body piece; it may change the amount and the paint to lay.
   float CapPress(float along, float across, float nibWidth, float pressure, float* amount,
                  int* paint) const;
-  // The ribbon's wrinkles along the stroke: the paint to lay there.
-  int Wrinkle(int paint, float along, float across, float nibWidth, float pressure) const;
 
   float tubeTable[SStrokeInputState::kPaintSamples] = {};
 };

@@ -29,7 +29,11 @@ const SSineCosine* GetSineTable() {
 
 SSineCosine TableSineCosine(float angle) {
   const SSineCosine* table = GetSineTable();
-  float a = std::isfinite(angle) ? std::fmod(angle, kFullTurn) : 0.0f;
+  // Within a turn the remainder is the angle itself: the library call is
+  // spared for the angles most callers give.
+  float a = std::fabs(angle) < kFullTurn ? angle
+            : std::isfinite(angle)       ? std::fmod(angle, kFullTurn)
+                                         : 0.0f;
   if (a < 0.0f) a += kFullTurn;
   if (a < 0.0f) a += kFullTurn;
   // a x 7999 / 2 pi, written as the table's own constants.
