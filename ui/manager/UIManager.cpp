@@ -232,6 +232,7 @@ int CTN3UIManager::AddOpenPane(CTN3Pane* pane) {
 void CTN3UIManager::ReleasePane(CTN3Pane* pane) {
   if (std::erase(m_openPanes, pane)) m_closedPanes.push_back(pane);
   std::erase(m_hiddenPanes, pane);
+  m_panelStates.ForgetPane(pane);
   std::erase_if(m_hideRecords, [pane](const auto& record) { return record->pane == pane; });
 }
 

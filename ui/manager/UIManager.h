@@ -186,7 +186,8 @@ class CTN3UIManager : public tCCmdTarget {
   virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
   // Appends a pane the interface made; 6 for null.
   int AddOpenPane(CTN3Pane* pane);
-  // The pane leaves the open panes for the closed ones, deleted later.
+  // The pane leaves the open panes for the closed ones, deleted later, and
+  // every list that would show it again.
   void ReleasePane(CTN3Pane* pane);
   // Deletes the closed panes; nothing while a modal loop runs, whose
   // callers may still hold them.
@@ -286,6 +287,10 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
+  // Null outside 0 to GetOpenPaneCount() - 1.
+  CTN3Pane* GetOpenPaneAt(int index) const {
+    return index >= 0 && index < GetOpenPaneCount() ? m_openPanes[index] : nullptr;
+  }
   int GetHideRecordCount() const { return static_cast<int>(m_hideRecords.size()); }
   int GetReceiverCount() const { return static_cast<int>(m_receivers.size()); }
 
@@ -314,7 +319,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCBaseObject> m_auxiliary;
   std::vector<CTN3Pane*> m_openPanes;
   std::vector<CTN3Pane*> m_closedPanes;
-  CTN3PanelStateManager m_panelStates;
+  CTN3PanelStateManager m_panelStates{this};
   int m_transitionsOn = 1;
   int m_sizeUnit = 0;
   uint32_t m_lastUpdatePrompt = 0;
