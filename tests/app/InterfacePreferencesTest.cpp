@@ -186,6 +186,31 @@ TEST_F(InterfacePreferencesTest, WhatTheUserChangedComesBackAtTheNextStart) {
   EXPECT_EQ(RecentPaintings(), recent) << "in the order they had";
 }
 
+TEST_F(InterfacePreferencesTest, PanelStatesAndThePanelScaleComeBackThroughTheMainFileOnly) {
+  constexpr int32_t kMenuBar = static_cast<int32_t>(0xFF003E8Bu);
+  CTN3PanelStateManager& states = ui->GetPanelStateManager();
+  ASSERT_EQ(states.GetStateCount(), 16) << "the start states without a file";
+  ASSERT_EQ(states.SetGlobalPanelScale(1.25f), 0);
+  CTN3PanelState* menu = states.FindState(kMenuBar, 0);
+  ASSERT_NE(menu, nullptr);
+  menu->x = 33;
+  menu->unplaced = 0;
+  ASSERT_EQ(ui->SaveLayout(4), 0);
+  const std::vector<uint32_t> layout = Tags(Folder() + "Tintora004.prs");
+  ASSERT_FALSE(layout.empty());
+  EXPECT_FALSE(Holds(layout, static_cast<uint32_t>(CTN3PanelStateManager::kStatesTag)));
+  EXPECT_FALSE(Holds(layout, static_cast<uint32_t>(CTN3PanelStateManager::kPanelScaleTag)));
+  ASSERT_EQ(SaveMain(), 0);
+
+  Restart();
+  CTN3PanelStateManager& loaded = ui->GetPanelStateManager();
+  EXPECT_EQ(loaded.GetStateCount(), 16);
+  EXPECT_FLOAT_EQ(loaded.GetPanelScale(), 1.25f);
+  ASSERT_NE(loaded.FindState(kMenuBar, 0), nullptr);
+  EXPECT_EQ(loaded.FindState(kMenuBar, 0)->x, 33);
+  EXPECT_EQ(loaded.FindState(kMenuBar, 0)->unplaced, 0);
+}
+
 TEST_F(InterfacePreferencesTest, TheFlaggedSaveWritesTheManagersChunksFirstAndOncePerQuit) {
   keeper = std::make_unique<SettingsKeeper>();
   ASSERT_EQ(SaveMain(), 0);
