@@ -24,6 +24,8 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/base/StringFileWriter.h"
+#include "framework/base/StringTable.h"
 #include "paint/ToolIds.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "settings/PersistencyManager.h"
@@ -57,7 +59,26 @@ class InterfacePreferencesTest : public ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
+    WriteInterfaceFiles();
     Start();
+  }
+  // The names of the interface's string and resource files, and the two
+  // files themselves, which the interface opens at its start.
+  void WriteInterfaceFiles() {
+    const std::string names = scratch.WriteFile("program/Resources/Languages/Names.tsf");
+    tCString widePath;
+    widePath.AssignNarrow(names.c_str());
+    const tCFRef reference(widePath);
+    tCFile file;
+    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
+    tCStringFileWriter writer(&file);
+    ASSERT_EQ(writer.WriteEntry(207, u"", u"Strings.tsf"), 0);
+    ASSERT_EQ(writer.WriteEntry(208, u"", u"Interface.trf"), 0);
+    ASSERT_EQ(file.Close(), 0);
+    scratch.WriteFile("program/Resources/Languages/EN/Strings.tsf");
+    scratch.WriteFile("program/Resources/Interface.trf");
+    ASSERT_EQ(app.GetResources().GetStringTable().LoadFromFile(u"Resources:Languages:Names.tsf", 1),
+              0);
   }
   // The process-wide values the runs set go back for the tests after.
   void TearDown() override {
@@ -72,6 +93,7 @@ class InterfacePreferencesTest : public ScratchFolderTest {
   // application makes them.
   void Start() {
     ui = std::make_unique<CTN3UIManager>();
+    ui->SetLanguageFolder(u"Resources:Languages:EN");
     SetUIManager(ui.get());
     backbone = std::make_unique<CDWKBackbone>();
     ASSERT_EQ(backbone->Init(), 0);

@@ -25,11 +25,11 @@ struct SStatePane {
 
 // The remembered panes, in the order their start states are made.
 constexpr SStatePane kStatePanes[] = {
-    {0xFF003E84u, 112160, true}, {0xFF003E85u, 122300, true}, {0xFF003E86u, 112151, true},
-    {0xFF003E87u, 109200, true}, {0xFF003E8Bu, 109100, true}, {0xFF003E8Eu, 118601, true},
-    {0xFF003E8Fu, 124200, true}, {0xFF003E91u, 124400, true}, {0xFF003E92u, 113001, true},
-    {0xFF003E93u, 119001, true}, {0xFF003E94u, 124000, true}, {0xFF003E95u, 124100, true},
-    {0xFF003E96u, 124300, true}, {0xFF003E98u, 124600, true}, {0xFF003E9Au, 128000, true},
+    {0xFF003E84u, 112160, true},  {0xFF003E85u, 122300, true},  {0xFF003E86u, 112151, true},
+    {0xFF003E87u, 109200, true},  {0xFF003E8Bu, 109100, true},  {0xFF003E8Eu, 118601, true},
+    {0xFF003E8Fu, 124200, true},  {0xFF003E91u, 124400, true},  {0xFF003E92u, 113001, true},
+    {0xFF003E93u, 119001, true},  {0xFF003E94u, 124000, true},  {0xFF003E95u, 124100, true},
+    {0xFF003E96u, 124300, true},  {0xFF003E98u, 124600, true},  {0xFF003E9Au, 128000, true},
     {0xFF003E9Bu, 128800, false}, {0xFF003E9Cu, 129700, false}, {0xFF003E9Du, 129850, false},
     {0xFF003E9Eu, 140250, true},
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "framework/base/ResourceDirectory.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
@@ -64,7 +65,7 @@ int CTN3UIManager::StartInterface() {
     m_persistency->Init();
   }
   LoadPreferences(CTN3PersistencyManager::kSettingsFileName);
-  return 0;
+  return LoadInterfaceResources();
 }
 
 int CTN3UIManager::ShutDown() {

@@ -40,8 +40,8 @@ TEST(PanelStateManagerTest, WithoutSettingsTheStartStatesAreMadeOnTheirDefaults)
   ASSERT_EQ(states.GetStateCount(), 16);
   for (int i = 0; i < states.GetStateCount(); ++i) {
     const CTN3PanelState& state = *states.GetStateAt(i);
-    const bool shown = state.tag == kColourPickerPod || state.tag == kToolPickerPod ||
-                       state.tag == kMenuBar;
+    const bool shown =
+        state.tag == kColourPickerPod || state.tag == kToolPickerPod || state.tag == kMenuBar;
     EXPECT_NE(CTN3PanelStateManager::PaneIdFromStateTag(state.tag), -1) << state.tag;
     EXPECT_EQ(state.shown, shown ? 1 : 0) << state.tag;
     EXPECT_EQ(state.relative, shown ? 1 : 0) << state.tag;
@@ -104,8 +104,11 @@ TEST(PanelStateManagerTest, SettersAndLoadedValuesKeepToTheirRanges) {
     float scale;
     float rotation;
   };
-  const Case cases[] = {{5.0f, 2.0f, 1.0f}, {0.1f, 0.25f, 0.1f}, {-1.0f, 0.25f, 0.0f},
-                        {3.0f, 2.0f, 1.0f}, {0.5f, 0.5f, 0.5f}};
+  const Case cases[] = {{5.0f, 2.0f, 1.0f},
+                        {0.1f, 0.25f, 0.1f},
+                        {-1.0f, 0.25f, 0.0f},
+                        {3.0f, 2.0f, 1.0f},
+                        {0.5f, 0.5f, 0.5f}};
   for (const Case& c : cases) {
     CTN3PanelStateManager set;
     set.LoadStates(nullptr);
