@@ -186,7 +186,7 @@ TEST_F(DWKAppTest, TheFailureBoxTakesItsTitleFromTheStringFilesAndShowsNothingWi
 }
 
 TEST_F(DWKAppTest, AMainWindowThatCannotBeMadeEndsTheStartWithItsBox) {
-  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+  WriteImmutableStrings();
   WriteStrings("version.tsf", {{5, u"3.0"}, {1010001, u"Window failure"}});
   LinkResourceFile();
   QuittingApp app;
@@ -230,7 +230,7 @@ TEST_F(DWKAppTest, TheInterfaceFontComesFromTheLanguageFolderOrTheResources) {
 }
 
 TEST_F(DWKAppTest, WithoutTheMainWindowsWidgetsTheStartEndsWithItsBox) {
-  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+  WriteImmutableStrings();
   WriteStrings("version.tsf", {{5, u"3.0"},
                                {1010016, u"Resource failure"},
                                {1010017, u"Resource failure"},

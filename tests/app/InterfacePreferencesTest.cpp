@@ -24,6 +24,8 @@
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/base/StringFileWriter.h"
+#include "framework/base/StringTable.h"
 #include "paint/ToolIds.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "settings/PersistencyManager.h"
@@ -57,7 +59,26 @@ class InterfacePreferencesTest : public ScratchFolderTest {
  protected:
   void SetUp() override {
     ScratchFolderTest::SetUp();
+    WriteInterfaceFiles();
     Start();
+  }
+  // The names of the interface's string and resource files, and the two
+  // files themselves, which the interface opens at its start.
+  void WriteInterfaceFiles() {
+    const std::string names = scratch.WriteFile("program/Resources/Languages/Names.tsf");
+    tCString widePath;
+    widePath.AssignNarrow(names.c_str());
+    const tCFRef reference(widePath);
+    tCFile file;
+    ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
+    tCStringFileWriter writer(&file);
+    ASSERT_EQ(writer.WriteEntry(207, u"", u"Strings.tsf"), 0);
+    ASSERT_EQ(writer.WriteEntry(208, u"", u"Interface.trf"), 0);
+    ASSERT_EQ(file.Close(), 0);
+    scratch.WriteFile("program/Resources/Languages/EN/Strings.tsf");
+    scratch.WriteFile("program/Resources/Interface.trf");
+    ASSERT_EQ(app.GetResources().GetStringTable().LoadFromFile(u"Resources:Languages:Names.tsf", 1),
+              0);
   }
   // The process-wide values the runs set go back for the tests after.
   void TearDown() override {
@@ -72,6 +93,7 @@ class InterfacePreferencesTest : public ScratchFolderTest {
   // application makes them.
   void Start() {
     ui = std::make_unique<CTN3UIManager>();
+    ui->SetLanguageFolder(u"Resources:Languages:EN");
     SetUIManager(ui.get());
     backbone = std::make_unique<CDWKBackbone>();
     ASSERT_EQ(backbone->Init(), 0);
@@ -184,6 +206,31 @@ TEST_F(InterfacePreferencesTest, WhatTheUserChangedComesBackAtTheNextStart) {
   EXPECT_EQ(backbone->paintColour, 0xFF102030u) << "the colour comes back opaque";
   EXPECT_EQ(Query<int32_t>(CDWKBackbone::kMessageRecentLimit), 30);
   EXPECT_EQ(RecentPaintings(), recent) << "in the order they had";
+}
+
+TEST_F(InterfacePreferencesTest, PanelStatesAndThePanelScaleComeBackThroughTheMainFileOnly) {
+  constexpr int32_t kMenuBar = static_cast<int32_t>(0xFF003E8Bu);
+  CTN3PanelStateManager& states = ui->GetPanelStateManager();
+  ASSERT_EQ(states.GetStateCount(), 16) << "the start states without a file";
+  ASSERT_EQ(states.SetGlobalPanelScale(1.25f), 0);
+  CTN3PanelState* menu = states.FindState(kMenuBar, 0);
+  ASSERT_NE(menu, nullptr);
+  menu->x = 33;
+  menu->unplaced = 0;
+  ASSERT_EQ(ui->SaveLayout(4), 0);
+  const std::vector<uint32_t> layout = Tags(Folder() + "Tintora004.prs");
+  ASSERT_FALSE(layout.empty());
+  EXPECT_FALSE(Holds(layout, static_cast<uint32_t>(CTN3PanelStateManager::kStatesTag)));
+  EXPECT_FALSE(Holds(layout, static_cast<uint32_t>(CTN3PanelStateManager::kPanelScaleTag)));
+  ASSERT_EQ(SaveMain(), 0);
+
+  Restart();
+  CTN3PanelStateManager& loaded = ui->GetPanelStateManager();
+  EXPECT_EQ(loaded.GetStateCount(), 16);
+  EXPECT_FLOAT_EQ(loaded.GetPanelScale(), 1.25f);
+  ASSERT_NE(loaded.FindState(kMenuBar, 0), nullptr);
+  EXPECT_EQ(loaded.FindState(kMenuBar, 0)->x, 33);
+  EXPECT_EQ(loaded.FindState(kMenuBar, 0)->unplaced, 0);
 }
 
 TEST_F(InterfacePreferencesTest, TheFlaggedSaveWritesTheManagersChunksFirstAndOncePerQuit) {

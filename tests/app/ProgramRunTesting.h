@@ -31,12 +31,18 @@ class ProgramRunTest : public ScratchFolderTest {
     for (const auto& [id, text] : entries) ASSERT_EQ(writer.WriteEntry(id, u"", text), 0);
     ASSERT_EQ(file.Close(), 0);
   }
-  // The least the program needs to start: its string files and the
-  // built resource file with the main window's widgets.
+  // The least the program needs to start: its string files, the
+  // interface's string file and the built resource file with the main
+  // window's widgets, which the interface takes as its resource file too.
   void WriteProgramStrings() {
-    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}});
+    WriteImmutableStrings();
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();
+  }
+  void WriteImmutableStrings() {
+    WriteStrings("Languages/ImmutableStrings.tsf",
+                 {{201, u"Languages"}, {207, u"Strings.tsf"}, {208, u"system.trf"}});
+    WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.
   void LinkResourceFile() {

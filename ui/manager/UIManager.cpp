@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "framework/base/ResourceDirectory.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
@@ -64,7 +65,7 @@ int CTN3UIManager::StartInterface() {
     m_persistency->Init();
   }
   LoadPreferences(CTN3PersistencyManager::kSettingsFileName);
-  return 0;
+  return LoadInterfaceResources();
 }
 
 int CTN3UIManager::ShutDown() {
@@ -232,6 +233,7 @@ int CTN3UIManager::AddOpenPane(CTN3Pane* pane) {
 void CTN3UIManager::ReleasePane(CTN3Pane* pane) {
   if (std::erase(m_openPanes, pane)) m_closedPanes.push_back(pane);
   std::erase(m_hiddenPanes, pane);
+  m_panelStates.ForgetPane(pane);
   std::erase_if(m_hideRecords, [pane](const auto& record) { return record->pane == pane; });
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/base/CmdTarget.h"
+#include "framework/base/File.h"
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
@@ -22,6 +23,7 @@ class CTN3UIBaseObject;
 class CToolBase;
 class tCChunkWalker;
 class tCProgress;
+class tCResourceDirectory;
 class tCStream;
 class tCStringTable;
 struct CTN3PanelHideData;
@@ -100,10 +102,18 @@ class CTN3UIManager : public tCCmdTarget {
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // Start-up and close-down.
-  // Reads the settings file and applies the interface's preferences; the
-  // interface's resource files and its managers come with their
-  // subsystems.
+  // Reads the settings file, applies the interface's preferences and loads
+  // the interface's string and resource files; its managers come with
+  // their subsystems. 0, or the failure of the interface files.
   int StartInterface();
+  // The interface's string file from the language folder (string 207) and
+  // its resource file below "Resources:" (string 208), each failure shown
+  // once: 0; 6 for an unset file name, 24 without the language folder or
+  // when the texts cannot be taken, 16 for a file missing or unopened. A
+  // resource file whose directory is damaged leaves no directory (0).
+  int LoadInterfaceResources();
+  // Null when the interface resource file's directory could not be read.
+  const tCResourceDirectory* GetInterfaceResources() const { return m_interfaceResources.get(); }
   int OnMainWindowCreated() { return 0; }
   // Right after the main window was made: the backbone selects the
   // interface's current tool (its failure is answered). The progress and
@@ -186,7 +196,8 @@ class CTN3UIManager : public tCCmdTarget {
   virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
   // Appends a pane the interface made; 6 for null.
   int AddOpenPane(CTN3Pane* pane);
-  // The pane leaves the open panes for the closed ones, deleted later.
+  // The pane leaves the open panes for the closed ones, deleted later, and
+  // every list that would show it again.
   void ReleasePane(CTN3Pane* pane);
   // Deletes the closed panes; nothing while a modal loop runs, whose
   // callers may still hold them.
@@ -286,6 +297,10 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
+  // Null outside 0 to GetOpenPaneCount() - 1.
+  CTN3Pane* GetOpenPaneAt(int index) const {
+    return index >= 0 && index < GetOpenPaneCount() ? m_openPanes[index] : nullptr;
+  }
   int GetHideRecordCount() const { return static_cast<int>(m_hideRecords.size()); }
   int GetReceiverCount() const { return static_cast<int>(m_receivers.size()); }
 
@@ -314,7 +329,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCBaseObject> m_auxiliary;
   std::vector<CTN3Pane*> m_openPanes;
   std::vector<CTN3Pane*> m_closedPanes;
-  CTN3PanelStateManager m_panelStates;
+  CTN3PanelStateManager m_panelStates{this};
   int m_transitionsOn = 1;
   int m_sizeUnit = 0;
   uint32_t m_lastUpdatePrompt = 0;
@@ -332,6 +347,8 @@ class CTN3UIManager : public tCCmdTarget {
 
   std::unique_ptr<CTN3PersistencyManager> m_persistency;
   tCString m_languageFolder;
+  tCFile m_interfaceResourceFile;
+  std::unique_ptr<tCResourceDirectory> m_interfaceResources;
   SInterfacePreferences m_preferences;
 
   CTN3FrisketManager* m_frisketManager = nullptr;

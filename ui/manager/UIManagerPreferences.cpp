@@ -152,7 +152,10 @@ int CTN3UIManager::SavePreferences(const tCString& fileName, int flagged) {
 int CTN3UIManager::WritePreferences(tCStream* stream, int flagged) {
   // Straight to the interface's managers: the backbone passes nothing on
   // while the program quits, which is when the main file is saved.
-  if (flagged) Broadcast(kMessageSaveSettings, this, PayloadOf(stream), 1);
+  if (flagged) {
+    Broadcast(kMessageSaveSettings, this, PayloadOf(stream), 1);
+    if (const int result = m_panelStates.WriteStates(stream)) return result;
+  }
   const PenInputSettings& pen = GetPenInputSettings();
   struct SIntChunk {
     PreferenceTag tag;
@@ -267,7 +270,9 @@ int CTN3UIManager::WriteRecentPaintings(tCStream* stream) {
 
 int CTN3UIManager::LoadPreferences(const tCString& fileName) {
   if (IsMainSettingsFile(fileName)) {
-    // The main file as it was read at start-up, damage and all.
+    // The main file as it was read at start-up, damage and all. The panes'
+    // start states are made even without a file.
+    m_panelStates.LoadStates(m_persistency.get());
     if (!m_persistency || !m_persistency->HasFile()) return kResultHandled;
     tCMemFile content;
     if (const int result = m_persistency->CopyContent(&content)) return result;
