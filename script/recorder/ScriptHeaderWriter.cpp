@@ -5,6 +5,7 @@
 #include "script/recorder/ScriptBlockTable.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/recorder/ScriptTextFormats.h"
 
 namespace {
 
@@ -38,21 +39,6 @@ class HeadWriter {
   int m_result = kResultSuccess;
 };
 
-tCString Keyed(const tChar* key, const tCString& value) {
-  tCString line(key);
-  line += value;
-  return line;
-}
-
-tCString Quoted(const tChar* key, tCString value) {
-  CScriptManager::EscapeQuotedText(value);
-  tCString line(key);
-  line += u"\"";
-  line += value;
-  line += u"\"";
-  return line;
-}
-
 }  // namespace
 
 int CScriptManager::WriteScriptHeader(ScriptFeatureFlags flags) {
@@ -73,22 +59,22 @@ int CScriptManager::WriteScriptHeader(ScriptFeatureFlags flags) {
   tCString version = AppText(kTextProductLine, 0);
   version += u" ";
   version += AppText(kTextVersionAndBuild, 0);
-  head << Keyed(u"    Tintora Version: ", version)
-       << Keyed(u"    Tintora Build: ", AppText(kTextVersionAndBuild, 1))
-       << Keyed(u"    Script Version: ", tCString().PlusReal(kScriptFormatVersion))
+  head << KeyedLine(u"    Tintora Version: ", version)
+       << KeyedLine(u"    Tintora Build: ", AppText(kTextVersionAndBuild, 1))
+       << KeyedLine(u"    Script Version: ", tCString().PlusReal(kScriptFormatVersion))
        << ScriptBlockTag(kBlockVersion, 0) << u"" << u"" << kBanner
        << u"// Header block - Info about the painting/person who generated this script:" << kBanner
        << u"" << ScriptBlockTag(kBlockHeader, 1);
 
   SScriptPaintingDescription painting;
   if (m_host && m_host->DescribePainting(&painting)) {
-    head << u"    // === Project data" << Quoted(u"    Painting Name: ", painting.name)
-         << Keyed(u"    Painting Width: ", tCString(painting.width))
-         << Keyed(u"    Painting Height: ", tCString(painting.height))
-         << Keyed(u"    Painting DPI: ", tCString(painting.resolution));
+    head << u"    // === Project data" << QuotedLine(u"    Painting Name: ", painting.name)
+         << KeyedLine(u"    Painting Width: ", tCString(painting.width))
+         << KeyedLine(u"    Painting Height: ", tCString(painting.height))
+         << KeyedLine(u"    Painting DPI: ", tCString(painting.resolution));
   }
-  head << Keyed(u"    Mask Edge Map Width: ", tCString(painting.viewWidth))
-       << Keyed(u"    Mask Edge Map Height: ", tCString(painting.viewHeight));
+  head << KeyedLine(u"    Mask Edge Map Width: ", tCString(painting.viewWidth))
+       << KeyedLine(u"    Mask Edge Map Height: ", tCString(painting.viewHeight));
   if (head.Result()) return head.Result();
   m_headerInsertPosition = m_recordingFile->GetPosition();
   head << ScriptBlockTag(kBlockHeader, 0) << u"" << u"";

@@ -10,6 +10,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/recorder/ScriptStreamCopy.h"
 #include "script/recorder/ScriptTempFiles.h"
 
 namespace {
@@ -17,19 +18,6 @@ namespace {
 constexpr int kEmbedPiece = 262144;
 constexpr int kExtractPiece = 10000;
 constexpr int64_t kSubChunkHeader = 12;
-
-// Copies count bytes from one stream's position to the other's, in pieces.
-int CopyBytes(tCStream* from, tCStream* to, int64_t count, int piece) {
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[piece]);
-  if (!buffer) return kResultOutOfMemory;
-  while (count > 0) {
-    const int n = static_cast<int>(std::min<int64_t>(piece, count));
-    if (const int read = from->ReadExact(buffer.get(), n)) return read;
-    if (const int written = to->Write(buffer.get(), n)) return written;
-    count -= n;
-  }
-  return kResultSuccess;
-}
 
 }  // namespace
 
@@ -66,7 +54,7 @@ int CScriptManager::EmbedRecording(tCStream* stream) {
   // once, rather than a step of growth for every piece.
   if (stream->IsMemory()) static_cast<tCMemFile*>(stream)->Reserve(stream->GetPosition() + length);
   int result = m_recordingFile->SeekToStart();
-  if (result == kResultSuccess) result = CopyBytes(m_recordingFile, stream, length, kEmbedPiece);
+  if (result == kResultSuccess) result = CopyStreamBytes(m_recordingFile, stream, length, kEmbedPiece);
   // The recording goes on where it was, whatever the copy did.
   const int back = m_recordingFile->SetPosition(position);
   if (result) return result;
@@ -142,7 +130,7 @@ int CScriptManager::ReadRecordingChunk(tCStream* stream, uint32_t tag, int64_t s
     case kChunkRecordingText: {
       if (size <= 0) return kResultReadWriteFailed;
       if (const int rewound = m_recordingFile->SeekToStart()) return rewound;
-      if (const int copied = CopyBytes(stream, m_recordingFile, size, kExtractPiece)) return copied;
+      if (const int copied = CopyStreamBytes(stream, m_recordingFile, size, kExtractPiece)) return copied;
       return m_recordingFile->SetLength(size);
     }
     case kChunkRecordingPaused: {

@@ -12,6 +12,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/FileOperations.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/recorder/ScriptStreamCopy.h"
 #include "script/recorder/ScriptTextFormats.h"
 #include "script/values/ScriptReadFile.h"
 #include "ui/manager/UIManager.h"
@@ -30,27 +31,6 @@ int ChooseSaveTarget(const tCString& suggestedName, tCFRef& chosen) {
   request.file = &chosen;
   request.suggestedName = suggestedName;
   return locations->ChooseFile(request);
-}
-
-int CopyRange(tCStream* from, tCStream* to, int64_t count) {
-  std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCopyPiece]);
-  if (!buffer) return kResultOutOfMemory;
-  while (count > 0) {
-    const int n = static_cast<int>(std::min<int64_t>(kCopyPiece, count));
-    if (const int read = from->ReadExact(buffer.get(), n)) return read;
-    if (const int written = to->Write(buffer.get(), n)) return written;
-    count -= n;
-  }
-  return kResultSuccess;
-}
-
-tCString QuotedLine(const tChar* key, tCString value) {
-  CScriptManager::EscapeQuotedText(value);
-  tCString line(key);
-  line += u"\"";
-  line += value;
-  line += u"\"";
-  return line;
 }
 
 int ResultOf(platform::FileOutcome outcome) {
@@ -111,9 +91,9 @@ int CScriptManager::WriteScriptFile(tCFile* saved) {
   const int64_t insert =
       m_headerInsertPosition > 0 && m_headerInsertPosition <= length ? m_headerInsertPosition : 0;
   int result = m_recordingFile->SeekToStart();
-  if (!result) result = CopyRange(m_recordingFile, saved, insert);
+  if (!result) result = CopyStreamBytes(m_recordingFile, saved, insert, kCopyPiece);
   if (!result && insert > 0) result = WriteAuthorData(saved);
-  if (!result) result = CopyRange(m_recordingFile, saved, length - insert);
+  if (!result) result = CopyStreamBytes(m_recordingFile, saved, length - insert, kCopyPiece);
   const int back = m_recordingFile->SetPosition(position < 0 ? length : position);
   return result ? result : back;
 }

@@ -80,3 +80,18 @@ int IsScriptFile(const tCFRef* file) {
   if (CAppBase* app = GetApp()) app->GetString(pattern, kScriptFilePatternText);
   return IsScriptFileWithPattern(file, pattern);
 }
+
+tCString KeyedLine(const tChar* key, const tCString& value) {
+  tCString line(key);
+  line += value;
+  return line;
+}
+
+tCString QuotedLine(const tChar* key, tCString value) {
+  CScriptManager::EscapeQuotedText(value);
+  tCString line(key);
+  line += u"\"";
+  line += value;
+  line += u"\"";
+  return line;
+}

@@ -8,6 +8,11 @@ class tCFRef;
 // "0x0" and eight upper-case hexadecimal digits: always 11 characters.
 tCString FormatHex32(uint32_t value);
 
+// A header line: the key (with its indent) and the value as it is.
+tCString KeyedLine(const tChar* key, const tCString& value);
+// The same with the value quoted, its quotes and backslashes escaped.
+tCString QuotedLine(const tChar* key, tCString value);
+
 // A real as script text: plain decimal digits, never an exponent, and as
 // many as it takes to read back as the same float.
 tCString FormatScriptReal(float value);
