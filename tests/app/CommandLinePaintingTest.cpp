@@ -116,17 +116,8 @@ class CommandLinePaintingTest
     ProgramRunTest::SetUp();
     WriteProgramStrings();
   }
-  // The application started as the program's main starts it, with these
-  // arguments after the program's path.
   int Run(CDWKApp& app, const std::vector<std::string>& paths) {
-    std::vector<const char*> argv{"tintora"};
-    for (const std::string& path : paths) argv.push_back(path.c_str());
-    const int argc = static_cast<int>(argv.size());
-    tCArray<tCString> arguments;
-    if (CollectArguments(argc, argv.data(), arguments)) return -1;
-    app.SetArguments(arguments);
-    const tCString line = BuildCommandLine(argc, argv.data());
-    return app.Run(&line, 1);
+    return RunWithArguments(app, paths);
   }
   // A painting with a red stroke saved by the program; what it showed.
   void PaintAndSave(const std::string& path, StartedApp& painter) {

@@ -7,11 +7,25 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "framework/app/ProgramEntry.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/StringFileWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
+
+// The application started as the program's main starts it, with these
+// arguments after the program's path; -1 when they cannot be collected.
+inline int RunWithArguments(CDWKApp& app, const std::vector<std::string>& paths) {
+  std::vector<const char*> argv{"tintora"};
+  for (const std::string& path : paths) argv.push_back(path.c_str());
+  const int argc = static_cast<int>(argv.size());
+  tCArray<tCString> arguments;
+  if (CollectArguments(argc, argv.data(), arguments)) return -1;
+  app.SetArguments(arguments);
+  const tCString line = BuildCommandLine(argc, argv.data());
+  return app.Run(&line, 1);
+}
 
 // The program's application object run to its end in a scratch program
 // folder holding the string files it needs to start, on the headless

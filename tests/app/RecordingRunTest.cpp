@@ -160,14 +160,7 @@ class RecordingRunTest : public ProgramRunTest<platform::headless::HeadlessPlatf
     WriteProgramStrings();
   }
   int Run(CDWKApp& app, const std::vector<std::string>& paths) {
-    std::vector<const char*> argv{"tintora"};
-    for (const std::string& path : paths) argv.push_back(path.c_str());
-    const int argc = static_cast<int>(argv.size());
-    tCArray<tCString> arguments;
-    if (CollectArguments(argc, argv.data(), arguments)) return -1;
-    app.SetArguments(arguments);
-    const tCString line = BuildCommandLine(argc, argv.data());
-    return app.Run(&line, 1);
+    return RunWithArguments(app, paths);
   }
 };
 
