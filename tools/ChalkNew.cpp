@@ -61,7 +61,7 @@ int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2
       RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
 
   const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
-  const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, pu);
+  const float q = dry_stick::GrainTerm(dry_stick::SGrainRange(OldHd, NewHd), grain, u, pu);
   const float rub = std::min(1.0f, 0.8f * pu * A);
   const float e = std::min(1.0f, 0.2f * pu + 0.2f);
   const float f = std::max(0.0f, e - (q - rub));

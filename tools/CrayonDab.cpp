@@ -7,37 +7,69 @@
 #include "tools/CrayonNew.h"
 #include "tools/DryStick.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/NibPaintRead.h"
 
-int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                           int coverage) {
-  const float u = alongAcross[0], v = alongAcross[1];
-  CPaintCell nib{};
-  float a = 0.0f;
-  ReadNibPaint(&nib, &a, u, nibReversed ? 1.0f - v : v, nibWidth);
-  if (segmentKind != kSegmentBody) a = dry_stick::ShapeCap(segmentKind, a, u, v);
-  const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
+struct CCrayonNew::SPiece {
+  dry_stick::SPieceShare share;
+  // The softness's part of the edge e, and the most alpha laid.
+  float softEdge;
+  float most;
+};
 
-  const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
+CCrayonNew::SPiece CCrayonNew::PieceOf() const {
+  return {{OldHd, NewHd, segmentKind, nibReversed},
+          0.2f * (1.0f - softness),
+          25.0f * softness + 230.0f};
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::PaintCell(const SPiece& piece, CPaintCell* cell,
+                                                         int grain, const float alongAcross[2],
+                                                         float nibWidth, int coverage) {
+  const float u = alongAcross[0], v = alongAcross[1];
+  const float across = piece.share.Across(v);
+  float a = NibPaintHeight(nibProfile, across, nibWidth);
+  if (piece.share.kind != kSegmentBody) a = dry_stick::ShapeCap(piece.share.kind, a, u, v);
+
+  const float pu = piece.share.PressureAt(u);
   const float p2 = pu * pu;
-  const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, p2);
+  const float q = dry_stick::GrainTerm(piece.share.grain, grain, u, p2);
   // In the hollows a cell takes colour only while q - scrape stays below e;
   // a softer crayon lowers e, which sharpens that edge.
   const float scrape = std::min(1.0f, 0.8f * p2 * a);
-  const float e = 0.2f * (1.0f - softness) + 0.2f * p2;
+  const float e = piece.softEdge + 0.2f * p2;
   const float f = std::max(0.0f, e - (q - scrape));
-  const int s2 = e == 0.0f
-                     ? 0
-                     : std::clamp(RoundCellValue(std::min(25.0f * softness + 230.0f,
-                                                          static_cast<float>(s) * p2 * f / e)),
-                                  0, 255);
-  if (s2 != 0) {
-    g_paintColourMixer.Deposit(*cell, (static_cast<uint32_t>(s2) << 24) | (nib.colour & 0xFFFFFFu),
-                               static_cast<int>(nib.GetShine()), nib.metallic);
-    cell->SetWet(0);
+  // Where none of the tip's colour can be laid its paint is not read: the
+  // most costly step of the cell.
+  if (e != 0.0f && f > 0.0f && a > 0.0f && coverage != 0) {
+    CPaintCell nib{};
+    float height = 0.0f;
+    ReadNibPaint(&nib, &height, u, across, nibWidth);
+    const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
+    const int s2 = std::clamp(
+        RoundCellValue(std::min(piece.most, static_cast<float>(s) * p2 * f / e)), 0, 255);
+    if (s2 != 0) {
+      g_paintColourMixer.Deposit(*cell,
+                                 (static_cast<uint32_t>(s2) << 24) | (nib.colour & 0xFFFFFFu),
+                                 static_cast<int>(nib.GetShine()), nib.metallic);
+      cell->SetWet(0);
+    }
   }
   const int d = cell->depth;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
+}
+
+int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                           int coverage) {
+  PaintCell(PieceOf(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+void CCrayonNew::ComputeDabRun(const SDabRun& run) {
+  const SPiece piece = PieceOf();
+  for (int i = 0; i < run.count; ++i) {
+    PaintCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
+              run.coverage[i]);
+  }
 }

@@ -36,8 +36,14 @@ class CCrayonNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
  private:
+  struct SPiece;
+  SPiece PieceOf() const;
+  void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+                 float nibWidth, int coverage);
+
   float softness = 0.5f;
 };

@@ -28,15 +28,36 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
   const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
   const SPaintSample* o = OldHd.paint;
   const SPaintSample* n = NewHd.paint;
-  cell->colour = BilinearPixel(o[i].colour, o[i + 1].colour, n[i].colour, n[i + 1].colour,
-                               static_cast<int>(f8), static_cast<int>(a8));
+  // Four equal samples, as a tip loaded with one paint holds, read as
+  // themselves: every blend between them moves nothing.
+  const PixelARGB c = o[i].colour;
+  if ((c >> 24) != 0 && o[i + 1].colour == c && n[i].colour == c && n[i + 1].colour == c) {
+    cell->colour = c;
+  } else {
+    cell->colour = BilinearPixel(c, o[i + 1].colour, n[i].colour, n[i + 1].colour,
+                                 static_cast<int>(f8), static_cast<int>(a8));
+  }
   auto across = [&](auto field) {
-    return Lerp8(Lerp8(field(o[i]), field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8),
-                 a8);
+    const uint32_t v = field(o[i]);
+    if (field(o[i + 1]) == v && field(n[i]) == v && field(n[i + 1]) == v) return v;
+    return Lerp8(Lerp8(v, field(o[i + 1]), f8), Lerp8(field(n[i]), field(n[i + 1]), f8), a8);
   };
   const uint32_t depth = across([](const SPaintSample& s) { return s.GetDepth(); });
   cell->depth = static_cast<uint16_t>((cell->colour >> 24) != 0 ? depth : 0);
   const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
   cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
+}
+
+// The height ReadNibPaint gives at the place, without reading the paint,
+// for an engine that reads the paint only where the height lets it lay
+// some: the same sums in the same order.
+[[gnu::always_inline]] inline float NibPaintHeight(const SNibProfileSample* profile, float position,
+                                                   float width) {
+  const SNibSpan span(position, width, kNibPaintPointLimit);
+  if (span.point) return span.Interpolate([profile](int k) { return profile[k].first; });
+  float sum = 0.0f;
+  span.ForEachWeighted([&](int i, float weight)
+                           __attribute__((always_inline)) { sum += profile[i].first * weight; });
+  return sum / span.perPixel;
 }
