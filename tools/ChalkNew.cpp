@@ -8,6 +8,7 @@
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintGammaTable.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolPropertyTable.h"
 
@@ -50,27 +51,41 @@ uint32_t CChalkNew::Sparkle(uint32_t seed, int steps, const float alongAcross[2]
   return h & 0xFFFFu;
 }
 
-int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                          int coverage) {
+struct CChalkNew::SPiece {
+  dry_stick::SPieceShare share;
+  PixelARGB colour;
+  float metallic;
+  uint32_t seed;
+  int steps;
+};
+
+CChalkNew::SPiece CChalkNew::PieceOf() const {
+  return {
+      {OldHd, NewHd, segmentKind, nibReversed}, strokeColour, strokeMetallic, random.s0, stepCount};
+}
+
+[[gnu::always_inline]] inline void CChalkNew::PaintCell(const SPiece& piece, CPaintCell* cell,
+                                                        int grain, const float alongAcross[2],
+                                                        float nibWidth, int coverage) {
   const float u = alongAcross[0], v = alongAcross[1];
   float A = 0.0f, unused = 0.0f;
-  ReadNibProfile(&A, &unused, nibReversed ? 1.0f - v : v, nibWidth);
-  if (segmentKind != kSegmentBody) A = dry_stick::ShapeCap(segmentKind, A, u, v);
-  const PixelARGB colour = strokeColour;
+  ReadNibProfile(&A, &unused, piece.share.Across(v), nibWidth);
+  if (piece.share.kind != kSegmentBody) A = dry_stick::ShapeCap(piece.share.kind, A, u, v);
+  const PixelARGB colour = piece.colour;
   const int s =
       RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
 
-  const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
-  const float q = dry_stick::GrainTerm(dry_stick::SGrainRange(OldHd, NewHd), grain, u, pu);
+  const float pu = piece.share.PressureAt(u);
+  const float q = dry_stick::GrainTerm(piece.share.grain, grain, u, pu);
   const float rub = std::min(1.0f, 0.8f * pu * A);
   const float e = std::min(1.0f, 0.2f * pu + 0.2f);
   const float f = std::max(0.0f, e - (q - rub));
   const int s2 = std::clamp(RoundCellValue(pu * static_cast<float>(s) * f / e), 0, 255);
   if (s2 != 0) {
-    const uint32_t n = Sparkle(random.s0, stepCount, alongAcross);
+    const uint32_t n = Sparkle(piece.seed, piece.steps, alongAcross);
     const uint32_t shine = (n * static_cast<uint32_t>(s2)) >> 16;
     const uint32_t metallic = static_cast<uint32_t>(
-        std::clamp(RoundCellValue(strokeMetallic * static_cast<float>(n)) >> 8, 0, 255));
+        std::clamp(RoundCellValue(piece.metallic * static_cast<float>(n)) >> 8, 0, 255));
     cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (colour & 0xFFFFFFu), shine,
                            metallic, &g_paintGammaTable);
     cell->SetWet(0);
@@ -78,7 +93,20 @@ int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2
   const int d = cell->depth;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
+}
+
+int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                          int coverage) {
+  PaintCell(PieceOf(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+void CChalkNew::ComputeDabRun(const SDabRun& run) {
+  const SPiece piece = PieceOf();
+  for (int i = 0; i < run.count; ++i) {
+    PaintCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
+              run.coverage[i]);
+  }
 }
 
 ToolPropertyTable CChalkNew::PropertyTable() const {
