@@ -43,8 +43,21 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
   // most costly step of the cell.
   if (e != 0.0f && f > 0.0f && a > 0.0f && coverage != 0) {
     CPaintCell nib{};
-    float height = 0.0f;
-    ReadNibPaint(&nib, &height, u, across, nibWidth);
+    // The span's own test of a point read.
+    const bool averages = !(SStrokeInputState::kPaintSamples / nibWidth <= kNibPaintPointLimit);
+    const SPaintSample* one = averages
+                                  ? OnePaintOver(nibPaintSums, OldHd.paint, NewHd.paint,
+                                                 SNibSpan(across, nibWidth, kNibPaintPointLimit))
+                                  : nullptr;
+    if (one) {
+      // The crayon lays no height: the depth's average is not needed.
+      nib.colour = one->colour;
+      nib.SetShine(one->value6 & 0xFEu);
+      nib.metallic = static_cast<uint8_t>(one->value7);
+    } else {
+      float height = 0.0f;
+      ReadNibPaint(&nib, &height, u, across, nibWidth);
+    }
     const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
     const int s2 = std::clamp(
         RoundCellValue(std::min(piece.most, static_cast<float>(s) * p2 * f / e)), 0, 255);
