@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <bit>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintGammaTable.h"
+#include "tools/ChalkDabLanes.h"
 #include "tools/base/CellRounding.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/NibProfileRead.h"
@@ -71,9 +73,9 @@ CChalkNew::SPiece CChalkNew::PieceOf() const {
   float A = 0.0f, unused = 0.0f;
   ReadNibProfile(&A, &unused, piece.share.Across(v), nibWidth);
   if (piece.share.kind != kSegmentBody) A = dry_stick::ShapeCap(piece.share.kind, A, u, v);
-  const PixelARGB colour = piece.colour;
   const int s =
-      RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
+      RoundCellValue(static_cast<float>(piece.colour >> 24) * A * static_cast<float>(coverage)) >>
+      8;
 
   const float pu = piece.share.PressureAt(u);
   const float q = dry_stick::GrainTerm(piece.share.grain, grain, u, pu);
@@ -81,12 +83,18 @@ CChalkNew::SPiece CChalkNew::PieceOf() const {
   const float e = std::min(1.0f, 0.2f * pu + 0.2f);
   const float f = std::max(0.0f, e - (q - rub));
   const int s2 = std::clamp(RoundCellValue(pu * static_cast<float>(s) * f / e), 0, 255);
+  LayCell(piece, cell, alongAcross, s2, rub);
+}
+
+[[gnu::always_inline]] inline void CChalkNew::LayCell(const SPiece& piece, CPaintCell* cell,
+                                                      const float alongAcross[2], int s2,
+                                                      float rub) {
   if (s2 != 0) {
     const uint32_t n = Sparkle(piece.seed, piece.steps, alongAcross);
     const uint32_t shine = (n * static_cast<uint32_t>(s2)) >> 16;
     const uint32_t metallic = static_cast<uint32_t>(
         std::clamp(RoundCellValue(piece.metallic * static_cast<float>(n)) >> 8, 0, 255));
-    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (colour & 0xFFFFFFu), shine,
+    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (piece.colour & 0xFFFFFFu), shine,
                            metallic, &g_paintGammaTable);
     cell->SetWet(0);
   }
@@ -102,10 +110,33 @@ int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2
 }
 
 void CChalkNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  for (int i = 0; i < run.count; ++i) {
-    PaintCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
-              run.coverage[i]);
+  // The caps keep the single cell's form.
+  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const SChalkPiece lanePiece{nibProfile,
+                              nibReversed,
+                              piece.share.oldPressure,
+                              piece.share.pressureRise,
+                              piece.share.grain.oldMin,
+                              piece.share.grain.newMin,
+                              piece.share.grain.oldMax,
+                              piece.share.grain.newMax,
+                              static_cast<float>(piece.colour >> 24)};
+  for (int i = 0; i < run.count; i += kChalkLanes) {
+    const int count = std::min(kChalkLanes, run.count - i);
+    int32_t laid[kChalkLanes];
+    float rub[kChalkLanes];
+    if (lanes && ChalkCellsAvx2(lanePiece, run, i, count, laid, rub)) {
+      for (int k = 0; k < count; ++k) {
+        LayCell(piece, run.cells[i + k], run.alongAcross[i + k], laid[k], rub[k]);
+      }
+      continue;
+    }
+    for (int k = i; k < i + count; ++k) {
+      PaintCell(piece, run.cells[k], run.grain[k], run.alongAcross[k], run.widths[k],
+                run.coverage[k]);
+    }
   }
 }
 

@@ -43,6 +43,9 @@ class CChalkNew : public CToolBase {
   SPiece PieceOf() const;
   void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                  float nibWidth, int coverage);
+  // What a cell is given once its laid alpha and rubbed share are found.
+  void LayCell(const SPiece& piece, CPaintCell* cell, const float alongAcross[2], int s2,
+               float rub);
 
   PixelARGB strokeColour = 0;
   float strokeMetallic = 0.0f;
