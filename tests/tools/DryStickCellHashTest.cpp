@@ -101,7 +101,8 @@ uint64_t PaintAndHash(const SHashCase& c, int multithreading) {
   return hash.value;
 }
 
-// Sizes giving nibs of about 20, 40 and 75 cells.
+// Sizes giving nibs of about 20, 40, 75 and 150 cells: the widest read one
+// point of the tip, the narrower average it.
 const SHashCase kCases[] = {
     {"small-bare", 0.2f, 0.5f, false, false, 300, 0.5f, 0x3DAD302AD54BB7E5ull,
      0x0102B9B9A39EEC81ull},
@@ -117,6 +118,10 @@ const SHashCase kCases[] = {
      0xC6F3340E4DD39A6Bull},
     {"large-masked-grain-over", 1.0f, 0.4f, true, true, -150, 0.5f, 0x1D03F0713D3CEF8Bull,
      0x071AD9B45BF133AEull},
+    {"huge-bare", 2.0f, 0.8f, false, false, 300, 0.5f, 0x40DBAF920A698069ull,
+     0xC4A006586B7450E8ull},
+    {"huge-paint-masked", 2.0f, 1.0f, true, true, -200, 0.2f, 0xC2A03D39CE195606ull,
+     0x7C15AC8CD1BF5CCFull},
 };
 
 TEST(DryStickCellHashTest, SeededCrayonStrokesKeepTheirCells) {
