@@ -109,6 +109,9 @@ int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2
   return 0;
 }
 
+// The lanes read a point of the profile as far as the single cell does.
+static_assert(kProfilePointLimit == 1.7f);
+
 void CChalkNew::ComputeDabRun(const SDabRun& run) {
   static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();

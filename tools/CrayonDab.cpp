@@ -2,8 +2,10 @@
 // above a level that pressure lowers, and the paint's height scraped down.
 #include <algorithm>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCell.h"
+#include "tools/CrayonDabLanes.h"
 #include "tools/CrayonNew.h"
 #include "tools/DryStick.h"
 #include "tools/base/CellRounding.h"
@@ -39,6 +41,13 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
   const float scrape = std::min(1.0f, 0.8f * p2 * a);
   const float e = piece.softEdge + 0.2f * p2;
   const float f = std::max(0.0f, e - (q - scrape));
+  LayCell(piece, cell, u, across, nibWidth, coverage, {a, p2, e, f, scrape});
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::LayCell(const SPiece& piece, CPaintCell* cell,
+                                                       float along, float across, float nibWidth,
+                                                       int coverage, const SCellTerms& terms) {
+  const float a = terms.amount, p2 = terms.p2, e = terms.e, f = terms.f;
   // Where none of the tip's colour can be laid its paint is not read: the
   // most costly step of the cell.
   if (e != 0.0f && f > 0.0f && a > 0.0f && coverage != 0) {
@@ -56,7 +65,7 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
       nib.metallic = static_cast<uint8_t>(one->value7);
     } else {
       float height = 0.0f;
-      ReadNibPaint(&nib, &height, u, across, nibWidth);
+      ReadNibPaint(&nib, &height, along, across, nibWidth);
     }
     const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
     const int s2 = std::clamp(
@@ -69,8 +78,8 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
     }
   }
   const int d = cell->depth;
-  cell->depth =
-      static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
+  cell->depth = static_cast<uint16_t>(
+      d - std::clamp(RoundCellValue(terms.scrape * static_cast<float>(d)), 0, d));
 }
 
 int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
@@ -79,10 +88,39 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
   return 0;
 }
 
+// The lanes read a point of the tip as far as the single cell does.
+static_assert(kNibPaintPointLimit == 1.0f);
+
 void CCrayonNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
   const SPiece piece = PieceOf();
-  for (int i = 0; i < run.count; ++i) {
-    PaintCell(piece, run.cells[i], run.grain[i], run.alongAcross[i], run.widths[i],
-              run.coverage[i]);
+  // The caps keep the single cell's form.
+  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const dry_stick::SGrainRange& grain = piece.share.grain;
+  const SCrayonPiece lanePiece{nibProfile,
+                               nibReversed,
+                               piece.share.oldPressure,
+                               piece.share.pressureRise,
+                               grain.oldMin,
+                               grain.newMin,
+                               grain.oldMax,
+                               grain.newMax,
+                               piece.softEdge};
+  for (int i = 0; i < run.count; i += kCrayonLanes) {
+    const int count = std::min(kCrayonLanes, run.count - i);
+    SCrayonCells cells;
+    if (lanes && CrayonCellsAvx2(lanePiece, run, i, count, &cells)) {
+      for (int k = 0; k < count; ++k) {
+        LayCell(piece, run.cells[i + k], run.alongAcross[i + k][0],
+                piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k],
+                run.coverage[i + k],
+                {cells.amount[k], cells.p2[k], cells.e[k], cells.f[k], cells.scrape[k]});
+      }
+      continue;
+    }
+    for (int k = i; k < i + count; ++k) {
+      PaintCell(piece, run.cells[k], run.grain[k], run.alongAcross[k], run.widths[k],
+                run.coverage[k]);
+    }
   }
 }

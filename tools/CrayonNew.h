@@ -44,6 +44,14 @@ class CCrayonNew : public CToolBase {
   SPiece PieceOf() const;
   void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
                  float nibWidth, int coverage);
+  // What decides a cell: the tip's height there, the squared pressure, the
+  // edge, the share above it and the share of the height scraped down.
+  struct SCellTerms {
+    float amount, p2, e, f, scrape;
+  };
+  // The cell painted and scraped by its terms.
+  void LayCell(const SPiece& piece, CPaintCell* cell, float along, float across, float nibWidth,
+               int coverage, const SCellTerms& terms);
 
   float softness = 0.5f;
 };
