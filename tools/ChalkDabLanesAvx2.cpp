@@ -8,6 +8,8 @@
 bool ChalkCellsAvx2(const SChalkPiece& piece, const SDabRun& run, int from, int lanes,
                     int32_t laid[kChalkLanes], float rub[kChalkLanes]) {
   SDryStickLanes cells(run, from, lanes, piece.profile, piece.reversed, 1.7f);
+  // The single cell adds an average to 0, which leaves it as it is: a sum
+  // begun at +0 is never -0.
   const Floats amount = cells.amount;
   const Floats strength =
       _mm256_mul_ps(_mm256_mul_ps(All(piece.alpha), amount), ToFloat(cells.coverage));

@@ -5,7 +5,7 @@
 #include "tools/base/StrokeInputState.h"
 
 // The crayon's dab for eight cells of a run at once, in the body of a
-// stroke where each cell reads one point of the tip: the AVX2 form works
+// stroke: the AVX2 form works
 // out what decides each cell, with every float step of the single cell's
 // form in its order and without contraction; the paint read and the deposit
 // stay cell by cell. It is called only where the processor has AVX2.
@@ -34,8 +34,7 @@ struct SCrayonCells {
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes
-// 0..lanes - 1. False, leaving cells as it was, where some cell averages the
-// tip or a value to round lies beyond the range the lanes round as a cell
-// does.
+// 0..lanes - 1. False, leaving cells as it was, where a value to round lies
+// beyond the range the lanes round as a cell does.
 bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
                      SCrayonCells* cells);

@@ -2,9 +2,12 @@
 // Include only in files compiled with AVX2 enabled (see LanesAvx2.h).
 // The steps the crayon's and the chalk's eight-cell dabs share, each as
 // their single cell's form takes it.
+#include <algorithm>
+
 #include "tools/base/ByteShares.h"
 #include "tools/base/DabRun.h"
 #include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
 #include "tools/base/StrokeInputState.h"
 
 namespace {
@@ -23,8 +26,10 @@ namespace {
 }
 
 // The run's cells from..from + lanes - 1 in lanes 0..lanes - 1, and the
-// profile's height at each where it reads a point (pointLimit as the
-// span's); inRange clear in the lanes that average or round unlike a cell.
+// profile's height at each: a point read up to pointLimit samples per pixel
+// (the span's test), else the average of the samples its span covers, each
+// added as the single cell's read adds it; inRange clear in the lanes that
+// round unlike a cell.
 struct SDryStickLanes {
   SDryStickLanes(const SDabRun& run, int from, int lanes, const SNibProfileSample* profile,
                  int reversed, float pointLimit) {
@@ -42,19 +47,43 @@ struct SDryStickLanes {
     across = reversed ? _mm256_sub_ps(All(1.0f), v) : v;
     const Floats perPixel =
         _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), widths);
-    inRange = _mm256_castps_si256(_mm256_cmp_ps(perPixel, All(pointLimit), _CMP_LE_OQ));
+    const Floats point = _mm256_cmp_ps(perPixel, All(pointLimit), _CMP_LE_OQ);
     const Floats centre = _mm256_mul_ps(across, All(static_cast<float>(kLast)));
     const Floats place = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
-    inRange = _mm256_and_si256(inRange, RoundsAsACell(place));
+    inRange = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(point), valid),
+                              RoundsAsACell(place));
     const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
     const Floats fraction =
         _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
     const float* firsts = &profile[0].first;
     static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
-    const Ints at0 = _mm256_slli_epi32(_mm256_srli_epi32(g, 8), 1);
-    const Floats a0 = _mm256_i32gather_ps(firsts, at0, 4);
-    const Floats a1 = _mm256_i32gather_ps(firsts, _mm256_add_epi32(at0, All(2)), 4);
+    auto firstAt = [firsts](Ints index) {
+      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
+    };
+    const Ints index = _mm256_srli_epi32(g, 8);
+    const Floats a0 = firstAt(index);
+    const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
     amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
+
+    const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+    const Ints last = Clamp(span.end, 0, kLast);
+    const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
+    alignas(32) int32_t counts[8];
+    _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
+    int most = 0;
+    for (int count : counts) most = std::max(most, count);
+    Floats sum =
+        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(firstAt(span.before), span.beforeShare));
+    for (int k = 0; k < most; ++k) {
+      const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+      const Floats sample = _mm256_mask_i32gather_ps(
+          _mm256_setzero_ps(), firsts, _mm256_slli_epi32(_mm256_add_epi32(span.first, All(k)), 1),
+          _mm256_castsi256_ps(inside), 4);
+      sum = Select(inside, _mm256_add_ps(sum, _mm256_mul_ps(sample, All(1.0f))), sum);
+    }
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), _mm256_sub_ps(span.high, ToFloat(last))));
+    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
   }
 
   // Every lane in use rounds as a cell does.
