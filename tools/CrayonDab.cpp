@@ -44,42 +44,58 @@ CCrayonNew::SPiece CCrayonNew::PieceOf() const {
   LayCell(piece, cell, u, across, nibWidth, coverage, {a, p2, e, f, scrape});
 }
 
+// Where none of the tip's colour can be laid its paint is not read: the
+// most costly step of the cell.
+[[gnu::always_inline]] inline bool CCrayonNew::MayLay(const SCellTerms& terms, int coverage) {
+  return terms.e != 0.0f && terms.f > 0.0f && terms.amount > 0.0f && coverage != 0;
+}
+
+[[gnu::always_inline]] inline CPaintCell CCrayonNew::ReadTip(float along, float across,
+                                                             float nibWidth) {
+  CPaintCell nib{};
+  // The span's own test of a point read.
+  const bool averages = !(SStrokeInputState::kPaintSamples / nibWidth <= kNibPaintPointLimit);
+  const SPaintSample* one = averages ? OnePaintOver(nibPaintSums, OldHd.paint, NewHd.paint,
+                                                    SNibSpan(across, nibWidth, kNibPaintPointLimit))
+                                     : nullptr;
+  if (one) {
+    // The crayon lays no height: the depth's average is not needed.
+    nib.colour = one->colour;
+    nib.SetShine(one->value6 & 0xFEu);
+    nib.metallic = static_cast<uint8_t>(one->value7);
+  } else {
+    float height = 0.0f;
+    ReadNibPaint(&nib, &height, along, across, nibWidth);
+  }
+  return nib;
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::LayTip(CPaintCell* cell, const CPaintCell& nib,
+                                                      int s2, float scrape) {
+  if (s2 != 0) {
+    g_paintColourMixer.Deposit(*cell, (static_cast<uint32_t>(s2) << 24) | (nib.colour & 0xFFFFFFu),
+                               static_cast<int>(nib.GetShine()), nib.metallic);
+    cell->SetWet(0);
+  }
+  const int d = cell->depth;
+  cell->depth =
+      static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
+}
+
 [[gnu::always_inline]] inline void CCrayonNew::LayCell(const SPiece& piece, CPaintCell* cell,
                                                        float along, float across, float nibWidth,
                                                        int coverage, const SCellTerms& terms) {
-  const float a = terms.amount, p2 = terms.p2, e = terms.e, f = terms.f;
-  // Where none of the tip's colour can be laid its paint is not read: the
-  // most costly step of the cell.
-  if (e != 0.0f && f > 0.0f && a > 0.0f && coverage != 0) {
-    CPaintCell nib{};
-    // The span's own test of a point read.
-    const bool averages = !(SStrokeInputState::kPaintSamples / nibWidth <= kNibPaintPointLimit);
-    const SPaintSample* one = averages
-                                  ? OnePaintOver(nibPaintSums, OldHd.paint, NewHd.paint,
-                                                 SNibSpan(across, nibWidth, kNibPaintPointLimit))
-                                  : nullptr;
-    if (one) {
-      // The crayon lays no height: the depth's average is not needed.
-      nib.colour = one->colour;
-      nib.SetShine(one->value6 & 0xFEu);
-      nib.metallic = static_cast<uint8_t>(one->value7);
-    } else {
-      float height = 0.0f;
-      ReadNibPaint(&nib, &height, along, across, nibWidth);
-    }
-    const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
-    const int s2 = std::clamp(
-        RoundCellValue(std::min(piece.most, static_cast<float>(s) * p2 * f / e)), 0, 255);
-    if (s2 != 0) {
-      g_paintColourMixer.Deposit(*cell,
-                                 (static_cast<uint32_t>(s2) << 24) | (nib.colour & 0xFFFFFFu),
-                                 static_cast<int>(nib.GetShine()), nib.metallic);
-      cell->SetWet(0);
-    }
+  CPaintCell nib{};
+  int s2 = 0;
+  if (MayLay(terms, coverage)) {
+    nib = ReadTip(along, across, nibWidth);
+    const int s =
+        RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * terms.amount) >> 8;
+    s2 = std::clamp(
+        RoundCellValue(std::min(piece.most, static_cast<float>(s) * terms.p2 * terms.f / terms.e)),
+        0, 255);
   }
-  const int d = cell->depth;
-  cell->depth = static_cast<uint16_t>(
-      d - std::clamp(RoundCellValue(terms.scrape * static_cast<float>(d)), 0, d));
+  LayTip(cell, nib, s2, terms.scrape);
 }
 
 int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
@@ -110,6 +126,25 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
     const int count = std::min(kCrayonLanes, run.count - i);
     SCrayonCells cells;
     if (lanes && CrayonCellsAvx2(lanePiece, run, i, count, &cells)) {
+      // The tip read where a cell may take colour, then what each lays
+      // worked out in lanes.
+      CPaintCell nibs[kCrayonLanes] = {};
+      uint32_t alphas[kCrayonLanes] = {};
+      int reads = 0;
+      for (int k = 0; k < count; ++k) {
+        const SCellTerms terms{cells.amount[k], cells.p2[k], cells.e[k], cells.f[k],
+                               cells.scrape[k]};
+        if (!MayLay(terms, run.coverage[i + k])) continue;
+        nibs[k] = ReadTip(run.alongAcross[i + k][0], piece.share.Across(run.alongAcross[i + k][1]),
+                          run.widths[i + k]);
+        alphas[k] = nibs[k].colour >> 24;
+        reads |= 1 << k;
+      }
+      int32_t laid[kCrayonLanes];
+      if (CrayonLaidAvx2(cells, alphas, run.coverage + i, reads, piece.most, laid)) {
+        for (int k = 0; k < count; ++k) LayTip(run.cells[i + k], nibs[k], laid[k], cells.scrape[k]);
+        continue;
+      }
       for (int k = 0; k < count; ++k) {
         LayCell(piece, run.cells[i + k], run.alongAcross[i + k][0],
                 piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k],

@@ -38,3 +38,10 @@ struct SCrayonCells {
 // beyond the range the lanes round as a cell does.
 bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
                      SCrayonCells* cells);
+
+// The alpha each cell lays (0..255): in the lanes of reads (bit k for lane
+// k) by the tip's alpha there, 0 in the others. False, leaving laid as it
+// was, where a value to round lies beyond the range the lanes round as a
+// cell does, or a lane read has a coverage outside 1..2^23 - 1.
+bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
+                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]);

@@ -49,6 +49,13 @@ class CCrayonNew : public CToolBase {
   struct SCellTerms {
     float amount, p2, e, f, scrape;
   };
+  // Whether a cell of these terms may take colour, and so reads the tip.
+  static bool MayLay(const SCellTerms& terms, int coverage);
+  // The tip's colour, shine and metallic where a cell reads them.
+  CPaintCell ReadTip(float along, float across, float nibWidth);
+  // The tip's colour laid by the alpha s2 (none at 0) and the height
+  // scraped down by its share.
+  static void LayTip(CPaintCell* cell, const CPaintCell& nib, int s2, float scrape);
   // The cell painted and scraped by its terms.
   void LayCell(const SPiece& piece, CPaintCell* cell, float along, float across, float nibWidth,
                int coverage, const SCellTerms& terms);
