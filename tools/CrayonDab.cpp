@@ -135,8 +135,16 @@ void CCrayonNew::ComputeDabRun(const SDabRun& run) {
         const SCellTerms terms{cells.amount[k], cells.p2[k], cells.e[k], cells.f[k],
                                cells.scrape[k]};
         if (!MayLay(terms, run.coverage[i + k])) continue;
-        nibs[k] = ReadTip(run.alongAcross[i + k][0], piece.share.Across(run.alongAcross[i + k][1]),
-                          run.widths[i + k]);
+        const float along = run.alongAcross[i + k][0];
+        if (cells.points & (1 << k)) {
+          // The lanes found the place the span would.
+          const int at = cells.pointAt[k];
+          ReadNibPaintPoint(OldHd.paint, NewHd.paint, at >> 8, static_cast<uint32_t>(at & 255),
+                            along, &nibs[k]);
+        } else {
+          nibs[k] =
+              ReadTip(along, piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k]);
+        }
         alphas[k] = nibs[k].colour >> 24;
         reads |= 1 << k;
       }

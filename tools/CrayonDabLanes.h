@@ -31,6 +31,10 @@ struct SCrayonCells {
   float e[kCrayonLanes];
   float f[kCrayonLanes];
   float scrape[kCrayonLanes];
+  // The lanes that read a point of the tip (bit k for lane k), and where:
+  // the sample before it times 256 plus the fraction toward the next.
+  int points;
+  int32_t pointAt[kCrayonLanes];
 };
 
 // The run's cells from..from + lanes - 1 (lanes 1..8) in lanes

@@ -24,6 +24,8 @@ bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, in
   _mm256_storeu_ps(cells->e, e);
   _mm256_storeu_ps(cells->f, f);
   _mm256_storeu_ps(cells->scrape, scrape);
+  cells->points = at.points;
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
   return true;
 }
 

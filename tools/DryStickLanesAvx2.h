@@ -53,6 +53,8 @@ struct SDryStickLanes {
     inRange = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(point), valid),
                               RoundsAsACell(place));
     const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
+    pointAt = g;
+    points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
     const Floats fraction =
         _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
     const float* firsts = &profile[0].first;
@@ -108,6 +110,10 @@ struct SDryStickLanes {
   }
 
   Ints valid, inRange;
+  // Where a lane reads a point (bit k for lane k), the sample before it
+  // times 256 plus the fraction toward the next.
+  int points;
+  Ints pointAt;
   Floats u, across, amount;
   Ints grain, coverage;
 };

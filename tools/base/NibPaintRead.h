@@ -14,20 +14,12 @@
 // The paint reads a point up to one sample per pixel.
 inline constexpr float kNibPaintPointLimit = 1.0f;
 
-[[gnu::always_inline]] inline void CToolBase::ReadNibPaint(CPaintCell* cell, float* height,
-                                                           float newWeight, float position,
-                                                           float width) {
-  const SNibSpan span(position, width, kNibPaintPointLimit);
-  if (!span.point) {
-    AverageNibPaint(cell, height, newWeight, span);
-    return;
-  }
-  const int i = span.index;
-  const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
-  *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
+// The point read of both heads' paint between their samples i and i + 1,
+// f8 / 256 of the way, the newer head weighted by newWeight.
+[[gnu::always_inline]] inline void ReadNibPaintPoint(const SPaintSample* o, const SPaintSample* n,
+                                                     int i, uint32_t f8, float newWeight,
+                                                     CPaintCell* cell) {
   const uint32_t a8 = static_cast<uint32_t>(std::clamp(RoundCellValue(newWeight * 255.0f), 0, 255));
-  const SPaintSample* o = OldHd.paint;
-  const SPaintSample* n = NewHd.paint;
   // Four equal samples, as a tip loaded with one paint holds, read as
   // themselves: every blend between them moves nothing.
   const PixelARGB c = o[i].colour;
@@ -47,6 +39,20 @@ inline constexpr float kNibPaintPointLimit = 1.0f;
   const uint32_t value6 = across([](const SPaintSample& s) { return s.value6; });
   cell->wetShine = static_cast<uint8_t>((cell->wetShine & 1u) | (value6 & 0xFEu));
   cell->metallic = static_cast<uint8_t>(across([](const SPaintSample& s) { return s.value7; }));
+}
+
+[[gnu::always_inline]] inline void CToolBase::ReadNibPaint(CPaintCell* cell, float* height,
+                                                           float newWeight, float position,
+                                                           float width) {
+  const SNibSpan span(position, width, kNibPaintPointLimit);
+  if (!span.point) {
+    AverageNibPaint(cell, height, newWeight, span);
+    return;
+  }
+  const int i = span.index;
+  const uint32_t f8 = static_cast<uint32_t>(span.fraction8);
+  *height = span.Interpolate([this](int k) { return nibProfile[k].first; });
+  ReadNibPaintPoint(OldHd.paint, NewHd.paint, i, f8, newWeight, cell);
 }
 
 // The height ReadNibPaint gives at the place, without reading the paint,
