@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/light/PaintGammaTable.h"
+#include "tools/ChalkDabLanes.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/NibProfileRead.h"
 #include "tools/base/ToolPropertyTable.h"
 
@@ -50,35 +53,94 @@ uint32_t CChalkNew::Sparkle(uint32_t seed, int steps, const float alongAcross[2]
   return h & 0xFFFFu;
 }
 
-int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                          int coverage) {
+struct CChalkNew::SPiece {
+  dry_stick::SPieceShare share;
+  PixelARGB colour;
+  float metallic;
+  uint32_t seed;
+  int steps;
+};
+
+CChalkNew::SPiece CChalkNew::PieceOf() const {
+  return {
+      {OldHd, NewHd, segmentKind, nibReversed}, strokeColour, strokeMetallic, random.s0, stepCount};
+}
+
+[[gnu::always_inline]] inline void CChalkNew::PaintCell(const SPiece& piece, CPaintCell* cell,
+                                                        int grain, const float alongAcross[2],
+                                                        float nibWidth, int coverage) {
   const float u = alongAcross[0], v = alongAcross[1];
   float A = 0.0f, unused = 0.0f;
-  ReadNibProfile(&A, &unused, nibReversed ? 1.0f - v : v, nibWidth);
-  if (segmentKind != kSegmentBody) A = dry_stick::ShapeCap(segmentKind, A, u, v);
-  const PixelARGB colour = strokeColour;
+  ReadNibProfile(&A, &unused, piece.share.Across(v), nibWidth);
+  if (piece.share.kind != kSegmentBody) A = dry_stick::ShapeCap(piece.share.kind, A, u, v);
   const int s =
-      RoundCellValue(static_cast<float>(colour >> 24) * A * static_cast<float>(coverage)) >> 8;
+      RoundCellValue(static_cast<float>(piece.colour >> 24) * A * static_cast<float>(coverage)) >>
+      8;
 
-  const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
-  const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, pu);
+  const float pu = piece.share.PressureAt(u);
+  const float q = dry_stick::GrainTerm(piece.share.grain, grain, u, pu);
   const float rub = std::min(1.0f, 0.8f * pu * A);
   const float e = std::min(1.0f, 0.2f * pu + 0.2f);
   const float f = std::max(0.0f, e - (q - rub));
   const int s2 = std::clamp(RoundCellValue(pu * static_cast<float>(s) * f / e), 0, 255);
+  LayCell(piece, cell, alongAcross, s2, rub);
+}
+
+[[gnu::always_inline]] inline void CChalkNew::LayCell(const SPiece& piece, CPaintCell* cell,
+                                                      const float alongAcross[2], int s2,
+                                                      float rub) {
   if (s2 != 0) {
-    const uint32_t n = Sparkle(random.s0, stepCount, alongAcross);
+    const uint32_t n = Sparkle(piece.seed, piece.steps, alongAcross);
     const uint32_t shine = (n * static_cast<uint32_t>(s2)) >> 16;
     const uint32_t metallic = static_cast<uint32_t>(
-        std::clamp(RoundCellValue(strokeMetallic * static_cast<float>(n)) >> 8, 0, 255));
-    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (colour & 0xFFFFFFu), shine,
+        std::clamp(RoundCellValue(piece.metallic * static_cast<float>(n)) >> 8, 0, 255));
+    cell->BlendColourGamma((static_cast<uint32_t>(s2) << 24) | (piece.colour & 0xFFFFFFu), shine,
                            metallic, &g_paintGammaTable);
     cell->SetWet(0);
   }
   const int d = cell->depth;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(rub * static_cast<float>(d)), 0, d));
+}
+
+int CChalkNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                          int coverage) {
+  PaintCell(PieceOf(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+// The lanes read a point of the profile as far as the single cell does.
+static_assert(kProfilePointLimit == 1.7f);
+
+void CChalkNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const SPiece piece = PieceOf();
+  // The caps keep the single cell's form.
+  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const SChalkPiece lanePiece{nibProfile,
+                              nibReversed,
+                              piece.share.oldPressure,
+                              piece.share.pressureRise,
+                              piece.share.grain.oldMin,
+                              piece.share.grain.newMin,
+                              piece.share.grain.oldMax,
+                              piece.share.grain.newMax,
+                              static_cast<float>(piece.colour >> 24)};
+  for (int i = 0; i < run.count; i += kChalkLanes) {
+    const int count = std::min(kChalkLanes, run.count - i);
+    int32_t laid[kChalkLanes];
+    float rub[kChalkLanes];
+    if (lanes && ChalkCellsAvx2(lanePiece, run, i, count, laid, rub)) {
+      for (int k = 0; k < count; ++k) {
+        LayCell(piece, run.cells[i + k], run.alongAcross[i + k], laid[k], rub[k]);
+      }
+      continue;
+    }
+    for (int k = i; k < i + count; ++k) {
+      PaintCell(piece, run.cells[k], run.grain[k], run.alongAcross[k], run.widths[k],
+                run.coverage[k]);
+    }
+  }
 }
 
 ToolPropertyTable CChalkNew::PropertyTable() const {

@@ -29,6 +29,7 @@ class CChalkNew : public CToolBase {
   float GetStartCapLength() override { return dry_stick::kCapLength; }
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
   // The cell's uniform 16-bit sparkle value: a hash of the stroke's seed
@@ -38,6 +39,14 @@ class CChalkNew : public CToolBase {
   static uint32_t Sparkle(uint32_t seed, int steps, const float alongAcross[2]);
 
  private:
+  struct SPiece;
+  SPiece PieceOf() const;
+  void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+                 float nibWidth, int coverage);
+  // What a cell is given once its laid alpha and rubbed share are found.
+  void LayCell(const SPiece& piece, CPaintCell* cell, const float alongAcross[2], int s2,
+               float rub);
+
   PixelARGB strokeColour = 0;
   float strokeMetallic = 0.0f;
 };

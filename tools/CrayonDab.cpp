@@ -2,35 +2,76 @@
 // above a level that pressure lowers, and the paint's height scraped down.
 #include <algorithm>
 
+#include "framework/imaging/ProcessorFeatures.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCell.h"
+#include "tools/CrayonDabLanes.h"
 #include "tools/CrayonNew.h"
 #include "tools/DryStick.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/DabRun.h"
 #include "tools/base/NibPaintRead.h"
 
-int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
-                           int coverage) {
-  const float u = alongAcross[0], v = alongAcross[1];
-  CPaintCell nib{};
-  float a = 0.0f;
-  ReadNibPaint(&nib, &a, u, nibReversed ? 1.0f - v : v, nibWidth);
-  if (segmentKind != kSegmentBody) a = dry_stick::ShapeCap(segmentKind, a, u, v);
-  const int s = RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * a) >> 8;
+struct CCrayonNew::SPiece {
+  dry_stick::SPieceShare share;
+  // The softness's part of the edge e, and the most alpha laid.
+  float softEdge;
+  float most;
+};
 
-  const float pu = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * u;
+CCrayonNew::SPiece CCrayonNew::PieceOf() const {
+  return {{OldHd, NewHd, segmentKind, nibReversed},
+          0.2f * (1.0f - softness),
+          25.0f * softness + 230.0f};
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::PaintCell(const SPiece& piece, CPaintCell* cell,
+                                                         int grain, const float alongAcross[2],
+                                                         float nibWidth, int coverage) {
+  const float u = alongAcross[0], v = alongAcross[1];
+  const float across = piece.share.Across(v);
+  float a = NibPaintHeight(nibProfile, across, nibWidth);
+  if (piece.share.kind != kSegmentBody) a = dry_stick::ShapeCap(piece.share.kind, a, u, v);
+
+  const float pu = piece.share.PressureAt(u);
   const float p2 = pu * pu;
-  const float q = dry_stick::GrainTerm(OldHd, NewHd, grain, u, p2);
+  const float q = dry_stick::GrainTerm(piece.share.grain, grain, u, p2);
   // In the hollows a cell takes colour only while q - scrape stays below e;
   // a softer crayon lowers e, which sharpens that edge.
   const float scrape = std::min(1.0f, 0.8f * p2 * a);
-  const float e = 0.2f * (1.0f - softness) + 0.2f * p2;
+  const float e = piece.softEdge + 0.2f * p2;
   const float f = std::max(0.0f, e - (q - scrape));
-  const int s2 = e == 0.0f
-                     ? 0
-                     : std::clamp(RoundCellValue(std::min(25.0f * softness + 230.0f,
-                                                          static_cast<float>(s) * p2 * f / e)),
-                                  0, 255);
+  LayCell(piece, cell, u, across, nibWidth, coverage, {a, p2, e, f, scrape});
+}
+
+// Where none of the tip's colour can be laid its paint is not read: the
+// most costly step of the cell.
+[[gnu::always_inline]] inline bool CCrayonNew::MayLay(const SCellTerms& terms, int coverage) {
+  return terms.e != 0.0f && terms.f > 0.0f && terms.amount > 0.0f && coverage != 0;
+}
+
+[[gnu::always_inline]] inline CPaintCell CCrayonNew::ReadTip(float along, float across,
+                                                             float nibWidth) {
+  CPaintCell nib{};
+  // The span's own test of a point read.
+  const bool averages = !(SStrokeInputState::kPaintSamples / nibWidth <= kNibPaintPointLimit);
+  const SPaintSample* one = averages ? OnePaintOver(nibPaintSums, OldHd.paint, NewHd.paint,
+                                                    SNibSpan(across, nibWidth, kNibPaintPointLimit))
+                                     : nullptr;
+  if (one) {
+    // The crayon lays no height: the depth's average is not needed.
+    nib.colour = one->colour;
+    nib.SetShine(one->value6 & 0xFEu);
+    nib.metallic = static_cast<uint8_t>(one->value7);
+  } else {
+    float height = 0.0f;
+    ReadNibPaint(&nib, &height, along, across, nibWidth);
+  }
+  return nib;
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::LayTip(CPaintCell* cell, const CPaintCell& nib,
+                                                      int s2, float scrape) {
   if (s2 != 0) {
     g_paintColourMixer.Deposit(*cell, (static_cast<uint32_t>(s2) << 24) | (nib.colour & 0xFFFFFFu),
                                static_cast<int>(nib.GetShine()), nib.metallic);
@@ -39,5 +80,90 @@ int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[
   const int d = cell->depth;
   cell->depth =
       static_cast<uint16_t>(d - std::clamp(RoundCellValue(scrape * static_cast<float>(d)), 0, d));
+}
+
+[[gnu::always_inline]] inline void CCrayonNew::LayCell(const SPiece& piece, CPaintCell* cell,
+                                                       float along, float across, float nibWidth,
+                                                       int coverage, const SCellTerms& terms) {
+  CPaintCell nib{};
+  int s2 = 0;
+  if (MayLay(terms, coverage)) {
+    nib = ReadTip(along, across, nibWidth);
+    const int s =
+        RoundCellValue(static_cast<float>((nib.colour >> 24) * coverage) * terms.amount) >> 8;
+    s2 = std::clamp(
+        RoundCellValue(std::min(piece.most, static_cast<float>(s) * terms.p2 * terms.f / terms.e)),
+        0, 255);
+  }
+  LayTip(cell, nib, s2, terms.scrape);
+}
+
+int CCrayonNew::ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
+                           int coverage) {
+  PaintCell(PieceOf(), cell, grain, alongAcross, nibWidth, coverage);
   return 0;
+}
+
+// The lanes read a point of the tip as far as the single cell does.
+static_assert(kNibPaintPointLimit == 1.0f);
+
+void CCrayonNew::ComputeDabRun(const SDabRun& run) {
+  static const bool hasAvx2 = ProcessorHasAvx2();
+  const SPiece piece = PieceOf();
+  // The caps keep the single cell's form.
+  const bool lanes = hasAvx2 && segmentKind == kSegmentBody;
+  const dry_stick::SGrainRange& grain = piece.share.grain;
+  const SCrayonPiece lanePiece{nibProfile,
+                               nibReversed,
+                               piece.share.oldPressure,
+                               piece.share.pressureRise,
+                               grain.oldMin,
+                               grain.newMin,
+                               grain.oldMax,
+                               grain.newMax,
+                               piece.softEdge};
+  for (int i = 0; i < run.count; i += kCrayonLanes) {
+    const int count = std::min(kCrayonLanes, run.count - i);
+    SCrayonCells cells;
+    if (lanes && CrayonCellsAvx2(lanePiece, run, i, count, &cells)) {
+      // The tip read where a cell may take colour, then what each lays
+      // worked out in lanes.
+      CPaintCell nibs[kCrayonLanes] = {};
+      uint32_t alphas[kCrayonLanes] = {};
+      int reads = 0;
+      for (int k = 0; k < count; ++k) {
+        const SCellTerms terms{cells.amount[k], cells.p2[k], cells.e[k], cells.f[k],
+                               cells.scrape[k]};
+        if (!MayLay(terms, run.coverage[i + k])) continue;
+        const float along = run.alongAcross[i + k][0];
+        if (cells.points & (1 << k)) {
+          // The lanes found the place the span would.
+          const int at = cells.pointAt[k];
+          ReadNibPaintPoint(OldHd.paint, NewHd.paint, at >> 8, static_cast<uint32_t>(at & 255),
+                            along, &nibs[k]);
+        } else {
+          nibs[k] =
+              ReadTip(along, piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k]);
+        }
+        alphas[k] = nibs[k].colour >> 24;
+        reads |= 1 << k;
+      }
+      int32_t laid[kCrayonLanes];
+      if (CrayonLaidAvx2(cells, alphas, run.coverage + i, reads, piece.most, laid)) {
+        for (int k = 0; k < count; ++k) LayTip(run.cells[i + k], nibs[k], laid[k], cells.scrape[k]);
+        continue;
+      }
+      for (int k = 0; k < count; ++k) {
+        LayCell(piece, run.cells[i + k], run.alongAcross[i + k][0],
+                piece.share.Across(run.alongAcross[i + k][1]), run.widths[i + k],
+                run.coverage[i + k],
+                {cells.amount[k], cells.p2[k], cells.e[k], cells.f[k], cells.scrape[k]});
+      }
+      continue;
+    }
+    for (int k = i; k < i + count; ++k) {
+      PaintCell(piece, run.cells[k], run.grain[k], run.alongAcross[k], run.widths[k],
+                run.coverage[k]);
+    }
+  }
 }

@@ -36,8 +36,29 @@ class CCrayonNew : public CToolBase {
   void PickUpPaint(CPaintCell* cell, SPaintSample* sample, int index) override;
   int ComputeDab(CPaintCell* cell, int grain, const float alongAcross[2], float nibWidth,
                  int coverage) override;
+  void ComputeDabRun(const SDabRun& run) override;
   ToolPropertyTable PropertyTable() const override;
 
  private:
+  struct SPiece;
+  SPiece PieceOf() const;
+  void PaintCell(const SPiece& piece, CPaintCell* cell, int grain, const float alongAcross[2],
+                 float nibWidth, int coverage);
+  // What decides a cell: the tip's height there, the squared pressure, the
+  // edge, the share above it and the share of the height scraped down.
+  struct SCellTerms {
+    float amount, p2, e, f, scrape;
+  };
+  // Whether a cell of these terms may take colour, and so reads the tip.
+  static bool MayLay(const SCellTerms& terms, int coverage);
+  // The tip's colour, shine and metallic where a cell reads them.
+  CPaintCell ReadTip(float along, float across, float nibWidth);
+  // The tip's colour laid by the alpha s2 (none at 0) and the height
+  // scraped down by its share.
+  static void LayTip(CPaintCell* cell, const CPaintCell& nib, int s2, float scrape);
+  // The cell painted and scraped by its terms.
+  void LayCell(const SPiece& piece, CPaintCell* cell, float along, float across, float nibWidth,
+               int coverage, const SCellTerms& terms);
+
   float softness = 0.5f;
 };

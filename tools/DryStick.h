@@ -70,18 +70,50 @@ inline float ShapeCap(int kind, float amount, float along, float across) {
   return amount;
 }
 
+// Both heads' running grain range, read once for the cells of a piece.
+struct SGrainRange {
+  SGrainRange(const SStrokeInputState& older, const SStrokeInputState& newer)
+      : oldMin(older.grainMin),
+        newMin(newer.grainMin),
+        oldMax(older.grainMax),
+        newMax(newer.grainMax) {}
+  int oldMin, newMin, oldMax, newMax;
+};
+
 // How far the grain under a cell lies below the local peak, against the
 // pressure: below 0 on the peaks, larger in the hollows. A paper whose range
 // is flat gives a fixed small term, an even coat.
-inline float GrainTerm(const SStrokeInputState& older, const SStrokeInputState& newer, int grain,
-                       float along, float pressure) {
+inline float GrainTerm(const SGrainRange& range, int grain, float along, float pressure) {
   const int omega = RoundCellValue(256.0f * along);
-  const int high = GrainStep(older.grainMax, newer.grainMax, omega);
-  const int low = GrainStep(older.grainMin, newer.grainMin, omega);
+  const int high = GrainStep(range.oldMax, range.newMax, omega);
+  const int low = GrainStep(range.oldMin, range.newMin, omega);
   if (high == low) return -0.05f;
   const int g = std::min(std::max(grain, low), high);
   return (pressure / 3.0f + 0.4f) -
          static_cast<float>(g - low + 3) / static_cast<float>(high - low);
 }
+
+// What the cells of one piece share, read once from the tool: the cells'
+// own stores may alias the tool's fields, so that read cell by cell they
+// would be loaded again for every cell.
+struct SPieceShare {
+  SPieceShare(const SStrokeInputState& older, const SStrokeInputState& newer, int kind,
+              int reversed)
+      : grain(older, newer),
+        oldPressure(older.point.pressure),
+        pressureRise(newer.point.pressure - older.point.pressure),
+        kind(kind),
+        reversed(reversed) {}
+  // The pressure at the given place along the piece.
+  float PressureAt(float along) const { return oldPressure + pressureRise * along; }
+  // The place across the tip that a cell reads.
+  float Across(float across) const { return reversed ? 1.0f - across : across; }
+
+  SGrainRange grain;
+  float oldPressure;
+  float pressureRise;
+  int kind;
+  int reversed;
+};
 
 }  // namespace dry_stick

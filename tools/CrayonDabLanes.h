@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+
+#include "tools/base/DabRun.h"
+#include "tools/base/StrokeInputState.h"
+
+// The crayon's dab for eight cells of a run at once, in the body of a
+// stroke: the AVX2 form works
+// out what decides each cell, with every float step of the single cell's
+// form in its order and without contraction; the paint read and the deposit
+// stay cell by cell. It is called only where the processor has AVX2.
+
+inline constexpr int kCrayonLanes = 8;
+
+// What the cells of one piece share, read once from the tool.
+struct SCrayonPiece {
+  const SNibProfileSample* profile;
+  int reversed;
+  float oldPressure;
+  float pressureRise;
+  int oldMin, newMin, oldMax, newMax;
+  // The softness's part of the edge.
+  float softEdge;
+};
+
+// Each lane's tip height, squared pressure, edge, share above the edge and
+// share of the height scraped down.
+struct SCrayonCells {
+  float amount[kCrayonLanes];
+  float p2[kCrayonLanes];
+  float e[kCrayonLanes];
+  float f[kCrayonLanes];
+  float scrape[kCrayonLanes];
+  // The lanes that read a point of the tip (bit k for lane k), and where:
+  // the sample before it times 256 plus the fraction toward the next.
+  int points;
+  int32_t pointAt[kCrayonLanes];
+};
+
+// The run's cells from..from + lanes - 1 (lanes 1..8) in lanes
+// 0..lanes - 1. False, leaving cells as it was, where a value to round lies
+// beyond the range the lanes round as a cell does.
+bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
+                     SCrayonCells* cells);
+
+// The alpha each cell lays (0..255): in the lanes of reads (bit k for lane
+// k) by the tip's alpha there, 0 in the others. False, leaving laid as it
+// was, where a value to round lies beyond the range the lanes round as a
+// cell does, or a lane read has a coverage outside 1..2^23 - 1.
+bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
+                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]);

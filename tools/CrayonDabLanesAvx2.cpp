@@ -1,0 +1,56 @@
+// The crayon's cells eight at a time, as CCrayonNew's single cell works
+// them out.
+#include <immintrin.h>
+
+#include "tools/CrayonDabLanes.h"
+#include "tools/DryStickLanesAvx2.h"
+
+bool CrayonCellsAvx2(const SCrayonPiece& piece, const SDabRun& run, int from, int lanes,
+                     SCrayonCells* cells) {
+  // The tip's paint reads a point up to one sample per pixel.
+  SDryStickLanes at(run, from, lanes, piece.profile, piece.reversed, 1.0f);
+  const Floats a = at.amount;
+  const Floats pu =
+      _mm256_add_ps(All(piece.oldPressure), _mm256_mul_ps(All(piece.pressureRise), at.u));
+  const Floats p2 = _mm256_mul_ps(pu, pu);
+  const Floats q = at.GrainTerms(piece.oldMin, piece.newMin, piece.oldMax, piece.newMax, p2);
+  if (!at.AllInRange()) return false;
+  // The operands in the order that gives std::min's and std::max's answer.
+  const Floats scrape = _mm256_min_ps(_mm256_mul_ps(_mm256_mul_ps(All(0.8f), p2), a), All(1.0f));
+  const Floats e = _mm256_add_ps(All(piece.softEdge), _mm256_mul_ps(All(0.2f), p2));
+  const Floats f = _mm256_max_ps(_mm256_sub_ps(e, _mm256_sub_ps(q, scrape)), _mm256_setzero_ps());
+  _mm256_storeu_ps(cells->amount, a);
+  _mm256_storeu_ps(cells->p2, p2);
+  _mm256_storeu_ps(cells->e, e);
+  _mm256_storeu_ps(cells->f, f);
+  _mm256_storeu_ps(cells->scrape, scrape);
+  cells->points = at.points;
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(cells->pointAt), at.pointAt);
+  return true;
+}
+
+bool CrayonLaidAvx2(const SCrayonCells& cells, const uint32_t alphas[kCrayonLanes],
+                    const int* coverage, int reads, float most, int32_t laid[kCrayonLanes]) {
+  const Ints bits = _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128);
+  const Ints read = _mm256_cmpeq_epi32(_mm256_and_si256(All(reads), bits), bits);
+  const Ints cover = _mm256_loadu_si256(reinterpret_cast<const Ints*>(coverage));
+  // The product is the cell's unsigned one, and converts as it does, while
+  // the coverage is above 0 and below 2^23.
+  const Ints covered = _mm256_and_si256(_mm256_cmpgt_epi32(cover, _mm256_setzero_si256()),
+                                        _mm256_cmpgt_epi32(All(1 << 23), cover));
+  if (!_mm256_testc_si256(covered, read)) return false;
+  const Ints alpha = _mm256_loadu_si256(reinterpret_cast<const Ints*>(alphas));
+  const Floats strength =
+      _mm256_mul_ps(ToFloat(_mm256_mullo_epi32(alpha, cover)), _mm256_loadu_ps(cells.amount));
+  const Ints s = _mm256_srai_epi32(Round(strength), 8);
+  const Floats share = _mm256_div_ps(
+      _mm256_mul_ps(_mm256_mul_ps(ToFloat(s), _mm256_loadu_ps(cells.p2)), _mm256_loadu_ps(cells.f)),
+      _mm256_loadu_ps(cells.e));
+  // The operands in the order that gives std::min's answer.
+  const Floats capped = _mm256_min_ps(share, All(most));
+  const Ints inRange = _mm256_and_si256(RoundsAsACell(strength), RoundsAsACell(capped));
+  if (!_mm256_testc_si256(inRange, read)) return false;
+  _mm256_storeu_si256(reinterpret_cast<Ints*>(laid),
+                      _mm256_and_si256(read, Clamp(Round(capped), 0, 255)));
+  return true;
+}

@@ -1,0 +1,121 @@
+#pragma once
+// Include only in files compiled with AVX2 enabled (see LanesAvx2.h).
+// The steps the crayon's and the chalk's eight-cell dabs share, each as
+// their single cell's form takes it.
+#include <algorithm>
+
+#include "tools/base/ByteShares.h"
+#include "tools/base/DabRun.h"
+#include "tools/base/LanesAvx2.h"
+#include "tools/base/NibSpanLanesAvx2.h"
+#include "tools/base/StrokeInputState.h"
+
+namespace {
+
+// Where the cell rounding and the lanes' rounding agree.
+[[maybe_unused]] Ints RoundsAsACell(Floats v) {
+  const Floats magnitude = _mm256_andnot_ps(All(-0.0f), v);
+  return _mm256_castps_si256(_mm256_cmp_ps(magnitude, All(2147483648.0f), _CMP_LT_OQ));
+}
+
+// GrainStep from a toward b by f, the piece's a and b alike in every lane.
+[[maybe_unused]] Ints GrainSteps(int a, int b, Ints f) {
+  const Ints step = _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_mullo_epi32(All(a > b ? a - b : b - a), f), All(127)), 8);
+  return a > b ? _mm256_sub_epi32(All(a), step) : _mm256_add_epi32(All(a), step);
+}
+
+// The run's cells from..from + lanes - 1 in lanes 0..lanes - 1, and the
+// profile's height at each: a point read up to pointLimit samples per pixel
+// (the span's test), else the average of the samples its span covers, each
+// added as the single cell's read adds it; inRange clear in the lanes that
+// round unlike a cell.
+struct SDryStickLanes {
+  SDryStickLanes(const SDabRun& run, int from, int lanes, const SNibProfileSample* profile,
+                 int reversed, float pointLimit) {
+    constexpr int kLast = SStrokeInputState::kPaintSamples - 1;
+    valid = _mm256_cmpgt_epi32(All(lanes), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const Ints pairs = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14);
+    const float* at = run.alongAcross[from];
+    u = _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at, pairs, _mm256_castsi256_ps(valid), 4);
+    const Floats v =
+        _mm256_mask_i32gather_ps(_mm256_setzero_ps(), at + 1, pairs, _mm256_castsi256_ps(valid), 4);
+    const Floats widths =
+        _mm256_blendv_ps(All(1.0f), _mm256_loadu_ps(run.widths + from), _mm256_castsi256_ps(valid));
+    grain = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.grain + from));
+    coverage = _mm256_loadu_si256(reinterpret_cast<const Ints*>(run.coverage + from));
+    across = reversed ? _mm256_sub_ps(All(1.0f), v) : v;
+    const Floats perPixel =
+        _mm256_div_ps(All(static_cast<float>(SStrokeInputState::kPaintSamples)), widths);
+    const Floats point = _mm256_cmp_ps(perPixel, All(pointLimit), _CMP_LE_OQ);
+    const Floats centre = _mm256_mul_ps(across, All(static_cast<float>(kLast)));
+    const Floats place = _mm256_mul_ps(_mm256_sub_ps(centre, All(0.5f)), All(256.0f));
+    inRange = _mm256_or_si256(_mm256_andnot_si256(_mm256_castps_si256(point), valid),
+                              RoundsAsACell(place));
+    const Ints g = Clamp(Round(place), 0, kLast * 256 - 1);
+    pointAt = g;
+    points = _mm256_movemask_ps(_mm256_and_ps(point, _mm256_castsi256_ps(valid)));
+    const Floats fraction =
+        _mm256_i32gather_ps(kShareOf255.data(), _mm256_and_si256(g, All(255)), 4);
+    const float* firsts = &profile[0].first;
+    static_assert(sizeof(SNibProfileSample) == 2 * sizeof(float));
+    auto firstAt = [firsts](Ints index) {
+      return _mm256_i32gather_ps(firsts, _mm256_slli_epi32(index, 1), 4);
+    };
+    const Ints index = _mm256_srli_epi32(g, 8);
+    const Floats a0 = firstAt(index);
+    const Floats a1 = firstAt(_mm256_add_epi32(index, All(1)));
+    amount = _mm256_add_ps(a0, _mm256_mul_ps(fraction, _mm256_sub_ps(a1, a0)));
+    if (_mm256_testc_si256(_mm256_castps_si256(point), valid)) return;
+
+    const SNibSpanLanes span = NibSpanLanes(centre, perPixel);
+    const Ints last = Clamp(span.end, 0, kLast);
+    const Ints whole = _mm256_and_si256(valid, _mm256_sub_epi32(span.end, span.first));
+    alignas(32) int32_t counts[8];
+    _mm256_store_si256(reinterpret_cast<Ints*>(counts), whole);
+    int most = 0;
+    for (int count : counts) most = std::max(most, count);
+    Floats sum =
+        _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(firstAt(span.before), span.beforeShare));
+    for (int k = 0; k < most; ++k) {
+      const Ints inside = _mm256_cmpgt_epi32(whole, All(k));
+      const Floats sample = _mm256_mask_i32gather_ps(
+          _mm256_setzero_ps(), firsts, _mm256_slli_epi32(_mm256_add_epi32(span.first, All(k)), 1),
+          _mm256_castsi256_ps(inside), 4);
+      sum = Select(inside, _mm256_add_ps(sum, _mm256_mul_ps(sample, All(1.0f))), sum);
+    }
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(firstAt(last), _mm256_sub_ps(span.high, ToFloat(last))));
+    amount = Select(point, amount, _mm256_div_ps(sum, perPixel));
+  }
+
+  // Every lane in use rounds as a cell does.
+  bool AllInRange() const { return _mm256_testc_si256(inRange, valid); }
+  void Check(Floats toRound) { inRange = _mm256_and_si256(inRange, RoundsAsACell(toRound)); }
+
+  // dry_stick::GrainTerm at each lane for the given grain range.
+  Floats GrainTerms(int oldMin, int newMin, int oldMax, int newMax, Floats pressure) {
+    const Floats omegaValue = _mm256_mul_ps(All(256.0f), u);
+    Check(omegaValue);
+    const Ints omega = Round(omegaValue);
+    const Ints high = GrainSteps(oldMax, newMax, omega);
+    const Ints low = GrainSteps(oldMin, newMin, omega);
+    const Ints flat = _mm256_cmpeq_epi32(high, low);
+    const Ints clamped = _mm256_min_epi32(_mm256_max_epi32(grain, low), high);
+    const Floats below =
+        _mm256_div_ps(ToFloat(_mm256_add_epi32(_mm256_sub_epi32(clamped, low), All(3))),
+                      ToFloat(_mm256_sub_epi32(high, low)));
+    return Select(
+        flat, All(-0.05f),
+        _mm256_sub_ps(_mm256_add_ps(_mm256_div_ps(pressure, All(3.0f)), All(0.4f)), below));
+  }
+
+  Ints valid, inRange;
+  // Where a lane reads a point (bit k for lane k), the sample before it
+  // times 256 plus the fraction toward the next.
+  int points;
+  Ints pointAt;
+  Floats u, across, amount;
+  Ints grain, coverage;
+};
+
+}  // namespace
