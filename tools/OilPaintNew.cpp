@@ -53,7 +53,8 @@ float COilPaintNew::OpenNibSize(float pressure) const {
 
 float COilPaintNew::GetNibSize(float pressure) {
   float r = OpenNibSize(pressure);
-  // The nib opens from one cell over the first 50 cells of a stroke.
+  if (flat) return r;
+  // A round nib opens from one cell over the first 50 cells of a stroke.
   const float opened = strokeLength / nibMinimumScale;
   if (loading > 0.0f && opened < 50.0f) {
     r = std::max(1.0f, r * std::log(std::max(1.0f, opened / 2.5f)) / std::log(20.0f));
