@@ -192,10 +192,11 @@ void CTN2CursorManager::InvalidateEllipse(const SOutlineState& state) {
   const float a = state.radius * 0.9f;
   const float c = state.radius2 * 0.9f;
   const tCPointF at(state.sample.x, state.sample.y);
-  const tCPointF unturned[4] = {{c, -a}, {c, a}, {-c, a}, {-c, -a}};
+  // The drawn ellipse's long axis runs along (cos angle, -sin angle).
+  const tCPointF unturned[4] = {{a, -c}, {a, c}, {-a, c}, {-a, -c}};
   float left = at.x, top = at.y, right = at.x, bottom = at.y;
   for (int i = 0; i < 4; ++i) {
-    corners[i] = at + Turned(unturned[i], state.angle - kPi);
+    corners[i] = at + Turned(unturned[i], -state.angle);
     left = std::min(left, corners[i].x);
     top = std::min(top, corners[i].y);
     right = std::max(right, corners[i].x);

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "framework/imaging/RectHelpers.h"
 #include "tests/ui/kit/CursorTesting.h"
 
 namespace {
@@ -200,6 +201,59 @@ TEST_F(OutlineStateTest, ALongLassoSegmentIsCutToTheWidget) {
   EXPECT_FALSE(view->rects.empty());
   EXPECT_LE(view->rects.size(), 200u);
   cursors->InvalidateSegment({5.0f, 5.0f}, {5.0f, 5.0f});
+}
+
+}  // namespace
+
+namespace {
+
+// The view as the window repaints it: each invalidated rectangle filled
+// with the painting's grey and the outline drawn over it.
+void Repaint(CTN2CursorManager& cursors, RecordingView& view, CImage* image) {
+  for (const tCRect& rect : view.rects) {
+    const tCRect r = IntersectRects(rect, {0, 0, image->GetWidth(), image->GetHeight()});
+    if (RectIsEmptyOrInverted(r)) continue;
+    CImNav nav(image, &r);
+    for (int y = 0; y < nav.GetHeight(); ++y)
+      std::fill(nav.GetRow(y), nav.GetRow(y) + nav.GetWidth(), 0xFF808080u);
+    cursors.DrawOutline(r, image);
+  }
+  view.rects.clear();
+}
+
+TEST_F(OutlineStateTest, AMovingOutlineLeavesNothingBehind) {
+  struct Shape {
+    int toolId;
+    float aspect;
+    int secondForm;
+  };
+  const Shape shapes[] = {{tool_id::kEraser, 1.0f, 0},
+                          {tool_id::kOilBrush, 0.5f, 0},
+                          {tool_id::kOilBrush, 0.5f, 1},
+                          {tool_id::kAirbrush, 1.0f, 0}};
+  for (const Shape& shape : shapes) {
+    OutlineTool moving(shape.toolId);
+    moving.nib = 60.0f;
+    moving.aspect = shape.aspect;
+    moving.secondForm = shape.secondForm;
+    canvas.SetCurrentTool(&moving);
+    auto image = Plain(0xFF808080u);
+    for (int step = 0; step < 60; ++step) {
+      const float x = 60.0f + 4.3f * static_cast<float>(step);
+      const float y = 150.0f + 20.0f * std::sin(static_cast<float>(step) / 5.0f);
+      moving.Hover(x, y, {1.0f, 0.3f * std::cos(static_cast<float>(step) / 5.0f)});
+      ASSERT_EQ(cursors->UpdateOutline(nullptr, 0), CTN2CursorManager::kOutlineShown);
+      Repaint(*cursors, *view, image.get());
+    }
+    auto fresh = Plain(0xFF808080u);
+    cursors->DrawOutline({0, 0, kWidth, kHeight}, fresh.get());
+    const std::vector<PixelARGB> left = Pixels(image.get());
+    const std::vector<PixelARGB> expected = Pixels(fresh.get());
+    int stale = 0;
+    for (size_t i = 0; i < left.size(); ++i) stale += left[i] != expected[i];
+    EXPECT_EQ(stale, 0) << "tool " << shape.toolId << " form " << shape.secondForm;
+    canvas.SetCurrentTool(&tool);
+  }
 }
 
 }  // namespace
