@@ -26,6 +26,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "ui/kit/CursorManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
@@ -132,6 +133,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
+  m_cursorManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -237,6 +240,7 @@ int CDWKApp::InitInstance(const tCString&) {
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
   if (!result) result = StartDropManager();
+  if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -254,6 +258,14 @@ int CDWKApp::InitInstance(const tCString&) {
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
+}
+
+int CDWKApp::StartCursorManager(CDWKBackdrop* backdrop) {
+  m_cursorManager.reset(new (std::nothrow) CTN2CursorManager());
+  if (!m_cursorManager) return kResultCreateFailed;
+  m_cursorManager->SetCanvas(m_backbone->GetCanvas());
+  backdrop->SetCursorManager(m_cursorManager.get());
+  return m_cursorManager->LoadSettings();
 }
 
 // The interface's managers of other subsystems are made by the program

@@ -11,6 +11,7 @@
 class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
+class CTN2CursorManager;
 class CTN3DropManager;
 class CTN3UIManager;
 class tCBasePath;
@@ -91,6 +92,8 @@ class CDWKApp : public CApp {
 
   CDWKBackbone* GetBackbone() const { return m_backbone.get(); }
   CTN3UIManager* GetUIManager() const { return m_uiManager.get(); }
+  // Null before the interface has started.
+  CTN2CursorManager* GetCursorManager() const { return m_cursorManager.get(); }
   const tCString& GetLanguageCode() const { return m_languageCode; }
   int GetModalDepth() const { return m_modalDepth; }
   void SetModalDepth(int depth) { m_modalDepth = depth; }
@@ -109,6 +112,9 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  // The cursor manager over the backbone's canvas, with its settings read
+  // and its cursor widgets added to the main backdrop.
+  int StartCursorManager(CDWKBackdrop* backdrop);
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -121,6 +127,7 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
+  std::unique_ptr<CTN2CursorManager> m_cursorManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

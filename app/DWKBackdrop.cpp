@@ -4,6 +4,8 @@
 
 #include "canvas/Canvas.h"
 #include "framework/base/Result.h"
+#include "framework/widgets/WidgetWatch.h"
+#include "ui/kit/CursorManager.h"
 #include "ui/manager/UIManager.h"
 
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,
@@ -25,6 +27,16 @@ int CDWKBackdrop::LoadInterface() {
 CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvasWidgetId); }
 
 CWidget* CDWKBackdrop::GetOverlayWidget() { return FindChildById(kOverlayWidgetId); }
+
+int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
+  CWidgetWatch watch(this);
+  const int result = CSelectionBackdrop::DispatchMouseMove(handled, point);
+  if (!watch.IsAlive() || !m_cursors) return result;
+  CWidget* under = HitWidgetAt(point);
+  if (under && (under == GetCanvasWidget() || under == GetOverlayWidget())) return result;
+  m_cursors->UpdateCursor(under ? under : this, nullptr, 1);
+  return result;
+}
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {
   const bool hadSize = GetWidth() > 0 || GetHeight() > 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include "canvas/SelectionBackdrop.h"
 
+class CTN2CursorManager;
+
 // The main window's backdrop. Its widget tree comes from the widget
 // resource "Tintora"; in it the canvas widget (id 5) fills the client area
 // and takes the pointer, wheel, key and tick events that the canvas view
@@ -22,4 +24,12 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Owned by the backdrop's tree; null until the tree holds them.
   CWidget* GetCanvasWidget();
   CWidget* GetOverlayWidget();
+  // Over the canvas the canvas keeps the pointer's image up to date; over
+  // the rest of the window the backdrop asks for it on every move.
+  int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // Not owned; null for none.
+  void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
+
+ private:
+  CTN2CursorManager* m_cursors = nullptr;
 };
