@@ -156,7 +156,7 @@ void CTN2CursorManager::DrawEllipseOutline(const tCRect& rect, CImage* image) {
   const float b = outline.radius2 * 0.9f;
   const float reach = a + kHalfWidth;
   const tCRect box = ShapeBox(cx - reach, cy - reach, cx + reach, cy + reach, rect);
-  DrawRing(outline_rings::SEllipseRing{a, b, outline.angle, kHalfWidth}, cx, cy, box, image);
+  DrawRing(outline_rings::SEllipseRing(a, b, outline.angle, kHalfWidth), cx, cy, box, image);
 }
 
 void CTN2CursorManager::DrawCircleOutline(const tCRect& rect, CImage* image) {

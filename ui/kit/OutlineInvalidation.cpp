@@ -205,7 +205,7 @@ void CTN2CursorManager::InvalidateEllipse(const SOutlineState& state) {
   const tCRect box(TruncateToInt(left - kMargin), TruncateToInt(top - kMargin),
                    RoundHalfEvenToInt(right + kMargin + 1.0f),
                    RoundHalfEvenToInt(bottom + kMargin + 1.0f));
-  const outline_rings::SEllipseRing ring{a, c, state.angle, kMargin};
+  const outline_rings::SEllipseRing ring(a, c, state.angle, kMargin);
   InvalidateRingRows(box, [&](float x, float y) {
     float e, nx, ny;
     return ring.OnRing(x - at.x, y - at.y, &e, &nx, &ny);

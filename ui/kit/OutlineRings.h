@@ -13,34 +13,42 @@ namespace outline_rings {
 
 inline constexpr float kPi = 3.14159265f;
 
-// The ellipse of half-axes a (along the angle) and b, a >= b.
+// The ellipse of half-axes a (along (cos angle, -sin angle)) and b, a >= b.
+// A pixel's direction from the centre is measured against the turned axes
+// through its offset alone: sine and cosine of the polar angle plus the
+// turn, each scaled by the pixel's distance, which the ratios below cancel.
 struct SEllipseRing {
-  float a;
-  float b;
-  float angle;
-  float halfWidth;
+  SEllipseRing(float a, float b, float angle, float halfWidth)
+      : a(a), b(b), halfWidth(halfWidth), turn(TableSineCosine(angle - kPi)) {}
 
   bool OnRing(float dx, float dy, float* e, float* nx, float* ny) const {
     const float r2 = dx * dx + dy * dy;
     const float inner = std::max(0.0f, b - halfWidth);
     // Most pixels are told apart by the two circles that bound the ring.
     if (r2 < inner * inner || r2 > (a + halfWidth) * (a + halfWidth)) return false;
-    const SSineCosine sc = TableSineCosine(std::atan2(-dx, dy) + angle - kPi);
-    const float u = (b * sc.sine) * (b * sc.sine);
-    const float v = (a * sc.cosine) * (a * sc.cosine);
+    const float sine = dy * turn.sine - dx * turn.cosine;
+    const float cosine = dy * turn.cosine + dx * turn.sine;
+    const float u = (b * sine) * (b * sine);
+    const float v = (a * cosine) * (a * cosine);
     const float sum = u + v;
     if (!(sum > 0.0f)) return false;
     const float innerA = std::max(0.0f, a - halfWidth);
+    const float outerA = a + halfWidth;
+    const float outerB = b + halfWidth;
     const float low = (inner * inner * v + innerA * innerA * u) / sum;
-    const float high =
-        ((b + halfWidth) * (b + halfWidth) * v + (a + halfWidth) * (a + halfWidth) * u) / sum;
+    const float high = (outerB * outerB * v + outerA * outerA * u) / sum;
     if (r2 < low || r2 > high) return false;
     const float r = std::sqrt(r2);
     *e = r - std::sqrt((b * b * v + a * a * u) / sum);
-    *nx = r > 0.0f ? dx / r : 0.0f;
-    *ny = r > 0.0f ? dy / r : 0.0f;
+    *nx = dx / r;
+    *ny = dy / r;
     return true;
   }
+
+  float a;
+  float b;
+  float halfWidth;
+  SSineCosine turn;
 };
 
 // A circle of radius r.
