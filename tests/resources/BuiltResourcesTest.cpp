@@ -38,6 +38,7 @@
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/kit/CursorCodes.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/Pane.h"
 
@@ -202,6 +203,26 @@ TEST_F(BuiltResourcesStartUp, EveryPushButtonSkinHasASizeThatTakesIt) {
     // A button as long as the skin takes that very skin.
     const int alt = id == 130006 ? 1 : 0;
     EXPECT_EQ(CTN3PushButton::SkinIdForSize(skin->GetWidth(), skin->GetHeight(), alt), id);
+  }
+}
+
+// Every cursor code a widget answers to: a picture whose centre, under the
+// pointer, is the widget's position.
+TEST_F(BuiltResourcesStartUp, EveryCustomCursorIsAPictureWithItsHotSpotInside) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  for (const cursor_code::SCursorRange& range : cursor_code::kCustomCursorRanges) {
+    for (CursorCode id = range.first; id <= range.last; ++id) {
+      std::unique_ptr<CImWidget> cursor(CImWidget::CreateFromResource(id, nullptr, nullptr));
+      ASSERT_NE(cursor, nullptr) << id;
+      ASSERT_NE(cursor->GetImage(), nullptr) << id;
+      const tCPointF hotspot = cursor->GetFloatPosition();
+      EXPECT_EQ(hotspot.x, static_cast<float>(cursor->GetImage()->GetWidth() / 2)) << id;
+      EXPECT_EQ(hotspot.y, static_cast<float>(cursor->GetImage()->GetHeight() / 2)) << id;
+      CImNav nav(cursor->GetImage());
+      EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u) << id;
+    }
   }
 }
 
