@@ -30,11 +30,15 @@ CBackdrop* MainCursorBackdrop() {
 
 }  // namespace
 
-CTN2CursorManager::CTN2CursorManager() = default;
+CTN2CursorManager::CTN2CursorManager() {
+  if (CTN3UIManager* ui = GetOwningUIManager()) ui->SetCursorUpdater(this);
+}
 
 CTN2CursorManager::~CTN2CursorManager() {
-  // The canvas must not draw through a manager that is gone.
+  // Neither the canvas nor a pane may reach a manager that is gone.
   SetCanvas(nullptr);
+  CTN3UIManager* ui = GetOwningUIManager();
+  if (ui && ui->GetCursorUpdater() == this) ui->SetCursorUpdater(nullptr);
 }
 
 void CTN2CursorManager::SetCanvas(CCanvas* shown) {

@@ -8,6 +8,7 @@
 #include "framework/imaging/PixelARGB.h"
 #include "ui/kit/CursorCodes.h"
 #include "ui/kit/OutlineState.h"
+#include "ui/manager/PointerImageUpdater.h"
 #include "ui/manager/UIBaseObject.h"
 
 class CBackdrop;
@@ -26,7 +27,9 @@ class tCStream;
 // lasso), which this manager draws into the canvas view itself as an
 // embossed bead. Whoever knows what lies under the pointer answers the
 // cursor query; this manager answers it for the canvas. UI thread only.
-class CTN2CursorManager : public CTN3UIBaseObject, public CCanvasViewOverlay {
+class CTN2CursorManager : public CTN3UIBaseObject,
+                          public CCanvasViewOverlay,
+                          public CPointerImageUpdater {
  public:
   // The cursor query: sender the widget under the pointer, payload the
   // address of the CursorCode being built.
@@ -51,6 +54,8 @@ class CTN2CursorManager : public CTN3UIBaseObject, public CCanvasViewOverlay {
   // 0 precise cursors, 1 outline cursors, 2 tool cursors.
   enum CursorStyle : int32_t { kPreciseStyle = 0, kOutlineStyle = 1, kToolStyle = 2 };
 
+  // Registers with its UI manager as the panes' cursor updater while it
+  // lives.
   CTN2CursorManager();
   ~CTN2CursorManager() override;
 
@@ -85,7 +90,7 @@ class CTN2CursorManager : public CTN3UIBaseObject, public CCanvasViewOverlay {
   // Shows the image the cursor query answers for the target (the widget
   // under the pointer; null resets to the plain pointer). A null sample
   // takes the current tool's; redraw 1 presents the change at once.
-  void UpdateCursor(CWidget* target, const SPenSample* sample, int redraw);
+  void UpdateCursor(CWidget* target, const SPenSample* sample, int redraw) override;
   CursorCode GetCursorCode() const { return cursorCode; }
 
   // The outline: works out the state from the current tool and the sample

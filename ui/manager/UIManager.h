@@ -18,6 +18,7 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
+class CPointerImageUpdater;
 class CTN3PersistencyManager;
 class CTN3UIBaseObject;
 class CToolBase;
@@ -289,6 +290,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
 
   // Not owned; null when absent.
+  CPointerImageUpdater* GetCursorUpdater() const { return m_cursorUpdater; }
+  void SetCursorUpdater(CPointerImageUpdater* updater) { m_cursorUpdater = updater; }
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
   void SetFrisketManager(CTN3FrisketManager* manager) { m_frisketManager = manager; }
   CTN3DropManager* GetDropManager() const { return m_dropManager; }
@@ -351,6 +354,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCResourceDirectory> m_interfaceResources;
   SInterfacePreferences m_preferences;
 
+  CPointerImageUpdater* m_cursorUpdater = nullptr;
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;

@@ -183,6 +183,18 @@ TEST_F(CursorManagerTest, AResetWhileTheOutlineIsShownRemovesIt) {
   for (PixelARGB p : Pixels(image.get())) ASSERT_EQ(p, 0xFF808080u);
 }
 
+TEST_F(CursorManagerTest, ThePanesReachTheManagerWhileItLives) {
+  EXPECT_EQ(ui.GetCursorUpdater(), cursors.get());
+  tool.Hover(100.0f, 80.0f);
+  ASSERT_EQ(CodeOverCanvas(), cursor_code::kOutline);
+  // As a modal pane takes the input.
+  ui.GetCursorUpdater()->UpdateCursor(nullptr, nullptr, 1);
+  EXPECT_EQ(cursors->GetCursorCode(), cursor_code::kPlainPointer);
+  cursors.reset();
+  EXPECT_EQ(ui.GetCursorUpdater(), nullptr);
+  EXPECT_EQ(canvas.GetViewOverlay(), nullptr);
+}
+
 TEST_F(CursorManagerTest, TheSettingsGoIntoTheirChunksAndComeBack) {
   cursors->SetCursorStyle(CTN2CursorManager::kToolStyle);
   cursors->SetFadeToolCursors(1);
