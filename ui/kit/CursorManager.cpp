@@ -202,6 +202,8 @@ constexpr SToolCursor kToolCursors[] = {
     {tool_id::kCrayon, 125012, 125012},
     {tool_id::kChalk, 125011, 125011},
     {tool_id::kPen, 125013, 125013},
+    // The knife's modes come with the knife: the cursor of its first mode.
+    {tool_id::kPaletteKnife, 125016, 125016},
     {tool_id::kEraser, 125021, 125021},
     {tool_id::kTube, 125018, 125018},
     {tool_id::kSampler, 125025, 125025},
@@ -244,7 +246,6 @@ CursorCode CTN2CursorManager::ToolStyleAnswer(const CToolBase* tool, int penDown
   const CursorCode transform = TransformToolAnswer(id, penDown, right, magnifyPreciseCursors);
   if (transform != cursor_code::kPlainPointer) return transform;
   if (id == tool_id::kText) return cursor_code::kDocument;
-  if (id == tool_id::kPaletteKnife) return 125016;
   for (const SToolCursor& row : kToolCursors) {
     if (row.toolId != id) continue;
     const CursorCode code = penDown ? row.down : row.up;

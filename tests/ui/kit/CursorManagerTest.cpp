@@ -91,6 +91,7 @@ TEST_F(CursorManagerTest, TheCanvasAnswersByStyleToolAndKeys) {
       {1, tool_id::kText, 0, 0, 0, cursor_code::kDocument},
       {2, tool_id::kOilBrush, 0, 0, 0, 125010},
       {2, tool_id::kRoller, 0, 0, 0, cursor_code::kOutline},
+      {2, tool_id::kPaletteKnife, 0, 0, 0, 125016},
       {2, tool_id::kSelection, 0, 0, 1, cursor_code::kPreciseMagnified},
       // Any other style is the default of the style.
       {7, tool_id::kPencil, 0, 0, 0, cursor_code::kOutline},
