@@ -196,6 +196,22 @@ TEST_F(CursorManagerTest, ThePanesReachTheManagerWhileItLives) {
   EXPECT_EQ(canvas.GetViewOverlay(), nullptr);
 }
 
+TEST_F(CursorManagerTest, TheBackbonesCanvasAnnouncementsMoveTheOverlay) {
+  CCanvas other(10, 10);
+  cursors->OnMessage(CTN2CursorManager::kMessageCanvasChanged, nullptr, 0, 1);
+  EXPECT_EQ(cursors->GetCanvas(), nullptr);
+  EXPECT_EQ(canvas.GetViewOverlay(), nullptr);
+  cursors->OnMessage(CTN2CursorManager::kMessageCanvasChanged, nullptr, PayloadOf(&other), 1);
+  EXPECT_EQ(cursors->GetCanvas(), &other);
+  EXPECT_EQ(other.GetViewOverlay(), cursors.get());
+  // Without a canvas there is no answer and no outline.
+  cursors->OnMessage(CTN2CursorManager::kMessageCanvasChanged, nullptr, 0, 1);
+  EXPECT_EQ(other.GetViewOverlay(), nullptr);
+  EXPECT_EQ(cursors->UpdateOutline(nullptr, 0), CTN2CursorManager::kOutlineNotShown);
+  cursors->UpdateCursor(view, nullptr, 0);
+  EXPECT_EQ(cursors->GetCursorCode(), cursor_code::kPlainPointer);
+}
+
 TEST_F(CursorManagerTest, TheSettingsGoIntoTheirChunksAndComeBack) {
   cursors->SetCursorStyle(CTN2CursorManager::kToolStyle);
   cursors->SetFadeToolCursors(1);
