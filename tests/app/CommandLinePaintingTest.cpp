@@ -174,4 +174,29 @@ TEST_F(CommandLinePaintingTest, AFileThatCannotBeOpenedIsNamedInOneBoxAndTheNext
   }
 }
 
+// However the command line names the painting, the window shows it: a
+// path relative to the folder the program starts in, a name holding a
+// double quote, a file URI with an escaped blank.
+TEST_F(CommandLinePaintingTest, APaintingOpensNamedRelativelyWithAQuoteOrAsAFileUri) {
+  const std::string saved = scratch.Path("stroke.ptg");
+  StartedApp painter(headless);
+  PaintAndSave(saved, painter);
+  const std::string start = scratch.Path("start/");
+  std::filesystem::create_directories(start);
+  for (const char* name : {"a.ptg", "we\"ird.ptg", "a b.ptg"})
+    std::filesystem::copy_file(saved, start + name);
+  const std::filesystem::path held = std::filesystem::current_path();
+  std::filesystem::current_path(start);
+  for (const std::string& argument :
+       {std::string("a.ptg"), std::string("we\"ird.ptg"), "file://" + start + "a%20b.ptg"}) {
+    platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kFakeClock};
+    StartedApp opened(fresh);
+    EXPECT_EQ(Run(opened, {argument}), 0) << argument;
+    EXPECT_EQ(opened.cells, painter.cells) << argument;
+    EXPECT_EQ(opened.strokePixel, painter.strokePixel) << argument;
+    EXPECT_TRUE(fresh.GetMessageBoxes().GetAsked().empty()) << argument;
+  }
+  std::filesystem::current_path(held);
+}
+
 }  // namespace
