@@ -116,7 +116,10 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
   // The main window is gone after the loop.
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_EQ(headless.GetBackend().GetWindowCount(), 0);
-  EXPECT_EQ(app.opened, (std::vector<std::string>{"picture.ptg", "My \"Paintings\"/b.ptg"}));
+  // Relative names are taken from the folder the program started in.
+  const std::string start = std::filesystem::current_path().string() + "/";
+  EXPECT_EQ(app.opened,
+            (std::vector<std::string>{start + "picture.ptg", start + "My \"Paintings\"/b.ptg"}));
   tCString text;
   app.GetString(text, 201);
   EXPECT_EQ(text, u"Languages");
