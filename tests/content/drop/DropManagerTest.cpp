@@ -1,5 +1,3 @@
-#include "content/drop/DropManager.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/drop/DropManager.h"
 #include "content/drop/DropManagerEvent.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"

@@ -1,5 +1,3 @@
-#include "content/library/FileLocationManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/library/FileLocationManager.h"
 #include "framework/base/AppResources.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
@@ -38,17 +37,14 @@ constexpr uint32_t kScripts = 0xFF004119u;
 // The texts that never change with the language: folder names and
 // extensions.
 const Names kImmutableTexts = {
-    {200, u"Tintora 3"}, {225, u"Paintings"}, {224, u"References"}, {228, u"Keys"},
-    {231, u"Stencils"},  {293, u"Scripts"},   {210, u".ptg"},       {218, u".sck"},
+    {200, u"Tintora 3"}, {225, u"Paintings"},  {224, u"References"}, {228, u"Keys"},
+    {231, u"Stencils"},  {293, u"Scripts"},    {210, u".ptg"},       {218, u".sck"},
     {283, u".tpr"},      {292, u"*.tnscript"},
 };
 const Names kInterfaceTexts = {
-    {static_cast<int>(3000000522u), u"Painting"},
-    {static_cast<int>(3000000527u), u"Shortcuts"},
-    {static_cast<int>(3000000529u), u"Tool Preset"},
-    {static_cast<int>(3000000604u), u"Script"},
-    {static_cast<int>(3000000530u), u"Untitled"},
-    {static_cast<int>(3000000538u), u"My Keys"},
+    {static_cast<int>(3000000522u), u"Painting"},    {static_cast<int>(3000000527u), u"Shortcuts"},
+    {static_cast<int>(3000000529u), u"Tool Preset"}, {static_cast<int>(3000000604u), u"Script"},
+    {static_cast<int>(3000000530u), u"Untitled"},    {static_cast<int>(3000000538u), u"My Keys"},
 };
 
 void LoadTexts(tCStringTable& table, const Names& names) {
@@ -162,8 +158,7 @@ TEST_F(FileLocationManagerTest, EachKindOffersItsTypesWithItsOwnPreselected) {
     const platform::FileDialogRequest request = LastRequest();
     const std::vector<std::u16string> names = FilterNames(request);
     ASSERT_GE(names.size(), c.first.size());
-    EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + c.first.size()),
-              c.first);
+    EXPECT_EQ(std::vector<std::u16string>(names.begin(), names.begin() + c.first.size()), c.first);
     EXPECT_EQ(names.size(), c.first.size() + (c.endsWithAllFiles ? 1 : 0));
     if (c.endsWithAllFiles) {
       EXPECT_TRUE(names.back().starts_with(allFiles)) << Narrow(names.back());
@@ -200,7 +195,8 @@ TEST_F(FileLocationManagerTest, StencilsOpenAsImagesPaintingsOrAllImagesPreselec
   EXPECT_TRUE(names.back().starts_with(u"All Files")) << Narrow(names.back());
   const int preselected = LastRequest().filterIndex;
   ASSERT_GE(preselected, 1);
-  EXPECT_TRUE(names[preselected - 1].starts_with(u"All Image Files")) << Narrow(names[preselected - 1]);
+  EXPECT_TRUE(names[preselected - 1].starts_with(u"All Image Files"))
+      << Narrow(names[preselected - 1]);
 }
 
 TEST_F(FileLocationManagerTest, AnImageSaveProposesPngThenTheTypeSavedLastAlsoInTheNextRun) {

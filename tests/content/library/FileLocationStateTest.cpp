@@ -1,11 +1,10 @@
-#include "content/library/FileLocationState.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "content/library/FileLocationState.h"
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
@@ -87,8 +86,7 @@ TEST(FileLocationState, DamagedRecordsAreDroppedAndTheOthersKept) {
       Location(kPaintings, u"/good/") +
       // A kind of two bytes, a record without a folder, a blank folder.
       Chunk(0, Chunk(0, "ab") + StringChunk(1, u"/short-kind/")) +
-      Chunk(0, Int32Chunk(0, static_cast<int32_t>(kImages))) +
-      Location(kImages, u" \t\r\n") +
+      Chunk(0, Int32Chunk(0, static_cast<int32_t>(kImages))) + Location(kImages, u" \t\r\n") +
       // A record whose inner chunk claims more than it holds.
       Chunk(0, Int32Chunk(0, 7) + Chunk(1, "x", 1000)) +
       // An unset type, a type without kind, a tag nobody knows.
