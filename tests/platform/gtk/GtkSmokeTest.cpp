@@ -866,6 +866,109 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
 }
 
+// The program's file chooser on the desktop and a painting dragged onto the
+// program from another window: a dab painted and saved through the save
+// dialog (which proposes its default name in the paintings' folder), the
+// open dialog cancelled with Escape, and in the next run the saved painting
+// dragged over from a file manager's stand-in shows the dab again.
+TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShowsAgain) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path saved =
+      m_folder / "Documents" / "Tintora Paintings" / "Untitled.ptg";
+  const std::filesystem::path log = m_folder / "chooser.log";
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  // The program's window once it shows the painting, two shots agreeing.
+  auto shownWindow = [&](ChildProcess& program, XwdImage& painting) {
+    std::string window;
+    const std::string pid = std::to_string(program.GetPid());
+    Eventually(
+        [&] {
+          const std::string found =
+              ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+          window = found.substr(0, found.find('\n'));
+          return !window.empty() || !program.IsRunning();
+        },
+        30s);
+    if (window.empty()) return window;
+    XwdImage previous;
+    const auto settled = [&] {
+      if (!Screenshot(window, painting)) return false;
+      const bool same = painting.GetWidth() > 0 && SamePixels(painting, previous);
+      previous = painting;
+      return same;
+    };
+    return Eventually(settled, 20s) ? window : std::string();
+  };
+  constexpr int kDabX = 100, kDabY = 100;
+
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  XwdImage blank;
+  std::string window = shownWindow(m_window, blank);
+  ASSERT_FALSE(window.empty()) << "the program showed no painting";
+  const uint32_t paper = blank.Rgb(kDabX, kDabY);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(kDabX),
+                  std::to_string(kDabY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  uint32_t dab = paper;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        if (Screenshot(window, image)) dab = image.Rgb(kDabX, kDabY);
+        return dab != paper;
+      },
+      20s))
+      << "the click painted no dab";
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+s"}), 0);
+  ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(logged("saved " + saved.string() + "\n")) << FileContent(log);
+  ASSERT_TRUE(std::filesystem::is_regular_file(saved));
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+o"}), 0);
+  ASSERT_FALSE(FindWindow("Open").empty()) << "no open dialog";
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
+  ASSERT_TRUE(logged("answer 2\n")) << FileContent(log);
+  EXPECT_EQ(FileContent(log).find("opened"), std::string::npos);
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  ASSERT_EQ(m_window.Wait(kToolLimit), 0);
+
+  ChildProcess again;
+  ASSERT_TRUE(again.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
+  XwdImage fresh;
+  window = shownWindow(again, fresh);
+  ASSERT_FALSE(window.empty()) << "the second run showed no painting";
+  ASSERT_EQ(fresh.Rgb(kDabX, kDabY), paper) << "a new run starts on a blank painting";
+  // The drag source lies over the program's window, away from the dab.
+  ChildProcess source;
+  const std::filesystem::path sourceLog = m_folder / "source.log";
+  ASSERT_TRUE(source.Start({TINTORA_GTK_DRAG_SOURCE, saved.string(), "440", "320"}, Environment(),
+                           sourceLog.string()));
+  ASSERT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("ready") != std::string::npos; }, 30s));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "520", "380"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (const auto& [x, y] : {std::pair{510, 370}, {480, 340}, {400, 300}, {300, 250}, {250, 220}}) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  EXPECT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("dropped") != std::string::npos; }, 20s))
+      << "the program's window took no drop";
+  EXPECT_TRUE(ShowsColour(window, kDabX, kDabY, dab)) << "the dropped painting does not show";
+  source.Kill();
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(again.Wait(kToolLimit), 0);
+}
+
 // The program as the README's run command builds it: the sanitizer build
 // does not show faults of the optimised one's start and end.
 const char* OptimisedProgram() {

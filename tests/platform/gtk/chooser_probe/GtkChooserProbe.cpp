@@ -5,9 +5,10 @@
 // its resources from the folder TINTORA_HOME names, and writes "ready" on
 // its first tick. Ctrl+O asks for a painting to open through the
 // interface's file chooser, as the program's own Open does, and opens the
-// painting chosen; it writes "answer N" with the chooser's answer and, for
-// a chosen file, "chosen PATH". It ends when its window is closed, saving
-// the settings as the program does.
+// painting chosen; Ctrl+S asks where to save the painting and saves it
+// there. Each writes "answer N" with the chooser's answer and, for a
+// chosen file, "opened PATH" or "saved PATH" once that is done. It ends
+// when its window is closed, saving the settings as the program does.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/app/ProgramEntry.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
 #include "platform/Backend.h"
 #include "platform/Messages.h"
 #include "platform/gtk/GtkBackend.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr uintptr_t kKeyO = 'O';
+constexpr uintptr_t kKeyS = 'S';
 
 void Say(const std::string& text) {
   std::puts(text.c_str());
@@ -36,9 +39,10 @@ void Say(const std::string& text) {
 class ChooserProbeApp : public CDWKApp {
  public:
   int HookMessage(const platform::Message* message) override {
-    if (message->message == platform::kMessageKeyDown && message->wParam == kKeyO &&
-        IsControlDown())
-      m_asked = true;
+    if (message->message == platform::kMessageKeyDown && IsControlDown()) {
+      if (message->wParam == kKeyO) m_asked = kOpen;
+      if (message->wParam == kKeyS) m_asked = kSave;
+    }
     return CDWKApp::HookMessage(message);
   }
   int TickHook() override {
@@ -47,15 +51,18 @@ class ChooserProbeApp : public CDWKApp {
       Say("ready");
       m_ready = true;
     }
-    if (m_asked) {
-      m_asked = false;
-      Choose();
+    if (m_asked != kNothing) {
+      const int open = m_asked == kOpen;
+      m_asked = kNothing;
+      Choose(open);
     }
     return result;
   }
 
  private:
-  void Choose() {
+  enum Asked { kNothing, kOpen, kSave };
+
+  void Choose(int open) {
     CTN3FileLocationManager* chooser = GetUIManager()->GetFileLocationManager();
     if (!chooser) {
       Say("no chooser");
@@ -64,19 +71,22 @@ class ChooserProbeApp : public CDWKApp {
     tCFRef file;
     CTN3FileLocationManager::SChooseFileRequest request;
     request.kind = CTN3FileLocationManager::kKindPainting;
-    request.open = 1;
+    request.open = open;
     request.file = &file;
     const int answer = chooser->ChooseFile(request);
     Say("answer " + std::to_string(answer));
     if (answer != 0) return;
-    Say("chosen " + file.GetPathCopy().ToNarrow());
-    CProjectInfo open;
-    open.file = file;
-    SendToBackbone(CDWKBackbone::kMessageOpenPainting, this, PayloadOf(&open));
+    CProjectInfo painting;
+    painting.file = file;
+    const uint32_t message =
+        open ? CDWKBackbone::kMessageOpenPainting : CDWKBackbone::kMessageSavePainting;
+    const int done = SendToBackbone(message, this, PayloadOf(&painting));
+    if (done == kResultSuccess || done == kResultHandled)
+      Say((open ? "opened " : "saved ") + file.GetPathCopy().ToNarrow());
   }
 
   bool m_ready = false;
-  bool m_asked = false;
+  Asked m_asked = kNothing;
 };
 
 // Built before the application object and gone after it, as the program's
