@@ -265,7 +265,7 @@ int CDWKApp::InitInstance(const tCString&) {
 // that holds them all.
 int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
-  if (!m_dropManager) return kResultCreateFailed;
+  if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
+#include "platform/FileDrop.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/manager/Pane.h"
@@ -21,9 +22,13 @@
 
 namespace {
 
-// The application, noting the failure boxes it is asked for.
+// The application, handing dropped files to the drop manager as the
+// program does and noting the failure boxes it is asked for.
 class NotingApp : public CApp {
  public:
+  int OnFilesDropped(tCArray<tCString>& paths) override {
+    return drops ? drops->DropFiles(&paths) : 0;
+  }
   int ShowErrorMessage(int code, const tCString& detail) override {
     boxes.push_back({code, detail.ToNarrow()});
     return 0;
@@ -33,6 +38,7 @@ class NotingApp : public CApp {
     std::string detail;
   };
   std::vector<Box> boxes;
+  CTN3DropManager* drops = nullptr;
 };
 
 // The backbone, noting the paintings it is asked to open.
@@ -76,8 +82,10 @@ class DropManagerTest : public ScratchFolderTest {
     tCCmdTarget::SetBackboneTarget(&backbone);
     drops = std::make_unique<CTN3DropManager>();
     for (TargetPane* pane : {&first, &second, &third}) pane->drops = drops.get();
+    app.drops = drops.get();
   }
   void TearDown() override {
+    app.drops = nullptr;
     drops.reset();
     tCCmdTarget::SetBackboneTarget(nullptr);
     SetUIManager(nullptr);
@@ -222,6 +230,21 @@ TEST_F(DropManagerTest, ADropOverAFloatingWindowNamesItsWidget) {
   EXPECT_EQ(Drop({}), 0);
   EXPECT_EQ(first.widget, mainWidget);
   floating->Destroy();
+}
+
+// A drop on a window arrives as the window's drop message; its names are
+// never cut, however long.
+TEST_F(DropManagerTest, ANameDroppedOnAWindowReachesTheOpenerWhole) {
+  ASSERT_EQ(app.CreateMainWindowSized(new CBackdrop(), -1, 400, 300, "Test", 1), 0);
+  platform::headless::RunUntilIdle(1000);
+  const std::string longName = scratch.WriteFile(
+      std::string(120, 'a') + "/" + std::string(120, 'b') + "/painting.ptg", "painting");
+  ASSERT_GT(longName.size(), 260u);
+  ASSERT_TRUE(platform::PostFileDrop(GetMainWindow()->GetHandle(),
+                                     {std::filesystem::path(longName).u16string()}, 10, 10));
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_EQ(backbone.opened, std::vector<std::string>{longName});
+  EXPECT_TRUE(app.boxes.empty());
 }
 
 }  // namespace
