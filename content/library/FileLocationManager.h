@@ -16,7 +16,6 @@ class tCStream;
 class CTN3FileLocationManager : public CTN3UIBaseObject {
  public:
   static constexpr uint32_t kKindPainting = 0xFF004101u;
-  static constexpr uint32_t kKindImage = 0xFF00410Cu;
   static constexpr uint32_t kKindPreviewImage = 0xFF004117u;
   static constexpr uint32_t kKindScript = 0xFF004119u;
 
@@ -69,7 +68,7 @@ class CTN3FileLocationManager : public CTN3UIBaseObject {
   int LoadState();
   // 0, 6 for a null stream, 24 when the chunk cannot be written.
   int SaveState(tCStream* stream) const;
-  SFileLocationState& GetState() { return m_state; }
+  const SFileLocationState& GetState() const { return m_state; }
 
  private:
   SFileLocationState m_state;

@@ -14,6 +14,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringFileWriter.h"
 #include "framework/base/StringTable.h"
+#include "platform/DiskPath.h"
 #include "platform/FileDialog.h"
 #include "platform/headless/HeadlessFileDialog.h"
 #include "settings/PersistencyManager.h"
@@ -262,6 +263,24 @@ TEST_F(FileLocationManagerTest, TheChosenFolderIsWhereTheKindsNextDialogStarts) 
   EXPECT_EQ(LastRequest().initialFolder, Wide(Docs("Harbour/")));
   ASSERT_EQ(Choose(kScripts, 1, file), kResultHandled);
   EXPECT_EQ(LastRequest().initialFolder, Wide(Docs("Paintings/Scripts/"))) << "kinds apart";
+}
+
+// A folder named in Latin-1 by an old archive has no UTF-8 name: it is
+// remembered in the form that leads back to its bytes, and found again.
+TEST_F(FileLocationManagerTest, AFolderWhoseNameIsNotUtf8IsRememberedAndStartedIn) {
+  const std::string bytes = Docs("caf\xE9");
+  ASSERT_TRUE(std::filesystem::create_directory(bytes));
+  const std::u16string folder = platform::FromDiskPath(bytes + "/");
+  tCFRef file;
+  dialogs.ScriptPath(folder + u"boats.ptg");
+  CTN3FileLocationManager::SChooseFileRequest request;
+  request.kind = kPaintings;
+  request.file = &file;
+  ASSERT_EQ(chooser->ChooseFile(request), 0);
+  ASSERT_EQ(ui->SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1), 0);
+  StartInterface();
+  ASSERT_EQ(Choose(kPaintings, 1, file), kResultHandled);
+  EXPECT_EQ(LastRequest().initialFolder, folder);
 }
 
 TEST_F(FileLocationManagerTest, ADeletedRememberedFolderGivesWayToTheDefaultAndIsNotMadeAgain) {
