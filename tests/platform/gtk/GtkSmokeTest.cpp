@@ -921,8 +921,8 @@ bool ReadWindowPlace(const std::string& info, WindowPlace& out) {
 
 // The pane of the probe torn off by its frame menu's choice stands in a
 // window of its own beside the main window, follows the pointer dragging
-// its title bar, and docks back, its window gone; its dock host hears of
-// both.
+// its title bar, and docks back where it stood, its window gone; its dock
+// host hears of both.
 TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack) {
   if (!IsOnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
   const std::filesystem::path log = m_folder / "floating.log";
@@ -1009,6 +1009,13 @@ TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack)
   EXPECT_NE(FileContent(log).find("host 0xFF001118\n"), std::string::npos) << FileContent(log);
   EXPECT_TRUE(Eventually([&] { return ShownWindows().size() == 1; }, 20s))
       << "the pane's window is still shown";
+  XwdImage docked;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return screen(docked) && ShowsRedAt(docked, dragged.x + dragged.width - 40, dragged.y, 40);
+      },
+      20s))
+      << "the docked pane is not where its window stood";
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);

@@ -389,8 +389,16 @@ TEST_F(PaneFloatingTest, TheFrameMenuScalesResetsTiltsFloatsAndDocks) {
   EXPECT_EQ(pane.GetFrame()->GetRotation(), 0.0f);
 
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuFloat), 0) << "already floating";
+  WindowOf(pane)->SetPosition(150, 120, false);
+  const auto contentOnScreen = [&] {
+    tCPoint corner;
+    pane.GetWidget()->LocalToRootPoint(corner);
+    return corner;
+  };
+  const tCPoint floatingCorner = contentOnScreen();
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuDock), kResultHandled);
   EXPECT_EQ(pane.GetFrame()->GetParent(), &backdrop) << "docked into the main backdrop";
+  EXPECT_EQ(contentOnScreen(), floatingCorner) << "where its window stood";
   EXPECT_EQ(pane.GetDockHost(), &manager);
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuDock), 0) << "already docked";
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuFloat), kResultHandled);
