@@ -200,6 +200,10 @@ void GtkNativeWindow::UseAlphaVisual() {
   m_layered = true;
   GdkVisual* visual = AlphaVisual(m_window);
   if (!visual) return;
+  gtk_widget_set_app_paintable(m_window, TRUE);
+  // A popup has it from its creation: realising a shown window again would
+  // take the focus from it.
+  if (gtk_widget_get_visual(m_window) == visual) return;
   // A visual is chosen when the window is realised; a shown window is
   // realised again with the new one.
   const bool shown = gtk_widget_get_visible(m_window);
@@ -211,7 +215,6 @@ void GtkNativeWindow::UseAlphaVisual() {
     gtk_widget_unrealize(m_window);
   }
   gtk_widget_set_visual(m_window, visual);
-  gtk_widget_set_app_paintable(m_window, TRUE);
   // Realised anew, the window would lose its place.
   gtk_window_move(GetGtkWindow(), x, y);
   if (shown) gtk_widget_show(m_window);
