@@ -263,6 +263,8 @@ class CTN3UIManager : public tCCmdTarget {
     m_windowHeight = height;
   }
   int GetSizeUnit() const { return m_sizeUnit; }
+  // The colour the panes and controls take (0xFF001109), ARGB.
+  uint32_t GetInterfaceTint() const { return m_interfaceTint; }
   // The time of the last update prompt, seconds.
   uint32_t GetLastUpdatePrompt() const { return m_lastUpdatePrompt; }
   void SetLastUpdatePrompt(uint32_t seconds) { m_lastUpdatePrompt = seconds; }
