@@ -137,7 +137,7 @@ TEST_F(ControlPaneTest, AModalDialogAnswersEnterEscAndItsButtonsAndSwallowsOther
       Key(pane, c.key, &taken);
     else
       Click(pane, c.button);
-    if (c.key) EXPECT_TRUE(taken) << c.key;
+    EXPECT_TRUE(taken || !c.key) << c.key;
     if (c.accepted == -1) {
       EXPECT_TRUE(pane.accepted.empty());
       EXPECT_TRUE(pane.IsShown());

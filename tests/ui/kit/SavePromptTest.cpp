@@ -94,7 +94,7 @@ TEST_F(SavePromptTest, KeysAndButtonsAnswerAfterTheClosingSoundAndOtherKeysAreSw
     else
       Click(*prompt, c.button);
     HoldAlt(false);
-    if (c.key) EXPECT_TRUE(taken) << c.key;
+    EXPECT_TRUE(taken || !c.key) << c.key;
     if (!c.answer) {
       EXPECT_TRUE(Answered().empty()) << c.key;
       EXPECT_TRUE(prompt->IsShown()) << c.key;
@@ -184,6 +184,27 @@ TEST_F(SavePromptTest, AfterTheInterfaceClosedATintReachesNoFreedButton) {
   EXPECT_EQ(prompt->FindButton(CSavePrompt::kSaveId), nullptr);
   const uint32_t tint = 0xFF336699u;
   EXPECT_EQ(prompt->OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavePromptTest, OnlyCancellingClosesWithTheTransitionAndAKeyDuringItAnswersNothing) {
+  auto* prompt = new CSavePrompt();
+  ASSERT_EQ(prompt->BuildFrame(nullptr, backdrop, 0, 0), 0);
+  manager.AddOpenPane(prompt);
+  for (const int key : {13, int{'N'}, 27}) {
+    ASSERT_EQ(prompt->Open(0, 1, 4, 0, nullptr), 0);
+    manager.heard.clear();
+    Key(*prompt, key);
+    EXPECT_EQ(prompt->GetTransition() != nullptr, key == 27) << key;
+    // The painter presses Enter while the prompt goes.
+    Key(*prompt, 13);
+    EXPECT_EQ(manager.heard.size(), 2u) << key << ": the closing sound and one answer";
+    TicksFor(400, *prompt);
+    EXPECT_FALSE(prompt->IsShown());
+  }
 }
 
 }  // namespace
