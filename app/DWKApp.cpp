@@ -28,6 +28,7 @@
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
@@ -231,9 +232,11 @@ int CDWKApp::InitInstance(const tCString&) {
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, for the panes the
-  // interface opens from its start on.
+  // The frames' close buttons are the interface kit's, and its dialogs are
+  // known to the pane factory, for the panes the interface opens from its
+  // start on.
   RegisterPaneCloseButton();
+  RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -409,10 +412,10 @@ int CDWKApp::RunStartupPrompts() {
   QueryBackbone(kMessageRestartPaintingExists, this, PayloadOf(&restartWaits));
   if (restartWaits) {
     CTN3YesNoDialogSetup setup;
-    setup.requestId = kRestartDialog;
+    setup.captionId = kRestartDialog;
     GetString(setup.message, kRestartQuestion);
     setup.message.Replace(u"@", u"\n");
-    setup.buttonLabelIds[2] = kRestartThirdLabel;
+    setup.thirdLabelId = kRestartThirdLabel;
     m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
                                 nullptr);
     return 0;
@@ -467,7 +470,12 @@ int CDWKApp::ExitInstance() {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
   }
-  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  if (m_uiManager) {
+    // The panes' floating windows go while the platform that made them is
+    // still there.
+    m_uiManager->ShutDown();
+    m_uiManager->SetBackdrop(nullptr);
+  }
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }
