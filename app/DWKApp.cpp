@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
 #include "settings/shortcuts/ShortcutManager.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
@@ -230,9 +231,11 @@ int CDWKApp::InitInstance(const tCString&) {
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, for the panes the
-  // interface opens from its start on.
+  // The frames' close buttons are the interface kit's, and its dialogs are
+  // known to the pane factory, for the panes the interface opens from its
+  // start on.
   RegisterPaneCloseButton();
+  RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -410,10 +413,10 @@ int CDWKApp::RunStartupPrompts() {
   QueryBackbone(kMessageRestartPaintingExists, this, PayloadOf(&restartWaits));
   if (restartWaits) {
     CTN3YesNoDialogSetup setup;
-    setup.requestId = kRestartDialog;
+    setup.captionId = kRestartDialog;
     GetString(setup.message, kRestartQuestion);
     setup.message.Replace(u"@", u"\n");
-    setup.buttonLabelIds[2] = kRestartThirdLabel;
+    setup.thirdLabelId = kRestartThirdLabel;
     m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
                                 nullptr);
     return 0;
