@@ -26,10 +26,12 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -278,6 +280,7 @@ int CDWKApp::StartShortcutManager() {
   m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
   m_shortcutManager->LoadShortcuts();
   m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 

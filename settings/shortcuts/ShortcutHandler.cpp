@@ -5,6 +5,7 @@
 #include "framework/base/Result.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerMessages.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/manager/UIManager.h"
 
@@ -49,6 +50,12 @@ int CTN3ShortcutHandler::IsKeyboardClaimed() {
 
 int CTN3ShortcutHandler::HandleShortcut(int keyCode, int shift, int ctrl, int alt) {
   if (!m_manager) return 0;
+  CTN3UIManager* ui = m_manager->GetOwningUIManager();
+  if (GetPassThrough() && ui) {
+    auto* dialog = dynamic_cast<CTN3AssignShortcutDialog*>(
+        ui->FindPane(CTN3AssignShortcutDialog::kPaneId, ui, 0, nullptr));
+    if (dialog && dialog->IsShown()) return dialog->OnKey(keyCode, shift, ctrl, alt);
+  }
   if (IsKeyboardClaimed()) return 0;
   float offset[2];
   if (ArrowOffset(keyCode, shift, offset)) {

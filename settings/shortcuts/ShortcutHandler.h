@@ -6,7 +6,8 @@
 class CTN3ShortcutManager;
 
 // The application's shortcut handler: every key press of the main window
-// comes here first. The open assign dialog, a touch gesture on the canvas,
+// comes here first. The open assign dialog (while it captures, keys are
+// offered even with a dialog open), a touch gesture on the canvas,
 // text being edited and the selection tool's arrow keys have it before the
 // shortcut manager's assignments.
 class CTN3ShortcutHandler : public CShortcutManagerBase {
