@@ -49,8 +49,7 @@ void CTN3AssignShortcutDialog::SetCapturing(int on) {
 }
 
 int CTN3AssignShortcutDialog::Refresh(int transition, int redraw, int64_t first, int64_t second) {
-  if (const int result = CTN3YesNoDialog::Refresh(transition, redraw, first, second))
-    return result;
+  if (const int result = CTN3YesNoDialog::Refresh(transition, redraw, first, second)) return result;
   if (!m_keyText) m_keyText = dynamic_cast<CTxWidget*>(m_content->FindChildById(kKeyTextId));
   if (m_keyText) {
     if (const CWidget* message = m_content->FindChildById(kMessageId)) {

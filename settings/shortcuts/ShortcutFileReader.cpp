@@ -85,8 +85,7 @@ SLineKey ReadItems(const tCString& tail, const SKeywords& keywords) {
   }
   for (int i = 0; i < items.GetCount(); ++i) {
     tCString item = items[i].Trimmed(kBlanks);
-    if (StartsWith(item, keywords.keyPrefix) &&
-        item.GetLength() > keywords.keyPrefix.GetLength()) {
+    if (StartsWith(item, keywords.keyPrefix) && item.GetLength() > keywords.keyPrefix.GetLength()) {
       key.name = item.Tail(keywords.keyPrefix.GetLength()).Trimmed(kBlanks);
     } else if (StartsWith(item, keywords.shift)) {
       if (EndsWith(item, keywords.on)) key.shift = 1;

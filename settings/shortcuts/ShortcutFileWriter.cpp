@@ -57,9 +57,12 @@ void ReportNotWritten(int code) {
 
 int ResultOf(platform::FileOutcome outcome) {
   switch (outcome) {
-    case platform::FileOutcome::kDone: return kResultSuccess;
-    case platform::FileOutcome::kInUse: return kResultOpenFailed;
-    default: return kResultReadWriteFailed;
+    case platform::FileOutcome::kDone:
+      return kResultSuccess;
+    case platform::FileOutcome::kInUse:
+      return kResultOpenFailed;
+    default:
+      return kResultReadWriteFailed;
   }
 }
 

@@ -15,11 +15,20 @@ namespace {
 bool ArrowOffset(int keyCode, int shift, float offset[2]) {
   offset[0] = offset[1] = 0.0f;
   switch (keyCode) {
-    case kKeyCodeLeft: offset[0] = -1.0f; break;
-    case kKeyCodeRight: offset[0] = 1.0f; break;
-    case kKeyCodeUp: offset[1] = -1.0f; break;
-    case kKeyCodeDown: offset[1] = 1.0f; break;
-    default: return false;
+    case kKeyCodeLeft:
+      offset[0] = -1.0f;
+      break;
+    case kKeyCodeRight:
+      offset[0] = 1.0f;
+      break;
+    case kKeyCodeUp:
+      offset[1] = -1.0f;
+      break;
+    case kKeyCodeDown:
+      offset[1] = 1.0f;
+      break;
+    default:
+      return false;
   }
   if (shift) {
     offset[0] *= 10.0f;

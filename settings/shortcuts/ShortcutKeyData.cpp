@@ -4,8 +4,7 @@
 
 int CShortcutKeyData::IsSameKey(CShortcutKeyData other) const {
   const int asked = m_keyCode == kBackspace ? kDelete : m_keyCode;
-  return asked == other.m_keyCode && shift == other.shift && ctrl == other.ctrl &&
-                 alt == other.alt
+  return asked == other.m_keyCode && shift == other.shift && ctrl == other.ctrl && alt == other.alt
              ? 1
              : 0;
 }

@@ -50,8 +50,7 @@ int GetCurrentShortcutsFile(tCFRef& file) {
 // is then set.
 int FindFileIn(const tCString& relativeFolder, const tCString& name, tCFRef* file) {
   tCFolderRef folder;
-  if (relativeFolder.IsEmpty() || folder.SetAppRelative(relativeFolder, 0) ||
-      !FolderExists(folder))
+  if (relativeFolder.IsEmpty() || folder.SetAppRelative(relativeFolder, 0) || !FolderExists(folder))
     return 0;
   tCFRef child;
   folder.GetChild(name, child);

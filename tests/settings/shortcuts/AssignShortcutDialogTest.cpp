@@ -1,10 +1,9 @@
-#include "settings/shortcuts/AssignShortcutDialog.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "framework/widgets/TxWidget.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutHandler.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "tests/ui/kit/DialogTesting.h"
@@ -24,10 +23,10 @@ class Requester : public HeardTarget {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
     if (auto* dialog = dynamic_cast<CTN3AssignShortcutDialog*>(sender)) {
-      for (const int32_t key : {CTN3AssignShortcutDialog::kKeyCodeEntry,
-                                CTN3AssignShortcutDialog::kCtrlEntry,
-                                CTN3AssignShortcutDialog::kShiftEntry,
-                                CTN3AssignShortcutDialog::kAltEntry, kCommandEntry}) {
+      for (const int32_t key :
+           {CTN3AssignShortcutDialog::kKeyCodeEntry, CTN3AssignShortcutDialog::kCtrlEntry,
+            CTN3AssignShortcutDialog::kShiftEntry, CTN3AssignShortcutDialog::kAltEntry,
+            kCommandEntry}) {
         const CTN3YesNoCustomData* entry = dialog->FindCustomData(key);
         answered.push_back(entry ? entry->value : -1);
       }
@@ -149,9 +148,8 @@ TEST_F(AssignShortcutDialogTest, BackspaceIsTakenAsDeleteAndTabAndSpaceChangeNot
 
 TEST_F(AssignShortcutDialogTest, AKeyOfTheSetupIsShownAndEscapeClosesWithoutAnAnswer) {
   CTN3YesNoDialogSetup setup;
-  for (const auto& [key, value] :
-       {std::pair{CTN3AssignShortcutDialog::kKeyCodeEntry, int64_t{'Q'}},
-        std::pair{CTN3AssignShortcutDialog::kShiftEntry, int64_t{1}}}) {
+  for (const auto& [key, value] : {std::pair{CTN3AssignShortcutDialog::kKeyCodeEntry, int64_t{'Q'}},
+                                   std::pair{CTN3AssignShortcutDialog::kShiftEntry, int64_t{1}}}) {
     CTN3YesNoCustomData entry;
     entry.key = key;
     entry.value = value;

@@ -35,9 +35,8 @@ void ExpectRecords(const ShortcutList& list, const std::vector<SExpected>& expec
 
 TEST_F(ShortcutFileTest, TheWriterWritesOneLineARecordInItsOwnForm) {
   OwnedShortcuts records;
-  for (const CShortcutKeyData& key :
-       {MakeKey(kUndo, 'Z', 1), MakeKey(kRedo, 'Z', 1, 1), MakeKey(kPencil, ','),
-        MakeKey(kFileSave, 0, 1)})
+  for (const CShortcutKeyData& key : {MakeKey(kUndo, 'Z', 1), MakeKey(kRedo, 'Z', 1, 1),
+                                      MakeKey(kPencil, ','), MakeKey(kFileSave, 0, 1)})
     records.list.Add(new CShortcutKeyData(key));
   const std::string path = scratch.Path("written.sck");
   EXPECT_EQ(Write(path, &records.list), 0);
@@ -50,9 +49,19 @@ TEST_F(ShortcutFileTest, TheWriterWritesOneLineARecordInItsOwnForm) {
 
 // Every key the file can name comes back, the space and the comma too.
 TEST_F(ShortcutFileTest, EveryWritableKeyReadsBackAsWritten) {
-  std::vector<int> keys = {9, 13, kKeyCodePageUp, kKeyCodePageDown, kKeyCodeHome, kKeyCodeEnd,
-                           kKeyCodeDelete, kKeyCodeUp, kKeyCodeDown, kKeyCodeLeft, kKeyCodeRight,
-                           ',', ' '};
+  std::vector<int> keys = {9,
+                           13,
+                           kKeyCodePageUp,
+                           kKeyCodePageDown,
+                           kKeyCodeHome,
+                           kKeyCodeEnd,
+                           kKeyCodeDelete,
+                           kKeyCodeUp,
+                           kKeyCodeDown,
+                           kKeyCodeLeft,
+                           kKeyCodeRight,
+                           ',',
+                           ' '};
   for (int f = 0; f < 12; ++f) keys.push_back(kKeyCodeF1 + f);
   for (int c = 'A'; c <= 'Z'; ++c) keys.push_back(c);
   for (int c = '0'; c <= '9'; ++c) keys.push_back(c);
@@ -79,7 +88,9 @@ TEST_F(ShortcutFileTest, TheReaderTakesTheLenientForms) {
       u"File Save\n"
       u"Pencil:Ctrl=On\n"
       u"Knife:\tKey=f12, Shift=On\n"
-      u"Knife:\tKey=" u"\u00e9" u"\n"
+      u"Knife:\tKey="
+      u"\u00e9"
+      u"\n"
       u"// Undo:\tKey=Q\n"
       u"Undo:\tKey=QQ\n"
       u"Not A Command:\tKey=Q\n"

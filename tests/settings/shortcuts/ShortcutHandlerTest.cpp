@@ -95,9 +95,9 @@ TEST_F(ShortcutHandlerTest, EditedTextAndGesturesKeepTheirKeys) {
     int32_t overlayEditing;
     int gesture;
   };
-  for (const SCase c : {SCase{"text layer edited", 1, 0, 0},
-                        SCase{"text edited under the overlay", 0, 1, 0},
-                        SCase{"touch gesture on the canvas", 0, 0, 1}}) {
+  for (const SCase c :
+       {SCase{"text layer edited", 1, 0, 0}, SCase{"text edited under the overlay", 0, 1, 0},
+        SCase{"touch gesture on the canvas", 0, 0, 1}}) {
     SCOPED_TRACE(c.name);
     backbone.textEditing = c.textEditing;
     backdrop.overlayEditing = c.overlayEditing;
