@@ -474,7 +474,12 @@ int CDWKApp::ExitInstance() {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
   }
-  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  if (m_uiManager) {
+    // The panes' floating windows go while the platform that made them is
+    // still there.
+    m_uiManager->ShutDown();
+    m_uiManager->SetBackdrop(nullptr);
+  }
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }

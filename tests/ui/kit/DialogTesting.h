@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,25 @@ class HeardTarget : public tCCmdTarget {
   std::vector<Heard> heard;
 };
 
+// The interface manager that keeps the interface sounds and the save
+// prompt's answers it hears, and may act on an answer as it comes.
+class AnswerLog : public CTN3UIManager {
+ public:
+  static constexpr uint32_t kMessageSound = 0xFF00001Fu;
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code == kMessageSound) heard.push_back({code, payload});
+    return CTN3UIManager::OnMessage(code, sender, payload, set);
+  }
+  int OnSavePromptReply(uint32_t answer, int operation) override {
+    heard.push_back({answer, operation});
+    if (onAnswer) onAnswer(answer);
+    return answerResult;
+  }
+  std::vector<std::pair<uint32_t, int64_t>> heard;
+  std::function<void(uint32_t)> onAnswer;
+  int answerResult = 0;
+};
+
 // The dialogs as the program ships them: the built resource file, with the
 // test's own layouts (layouts/dialogs.txt) after its records, the texts
 // the test sets, and a main window of 800 x 600 on the fake clock whose
@@ -71,6 +91,7 @@ class DialogTest : public testing::Test {
     ASSERT_EQ(app.GetResources().Open(), 0);
     ASSERT_EQ(InitFontLibrary(), 0);
     SetUIManager(&manager);
+    tCCmdTarget::SetBackdropTarget(&manager);
     backdrop = new CBackdrop();
     ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Dialogs", 1), 0);
     backdrop->SetReady();
@@ -84,6 +105,7 @@ class DialogTest : public testing::Test {
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
     manager.SetBackdrop(nullptr);
+    tCCmdTarget::SetBackdropTarget(nullptr);
     SetUIManager(nullptr);
     for (int pool = 0; pool < tCAppResources::kPoolCount; ++pool)
       app.GetResources().GetPool(pool)->Clear();
@@ -126,6 +148,6 @@ class DialogTest : public testing::Test {
   platform::headless::HeadlessPlatform headless;
   ScratchFolder scratch;
   CApp app;
-  CTN3UIManager manager;
+  AnswerLog manager;
   CBackdrop* backdrop = nullptr;
 };
