@@ -10,6 +10,7 @@
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
+#include "content/library/FileLocationManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"
@@ -24,11 +25,16 @@
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
+#include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/CursorManager.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -135,6 +141,10 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
   m_cursorManager.reset();
+  if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
+  m_fileLocations.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -230,16 +240,20 @@ int CDWKApp::InitInstance(const tCString&) {
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, for the panes the
-  // interface opens from its start on.
+  // The frames' close buttons are the interface kit's, and its dialogs are
+  // known to the pane factory, for the panes the interface opens from its
+  // start on.
   RegisterPaneCloseButton();
+  RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
   if (!result) result = StartDropManager();
+  if (!result) result = StartFileLocationManager();
   if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -272,14 +286,31 @@ int CDWKApp::StartCursorManager(CDWKBackdrop* backdrop) {
 // that holds them all.
 int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
-  if (!m_dropManager) return kResultCreateFailed;
+  if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartFileLocationManager() {
+  m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
+  if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
+  m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 
 int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
   CTN3DropManager* drops = m_uiManager ? m_uiManager->GetDropManager() : nullptr;
-  return drops ? drops->OpenDroppedFiles(paths) : 0;
+  return drops ? drops->DropFiles(&paths) : 0;
 }
 
 void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry& geometry) {
@@ -409,10 +440,10 @@ int CDWKApp::RunStartupPrompts() {
   QueryBackbone(kMessageRestartPaintingExists, this, PayloadOf(&restartWaits));
   if (restartWaits) {
     CTN3YesNoDialogSetup setup;
-    setup.requestId = kRestartDialog;
+    setup.captionId = kRestartDialog;
     GetString(setup.message, kRestartQuestion);
     setup.message.Replace(u"@", u"\n");
-    setup.buttonLabelIds[2] = kRestartThirdLabel;
+    setup.thirdLabelId = kRestartThirdLabel;
     m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
                                 nullptr);
     return 0;
@@ -467,7 +498,12 @@ int CDWKApp::ExitInstance() {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
   }
-  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  if (m_uiManager) {
+    // The panes' floating windows go while the platform that made them is
+    // still there.
+    m_uiManager->ShutDown();
+    m_uiManager->SetBackdrop(nullptr);
+  }
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }
@@ -482,8 +518,11 @@ int CDWKApp::HookMessage(const platform::Message* message) {
 
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths) {
   if (arguments.GetCount() == 1 && arguments[0] == kRestartOption) return 0;
-  for (int i = 0; i < arguments.GetCount(); ++i)
-    if (!arguments[i].IsEmpty()) paths.Add(arguments[i]);
+  for (int i = 0; i < arguments.GetCount(); ++i) {
+    if (arguments[i].IsEmpty()) continue;
+    const std::u16string path = platform::PathOfArgument(arguments[i].View());
+    paths.Add(tCString(path.data(), static_cast<int>(path.size())));
+  }
   return paths.GetCount();
 }
 

@@ -13,6 +13,8 @@ class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN2CursorManager;
 class CTN3DropManager;
+class CTN3FileLocationManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -112,6 +114,10 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  int StartFileLocationManager();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
   // The cursor manager over the backbone's canvas, with its settings read
   // and its cursor widgets added to the main backdrop.
   int StartCursorManager(CDWKBackdrop* backdrop);
@@ -127,6 +133,9 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
+  std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   std::unique_ptr<CTN2CursorManager> m_cursorManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
@@ -140,8 +149,9 @@ class CDWKApp : public CApp {
   int m_showingFailure = 0;
 };
 
-// The paths to open from the program's arguments: every non-empty one, none
-// when the only argument is the restart option "-rm".
+// The paths to open from the program's arguments: the file every non-empty
+// one names (a relative path taken from the start folder, a file URI as its
+// local path), none when the only argument is the restart option "-rm".
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths);
 
 // Whether the weekly update prompt is due: never shown, a clock set back, or

@@ -5,6 +5,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
+#include "framework/base/Result.h"
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
@@ -20,8 +21,10 @@ class CTN3FrisketManager;
 class CTN3Pane;
 class CPointerImageUpdater;
 class CTN3PersistencyManager;
+class CTN3ShortcutKeys;
 class CTN3UIBaseObject;
 class CToolBase;
+class CWindowBase;
 class tCChunkWalker;
 class tCProgress;
 class tCResourceDirectory;
@@ -133,7 +136,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Owned; null leaves every interface string empty.
   void SetStringTable(std::unique_ptr<tCStringTable> strings);
 
-  // Commands. Runs one command and shows its failure: always 0.
+  // Commands. Runs one command and shows its failure: 0, or
+  // kPromptAlreadyShown.
   virtual int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
                              tCCmdTarget* requester);
   // The executors by range; a command whose parameter is not of the kind
@@ -195,14 +199,29 @@ class CTN3UIManager : public tCCmdTarget {
   // other than this manager, with data, hosts the docked pane. Null for an
   // id without class, and when the pane cannot be made, built or kept.
   virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
+  // Finds or creates the pane and opens it (the requester, null for this
+  // manager, hears its answer); with toggle a shown pane is closed
+  // instead. A pane that cannot be had or opened is reported to the user
+  // (3000000215, 3000000216). Always 0.
+  int ShowPane(int paneId, int64_t parameter, tCCmdTarget* requester, int toggle, int transition,
+               void* data);
+  // Answered by the commands that show a prompt when that prompt is
+  // already asking: the request is not taken, and the requester, told so,
+  // can answer itself. ExecuteCommand passes it on without reporting it.
+  static constexpr int kPromptAlreadyShown = kResultBusy;
   // Appends a pane the interface made; 6 for null.
   int AddOpenPane(CTN3Pane* pane);
   // The pane leaves the open panes for the closed ones, deleted later, and
   // every list that would show it again.
   void ReleasePane(CTN3Pane* pane);
-  // Deletes the closed panes; nothing while a modal loop runs, whose
-  // callers may still hold them.
+  // Deletes the closed panes and destroys the retired windows; nothing
+  // while a modal loop or a window procedure runs, whose callers may still
+  // hold them.
   void DeleteClosedPanes();
+  // A window that a running procedure may still stand on: hidden now, and
+  // destroyed at once when nothing runs, else with the closed panes.
+  void RetireWindow(CWindowBase* window);
+  int GetRetiredWindowCount() const { return static_cast<int>(m_retiredWindows.size()); }
   int CloseListedPane(CTN3Pane* pane);
   int GetClosedPaneCount() const { return static_cast<int>(m_closedPanes.size()); }
   // Whether the target may be called: this manager, the backbone, an
@@ -223,8 +242,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Flips the view while the command's shortcut key is held, ending also
   // when the program loses activation.
   int TemporaryFlip(uint32_t command);
-  // The virtual key assigned to the command; 0 while no shortcut settings
-  // exist.
+  // The virtual key of the command's first shortcut; 0 when it has none or
+  // no shortcuts are lent.
   virtual int FindShortcutKey(uint32_t command);
 
   // The tool tip. Its popup comes with its own issue; until then a request
@@ -252,6 +271,8 @@ class CTN3UIManager : public tCCmdTarget {
     m_windowHeight = height;
   }
   int GetSizeUnit() const { return m_sizeUnit; }
+  // The colour the panes and controls take (0xFF001109), ARGB.
+  uint32_t GetInterfaceTint() const { return m_interfaceTint; }
   // The time of the last update prompt, seconds.
   uint32_t GetLastUpdatePrompt() const { return m_lastUpdatePrompt; }
   void SetLastUpdatePrompt(uint32_t seconds) { m_lastUpdatePrompt = seconds; }
@@ -288,6 +309,7 @@ class CTN3UIManager : public tCCmdTarget {
   int ShowHelpFile();
   // The interface language's folder below the program ("Resources:Languages:EN").
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
+  const tCString& GetLanguageFolder() const { return m_languageFolder; }
 
   // Not owned; null when absent.
   CPointerImageUpdater* GetCursorUpdater() const { return m_cursorUpdater; }
@@ -298,6 +320,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
+  CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
+  void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -332,6 +356,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCBaseObject> m_auxiliary;
   std::vector<CTN3Pane*> m_openPanes;
   std::vector<CTN3Pane*> m_closedPanes;
+  std::vector<CWindowBase*> m_retiredWindows;
   CTN3PanelStateManager m_panelStates{this};
   int m_transitionsOn = 1;
   int m_sizeUnit = 0;
@@ -358,6 +383,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
+  CTN3ShortcutKeys* m_shortcutKeys = nullptr;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;
