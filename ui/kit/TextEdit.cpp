@@ -65,7 +65,17 @@ int CTN3TextEdit::Restyle(int present) {
   const int scaled = ScaleImage8ThreeSlice(mask, skin, 1, 0);
   widget->CompressImage();
   if (scaled) return scaled;
+  FitField();
   return widget->RefreshEffects(present);
+}
+
+// The field keeps the same margin on the right as on the left, so that it
+// follows a control a pane widens or narrows.
+void CTN3TextEdit::FitField() {
+  CTxEdWidget* field = GetTextWidget();
+  if (!field) return;
+  const int width = m_widget->GetWidth() - 2 * field->GetTopLeft().x;
+  if (width > 0 && width != field->GetWidth()) field->SetWidth(static_cast<float>(width), 0);
 }
 
 int CTN3TextEdit::IsActive() { return m_widget ? m_widget->IsActive() : 0; }

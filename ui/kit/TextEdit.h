@@ -21,8 +21,9 @@ class CTN3TextEdit : public CTN3Control {
   // The field's text colour, its place in a 24-pixel control, the shading,
   // then Restyle's answer.
   int Build(int64_t buildValue) override;
-  // Lays the skin of the widget's height; 22 for a height without one or
-  // a skin missing from the resources.
+  // Lays the skin of the widget's height and fits the field's width to the
+  // control's; 22 for a height without skin or a skin missing from the
+  // resources.
   int Restyle(int present) override;
   // Inactive: opacity kInactiveOpacity and no input; active: 255.
   int SetActive(int active, int apply, int present) override;
@@ -30,4 +31,7 @@ class CTN3TextEdit : public CTN3Control {
 
   // The skin image for a control of the height; 0 for none.
   static int SkinIdForHeight(int height);
+
+ private:
+  void FitField();
 };

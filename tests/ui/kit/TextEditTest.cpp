@@ -13,7 +13,6 @@ class TextEditTest : public ControlTest {
  protected:
   static constexpr int kEdit30 = 130831;
   static constexpr int kEdit24 = 130832;
-  static constexpr int kEdit26 = 130833;
   static constexpr int kBareEdit = 130834;
   static constexpr uint8_t kSkin30Value = 200;
   static constexpr uint8_t kSkin24Value = 90;
@@ -58,17 +57,20 @@ class TextEditTest : public ControlTest {
 TEST_F(TextEditTest, TheSkinIsChosenByTheHeightAndOtherHeightsFailWith22) {
   struct Case {
     int widgetId;
+    int height;
     int result;
     uint8_t maskValue;
     float fieldTop;
   };
-  // The layout puts every field at y = 5; only the low skin moves it.
+  // The layout puts every field at y = 5; only the low skin moves it. 26
+  // pixels, which the compiler refuses, comes from a pane resizing.
   const Case cases[] = {
-      {kEdit30, 0, kSkin30Value, 5.0f},
-      {kEdit24, 0, kSkin24Value, 2.0f},
-      {kEdit26, kResultResourceNotFound, 0, 5.0f},
+      {kEdit30, 30, 0, kSkin30Value, 5.0f},
+      {kEdit24, 24, 0, kSkin24Value, 2.0f},
+      {kEdit30, 26, kResultResourceNotFound, 0, 5.0f},
   };
   for (const Case& c : cases) {
+    Widget(c.widgetId)->SetHeight(static_cast<float>(c.height), 0);
     CTN3TextEdit control;
     EXPECT_EQ(Create(control, c.widgetId), c.result) << c.widgetId;
     EXPECT_EQ(control.GetKind(), kControlKindTextEdit);
@@ -86,6 +88,16 @@ TEST_F(TextEditTest, TheSkinIsChosenByTheHeightAndOtherHeightsFailWith22) {
       EXPECT_EQ(MaskValue(&control, 118, 20), c.maskValue) << c.widgetId;
     }
   }
+}
+
+TEST_F(TextEditTest, TheFieldFollowsTheControlsWidthWithEqualMargins) {
+  CTN3TextEdit* control = Bind<CTN3TextEdit>(kEdit30);
+  CTxEdWidget* field = control->GetTextWidget();
+  EXPECT_EQ(field->GetWidth(), 120 - 2 * 6);
+  control->GetWidget()->SetWidth(200, 0);
+  EXPECT_EQ(control->Restyle(0), 0);
+  EXPECT_EQ(field->GetWidth(), 200 - 2 * 6);
+  EXPECT_EQ(MaskValue(control, 199, 15), kSkin30Value);
 }
 
 TEST_F(TextEditTest, AMissingSkinFailsWith22) {
