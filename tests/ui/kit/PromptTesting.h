@@ -136,17 +136,22 @@ class PromptTest : public testing::Test {
   static void Type(CTN3Pane* pane, const std::u16string& text) {
     for (char16_t c : text) Press(pane, c);
   }
-  // A click on the widget of the id, pressed and released over its centre.
-  static void Click(CTN3Pane* pane, int id) {
+  // A click on the widget of the id as the user makes it: the pointer
+  // moves onto its centre, is pressed and released, through the prompt's
+  // own window.
+  void Click(CTN3Pane* pane, int id) {
     CWidget* widget = pane->GetWidget()->FindChildById(id);
     ASSERT_NE(widget, nullptr);
     tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
     widget->LocalToRootPoint(point);
-    CBackdrop* root = BackdropOf(pane);
-    CWidget* handled = nullptr;
-    root->DispatchLeftDown(&handled, point);
-    handled = nullptr;
-    root->DispatchLeftUp(&handled, point);
+    BackdropOf(pane)->ScreenToLocalPoint(point);
+    using Step = platform::headless::HeadlessBackend::InputStep;
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(window, nullptr);
+    backend().ScriptInput(window->GetHandle(),
+                          {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+                           Step::Button(0, false, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
   }
   // The interface string of the id, through a string file compiled from
   // its source as the program's own are.
