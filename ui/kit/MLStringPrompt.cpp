@@ -35,7 +35,7 @@ int CMLStringPrompt::Build(int64_t, int64_t) {
   m_frame->SetKeyDownHandler(OnKey, reinterpret_cast<intptr_t>(this));
   BindButtons();
   MakeEditField();
-  ApplyTint(InterfaceTint(), 0);
+  ApplyInterfaceTint();
   return kResultSuccess;
 }
 

@@ -11,36 +11,29 @@
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/manager/UIManager.h"
 
-namespace {
-
-// The tint of an interface whose settings were never read.
-constexpr uint32_t kDefaultTint = 0xFFD3FF4Cu;
-
-}  // namespace
-
 CTN3PromptPane::CTN3PromptPane(int paneId) : CTN3Pane(paneId) {
   m_modal = 1;
   m_hasFrameMenu = 0;
 }
 
-CTN3PromptPane::~CTN3PromptPane() = default;
+CTN3PromptPane::~CTN3PromptPane() { m_controls.Clear(); }
 
 const CTN3StringPromptCustomData* CTN3PromptPane::FindCustomData(int32_t key) const {
   return ::FindCustomData(m_customData, key);
 }
 
 void CTN3PromptPane::ApplyTint(uint32_t colour, int redraw) {
-  for (const std::unique_ptr<CTN2Control>& control : m_controls) control->SetTint(colour, 0);
+  m_controls.SetTint(colour);
   if (redraw && m_content) m_content->Present();
 }
 
 int CTN3PromptPane::ResetControls() {
-  for (const std::unique_ptr<CTN2Control>& control : m_controls) control->ResetHighlight();
+  m_controls.ResetHighlights();
   return 0;
 }
 
 int CTN3PromptPane::DestroyWidgets() {
-  m_controls.clear();
+  m_controls.Clear();
   return CTN3Pane::DestroyWidgets();
 }
 
@@ -55,25 +48,25 @@ void CTN3PromptPane::BindButtons() {
   };
   for (const SButton& row : {SButton{kOkId, kOkLabel}, SButton{kCancelId, kCancelLabel}}) {
     CWidget* widget = m_content ? m_content->FindChildById(row.id) : nullptr;
-    if (!widget) continue;
-    std::unique_ptr<CTN3PushButton> button(new (std::nothrow) CTN3PushButton());
-    if (!button || button->Create(widget, this, row.label, row.id) != kResultSuccess) continue;
-    LetEventsThrough(widget);
-    m_controls.push_back(std::move(button));
+    if (m_controls.Bind<CTN3PushButton>(widget, this, row.label, row.id)) LetEventsThrough(widget);
   }
 }
 
 int CTN3PromptPane::ControlIdOf(const tCCmdTarget* sender) const {
-  for (const std::unique_ptr<CTN2Control>& control : m_controls)
-    if (control.get() == sender) return control->GetControlId();
+  for (int i = 0; i < m_controls.GetCount(); ++i)
+    if (m_controls.GetAt(i) == sender) return m_controls.GetAt(i)->GetControlId();
   return -1;
+}
+
+void CTN3PromptPane::ApplyInterfaceTint() {
+  if (const CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);
 }
 
 int CTN3PromptPane::BeginRequest(const CTN3StringPromptSetup& setup) {
   m_customData.RemoveAll();
   if (m_customData.Copy(setup.customData) != kResultSuccess) return kResultOutOfMemory;
   ResetControls();
-  ApplyTint(InterfaceTint(), 0);
+  ApplyInterfaceTint();
   return kResultSuccess;
 }
 
@@ -103,11 +96,4 @@ tCString PromptQuestion(const CTN3StringPromptSetup& setup) {
   if (setup.messageId == -1) return text;
   if (CAppBase* app = GetApp()) app->GetString(text, setup.messageId);
   return text.View().starts_with(u"%") ? tCString() : text;
-}
-
-uint32_t InterfaceTint() {
-  CTN3UIManager* manager = GetUIManager();
-  int32_t tint = static_cast<int32_t>(kDefaultTint);
-  if (manager) manager->OnMessage(CTN3UIManager::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 0);
-  return static_cast<uint32_t>(tint);
 }

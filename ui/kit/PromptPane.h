@@ -1,13 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "framework/base/Array.h"
+#include "ui/kit/ControlList.h"
 #include "ui/kit/PromptCustomData.h"
 #include "ui/manager/Pane.h"
 
-class CTN2Control;
 struct CTN3StringPromptSetup;
 
 // What the string prompts share: the OK and Cancel buttons of their layout,
@@ -47,6 +45,8 @@ class CTN3PromptPane : public CTN3Pane {
   // The id of the control among the prompt's that sent a message; -1 for
   // any other sender.
   int ControlIdOf(const tCCmdTarget* sender) const;
+  // The interface manager's tint, without redraw.
+  void ApplyInterfaceTint();
   // Takes the request's custom data, resets the buttons and takes the
   // tint: 0, or 5 when the data cannot be copied.
   int BeginRequest(const CTN3StringPromptSetup& setup);
@@ -61,11 +61,9 @@ class CTN3PromptPane : public CTN3Pane {
   static void LetEventsThrough(CWidget* widget);
 
   tCArray<CTN3StringPromptCustomData> m_customData;
-  std::vector<std::unique_ptr<CTN2Control>> m_controls;
+  CTN3ControlList m_controls;
 };
 
 // The question of a request: its message, else the interface string of
 // its message id unless that is unset ("%"), else empty.
 tCString PromptQuestion(const CTN3StringPromptSetup& setup);
-// The interface tint; the default tint without interface manager.
-uint32_t InterfaceTint();

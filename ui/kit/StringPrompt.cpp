@@ -59,7 +59,7 @@ int CStringPrompt::Build(int64_t, int64_t) {
     edit->SetKeyDownHandler(ForwardKey, self);
     LetEventsThrough(edit);
   }
-  ApplyTint(InterfaceTint(), 0);
+  ApplyInterfaceTint();
   return kResultSuccess;
 }
 

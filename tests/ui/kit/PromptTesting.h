@@ -22,7 +22,7 @@
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/PromptPane.h"
-#include "ui/kit/PromptPanes.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIBaseObject.h"
@@ -91,7 +91,7 @@ class PromptTest : public testing::Test {
     ASSERT_EQ(InitFontLibrary(), 0);
     SetUIManager(&manager);
     manager.SetTransitionsOn(0);
-    RegisterPromptPanes();
+    RegisterKitPanes();
     // An interface object joins the manager it is made under.
     requester = std::make_unique<PromptRequester>(&answers);
     backdrop = new CBackdrop();
