@@ -22,9 +22,11 @@
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/PromptPane.h"
-#include "ui/kit/KitPanes.h"
+#include "ui/kit/MLStringPrompt.h"
+#include "ui/kit/StringPrompt.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
@@ -91,7 +93,6 @@ class PromptTest : public testing::Test {
     ASSERT_EQ(InitFontLibrary(), 0);
     SetUIManager(&manager);
     manager.SetTransitionsOn(0);
-    RegisterKitPanes();
     // An interface object joins the manager it is made under.
     requester = std::make_unique<PromptRequester>(&answers);
     backdrop = new CBackdrop();
@@ -177,6 +178,10 @@ class PromptTest : public testing::Test {
   ScratchFolder scratch;
   CApp app;
   PromptManager manager;
+  // For the test's length only: other tests see the factory as it was.
+  CTN3PaneClassRegistration stringPrompt{CStringPrompt::kPaneId, ConstructPane<CStringPrompt>};
+  CTN3PaneClassRegistration mlStringPrompt{CMLStringPrompt::kPaneId,
+                                           ConstructPane<CMLStringPrompt>};
   CBackdrop* backdrop = nullptr;
   std::vector<PromptRequester::Answer> answers;
   std::unique_ptr<PromptRequester> requester;
