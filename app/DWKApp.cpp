@@ -454,6 +454,9 @@ int CDWKApp::TickHook() {
 
 int CDWKApp::ExitInstance() {
   SaveSettings();
+  // The panes' widgets and floating windows go while the platform's state
+  // they unregister from is still there: the program object outlives it.
+  if (m_uiManager) m_uiManager->ShutDown();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
