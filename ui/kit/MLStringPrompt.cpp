@@ -88,8 +88,7 @@ int CMLStringPrompt::OnOpened() {
 // The whole text, also when part of it is selected: a word selected to
 // copy it must not stand for the note.
 int CMLStringPrompt::OnClosed(int64_t first, int64_t) {
-  if (m_editField && static_cast<int32_t>(first) == kOkId)
-    Answer(tCString(m_editField->GetText()));
+  if (m_editField && static_cast<int32_t>(first) == kOkId) Answer(tCString(m_editField->GetText()));
   return 0;
 }
 

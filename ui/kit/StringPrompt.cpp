@@ -149,7 +149,8 @@ int CStringPrompt::Submit(int buttonId, int high) {
     return Close(0, 1, buttonId, high);
   CTN3YesNoDialogSetup refusal;
   refusal.captionId = value;
-  if (CAppBase* app = GetApp()) app->GetString(refusal.message, errorId == -1 ? kRefusedString : errorId);
+  if (CAppBase* app = GetApp())
+    app->GetString(refusal.message, errorId == -1 ? kRefusedString : errorId);
   refusal.message.Replace(u"@", u"\n");
   refusal.yesLabelId = kOkLabel;
   refusal.singleButton = 1;

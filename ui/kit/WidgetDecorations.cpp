@@ -30,16 +30,15 @@ bool CopyTextureRows(CImage8* texture, CImage8* resource, int width, int height)
   const tCRect to(0, 0, width, height - first);
   const CImNav8 in(resource, &from);
   CImNav8 out(texture, &to);
-  if (!in.IsValid() || !out.IsValid() || in.GetWidth() != width ||
-      in.GetHeight() != height - first)
+  if (!in.IsValid() || !out.IsValid() || in.GetWidth() != width || in.GetHeight() != height - first)
     return false;
   return CopyImageNav(&out, &in) == kResultSuccess;
 }
 
 // The texture's steps once its image is cut: false when the widget refused
 // the effect, which is then deleted with its image.
-bool AttachTexture(CWidget* widget, CWidgetEffectTexture* effect, CImage8* texture,
-                   int overIndex, int (*refresh)(CWidget*)) {
+bool AttachTexture(CWidget* widget, CWidgetEffectTexture* effect, CImage8* texture, int overIndex,
+                   int (*refresh)(CWidget*)) {
   if (widget->SetOverEffect(effect, overIndex, 0) != kResultSuccess) {
     delete effect;
     delete texture;
@@ -125,7 +124,8 @@ int AddOverlayImageChild(CWidget* widget, int present) {
 }
 
 int SetOverlayImage(CWidget* widget, int present, CImage* image) {
-  auto* overlay = widget ? dynamic_cast<CImWidget*>(widget->FindChildById(kOverlayWidgetId)) : nullptr;
+  auto* overlay =
+      widget ? dynamic_cast<CImWidget*>(widget->FindChildById(kOverlayWidgetId)) : nullptr;
   if (!overlay) return kResultSuccess;
   if (!image) image = GetImageResource(kOverlayImageId, nullptr, nullptr);
   if (!image) return kResultSuccess;

@@ -21,8 +21,8 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/platform/ScratchFolder.h"
-#include "ui/kit/PromptPane.h"
 #include "ui/kit/MLStringPrompt.h"
+#include "ui/kit/PromptPane.h"
 #include "ui/kit/StringPrompt.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
@@ -60,8 +60,9 @@ class PromptManager : public CTN3UIManager {
                           tCCmdTarget* requester) override {
     if (id == kShowYesNo) {
       const auto* setup = parameter.GetRecord<CTN3YesNoDialogSetup>();
-      if (setup) yesNoRequests.push_back({setup->captionId, setup->message, setup->yesLabelId,
-                                          setup->singleButton, requester});
+      if (setup)
+        yesNoRequests.push_back(
+            {setup->captionId, setup->message, setup->yesLabelId, setup->singleButton, requester});
       return 0;
     }
     return CTN3UIManager::ExecuteParamCommand(id, parameter, requester);

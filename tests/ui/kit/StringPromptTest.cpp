@@ -83,7 +83,7 @@ TEST_F(StringPromptTest, ItsSizeFollowsTheQuestion) {
     std::unique_ptr<CTN3PaneClassRegistration> wide;
     if (c.wideCancel)
       wide = std::make_unique<CTN3PaneClassRegistration>(CStringPrompt::kPaneId,
-                                                          ConstructPane<WideCancelPrompt>);
+                                                         ConstructPane<WideCancelPrompt>);
     backdrop->SetSize(static_cast<float>(c.mainWidth), 300, 0);
     CTN3StringPromptSetup setup;
     setup.message = tCString(c.message.c_str());

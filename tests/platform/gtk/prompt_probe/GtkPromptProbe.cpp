@@ -7,12 +7,13 @@
 // number through "CID_ShowStringPrompt" (integers, at most 4 characters,
 // "10" to begin with, a check refusing values above 100) and writes
 // "prompt at X Y in L T R B" (the pointer it opened at and its window on
-// the screen) and "selected N" (the characters selected). It writes "refused" when the refusal dialog shows
-// with the prompt still open, and "answer <text>" for every answer, line
-// breaks written as "\n". After the first answer it asks through
-// "CID_ShowMLStringPrompt" with "abc" and writes "notes open, OK at X Y"
-// (the OK button's centre on the screen), then "notes <text>" whenever the
-// field's text changes. It ends when its window is closed.
+// the screen) and "selected N" (the characters selected). It writes
+// "refused" when the refusal dialog shows with the prompt still open, and
+// "answer <text>" for every answer, line breaks written as "\n". After the
+// first answer it asks through "CID_ShowMLStringPrompt" with "abc" and
+// writes "notes open, OK at X Y" (the OK button's centre on the screen),
+// then "notes <text>" whenever the field's text changes. It ends when its
+// window is closed.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -114,8 +115,7 @@ class PromptProbeApp : public CDWKApp {
     setup.numericMode = CTN3StringPromptSetup::kIntegers;
     setup.maxLength = 4;
     setup.validator = AtMostHundred;
-    manager->ExecuteCommand(kShowStringPrompt, CommandParameter::Record(&setup),
-                            m_requester.get());
+    manager->ExecuteCommand(kShowStringPrompt, CommandParameter::Record(&setup), m_requester.get());
     auto* prompt = dynamic_cast<CStringPrompt*>(
         manager->FindPane(CStringPrompt::kPaneId, nullptr, 0, nullptr));
     if (!prompt || !prompt->IsShown()) {
