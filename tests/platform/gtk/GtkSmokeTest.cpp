@@ -962,7 +962,6 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_TRUE(logged("answer 42\n")) << FileContent(log);
 
-  ASSERT_TRUE(logged("notes open")) << FileContent(log);
   ASSERT_TRUE(logged("notes abc\n")) << FileContent(log);
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "First line"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);

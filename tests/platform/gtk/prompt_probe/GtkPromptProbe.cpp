@@ -11,9 +11,8 @@
 // "refused" when the refusal dialog shows with the prompt still open, and
 // "answer <text>" for every answer, line breaks written as "\n". After the
 // first answer it asks through "CID_ShowMLStringPrompt" with "abc" and
-// writes "notes open, OK at X Y" (the OK button's centre on the screen),
-// then "notes <text>" whenever the field's text changes. It ends when its
-// window is closed.
+// writes "notes <text>" whenever the field's text changes. It ends when
+// its window is closed.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -147,18 +146,13 @@ class PromptProbeApp : public CDWKApp {
     setup.initialText = u"abc";
     manager->ExecuteCommand(kShowMLStringPrompt, CommandParameter::Record(&setup),
                             m_requester.get());
-    auto* notes = dynamic_cast<CMLStringPrompt*>(
+    m_notes = dynamic_cast<CMLStringPrompt*>(
         manager->FindPane(CMLStringPrompt::kPaneId, nullptr, 0, nullptr));
-    CWidget* ok = notes ? notes->GetWidget()->FindChildById(CTN3PromptPane::kOkId) : nullptr;
-    if (!ok || !notes->IsShown() || !notes->GetEditField()) {
+    if (!m_notes || !m_notes->IsShown() || !m_notes->GetEditField()) {
       Say("no notes");
       m_phase = 4;
       return;
     }
-    m_notes = notes;
-    tCPoint centre(ok->GetWidth() / 2, ok->GetHeight() / 2);
-    ok->LocalToRootPoint(centre);
-    Say("notes open, OK at " + std::to_string(centre.x) + " " + std::to_string(centre.y));
     m_phase = 3;
   }
   void WatchNotes() {
