@@ -10,6 +10,7 @@
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
+#include "content/library/FileLocationManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"
@@ -24,6 +25,7 @@
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
 #include "framework/widgets/Backdrop.h"
+#include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/KitPanes.h"
@@ -133,6 +135,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
+  m_fileLocations.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -240,6 +244,7 @@ int CDWKApp::InitInstance(const tCString&) {
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
   if (!result) result = StartDropManager();
+  if (!result) result = StartFileLocationManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -263,14 +268,21 @@ int CDWKApp::InitInstance(const tCString&) {
 // that holds them all.
 int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
-  if (!m_dropManager) return kResultCreateFailed;
+  if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartFileLocationManager() {
+  m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
+  if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
+  m_uiManager->SetFileLocationManager(m_fileLocations.get());
   return 0;
 }
 
 int CDWKApp::OnFilesDropped(tCArray<tCString>& paths) {
   CTN3DropManager* drops = m_uiManager ? m_uiManager->GetDropManager() : nullptr;
-  return drops ? drops->OpenDroppedFiles(paths) : 0;
+  return drops ? drops->DropFiles(&paths) : 0;
 }
 
 void CDWKApp::ReadStoredGeometry(SStoredWindowGeometry& geometry) {
@@ -454,14 +466,16 @@ int CDWKApp::TickHook() {
 
 int CDWKApp::ExitInstance() {
   SaveSettings();
-  // The panes' widgets and floating windows go while the platform's state
-  // they unregister from is still there: the program object outlives it.
-  if (m_uiManager) m_uiManager->ShutDown();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
   }
-  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  if (m_uiManager) {
+    // The panes' floating windows go while the platform that made them is
+    // still there.
+    m_uiManager->ShutDown();
+    m_uiManager->SetBackdrop(nullptr);
+  }
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }
@@ -476,8 +490,11 @@ int CDWKApp::HookMessage(const platform::Message* message) {
 
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths) {
   if (arguments.GetCount() == 1 && arguments[0] == kRestartOption) return 0;
-  for (int i = 0; i < arguments.GetCount(); ++i)
-    if (!arguments[i].IsEmpty()) paths.Add(arguments[i]);
+  for (int i = 0; i < arguments.GetCount(); ++i) {
+    if (arguments[i].IsEmpty()) continue;
+    const std::u16string path = platform::PathOfArgument(arguments[i].View());
+    paths.Add(tCString(path.data(), static_cast<int>(path.size())));
+  }
   return paths.GetCount();
 }
 

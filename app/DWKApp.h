@@ -12,6 +12,7 @@ class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
+class CTN3FileLocationManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -109,6 +110,7 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  int StartFileLocationManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -121,6 +123,7 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
+  std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;
@@ -133,8 +136,9 @@ class CDWKApp : public CApp {
   int m_showingFailure = 0;
 };
 
-// The paths to open from the program's arguments: every non-empty one, none
-// when the only argument is the restart option "-rm".
+// The paths to open from the program's arguments: the file every non-empty
+// one names (a relative path taken from the start folder, a file URI as its
+// local path), none when the only argument is the restart option "-rm".
 int PathsToOpen(const tCArray<tCString>& arguments, tCArray<tCString>& paths);
 
 // Whether the weekly update prompt is due: never shown, a clock set back, or

@@ -146,6 +146,13 @@ bool FolderExists(std::u16string_view path) {
   return Status(path, status) && S_ISDIR(status.st_mode);
 }
 
+bool IsReadableFile(std::u16string_view path) {
+  struct stat status;
+  std::string diskPath;
+  return ToDiskPath(path, diskPath) && stat(diskPath.c_str(), &status) == 0 &&
+         S_ISREG(status.st_mode) && access(diskPath.c_str(), R_OK) == 0;
+}
+
 bool MakeFolder(std::u16string_view path) {
   std::string diskPath;
   if (!ToDiskPath(path, diskPath)) return false;

@@ -12,6 +12,9 @@ namespace platform {
 // are followed.
 bool PathExists(std::u16string_view path);
 bool FolderExists(std::u16string_view path);
+// A regular file the user may read; told without opening it, so that a
+// named pipe or a device never blocks the caller.
+bool IsReadableFile(std::u16string_view path);
 
 // Makes one folder whose parent exists; true when the path names a folder
 // afterwards, also when it already did.

@@ -111,6 +111,10 @@ int FolderExists(const tCBasePath& path) {
   return platform::FolderExists(path.GetPath().View()) ? 1 : 0;
 }
 
+int ReadableFileExists(const tCBasePath& path) {
+  return platform::IsReadableFile(path.GetPath().View()) ? 1 : 0;
+}
+
 int ShellOpenPath(const tCString& path, const tCString& parameters) {
   switch (platform::OpenInDesktop(path.View(), parameters.View())) {
     case platform::OpenOutcome::kStarted:

@@ -75,6 +75,9 @@ int ColonPathToNative(const tCString& colonPath, tCString& out);
 int FileExists(const tCBasePath& path);
 // 1 when the path names an existing folder.
 int FolderExists(const tCBasePath& path);
+// 1 when the path names a regular file that can be read (no folder, pipe
+// or device).
+int ReadableFileExists(const tCBasePath& path);
 // Opens a document, folder or address in the program the desktop associates
 // with it; with parameters, an executable path is run with them. 0 once
 // started, 9 when the path does not exist, 6 when no program could take it,

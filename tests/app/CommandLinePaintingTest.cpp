@@ -3,6 +3,7 @@
 // cannot be opened is named in one box while the others still open.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,11 @@
 #include "framework/app/ProgramEntry.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/File.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/PaintingPreview.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellTile.h"
@@ -50,6 +55,8 @@ class StartedApp : public CDWKApp {
       saved = SendToBackbone(CDWKBackbone::kMessageSavePainting, this, PayloadOf(&request));
     }
     cells = CurrentLayerCellBytes(canvas);
+    paintingSize = {canvas->GetWidth(), canvas->GetHeight()};
+    strokeMiddle = {static_cast<int>((kFrom + kTo) / 2.0f), kRow};
     const tCPointF at = canvas->CanvasToWindow({(kFrom + kTo) / 2.0f + 0.5f, kRow + 0.5f});
     const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
     WindowImage window;
@@ -66,6 +73,8 @@ class StartedApp : public CDWKApp {
   int saved = -1;
   std::vector<unsigned char> cells;
   uint32_t strokePixel = 0;
+  tCPoint paintingSize;
+  tCPoint strokeMiddle;
 
  private:
   static constexpr float kFrom = 40.0f;
@@ -172,6 +181,52 @@ TEST_F(CommandLinePaintingTest, AFileThatCannotBeOpenedIsNamedInOneBoxAndTheNext
     EXPECT_EQ(opened.cells, painter.cells) << name;
     EXPECT_EQ(opened.strokePixel, painter.strokePixel) << name;
   }
+}
+
+// However the command line names the painting, the window shows it, as
+// its stored preview does: a path relative to the folder the program starts
+// in, a name holding a double quote, a file URI with an escaped blank.
+TEST_F(CommandLinePaintingTest, APaintingOpensNamedRelativelyWithAQuoteOrAsAFileUri) {
+  const std::string saved = scratch.Path("stroke.ptg");
+  StartedApp painter(headless);
+  PaintAndSave(saved, painter);
+  const std::string start = scratch.Path("start/");
+  std::filesystem::create_directories(start);
+  for (const char* name : {"a.ptg", "we\"ird.ptg", "a b.ptg"})
+    std::filesystem::copy_file(saved, start + name);
+  // What the file's stored preview shows in the middle of the stroke.
+  tCFile file;
+  const tCFRef reference(tCString(std::filesystem::path(saved).u16string().c_str()));
+  ASSERT_EQ(file.Open(&reference, kFileRead), 0);
+  CImage preview;
+  tCTNPtgIO reader;
+  ASSERT_EQ(reader.Read(&file, &preview), 0);
+  ASSERT_GT(preview.GetWidth(), 0);
+  CImNavBase nav(&preview);
+  const int x = painter.strokeMiddle.x * preview.GetWidth() / painter.paintingSize.x;
+  const int y = painter.strokeMiddle.y * preview.GetHeight() / painter.paintingSize.y;
+  uint32_t previewPixel = 0;
+  std::memcpy(&previewPixel, nav.GetRowBytesAt(y) + x * 4, sizeof previewPixel);
+  const auto reddish = [](uint32_t pixel) {
+    return (pixel >> 16 & 0xFF) > (pixel >> 8 & 0xFF) + 0x60 &&
+           (pixel >> 16 & 0xFF) > (pixel & 0xFF) + 0x60;
+  };
+  ASSERT_TRUE(reddish(previewPixel)) << std::hex << previewPixel;
+  const std::filesystem::path held = std::filesystem::current_path();
+  std::filesystem::current_path(start);
+  for (const std::string& argument :
+       {std::string("a.ptg"), std::string("we\"ird.ptg"), "file://" + start + "a%20b.ptg"}) {
+    platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kFakeClock};
+    StartedApp opened(fresh);
+    EXPECT_EQ(Run(opened, {argument}), 0) << argument;
+    EXPECT_EQ(opened.cells, painter.cells) << argument;
+    EXPECT_EQ(opened.strokePixel, painter.strokePixel) << argument;
+    EXPECT_TRUE(reddish(opened.strokePixel))
+        << argument << " shows " << std::hex << opened.strokePixel << ", its preview "
+        << previewPixel;
+    EXPECT_TRUE(fresh.GetMessageBoxes().GetAsked().empty()) << argument;
+  }
+  std::filesystem::current_path(held);
 }
 
 }  // namespace

@@ -116,7 +116,10 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
   // The main window is gone after the loop.
   EXPECT_EQ(GetMainWindow(), nullptr);
   EXPECT_EQ(headless.GetBackend().GetWindowCount(), 0);
-  EXPECT_EQ(app.opened, (std::vector<std::string>{"picture.ptg", "My \"Paintings\"/b.ptg"}));
+  // Relative names are taken from the folder the program started in.
+  const std::string start = std::filesystem::current_path().string() + "/";
+  EXPECT_EQ(app.opened,
+            (std::vector<std::string>{start + "picture.ptg", start + "My \"Paintings\"/b.ptg"}));
   tCString text;
   app.GetString(text, 201);
   EXPECT_EQ(text, u"Languages");
@@ -334,15 +337,24 @@ TEST(DWKAppPenPress, OnlyAPenPressOutsideModalDialogsStartsAStroke) {
   EXPECT_EQ(backbone.strokes, 1);
 }
 
+// Each argument names one file, whatever its quotes and blanks; a relative
+// one lies in the folder the program started in.
 TEST(DWKAppArguments, EveryNonEmptyArgumentIsOpenedExceptAfterARestart) {
+  const std::string start = std::filesystem::current_path().string() + "/";
   const struct {
     std::vector<const char16_t*> arguments;
     std::vector<std::string> paths;
   } cases[] = {
       {{}, {}},
       {{u"-rm"}, {}},
-      {{u"-rm", u"a.ptg"}, {"-rm", "a.ptg"}},
-      {{u" spaced name.ptg ", u"", u"\"quoted\".ptg"}, {" spaced name.ptg ", "\"quoted\".ptg"}},
+      {{u"-rm", u"a.ptg"}, {start + "-rm", start + "a.ptg"}},
+      {{u" spaced name.ptg ", u"", u"\"quoted\".ptg"},
+       {start + " spaced name.ptg ", start + "\"quoted\".ptg"}},
+      {{u"/in/a \"quoted\" folder/b.ptg"}, {"/in/a \"quoted\" folder/b.ptg"}},
+      {{u"file:///in/a%20b.ptg", u"FILE://localhost/in/c.ptg"}, {"/in/a b.ptg", "/in/c.ptg"}},
+      // No local file: kept as given, so that the failure can name it.
+      {{u"file://elsewhere/in/d.ptg", u"file:///in/%zz.ptg"},
+       {"file://elsewhere/in/d.ptg", "file:///in/%zz.ptg"}},
   };
   for (const auto& c : cases) {
     tCArray<tCString> paths;

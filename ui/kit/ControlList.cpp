@@ -1,6 +1,7 @@
 #include "ui/kit/ControlList.h"
 
 #include "framework/base/Result.h"
+#include "framework/widgets/Widget.h"
 
 int CTN3ControlList::Add(std::unique_ptr<CTN2Control> control) {
   if (!control) return kResultBadParameter;
@@ -28,4 +29,8 @@ void CTN3ControlList::SetTint(uint32_t colour) {
 
 void CTN3ControlList::Clear() {
   while (!m_controls.empty()) m_controls.pop_back();
+}
+
+void CTN3ControlList::LetEventsThrough(CWidget* widget) {
+  widget->EnableEvents(widget->GetEventMask(), 1);
 }

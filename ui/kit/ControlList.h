@@ -13,14 +13,17 @@ class CWidget;
 // would reach freed memory at the next tint or reset.
 class CTN3ControlList {
  public:
-  // Makes a control of the kind and binds it to the widget; the list keeps
-  // it. Null, and nothing kept, when it cannot be made or bound.
+  // Makes a control of the kind and binds it to the widget, whose events
+  // the widgets above it now let through; the list keeps it. Null, and
+  // nothing kept, when it cannot be made or bound.
   template <class Kind>
   Kind* Bind(CWidget* widget, tCCmdTarget* owner, int64_t buildValue, int id) {
     std::unique_ptr<Kind> control(new (std::nothrow) Kind());
     if (!control || !widget || control->Create(widget, owner, buildValue, id)) return nullptr;
     Kind* bound = control.get();
-    return Add(std::move(control)) ? nullptr : bound;
+    if (Add(std::move(control))) return nullptr;
+    LetEventsThrough(widget);
+    return bound;
   }
   // Takes the control over: 0; 6 for null; 5 when the list cannot grow
   // (the control is then deleted).
@@ -36,6 +39,9 @@ class CTN3ControlList {
   void SetTint(uint32_t colour);
   // Deletes every control, the last made first.
   void Clear();
+
+  // The widget's own events reach it from the window.
+  static void LetEventsThrough(CWidget* widget);
 
  private:
   std::vector<std::unique_ptr<CTN2Control>> m_controls;

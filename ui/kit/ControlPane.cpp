@@ -7,7 +7,9 @@
 #include "framework/app/WinWindow.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "framework/widgets/XFormWidget.h"
 #include "platform/Window.h"
 #include "ui/kit/Button.h"
@@ -102,16 +104,14 @@ int CTN3ControlPane::AttachBody() {
 }
 
 void CTN3ControlPane::BuildGrip() {
-  CWidget* grip = CWidget::CreateFromResource(kGripId, nullptr, nullptr);
+  CWidget* grip = CCoWidget::CreateFromResource(kGripId, nullptr, nullptr);
   if (!grip) return;
   if (m_content->AddChild(grip, 0)) {
     delete grip;
     return;
   }
-  auto control = std::unique_ptr<CTN2Button>(new (std::nothrow) CTN2Button());
-  if (!control) return;
-  control->SetToolTipId(kGripTipString);
-  if (control->Create(grip, this, 0, -1) == 0) m_controls.Add(std::move(control));
+  if (CTN2Control* control = m_controls.Bind<CTN2Button>(grip, this, 0, -1))
+    control->SetToolTipId(kGripTipString);
 }
 
 void CTN3ControlPane::BuildButtonStrip() {
@@ -196,6 +196,7 @@ int CTN3ControlPane::AddHeaderControl(CTN2Control* control) {
   axis.namesFarEdge = 1;
   widget->SetAxis(kAxisX, axis);
   widget->UpdateLayout(0);
+  CTN3ControlList::LetEventsThrough(widget);
   return m_headerControls.Add(std::unique_ptr<CTN2Control>(control));
 }
 
@@ -265,32 +266,44 @@ int CTN3ControlPane::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
   }
 }
 
-namespace {
-
-struct SHeaderPress {
+struct CTN3ControlPane::SHeaderPress {
+  CTN3ControlPane* pane;
   tCPoint start;
-  bool left = false;
+  bool dragging;
 };
 
-int WatchHeaderPress(intptr_t data, CWidget*) {
-  auto* press = reinterpret_cast<SHeaderPress*>(data);
-  const tCPoint now = CursorPosition();
-  press->left = std::abs(now.x - press->start.x) > CTN3ControlPane::kDragThreshold ||
-                std::abs(now.y - press->start.y) > CTN3ControlPane::kDragThreshold;
-  return press->left ? 1 : 0;
+// A press released within the square is a click on the header; one that
+// leaves it drags the frame by its grip, held where it was pressed, for
+// the rest of the press.
+int CTN3ControlPane::TrackHeaderPress() {
+  if (!m_header || !m_grip) return 0;
+  SHeaderPress press{this, CursorPosition(), false};
+  CModalPointerLoop::Run(m_header, CModalPointerLoop::kLeftButton, HeaderPressStep,
+                         reinterpret_cast<intptr_t>(&press));
+  if (!press.dragging) return 0;
+  DragGrip(CursorPosition(), kPhaseEnd);
+  return kResultHandled;
 }
 
-}  // namespace
+int CTN3ControlPane::HeaderPressStep(intptr_t data, CWidget*) {
+  SHeaderPress& press = *reinterpret_cast<SHeaderPress*>(data);
+  const tCPoint now = CursorPosition();
+  if (!press.dragging) {
+    if (std::abs(now.x - press.start.x) <= kDragThreshold &&
+        std::abs(now.y - press.start.y) <= kDragThreshold)
+      return 0;
+    press.dragging = true;
+    press.pane->DragGrip(press.start, kPhaseBegin);
+  }
+  press.pane->DragGrip(now, kPhaseContinue);
+  return 0;
+}
 
-// A press released within the square is a click on the header; one that
-// leaves it is the frame's drag, which the pane base takes over once it
-// drags panes.
-int CTN3ControlPane::TrackHeaderPress() {
-  if (!m_header) return 0;
-  SHeaderPress press{CursorPosition()};
-  CModalPointerLoop::Run(m_header, CModalPointerLoop::kLeftButton, WatchHeaderPress,
-                         reinterpret_cast<intptr_t>(&press));
-  return press.left ? kResultHandled : 0;
+void CTN3ControlPane::DragGrip(tCPoint screenPoint, int phase) {
+  if (!m_grip) return;
+  m_grip->RootToLocalPoint(screenPoint);
+  CWidget* handled = nullptr;
+  OnDragEvent(reinterpret_cast<intptr_t>(this), m_grip, &handled, screenPoint, phase);
 }
 
 struct CTN3ControlPane::SResizeDrag {

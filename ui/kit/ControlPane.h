@@ -121,8 +121,13 @@ class CTN3ControlPane : public CTN3Pane {
   void BuildGrip();
   void BuildButtonStrip();
   int BuildHeader();
-  // Waits for the header press to leave the threshold square.
+  // The header's press: a drag of the frame once it leaves the threshold
+  // square.
   int TrackHeaderPress();
+  struct SHeaderPress;
+  static int HeaderPressStep(intptr_t data, CWidget* widget);
+  // One phase of the frame's drag by its grip, at the screen point.
+  void DragGrip(tCPoint screenPoint, int phase);
   // The height of the standard part of the content, when present.
   int PartHeight(int id);
   void ForgetWidgets();

@@ -11,12 +11,18 @@
 
 namespace {
 
-// Key codes: only the letters themselves, never F10 (121) or the numeric
-// pad's point (110), which share the lower-case letters' numbers.
 constexpr int kEnterKey = 13;
 constexpr int kEscapeKey = 27;
-constexpr int kYesKey = 'Y';
-constexpr int kNoKey = 'N';
+
+// A typed letter comes as its character, of either case. With Alt held a
+// key comes as its virtual key instead, and there 110 is the numeric pad's
+// point and 121 is F10: the lower-case numbers count only without Alt.
+bool IsLetter(int key, char16_t upper) {
+  if (key == upper) return true;
+  if (key != upper - u'A' + u'a') return false;
+  CAppBase* app = GetApp();
+  return !app || !app->IsAltDown();
+}
 
 }  // namespace
 
@@ -104,17 +110,10 @@ int CSavePrompt::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t, int) {
 int CSavePrompt::OnKey(intptr_t data, CWidget* widget, CWidget** handled, int key) {
   auto* prompt = reinterpret_cast<CSavePrompt*>(data);
   if (handled) *handled = widget;
-  switch (key) {
-    case kEnterKey:
-    case kYesKey:
-      return prompt->Answer(kSaveId);
-    case kNoKey:
-      return prompt->Answer(kDoNotSaveId);
-    case kEscapeKey:
-      return prompt->Answer(kCancelId);
-    default:
-      return 0;
-  }
+  if (key == kEnterKey || IsLetter(key, u'Y')) return prompt->Answer(kSaveId);
+  if (IsLetter(key, u'N')) return prompt->Answer(kDoNotSaveId);
+  if (key == kEscapeKey) return prompt->Answer(kCancelId);
+  return 0;
 }
 
 int CSavePrompt::OnClosed(int64_t first, int64_t) {

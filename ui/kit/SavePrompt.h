@@ -49,7 +49,8 @@ class CSavePrompt : public CTN3Pane {
   CTN2Control* FindButton(int id) const { return m_controls.Find(id); }
 
   // The frame's key-down callback, the prompt as data: every key is taken;
-  // Enter and "Y" save, "N" does not, Esc cancels.
+  // Enter and "Y" save, "N" does not, Esc cancels; F10 and the numeric
+  // pad's point do nothing.
   static int OnKey(intptr_t prompt, CWidget* widget, CWidget** handled, int key);
 
  private:

@@ -12,6 +12,14 @@ namespace {
 
 constexpr float kMenuScales[] = {0.5f, 0.75f, 1.0f, 1.5f, 2.0f};
 
+// Where the centre of the frame's content lies on the screen.
+tCPoint ScreenPointOf(CXFormWidget* frame) {
+  const CXFormWidget::CXFWContainer& container = frame->GetContainer();
+  tCPoint point(container.GetWidth() / 2, container.GetHeight() / 2);
+  frame->GetContainer().LocalToRootPoint(point);
+  return point;
+}
+
 uint32_t ClockSeed() {
   return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -37,9 +45,20 @@ int CTN3Pane::HandleFrameMenu(int menu, int item) {
     return kResultHandled;
   } else if (item == kFrameMenuDock) {
     if (!m_paletteWindow) return 0;
-    // Without pods the main backdrop takes the pane, the interface hosting it.
+    // Without pods the main backdrop takes the pane, the interface hosting
+    // it, its content staying where it stood on the screen.
     CTN3UIManager* manager = GetUIManager();
-    if (manager && manager->GetBackdrop()) Dock(manager, manager->GetBackdrop(), 1);
+    CBackdrop* backdrop = manager ? manager->GetBackdrop() : nullptr;
+    if (backdrop) {
+      const tCPoint before = ScreenPointOf(m_frame);
+      Dock(manager, backdrop, 0);
+      if (m_frame && !m_paletteWindow) {
+        const tCPoint after = ScreenPointOf(m_frame);
+        m_frame->MoveCentreBy(tCPointF(static_cast<float>(before.x - after.x),
+                                       static_cast<float>(before.y - after.y)),
+                              1, 1);
+      }
+    }
     SaveState();
     return kResultHandled;
   } else {

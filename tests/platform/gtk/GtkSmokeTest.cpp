@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -116,9 +117,46 @@ class GtkSmokeTest : public testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
+  // The windows the program under test shows.
+  std::vector<std::string> ShownWindows() {
+    std::istringstream found(ToolOutput(
+        {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(m_window.GetPid())}));
+    std::vector<std::string> windows;
+    for (std::string line; std::getline(found, line);)
+      if (!line.empty()) windows.push_back(line);
+    return windows;
+  }
+
+  // The pane probe on the resources of the build, writing to the log, once
+  // it is ready and shows its main window.
+  void StartPaneProbe(const std::filesystem::path& log, std::string& window) {
+    std::vector<std::string> environment = Environment();
+    environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+    ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANE_PROBE}, environment, log.string()));
+    ASSERT_TRUE(
+        Eventually([&] { return FileContent(log).find("ready\n") != std::string::npos; }, 30s))
+        << FileContent(log);
+    Eventually(
+        [&] {
+          const std::vector<std::string> windows = ShownWindows();
+          if (!windows.empty()) window = windows.front();
+          return !window.empty() || !m_window.IsRunning();
+        },
+        30s);
+    ASSERT_FALSE(window.empty()) << "the program showed no window";
+  }
+
+  // The window "root" is the whole screen.
   bool Screenshot(const std::string& window, XwdImage& out) {
     const std::string path = (m_folder / "screen.xwd").string();
-    return Tool({"xwd", "-silent", "-id", window, "-out", path}) == 0 && out.Load(path);
+    std::vector<std::string> arguments = {"xwd", "-silent", "-out", path};
+    if (window == "root") {
+      arguments.push_back("-root");
+    } else {
+      arguments.push_back("-id");
+      arguments.push_back(window);
+    }
+    return Tool(arguments) == 0 && out.Load(path);
   }
 
   // Waits until the screenshot's pixel has the colour.
@@ -755,24 +793,12 @@ int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int r
 // glows under the pointer and its click reaches the command dispatcher, and
 // the close button takes the pane away, leaving the painting as it was.
 TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsButton) {
-  std::vector<std::string> environment = Environment();
-  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
   const std::filesystem::path log = m_folder / "pane.log";
-  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANE_PROBE}, environment, log.string()));
   auto logged = [&](const std::string& text) {
     return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
   };
-  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
   std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
-  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
   // The painting alone, once two shots agree.
   XwdImage painting;
   XwdImage previous;
@@ -864,6 +890,367 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+// The program's file chooser on the desktop and a painting dragged onto the
+// program from another window: a dab painted and saved through the save
+// dialog (which proposes its default name in the paintings' folder), the
+// open dialog cancelled with Escape, and in the next run the saved painting
+// dragged over from a file manager's stand-in shows the dab again.
+TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShowsAgain) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path saved =
+      m_folder / "Documents" / "Tintora Paintings" / "Untitled.ptg";
+  const std::filesystem::path log = m_folder / "chooser.log";
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  // The program's window once it shows the painting, two shots agreeing.
+  auto shownWindow = [&](ChildProcess& program, XwdImage& painting) {
+    std::string window;
+    const std::string pid = std::to_string(program.GetPid());
+    Eventually(
+        [&] {
+          const std::string found =
+              ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+          window = found.substr(0, found.find('\n'));
+          return !window.empty() || !program.IsRunning();
+        },
+        30s);
+    if (window.empty()) return window;
+    XwdImage previous;
+    const auto settled = [&] {
+      if (!Screenshot(window, painting)) return false;
+      const bool same = painting.GetWidth() > 0 && SamePixels(painting, previous);
+      previous = painting;
+      return same;
+    };
+    return Eventually(settled, 20s) ? window : std::string();
+  };
+  constexpr int kDabX = 100, kDabY = 100;
+
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  XwdImage blank;
+  std::string window = shownWindow(m_window, blank);
+  ASSERT_FALSE(window.empty()) << "the program showed no painting";
+  const uint32_t paper = blank.Rgb(kDabX, kDabY);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(kDabX),
+                  std::to_string(kDabY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  uint32_t dab = paper;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        if (Screenshot(window, image)) dab = image.Rgb(kDabX, kDabY);
+        return dab != paper;
+      },
+      20s))
+      << "the click painted no dab";
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+s"}), 0);
+  ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(logged("saved " + saved.string() + "\n")) << FileContent(log);
+  ASSERT_TRUE(std::filesystem::is_regular_file(saved));
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+o"}), 0);
+  ASSERT_FALSE(FindWindow("Open").empty()) << "no open dialog";
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
+  ASSERT_TRUE(logged("answer 2\n")) << FileContent(log);
+  EXPECT_EQ(FileContent(log).find("opened"), std::string::npos);
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  ASSERT_EQ(m_window.Wait(kToolLimit), 0);
+
+  ChildProcess again;
+  ASSERT_TRUE(again.Start({TINTORA_GTK_CHOOSER_PROBE}, environment, log.string()));
+  XwdImage fresh;
+  window = shownWindow(again, fresh);
+  ASSERT_FALSE(window.empty()) << "the second run showed no painting";
+  ASSERT_EQ(fresh.Rgb(kDabX, kDabY), paper) << "a new run starts on a blank painting";
+  // The drag source lies over the program's window, away from the dab.
+  ChildProcess source;
+  const std::filesystem::path sourceLog = m_folder / "source.log";
+  ASSERT_TRUE(source.Start({TINTORA_GTK_DRAG_SOURCE, saved.string(), "440", "320"}, Environment(),
+                           sourceLog.string()));
+  ASSERT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("ready") != std::string::npos; }, 30s));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "520", "380"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (const auto& [x, y] : {std::pair{510, 370}, {480, 340}, {400, 300}, {300, 250}, {250, 220}}) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}), 0);
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  EXPECT_TRUE(Eventually(
+      [&] { return FileContent(sourceLog).find("dropped") != std::string::npos; }, 20s))
+      << "the program's window took no drop";
+  EXPECT_TRUE(ShowsColour(window, kDabX, kDabY, dab)) << "the dropped painting does not show";
+  source.Kill();
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(again.Wait(kToolLimit), 0);
+}
+
+// A window's place on the screen as xwininfo tells it.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Whether a red pixel (the pane's close button) lies in the square of the
+// size whose top left is given.
+bool ShowsRedAt(const XwdImage& image, int left, int top, int size) {
+  for (int y = std::max(top, 0); y < std::min(top + size, image.GetHeight()); ++y)
+    for (int x = std::max(left, 0); x < std::min(left + size, image.GetWidth()); ++x) {
+      const uint32_t rgb = image.Rgb(x, y);
+      if ((rgb >> 16 & 0xFF) > (rgb >> 8 & 0xFF) + 0x40) return true;
+    }
+  return false;
+}
+
+bool ReadWindowPlace(const std::string& info, WindowPlace& out) {
+  const auto field = [&](const std::string& name, int& value) {
+    const size_t at = info.find(name);
+    return at != std::string::npos && (std::istringstream(info.substr(at + name.size())) >> value);
+  };
+  return field("Absolute upper-left X:", out.x) && field("Absolute upper-left Y:", out.y) &&
+         field("Width:", out.width) && field("Height:", out.height);
+}
+
+// The pane of the probe torn off by its frame menu's choice stands in a
+// window of its own beside the main window, follows the pointer dragging
+// its title bar, and docks back where it stood, its window gone; its dock
+// host hears of both.
+TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack) {
+  if (!IsOnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
+  const std::filesystem::path log = m_folder / "floating.log";
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("open at ")) << FileContent(log);
+
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "f"}), 0);
+  ASSERT_TRUE(logged("floating at ")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("host 0xFF001119\n"), std::string::npos) << FileContent(log);
+  const std::string content = FileContent(log);
+  std::istringstream where(content.substr(content.find("floating at ") + 12));
+  WindowPlace floated;
+  ASSERT_TRUE(where >> floated.x >> floated.y >> floated.width >> floated.height) << content;
+  std::string palette;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const std::string& each : ShownWindows())
+          if (each != window) palette = each;
+        return !palette.empty();
+      },
+      20s))
+      << "the pane has no window of its own";
+  const auto placeOf = [&](const std::string& id) {
+    WindowPlace place;
+    EXPECT_TRUE(ReadWindowPlace(ToolOutput({"xwininfo", "-id", id}), place)) << id;
+    return place;
+  };
+  const WindowPlace shown = placeOf(palette);
+  EXPECT_EQ(shown.x, floated.x);
+  EXPECT_EQ(shown.y, floated.y);
+  EXPECT_EQ(shown.width, floated.width);
+  EXPECT_EQ(shown.height, floated.height);
+  const WindowPlace main = placeOf(window);
+  EXPECT_GT(main.width, shown.width) << "the main window is another, larger one";
+  const auto screen = [&](XwdImage& out) { return Screenshot("root", out); };
+  XwdImage floating;
+  ASSERT_TRUE(screen(floating));
+  // The close button at the right of the title bar shows on top; the
+  // window's transparent corner lets the painting through, shaped away
+  // without a compositor rather than shown black.
+  EXPECT_TRUE(ShowsRedAt(floating, shown.x + shown.width - 40, shown.y, 40));
+  EXPECT_NE(floating.Rgb(shown.x + 1, shown.y + 1), 0u) << "the corner shows black";
+
+  // The title bar dragged 70 across and 40 down takes the window along.
+  const int pressX = shown.x + shown.width / 2;
+  const int pressY = shown.y + 12;
+  ASSERT_EQ(
+      Tool({"xdotool", "mousemove", "--sync", std::to_string(pressX), std::to_string(pressY)}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(pressX + 14 * step),
+                    std::to_string(pressY + 8 * step)}),
+              0);
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  WindowPlace dragged;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        dragged = placeOf(palette);
+        return dragged.x == shown.x + 70 && dragged.y == shown.y + 40;
+      },
+      20s))
+      << "the window stands at " << dragged.x << ", " << dragged.y << " after a drag from "
+      << shown.x << ", " << shown.y;
+  // The release gives the main window the focus: the pane stays above it.
+  XwdImage moved;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return screen(moved) && ShowsRedAt(moved, dragged.x + dragged.width - 40, dragged.y, 40);
+      },
+      20s))
+      << "the pane's window went below the main window";
+
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "d"}), 0);
+  ASSERT_TRUE(logged("docked\n")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("host 0xFF001118\n"), std::string::npos) << FileContent(log);
+  EXPECT_TRUE(Eventually([&] { return ShownWindows().size() == 1; }, 20s))
+      << "the pane's window is still shown";
+  XwdImage docked;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return screen(docked) && ShowsRedAt(docked, dragged.x + dragged.width - 40, dragged.y, 40);
+      },
+      20s))
+      << "the docked pane is not where its window stood";
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+namespace {
+
+// The numbers after the first line that begins with the key.
+std::vector<int> LoggedNumbers(const std::string& log, const std::string& key) {
+  std::vector<int> numbers;
+  const size_t at = log.find("\n" + key + " ");
+  if (at == std::string::npos) return numbers;
+  std::istringstream line(log.substr(at + key.size() + 2, log.find('\n', at + 1) - at - key.size() - 2));
+  for (int n; line >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+// Every rectangle logged under the key.
+std::vector<std::vector<int>> LoggedRects(const std::string& log, const std::string& key) {
+  std::vector<std::vector<int>> rects;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::istringstream values(line.substr(key.size() + 1));
+    std::vector<int> rect;
+    for (int n; values >> n;) rect.push_back(n);
+    if (rect.size() == 4) rects.push_back(rect);
+  }
+  return rects;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// The program asks its yes/no question with three labels through the
+// interface manager: the dialog stands finished in its own window over the
+// middle of the main window, and a click on its third button answers 2.
+// Then the save prompt shows its text and three buttons, and "n" answers
+// do-not-save once, with the operation code it was opened with.
+TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "dialogs.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_DIALOG_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const std::string screen = (m_folder / "screen.xwd").string();
+  auto shoot = [&](XwdImage& out) {
+    return Tool({"xwd", "-silent", "-root", "-out", screen}) == 0 && out.Load(screen);
+  };
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!shoot(painting)) return false;
+        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous);
+        previous = painting;
+        return settled;
+      },
+      20s));
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("third ")) << FileContent(log);
+  const std::string asked = FileContent(log);
+  const std::vector<int> dialog = LoggedNumbers(asked, "yes/no");
+  const std::vector<int> main = LoggedNumbers(asked, "main");
+  const std::vector<int> third = LoggedNumbers(asked, "third");
+  ASSERT_EQ(dialog.size(), 4u);
+  ASSERT_EQ(main.size(), 4u);
+  ASSERT_EQ(third.size(), 2u);
+  // Centred on the main window; its window holds the frame's shadow too.
+  EXPECT_LE(std::abs((dialog[0] + dialog[2]) - (main[0] + main[2])), 16) << asked;
+  EXPECT_LE(std::abs((dialog[1] + dialog[3]) - (main[1] + main[3])), 16) << asked;
+  XwdImage question;
+  ASSERT_TRUE(shoot(question));
+  EXPECT_GT(ChangedPixels(question, painting, dialog[0], dialog[1], dialog[2], dialog[3]),
+            (dialog[2] - dialog[0]) * (dialog[3] - dialog[1]) / 2)
+      << "the dialog covers the painting";
+  // The third button's skin, not the dialog's background, under its centre.
+  EXPECT_LT(Brightness(question.Rgb(third[0] - 30, third[1])),
+            Brightness(question.Rgb(dialog[0] + 12, dialog[1] + 12)));
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(third[0]),
+                  std::to_string(third[1])}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("answer 2\n")) << FileContent(log);
+
+  ASSERT_TRUE(logged("save button ")) << FileContent(log);
+  ASSERT_TRUE(Eventually([&] { return LoggedRects(FileContent(log), "save button").size() == 3; },
+                         10s))
+      << FileContent(log);
+  const std::string saving = FileContent(log);
+  const std::vector<int> text = LoggedNumbers(saving, "save text");
+  ASSERT_EQ(text.size(), 4u);
+  XwdImage prompt;
+  ASSERT_TRUE(shoot(prompt));
+  int dark = 0;
+  for (int y = text[1]; y < text[3]; ++y)
+    for (int x = text[0]; x < text[2]; ++x) dark += Brightness(prompt.Rgb(x, y)) < 300 ? 1 : 0;
+  EXPECT_GT(dark, 300) << "the prompt's text is drawn";
+  for (const std::vector<int>& button : LoggedRects(saving, "save button"))
+    EXPECT_GT(ChangedPixels(prompt, painting, button[0], button[1], button[2], button[3]),
+              (button[2] - button[0]) * (button[3] - button[1]) * 3 / 4)
+        << "a button stands at " << button[0] << " " << button[1];
+
+  ASSERT_EQ(Tool({"xdotool", "key", "n"}), 0);
+  ASSERT_TRUE(logged("save answer 0xFF00001D 7\n")) << FileContent(log);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Count(FileContent(log), "save answer"), 1) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
 // The program as the README's run command builds it: the sanitizer build

@@ -43,6 +43,10 @@ class TestDialog : public CTN3ControlPane {
     clicked.push_back(control->GetControlId());
     return 0;
   }
+  int OnControlPressed(CTN2Control* control, int64_t) override {
+    pressed.push_back(control->GetControlId());
+    return 0;
+  }
   CTN2Control* FindOtherControl(int id) override { return id == 99 ? &other : nullptr; }
   void OnHidden() override { ++hidden; }
 
@@ -53,6 +57,7 @@ class TestDialog : public CTN3ControlPane {
   int interceptAnswer = 0;
   std::vector<int> accepted;
   std::vector<int> clicked;
+  std::vector<int> pressed;
   int hidden = 0;
   CTN2Button other;
 };
@@ -132,7 +137,7 @@ TEST_F(ControlPaneTest, AModalDialogAnswersEnterEscAndItsButtonsAndSwallowsOther
       Key(pane, c.key, &taken);
     else
       Click(pane, c.button);
-    if (c.key) EXPECT_TRUE(taken) << c.key;
+    EXPECT_TRUE(taken || !c.key) << c.key;
     if (c.accepted == -1) {
       EXPECT_TRUE(pane.accepted.empty());
       EXPECT_TRUE(pane.IsShown());
@@ -246,6 +251,69 @@ TEST_F(ControlPaneTest, AfterTheInterfaceClosedATintReachesNoFreedControl) {
   const uint32_t tint = 0xFF336699u;
   EXPECT_EQ(pane.OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
   pane.ApplyTint(tint, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Presses, moves and releases scripted on the pane's own window.
+class ControlPaneDragTest : public ControlPaneTest {
+ protected:
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  // The window point of the widget's local point.
+  static tCPoint InWindow(CTN3Pane& pane, CWidget* widget, tCPoint point) {
+    widget->LocalToRootPoint(point);
+    dynamic_cast<CBackdrop*>(pane.GetFloatingWindow()->GetBackdrop())->ScreenToLocalPoint(point);
+    return point;
+  }
+  void Drag(CTN3Pane& pane, tCPoint from, const std::vector<tCPoint>& offsets) {
+    auto* window = dynamic_cast<CWinWindow*>(pane.GetFloatingWindow());
+    std::vector<Step> steps{Step::Move(from.x, from.y), Step::Button(0, true, from.x, from.y)};
+    tCPoint last = from;
+    for (const tCPoint offset : offsets) {
+      last = {from.x + offset.x, from.y + offset.y};
+      steps.push_back(Step::Move(last.x, last.y));
+    }
+    steps.push_back(Step::Button(0, false, last.x, last.y));
+    headless.GetBackend().ScriptInput(window->GetHandle(), steps);
+    platform::headless::RunUntilIdle(1000);
+  }
+};
+
+TEST_F(ControlPaneDragTest, TheHeaderDragsTheFrameOnlyOnceThePointerLeavesSixPixels) {
+  TestDialog& pane = Built(new TestDialog());
+  ASSERT_EQ(pane.Open(0, 1, 0, 0, nullptr), 0);
+  const tCRect start = pane.GetFloatingWindow()->GetScreenRect();
+  const tCPoint header = InWindow(pane, pane.GetHeader(), {60, 10});
+  Drag(pane, header, {{3, 2}, {6, -6}});
+  EXPECT_EQ(pane.GetFloatingWindow()->GetScreenRect(), start) << "within the square";
+  Drag(pane, header, {{5, 0}, {20, 10}, {40, 25}});
+  const tCRect moved = pane.GetFloatingWindow()->GetScreenRect();
+  EXPECT_EQ(moved.left - start.left, 40);
+  EXPECT_EQ(moved.top - start.top, 25);
+}
+
+TEST_F(ControlPaneDragTest, TheGripChangesTheBodyHeightButNeverBelowItsMinimum) {
+  TestDialog& pane = Built(new TestDialog(kBody, 0, 1));
+  ASSERT_EQ(pane.Open(0, 1, 0, 0, nullptr), 0);
+  CWidget* grip = pane.GetWidget()->FindChildById(CTN3ControlPane::kGripId);
+  const int others = kHeaderHeight + kGripHeight;
+  // Four pixels change nothing.
+  Drag(pane, InWindow(pane, grip, {50, 5}), {{0, 4}});
+  EXPECT_EQ(pane.pressed, std::vector<int>{CTN3ControlPane::kGripId});
+  EXPECT_EQ(pane.GetBody()->GetHeight(), kBodyHeight);
+  Drag(pane, InWindow(pane, grip, {50, 5}), {{0, 10}, {0, 30}});
+  EXPECT_EQ(pane.GetBody()->GetHeight(), kBodyHeight + 30);
+  EXPECT_EQ(Height(pane), kBodyHeight + 30 + others);
+  // Up to just above the minimum, then past it: the body keeps the last
+  // height at or above 100.
+  Drag(pane, InWindow(pane, grip, {50, 5}), {{0, -48}});
+  EXPECT_EQ(pane.GetBody()->GetHeight(), 102);
+  Drag(pane, InWindow(pane, grip, {50, 5}), {{0, -200}});
+  EXPECT_EQ(pane.m_minBodyHeight, 100);
+  EXPECT_EQ(pane.GetBody()->GetHeight(), 102);
+  EXPECT_EQ(Height(pane), 102 + others);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "framework/app/KeyCodes.h"
 #include "framework/widgets/TxWidget.h"
+#include "platform/VirtualKeys.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/PaneFactory.h"
@@ -42,8 +44,13 @@ class SavePromptTest : public DialogTest {
     auto* prompt =
         dynamic_cast<CSavePrompt*>(manager.FindPane(CSavePrompt::kPaneId, nullptr, 0, nullptr));
     EXPECT_NE(prompt, nullptr);
-    if (prompt) EXPECT_TRUE(prompt->IsOpen());
+    EXPECT_TRUE(prompt && prompt->IsOpen());
     return prompt;
+  }
+  void HoldAlt(bool down) {
+    headless.GetBackend().InjectKey(GetMainWindow()->GetHandle(), platform::kKeyMenu, down);
+    platform::headless::RunUntilIdle(1000);
+    ASSERT_EQ(app.IsAltDown() != 0, down);
   }
   void Click(CSavePrompt& prompt, int id) {
     prompt.OnMessage(CTN3Pane::kMessageControlClick, prompt.FindButton(id), 0, 1);
@@ -59,27 +66,35 @@ class SavePromptTest : public DialogTest {
 };
 
 TEST_F(SavePromptTest, KeysAndButtonsAnswerAfterTheClosingSoundAndOtherKeysAreSwallowed) {
+  // Key codes as the window hands them on: typed characters, special keys
+  // negative, and with Alt held the virtual key.
+  constexpr int kF10 = kKeyCodeF1 + 9;
   const struct {
     int key;  // 0: a click of the button instead
     int button;
+    bool alt;
     uint32_t answer;  // 0: none, the prompt stays
-    bool fades;
   } cases[] = {
-      {13, 0, kSave, false},      {'Y', 0, kSave, false},     {'N', 0, kDoNotSave, false},
-      {27, 0, kCancel, true},     {0, 1010, kSave, false},    {0, 1011, kDoNotSave, false},
-      {0, 1012, kCancel, true},   {'A', 0, 0, false},         {121, 0, 0, false},
-      {110, 0, 0, false},         {32, 0, 0, false},
+      {13, 0, false, kSave},        {'Y', 0, false, kSave},      {'y', 0, false, kSave},
+      {'N', 0, false, kDoNotSave},  {'n', 0, false, kDoNotSave}, {'N', 0, true, kDoNotSave},
+      {27, 0, false, kCancel},      {0, 1010, false, kSave},     {0, 1011, false, kDoNotSave},
+      {0, 1012, false, kCancel},    {'A', 0, false, 0},          {32, 0, false, 0},
+      // F10, the numeric pad's point, and both with Alt held.
+      {kF10, 0, false, 0},          {'.', 0, false, 0},          {kF10, 0, true, 0},
+      {110, 0, true, 0},            {121, 0, true, 0},
   };
   for (const auto& c : cases) {
     CSavePrompt* prompt = Ask(5);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(manager.heard.front(), (std::pair{kSound, int64_t{2}})) << "the opening sound";
     bool taken = false;
+    HoldAlt(c.alt);
     if (c.key)
       Key(*prompt, c.key, &taken);
     else
       Click(*prompt, c.button);
-    if (c.key) EXPECT_TRUE(taken) << c.key;
+    HoldAlt(false);
+    EXPECT_TRUE(taken || !c.key) << c.key;
     if (!c.answer) {
       EXPECT_TRUE(Answered().empty()) << c.key;
       EXPECT_TRUE(prompt->IsShown()) << c.key;
@@ -157,6 +172,39 @@ TEST_F(SavePromptTest, AReceiverFailureIsAnsweredAndASecondRequestIsRefusedAsBus
   EXPECT_EQ(prompt->GetOperationCode(), 0);
   manager.answerResult = kResultReadWriteFailed;
   EXPECT_EQ(Key(*prompt, 13), kResultReadWriteFailed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavePromptTest, AfterTheInterfaceClosedATintReachesNoFreedButton) {
+  CSavePrompt* prompt = Ask(0);
+  manager.ShutDown();
+  EXPECT_EQ(prompt->FindButton(CSavePrompt::kSaveId), nullptr);
+  const uint32_t tint = 0xFF336699u;
+  EXPECT_EQ(prompt->OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SavePromptTest, OnlyCancellingClosesWithTheTransitionAndAKeyDuringItAnswersNothing) {
+  auto* prompt = new CSavePrompt();
+  ASSERT_EQ(prompt->BuildFrame(nullptr, backdrop, 0, 0), 0);
+  manager.AddOpenPane(prompt);
+  for (const int key : {13, int{'N'}, 27}) {
+    ASSERT_EQ(prompt->Open(0, 1, 4, 0, nullptr), 0);
+    manager.heard.clear();
+    Key(*prompt, key);
+    EXPECT_EQ(prompt->GetTransition() != nullptr, key == 27) << key;
+    // The painter presses Enter while the prompt goes.
+    Key(*prompt, 13);
+    EXPECT_EQ(manager.heard.size(), 2u) << key << ": the closing sound and one answer";
+    TicksFor(400, *prompt);
+    EXPECT_FALSE(prompt->IsShown());
+  }
 }
 
 }  // namespace

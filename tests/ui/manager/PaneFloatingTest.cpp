@@ -281,6 +281,30 @@ TEST_F(PaneFloatingTest, AnAltDragTurnsAndWithShiftInTwentyFourthsOfATurn) {
   EXPECT_GT(pane.GetFrame()->GetRotation(), 0.0f);
 }
 
+// The press of the grip or the title bar follows the pointer itself; with
+// the button already up only the keys' effect at the press remains.
+TEST_F(PaneFloatingTest, TheTitleBarsPressDragsTheGripAndShiftResetsAtOnce) {
+  DraggedPane& pane = Docked();
+  CWidget* titleBar = pane.GetGrip()->FindChildById(CTN3Pane::kTitleBarResource);
+  ASSERT_NE(titleBar, nullptr);
+  pane.GetFrame()->SetScale(1.5f, 1, 0, 0);
+  Hold(platform::kKeyShift);
+  CWidget* handled = nullptr;
+  EXPECT_EQ(CTN3Pane::TitlePressCallback(reinterpret_cast<intptr_t>(&pane), titleBar, &handled,
+                                         {5, 5}),
+            0);
+  EXPECT_EQ(handled, pane.GetGrip()) << "the grip takes the press";
+  EXPECT_FLOAT_EQ(pane.GetFrame()->GetScale(), pane.m_panelScale);
+  EXPECT_EQ(pane.transformChanges, 1);
+
+  // Pinned, the docked pane keeps its transform whatever the keys.
+  pane.m_pinned = 1;
+  pane.GetFrame()->SetScale(1.5f, 1, 0, 0);
+  CTN3Pane::TrackDrag(reinterpret_cast<intptr_t>(&pane), pane.GetGrip(), &handled, {5, 5});
+  EXPECT_FLOAT_EQ(pane.GetFrame()->GetScale(), 1.5f);
+  EXPECT_EQ(pane.transformChanges, 1);
+}
+
 TEST_F(PaneFloatingTest, APlainDragOfAFloatingPaneMovesItsWindow) {
   DraggedPane& pane = Built<DraggedPane>(false);
   CWinWindow* window = WindowOf(pane);
@@ -365,8 +389,16 @@ TEST_F(PaneFloatingTest, TheFrameMenuScalesResetsTiltsFloatsAndDocks) {
   EXPECT_EQ(pane.GetFrame()->GetRotation(), 0.0f);
 
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuFloat), 0) << "already floating";
+  WindowOf(pane)->SetPosition(150, 120, false);
+  const auto contentOnScreen = [&] {
+    tCPoint corner;
+    pane.GetWidget()->LocalToRootPoint(corner);
+    return corner;
+  };
+  const tCPoint floatingCorner = contentOnScreen();
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuDock), kResultHandled);
   EXPECT_EQ(pane.GetFrame()->GetParent(), &backdrop) << "docked into the main backdrop";
+  EXPECT_EQ(contentOnScreen(), floatingCorner) << "where its window stood";
   EXPECT_EQ(pane.GetDockHost(), &manager);
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuDock), 0) << "already docked";
   EXPECT_EQ(choose(CTN3Pane::kFrameMenuFloat), kResultHandled);
