@@ -1307,7 +1307,8 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithA
 // the number prompt opens at the pointer with its text selected, refuses a
 // number its requester's check refuses with the refusal dialog while it
 // stays open, and answers an accepted number; the multi-line prompt takes
-// two typed lines in place of its initial text.
+// two typed lines in place of its initial text and answers both at a click
+// on its OK button.
 TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirRequester) {
   std::vector<std::string> environment = Environment();
   environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
@@ -1350,10 +1351,18 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
   ASSERT_TRUE(logged("answer 42\n")) << FileContent(log);
 
   ASSERT_TRUE(logged("notes abc\n")) << FileContent(log);
+  const std::string notes = FileContent(log);
+  std::istringstream okAt(notes.substr(notes.find("notes OK at ") + 12));
+  int okX = 0, okY = 0;
+  ASSERT_TRUE(okAt >> okX >> okY) << notes;
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "First line"}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
   ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "Second line"}), 0);
   EXPECT_TRUE(logged("notes First line\\nSecond line\n")) << FileContent(log);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(okX), std::to_string(okY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(logged("answer First line\\nSecond line\n")) << FileContent(log);
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);

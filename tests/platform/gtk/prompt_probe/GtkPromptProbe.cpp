@@ -11,8 +11,9 @@
 // "refused" when the refusal dialog shows with the prompt still open, and
 // "answer <text>" for every answer, line breaks written as "\n". After the
 // first answer it asks through "CID_ShowMLStringPrompt" with "abc" and
-// writes "notes <text>" whenever the field's text changes. It ends when
-// its window is closed.
+// writes "notes OK at X Y" (the screen centre of its OK button), then
+// "notes <text>" whenever the field's text changes. It ends when its
+// window is closed.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -148,11 +149,15 @@ class PromptProbeApp : public CDWKApp {
                             m_requester.get());
     m_notes = dynamic_cast<CMLStringPrompt*>(
         manager->FindPane(CMLStringPrompt::kPaneId, nullptr, 0, nullptr));
-    if (!m_notes || !m_notes->IsShown() || !m_notes->GetEditField()) {
+    CWidget* ok = m_notes ? m_notes->GetWidget()->FindChildById(CTN3PromptPane::kOkId) : nullptr;
+    if (!ok || !m_notes->IsShown() || !m_notes->GetEditField()) {
       Say("no notes");
       m_phase = 4;
       return;
     }
+    tCPoint centre(ok->GetWidth() / 2, ok->GetHeight() / 2);
+    ok->LocalToRootPoint(centre);
+    Say("notes OK at " + std::to_string(centre.x) + " " + std::to_string(centre.y));
     m_phase = 3;
   }
   void WatchNotes() {
