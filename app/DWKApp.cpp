@@ -28,9 +28,12 @@
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -137,6 +140,8 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -243,6 +248,7 @@ int CDWKApp::InitInstance(const tCString&) {
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
   // From here the window creation owns the backdrop, and drops it on
@@ -277,6 +283,16 @@ int CDWKApp::StartFileLocationManager() {
   m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 

@@ -13,6 +13,7 @@ class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3FileLocationManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -111,6 +112,9 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -124,6 +128,8 @@ class CDWKApp : public CApp {
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

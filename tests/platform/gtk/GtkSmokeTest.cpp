@@ -1253,6 +1253,62 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
+// Keys pressed at the program's window run the shipped shortcuts' commands:
+// B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
+// dialog stands drawn in its own window and takes every key: Ctrl+S, the
+// file save's key, runs nothing, and Enter answers the last key pressed,
+// Ctrl+Alt+K.
+TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesOne) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "shortcuts.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_SHORTCUT_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const std::string screen = (m_folder / "screen.xwd").string();
+  auto shoot = [&](XwdImage& out) {
+    return Tool({"xwd", "-silent", "-root", "-out", screen}) == 0 && out.Load(screen);
+  };
+  XwdImage painting;
+  ASSERT_TRUE(Eventually([&] { return shoot(painting) && painting.GetWidth() > 0; }, 20s));
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  for (const char* keys : {"b", "ctrl+z", "ctrl+shift+z"})
+    ASSERT_EQ(Tool({"xdotool", "key", keys}), 0) << keys;
+  ASSERT_TRUE(logged("command 0xB2DFA096\n")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("command 0xB2DFA06A\ncommand 0xB2DFA095\ncommand 0xB2DFA096\n"),
+            std::string::npos)
+      << FileContent(log);
+
+  ASSERT_TRUE(logged("assign ")) << FileContent(log);
+  const std::vector<int> dialog = LoggedNumbers(FileContent(log), "assign");
+  ASSERT_EQ(dialog.size(), 4u);
+  XwdImage asking;
+  ASSERT_TRUE(shoot(asking));
+  EXPECT_GT(ChangedPixels(asking, painting, dialog[0], dialog[1], dialog[2], dialog[3]),
+            (dialog[2] - dialog[0]) * (dialog[3] - dialog[1]) / 2)
+      << "the dialog covers the painting";
+  for (const char* keys : {"ctrl+s", "ctrl+alt+k", "Return"})
+    ASSERT_EQ(Tool({"xdotool", "key", keys}), 0) << keys;
+  ASSERT_TRUE(logged("assigned 1 key 75 ctrl 1 shift 0 alt 1\n")) << FileContent(log);
+  EXPECT_EQ(Count(FileContent(log), "command 0xB2DFA044"), 0) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
+}
+
 // The program as the README's run command builds it: the sanitizer build
 // does not show faults of the optimised one's start and end.
 const char* OptimisedProgram() {
