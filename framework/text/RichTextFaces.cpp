@@ -40,9 +40,11 @@ struct SFaceSource {
   std::vector<std::unique_ptr<RichSizedFace>> sizes;  // their FT sizes close with the face
 };
 
+// Never destroyed: the program object ends the font library, and with it
+// releases these faces, after the statics made once it existed are gone.
 std::vector<std::unique_ptr<SFaceSource>>& Sources() {
-  static std::vector<std::unique_ptr<SFaceSource>> sources;
-  return sources;
+  static auto* sources = new std::vector<std::unique_ptr<SFaceSource>>();
+  return *sources;
 }
 
 const char* GenericFamily(int pitchAndFamily) {

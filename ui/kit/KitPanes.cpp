@@ -1,10 +1,14 @@
 #include "ui/kit/KitPanes.h"
 
+#include "ui/kit/MLStringPrompt.h"
 #include "ui/kit/SavePrompt.h"
+#include "ui/kit/StringPrompt.h"
 #include "ui/kit/YesNoDialog.h"
 #include "ui/manager/PaneFactory.h"
 
 void RegisterKitPanes() {
   RegisterPaneClass(CTN3YesNoDialog::kPaneId, ConstructPane<CTN3YesNoDialog>);
   RegisterPaneClass(CSavePrompt::kPaneId, ConstructPane<CSavePrompt>);
+  RegisterPaneClass(CStringPrompt::kPaneId, ConstructPane<CStringPrompt>);
+  RegisterPaneClass(CMLStringPrompt::kPaneId, ConstructPane<CMLStringPrompt>);
 }

@@ -1466,4 +1466,69 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithA
   EXPECT_EQ(m_window.Wait(kToolLimit), 24);
 }
 
+// The program's own string prompts asked through its interface manager:
+// the number prompt opens at the pointer with its text selected, refuses a
+// number its requester's check refuses with the refusal dialog while it
+// stays open, and answers an accepted number; the multi-line prompt takes
+// two typed lines in place of its initial text and answers both at a click
+// on its OK button.
+TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirRequester) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "prompt.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PROMPT_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "300", "200"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("prompt at 300 200 in ")) << FileContent(log);
+  const std::string opened = FileContent(log);
+  std::istringstream bounds(opened.substr(opened.find(" in ") + 4));
+  int left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(bounds >> left >> top >> right >> bottom) << opened;
+  EXPECT_TRUE(left <= 300 && 300 < right && top <= 200 && 200 < bottom) << opened;
+  EXPECT_TRUE(logged("selected 2\n")) << "the initial text is selected";
+
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "250"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(logged("refused\n")) << FileContent(log);
+  EXPECT_EQ(FileContent(log).find("answer"), std::string::npos) << "a refused text is no answer";
+  // Enter answers the refusal; the prompt holds the refused text still.
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+a"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "50", "42"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_TRUE(logged("answer 42\n")) << FileContent(log);
+
+  ASSERT_TRUE(logged("notes abc\n")) << FileContent(log);
+  const std::string notes = FileContent(log);
+  std::istringstream okAt(notes.substr(notes.find("notes OK at ") + 12));
+  int okX = 0, okY = 0;
+  ASSERT_TRUE(okAt >> okX >> okY) << notes;
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "First line"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "type", "--delay", "30", "Second line"}), 0);
+  EXPECT_TRUE(logged("notes First line\\nSecond line\n")) << FileContent(log);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(okX), std::to_string(okY)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(logged("answer First line\\nSecond line\n")) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
+}
+
 }  // namespace
