@@ -136,10 +136,13 @@ int CTN3YesNoDialog::OnClosed(int64_t first, int64_t second) {
   return 0;
 }
 
-// Once per opening: a later close of the hidden dialog repeats nothing.
+// Once per opening: a later close of the hidden dialog repeats nothing. A
+// requester deleted while the dialog asked hears nothing.
 void CTN3YesNoDialog::OnHidden() {
   const int answer = std::exchange(m_result, -1);
-  if (answer != -1 && m_requester) m_requester->OnMessage(kMessageAnswered, this, answer, 1);
+  CTN3UIManager* manager = GetUIManager();
+  if (answer == -1 || !m_requester || !manager || !manager->IsLiveTarget(m_requester)) return;
+  m_requester->OnMessage(kMessageAnswered, this, answer, 1);
 }
 
 int CTN3YesNoDialog::OnOpened() {

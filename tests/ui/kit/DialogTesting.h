@@ -21,10 +21,13 @@
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
-// Keeps every message that reaches it.
-class HeardTarget : public tCCmdTarget {
+// Keeps every message that reaches it; on an interface object, it is a
+// requester the interface manager knows to be alive.
+template <class Base>
+class HeardTargetOn : public Base {
  public:
   struct Heard {
     uint32_t code;
@@ -42,6 +45,8 @@ class HeardTarget : public tCCmdTarget {
   }
   std::vector<Heard> heard;
 };
+using HeardTarget = HeardTargetOn<tCCmdTarget>;
+using HeardInterfaceObject = HeardTargetOn<CTN3UIBaseObject>;
 
 // The interface manager that keeps the interface sounds and the save
 // prompt's answers it hears, and may act on an answer as it comes.

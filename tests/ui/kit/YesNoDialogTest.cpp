@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ constexpr int kCaption = 7404;
 constexpr int kUnsetCaption = 7405;
 
 // Hears the answer, and whether the dialog was still shown then.
-class Asker : public HeardTarget {
+class Asker : public HeardInterfaceObject {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
     if (auto* dialog = dynamic_cast<CTN3YesNoDialog*>(sender)) {
@@ -33,7 +34,7 @@ class Asker : public HeardTarget {
       if (const CTN3YesNoCustomData* entry = dialog->FindCustomData(5)) keyFive = entry->value;
       caption = dialog->GetCaptionId();
     }
-    return HeardTarget::OnMessage(code, sender, payload, set);
+    return HeardInterfaceObject::OnMessage(code, sender, payload, set);
   }
   std::vector<int64_t> Answers() const {
     std::vector<int64_t> answers;
@@ -50,12 +51,18 @@ class YesNoDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // Made before the manager was the program's, the asker joins it now.
+    manager.RegisterObject(&asker);
     manager.SetTransitionsOn(0);
     SetString(kSaveLabel, "Save the painting");
     SetString(kKeepLabel, "Keep");
     SetString(kUnsetLabel, "%%no label");
     SetString(kCaption, "A question");
     SetString(kUnsetCaption, "%unset");
+  }
+  void TearDown() override {
+    manager.UnregisterObject(&asker);
+    DialogTest::TearDown();
   }
   CTN3YesNoDialog* Ask(const CTN3YesNoDialogSetup& setup) {
     EXPECT_EQ(manager.ExecuteCommand(kShowYesNoDialog,
@@ -171,13 +178,23 @@ TEST_F(YesNoDialogTest, EachButtonAndEnterAnswerOnceAfterTheDialogIsHidden) {
 }
 
 TEST_F(YesNoDialogTest, ARequesterInTheSetupHearsTheAnswerInstead) {
-  HeardTarget other;
+  Asker other;
   CTN3YesNoDialogSetup setup;
   setup.requester = &other;
   Click(*Ask(setup), kNo);
   EXPECT_TRUE(asker.Answers().empty());
-  ASSERT_EQ(other.heard.size(), 1u);
-  EXPECT_EQ(other.heard[0].payload, 0) << "0 is the second button";
+  EXPECT_EQ(other.Answers(), std::vector<int64_t>{0}) << "0 is the second button";
+}
+
+TEST_F(YesNoDialogTest, ARequesterDeletedWhileItsDialogIsOpenHearsNothing) {
+  auto gone = std::make_unique<HeardInterfaceObject>();
+  CTN3YesNoDialogSetup setup;
+  setup.requester = gone.get();
+  CTN3YesNoDialog* dialog = Ask(setup);
+  gone.reset();
+  Click(*dialog, kYes);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_TRUE(asker.Answers().empty());
 }
 
 TEST_F(YesNoDialogTest, TheCaptionIsTheTextTheStringOrNothing) {
