@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
+#include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
 
@@ -231,6 +232,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // The frames' close buttons are the interface kit's, for the panes the
   // interface opens from its start on.
   RegisterPaneCloseButton();
+  RegisterPromptPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
