@@ -26,6 +26,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
@@ -229,10 +230,12 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, for the panes the
-  // interface opens from its start on.
+  // The frames' close buttons are the interface kit's, and its dialogs are
+  // known to the pane factory, for the panes the interface opens from its
+  // start on.
   RegisterPaneCloseButton();
   RegisterPromptPanes();
+  RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();

@@ -138,7 +138,19 @@ void GtkDesktopBackend::SetNativeWindowTitle(WindowHandle window, std::u16string
 }
 
 void GtkDesktopBackend::RaiseNativeWindow(WindowHandle window) {
-  if (GtkNativeWindow* native = Find(window)) native->Raise();
+  GtkNativeWindow* native = Find(window);
+  if (!native) return;
+  native->Raise();
+  RaiseOwnedWindows(native);
+}
+
+void GtkDesktopBackend::RaiseOwnedWindows(GtkNativeWindow* owner) {
+  for (const auto& [handle, owned] : m_windows) {
+    GtkWindow* gtkWindow = owned->GetGtkWindow();
+    if (gtk_window_get_transient_for(gtkWindow) == owner->GetGtkWindow() &&
+        gtk_widget_get_visible(GTK_WIDGET(gtkWindow)))
+      owned->Raise();
+  }
 }
 
 void GtkDesktopBackend::FlashNativeWindow(WindowHandle window) {
@@ -150,7 +162,10 @@ void GtkDesktopBackend::FlashNativeWindow(WindowHandle window) {
 void GtkDesktopBackend::FocusNativeWindow(WindowHandle window) { ActivateNativeWindow(window); }
 
 void GtkDesktopBackend::ActivateNativeWindow(WindowHandle window) {
-  if (GtkNativeWindow* native = Find(window)) native->Activate();
+  GtkNativeWindow* native = Find(window);
+  if (!native) return;
+  native->Activate();
+  RaiseOwnedWindows(native);
 }
 
 void GtkDesktopBackend::SetNativeWindowAcceptsDrops(WindowHandle window, bool accept) {

@@ -73,6 +73,9 @@ class GtkDesktopBackend final : public Backend {
   static void OnMonitorsChanged(gpointer self);
   bool IsUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   GtkNativeWindow* Find(WindowHandle window);
+  // Without a window manager nothing keeps the windows a window owns (its
+  // palettes) above it when it comes to the top: they are raised after it.
+  void RaiseOwnedWindows(GtkNativeWindow* owner);
   GtkWindow* FindGtkWindow(WindowHandle window);
   GdkDevice* Pointer() const;
   void Broadcast(uint32_t message, uintptr_t wParam, intptr_t lParam);

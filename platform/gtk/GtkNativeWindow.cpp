@@ -17,6 +17,7 @@
 #include "platform/gtk/GtkKeyTable.h"
 #include "platform/gtk/GtkPenInput.h"
 #include "platform/gtk/GtkPixelConversion.h"
+#include "platform/gtk/GtkShapeRegion.h"
 
 namespace platform::gtk {
 
@@ -68,6 +69,17 @@ VirtualKey VirtualKeyOfEvent(const GdkEventKey* event) {
   return VirtualKeyOfKeyValue(baseValue);
 }
 
+bool IsComposited(GtkWidget* widget) {
+  return gdk_screen_is_composited(gtk_widget_get_screen(widget)) != FALSE;
+}
+
+// Without a compositor the display would show an RGBA window's transparent
+// pixels as black, whatever its shape: the window keeps the screen's own
+// visual and is shaped instead.
+GdkVisual* AlphaVisual(GtkWidget* window) {
+  return IsComposited(window) ? gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)) : nullptr;
+}
+
 const GtkTargetEntry kUriList = {const_cast<char*>("text/uri-list"), 0, 0};
 
 }  // namespace
@@ -82,8 +94,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   if (windowSpec.style & kWindowStylePopup) {
     gtk_window_set_type_hint(GTK_WINDOW(m_window), GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(m_window), TRUE);
-    if (GdkVisual* rgba = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window)))
-      gtk_widget_set_visual(m_window, rgba);
+    if (GdkVisual* rgba = AlphaVisual(m_window)) gtk_widget_set_visual(m_window, rgba);
   }
   m_area = gtk_drawing_area_new();
   gtk_widget_add_events(m_area, kAreaEvents);
@@ -141,8 +152,7 @@ bool GtkNativeWindow::SurfaceOfSize(int width, int height) {
   return cairo_surface_status(m_image) == CAIRO_STATUS_SUCCESS;
 }
 
-void GtkNativeWindow::CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect,
-                                      bool premultiplied) {
+void GtkNativeWindow::CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect) {
   unsigned char* target = cairo_image_surface_get_data(m_image);
   const size_t targetStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
   const int width = rect.right - rect.left;
@@ -150,11 +160,8 @@ void GtkNativeWindow::CopyIntoSurface(const uint32_t* pixels, int stride, const 
     const uint32_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride) + rect.left;
     uint32_t* to = reinterpret_cast<uint32_t*>(target + static_cast<size_t>(y) * targetStride) +
                    rect.left;
-    if (premultiplied)
-      std::copy_n(from, width, to);
-    else
-      // An ordinary window is opaque: it shows only the colour of its image.
-      ConvertRowForCairo(from, to, width, false);
+    // An ordinary window is opaque: it shows only the colour of its image.
+    ConvertRowForCairo(from, to, width, false);
   }
 }
 
@@ -171,7 +178,7 @@ void GtkNativeWindow::PresentRects(const uint32_t* pixels, int width, int height
   for (int i = 0; i < count; ++i) {
     const WindowRect rect = ClipToSize(rects[i], width, height);
     if (rect.IsEmpty()) continue;
-    CopyIntoSurface(pixels, stride, rect, false);
+    CopyIntoSurface(pixels, stride, rect);
     gtk_widget_queue_draw_area(m_area, rect.left, rect.top, rect.right - rect.left,
                                rect.bottom - rect.top);
   }
@@ -191,7 +198,7 @@ void GtkNativeWindow::Scroll(const WindowRect& source, int dx, int dy) {
 void GtkNativeWindow::UseAlphaVisual() {
   if (m_layered) return;
   m_layered = true;
-  GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window));
+  GdkVisual* visual = AlphaVisual(m_window);
   if (!visual) return;
   // A visual is chosen when the window is realised; a shown window is
   // realised again with the new one.
@@ -216,10 +223,33 @@ void GtkNativeWindow::PresentLayered(const uint32_t* premultiplied, int width, i
   UseAlphaVisual();
   if (!SurfaceOfSize(width, height)) return;
   cairo_surface_flush(m_image);
-  CopyIntoSurface(premultiplied, stride, {0, 0, width, height}, true);
+  unsigned char* target = cairo_image_surface_get_data(m_image);
+  const size_t targetStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+  const auto opacity = static_cast<uint32_t>(std::clamp(constantAlpha, 0, 255));
+  m_opaqueWidth = width;
+  m_opaqueHeight = height;
+  m_opaque.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* from = premultiplied + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    ApplyOpacityToRow(from, reinterpret_cast<uint32_t*>(target + y * targetStride), width, opacity);
+    for (int x = 0; x < width; ++x)
+      m_opaque[static_cast<size_t>(y) * width + x] = (from[x] >> 24) >= kShapeAlpha;
+  }
   cairo_surface_mark_dirty(m_image);
-  gtk_widget_set_opacity(m_window, static_cast<double>(constantAlpha) / 255.0);
+  if (!IsComposited(m_window)) ShapeToImage();
   gtk_widget_queue_draw(m_area);
+}
+
+// Without a compositor the display ignores alpha: the window keeps only the
+// pixels that are mostly opaque at its opacity.
+void GtkNativeWindow::ShapeToImage() {
+  const unsigned char* pixels = cairo_image_surface_get_data(m_image);
+  const size_t stride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+  cairo_region_t* region = RegionWhere(m_opaqueWidth, m_opaqueHeight, [&](int x, int y) {
+    return (reinterpret_cast<const uint32_t*>(pixels + y * stride)[x] >> 24) >= kShapeAlpha;
+  });
+  gtk_widget_shape_combine_region(m_window, region);
+  cairo_region_destroy(region);
 }
 
 void GtkNativeWindow::Place(const WindowRect& clientScreen, uint32_t style) {
@@ -511,7 +541,10 @@ void GtkNativeWindow::MeasureFrame() {
 }
 
 void GtkNativeWindow::OnRealize(GtkWidget* widget, gpointer self) {
-  gtk_im_context_set_client_window(Self(self).m_inputMethod, gtk_widget_get_window(widget));
+  GtkNativeWindow& window = Self(self);
+  gtk_im_context_set_client_window(window.m_inputMethod, gtk_widget_get_window(widget));
+  // A shape given before the window existed is given again.
+  if (window.m_layered && window.m_image && !IsComposited(widget)) window.ShapeToImage();
 }
 
 void GtkNativeWindow::OnAreaRealize(GtkWidget*, gpointer self) { Self(self).ApplyCursor(); }
@@ -578,25 +611,18 @@ void GtkNativeWindow::SetInputPurpose(bool numeric) {
                numeric ? GTK_INPUT_PURPOSE_NUMBER : GTK_INPUT_PURPOSE_FREE_FORM, nullptr);
 }
 
+// A layered window takes the pointer only where its picture is mostly
+// opaque, within the mask it is given.
 void GtkNativeWindow::SetInputShape(const uint8_t* mask, int width, int height) {
-  if (!mask) {
+  const bool shaped = m_layered && m_opaqueWidth == width && m_opaqueHeight == height;
+  if (!mask && !shaped) {
     gtk_widget_input_shape_combine_region(m_window, nullptr);
     return;
   }
-  cairo_region_t* region = cairo_region_create();
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = mask + static_cast<size_t>(y) * width;
-    for (int x = 0; x < width;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      const int start = x;
-      while (x < width && row[x]) ++x;
-      const cairo_rectangle_int_t run = {start, y, x - start, 1};
-      cairo_region_union_rectangle(region, &run);
-    }
-  }
+  cairo_region_t* region = RegionWhere(width, height, [&](int x, int y) {
+    const size_t at = static_cast<size_t>(y) * width + x;
+    return (!mask || mask[at]) && (!shaped || m_opaque[at]);
+  });
   gtk_widget_input_shape_combine_region(m_window, region);
   cairo_region_destroy(region);
 }

@@ -47,7 +47,7 @@ class GtkNativeWindow {
   // Moves what the window shows of the source rectangle by (dx, dy).
   void Scroll(const WindowRect& source, int dx, int dy);
   // The whole image, premultiplied already, shown through an RGBA visual
-  // with the constant alpha as the window's opacity.
+  // with the constant alpha multiplied in as the window's opacity.
   void PresentLayered(const uint32_t* premultiplied, int width, int height, int stride,
                       int constantAlpha);
   // The client area in screen pixels and the frame style.
@@ -62,7 +62,8 @@ class GtkNativeWindow {
   void SetAcceptsDrops(bool accept);
   void ApplyCursor();
   // Where the window takes the pointer (one byte a client pixel); null for
-  // everywhere.
+  // everywhere. A layered window takes it only where its last image was
+  // mostly opaque besides.
   void SetInputShape(const uint8_t* mask, int width, int height);
   // The input method's purpose: digits or free text.
   void SetInputPurpose(bool numeric);
@@ -98,10 +99,9 @@ class GtkNativeWindow {
   // The image surface at the size, made anew when it had another; false
   // when cairo cannot make one.
   bool SurfaceOfSize(int width, int height);
-  // Copies rows of the rectangle into the surface, converting them unless
-  // they are premultiplied already.
-  void CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect,
-                       bool premultiplied);
+  // Copies rows of the rectangle into the surface, opaque.
+  void CopyIntoSurface(const uint32_t* pixels, int stride, const WindowRect& rect);
+  void ShapeToImage();
   // Switches the window to per-pixel alpha once.
   void UseAlphaVisual();
   void ReportPlacement();
@@ -122,6 +122,10 @@ class GtkNativeWindow {
   bool m_minimised = false;
   bool m_flashing = false;
   bool m_layered = false;
+  // Of the last layered image: 1 where a pixel is mostly opaque.
+  std::vector<uint8_t> m_opaque;
+  int m_opaqueWidth = 0;
+  int m_opaqueHeight = 0;
   // Hardware key codes held, so that auto-repeat presses are marked as
   // repeats.
   std::set<unsigned> m_keysHeld;

@@ -27,4 +27,15 @@ void ConvertRowForCairo(const uint32_t* source, uint32_t* target, int width, boo
   }
 }
 
+void ApplyOpacityToRow(const uint32_t* source, uint32_t* target, int width, uint32_t opacity) {
+  for (int x = 0; x < width; ++x) {
+    const uint32_t pixel = source[x];
+    target[x] = opacity >= 255 ? pixel
+                               : (Scaled(pixel >> 24, opacity) << 24) |
+                                     (Scaled((pixel >> 16) & 0xFF, opacity) << 16) |
+                                     (Scaled((pixel >> 8) & 0xFF, opacity) << 8) |
+                                     Scaled(pixel & 0xFF, opacity);
+  }
+}
+
 }  // namespace platform::gtk

@@ -9,4 +9,9 @@ namespace platform::gtk {
 // the colour of what is copied into it, so those pixels become opaque.
 void ConvertRowForCairo(const uint32_t* source, uint32_t* target, int width, bool perPixelAlpha);
 
+// A window's opacity (0 to 255) is not left to the display, which shows it
+// only under a compositor: it is multiplied into every channel of the
+// premultiplied pixels, which stay premultiplied.
+void ApplyOpacityToRow(const uint32_t* source, uint32_t* target, int width, uint32_t opacity);
+
 }  // namespace platform::gtk

@@ -25,5 +25,22 @@ TEST(GtkPixelConversionTest, OpaqueWindowsKeepTheColourAndIgnoreAlpha) {
   EXPECT_EQ(target[2], 0xFFABCDEFu);
 }
 
+// Every channel scales, so a premultiplied pixel stays one; full opacity
+// keeps the pixels and none clears them.
+TEST(GtkPixelConversionTest, TheWindowsOpacityIsMultipliedIntoEveryChannel) {
+  const uint32_t source[] = {0xFFFF8000, 0x80804000, 0x00000000};
+  const struct {
+    uint32_t opacity;
+    uint32_t expected[3];
+  } cases[] = {{255, {0xFFFF8000u, 0x80804000u, 0u}},
+               {128, {0x80804000u, 0x40402000u, 0u}},
+               {0, {0u, 0u, 0u}}};
+  for (const auto& c : cases) {
+    uint32_t target[3] = {1, 1, 1};
+    ApplyOpacityToRow(source, target, 3, c.opacity);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(target[i], c.expected[i]) << c.opacity << " " << i;
+  }
+}
+
 }  // namespace
 }  // namespace platform::gtk

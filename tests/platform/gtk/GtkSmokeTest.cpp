@@ -116,9 +116,46 @@ class GtkSmokeTest : public testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
+  // The windows the program under test shows.
+  std::vector<std::string> ShownWindows() {
+    std::istringstream found(ToolOutput(
+        {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(m_window.GetPid())}));
+    std::vector<std::string> windows;
+    for (std::string line; std::getline(found, line);)
+      if (!line.empty()) windows.push_back(line);
+    return windows;
+  }
+
+  // The pane probe on the resources of the build, writing to the log, once
+  // it is ready and shows its main window.
+  void StartPaneProbe(const std::filesystem::path& log, std::string& window) {
+    std::vector<std::string> environment = Environment();
+    environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+    ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANE_PROBE}, environment, log.string()));
+    ASSERT_TRUE(
+        Eventually([&] { return FileContent(log).find("ready\n") != std::string::npos; }, 30s))
+        << FileContent(log);
+    Eventually(
+        [&] {
+          const std::vector<std::string> windows = ShownWindows();
+          if (!windows.empty()) window = windows.front();
+          return !window.empty() || !m_window.IsRunning();
+        },
+        30s);
+    ASSERT_FALSE(window.empty()) << "the program showed no window";
+  }
+
+  // The window "root" is the whole screen.
   bool Screenshot(const std::string& window, XwdImage& out) {
     const std::string path = (m_folder / "screen.xwd").string();
-    return Tool({"xwd", "-silent", "-id", window, "-out", path}) == 0 && out.Load(path);
+    std::vector<std::string> arguments = {"xwd", "-silent", "-out", path};
+    if (window == "root") {
+      arguments.push_back("-root");
+    } else {
+      arguments.push_back("-id");
+      arguments.push_back(window);
+    }
+    return Tool(arguments) == 0 && out.Load(path);
   }
 
   // Waits until the screenshot's pixel has the colour.
@@ -755,24 +792,12 @@ int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int r
 // glows under the pointer and its click reaches the command dispatcher, and
 // the close button takes the pane away, leaving the painting as it was.
 TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsButton) {
-  std::vector<std::string> environment = Environment();
-  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
   const std::filesystem::path log = m_folder / "pane.log";
-  ASSERT_TRUE(m_window.Start({TINTORA_GTK_PANE_PROBE}, environment, log.string()));
   auto logged = [&](const std::string& text) {
     return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
   };
-  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
   std::string window;
-  const std::string pid = std::to_string(m_window.GetPid());
-  Eventually(
-      [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
-        window = found.substr(0, found.find('\n'));
-        return !window.empty() || !m_window.IsRunning();
-      },
-      30s);
-  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
   // The painting alone, once two shots agree.
   XwdImage painting;
   XwdImage previous;
@@ -861,6 +886,129 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
        at = lines.find("command ", at + 1))
     ++commands;
   EXPECT_EQ(commands, 2) << "one command per click: " << lines;
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+// A window's place on the screen as xwininfo tells it.
+struct WindowPlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Whether a red pixel (the pane's close button) lies in the square of the
+// size whose top left is given.
+bool ShowsRedAt(const XwdImage& image, int left, int top, int size) {
+  for (int y = std::max(top, 0); y < std::min(top + size, image.GetHeight()); ++y)
+    for (int x = std::max(left, 0); x < std::min(left + size, image.GetWidth()); ++x) {
+      const uint32_t rgb = image.Rgb(x, y);
+      if ((rgb >> 16 & 0xFF) > (rgb >> 8 & 0xFF) + 0x40) return true;
+    }
+  return false;
+}
+
+bool ReadWindowPlace(const std::string& info, WindowPlace& out) {
+  const auto field = [&](const std::string& name, int& value) {
+    const size_t at = info.find(name);
+    return at != std::string::npos && (std::istringstream(info.substr(at + name.size())) >> value);
+  };
+  return field("Absolute upper-left X:", out.x) && field("Absolute upper-left Y:", out.y) &&
+         field("Width:", out.width) && field("Height:", out.height);
+}
+
+// The pane of the probe torn off by its frame menu's choice stands in a
+// window of its own beside the main window, follows the pointer dragging
+// its title bar, and docks back, its window gone; its dock host hears of
+// both.
+TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack) {
+  if (!IsOnPath("xwininfo")) GTEST_SKIP() << "xwininfo is not installed";
+  const std::filesystem::path log = m_folder / "floating.log";
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  std::string window;
+  ASSERT_NO_FATAL_FAILURE(StartPaneProbe(log, window));
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("open at ")) << FileContent(log);
+
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "f"}), 0);
+  ASSERT_TRUE(logged("floating at ")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("host 0xFF001119\n"), std::string::npos) << FileContent(log);
+  const std::string content = FileContent(log);
+  std::istringstream where(content.substr(content.find("floating at ") + 12));
+  WindowPlace floated;
+  ASSERT_TRUE(where >> floated.x >> floated.y >> floated.width >> floated.height) << content;
+  std::string palette;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        for (const std::string& each : ShownWindows())
+          if (each != window) palette = each;
+        return !palette.empty();
+      },
+      20s))
+      << "the pane has no window of its own";
+  const auto placeOf = [&](const std::string& id) {
+    WindowPlace place;
+    EXPECT_TRUE(ReadWindowPlace(ToolOutput({"xwininfo", "-id", id}), place)) << id;
+    return place;
+  };
+  const WindowPlace shown = placeOf(palette);
+  EXPECT_EQ(shown.x, floated.x);
+  EXPECT_EQ(shown.y, floated.y);
+  EXPECT_EQ(shown.width, floated.width);
+  EXPECT_EQ(shown.height, floated.height);
+  const WindowPlace main = placeOf(window);
+  EXPECT_GT(main.width, shown.width) << "the main window is another, larger one";
+  const auto screen = [&](XwdImage& out) { return Screenshot("root", out); };
+  XwdImage floating;
+  ASSERT_TRUE(screen(floating));
+  // The close button at the right of the title bar shows on top; the
+  // window's transparent corner lets the painting through, shaped away
+  // without a compositor rather than shown black.
+  EXPECT_TRUE(ShowsRedAt(floating, shown.x + shown.width - 40, shown.y, 40));
+  EXPECT_NE(floating.Rgb(shown.x + 1, shown.y + 1), 0u) << "the corner shows black";
+
+  // The title bar dragged 70 across and 40 down takes the window along.
+  const int pressX = shown.x + shown.width / 2;
+  const int pressY = shown.y + 12;
+  ASSERT_EQ(
+      Tool({"xdotool", "mousemove", "--sync", std::to_string(pressX), std::to_string(pressY)}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int step = 1; step <= 5; ++step) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(pressX + 14 * step),
+                    std::to_string(pressY + 8 * step)}),
+              0);
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  WindowPlace dragged;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        dragged = placeOf(palette);
+        return dragged.x == shown.x + 70 && dragged.y == shown.y + 40;
+      },
+      20s))
+      << "the window stands at " << dragged.x << ", " << dragged.y << " after a drag from "
+      << shown.x << ", " << shown.y;
+  // The release gives the main window the focus: the pane stays above it.
+  XwdImage moved;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return screen(moved) && ShowsRedAt(moved, dragged.x + dragged.width - 40, dragged.y, 40);
+      },
+      20s))
+      << "the pane's window went below the main window";
+
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "d"}), 0);
+  ASSERT_TRUE(logged("docked\n")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("host 0xFF001118\n"), std::string::npos) << FileContent(log);
+  EXPECT_TRUE(Eventually([&] { return ShownWindows().size() == 1; }, 20s))
+      << "the pane's window is still shown";
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);

@@ -11,6 +11,11 @@
 // 0xB2DFA011. It writes "open at X Y" (the frame's top left in the window)
 // once the opening transition is done, "command 0x..." for each plain
 // command the interface dispatches, and "hidden" once the pane is closed.
+// Once open, the key "f" floats the pane and "d" docks it back, both by the
+// frame menu's choices as the menu manager hands them to the pane; the
+// interface, its dock host, writes "host 0x..." for each notice it hears
+// of them, and the probe "floating at X Y W H" (the window's screen
+// rectangle) and "docked" once done.
 // It ends when its window is closed.
 #include <cinttypes>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include "app/DWKApp.h"
 #include "framework/app/ProgramEntry.h"
 #include "framework/app/TickDemand.h"
+#include "framework/app/WindowBase.h"
 #include "framework/base/MemFile.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetFactory.h"
@@ -44,6 +50,8 @@ constexpr int kFirstButton = 7101;
 constexpr int kSecondButton = 7102;
 constexpr uint32_t kFirstCommand = 0xB2DFA010u;
 constexpr uint32_t kSecondCommand = 0xB2DFA011u;
+constexpr int kFloatKey = 'F';
+constexpr int kDockKey = 'D';
 
 void Say(const std::string& text) {
   std::puts(text.c_str());
@@ -59,7 +67,21 @@ class ReportingManager : public CTN3UIManager {
     Say(line);
     return CTN3UIManager::ExecutePlainCommand(id, requester);
   }
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (code == CTN3Pane::kMessagePaneFloated || code == CTN3Pane::kMessagePaneDocked) {
+      char line[32];
+      std::snprintf(line, sizeof line, "host 0x%08" PRIX32, code);
+      Say(line);
+    }
+    return CTN3UIManager::OnMessage(code, sender, payload, set);
+  }
 };
+
+// The frame menu's choice, as the menu manager hands it to the pane.
+void ChooseFromFrameMenu(CTN3Pane* pane, int item) {
+  pane->OnMessage(CTN3Pane::kMessageMenuChoice,
+                  reinterpret_cast<tCCmdTarget*>(intptr_t{CTN3Pane::kFrameMenuId}), item, 1);
+}
 
 class ProbePane : public CTN3Pane {
  public:
@@ -97,7 +119,12 @@ class ProbePane : public CTN3Pane {
 class PaneProbeApp : public CDWKApp {
  public:
   int HookMessage(const platform::Message* message) override {
-    if (message->message == platform::kMessageKeyDown) m_asked = true;
+    if (message->message == platform::kMessageKeyDown) {
+      m_asked = true;
+      if (message->wParam == kFloatKey || message->wParam == kDockKey)
+        m_menuItem =
+            message->wParam == kFloatKey ? CTN3Pane::kFrameMenuFloat : CTN3Pane::kFrameMenuDock;
+    }
     return CDWKApp::HookMessage(message);
   }
   int TickHook() override {
@@ -106,7 +133,8 @@ class PaneProbeApp : public CDWKApp {
       Say("ready");
       m_ready = true;
     }
-    if (m_said || !m_asked) return result;
+    if (m_said) return FloatOrDock(result);
+    if (!m_asked) return result;
     if (!m_pane) {
       CBackdrop* backdrop = GetMainBackdrop();
       m_pane = GetUIManager()->FindPane(kProbePane, nullptr, 1, backdrop);
@@ -116,6 +144,7 @@ class PaneProbeApp : public CDWKApp {
         return result;
       }
       m_pane->SetTitle(u"Pane probe", 0);
+      m_pane->SetDockHost(GetUIManager());
       m_pane->Open(1, 1, 0, 0, nullptr);
     }
     TickDemand().RequestTick();
@@ -128,6 +157,24 @@ class PaneProbeApp : public CDWKApp {
   }
 
  protected:
+  // Outside the window procedures: the choice runs as a menu's would.
+  int FloatOrDock(int result) {
+    if (!m_pane || !m_menuItem) return result;
+    const int item = m_menuItem;
+    m_menuItem = 0;
+    ChooseFromFrameMenu(m_pane, item);
+    if (item == CTN3Pane::kFrameMenuDock) {
+      if (!m_pane->GetFloatingWindow()) Say("docked");
+      return result;
+    }
+    CWindowBase* window = m_pane->GetFloatingWindow();
+    if (!window) return result;
+    const tCRect rect = window->GetScreenRect();
+    Say("floating at " + std::to_string(rect.left) + " " + std::to_string(rect.top) + " " +
+        std::to_string(rect.right - rect.left) + " " + std::to_string(rect.bottom - rect.top));
+    return result;
+  }
+
   std::unique_ptr<CTN3UIManager> CreateUIManager() override {
     return std::unique_ptr<CTN3UIManager>(new (std::nothrow) ReportingManager());
   }
@@ -137,6 +184,7 @@ class PaneProbeApp : public CDWKApp {
   bool m_ready = false;
   bool m_asked = false;
   bool m_said = false;
+  int m_menuItem = 0;
 };
 
 // Built before the application object and gone after it, as the program's

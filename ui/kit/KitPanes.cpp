@@ -1,0 +1,10 @@
+#include "ui/kit/KitPanes.h"
+
+#include "ui/kit/SavePrompt.h"
+#include "ui/kit/YesNoDialog.h"
+#include "ui/manager/PaneFactory.h"
+
+void RegisterKitPanes() {
+  RegisterPaneClass(CTN3YesNoDialog::kPaneId, ConstructPane<CTN3YesNoDialog>);
+  RegisterPaneClass(CSavePrompt::kPaneId, ConstructPane<CSavePrompt>);
+}
