@@ -28,7 +28,6 @@ namespace {
 
 using namespace layer_message;
 
-constexpr uint32_t kShowYesNoDialog = 0xB2DFA164u;
 // To the interface: the tool picker shows the tool's values again.
 constexpr uint32_t kMessageToolPickerRefresh = 0xFF001045u;
 // The tracing image: shown (payload 1), its scale mode (payload the
@@ -346,21 +345,6 @@ int SetTraceScaleMode(const SParamCall& call, const SParamRow&) {
   return 0;
 }
 
-constexpr int kUpdateQuestion = static_cast<int>(3000000460u);
-constexpr int kUpdateYesLabel = static_cast<int>(3000000461u);
-constexpr int kUpdateNoLabel = static_cast<int>(3000000015u);
-constexpr int kUpdateText = static_cast<int>(3000000462u);
-
-int PromptForAutoUpdate(const SParamCall& call, const SParamRow&) {
-  CTN3YesNoDialogSetup setup;
-  setup.captionId = kUpdateQuestion;
-  setup.yesLabelId = kUpdateYesLabel;
-  setup.noLabelId = kUpdateNoLabel;
-  if (CAppBase* app = GetApp()) app->GetString(setup.message, kUpdateText);
-  setup.message.Replace(u"@", u"\n");
-  return call.ui.ExecuteCommand(kShowYesNoDialog, CommandParameter::Record(&setup), &call.ui);
-}
-
 // The annotation editors of the script interface are not built yet.
 int ShowAnnotationEditor(const SParamCall&, const SParamRow&) {
   ReportWithString(kResultCreateFailed, CTN3Pane::kFrameFailedString);
@@ -459,7 +443,9 @@ constexpr SParamRow kParamCommands[] = {
     // Interface and settings.
     {0xB2DFA168u, SetGlobalPanelScale, RecordReal},
     {0xB2DFA169u, SetGlobalPanelRotation, RecordReal},
-    {0xB2DFA16Au, PromptForAutoUpdate, NoRecord, nullptr, 0, 0, kReturns},
+    // "CID_PromptForAutoUpdate" asks its question once the application
+    // takes the answer: a question nobody answers would stand in front of
+    // every first start.
     {0xB2DFA16Cu, SetPanelSolo, RecordInt},
     {0xB2DFA16Du, SetPickerMode, RecordInt, nullptr, 0xFF0010F6u, 0, kToBackdrop},
     {0xB2DFA16Eu, SendValue, NoRecord, nullptr, 0xFF001067u},

@@ -161,7 +161,12 @@ class CTN3UIManager : public tCCmdTarget {
   // is taken for the commands 0xB2DFA061 to 0xB2DFA0FD that raised it; the
   // save prompt's file actions come with the file commands.
   virtual int OnStringPromptReply(CTN3Pane* prompt, const tCString& text);
-  virtual int OnSavePromptReply(uint32_t, int) { return 0; }
+  // The save prompt's answer goes on with the action that waited for it
+  // (0 quit, 1 open, 2 new painting, 3 import, 5 load a script), after a
+  // save for "save" and without the unsaved-changes check for "do not
+  // save"; "cancel" and other actions end there. The save's or the
+  // action's result.
+  virtual int OnSavePromptReply(uint32_t code, int action);
   // The answer to a yes/no dialog, by the question it asked.
   int OnQuestionAnswered(CTN3Pane* pane, int answer);
 

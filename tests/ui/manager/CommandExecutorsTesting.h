@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
 #include "framework/base/StringTable.h"
@@ -26,15 +27,26 @@ class RecordingScriptDouble : public CTN3ScriptControl {
                     std::u16string(value.View()));
   }
   void RecordCommandId(const tCString& name) override { lines.emplace_back(name.View()); }
-  int OpenScriptForPlayback(const tCFRef*) override { return opened; }
-  int HasStartupState() const override { return 0; }
-  tCString GetScriptVersion() const override { return tCString(); }
-  tCString GetProgramVersion() const override { return tCString(); }
-  int StartPlayback(int) override { return 0; }
+  int OpenScriptForPlayback(const tCFRef* file) override {
+    openedFiles.push_back(file ? std::u16string(file->GetPath().View()) : u"(chosen)");
+    return opened;
+  }
+  int HasStartupState() const override { return startupState; }
+  tCString GetScriptVersion() const override { return tCString(scriptVersion.c_str()); }
+  tCString GetProgramVersion() const override { return tCString(recordedBy.c_str()); }
+  int StartPlayback(int realTime) override {
+    started.push_back(realTime);
+    return 0;
+  }
 
   int mode = kRecording;
   int opened = 0;
+  int startupState = 0;
+  std::u16string scriptVersion;
+  std::u16string recordedBy;
   std::vector<std::u16string> lines;
+  std::vector<std::u16string> openedFiles;
+  std::vector<int> started;
 };
 
 // The painting behind the messages: answers the queries of a layer stack
@@ -95,6 +107,9 @@ class PaintingDouble : public tCCmdTarget {
           property->value = toolValue;
         return toolResult;
       }
+      case kQueryModified:
+        if (!set) *PointerOf<int32_t>(payload) = modified;
+        return 0;
       default:
         return answers;
     }
@@ -107,7 +122,9 @@ class PaintingDouble : public tCCmdTarget {
     return codes;
   }
 
+  static constexpr uint32_t kQueryModified = 0xFF00000Eu;
   int32_t currentLayer = 0;
+  int32_t modified = 0;
   int32_t layerCount = 4;
   float layerValue = 0.0f;
   std::u16string layerName;
