@@ -26,10 +26,13 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -134,6 +137,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -242,6 +247,7 @@ int CDWKApp::InitInstance(const tCString&) {
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -268,6 +274,16 @@ int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
   if (!m_dropManager) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 
@@ -461,7 +477,12 @@ int CDWKApp::ExitInstance() {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);
     m_backbone->GetTransformOverlay().AttachWidget(nullptr);
   }
-  if (m_uiManager) m_uiManager->SetBackdrop(nullptr);
+  if (m_uiManager) {
+    // The panes' floating windows go while the platform that made them is
+    // still there.
+    m_uiManager->ShutDown();
+    m_uiManager->SetBackdrop(nullptr);
+  }
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }

@@ -12,6 +12,7 @@ class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -109,6 +110,9 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -121,6 +125,8 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

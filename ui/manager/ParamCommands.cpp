@@ -428,8 +428,8 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA15Eu, LoadSpecificFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns},
     {0xB2DFA162u, SetClearCanvas, RecordFlag, Holds<int32_t>, 0, 0, kReturns},
     // Panes and prompts. The panes that open with a setup record of their
-    // own (the grain picker, the shortcut, shadow, precise colour and drop
-    // dialogs, the preset icon) come with their records.
+    // own (the grain picker, the shadow, precise colour and drop dialogs,
+    // the preset icon) come with their records.
     {0xB2DFA15Fu, ShowSavePrompt, NoRecord, nullptr, 0, 1000, kReturns},
     {0xB2DFA160u, ShowPromptWith<CTN3StringPromptSetup>, NoRecord, Holds<CTN3StringPromptSetup>, 0,
      101000, kReturns},
@@ -437,6 +437,9 @@ constexpr SParamRow kParamCommands[] = {
      129500, kReturns},
     {0xB2DFA164u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
      124800, kReturns},
+    // The assign shortcut dialog is the yes/no dialog with the key shown.
+    {0xB2DFA165u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
+     124820, kReturns},
     {0xB2DFA171u, ShowPaneWithValue, NoRecord, nullptr, 0, 122200},
     {0xB2DFA172u, ShowPaneWithValue, NoRecord, nullptr, 0, 104000, kInMainBackdrop},
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <utility>
@@ -1012,6 +1013,134 @@ TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack)
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+namespace {
+
+// The numbers after the first line that begins with the key.
+std::vector<int> LoggedNumbers(const std::string& log, const std::string& key) {
+  std::vector<int> numbers;
+  const size_t at = log.find("\n" + key + " ");
+  if (at == std::string::npos) return numbers;
+  std::istringstream line(log.substr(at + key.size() + 2, log.find('\n', at + 1) - at - key.size() - 2));
+  for (int n; line >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+// Every rectangle logged under the key.
+std::vector<std::vector<int>> LoggedRects(const std::string& log, const std::string& key) {
+  std::vector<std::vector<int>> rects;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::istringstream values(line.substr(key.size() + 1));
+    std::vector<int> rect;
+    for (int n; values >> n;) rect.push_back(n);
+    if (rect.size() == 4) rects.push_back(rect);
+  }
+  return rects;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+}  // namespace
+
+// The program asks its yes/no question with three labels through the
+// interface manager: the dialog stands finished in its own window over the
+// middle of the main window, and a click on its third button answers 2.
+// Then the save prompt shows its text and three buttons, and "n" answers
+// do-not-save once, with the operation code it was opened with.
+TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "dialogs.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_DIALOG_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const std::string screen = (m_folder / "screen.xwd").string();
+  auto shoot = [&](XwdImage& out) {
+    return Tool({"xwd", "-silent", "-root", "-out", screen}) == 0 && out.Load(screen);
+  };
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!shoot(painting)) return false;
+        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous);
+        previous = painting;
+        return settled;
+      },
+      20s));
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
+  ASSERT_TRUE(logged("third ")) << FileContent(log);
+  const std::string asked = FileContent(log);
+  const std::vector<int> dialog = LoggedNumbers(asked, "yes/no");
+  const std::vector<int> main = LoggedNumbers(asked, "main");
+  const std::vector<int> third = LoggedNumbers(asked, "third");
+  ASSERT_EQ(dialog.size(), 4u);
+  ASSERT_EQ(main.size(), 4u);
+  ASSERT_EQ(third.size(), 2u);
+  // Centred on the main window; its window holds the frame's shadow too.
+  EXPECT_LE(std::abs((dialog[0] + dialog[2]) - (main[0] + main[2])), 16) << asked;
+  EXPECT_LE(std::abs((dialog[1] + dialog[3]) - (main[1] + main[3])), 16) << asked;
+  XwdImage question;
+  ASSERT_TRUE(shoot(question));
+  EXPECT_GT(ChangedPixels(question, painting, dialog[0], dialog[1], dialog[2], dialog[3]),
+            (dialog[2] - dialog[0]) * (dialog[3] - dialog[1]) / 2)
+      << "the dialog covers the painting";
+  // The third button's skin, not the dialog's background, under its centre.
+  EXPECT_LT(Brightness(question.Rgb(third[0] - 30, third[1])),
+            Brightness(question.Rgb(dialog[0] + 12, dialog[1] + 12)));
+
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(third[0]),
+                  std::to_string(third[1])}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("answer 2\n")) << FileContent(log);
+
+  ASSERT_TRUE(logged("save button ")) << FileContent(log);
+  ASSERT_TRUE(Eventually([&] { return LoggedRects(FileContent(log), "save button").size() == 3; },
+                         10s))
+      << FileContent(log);
+  const std::string saving = FileContent(log);
+  const std::vector<int> text = LoggedNumbers(saving, "save text");
+  ASSERT_EQ(text.size(), 4u);
+  XwdImage prompt;
+  ASSERT_TRUE(shoot(prompt));
+  int dark = 0;
+  for (int y = text[1]; y < text[3]; ++y)
+    for (int x = text[0]; x < text[2]; ++x) dark += Brightness(prompt.Rgb(x, y)) < 300 ? 1 : 0;
+  EXPECT_GT(dark, 300) << "the prompt's text is drawn";
+  for (const std::vector<int>& button : LoggedRects(saving, "save button"))
+    EXPECT_GT(ChangedPixels(prompt, painting, button[0], button[1], button[2], button[3]),
+              (button[2] - button[0]) * (button[3] - button[1]) * 3 / 4)
+        << "a button stands at " << button[0] << " " << button[1];
+
+  ASSERT_EQ(Tool({"xdotool", "key", "n"}), 0);
+  ASSERT_TRUE(logged("save answer 0xFF00001D 7\n")) << FileContent(log);
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(Count(FileContent(log), "save answer"), 1) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
 // The program as the README's run command builds it: the sanitizer build

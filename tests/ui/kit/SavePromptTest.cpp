@@ -175,3 +175,15 @@ TEST_F(SavePromptTest, AReceiverFailureIsAnsweredAndASecondRequestIsRefusedAsBus
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavePromptTest, AfterTheInterfaceClosedATintReachesNoFreedButton) {
+  CSavePrompt* prompt = Ask(0);
+  manager.ShutDown();
+  EXPECT_EQ(prompt->FindButton(CSavePrompt::kSaveId), nullptr);
+  const uint32_t tint = 0xFF336699u;
+  EXPECT_EQ(prompt->OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
+}
+
+}  // namespace

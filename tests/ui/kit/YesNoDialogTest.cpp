@@ -236,3 +236,18 @@ TEST_F(YesNoDialogTest, EveryKeyIsTakenAndOnlyEnterAndEscClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(YesNoDialogTest, AfterTheInterfaceClosedATintReachesNoFreedButton) {
+  CTN3YesNoDialogSetup setup;
+  CTN3YesNoDialog* dialog = Ask(setup);
+  ASSERT_NE(dialog->FindButton(kYes), nullptr);
+  manager.ShutDown();
+  EXPECT_EQ(dialog->FindButton(kYes), nullptr) << "the buttons went before their widgets";
+  const uint32_t tint = 0xFF336699u;
+  EXPECT_EQ(dialog->OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
+  EXPECT_EQ(dialog->ResetControls(), 0);
+}
+
+}  // namespace

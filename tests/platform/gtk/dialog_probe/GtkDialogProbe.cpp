@@ -8,8 +8,9 @@
 // "main L T R B" (the main window) and "third X Y" (the screen centre of
 // its third button). The answer is written as "answer N"; after it the
 // probe asks "CID_ShowSavePrompt" with the operation code 7 and writes
-// "save L T R B" once the prompt is shown, and "save answer 0x... C" for
-// every answer the interface manager receives. It ends when its main
+// "save L T R B" once the prompt is shown, with "save text L T R B" and
+// "save button L T R B" for its text and each of its three buttons, and
+// "save answer 0x... C" for every answer the interface manager receives. It ends when its main
 // window is closed.
 #include <cinttypes>
 #include <cstdio>
@@ -37,12 +38,23 @@ constexpr uint32_t kShowSavePrompt = 0xB2DFA15Fu;
 constexpr int kYesNoDialog = 124800;
 constexpr int kSavePrompt = 1000;
 constexpr int kThirdButton = 124803;
+constexpr int kSaveText = 1001;
+constexpr int kSaveButtons[] = {1010, 1011, 1012};
 // "Save", "Don't Save" and "Cancel".
 constexpr int kLabels[] = {1010, 1011, static_cast<int>(3000000015u)};
 
 void Say(const std::string& text) {
   std::puts(text.c_str());
   std::fflush(stdout);
+}
+
+// The widget's frame on the screen.
+tCRect ScreenRect(CWidget* widget) {
+  tCPoint topLeft(0, 0);
+  tCPoint bottomRight(widget->GetWidth(), widget->GetHeight());
+  widget->LocalToRootPoint(topLeft);
+  widget->LocalToRootPoint(bottomRight);
+  return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
 std::string Rect(const tCRect& rect) {
@@ -91,9 +103,9 @@ class DialogProbeApp : public CDWKApp {
         Say("yes/no " + Rect(dialog->GetFloatingWindow()->GetScreenRect()));
         Say("main " + Rect(GetMainWindow()->GetScreenRect()));
         if (CWidget* third = dialog->GetWidget()->FindChildById(kThirdButton)) {
-          tCPoint centre(third->GetWidth() / 2, third->GetHeight() / 2);
-          third->LocalToRootPoint(centre);
-          Say("third " + std::to_string(centre.x) + " " + std::to_string(centre.y));
+          const tCRect rect = ScreenRect(third);
+          Say("third " + std::to_string((rect.left + rect.right) / 2) + " " +
+              std::to_string((rect.top + rect.bottom) / 2));
         }
         m_step = kAnswering;
       }
@@ -103,6 +115,11 @@ class DialogProbeApp : public CDWKApp {
     } else if (m_step == kShowingSave) {
       if (CTN3Pane* prompt = Shown(kSavePrompt)) {
         Say("save " + Rect(prompt->GetFloatingWindow()->GetScreenRect()));
+        for (int id : {kSaveText, kSaveButtons[0], kSaveButtons[1], kSaveButtons[2]}) {
+          if (CWidget* widget = prompt->GetWidget()->FindChildById(id))
+            Say(std::string(id == kSaveText ? "save text " : "save button ") +
+                Rect(ScreenRect(widget)));
+        }
         m_step = kDone;
       }
     }
