@@ -351,6 +351,22 @@ TEST_F(CommandExecutorsTest, EveryPlainCommandHasItsCaseButTheOneThePartLeavesOu
   EXPECT_TRUE(HasPlainCommand(0xB2DFA13Au));
 }
 
+TEST_F(CommandExecutorsTest, NoPlainCommandHandsItsCommandAParameterItRefuses) {
+  AddStrings({{1010006, u"Bad parameter."}});
+  painting.layerCount = 8;
+  painting.currentLayer = 3;
+  for (const CommandRecord& row : CommandTable()) {
+    const auto id = static_cast<uint32_t>(row.id);
+    if (row.id > static_cast<int32_t>(kLastPlainCommand) || IsMarker(row)) continue;
+    EXPECT_EQ(Run(id), 0);
+    for (const std::u16string& box : Boxes())
+      ASSERT_EQ(box.find(u"Bad parameter."), std::u16string::npos)
+          << std::hex << id << " " << tCString(row.name).ToNarrow();
+    // Each prompt asks alone.
+    if (CTN3Pane* prompt = Prompt()) prompt->Close(0, 1, 0, 0);
+  }
+}
+
 struct SForeign {
   int32_t value;
 };
