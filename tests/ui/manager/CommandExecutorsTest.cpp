@@ -36,6 +36,7 @@ constexpr uint32_t kRedoLastFilter = 0xB2DFA113u;
 constexpr uint32_t kPaintingResizePanel = 0xB2DFA09Eu;
 constexpr uint32_t kAddStencilCategory = 0xB2DFA0F7u;
 constexpr uint32_t kFilePrintPreferences = 0xB2DFA049u;
+constexpr uint32_t kCloseApplication = 0xB2DFA102u;
 constexpr uint32_t kMergeLayerDown = 0xB2DFA147u;
 constexpr uint32_t kSetPressure = 0xB2DFA157u;
 constexpr uint32_t kSetOpacity = 0xB2DFA14Du;
@@ -358,6 +359,8 @@ TEST_F(CommandExecutorsTest, NoPlainCommandHandsItsCommandAParameterItRefuses) {
   for (const CommandRecord& row : CommandTable()) {
     const auto id = static_cast<uint32_t>(row.id);
     if (row.id > static_cast<int32_t>(kLastPlainCommand) || IsMarker(row)) continue;
+    // It would leave its quit to the tests after this one.
+    if (id == kCloseApplication) continue;
     EXPECT_EQ(Run(id), 0);
     for (const std::u16string& box : Boxes())
       ASSERT_EQ(box.find(u"Bad parameter."), std::u16string::npos)
