@@ -18,6 +18,7 @@
 #include "tools/base/ToolProperty.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/AppString.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PanelState.h"
 #include "ui/manager/UIManager.h"
@@ -82,18 +83,10 @@ void PresentMainBackdrop(const CTN3UIManager& ui) {
 }
 
 void ShowFailure(int code, int stringId) {
-  CAppBase* app = GetApp();
-  if (!app) return;
-  tCString detail;
-  app->GetString(detail, stringId);
-  app->ShowErrorMessage(code, detail);
+  if (CAppBase* app = GetApp()) app->ShowErrorMessage(code, AppString(stringId));
 }
 
-void ReportWithString(int code, int stringId) {
-  tCString detail;
-  if (CAppBase* app = GetApp()) app->GetString(detail, stringId);
-  ReportError(code, detail);
-}
+void ReportWithString(int code, int stringId) { ReportError(code, AppString(stringId)); }
 
 // Actions.
 

@@ -36,8 +36,8 @@ enum PlainFlags : int {
   kKeepResult = 8,
   // The current layer is the payload.
   kCurrentLayerPayload = 16,
-  // Panes: toggled; opened without a reply target or replying to this
-  // manager. Commands re-issued: by this manager, or by nobody.
+  // Panes: toggled. Panes and commands re-issued: replying to nobody or to
+  // this manager, rather than to the requester.
   kToggle = 32,
   kNoRequester = 64,
   kManagerRequests = 128,
@@ -310,10 +310,8 @@ int ResetTracingScale(const SPlainCall& call, const SPlainRow&) {
 }
 
 int ShowPaneRow(const SPlainCall& call, const SPlainRow& row) {
-  tCCmdTarget* replyTarget = row.flags & kNoRequester       ? nullptr
-                             : row.flags & kManagerRequests ? &call.ui
-                                                            : call.requester;
-  call.ui.ShowPane(row.pane, row.value, replyTarget, row.flags & kToggle ? 1 : 0, 1, nullptr);
+  call.ui.ShowPane(row.pane, row.value, Requester(call, row.flags), row.flags & kToggle ? 1 : 0, 1,
+                   nullptr);
   return 0;
 }
 

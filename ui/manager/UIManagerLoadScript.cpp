@@ -10,6 +10,7 @@
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/AppString.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
@@ -25,12 +26,6 @@ constexpr int kNewerScriptQuestionString = static_cast<int>(3000000568u);
 constexpr int kPlayAnywayLabel = static_cast<int>(3000000017u);
 constexpr int kCancelLabel = static_cast<int>(3000000015u);
 constexpr int kCancelled = 2;
-
-tCString AppString(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
-}
 
 // The leading number of the text; 0 for none.
 template <class Number>

@@ -4,6 +4,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
+#include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -32,12 +33,6 @@ constexpr SNameCommand kNameCommands[] = {
     // "Add Preset Category", of the tool presets.
     {0xB2DFA0FDu, String(3000000469u), String(3000000530u), String(3000000232u)},
 };
-
-tCString AppString(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
-}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "paint/layers/LayerMessages.h"
 #include "ui/kit/StringPromptSetup.h"
+#include "ui/manager/AppString.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 
@@ -28,12 +29,6 @@ constexpr int kOpacityTitleString = static_cast<int>(3000000289u);
 constexpr int kNameTitleString = static_cast<int>(3000000288u);
 constexpr int kUnnamedLayerString = static_cast<int>(3000000290u);
 constexpr int kLayerChangeFailedString = static_cast<int>(3000000249u);
-
-tCString AppString(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
-}
 
 void AddEntry(CTN3StringPromptSetup& setup, uint32_t key, int64_t value) {
   CTN3StringPromptCustomData entry;

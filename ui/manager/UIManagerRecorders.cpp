@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "framework/app/AppBase.h"
+#include "ui/manager/AppString.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
@@ -77,11 +77,9 @@ void CTN3UIManager::RecordLayerTwoOpParam(uint32_t id, int32_t first, int32_t se
 
 void CTN3UIManager::RecordToolParam(uint32_t id, int32_t toolId) {
   if (!RecordingScript()) return;
-  tCString name;
-  if (CAppBase* app = GetApp()) app->GetString(name, toolId);
   tCString text = Unsigned(toolId);
   text.Append(u" (");
-  text.Append(name);
+  text.Append(AppString(toolId));
   text.Append(u")");
   RecordTyped(id, u"ToolID", text);
 }
