@@ -239,6 +239,7 @@ int CDWKApp::InitInstance(const tCString&) {
   m_canvasCommands.SetDispatcher(m_uiManager.get());
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
+  m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
   // The frames' close buttons are the interface kit's, and its dialogs are
   // known to the pane factory, for the panes the interface opens from its
