@@ -19,9 +19,11 @@ constexpr int32_t kCommandEntry = static_cast<int32_t>(0xB2DFA19Du);
 
 // Keeps the captured key of the answer, read while the dialog still
 // exists.
-class Requester : public HeardTarget {
+class Requester : public HeardInterfaceObject {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    // As an interface object it hears the interface's broadcasts too.
+    if (code != CTN3YesNoDialog::kMessageAnswered) return 0;
     if (auto* dialog = dynamic_cast<CTN3AssignShortcutDialog*>(sender)) {
       for (const int32_t key :
            {CTN3AssignShortcutDialog::kKeyCodeEntry, CTN3AssignShortcutDialog::kCtrlEntry,
@@ -31,7 +33,7 @@ class Requester : public HeardTarget {
         answered.push_back(entry ? entry->value : -1);
       }
     }
-    return HeardTarget::OnMessage(code, sender, payload, set);
+    return HeardInterfaceObject::OnMessage(code, sender, payload, set);
   }
   std::vector<int64_t> answered;
 };
@@ -42,6 +44,8 @@ class AssignShortcutDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
+    // Made before the manager was the program's, the requester joins it now.
+    manager.RegisterObject(&requester);
     manager.SetTransitionsOn(0);
     SetString(3000000414, "Press a key|.");
     SetString(3000000035, "Delete");
@@ -63,6 +67,7 @@ class AssignShortcutDialogTest : public DialogTest {
     });
   }
   void TearDown() override {
+    manager.UnregisterObject(&requester);
     manager.SetShortcutKeys(nullptr);
     shortcuts.reset();
     DialogTest::TearDown();

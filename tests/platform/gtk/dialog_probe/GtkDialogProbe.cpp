@@ -29,6 +29,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -96,7 +97,8 @@ class DialogProbeApp : public CDWKApp {
       setup.yesLabelId = kLabels[0];
       setup.noLabelId = kLabels[1];
       setup.thirdLabelId = kLabels[2];
-      manager->ExecuteCommand(kShowYesNoDialog, CommandParameter::Record(&setup), &m_asker);
+      if (!m_asker) m_asker = std::make_unique<Asker>(m_step);
+      manager->ExecuteCommand(kShowYesNoDialog, CommandParameter::Record(&setup), m_asker.get());
       m_step = kShowingYesNo;
     } else if (m_step == kShowingYesNo) {
       if (CTN3Pane* dialog = Shown(kYesNoDialog)) {
@@ -134,8 +136,10 @@ class DialogProbeApp : public CDWKApp {
  private:
   enum Step { kWaitingForKey, kAsk, kShowingYesNo, kAnswering, kAskSave, kShowingSave, kDone };
 
-  // Hears the yes/no dialog's answer, then has the save prompt asked.
-  class Asker : public tCCmdTarget {
+  // Hears the yes/no dialog's answer, then has the save prompt asked. An
+  // interface object, made once the interface is there: answers go only to
+  // requesters it knows.
+  class Asker : public CTN3UIBaseObject {
    public:
     explicit Asker(Step& step) : m_step(step) {}
     int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
@@ -158,7 +162,7 @@ class DialogProbeApp : public CDWKApp {
 
   bool m_ready = false;
   Step m_step = kWaitingForKey;
-  Asker m_asker{m_step};
+  std::unique_ptr<Asker> m_asker;
 };
 
 // Built before the application object and gone after it, as the program's

@@ -25,6 +25,7 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/ShortcutKeys.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -58,8 +59,9 @@ class ReportingManager : public CTN3UIManager {
   bool redone = false;
 };
 
-// Writes the captured key of the assign dialog's answer.
-class Assigner : public tCCmdTarget {
+// Writes the captured key of the assign dialog's answer. An interface object,
+// made once the interface is there: answers go only to requesters it knows.
+class Assigner : public CTN3UIBaseObject {
  public:
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int) override {
     auto* dialog = dynamic_cast<CTN3AssignShortcutDialog*>(sender);
@@ -96,8 +98,9 @@ class ShortcutProbeApp : public CDWKApp {
       CTN3YesNoDialogSetup setup;
       setup.caption = u"New shortcut";
       setup.message = u"Press the keys for File Save.";
+      if (!m_assigner) m_assigner = std::make_unique<Assigner>();
       manager->ExecuteCommand(kShowAssignShortcutDialog, CommandParameter::Record(&setup),
-                              &m_assigner);
+                              m_assigner.get());
       m_step = kShowing;
     } else if (m_step == kShowing) {
       CTN3Pane* dialog = manager->FindPane(CTN3AssignShortcutDialog::kPaneId, nullptr, 0, nullptr);
@@ -120,7 +123,7 @@ class ShortcutProbeApp : public CDWKApp {
 
   bool m_ready = false;
   Step m_step = kWaitingForRedo;
-  Assigner m_assigner;
+  std::unique_ptr<Assigner> m_assigner;
 };
 
 // Built before the application object and gone after it, as the program's
