@@ -397,10 +397,10 @@ int CDWKApp::RunStartupPrompts() {
   QueryBackbone(kMessageRestartPaintingExists, this, PayloadOf(&restartWaits));
   if (restartWaits) {
     CTN3YesNoDialogSetup setup;
-    setup.requestId = kRestartDialog;
+    setup.captionId = kRestartDialog;
     GetString(setup.message, kRestartQuestion);
     setup.message.Replace(u"@", u"\n");
-    setup.buttonLabelIds[2] = kRestartThirdLabel;
+    setup.thirdLabelId = kRestartThirdLabel;
     m_uiManager->ExecuteCommand(kShowYesNoDialogCommand, CommandParameter::Record(&setup),
                                 nullptr);
     return 0;

@@ -5,6 +5,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
+#include "framework/base/Result.h"
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
@@ -132,7 +133,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Owned; null leaves every interface string empty.
   void SetStringTable(std::unique_ptr<tCStringTable> strings);
 
-  // Commands. Runs one command and shows its failure: always 0.
+  // Commands. Runs one command and shows its failure: 0, or
+  // kPromptAlreadyShown.
   virtual int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
                              tCCmdTarget* requester);
   // The executors by range; a command whose parameter is not of the kind
@@ -194,6 +196,16 @@ class CTN3UIManager : public tCCmdTarget {
   // other than this manager, with data, hosts the docked pane. Null for an
   // id without class, and when the pane cannot be made, built or kept.
   virtual CTN3Pane* CreatePane(int paneId, tCCmdTarget* owner, void* data);
+  // Finds or creates the pane and opens it (the requester, null for this
+  // manager, hears its answer); with toggle a shown pane is closed
+  // instead. A pane that cannot be had or opened is reported to the user
+  // (3000000215, 3000000216). Always 0.
+  int ShowPane(int paneId, int64_t parameter, tCCmdTarget* requester, int toggle, int transition,
+               void* data);
+  // Answered by the commands that show a prompt when that prompt is
+  // already asking: the request is not taken, and the requester, told so,
+  // can answer itself. ExecuteCommand passes it on without reporting it.
+  static constexpr int kPromptAlreadyShown = kResultBusy;
   // Appends a pane the interface made; 6 for null.
   int AddOpenPane(CTN3Pane* pane);
   // The pane leaves the open panes for the closed ones, deleted later, and
