@@ -153,6 +153,7 @@ class MenuSourcesDouble : public CTN3MenuSources {
 class MenuTest : public testing::Test {
  public:
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;
+  static constexpr int32_t kLayerMenu = 600;
   using Entries = std::vector<std::pair<std::u16string, int32_t>>;
 
  protected:
@@ -162,12 +163,14 @@ class MenuTest : public testing::Test {
     menus->SetSources(&sources);
     requester = std::make_unique<MenuRequester>(menus.get());
     tCCmdTarget::SetBackboneTarget(&backbone);
+    tCCmdTarget::SetBackdropTarget(&backbone);
     backbone.answers[kMessageCanUndo] = 1;  // "Undo" can be chosen
     backbone.answers[layer_message::kCurrentLayer] = 0;
     SetStrings({{0xB2DFA190u, "-"}, {0xB2D05EE4u, "The menu could not be shown."}});
   }
   void TearDown() override {
     tCCmdTarget::SetBackboneTarget(nullptr);
+    tCCmdTarget::SetBackdropTarget(nullptr);
     requester.reset();
     menus.reset();
     SetUIManager(nullptr);
