@@ -128,11 +128,22 @@ bool TrackPopupMenu(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle 
   return gTracker->Track(menu, flags, x, y, owner);
 }
 
-bool PostMenuCommand(WindowHandle owner, MenuHandle menu, int position) {
-  const uintptr_t wParam = static_cast<uintptr_t>(position);
+namespace {
+
+bool PostToOwner(WindowHandle owner, uint32_t message, uintptr_t wParam, MenuHandle menu) {
   const intptr_t lParam = static_cast<intptr_t>(menu);
-  if (!owner) return PostThreadMessage(CurrentThreadId(), kMessageMenuCommand, wParam, lParam);
-  return PostMessage(owner, kMessageMenuCommand, wParam, lParam);
+  if (!owner) return PostThreadMessage(CurrentThreadId(), message, wParam, lParam);
+  return PostMessage(owner, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool PostMenuCommand(WindowHandle owner, MenuHandle menu, int position) {
+  return PostToOwner(owner, kMessageMenuCommand, static_cast<uintptr_t>(position), menu);
+}
+
+bool PostMenuClosed(WindowHandle owner, MenuHandle menu) {
+  return PostToOwner(owner, kMessageMenuClosed, 0, menu);
 }
 
 }  // namespace platform

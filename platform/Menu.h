@@ -20,6 +20,9 @@ typedef uint64_t MenuHandle;
 // item's position in its menu, lParam that menu (a submenu for one of its
 // items).
 inline constexpr uint32_t kMessageMenuCommand = 0x0126;
+// Posted once the menu shown (lParam) has closed, after its choice if it
+// had one.
+inline constexpr uint32_t kMessageMenuClosed = kMessageUninitMenuPopup;
 
 // The tracking flags: the point is the menu's right edge, its bottom edge
 // (both together: its bottom-right corner); no flag makes it the top-left.
@@ -63,7 +66,8 @@ int GetMenuCount();
 
 // Shows the popup menu at the screen point for the owner window and
 // returns once it is shown or closed, whichever the display does; the
-// choice comes as kMessageMenuCommand to the owner.
+// choice comes as kMessageMenuCommand to the owner, then kMessageMenuClosed.
+// False when the menu could not be shown (no closing message follows).
 class MenuTracker {
  public:
   virtual ~MenuTracker() = default;
@@ -75,8 +79,9 @@ class MenuTracker {
 void SetMenuTracker(MenuTracker* tracker);
 MenuTracker* GetMenuTracker();
 bool TrackPopupMenu(MenuHandle menu, uint32_t flags, int x, int y, WindowHandle owner);
-// What a tracker does with the user's choice: the menu-command message to
-// the owner, or to the calling thread for a menu without an owner.
+// What a tracker posts: to the owner, or to the calling thread for a menu
+// without an owner.
 bool PostMenuCommand(WindowHandle owner, MenuHandle menu, int position);
+bool PostMenuClosed(WindowHandle owner, MenuHandle menu);
 
 }  // namespace platform

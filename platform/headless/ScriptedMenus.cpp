@@ -26,11 +26,13 @@ bool ScriptedMenus::Track(MenuHandle menu, uint32_t flags, int x, int y, WindowH
   }
   MenuHandle level = menu;
   MenuItem item;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (!GetMenuItem(level, path[i], item) || item.disabled || item.separator) return true;
+  bool chosen = !path.empty();
+  for (size_t i = 0; chosen && i < path.size(); ++i) {
+    chosen = GetMenuItem(level, path[i], item) && !item.disabled && !item.separator;
     if (i + 1 < path.size()) level = item.submenu;
   }
-  if (!path.empty() && !item.submenu) PostMenuCommand(owner, level, path.back());
+  if (chosen && !item.submenu) PostMenuCommand(owner, level, path.back());
+  PostMenuClosed(owner, menu);
   return true;
 }
 

@@ -9,8 +9,9 @@ namespace platform::headless {
 
 // Popup menus that nobody sees: each takes the next scripted answer (a
 // dismissal once the script has run out) and records what it was asked. A
-// choice posts the menu-command message as a display's menu does, after the
-// tracking call has returned.
+// choice posts the menu-command message as a display's menu does, and
+// every menu its closing message, both taken after the tracking call has
+// returned.
 class ScriptedMenus final : public MenuTracker {
  public:
   struct Asked {

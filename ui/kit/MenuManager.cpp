@@ -73,6 +73,7 @@ bool IsRunnableRow(int32_t value) {
 CTN3MenuManager::CTN3MenuManager() : m_sources(&gAbsentSources) {}
 
 CTN3MenuManager::~CTN3MenuManager() {
+  EndPointer();
   FreeMenuData();
   if (m_popupMenu) platform::DestroyMenu(m_popupMenu);
 }

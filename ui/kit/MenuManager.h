@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/base/Array.h"
+#include "framework/base/ModalGuards.h"
 #include "framework/base/WideString.h"
 #include "platform/Menu.h"
 #include "ui/kit/MenuInfo.h"
@@ -85,6 +86,9 @@ class CTN3MenuManager : public CTN3UIBaseObject {
   // The platform's menu-command message, handed over by the application
   // before it is dispatched; other messages are ignored. 0.
   int OnMenuCommand(const platform::Message* message);
+  // The platform's message that the menu shown has closed: the system
+  // pointer shown for it goes as it came. 0.
+  int OnMenuClosed(const platform::Message* message);
   // 0 done, 2 handled by the requester, or the failure.
   int CarryOutChoice(int32_t descriptionId, int32_t value, tCCmdTarget* requester);
   // While a choice is carried out, its requester's handling included: the
@@ -125,6 +129,9 @@ class CTN3MenuManager : public CTN3UIBaseObject {
   bool BuildItem(CTextList* list, int entry, tCArray<int>* checked, tCArray<int>* disabled,
                  tCCmdTarget* requester, platform::MenuItem& item);
   void FreeMenuData();
+  // The system pointer is shown from a request until its menu closes.
+  void ShowPointer();
+  void EndPointer();
   // The record listed for the menu; null for a menu of none.
   const SMenuData* MenuDataOf(platform::MenuHandle menu) const;
   // The requester may have gone while the menu was open.
@@ -143,4 +150,6 @@ class CTN3MenuManager : public CTN3UIBaseObject {
   int32_t m_menuFlag = 1;
   CTN3MenuSources* m_sources;
   int32_t m_choiceDescriptionId = -1;
+  CursorShowGuard m_pointerGuard;
+  bool m_pointerShown = false;
 };

@@ -3,7 +3,6 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ErrorReporter.h"
-#include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "ui/kit/MenuManager.h"
@@ -75,13 +74,9 @@ int CTN3MenuManager::ShowPopupMenu(const CTN3MenuInfo* request, tCCmdTarget* req
       LoadMenuDescription(request->descriptionId, &description, &checked, &disabled, tCString()))
     return 0;
 
-  CursorShowGuard pointer;
-  pointer.Begin();
-  struct EndGuard {
-    CursorShowGuard& guard;
-    ~EndGuard() { guard.End(); }
-  } end{pointer};
+  ShowPointer();
   if (!requester) {
+    EndPointer();
     ReportError(kResultBadParameter, GetText(kFailureDetailString));
     return 0;
   }
@@ -91,6 +86,7 @@ int CTN3MenuManager::ShowPopupMenu(const CTN3MenuInfo* request, tCCmdTarget* req
   FreeMenuData();
   m_popupMenu = BuildMenu(description, &checked, &disabled, requester, 1);
   if (!m_popupMenu) {
+    EndPointer();
     ReportError(kResultBadParameter, GetText(kFailureDetailString));
     return 0;
   }
@@ -98,7 +94,27 @@ int CTN3MenuManager::ShowPopupMenu(const CTN3MenuInfo* request, tCCmdTarget* req
   for (int i = 0; i < checked.GetCount(); ++i) SetItemChecked(1, checked[i], m_popupMenu);
   const tCPoint point = MenuPoint(*request);
   CWinWindow* main = GetMainWindow();
-  platform::TrackPopupMenu(m_popupMenu, AlignmentFlags(request->alignment), point.x, point.y,
-                           main ? main->GetHandle() : 0);
+  // A display's menu stays open after the call; its closing message ends
+  // the pointer's showing.
+  if (!platform::TrackPopupMenu(m_popupMenu, AlignmentFlags(request->alignment), point.x,
+                                point.y, main ? main->GetHandle() : 0))
+    EndPointer();
   return 0;
+}
+
+int CTN3MenuManager::OnMenuClosed(const platform::Message* message) {
+  if (message && message->message == platform::kMessageMenuClosed) EndPointer();
+  return 0;
+}
+
+void CTN3MenuManager::ShowPointer() {
+  if (m_pointerShown) return;
+  m_pointerGuard.Begin();
+  m_pointerShown = true;
+}
+
+void CTN3MenuManager::EndPointer() {
+  if (!m_pointerShown) return;
+  m_pointerGuard.End();
+  m_pointerShown = false;
 }

@@ -35,11 +35,17 @@ MenuHandle FileMenu() {
   return menu;
 }
 
-// The menu command waiting in the thread's queue, taken; false for none.
-bool TakeMenuCommand(platform::Message& out) {
-  return platform::PeekMessage(out, {0, platform::kMessageMenuCommand,
-                                     platform::kMessageMenuCommand},
-                               true);
+// The message of the number waiting in the thread's queue, taken; false
+// for none.
+bool Take(uint32_t number, platform::Message& out) {
+  return platform::PeekMessage(out, {0, number, number}, true);
+}
+bool TakeMenuCommand(platform::Message& out) { return Take(platform::kMessageMenuCommand, out); }
+// Whether the menu's closing message was waiting.
+bool TakeClosed(MenuHandle menu) {
+  platform::Message message;
+  return Take(platform::kMessageMenuClosed, message) &&
+         static_cast<MenuHandle>(message.lParam) == menu;
 }
 
 TEST(Menu, ItemsAreInsertedReadAndMarkedByPosition) {
@@ -101,9 +107,11 @@ TEST(ScriptedMenus, AChoicePostsItsPositionAndMenuToTheOwnerAfterTracking) {
   ASSERT_TRUE(TakeMenuCommand(message));
   EXPECT_EQ(message.wParam, 0u);
   EXPECT_EQ(static_cast<MenuHandle>(message.lParam), opens.submenu);
+  EXPECT_TRUE(TakeClosed(menu));
   EXPECT_TRUE(platform::TrackPopupMenu(menu, 0, 1, 2, 0));
   ASSERT_TRUE(TakeMenuCommand(message));
   EXPECT_EQ(static_cast<MenuHandle>(message.lParam), menu);
+  EXPECT_TRUE(TakeClosed(menu));
 
   const std::vector<ScriptedMenus::Asked> asked = menus.GetAsked();
   ASSERT_EQ(asked.size(), 2u);
@@ -129,12 +137,14 @@ TEST(ScriptedMenus, WhatCannotBeChosenAndTheEndOfTheScriptCloseTheMenuUnchosen) 
   for (size_t i = 0; i < unchosen.size() + 2; ++i) {
     EXPECT_TRUE(platform::TrackPopupMenu(menu, 0, 0, 0, 0));
     EXPECT_FALSE(TakeMenuCommand(message)) << i;
+    EXPECT_TRUE(TakeClosed(menu)) << i;
   }
   EXPECT_EQ(menus.GetAsked().size(), unchosen.size() + 2);
   platform::SetMenuTracker(nullptr);
   EXPECT_FALSE(platform::TrackPopupMenu(menu, 0, 0, 0, 0));  // no tracker
   platform::DestroyMenu(menu);
   EXPECT_FALSE(platform::TrackPopupMenu(menu, 0, 0, 0, 0));
+  EXPECT_FALSE(TakeClosed(menu));
 }
 
 }  // namespace

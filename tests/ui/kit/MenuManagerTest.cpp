@@ -160,6 +160,18 @@ TEST_F(MenuTest, ADismissedMenusRecordsGoWhenTheNextMenuReplacesItOrTheManagerGo
   EXPECT_EQ(platform::GetMenuCount(), menusBefore);
 }
 
+TEST_F(MenuTest, TheSystemPointerIsShownUntilTheMenuCloses) {
+  AddDescription(kMainMenu, u"Main", {{u"Undo", kUndo}});
+  app.HideSystemCursor();
+  ASSERT_FALSE(app.IsSystemCursorVisible());
+  Show(kMainMenu);
+  EXPECT_TRUE(app.IsSystemCursorVisible());
+  DeliverChoices();
+  EXPECT_FALSE(app.IsSystemCursorVisible());
+  Show(kMainMenu + 1);  // not found: no menu, the pointer as it was
+  EXPECT_FALSE(app.IsSystemCursorVisible());
+}
+
 TEST_F(MenuTest, ADismissalKeepsTheCustomDataUntilTheNextRequest) {
   AddDescription(kMainMenu, u"Main", {{u"Undo", kUndo}});
   CTN3MenuInfo request;

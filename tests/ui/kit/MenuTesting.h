@@ -206,15 +206,19 @@ class MenuTest : public testing::Test {
     request.screenPosition = {10, 20};
     menus->ShowPopupMenu(&request, requester.get());
   }
-  // Hands the menu commands waiting in the queue to the manager.
+  // Hands the menu commands and closings waiting in the queue to the
+  // manager, as the application does; the number of commands.
   int DeliverChoices() {
     int delivered = 0;
     platform::Message message;
     while (platform::PeekMessage(message,
-                                 {0, platform::kMessageMenuCommand, platform::kMessageMenuCommand},
+                                 {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand},
                                  true)) {
-      menus->OnMenuCommand(&message);
-      ++delivered;
+      if (message.message == platform::kMessageMenuCommand) {
+        menus->OnMenuCommand(&message);
+        ++delivered;
+      }
+      menus->OnMenuClosed(&message);
     }
     return delivered;
   }
