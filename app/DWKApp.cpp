@@ -26,6 +26,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
@@ -132,6 +133,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
+  m_menuManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -236,6 +239,7 @@ int CDWKApp::InitInstance(const tCString&) {
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -262,6 +266,14 @@ int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
   if (!m_dropManager) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartMenuManager() {
+  m_menuManager.reset(new (std::nothrow) CTN3MenuManager());
+  if (!m_menuManager || m_menuManager->Initialise()) return kResultCreateFailed;
+  m_menuManager->SetSources(&m_menuSources);
+  m_uiManager->SetMenuManager(m_menuManager.get());
   return 0;
 }
 
@@ -464,6 +476,10 @@ int CDWKApp::HookMessage(const platform::Message* message) {
   if (message->message == platform::kMessagePenPress && message->wParam == 1 &&
       !GetTopBackdrop()) {
     SendToBackbone(kMessageStartPenStroke, this, 0);
+  }
+  if (m_menuManager) {
+    m_menuManager->OnMenuCommand(message);
+    m_menuManager->OnMenuClosed(message);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DWKCanvasCommands.h"
+#include "app/DWKMenuSources.h"
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
 #include "framework/base/WideString.h"
@@ -12,6 +13,7 @@ class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
+class CTN3MenuManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -74,7 +76,8 @@ class CDWKApp : public CApp {
   int ExitInstance() override;
   // A stylus or ink pen going down (the pen-press message with wParam 1)
   // starts a stroke: the backbone is told, unless a modal dialog is open.
-  // Always 0: the loop goes on.
+  // A menu's choice and its closing go to the menu manager. Always 0: the
+  // loop goes on.
   int HookMessage(const platform::Message* message) override;
 
   // The main window with the first painting of its size: 0, 24 for a null
@@ -109,6 +112,7 @@ class CDWKApp : public CApp {
   int InitLanguage();
   int LoadInterfaceFont();
   int StartDropManager();
+  int StartMenuManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -121,6 +125,10 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
+  // Lent to the interface manager too; an interface object, it goes before
+  // the interface manager.
+  std::unique_ptr<CTN3MenuManager> m_menuManager;
+  CDWKMenuSources m_menuSources;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "resources/compiler/ResourceSource.h"
+#include "ui/command/CommandTable.h"
 
 namespace {
 
@@ -46,6 +47,13 @@ class tCLoopFinder {
   std::map<const tCSourceRecord*, int> m_state;
 };
 
+// A command of the table, or a value above it that only a requester or a
+// dynamic list knows; -1 stands for no command.
+bool IsMenuValue(int32_t value) {
+  if (value == -1) return false;
+  return FindCommandRecord(value) || static_cast<uint32_t>(value) >= kCommandTableEnd;
+}
+
 }  // namespace
 
 int CheckResourceReferences(const tCResourceSource& parsed, std::string& error) {
@@ -70,6 +78,10 @@ int CheckResourceReferences(const tCResourceSource& parsed, std::string& error) 
                     "no widget record of the child's type is named " + NameText(child.name));
     }
   }
+  for (const tCSourceRecord& record : parsed.records)
+    for (const auto& [value, place] : record.entryValues)
+      if (!IsMenuValue(value))
+        return Fail(error, place, "a menu entry's value is no command and lies below the table");
   tCLoopFinder finder(records);
   for (const tCSourceRecord& record : parsed.records)
     if (const tCSourceRecord* loop = finder.FindLoop(record))

@@ -6,5 +6,6 @@ struct tCResourceSource;
 // What holds only over all the records of a file: every child a widget
 // lists is a record of that name with that type, a type the widget factory
 // makes; no hierarchy contains itself; every image or list a record names
-// is there. 0, or 20 with the error naming the source and line.
+// is there; every entry of a menu description stands for a command of the
+// table or lies above it. 0, or 20 with the error naming the source and line.
 int CheckResourceReferences(const tCResourceSource& parsed, std::string& error);

@@ -18,6 +18,7 @@ class CMemBlock;
 class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
+class CTN3MenuManager;
 class CTN3Pane;
 class CTN3PersistencyManager;
 class CTN3UIBaseObject;
@@ -307,6 +308,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
+  CTN3MenuManager* GetMenuManager() const { return m_menuManager; }
+  void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -366,6 +369,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
+  CTN3MenuManager* m_menuManager = nullptr;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;
