@@ -35,5 +35,9 @@ int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
   if (!pane) return 0;
   if (pane->GetQuestionId() == kRestartPaintingQuestion)
     SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
+  // The script player, or the question about a newer script, lets the
+  // script opened for it play.
+  if (pane->GetQuestionId() == kScriptPlayerPane && answer == kAnswerFirstButton)
+    LoadScript(nullptr, 1, 1);
   return 0;
 }
