@@ -83,6 +83,7 @@ int CTN3Pane::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int
       if (const float* scale = PointerOf<const float>(payload);
           scale && m_followsPanelScale && m_frame) {
         m_frame->SetScale(std::clamp(*scale, kMinFrameScale, kMaxFrameScale), 1, 1, 1);
+        KeepOnScreen(1);
       }
       return 0;
     case kMessagePanelRotation:

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 #include "ui/manager/UIBaseObject.h"
 
@@ -43,6 +44,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   static constexpr uint32_t kMessagePaneOpening = 0xFF001126u;
   // A floating window's drag with the mouse ended.
   static constexpr uint32_t kNotifyWindowDragEnd = 0xF0000282u;
+  // To the dock host: the pane docked in it, or floated away from it.
+  static constexpr uint32_t kMessagePaneDocked = 0xFF001118u;
+  static constexpr uint32_t kMessagePaneFloated = 0xFF001119u;
 
   // The frame's widget and image resources.
   static constexpr int kGripResource = 200000;
@@ -72,6 +76,17 @@ class CTN3Pane : public CTN3UIBaseObject {
   static constexpr int kTransitionMargin = 30;
   static constexpr float kMinFrameScale = 0.25f;
   static constexpr float kMaxFrameScale = 200.0f;
+  // A floating window takes the pointer only where its picture is at least
+  // this opaque; elsewhere clicks reach the windows below.
+  static constexpr int kPaletteHitAlpha = 128;
+
+  // The items of the frame menu.
+  static constexpr int kFrameMenuReset = static_cast<int>(3000000381u);
+  static constexpr int kFrameMenuHalfScale = static_cast<int>(3000000382u);
+  static constexpr int kFrameMenuDoubleScale = static_cast<int>(3000000386u);
+  static constexpr int kFrameMenuRandomTilt = static_cast<int>(3000000387u);
+  static constexpr int kFrameMenuFloat = static_cast<int>(3000000388u);
+  static constexpr int kFrameMenuDock = static_cast<int>(3000000389u);
 
   explicit CTN3Pane(int paneId = -1);
   ~CTN3Pane() override;
@@ -164,8 +179,33 @@ class CTN3Pane : public CTN3UIBaseObject {
   virtual int SaveState();
   virtual int SaveExtraState(CTN3PanelState&) { return 0; }
   virtual void OnTransformChanged() {}
-  // The frame menu's choices; none is handled until the frame menu comes.
-  virtual int HandleFrameMenu(int, int) { return 0; }
+  // 2: the press is taken by the pane (the state is saved, no drag);
+  // another non-zero answer ends the press with it.
+  virtual int OnDragStart(CWidget*, tCPoint) { return 0; }
+  // The frame menu's choices (menus 200015 and 200016): 2 when handled;
+  // other menus go to OnMenuChoice.
+  virtual int HandleFrameMenu(int menu, int item);
+
+  // Floating and docking; each does nothing (0) unless the pane is docked
+  // (floating) with a frame. A host that answers the docking notice with
+  // a non-zero value leaves the frame in the parent without dock host.
+  int Float(int unused);
+  int Dock(tCCmdTarget* host, CWidget* parent, int update);
+  // Shifts a floating window back inside the work area of its monitor, the
+  // top and left edges winning when it is larger; 0.
+  int KeepOnScreen(int redraw);
+
+  // Drags of the grip and the title bar, the mode chosen by the keys held at
+  // the press: Alt rotates, Ctrl scales, Shift resets, else the frame (or a
+  // floating window) moves. A docked pinned pane is not dragged. The
+  // widget callbacks take the pane as their data. OnDragEvent is driven by
+  // the caller's drag events (phase 0 press, 1 move, 2 release); TrackDrag
+  // follows the pointer itself until the button is released.
+  static int OnDragEvent(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point,
+                         int phase);
+  static int TrackDrag(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
+  // The title bar's press: the grip is dragged.
+  static int TitlePressCallback(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
 
   // Fades the frame's opacity towards the target (clamped to 0..1) and
   // then performs the action; immediate sets it at once, without action.
@@ -186,8 +226,10 @@ class CTN3Pane : public CTN3UIBaseObject {
   int IsFading() const { return m_strokeFade != nullptr; }
 
  protected:
-  // Makes the floating window and puts the frame alone in it: 0 or 24.
-  virtual int CreatePaletteWindow();
+  // Makes the floating window, of the size when one is given, and puts the
+  // frame alone in it: 0 or 24. Nothing (0) for a pane that has one, or
+  // whose frame is missing or lies in a parent.
+  virtual int CreatePaletteWindow(const tCPoint* size = nullptr);
   // The content: the widget resource of the pane id. A pane that makes its
   // content in code gives it here; null fails the build.
   virtual CWidget* CreateContent();
@@ -254,6 +296,18 @@ class CTN3Pane : public CTN3UIBaseObject {
   int OnControlClick(tCCmdTarget* sender);
   CTN3PanelStateManager* PanelStates() const;
 
+  // Dragging (PaneDrag.cpp).
+  // kTaken: the start hook took the press; the rest of its drag does
+  // nothing.
+  enum class DragMode { kMove, kRotate, kScale, kReset, kTaken };
+  static DragMode DragModeOfKeys();
+  // The frame back at the panel scale, upright.
+  void ResetTransform();
+  // Moves the frame by the pointer's way since the last drag point.
+  void FollowPointer(tCPoint rootPoint);
+  // The window the frame floated in, closed once nothing stands on it.
+  void CloseFloatingWindow();
+
   static int FadeTick(intptr_t pane, CWidget* widget);
   static int TransitionTick(intptr_t pane, CWidget* widget);
   static int TakeEventCallback(intptr_t pane, CWidget* widget, CWidget** handled, int value);
@@ -268,6 +322,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   // of the frame's own opacity, which comes back when the fade ends.
   std::unique_ptr<CTimeStep> m_strokeFade;
   int m_fullOpacity = 255;
+  // The last pointer position of a move drag, in root coordinates.
+  tCPoint m_dragPoint;
+  DragMode m_dragMode = DragMode::kMove;
 };
 
 // The rectangle of a pane that a stroke hides while it passes over it, in

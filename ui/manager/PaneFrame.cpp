@@ -2,13 +2,11 @@
 #include <new>
 
 #include "framework/app/App.h"
-#include "framework/app/PaletteWindow.h"
 #include "framework/app/TimeStep.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/imaging/SliceScaling.h"
-#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/TxWidget.h"
@@ -121,6 +119,7 @@ int CTN3Pane::BuildWidgets(float scale) {
   std::unique_ptr<CImWidget> grip(CImWidget::CreateFromResource(kGripResource, nullptr, nullptr));
   if (!grip) return kResultCreateFailed;
   grip->SetVisible(1, 0);
+  grip->SetLeftDownHandler(TrackDrag, reinterpret_cast<intptr_t>(this));
   if (!hasGripArea) {
     grip->SetPosition(0, 0, 0);
     SpanParent(grip.get(), width, height);
@@ -133,6 +132,7 @@ int CTN3Pane::BuildWidgets(float scale) {
   }
   if (m_hasTitleBar) {
     if (CWidget* titleBar = CWidget::CreateFromResource(kTitleBarResource, nullptr, nullptr)) {
+      titleBar->SetLeftDownHandler(TitlePressCallback, reinterpret_cast<intptr_t>(this));
       if (grip->AddChild(titleBar, 0)) {
         delete titleBar;
       } else if (CWidget* close = titleBar->FindChildById(kCloseButtonId)) {
@@ -199,23 +199,5 @@ int CTN3Pane::RefreshGrip() {
   if (CImage* own = m_grip->GetImage()) ScaleImageNineSlice(own, image, 1);
   DecorateGrip();
   if (m_frame) m_frame->UpdateWindowBounds(0);
-  return 0;
-}
-
-// The frame alone in a borderless tool window of its size.
-int CTN3Pane::CreatePaletteWindow() {
-  auto* window = new (std::nothrow) CPaletteWindow();
-  if (!window) return kResultCreateFailed;
-  tCRect rect(0, 0, m_frame->GetWidth(), m_frame->GetHeight());
-  // The window deletes itself when it cannot be made.
-  if (!window->CreateToolWindow(&rect, 0)) return kResultCreateFailed;
-  auto* backdrop = dynamic_cast<CBackdrop*>(window->GetBackdrop());
-  if (!backdrop || backdrop->AddChild(m_frame, 0)) {
-    window->Destroy();
-    return kResultCreateFailed;
-  }
-  backdrop->SetSystemFrame(0, 0);
-  m_frame->SetWindowMode(1, 0);
-  m_paletteWindow = window;
   return 0;
 }

@@ -75,6 +75,7 @@ int CTN3Pane::Open(int transition, int redraw, int64_t first, int64_t second,
     m_frame->SetVisible(1, redraw);
     if (m_modal) EnterModal(m_frame);
     FadeTo(1.0f, kFadeShown, 0);
+    KeepOnScreen(0);
     SaveState();
     return OnOpened();
   }
@@ -89,6 +90,7 @@ int CTN3Pane::Open(int transition, int redraw, int64_t first, int64_t second,
 int CTN3Pane::ShowFrameNow(int redraw) {
   m_frame->SetVisible(1, redraw);
   FadeTo(1.0f, kFadeShown, 1);
+  KeepOnScreen(0);
   SaveState();
   if (m_modal) EnterModal(m_frame);
   BringMainWindowToTop();

@@ -8,6 +8,7 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/app/WindowBase.h"
 #include "framework/app/WindowProcedureDepth.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
@@ -46,6 +47,7 @@ CTN3UIManager::~CTN3UIManager() {
   std::vector<CTN3Pane*> closed;
   closed.swap(m_closedPanes);
   for (CTN3Pane* pane : closed) delete pane;
+  for (CWindowBase* window : m_retiredWindows) window->Destroy();
   m_hideRecords.clear();
   m_hiddenPanes.clear();
   if (g_uiManager == this) g_uiManager = nullptr;
@@ -244,6 +246,19 @@ void CTN3UIManager::DeleteClosedPanes() {
   std::vector<CTN3Pane*> closed;
   closed.swap(m_closedPanes);
   for (CTN3Pane* pane : closed) delete pane;
+  std::vector<CWindowBase*> windows;
+  windows.swap(m_retiredWindows);
+  for (CWindowBase* window : windows) window->Destroy();
+}
+
+void CTN3UIManager::RetireWindow(CWindowBase* window) {
+  if (!window) return;
+  if (GetModalLoopDepth() > 0 || GetWindowProcedureDepth() > 0) {
+    window->Show(false);
+    m_retiredWindows.push_back(window);
+  } else {
+    window->Destroy();
+  }
 }
 
 int CTN3UIManager::IsLiveTarget(const tCCmdTarget* target) const {

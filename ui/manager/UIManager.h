@@ -24,6 +24,7 @@ class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3UIBaseObject;
 class CToolBase;
+class CWindowBase;
 class tCChunkWalker;
 class tCFRef;
 class tCProgress;
@@ -306,9 +307,14 @@ class CTN3UIManager : public tCCmdTarget {
   // The pane leaves the open panes for the closed ones, deleted later, and
   // every list that would show it again.
   void ReleasePane(CTN3Pane* pane);
-  // Deletes the closed panes; nothing while a modal loop runs, whose
-  // callers may still hold them.
+  // Deletes the closed panes and destroys the retired windows; nothing
+  // while a modal loop or a window procedure runs, whose callers may still
+  // hold them.
   void DeleteClosedPanes();
+  // A window that a running procedure may still stand on: hidden now, and
+  // destroyed at once when nothing runs, else with the closed panes.
+  void RetireWindow(CWindowBase* window);
+  int GetRetiredWindowCount() const { return static_cast<int>(m_retiredWindows.size()); }
   int CloseListedPane(CTN3Pane* pane);
   int GetClosedPaneCount() const { return static_cast<int>(m_closedPanes.size()); }
   // Whether the target may be called: this manager, the backbone, an
@@ -447,6 +453,7 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCBaseObject> m_auxiliary;
   std::vector<CTN3Pane*> m_openPanes;
   std::vector<CTN3Pane*> m_closedPanes;
+  std::vector<CWindowBase*> m_retiredWindows;
   CTN3PanelStateManager m_panelStates{this};
   int m_transitionsOn = 1;
   int m_sizeUnit = 0;
