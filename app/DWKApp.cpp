@@ -28,6 +28,7 @@
 #include "settings/PersistencyManager.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
+#include "ui/kit/PaneFrameMenuBinding.h"
 #include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/UIManager.h"
@@ -232,9 +233,10 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, for the panes the
-  // interface opens from its start on.
+  // The frames' close buttons and frame menus are the interface kit's, for
+  // the panes the interface opens from its start on.
   RegisterPaneCloseButton();
+  RegisterPaneFrameMenu();
   RegisterPromptPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {

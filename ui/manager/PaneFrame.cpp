@@ -133,6 +133,7 @@ int CTN3Pane::BuildWidgets(float scale) {
   if (m_hasTitleBar) {
     if (CWidget* titleBar = CWidget::CreateFromResource(kTitleBarResource, nullptr, nullptr)) {
       titleBar->SetLeftDownHandler(TitlePressCallback, reinterpret_cast<intptr_t>(this));
+      titleBar->SetRightDownHandler(TitleRightPressCallback, reinterpret_cast<intptr_t>(this));
       if (grip->AddChild(titleBar, 0)) {
         delete titleBar;
       } else if (CWidget* close = titleBar->FindChildById(kCloseButtonId)) {
