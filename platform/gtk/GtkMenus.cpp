@@ -64,9 +64,12 @@ GtkWidget* BuildGtkMenu(MenuHandle menu, WindowHandle owner) {
       widget = gtk_menu_item_new();
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), BuildGtkMenu(item.submenu, owner));
     } else {
-      widget = gtk_check_menu_item_new();
-      gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), item.radio);
-      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
+      // The menu keeps room for the marks, so that every label lines up.
+      widget = item.checked || item.radio ? gtk_check_menu_item_new() : gtk_menu_item_new();
+      if (GTK_IS_CHECK_MENU_ITEM(widget)) {
+        gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), item.radio);
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
+      }
       g_signal_connect_data(widget, "activate", G_CALLBACK(OnActivate),
                             new SMenuPost{owner, menu, position}, FreePost, GConnectFlags(0));
     }

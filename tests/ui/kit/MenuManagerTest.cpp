@@ -199,6 +199,18 @@ TEST_F(MenuTest, AChoiceAfterItsRequesterWentIsDropped) {
   EXPECT_EQ(menus->GetMenuDataRecordCount(), 0);
 }
 
+// The interface manager hears the choice with the menu's id where a
+// sender would be, and must not take it for an object.
+TEST_F(MenuTest, TheInterfaceManagerAsRequesterLetsTheCommandRun) {
+  AddDescription(kMainMenu, u"Main", {{u"Undo", kUndo}});
+  scripted().ScriptChoice({0});
+  CTN3MenuInfo request;
+  request.descriptionId = kMainMenu;
+  menus->ShowPopupMenu(&request, &ui);
+  EXPECT_EQ(DeliverChoices(), 1);
+  EXPECT_EQ(ui.ran, std::vector<uint32_t>{0xB2DFA095u});
+}
+
 TEST_F(MenuTest, AMenuThatIsNoLongerThereIsReported) {
   platform::Message stale;
   stale.message = platform::kMessageMenuCommand;
