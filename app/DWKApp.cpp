@@ -26,11 +26,15 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
+#include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/PaneFrameMenuBinding.h"
 #include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -137,6 +141,8 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
   m_menuManager.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -233,17 +239,20 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
-  // The frames' close buttons and frame menus are the interface kit's, for
-  // the panes the interface opens from its start on.
+  // The frames' close buttons and frame menus are the interface kit's, and
+  // its dialogs are known to the pane factory, for the panes the interface
+  // opens from its start on.
   RegisterPaneCloseButton();
   RegisterPaneFrameMenu();
   RegisterPromptPanes();
+  RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
   if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   // From here the window creation owns the backdrop, and drops it on
@@ -271,6 +280,16 @@ int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
   if (!m_dropManager) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 

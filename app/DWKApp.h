@@ -14,6 +14,7 @@ class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3MenuManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -113,6 +114,9 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartMenuManager();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -129,6 +133,8 @@ class CDWKApp : public CApp {
   // the interface manager.
   std::unique_ptr<CTN3MenuManager> m_menuManager;
   CDWKMenuSources m_menuSources;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

@@ -453,6 +453,8 @@ constexpr SParamRow kParamCommands[] = {
      129500, kReturns},
     {0xB2DFA164u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
      124800, kReturns},
+    {0xB2DFA165u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
+     124820, kReturns},
     {0xB2DFA171u, ShowPaneWithValue, NoRecord, nullptr, 0, 122200},
     {0xB2DFA172u, ShowPaneWithValue, NoRecord, nullptr, 0, 104000, kInMainBackdrop},
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},

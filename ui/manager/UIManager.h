@@ -22,6 +22,7 @@ class CTN3MenuManager;
 class CTN3Pane;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
+class CTN3ShortcutKeys;
 class CTN3UIBaseObject;
 class CToolBase;
 class CWindowBase;
@@ -335,8 +336,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Flips the view while the command's shortcut key is held, ending also
   // when the program loses activation.
   int TemporaryFlip(uint32_t command);
-  // The virtual key assigned to the command; 0 while no shortcut settings
-  // exist.
+  // The virtual key of the command's first shortcut; 0 when it has none or
+  // no shortcuts are lent.
   virtual int FindShortcutKey(uint32_t command);
 
   // The tool tip. Its popup comes with its own issue; until then a request
@@ -364,6 +365,8 @@ class CTN3UIManager : public tCCmdTarget {
     m_windowHeight = height;
   }
   int GetSizeUnit() const { return m_sizeUnit; }
+  // The colour the panes and controls take (0xFF001109), ARGB.
+  uint32_t GetInterfaceTint() const { return m_interfaceTint; }
   // The time of the last update prompt, seconds.
   uint32_t GetLastUpdatePrompt() const { return m_lastUpdatePrompt; }
   void SetLastUpdatePrompt(uint32_t seconds) { m_lastUpdatePrompt = seconds; }
@@ -400,6 +403,7 @@ class CTN3UIManager : public tCCmdTarget {
   int ShowHelpFile();
   // The interface language's folder below the program ("Resources:Languages:EN").
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
+  const tCString& GetLanguageFolder() const { return m_languageFolder; }
 
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
@@ -410,6 +414,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
   CTN3MenuManager* GetMenuManager() const { return m_menuManager; }
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
+  CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
+  void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -480,6 +486,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3MenuManager* m_menuManager = nullptr;
+  CTN3ShortcutKeys* m_shortcutKeys = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;
   int m_pickerMode = 0;
