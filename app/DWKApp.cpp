@@ -296,6 +296,7 @@ int CDWKApp::StartShortcutManager() {
 int CDWKApp::StartMenuManager() {
   m_menuManager.reset(new (std::nothrow) CTN3MenuManager());
   if (!m_menuManager || m_menuManager->Initialise()) return kResultCreateFailed;
+  m_menuSources.SetShortcutManager(m_shortcutManager.get());
   m_menuManager->SetSources(&m_menuSources);
   m_uiManager->SetMenuManager(m_menuManager.get());
   return 0;

@@ -91,7 +91,7 @@ int32_t CTN3MenuManager::MenuIdOfSender(const tCCmdTarget* sender) {
 }
 
 int CTN3MenuManager::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) {
-  if (code != kMessageSaveSettings || !set) return 0;
+  if (code != CTN3UIManager::kMessageSaveSettings || !set) return 0;
   if (tCStream* stream = PointerOf<tCStream>(payload))
     WriteChunkInt32(stream, kTagMenuFlag, m_menuFlag ? 1 : 0);
   return 0;

@@ -26,8 +26,6 @@ class CTN3MenuManager : public CTN3UIBaseObject {
   // A choice offered to the requester: the menu's description id in the
   // sender's place (MenuIdOfSender), the item's value as payload, flag 1.
   static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
-  // The preferences file is being written (payload the stream).
-  static constexpr uint32_t kMessageSaveSettings = 0xFF0010EEu;
   static constexpr int32_t kTagMenuFlag = static_cast<int32_t>(0xFF003F8Eu);
   // The custom-data key of the layer a layer menu is about.
   static constexpr int32_t kLayerMenuKey = static_cast<int32_t>(0xB2DFA197u);

@@ -228,14 +228,14 @@ TEST_F(MenuTest, ADescriptionIdInTheSenderPlaceIsANumber) {
 
 TEST_F(MenuTest, ThePreferencesHoldTheMenuFlag) {
   tCMemFile stream;
-  EXPECT_EQ(menus->OnMessage(CTN3MenuManager::kMessageSaveSettings, nullptr, PayloadOf(&stream), 1),
+  EXPECT_EQ(menus->OnMessage(CTN3UIManager::kMessageSaveSettings, nullptr, PayloadOf(&stream), 1),
             0);
   // A tagged chunk of one int32, the flag last.
   ASSERT_EQ(stream.SetPosition(stream.GetLength() - 4), 0);
   int32_t flag = 0;
   ASSERT_EQ(stream.ReadInt32(&flag), 0);
   EXPECT_EQ(flag, 1);
-  EXPECT_EQ(menus->OnMessage(CTN3MenuManager::kMessageSaveSettings, nullptr, 0, 1), 0);
+  EXPECT_EQ(menus->OnMessage(CTN3UIManager::kMessageSaveSettings, nullptr, 0, 1), 0);
 }
 
 }  // namespace
