@@ -186,7 +186,7 @@ class CTN3Pane : public CTN3UIBaseObject {
   // other menus go to OnMenuChoice.
   virtual int HandleFrameMenu(int menu, int item);
   // Opens the frame menu, "Reset Size and Angle" disabled while the frame
-  // is at the panel scale and angle; nothing for a pane without one. 0.
+  // is at the panel scale and angle; nothing without a frame. 0.
   int ShowFrameMenu();
 
   // Floating and docking; each does nothing (0) unless the pane is docked
@@ -210,7 +210,8 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The title bar's press: the grip is dragged.
   static int TitlePressCallback(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   // The title bar's right press: once the button is up, the frame menu
-  // opens when the pointer is still over the title bar.
+  // opens when the pointer is still over the title bar (and the pane has
+  // one).
   static int TitleRightPressCallback(intptr_t pane, CWidget* widget, CWidget** handled,
                                      tCPoint point);
 

@@ -42,7 +42,7 @@ int CTN3Pane::TitleRightPressCallback(intptr_t data, CWidget* widget, CWidget** 
   auto* pane = reinterpret_cast<CTN3Pane*>(data);
   if (handled) *handled = widget;
   CAppBase* app = GetApp();
-  if (!app || !widget) return 0;
+  if (!app || !widget || !pane->m_hasFrameMenu) return 0;
   // A tick may close the pane, which drops its frame and the title bar.
   while (pane->m_frame && app->IsRightButtonHeld()) app->RunTickNow();
   if (!pane->m_frame) return 0;
@@ -52,7 +52,7 @@ int CTN3Pane::TitleRightPressCallback(intptr_t data, CWidget* widget, CWidget** 
 }
 
 int CTN3Pane::ShowFrameMenu() {
-  if (!m_hasFrameMenu || !m_frame) return 0;
+  if (!m_frame) return 0;
   tCArray<int> disabled;
   if (m_frame->GetScale() == m_panelScale && m_frame->GetRotation() == m_panelRotation)
     disabled.Add(kFrameMenuReset);
