@@ -10,11 +10,10 @@ namespace platform::gtk {
 
 // Popup menus as GtkMenus built from the layer's menu at the moment they
 // are shown: check items for the checked and the radio items (drawn
-// round), separators,
-// insensitive disabled items, the label's shortcut text right-aligned, no
-// mnemonics. A choice only queues the menu-command message; the program's
-// loop goes on while the menu is open, and the closing message follows
-// once it closes.
+// round), separators, insensitive disabled items, the label's shortcut text
+// right-aligned, no mnemonics. A choice only queues the menu-command
+// message; the program's loop goes on while the menu is open, and the
+// closing message follows once it closes.
 class GtkMenus final : public MenuTracker {
  public:
   // The owner's GTK window, and the last button or key event, which the

@@ -327,9 +327,9 @@ int CTN3MenuManager::CarryOutRecentFile(int32_t value) {
 int CTN3MenuManager::CarryOutLayerBlend(int32_t descriptionId, int32_t value) {
   CTN3UIManager* manager = GetOwningUIManager();
   if (!manager) return 0;
-  LayerPropRecord record;
-  record.index = MenuLayer();
-  record.integer = value;
+  LayerTwoOpRecord record;
+  record.first = MenuLayer();
+  record.second = value;
   const uint32_t command =
       descriptionId == kBumpBlendMenu ? kSetLayerBumpBlendCommand : kSetLayerBlendCommand;
   if (const int result = manager->ExecuteCommand(command, CommandParameter::Record(&record), this))

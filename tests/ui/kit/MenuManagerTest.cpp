@@ -137,6 +137,34 @@ TEST_F(MenuTest, AChoiceOfASubmenuItemNamesTheSubmenusDescription) {
   EXPECT_EQ(ui.ran, std::vector<uint32_t>{0xB2DFA095u});
 }
 
+// A blend mode of the layer the menu is about, set by the command that
+// takes the layer and the mode; a failing command is reported.
+TEST_F(MenuTest, ABlendModeChoiceSetsTheModeOfTheMenusLayer) {
+  SetStrings({{3000000197u, "Plain"}, {3000000198u, "Depth"}, {3000000199u, "Soft"}});
+  AddDescription(CTN3MenuManager::kBumpBlendMenu, u"Depth modes", {{u"(modes)", 0}});
+  const int results[] = {0, 16};
+  for (int result : results) {
+    ui.ran.clear();
+    ui.blendRecords.clear();
+    ui.commandResult = result;
+    const size_t reportsBefore = Reports().size();
+    scripted().ScriptChoice({1});
+    CTN3MenuInfo request;
+    request.descriptionId = CTN3MenuManager::kBumpBlendMenu;
+    CTN3MenuCustomData layer;
+    layer.key = CTN3MenuManager::kLayerMenuKey;
+    layer.value = 4;
+    ASSERT_EQ(request.customData.Add(layer), 0);
+    menus->ShowPopupMenu(&request, requester.get());
+    DeliverChoices();
+    EXPECT_EQ(ui.ran, std::vector<uint32_t>{0xB2DFA153u});
+    ASSERT_EQ(ui.blendRecords.size(), 1u);
+    EXPECT_EQ(ui.blendRecords[0].first, 4);
+    EXPECT_EQ(ui.blendRecords[0].second, Id(3000000198u));
+    EXPECT_EQ(Reports().size() - reportsBefore, result ? 1u : 0u);
+  }
+}
+
 TEST(MenuManagerShortcuts, TheUnofferedCommandsAreRefused) {
   const std::pair<int32_t, int> cases[] = {
       {kPrintPreferences, 0}, {Id(0xB2DFA192u), 0}, {kUndo, 1}, {Id(0xB2DFA04Au), 1}, {0, 1}};

@@ -26,11 +26,11 @@ class MenuCommandLog : public CTN3UIManager {
  public:
   int ExecuteCommand(uint32_t id, const CommandParameter& parameter, tCCmdTarget*) override {
     ran.push_back(id);
-    if (auto* record = parameter.GetRecord<LayerPropRecord>()) blendRecords.push_back(*record);
+    if (auto* record = parameter.GetRecord<LayerTwoOpRecord>()) blendRecords.push_back(*record);
     return commandResult;
   }
   std::vector<uint32_t> ran;
-  std::vector<LayerPropRecord> blendRecords;
+  std::vector<LayerTwoOpRecord> blendRecords;
   int commandResult = 0;
 };
 
