@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 
@@ -909,6 +910,10 @@ int ChangedScreenPixels(const XwdImage& a, const XwdImage& b, int left, int top,
 TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
   std::vector<std::string> environment = Environment();
   environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path requests = m_folder / "requests";
+  std::filesystem::create_directories(requests);
+  environment.push_back("TINTORA_PROBE_REQUESTS=" + requests.string());
+  const auto request = [&](const char* name) { std::ofstream(requests / name).put('\n'); };
   const std::filesystem::path log = m_folder / "menu.log";
   ASSERT_TRUE(m_window.Start({TINTORA_GTK_MENU_PROBE}, environment, log.string()));
   // The start-up prompts may show an error box first; it is answered.
@@ -935,6 +940,10 @@ TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
   };
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  // A question the program asks at its first start (whether to look for a
+  // newer version) is answered by Esc.
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "Escape"}), 0);
+  std::this_thread::sleep_for(500ms);
   ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "60", "40"}), 0);
   const std::string pointer = ToolOutput({"xdotool", "getmouselocation", "--shell"});
   int x = 0;
@@ -942,7 +951,7 @@ TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
   ASSERT_EQ(std::sscanf(pointer.c_str(), "X=%d\nY=%d", &x, &y), 2) << pointer;
   XwdImage before;
   ASSERT_TRUE(screen(before));
-  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "m"}), 0);
+  request("menu");
   ASSERT_TRUE(logged("menu shown\n")) << FileContent(log);
   // The menu's top-left corner at the pointer: a column of items below and
   // right of it, the painting above and left of it as it was.
@@ -963,7 +972,7 @@ TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
   // A floating pane; without a window manager its window is raised by hand.
   XwdImage painting;
   ASSERT_TRUE(screen(painting));
-  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "f"}), 0);
+  request("pane");
   ASSERT_TRUE(logged("title at ")) << FileContent(log);
   const std::string content = FileContent(log);
   std::istringstream where(content.substr(content.find("title at ") + 9));

@@ -3,14 +3,18 @@
 // Runs the painting program's application object on the gtk backend, with
 // its resources from the folder TINTORA_HOME names, and writes "ready" on
 // its first tick and "layers N" whenever the painting's layer count
-// changes. The key M opens the layer menu (description 100001) at the
-// pointer through the interface's menu manager, as the menu bar pod will,
-// and writes "menu shown". The key F opens the pane of pane_probe/pane.txt
-// (compiled into the file TINTORA_PANE_LAYOUT names) floating in its own
-// window, and writes "title at X Y", the screen point of the middle of its
-// title bar, once it is shown; "docked" follows when it docks. It ends
-// when its window is closed.
+// changes. Its requests are files that appear in the folder
+// TINTORA_PROBE_REQUESTS names (keys are the shortcuts' own): "menu" opens
+// the layer menu (description 100001) at the pointer through the
+// interface's menu manager, as the menu bar pod will, and writes "menu
+// shown"; "pane" opens the pane of pane_probe/pane.txt (compiled into the
+// file TINTORA_PANE_LAYOUT names) floating in its own window, and writes
+// "title at X Y", the screen point of the middle of its title bar, once it
+// is shown; "docked" follows when it docks. Each request file is removed
+// when taken. It ends when its window is closed.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -25,8 +29,6 @@
 #include "framework/widgets/XFormWidget.h"
 #include "paint/layers/LayerMessages.h"
 #include "platform/Backend.h"
-#include "platform/Messages.h"
-#include "platform/VirtualKeys.h"
 #include "platform/gtk/GtkBackend.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "ui/kit/MenuManager.h"
@@ -60,17 +62,21 @@ class ProbePane : public CTN3Pane {
   void OnDocked(tCCmdTarget*, CWidget*) override { Say("docked"); }
 };
 
+// Whether the request file was there; it is taken away.
+bool TakeRequest(const char* name) {
+  const char* folder = std::getenv("TINTORA_PROBE_REQUESTS");
+  std::error_code error;
+  return folder && std::filesystem::remove(std::filesystem::path(folder) / name, error);
+}
+
 class MenuProbeApp : public CDWKApp {
  public:
-  int HookMessage(const platform::Message* message) override {
-    if (message->message == platform::kMessageKeyDown) {
-      if (message->wParam == 'M') m_menuAsked = true;
-      if (message->wParam == 'F') m_paneAsked = true;
-    }
-    return CDWKApp::HookMessage(message);
-  }
   int TickHook() override {
     const int result = CDWKApp::TickHook();
+    // Requests are looked for on every tick.
+    TickDemand().RequestTick();
+    if (TakeRequest("menu")) m_menuAsked = true;
+    if (TakeRequest("pane")) m_paneAsked = true;
     if (!m_ready) {
       Say("ready");
       m_ready = true;
@@ -109,7 +115,6 @@ class MenuProbeApp : public CDWKApp {
       m_pane->SetTitle(u"Menu probe pane", 0);
       m_pane->Open(1, 1, 0, 0, nullptr);
     }
-    TickDemand().RequestTick();
     if (!m_pane->IsShown() || m_pane->GetTransition() || !m_pane->GetFrame()) return;
     CWidget* title = m_pane->GetFrame()->FindChildById(CTN3Pane::kTitleTextId);
     CWidget* titleBar = title ? title->GetParent() : nullptr;
