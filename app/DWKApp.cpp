@@ -32,7 +32,9 @@
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
+#include "ui/kit/PaneFrameMenuBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
@@ -143,6 +145,8 @@ CDWKApp::~CDWKApp() {
   m_cursorManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
+  if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
+  m_menuManager.reset();
   if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
   m_shortcutManager.reset();
   m_settingsWriter.reset();
@@ -241,10 +245,11 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager->SetBackdrop(backdrop.get());
   m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, and its dialogs are
-  // known to the pane factory, for the panes the interface opens from its
-  // start on.
+  // The frames' close buttons and frame menus are the interface kit's, and
+  // its dialogs are known to the pane factory, for the panes the interface
+  // opens from its start on.
   RegisterPaneCloseButton();
+  RegisterPaneFrameMenu();
   RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
@@ -253,6 +258,7 @@ int CDWKApp::InitInstance(const tCString&) {
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
   if (!result) result = StartShortcutManager();
+  if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
   if (!result) result = StartCursorManager(backdrop.get());
@@ -306,6 +312,15 @@ int CDWKApp::StartShortcutManager() {
   m_shortcutManager->LoadShortcuts();
   m_uiManager->SetShortcutKeys(m_shortcutManager.get());
   RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
+  return 0;
+}
+
+int CDWKApp::StartMenuManager() {
+  m_menuManager.reset(new (std::nothrow) CTN3MenuManager());
+  if (!m_menuManager || m_menuManager->Initialise()) return kResultCreateFailed;
+  m_menuSources.SetShortcutManager(m_shortcutManager.get());
+  m_menuManager->SetSources(&m_menuSources);
+  m_uiManager->SetMenuManager(m_menuManager.get());
   return 0;
 }
 
@@ -513,6 +528,10 @@ int CDWKApp::HookMessage(const platform::Message* message) {
   if (message->message == platform::kMessagePenPress && message->wParam == 1 &&
       !GetTopBackdrop()) {
     SendToBackbone(kMessageStartPenStroke, this, 0);
+  }
+  if (m_menuManager) {
+    m_menuManager->OnMenuCommand(message);
+    m_menuManager->OnMenuClosed(message);
   }
   return 0;
 }

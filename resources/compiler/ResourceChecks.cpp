@@ -10,6 +10,7 @@
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/WidgetFactory.h"
 #include "resources/compiler/ResourceSource.h"
+#include "ui/command/CommandTable.h"
 
 namespace {
 
@@ -123,6 +124,13 @@ int CheckTextEditHeights(const tCResourceSource& parsed, const tCRecordMap& reco
   return kResultSuccess;
 }
 
+// A command of the table, or a value above it that only a requester or a
+// dynamic list knows; -1 stands for no command.
+bool IsMenuValue(int32_t value) {
+  if (value == -1) return false;
+  return FindCommandRecord(value) || static_cast<uint32_t>(value) >= kCommandTableEnd;
+}
+
 }  // namespace
 
 int CheckResourceReferences(const tCResourceSource& parsed, std::string& error) {
@@ -147,6 +155,10 @@ int CheckResourceReferences(const tCResourceSource& parsed, std::string& error) 
                     "no widget record of the child's type is named " + NameText(child.name));
     }
   }
+  for (const tCSourceRecord& record : parsed.records)
+    for (const auto& [value, place] : record.entryValues)
+      if (!IsMenuValue(value))
+        return Fail(error, place, "a menu entry's value is no command and lies below the table");
   tCLoopFinder finder(records);
   for (const tCSourceRecord& record : parsed.records)
     if (const tCSourceRecord* loop = finder.FindLoop(record))

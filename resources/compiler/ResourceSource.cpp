@@ -89,6 +89,11 @@ class tCSourceParser {
     if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
+    if (directive == "menu") {
+      const int result = Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
+      if (!result) m_parsed.records.back().menu = true;
+      return result;
+    }
     if (directive == "imlt" || directive == "iml8") return ImageList(words, directive == "iml8");
     if (directive == "grad") return Open(words, kResourceTypeGradient, tEOpenRecord::kGradient);
     if (directive == "item") return Item(words);
@@ -223,6 +228,8 @@ class tCSourceParser {
       }
       if (!words.AtEnd()) return Fail("an item has nothing after its value");
     }
+    tCSourceRecord& list = m_parsed.records.back();
+    if (list.menu) list.entryValues.emplace_back(value, Here());
     ++m_count;
     return kResultSuccess;
   }

@@ -173,7 +173,8 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
-  EXPECT_EQ(app.GetResources().GetDirectory(kSystemResourceFile).GetVersion(), 1);
+  // Its text lists carry a value an entry.
+  EXPECT_EQ(app.GetResources().GetDirectory(kSystemResourceFile).GetVersion(), 2);
 
   tCString text;
   for (const int id : {200, 201, 203, 204, 205, 206, 230}) {
@@ -307,6 +308,30 @@ TEST_F(BuiltResourcesStartUp, ThePaneFrameFindsItsWidgetsPictureMenuAndTexts) {
     EXPECT_FALSE(IsUnset(text)) << id;
   }
   FreeCodecTables();
+}
+
+// The layer menu and the dynamic lists, each of these with its one
+// placeholder, and the texts the menus show of their own.
+TEST_F(BuiltResourcesStartUp, TheMenuDescriptionsAndTheirTextsAreThere) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  std::unique_ptr<CTextList> layerMenu(CTextList::Load(100001, nullptr, nullptr, nullptr));
+  ASSERT_NE(layerMenu, nullptr);
+  EXPECT_EQ(layerMenu->GetString(0), u"Add New Layer");
+  EXPECT_EQ(static_cast<uint32_t>(layerMenu->GetValue(0)), 0xB2DFA051u);
+  for (int id = 100010; id <= 100018; ++id) {
+    std::unique_ptr<CTextList> list(CTextList::Load(id, nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr) << id;
+    EXPECT_EQ(list->GetCount(), 1) << id;
+  }
+  tCString text;
+  std::vector<uint32_t> ids = {0xB2DFA190u, 0xB2D05EE4u, 0xB2D05EEFu, 0xB2D05EF2u,
+                               0xB2D05E0Fu, 0xB2D05E10u, 0xB2D05E11u};
+  for (uint32_t n = 169; n <= 199; ++n) ids.push_back(3000000000u + n);
+  for (uint32_t id : ids) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << id;
+  }
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

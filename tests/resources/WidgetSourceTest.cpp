@@ -176,6 +176,14 @@ TEST(WidgetSource, LayoutsThatCouldNotLoadAreRefusedWithTheirPlace) {
        "a.txt: line 3: no record of the file is named \"Nowhere\""},
       {{{"a.txt", "version 1\nimlt 1 \"L\"\nmkwg 2 \"M\"\nstring imls \"L\"\n"}},
        "a.txt: line 4: no record of the file is named \"L\""},
+      // A menu entry stands for a command of the table or a value above it;
+      // a first version's entry has none.
+      {{{"a.txt", "version 2\nmenu 1 \"M\"\nitem \"Undo\" 0xB2DFA095\nitem \"Gone\" 12\n"}},
+       "a.txt: line 4: a menu entry's value is no command and lies below the table"},
+      {{{"a.txt", "version 2\nmenu 1 \"M\"\nitem \"Unknown\" 0xB2DFA0AF\n"}},
+       "a.txt: line 3: a menu entry's value is no command"},
+      {{{"a.txt", "version 1\nmenu 1 \"M\"\nitem \"Unvalued\"\n"}},
+       "a.txt: line 3: a menu entry's value is no command"},
   };
   for (const Case& c : cases) {
     tCResourceSource parsed;

@@ -225,7 +225,9 @@ int CTN3ControlPane::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
   if (first == kResultHandled) return 0;
   if (first == kResultCompleted) return kResultHandled;
   if (first) return first;
-  auto* control = dynamic_cast<CTN2Control*>(sender);
+  // A menu choice carries its menu's id in the sender's place: only the
+  // controls' messages name an object there.
+  auto* control = code == kMessageMenuChoice ? nullptr : dynamic_cast<CTN2Control*>(sender);
   switch (code) {
     case kMessageControlPressed: {
       if (!control) return 0;
@@ -243,9 +245,10 @@ int CTN3ControlPane::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
       return 0;
     }
     case kMessageControlRightClicked:
-      // The header's frame menu is shown by the menu manager once it
-      // comes; until then a right click only reaches the pane.
-      if (control) OnControlRightClicked(control, payload);
+      if (!control) return 0;
+      OnControlRightClicked(control, payload);
+      // The header stands for the title bar, and opens the frame menu.
+      if (control->GetControlId() == kHeaderId) ShowFrameMenu();
       return 0;
     case kMessageControlDragged: {
       if (!control) return 0;
@@ -256,9 +259,12 @@ int CTN3ControlPane::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t pay
       DestroyWidgets();
       return 0;
     case kMessageMenuChoice: {
-      // The sender stands for the menu's id.
-      const int chosen = OnMenuItemChosen(static_cast<int>(reinterpret_cast<intptr_t>(sender)),
-                                          static_cast<int>(payload));
+      // The sender stands for the menu's id; the frame menu's items are the
+      // base pane's.
+      const int menu = static_cast<int>(reinterpret_cast<intptr_t>(sender));
+      if (menu == kFrameMenuId || menu == kFrameMenuOtherId)
+        return HandleFrameMenu(menu, static_cast<int>(payload));
+      const int chosen = OnMenuItemChosen(menu, static_cast<int>(payload));
       return chosen == kResultHandled ? 0 : chosen;
     }
     default:

@@ -185,6 +185,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The frame menu's choices (menus 200015 and 200016): 2 when handled;
   // other menus go to OnMenuChoice.
   virtual int HandleFrameMenu(int menu, int item);
+  // Opens the frame menu, "Reset Size and Angle" disabled while the frame
+  // is at the panel scale and angle; nothing without a frame. 0.
+  int ShowFrameMenu();
 
   // Floating and docking; each does nothing (0) unless the pane is docked
   // (floating) with a frame. A host that answers the docking notice with
@@ -206,6 +209,11 @@ class CTN3Pane : public CTN3UIBaseObject {
   static int TrackDrag(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   // The title bar's press: the grip is dragged.
   static int TitlePressCallback(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
+  // The title bar's right press: once the button is up, the frame menu
+  // opens when the pointer is still over the title bar (and the pane has
+  // one).
+  static int TitleRightPressCallback(intptr_t pane, CWidget* widget, CWidget** handled,
+                                     tCPoint point);
 
   // Fades the frame's opacity towards the target (clamped to 0..1) and
   // then performs the action; immediate sets it at once, without action.

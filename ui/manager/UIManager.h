@@ -18,6 +18,7 @@ class CMemBlock;
 class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
+class CTN3MenuManager;
 class CTN3Pane;
 class CPointerImageUpdater;
 class CTN3PersistencyManager;
@@ -419,6 +420,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
+  CTN3MenuManager* GetMenuManager() const { return m_menuManager; }
+  void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
   CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
   void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
 
@@ -491,6 +494,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
+  CTN3MenuManager* m_menuManager = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;

@@ -8,11 +8,13 @@
 int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload,
                               bool& answered) {
   answered = true;
-  auto* pane = dynamic_cast<CTN3Pane*>(sender);
+  // Only a reply's sender is an object: other messages carry numbers there
+  // (a menu choice its menu's id).
+  const auto pane = [sender] { return dynamic_cast<CTN3Pane*>(sender); };
   switch (code) {
     case kMessagePromptReply: {
       const tCString* text = PointerOf<const tCString>(payload);
-      if (OnStringPromptReply(pane, text ? *text : tCString()) == kResultHandled) return 0;
+      if (OnStringPromptReply(pane(), text ? *text : tCString()) == kResultHandled) return 0;
       break;
     }
     case kAnswerCancel:
@@ -23,7 +25,7 @@ int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payloa
     case kAnswerDoNotSave:
       return OnSavePromptReply(code, static_cast<int32_t>(payload));
     case kMessageQuestionAnswered:
-      if (OnQuestionAnswered(pane, static_cast<int32_t>(payload)) == kResultHandled) return 0;
+      if (OnQuestionAnswered(pane(), static_cast<int32_t>(payload)) == kResultHandled) return 0;
       break;
     default:
       break;

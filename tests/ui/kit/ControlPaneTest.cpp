@@ -4,9 +4,15 @@
 
 #include <vector>
 
+#include "framework/text/TextList.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/XFormWidget.h"
+#include "platform/MessageQueue.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/MenuManager.h"
+#include "ui/kit/PaneFrameMenuBinding.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 
 namespace {
 
@@ -251,6 +257,44 @@ TEST_F(ControlPaneTest, AfterTheInterfaceClosedATintReachesNoFreedControl) {
   const uint32_t tint = 0xFF336699u;
   EXPECT_EQ(pane.OnMessage(CTN3Pane::kMessageInterfaceTint, nullptr, PayloadOf(&tint), 1), 0);
   pane.ApplyTint(tint, 1);
+}
+
+// The header stands for the title bar: its right click opens the frame
+// menu through the menu manager, and the menu's choice changes the frame as
+// the base pane's does.
+TEST_F(ControlPaneTest, TheHeadersRightClickOpensTheFrameMenuWhoseChoiceTheBasePaneCarriesOut) {
+  // The test's layouts make a file of the first version, whose lists hold
+  // no values: the menu is given as the shipped file has it.
+  auto* frameMenu = new CTextList();
+  frameMenu->SetId(CTN3Pane::kFrameMenuId);
+  const char16_t* labels[] = {u"Reset Size and Angle", u"50%", u"75%", u"100%", u"150%",
+                              u"200%", u"Random Tilt", u"Float", u"Dock"};
+  for (int i = 0; i < 9; ++i) frameMenu->Add(labels[i], CTN3Pane::kFrameMenuReset + i);
+  ASSERT_EQ(app.AddResource(kTextListPool, frameMenu), 0);
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  RegisterPaneFrameMenu();
+  TestDialog& pane = Built(new TestDialog());
+  headless.GetMenus().ScriptChoice({1});  // "50%"
+  pane.OnMessage(CTN3ControlPane::kMessageControlRightClicked,
+                 pane.FindControl(CTN3ControlPane::kHeaderId), 0, 1);
+  const auto asked = headless.GetMenus().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].items.size(), 9u);
+  EXPECT_EQ(asked[0].items[1].label, u"50%");
+  platform::Message message;
+  while (platform::PeekMessage(
+      message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
+    menus.OnMenuCommand(&message);
+    menus.OnMenuClosed(&message);
+  }
+  EXPECT_FLOAT_EQ(pane.GetFrame()->GetScale(), 0.5f);
+  // A right click elsewhere opens nothing.
+  pane.OnMessage(CTN3ControlPane::kMessageControlRightClicked,
+                 pane.FindControl(CTN3ControlPane::kCloseId), 0, 1);
+  EXPECT_EQ(headless.GetMenus().GetAsked().size(), 1u);
+  SetPaneFrameMenuOpener(nullptr);
+  manager.SetMenuManager(nullptr);
 }
 
 }  // namespace
