@@ -1148,7 +1148,7 @@ TEST_F(GtkSmokeTest, AProgramPaneFloatsIntoItsOwnWindowFollowsADragAndDocksBack)
   ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "shift"}), 0);
   ASSERT_TRUE(logged("open at ")) << FileContent(log);
 
-  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "f"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "j"}), 0);
   ASSERT_TRUE(logged("floating at ")) << FileContent(log);
   EXPECT_NE(FileContent(log).find("host 0xFF001119\n"), std::string::npos) << FileContent(log);
   const std::string content = FileContent(log);

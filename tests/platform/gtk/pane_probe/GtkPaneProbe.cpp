@@ -11,7 +11,7 @@
 // 0xB2DFA011. It writes "open at X Y" (the frame's top left in the window)
 // once the opening transition is done, "command 0x..." for each plain
 // command the interface dispatches, and "hidden" once the pane is closed.
-// Once open, the key "f" floats the pane and "d" docks it back, both by the
+// Once open, the key "j" floats the pane and "d" docks it back, both by the
 // frame menu's choices as the menu manager hands them to the pane; the
 // interface, its dock host, writes "host 0x..." for each notice it hears
 // of them, and the probe "floating at X Y W H" (the window's screen
@@ -50,7 +50,8 @@ constexpr int kFirstButton = 7101;
 constexpr int kSecondButton = 7102;
 constexpr uint32_t kFirstCommand = 0xB2DFA010u;
 constexpr uint32_t kSecondCommand = 0xB2DFA011u;
-constexpr int kFloatKey = 'F';
+// Keys no shortcut takes ("f" picks the fill tool).
+constexpr int kFloatKey = 'J';
 constexpr int kDockKey = 'D';
 
 void Say(const std::string& text) {
