@@ -1,4 +1,5 @@
 // Making categories, deleting and renaming items of a collection on disk.
+#include <algorithm>
 #include <new>
 
 #include "content/library/ContentNames.h"
@@ -29,8 +30,11 @@ tCString InterfaceText(int id) {
 int IsSafeCategoryName(const tCString& name) {
   tCString inner = name;
   inner.TrimChar(u':');
+  if (inner.IsEmpty()) return 0;
+  // Every piece is checked: a split cut short by memory refuses the name.
+  const auto pieces = std::count(inner.View().begin(), inner.View().end(), u':') + 1;
   tCArray<tCString> parts;
-  if (inner.IsEmpty() || inner.SplitByChar(parts, u':')) return 0;
+  if (inner.SplitByChar(parts, u':') != pieces) return 0;
   for (int i = 0; i < parts.GetCount(); ++i)
     if (!IsPlainContentName(parts[i])) return 0;
   return 1;
@@ -121,8 +125,7 @@ int CTN3ResourceCollection::DeleteItemByName(int32_t categorySerial, const tCStr
   return index < 0 ? kResultBadParameter : DeleteItem(categorySerial, index);
 }
 
-int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index,
-                                       const tCString& newName) {
+int CTN3ResourceCollection::RenameItem(int32_t categorySerial, int index, const tCString& newName) {
   CTN3ResourceCategory* category = FindCategoryById(categorySerial);
   tCFRef* item = category ? category->GetItem(index) : nullptr;
   if (!item || !IsPlainContentName(newName)) return kResultBadParameter;

@@ -92,10 +92,10 @@ int CTN3ResourceCategory::ScanFiles(int notify) {
   // Names are taken once: the sort compares each many times.
   std::vector<std::pair<tCString, tCFRef*>> named;
   named.reserve(static_cast<size_t>(m_items.GetCount()));
-  for (int i = 0; i < m_items.GetCount(); ++i) named.emplace_back(m_items[i]->GetName(), m_items[i]);
-  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-    return CompareContentNames(a.first, b.first) < 0;
-  });
+  for (int i = 0; i < m_items.GetCount(); ++i)
+    named.emplace_back(m_items[i]->GetName(), m_items[i]);
+  std::sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return CompareContentNames(a.first, b.first) < 0; });
   for (size_t i = 0; i < named.size(); ++i) m_items[static_cast<int>(i)] = named[i].second;
   m_listed = 1;
   if (notify && m_collection) m_collection->AnnounceCategory(this);
@@ -166,8 +166,7 @@ tCFolderRef* CTN3ResourceCategory::GetUserFolder(int create) {
   const bool isRoot = builtInRoot && m_mainFolder->GetPath() == builtInRoot->GetPath();
   if (!isRoot) {
     tCString path;
-    if (JoinPath(path, {userRoot->GetPath().View(), GetName().View()}) ||
-        folder->SetPath(path)) {
+    if (JoinPath(path, {userRoot->GetPath().View(), GetName().View()}) || folder->SetPath(path)) {
       delete folder;
       return nullptr;
     }

@@ -251,8 +251,7 @@ int CTN3ResourceCollection::AddRecentItem(const tCFRef* file, int notify) {
   if (!file || !file->Exists()) return 0;
   {
     tCFile opened;
-    if (OpenContentFile(file, opened) || !m_fileFilter || !m_fileFilter(&opened, nullptr))
-      return 0;
+    if (OpenContentFile(file, opened) || !m_fileFilter || !m_fileFilter(&opened, nullptr)) return 0;
   }
   const tCString path = file->GetPath();
   for (int i = 0; i < recentItems.GetItemCount(); ++i)

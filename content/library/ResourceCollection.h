@@ -73,8 +73,8 @@ class CTN3ResourceCollection : public tCCmdTarget {
   FileFilter GetFileFilter() const { return m_fileFilter; }
 
   // Those marked "scans" scan the roots first when they are not scanned.
-  int32_t GetCategoryCount();                          // scans
-  CTN3ResourceCategory* GetCategory(int index);        // scans
+  int32_t GetCategoryCount();                    // scans
+  CTN3ResourceCategory* GetCategory(int index);  // scans
   CTN3ResourceCategory* FindCategoryById(int32_t serial) const;
   int IndexOfCategoryById(int32_t serial) const;
   CTN3ResourceCategory* FindCategoryByName(const tCString& name);  // scans

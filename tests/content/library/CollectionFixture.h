@@ -53,7 +53,8 @@ class MessageRecorder : public tCCmdTarget {
   }
   int CountOf(uint32_t code, int64_t payload) const {
     int count = 0;
-    for (const Message& message : messages) count += message.code == code && message.payload == payload;
+    for (const Message& message : messages)
+      count += message.code == code && message.payload == payload;
     return count;
   }
   struct Message {
@@ -102,8 +103,12 @@ class CollectionTest : public ScratchFolderTest {
     return std::make_unique<CTN3UIManager>();
   }
 
-  std::string BuiltIn(const std::string& below = "") { return scratch.Path("program/Stencils/" + below); }
-  std::string User(const std::string& below = "") { return scratch.Path("home/user/Stencils/" + below); }
+  std::string BuiltIn(const std::string& below = "") {
+    return scratch.Path("program/Stencils/" + below);
+  }
+  std::string User(const std::string& below = "") {
+    return scratch.Path("home/user/Stencils/" + below);
+  }
   std::string Item(const std::string& path) { return scratch.WriteFile(path, kSignature); }
 
   // A collection over the two roots with the signature filter.

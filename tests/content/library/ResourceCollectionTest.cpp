@@ -1,5 +1,3 @@
-#include "content/library/ResourceCollection.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "content/library/CollectionState.h"
+#include "content/library/ResourceCollection.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
@@ -285,8 +284,8 @@ TEST_F(ResourceCollectionTest, AnEmptyRecentListWritesNoChunk) {
 
 // A settings file holding the collection's chunk with the payload.
 void AppendChunk(tCMemFile& file, int tag, tCMemFile& payload) {
-  ASSERT_EQ(
-      WriteChunkData(&file, tag, payload.GetData(), static_cast<int>(payload.GetDataSize())), 0);
+  ASSERT_EQ(WriteChunkData(&file, tag, payload.GetData(), static_cast<int>(payload.GetDataSize())),
+            0);
 }
 void AppendHeader(tCMemFile& file, int32_t tag, int64_t size) {
   file.Write(&tag, sizeof(tag));
