@@ -28,9 +28,15 @@
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/KitPanes.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
+#include "ui/kit/PaneFrameMenuBinding.h"
+#include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -137,6 +143,10 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
+  if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
+  m_menuManager.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -231,11 +241,14 @@ int CDWKApp::InitInstance(const tCString&) {
   m_canvasCommands.SetDispatcher(m_uiManager.get());
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
+  m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
-  // The frames' close buttons are the interface kit's, and its dialogs are
-  // known to the pane factory, for the panes the interface opens from its
-  // start on.
+  // The frames' close buttons and frame menus are the interface kit's, and
+  // its dialogs are known to the pane factory, for the panes the interface
+  // opens from its start on.
   RegisterPaneCloseButton();
+  RegisterPaneFrameMenu();
+  RegisterPromptPanes();
   RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
@@ -243,6 +256,8 @@ int CDWKApp::InitInstance(const tCString&) {
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
+  if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
   // From here the window creation owns the backdrop, and drops it on
@@ -277,6 +292,25 @@ int CDWKApp::StartFileLocationManager() {
   m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
+  return 0;
+}
+
+int CDWKApp::StartMenuManager() {
+  m_menuManager.reset(new (std::nothrow) CTN3MenuManager());
+  if (!m_menuManager || m_menuManager->Initialise()) return kResultCreateFailed;
+  m_menuSources.SetShortcutManager(m_shortcutManager.get());
+  m_menuManager->SetSources(&m_menuSources);
+  m_uiManager->SetMenuManager(m_menuManager.get());
   return 0;
 }
 
@@ -484,6 +518,10 @@ int CDWKApp::HookMessage(const platform::Message* message) {
   if (message->message == platform::kMessagePenPress && message->wParam == 1 &&
       !GetTopBackdrop()) {
     SendToBackbone(kMessageStartPenStroke, this, 0);
+  }
+  if (m_menuManager) {
+    m_menuManager->OnMenuCommand(message);
+    m_menuManager->OnMenuClosed(message);
   }
   return 0;
 }

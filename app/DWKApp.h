@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DWKCanvasCommands.h"
+#include "app/DWKMenuSources.h"
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
 #include "framework/base/WideString.h"
@@ -13,6 +14,8 @@ class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3FileLocationManager;
+class CTN3MenuManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class tCBasePath;
 struct SStoredWindowGeometry;
@@ -75,7 +78,8 @@ class CDWKApp : public CApp {
   int ExitInstance() override;
   // A stylus or ink pen going down (the pen-press message with wParam 1)
   // starts a stroke: the backbone is told, unless a modal dialog is open.
-  // Always 0: the loop goes on.
+  // A menu's choice and its closing go to the menu manager. Always 0: the
+  // loop goes on.
   int HookMessage(const platform::Message* message) override;
 
   // The main window with the first painting of its size: 0, 24 for a null
@@ -111,6 +115,10 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
+  int StartMenuManager();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -124,6 +132,12 @@ class CDWKApp : public CApp {
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
+  // Lent to the interface manager too; an interface object, it goes before
+  // the interface manager.
+  std::unique_ptr<CTN3MenuManager> m_menuManager;
+  CDWKMenuSources m_menuSources;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

@@ -33,8 +33,11 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
       m_clipboard(display),
       m_previousClipboard(GetClipboardBackend()),
       m_fileDialogs(MakeGtkFileDialog([this](uint64_t owner) { return FindGtkWindow(owner); })),
-      m_previousFileDialogs(GetFileDialogBackend()) {
+      m_previousFileDialogs(GetFileDialogBackend()),
+      m_menus([this](uint64_t owner) { return FindGtkWindow(owner); }, m_shared.lastInput),
+      m_previousMenus(GetMenuTracker()) {
   SetMessageBoxBackend(&m_messageBoxes);
+  SetMenuTracker(&m_menus);
   SetClipboardBackend(&m_clipboard);
   SetFileDialogBackend(m_fileDialogs.get());
   g_signal_connect_swapped(display, "monitor-added", G_CALLBACK(OnMonitorsChanged), this);
@@ -47,6 +50,7 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
 GtkDesktopBackend::~GtkDesktopBackend() {
   g_signal_handlers_disconnect_by_data(m_display, this);
   g_signal_handlers_disconnect_by_data(gdk_display_get_default_screen(m_display), this);
+  if (GetMenuTracker() == &m_menus) SetMenuTracker(m_previousMenus);
   if (GetFileDialogBackend() == m_fileDialogs.get()) SetFileDialogBackend(m_previousFileDialogs);
   if (GetClipboardBackend() == &m_clipboard) SetClipboardBackend(m_previousClipboard);
   if (GetMessageBoxBackend() == &m_messageBoxes) SetMessageBoxBackend(m_previousMessageBoxes);

@@ -10,6 +10,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/gtk/GtkClipboardBackend.h"
+#include "platform/gtk/GtkMenus.h"
 #include "platform/gtk/GtkMessageBoxes.h"
 #include "platform/gtk/GtkNativeWindow.h"
 
@@ -20,8 +21,8 @@ namespace platform::gtk {
 // a post or an event wakes it. GTK is touched only on the thread that made
 // the backend; waits on other threads sleep on their queue alone, and their
 // requests of the display answer as a display that cannot do them. While
-// the backend lives, it also serves the message boxes, the file dialogs and
-// the clipboard.
+// the backend lives, it also serves the message boxes, the file dialogs,
+// the clipboard and the popup menus.
 class GtkDesktopBackend final : public Backend {
  public:
   // GTK must have been initialised on this thread.
@@ -95,6 +96,8 @@ class GtkDesktopBackend final : public Backend {
   ClipboardBackend* m_previousClipboard;
   std::unique_ptr<FileDialogBackend> m_fileDialogs;
   FileDialogBackend* m_previousFileDialogs;
+  GtkMenus m_menus;
+  MenuTracker* m_previousMenus;
 };
 
 }  // namespace platform::gtk

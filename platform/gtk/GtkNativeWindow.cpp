@@ -360,6 +360,7 @@ gboolean GtkNativeWindow::OnButton(GtkWidget*, GdkEventButton* event, gpointer s
   const bool pressed = event->type == GDK_BUTTON_PRESS;
   const uint32_t message = pressed ? messages.down : messages.up;
   GtkNativeWindow& window = Self(self);
+  window.m_shared.KeepInput(reinterpret_cast<const GdkEvent*>(event));
   window.PostSetCursor(message);
   window.Post(message, MouseFlagsAfterButton(event->state, event->button, pressed),
               PointParam(Rounded(event->x), Rounded(event->y)));
@@ -399,6 +400,7 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {
 }
 
 void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
+  m_shared.KeepInput(reinterpret_cast<const GdkEvent*>(event));
   const bool released = event->type == GDK_KEY_RELEASE;
   const bool wasDown = m_keysHeld.count(event->hardware_keycode) != 0;
   if (released)

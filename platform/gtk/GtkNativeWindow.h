@@ -23,6 +23,18 @@ struct GtkWindowShared {
   FrameInsets decoratedFrame;
   // The pointer shape over the windows; not owned, null for the default.
   GdkCursor* cursor = nullptr;
+  // A copy of the last button or key event over the windows, which a
+  // popup menu takes its grab for; null before the first.
+  GdkEvent* lastInput = nullptr;
+  void KeepInput(const GdkEvent* input) {
+    if (lastInput) gdk_event_free(lastInput);
+    lastInput = gdk_event_copy(input);
+  }
+  ~GtkWindowShared() {
+    if (lastInput) gdk_event_free(lastInput);
+  }
+  GtkWindowShared(const GtkWindowShared&) = delete;
+  GtkWindowShared& operator=(const GtkWindowShared&) = delete;
 };
 
 // The GTK side of one program window: a top-level GtkWindow whose drawing

@@ -9,10 +9,12 @@ HeadlessPlatform::HeadlessPlatform(ClockKind clock)
     : m_previousBackend(platform::GetBackend()),
       m_previousBoxes(GetMessageBoxBackend()),
       m_previousClipboard(GetClipboardBackend()),
+      m_previousMenus(GetMenuTracker()),
       m_ownsClock(clock == kFakeClock) {
   SetBackend(&m_backend);
   SetMessageBoxBackend(&m_boxes);
   SetClipboardBackend(&m_clipboard);
+  SetMenuTracker(&m_menus);
   if (m_ownsClock) SetClock(&m_clock);
 }
 
@@ -20,6 +22,7 @@ HeadlessPlatform::~HeadlessPlatform() {
   // A pen attached by a test leaves with it.
   SetTabletDevice(nullptr);
   if (m_ownsClock) SetClock(nullptr);
+  SetMenuTracker(m_previousMenus);
   SetClipboardBackend(m_previousClipboard);
   SetMessageBoxBackend(m_previousBoxes);
   SetBackend(m_previousBackend);

@@ -2,15 +2,15 @@
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/MemoryClipboard.h"
+#include "platform/headless/ScriptedMenus.h"
 #include "platform/headless/ScriptedMessageBoxes.h"
 
 namespace platform::headless {
 
-// Installs the headless backend, scripted message boxes and the memory
-// clipboard for its
-// lifetime, the previous ones coming back when it ends, and the fake clock
-// when asked (the program keeps the system clock; the system clock is
-// back when it ends).
+// Installs the headless backend, scripted message boxes, scripted popup
+// menus and the memory clipboard for its lifetime, the previous ones coming
+// back when it ends, and the fake clock when asked (the program keeps the
+// system clock; the system clock is back when it ends).
 class HeadlessPlatform {
  public:
   enum ClockKind { kSystemClock, kFakeClock };
@@ -24,15 +24,18 @@ class HeadlessPlatform {
   FakeClock& GetClock() { return m_clock; }
   ScriptedMessageBoxes& GetMessageBoxes() { return m_boxes; }
   MemoryClipboard& GetClipboard() { return m_clipboard; }
+  ScriptedMenus& GetMenus() { return m_menus; }
 
  private:
   HeadlessBackend m_backend;
   FakeClock m_clock;
   ScriptedMessageBoxes m_boxes;
   MemoryClipboard m_clipboard;
+  ScriptedMenus m_menus;
   Backend* m_previousBackend;
   MessageBoxBackend* m_previousBoxes;
   ClipboardBackend* m_previousClipboard;
+  MenuTracker* m_previousMenus;
   bool m_ownsClock;
 };
 

@@ -89,6 +89,11 @@ class tCSourceParser {
     if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
+    if (directive == "menu") {
+      const int result = Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
+      if (!result) m_parsed.records.back().menu = true;
+      return result;
+    }
     if (directive == "imlt" || directive == "iml8") return ImageList(words, directive == "iml8");
     if (directive == "grad") return Open(words, kResourceTypeGradient, tEOpenRecord::kGradient);
     if (directive == "item") return Item(words);
@@ -124,8 +129,11 @@ class tCSourceParser {
     if (!words.Number(record.id)) return Fail("the record's id is no number");
     if (!words.Quoted(name)) return Fail("the record's name is not quoted");
     if (DecodeSourceText(name, record.name)) return Fail("the record's name is no single line");
+    // Widgets of different layouts may share an id; the checks at the end
+    // see which are layouts.
+    const bool idMustBeNew = !FindWidgetKind(type);
     for (const tCSourceRecord& other : m_parsed.records)
-      if (other.type == type && (other.id == record.id || other.name == record.name))
+      if (other.type == type && ((idMustBeNew && other.id == record.id) || other.name == record.name))
         return Fail("a record of this kind has this id or name already (" +
                     PlaceError(other.place, "") + ")");
     record.type = type;
@@ -220,6 +228,8 @@ class tCSourceParser {
       }
       if (!words.AtEnd()) return Fail("an item has nothing after its value");
     }
+    tCSourceRecord& list = m_parsed.records.back();
+    if (list.menu) list.entryValues.emplace_back(value, Here());
     ++m_count;
     return kResultSuccess;
   }
@@ -306,6 +316,7 @@ class tCSourceParser {
         if (!name.IsEmpty() || type != kAnyWidgetRecord) m_parsed.references.push_back({type, name, Here()});
       }
     }
+    NoteHeight(tag, words);
     std::string problem;
     m_block.Tag(tagWord);
     const bool named = kind == "chunk" && entry->names && GivesNamedFields(words);
@@ -314,6 +325,13 @@ class tCSourceParser {
       return Fail("the chunk " + tagText + ": " + problem);
     m_hasChunks = true;
     return kResultSuccess;
+  }
+
+  void NoteHeight(int32_t tag, tCSourceWords words) {
+    tCSourceRecord& record = m_parsed.records.back();
+    int32_t rule = 0;
+    if (tag == ChunkTag('y', 's', 'i', 'z')) words.Real(record.height);
+    if (tag == ChunkTag('y', 's', 'z', 'r') && words.Number(rule)) record.heightFollowsParent = rule != 0;
   }
 
   // The type of the record a name chunk of the open widget names; 0 for

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "framework/base/WideString.h"
@@ -32,6 +33,13 @@ struct tCSourceRecord {
   tCSourcePlace place;
   // For a widget: its children, in the order of its 'hier' chunk.
   std::vector<tCSourceReference> children;
+  // For a widget: its 'ysiz' as given (0 when not), and whether 'yszr'
+  // makes the height follow its parent, for the checks of fixed heights.
+  float height = 0.0f;
+  bool heightFollowsParent = false;
+  // For a menu description: the value of each entry, where it was given.
+  bool menu = false;
+  std::vector<std::pair<int32_t, tCSourcePlace>> entryValues;
 };
 
 // What the sources of a resource file give, one directive a line:
@@ -41,6 +49,8 @@ struct tCSourceRecord {
 //   image <id> "<name>" <PNG file>       an 'imag' record of the encoded file
 //   text <id> "<name>" "<text>"          a 'text' record
 //   txlt <id> "<name>"                   a 'txlt' record whose entries follow
+//   menu <id> "<name>"                   a 'txlt' record of a menu description,
+//                                        whose entries' values are checked
 //   item "<text>" [<value>]              an entry (versions 1 and 2)
 //   item <string id> <part>              an entry (version 3)
 //   imlt <id> "<name>" [shared]          an 'imlt' (32-bit) or 'iml8' (8-bit)
@@ -74,7 +84,8 @@ struct tCSourceFile {
 };
 
 // 0, or 20 for a line that cannot be read, an unknown directive, a missing
-// or repeated version, a record given twice (type with id or name), a file
+// or repeated version, a record given twice (type with id or name; the ids
+// of widgets as ResourceChecks.h says), a file
 // that cannot be read, or a chunk its widget's kind does not read as given;
 // the error names the source and the line.
 int ParseResourceSources(const std::vector<tCSourceFile>& sources, tCResourceSource& parsed,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "framework/app/App.h"
 #include "canvas/Renderer.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -35,11 +36,13 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "script/recorder/ScriptTextFormats.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
 
 // The resource folder this build made, read with the program's own loaders.
 
@@ -74,6 +77,31 @@ std::vector<tCStringSourceEntry> EnglishSource() {
   return entries;
 }
 
+// Every line of a shortcut file the program ships names a command and its
+// key: the reader passes over what does not, so a misspelt name would
+// leave its command without a key in silence.
+void ExpectEveryShortcutRead(const fs::path& path, tCFile& file) {
+  CApp app;
+  tCFile immutable;
+  ASSERT_EQ(OpenForReading(kResourceFolder / "Languages/ImmutableStrings.tsf", immutable), 0);
+  ASSERT_EQ(app.GetResources().GetStringTable().Load(&immutable, 1), 0);
+  CTN3UIManager ui;
+  SetUIManager(&ui);
+  {
+    CTN3ShortcutManager manager;
+    EXPECT_EQ(manager.ReadShortcutFile(&file, nullptr), kResultSuccess) << path;
+    const std::string bytes = FileContent(path.string());
+    int lines = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      if (bytes[i] == '\n' && bytes[i + 1] == 0) ++lines;
+    EXPECT_GT(lines, 0) << path;
+    EXPECT_EQ(manager.GetShortcuts().GetCount(), lines) << path;
+    for (int i = 0; i < manager.GetShortcuts().GetCount(); ++i)
+      EXPECT_NE(manager.GetShortcuts()[i]->GetKeyCode(), 0) << path << " line " << i + 1;
+  }
+  SetUIManager(nullptr);
+}
+
 TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
   ASSERT_TRUE(fs::is_directory(kResourceFolder)) << kResourceFolder;
   int files = 0;
@@ -92,6 +120,8 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       tCResourceDirectory directory;
       EXPECT_EQ(directory.Read(&file), kResultSuccess) << path;
       EXPECT_GT(directory.GetVersion(), 0) << path;
+    } else if (path.extension() == ".sck") {
+      ExpectEveryShortcutRead(path, file);
     } else {
       ADD_FAILURE() << "no loader reads " << path;
     }
@@ -142,7 +172,8 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   CDWKApp app;
   ASSERT_EQ(app.InitResources(), kResultSuccess);
   EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
-  EXPECT_EQ(app.GetResources().GetDirectory(kSystemResourceFile).GetVersion(), 1);
+  // Its text lists carry a value an entry.
+  EXPECT_EQ(app.GetResources().GetDirectory(kSystemResourceFile).GetVersion(), 2);
 
   tCString text;
   for (const int id : {200, 201, 203, 204, 205, 206, 230}) {
@@ -256,6 +287,30 @@ TEST_F(BuiltResourcesStartUp, ThePaneFrameFindsItsWidgetsPictureMenuAndTexts) {
     EXPECT_FALSE(IsUnset(text)) << id;
   }
   FreeCodecTables();
+}
+
+// The layer menu and the dynamic lists, each of these with its one
+// placeholder, and the texts the menus show of their own.
+TEST_F(BuiltResourcesStartUp, TheMenuDescriptionsAndTheirTextsAreThere) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  std::unique_ptr<CTextList> layerMenu(CTextList::Load(100001, nullptr, nullptr, nullptr));
+  ASSERT_NE(layerMenu, nullptr);
+  EXPECT_EQ(layerMenu->GetString(0), u"Add New Layer");
+  EXPECT_EQ(static_cast<uint32_t>(layerMenu->GetValue(0)), 0xB2DFA051u);
+  for (int id = 100010; id <= 100018; ++id) {
+    std::unique_ptr<CTextList> list(CTextList::Load(id, nullptr, nullptr, nullptr));
+    ASSERT_NE(list, nullptr) << id;
+    EXPECT_EQ(list->GetCount(), 1) << id;
+  }
+  tCString text;
+  std::vector<uint32_t> ids = {0xB2DFA190u, 0xB2D05EE4u, 0xB2D05EEFu, 0xB2D05EF2u,
+                               0xB2D05E0Fu, 0xB2D05E10u, 0xB2D05E11u};
+  for (uint32_t n = 169; n <= 199; ++n) ids.push_back(3000000000u + n);
+  for (uint32_t id : ids) {
+    app.GetString(text, static_cast<int>(id));
+    EXPECT_FALSE(IsUnset(text)) << id;
+  }
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

@@ -15,6 +15,7 @@ class CWindowBase;
 class CXFormWidget;
 struct CTN3PanelState;
 struct PanePlacement;
+struct PromptCustomData;
 
 // A pane, pod, dialog or popup of the interface, known by its pane id, which
 // is also the widget resource of its content. The pane builds a frame around
@@ -116,6 +117,10 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The question a dialog asked, which its answer is routed by; -1 for a
   // pane that asks none.
   virtual int GetQuestionId() const { return -1; }
+  // The first entry under the key of the custom data a prompt was opened
+  // with, which its requester reads back with the answer; null for a pane
+  // that keeps none.
+  virtual const PromptCustomData* FindCustomData(int32_t) const { return nullptr; }
 
   int SetHeight(int height, int redraw);
   int SetWidth(int width, int redraw);
@@ -180,6 +185,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The frame menu's choices (menus 200015 and 200016): 2 when handled;
   // other menus go to OnMenuChoice.
   virtual int HandleFrameMenu(int menu, int item);
+  // Opens the frame menu, "Reset Size and Angle" disabled while the frame
+  // is at the panel scale and angle; nothing for a pane without one. 0.
+  int ShowFrameMenu();
 
   // Floating and docking; each does nothing (0) unless the pane is docked
   // (floating) with a frame. A host that answers the docking notice with
@@ -201,6 +209,10 @@ class CTN3Pane : public CTN3UIBaseObject {
   static int TrackDrag(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   // The title bar's press: the grip is dragged.
   static int TitlePressCallback(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
+  // The title bar's right press: once the button is up, the frame menu
+  // opens when the pointer is still over the title bar.
+  static int TitleRightPressCallback(intptr_t pane, CWidget* widget, CWidget** handled,
+                                     tCPoint point);
 
   // Fades the frame's opacity towards the target (clamped to 0..1) and
   // then performs the action; immediate sets it at once, without action.

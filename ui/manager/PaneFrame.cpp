@@ -132,7 +132,11 @@ int CTN3Pane::BuildWidgets(float scale) {
   }
   if (m_hasTitleBar) {
     if (CWidget* titleBar = CWidget::CreateFromResource(kTitleBarResource, nullptr, nullptr)) {
+      // It takes its presses itself, and is the widget under the pointer
+      // that a right click's menu looks for.
+      titleBar->SetHitTestable(1);
       titleBar->SetLeftDownHandler(TitlePressCallback, reinterpret_cast<intptr_t>(this));
+      titleBar->SetRightDownHandler(TitleRightPressCallback, reinterpret_cast<intptr_t>(this));
       if (grip->AddChild(titleBar, 0)) {
         delete titleBar;
       } else if (CWidget* close = titleBar->FindChildById(kCloseButtonId)) {

@@ -1,10 +1,12 @@
-// The choices of the frame menu of a pane's title bar.
+// The frame menu of a pane's title bar and its choices.
 #include <chrono>
 
+#include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/XFormWidget.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/manager/PaneTilt.h"
 #include "ui/manager/UIManager.h"
 
@@ -20,11 +22,51 @@ tCPoint ScreenPointOf(CXFormWidget* frame) {
   return point;
 }
 
+PaneFrameMenuOpener gFrameMenuOpener = nullptr;
+
+// The title bar or what lies on it (its title), but for its close button.
+bool IsOnTitleBar(const CWidget* hover, const CWidget* titleBar) {
+  for (; hover; hover = hover->GetParent()) {
+    if (hover == titleBar) return true;
+    if (hover->GetId() == CTN3Pane::kCloseButtonId) return false;
+  }
+  return false;
+}
+
 uint32_t ClockSeed() {
   return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 }  // namespace
+
+void SetPaneFrameMenuOpener(PaneFrameMenuOpener opener) { gFrameMenuOpener = opener; }
+
+void OpenPaneFrameMenu(CTN3Pane* pane, tCArray<int>& disabled) {
+  if (gFrameMenuOpener && pane) gFrameMenuOpener(pane, disabled);
+}
+
+int CTN3Pane::TitleRightPressCallback(intptr_t data, CWidget* widget, CWidget** handled,
+                                      tCPoint) {
+  auto* pane = reinterpret_cast<CTN3Pane*>(data);
+  if (handled) *handled = widget;
+  CAppBase* app = GetApp();
+  if (!app || !widget) return 0;
+  // A tick may close the pane, which drops its frame and the title bar.
+  while (pane->m_frame && app->IsRightButtonHeld()) app->RunTickNow();
+  if (!pane->m_frame) return 0;
+  auto* backdrop = dynamic_cast<CBackdrop*>(widget->GetBackdrop());
+  if (!backdrop || !IsOnTitleBar(backdrop->GetHoverWidget(), widget)) return 0;
+  return pane->ShowFrameMenu();
+}
+
+int CTN3Pane::ShowFrameMenu() {
+  if (!m_hasFrameMenu || !m_frame) return 0;
+  tCArray<int> disabled;
+  if (m_frame->GetScale() == m_panelScale && m_frame->GetRotation() == m_panelRotation)
+    disabled.Add(kFrameMenuReset);
+  OpenPaneFrameMenu(this, disabled);
+  return 0;
+}
 
 int CTN3Pane::HandleFrameMenu(int menu, int item) {
   if (menu != kFrameMenuId && menu != kFrameMenuOtherId) return OnMenuChoice(menu, item);

@@ -7,11 +7,13 @@
 int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload,
                               bool& answered) {
   answered = true;
-  auto* pane = dynamic_cast<CTN3Pane*>(sender);
+  // Only a reply's sender is an object: other messages carry numbers there
+  // (a menu choice its menu's id).
+  const auto pane = [sender] { return dynamic_cast<CTN3Pane*>(sender); };
   switch (code) {
     case kMessagePromptReply: {
       const tCString* text = PointerOf<const tCString>(payload);
-      if (OnStringPromptReply(pane, text ? *text : tCString()) == kResultHandled) return 0;
+      if (OnStringPromptReply(pane(), text ? *text : tCString()) == kResultHandled) return 0;
       break;
     }
     case kAnswerCancel:
@@ -22,7 +24,7 @@ int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payloa
     case kAnswerDoNotSave:
       return OnSavePromptReply(code, static_cast<int32_t>(payload));
     case kMessageQuestionAnswered:
-      if (OnQuestionAnswered(pane, static_cast<int32_t>(payload)) == kResultHandled) return 0;
+      if (OnQuestionAnswered(pane(), static_cast<int32_t>(payload)) == kResultHandled) return 0;
       break;
     default:
       break;
@@ -35,5 +37,9 @@ int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
   if (!pane) return 0;
   if (pane->GetQuestionId() == kRestartPaintingQuestion)
     SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
+  // The script player, or the question about a newer script, lets the
+  // script opened for it play.
+  if (pane->GetQuestionId() == kScriptPlayerPane && answer == kAnswerFirstButton)
+    LoadScript(nullptr, 1, 1);
   return 0;
 }

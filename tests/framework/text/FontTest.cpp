@@ -155,4 +155,20 @@ TEST_F(FontLookupTest, KerningIsNotAppliedWhileTheTableIsEmpty) {
   EXPECT_EQ(value, 99);
 }
 
+// Two application objects alive at once: the first to go leaves the
+// library, and the faces it serves, to the other.
+TEST(FontLibrary, ItClosesAtTheLastOfItsStops) {
+  ASSERT_EQ(InitFontLibrary(), 0);
+  ASSERT_EQ(InitFontLibrary(), 0);
+  DoneFontLibrary();
+  EXPECT_NE(GetFontLibrary(), nullptr);
+  DoneFontLibrary();
+  EXPECT_EQ(GetFontLibrary(), nullptr);
+  DoneFontLibrary();  // a stop too many changes nothing
+  ASSERT_EQ(InitFontLibrary(), 0);
+  EXPECT_NE(GetFontLibrary(), nullptr);
+  DoneFontLibrary();
+  EXPECT_EQ(GetFontLibrary(), nullptr);
+}
+
 }  // namespace

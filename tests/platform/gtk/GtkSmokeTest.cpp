@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -1276,6 +1277,121 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramEndsCleanlyWhenItsWindowIsClosed) {
   ASSERT_FALSE(window.empty()) << "the program showed no window";
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0);
+}
+
+// Pixels that differ between two shots of the whole screen in the
+// rectangle (screen coordinates).
+int ChangedScreenPixels(const XwdImage& a, const XwdImage& b, int left, int top, int right,
+                        int bottom) {
+  right = std::min({right, a.GetWidth(), b.GetWidth()});
+  bottom = std::min({bottom, a.GetHeight(), b.GetHeight()});
+  return ChangedPixels(a, b, std::max(left, 0), std::max(top, 0), right, bottom);
+}
+
+// The program's own menus under GTK: the layer menu opened at the pointer
+// through the menu manager (as the menu bar pod will) shows its items,
+// Visible checked and Merge Layer Down disabled on the one layer, and its
+// first item adds a layer; a floating pane's title bar opens the frame menu
+// on a right click, and its last item docks the pane.
+TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "menu.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_MENU_PROBE}, environment, log.string()));
+  // The start-up prompts may show an error box first; it is answered.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::string found =
+            ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Error\\.$"});
+        const std::string box = found.substr(0, found.find('\n'));
+        if (!box.empty() && Tool({"xdotool", "windowfocus", "--sync", box}) == 0)
+          Tool({"xdotool", "key", "--window", box, "Return"});
+        return FileContent(log).find("ready\n") != std::string::npos || !m_window.IsRunning();
+      },
+      60s))
+      << FileContent(log);
+  ASSERT_NE(FileContent(log).find("layers 1\n"), std::string::npos) << FileContent(log);
+  const std::string window = FindWindow("^Tintora 3$");
+  ASSERT_FALSE(window.empty());
+  const auto screen = [&](XwdImage& out) {
+    const std::string path = (m_folder / "root.xwd").string();
+    return Tool({"xwd", "-silent", "-root", "-out", path}) == 0 && out.Load(path);
+  };
+  const auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, "60", "40"}), 0);
+  const std::string pointer = ToolOutput({"xdotool", "getmouselocation", "--shell"});
+  int x = 0;
+  int y = 0;
+  ASSERT_EQ(std::sscanf(pointer.c_str(), "X=%d\nY=%d", &x, &y), 2) << pointer;
+  XwdImage before;
+  ASSERT_TRUE(screen(before));
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "m"}), 0);
+  ASSERT_TRUE(logged("menu shown\n")) << FileContent(log);
+  // The menu's top-left corner at the pointer: a column of items below and
+  // right of it, the painting above and left of it as it was.
+  XwdImage shown;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen(shown) && ChangedScreenPixels(shown, before, x, y, x + 150, y + 350) > 20000;
+      },
+      20s))
+      << "no menu opened at the pointer";
+  EXPECT_EQ(ChangedScreenPixels(shown, before, x - 40, y - 40, x - 2, y - 2), 0);
+  // Its first item, "Add New Layer", adds a layer.
+  ASSERT_EQ(
+      Tool({"xdotool", "mousemove", "--sync", std::to_string(x + 40), std::to_string(y + 16)}), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(logged("layers 2\n")) << FileContent(log);
+
+  // A floating pane; without a window manager its window is raised by hand.
+  XwdImage painting;
+  ASSERT_TRUE(screen(painting));
+  ASSERT_EQ(Tool({"xdotool", "key", "--window", window, "f"}), 0);
+  ASSERT_TRUE(logged("title at ")) << FileContent(log);
+  const std::string content = FileContent(log);
+  std::istringstream where(content.substr(content.find("title at ") + 9));
+  int titleX = 0;
+  int titleY = 0;
+  ASSERT_TRUE(where >> titleX >> titleY) << content;
+  XwdImage floating;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        std::istringstream ids(
+            ToolOutput({"xdotool", "search", "--onlyvisible", "--class", "gtk_menu_probe"}));
+        for (std::string id; std::getline(ids, id);)
+          if (!id.empty() && id != window) Tool({"xdotool", "windowraise", id});
+        // The program settles its windows' order after the pane shows.
+        std::this_thread::sleep_for(500ms);
+        return screen(floating) && ChangedScreenPixels(floating, painting, titleX - 60, titleY - 5,
+                                                       titleX + 60, titleY + 5) > 200;
+      },
+      20s))
+      << "the floating pane did not show";
+  ASSERT_EQ(
+      Tool({"xdotool", "mousemove", "--sync", std::to_string(titleX), std::to_string(titleY)}), 0);
+  // The pointer comes to rest over the title bar before the click.
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "3"}), 0);
+  XwdImage frameMenu;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return screen(frameMenu) &&
+               ChangedScreenPixels(frameMenu, floating, titleX, titleY + 30, titleX + 150,
+                                   titleY + 230) > 10000;
+      },
+      20s))
+      << "no frame menu opened";
+  // Its ninth item, "Dock", docks the pane.
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", std::to_string(titleX + 40),
+                  std::to_string(titleY + 16 + 8 * 25)}),
+            0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  EXPECT_TRUE(logged("docked\n")) << FileContent(log);
+  EXPECT_TRUE(m_window.IsRunning());
 }
 
 TEST_F(GtkSmokeTest, TheOptimisedProgramWithoutItsResourcesReportsItAndEndsWithAFailure) {
