@@ -1,10 +1,14 @@
-// Scanning a content library and listing every category's items, beside
-// the least a listing must do: walking the same folders with opendir,
-// readdir and stat.
+// Scanning a content library, and listing every category's items, each
+// beside the least it must do: walking the same folders with opendir,
+// readdir and stat (the scan, which opens no category, stays below that),
+// and the same walk opening and reading each file's signature, as the
+// listing's filter does.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -27,7 +31,8 @@ constexpr char kSignature[] = "TNTS";
 class LibraryTree {
  public:
   LibraryTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tintora-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tintora-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return;
     m_root = pattern;
     for (int c = 0; c < kCategories; ++c) {
@@ -60,8 +65,9 @@ tCString Text(const std::string& text) {
   return out;
 }
 
-// Every regular file below the folder's sub-folders, stat'ed once.
-int WalkFloor(const std::string& root) {
+// Every regular file below the folder's sub-folders, stat'ed once and, when
+// asked, opened and its signature read.
+int WalkFloor(const std::string& root, bool readSignature) {
   int files = 0;
   DIR* top = opendir(root.c_str());
   if (!top) return 0;
@@ -72,8 +78,18 @@ int WalkFloor(const std::string& root) {
     if (!inner) continue;
     while (const dirent* entry = readdir(inner)) {
       if (entry->d_name[0] == '.') continue;
+      const std::string path = folder + entry->d_name;
       struct stat status;
-      files += stat((folder + entry->d_name).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+      if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+      if (!readSignature) {
+        ++files;
+        continue;
+      }
+      const int file = open(path.c_str(), O_RDONLY);
+      char head[sizeof(kSignature) - 1] = {};
+      files += file >= 0 && read(file, head, sizeof(head)) == sizeof(head) &&
+               std::memcmp(head, kSignature, sizeof(head)) == 0;
+      if (file >= 0) close(file);
     }
     closedir(inner);
   }
@@ -81,12 +97,13 @@ int WalkFloor(const std::string& root) {
   return files;
 }
 
-void BM_ScanCollection(benchmark::State& state) {
+// The collection over the tree; with listAll, every category listed.
+void RunCollection(benchmark::State& state, bool listAll) {
   static const LibraryTree tree;
   const tCFolderRef builtIn(Text(tree.BuiltIn()));
   const tCFolderRef user(Text(tree.User()));
   tCCmdTarget owner;
-  int items = 0;
+  int found = 0;
   int walked = 0;
   RunBesideFloor(
       state, "walk_share",
@@ -95,13 +112,18 @@ void BM_ScanCollection(benchmark::State& state) {
         collection.SetRootIsCategory(0);
         collection.SetFileFilter(SignatureFilter);
         collection.Init(0, &owner, &builtIn, &user, 1, -1);
-        items = collection.GetTotalItemCount();
+        found = listAll ? collection.GetTotalItemCount() : collection.GetCategoryCount();
       },
-      [&] { walked = WalkFloor(tree.BuiltIn()) + WalkFloor(tree.User()); });
-  if (items != kCategories * kFilesPerCategory || walked != items)
-    state.SkipWithError("the scan missed files");
+      [&] { walked = WalkFloor(tree.BuiltIn(), listAll) + WalkFloor(tree.User(), listAll); });
+  const int expected = listAll ? kCategories * kFilesPerCategory : kCategories;
+  if (found != expected || walked != kCategories * kFilesPerCategory)
+    state.SkipWithError("the collection missed files");
 }
+
+void BM_ScanCollection(benchmark::State& state) { RunCollection(state, false); }
+void BM_ListCollectionItems(benchmark::State& state) { RunCollection(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_ScanCollection)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListCollectionItems)->UseManualTime()->Unit(benchmark::kMillisecond);

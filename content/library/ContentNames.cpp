@@ -25,6 +25,6 @@ int IsPlainContentName(const tCString& name) {
 }
 
 int OpenContentFile(const tCFRef* file, tCFile& opened) {
-  if (!file || !ReadableFileExists(*file)) return kResultOpenFailed;
+  if (!file || !RegularFileExists(*file)) return kResultOpenFailed;
   return opened.OpenExisting(file, kFileRead) ? kResultOpenFailed : 0;
 }
