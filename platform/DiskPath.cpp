@@ -21,10 +21,12 @@ bool ToDiskPath(std::u16string_view path, std::string& out) {
   out.clear();
   std::string bytes;
   bytes.reserve(path.size());
+  bool hasByteUnits = false;
   for (size_t i = 0; i < path.size();) {
     const char32_t code = TakeCodePoint(path, i);
     if (IsByteUnit(code)) {
       bytes += static_cast<char>(code - kByteUnitBase);
+      hasByteUnits = true;
     } else if (code == 0 || IsSurrogate(code)) {
       return false;
     } else {
@@ -32,8 +34,9 @@ bool ToDiskPath(std::u16string_view path, std::string& out) {
     }
   }
   // Byte units spelling UTF-8 (U+DCC3 U+DCA9) would reach the file of the
-  // text they spell ("é"): one file has one name here.
-  if (bytes.empty() || FromDiskPath(bytes) != path) return false;
+  // text they spell ("é"): one file has one name here. Without byte units
+  // the bytes are plain UTF-8, which always reads back as the path.
+  if (bytes.empty() || (hasByteUnits && FromDiskPath(bytes) != path)) return false;
   out = std::move(bytes);
   return true;
 }

@@ -153,6 +153,13 @@ bool IsReadableFile(std::u16string_view path) {
          S_ISREG(status.st_mode) && access(diskPath.c_str(), R_OK) == 0;
 }
 
+bool IsRegularFile(std::u16string_view path) {
+  struct stat status;
+  std::string diskPath;
+  return ToDiskPath(path, diskPath) && stat(diskPath.c_str(), &status) == 0 &&
+         S_ISREG(status.st_mode);
+}
+
 bool MakeFolder(std::u16string_view path) {
   std::string diskPath;
   if (!ToDiskPath(path, diskPath)) return false;

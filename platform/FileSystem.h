@@ -15,6 +15,9 @@ bool FolderExists(std::u16string_view path);
 // A regular file the user may read; told without opening it, so that a
 // named pipe or a device never blocks the caller.
 bool IsReadableFile(std::u16string_view path);
+// A regular file, told as IsReadableFile tells it but without asking for
+// the permission, which opening the file asks anyway.
+bool IsRegularFile(std::u16string_view path);
 
 // Makes one folder whose parent exists; true when the path names a folder
 // afterwards, also when it already did.

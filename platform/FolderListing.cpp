@@ -19,11 +19,12 @@ bool ListFolder(std::u16string_view path, std::vector<FolderEntry>& entries) {
   for (; entry != fs::directory_iterator(); entry.increment(listError)) {
     FolderEntry listed;
     listed.name = FromDiskPath(entry->path().filename().native());
+    // The entry's type comes with the listing where the file system gives
+    // it, so that a large folder costs no status call per entry.
     std::error_code statusError;
-    const fs::file_status status = entry->symlink_status(statusError);
+    listed.isLink = entry->is_symlink(statusError);
+    if (!statusError && !listed.isLink) listed.isFolder = entry->is_directory(statusError);
     if (statusError) continue;  // gone while listing
-    listed.isLink = fs::is_symlink(status);
-    listed.isFolder = fs::is_directory(status);
     entries.push_back(std::move(listed));
   }
   return !listError;

@@ -115,6 +115,10 @@ int ReadableFileExists(const tCBasePath& path) {
   return platform::IsReadableFile(path.GetPath().View()) ? 1 : 0;
 }
 
+int RegularFileExists(const tCBasePath& path) {
+  return platform::IsRegularFile(path.GetPath().View()) ? 1 : 0;
+}
+
 int ShellOpenPath(const tCString& path, const tCString& parameters) {
   switch (platform::OpenInDesktop(path.View(), parameters.View())) {
     case platform::OpenOutcome::kStarted:

@@ -78,6 +78,9 @@ int FolderExists(const tCBasePath& path);
 // 1 when the path names a regular file that can be read (no folder, pipe
 // or device).
 int ReadableFileExists(const tCBasePath& path);
+// 1 when the path names a regular file, which can then be opened without
+// blocking.
+int RegularFileExists(const tCBasePath& path);
 // Opens a document, folder or address in the program the desktop associates
 // with it; with parameters, an executable path is run with them. 0 once
 // started, 9 when the path does not exist, 6 when no program could take it,
