@@ -12,11 +12,15 @@
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
+#include "resources/grain/TextEditSkin.h"
+#include "resources/grain/WidgetOverlay.h"
 
 // tintora-grain <grain.png> <reflection.png> <folder>: draws the default
 // paper grain, the renderer's environment map, and into the folder the
 // picture of a pane's grip (PaneGrip.png) and the push-button skins
-// (PushButtonSkin<id>.png), as PNGs for the resource compiler to embed.
+// (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png) and
+// the widget overlay's picture (WidgetOverlay.png), as PNGs for the
+// resource compiler to embed.
 
 namespace {
 
@@ -38,6 +42,10 @@ constexpr SSkin kSkins[] = {
     {130005, 120, 40, false}, {130006, 120, 40, true},  {130007, 150, 50, false},
     {130009, 180, 60, false},
 };
+
+// The text-edit skins by image id, three times as long as they are high.
+constexpr SSkin kTextEditSkins[] = {{130036, 90, 30, false}, {130037, 72, 24, false}};
+constexpr int kOverlaySize = 24;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -69,5 +77,12 @@ int main(int argc, char** argv) {
     const std::string path = folder + "/PushButtonSkin" + std::to_string(skin.id) + ".png";
     if (!Save(image.get(), path)) return 1;
   }
+  for (const SSkin& skin : kTextEditSkins) {
+    std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));
+    const std::string path = folder + "/TextEditSkin" + std::to_string(skin.id) + ".png";
+    if (!Save(image.get(), path)) return 1;
+  }
+  std::unique_ptr<CImage> overlay(MakeWidgetOverlay(kOverlaySize));
+  if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   return 0;
 }
