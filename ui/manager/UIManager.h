@@ -5,6 +5,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
@@ -233,11 +234,23 @@ class CTN3UIManager : public tCCmdTarget {
   // The operations of the commands that come with their own work (files,
   // imports and exports, languages, web pages, packages, the window); each
   // answers 0 until then. A null file or stream lets the user choose.
-  virtual int NewFile(int) { return 0; }
-  virtual int OpenFile(const tCFRef*, int) { return 0; }
-  virtual int SavePaintingCommand(int, const tCFRef*) { return 0; }
+  // The file commands (UIManagerFileCommands.cpp). New and Open offer a
+  // modified painting for saving first unless unchecked; Open takes the
+  // file, else the one kept while the save prompt asked, else asks. Save
+  // writes to the file given, else asks when saving as or untitled, else
+  // rewrites a modified painting's file: 0, 2 when the user cancelled, or
+  // the save's failure (shown by the save). Export asks for the file.
+  virtual int NewFile(int unchecked);
+  virtual int OpenFile(const tCFRef* file, int unchecked);
+  virtual int SavePaintingCommand(int saveAs, const tCFRef* file);
   virtual int ImportFile(int, const tCFRef*) { return 0; }
-  virtual int ExportPainting() { return 0; }
+  virtual int ExportPainting();
+  // Asks the question in the yes/no dialog: the show command's result.
+  int AskYesNo(const tCString& question);
+  // The file location manager's dialog for the kind: 0 with the file; 2
+  // when cancelled, or when there is no manager (reported here); else its
+  // failure.
+  int ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file);
   virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
   virtual int ImportImageToLayer(tCStream*) { return 0; }
   virtual int LoadReferenceImage(const tCFRef*) { return 0; }
@@ -488,6 +501,8 @@ class CTN3UIManager : public tCCmdTarget {
   int m_pickerMode = 0;
   int m_swatchNames = 1;
   tCString m_pendingScriptPath;
+  // The file Open opens once the save prompt is answered; empty for none.
+  tCFRef m_pendingOpenFile;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;
