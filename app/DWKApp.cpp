@@ -27,6 +27,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
@@ -258,6 +259,8 @@ int CDWKApp::InitInstance(const tCString&) {
     return result;
   }
   CloseSplash();
+  // From here the session's end keeps the painting as at a desktop's end.
+  platform::InstallTerminationSignals(GetMainWindow()->GetHandle());
   m_backdrop->SetReady();
   m_backdrop->Present();
   SetTickReady();
@@ -324,11 +327,6 @@ void CDWKApp::ReadStoredSettings() {
 int CDWKApp::SaveSettings() {
   if (!m_uiManager || !m_backdrop) return 0;
   return m_uiManager->SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1);
-}
-
-int CDWKApp::ConfirmQuit() {
-  SaveSettings();
-  return 2;
 }
 
 std::unique_ptr<CTN3UIManager> CDWKApp::CreateUIManager() {
@@ -423,6 +421,7 @@ int CDWKApp::RunStartupPrompts() {
                                 nullptr);
     return 0;
   }
+  if (m_backbone) m_backbone->StartRestartCopies();
   int32_t autoCheck = 0;
   QueryBackbone(kMessageAutoUpdateCheck, this, PayloadOf(&autoCheck));
   if (!autoCheck) return 0;
@@ -468,6 +467,7 @@ int CDWKApp::TickHook() {
 }
 
 int CDWKApp::ExitInstance() {
+  platform::RemoveTerminationSignals();
   SaveSettings();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);

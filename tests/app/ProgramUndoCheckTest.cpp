@@ -102,7 +102,7 @@ class UndoingApp : public CDWKApp {
     if (IsQuitting()) return;
     finished = phase >= 3;
     watch.reset();
-    RequestQuit();
+    QuitWithoutSaving(*this);
   }
 
   platform::headless::HeadlessPlatform& m_headless;
