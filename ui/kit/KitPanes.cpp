@@ -1,5 +1,7 @@
 #include "ui/kit/KitPanes.h"
 
+#include "ui/kit/BusyPopup.h"
+#include "ui/kit/ProgressPopup.h"
 #include "ui/kit/SavePrompt.h"
 #include "ui/kit/YesNoDialog.h"
 #include "ui/manager/PaneFactory.h"
@@ -7,4 +9,6 @@
 void RegisterKitPanes() {
   RegisterPaneClass(CTN3YesNoDialog::kPaneId, ConstructPane<CTN3YesNoDialog>);
   RegisterPaneClass(CSavePrompt::kPaneId, ConstructPane<CSavePrompt>);
+  RegisterPaneClass(CTN2Progress::kPaneId, ConstructPane<CTN2Progress>);
+  RegisterPaneClass(CTN2Busy::kPaneId, ConstructPane<CTN2Busy>);
 }

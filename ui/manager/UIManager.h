@@ -120,10 +120,10 @@ class CTN3UIManager : public tCCmdTarget {
   // Null when the interface resource file's directory could not be read.
   const tCResourceDirectory* GetInterfaceResources() const { return m_interfaceResources.get(); }
   int OnMainWindowCreated() { return 0; }
-  // Right after the main window was made: the backbone selects the
-  // interface's current tool (its failure is answered). The progress and
-  // busy popups, the tool tip and the panes open last time come with the
-  // pane factory and the panel states.
+  // Right after the main window was made: the progress and busy popups
+  // are made, and the backbone selects the interface's current tool (its
+  // failure is answered). The tool tip and the panes open last time come
+  // with the pane factory and the panel states.
   int OpenStartupPopups();
   int WriteExtraPreferences(tCStream*) { return 0; }
   // Empties the modal layers, tells the interface it closes and drops the
