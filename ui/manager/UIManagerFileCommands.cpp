@@ -53,6 +53,14 @@ bool IsRecording(const CTN3ScriptControl* script) {
   return mode == CTN3ScriptControl::kRecording || mode == kRecordingPaused;
 }
 
+// The painting's name as a save dialog proposes it: none for a painting
+// never named (its name an unset text), so that the dialog proposes the
+// name of a new painting.
+tCString ProposedName(const CProjectInfo* painting) {
+  if (!painting || painting->name.View().starts_with(u"%%")) return tCString();
+  return painting->name;
+}
+
 // A request naming the file and, after it, the painting.
 CProjectInfo RequestFor(const tCFRef& file) {
   CProjectInfo request;
@@ -147,7 +155,7 @@ int CTN3UIManager::SavePaintingCommand(int saveAs, const tCFRef* file) {
     target = *file;
   } else if (saveAs || painting->file.GetPath().IsEmpty()) {
     const int chosen =
-        ChooseFile(CTN3FileLocationManager::kKindPainting, 0, painting->name, &target);
+        ChooseFile(CTN3FileLocationManager::kKindPainting, 0, ProposedName(painting), &target);
     if (chosen == kResultHandled) return kResultHandled;
     if (chosen) {
       ReportError(chosen, AppString(kChoiceFailedString));
@@ -166,7 +174,7 @@ int CTN3UIManager::ExportPainting() {
   CProjectInfo* painting = nullptr;
   QueryBackbone(kMessageProject, this, PayloadOf(&painting));
   tCFRef target;
-  const int chosen = ChooseFile(kKindExport, 0, painting ? painting->name : tCString(), &target);
+  const int chosen = ChooseFile(kKindExport, 0, ProposedName(painting), &target);
   if (chosen == kResultHandled) return 0;
   if (chosen) {
     ShowFailure(kResultReadWriteFailed, kExportChoiceFailedString);

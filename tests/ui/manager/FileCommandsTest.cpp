@@ -131,6 +131,10 @@ TEST_F(FileCommandsTest, SaveOnAnUntitledPaintingAsksForANameProposingThePaintin
                                {CTN3FileLocationManager::kKindPainting, 0, u"Harbour"}}));
   EXPECT_EQ(document.files, (Sent{{kSave, u"/pictures/harbour.ptg"}}));
   EXPECT_TRUE(Boxes().empty());
+  // A painting never named leaves the proposal to the chooser.
+  document.project = CProjectInfo();
+  EXPECT_EQ(manager.SavePaintingCommand(0, nullptr), 2);
+  EXPECT_EQ(chooser.asked.back().name, u"");
 }
 
 TEST_F(FileCommandsTest, SaveRewritesOnlyAModifiedPaintingsFileAndSaveAsAlwaysAsks) {
