@@ -168,9 +168,10 @@ class CDWKBackbone : public tCCmdTarget {
   // moves aside as the old restart painting, and the copies may start. 17
   // without the file, else 0 or the open's failure.
   int RestoreRestartPainting(int open);
-  // Copies the painting there, when modified or always: neither its name,
-  // file, recent files nor modified flag change. 0 when written, 2 when
-  // there was nothing to keep, or the write's failure.
+  // Copies the painting there, when modified or always, once the copies
+  // started: neither its name, file, recent files nor modified flag
+  // change. 0 when written, 2 when there was nothing to keep, or the
+  // write's failure.
   int KeepRestartPainting(int always);
   // The copies start after the offer was answered, or at once when there
   // was nothing to offer: until then the file waits for its answer.

@@ -87,8 +87,10 @@ int CDWKBackbone::RestoreRestartPainting(int open) {
   return result;
 }
 
+// A restart painting not yet answered is the user's too: nothing replaces
+// it until the offer was answered.
 int CDWKBackbone::KeepRestartPainting(int always) {
-  if (!always && !m_project.modified) return kResultHandled;
+  if (!m_restartCopies || (!always && !m_project.modified)) return kResultHandled;
   tCFRef file;
   if (const int result = RestartFile(kRestartFileName, &file)) return result;
   if (const int written = WritePaintingCopy(&m_paintingServices, file.GetPath())) return written;

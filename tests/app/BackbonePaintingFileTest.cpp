@@ -444,6 +444,9 @@ TEST_F(RestartPaintingTest, ACopyIsKeptOnlyWhileModifiedAndOnceTheOfferWasAnswer
 
 TEST_F(RestartPaintingTest, ARestoredPaintingIsUntitledAndModifiedAndTheFileMovesAside) {
   const std::vector<unsigned char> painted = PaintAfterSave();
+  EXPECT_EQ(backbone.KeepRestartPainting(1), 2) << "not over one that waits for its answer";
+  EXPECT_FALSE(std::filesystem::exists(RestartFile()));
+  backbone.StartRestartCopies();
   ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
   const std::string kept = Bytes(RestartFile());
   NewPainting();
@@ -462,6 +465,7 @@ TEST_F(RestartPaintingTest, ARestoredPaintingIsUntitledAndModifiedAndTheFileMove
 
 TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAside) {
   PaintAfterSave();
+  backbone.StartRestartCopies();
   ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
   std::filesystem::copy_file(RestartFile(), scratch.Path("copy.ptg"));
   ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, scratch.Path("own.ptg")), 0);
