@@ -137,7 +137,10 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
-  if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
+  if (m_uiManager) {
+    m_uiManager->SetFileChooser(nullptr);
+    m_uiManager->SetFileLocationManager(nullptr);
+  }
   m_fileLocations.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
@@ -283,6 +286,7 @@ int CDWKApp::StartFileLocationManager() {
   m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  m_uiManager->SetFileChooser(m_fileLocations.get());
   return 0;
 }
 

@@ -17,6 +17,7 @@ class CBackdrop;
 class CImage;
 class CMemBlock;
 class CTN3DropManager;
+class CTN3FileChooser;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
@@ -247,8 +248,8 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int ExportPainting();
   // Asks the question in the yes/no dialog: the show command's result.
   int AskYesNo(const tCString& question);
-  // The file location manager's dialog for the kind: 0 with the file; 2
-  // when cancelled, or when there is no manager (reported here); else its
+  // The file chooser's dialog for the kind: 0 with the file; 2 when
+  // cancelled, or when there is no chooser (reported here); else its
   // failure.
   int ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file);
   virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
@@ -427,6 +428,9 @@ class CTN3UIManager : public tCCmdTarget {
   void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
+  // What the file commands ask for files; null when there is none.
+  CTN3FileChooser* GetFileChooser() const { return m_fileChooser; }
+  void SetFileChooser(CTN3FileChooser* chooser) { m_fileChooser = chooser; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -495,6 +499,7 @@ class CTN3UIManager : public tCCmdTarget {
 
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
+  CTN3FileChooser* m_fileChooser = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;

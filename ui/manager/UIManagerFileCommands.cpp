@@ -1,15 +1,15 @@
 // "File New", "File Open", "File Save", "File Save As" and "File Export":
 // which file the painting goes to or comes from, asked of the user through
-// the file location manager, and the backbone's message that does the
+// the file chooser, and the backbone's message that does the
 // work. A modified painting is first offered for saving; the prompt's
 // answer comes back here without that check.
-#include "content/library/FileLocationManager.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/FileChooser.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
@@ -21,6 +21,7 @@ constexpr uint32_t kMessageProject = 0xFF000005u;
 constexpr uint32_t kMessageSavePainting = 0xFF000003u;
 constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
 constexpr uint32_t kMessageExportPainting = 0xFF000006u;
+constexpr uint32_t kKindPainting = 0xFF004101u;
 constexpr uint32_t kKindExport = 0xFF00410Cu;
 constexpr int kPsdFileType = 9;
 constexpr int kNewPaintingPane = 2000;
@@ -78,16 +79,16 @@ int CTN3UIManager::AskYesNo(const tCString& question) {
 }
 
 int CTN3UIManager::ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file) {
-  if (!m_fileLocations) {
+  if (!m_fileChooser) {
     ReportError(kResultBadParameter, AppString(kNoFileLocationsString));
     return kResultHandled;
   }
-  CTN3FileLocationManager::SChooseFileRequest request;
+  CTN3FileChooser::SChooseFileRequest request;
   request.kind = kind;
   request.open = open;
   request.file = file;
   request.suggestedName = name;
-  return m_fileLocations->ChooseFile(request);
+  return m_fileChooser->ChooseFile(request);
 }
 
 int CTN3UIManager::NewFile(int unchecked) {
@@ -122,7 +123,7 @@ int CTN3UIManager::OpenFile(const tCFRef* file, int unchecked) {
     m_pendingOpenFile = tCFRef();
   } else {
     const int asked =
-        ChooseFile(CTN3FileLocationManager::kKindPainting, 1, tCString(), &chosen);
+        ChooseFile(kKindPainting, 1, tCString(), &chosen);
     if (asked == kResultHandled) return 0;
     if (asked) {
       ReportError(asked, AppString(kChoiceFailedString));
@@ -155,7 +156,7 @@ int CTN3UIManager::SavePaintingCommand(int saveAs, const tCFRef* file) {
     target = *file;
   } else if (saveAs || painting->file.GetPath().IsEmpty()) {
     const int chosen =
-        ChooseFile(CTN3FileLocationManager::kKindPainting, 0, ProposedName(painting), &target);
+        ChooseFile(kKindPainting, 0, ProposedName(painting), &target);
     if (chosen == kResultHandled) return kResultHandled;
     if (chosen) {
       ReportError(chosen, AppString(kChoiceFailedString));

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "content/library/FileLocationManager.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/FileRef.h"
 #include "tests/ui/manager/CommandExecutorsTesting.h"
+#include "ui/manager/FileChooser.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ class DocumentDouble : public PaintingDouble {
 };
 
 // Answers each dialog with the next scripted path; an empty one cancels.
-class ChooserDouble : public CTN3FileLocationManager {
+class ChooserDouble : public CTN3FileChooser {
  public:
   int ChooseFile(SChooseFileRequest& request) override {
     asked.push_back({request.kind, request.open, std::u16string(request.suggestedName.View())});
@@ -90,11 +90,11 @@ class FileCommandsTest : public CommandExecutorsTest {
   void SetUp() override {
     CommandExecutorsTest::SetUp();
     tCCmdTarget::SetBackboneTarget(&document);
-    manager.SetFileLocationManager(&chooser);
+    manager.SetFileChooser(&chooser);
     script.mode = 0;
   }
   void TearDown() override {
-    manager.SetFileLocationManager(nullptr);
+    manager.SetFileChooser(nullptr);
     CommandExecutorsTest::TearDown();
   }
   template <int kId>
@@ -128,7 +128,7 @@ TEST_F(FileCommandsTest, SaveOnAnUntitledPaintingAsksForANameProposingThePaintin
   chooser.answers = {u"/pictures/harbour.ptg"};
   EXPECT_EQ(Run(kFileSave), 0);
   EXPECT_EQ(chooser.asked, (std::vector<ChooserDouble::SAsked>{
-                               {CTN3FileLocationManager::kKindPainting, 0, u"Harbour"}}));
+                               {0xFF004101u, 0, u"Harbour"}}));
   EXPECT_EQ(document.files, (Sent{{kSave, u"/pictures/harbour.ptg"}}));
   EXPECT_TRUE(Boxes().empty());
   // A painting never named leaves the proposal to the chooser.
@@ -247,7 +247,7 @@ TEST_F(FileCommandsTest, WhileAScriptRecordsNewAndOpenOnlyAsk) {
 }
 
 TEST_F(FileCommandsTest, WithoutAFileChooserSaveAndOpenReportItAndWriteNothing) {
-  manager.SetFileLocationManager(nullptr);
+  manager.SetFileChooser(nullptr);
   EXPECT_EQ(manager.SavePaintingCommand(1, nullptr), 2);
   EXPECT_EQ(manager.OpenFile(nullptr, 0), 0);
   EXPECT_TRUE(document.files.empty());
