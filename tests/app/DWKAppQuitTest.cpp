@@ -82,8 +82,7 @@ class QuittingApp : public CDWKApp {
   bool windowStayed = false;
 };
 
-class DWKAppQuitTest
-    : public ProgramRunTest<platform::headless::HeadlessPlatform::kSystemClock> {};
+class DWKAppQuitTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kSystemClock> {};
 
 TEST_F(DWKAppQuitTest, AModifiedPaintingIsAskedAboutAndNeverLostOnTheWayOut) {
   struct Case {
@@ -91,10 +90,10 @@ TEST_F(DWKAppQuitTest, AModifiedPaintingIsAskedAboutAndNeverLostOnTheWayOut) {
     bool asked;
     bool restartKept;
   };
-  for (const Case& c : {Case{Ending::kCloseThenDoNotSave, true, false},
-                        Case{Ending::kQuitThenDoNotSave, true, false},
-                        Case{Ending::kNoPrompt, false, true},
-                        Case{Ending::kSessionEnd, false, true}}) {
+  for (const Case& c :
+       {Case{Ending::kCloseThenDoNotSave, true, false},
+        Case{Ending::kQuitThenDoNotSave, true, false}, Case{Ending::kNoPrompt, false, true},
+        Case{Ending::kSessionEnd, false, true}}) {
     SCOPED_TRACE(static_cast<int>(c.ending));
     std::filesystem::remove(RestartFile());
     QuittingApp app(c.ending);

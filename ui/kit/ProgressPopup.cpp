@@ -97,8 +97,7 @@ int CTN2Progress::Refresh(int, int, int64_t first, int64_t) {
   if (auto* titleText = dynamic_cast<CTxWidget*>(m_frame->FindChildById(kTitleTextId)))
     titleWidth = titleText->GetRenderer().GetTextWidth(titleText->GetText());
   m_percentText->SetText(tCString(kWidestPercent), 1, 0);
-  const int wanted =
-      std::max(kMinWidth, titleWidth + m_percentText->GetWidth() + kWidthMargin);
+  const int wanted = std::max(kMinWidth, titleWidth + m_percentText->GetWidth() + kWidthMargin);
   if (m_content->GetWidth() != wanted) SetWidth(wanted, 0);
   if (m_bar) m_bar->SetWidth(static_cast<float>(wanted - 2 * kBarMargin), 0);
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);

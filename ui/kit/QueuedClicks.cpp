@@ -19,9 +19,8 @@ void DropQueuedClicks() {
   std::vector<platform::Message> releases;
   platform::Message message;
   for (int i = 0; i < kMaxDropped; ++i) {
-    if (!platform::PeekMessage(message,
-                               {0, platform::kMessageMouseFirst, platform::kMessageMouseLast},
-                               true))
+    if (!platform::PeekMessage(
+            message, {0, platform::kMessageMouseFirst, platform::kMessageMouseLast}, true))
       break;
     if (IsButtonRelease(message.message)) releases.push_back(message);
   }

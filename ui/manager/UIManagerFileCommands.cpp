@@ -122,8 +122,7 @@ int CTN3UIManager::OpenFile(const tCFRef* file, int unchecked) {
     chosen = m_pendingOpenFile;
     m_pendingOpenFile = tCFRef();
   } else {
-    const int asked =
-        ChooseFile(kKindPainting, 1, tCString(), &chosen);
+    const int asked = ChooseFile(kKindPainting, 1, tCString(), &chosen);
     if (asked == kResultHandled) return 0;
     if (asked) {
       ReportError(asked, AppString(kChoiceFailedString));
@@ -155,8 +154,7 @@ int CTN3UIManager::SavePaintingCommand(int saveAs, const tCFRef* file) {
   if (file) {
     target = *file;
   } else if (saveAs || painting->file.GetPath().IsEmpty()) {
-    const int chosen =
-        ChooseFile(kKindPainting, 0, ProposedName(painting), &target);
+    const int chosen = ChooseFile(kKindPainting, 0, ProposedName(painting), &target);
     if (chosen == kResultHandled) return kResultHandled;
     if (chosen) {
       ReportError(chosen, AppString(kChoiceFailedString));

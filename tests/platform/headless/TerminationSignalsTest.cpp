@@ -1,7 +1,5 @@
 // The session's end by signal reaches the window as the end-session
 // message, posted from outside the signal handler.
-#include "platform/TerminationSignals.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "platform/MessageQueue.h"
+#include "platform/TerminationSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessPlatform.h"
 

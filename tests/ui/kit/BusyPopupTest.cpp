@@ -1,5 +1,3 @@
-#include "ui/kit/BusyPopup.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "framework/base/Progress.h"
 #include "framework/widgets/CoWidget.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "ui/kit/BusyPopup.h"
 #include "ui/manager/PaneFactory.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "ui/kit/ProgressPopup.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/base/Progress.h"
@@ -7,6 +5,7 @@
 #include "framework/widgets/TxWidget.h"
 #include "platform/MessageQueue.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "ui/kit/ProgressPopup.h"
 #include "ui/manager/PaneFactory.h"
 
 namespace {
@@ -18,19 +17,16 @@ class ProgressPopupTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    popup = dynamic_cast<CTN2Progress*>(
-        manager.CreatePane(CTN2Progress::kPaneId, &manager, nullptr));
+    popup =
+        dynamic_cast<CTN2Progress*>(manager.CreatePane(CTN2Progress::kPaneId, &manager, nullptr));
     ASSERT_NE(popup, nullptr);
     ASSERT_FALSE(popup->IsShown());
   }
   tCString Percent() {
-    return dynamic_cast<CTxWidget*>(popup->GetWidget()->FindChildById(
-                                        CTN2Progress::kPercentTextId))
+    return dynamic_cast<CTxWidget*>(popup->GetWidget()->FindChildById(CTN2Progress::kPercentTextId))
         ->GetText();
   }
-  int FillWidth() {
-    return popup->GetWidget()->FindChildById(CTN2Progress::kFillId)->GetWidth();
-  }
+  int FillWidth() { return popup->GetWidget()->FindChildById(CTN2Progress::kFillId)->GetWidth(); }
   int BarWidth() { return popup->GetWidget()->FindChildById(CTN2Progress::kBarId)->GetWidth(); }
 
   CTN3PaneClassRegistration registration{CTN2Progress::kPaneId, ConstructPane<CTN2Progress>};
@@ -93,8 +89,7 @@ TEST_F(ProgressPopupTest, AnUpdateDropsQueuedClicksButKeepsTheirReleases) {
   platform::PostMessage(window, platform::kMessageLeftButtonUp, 0, 0);
   popup->SetProgress(0.25f, 0);
   platform::Message message;
-  const platform::MessageFilter mouse{0, platform::kMessageMouseFirst,
-                                      platform::kMessageMouseLast};
+  const platform::MessageFilter mouse{0, platform::kMessageMouseFirst, platform::kMessageMouseLast};
   ASSERT_TRUE(platform::PeekMessage(message, mouse, true));
   EXPECT_EQ(message.message, platform::kMessageLeftButtonUp);
   EXPECT_FALSE(platform::PeekMessage(message, mouse, true));

@@ -32,8 +32,8 @@ class DocumentDouble : public PaintingDouble {
         return 0;
       case kSave:
       case kOpen:
-        files.push_back({code, std::u16string(
-                                   PointerOf<CProjectInfo>(payload)->file.GetPath().View())});
+        files.push_back(
+            {code, std::u16string(PointerOf<CProjectInfo>(payload)->file.GetPath().View())});
         if (code == kSave && !saveResult) modified = 0;
         return code == kSave ? saveResult : 0;
       case kExport:
@@ -127,8 +127,7 @@ TEST_F(FileCommandsTest, SaveOnAnUntitledPaintingAsksForANameProposingThePaintin
   document.modified = 1;
   chooser.answers = {u"/pictures/harbour.ptg"};
   EXPECT_EQ(Run(kFileSave), 0);
-  EXPECT_EQ(chooser.asked, (std::vector<ChooserDouble::SAsked>{
-                               {0xFF004101u, 0, u"Harbour"}}));
+  EXPECT_EQ(chooser.asked, (std::vector<ChooserDouble::SAsked>{{0xFF004101u, 0, u"Harbour"}}));
   EXPECT_EQ(document.files, (Sent{{kSave, u"/pictures/harbour.ptg"}}));
   EXPECT_TRUE(Boxes().empty());
   // A painting never named leaves the proposal to the chooser.
@@ -146,8 +145,7 @@ TEST_F(FileCommandsTest, SaveRewritesOnlyAModifiedPaintingsFileAndSaveAsAlwaysAs
   EXPECT_TRUE(chooser.asked.empty());
   chooser.answers = {u"/pictures/new.ptg"};
   EXPECT_EQ(Run(kFileSaveAs), 0);
-  EXPECT_EQ(document.files,
-            (Sent{{kSave, u"/pictures/old.ptg"}, {kSave, u"/pictures/new.ptg"}}));
+  EXPECT_EQ(document.files, (Sent{{kSave, u"/pictures/old.ptg"}, {kSave, u"/pictures/new.ptg"}}));
 }
 
 TEST_F(FileCommandsTest, ACancelledChooserWritesNothingAndAFailedSaveIsReturnedOnce) {
@@ -187,8 +185,8 @@ TEST_F(FileCommandsTest, TheSavePromptsAnswersCutOrGoOnWithTheWaitingCommand) {
       {kFileOpen, CTN3UIManager::kAnswerSave, {u"/p/kept.ptg"}, 24, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.command << " " << c.answer << " "
-                                    << std::dec << c.saveResult);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << c.command << " " << c.answer << " " << std::dec << c.saveResult);
     document.modified = 1;
     document.project.modified = 1;
     document.files.clear();
