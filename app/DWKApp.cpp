@@ -27,6 +27,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
+#include "platform/TerminationSignals.h"
 #include "settings/PersistencyManager.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
@@ -143,7 +144,10 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
   m_cursorManager.reset();
-  if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
+  if (m_uiManager) {
+    m_uiManager->SetFileChooser(nullptr);
+    m_uiManager->SetFileLocationManager(nullptr);
+  }
   m_fileLocations.reset();
   if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
   m_menuManager.reset();
@@ -272,6 +276,8 @@ int CDWKApp::InitInstance(const tCString&) {
     return result;
   }
   CloseSplash();
+  // From here the session's end keeps the painting as at a desktop's end.
+  platform::InstallTerminationSignals(GetMainWindow()->GetHandle());
   m_backdrop->SetReady();
   m_backdrop->Present();
   SetTickReady();
@@ -302,6 +308,7 @@ int CDWKApp::StartFileLocationManager() {
   m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  m_uiManager->SetFileChooser(m_fileLocations.get());
   return 0;
 }
 
@@ -365,11 +372,6 @@ void CDWKApp::ReadStoredSettings() {
 int CDWKApp::SaveSettings() {
   if (!m_uiManager || !m_backdrop) return 0;
   return m_uiManager->SavePreferences(CTN3PersistencyManager::kSettingsFileName, 1);
-}
-
-int CDWKApp::ConfirmQuit() {
-  SaveSettings();
-  return 2;
 }
 
 std::unique_ptr<CTN3UIManager> CDWKApp::CreateUIManager() {
@@ -464,6 +466,7 @@ int CDWKApp::RunStartupPrompts() {
                                 nullptr);
     return 0;
   }
+  if (m_backbone) m_backbone->StartRestartCopies();
   int32_t autoCheck = 0;
   QueryBackbone(kMessageAutoUpdateCheck, this, PayloadOf(&autoCheck));
   if (!autoCheck) return 0;
@@ -509,6 +512,7 @@ int CDWKApp::TickHook() {
 }
 
 int CDWKApp::ExitInstance() {
+  platform::RemoveTerminationSignals();
   SaveSettings();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);

@@ -70,9 +70,19 @@ class CDWKApp : public CApp {
   int TickHook() override;
   // Handed to the drop manager, when the interface has one.
   int OnFilesDropped(tCArray<tCString>& paths) override;
-  // The main window closes: the settings are saved while its geometry can
-  // still be read. 2, the window may close.
+  // Quitting (DWKAppQuit.cpp). The settings are saved, then a modified
+  // painting is offered for saving and the quit waits for the answer,
+  // which quits again; a prompt that cannot be shown keeps the painting as
+  // the restart painting and quits. A decided quit closes the window.
+  void RequestQuit() override;
+  // The main window is asked to close: as RequestQuit, unless a quit was
+  // decided. Then the interface shuts down and a quit that lost nothing
+  // drops the restart painting: 2. 0 while the prompt asks.
   int ConfirmQuit() override;
+  // The session ends: the painting is kept as the restart painting (bit 0
+  // of the flags: also when not modified), and the program quits without
+  // asking. 0.
+  int OnTerminate(int flags) override;
   // The backdrop and its widgets are gone with the main window: nothing
   // points at them any longer. The settings are saved unless the close
   // already did.
@@ -115,6 +125,10 @@ class CDWKApp : public CApp {
  private:
   // The interface language; English until the language choice is read.
   int InitLanguage();
+  // True while the save prompt asks whether to save before the quit.
+  bool AskToSaveBeforeQuit();
+  // The quit is decided: the close that follows passes without asking.
+  void DecideQuit(int restartKept);
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
@@ -155,6 +169,9 @@ class CDWKApp : public CApp {
   CDWKBackdrop* m_backdrop = nullptr;
   // Set while a failure box is open.
   int m_showingFailure = 0;
+  int m_quitDecided = 0;
+  // The painting was kept for the next start: the quit leaves it.
+  int m_restartKept = 0;
 };
 
 // The paths to open from the program's arguments: the file every non-empty

@@ -13,6 +13,7 @@
 #include "framework/app/WindowBackdrop.h"
 #include "framework/app/WinWindow.h"
 #include "paint/textlayer/TextLayer.h"
+#include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "tools/Picturizer2000.h"
@@ -187,6 +188,7 @@ int CDWKBackbone::TickWork() {
   if (m_autoPainter) {
     if (const int result = m_autoPainter->Step()) return result;
   }
+  KeepRestartPaintingOnTick(platform::MonotonicMilliseconds());
   return m_script.Tick();
 }
 
@@ -212,7 +214,10 @@ int CDWKBackbone::ForwardToMembers(uint32_t code, tCCmdTarget* sender, int64_t p
   return m_script.OnMessage(code, sender, payload, set);
 }
 
-void CDWKBackbone::SetModified(int modified) { m_project.modified = modified; }
+void CDWKBackbone::SetModified(int modified) {
+  m_project.modified = modified;
+  if (modified) ++m_changes;
+}
 
 CTabletManager* GetTabletManager() {
   CAppBase* const app = GetApp();

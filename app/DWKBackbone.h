@@ -158,9 +158,32 @@ class CDWKBackbone : public tCCmdTarget {
   // One application tick: the update transfer, the automatic painter, the
   // script.
   int TickWork();
-  // The crash-restart painting is not kept yet: there is never one.
-  int RestartFileExists() { return 0; }
-  int RestoreRestartPainting(int) { return 0; }
+  // The restart painting, a copy of the painting against a session that
+  // is killed (DWKRestartPainting.cpp). 1 when it waits to be offered; 0
+  // without it or the application-data folder.
+  int RestartFileExists();
+  // The answer to the start-up offer: with open, the kept painting becomes
+  // the current one, untitled and modified, so that a save asks for a
+  // name; a failed open is shown once, by the open. Either way the file
+  // moves aside as the old restart painting, and the copies may start. 17
+  // without the file, else 0 or the open's failure.
+  int RestoreRestartPainting(int open);
+  // Copies the painting there, when modified or always, once the copies
+  // started: neither its name, file, recent files nor modified flag
+  // change. 0 when written, 2 when there was nothing to keep, or the
+  // write's failure.
+  int KeepRestartPainting(int always);
+  // The copies start after the offer was answered, or at once when there
+  // was nothing to offer: until then the file waits for its answer.
+  void StartRestartCopies() { m_restartCopies = 1; }
+  int AreRestartCopiesStarted() const { return m_restartCopies; }
+  // On each tick: a copy once the interval has passed since the last one,
+  // the painting changed since then and no button is held (as during a
+  // stroke); a painting no longer modified drops its copy.
+  static constexpr uint32_t kRestartCopyMilliseconds = 60000;
+  int KeepRestartPaintingOnTick(uint32_t now);
+  // At a quit that loses nothing: no copy is left to offer.
+  int DropRestartPainting();
 
   // Takes the canvas over; its records go to the undo manager.
   void SetCanvas(std::unique_ptr<CCanvas> canvas);
@@ -362,6 +385,14 @@ class CDWKBackbone : public tCCmdTarget {
   };
 
   CProjectInfo m_project;
+  // Counts the changes, so that the restart copy knows whether it is old.
+  uint32_t m_changes = 0;
+  uint32_t m_changesCopied = 0;
+  uint32_t m_lastRestartCopy = 0;
+  int m_restartCopies = 0;
+  int m_restartTimed = 0;
+  // Set once an open under way has replaced the painting.
+  int m_paintingReplaced = 0;
   std::unique_ptr<CTN3Renderer> m_renderer;
   // Before the canvas that routes its presses to it.
   CCanvasPointerInput m_pointerInput;

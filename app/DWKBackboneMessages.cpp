@@ -212,15 +212,21 @@ void CDWKBackbone::TakeSizeUnit(int unit) {
 }
 
 // A file that was refused leaves the painting as it was: still marked as
-// changed when it was, and the members hear of no open.
+// changed when it was, and the members hear of no open. One that failed
+// after the painting was replaced leaves what was read untitled and
+// modified, so that no save puts it over the file it was opened instead of.
 CDWKBackbone::SOwnAnswer CDWKBackbone::OpenPainting(CProjectInfo* request) {
   if (m_canvas && m_canvas->GetWidget()) m_canvas->GetWidget()->Invalidate(1);
   CBackdrop* const shown = GetMainBackdrop();
   SScreenUpdateHold hold(shown);
+  m_paintingReplaced = 0;
   const int result = OpenDocument(request);
   if (result == kResultSuccess) {
     int32_t unchanged = 0;
     OnMessage(kMessageModifiedFlag, this, PayloadOf(&unchanged), 1);
+  } else if (m_paintingReplaced) {
+    m_project.file = tCFRef();
+    SetModified(1);
   }
   hold.Release();
   // The load's redraws were only queued while the hold lasted, and a

@@ -162,6 +162,7 @@ int CDWKBackbone::CPaintingServices::StartPainting(int width, int height) {
   if (renderer) renderer->suspended = 1;
   m_owner.SendToBackdrop(kMessagePaintingLoading, &m_owner, 0);
   int result = Send(kMessageNewPainting, PayloadOf(&request));
+  if (Succeeded(result)) m_owner.m_paintingReplaced = 1;
   // The canvas sets itself up for the new size on the message.
   if (renderer) renderer->suspended = suspended;
   return Succeeded(result) ? kResultSuccess : result;

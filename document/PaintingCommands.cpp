@@ -36,27 +36,36 @@ int ResultOf(platform::FileOutcome outcome) {
   }
 }
 
+// The whole file is made in memory first: the disk sees it only complete.
+int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, int recording) {
+  tCMemFile data;
+  int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &name);
+  if (!result && recording) result = host->EmbedRecording(&data);
+  if (result) return result;
+  return ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
+                                               static_cast<size_t>(data.GetLength())));
+}
+
 }  // namespace
 
 int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType) {
   if (!host || path.IsEmpty()) return kResultBadParameter;
   if (!host->GetLayerManager()) return kResultSuccess;
   if (fileType == kPsdFileType) return kResultBadParameter;
-  // The whole file is made in memory first: the disk sees it only complete.
   const tCString savedName = name.IsEmpty() ? tCString(u"Untitled") : name;
-  tCMemFile data;
-  int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &savedName);
-  if (!result) result = host->EmbedRecording(&data);
-  if (!result) {
-    result = ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
-                                                   static_cast<size_t>(data.GetLength())));
-  }
-  if (result) {
+  if (const int result = WriteWhole(host, savedName, path, 1)) {
     host->ReportFailure(result, path);
     return result;
   }
   host->FinishSave(savedName, path);
   return kResultSuccess;
+}
+
+// The recording stays with the painting's own file.
+int WritePaintingCopy(CPaintingHost* host, const tCString& path) {
+  if (!host || path.IsEmpty()) return kResultBadParameter;
+  if (!host->GetLayerManager()) return kResultSuccess;
+  return WriteWhole(host, host->GetProjectName(), path, 0);
 }
 
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {

@@ -16,6 +16,11 @@ inline constexpr int kPsdFileType = 9;
 // writer's or the disk's failure.
 int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType);
 
+// Writes the painting whole to the path as SavePainting does, and touches
+// nothing of the document: its name, file, recent files and modified flag
+// stay, and no failure is shown. 0, 6 without a path, or the failure.
+int WritePaintingCopy(CPaintingHost* host, const tCString& path);
+
 // Opens a painting file (either format); the document stays as it was when
 // the file does not pass, and the host reports the failure with the path.
 // 6 for a PSD file (not read here).

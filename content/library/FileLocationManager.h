@@ -4,6 +4,7 @@
 #include "content/library/FileLocationState.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/WideString.h"
+#include "ui/manager/FileChooser.h"
 #include "ui/manager/UIBaseObject.h"
 
 class tCFRef;
@@ -13,23 +14,11 @@ class tCStream;
 // the kind's file types, proposes a name when saving, starts in the folder
 // last used for the kind (else the kind's default folder) and remembers the
 // folder and the type saved as, in the settings file between runs.
-class CTN3FileLocationManager : public CTN3UIBaseObject {
+class CTN3FileLocationManager : public CTN3UIBaseObject, public CTN3FileChooser {
  public:
   static constexpr uint32_t kKindPainting = 0xFF004101u;
   static constexpr uint32_t kKindPreviewImage = 0xFF004117u;
   static constexpr uint32_t kKindScript = 0xFF004119u;
-
-  struct SChooseFileRequest {
-    uint32_t kind = 0;
-    // 1 for the open dialog, 0 for the save dialog.
-    int open = 1;
-    // Filled with the chosen file; left as it was when none is chosen.
-    tCFRef* file = nullptr;
-    // The name a save dialog proposes; empty for the kind's default name.
-    tCString suggestedName;
-    // Neither starts in the remembered folder nor remembers anything.
-    int noRemember = 0;
-  };
 
   ~CTN3FileLocationManager() override = default;
 
@@ -44,7 +33,7 @@ class CTN3FileLocationManager : public CTN3UIBaseObject {
   // without a file reference; 24 when the kind's default folder cannot be
   // told, 16 when it does not exist (no dialog is shown then); else the
   // dialog's failure.
-  virtual int ChooseFile(SChooseFileRequest& request);
+  int ChooseFile(SChooseFileRequest& request) override;
 
   // The types a dialog for the kind offers and preselects: 0, 6 for a null
   // list, 5 out of memory.

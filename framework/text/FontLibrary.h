@@ -9,10 +9,11 @@
 // that goes does not take the faces of another one still alive.
 
 // 0 when the library exists already or was started; 5 without memory, 24
-// when FreeType cannot start.
+// when FreeType cannot start. Each start that answered 0 is matched by a
+// stop.
 int InitFontLibrary();
-// Stops the library after closing the rich-text faces; the fonts must be
-// gone by then.
+// The last stop ends the library after closing the rich-text faces; its
+// owner's fonts must be gone by then.
 void DoneFontLibrary();
 // Null while the library is absent.
 FT_Library GetFontLibrary();

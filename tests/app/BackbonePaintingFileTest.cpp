@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DWKBackbone.h"
+#include "content/library/ContentFolders.h"
 #include "canvas/Canvas.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
@@ -378,6 +379,113 @@ TEST_F(BackbonePaintingFileTest, AnUnsavedRecordingKeepsThePaintingOpenWhenItsSa
   EXPECT_EQ(script.IsUnsaved(), 1);
   EXPECT_TRUE(std::filesystem::exists(recording));
   script.Reset();
+}
+
+// The restart painting, by its name in the application-data folder.
+std::filesystem::path RestartFile(const char16_t* name = u"TNRestart.ptg") {
+  tCFRef file;
+  EXPECT_EQ(GetApplicationDataFolder(&file), 0);
+  EXPECT_EQ(file.AppendRelative(tCString(name)), 0);
+  return std::filesystem::path(file.GetPath().View());
+}
+
+std::string Bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RestartPaintingTest : public BackbonePaintingFileTest {
+ protected:
+  // A painted stroke on a painting saved before it, so that the painting
+  // has a file and is modified.
+  std::vector<unsigned char> PaintAfterSave() {
+    NewPainting();
+    EXPECT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, scratch.Path("own.ptg")), 0);
+    EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4900), 0);
+    EXPECT_EQ(backbone.SendToBackbone(0xF1000002u, nullptr, 0xFFFF0000u), 0);
+    Drag(50.0f, 350.0f);
+    EXPECT_EQ(Modified(), 1);
+    return CellBytes();
+  }
+  uint32_t now = 1000;
+  uint32_t Later() { return now += CDWKBackbone::kRestartCopyMilliseconds; }
+};
+
+TEST_F(RestartPaintingTest, ACopyIsKeptOnlyWhileModifiedAndOnceTheOfferWasAnswered) {
+  const std::vector<unsigned char> painted = PaintAfterSave();
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "the offer is not answered yet";
+  backbone.StartRestartCopies();
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now), 0);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(now + 10), 0);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "before the interval";
+  headless.GetBackend().InjectMouseButton(GetMainWindow()->GetHandle(), 0, true, 10, 10);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile())) << "not while a stroke is drawn";
+  headless.GetBackend().InjectMouseButton(GetMainWindow()->GetHandle(), 0, false, 10, 10);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  ASSERT_TRUE(std::filesystem::exists(RestartFile()));
+  // The painting keeps its own file, name, recent files and changes.
+  EXPECT_EQ(backbone.GetProject().file.GetPathCopy(), Text(scratch.Path("own.ptg")));
+  EXPECT_EQ(backbone.GetProject().name, tCString(u"Harbour"));
+  EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(Query(CDWKBackbone::kMessageRecentCount), 1);
+  // Nothing changed since: the copy is not written again.
+  const auto written = std::filesystem::last_write_time(RestartFile());
+  std::filesystem::last_write_time(RestartFile(), written - std::chrono::hours(1));
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_EQ(std::filesystem::last_write_time(RestartFile()), written - std::chrono::hours(1));
+  // Saved: the copy goes.
+  EXPECT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, scratch.Path("own.ptg")), 0);
+  EXPECT_EQ(backbone.KeepRestartPaintingOnTick(Later()), 0);
+  EXPECT_FALSE(std::filesystem::exists(RestartFile()));
+  EXPECT_TRUE(app.reports.empty());
+}
+
+TEST_F(RestartPaintingTest, ARestoredPaintingIsUntitledAndModifiedAndTheFileMovesAside) {
+  const std::vector<unsigned char> painted = PaintAfterSave();
+  EXPECT_EQ(backbone.KeepRestartPainting(1), 2) << "not over one that waits for its answer";
+  EXPECT_FALSE(std::filesystem::exists(RestartFile()));
+  backbone.StartRestartCopies();
+  ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
+  const std::string kept = Bytes(RestartFile());
+  NewPainting();
+  ASSERT_NE(CellBytes(), painted);
+  ASSERT_EQ(backbone.RestartFileExists(), 1);
+  EXPECT_EQ(backbone.SendToBackbone(CDWKBackbone::kMessageRestoreRestartPainting, nullptr, 1), 0);
+  EXPECT_EQ(CellBytes(), painted);
+  EXPECT_TRUE(backbone.GetProject().file.GetPath().IsEmpty()) << "a save asks for a name";
+  EXPECT_EQ(Modified(), 1);
+  EXPECT_EQ(backbone.RestartFileExists(), 0);
+  EXPECT_EQ(Bytes(RestartFile(u"TNRestart_Old.ptg")), kept);
+  EXPECT_EQ(Query(CDWKBackbone::kMessageRecentCount), 1) << "the copy is no recent file";
+  EXPECT_TRUE(backbone.AreRestartCopiesStarted());
+  EXPECT_TRUE(app.reports.empty());
+}
+
+TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAside) {
+  PaintAfterSave();
+  backbone.StartRestartCopies();
+  ASSERT_EQ(backbone.KeepRestartPainting(0), 0);
+  std::filesystem::copy_file(RestartFile(), scratch.Path("copy.ptg"));
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, scratch.Path("own.ptg")), 0);
+  const std::vector<unsigned char> cells = CellBytes();
+  EXPECT_EQ(backbone.RestoreRestartPainting(0), 0);
+  EXPECT_EQ(CellBytes(), cells);
+  EXPECT_EQ(backbone.GetProject().file.GetPathCopy(), Text(scratch.Path("own.ptg")));
+  EXPECT_EQ(Modified(), 0) << "still as saved";
+  EXPECT_TRUE(std::filesystem::exists(RestartFile(u"TNRestart_Old.ptg")));
+  EXPECT_EQ(backbone.RestoreRestartPainting(1), kResultInvalidFile) << "offered once only";
+
+  // Cut short: the open fails, says so once, and the file still moves
+  // aside, over the older copy.
+  std::filesystem::copy_file(scratch.Path("copy.ptg"), RestartFile());
+  std::filesystem::resize_file(RestartFile(), std::filesystem::file_size(RestartFile()) / 2);
+  const uintmax_t cut = std::filesystem::file_size(RestartFile());
+  EXPECT_NE(backbone.RestoreRestartPainting(1), 0);
+  EXPECT_EQ(app.reports.size(), 1u);
+  EXPECT_EQ(backbone.RestartFileExists(), 0);
+  EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ class TransformingApp : public CDWKApp {
         expected.push_back(theirs ? theirs->colour : 0u);
       }
     watch.reset();
-    RequestQuit();
+    QuitWithoutSaving(*this);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

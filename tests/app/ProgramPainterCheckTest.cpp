@@ -253,7 +253,7 @@ class PaintingApp : public CDWKApp {
     modified = flag;
     strokeEnds = watch ? watch->strokeEnds : -1;
     watch.reset();
-    RequestQuit();
+    QuitWithoutSaving(*this);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

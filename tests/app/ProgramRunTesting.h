@@ -27,6 +27,15 @@ inline int RunWithArguments(CDWKApp& app, const std::vector<std::string>& paths)
   return app.Run(&line, 1);
 }
 
+// The test's strokes are no work of a user: the program quits without
+// offering them for saving.
+inline void QuitWithoutSaving(CDWKApp& app) {
+  constexpr uint32_t kMessageModifiedFlag = 0xFF00000Eu;
+  int32_t unchanged = 0;
+  app.SendToBackbone(kMessageModifiedFlag, &app, PayloadOf(&unchanged));
+  app.RequestQuit();
+}
+
 // The program's application object run to its end in a scratch program
 // folder holding the string files it needs to start, on the headless
 // display with the clock of the kind given.

@@ -71,13 +71,13 @@ class PassesApp : public CDWKApp {
       }
       if (next == static_cast<int>(passes.size())) {
         ++next;
-        RequestQuit();
+        QuitWithoutSaving(*this);
       } else {
         m_headless.GetClock().AdvanceMilliseconds(300);
         Start(canvas, next);
       }
     }
-    if (ticks >= kTickLimit && !IsQuitting()) RequestQuit();
+    if (ticks >= kTickLimit && !IsQuitting()) QuitWithoutSaving(*this);
     return result;
   }
 

@@ -106,7 +106,7 @@ class UndoingApp : public CDWKApp {
     if (IsQuitting()) return;
     finished = phase >= 3;
     watch.reset();
-    RequestQuit();
+    QuitWithoutSaving(*this);
   }
 
   platform::headless::HeadlessPlatform& m_headless;

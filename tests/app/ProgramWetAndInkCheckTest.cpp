@@ -84,11 +84,11 @@ class DragsApp : public CDWKApp {
       if (afterDrags.size() < m_drags.size()) {
         StartDrag(afterDrags.size());
       } else {
-        RequestQuit();
+        QuitWithoutSaving(*this);
       }
     }
     m_headless.GetClock().AdvanceMilliseconds(20);
-    if (ticks >= kTickLimit && !IsQuitting()) RequestQuit();
+    if (ticks >= kTickLimit && !IsQuitting()) QuitWithoutSaving(*this);
     return result;
   }
 

@@ -56,7 +56,7 @@ class RecordingApp : public CDWKApp {
     if (m_ticks > 3 && m_next == m_drag.size() && backend.GetScriptedStepsLeft() == 0) ++m_settled;
     if (m_settled > 50 && !m_done) Finish(script);
     // A run that cannot finish still ends.
-    if (m_done || m_ticks > 20000) RequestQuit();
+    if (m_done || m_ticks > 20000) QuitWithoutSaving(*this);
     return result;
   }
 

@@ -1,6 +1,8 @@
 #include "ui/kit/KitPanes.h"
 
+#include "ui/kit/BusyPopup.h"
 #include "ui/kit/MLStringPrompt.h"
+#include "ui/kit/ProgressPopup.h"
 #include "ui/kit/SavePrompt.h"
 #include "ui/kit/StringPrompt.h"
 #include "ui/kit/YesNoDialog.h"
@@ -11,4 +13,6 @@ void RegisterKitPanes() {
   RegisterPaneClass(CSavePrompt::kPaneId, ConstructPane<CSavePrompt>);
   RegisterPaneClass(CStringPrompt::kPaneId, ConstructPane<CStringPrompt>);
   RegisterPaneClass(CMLStringPrompt::kPaneId, ConstructPane<CMLStringPrompt>);
+  RegisterPaneClass(CTN2Progress::kPaneId, ConstructPane<CTN2Progress>);
+  RegisterPaneClass(CTN2Busy::kPaneId, ConstructPane<CTN2Busy>);
 }

@@ -344,8 +344,10 @@ int NameCommand(const SPlainCall& call, const SPlainRow&) {
 
 // The operations of the UI manager the commands call.
 int NewFile(const SPlainCall& call, const SPlainRow&) { return call.ui.NewFile(0); }
+// A cancel is no failure, and the save showed its own.
 int SavePainting(const SPlainCall& call, const SPlainRow& row) {
-  return call.ui.SavePaintingCommand(static_cast<int>(row.value), nullptr);
+  call.ui.SavePaintingCommand(static_cast<int>(row.value), nullptr);
+  return 0;
 }
 int ImportFile(const SPlainCall& call, const SPlainRow&) { return call.ui.ImportFile(0, nullptr); }
 int ExportPainting(const SPlainCall& call, const SPlainRow&) { return call.ui.ExportPainting(); }

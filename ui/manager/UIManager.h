@@ -5,6 +5,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/Result.h"
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
@@ -16,6 +17,7 @@ class CBackdrop;
 class CImage;
 class CMemBlock;
 class CTN3DropManager;
+class CTN3FileChooser;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3MenuManager;
@@ -122,10 +124,10 @@ class CTN3UIManager : public tCCmdTarget {
   // Null when the interface resource file's directory could not be read.
   const tCResourceDirectory* GetInterfaceResources() const { return m_interfaceResources.get(); }
   int OnMainWindowCreated() { return 0; }
-  // Right after the main window was made: the backbone selects the
-  // interface's current tool (its failure is answered). The progress and
-  // busy popups, the tool tip and the panes open last time come with the
-  // pane factory and the panel states.
+  // Right after the main window was made: the progress and busy popups
+  // are made, and the backbone selects the interface's current tool (its
+  // failure is answered). The tool tip and the panes open last time come
+  // with the pane factory and the panel states.
   int OpenStartupPopups();
   int WriteExtraPreferences(tCStream*) { return 0; }
   // Empties the modal layers, tells the interface it closes and drops the
@@ -236,11 +238,23 @@ class CTN3UIManager : public tCCmdTarget {
   // The operations of the commands that come with their own work (files,
   // imports and exports, languages, web pages, packages, the window); each
   // answers 0 until then. A null file or stream lets the user choose.
-  virtual int NewFile(int) { return 0; }
-  virtual int OpenFile(const tCFRef*, int) { return 0; }
-  virtual int SavePaintingCommand(int, const tCFRef*) { return 0; }
+  // The file commands (UIManagerFileCommands.cpp). New and Open offer a
+  // modified painting for saving first unless unchecked; Open takes the
+  // file, else the one kept while the save prompt asked, else asks. Save
+  // writes to the file given, else asks when saving as or untitled, else
+  // rewrites a modified painting's file: 0, 2 when the user cancelled, or
+  // the save's failure (shown by the save). Export asks for the file.
+  virtual int NewFile(int unchecked);
+  virtual int OpenFile(const tCFRef* file, int unchecked);
+  virtual int SavePaintingCommand(int saveAs, const tCFRef* file);
   virtual int ImportFile(int, const tCFRef*) { return 0; }
-  virtual int ExportPainting() { return 0; }
+  virtual int ExportPainting();
+  // Asks the question in the yes/no dialog: the show command's result.
+  int AskYesNo(const tCString& question);
+  // The file chooser's dialog for the kind: 0 with the file; 2 when
+  // cancelled, or when there is no chooser (reported here); else its
+  // failure.
+  int ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file);
   virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
   virtual int ImportImageToLayer(tCStream*) { return 0; }
   virtual int LoadReferenceImage(const tCFRef*) { return 0; }
@@ -424,6 +438,9 @@ class CTN3UIManager : public tCCmdTarget {
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
   CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
   void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
+  // What the file commands ask for files; null when there is none.
+  CTN3FileChooser* GetFileChooser() const { return m_fileChooser; }
+  void SetFileChooser(CTN3FileChooser* chooser) { m_fileChooser = chooser; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -493,6 +510,7 @@ class CTN3UIManager : public tCCmdTarget {
   CPointerImageUpdater* m_cursorUpdater = nullptr;
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
+  CTN3FileChooser* m_fileChooser = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3MenuManager* m_menuManager = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
@@ -501,6 +519,8 @@ class CTN3UIManager : public tCCmdTarget {
   int m_pickerMode = 0;
   int m_swatchNames = 1;
   tCString m_pendingScriptPath;
+  // The file Open opens once the save prompt is answered; empty for none.
+  tCFRef m_pendingOpenFile;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;

@@ -1,0 +1,189 @@
+// "File New", "File Open", "File Save", "File Save As" and "File Export":
+// which file the painting goes to or comes from, asked of the user through
+// the file chooser, and the backbone's message that does the
+// work. A modified painting is first offered for saving; the prompt's
+// answer comes back here without that check.
+#include "document/project/ProjectInfo.h"
+#include "framework/app/AppBase.h"
+#include "framework/base/ErrorReporter.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
+#include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/FileChooser.h"
+#include "ui/manager/ScriptControl.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+constexpr uint32_t kShowYesNoDialog = 0xB2DFA164u;
+constexpr uint32_t kQueryModified = 0xFF00000Eu;
+constexpr uint32_t kMessageProject = 0xFF000005u;
+constexpr uint32_t kMessageSavePainting = 0xFF000003u;
+constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
+constexpr uint32_t kMessageExportPainting = 0xFF000006u;
+constexpr uint32_t kKindPainting = 0xFF004101u;
+constexpr uint32_t kKindExport = 0xFF00410Cu;
+constexpr int kPsdFileType = 9;
+constexpr int kNewPaintingPane = 2000;
+constexpr int kRecordingPaused = 2;
+// The save prompt's parameter: the action that waits for its answer.
+constexpr int kOpenAction = 1;
+constexpr int kNewAction = 2;
+// The questions shown while a script records, by the command's id.
+constexpr int kNewWhileRecordingText = static_cast<int>(3001000002u);
+constexpr int kOpenWhileRecordingText = static_cast<int>(3001000003u);
+constexpr int kChoiceFailedString = static_cast<int>(3000000244u);
+constexpr int kExportChoiceFailedString = static_cast<int>(3000000238u);
+constexpr int kNoFileLocationsString = static_cast<int>(3000000247u);
+
+tCString AppString(int id) {
+  tCString text;
+  if (CAppBase* app = GetApp()) app->GetString(text, id);
+  return text;
+}
+
+void ShowFailure(int code, int stringId) {
+  if (CAppBase* app = GetApp()) app->ShowErrorMessage(code, AppString(stringId));
+}
+
+bool Succeeded(int result) { return result == kResultSuccess || result == kResultHandled; }
+
+// The script recorder cannot follow a painting replaced while it records.
+bool IsRecording(const CTN3ScriptControl* script) {
+  const int mode = script ? script->GetMode() : 0;
+  return mode == CTN3ScriptControl::kRecording || mode == kRecordingPaused;
+}
+
+// The painting's name as a save dialog proposes it: none for a painting
+// never named (its name an unset text), so that the dialog proposes the
+// name of a new painting.
+tCString ProposedName(const CProjectInfo* painting) {
+  if (!painting || painting->name.View().starts_with(u"%%")) return tCString();
+  return painting->name;
+}
+
+// A request naming the file and, after it, the painting.
+CProjectInfo RequestFor(const tCFRef& file) {
+  CProjectInfo request;
+  request.file = file;
+  request.name = file.GetName();
+  return request;
+}
+
+}  // namespace
+
+int CTN3UIManager::AskYesNo(const tCString& question) {
+  CTN3YesNoDialogSetup setup;
+  setup.message = question;
+  return ExecuteCommand(kShowYesNoDialog, CommandParameter::Record(&setup), this);
+}
+
+int CTN3UIManager::ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file) {
+  if (!m_fileChooser) {
+    ReportError(kResultBadParameter, AppString(kNoFileLocationsString));
+    return kResultHandled;
+  }
+  CTN3FileChooser::SChooseFileRequest request;
+  request.kind = kind;
+  request.open = open;
+  request.file = file;
+  request.suggestedName = name;
+  return m_fileChooser->ChooseFile(request);
+}
+
+int CTN3UIManager::NewFile(int unchecked) {
+  if (IsRecording(m_scriptControl)) {
+    AskYesNo(GetUIString(kNewWhileRecordingText));
+    return 0;
+  }
+  if (!unchecked) {
+    int32_t modified = 0;
+    if (const int result = QueryBackbone(kQueryModified, this, PayloadOf(&modified))) return result;
+    if (modified) return ShowPane(kSavePromptPane, kNewAction, nullptr, 0, 1, nullptr);
+  }
+  return ShowPane(kNewPaintingPane, 0, nullptr, 0, 1, nullptr);
+}
+
+int CTN3UIManager::OpenFile(const tCFRef* file, int unchecked) {
+  if (IsRecording(m_scriptControl)) {
+    AskYesNo(GetUIString(kOpenWhileRecordingText));
+    return 0;
+  }
+  int32_t modified = 0;
+  if (const int result = QueryBackbone(kQueryModified, this, PayloadOf(&modified))) return result;
+  if (modified && !unchecked) {
+    m_pendingOpenFile = file ? *file : tCFRef();
+    return ShowPane(kSavePromptPane, kOpenAction, nullptr, 0, 1, nullptr);
+  }
+  tCFRef chosen;
+  if (file) {
+    chosen = *file;
+  } else if (!m_pendingOpenFile.GetPath().IsEmpty()) {
+    chosen = m_pendingOpenFile;
+    m_pendingOpenFile = tCFRef();
+  } else {
+    const int asked = ChooseFile(kKindPainting, 1, tCString(), &chosen);
+    if (asked == kResultHandled) return 0;
+    if (asked) {
+      ReportError(asked, AppString(kChoiceFailedString));
+      return 0;
+    }
+  }
+  CProjectInfo request = RequestFor(chosen);
+  CAppBase* app = GetApp();
+  if (app) app->SaveCursorState();
+  // The open reports its own failure, with the file's path: a second box
+  // would say less.
+  SendToBackbone(kMessageOpenPainting, this, PayloadOf(&request));
+  if (app) app->RestoreCursorState();
+  return 0;
+}
+
+// The result tells a caller that goes on afterwards (the save prompt's
+// answer) whether the painting was kept: 2 when the user cancelled, the
+// save's failure, which the save showed, or 0.
+int CTN3UIManager::SavePaintingCommand(int saveAs, const tCFRef* file) {
+  CProjectInfo* painting = nullptr;
+  const int asked = QueryBackbone(kMessageProject, this, PayloadOf(&painting));
+  if (!Succeeded(asked)) {
+    ReportError(asked, AppString(kChoiceFailedString));
+    return asked;
+  }
+  if (!painting) return kResultBadParameter;
+  tCFRef target;
+  if (file) {
+    target = *file;
+  } else if (saveAs || painting->file.GetPath().IsEmpty()) {
+    const int chosen = ChooseFile(kKindPainting, 0, ProposedName(painting), &target);
+    if (chosen == kResultHandled) return kResultHandled;
+    if (chosen) {
+      ReportError(chosen, AppString(kChoiceFailedString));
+      return chosen;
+    }
+  } else {
+    if (!painting->modified) return 0;
+    target = painting->file;
+  }
+  CProjectInfo request = RequestFor(target);
+  const int saved = SendToBackbone(kMessageSavePainting, this, PayloadOf(&request));
+  return Succeeded(saved) ? kResultSuccess : saved;
+}
+
+int CTN3UIManager::ExportPainting() {
+  CProjectInfo* painting = nullptr;
+  QueryBackbone(kMessageProject, this, PayloadOf(&painting));
+  tCFRef target;
+  const int chosen = ChooseFile(kKindExport, 0, ProposedName(painting), &target);
+  if (chosen == kResultHandled) return 0;
+  if (chosen) {
+    ShowFailure(kResultReadWriteFailed, kExportChoiceFailedString);
+    return 0;
+  }
+  if (target.GetFileType() == kPsdFileType) {
+    // The save showed its own failure.
+    SavePaintingCommand(0, &target);
+    return 0;
+  }
+  const int exported = SendToBackbone(kMessageExportPainting, this, PayloadOf(&target));
+  return Succeeded(exported) ? kResultSuccess : exported;
+}
