@@ -120,6 +120,13 @@ class GtkSmokeTest : public testing::Test {
     return found.substr(0, found.find('\n'));
   }
 
+  // Whether no visible window has the title, asked until it holds.
+  bool WindowGoes(const std::string& title) {
+    return Eventually(
+        [&] { return ToolOutput({"xdotool", "search", "--onlyvisible", "--name", title}).empty(); },
+        std::chrono::seconds(20));
+  }
+
   // The windows the program under test shows.
   std::vector<std::string> ShownWindows() {
     std::istringstream found(ToolOutput(
@@ -1063,14 +1070,15 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
   ASSERT_EQ(Tool({"xdotool", "key", "ctrl+s"}), 0);
   ASSERT_FALSE(FindWindow("Save As").empty()) << "no save dialog";
   ASSERT_EQ(Tool({"xdotool", "key", "Return"}), 0);
-  ASSERT_TRUE(logged("saved " + saved.string() + "\n")) << FileContent(log);
-  ASSERT_TRUE(std::filesystem::is_regular_file(saved));
+  ASSERT_TRUE(Eventually([&] { return std::filesystem::is_regular_file(saved); }, 30s))
+      << "the painting was not saved where the dialog proposed";
+  ASSERT_TRUE(WindowGoes("Save As"));
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
   ASSERT_EQ(Tool({"xdotool", "key", "ctrl+o"}), 0);
   ASSERT_FALSE(FindWindow("Open").empty()) << "no open dialog";
   ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
-  ASSERT_TRUE(logged("answer 2\n")) << FileContent(log);
-  EXPECT_EQ(FileContent(log).find("opened"), std::string::npos);
+  ASSERT_TRUE(WindowGoes("Open"));
+  EXPECT_TRUE(ShowsColour(window, kDabX, kDabY, dab)) << "cancelling the open changed the painting";
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   ASSERT_EQ(m_window.Wait(kToolLimit), 0);
 
@@ -1414,7 +1422,11 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   ASSERT_TRUE(logged("assigned 1 key 75 ctrl 1 shift 0 alt 1\n")) << FileContent(log);
   EXPECT_EQ(Count(FileContent(log), "command 0xB2DFA044"), 0) << FileContent(log);
 
+  // When the undo and redo leave the painting changed, the save prompt asks
+  // and "n" lets it go unsaved.
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  if (!Eventually([&] { return !m_window.IsRunning(); }, 5s))
+    ASSERT_EQ(Tool({"xdotool", "key", "n"}), 0);
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
