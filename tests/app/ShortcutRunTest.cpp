@@ -56,7 +56,7 @@ class KeyPressingApp : public CDWKApp {
     };
     if (ticks < static_cast<int>(std::size(steps)))
       for (const auto& [key, down] : steps[ticks]) keys.InjectKey(window, key, down);
-    if (++ticks == 8) RequestQuit();
+    if (++ticks == 8) QuitWithoutSaving(*this);
     return CDWKApp::TickHook();
   }
   platform::headless::HeadlessBackend& keys;
