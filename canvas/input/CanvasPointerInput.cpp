@@ -105,9 +105,11 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
   CAppBase* app = GetApp();
   const int toolId = tool->GetToolId();
   if (app && app->IsKeyDown(platform::kKeySpace)) {
-    // The view drag takes the press with its owner.
+    // Space turns the press into a view drag, which runs while no press
+    // is being handled.
     canvas->SetPointerIdle(1);
-    return kResultSuccess;
+    return CCanvas::NavigateDrag(reinterpret_cast<intptr_t>(canvas), canvas->GetWidget(), nullptr,
+                                 tCPoint());
   }
   if (app && app->IsAltDown() && toolId != CSelectionTool::kToolId) {
     if (!app->IsControlDown()) return SampleColourDrag(canvas);
@@ -124,8 +126,9 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
       if (taken == kResultHandled) return kResultSuccess;
       if (taken != kResultSuccess) return taken;
     }
-    // The view drags of these tools take the press with their owner.
-    return kResultSuccess;
+    if (toolId == kMoveToolId) return canvas->DragPanView(tool);
+    if (toolId == kRotateToolId) return canvas->DragRotateView(tool);
+    return canvas->DragZoomView(tool);
   }
   // The selection tool takes the press with its owner.
   if (toolId == CSelectionTool::kToolId) return kResultSuccess;

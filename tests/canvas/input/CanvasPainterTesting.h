@@ -68,6 +68,10 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
       case 0xFF0010E9u:
         *PointerOf<CToolBase*>(payload) = currentTool;
         return 0;
+      case CCanvas::kMessageZoomShown:
+      case CCanvas::kMessageRotationShown:
+      case CCanvas::kMessageFitView:
+        return routeViewToCanvas ? m_canvas.OnMessage(code, this, payload, 1) : 0;
       default:
         return 0;
     }
@@ -83,6 +87,8 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   // Called with every stroke sample, to look at the painting mid-stroke.
   std::function<void()> onSample;
   uint32_t currentColour = 0xFF102030u;
+  // The view's messages reach the canvas, as the backbone routes them.
+  bool routeViewToCanvas = false;
   std::vector<SNote> notes;
 
  private:
