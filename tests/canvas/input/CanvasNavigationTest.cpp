@@ -10,6 +10,7 @@
 #include "platform/Cursor.h"
 #include "platform/VirtualKeys.h"
 #include "tests/canvas/input/CanvasPainterTesting.h"
+#include "tools/TransTools.h"
 
 namespace {
 
@@ -85,9 +86,9 @@ TEST_F(CanvasNavigation, ARightClickWithinEightPixelsChangesNothing) {
 TEST_F(CanvasNavigation, AnAltRightDragTurnsAboutTheViewsMiddle) {
   const tCPoint c = ViewCentre();
   const tCPoint middle = canvas.GetViewRect().Centre();
-  // A quarter turn clockwise on the screen, passing over the middle itself,
-  // which has no angle and must not make the view jump.
-  Drag(kRight, c + tCPoint(60, 0), {c + tCPoint(42, 42), c, c + tCPoint(0, 60)},
+  // A quarter turn clockwise on the screen, ending on the middle itself,
+  // which has no angle and must not turn the view.
+  Drag(kRight, c + tCPoint(60, 0), {c + tCPoint(42, 42), c + tCPoint(0, 60), c},
        {platform::kKeyMenu});
   EXPECT_NEAR(View().rotation, 0.25f, 1e-4f);
   EXPECT_EQ(View().zoom, 1.0f);
@@ -121,6 +122,34 @@ TEST_F(CanvasNavigation, ASpaceDragPansWhileTheKeyIsHeld) {
   // Nothing was painted.
   for (int depth : Depths()) ASSERT_EQ(depth, 0);
   ExpectDragUndone();
+}
+
+TEST_F(CanvasNavigation, TheMoveRotateAndScaleToolsDragTheView) {
+  CMoveTool move;
+  CRotateTool rotate;
+  CZoomTool scale;
+  const SViewState start = View();
+  canvas.SetCurrentTool(&move);
+  Drag(kLeft, {200, 150}, {{205, 152}, {215, 160}});
+  EXPECT_EQ(View().origin, start.origin + tCPoint(15, 10));
+  ExpectDragUndone();
+
+  canvas.SetCurrentTool(&rotate);
+  const tCPoint c = ViewCentre();
+  const tCPoint middle = canvas.GetViewRect().Centre();
+  Drag(kLeft, c + tCPoint(0, 50), {c + tCPoint(-35, 35), c + tCPoint(-50, 0), c});
+  EXPECT_NEAR(View().rotation, 0.25f, 1e-4f);
+  EXPECT_EQ(canvas.GetViewRect().Centre(), middle);
+  ExpectDragUndone();
+
+  canvas.SetCurrentTool(&scale);
+  Drag(kLeft, {200, 150}, {{190, 150}, {180, 150}});
+  EXPECT_NEAR(View().zoom, 0.96f * 0.96f, 1e-5f);
+  EXPECT_NEAR(View().rotation, 0.25f, 1e-4f);
+  ExpectDragUndone();
+  // None of them painted.
+  for (int depth : Depths()) ASSERT_EQ(depth, 0);
+  canvas.SetCurrentTool(&oil);
 }
 
 TEST_F(CanvasNavigation, TheWheelZoomsWithControlAndScrollsWithout) {
