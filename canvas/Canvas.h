@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/CanvasLassoPath.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/MemBlock.h"
@@ -124,6 +125,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Draws over the view and follows the pointer; not owned, null for none.
   void SetViewOverlay(CCanvasViewOverlay* drawn) { overlay = drawn; }
   CCanvasViewOverlay* GetViewOverlay() const { return overlay; }
+  // Shows the rubber lines of the drags; not owned, null for the canvas's
+  // own, which draws nothing.
+  void SetLassoPath(CCanvasLassoPath* path) { lassoPath = path ? path : &ownLassoPath; }
+  CCanvasLassoPath* GetLassoPath() const { return lassoPath; }
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
@@ -515,6 +520,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   CWidget* widget = nullptr;
   CCanvasPointerRouter* pointerRouter = nullptr;
   CCanvasViewOverlay* overlay = nullptr;
+  CCanvasLassoPath ownLassoPath;
+  CCanvasLassoPath* lassoPath = &ownLassoPath;
   CToolBase* currentTool = nullptr;
   CToolBase* eraserTool = nullptr;
   float lastPressure = 0.75f;

@@ -142,11 +142,13 @@ int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
   CStrokeSession session(canvas, tool);
   int refusal = kResultSuccess;
   if (!session.CheckLayer(&refusal)) return refusal;
-  // A Control-press paints as any press until straight strokes come.
-  if (app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
+  // Control draws a straight line (with Shift, snapped); the fill tool
+  // has none.
+  const bool straight = app && app->IsControlDown() && tool->GetToolId() != kFillToolId;
+  if (!straight && app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
   const int targeted = session.BuildTarget();
   if (targeted != kResultSuccess) return targeted;
-  const int painted = session.Run();
+  const int painted = straight ? session.RunStraight() : session.Run();
   if (painted != kResultSuccess) return painted;
   // A stroke begun while another window was active leaves the painting's
   // window in front, where the keys then go.
