@@ -9,6 +9,7 @@
 
 #include "canvas/Canvas.h"
 #include "canvas/CanvasScriptRecorder.h"
+#include "canvas/InputGuards.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/TabletManager.h"
@@ -85,10 +86,8 @@ class ViewDragScope {
   ~ViewDragScope() {
     if (m_pushed) RemoveModalWidget(m_widget);
     if (m_cursorsHidden) m_cursors.Restore();
-    if (m_tablet) {
-      m_tablet->SetStrokeActive(0);
-      m_tablet->FlushPenInput();
-    }
+    if (m_tablet) m_tablet->SetStrokeActive(0);
+    m_penFlush.Release();
     m_canvas.SetViewDragActive(0);
   }
   ViewDragScope(const ViewDragScope&) = delete;
@@ -112,6 +111,7 @@ class ViewDragScope {
   CursorStateSaver m_cursors;
   bool m_cursorsHidden = false;
   CTabletManager* m_tablet = nullptr;
+  tCPenFlushGuard m_penFlush;
 };
 
 // One pass of a tool's drag loop: false once the pen or button is up.

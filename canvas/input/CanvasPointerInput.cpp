@@ -3,6 +3,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/InputGuards.h"
 #include "canvas/MousePressure.h"
 #include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
@@ -34,22 +35,18 @@ class PressScope {
   ~PressScope() {
     m_canvas->SetStrokeActive(0);
     m_canvas->SetPointerIdle(1);
-    if (m_captured) platform::ReleaseCapture();
-    CAppBase* app = GetApp();
-    if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr) tablet->FlushPenInput();
   }
   PressScope(const PressScope&) = delete;
   PressScope& operator=(const PressScope&) = delete;
   void Capture() {
-    if (CWinWindow* main = GetMainWindow()) {
-      platform::SetCapture(main->GetHandle());
-      m_captured = true;
-    }
+    if (CWinWindow* main = GetMainWindow()) m_capture.Capture(main->GetHandle());
   }
 
  private:
   CCanvas* m_canvas;
-  bool m_captured = false;
+  // Released in reverse order: the capture first, then the queue.
+  tCPenFlushGuard m_penFlush;
+  tCCaptureGuard m_capture;
 };
 
 }  // namespace
