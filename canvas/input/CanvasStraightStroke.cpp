@@ -73,7 +73,7 @@ int CStrokeSession::RunStraight() {
   CCanvasLassoPath* line = m_canvas->GetLassoPath();
   line->BeginLasso(m_canvas->CanvasToWindow({start.x, start.y}));
   SStrokePoint end = start;
-  while (tablet && tablet->PumpPenEvents()) {
+  const auto follow = [&] {
     SPenSample sample;
     CCanvasPointerInput::ReadSample(m_canvas, &sample, MousePressureFor(id, 0));
     m_canvas->SendToBackdrop(CCanvasPointerInput::kNoticeStrokeSample, m_canvas,
@@ -83,7 +83,15 @@ int CStrokeSession::RunStraight() {
     end = SStrokePoint(sample, 0);
     if (app && app->IsShiftDown()) SnapToAngle(start, &end);
     line->AddLassoPoint(m_canvas->CanvasToWindow({end.x, end.y}), 1);
-  }
+  };
+  while (tablet && tablet->PumpPenEvents()) follow();
+  // The line ends where the pointer was let go, even when the release came
+  // before the loop saw the pointer move; it keeps the pressure held last,
+  // not the lift's.
+  const float held = m_canvas->GetLastPressure();
+  follow();
+  end.pressure = held;
+  m_canvas->SetLastPressure(held);
   line->EndLasso(1);
 
   const int painted = PaintStraight(start, end);

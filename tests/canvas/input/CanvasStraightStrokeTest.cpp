@@ -121,6 +121,28 @@ TEST_F(CanvasStraightStroke, WithShiftALineAtTwentyDegreesLiesOnFifteen) {
   ExpectCleanedUp();
 }
 
+TEST_F(CanvasStraightStroke, ALineReleasedAtOnceElsewhereStillReachesTheRelease) {
+  const tCPoint a = WindowPixelOf({15.5f, 40.5f});
+  const tCPoint b = WindowPixelOf({85.5f, 40.5f});
+  PenStep pen;
+  pen.x = a.x;
+  pen.y = a.y;
+  std::vector<Step> steps{Step::Key(platform::kKeyControl, true), Step::Pen(pen)};
+  pen.pressure = 0.9f;
+  steps.push_back(Step::Pen(pen));
+  pen.x = b.x;
+  pen.y = b.y;
+  pen.pressure = 0.0f;
+  steps.push_back(Step::Pen(pen));
+  steps.push_back(Step::Key(platform::kKeyControl, false));
+  backend().ScriptInput(handle(), steps);
+  platform::headless::RunUntilIdle(5000);
+  ASSERT_EQ(backend().GetScriptedStepsLeft(), 0);
+  EXPECT_GT(Depth(50, 40), 0);
+  EXPECT_GT(Depth(80, 40), 0);
+  ExpectCleanedUp();
+}
+
 TEST_F(CanvasStraightStroke, ALineThatFailsPartWayStillEndsItsStroke) {
   FailingOil failing;
   failing.SetSize(0.1f);
