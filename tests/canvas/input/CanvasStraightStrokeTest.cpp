@@ -5,8 +5,10 @@
 
 #include "canvas/PressAndHoldGuard.h"
 #include "platform/Cursor.h"
+#include "paint/layers/LayerCreators.h"
 #include "platform/VirtualKeys.h"
 #include "tests/canvas/input/CanvasPainterTesting.h"
+#include "tools/EraserNew.h"
 
 namespace {
 
@@ -140,6 +142,24 @@ TEST_F(CanvasStraightStroke, ALineReleasedAtOnceElsewhereStillReachesTheRelease)
   ASSERT_EQ(backend().GetScriptedStepsLeft(), 0);
   EXPECT_GT(Depth(50, 40), 0);
   EXPECT_GT(Depth(80, 40), 0);
+  ExpectCleanedUp();
+}
+
+TEST_F(CanvasStraightStroke, AnEraserLineOnAStickerLayerWritesTheStickerEraserRecord) {
+  // A sticker layer with cells, as far as a stroke needs one.
+  RegisterLayerCreator(CLayerBase::kKindSticker, []() -> CLayerBase* { return new CLayer(); });
+  ASSERT_EQ(canvas.GetLayerManager()->AddLayer(1, 0, CLayerBase::kKindSticker, 1, 0), 0);
+  RegisterLayerCreator(CLayerBase::kKindSticker, nullptr);
+  CLayerBase* stickers = canvas.GetLayerManager()->GetCurrentLayer();
+  ASSERT_EQ(stickers->GetKind(), CLayerBase::kKindSticker);
+  CEraserNew eraser;
+  eraser.SettingsChanged();
+  canvas.SetCurrentTool(&eraser);
+  LineDrag({15.5f, 40.5f}, {85.5f, 40.5f}, false);
+  canvas.SetCurrentTool(&oil);
+  EXPECT_EQ(canvas.GetLayerManager()->GetCurrentLayer(), stickers) << "no paint layer added";
+  ASSERT_GE(undo.GetLevelCount(), 1);
+  EXPECT_EQ(undo.GetLastKind(), 28);
   ExpectCleanedUp();
 }
 
