@@ -219,6 +219,9 @@ int CCanvas::Navigate(CWidget** handled) {
     widget->Invalidate(0);
     SendToBackbone(kMessageGeometryChanging, this, 1);
     RecordViewForScript();
+  } else if (CLayerBackbone* backbone = GetLayerBackbone()) {
+    // A click that never became a drag toggles the clear-canvas mode.
+    backbone->ExecuteCommand(kCommandToggleClearCanvas, 0, this);
   }
   return kResultSuccess;
 }

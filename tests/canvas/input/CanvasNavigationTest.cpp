@@ -72,15 +72,21 @@ TEST_F(CanvasNavigation, ARightDragPansTheViewByThePointersTravel) {
   EXPECT_EQ(after.zoom, before.zoom);
   EXPECT_EQ(after.rotation, before.rotation);
   EXPECT_EQ(hub.Count(CCanvas::kMessageGeometryChanging), 2);
+  EXPECT_TRUE(hub.commands.empty());
   ExpectDragUndone();
 }
 
-TEST_F(CanvasNavigation, ARightClickWithinEightPixelsChangesNothing) {
+TEST_F(CanvasNavigation, ARightClickWithinEightPixelsOnlyTogglesTheClearCanvasMode) {
   const SViewState before = View();
   Drag(kRight, {200, 150}, {{208, 142}});
   EXPECT_EQ(View().origin, before.origin);
   EXPECT_EQ(hub.Count(CCanvas::kMessageGeometryChanging), 0);
+  EXPECT_EQ(hub.commands, std::vector<uint32_t>{CCanvas::kCommandToggleClearCanvas});
   ExpectDragUndone();
+  // Nine pixels pan and toggle nothing.
+  Drag(kRight, {200, 150}, {{209, 150}});
+  EXPECT_EQ(View().origin, before.origin + tCPoint(9, 0));
+  EXPECT_EQ(hub.commands.size(), 1u);
 }
 
 TEST_F(CanvasNavigation, AnAltRightDragTurnsAboutTheViewsMiddle) {

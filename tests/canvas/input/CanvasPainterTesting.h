@@ -49,6 +49,10 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   void SetTransformShown(int, int) override {}
   void EndTransform(tCCmdTarget*, int) override {}
   CTN3Renderer* GetRenderer() override { return renderer; }
+  int ExecuteCommand(uint32_t id, int64_t, tCCmdTarget*) override {
+    commands.push_back(id);
+    return 0;
+  }
 
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     notes.push_back({code, payload});
@@ -89,6 +93,8 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   uint32_t currentColour = 0xFF102030u;
   // The view's messages reach the canvas, as the backbone routes them.
   bool routeViewToCanvas = false;
+  // The commands run, in order.
+  std::vector<uint32_t> commands;
   std::vector<SNote> notes;
 
  private:
