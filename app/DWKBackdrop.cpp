@@ -28,6 +28,19 @@ CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvas
 
 CWidget* CDWKBackdrop::GetOverlayWidget() { return FindChildById(kOverlayWidgetId); }
 
+int CDWKBackdrop::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) {
+  if (code != kMessageOverlayState) return CSelectionBackdrop::HandleMessage(code, sender, value);
+  m_overlayState = static_cast<int>(value);
+  return kResultSuccess;
+}
+
+void CDWKBackdrop::DismissOverlay() {
+  if (m_overlayState < 1) return;
+  m_overlayTimer.Start();
+  Invalidate(1);
+  m_overlayState = 0;
+}
+
 int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
   CWidgetWatch watch(this);
   const int result = CSelectionBackdrop::DispatchMouseMove(handled, point);

@@ -1,5 +1,6 @@
 #pragma once
 #include "canvas/SelectionBackdrop.h"
+#include "framework/app/Timer.h"
 
 class CTN2CursorManager;
 
@@ -13,6 +14,8 @@ class CDWKBackdrop : public CSelectionBackdrop {
  public:
   static constexpr tChar kResourceName[] = u"Tintora";
   static constexpr int kOverlayWidgetId = 100912;
+  // Sets the state of the overlay the backdrop shows over the painting.
+  static constexpr uint32_t kMessageOverlayState = 0xFF001076u;
 
   // Reads the tree from the application's resource file: 0, the load's
   // failure, or 22 when the tree holds no canvas widget.
@@ -29,7 +32,15 @@ class CDWKBackdrop : public CSelectionBackdrop {
   int DispatchMouseMove(CWidget** handled, tCPoint point) override;
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
+  int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) override;
+  // A click while the overlay shows takes it away: its timer starts again
+  // and the window repaints. Nothing while no overlay shows.
+  void DismissOverlay();
+  int GetOverlayState() const { return m_overlayState; }
+  const CTimer& GetOverlayTimer() const { return m_overlayTimer; }
 
  private:
   CTN2CursorManager* m_cursors = nullptr;
+  int m_overlayState = 0;
+  CTimer m_overlayTimer;
 };

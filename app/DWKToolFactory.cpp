@@ -13,6 +13,8 @@
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/SampleTool.h"
+#include "tools/TransTools.h"
 #include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
@@ -42,6 +44,10 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kRoller, MakeTool<CPaintRoller>},
     {tool_id::kWaterColour, MakeTool<CWaterColour>},
     {tool_id::kSelection, MakeTool<CSelectionTool>},
+    {tool_id::kSampler, MakeTool<CSampleTool>},
+    {tool_id::kMove, MakeTool<CMoveTool>},
+    {tool_id::kRotate, MakeTool<CRotateTool>},
+    {tool_id::kScale, MakeTool<CZoomTool>},
 };
 
 constexpr bool EveryRowIsATool() {

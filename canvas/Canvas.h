@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "canvas/CanvasLassoPath.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/MemBlock.h"
@@ -26,6 +27,7 @@ class CLayerBase;
 class CToolBase;
 class CWidget;
 class CProjectInfo;
+struct SGestureRecord;
 struct PaintSource;
 struct SStickerParams;
 struct SResizeRequest;
@@ -123,6 +125,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Draws over the view and follows the pointer; not owned, null for none.
   void SetViewOverlay(CCanvasViewOverlay* drawn) { overlay = drawn; }
   CCanvasViewOverlay* GetViewOverlay() const { return overlay; }
+  // Shows the rubber lines of the drags; not owned, null for the canvas's
+  // own, which draws nothing.
+  void SetLassoPath(CCanvasLassoPath* path) { lassoPath = path ? path : &ownLassoPath; }
+  CCanvasLassoPath* GetLassoPath() const { return lassoPath; }
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
@@ -385,6 +391,37 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   static int HandlePointerUp(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point);
   static int HandlePointerMove(intptr_t canvas, CWidget* widget, CWidget** handled,
                                tCPoint point);
+  // View navigation. The right button (or the left with space held)
+  // drags the view: a pan, with Alt a turn, with Shift a zoom. The wheel
+  // zooms with Control (or while the wheel does not scroll) and scrolls
+  // otherwise; the middle button fits the view; two fingers pinch, twist
+  // and pan it. While a script plays they all do nothing. 0, or the answer
+  // of a message that refused.
+  static int NavigateDrag(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point);
+  static int HandleWheel(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point,
+                         int dx, int dy);
+  static int HandleMiddleDown(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point);
+  static int HandleManipulation(intptr_t canvas, CWidget* widget, CWidget** handled, tCPoint point,
+                                const SGestureRecord& record, int phase);
+  // The move, rotate and scale tools' drags until the pen lifts: 0.
+  int DragPanView(CToolBase* tool);
+  int DragRotateView(CToolBase* tool);
+  int DragZoomView(CToolBase* tool);
+  // The next zoom of the ladder up (or down); 0 at its end, else the
+  // answer of the zoom message.
+  int StepZoom(int up);
+  // Zoom by pointer, wheel and gesture stays within these.
+  static constexpr float kMinimumNavigationZoom = 0.05f;
+  static constexpr float kMaximumNavigationZoom = 8.0f;
+  static constexpr uint32_t kMessageZoomOut = 0xFF000021u;
+  static constexpr uint32_t kMessageZoomIn = 0xFF000022u;
+  // The wheel scrolls (1) or zooms (0) without Control; process-wide.
+  static constexpr uint32_t kMessageWheelScrolls = 0xFF00113Cu;
+  static int GetWheelScrolls();
+  static void SetWheelScrolls(int scrolls);
+  // A right click that does not drag toggles this command.
+  static constexpr uint32_t kCommandToggleClearCanvas = 0xB2DFA0A6u;
+
   // One rectangle of the view; only the background without a composite
   // image. 0, or 5 when an image cannot be locked.
   int DrawComposite(const tCRect& rect, CImage* target);
@@ -449,6 +486,23 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   int RedrawRegionFromMessage(tCCmdTarget* sender, int64_t payload);
   void FitViewFromMessage();
   void Present();
+  // The navigation's work behind its widget callbacks.
+  int Navigate(CWidget** handled);
+  int Wheel(CWidget** handled, tCPoint point, int dx, int dy);
+  int Manipulate(CWidget** handled, const SGestureRecord& record, int phase);
+  // The Shift and scale-tool drags' zoom for a horizontal move.
+  float DraggedZoom(int dx) const;
+  // The centre a rotating drag turns about, in backdrop coordinates.
+  tCPoint DragTurningCentre() const;
+  void RecordViewForScript();
+  // Where a two-finger gesture began, and its translation last seen.
+  struct SGestureStart {
+    float zoom = 1.0f;
+    float rotation = 0.0f;
+    float lastTranslationX = 0.0f;
+    float lastTranslationY = 0.0f;
+    bool overlayShown = false;
+  };
   // Turns fmod's remainder into [0, 1).
   static float NormalisedTurns(float turns);
   // The selection's messages; 0 for any other code.
@@ -466,6 +520,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   CWidget* widget = nullptr;
   CCanvasPointerRouter* pointerRouter = nullptr;
   CCanvasViewOverlay* overlay = nullptr;
+  CCanvasLassoPath ownLassoPath;
+  CCanvasLassoPath* lassoPath = &ownLassoPath;
   CToolBase* currentTool = nullptr;
   CToolBase* eraserTool = nullptr;
   float lastPressure = 0.75f;
@@ -507,4 +563,5 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   CLayerManager layers;
   std::unique_ptr<CCanvasTracing> tracing;
   CDWKUndoManager* m_undo = nullptr;
+  SGestureStart gestureStart;
 };

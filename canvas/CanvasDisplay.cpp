@@ -57,6 +57,10 @@ int CCanvas::InstallDisplayCallbacks(CWidget* shown) {
   widget->SetLeftDownHandler(HandlePointerEvent, self);
   widget->SetLeftUpHandler(HandlePointerUp, self);
   widget->SetMouseMoveHandler(HandlePointerMove, self);
+  widget->SetRightDownHandler(NavigateDrag, self);
+  widget->SetMiddleDownHandler(HandleMiddleDown, self);
+  widget->SetWheelHandler(HandleWheel, self);
+  widget->SetGestureHandler(HandleManipulation, self);
   widget->SetDrawHandler(DrawView, self);
   widget->SetTickHandler(OnViewTick, self);
   // The drawing covers every pixel of the widget, so its repaints are its

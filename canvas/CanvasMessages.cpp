@@ -130,6 +130,22 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
     case kMessageFitView:
       if (set) FitViewFromMessage();
       return 0;
+    case kMessageZoomOut:
+    case kMessageZoomIn:
+      if (!set) return 0;
+      SendToBackbone(kMessageViewChanging, this, 0);
+      // The ladder's own answer is not the message's.
+      StepZoom(code == kMessageZoomIn);
+      return 0;
+    case kMessageWheelScrolls: {
+      auto* value = PointerOf<int>(payload);
+      if (!value) return 0;
+      if (set)
+        SetWheelScrolls(*value);
+      else
+        *value = GetWheelScrolls();
+      return 0;
+    }
     case kQueryCanvas:
       *handled = 1;
       if (auto* out = PointerOf<CCanvas*>(payload)) *out = this;

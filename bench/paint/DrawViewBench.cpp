@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "bench/BesideFloor.h"
 #include "canvas/Canvas.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/base/JobGroup.h"
@@ -10,7 +11,8 @@
 
 // The canvas widget's drawing of a 1920 x 1080 window over a canvas of the
 // same size: straight at zoom 1, box-averaged at 0.5, bilinear at 1.7, and
-// turned, on one processor and on eight.
+// turned, on one processor and on eight; and one step of a pan beside the
+// whole drawing.
 
 namespace {
 
@@ -71,5 +73,33 @@ BENCHMARK(BM_DrawView)
     ->Args({100, 100, 1})
     ->Args({100, 100, 8})
     ->Unit(benchmark::kMillisecond);
+
+// One step of a pan: the view moves by a few pixels, back and forth, and
+// the strip it uncovers is drawn; beside it the whole window's drawing.
+// "whole_over_step" is the whole drawing's time over the step's.
+void BM_PanStep(benchmark::State& state) {
+  static SView view;
+  constexpr int kStep = 8;
+  view.canvas.SetRotation(0.0f, 0);
+  view.canvas.SetZoom(1.0f, 0);
+  view.canvas.SetViewOrigin(0, 0, 0);
+  const tCRect all(0, 0, kWidth, kHeight);
+  int direction = 1;
+  const auto step = [&] {
+    const tCRect& shown = view.canvas.GetViewRect();
+    view.canvas.MoveViewTo(shown.left + direction * kStep, shown.top);
+    const tCRect strip = direction > 0 ? tCRect(0, 0, kStep, kHeight)
+                                       : tCRect(kWidth - kStep, 0, kWidth, kHeight);
+    CCanvas::DrawView(reinterpret_cast<intptr_t>(&view.canvas), view.shown, strip, &view.window,
+                      255);
+    direction = -direction;
+  };
+  const auto whole = [&] {
+    CCanvas::DrawView(reinterpret_cast<intptr_t>(&view.canvas), view.shown, all, &view.window, 255);
+  };
+  RunBesideFloor(state, "whole_over_step", step, whole);
+}
+
+BENCHMARK(BM_PanStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "canvas/input/CanvasPointerInput.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/InputGuards.h"
 #include "canvas/MousePressure.h"
 #include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
@@ -34,22 +35,18 @@ class PressScope {
   ~PressScope() {
     m_canvas->SetStrokeActive(0);
     m_canvas->SetPointerIdle(1);
-    if (m_captured) platform::ReleaseCapture();
-    CAppBase* app = GetApp();
-    if (CTabletManager* tablet = app ? app->GetTabletManager() : nullptr) tablet->FlushPenInput();
   }
   PressScope(const PressScope&) = delete;
   PressScope& operator=(const PressScope&) = delete;
   void Capture() {
-    if (CWinWindow* main = GetMainWindow()) {
-      platform::SetCapture(main->GetHandle());
-      m_captured = true;
-    }
+    if (CWinWindow* main = GetMainWindow()) m_capture.Capture(main->GetHandle());
   }
 
  private:
   CCanvas* m_canvas;
-  bool m_captured = false;
+  // Released in reverse order: the capture first, then the queue.
+  tCPenFlushGuard m_penFlush;
+  tCCaptureGuard m_capture;
 };
 
 }  // namespace
@@ -105,9 +102,11 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
   CAppBase* app = GetApp();
   const int toolId = tool->GetToolId();
   if (app && app->IsKeyDown(platform::kKeySpace)) {
-    // The view drag takes the press with its owner.
+    // Space turns the press into a view drag, which runs while no press
+    // is being handled.
     canvas->SetPointerIdle(1);
-    return kResultSuccess;
+    return CCanvas::NavigateDrag(reinterpret_cast<intptr_t>(canvas), canvas->GetWidget(), nullptr,
+                                 tCPoint());
   }
   if (app && app->IsAltDown() && toolId != CSelectionTool::kToolId) {
     if (!app->IsControlDown()) return SampleColourDrag(canvas);
@@ -124,8 +123,9 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
       if (taken == kResultHandled) return kResultSuccess;
       if (taken != kResultSuccess) return taken;
     }
-    // The view drags of these tools take the press with their owner.
-    return kResultSuccess;
+    if (toolId == kMoveToolId) return canvas->DragPanView(tool);
+    if (toolId == kRotateToolId) return canvas->DragRotateView(tool);
+    return canvas->DragZoomView(tool);
   }
   // The selection tool takes the press with its owner.
   if (toolId == CSelectionTool::kToolId) return kResultSuccess;
@@ -139,11 +139,13 @@ int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
   CStrokeSession session(canvas, tool);
   int refusal = kResultSuccess;
   if (!session.CheckLayer(&refusal)) return refusal;
-  // A Control-press paints as any press until straight strokes come.
-  if (app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
+  // Control draws a straight line (with Shift, snapped); the fill tool
+  // has none.
+  const bool straight = app && app->IsControlDown() && tool->GetToolId() != kFillToolId;
+  if (!straight && app && app->IsShiftDown()) return canvas->AdjustToolSizeByDrag();
   const int targeted = session.BuildTarget();
   if (targeted != kResultSuccess) return targeted;
-  const int painted = session.Run();
+  const int painted = straight ? session.RunStraight() : session.Run();
   if (painted != kResultSuccess) return painted;
   // A stroke begun while another window was active leaves the painting's
   // window in front, where the keys then go.

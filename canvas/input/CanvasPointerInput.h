@@ -36,6 +36,7 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
   static constexpr uint32_t kActivationGuardMilliseconds = 100;
   static constexpr int kSamplerId = tool_id::kSampler;
   static constexpr int kMoveToolId = tool_id::kMove;
+  static constexpr int kRotateToolId = tool_id::kRotate;
   static constexpr int kScaleToolId = tool_id::kScale;
   static constexpr int kFillToolId = tool_id::kFill;
   static constexpr int kPencilId = tool_id::kPencil;

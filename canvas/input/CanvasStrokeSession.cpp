@@ -5,6 +5,7 @@
 #include "canvas/PressAndHoldGuard.h"
 #include "canvas/UndoRecordGuard.h"
 #include "canvas/input/CanvasPointerInput.h"
+#include "canvas/input/TabletStrokeState.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
 #include "framework/app/TickDemand.h"
@@ -28,24 +29,6 @@ int GrainStepFor(float setting) {
   const float s = g >= 0.25f ? (g - 0.25f) / 0.75f * 3.0f + 1.0f : 2.0f * g + 0.5f;
   return RoundHalfEvenToInt(65536.0f / s);
 }
-
-// The tablet's stroke state for as long as the stroke runs.
-class TabletStrokeState {
- public:
-  explicit TabletStrokeState(CTabletManager* tablet) : m_tablet(tablet) {
-    if (!m_tablet) return;
-    m_tablet->SetStrokeActive(1);
-    m_tablet->SetWaitForPacket(1);
-  }
-  ~TabletStrokeState() {
-    if (m_tablet) m_tablet->SetStrokeActive(0);
-  }
-  TabletStrokeState(const TabletStrokeState&) = delete;
-  TabletStrokeState& operator=(const TabletStrokeState&) = delete;
-
- private:
-  CTabletManager* m_tablet;
-};
 
 }  // namespace
 

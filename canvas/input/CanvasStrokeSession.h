@@ -34,11 +34,18 @@ class CStrokeSession {
   // The stroke itself: 0, or the first failure of the notices and the
   // tool's stroke operations. A stroke that fails part-way is still ended.
   int Run();
+  // With Control held: a rubber line from the press to the release, then a
+  // stroke along it, snapped to a multiple of 15 degrees while Shift is
+  // held. Results as Run's, and 6 for a layer that is neither paint nor
+  // stickers.
+  int RunStraight();
 
   const SStrokeTarget& GetTarget() const { return m_target; }
 
  private:
   int UndoKind() const;
+  // The stroke along the line from start to end once it is drawn.
+  int PaintStraight(const SStrokePoint& start, const SStrokePoint& end);
   // The first sample and every later one, read and moved to the canvas.
   SStrokePoint ReadCanvasSample(int first);
 

@@ -162,6 +162,14 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int Close();
   int BeginRun();
   int EndRun(int resume);
+  // A run waiting for a canvas point gets one (canvas coordinates, with
+  // the pointer source), or one sample with its event code (1 a move, 2
+  // the release); both end the wait and resume the run.
+  int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource);
+  int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource, int32_t eventCode);
+  tCPointF GetPickedPoint() const { return m_pickedPoint; }
+  int IsPointPicked() const { return m_pointPicked; }
+  const SStylusPoint& GetRequestedPoint() const { return m_requestedPoint; }
 
   // Playback.
   int Tick();
@@ -568,6 +576,9 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   ScriptBlockRecords m_blockRecords;
   tCArray<tCPointF> m_points{-1};
   tCPointF m_placementPoint{kNoPoint, kNoPoint};
+  tCPointF m_pickedPoint{kNoPoint, kNoPoint};
+  int m_pointPicked = 0;
+  SStylusPoint m_requestedPoint;
   int m_placementPending = 0;
   int64_t m_linePosition = 0;
   // Where the first character of the line lies: after the line feed or byte

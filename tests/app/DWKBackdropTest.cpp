@@ -2,6 +2,7 @@
 
 #include "app/DWKBackdrop.h"
 #include "framework/imaging/ImNav.h"
+#include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 
@@ -24,6 +25,25 @@ TEST(DWKBackdrop, EachSizeBringsABlankOutlineBitmapOfThatSize) {
     // Bits left from before the next size must not survive it.
     bits.GetRow(0)[0] = ~0u;
   }
+}
+
+TEST(DWKBackdrop, AClickDismissesTheOverlayOnlyWhileOneShows) {
+  platform::headless::HeadlessPlatform headless;
+  CDWKBackdrop backdrop;
+  headless.GetClock().AdvanceMilliseconds(500);
+  backdrop.DismissOverlay();
+  EXPECT_GE(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 500u) << "not restarted";
+  EXPECT_EQ(backdrop.GetOverlayState(), 0);
+
+  ASSERT_EQ(backdrop.HandleMessage(CDWKBackdrop::kMessageOverlayState, nullptr, 2), 0);
+  EXPECT_EQ(backdrop.GetOverlayState(), 2);
+  backdrop.DismissOverlay();
+  EXPECT_EQ(backdrop.GetOverlayState(), 0);
+  EXPECT_EQ(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 0u);
+  // A second click finds nothing to dismiss.
+  headless.GetClock().AdvanceMilliseconds(300);
+  backdrop.DismissOverlay();
+  EXPECT_GE(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 300u);
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   void SetTransformShown(int, int) override {}
   void EndTransform(tCCmdTarget*, int) override {}
   CTN3Renderer* GetRenderer() override { return renderer; }
+  int ExecuteCommand(uint32_t id, int64_t, tCCmdTarget*) override {
+    commands.push_back(id);
+    return 0;
+  }
 
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     notes.push_back({code, payload});
@@ -68,6 +72,10 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
       case 0xFF0010E9u:
         *PointerOf<CToolBase*>(payload) = currentTool;
         return 0;
+      case CCanvas::kMessageZoomShown:
+      case CCanvas::kMessageRotationShown:
+      case CCanvas::kMessageFitView:
+        return routeViewToCanvas ? m_canvas.OnMessage(code, this, payload, 1) : 0;
       default:
         return 0;
     }
@@ -83,6 +91,10 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   // Called with every stroke sample, to look at the painting mid-stroke.
   std::function<void()> onSample;
   uint32_t currentColour = 0xFF102030u;
+  // The view's messages reach the canvas, as the backbone routes them.
+  bool routeViewToCanvas = false;
+  // The commands run, in order.
+  std::vector<uint32_t> commands;
   std::vector<SNote> notes;
 
  private:
