@@ -45,8 +45,8 @@ class CTN3GlassPod : public CTN3Pod {
   // The weight of the paint a cleaning leaves in the water, of 256.
   static constexpr int kTintWeight = 80;
   int Setup(int iconId, int second) override;
-  // A colour without alpha byte is the backbone's current colour. Set: the
-  // water becomes it (opaque); else the paint tints the water.
+  // A colour without alpha byte (0, say) is the backbone's current colour.
+  // Set: the water becomes it (opaque); else the paint tints the water.
   int SetWaterColour(int64_t colour, int updateNow, int set);
   // One channel of the water after a cleaning with that paint.
   static int TintChannel(int water, int paint);

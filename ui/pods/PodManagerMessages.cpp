@@ -88,7 +88,7 @@ int CTN3PodManager::HandleDisplayMessage(uint32_t code, int64_t payload, int set
       if (const int32_t* on = PointerOf<const int32_t>(payload)) ShowGlass(*on ? 0 : 1, 0);
       return 0;
     case kBrushCleaned:
-      if (auto* pod = KindOf<CTN3GlassPod>(FindPod(kGlassPod))) pod->SetWaterColour(-1, 1, 0);
+      if (auto* pod = KindOf<CTN3GlassPod>(FindPod(kGlassPod))) pod->SetWaterColour(0, 1, 0);
       return 0;
     case pod_message::kToolSize:
       if (auto* pod = KindOf<CTN3ToolPod>(FindPod(kToolPod)); pod && set) {
