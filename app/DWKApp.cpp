@@ -32,6 +32,7 @@
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
+#include "ui/kit/PromptPanes.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
@@ -236,11 +237,13 @@ int CDWKApp::InitInstance(const tCString&) {
   m_canvasCommands.SetDispatcher(m_uiManager.get());
   m_backbone->GetPointerInput().SetCommandSink(&m_canvasCommands);
   m_uiManager->SetBackdrop(backdrop.get());
+  m_uiManager->SetScriptControl(&m_backbone->GetScriptControl());
   m_backbone->Init();
   // The frames' close buttons are the interface kit's, and its dialogs are
   // known to the pane factory, for the panes the interface opens from its
   // start on.
   RegisterPaneCloseButton();
+  RegisterPromptPanes();
   RegisterKitPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/DWKPrintManager.h"
+#include "app/DWKScriptControl.h"
 #include "canvas/input/CanvasPointerInput.h"
 #include "document/PaintingHost.h"
 #include "document/project/PaintingResizeRequest.h"
@@ -172,6 +173,8 @@ class CDWKBackbone : public tCCmdTarget {
   CDWKPrintManager& GetPrintManager() { return m_print; }
   CUpdateClient& GetUpdateClient() { return m_update; }
   CScriptManager& GetScriptManager() { return m_script; }
+  // The script manager as the interface's commands use it.
+  CTN3ScriptControl& GetScriptControl() { return m_scriptControl; }
   // What the painting file's writer reads of the document, as a script's
   // head records the painting's starting features.
   CPaintingHost& GetPaintingHost() { return m_paintingServices; }
@@ -382,6 +385,7 @@ class CDWKBackbone : public tCCmdTarget {
   CTimer m_liveUpdate;
   std::unique_ptr<CPicturizer2000> m_autoPainter;
   CScriptManager m_script;
+  CDWKScriptControl m_scriptControl{m_script};
   CLayerServices m_layerServices{*this};
   CPaintSource m_paintSource{*this};
   CScriptServices m_scriptServices{*this};

@@ -125,3 +125,8 @@ int CWidgetEffectTexture::SetColour(PixelARGB colour, int repaint) {
   m_colour = colour;
   return ApplyToWidget(repaint);
 }
+
+int CWidgetEffectTexture::SetBlendMode(int mode, int repaint) {
+  m_blendMode = mode;
+  return ApplyToWidget(repaint);
+}

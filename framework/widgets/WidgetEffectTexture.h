@@ -28,6 +28,8 @@ class CWidgetEffectTexture : public CWidgetEffectBase {
   int SetImage(CImageBase* image, int repaint);
   // Stores the whole colour word and applies the effect again.
   int SetColour(PixelARGB colour, int repaint);
+  // The pixel blend mode of the fill; applies the effect again.
+  int SetBlendMode(int mode, int repaint);
 
   CImageBase* GetImage() const { return m_texture; }
   PixelARGB GetColour() const { return m_colour; }

@@ -6,6 +6,7 @@
 #include "framework/base/ResourcePool.h"
 #include "framework/base/WideString.h"
 #include "paint/LayerArray.h"
+#include "paint/layers/LayerMessages.h"
 
 struct CCanvasInfo;
 class CImage;
@@ -32,13 +33,6 @@ struct SLayerCountQuery {
   int32_t directMembersOnly = 0;
   // Written by the count.
   int32_t count = 0;
-};
-
-// The payload of moves (from, to), duplicates (source, target) and pair
-// merges; the operations write the indexes they used back into it.
-struct SLayerIndexPair {
-  int32_t first = 0;
-  int32_t second = 0;
 };
 
 // What ResetForNewPainting sets the stack up for.

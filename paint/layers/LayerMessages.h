@@ -25,6 +25,16 @@ struct SLayerValueArg {
 // The layer commands carry their layer and value in the same record.
 using LayerPropRecord = SLayerValueArg;
 
+// The payload of moves (from, to), duplicates (source, target) and pair
+// merges; the operations write the indexes they used back into it.
+struct SLayerIndexPair {
+  int32_t first = 0;
+  int32_t second = 0;
+};
+
+// The layer commands that name two values carry them in the same record.
+using LayerTwoOpRecord = SLayerIndexPair;
+
 // 0xFF00100B: the index in, the layer's derived state out.
 struct SLayerStateQuery {
   int32_t index = 0;

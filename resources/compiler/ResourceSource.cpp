@@ -124,8 +124,11 @@ class tCSourceParser {
     if (!words.Number(record.id)) return Fail("the record's id is no number");
     if (!words.Quoted(name)) return Fail("the record's name is not quoted");
     if (DecodeSourceText(name, record.name)) return Fail("the record's name is no single line");
+    // Widgets of different layouts may share an id; the checks at the end
+    // see which are layouts.
+    const bool idMustBeNew = !FindWidgetKind(type);
     for (const tCSourceRecord& other : m_parsed.records)
-      if (other.type == type && (other.id == record.id || other.name == record.name))
+      if (other.type == type && ((idMustBeNew && other.id == record.id) || other.name == record.name))
         return Fail("a record of this kind has this id or name already (" +
                     PlaceError(other.place, "") + ")");
     record.type = type;
@@ -306,6 +309,7 @@ class tCSourceParser {
         if (!name.IsEmpty() || type != kAnyWidgetRecord) m_parsed.references.push_back({type, name, Here()});
       }
     }
+    NoteHeight(tag, words);
     std::string problem;
     m_block.Tag(tagWord);
     const bool named = kind == "chunk" && entry->names && GivesNamedFields(words);
@@ -314,6 +318,13 @@ class tCSourceParser {
       return Fail("the chunk " + tagText + ": " + problem);
     m_hasChunks = true;
     return kResultSuccess;
+  }
+
+  void NoteHeight(int32_t tag, tCSourceWords words) {
+    tCSourceRecord& record = m_parsed.records.back();
+    int32_t rule = 0;
+    if (tag == ChunkTag('y', 's', 'i', 'z')) words.Real(record.height);
+    if (tag == ChunkTag('y', 's', 'z', 'r') && words.Number(rule)) record.heightFollowsParent = rule != 0;
   }
 
   // The type of the record a name chunk of the open widget names; 0 for

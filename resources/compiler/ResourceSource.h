@@ -32,6 +32,10 @@ struct tCSourceRecord {
   tCSourcePlace place;
   // For a widget: its children, in the order of its 'hier' chunk.
   std::vector<tCSourceReference> children;
+  // For a widget: its 'ysiz' as given (0 when not), and whether 'yszr'
+  // makes the height follow its parent, for the checks of fixed heights.
+  float height = 0.0f;
+  bool heightFollowsParent = false;
 };
 
 // What the sources of a resource file give, one directive a line:
@@ -74,7 +78,8 @@ struct tCSourceFile {
 };
 
 // 0, or 20 for a line that cannot be read, an unknown directive, a missing
-// or repeated version, a record given twice (type with id or name), a file
+// or repeated version, a record given twice (type with id or name; the ids
+// of widgets as ResourceChecks.h says), a file
 // that cannot be read, or a chunk its widget's kind does not read as given;
 // the error names the source and the line.
 int ParseResourceSources(const std::vector<tCSourceFile>& sources, tCResourceSource& parsed,

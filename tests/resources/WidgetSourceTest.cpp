@@ -185,6 +185,73 @@ TEST(WidgetSource, LayoutsThatCouldNotLoadAreRefusedWithTheirPlace) {
   }
 }
 
+TEST(WidgetSource, WidgetIdsRepeatOnlyBetweenLayouts) {
+  // Two layouts with a button of the same id each, and a label both
+  // buttons share.
+  const std::string two =
+      "version 1\n"
+      "cowg 1 \"First\"\nchild \"First OK\" imwg\n"
+      "cowg 2 \"Second\"\nchild \"Second OK\" imwg\n"
+      "imwg 5 \"First OK\"\nchild \"Label\" txwg\n"
+      "imwg 5 \"Second OK\"\nchild \"Label\" txwg\n"
+      "txwg 6 \"Label\"\n";
+  tCResourceSource parsed;
+  std::string error;
+  EXPECT_EQ(Parse({{"a.txt", two}}, parsed, error), kResultSuccess) << error;
+  struct Case {
+    const char* source;
+    const char* message;
+  } refused[] = {
+      {"version 1\ncowg 1 \"P\"\nchild \"A\" wdgt\nchild \"B\" imwg\n"
+       "wdgt 5 \"A\"\nimwg 5 \"B\"\n",
+       "a.txt: line 6: the layout \"P\" holds another widget of id 5 (a.txt: line 5)"},
+      // Deeper down the same.
+      {"version 1\ncowg 1 \"P\"\nchild \"A\" wdgt\nwdgt 5 \"A\"\nchild \"B\" wdgt\n"
+       "wdgt 5 \"B\"\n",
+       "a.txt: line 6: the layout \"P\" holds another widget of id 5"},
+      // A layout is loaded by its id.
+      {"version 1\ncowg 1 \"P\"\ncowg 1 \"Q\"\n",
+       "a.txt: line 3: a record of this kind has this id already, and the layout \"P\""},
+      {"version 1\ncowg 1 \"P\"\nchild \"A\" cowg\ncowg 7 \"A\"\ncowg 7 \"Q\"\n",
+       "a.txt: line 5: a record of this kind has this id already, and the layout \"Q\""},
+  };
+  for (const Case& c : refused) {
+    EXPECT_EQ(Parse({{"a.txt", c.source}}, parsed, error), kResultTextResourceParseFailed)
+        << c.message;
+    EXPECT_TRUE(error.starts_with(c.message)) << error;
+  }
+}
+
+TEST(WidgetSource, ATextEditControlIs24Or30PixelsHigh) {
+  struct Case {
+    const char* height;
+    int result;
+  } cases[] = {
+      {"float ysiz 24", kResultSuccess},
+      {"float ysiz 30", kResultSuccess},
+      {"float ysiz 26", kResultTextResourceParseFailed},
+      {"int vsbl 1", kResultTextResourceParseFailed},
+      {"float ysiz 30\nint yszr 1", kResultTextResourceParseFailed},
+  };
+  for (const Case& c : cases) {
+    const std::string source = std::string("version 1\nmkwg 1 \"Edit\"\n") + c.height +
+                               "\nchild \"Field\" tewg\ntewg 130502 \"Field\"\n";
+    tCResourceSource parsed;
+    std::string error;
+    EXPECT_EQ(Parse({{"a.txt", source}}, parsed, error), c.result) << c.height;
+    if (c.result)
+      EXPECT_TRUE(error.starts_with("a.txt: line 2: the text edit control \"Edit\" is 24 or 30"))
+          << error;
+  }
+  // A mask widget holding another field is no text edit control.
+  tCResourceSource parsed;
+  std::string error;
+  EXPECT_EQ(Parse({{"a.txt", "version 1\nmkwg 1 \"M\"\nchild \"F\" tewg\ntewg 9 \"F\"\n"}},
+                  parsed, error),
+            kResultSuccess)
+      << error;
+}
+
 TEST(WidgetSource, SeveralSourcesCompileIntoOneFileWhoseWidgetsLoad) {
   tCMemFile out;
   std::string error;

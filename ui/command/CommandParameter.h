@@ -1,19 +1,26 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
-// The parameter a command is run with: nothing, an integer, or a pointer to
-// a record of one named type. The record's type travels with the pointer, so
+// The parameter a command is run with: nothing, an integer, a real, or a
+// pointer to a record of one named type. The record's type travels with the pointer, so
 // a number from a script or a shortcut can never be taken for an address,
 // and a reader asking for another type gets null.
 class CommandParameter {
  public:
-  enum class Kind { kNone, kInteger, kRecord };
+  enum class Kind { kNone, kInteger, kRecord, kReal };
 
   CommandParameter() = default;
   static CommandParameter Integer(int64_t value) {
     CommandParameter parameter;
     parameter.m_kind = Kind::kInteger;
     parameter.m_value = value;
+    return parameter;
+  }
+  static CommandParameter Real(float value) {
+    CommandParameter parameter;
+    parameter.m_kind = Kind::kReal;
+    parameter.m_real = value;
     return parameter;
   }
   template <class T>
@@ -28,6 +35,8 @@ class CommandParameter {
   Kind GetKind() const { return m_kind; }
   // 0 unless an integer.
   int64_t GetInteger() const { return m_kind == Kind::kInteger ? m_value : 0; }
+  // 0 unless a real.
+  float GetReal() const { return m_kind == Kind::kReal ? m_real : 0.0f; }
   // Null unless a record of exactly this type.
   template <class T>
   T* GetRecord() const {
@@ -35,9 +44,11 @@ class CommandParameter {
                                                              : nullptr;
   }
   // Whether a command declared to take the kind may run with this: the kind
-  // matches and a record is not null.
+  // matches, a record is not null and a real is a number.
   bool Fits(Kind declared) const {
-    return m_kind == declared && (m_kind != Kind::kRecord || m_record != nullptr);
+    if (m_kind != declared) return false;
+    if (m_kind == Kind::kRecord) return m_record != nullptr;
+    return m_kind != Kind::kReal || std::isfinite(m_real);
   }
 
  private:
@@ -50,6 +61,7 @@ class CommandParameter {
 
   Kind m_kind = Kind::kNone;
   int64_t m_value = 0;
+  float m_real = 0.0f;
   void* m_record = nullptr;
   const void* m_type = nullptr;
 };

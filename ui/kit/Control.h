@@ -7,6 +7,7 @@
 #include "framework/base/WideString.h"
 #include "ui/kit/ModalPointerLoop.h"
 
+class CTxEdWidget;
 class CWidget;
 
 // The kinds of control, stored in every control by its concrete class.
@@ -88,6 +89,16 @@ class CTN2Control : public tCResourceObject {
   void SetToolTipId(int stringId);
   // One step of the tool-tip timing, on every tick of the widget.
   void UpdateToolTip();
+
+  // The edit field of a text edit or font size control: child
+  // kTextWidgetId of the widget, or null.
+  static constexpr int kTextWidgetId = 130502;
+  CTxEdWidget* GetTextWidget() const;
+  // Number entry for the field: only integers with integerOnly, else
+  // integers and decimal reals. Nothing without the field.
+  void SetNumericEntry(int numeric, int integerOnly);
+  // Empty without the field.
+  tCString GetText() const;
 
   int GetKind() const { return m_kind; }
   int GetControlId() const { return m_controlId; }

@@ -15,6 +15,7 @@ class CWindowBase;
 class CXFormWidget;
 struct CTN3PanelState;
 struct PanePlacement;
+struct PromptCustomData;
 
 // A pane, pod, dialog or popup of the interface, known by its pane id, which
 // is also the widget resource of its content. The pane builds a frame around
@@ -116,6 +117,10 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The question a dialog asked, which its answer is routed by; -1 for a
   // pane that asks none.
   virtual int GetQuestionId() const { return -1; }
+  // The first entry under the key of the custom data a prompt was opened
+  // with, which its requester reads back with the answer; null for a pane
+  // that keeps none.
+  virtual const PromptCustomData* FindCustomData(int32_t) const { return nullptr; }
 
   int SetHeight(int height, int redraw);
   int SetWidth(int width, int redraw);

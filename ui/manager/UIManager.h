@@ -20,11 +20,13 @@ class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
 class CTN3PersistencyManager;
+class CTN3ScriptControl;
 class CTN3ShortcutKeys;
 class CTN3UIBaseObject;
 class CToolBase;
 class CWindowBase;
 class tCChunkWalker;
+class tCFRef;
 class tCProgress;
 class tCResourceDirectory;
 class tCStream;
@@ -156,12 +158,109 @@ class CTN3UIManager : public tCCmdTarget {
                                    tCProgress* progress);
 
   // The replies that finish commands which first asked the user: 2 when
-  // the reply was taken (it is then not broadcast). The commands that ask
-  // come with their executors; until then no reply is taken.
-  virtual int OnStringPromptReply(CTN3Pane*, const tCString&) { return 0; }
-  virtual int OnSavePromptReply(uint32_t, int) { return 0; }
+  // the reply was taken (it is then not broadcast). A string prompt's reply
+  // is taken for the commands 0xB2DFA061 to 0xB2DFA0FD that raised it; the
+  // save prompt's file actions come with the file commands.
+  virtual int OnStringPromptReply(CTN3Pane* prompt, const tCString& text);
+  // The save prompt's answer goes on with the action that waited for it
+  // (0 quit, 1 open, 2 new painting, 3 import, 5 load a script), after a
+  // save for "save" and without the unsaved-changes check for "do not
+  // save"; "cancel" and other actions end there. The save's or the
+  // action's result.
+  virtual int OnSavePromptReply(uint32_t code, int action);
   // The answer to a yes/no dialog, by the question it asked.
   int OnQuestionAnswered(CTN3Pane* pane, int answer);
+
+  // The custom data under the key of the popup menu whose choice is being
+  // carried out now: false when no menu choice is under way or its menu
+  // carries no such entry, so a menu closed without a choice is never taken
+  // for the context of a later command. The menus answer it.
+  static constexpr uint32_t kLayerMenuKey = 0xB2DFA197u;
+  static constexpr uint32_t kGroupMenuKey = 0xB2DFA1A5u;
+  static constexpr uint32_t kPromptOriginKey = 0xB2DFA19Cu;
+  virtual bool FindMenuChoiceData(uint32_t key, int64_t& value);
+
+  // The script system, not owned; null while there is none.
+  CTN3ScriptControl* GetScriptControl() const { return m_scriptControl; }
+  void SetScriptControl(CTN3ScriptControl* control) { m_scriptControl = control; }
+  // The command events of a recording, written only while the script
+  // system records (mode 1), by the command's table name with the typed
+  // parameter's text (UIManagerRecorders.cpp).
+  void RecordFlagParam(uint32_t id, int32_t flag);
+  void RecordRealParam(uint32_t id, float value);
+  void RecordInt32Param(uint32_t id, int32_t value);
+  // A negative value as its unsigned 32-bit value.
+  void RecordUInt32Param(uint32_t id, int32_t value);
+  void RecordPixelParam(uint32_t id, uint32_t colour);
+  void RecordLayerPropParam(uint32_t id, int32_t index, float value);
+  void RecordLayerTwoOpParam(uint32_t id, int32_t first, int32_t second);
+  // The tool id and, in brackets, its display name.
+  void RecordToolParam(uint32_t id, int32_t toolId);
+  // The name alone; never the zoom steps.
+  void RecordPlainCommand(uint32_t id);
+
+  // The commands that ask for a name, the category prompts ("Add Paper
+  // Grain Category" and its kin, "Add Preset Category"): with the reply
+  // flag 0 the prompt opens, with 1 the category named by the text is made.
+  // 0 for each, a failure being shown; 6 for another command.
+  struct SNameReply {
+    int reply = 0;
+    tCString text;
+  };
+  int RunNameCommand(uint32_t command, const SNameReply& reply);
+  // The content collections the categories go into: 24 until they exist.
+  virtual int CreateContentCategory(uint32_t, const tCString&) { return kResultCreateFailed; }
+
+  // The layer prompts of "CID_SetSpecificLayerOpacity" and
+  // "CID_SetSpecificLayerName", opened with the layer's opacity in percent
+  // or its name; the reply sets it. The show command's result.
+  int OpenLayerOpacityPrompt(int32_t layer);
+  int OpenLayerNamePrompt(int32_t layer);
+
+  // Plays a script: the file, or one the user chooses when null. A
+  // modified painting is first offered for saving unless noSaveOffer; a
+  // script newer than the program is asked about unless confirmed. 0, the
+  // painting query's or the opening's failure.
+  static constexpr int kScriptPlayerPane = 129800;
+  static constexpr int kPlaybackControlsPane = 129850;
+  static constexpr int kSavePromptPane = 1000;
+  static constexpr int kPlaybackLayoutSlot = 99;
+  int LoadScript(const tCFRef* file, int noSaveOffer, int confirmed);
+  // Whether a script of that format version, recorded by that program
+  // version, is newer than this program of its version.
+  static bool IsNewerScript(const tCString& scriptVersion, const tCString& recordedBy,
+                            const tCString& programVersion);
+
+  // The operations of the commands that come with their own work (files,
+  // imports and exports, languages, web pages, packages, the window); each
+  // answers 0 until then. A null file or stream lets the user choose.
+  virtual int NewFile(int) { return 0; }
+  virtual int OpenFile(const tCFRef*, int) { return 0; }
+  virtual int SavePaintingCommand(int, const tCFRef*) { return 0; }
+  virtual int ImportFile(int, const tCFRef*) { return 0; }
+  virtual int ExportPainting() { return 0; }
+  virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
+  virtual int ImportImageToLayer(tCStream*) { return 0; }
+  virtual int LoadReferenceImage(const tCFRef*) { return 0; }
+  virtual int LoadCustomPicker(tCStream*) { return 0; }
+  virtual int LoadTracingImage() { return 0; }
+  virtual int LoadStencilFromFile(int, tCStream*) { return 0; }
+  virtual int LoadCanvasGrain(tCStream*) { return 0; }
+  virtual int CreateRulerAtPoint(int64_t) { return 0; }
+  virtual int ImportPSBrush() { return 0; }
+  virtual int InstallPackageFile(const tCFRef*) { return 0; }
+  virtual int OpenSupportPage() { return 0; }
+  virtual int OpenForumsPage() { return 0; }
+  virtual int OpenMemberAreaPage() { return 0; }
+  virtual int SwitchLanguage(int) { return 0; }
+  virtual int ToggleWindowSize() { return 0; }
+
+  // What the commands keep here.
+  int GetPickerMode() const { return m_pickerMode; }
+  void SetPickerMode(int mode) { m_pickerMode = mode; }
+  int GetSwatchNames() const { return m_swatchNames; }
+  void SetSwatchNames(int withNames) { m_swatchNames = withNames; }
+  const tCString& GetPendingScriptPath() const { return m_pendingScriptPath; }
 
   // Command table lookups, in table order up to its end row.
   int GetCommandIconId(int32_t id) const;
@@ -335,6 +434,15 @@ class CTN3UIManager : public tCCmdTarget {
   // The settings that messages read (query) and write (set).
   int ExchangeSetting(uint32_t code, int64_t payload, int set);
   void ShowCommandFailure(int result);
+  // Opens the string prompt with this manager as its requester, carrying
+  // the command that asked and, when given, the layer asked about.
+  int AskForText(int titleId, const tCString& initialText, int32_t origin, const int32_t* layer);
+  bool PromptedLayer(const CTN3Pane& prompt, int32_t& layer);
+  void SetLayerOpacityFromText(int32_t layer, const tCString& text);
+  void SetLayerNameFromText(int32_t layer, const tCString& text);
+  // The script system while it records, else null.
+  CTN3ScriptControl* RecordingScript() const;
+  void RecordTyped(uint32_t id, const tChar* type, const tCString& value);
   int WritePreferences(tCStream* stream, int flagged);
   int WriteWindowGeometry(tCStream* stream);
   int WriteToolSettings(tCStream* stream);
@@ -380,6 +488,11 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
+
+  CTN3ScriptControl* m_scriptControl = nullptr;
+  int m_pickerMode = 0;
+  int m_swatchNames = 1;
+  tCString m_pendingScriptPath;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;

@@ -3,9 +3,9 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "ui/command/CommandTable.h"
-#include "ui/kit/StringPromptSetup.h"
-#include "ui/kit/YesNoDialogSetup.h"
-#include "ui/manager/Pane.h"
+#include "ui/manager/ParamCommands.h"
+#include "ui/manager/PlainCommands.h"
+#include "ui/manager/StreamCommands.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -22,61 +22,21 @@ bool DropsTransform(uint32_t id) {
   return id == kFileNew || id == kFileOpen || id == kFileImport || id == kCloseApplication;
 }
 
-// The plain commands that run here, by id; the others come with their
-// areas' executors.
-struct SPlainCommandRow {
-  uint32_t command;
-  int (CTN3UIManager::*run)();
-};
-
-constexpr SPlainCommandRow kPlainCommands[] = {
-    {CTN3UIManager::kShowHelpFileCommand, &CTN3UIManager::ShowHelpFile},
-};
-
-// The commands that show a prompt, with the pane that asks and what the
-// pane is opened with: the address of the command's record, of the kind
-// the prompt reads, or the save prompt's operation code.
-struct SPromptCommandRow {
-  uint32_t command;
-  int32_t paneId;
-  // False when the parameter is not what the prompt reads.
-  bool (*parameter)(const CommandParameter& given, int64_t& opened);
-};
-
-template <class Setup>
-bool SetupAddress(const CommandParameter& given, int64_t& opened) {
-  const Setup* setup = given.GetRecord<Setup>();
-  opened = PayloadOf(setup);
-  return setup != nullptr;
-}
-
-// The low half with its sign: the prompt hands the code back as it came.
-bool OperationCode(const CommandParameter& given, int64_t& opened) {
-  opened = static_cast<int32_t>(given.GetInteger());
-  return given.GetKind() == CommandParameter::Kind::kInteger;
-}
-
-constexpr SPromptCommandRow kPromptCommands[] = {
-    {0xB2DFA15Fu, 1000, OperationCode},
-    {0xB2DFA160u, 101000, SetupAddress<CTN3StringPromptSetup>},
-    {0xB2DFA161u, 129500, SetupAddress<CTN3StringPromptSetup>},
-    {0xB2DFA164u, 124800, SetupAddress<CTN3YesNoDialogSetup>},
-    {0xB2DFA165u, 124820, SetupAddress<CTN3YesNoDialogSetup>},
-};
-
-const SPromptCommandRow* FindPromptCommand(uint32_t id) {
-  for (const SPromptCommandRow& row : kPromptCommands)
-    if (row.command == id) return &row;
-  return nullptr;
-}
-
 bool IsStreamCommand(int id) {
   return id >= Signed(CTN3UIManager::kCreateReferenceFromStream) &&
          id <= Signed(CTN3UIManager::kFileImportFromStream);
 }
 
-// 6 when the command's row declares another kind of parameter, or a record
-// that is null.
+// Group headers and separators are found by name but never run.
+bool IsMarkerRow(uint32_t id) {
+  const CommandRecord* record = FindCommandRecord(Signed(id));
+  if (!record) return false;
+  const std::u16string_view name(record->name);
+  return name.starts_with(u">") || name == u"-";
+}
+
+// 6 when the command's row declares another kind of parameter, a record
+// that is null or a real that is no number.
 int CheckParameter(uint32_t id, const CommandParameter& parameter) {
   const CommandRecord* record = FindCommandRecord(Signed(id));
   if (record && !parameter.Fits(record->parameterKind)) return kResultBadParameter;
@@ -111,32 +71,26 @@ void CTN3UIManager::ShowCommandFailure(int result) {
   ReportError(kResultFailure, text);
 }
 
-int CTN3UIManager::ExecutePlainCommand(uint32_t id, tCCmdTarget*) {
-  for (const SPlainCommandRow& row : kPlainCommands)
-    if (row.command == id) return (this->*row.run)();
-  return 0;
+int CTN3UIManager::ExecutePlainCommand(uint32_t id, tCCmdTarget* requester) {
+  if (IsMarkerRow(id)) return 0;
+  return RunPlainCommand({*this, id, requester});
 }
 
 int CTN3UIManager::ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
                                        tCCmdTarget* requester) {
+  if (IsMarkerRow(id)) return 0;
   if (const int refused = CheckParameter(id, parameter)) return refused;
-  if (const SPromptCommandRow* prompt = FindPromptCommand(id)) {
-    int64_t opened = 0;
-    if (!prompt->parameter(parameter, opened)) return kResultBadParameter;
-    // A prompt asks one requester at a time; a second one would never be
-    // answered.
-    if (CTN3Pane* asking = FindPane(prompt->paneId, requester, 0, nullptr);
-        asking && (asking->IsOpen() || asking->IsShown()))
-      return kPromptAlreadyShown;
-    return ShowPane(prompt->paneId, opened, requester, 0, 1, nullptr);
-  }
-  return 0;
+  return RunParamCommand({*this, id, parameter, requester});
 }
 
 int CTN3UIManager::ExecuteStreamCommand(uint32_t id, const CommandParameter& parameter,
                                         tCCmdTarget*) {
-  return CheckParameter(id, parameter);
+  if (IsMarkerRow(id)) return 0;
+  if (const int refused = CheckParameter(id, parameter)) return refused;
+  return RunStreamCommand(*this, id, parameter);
 }
+
+bool CTN3UIManager::FindMenuChoiceData(uint32_t, int64_t&) { return false; }
 
 // A memory stream handed to a command that reads a file reference would be
 // taken for one.

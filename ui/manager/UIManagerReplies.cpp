@@ -1,5 +1,6 @@
 // The answers of the prompts and dialogs that commands raised: each goes to
 // the part of the interface that finishes what asked it.
+#include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
@@ -35,5 +36,47 @@ int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
   if (!pane) return 0;
   if (pane->GetQuestionId() == kRestartPaintingQuestion)
     SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
+  // The script player, or the question about a newer script, lets the
+  // script opened for it play.
+  if (pane->GetQuestionId() == kScriptPlayerPane && answer == kAnswerFirstButton)
+    LoadScript(nullptr, 1, 1);
   return 0;
+}
+
+namespace {
+
+// The actions that wait for the save prompt's answer.
+enum SavePromptAction { kQuit = 0, kOpen = 1, kNew = 2, kImport = 3, kLoadScript = 5 };
+
+constexpr uint32_t kMessageModifiedFlag = 0xFF00000Eu;
+
+}  // namespace
+
+int CTN3UIManager::OnSavePromptReply(uint32_t code, int action) {
+  if (code != kAnswerSave && code != kAnswerDoNotSave) return 0;
+  const int unchecked = code == kAnswerDoNotSave ? 1 : 0;
+  if (!unchecked) {
+    if (const int saved = SavePaintingCommand(0, nullptr)) return saved;
+  }
+  switch (action) {
+    case kQuit:
+      // Not saved: the painting counts as having no unsaved changes.
+      if (unchecked) {
+        int32_t unchanged = 0;
+        if (const int result = SendToBackbone(kMessageModifiedFlag, this, PayloadOf(&unchanged)))
+          return result;
+      }
+      if (CAppBase* app = GetApp()) app->RequestQuit();
+      return 0;
+    case kOpen:
+      return OpenFile(nullptr, unchecked);
+    case kNew:
+      return NewFile(1);
+    case kImport:
+      return ImportFile(unchecked, nullptr);
+    case kLoadScript:
+      return LoadScript(nullptr, unchecked, 0);
+    default:
+      return 0;
+  }
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetDataBlock.h"
 #include "framework/widgets/WidgetEvents.h"
+#include "platform/NumberText.h"
 
 namespace {
 
@@ -27,10 +27,10 @@ constexpr WidgetEventMask kAllEvents = kEventKey | kEventTimer | kEventTick | kE
 constexpr uint32_t kFocusLost = 0xF0000001u;
 
 // A real literal as the nearest int; false when that lies outside the int
-// range (or the literal is no number at all).
+// range (or the literal is no number at all). Read in the "C" locale, as
+// the owners read the field, whatever the user's decimal separator.
 bool RoundedToInt(const tCString& text, int* out) {
-  const std::string narrow = text.ToNarrow();
-  const double value = std::round(std::strtod(narrow.c_str(), nullptr));
+  const double value = std::round(platform::ParseLeadingReal(text.View()));
   if (!std::isfinite(value) || value < INT_MIN || value > INT_MAX) return false;
   *out = static_cast<int>(value);
   return true;
@@ -92,15 +92,20 @@ bool CTxEdWidget::HoldsFocus() {
   return GetParent() && GetParent()->GetFocusChild() == this && IsBackdropFocus();
 }
 
+// An exponent past the largest real reads as infinity, which no owner can
+// use.
 bool CTxEdWidget::IsAcceptedNumber(const tCString& text) const {
-  return m_allowReals ? IsDecimalReal(text.View()) : IsDecimalInteger(text.View());
+  const bool shaped = m_allowReals ? IsDecimalReal(text.View()) : IsDecimalInteger(text.View());
+  return shaped && std::isfinite(platform::ParseLeadingReal(text.View()));
 }
 
 int CTxEdWidget::SetText(const tCString& text, int refit, int update) {
   ShowCaret(0);
   tCString accepted = text;
   if (m_numeric && !IsDecimalInteger(text.View())) {
-    if (!IsDecimalReal(text.View())) return kResultHandled;
+    if (!IsDecimalReal(text.View()) ||
+        !std::isfinite(platform::ParseLeadingReal(text.View())))
+      return kResultHandled;
     if (!m_allowReals) {
       // A number that no int can hold is refused rather than wrapped.
       int rounded = 0;

@@ -14,12 +14,15 @@
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
+#include "resources/grain/TextEditSkin.h"
+#include "resources/grain/WidgetOverlay.h"
 
 // tintora-grain <grain.png> <reflection.png> <folder>: draws the default
 // paper grain, the renderer's environment map, and into the folder the
 // picture of a pane's grip (PaneGrip.png) and the push-button skins
-// (PushButtonSkin<id>.png) and the pods' and tools' icons (PodIcon<id>.png),
-// as PNGs for the resource compiler to embed.
+// (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png),
+// the widget overlay's picture (WidgetOverlay.png) and the pods' and tools'
+// icons (PodIcon<id>.png), as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -66,6 +69,9 @@ uint32_t WheelColour(int step, int steps) {
   }
   return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
 }
+// The text-edit skins by image id, three times as long as they are high.
+constexpr SSkin kTextEditSkins[] = {{130036, 90, 30, false}, {130037, 72, 24, false}};
+constexpr int kOverlaySize = 24;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -105,5 +111,12 @@ int main(int argc, char** argv) {
       if (!Save(icon.get(), path)) return 1;
     }
   }
+  for (const SSkin& skin : kTextEditSkins) {
+    std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));
+    const std::string path = folder + "/TextEditSkin" + std::to_string(skin.id) + ".png";
+    if (!Save(image.get(), path)) return 1;
+  }
+  std::unique_ptr<CImage> overlay(MakeWidgetOverlay(kOverlaySize));
+  if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   return 0;
 }

@@ -1,10 +1,10 @@
-#include "ui/command/CommandTable.h"
-
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "ui/command/CommandParameter.h"
+#include "ui/command/CommandTable.h"
 
 namespace {
 
@@ -30,6 +30,8 @@ TEST(CommandTable, EachCommandDeclaresTheParameterItTakes) {
       {0xB2DFA164u, Kind::kRecord},   // the yes/no dialog's setup
       {0xB2DFA16Au, Kind::kNone},     // the update prompt
       {0xB2DFA18Du, Kind::kRecord},   // a stream
+      {0xB2DFA156u, Kind::kReal},     // a tool size
+      {0xB2DFA183u, Kind::kInteger},  // the group of a sticker sheet
   };
   for (const auto& c : cases) {
     const CommandRecord* row = FindCommandRecord(static_cast<int32_t>(c.id));
@@ -56,6 +58,19 @@ TEST(CommandParameter, ARecordIsReadOnlyAsItsOwnTypeAndAnIntegerNeverAsAnAddress
   const CommandParameter nothing = CommandParameter::Record<SLayerRecord>(nullptr);
   EXPECT_FALSE(nothing.Fits(CommandParameter::Kind::kRecord));
   EXPECT_TRUE(CommandParameter().Fits(CommandParameter::Kind::kNone));
+}
+
+TEST(CommandParameter, ARealFitsOnlyARealCommandAndOnlyAsANumber) {
+  using Kind = CommandParameter::Kind;
+  EXPECT_TRUE(CommandParameter::Real(0.5f).Fits(Kind::kReal));
+  EXPECT_EQ(CommandParameter::Real(0.5f).GetReal(), 0.5f);
+  EXPECT_FALSE(CommandParameter::Real(0.5f).Fits(Kind::kInteger));
+  EXPECT_FALSE(CommandParameter::Integer(1).Fits(Kind::kReal));
+  EXPECT_EQ(CommandParameter::Integer(1).GetReal(), 0.0f);
+  for (float notANumber :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity()})
+    EXPECT_FALSE(CommandParameter::Real(notANumber).Fits(Kind::kReal)) << notANumber;
 }
 
 }  // namespace

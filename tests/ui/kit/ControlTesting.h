@@ -82,8 +82,7 @@ class ControlTest : public testing::Test {
     ASSERT_EQ(BuildCodecTables(), 0);
     ASSERT_EQ(InitFontLibrary(), 0);
     SetUIManager(&manager);
-    const std::filesystem::path source =
-        std::filesystem::path(TINTORA_TESTS_FOLDER) / "layouts/buttons.txt";
+    const std::filesystem::path source = std::filesystem::path(TINTORA_TESTS_FOLDER) / LayoutFile();
     std::string error;
     ASSERT_EQ(CompileSources({{source.string(), FileContent(source.string())}},
                              tEResourceOutput::kResourceFile, file, error),
@@ -95,7 +94,7 @@ class ControlTest : public testing::Test {
     SetString(kPushId, "Push");
     backdrop = new CBackdrop();
     ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 300, 200, "Buttons", 1), 0);
-    pane = CreateWidgetByName(u"Buttons", &file);
+    pane = CreateWidgetByName(LayoutName(), &file);
     ASSERT_NE(pane, nullptr);
     ASSERT_EQ(backdrop->AddChild(pane, 0), 0);
     backdrop->SetHoverTracking(1);
@@ -119,6 +118,10 @@ class ControlTest : public testing::Test {
     platform::ReloadInstalledFonts();
     FreeCodecTables();
   }
+
+  // The layout under test, below the tests' folder, and its pane's name.
+  virtual const char* LayoutFile() const { return "layouts/buttons.txt"; }
+  virtual tCString LayoutName() const { return tCString(u"Buttons"); }
 
   platform::headless::HeadlessBackend& backend() { return headless.GetBackend(); }
   platform::headless::FakeClock& clock() { return headless.GetClock(); }

@@ -16,6 +16,7 @@
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/XFormWidget.h"
+#include "paint/layers/LayerMessages.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/ui/manager/PaneTesting.h"
@@ -177,7 +178,10 @@ struct SLayerProp {
 };
 
 TEST_F(UIManagerTest, AParameterOfAnotherKindThanItsCommandTakesIsRefused) {
-  SLayerProp prop{2, 1.0f};
+  LayerPropRecord prop;
+  prop.index = 2;
+  prop.number = 1.0f;
+  SLayerProp alike{2, 1.0f};
   const struct {
     uint32_t id;
     CommandParameter parameter;
@@ -187,9 +191,11 @@ TEST_F(UIManagerTest, AParameterOfAnotherKindThanItsCommandTakesIsRefused) {
       {kSelectSpecificLayer, CommandParameter::Record(&prop), kResultBadParameter},
       {kToggleSpecificLayerVisible, CommandParameter::Record(&prop), 0},
       {kToggleSpecificLayerVisible, CommandParameter::Integer(0x1000), kResultBadParameter},
-      {kToggleSpecificLayerVisible, CommandParameter::Record<SLayerProp>(nullptr),
+      {kToggleSpecificLayerVisible, CommandParameter::Record<LayerPropRecord>(nullptr),
        kResultBadParameter},
       {kToggleSpecificLayerVisible, CommandParameter(), kResultBadParameter},
+      // A record of another type, however alike, is not read as the layer's.
+      {kToggleSpecificLayerVisible, CommandParameter::Record(&alike), kResultBadParameter},
   };
   for (const auto& c : cases)
     EXPECT_EQ(manager.CTN3UIManager::ExecuteParamCommand(c.id, c.parameter, nullptr), c.result)

@@ -31,6 +31,10 @@ TEST_F(TxEdWidgetTest, NumericTextsFollowTheFieldsMode) {
       {1, u"-1.5e-3", 0, u"-1.5e-3"},
       // No int holds it: refused rather than wrapped.
       {0, u"3000000000.5", kResultHandled, u""},
+      // What reads as no finite number is no number.
+      {1, u"1.0e999", kResultHandled, u""}, {1, u"-1.e999", kResultHandled, u""},
+      {0, u"1e999", kResultHandled, u""},   {1, u"inf", kResultHandled, u""},
+      {1, u"nan", kResultHandled, u""},     {1, u"1.0e300", 0, u"1.0e300"},
   };
   for (const Case& c : cases) {
     field->SetNumericMode(0, 1);
@@ -137,6 +141,18 @@ TEST_F(TxEdWidgetTest, ControlKeysSelectAndMoveByWords) {
   EXPECT_EQ(field->GetCaret(), 0);
   // Any other key with Control is left to the parent.
   EXPECT_FALSE(Key('q', true));
+}
+
+TEST_F(TxEdWidgetTest, TypingAnExponentPastTheLargestRealStopsWhereTheNumberStillReads) {
+  field->SetNumericMode(1, 1);
+  ASSERT_EQ(field->SetText(u"1.5e99", 1, 0), 0);
+  ASSERT_EQ(field->SetCaretIndex(6, 0, 0), 0);
+  EXPECT_TRUE(Key('9'));
+  EXPECT_EQ(Text(), tCString(u"1.5e99"));
+  ASSERT_EQ(app.SetClipboardText(u"1.0e999"), 0);
+  field->SelectAll(0);
+  EXPECT_EQ(field->Paste(), 0);
+  EXPECT_EQ(Text(), tCString(u"1.5e99"));
 }
 
 TEST_F(TxEdWidgetTest, NumericTypingTakesAMinusAndDropsLetters) {

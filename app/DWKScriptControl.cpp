@@ -1,0 +1,28 @@
+#include "app/DWKScriptControl.h"
+
+#include "script/recorder/ScriptManager.h"
+
+int CDWKScriptControl::GetMode() const { return m_script.GetMode(); }
+
+void CDWKScriptControl::RecordGenericCommand(const tCString& name, const tCString& type,
+                                             const tCString& value) {
+  m_script.RecordGenericCommand(name, type, value);
+}
+
+void CDWKScriptControl::RecordCommandId(const tCString& name) { m_script.RecordCommandId(name); }
+
+int CDWKScriptControl::OpenScriptForPlayback(const tCFRef* file) {
+  return m_script.OpenScriptForPlayback(file);
+}
+
+int CDWKScriptControl::HasStartupState() const {
+  return m_script.GetHeader().featureFlags != 0 ? 1 : 0;
+}
+
+tCString CDWKScriptControl::GetScriptVersion() const { return m_script.GetHeader().scriptVersion; }
+
+tCString CDWKScriptControl::GetProgramVersion() const {
+  return m_script.GetHeader().programVersion;
+}
+
+int CDWKScriptControl::StartPlayback(int realTime) { return m_script.StartPlayback(realTime); }

@@ -1,0 +1,23 @@
+#pragma once
+#include "ui/manager/ScriptControl.h"
+
+class CScriptManager;
+
+// The backbone's script manager as the interface's commands see it.
+class CDWKScriptControl : public CTN3ScriptControl {
+ public:
+  explicit CDWKScriptControl(CScriptManager& script) : m_script(script) {}
+
+  int GetMode() const override;
+  void RecordGenericCommand(const tCString& name, const tCString& type,
+                            const tCString& value) override;
+  void RecordCommandId(const tCString& name) override;
+  int OpenScriptForPlayback(const tCFRef* file) override;
+  int HasStartupState() const override;
+  tCString GetScriptVersion() const override;
+  tCString GetProgramVersion() const override;
+  int StartPlayback(int realTime) override;
+
+ private:
+  CScriptManager& m_script;
+};
