@@ -19,6 +19,7 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
+class CTN3PodManager;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3ShortcutKeys;
@@ -418,6 +419,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
   CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
   void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
+  CTN3PodManager* GetPodManager() const { return m_podManager; }
+  void SetPodManager(CTN3PodManager* manager) { m_podManager = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -488,6 +491,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
+  CTN3PodManager* m_podManager = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;
   int m_pickerMode = 0;

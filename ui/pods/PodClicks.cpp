@@ -92,7 +92,7 @@ int ToolPressStep(intptr_t data, CWidget*) {
   if (cursor.x == press.last.x) return 0;
   press.size = std::clamp(press.size + static_cast<float>(cursor.x - press.last.x) * kSizePerPixel,
                           0.0f, 1.0f);
-  SPodToolProperty property{pod_message::kSizeProperty, press.size};
+  CToolBase::SPropertyValue property{pod_message::kSizeProperty, press.size};
   if (const int result = press.manager->SendToBackbone(pod_message::kSetToolProperty,
                                                        press.manager, PayloadOf(&property)))
     return result;

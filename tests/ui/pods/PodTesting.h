@@ -41,7 +41,7 @@ class PodBackbone : public tCCmdTarget {
       sent.push_back({code, payload});
       if (CTN3UIManager* manager = GetUIManager()) manager->OnMessage(code, sender, payload, 1);
       if (code == pod_message::kSetToolProperty) {
-        const auto* property = PointerOf<const SPodToolProperty>(payload);
+        const auto* property = PointerOf<const CToolBase::SPropertyValue>(payload);
         properties.push_back(*property);
         size = property->value;
         return propertyResult;
@@ -61,6 +61,15 @@ class PodBackbone : public tCCmdTarget {
         return 0;
       case pod_message::kCurrentColour:
         *PointerOf<uint32_t>(payload) = colour;
+        return 0;
+      case pod_message::kMinNibSize:
+        *PointerOf<float>(payload) = 0.0f;
+        return 0;
+      case pod_message::kMaxNibSize:
+        *PointerOf<float>(payload) = 5.0f;
+        return 0;
+      case 0xFF00105Du:
+        *PointerOf<const tCArray<CToolBase*>*>(payload) = &tools;
         return 0;
       case pod_message::kToolCanBeCleaned:
         *PointerOf<int32_t>(payload) = canClean;
@@ -86,7 +95,20 @@ class PodBackbone : public tCCmdTarget {
   int propertyResult = 0;
   int thumbnailSizeResult = 0;
   std::vector<Sent> sent;
-  std::vector<SPodToolProperty> properties;
+  std::vector<CToolBase::SPropertyValue> properties;
+  // The tools the backbone made; none unless a test adds them.
+  tCArray<CToolBase*> tools;
+};
+
+// A tool that paints nothing, for the backbone's tool list.
+class StandInTool : public CToolBase {
+ public:
+  explicit StandInTool(int id) : CToolBase(id) {}
+  int RebuildTables() override { return 0; }
+  float GetMinNibSize() override { return 0.01f; }
+  float GetMaxNibSize() override { return 5.0f; }
+  float GetDabSpacing(float) override { return 1.0f; }
+  int ComputeDab(CPaintCell*, int, const float*, float, int) override { return 0; }
 };
 
 // The interface manager whose commands are only recorded.
