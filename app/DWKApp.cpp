@@ -36,6 +36,8 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pods/PodManager.h"
+#include "ui/pods/PodToolPicker.h"
 
 namespace {
 
@@ -139,6 +141,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_uiManager) m_uiManager->SetPodManager(nullptr);
+  m_podManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
   if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
@@ -245,6 +249,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPaneCloseButton();
   RegisterPromptPanes();
   RegisterKitPanes();
+  RegisterPodPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -257,6 +262,8 @@ int CDWKApp::InitInstance(const tCString&) {
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
+  // The pods and the corner panes they place need the window's size.
+  if (!result) result = StartPodManager(m_backdrop);
   if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
   if (!result && m_uiManager->OpenStartupPopups()) result = kResultCreateFailed;
   if (result) {
@@ -279,6 +286,17 @@ int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
   if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartPodManager(CWidget* root) {
+  m_podManager.reset(new (std::nothrow) CTN3PodManager());
+  if (!m_podManager) return kResultCreateFailed;
+  if (m_podManager->Init(root)) {
+    m_podManager.reset();
+    return kResultCreateFailed;
+  }
+  m_uiManager->SetPodManager(m_podManager.get());
   return 0;
 }
 

@@ -13,8 +13,10 @@ class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CTN3DropManager;
 class CTN3FileLocationManager;
+class CTN3PodManager;
 class CTN3ShortcutManager;
 class CTN3UIManager;
+class CWidget;
 class tCBasePath;
 struct SStoredWindowGeometry;
 
@@ -112,6 +114,8 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
+  // The pods in the main backdrop's corners.
+  int StartPodManager(CWidget* root);
   // Loads the keyboard shortcuts; a failure to load leaves a program
   // without them. 24 only when there is no memory for the manager.
   int StartShortcutManager();
@@ -128,6 +132,7 @@ class CDWKApp : public CApp {
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
+  std::unique_ptr<CTN3PodManager> m_podManager;
   // Lent to the interface manager as well; made after it, deleted before.
   std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   CDWKCanvasCommands m_canvasCommands;

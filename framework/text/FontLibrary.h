@@ -9,8 +9,8 @@
 // 0 when the library exists already or was started; 5 without memory, 24
 // when FreeType cannot start.
 int InitFontLibrary();
-// Stops the library after closing the rich-text faces; the fonts must be
-// gone by then.
+// Stops the library after closing the rich-text faces, once every start
+// has been stopped; the fonts must be gone by then.
 void DoneFontLibrary();
 // Null while the library is absent.
 FT_Library GetFontLibrary();

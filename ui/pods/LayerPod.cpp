@@ -20,19 +20,15 @@ tCPoint FittedSize(const CProjectInfo& info, int width, int height) {
 
 int CTN3LayerPod::Setup(int, int) {
   m_thumbnail = Child(kThumbnailId);
-  CProjectInfo info;
-  if (QueryBackbone(pod_message::kProjectInfo, this, PayloadOf(&info)) == 0) FitThumbnail(&info);
-  return 0;
+  return FitThumbnail(nullptr);
 }
 
 int CTN3LayerPod::Refresh(int) { return UpdateThumbnail(-1, 0); }
 
 int CTN3LayerPod::FitThumbnail(const CProjectInfo* info) {
-  CProjectInfo asked;
-  if (!info) {
-    if (QueryBackbone(pod_message::kProjectInfo, this, PayloadOf(&asked))) return 0;
-    info = &asked;
-  }
+  // The backbone answers with the address of its painting's description.
+  if (!info) QueryBackbone(pod_message::kProjectInfo, this, PayloadOf(&info));
+  if (!info) return 0;
   const tCPoint shared = FittedSize(*info, kManagerWidth, kManagerHeight);
   const int64_t sizePayload = static_cast<int64_t>(static_cast<uint32_t>(shared.x)) |
                               (static_cast<int64_t>(shared.y) << 32);

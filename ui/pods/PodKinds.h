@@ -67,7 +67,8 @@ class CTN3LayerPod : public CTN3Pod {
   int Setup(int iconId, int second) override;
   int Refresh(int opening) override;
   // The painting's size fitted into the thumbnails (null: the current
-  // painting's): 0, or the layer manager's refusal of its size.
+  // painting's; nothing without one): 0, or the layer manager's refusal of
+  // its size.
   int FitThumbnail(const CProjectInfo* info);
   // The layer (-1 the current one) drawn into the thumbnail while shown.
   int UpdateThumbnail(int layer, int repaint);

@@ -111,6 +111,8 @@ int CTN3PodManager::Init(CWidget* root) {
   if (!m_container) return kResultCreateFailed;
   m_container->SetActive(1);
   m_container->SetVisible(1, 0);
+  // The corners are measured from the container's size.
+  m_container->UpdateLayout(0);
   ReadStoredRemovedPods();
   for (const SPodRow& row : kPods) {
     if (!row.podId) {

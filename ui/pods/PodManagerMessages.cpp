@@ -173,6 +173,10 @@ int CTN3PodManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
         HidePodsAt({static_cast<int>(std::lround(point[0])),
                     static_cast<int>(std::lround(point[1]))});
       return 0;
+    // The pods stand anew when the panels' scale or turn changes.
+    case CTN3Pane::kMessagePanelScale:
+    case CTN3Pane::kMessagePanelRotation:
+      return LayoutAll();
     case CTN3Pane::kMessageBackdropResized:
       return PlaceCornerPanes(kBottomLeft | kBottomRight, 0);
     case CTN3UIManager::kMessageSaveSettings:

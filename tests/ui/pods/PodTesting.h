@@ -75,7 +75,7 @@ class PodBackbone : public tCCmdTarget {
         *PointerOf<int32_t>(payload) = canClean;
         return 0;
       case pod_message::kProjectInfo:
-        *PointerOf<CProjectInfo>(payload) = painting;
+        *PointerOf<const CProjectInfo*>(payload) = &painting;
         return 0;
       default:
         return 0;
