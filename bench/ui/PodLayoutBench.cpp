@@ -86,6 +86,11 @@ void BM_RelayoutPodsBesidePresent(benchmark::State& state) {
   if (const double share = state.counters["present_over_layout"]; share > 0)
     state.counters["layout_over_present"] = 1.0 / share;
 }
-BENCHMARK(BM_RelayoutPodsBesidePresent)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The layout is timed alone, and is short: a fixed count keeps the presents
+// beside it from running for minutes.
+BENCHMARK(BM_RelayoutPodsBesidePresent)
+    ->UseManualTime()
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
