@@ -114,6 +114,7 @@ class CTN3PodManager : public CTN3UIBaseObject {
   int OnPodContextClick(CTN3Pod* pod);
   int OnPodPointer(CTN3Pod* pod, const int32_t* record);
 
+  // Its messages, and its commands sent as messages of their ids.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // Updates the screen at once from the container.
@@ -142,6 +143,8 @@ class CTN3PodManager : public CTN3UIBaseObject {
 
   // The chunk of the settings file read at start-up.
   void ReadStoredRemovedPods();
+  // The command of that id: its result; -1 for an id that is none of its.
+  int RunCommand(uint32_t command);
   std::vector<CTN3Pod*>& Group(int group);
   const std::vector<CTN3Pod*>* GroupOf(int group) const;
   void LayoutCorner(int group, int& firstWidth);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 
 #include "framework/widgets/Widget.h"
 #include "ui/manager/Pane.h"
@@ -150,7 +151,31 @@ int CTN3PodManager::HandleDisplayMessage(uint32_t code, int64_t payload, int set
   }
 }
 
+// "Retract All Panels", the corner panes' toggles and the pods' toggles,
+// which the interface manager hands over by their ids.
+int CTN3PodManager::RunCommand(uint32_t command) {
+  switch (command) {
+    case 0xB2DFA09Du:
+      return RetractAllPanes();
+    case 0xB2DFA0B6u:
+      return TogglePane(kToolPickerPane, 1);
+    case 0xB2DFA0B7u:
+      return TogglePane(kColourPickerPane, 1);
+    case 0xB2DFA0B8u:
+      return TogglePane(kMenuBarPane, 1);
+    default:
+      break;
+  }
+  constexpr uint32_t kFirstPodToggle = 0xB2DFA128u;
+  constexpr int kToggledPods[] = {kStickerPod, kStencilPod, kSettingsPod, kPresetsPod,
+                                  kSwatchPod,  kRefsPod,    kTracePod,    kLayerPod};
+  const uint32_t index = command - kFirstPodToggle;
+  if (index >= std::size(kToggledPods)) return -1;
+  return TogglePodRemoved(kToggledPods[index], 1);
+}
+
 int CTN3PodManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  if (const int ran = RunCommand(code); ran != -1) return ran;
   auto* pod = dynamic_cast<CTN3Pod*>(sender);
   // Only this manager's own pods report to it.
   if (pod && GetPodGroup(pod) == -1) pod = nullptr;
