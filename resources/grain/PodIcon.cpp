@@ -52,8 +52,8 @@ CImage* MakePodIcon(int size, uint32_t colour, int shape) {
       const float dx = (static_cast<float>(x) + 0.5f - radius) / radius;
       const float dy = (static_cast<float>(y) + 0.5f - radius) / radius;
       // Half a pixel of coverage either side of the rim.
-      const float alpha = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * radius + 0.5f, 0.0f,
-                                     1.0f);
+      const float alpha =
+          std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * radius + 0.5f, 0.0f, 1.0f);
       // Lighter at the top, darker at the bottom.
       const float light = 1.15f - 0.3f * (dy + 1.0f) / 2.0f;
       uint32_t pixel = Channel(alpha * 255.0f) << 24;

@@ -93,8 +93,8 @@ int ToolPressStep(intptr_t data, CWidget*) {
   press.size = std::clamp(press.size + static_cast<float>(cursor.x - press.last.x) * kSizePerPixel,
                           0.0f, 1.0f);
   CToolBase::SPropertyValue property{pod_message::kSizeProperty, press.size};
-  if (const int result = press.manager->SendToBackbone(pod_message::kSetToolProperty,
-                                                       press.manager, PayloadOf(&property)))
+  if (const int result = press.manager->SendToBackbone(pod_message::kSetToolProperty, press.manager,
+                                                       PayloadOf(&property)))
     return result;
   press.manager->OnMessage(pod_message::kToolSize, press.manager, PayloadOf(&press.size), 1);
   press.last = cursor;

@@ -195,8 +195,8 @@ int CTN3PodManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       return BeginStrokeHide();
     case kStrokePoint:
       if (const float* point = PointerOf<const float>(payload))
-        HidePodsAt({static_cast<int>(std::lround(point[0])),
-                    static_cast<int>(std::lround(point[1]))});
+        HidePodsAt(
+            {static_cast<int>(std::lround(point[0])), static_cast<int>(std::lround(point[1]))});
       return 0;
     // The pods stand anew when the panels' scale or turn changes.
     case CTN3Pane::kMessagePanelScale:

@@ -22,4 +22,3 @@ inline constexpr uint32_t kReferenceCount = 0xFF0010A1u;
 // The size property of every tool that has one.
 inline constexpr int32_t kSizeProperty = static_cast<int32_t>(3000000100u);
 }  // namespace pod_message
-

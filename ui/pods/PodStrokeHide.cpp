@@ -7,7 +7,8 @@
 int CTN3PodManager::BeginStrokeHide() {
   for (const std::vector<CTN3Pod*>* group : {&m_bottomLeft, &m_bottomRight, &m_topLeft})
     for (CTN3Pod* pod : *group)
-      if (pod && pod->GetWidget()->IsVisible()) m_hideList.push_back({pod, pod->GetWidget()->GetFrame()});
+      if (pod && pod->GetWidget()->IsVisible())
+        m_hideList.push_back({pod, pod->GetWidget()->GetFrame()});
   return 0;
 }
 

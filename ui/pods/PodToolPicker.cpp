@@ -89,8 +89,7 @@ void CTN3PodToolPicker::BuildToolButton(CWidget* widget, int32_t command) {
       if (widget->SetOverEffect(effect, kIconEffectPlace, 0)) delete effect;
     }
   }
-  auto* button =
-      m_controls.Bind<CTN3PushButton>(widget, this, 0, kToolButtonControlId);
+  auto* button = m_controls.Bind<CTN3PushButton>(widget, this, 0, kToolButtonControlId);
   if (!button) return;
   button->SetAutoSkin(0);
   button->SetToolTipText(GetUIManager() ? GetUIManager()->GetCommandName(command) : tCString());
@@ -112,7 +111,8 @@ int CTN3PodToolPicker::Build(int64_t, int64_t) {
       button->SetToolTipId(kGripTipString);
   }
   for (int id = kFirstButtonId; id <= kLastButtonId; ++id)
-    if (CWidget* widget = content->FindChildById(id)) BuildToolButton(widget, CommandForButtonId(id));
+    if (CWidget* widget = content->FindChildById(id))
+      BuildToolButton(widget, CommandForButtonId(id));
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);
   SelectTool(-1, 0);
   UpdateSizeLabel(-1.0f, 0);

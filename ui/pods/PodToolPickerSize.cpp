@@ -58,15 +58,14 @@ bool CTN3PodToolPicker::SizeFromReply(const tCString& text, float minimum, float
   } else if (read.ec != std::errc() || read.ptr != end || std::isnan(percent)) {
     return false;
   }
-  *size = static_cast<float>(std::clamp(percent / 100.0, static_cast<double>(minimum),
-                                        static_cast<double>(maximum)));
+  *size = static_cast<float>(
+      std::clamp(percent / 100.0, static_cast<double>(minimum), static_cast<double>(maximum)));
   return true;
 }
 
 int CTN3PodToolPicker::ApplySize(float size) {
   CToolBase::SPropertyValue property{pod_message::kSizeProperty, size};
-  if (const int result =
-          SendToBackbone(pod_message::kSetToolProperty, this, PayloadOf(&property)))
+  if (const int result = SendToBackbone(pod_message::kSetToolProperty, this, PayloadOf(&property)))
     return result;
   CTN3UIManager* manager = GetUIManager();
   if (CTN3PodManager* pods = manager ? manager->GetPodManager() : nullptr)
@@ -147,9 +146,8 @@ int CTN3PodToolPicker::OnControlPress(tCCmdTarget* sender) {
   if (!IsControlOf(sender, kPreviewId) || !m_preview) return 0;
   if (!CurrentToolHasSize()) return 2;
   if (const int begun = BeginSizeDrag(CursorIn(m_preview)); begun != 2) return begun;
-  const CModalPointerLoop::SEnd end =
-      CModalPointerLoop::Run(m_preview, CModalPointerLoop::kLeftButton, SizeDragStep,
-                             reinterpret_cast<intptr_t>(this));
+  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
+      m_preview, CModalPointerLoop::kLeftButton, SizeDragStep, reinterpret_cast<intptr_t>(this));
   if (end.result) return end.result;
   // A lost release is no click: no prompt opens.
   return end.released && m_preview ? EndSizeDrag(CursorIn(m_preview)) : 2;

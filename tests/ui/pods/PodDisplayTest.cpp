@@ -1,7 +1,6 @@
-#include "tests/ui/pods/PodTesting.h"
-
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "tests/ui/pods/PodTesting.h"
 
 namespace {
 
@@ -15,8 +14,8 @@ class PodDisplayTest : public PodTest {
 
 TEST(PodSizeTextTest, SizesShowAsWholePercentagesOfAtLeastOne) {
   const std::pair<float, const char16_t*> cases[] = {
-      {0.004f, u"1%"}, {0.37f, u"37%"}, {1.0f, u"100%"}, {0.0f, u"1%"}, {0.125f, u"12%"},
-      {2.5f, u"250%"},
+      {0.004f, u"1%"}, {0.37f, u"37%"},  {1.0f, u"100%"},
+      {0.0f, u"1%"},   {0.125f, u"12%"}, {2.5f, u"250%"},
   };
   for (const auto& [size, text] : cases)
     EXPECT_EQ(CTN3ToolPod::SizeText(size), tCString(text)) << size;

@@ -1,6 +1,5 @@
-#include "tests/ui/pods/PodTesting.h"
-
 #include "framework/widgets/XFormWidget.h"
+#include "tests/ui/pods/PodTesting.h"
 
 namespace {
 

@@ -158,8 +158,8 @@ class PodTest : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scratch.IsReady());
     ASSERT_EQ(BuildCodecTables(), 0);
-    const std::string shipped =
-        FileContent((std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources/system.trf").string());
+    const std::string shipped = FileContent(
+        (std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources/system.trf").string());
     ASSERT_FALSE(shipped.empty()) << "the resources are built with the tests";
     scratch.WriteFile("program/Resources/system.trf", shipped);
     ASSERT_EQ(app.GetResources().Open(), 0);

@@ -122,10 +122,9 @@ TEST_F(PodToolPickerTest, TypedSizesAreReadAsNumbersAndKeptInTheToolsRange) {
     float size;
   };
   const Case cases[] = {
-      {u"250", true, 2.5f},   {u"600", true, 5.0f},   {u"-5", true, 0.0f},
-      {u" 37 ", true, 0.37f}, {u"12.5", true, 0.125f}, {u"1e400", true, 5.0f},
-      {u"inf", true, 5.0f},   {u"text", false, 0.0f}, {u"12,5", false, 0.0f},
-      {u"nan", false, 0.0f},  {u"", false, 0.0f},     {u"50%", false, 0.0f},
+      {u"250", true, 2.5f},    {u"600", true, 5.0f},   {u"-5", true, 0.0f},  {u" 37 ", true, 0.37f},
+      {u"12.5", true, 0.125f}, {u"1e400", true, 5.0f}, {u"inf", true, 5.0f}, {u"text", false, 0.0f},
+      {u"12,5", false, 0.0f},  {u"nan", false, 0.0f},  {u"", false, 0.0f},   {u"50%", false, 0.0f},
   };
   for (const Case& c : cases) {
     backbone.properties.clear();
