@@ -60,12 +60,24 @@ uint32_t WheelColour(int step, int steps) {
   const auto c = [](float v) { return static_cast<uint32_t>(60.0f + v * 160.0f); };
   float r = 0, g = 0, b = 0;
   switch (static_cast<int>(hue)) {
-    case 0: r = 1, g = f; break;
-    case 1: r = 1 - f, g = 1; break;
-    case 2: g = 1, b = f; break;
-    case 3: g = 1 - f, b = 1; break;
-    case 4: r = f, b = 1; break;
-    default: r = 1, b = 1 - f; break;
+    case 0:
+      r = 1, g = f;
+      break;
+    case 1:
+      r = 1 - f, g = 1;
+      break;
+    case 2:
+      g = 1, b = f;
+      break;
+    case 3:
+      g = 1 - f, b = 1;
+      break;
+    case 4:
+      r = f, b = 1;
+      break;
+    default:
+      r = 1, b = 1 - f;
+      break;
   }
   return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
 }
