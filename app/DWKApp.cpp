@@ -39,6 +39,8 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pods/PodManager.h"
+#include "ui/pods/PodToolPicker.h"
 
 namespace {
 
@@ -142,6 +144,8 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_uiManager) m_uiManager->SetPodManager(nullptr);
+  m_podManager.reset();
   if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
   m_cursorManager.reset();
   if (m_uiManager) {
@@ -255,6 +259,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPaneCloseButton();
   RegisterPaneFrameMenu();
   RegisterKitPanes();
+  RegisterPodPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -269,6 +274,8 @@ int CDWKApp::InitInstance(const tCString&) {
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
+  // The pods and the corner panes they place need the window's size.
+  if (!result) result = StartPodManager(m_backdrop);
   if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
   if (!result && m_uiManager->OpenStartupPopups()) result = kResultCreateFailed;
   if (result) {
@@ -301,6 +308,17 @@ int CDWKApp::StartDropManager() {
   m_dropManager.reset(new (std::nothrow) CTN3DropManager());
   if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
   m_uiManager->SetDropManager(m_dropManager.get());
+  return 0;
+}
+
+int CDWKApp::StartPodManager(CWidget* root) {
+  m_podManager.reset(new (std::nothrow) CTN3PodManager());
+  if (!m_podManager) return kResultCreateFailed;
+  if (m_podManager->Init(root)) {
+    m_podManager.reset();
+    return kResultCreateFailed;
+  }
+  m_uiManager->SetPodManager(m_podManager.get());
   return 0;
 }
 

@@ -16,8 +16,10 @@ class CTN2CursorManager;
 class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3MenuManager;
+class CTN3PodManager;
 class CTN3ShortcutManager;
 class CTN3UIManager;
+class CWidget;
 class tCBasePath;
 struct SStoredWindowGeometry;
 
@@ -133,6 +135,8 @@ class CDWKApp : public CApp {
   int StartDropManager();
   int StartFileLocationManager();
   int StartMenuManager();
+  // The pods in the main backdrop's corners.
+  int StartPodManager(CWidget* root);
   // Loads the keyboard shortcuts; a failure to load leaves a program
   // without them. 24 only when there is no memory for the manager.
   int StartShortcutManager();
@@ -156,6 +160,7 @@ class CDWKApp : public CApp {
   // the interface manager.
   std::unique_ptr<CTN3MenuManager> m_menuManager;
   CDWKMenuSources m_menuSources;
+  std::unique_ptr<CTN3PodManager> m_podManager;
   // Lent to the interface manager as well; made after it, deleted before.
   std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   std::unique_ptr<CTN2CursorManager> m_cursorManager;

@@ -19,6 +19,8 @@
 #include "tools/base/ToolProperty.h"
 #include "ui/manager/PanelState.h"
 #include "ui/manager/UIManager.h"
+// Only the pod manager's class: its commands reach it through its messages.
+#include "ui/pods/PodManager.h"
 
 namespace {
 
@@ -124,6 +126,13 @@ int SendMessage(const SPlainCall& call, const SPlainRow& row) {
 
 // The manager the command works through is not built yet: nothing is done.
 int ManagerAbsent(const SPlainCall&, const SPlainRow&) { return 0; }
+
+// The pods' and corner panes' commands are the pod manager's, which takes
+// them as messages of their ids; nothing without it.
+int PodCommand(const SPlainCall& call, const SPlainRow&) {
+  tCCmdTarget* pods = call.ui.GetPodManager();
+  return pods ? pods->OnMessage(call.id, call.requester, 0, 1) : 0;
+}
 
 int CidWithValue(const SPlainCall& call, const SPlainRow& row) {
   return Reissue(call, row, CommandParameter::Integer(row.value));
@@ -518,21 +527,21 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA139u, ShowPaneRow, R, 0, 0, 129700, kToggle | kManagerRequests},
     {0xB2DFA0FCu, CreateNewPreset, R, 0, 0, 128200},
     // Panels and pods.
-    {0xB2DFA09Du, ManagerAbsent, R},
+    {0xB2DFA09Du, PodCommand, R},
     {0xB2DFA0A6u, ToggleClearCanvas, R},
     {0xB2DFA0B4u, CidWithReal, R, 0xB2DFA168u, 0, 0, 0, 1.0f},
     {0xB2DFA0B5u, CidWithReal, R, 0xB2DFA169u, 0, 0, 0, 0.0f},
-    {0xB2DFA0B6u, ManagerAbsent, R},
-    {0xB2DFA0B7u, ManagerAbsent, R},
-    {0xB2DFA0B8u, ManagerAbsent, R},
-    {0xB2DFA128u, ManagerAbsent, R},
-    {0xB2DFA129u, ManagerAbsent, R},
-    {0xB2DFA12Au, ManagerAbsent, R},
-    {0xB2DFA12Bu, ManagerAbsent, R},
-    {0xB2DFA12Cu, ManagerAbsent, R},
-    {0xB2DFA12Du, ManagerAbsent, R},
-    {0xB2DFA12Eu, ManagerAbsent, R},
-    {0xB2DFA12Fu, ManagerAbsent, R},
+    {0xB2DFA0B6u, PodCommand, R},
+    {0xB2DFA0B7u, PodCommand, R},
+    {0xB2DFA0B8u, PodCommand, R},
+    {0xB2DFA128u, PodCommand, R},
+    {0xB2DFA129u, PodCommand, R},
+    {0xB2DFA12Au, PodCommand, R},
+    {0xB2DFA12Bu, PodCommand, R},
+    {0xB2DFA12Cu, PodCommand, R},
+    {0xB2DFA12Du, PodCommand, R},
+    {0xB2DFA12Eu, PodCommand, R},
+    {0xB2DFA12Fu, PodCommand, R},
     // Colours and swatches.
     {0xB2DFA0BBu, SelectPickerMode, R},
     {0xB2DFA0BCu, SelectPickerMode, R},

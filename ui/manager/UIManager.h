@@ -23,6 +23,7 @@ class CTN3FrisketManager;
 class CTN3MenuManager;
 class CTN3Pane;
 class CPointerImageUpdater;
+class CTN3PodManager;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3ShortcutKeys;
@@ -441,6 +442,8 @@ class CTN3UIManager : public tCCmdTarget {
   // What the file commands ask for files; null when there is none.
   CTN3FileChooser* GetFileChooser() const { return m_fileChooser; }
   void SetFileChooser(CTN3FileChooser* chooser) { m_fileChooser = chooser; }
+  CTN3PodManager* GetPodManager() const { return m_podManager; }
+  void SetPodManager(CTN3PodManager* manager) { m_podManager = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -514,6 +517,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3DropManager* m_dropManager = nullptr;
   CTN3MenuManager* m_menuManager = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
+  CTN3PodManager* m_podManager = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;
   int m_pickerMode = 0;

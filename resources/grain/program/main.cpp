@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "resources/grain/CursorImages.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
 #include "resources/grain/TextEditSkin.h"
@@ -20,8 +22,9 @@
 // paper grain, the renderer's environment map, and into the folder the
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
-// widget overlay's picture (WidgetOverlay.png) and the custom cursors
-// (Cursor<id>.png), as PNGs for the resource compiler to embed.
+// widget overlay's picture (WidgetOverlay.png), the custom cursors
+// (Cursor<id>.png) and the pods' and tools' icons (PodIcon<id>.png), as PNGs
+// for the resource compiler to embed.
 
 namespace {
 
@@ -50,6 +53,43 @@ struct SCursorRange {
   int last;
 };
 constexpr SCursorRange kCursorRanges[] = {{30, 42}, {125010, 125027}};
+
+// The icons by image id: the pods' own, the tool picker's buttons and the
+// tool commands'; each run of ids steps round the colour wheel.
+struct SIconRun {
+  int firstId;
+  int count;
+  int size;
+};
+constexpr SIconRun kIconRuns[] = {{109050, 5, 28}, {109240, 20, 32}, {111000, 23, 60}};
+
+uint32_t WheelColour(int step, int steps) {
+  const float hue = static_cast<float>(step) / static_cast<float>(steps) * 6.0f;
+  const float f = hue - std::floor(hue);
+  const auto c = [](float v) { return static_cast<uint32_t>(60.0f + v * 160.0f); };
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0:
+      r = 1, g = f;
+      break;
+    case 1:
+      r = 1 - f, g = 1;
+      break;
+    case 2:
+      g = 1, b = f;
+      break;
+    case 3:
+      g = 1 - f, b = 1;
+      break;
+    case 4:
+      r = f, b = 1;
+      break;
+    default:
+      r = 1, b = 1 - f;
+      break;
+  }
+  return 0xFF000000u | (c(r) << 16) | (c(g) << 8) | c(b);
+}
 
 // The text-edit skins by image id, three times as long as they are high.
 constexpr SSkin kTextEditSkins[] = {{130036, 90, 30, false}, {130037, 72, 24, false}};
@@ -89,6 +129,14 @@ int main(int argc, char** argv) {
     for (int id = range.first; id <= range.last; ++id) {
       std::unique_ptr<CImage> image(MakeCursorImage(id));
       if (!Save(image.get(), folder + "/Cursor" + std::to_string(id) + ".png")) return 1;
+    }
+  }
+  for (const SIconRun& run : kIconRuns) {
+    for (int index = 0; index < run.count; ++index) {
+      std::unique_ptr<CImage> icon(
+          MakePodIcon(run.size, WheelColour(index, run.count), index + run.firstId / 10));
+      const std::string path = folder + "/PodIcon" + std::to_string(run.firstId + index) + ".png";
+      if (!Save(icon.get(), path)) return 1;
     }
   }
   for (const SSkin& skin : kTextEditSkins) {

@@ -1,0 +1,97 @@
+#include "framework/widgets/TxWidget.h"
+#include "tests/ui/pods/PodTesting.h"
+
+namespace {
+
+constexpr uint32_t kToggleLayerPanel = 0xB2DFA0A7u;
+
+class PodClickTest : public PodTest {
+ protected:
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  // Presses the pod at its centre, holds the button while the pointer
+  // wanders along the offsets (one move a step), and releases it where the
+  // last one left it: the milliseconds of the fake clock the press took.
+  int Press(int podId, const std::vector<int>& xOffsets) {
+    const tCPoint at = CentreOf(podId);
+    std::vector<Step> steps{Step::Button(0, true, at.x, at.y)};
+    int x = at.x;
+    for (int dx : xOffsets) {
+      x = at.x + dx;
+      steps.push_back(Step::Move(x, at.y));
+    }
+    steps.push_back(Step::Button(0, false, x, at.y));
+    const uint32_t start = headless.GetClock().Milliseconds();
+    backend().ScriptInput(handle, steps);
+    platform::headless::RunUntilIdle(1000);
+    return static_cast<int>(headless.GetClock().Milliseconds() - start);
+  }
+  // Steps that hold the pointer still, as many as take about the time.
+  std::vector<int> Still(int milliseconds) {
+    return std::vector<int>(static_cast<size_t>(milliseconds * kCalibrationSteps / calibration), 0);
+  }
+  // The press loop takes in several steps a pass: how long one step holds
+  // the button is found by a click on the samples pod.
+  void MeasureStep() {
+    calibration = Press(CTN3PodManager::kSwatchPod, std::vector<int>(kCalibrationSteps, 0));
+    manager.ran.clear();
+  }
+  static constexpr int kCalibrationSteps = 100;
+  // The milliseconds the calibration's steps took.
+  int calibration = 300;
+};
+
+TEST_F(PodClickTest, AShortPressOnTheLayersPodTogglesItsPanelALongOneNot) {
+  StartPods();
+  MeasureStep();
+  const int shortPress = Press(CTN3PodManager::kLayerPod, Still(200));
+  EXPECT_GE(shortPress, 180);
+  EXPECT_LT(shortPress, 251);
+  EXPECT_EQ(manager.ran, std::vector<uint32_t>{kToggleLayerPanel});
+  manager.ran.clear();
+  EXPECT_GE(Press(CTN3PodManager::kLayerPod, Still(300)), 251);
+  EXPECT_TRUE(manager.ran.empty());
+}
+
+TEST_F(PodClickTest, ALostReleaseEndsThePressWithoutClick) {
+  StartPods();
+  const tCPoint at = CentreOf(CTN3PodManager::kLayerPod);
+  backend().ScriptInput(handle, {Step::Button(0, true, at.x, at.y), Step::CaptureLost()});
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_TRUE(manager.ran.empty());
+}
+
+TEST_F(PodClickTest, TheToolPodOpensThePickerForAJitteryClickAndDragsTheSize) {
+  CTN3PaneClassRegistration picker(CTN3PodManager::kToolPickerPane,
+                                   ConstructPane<ToolPickerStandIn>);
+  StartPods();
+  // 4 pixels of jitter for 100 ms is a click.
+  std::vector<int> jitter;
+  MeasureStep();
+  for (int i = 0; i < 100 * kCalibrationSteps / calibration; ++i)
+    jitter.push_back(i % 16 < 8 ? 4 : -4);
+  Press(CTN3PodManager::kToolPod, jitter);
+  EXPECT_EQ(pods->IsPaneShown(CTN3PodManager::kToolPickerPane), 1);
+  EXPECT_TRUE(backbone.properties.empty());
+  ASSERT_EQ(pods->TogglePane(CTN3PodManager::kToolPickerPane, 0), 0);
+  // 30 pixels right once the drag started: +0.30, and no click.
+  struct Case {
+    float start;
+    float end;
+  };
+  for (const Case c : {Case{0.5f, 0.8f}, Case{0.9f, 1.0f}}) {
+    backbone.size = c.start;
+    backbone.properties.clear();
+    // Each position held for a few steps, so that the loop sees it.
+    std::vector<int> drag;
+    for (int dx : {3, 6, 16, 26, 36}) drag.insert(drag.end(), 8, dx);
+    Press(CTN3PodManager::kToolPod, drag);
+    EXPECT_NEAR(backbone.size, c.end, 1e-5f) << c.start;
+    EXPECT_FALSE(backbone.properties.empty());
+    EXPECT_EQ(pods->IsPaneShown(CTN3PodManager::kToolPickerPane), 0);
+  }
+  auto* label = dynamic_cast<CTxWidget*>(
+      PodWidget(CTN3PodManager::kToolPod)->FindChildById(CTN3ToolPod::kSizeLabelId));
+  EXPECT_EQ(label->GetText(), tCString(u"100%"));
+}
+
+}  // namespace
