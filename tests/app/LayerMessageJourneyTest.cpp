@@ -14,6 +14,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
+#include "paint/LayerSizeHint.h"
 #include "paint/layers/LayerMessages.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/paint/MessageLog.h"
@@ -30,6 +31,10 @@ constexpr int32_t kMultiplyId = static_cast<int32_t>(3000000176u);
 class LayerMessageJourneyTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The layer preview size is process-wide, and a program run before this
+    // one (its layer pod) may have set it: these steps are about the stack
+    // without previews.
+    SetLayerSizeHint(tCPoint());
     ASSERT_EQ(backbone.Init(), kResultSuccess);
     CProjectInfo request;
     request.width = kSide;

@@ -176,10 +176,18 @@ int CTN3PodManager::RunCommand(uint32_t command) {
 
 int CTN3PodManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   if (const int ran = RunCommand(code); ran != -1) return ran;
-  auto* pod = dynamic_cast<CTN3Pod*>(sender);
+  // Broadcasts may carry a number in the sender's place (a menu choice its
+  // menu's id): the sender is looked at only by the messages that objects
+  // send about themselves.
+  const bool fromObject =
+      code == CTN2Control::kMessageLeftPressed || code == CTN2Control::kMessageLeftClicked ||
+      code == CTN2Control::kMessageRightClicked || code == 0xFF00103Bu ||
+      code == CTN3Pane::kMessagePaneDocked || code == CTN3Pane::kMessagePaneFloated ||
+      code == CTN3Pane::kMessagePaneOpening;
+  auto* pod = fromObject ? dynamic_cast<CTN3Pod*>(sender) : nullptr;
   // Only this manager's own pods report to it.
   if (pod && GetPodGroup(pod) == -1) pod = nullptr;
-  auto* pane = dynamic_cast<CTN3Pane*>(sender);
+  auto* pane = fromObject ? dynamic_cast<CTN3Pane*>(sender) : nullptr;
   switch (code) {
     case CTN2Control::kMessageLeftPressed:
       return pod ? OnPodPressed(pod) : 0;

@@ -52,6 +52,16 @@ TEST_F(PodClickTest, AShortPressOnTheLayersPodTogglesItsPanelALongOneNot) {
   EXPECT_TRUE(manager.ran.empty());
 }
 
+// A menu's choice is broadcast with the menu's id in the sender's place: a
+// number the pods never take for an object.
+TEST_F(PodClickTest, AMenuChoiceBroadcastWithItsMenusIdIsNoPodsReport) {
+  StartPods();
+  constexpr uint32_t kMenuChoice = 0xFF00110Du;
+  constexpr intptr_t kLayerMenu = 100001;
+  EXPECT_EQ(pods->OnMessage(kMenuChoice, reinterpret_cast<tCCmdTarget*>(kLayerMenu), 0, 1), 0);
+  EXPECT_TRUE(manager.ran.empty());
+}
+
 TEST_F(PodClickTest, ALostReleaseEndsThePressWithoutClick) {
   StartPods();
   const tCPoint at = CentreOf(CTN3PodManager::kLayerPod);
