@@ -881,21 +881,22 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   EXPECT_EQ(ChangeAround(second, painting, 204, 201, 35).count, 0)
       << "the first outline was left behind";
 
-  // A stroke across the lower part paints along its path.
-  ASSERT_EQ(moveTo(150, 400), 0);
+  // A stroke across the upper part (the pods stand in the corners and the
+  // tool picker lower left) paints along its path.
+  ASSERT_EQ(moveTo(150, 150), 0);
   ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
-  for (int x = 160; x <= 450; x += 10) ASSERT_EQ(moveTo(x, 400), 0);
+  for (int x = 160; x <= 450; x += 10) ASSERT_EQ(moveTo(x, 150), 0);
   ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
   ASSERT_EQ(moveTo(500, 100), 0);
   XwdImage painted;
   EXPECT_TRUE(Eventually(
       [&] {
         return Screenshot(window, painted) &&
-               ChangedPixels(painted, painting, 200, 390, 400, 410) > 3000 &&
+               ChangedPixels(painted, painting, 200, 140, 400, 160) > 3000 &&
                ChangeAround(painted, painting, 500, 100, 35).count > 60;
       },
       20s))
-      << ChangedPixels(painted, painting, 200, 390, 400, 410) << " pixels of the path painted";
+      << ChangedPixels(painted, painting, 200, 140, 400, 160) << " pixels of the path painted";
   EXPECT_EQ(ChangeAround(painted, painting, 404, 301, 35).count, 0)
       << "the second outline was left behind";
 
@@ -1402,9 +1403,19 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   ASSERT_TRUE(Eventually([&] { return shoot(painting) && painting.GetWidth() > 0; }, 20s));
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
-  for (const char* keys : {"b", "ctrl+z", "ctrl+shift+z"})
-    ASSERT_EQ(Tool({"xdotool", "key", keys}), 0) << keys;
-  ASSERT_TRUE(logged("command 0xB2DFA096\n")) << FileContent(log);
+  // Each key once the one before has run: the modifiers are read as they
+  // stand when the key is handled, so a chord must not be over by then.
+  const struct {
+    const char* keys;
+    const char* command;
+  } presses[] = {{"b", "command 0xB2DFA06A\n"},
+                 {"ctrl+z", "command 0xB2DFA095\n"},
+                 {"ctrl+shift+z", "command 0xB2DFA096\n"}};
+  for (const auto& press : presses) {
+    ASSERT_EQ(Tool({"xdotool", "keydown", "--delay", "200", press.keys}), 0) << press.keys;
+    ASSERT_TRUE(logged(press.command)) << press.keys << ": " << FileContent(log);
+    ASSERT_EQ(Tool({"xdotool", "keyup", press.keys}), 0) << press.keys;
+  }
   EXPECT_NE(FileContent(log).find("command 0xB2DFA06A\ncommand 0xB2DFA095\ncommand 0xB2DFA096\n"),
             std::string::npos)
       << FileContent(log);
