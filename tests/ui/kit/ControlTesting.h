@@ -23,6 +23,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/platform/FileContent.h"
+#include "tests/platform/ScratchFolder.h"
 #include "ui/kit/ControlToolTip.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
@@ -192,6 +193,25 @@ class ControlTest : public testing::Test {
   platform::WindowHandle handle = 0;
   ControlOwner owner;
   std::vector<std::unique_ptr<CTN2Control>> controls;
+};
+
+// Made before the program, which finds its folders as it starts.
+struct ScratchProgramFolder {
+  ScratchFolder scratch;
+};
+
+// The controls that load widget resources by id find them in the layout's
+// file, opened as the program's own resources.
+class ResourceControlTest : private ScratchProgramFolder, public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    ASSERT_TRUE(scratch.IsReady());
+    scratch.WriteFile("program/Resources/system.trf",
+                      std::string(reinterpret_cast<const char*>(file.GetData()),
+                                  static_cast<size_t>(file.GetLength())));
+    ASSERT_EQ(app.GetResources().Open(), 0);
+  }
 };
 
 using Step = platform::headless::HeadlessBackend::InputStep;

@@ -8,7 +8,6 @@
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "platform/Clock.h"
-#include "tests/platform/ScratchFolder.h"
 #include "tests/ui/kit/ControlTesting.h"
 #include "ui/kit/Button.h"
 
@@ -24,25 +23,15 @@ class PartButton : public CTN2Button {
   explicit PartButton(int id) { m_controlId = id; }
 };
 
-// Made before the program, which finds its folders as it starts.
-struct ScratchProgramFolder {
-  ScratchFolder scratch;
-};
-
 // The list of layouts/scrollbar.txt under its bar; the arrows load from
 // the same file, opened as the program's resources.
-class ScrollBarTest : private ScratchProgramFolder, public ControlTest {
+class ScrollBarTest : public ResourceControlTest {
  protected:
   const char* LayoutFile() const override { return "layouts/scrollbar.txt"; }
   tCString LayoutName() const override { return tCString(u"Scrolling"); }
 
   void SetUp() override {
-    ControlTest::SetUp();
-    ASSERT_TRUE(scratch.IsReady());
-    scratch.WriteFile("program/Resources/system.trf",
-                      std::string(reinterpret_cast<const char*>(file.GetData()),
-                                  static_cast<size_t>(file.GetLength())));
-    ASSERT_EQ(app.GetResources().Open(), 0);
+    ResourceControlTest::SetUp();
     owner.onMessage = [this](uint32_t code) {
       if (code != CTN3ScrollBar::kMessageScrolled) return;
       positions.push_back(Content()->GetTopLeft().y);
