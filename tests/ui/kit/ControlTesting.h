@@ -37,11 +37,15 @@ class ControlOwner : public tCCmdTarget {
     tCCmdTarget* sender;
     // The point a press or click carried.
     tCPoint point;
+    // The value a control's report of a new value carried.
+    float value = 0.0f;
   };
+  static constexpr uint32_t kMessageValueChosen = 0xFF001039u;
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int) override {
     const bool carriesPoint =
         code >= CTN2Control::kMessageLeftPressed && code <= CTN2Control::kMessageRightClicked;
-    heard.push_back({code, sender, carriesPoint ? *PointerOf<tCPoint>(payload) : tCPoint()});
+    heard.push_back({code, sender, carriesPoint ? *PointerOf<tCPoint>(payload) : tCPoint(),
+                     code == kMessageValueChosen ? *PointerOf<float>(payload) : 0.0f});
     if (onMessage) onMessage(code);
     return code == pressAnswerCode ? pressAnswer : 0;
   }
