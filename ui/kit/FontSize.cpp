@@ -18,6 +18,16 @@ constexpr int kEscapeKey = 27;
 constexpr uint32_t kPressOutsideFirst = 0xF0000005u;
 constexpr uint32_t kPressOutsideLast = 0xF0000007u;
 
+// A resource file of version 1 keeps only texts: its entry holds the
+// placeholder's string id as its text.
+constexpr char16_t kPresetPlaceholderText[] = u"3000000275";
+
+bool HoldsPlaceholder(const CTextList& list) {
+  if (list.GetCount() == 0) return false;
+  return list.GetValue(0) == CTN3FontSize::kPresetPlaceholder ||
+         (list.GetValue(0) == -1 && list.GetString(0) == kPresetPlaceholderText);
+}
+
 CTN3FontSize* FontSizeOf(intptr_t data) { return reinterpret_cast<CTN3FontSize*>(data); }
 
 tCString WholeNumberText(float size) {
@@ -65,7 +75,7 @@ int CTN3FontSize::BindArrow(CWidget* arrow) {
 void CTN3FontSize::FillPresets() {
   CTextList* presets = CTextList::FindOrLoad(kPresetListId, nullptr, nullptr, nullptr);
   // Filled once: the list is shared and keeps the sizes afterwards.
-  if (!presets || presets->GetCount() == 0 || presets->GetValue(0) != kPresetPlaceholder) return;
+  if (!presets || !HoldsPlaceholder(*presets)) return;
   presets->Clear();
   for (const int size : kPresetSizes) presets->Add(tCString() + size, size);
 }

@@ -13,6 +13,7 @@
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
+#include "resources/grain/ScrollTrack.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
 
@@ -20,8 +21,9 @@
 // paper grain, the renderer's environment map, and into the folder the
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
-// widget overlay's picture (WidgetOverlay.png) and the custom cursors
-// (Cursor<id>.png), as PNGs for the resource compiler to embed.
+// widget overlay's picture (WidgetOverlay.png), the custom cursors
+// (Cursor<id>.png) and the scroll bars' track (ScrollTrack.png), as PNGs
+// for the resource compiler to embed.
 
 namespace {
 
@@ -54,6 +56,9 @@ constexpr SCursorRange kCursorRanges[] = {{30, 42}, {125010, 125027}};
 // The text-edit skins by image id, three times as long as they are high.
 constexpr SSkin kTextEditSkins[] = {{130036, 90, 30, false}, {130037, 72, 24, false}};
 constexpr int kOverlaySize = 24;
+// One tile of the track, as wide as the scroll bars.
+constexpr int kTrackWidth = 15;
+constexpr int kTrackTileHeight = 8;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -98,5 +103,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<CImage> overlay(MakeWidgetOverlay(kOverlaySize));
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
+  std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
+  if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
   return 0;
 }
