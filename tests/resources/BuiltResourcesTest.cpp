@@ -333,8 +333,7 @@ TEST_F(BuiltResourcesStartUp, TheChoiceAndScrollControlsBuildOnTheirShippedParts
   EXPECT_EQ(toggle.SetState(1, 0), 0);
   EXPECT_EQ(toggle.GetState(), 1);
 
-  std::unique_ptr<CWidget> typeWidget(
-      CreateWidgetByName(u"Type control", nullptr));
+  std::unique_ptr<CWidget> typeWidget(CreateWidgetByName(u"Type control", nullptr));
   ASSERT_NE(typeWidget, nullptr);
   CTN3TypeControl type;
   CTN3TypeControlData data;
@@ -342,7 +341,8 @@ TEST_F(BuiltResourcesStartUp, TheChoiceAndScrollControlsBuildOnTheirShippedParts
   EXPECT_EQ(type.Create(typeWidget.get(), &owner, PayloadOf(&data), -1), 0);
   EXPECT_EQ(type.GetItemCount(), 5);
 
-  CTextList* presets = CTextList::FindOrLoad(CTN3FontSize::kPresetListId, nullptr, nullptr, nullptr);
+  CTextList* presets =
+      CTextList::FindOrLoad(CTN3FontSize::kPresetListId, nullptr, nullptr, nullptr);
   ASSERT_NE(presets, nullptr);
   ASSERT_EQ(presets->GetCount(), 1);
   std::unique_ptr<CWidget> sizeWidget(CreateWidgetByName(u"Font size", nullptr));

@@ -1,11 +1,10 @@
-#include "resources/grain/ScrollTrack.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "resources/grain/ScrollTrack.h"
 
 namespace {
 

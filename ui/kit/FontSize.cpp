@@ -30,9 +30,7 @@ bool HoldsPlaceholder(const CTextList& list) {
 
 CTN3FontSize* FontSizeOf(intptr_t data) { return reinterpret_cast<CTN3FontSize*>(data); }
 
-tCString WholeNumberText(float size) {
-  return tCString() + static_cast<int>(std::lround(size));
-}
+tCString WholeNumberText(float size) { return tCString() + static_cast<int>(std::lround(size)); }
 
 }  // namespace
 
@@ -40,8 +38,7 @@ CTN3FontSize::CTN3FontSize() { m_kind = kControlKindFontSize; }
 
 CTN3FontSize::~CTN3FontSize() {
   // Typing cut short leaves no entry of the field's on the input stack.
-  if (CTxEdWidget* field = m_holdsFocusCapture ? EntryField() : nullptr)
-    RemoveModalWidget(field);
+  if (CTxEdWidget* field = m_holdsFocusCapture ? EntryField() : nullptr) RemoveModalWidget(field);
   delete m_entry;
   delete m_arrowButton;
 }

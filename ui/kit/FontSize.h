@@ -41,8 +41,7 @@ class CTN3FontSize : public CTN3Control {
   int Build(int64_t buildValue) override;
   int ResetHighlight() override;
   int SetTint(uint32_t colour, int present) override;
-  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
-                           int set) override;
+  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // The size rounded to a whole number in the field.
   int SetSize(float size, int present);

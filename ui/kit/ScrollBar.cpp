@@ -101,8 +101,10 @@ int CTN3ScrollBar::Build(int64_t buildValue) {
 
   CWidget* lower = nullptr;
   CWidget* upper = nullptr;
-  if (AddArrow(kLowerArrowId, kLowerHolderId, kLowerHolderOtherId, &lower) != 0) return kResultCreateFailed;
-  if (AddArrow(kUpperArrowId, kUpperHolderId, kUpperHolderOtherId, &upper) != 0) return kResultCreateFailed;
+  if (AddArrow(kLowerArrowId, kLowerHolderId, kLowerHolderOtherId, &lower) != 0)
+    return kResultCreateFailed;
+  if (AddArrow(kUpperArrowId, kUpperHolderId, kUpperHolderOtherId, &upper) != 0)
+    return kResultCreateFailed;
 
   // The track fills what the arrows leave between them.
   const int upperBottom = upper->GetFrame().bottom;
@@ -140,8 +142,8 @@ int CTN3ScrollBar::UpdateThumbSize(int present) {
   if (ContentOverflows()) {
     m_thumb->SetVisible(1, 0);
     // Long lists overflow the product in 32 bits.
-    const int64_t shown = static_cast<int64_t>(m_view->GetHeight()) * m_track->GetHeight() /
-                          m_content->GetHeight();
+    const int64_t shown =
+        static_cast<int64_t>(m_view->GetHeight()) * m_track->GetHeight() / m_content->GetHeight();
     const int height = static_cast<int>(std::max<int64_t>(shown, kMinimumThumbHeight));
     if (height != m_thumb->GetHeight()) m_thumb->SetHeight(static_cast<float>(height), 0);
   } else {
@@ -155,8 +157,7 @@ int CTN3ScrollBar::SyncThumbToContent(int present) {
   if (!m_track || !m_thumb || !ContentOverflows()) return 0;
   const int thumbRange = std::max(m_track->GetHeight() - m_thumb->GetHeight(), 0);
   const int contentRange = m_content->GetHeight() - m_view->GetHeight();
-  const int64_t top =
-      static_cast<int64_t>(thumbRange) * std::abs(TopOf(m_content)) / contentRange;
+  const int64_t top = static_cast<int64_t>(thumbRange) * std::abs(TopOf(m_content)) / contentRange;
   m_thumb->SetY(static_cast<float>(std::min<int64_t>(top, thumbRange)), present);
   return 0;
 }
@@ -202,8 +203,7 @@ int CTN3ScrollBar::PageBy(int towardsStart, int present) {
 
 int CTN3ScrollBar::ContentPositionForThumb(int thumbTop, int thumbRange) const {
   const double fraction = static_cast<double>(thumbTop) / thumbRange;
-  return static_cast<int>(
-      std::lround(fraction * (m_view->GetHeight() - m_content->GetHeight())));
+  return static_cast<int>(std::lround(fraction * (m_view->GetHeight() - m_content->GetHeight())));
 }
 
 int CTN3ScrollBar::SetTint(uint32_t colour, int) {

@@ -44,9 +44,7 @@ int CTN3ToggleControl::Restyle(int present) {
   return widget ? RestyleChoiceSkin(widget, kSkinId, present) : 0;
 }
 
-int CTN3ToggleControl::SetTint(uint32_t colour, int) {
-  return TintChoiceShading(m_widget, colour);
-}
+int CTN3ToggleControl::SetTint(uint32_t colour, int) { return TintChoiceShading(m_widget, colour); }
 
 int CTN3ToggleControl::SetState(int on, int present) {
   CWidget* shown = m_widget ? m_widget->FindChildById(on ? kOnId : kOffId) : nullptr;
@@ -62,8 +60,7 @@ int CTN3ToggleControl::SetLabel(const tCString& text, int present) {
   return label ? label->SetText(text, 1, present) : 0;
 }
 
-int CTN3ToggleControl::HandleControlMessage(uint32_t code, tCCmdTarget*, int64_t payload,
-                                            int set) {
+int CTN3ToggleControl::HandleControlMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) {
   if (code != kMessageValue) return 0;
   float* value = PointerOf<float>(payload);
   if (set)
@@ -79,7 +76,8 @@ int CTN3ToggleControl::OnLeftDown(intptr_t data, CWidget* widget, CWidget** hand
   auto* toggle = reinterpret_cast<CTN3ToggleControl*>(data);
   const Handle handle(toggle);
   const CWidgetWatch watch(widget);
-  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton);
+  const CModalPointerLoop::SEnd end =
+      CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton);
   if (!handle.Get() || !watch.IsAlive() || !end.released || !IsUnderPointer(widget))
     return end.result;
   float value = toggle->m_state ? 0.0f : 1.0f;

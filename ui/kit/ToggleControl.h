@@ -28,8 +28,7 @@ class CTN3ToggleControl : public CTN3Control {
   int Restyle(int present) override;
   int ResetHighlight() override { return 0; }
   int OnResize(int present) override { return Restyle(present); }
-  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
-                           int set) override;
+  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int SetTint(uint32_t colour, int present) override;
 
   // Nothing without the child of that state.

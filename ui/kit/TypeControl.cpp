@@ -57,8 +57,7 @@ int CTN3TypeControl::Build(int64_t buildValue) {
   tCImageList* images = nullptr;
   // Without its icons the control shows the texts; the list, and with it
   // the popup menu, stays.
-  if (m_imageListId == -1 ||
-      !(images = GetImageListResource(m_imageListId, nullptr, nullptr)))
+  if (m_imageListId == -1 || !(images = GetImageListResource(m_imageListId, nullptr, nullptr)))
     m_useImages = 0;
   m_background = m_widget->FindChildById(kBackgroundId);
   if (!m_background) return kResultCreateFailed;
@@ -126,8 +125,7 @@ int CTN3TypeControl::BindItem(CWidget* segment, CTextList* texts) {
 int CTN3TypeControl::BuildItems(CTextList* texts, tCImageList* images) {
   if (!m_background) return 0;
   if (!texts && !(texts = FindTextList(m_textListId))) return kResultCreateFailed;
-  if (m_useImages && !images &&
-      !(images = GetImageListResource(m_imageListId, nullptr, nullptr)))
+  if (m_useImages && !images && !(images = GetImageListResource(m_imageListId, nullptr, nullptr)))
     return kResultCreateFailed;
   const int count = texts->GetCount();
   if (count > kMostSegments) return 0;
@@ -138,7 +136,8 @@ int CTN3TypeControl::BuildItems(CTextList* texts, tCImageList* images) {
   int x = 0;
   for (int i = 0; i < count; ++i) {
     // Halves go to the even width, as the segments' widths are shared out.
-    const int width = static_cast<int>(std::nearbyint(static_cast<double>(remaining) / (count - i)));
+    const int width =
+        static_cast<int>(std::nearbyint(static_cast<double>(remaining) / (count - i)));
     remaining -= width;
     int result = 0;
     CWidget* segment = AddSegment(i, width, x, texts, images, &result);

@@ -54,8 +54,7 @@ class CTN3TypeControl : public CTN3Control {
   int Restyle(int present) override;
   int ResetHighlight() override { return 0; }
   int OnResize(int present) override { return Restyle(present); }
-  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
-                           int set) override;
+  int HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int SetTint(uint32_t colour, int present) override;
 
   // Nothing for an index without a segment.

@@ -1,5 +1,3 @@
-#include "ui/kit/FontSize.h"
-
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
@@ -7,6 +5,7 @@
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "tests/ui/kit/ControlTesting.h"
+#include "ui/kit/FontSize.h"
 #include "ui/kit/TextEdit.h"
 
 namespace {

@@ -1,5 +1,3 @@
-#include "ui/kit/ScrollBar.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "platform/Clock.h"
 #include "tests/ui/kit/ControlTesting.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/ScrollBar.h"
 
 namespace {
 
@@ -141,9 +140,7 @@ TEST_F(ScrollBarTest, ATrackNoTallerThanTheThumbTakesADragWithoutMoving) {
   PartButton thumb(CTN3ScrollBar::kThumbId);
   int32_t phases[][3] = {{5, 5, 0}, {5, 12, 1}, {5, 40, 1}, {5, 40, 2}};
   for (auto& phase : phases)
-    EXPECT_EQ(bar->OnMessage(CTN3ScrollBar::kMessagePhasedPress, &thumb,
-                             PayloadOf(phase), 1),
-              2);
+    EXPECT_EQ(bar->OnMessage(CTN3ScrollBar::kMessagePhasedPress, &thumb, PayloadOf(phase), 1), 2);
   EXPECT_EQ(bar->GetThumb()->GetTopLeft().y, 0);
   EXPECT_EQ(Content()->GetTopLeft().y, 0);
   EXPECT_TRUE(positions.empty());

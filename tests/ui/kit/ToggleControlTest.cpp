@@ -1,9 +1,8 @@
-#include "ui/kit/ToggleControl.h"
-
 #include "framework/imaging/PixelBlend.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetEffectGradient.h"
 #include "tests/ui/kit/ControlTesting.h"
+#include "ui/kit/ToggleControl.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "ui/kit/TypeControl.h"
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "framework/widgets/WidgetEffectGradient.h"
 #include "tests/ui/kit/ControlTesting.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/TypeControl.h"
 
 namespace {
 
@@ -33,8 +32,7 @@ class TypeControlTest : public ResourceControlTest {
   void AddChoices(int count, int listId) {
     if (app.GetResources().FindResourceById(0, listId)) return;
     auto* list = new CTextList();
-    for (int i = 0; i < count; ++i)
-      ASSERT_EQ(list->Add(tCString(u"Choice ") + i, 100 + i), 0);
+    for (int i = 0; i < count; ++i) ASSERT_EQ(list->Add(tCString(u"Choice ") + i, 100 + i), 0);
     list->SetId(listId);
     ASSERT_EQ(app.AddResource(0, list), 0);
   }
