@@ -41,7 +41,11 @@
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/kit/CursorCodes.h"
+#include "ui/kit/FontSize.h"
 #include "ui/kit/PushButton.h"
+#include "ui/kit/ScrollBar.h"
+#include "ui/kit/ToggleControl.h"
+#include "ui/kit/TypeControl.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 
@@ -332,6 +336,50 @@ TEST_F(BuiltResourcesStartUp, TheMenuDescriptionsAndTheirTextsAreThere) {
     app.GetString(text, static_cast<int>(id));
     EXPECT_FALSE(IsUnset(text)) << id;
   }
+}
+
+// The scroll bar's, toggle's, type control's and font size control's parts,
+// each control built on its template as a layout holds it.
+TEST_F(BuiltResourcesStartUp, TheChoiceAndScrollControlsBuildOnTheirShippedParts) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  EXPECT_NE(GetImageResource(CTN3ScrollBar::kTrackImageId, nullptr, nullptr), nullptr);
+  for (const int id : {CTN3ScrollBar::kUpperArrowId, CTN3ScrollBar::kLowerArrowId}) {
+    std::unique_ptr<CWidget> arrow(CWidget::CreateFromResource(id, nullptr, nullptr));
+    ASSERT_NE(arrow, nullptr) << id;
+    EXPECT_EQ(arrow->GetId(), id);
+  }
+  tCCmdTarget owner;
+  std::unique_ptr<CWidget> toggleWidget(CreateWidgetByName(u"Toggle", nullptr));
+  ASSERT_NE(toggleWidget, nullptr);
+  CTN3ToggleControl toggle;
+  EXPECT_EQ(toggle.Create(toggleWidget.get(), &owner, 0, -1), 0);
+  EXPECT_EQ(toggle.SetState(1, 0), 0);
+  EXPECT_EQ(toggle.GetState(), 1);
+
+  std::unique_ptr<CWidget> typeWidget(CreateWidgetByName(u"Type control", nullptr));
+  ASSERT_NE(typeWidget, nullptr);
+  CTN3TypeControl type;
+  CTN3TypeControlData data;
+  data.textListId = CTN3Pane::kFrameMenuOtherId;
+  EXPECT_EQ(type.Create(typeWidget.get(), &owner, PayloadOf(&data), -1), 0);
+  EXPECT_EQ(type.GetItemCount(), 5);
+
+  CTextList* presets =
+      CTextList::FindOrLoad(CTN3FontSize::kPresetListId, nullptr, nullptr, nullptr);
+  ASSERT_NE(presets, nullptr);
+  ASSERT_EQ(presets->GetCount(), 1);
+  std::unique_ptr<CWidget> sizeWidget(CreateWidgetByName(u"Font size", nullptr));
+  ASSERT_NE(sizeWidget, nullptr);
+  {
+    CTN3FontSize size;
+    EXPECT_EQ(size.Create(sizeWidget.get(), &owner, 0, -1), 0);
+    EXPECT_EQ(presets->GetCount(), 15);
+  }
+  // The segments show the pooled list: they go before it.
+  typeWidget.reset();
+  FreeCodecTables();
 }
 
 TEST_F(BuiltResourcesStartUp, ANewPaintingFindsTheDefaultGrainAndTheLayerTexts) {

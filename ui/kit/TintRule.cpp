@@ -7,23 +7,28 @@
 
 namespace {
 
-constexpr float kGreyLimit = 0.2f;
-
 float Channel(uint32_t colour, int shift) {
   return static_cast<float>((colour >> shift) & 0xFFu) / 255.0f;
 }
 
 }  // namespace
 
-int ApplyTintRule(CWidgetEffectBase* glow, uint32_t colour) {
-  if (!glow || glow->GetTypeCode() != kEffectKindGradient) return 0;
+bool TintsInOwnHue(uint32_t colour, const STintLimits& limits) {
   float hue = 0.0f;
   float lightness = 0.0f;
   float saturation = 0.0f;
   RgbToHsl(Channel(colour, 16), Channel(colour, 8), Channel(colour, 0), &hue, &lightness,
            &saturation);
+  const bool lightEnough = limits.lowestLightnessIncluded ? lightness >= limits.lowestLightness
+                                                          : lightness > limits.lowestLightness;
+  return lightEnough && lightness <= limits.highestLightness &&
+         saturation >= limits.lowestSaturation;
+}
+
+int ApplyTintRule(CWidgetEffectBase* glow, uint32_t colour) {
+  if (!glow || glow->GetTypeCode() != kEffectKindGradient) return 0;
   auto* gradient = static_cast<CWidgetEffectGradient*>(glow);
-  const bool neutral = lightness < kGreyLimit || saturation < kGreyLimit;
+  const bool neutral = !TintsInOwnHue(colour, kGlowTintLimits);
   const uint32_t shown = neutral ? kNeutralGlowColour : colour;
   gradient->GetGradient().SetPointColour(0, shown);
   gradient->GetGradient().SetPointColour(1, shown);

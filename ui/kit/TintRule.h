@@ -11,3 +11,15 @@ class CWidgetEffectBase;
 // that is no gradient; 0.
 inline constexpr uint32_t kNeutralGlowColour = 0xFFD0D0D0u;
 int ApplyTintRule(CWidgetEffectBase* glow, uint32_t colour);
+
+// The lightness and saturation a colour needs to tint in its own hue; any
+// other colour shows neutral.
+struct STintLimits {
+  float lowestLightness;
+  // Whether a lightness of exactly lowestLightness still tints.
+  bool lowestLightnessIncluded;
+  float highestLightness;
+  float lowestSaturation;
+};
+inline constexpr STintLimits kGlowTintLimits{0.2f, true, 1.0f, 0.2f};
+bool TintsInOwnHue(uint32_t colour, const STintLimits& limits);

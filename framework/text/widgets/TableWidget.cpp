@@ -314,6 +314,15 @@ int CTableWidget::ScrollToFraction(float fraction, int rowCount, int notifyArg) 
   return SetScrollY(target, notifyArg);
 }
 
+int CTableWidget::ScrollToTrackPoint(int trackEnd, int trackStart, tCPoint point, int notifyArg) {
+  const int track = trackEnd - trackStart;
+  if (track <= 0) return kResultBadParameter;
+  if (m_rows.GetCount() * m_rowHeight <= GetHeight() || point.y <= 0)
+    return SetScrollY(0, notifyArg);
+  const float fraction = static_cast<float>(point.y) / static_cast<float>(track);
+  return ScrollToFraction(std::clamp(fraction, 0.0f, 1.0f), -1, notifyArg);
+}
+
 float CTableWidget::GetScrollFraction(int rowCount) const {
   const int n = rowCount == -1 ? m_rows.GetCount() : rowCount;
   const int range = n * m_rowHeight - GetHeight();

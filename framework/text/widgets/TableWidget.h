@@ -136,6 +136,10 @@ class CTableWidget : public CCoWidget {
   int ScrollUpPage(int notifyArg) { return SetScrollY(m_scrollY - PageStep(), notifyArg); }
   int ScrollDownPage(int notifyArg) { return SetScrollY(m_scrollY + PageStep(), notifyArg); }
   int ScrollToFraction(float fraction, int rowCount, int notifyArg);
+  // The fraction of the track (from trackStart to trackEnd) where the
+  // point's y lies, for a scroll bar's drag; the top for a point at or
+  // above the track's start. 6 and nothing moved for an empty track.
+  int ScrollToTrackPoint(int trackEnd, int trackStart, tCPoint point, int notifyArg);
   int ScrollToTop(int) { return ScrollToFraction(0.0f, -1, 1); }
   int ScrollToBottom(int) { return ScrollToFraction(1.0f, -1, 1); }
   // The inverse of ScrollToFraction.

@@ -15,6 +15,7 @@
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
+#include "resources/grain/ScrollTrack.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
 
@@ -23,8 +24,9 @@
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
-// (Cursor<id>.png) and the pods' and tools' icons (PodIcon<id>.png), as PNGs
-// for the resource compiler to embed.
+// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
+// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
+// to embed.
 
 namespace {
 
@@ -94,6 +96,9 @@ uint32_t WheelColour(int step, int steps) {
 // The text-edit skins by image id, three times as long as they are high.
 constexpr SSkin kTextEditSkins[] = {{130036, 90, 30, false}, {130037, 72, 24, false}};
 constexpr int kOverlaySize = 24;
+// One tile of the track, as wide as the scroll bars.
+constexpr int kTrackWidth = 15;
+constexpr int kTrackTileHeight = 8;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -146,5 +151,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<CImage> overlay(MakeWidgetOverlay(kOverlaySize));
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
+  std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
+  if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
   return 0;
 }

@@ -23,6 +23,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/SourceCompiler.h"
 #include "tests/platform/FileContent.h"
+#include "tests/platform/ScratchFolder.h"
 #include "ui/kit/ControlToolTip.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
@@ -36,11 +37,15 @@ class ControlOwner : public tCCmdTarget {
     tCCmdTarget* sender;
     // The point a press or click carried.
     tCPoint point;
+    // The value a control's report of a new value carried.
+    float value = 0.0f;
   };
+  static constexpr uint32_t kMessageValueChosen = 0xFF001039u;
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int) override {
     const bool carriesPoint =
         code >= CTN2Control::kMessageLeftPressed && code <= CTN2Control::kMessageRightClicked;
-    heard.push_back({code, sender, carriesPoint ? *PointerOf<tCPoint>(payload) : tCPoint()});
+    heard.push_back({code, sender, carriesPoint ? *PointerOf<tCPoint>(payload) : tCPoint(),
+                     code == kMessageValueChosen ? *PointerOf<float>(payload) : 0.0f});
     if (onMessage) onMessage(code);
     return code == pressAnswerCode ? pressAnswer : 0;
   }
@@ -192,6 +197,25 @@ class ControlTest : public testing::Test {
   platform::WindowHandle handle = 0;
   ControlOwner owner;
   std::vector<std::unique_ptr<CTN2Control>> controls;
+};
+
+// Made before the program, which finds its folders as it starts.
+struct ScratchProgramFolder {
+  ScratchFolder scratch;
+};
+
+// The controls that load widget resources by id find them in the layout's
+// file, opened as the program's own resources.
+class ResourceControlTest : private ScratchProgramFolder, public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    ASSERT_TRUE(scratch.IsReady());
+    scratch.WriteFile("program/Resources/system.trf",
+                      std::string(reinterpret_cast<const char*>(file.GetData()),
+                                  static_cast<size_t>(file.GetLength())));
+    ASSERT_EQ(app.GetResources().Open(), 0);
+  }
 };
 
 using Step = platform::headless::HeadlessBackend::InputStep;

@@ -111,6 +111,25 @@ TEST_F(TableWidgetTest, ScrollingStopsAtTheLimitAndStillNotifies) {
   EXPECT_EQ(table->GetScrollY(), 0);
 }
 
+TEST_F(TableWidgetTest, ATrackPointScrollsByItsFractionOfTheTrack) {
+  AddRows(10);
+  const struct {
+    int y;
+    int scrollY;
+  } cases[] = {{50, 30}, {100, 60}, {250, 60}, {0, 0}, {-20, 0}, {25, 15}};
+  // A track from 20 to 120.
+  for (const auto& c : cases) {
+    ASSERT_EQ(table->ScrollToTrackPoint(120, 20, tCPoint(3, c.y), 0), 0);
+    EXPECT_EQ(table->GetScrollY(), c.scrollY) << c.y;
+  }
+  EXPECT_EQ(log.Count(CTableWidget::kScrolled), 6);
+  // An empty track is refused and moves nothing.
+  ASSERT_EQ(table->ScrollToTrackPoint(40, 20, tCPoint(3, 10), 0), 0);
+  EXPECT_EQ(table->ScrollToTrackPoint(20, 20, tCPoint(3, 10), 0), kResultBadParameter);
+  EXPECT_EQ(table->GetScrollY(), 30);
+  EXPECT_EQ(log.Count(CTableWidget::kScrolled), 7);
+}
+
 TEST_F(TableWidgetTest, AppendedRowsTakeTheTextColourInsertedOnesAreBlack) {
   table->SetTextColour(0xFF3366AAu, 0, 0);
   AddRows(1);
