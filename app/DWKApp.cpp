@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/DWKSettingsWriter.h"
+#include "app/DWKSound.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
@@ -137,6 +138,8 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
+  if (m_uiManager) m_uiManager->SetSoundTarget(nullptr);
+  m_sounds.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -245,6 +248,7 @@ int CDWKApp::InitInstance(const tCString&) {
   }
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
+  if (!result) result = StartSounds();
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -277,6 +281,15 @@ int CDWKApp::StartFileLocationManager() {
   m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
+  return 0;
+}
+
+// After the settings, which say whether the sounds play.
+int CDWKApp::StartSounds() {
+  m_sounds.reset(new (std::nothrow) CDWKSound(m_uiManager->GetPreferences()));
+  if (!m_sounds) return kResultCreateFailed;
+  m_sounds->LoadSounds();
+  m_uiManager->SetSoundTarget(m_sounds.get());
   return 0;
 }
 

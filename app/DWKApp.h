@@ -11,6 +11,7 @@
 class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
+class CDWKSound;
 class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3UIManager;
@@ -111,6 +112,7 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
+  int StartSounds();
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -124,6 +126,8 @@ class CDWKApp : public CApp {
   // Lent to the interface manager once the interface has started.
   std::unique_ptr<CTN3DropManager> m_dropManager;
   std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
+  // The interface sounds, heard by the interface manager.
+  std::unique_ptr<CDWKSound> m_sounds;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   int m_modalDepth = 0;

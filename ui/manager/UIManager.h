@@ -315,6 +315,10 @@ class CTN3UIManager : public tCCmdTarget {
   void SetDropManager(CTN3DropManager* manager) { m_dropManager = manager; }
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
+  // Hears every message before the interface's receivers (the interface
+  // sounds); not owned, null when absent.
+  tCCmdTarget* GetSoundTarget() const { return m_sound; }
+  void SetSoundTarget(tCCmdTarget* sound) { m_sound = sound; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -375,6 +379,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
+  tCCmdTarget* m_sound = nullptr;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;
