@@ -18,6 +18,9 @@
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/FileRelative.h"
+#include "framework/base/FolderRef.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
@@ -57,10 +60,12 @@ constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 constexpr tChar kImmutableStringsFile[] = u"Resources:Languages:ImmutableStrings.tsf";
 constexpr tChar kVersionFile[] = u"Resources:version.tsf";
 constexpr tChar kLanguagesFolder[] = u"Resources:Languages";
-constexpr tChar kEnglish[] = u"EN";
 constexpr tChar kImmutableStringsFailure[] =
     u"Tintora failed to load in the ImmutableStrings resource file, you may need to reinstall "
     u"the application.";
+constexpr tChar kLanguageStringsFailure[] =
+    u"Tintora failed to load the string file of its interface language, you may need to "
+    u"reinstall the application.";
 constexpr tChar kVersionFailure[] =
     u"Tintora failed to load in the Version resource file, you may need to reinstall the "
     u"application.";
@@ -145,6 +150,7 @@ CDWKApp::~CDWKApp() {
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
   m_backbone.reset();
+  for (int i = 0; i < m_languageFolders.GetCount(); ++i) delete m_languageFolders[i];
   // Fonts hold faces of the library: they go first.
   GetResources().GetPool(kFontPool)->Clear();
   DoneFontLibrary();
@@ -158,6 +164,10 @@ int CDWKApp::InitResources() {
   }
   if (InitLanguage()) return kResultCreateFailed;
   if (const int result = CApp::InitResources()) return result;
+  if (LoadLanguageStrings()) {
+    ReportError(kResultReadWriteFailed, kLanguageStringsFailure);
+    return kResultCreateFailed;
+  }
   if (const int result = LoadInterfaceFont()) return result;
   if (strings.LoadFromFile(kVersionFile, 1)) {
     ReportError(kResultReadWriteFailed, kVersionFailure);
@@ -173,24 +183,18 @@ int CDWKApp::LoadInterfaceFont() {
   tCString name;
   GetString(name, kInterfaceFontString);
   if (IsUnsetText(name)) return 0;
-  tCString path(kLanguagesFolder);
-  path.Append(u":");
-  path.Append(m_languageCode);
-  path.Append(u":");
-  path.Append(name);
-  if (!RelativeFileExists(path, 0)) {
-    path = u"Resources:";
-    path.Append(name);
-    if (!RelativeFileExists(path, 0)) return 0;
+  tCFolderRef folder;
+  tCFRef path;
+  if (!GetLanguageFolder(&folder)) folder.GetChild(name, path);
+  if (!path.IsSet() || !ReadableFileExists(path)) {
+    tCString relative(u"Resources:");
+    relative.Append(name);
+    if (!RelativeFileExists(relative, 0)) return 0;
+    path = tCFRef(tCFRelative(relative, 0));
   }
   tCFile file;
-  if (const int result = OpenRelativeFile(file, path, kFileRead, 0)) return result;
+  if (const int result = file.OpenExisting(&path, kFileRead)) return result;
   return LoadFontResource(kInterfaceFontId, &file, 0);
-}
-
-int CDWKApp::InitLanguage() {
-  m_languageCode = kEnglish;
-  return 0;
 }
 
 // A failure reported while the box is open is not shown inside it: the
@@ -210,10 +214,8 @@ int CDWKApp::InitInstance(const tCString&) {
   m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
-  tCString languageFolder(kLanguagesFolder);
-  languageFolder.Append(u":");
-  languageFolder.Append(m_languageCode);
-  m_uiManager->SetLanguageFolder(languageFolder);
+  tCFolderRef languageFolder;
+  if (!GetLanguageFolder(&languageFolder)) m_uiManager->SetLanguageFolder(languageFolder.GetPath());
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
   if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);

@@ -15,7 +15,9 @@ class CDWKSound;
 class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3UIManager;
+class CTextList;
 class tCBasePath;
+class tCFolderRef;
 struct SStoredWindowGeometry;
 
 // The painting program's application object: it fills the framework's
@@ -88,6 +90,32 @@ class CDWKApp : public CApp {
   // until then there is none to write to. 0.
   int ShowStartupStatus(int stringId);
   int CloseSplash() { return 0; }
+  // The interface language, chosen once per run before the string files
+  // load: the user's stored choice, else the system language, else English
+  // or the first language found. Languages are the folders of the
+  // program's languages folder, then those of the user's, where installed
+  // language packages go. A language is always named as its folder is
+  // spelled, whatever case the choice or the fallback gave: paths are
+  // case-sensitive. 0 (also without any language folder, which is
+  // reported); 6 when the language string file's name is unset; the
+  // failing code of the program's languages folder.
+  int InitLanguage();
+  // The language menu: the automatic entry, a separator, then each
+  // language that has a display name, valued by its place in the folder
+  // list. 0; 6 for a null list or an unset string file name.
+  int ListLanguages(CTextList* list);
+  // Stores the choice for the next start (kDetectLanguageIndex: the
+  // system language decides again) and shows the restart notice. 0; the
+  // string id 0xB2D05ED1 for an index that names no language, 0xB2D05ED2
+  // when the choice cannot be stored.
+  static constexpr uint32_t kDetectLanguageIndex = 0xB2D05F0Bu;
+  int SwitchLanguage(uint32_t index);
+  // The current code into the choice file of the user's folder: 0 or 16.
+  int SaveLanguageChoice();
+  // The listed folder whose name is the code, compared without case; null.
+  const tCFolderRef* FindLanguageFolder(const tCString& code) const;
+  // The string file below "Resources" that the language gives.
+  const tCString& GetStringFileName() const { return m_stringFileName; }
   // 0 for the commands that menus and shortcut lists never show.
   static int IsCommandShown(uint32_t command);
 
@@ -107,8 +135,9 @@ class CDWKApp : public CApp {
   virtual std::unique_ptr<CTN3UIManager> CreateUIManager();
 
  private:
-  // The interface language; English until the language choice is read.
-  int InitLanguage();
+  // The chosen language's string file over the system one: 0, or the
+  // failing code.
+  int LoadLanguageStrings();
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
@@ -130,6 +159,9 @@ class CDWKApp : public CApp {
   std::unique_ptr<CDWKSound> m_sounds;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
+  // The language folders, owned; fixed for the run once listed.
+  tCArray<tCFolderRef*> m_languageFolders;
+  tCString m_stringFileName{u"system.tsf"};
   int m_modalDepth = 0;
   float m_exportQuality = 0.85f;
   tCString m_startupFailureText;
@@ -152,3 +184,8 @@ int IsUpdatePromptDue(uint32_t lastShown, double now);
 // The folder of the language folders beside the program: 6 for a null path,
 // 24 when it is missing (the installation is broken; it is not made here).
 int GetLanguagesFolder(tCBasePath* path);
+
+// The current language's folder, as its folder is spelled: 0; 24 when it
+// does not exist (after a switch to the system language, "??"); 6 for a
+// null folder or before a language was chosen.
+int GetLanguageFolder(tCBasePath* folder);

@@ -157,8 +157,11 @@ TEST_F(DWKAppTest, AMissingStringFileIsReportedAndEndsTheStart) {
       const tCFRef reference(widePath);
       tCFile file;
       ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
-      ASSERT_EQ(tCStringFileWriter(&file).WriteEntry(201, u"", u"Languages"), 0);
+      tCStringFileWriter writer(&file);
+      ASSERT_EQ(writer.WriteEntry(201, u"", u"Languages"), 0);
+      ASSERT_EQ(writer.WriteEntry(203, u"", u"Strings.tsf"), 0);
       ASSERT_EQ(file.Close(), 0);
+      std::filesystem::create_directories(own.Path("program/Resources/Languages/EN"));
     }
     platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kSystemClock};
     QuittingApp app;
@@ -215,7 +218,8 @@ TEST_F(DWKAppTest, TheInterfaceFontComesFromTheLanguageFolderOrTheResources) {
                                std::filesystem::copy_options::overwrite_existing);
   };
   WriteProgramStrings();
-  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}, {202, u"Interface.ttf"}});
+  WriteStrings("Languages/ImmutableStrings.tsf",
+               {{201, u"Languages"}, {202, u"Interface.ttf"}, {203, u"Strings.tsf"}});
   const auto loadedStyle = [&]() -> std::string {
     CDWKApp app;
     if (app.InitResources() != kResultSuccess) return "failed";

@@ -55,7 +55,8 @@ class ProgramRunTest : public ScratchFolderTest {
   }
   void WriteImmutableStrings() {
     WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {207, u"Strings.tsf"}, {208, u"system.trf"}});
+                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
+                  {208, u"system.trf"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.

@@ -22,6 +22,7 @@ class CTN3Pane;
 class CTN3PersistencyManager;
 class CTN3UIBaseObject;
 class CToolBase;
+class tCFolderRef;
 class CWindowBase;
 class tCChunkWalker;
 class tCProgress;
@@ -305,8 +306,11 @@ class CTN3UIManager : public tCCmdTarget {
   // the program; a manual that cannot be shown is reported. 0.
   static constexpr uint32_t kShowHelpFileCommand = 0xB2DFA0FFu;
   int ShowHelpFile();
-  // The interface language's folder below the program ("Resources:Languages:EN").
+  // The interface language's folder below the program ("Resources:Languages:EN"),
+  // or a full path for a language installed in the user's folder.
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
+  // out becomes that folder, either kind: 0 or the path's code.
+  static int ResolveLanguageFolder(const tCString& folder, tCFolderRef& out);
 
   // Not owned; null when absent.
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
