@@ -42,14 +42,11 @@ namespace {
 constexpr tChar kRestartOption[] = u"-rm";
 
 constexpr char kMainWindowClass[] = "Tintora";
-constexpr tChar kProgramTitle[] = u"Tintora";
 constexpr tChar kBackdropFailure[] = u"Error creating the Backdrop.";
 constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from resources.";
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
-// The product name, the backdrop's name and the window's title.
-constexpr int kProductNameString = 200;
 // The interface font: the string naming its file, and its id in the font
 // pool.
 constexpr int kInterfaceFontString = 202;
@@ -393,9 +390,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   }
   m_backdrop = backdrop;
   m_backbone->GetTransformOverlay().AttachWidget(backdrop->GetOverlayWidget());
-  tCString title;
-  GetString(title, kProductNameString);
-  GetMainWindow()->SetTitle(IsUnsetText(title) ? tCString(kProgramTitle) : title);
+  if (const int wired = backdrop->OnWindowCreated(m_uiManager.get())) {
+    ShowErrorMessage(wired, kBackdropLoadFailure);
+    return wired;
+  }
   if (!stored.maximised) m_uiManager->SetWindowSize(Width(rect), Height(rect));
   ShowStartupStatus(-1);
   return 0;

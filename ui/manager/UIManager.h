@@ -323,6 +323,9 @@ class CTN3UIManager : public tCCmdTarget {
   // sounds); not owned, null when absent.
   tCCmdTarget* GetSoundTarget() const { return m_sound; }
   void SetSoundTarget(tCCmdTarget* sound) { m_sound = sound; }
+  // The same for the main window's backdrop while its window exists.
+  tCCmdTarget* GetWindowTarget() const { return m_windowTarget; }
+  void SetWindowTarget(tCCmdTarget* target) { m_windowTarget = target; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -384,6 +387,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   tCCmdTarget* m_sound = nullptr;
+  tCCmdTarget* m_windowTarget = nullptr;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;
