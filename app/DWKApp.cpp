@@ -32,9 +32,13 @@
 #include "platform/ArgumentPath.h"
 #include "platform/Clock.h"
 #include "settings/PersistencyManager.h"
+#include "settings/shortcuts/AssignShortcutDialog.h"
+#include "settings/shortcuts/ShortcutManager.h"
+#include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -138,10 +142,14 @@ CDWKApp::~CDWKApp() {
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
+  if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
+  m_cursorManager.reset();
   if (m_uiManager) m_uiManager->SetFileLocationManager(nullptr);
   m_fileLocations.reset();
   if (m_uiManager) m_uiManager->SetSoundTarget(nullptr);
   m_sounds.reset();
+  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
+  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -245,9 +253,11 @@ int CDWKApp::InitInstance(const tCString&) {
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
+  if (!result) result = StartShortcutManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
   if (!result) result = StartSounds();
+  if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
@@ -265,6 +275,14 @@ int CDWKApp::InitInstance(const tCString&) {
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
   return 0;
+}
+
+int CDWKApp::StartCursorManager(CDWKBackdrop* backdrop) {
+  m_cursorManager.reset(new (std::nothrow) CTN2CursorManager());
+  if (!m_cursorManager) return kResultCreateFailed;
+  m_cursorManager->SetCanvas(m_backbone->GetCanvas());
+  backdrop->SetCursorManager(m_cursorManager.get());
+  return m_cursorManager->LoadSettings();
 }
 
 // The interface's managers of other subsystems are made by the program
@@ -289,6 +307,16 @@ int CDWKApp::StartSounds() {
   if (!m_sounds) return kResultCreateFailed;
   m_sounds->LoadSounds();
   m_uiManager->SetSoundTarget(m_sounds.get());
+  return 0;
+}
+
+int CDWKApp::StartShortcutManager() {
+  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
+  if (!m_shortcutManager) return kResultCreateFailed;
+  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
+  m_shortcutManager->LoadShortcuts();
+  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
+  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
   return 0;
 }
 

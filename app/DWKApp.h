@@ -12,8 +12,10 @@ class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
 class CDWKSound;
+class CTN2CursorManager;
 class CTN3DropManager;
 class CTN3FileLocationManager;
+class CTN3ShortcutManager;
 class CTN3UIManager;
 class CTextList;
 class tCBasePath;
@@ -121,6 +123,8 @@ class CDWKApp : public CApp {
 
   CDWKBackbone* GetBackbone() const { return m_backbone.get(); }
   CTN3UIManager* GetUIManager() const { return m_uiManager.get(); }
+  // Null before the interface has started.
+  CTN2CursorManager* GetCursorManager() const { return m_cursorManager.get(); }
   const tCString& GetLanguageCode() const { return m_languageCode; }
   int GetModalDepth() const { return m_modalDepth; }
   void SetModalDepth(int depth) { m_modalDepth = depth; }
@@ -142,6 +146,12 @@ class CDWKApp : public CApp {
   int StartDropManager();
   int StartFileLocationManager();
   int StartSounds();
+  // Loads the keyboard shortcuts; a failure to load leaves a program
+  // without them. 24 only when there is no memory for the manager.
+  int StartShortcutManager();
+  // The cursor manager over the backbone's canvas, with its settings read
+  // and its cursor widgets added to the main backdrop.
+  int StartCursorManager(CDWKBackdrop* backdrop);
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -157,6 +167,9 @@ class CDWKApp : public CApp {
   std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
   // The interface sounds, heard by the interface manager.
   std::unique_ptr<CDWKSound> m_sounds;
+  // Lent to the interface manager as well; made after it, deleted before.
+  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
+  std::unique_ptr<CTN2CursorManager> m_cursorManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   // The language folders, owned; fixed for the run once listed.

@@ -118,10 +118,11 @@ void CDWKBackbone::ReportFailure(int code, const char16_t* text) {
 int CDWKBackbone::Init() {
   if (const int script = m_script.Initialise()) return script;
   if (m_canvas) {
+    // Whoever keeps the canvas lets go of it while it still exists.
+    SendToBackbone(kMessageCanvasChanged, this, 0);
     m_canvas.reset();
     // The history replays onto the canvas it was recorded on.
     m_undo.Reset(0, 0, nullptr);
-    SendToBackbone(kMessageCanvasChanged, this, 0);
   }
   m_canvas = NewCanvas();
   if (!m_canvas) {

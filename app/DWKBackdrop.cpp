@@ -16,6 +16,8 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
 #include "platform/Window.h"
+#include "framework/widgets/WidgetWatch.h"
+#include "ui/kit/CursorManager.h"
 #include "ui/manager/UIManager.h"
 
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,
@@ -110,6 +112,16 @@ int CDWKBackdrop::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int se
   for (int frame = 0; frame < 4; ++frame)
     if (code == kStatusWarnings[frame]) return ShowStatusIcon(frame);
   return 0;
+}
+
+int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
+  CWidgetWatch watch(this);
+  const int result = CSelectionBackdrop::DispatchMouseMove(handled, point);
+  if (!watch.IsAlive() || !m_cursors) return result;
+  CWidget* under = HitWidgetAt(point);
+  if (under && (under == GetCanvasWidget() || under == GetOverlayWidget())) return result;
+  m_cursors->UpdateCursor(under ? under : this, nullptr, 1);
+  return result;
 }
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {

@@ -7,6 +7,7 @@
 #include "framework/base/WideString.h"
 
 class CImage8;
+class CTN2CursorManager;
 class CImWidget;
 class CTN3UIManager;
 class tCChunkWalker;
@@ -83,6 +84,11 @@ class CDWKBackdrop : public CSelectionBackdrop {
   CWidget* GetOverlayWidget();
   CWidget* GetHintWidget() const { return m_hintWidget; }
   CImWidget* GetStatusIcon() const { return m_statusIcon; }
+  // Over the canvas the canvas keeps the pointer's image up to date; over
+  // the rest of the window the backdrop asks for it on every move.
+  int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // Not owned; null for none.
+  void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
   // The window setting stored under 0xFF003022.
   int32_t GetWindowSetting() const { return m_windowSetting; }
   void SetWindowSetting(int32_t setting) { m_windowSetting = setting; }
@@ -99,6 +105,7 @@ class CDWKBackdrop : public CSelectionBackdrop {
   int32_t m_windowSetting = 0;
   // The pan keys' steps waiting for the scroll messages behind them.
   tCPoint m_panSteps;
+  CTN2CursorManager* m_cursors = nullptr;
 };
 
 // The main window's title: the product name (string 200; "Tintora 3" when

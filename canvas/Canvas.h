@@ -17,6 +17,7 @@
 
 class CBackdrop;
 class CCanvasPointerRouter;
+class CCanvasViewOverlay;
 class CDWKUndoManager;
 class CRegion;
 class CTN3Renderer;
@@ -119,6 +120,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Takes the widget's pointer events; not owned, null for none.
   void SetPointerRouter(CCanvasPointerRouter* router) { pointerRouter = router; }
   CCanvasPointerRouter* GetPointerRouter() const { return pointerRouter; }
+  // Draws over the view and follows the pointer; not owned, null for none.
+  void SetViewOverlay(CCanvasViewOverlay* drawn) { overlay = drawn; }
+  CCanvasViewOverlay* GetViewOverlay() const { return overlay; }
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
@@ -357,7 +361,9 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   float GetLaterMousePressure(int toolId) override;
   void ReportPointerSample(const SPenSample&) override {}
   void WindowToCanvasInPlace(SPenSample* sample) override;
-  void UpdateCursor(const SPenSample&, int) override {}
+  // Handed to the view overlay, with the sample and notPainted as its
+  // redraw flag.
+  void UpdateCursor(const SPenSample& sample, int notPainted) override;
   PixelARGB GetPaperColour() const override { return layers.GetPaperColour(); }
 
   // Shift-drag on the canvas: each two pixels right add 0.01 to the
@@ -382,6 +388,8 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // One rectangle of the view; only the background without a composite
   // image. 0, or 5 when an image cannot be locked.
   int DrawComposite(const tCRect& rect, CImage* target);
+  // The view overlay's drawing over a drawn rectangle.
+  void DrawOverlay(const tCRect& rect, CImage* target);
   int DrawCompositeRotated(const tCRect& rect, CImage* target);
   int DrawCompositeAxisAligned(const tCRect& rect, CImage* target);
   // The window's background with the drop shadow over the rectangle.
@@ -457,6 +465,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   int isProxy = 0;
   CWidget* widget = nullptr;
   CCanvasPointerRouter* pointerRouter = nullptr;
+  CCanvasViewOverlay* overlay = nullptr;
   CToolBase* currentTool = nullptr;
   CToolBase* eraserTool = nullptr;
   float lastPressure = 0.75f;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasViewOverlay.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
 #include "canvas/SelectionViewMapping.h"
@@ -56,7 +57,9 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
                       rect.right - rect.left >= kBandThreshold && rows >= kBandThreshold;
   if (!banded) {
     SViewBand whole{canvas, selection, paintedTool, target, rect};
-    return DrawViewBand(0, reinterpret_cast<intptr_t>(&whole));
+    const int drawn = DrawViewBand(0, reinterpret_cast<intptr_t>(&whole));
+    if (drawn == kResultSuccess) canvas->DrawOverlay(rect, target);
+    return drawn;
   }
 
   const int jobs = std::min(8, 2 * tCJobGroup::GetWorkerCount() + 1);
@@ -80,9 +83,13 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
   }
   for (const SViewBand& band : bands)
     if (band.result != kResultSuccess) return band.result;
-  // The other overlays (text editing, lasso and outline cursors) are drawn
-  // by their owners' drawing, which a proxy canvas never shows.
+  canvas->DrawOverlay(rect, target);
   return kResultSuccess;
+}
+
+void CCanvas::DrawOverlay(const tCRect& rect, CImage* target) {
+  // A proxy canvas shows demonstration strokes, never the pointer.
+  if (overlay && !isProxy) overlay->DrawOverView(this, rect, target);
 }
 
 CBackdrop* CCanvas::GetViewBackdrop() const {

@@ -1,6 +1,7 @@
 // The canvas as the tools see it during a stroke: dirty spans, redraw of
 // what the stroke painted, the stencils and the view's mapping.
 #include "canvas/Canvas.h"
+#include "canvas/CanvasViewOverlay.h"
 #include "canvas/MousePressure.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
@@ -35,4 +36,8 @@ void CCanvas::WindowToCanvasInPlace(SPenSample* sample) {
   const tCPointF point = WindowToCanvas({sample->x, sample->y});
   sample->x = point.x;
   sample->y = point.y;
+}
+
+void CCanvas::UpdateCursor(const SPenSample& sample, int notPainted) {
+  if (overlay) overlay->UpdateViewCursor(this, &sample, notPainted);
 }

@@ -48,6 +48,9 @@ class CAirBrushNew : public CToolBase {
 
   int ResetToDefaults() override;
   float GetNibSize(float pressure) override;
+  bool GetNibOutline(float sizeFactor, SNibOutline* outline) override {
+    return RoundNibOutline(sizeFactor, outline);
+  }
   void BuildNibProfile() override {}
   // Tilt, fade length, build-up off; blend mode and opacity, then hardness
   // and spatter, while the block lasts.

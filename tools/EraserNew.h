@@ -16,6 +16,9 @@ class CEraserNew : public CToolBase {
 
   int ResetToDefaults() override;
   float GetNibSize(float pressure) override;
+  bool GetNibOutline(float sizeFactor, SNibOutline* outline) override {
+    return RoundNibOutline(sizeFactor, outline);
+  }
   // The softness.
   int WriteSettings(tCStream* stream) override;
   int ReadSettings(tCStream* stream, int length) override;

@@ -37,24 +37,36 @@ int COilPaintNew::ResetToDefaults() {
 // scaled: the size comes scaled, from which the size it was set to is
 // taken again, and the 50 cells over which the nib opens grow too. The
 // cell it opens from stays one cell, which lays no paint at any scale.
-float COilPaintNew::GetNibSize(float pressure) {
-  const float scale = GetNibMinimumScale();
+float COilPaintNew::OpenNibSize(float pressure) const {
+  const float scale = nibMinimumScale;
   const float setSize = size / scale;
-  const float least = GetMinNibSize();
-  const float most = GetMaxNibSize();
+  const float least = kLeastNib;
+  const float most = kMostNib;
   const float p = pressure;
   if (flat) return scale * (least + (most - least) * setSize) * (p / 3.0f + 0.85f);
   const float low = least * (1.0f + p);
   const float mid = most / 4.0f * 2.0f * p;
   const float high = most * p / 2.5f + most * p / 1.66667f;
-  float r = scale * (setSize <= 0.5f ? low + 2.0f * setSize * (mid - low)
-                                     : mid + (setSize - 0.5f) * 2.0f * (high - mid));
-  // The nib opens from one cell over the first 50 cells of a stroke.
-  const float opened = strokeLength / scale;
+  return scale * (setSize <= 0.5f ? low + 2.0f * setSize * (mid - low)
+                                  : mid + (setSize - 0.5f) * 2.0f * (high - mid));
+}
+
+float COilPaintNew::GetNibSize(float pressure) {
+  float r = OpenNibSize(pressure);
+  if (flat) return r;
+  // A round nib opens from one cell over the first 50 cells of a stroke.
+  const float opened = strokeLength / nibMinimumScale;
   if (loading > 0.0f && opened < 50.0f) {
     r = std::max(1.0f, r * std::log(std::max(1.0f, opened / 2.5f)) / std::log(20.0f));
   }
   return r;
+}
+
+bool COilPaintNew::GetNibOutline(float sizeFactor, SNibOutline* outline) {
+  outline->size = OpenNibSize(sizeFactor);
+  outline->aspect = 0.5f;
+  outline->secondForm = flat;
+  return true;
 }
 
 int COilPaintNew::WriteSettings(tCStream* stream) {

@@ -21,12 +21,17 @@ class COilPaintNew : public CToolBase {
   static constexpr int kAutoCleanId = static_cast<int>(0xB2D05E3Fu);
   static constexpr int kDryId = static_cast<int>(0xB2D05E40u);
   static constexpr int kFlatId = kSquareEndsId;
+  static constexpr float kLeastNib = 1.6f;
+  static constexpr float kMostNib = 120.0f;
 
   COilPaintNew();
   ~COilPaintNew() override;
 
   int ResetToDefaults() override;
   float GetNibSize(float pressure) override;
+  // The nib fully opened, as a loaded brush lays it once the stroke is
+  // under way, half as wide across; flat tips in the second form.
+  bool GetNibOutline(float sizeFactor, SNibOutline* outline) override;
   void BuildNibProfile() override;
   int SupportsAutoClean() override { return 1; }
   float GetDotLength() override { return 0.5f; }
@@ -34,8 +39,8 @@ class COilPaintNew : public CToolBase {
   int WriteSettings(tCStream* stream) override;
   int ReadSettings(tCStream* stream, int length) override;
   int RebuildTables() override;
-  float GetMinNibSize() override { return 1.6f; }
-  float GetMaxNibSize() override { return 120.0f; }
+  float GetMinNibSize() override { return kLeastNib; }
+  float GetMaxNibSize() override { return kMostNib; }
   float GetDabSpacing(float nibSize) override { return nibSize / 10.0f + 0.6f; }
   float GetEndCapLength() override { return flat ? 1.3f : 1.0f; }
   int PicksUpPaint() override { return 1; }
@@ -55,6 +60,8 @@ class COilPaintNew : public CToolBase {
  private:
   // The cap of a piece that is not a body piece: scales the amount and, for
   // a click's dab, replaces the nib's depth.
+  // The nib at a pressure before the opening of the stroke's first cells.
+  float OpenNibSize(float pressure) const;
   float ShapeCap(float amount, float along, float across, float nibWidth, CPaintCell* nib) const;
   // The run form's values of the piece being filled.
   SOilPiece PieceOf() const;

@@ -27,6 +27,9 @@ class CPencilNew : public CToolBase {
 
   int ResetToDefaults() override;
   float GetNibSize(float pressure) override;
+  bool GetNibOutline(float sizeFactor, SNibOutline* outline) override {
+    return RoundNibOutline(sizeFactor, outline);
+  }
   // Side shading, density, line mode, smoothing; the last two only while
   // the block lasts.
   int WriteSettings(tCStream* stream) override;

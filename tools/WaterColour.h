@@ -58,6 +58,9 @@ class CWaterColour : public CToolBase {
 
   int ResetToDefaults() override;
   float GetNibSize(float pressure) override;
+  bool GetNibOutline(float sizeFactor, SNibOutline* outline) override {
+    return RoundNibOutline(sizeFactor, outline);
+  }
   // Cleans the brush tile with the paint colour when asked to.
   void BuildNibProfile() override;
   int SupportsAutoClean() override { return 1; }

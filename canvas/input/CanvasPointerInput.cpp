@@ -162,9 +162,13 @@ int CCanvasPointerInput::HandlePointerUp(CCanvas*, CWidget* widget, CWidget** ha
 int CCanvasPointerInput::HandlePointerMove(CCanvas* canvas, CWidget*, CWidget**, tCPoint) {
   CToolBase* tool = canvas->GetCurrentTool();
   if (canvas->GetStrokeActive() || !tool) return kResultSuccess;
-  if (tool->GetToolId() == CSelectionTool::kToolId) return kResultSuccess;
   SPenSample sample;
   ReadSample(canvas, &sample, 0.0f);
   canvas->WindowToCanvasInPlace(&sample);
-  return tool->PlaceHead(canvas, SStrokePoint(sample, 0));
+  int placed = kResultSuccess;
+  if (tool->GetToolId() != CSelectionTool::kToolId)
+    placed = tool->PlaceHead(canvas, SStrokePoint(sample, 0));
+  // The pointer's image follows the head that was just placed.
+  canvas->UpdateCursor(sample, 1);
+  return placed;
 }

@@ -27,9 +27,9 @@ void ResetPressureCurve() {
   g_pressureBias = 0.5f;
 }
 
-float BiasedToolWeight() {
-  const double w = g_currentToolWeight;
-  const double b = g_pressureBias;
+float PressureBias(float weight, float bias) {
+  const double w = Clamp01(weight);
+  const double b = Clamp01(bias);
   // The formula has no value at (1, 0) nor at (0, 1); the weight's ends
   // win there, as they do for every other bias.
   if (w >= 1.0) return 1.0f;
@@ -38,6 +38,8 @@ float BiasedToolWeight() {
   const double r = w / ((1.0 - w) * (1.0 / b - 2.0) + 1.0);
   return static_cast<float>(std::clamp(r, 0.0, 1.0));
 }
+
+float BiasedToolWeight() { return PressureBias(g_currentToolWeight, g_pressureBias); }
 
 CPressureCurve::CPressureCurve(float biasedWeight) : m_k(Clamp01(biasedWeight)) {}
 

@@ -18,7 +18,9 @@ void ResetPressureCurve();
 
 // W / ((1 - W)(1/B - 2) + 1) in double precision, always within 0..1: W = 1
 // gives 1 and W = 0 gives 0 for every B; otherwise B = 0 gives 0 and B = 1
-// gives 1.
+// gives 1; a value that is no number counts as 0.
+float PressureBias(float weight, float bias);
+// PressureBias of the current weight and the bias.
 float BiasedToolWeight();
 
 // The pen's pressure scaling from the biased weight k: a raw pressure p

@@ -9,6 +9,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
+#include "ui/kit/CursorManager.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "canvas/input/CanvasPointerInput.h"
@@ -111,6 +112,9 @@ class PaintingApp : public CDWKApp {
     } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive()) {
       lifted = ticks;
       backend.GetWindowImage(GetMainWindow()->GetHandle(), atLift);
+      // The pointer leaves the canvas: the outline at the pen goes from the
+      // window the checks read.
+      GetCursorManager()->UpdateCursor(nullptr, nullptr, 1);
     } else if (lifted && ticks >= lifted + 3 && !(pane && pane->IsFading())) {
       Finish(canvas);
     }

@@ -46,8 +46,9 @@ class ProgramRunTest : public ScratchFolderTest {
     ASSERT_EQ(file.Close(), 0);
   }
   // The least the program needs to start: its string files, the
-  // interface's string file and the built resource file with the main
-  // window's widgets, which the interface takes as its resource file too.
+  // interface's string file, the built resource file with the main
+  // window's widgets, which the interface takes as its resource file too,
+  // and the shipped keyboard shortcuts with their file's keywords.
   void WriteProgramStrings() {
     WriteImmutableStrings();
     WriteStrings("version.tsf", {{5, u"3.0"}});
@@ -56,15 +57,18 @@ class ProgramRunTest : public ScratchFolderTest {
   void WriteImmutableStrings() {
     WriteStrings("Languages/ImmutableStrings.tsf",
                  {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}});
+                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
+                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.
   void LinkResourceFile() {
-    std::error_code linkedBefore;
-    std::filesystem::create_symlink(
-        std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources/system.trf",
-        scratch.Path("program/Resources/system.trf"), linkedBefore);
+    for (const char* name : {"system.trf", "defaultshortcuts.sck"}) {
+      std::error_code linkedBefore;
+      std::filesystem::create_symlink(
+          std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources" / name,
+          scratch.Path("program/Resources/") + name, linkedBefore);
+    }
   }
   int Run(CDWKApp& app) {
     WriteProgramStrings();

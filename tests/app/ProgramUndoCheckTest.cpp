@@ -9,6 +9,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
+#include "ui/kit/CursorManager.h"
 #include "canvas/Canvas.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
@@ -52,6 +53,9 @@ class UndoingApp : public CDWKApp {
       phaseTick = ticks;
     } else if (phaseTick > 0 && phase == 0 && backend.GetScriptedStepsLeft() == 0 &&
                !canvas->GetStrokeActive()) {
+      // The pointer leaves the canvas: the outline at the pen goes from the
+      // windows compared.
+      GetCursorManager()->UpdateCursor(nullptr, nullptr, 1);
       Next();
     } else if (phase > 0 && ticks >= phaseTick + kSettle) {
       switch (phase) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "framework/app/App.h"
 #include "canvas/Renderer.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -35,11 +36,14 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "resources/compiler/StringSource.h"
 #include "script/recorder/ScriptTextFormats.h"
+#include "settings/shortcuts/ShortcutManager.h"
 #include "tests/framework/base/WideStringPrinter.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/kit/CursorCodes.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
 
 // The resource folder this build made, read with the program's own loaders.
 
@@ -74,6 +78,31 @@ std::vector<tCStringSourceEntry> EnglishSource() {
   return entries;
 }
 
+// Every line of a shortcut file the program ships names a command and its
+// key: the reader passes over what does not, so a misspelt name would
+// leave its command without a key in silence.
+void ExpectEveryShortcutRead(const fs::path& path, tCFile& file) {
+  CApp app;
+  tCFile immutable;
+  ASSERT_EQ(OpenForReading(kResourceFolder / "Languages/ImmutableStrings.tsf", immutable), 0);
+  ASSERT_EQ(app.GetResources().GetStringTable().Load(&immutable, 1), 0);
+  CTN3UIManager ui;
+  SetUIManager(&ui);
+  {
+    CTN3ShortcutManager manager;
+    EXPECT_EQ(manager.ReadShortcutFile(&file, nullptr), kResultSuccess) << path;
+    const std::string bytes = FileContent(path.string());
+    int lines = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      if (bytes[i] == '\n' && bytes[i + 1] == 0) ++lines;
+    EXPECT_GT(lines, 0) << path;
+    EXPECT_EQ(manager.GetShortcuts().GetCount(), lines) << path;
+    for (int i = 0; i < manager.GetShortcuts().GetCount(); ++i)
+      EXPECT_NE(manager.GetShortcuts()[i]->GetKeyCode(), 0) << path << " line " << i + 1;
+  }
+  SetUIManager(nullptr);
+}
+
 TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
   ASSERT_TRUE(fs::is_directory(kResourceFolder)) << kResourceFolder;
   int files = 0;
@@ -92,6 +121,8 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       tCResourceDirectory directory;
       EXPECT_EQ(directory.Read(&file), kResultSuccess) << path;
       EXPECT_GT(directory.GetVersion(), 0) << path;
+    } else if (path.extension() == ".sck") {
+      ExpectEveryShortcutRead(path, file);
     } else {
       ADD_FAILURE() << "no loader reads " << path;
     }
@@ -202,6 +233,26 @@ TEST_F(BuiltResourcesStartUp, EveryPushButtonSkinHasASizeThatTakesIt) {
     // A button as long as the skin takes that very skin.
     const int alt = id == 130006 ? 1 : 0;
     EXPECT_EQ(CTN3PushButton::SkinIdForSize(skin->GetWidth(), skin->GetHeight(), alt), id);
+  }
+}
+
+// Every cursor code a widget answers to: a picture whose centre, under the
+// pointer, is the widget's position.
+TEST_F(BuiltResourcesStartUp, EveryCustomCursorIsAPictureWithItsHotSpotInside) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(BuildCodecTables(), 0);
+  for (const cursor_code::SCursorRange& range : cursor_code::kCustomCursorRanges) {
+    for (CursorCode id = range.first; id <= range.last; ++id) {
+      std::unique_ptr<CImWidget> cursor(CImWidget::CreateFromResource(id, nullptr, nullptr));
+      ASSERT_NE(cursor, nullptr) << id;
+      ASSERT_NE(cursor->GetImage(), nullptr) << id;
+      const tCPointF hotspot = cursor->GetFloatPosition();
+      EXPECT_EQ(hotspot.x, static_cast<float>(cursor->GetImage()->GetWidth() / 2)) << id;
+      EXPECT_EQ(hotspot.y, static_cast<float>(cursor->GetImage()->GetHeight() / 2)) << id;
+      CImNav nav(cursor->GetImage());
+      EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u) << id;
+    }
   }
 }
 

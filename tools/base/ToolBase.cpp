@@ -58,6 +58,15 @@ float CToolBase::GetNibSize(float) {
                             static_cast<double>(GetSize()) * (GetMaxNibSize() - least));
 }
 
+bool CToolBase::GetNibOutline(float, SNibOutline*) { return false; }
+
+bool CToolBase::RoundNibOutline(float sizeFactor, SNibOutline* outline) {
+  outline->size = GetNibSize(sizeFactor);
+  outline->aspect = 1.0f;
+  outline->secondForm = 0;
+  return true;
+}
+
 void CToolBase::BuildNibProfile() {
   PixelARGB colour = 0;
   GetPaintColour(&colour);

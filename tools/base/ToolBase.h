@@ -122,6 +122,14 @@ class CToolBase : public tCCmdTarget {
   // whether the record held a size.
   void SetSizeSetting(float value) { size = value; }
   virtual float GetNibSize(float pressure);
+  // The nib as the outline cursor shows it while the pen hovers, at a size
+  // factor of 0..1; false for a tool that shows no outline (the base).
+  struct SNibOutline {
+    float size = 0.0f;    // across, in canvas cells
+    float aspect = 1.0f;  // the second half-axis over the first
+    int secondForm = 0;   // the nib is in its second form (a flat oil tip)
+  };
+  virtual bool GetNibOutline(float sizeFactor, SNibOutline* outline);
   virtual void BuildNibProfile();
   virtual float GetMousePressure() const;
   virtual void SetMousePressure(float pressure);
@@ -275,6 +283,8 @@ class CToolBase : public tCCmdTarget {
   // SampleNibProfile's own work, inline (NibProfileRead.h).
   [[gnu::always_inline]] inline void ReadNibProfile(float* first, float* second, float position,
                                                     float width) const;
+  // GetNibOutline of a round nib of GetNibSize.
+  bool RoundNibOutline(float sizeFactor, SNibOutline* outline);
   // Half the nib width at a pressure, clamped to 1.0 from above.
   float HalfWidth(float pressure);
   // The oil brush thins the last steps of a stroke to a point unless its

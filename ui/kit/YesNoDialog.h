@@ -58,6 +58,11 @@ class CTN3YesNoDialog : public CTN3Pane {
   // The frame's key-down callback, the dialog as data: every key is taken.
   static int OnKey(intptr_t dialog, CWidget* widget, CWidget** handled, int key);
 
+ protected:
+  // The request's custom data, for dialogs that answer with entries of
+  // their own.
+  tCArray<CTN3YesNoCustomData>& GetCustomData() { return m_customData; }
+
  private:
   // Labels, visibility and places of the buttons for the request.
   void ArrangeButtons(const struct CTN3YesNoDialogSetup& setup);

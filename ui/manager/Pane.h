@@ -278,6 +278,8 @@ class CTN3Pane : public CTN3UIBaseObject {
   int EnterModal(CWidget* captured, int sharedTicks);
   int EnterModal(CWidget* captured);
   void LeaveModal();
+  // The pointer's image after the pane took or gave back the input.
+  void UpdatePointerImage();
   // The frame and the transition widget carry a link to the pane, so that
   // a widget deleted by another hand (its parent going) is forgotten.
   class CWidgetLink;

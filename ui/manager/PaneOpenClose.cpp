@@ -13,6 +13,7 @@
 #include "framework/widgets/XFormWidget.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PanelState.h"
+#include "ui/manager/PointerImageUpdater.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -247,6 +248,7 @@ int CTN3Pane::EnterModal(CWidget* captured, int sharedTicks) {
   LeaveModal();
   if (const int result = PushModalWidget(captured, sharedTicks)) return result;
   m_captured = captured;
+  UpdatePointerImage();
   return 0;
 }
 
@@ -256,4 +258,11 @@ void CTN3Pane::LeaveModal() {
   if (!m_captured) return;
   RemoveModalWidget(m_captured);
   m_captured = nullptr;
+  UpdatePointerImage();
+}
+
+void CTN3Pane::UpdatePointerImage() {
+  CTN3UIManager* ui = GetOwningUIManager();
+  if (CPointerImageUpdater* cursors = ui ? ui->GetCursorUpdater() : nullptr)
+    cursors->UpdateCursor(nullptr, nullptr, 1);
 }

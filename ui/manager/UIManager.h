@@ -19,7 +19,9 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3FrisketManager;
 class CTN3Pane;
+class CPointerImageUpdater;
 class CTN3PersistencyManager;
+class CTN3ShortcutKeys;
 class CTN3UIBaseObject;
 class CToolBase;
 class tCFolderRef;
@@ -241,8 +243,8 @@ class CTN3UIManager : public tCCmdTarget {
   // Flips the view while the command's shortcut key is held, ending also
   // when the program loses activation.
   int TemporaryFlip(uint32_t command);
-  // The virtual key assigned to the command; 0 while no shortcut settings
-  // exist.
+  // The virtual key of the command's first shortcut; 0 when it has none or
+  // no shortcuts are lent.
   virtual int FindShortcutKey(uint32_t command);
 
   // The tool tip. Its popup comes with its own issue; until then a request
@@ -311,8 +313,11 @@ class CTN3UIManager : public tCCmdTarget {
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
   // out becomes that folder, either kind: 0 or the path's code.
   static int ResolveLanguageFolder(const tCString& folder, tCFolderRef& out);
+  const tCString& GetLanguageFolder() const { return m_languageFolder; }
 
   // Not owned; null when absent.
+  CPointerImageUpdater* GetCursorUpdater() const { return m_cursorUpdater; }
+  void SetCursorUpdater(CPointerImageUpdater* updater) { m_cursorUpdater = updater; }
   CTN3FrisketManager* GetFrisketManager() const { return m_frisketManager; }
   void SetFrisketManager(CTN3FrisketManager* manager) { m_frisketManager = manager; }
   CTN3DropManager* GetDropManager() const { return m_dropManager; }
@@ -326,6 +331,8 @@ class CTN3UIManager : public tCCmdTarget {
   // The same for the main window's backdrop while its window exists.
   tCCmdTarget* GetWindowTarget() const { return m_windowTarget; }
   void SetWindowTarget(tCCmdTarget* target) { m_windowTarget = target; }
+  CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
+  void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -383,11 +390,13 @@ class CTN3UIManager : public tCCmdTarget {
   std::unique_ptr<tCResourceDirectory> m_interfaceResources;
   SInterfacePreferences m_preferences;
 
+  CPointerImageUpdater* m_cursorUpdater = nullptr;
   CTN3FrisketManager* m_frisketManager = nullptr;
   CTN3FileLocationManager* m_fileLocations = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   tCCmdTarget* m_sound = nullptr;
   tCCmdTarget* m_windowTarget = nullptr;
+  CTN3ShortcutKeys* m_shortcutKeys = nullptr;
 
   int m_toolTipShown = 0;
   tCString m_toolTipText;

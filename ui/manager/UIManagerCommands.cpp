@@ -61,6 +61,7 @@ constexpr SPromptCommandRow kPromptCommands[] = {
     {0xB2DFA160u, 101000, SetupAddress<CTN3StringPromptSetup>},
     {0xB2DFA161u, 129500, SetupAddress<CTN3StringPromptSetup>},
     {0xB2DFA164u, 124800, SetupAddress<CTN3YesNoDialogSetup>},
+    {0xB2DFA165u, 124820, SetupAddress<CTN3YesNoDialogSetup>},
 };
 
 const SPromptCommandRow* FindPromptCommand(uint32_t id) {

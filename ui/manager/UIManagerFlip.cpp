@@ -1,7 +1,9 @@
 #include "framework/app/AppBase.h"
+#include "framework/app/ShortcutManagerBase.h"
 #include "framework/app/WindowBase.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/MessageQueue.h"
+#include "ui/manager/ShortcutKeys.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -11,10 +13,20 @@ constexpr uint32_t kMessageFlipHorizontal = 0xFF001059u;
 constexpr uint32_t kMessageFlipVertical = 0xFF00105Au;
 // Payload 0 when a view change begins, 1 when it ends.
 constexpr uint32_t kMessageViewChange = 0xFF001087u;
+constexpr int kVirtualKeys = 256;
 
 }  // namespace
 
-int CTN3UIManager::FindShortcutKey(uint32_t) { return 0; }
+// The key that gives the shortcut's key code, found by running the key
+// presses' own translation over every key.
+int CTN3UIManager::FindShortcutKey(uint32_t command) {
+  const int keyCode =
+      m_shortcutKeys ? m_shortcutKeys->FindShortcutKeyCode(static_cast<int32_t>(command)) : 0;
+  if (!keyCode) return 0;
+  for (int virtualKey = 1; virtualKey < kVirtualKeys; ++virtualKey)
+    if (ShortcutKeyCode(virtualKey) == keyCode) return virtualKey;
+  return 0;
+}
 
 // A key release that never arrives (the program lost the keyboard) would
 // keep the loop running: losing activation ends the flip as well.

@@ -8,6 +8,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
+#include "resources/grain/CursorImages.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PushButtonSkin.h"
@@ -15,8 +16,9 @@
 
 // tintora-grain <grain.png> <reflection.png> <folder>: draws the default
 // paper grain, the renderer's environment map, and into the folder the
-// picture of a pane's grip (PaneGrip.png) and the push-button skins
-// (PushButtonSkin<id>.png), as PNGs for the resource compiler to embed.
+// picture of a pane's grip (PaneGrip.png), the push-button skins
+// (PushButtonSkin<id>.png) and the custom cursors (Cursor<id>.png), as PNGs
+// for the resource compiler to embed.
 
 namespace {
 
@@ -38,6 +40,13 @@ constexpr SSkin kSkins[] = {
     {130005, 120, 40, false}, {130006, 120, 40, true},  {130007, 150, 50, false},
     {130009, 180, 60, false},
 };
+
+// The custom cursors' ids.
+struct SCursorRange {
+  int first;
+  int last;
+};
+constexpr SCursorRange kCursorRanges[] = {{30, 42}, {125010, 125027}};
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -68,6 +77,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<CImage> image(MakePushButtonSkin(skin.width, skin.height, skin.alternative));
     const std::string path = folder + "/PushButtonSkin" + std::to_string(skin.id) + ".png";
     if (!Save(image.get(), path)) return 1;
+  }
+  for (const SCursorRange& range : kCursorRanges) {
+    for (int id = range.first; id <= range.last; ++id) {
+      std::unique_ptr<CImage> image(MakeCursorImage(id));
+      if (!Save(image.get(), folder + "/Cursor" + std::to_string(id) + ".png")) return 1;
+    }
   }
   return 0;
 }

@@ -51,6 +51,19 @@ TEST_F(PressureCurveTest, TheBiasBendsTheWeight) {
   }
 }
 
+TEST_F(PressureCurveTest, TheBiasOfAnyWeightIsANumberWithinZeroAndOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float weight, bias, expected;
+  } cases[] = {{0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f}, {nan, 0.5f, 0.0f},
+               {0.5f, nan, 0.0f},  {2.0f, 0.5f, 1.0f}, {0.25f, 0.5f, 0.25f}};
+  for (const auto& c : cases) {
+    const float biased = PressureBias(c.weight, c.bias);
+    EXPECT_TRUE(std::isfinite(biased)) << c.weight << " " << c.bias;
+    EXPECT_NEAR(biased, c.expected, 1e-6f) << c.weight << " " << c.bias;
+  }
+}
+
 TEST_F(PressureCurveTest, TheSettersKeepBothValuesWithinZeroAndOne) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

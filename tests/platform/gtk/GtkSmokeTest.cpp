@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -788,6 +789,112 @@ int ChangedPixels(const XwdImage& a, const XwdImage& b, int left, int top, int r
   return changed;
 }
 
+// Where the pixels around a point changed between two shots: how many
+// changed, and the nearest and farthest of them from the point.
+struct SChangeAround {
+  int count = 0;
+  double nearest = 1e9;
+  double farthest = 0.0;
+};
+SChangeAround ChangeAround(const XwdImage& a, const XwdImage& b, int cx, int cy, int reach) {
+  SChangeAround change;
+  for (int y = std::max(0, cy - reach); y < std::min(a.GetHeight(), cy + reach); ++y)
+    for (int x = std::max(0, cx - reach); x < std::min(a.GetWidth(), cx + reach); ++x) {
+      if (a.Rgb(x, y) == b.Rgb(x, y)) continue;
+      const double d = std::hypot(x - cx, y - cy);
+      ++change.count;
+      change.nearest = std::min(change.nearest, d);
+      change.farthest = std::max(change.farthest, d);
+    }
+  return change;
+}
+
+// With the oil brush current the pointer over the canvas is the nib's
+// outline, a bead ring around the pointer as large as the nib, which
+// follows the pointer and leaves the painting as it was where it has been;
+// a stroke afterwards paints as ever.
+TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBehind) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  XwdImage painting;
+  XwdImage previous;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        if (!Screenshot(window, painting)) return false;
+        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
+                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        previous = painting;
+        return settled;
+      },
+      20s))
+      << "the painting was not presented";
+  ASSERT_GT(painting.GetWidth(), 560);
+  ASSERT_GT(painting.GetHeight(), 420);
+
+  auto moveTo = [&](int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x),
+                 std::to_string(y)});
+  };
+  // The default oil brush: a nib 45 cells across at zoom 1, drawn at 0.9
+  // of it, half as wide across, with the bead's half-width either side.
+  auto showsRingAt = [&](int x, int y, XwdImage& shot) {
+    return Eventually(
+        [&] {
+          if (!Screenshot(window, shot)) return false;
+          const SChangeAround ring = ChangeAround(shot, painting, x, y, 60);
+          return ring.count > 60 && ring.nearest >= 6.0 && ring.farthest <= 26.0;
+        },
+        20s);
+  };
+  XwdImage first;
+  ASSERT_EQ(moveTo(200, 200), 0);
+  ASSERT_EQ(moveTo(204, 201), 0);
+  EXPECT_TRUE(showsRingAt(204, 201, first))
+      << ChangeAround(first, painting, 204, 201, 60).count << " pixels changed, from "
+      << ChangeAround(first, painting, 204, 201, 60).nearest << " to "
+      << ChangeAround(first, painting, 204, 201, 60).farthest << " away";
+  XwdImage second;
+  ASSERT_EQ(moveTo(400, 300), 0);
+  ASSERT_EQ(moveTo(404, 301), 0);
+  EXPECT_TRUE(showsRingAt(404, 301, second));
+  EXPECT_EQ(ChangeAround(second, painting, 204, 201, 35).count, 0)
+      << "the first outline was left behind";
+
+  // A stroke across the lower part paints along its path.
+  ASSERT_EQ(moveTo(150, 400), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = 160; x <= 450; x += 10) ASSERT_EQ(moveTo(x, 400), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_EQ(moveTo(500, 100), 0);
+  XwdImage painted;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, painted) &&
+               ChangedPixels(painted, painting, 200, 390, 400, 410) > 3000 &&
+               ChangeAround(painted, painting, 500, 100, 35).count > 60;
+      },
+      20s))
+      << ChangedPixels(painted, painting, 200, 390, 400, 410) << " pixels of the path painted";
+  EXPECT_EQ(ChangeAround(painted, painting, 404, 301, 35).count, 0)
+      << "the second outline was left behind";
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  m_window.Wait(kToolLimit);
+#endif
+}
+
 // The program's own interface opens a pane of two push buttons over the
 // painting, as a pod will: its frame, shadow and buttons show, a button
 // glows under the pointer and its click reaches the command dispatcher, and
@@ -1248,6 +1355,62 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
   ASSERT_TRUE(logged("save answer 0xFF00001D 7\n")) << FileContent(log);
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Count(FileContent(log), "save answer"), 1) << FileContent(log);
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
+}
+
+// Keys pressed at the program's window run the shipped shortcuts' commands:
+// B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
+// dialog stands drawn in its own window and takes every key: Ctrl+S, the
+// file save's key, runs nothing, and Enter answers the last key pressed,
+// Ctrl+Alt+K.
+TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesOne) {
+  std::vector<std::string> environment = Environment();
+  environment.push_back(std::string("TINTORA_HOME=") + TINTORA_BUILD_FOLDER);
+  const std::filesystem::path log = m_folder / "shortcuts.log";
+  ASSERT_TRUE(m_window.Start({TINTORA_GTK_SHORTCUT_PROBE}, environment, log.string()));
+  auto logged = [&](const std::string& text) {
+    return Eventually([&] { return FileContent(log).find(text) != std::string::npos; }, 30s);
+  };
+  ASSERT_TRUE(logged("ready\n")) << FileContent(log);
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  const std::string screen = (m_folder / "screen.xwd").string();
+  auto shoot = [&](XwdImage& out) {
+    return Tool({"xwd", "-silent", "-root", "-out", screen}) == 0 && out.Load(screen);
+  };
+  XwdImage painting;
+  ASSERT_TRUE(Eventually([&] { return shoot(painting) && painting.GetWidth() > 0; }, 20s));
+
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  for (const char* keys : {"b", "ctrl+z", "ctrl+shift+z"})
+    ASSERT_EQ(Tool({"xdotool", "key", keys}), 0) << keys;
+  ASSERT_TRUE(logged("command 0xB2DFA096\n")) << FileContent(log);
+  EXPECT_NE(FileContent(log).find("command 0xB2DFA06A\ncommand 0xB2DFA095\ncommand 0xB2DFA096\n"),
+            std::string::npos)
+      << FileContent(log);
+
+  ASSERT_TRUE(logged("assign ")) << FileContent(log);
+  const std::vector<int> dialog = LoggedNumbers(FileContent(log), "assign");
+  ASSERT_EQ(dialog.size(), 4u);
+  XwdImage asking;
+  ASSERT_TRUE(shoot(asking));
+  EXPECT_GT(ChangedPixels(asking, painting, dialog[0], dialog[1], dialog[2], dialog[3]),
+            (dialog[2] - dialog[0]) * (dialog[3] - dialog[1]) / 2)
+      << "the dialog covers the painting";
+  for (const char* keys : {"ctrl+s", "ctrl+alt+k", "Return"})
+    ASSERT_EQ(Tool({"xdotool", "key", keys}), 0) << keys;
+  ASSERT_TRUE(logged("assigned 1 key 75 ctrl 1 shift 0 alt 1\n")) << FileContent(log);
+  EXPECT_EQ(Count(FileContent(log), "command 0xB2DFA044"), 0) << FileContent(log);
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);

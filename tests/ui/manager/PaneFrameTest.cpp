@@ -9,6 +9,7 @@
 #include "framework/app/WindowBase.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/ModalWidgetStack.h"
+#include "ui/manager/PointerImageUpdater.h"
 #include "framework/widgets/TransitionWidget.h"
 #include "framework/widgets/WidgetEffectShadow.h"
 #include "framework/widgets/XFormWidget.h"
@@ -475,6 +476,35 @@ TEST_F(PaneFrameTest, ModalPanesTakeTheInputAndDimThePaneBelow) {
   EXPECT_EQ(GetTopModalWidget(), &popup) << "the popup's entry is not the pane's";
   PopModalWidget();
   EXPECT_EQ(GetTopModalWidget(), nullptr);
+}
+
+// What the panes ask of the cursor manager.
+class PointerImageLog : public CPointerImageUpdater {
+ public:
+  void UpdateCursor(CWidget* target, const SPenSample* sample, int redraw) override {
+    EXPECT_EQ(target, nullptr);
+    EXPECT_EQ(sample, nullptr);
+    EXPECT_EQ(redraw, 1);
+    ++updates;
+  }
+  int updates = 0;
+};
+
+TEST_F(PaneFrameTest, AModalPaneResetsThePointerAsItTakesAndGivesBackTheInput) {
+  PointerImageLog cursors;
+  manager.SetCursorUpdater(&cursors);
+  CountingPane& pane = Built(false);
+  pane.m_modal = 1;
+  ASSERT_EQ(pane.Open(0, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(cursors.updates, 1);
+  ASSERT_EQ(pane.Close(0, 1, 0, 0), 0);
+  EXPECT_EQ(cursors.updates, 2);
+  // A pane that is not modal leaves the pointer alone.
+  CountingPane& plain = Built(false);
+  ASSERT_EQ(plain.Open(0, 1, 0, 0, nullptr), 0);
+  ASSERT_EQ(plain.Close(0, 1, 0, 0), 0);
+  EXPECT_EQ(cursors.updates, 2);
+  manager.SetCursorUpdater(nullptr);
 }
 
 TEST_F(PaneFrameTest, ADockedModalPaneHoldsTheInputThroughItsTransitions) {
