@@ -215,4 +215,62 @@ TEST_F(DWKBackdropKeys, OtherKeysAreLeftAndTheUsedOnesTakeNoAction) {
   }
 }
 
+// A backdrop holding the children the window's wiring looks for.
+void AddChildren(CDWKBackdrop& backdrop, const std::vector<int>& ids) {
+  for (const int id : ids) {
+    auto* child = new CWidget();
+    child->SetId(id);
+    ASSERT_EQ(backdrop.AddChild(child, 0), 0);
+  }
+}
+
+TEST(DWKBackdropWindow, AMissingCanvasOverlayOrHintWidgetIsAMissingResource) {
+  const std::vector<int> all{5, CDWKBackdrop::kOverlayWidgetId, CDWKBackdrop::kHintWidgetId};
+  for (const int missing : all) {
+    SCOPED_TRACE(missing);
+    CDWKBackdrop backdrop;
+    std::vector<int> ids;
+    for (const int id : all)
+      if (id != missing) ids.push_back(id);
+    AddChildren(backdrop, ids);
+    EXPECT_EQ(backdrop.OnWindowCreated(nullptr), kResultResourceNotFound);
+  }
+  CDWKBackdrop backdrop;
+  AddChildren(backdrop, all);
+  EXPECT_EQ(backdrop.OnWindowCreated(nullptr), 0);
+}
+
+// The hint stays whole for most of its 2.255 seconds and fades over the
+// last quarter second.
+TEST(DWKBackdropWindow, TheHintFadesOutOnTheClock) {
+  platform::headless::HeadlessPlatform headless;
+  CDWKBackdrop backdrop;
+  AddChildren(backdrop, {5, CDWKBackdrop::kOverlayWidgetId, CDWKBackdrop::kHintWidgetId});
+  ASSERT_EQ(backdrop.OnWindowCreated(nullptr), 0);
+  CWidget* hint = backdrop.GetHintWidget();
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(backdrop.ShowHintWidget(1), 0);
+  EXPECT_EQ(hint->IsVisible(), 1);
+  EXPECT_EQ(hint->GetOpacity(), 255);
+  const struct {
+    int at;
+    int visible;
+    int opacity;
+  } steps[] = {{1000, 1, 255}, {2000, 1, 255}, {2100, 1, 155}, {2200, 1, 55}, {2300, 0, 55}};
+  int now = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.at);
+    headless.GetClock().AdvanceMilliseconds(step.at - now);
+    now = step.at;
+    FadeWidgetTick(0, hint);
+    EXPECT_EQ(hint->IsVisible(), step.visible);
+    EXPECT_EQ(hint->GetOpacity(), step.opacity);
+  }
+  ASSERT_EQ(backdrop.ShowHintWidget(1), 0);
+  headless.GetClock().AdvanceMilliseconds(100);
+  ASSERT_EQ(backdrop.ShowHintWidget(0), 0);
+  FadeWidgetTick(0, hint);
+  EXPECT_EQ(hint->IsVisible(), 0);
+}
+
 }  // namespace
