@@ -139,6 +139,7 @@ CDWKApp::CDWKApp() {
 
 // The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
+  CloseSplash();
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
@@ -178,8 +179,7 @@ int CDWKApp::InitResources() {
     ReportError(kResultReadWriteFailed, kVersionFailure);
     return kResultCreateFailed;
   }
-  // The provider's strings come with the provider start-up.
-  return 0;
+  return LoadProviderStrings();
 }
 
 // The language's own font file comes before the one of every language; a
@@ -216,6 +216,7 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
 }
 
 int CDWKApp::InitInstance(const tCString&) {
+  ShowSplash();
   m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
@@ -471,8 +472,6 @@ int CDWKApp::RunStartupPrompts() {
   m_uiManager->SetLastUpdatePrompt(static_cast<uint32_t>(now));
   return 0;
 }
-
-int CDWKApp::ShowStartupStatus(int) { return 0; }
 
 int CDWKApp::IsCommandShown(uint32_t command) {
   switch (command) {

@@ -5,6 +5,7 @@
 #include "app/DWKCanvasCommands.h"
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 #include "document/project/ProjectInfo.h"
 
@@ -17,7 +18,10 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3ShortcutManager;
 class CTN3UIManager;
+class CPaletteWindow;
 class CTextList;
+class CTxWidget;
+class CWidget;
 class tCBasePath;
 class tCFolderRef;
 struct SStoredWindowGeometry;
@@ -88,10 +92,20 @@ class CDWKApp : public CApp {
   int OpenMainWindow(CDWKBackdrop* backdrop);
   // The crash-restart offer, or else the weekly update prompt: 0.
   int RunStartupPrompts();
-  // The splash and its status line come with the provider's customisation;
-  // until then there is none to write to. 0.
+  // The small borderless window the start runs behind: the layout 128700
+  // with its title, one of sixteen pictures and the provider's logo; none
+  // when its layout is missing. 0.
+  int ShowSplash();
+  // The splash's status line: the string's text, -1 clears. 0.
   int ShowStartupStatus(int stringId);
-  int CloseSplash() { return 0; }
+  int CloseSplash();
+  // A distributor's provider.tsf (the language's, else the one of every
+  // language) replaces the web links and the tag text. 0 in every case.
+  int LoadProviderStrings();
+  // The string's text becomes the new text (search empty) or has every
+  // search text replaced by it; nothing changes while either is unset, nor
+  // for the update server string. 0.
+  int OverrideString(int id, const tCString& search, const tCString& text);
   // The interface language, chosen once per run before the string files
   // load: the user's stored choice, else the system language, else English
   // or the first language found. Languages are the folders of the
@@ -146,6 +160,8 @@ class CDWKApp : public CApp {
   int StartDropManager();
   int StartFileLocationManager();
   int StartSounds();
+  void AddSplashPicture(CWidget* splash);
+  void AddProviderLogo(CWidget* splash);
   // Loads the keyboard shortcuts; a failure to load leaves a program
   // without them. 24 only when there is no memory for the manager.
   int StartShortcutManager();
@@ -181,6 +197,9 @@ class CDWKApp : public CApp {
   // The main window's backdrop and its canvas widget, not owned: null once
   // the window is gone.
   CDWKBackdrop* m_backdrop = nullptr;
+  // The splash while the start runs, and its status line (the window's).
+  CPaletteWindow* m_splash = nullptr;
+  CTxWidget* m_splashStatus = nullptr;
   // Set while a failure box is open.
   int m_showingFailure = 0;
 };
@@ -197,6 +216,10 @@ int IsUpdatePromptDue(uint32_t lastShown, double now);
 // The folder of the language folders beside the program: 6 for a null path,
 // 24 when it is missing (the installation is broken; it is not made here).
 int GetLanguagesFolder(tCBasePath* path);
+
+// A logo's size fitted to 200 x 60, enlarged or reduced; (0, 0) for a logo
+// without pixels.
+tCPoint FittedLogoSize(int width, int height);
 
 // The current language's folder, as its folder is spelled: 0; 24 when it
 // does not exist (after a switch to the system language, "??"); 6 for a
