@@ -24,6 +24,7 @@ constexpr uint32_t kDetectLanguageCommand = 0xB2DFA111u;
 constexpr uint32_t kMenuSeparatorString = 0xB2DFA190u;
 constexpr int kBadLanguageIndexString = static_cast<int>(0xB2D05ED1u);
 constexpr int kChoiceNotStoredString = static_cast<int>(0xB2D05ED2u);
+constexpr int kUpdateServerString = static_cast<int>(0xB2D05E06u);
 
 constexpr tChar kDetect[] = u"??";
 constexpr tChar kEnglish[] = u"EN";
@@ -70,6 +71,18 @@ tCString StringOfLanguage(const tCFolderRef& folder, const tCString& fileName,
   if (!ReadableFileExists(path) || file.OpenExisting(&path, kFileRead)) return text;
   FindStringInStream(text, &file, key, 0);
   return text;
+}
+
+// Every "|" field of the text, joined again.
+tCString WholeText(const tCStringTable& strings, int id) {
+  tCString whole;
+  for (int part = 0;; ++part) {
+    tCString field;
+    strings.GetString(field, id, part);
+    if (field == kStringTableError) return whole;
+    if (part) whole.Append(u"|");
+    whole.Append(field);
+  }
 }
 
 // The choice the user stored: empty when there is none or it cannot be
@@ -154,7 +167,14 @@ int CDWKApp::LoadLanguageStrings() {
   if (!FileExists(path)) return 0;
   tCFile file;
   if (const int result = file.OpenExisting(&path, kFileRead)) return result;
-  return GetResources().GetStringTable().Load(&file, 1);
+  // An installed language package never redirects the update check.
+  tCStringTable& strings = GetResources().GetStringTable();
+  tCString server;
+  strings.GetString(server, kUpdateServerString, 0);
+  const tCString serverText = WholeText(strings, kUpdateServerString);
+  if (const int result = strings.Load(&file, 1)) return result;
+  if (!IsUnset(server)) strings.SetString(kUpdateServerString, serverText);
+  return 0;
 }
 
 int CDWKApp::ListLanguages(CTextList* list) {

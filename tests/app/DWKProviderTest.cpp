@@ -98,6 +98,22 @@ TEST_F(DWKProvider, WithoutAProviderFileNothingChanges) {
   EXPECT_EQ(app.CloseSplash(), 0);
 }
 
+TEST_F(DWKProvider, ALanguagePackageLeavesTheUpdateServerAsShipped) {
+  WriteStrings("Languages/ImmutableStrings.tsf",
+               {{203, u"Strings.tsf"}, {kUpdateServer, u"maker.example|/query?|LINUX64"}});
+  WriteStrings("Languages/EN/Strings.tsf",
+               {{kUpdateServer, u"package.example|/q?|X"}, {kWebLink, u"package link"}});
+  WriteStrings("version.tsf", {{5, u"3.0"}});
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), 0);
+  tCString server;
+  app.GetString(server, kUpdateServer, 0);
+  EXPECT_EQ(server, u"maker.example");
+  app.GetString(server, kUpdateServer, 2);
+  EXPECT_EQ(server, u"LINUX64");
+  EXPECT_EQ(Text(app, kWebLink), u"package link");
+}
+
 TEST(DWKProviderLogo, FitsTheLogoInto200By60AndSkipsOneWithoutPixels) {
   const struct {
     int width, height;
