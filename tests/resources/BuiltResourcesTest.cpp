@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKSound.h"
+#include "framework/app/Sound.h"
 #include "framework/app/App.h"
 #include "canvas/Renderer.h"
 #include "framework/base/File.h"
@@ -253,6 +255,18 @@ TEST_F(BuiltResourcesStartUp, EveryCustomCursorIsAPictureWithItsHotSpotInside) {
       CImNav nav(cursor->GetImage());
       EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u) << id;
     }
+  }
+}
+
+TEST_F(BuiltResourcesStartUp, TheSevenInterfaceSoundsLoad) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (int n = 0; n < CDWKSound::kSoundCount; ++n) {
+    std::unique_ptr<CSound> sound(
+        CSound::CreateFromResource(CDWKSound::kFirstSoundId + n, nullptr, nullptr));
+    ASSERT_NE(sound, nullptr) << n;
+    EXPECT_EQ(sound->Is16Bit(), 1);
+    EXPECT_GT(sound->GetDataSize(), 0);
   }
 }
 

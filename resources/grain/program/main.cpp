@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -9,6 +11,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
+#include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PushButtonSkin.h"
@@ -83,6 +86,12 @@ int main(int argc, char** argv) {
       std::unique_ptr<CImage> image(MakeCursorImage(id));
       if (!Save(image.get(), folder + "/Cursor" + std::to_string(id) + ".png")) return 1;
     }
+  }
+  for (int index = 0; index < kInterfaceSoundCount; ++index) {
+    const std::vector<uint8_t> wave = MakeInterfaceSound(index);
+    std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    if (!out) return 1;
   }
   return 0;
 }
