@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
@@ -33,6 +34,9 @@ constexpr uint32_t kMessageProject = 0xFF000005u;
 // The status icon's warnings, frames 0 to 3.
 constexpr uint32_t kStatusWarnings[] = {0xFF0010B1u, 0xFF0010B2u, 0xFF0010B6u, 0xFF0010B7u};
 constexpr uint32_t kTagWindowSetting = 0xFF003022u;
+// The transform overlay answers these: the cursor it shows, a flip
+// starting, whether its text is being edited.
+constexpr uint32_t kOverlayMessages[] = {0xFF00104Bu, 0xFF00111Eu, 0xFF001120u};
 
 constexpr int kProductNameString = 200;
 constexpr int kNoDocumentString = 100;
@@ -103,7 +107,12 @@ int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
   return UpdateTitle();
 }
 
-int CDWKBackdrop::OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) {
+int CDWKBackdrop::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+  for (const uint32_t forwarded : kOverlayMessages) {
+    if (code != forwarded) continue;
+    auto* backbone = dynamic_cast<CDWKBackbone*>(GetBackboneTarget());
+    return backbone ? backbone->GetTransformOverlay().OnMessage(code, sender, payload, set) : 0;
+  }
   if (code == kMessageRefreshTitle) return UpdateTitle();
   if (code == kMessagePresent) {
     if (set && payload == 1) Present();
