@@ -55,6 +55,8 @@ constexpr int kProgramIconId = 101;
 // pool.
 constexpr int kInterfaceFontString = 202;
 constexpr int kInterfaceFontId = 100200;
+// The name of the painting the program starts with.
+constexpr int kFirstPaintingNameString = static_cast<int>(0xB2D06012u);
 // The startup status while the main window opens.
 constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 
@@ -394,6 +396,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   const tCRect shown = stored.maximised ? WorkAreaAround(rect) : rect;
   description.width = std::max(Width(shown), kMinPaintingSide);
   description.height = std::max(Height(shown), kMinPaintingSide);
+  // The title names the first painting as the string files do.
+  tCString firstName;
+  GetString(firstName, kFirstPaintingNameString);
+  if (!IsUnsetText(firstName)) description.name = firstName;
   // The painting is centred in a canvas widget of the window's size.
   backdrop->SetSize(static_cast<float>(Width(shown)), static_cast<float>(Height(shown)), 0);
   if (const int made = CreateFirstPainting(description, backdrop)) {

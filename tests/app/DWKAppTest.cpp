@@ -42,6 +42,7 @@ class QuittingApp : public CDWKApp {
     TickDemand().RequestTick();
     if (++ticks == 3) {
       hadMainWindow = GetMainWindow() != nullptr && GetMainWindow()->IsOpen();
+      if (hadMainWindow) title = GetMainWindow()->GetTitle().ToNarrow();
       RequestQuit();
     }
     return 0;
@@ -52,6 +53,7 @@ class QuittingApp : public CDWKApp {
   }
   int ticks = 0;
   bool hadMainWindow = false;
+  std::string title;
   std::vector<std::string> opened;
 };
 
@@ -126,6 +128,14 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
   app.GetString(text, 5);
   EXPECT_EQ(text, u"3.0");
   EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(DWKAppTest, TheTitleNamesTheFirstPaintingAsTheStringFilesDo) {
+  WriteProgramStrings();
+  WriteStrings("Languages/EN/Strings.tsf", {{static_cast<int>(0xB2D06012u), u"Untitled"}});
+  QuittingApp app;
+  EXPECT_EQ(Run(app, {}), 0);
+  EXPECT_EQ(app.title, "Tintora - Untitled");
 }
 
 TEST_F(DWKAppTest, ARestartAfterACrashOpensNoFileFromTheCommandLine) {
