@@ -135,6 +135,7 @@ tCRect WorkAreaAround(const tCRect& rect) {
 
 CDWKApp::CDWKApp() {
   SetCreatorCode(kCreatorCode);
+  m_startedFontLibrary = GetFontLibrary() == nullptr;
   InitFontLibrary();
   BuildGammaTables(1.0f);
 }
@@ -161,7 +162,8 @@ CDWKApp::~CDWKApp() {
   for (int i = 0; i < m_languageFolders.GetCount(); ++i) delete m_languageFolders[i];
   // Fonts hold faces of the library: they go first.
   GetResources().GetPool(kFontPool)->Clear();
-  DoneFontLibrary();
+  // Another application object that lives on keeps the faces it loaded.
+  if (m_startedFontLibrary) DoneFontLibrary();
 }
 
 int CDWKApp::InitResources() {

@@ -99,6 +99,8 @@ class CDWKApp : public CApp {
   // The splash's status line: the string's text, -1 clears. 0.
   int ShowStartupStatus(int stringId);
   int CloseSplash();
+  // Null before the splash shows and once it is closed.
+  CPaletteWindow* GetSplashWindow() const { return m_splash; }
   // A distributor's provider.tsf (the language's, else the one of every
   // language) replaces the web links and the tag text. 0 in every case.
   int LoadProviderStrings();
@@ -200,6 +202,8 @@ class CDWKApp : public CApp {
   // The splash while the start runs, and its status line (the window's).
   CPaletteWindow* m_splash = nullptr;
   CTxWidget* m_splashStatus = nullptr;
+  // The font library is stopped by the application object that started it.
+  bool m_startedFontLibrary = false;
   // Set while a failure box is open.
   int m_showingFailure = 0;
 };

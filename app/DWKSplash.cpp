@@ -131,7 +131,7 @@ int CDWKApp::ShowSplash() {
     delete splash;
     return 0;
   }
-  tCRect rect(0, 0, splash->GetWidth(), splash->GetHeight());
+  tCRect rect(0, 0, 1, 1);
   // The window deletes itself when it cannot be made.
   if (!window->CreateToolWindow(&rect, 1)) {
     delete splash;
@@ -144,6 +144,9 @@ int CDWKApp::ShowSplash() {
     return 0;
   }
   backdrop->SetSystemFrame(0, 0);
+  // The layout's size is known once it lies in the window's tree.
+  rect = tCRect(0, 0, std::max(splash->GetWidth(), 1), std::max(splash->GetHeight(), 1));
+  window->Resize(rect.right, rect.bottom, false);
   m_splash = window;
   if (auto* titleWidget = dynamic_cast<CTxWidget*>(splash->FindChildById(kSplashTitle)))
     titleWidget->SetText(title, 0, 1);

@@ -405,3 +405,15 @@ TEST(DWKAppFonts, TheFontLibraryLivesAsLongAsTheApplication) {
   }
   EXPECT_EQ(GetFontLibrary(), nullptr);
 }
+
+// Several application objects at once (a test's runs): one ending leaves
+// the library to the one that started it, whose fonts still use it.
+TEST(DWKAppFonts, OnlyTheApplicationThatStartedTheLibraryStopsIt) {
+  ASSERT_EQ(GetFontLibrary(), nullptr);
+  {
+    CDWKApp first;
+    { CDWKApp second; }
+    EXPECT_NE(GetFontLibrary(), nullptr);
+  }
+  EXPECT_EQ(GetFontLibrary(), nullptr);
+}
