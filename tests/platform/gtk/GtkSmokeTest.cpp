@@ -111,6 +111,12 @@ class GtkSmokeTest : public testing::Test {
     return FileContent(output);
   }
 
+  // The program's main window among the windows of its process: the one
+  // whose title names the painting (the splash shows before it).
+  static std::vector<std::string> MainWindowSearch(const std::string& pid) {
+    return {"xdotool", "search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Tintora - "};
+  }
+
   // The first visible window with the title; empty when none shows up.
   std::string FindWindow(const std::string& title) {
     const std::string found =
@@ -751,7 +757,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -822,7 +828,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1019,8 +1025,7 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
     const std::string pid = std::to_string(program.GetPid());
     Eventually(
         [&] {
-          const std::string found =
-              ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+          const std::string found = ToolOutput(MainWindowSearch(pid));
           window = found.substr(0, found.find('\n'));
           return !window.empty() || !program.IsRunning();
         },
@@ -1284,7 +1289,7 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1378,7 +1383,7 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1431,7 +1436,7 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramEndsCleanlyWhenItsWindowIsClosed) {
   std::string window;
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
