@@ -16,8 +16,8 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
-#include "platform/Window.h"
 #include "framework/widgets/WidgetWatch.h"
+#include "platform/Window.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/manager/UIManager.h"
 
@@ -65,8 +65,8 @@ int StartFade(CWidget* widget, int milliseconds) {
 
 // A fade object in the widget's first slot and the tick that reads it.
 int GiveFade(CWidget* widget, int milliseconds, int easing) {
-  auto* fade = new (std::nothrow) CTimeStep(static_cast<float>(milliseconds),
-                                            static_cast<float>(milliseconds), 1.0f, 1.0f, 1);
+  auto* fade = new (std::nothrow)
+      CTimeStep(static_cast<float>(milliseconds), static_cast<float>(milliseconds), 1.0f, 1.0f, 1);
   if (!fade) return kResultOutOfMemory;
   fade->SetEasing(easing, 0.75f);
   widget->SetUserObject(0, fade);
@@ -270,8 +270,9 @@ float SteppedZoom(float zoom, int steps) {
 
 tCPoint RestoredWindowSize(tCPoint backdrop, tCPoint& stored, const tCRect& workArea) {
   const auto ninetyPercent = [&] {
-    return tCPoint(std::max(static_cast<int>(std::lround(backdrop.x * 0.9)), kSmallestRestoredWidth),
-                   std::max(static_cast<int>(std::lround(backdrop.y * 0.9)), kSmallestRestoredHeight));
+    return tCPoint(
+        std::max(static_cast<int>(std::lround(backdrop.x * 0.9)), kSmallestRestoredWidth),
+        std::max(static_cast<int>(std::lround(backdrop.y * 0.9)), kSmallestRestoredHeight));
   };
   if (backdrop.x <= kWideBackdrop) return ninetyPercent();
   if (stored.x >= workArea.right - workArea.left || stored.y >= workArea.bottom - workArea.top)

@@ -32,8 +32,8 @@ int IsAltDown() {
 bool ScrollMessagesWait() {
   CWinWindow* window = GetMainWindow();
   platform::Message waiting;
-  const platform::MessageFilter filter{window ? window->GetHandle() : 0,
-                                       platform::kMessageHScroll, platform::kMessageVScroll};
+  const platform::MessageFilter filter{window ? window->GetHandle() : 0, platform::kMessageHScroll,
+                                       platform::kMessageVScroll};
   return platform::PeekMessage(waiting, filter, false);
 }
 
@@ -62,7 +62,8 @@ int CDWKBackdrop::OnKeyDown(CWidget** handled, int value) {
     return 0;
   }
   if (value == kKeyEnter) {
-    if (m_uiManager) m_uiManager->ExecuteCommand(kToggleClearCanvasCommand, CommandParameter(), this);
+    if (m_uiManager)
+      m_uiManager->ExecuteCommand(kToggleClearCanvasCommand, CommandParameter(), this);
     return 0;
   }
   if (value == FunctionKey(4)) {
@@ -86,7 +87,8 @@ int CDWKBackdrop::OnKeyDown(CWidget** handled, int value) {
     if (!IsAltDown()) return 0;
     float zoom = 1.0f;
     QueryBackbone(CCanvas::kMessageZoomShown, this, PayloadOf(&zoom));
-    return ChangeView(CCanvas::kMessageZoomShown, SteppedZoom(zoom, value == FunctionKey(15) ? -1 : 1));
+    return ChangeView(CCanvas::kMessageZoomShown,
+                      SteppedZoom(zoom, value == FunctionKey(15) ? -1 : 1));
   }
   if (value >= FunctionKey(17) && value <= FunctionKey(20)) {
     CDWKBackbone* backbone = Backbone();

@@ -44,7 +44,7 @@ constexpr tChar kNoLanguages[] =
 // The folder of each language code of the system language; Greek has a
 // folder of its own.
 constexpr const tChar* kSystemLanguageFolders[] = {
-    u"EN", u"FR", u"DE", u"IT", u"ES", u"NL", u"RU", u"SCN",
+    u"EN", u"FR", u"DE", u"IT", u"ES", u"NL", u"RU",   u"SCN",
     u"CN", u"JA", u"EL", u"TR", u"PT", u"PB", u"ESLA", u"KO",
 };
 
@@ -209,7 +209,8 @@ int CDWKApp::SwitchLanguage(uint32_t index) {
   if (detect) {
     m_languageCode = kDetect;
   } else {
-    if (index >= static_cast<uint32_t>(m_languageFolders.GetCount())) return kBadLanguageIndexString;
+    if (index >= static_cast<uint32_t>(m_languageFolders.GetCount()))
+      return kBadLanguageIndexString;
     folder = m_languageFolders[static_cast<int>(index)];
     if (!folder) return kBadLanguageIndexString;
     m_languageCode = folder->GetLastComponent();

@@ -1,9 +1,8 @@
-#include "app/DWKBackdrop.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/DWKBackdrop.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/KeyCodes.h"
@@ -107,8 +106,8 @@ TEST(DWKBackdropWindowSize, AMaximisedWindowIsRestoredToWhatFitsNeverBelow640By4
 TEST(DWKBackdropOffscreen, SizesAreCheckedAndTheImageOnlyGrowsUnlessExact) {
   CDWKBackdrop backdrop;
   ASSERT_EQ(backdrop.SetSize(40.0f, 30.0f, 0), 0);
-  for (const tCPoint refused : {tCPoint{32001, 10}, tCPoint{10, 32001}, tCPoint{-1, 10},
-                                tCPoint{0x7FFFFFFF, 0x7FFFFFFF}}) {
+  for (const tCPoint refused :
+       {tCPoint{32001, 10}, tCPoint{10, 32001}, tCPoint{-1, 10}, tCPoint{0x7FFFFFFF, 0x7FFFFFFF}}) {
     EXPECT_EQ(backdrop.EnsureOffscreenImage(refused.x, refused.y, 0), kResultBadParameter);
     EXPECT_EQ(backdrop.GetOffscreenImage(), nullptr);
   }
@@ -139,7 +138,10 @@ class ViewBackbone : public tCCmdTarget {
   template <class T>
   void Exchange(T& value, int64_t payload, int set) {
     T* pointer = PointerOf<T>(payload);
-    if (set) value = *pointer; else *pointer = value;
+    if (set)
+      value = *pointer;
+    else
+      *pointer = value;
   }
   float zoom = 1.0f;
   float angle = 0.0f;
@@ -187,8 +189,8 @@ TEST_F(DWKBackdropKeys, AltF15AndF16ZoomWithinTheLimits) {
 }
 
 TEST_F(DWKBackdropKeys, PanKeysAddUpWhileScrollMessagesWait) {
-  ASSERT_TRUE(platform::PostThreadMessage(platform::CurrentThreadId(), platform::kMessageHScroll,
-                                          0, 0));
+  ASSERT_TRUE(
+      platform::PostThreadMessage(platform::CurrentThreadId(), platform::kMessageHScroll, 0, 0));
   EXPECT_EQ(Press(F(17)), 0);
   EXPECT_EQ(Press(F(20)), 0);
   EXPECT_EQ(Press(F(20)), 0);

@@ -83,8 +83,8 @@ TEST_F(DWKLanguages, TheSystemLanguagePicksItsFolderAndNothingIsWritten) {
     const char* locale;
     const char16_t* code;
   } cases[] = {
-      {"de_DE.UTF-8", u"DE"}, {"el_GR", u"EL"},   {"es_ES", u"ES"},
-      {"es_MX", u"EN"},       {"xx_YY", u"EN"},   {"C", u"EN"},
+      {"de_DE.UTF-8", u"DE"}, {"el_GR", u"EL"}, {"es_ES", u"ES"},
+      {"es_MX", u"EN"},       {"xx_YY", u"EN"}, {"C", u"EN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);

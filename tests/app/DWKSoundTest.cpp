@@ -1,9 +1,8 @@
-#include "app/DWKSound.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "app/DWKSound.h"
 #include "framework/app/App.h"
 #include "framework/app/Sound.h"
 #include "framework/base/MemFile.h"
