@@ -99,6 +99,9 @@ int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
   CWidget* canvasWidget = GetCanvasWidget();
   if (!canvasWidget || !GetOverlayWidget()) return kResultResourceNotFound;
   canvasWidget->SetPosition(0.0f, 0.0f, 0);
+  // Alt with the function keys turns and zooms the view, and Alt+F4 quits
+  // through the keys as well.
+  if (CWinWindow* window = GetMainWindow()) window->SetSystemKeys(true);
   m_hintWidget = FindChildById(kHintWidgetId);
   if (!m_hintWidget) return kResultResourceNotFound;
   if (!FadeOf(m_hintWidget))
