@@ -18,6 +18,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/WidgetWatch.h"
 #include "platform/Window.h"
+#include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/manager/UIManager.h"
 
@@ -34,6 +35,7 @@ constexpr uint32_t kMessageProject = 0xFF000005u;
 // The status icon's warnings, frames 0 to 3.
 constexpr uint32_t kStatusWarnings[] = {0xFF0010B1u, 0xFF0010B2u, 0xFF0010B6u, 0xFF0010B7u};
 constexpr uint32_t kTagWindowSetting = 0xFF003022u;
+constexpr uint32_t kTagBackground = 0xFF0030A1u;
 // The transform overlay answers these: the cursor it shows, a flip
 // starting, whether its text is being edited.
 constexpr uint32_t kOverlayMessages[] = {0xFF00104Bu, 0xFF00111Eu, 0xFF001120u};
@@ -104,6 +106,13 @@ int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
   if (CWinWindow* window = GetMainWindow()) window->SetSystemKeys(true);
   m_hintWidget = FindChildById(kHintWidgetId);
   if (!m_hintWidget) return kResultResourceNotFound;
+  // The stored background colour; the reader takes a four-byte payload only.
+  const CTN3PersistencyManager* settings = uiManager ? uiManager->GetPersistencyManager() : nullptr;
+  int32_t background = -1;
+  if (settings && settings->ReadChunk(static_cast<int>(kTagBackground), &background) == 0) {
+    SetBackground(static_cast<uint32_t>(background));
+    InvalidateRect(tCRect(0, 0, GetWidth(), GetHeight()), 0);
+  }
   if (!FadeOf(m_hintWidget))
     if (const int result = GiveFade(m_hintWidget, kHintFade, CTimeStep::kEasingSteps))
       return result;
