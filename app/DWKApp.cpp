@@ -7,6 +7,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "app/DWKSettingsWriter.h"
+#include "app/DWKSound.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
@@ -17,6 +18,9 @@
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/FileRelative.h"
+#include "framework/base/FolderRef.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
@@ -47,28 +51,29 @@ namespace {
 constexpr tChar kRestartOption[] = u"-rm";
 
 constexpr char kMainWindowClass[] = "Tintora";
-constexpr tChar kProgramTitle[] = u"Tintora";
 constexpr tChar kBackdropFailure[] = u"Error creating the Backdrop.";
 constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from resources.";
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
-// The product name, the backdrop's name and the window's title.
-constexpr int kProductNameString = 200;
 // The interface font: the string naming its file, and its id in the font
 // pool.
 constexpr int kInterfaceFontString = 202;
 constexpr int kInterfaceFontId = 100200;
+// The name of the painting the program starts with.
+constexpr int kFirstPaintingNameString = static_cast<int>(0xB2D06012u);
 // The startup status while the main window opens.
 constexpr int kOpeningWindowStatus = static_cast<int>(0xB2D05ED0u);
 
 constexpr tChar kImmutableStringsFile[] = u"Resources:Languages:ImmutableStrings.tsf";
 constexpr tChar kVersionFile[] = u"Resources:version.tsf";
 constexpr tChar kLanguagesFolder[] = u"Resources:Languages";
-constexpr tChar kEnglish[] = u"EN";
 constexpr tChar kImmutableStringsFailure[] =
     u"Tintora failed to load in the ImmutableStrings resource file, you may need to reinstall "
     u"the application.";
+constexpr tChar kLanguageStringsFailure[] =
+    u"Tintora failed to load the string file of its interface language, you may need to "
+    u"reinstall the application.";
 constexpr tChar kVersionFailure[] =
     u"Tintora failed to load in the Version resource file, you may need to reinstall the "
     u"application.";
@@ -135,12 +140,13 @@ tCRect WorkAreaAround(const tCRect& rect) {
 
 CDWKApp::CDWKApp() {
   SetCreatorCode(kCreatorCode);
-  InitFontLibrary();
+  m_startedFontLibrary = InitFontLibrary() == 0;
   BuildGammaTables(1.0f);
 }
 
 // The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
+  CloseSplash();
   // The drop manager leaves the interface's receivers while they exist.
   if (m_uiManager) m_uiManager->SetDropManager(nullptr);
   m_dropManager.reset();
@@ -155,6 +161,8 @@ CDWKApp::~CDWKApp() {
   m_fileLocations.reset();
   if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
   m_menuManager.reset();
+  if (m_uiManager) m_uiManager->SetSoundTarget(nullptr);
+  m_sounds.reset();
   if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
   m_shortcutManager.reset();
   m_settingsWriter.reset();
@@ -162,9 +170,11 @@ CDWKApp::~CDWKApp() {
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
   m_uiManager.reset();
   m_backbone.reset();
+  for (int i = 0; i < m_languageFolders.GetCount(); ++i) delete m_languageFolders[i];
   // Fonts hold faces of the library: they go first.
   GetResources().GetPool(kFontPool)->Clear();
-  DoneFontLibrary();
+  // Another application object that lives on keeps the faces it loaded.
+  if (m_startedFontLibrary) DoneFontLibrary();
 }
 
 int CDWKApp::InitResources() {
@@ -175,13 +185,16 @@ int CDWKApp::InitResources() {
   }
   if (InitLanguage()) return kResultCreateFailed;
   if (const int result = CApp::InitResources()) return result;
+  if (LoadLanguageStrings()) {
+    ReportError(kResultReadWriteFailed, kLanguageStringsFailure);
+    return kResultCreateFailed;
+  }
   if (const int result = LoadInterfaceFont()) return result;
   if (strings.LoadFromFile(kVersionFile, 1)) {
     ReportError(kResultReadWriteFailed, kVersionFailure);
     return kResultCreateFailed;
   }
-  // The provider's strings come with the provider start-up.
-  return 0;
+  return LoadProviderStrings();
 }
 
 // The language's own font file comes before the one of every language; a
@@ -190,24 +203,18 @@ int CDWKApp::LoadInterfaceFont() {
   tCString name;
   GetString(name, kInterfaceFontString);
   if (IsUnsetText(name)) return 0;
-  tCString path(kLanguagesFolder);
-  path.Append(u":");
-  path.Append(m_languageCode);
-  path.Append(u":");
-  path.Append(name);
-  if (!RelativeFileExists(path, 0)) {
-    path = u"Resources:";
-    path.Append(name);
-    if (!RelativeFileExists(path, 0)) return 0;
+  tCFolderRef folder;
+  tCFRef path;
+  if (!GetLanguageFolder(&folder)) folder.GetChild(name, path);
+  if (!path.IsSet() || !ReadableFileExists(path)) {
+    tCString relative(u"Resources:");
+    relative.Append(name);
+    if (!RelativeFileExists(relative, 0)) return 0;
+    path = tCFRef(tCFRelative(relative, 0));
   }
   tCFile file;
-  if (const int result = OpenRelativeFile(file, path, kFileRead, 0)) return result;
+  if (const int result = file.OpenExisting(&path, kFileRead)) return result;
   return LoadFontResource(kInterfaceFontId, &file, 0);
-}
-
-int CDWKApp::InitLanguage() {
-  m_languageCode = kEnglish;
-  return 0;
 }
 
 // A failure reported while the box is open is not shown inside it: the
@@ -224,13 +231,12 @@ int CDWKApp::ShowErrorMessage(int code, const tCString& detail) {
 }
 
 int CDWKApp::InitInstance(const tCString&) {
+  ShowSplash();
   m_uiManager = CreateUIManager();
   if (!m_uiManager) return kResultCreateFailed;
   SetUIManager(m_uiManager.get());
-  tCString languageFolder(kLanguagesFolder);
-  languageFolder.Append(u":");
-  languageFolder.Append(m_languageCode);
-  m_uiManager->SetLanguageFolder(languageFolder);
+  tCFolderRef languageFolder;
+  if (!GetLanguageFolder(&languageFolder)) m_uiManager->SetLanguageFolder(languageFolder.GetPath());
   std::unique_ptr<CDWKBackdrop> backdrop(new (std::nothrow) CDWKBackdrop());
   if (!backdrop) {
     ShowErrorMessage(kResultCreateFailed, kBackdropFailure);
@@ -270,6 +276,7 @@ int CDWKApp::InitInstance(const tCString&) {
   if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
+  if (!result) result = StartSounds();
   if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
   // failure.
@@ -327,6 +334,15 @@ int CDWKApp::StartFileLocationManager() {
   if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
   m_uiManager->SetFileLocationManager(m_fileLocations.get());
   m_uiManager->SetFileChooser(m_fileLocations.get());
+  return 0;
+}
+
+// After the settings, which say whether the sounds play.
+int CDWKApp::StartSounds() {
+  m_sounds.reset(new (std::nothrow) CDWKSound(m_uiManager->GetPreferences()));
+  if (!m_sounds) return kResultCreateFailed;
+  m_sounds->LoadSounds();
+  m_uiManager->SetSoundTarget(m_sounds.get());
   return 0;
 }
 
@@ -417,6 +433,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   const tCRect shown = stored.maximised ? WorkAreaAround(rect) : rect;
   description.width = std::max(Width(shown), kMinPaintingSide);
   description.height = std::max(Height(shown), kMinPaintingSide);
+  // The title names the first painting as the string files do.
+  tCString firstName;
+  GetString(firstName, kFirstPaintingNameString);
+  if (!IsUnsetText(firstName)) description.name = firstName;
   // The painting is centred in a canvas widget of the window's size.
   backdrop->SetSize(static_cast<float>(Width(shown)), static_cast<float>(Height(shown)), 0);
   if (const int made = CreateFirstPainting(description, backdrop)) {
@@ -442,9 +462,10 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   }
   m_backdrop = backdrop;
   m_backbone->GetTransformOverlay().AttachWidget(backdrop->GetOverlayWidget());
-  tCString title;
-  GetString(title, kProductNameString);
-  GetMainWindow()->SetTitle(IsUnsetText(title) ? tCString(kProgramTitle) : title);
+  if (const int wired = backdrop->OnWindowCreated(m_uiManager.get())) {
+    ShowErrorMessage(wired, kBackdropLoadFailure);
+    return wired;
+  }
   if (!stored.maximised) m_uiManager->SetWindowSize(Width(rect), Height(rect));
   ShowStartupStatus(-1);
   return 0;
@@ -495,8 +516,6 @@ int CDWKApp::RunStartupPrompts() {
   m_uiManager->SetLastUpdatePrompt(static_cast<uint32_t>(now));
   return 0;
 }
-
-int CDWKApp::ShowStartupStatus(int) { return 0; }
 
 int CDWKApp::IsCommandShown(uint32_t command) {
   switch (command) {

@@ -6,12 +6,14 @@
 #include "app/DWKMenuSources.h"
 #include "framework/app/App.h"
 #include "framework/base/Array.h"
+#include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 #include "document/project/ProjectInfo.h"
 
 class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
+class CDWKSound;
 class CTN2CursorManager;
 class CTN3DropManager;
 class CTN3FileLocationManager;
@@ -19,8 +21,12 @@ class CTN3MenuManager;
 class CTN3PodManager;
 class CTN3ShortcutManager;
 class CTN3UIManager;
+class CPaletteWindow;
+class CTextList;
+class CTxWidget;
 class CWidget;
 class tCBasePath;
+class tCFolderRef;
 struct SStoredWindowGeometry;
 
 // The painting program's application object: it fills the framework's
@@ -100,10 +106,48 @@ class CDWKApp : public CApp {
   int OpenMainWindow(CDWKBackdrop* backdrop);
   // The crash-restart offer, or else the weekly update prompt: 0.
   int RunStartupPrompts();
-  // The splash and its status line come with the provider's customisation;
-  // until then there is none to write to. 0.
+  // The small borderless window the start runs behind: the layout 128700
+  // with its title, one of sixteen pictures and the provider's logo; none
+  // when its layout is missing. 0.
+  int ShowSplash();
+  // The splash's status line: the string's text, -1 clears. 0.
   int ShowStartupStatus(int stringId);
-  int CloseSplash() { return 0; }
+  int CloseSplash();
+  // Null before the splash shows and once it is closed.
+  CPaletteWindow* GetSplashWindow() const { return m_splash; }
+  // A distributor's provider.tsf (the language's, else the one of every
+  // language) replaces the web links and the tag text. 0 in every case.
+  int LoadProviderStrings();
+  // The string's text becomes the new text (search empty) or has every
+  // search text replaced by it; nothing changes while either is unset, nor
+  // for the update server string. 0.
+  int OverrideString(int id, const tCString& search, const tCString& text);
+  // The interface language, chosen once per run before the string files
+  // load: the user's stored choice, else the system language, else English
+  // or the first language found. Languages are the folders of the
+  // program's languages folder, then those of the user's, where installed
+  // language packages go. A language is always named as its folder is
+  // spelled, whatever case the choice or the fallback gave: paths are
+  // case-sensitive. 0 (also without any language folder, which is
+  // reported); 6 when the language string file's name is unset; the
+  // failing code of the program's languages folder.
+  int InitLanguage();
+  // The language menu: the automatic entry, a separator, then each
+  // language that has a display name, valued by its place in the folder
+  // list. 0; 6 for a null list or an unset string file name.
+  int ListLanguages(CTextList* list);
+  // Stores the choice for the next start (kDetectLanguageIndex: the
+  // system language decides again) and shows the restart notice. 0; the
+  // string id 0xB2D05ED1 for an index that names no language, 0xB2D05ED2
+  // when the choice cannot be stored.
+  static constexpr uint32_t kDetectLanguageIndex = 0xB2D05F0Bu;
+  int SwitchLanguage(uint32_t index);
+  // The current code into the choice file of the user's folder: 0 or 16.
+  int SaveLanguageChoice();
+  // The listed folder whose name is the code, compared without case; null.
+  const tCFolderRef* FindLanguageFolder(const tCString& code) const;
+  // The string file below "Resources" that the language gives.
+  const tCString& GetStringFileName() const { return m_stringFileName; }
   // 0 for the commands that menus and shortcut lists never show.
   static int IsCommandShown(uint32_t command);
 
@@ -125,8 +169,6 @@ class CDWKApp : public CApp {
   virtual std::unique_ptr<CTN3UIManager> CreateUIManager();
 
  private:
-  // The interface language; English until the language choice is read.
-  int InitLanguage();
   // True while the save prompt asks whether to save before the quit.
   bool AskToSaveBeforeQuit();
   // The quit is decided: the close that follows passes without asking.
@@ -137,6 +179,12 @@ class CDWKApp : public CApp {
   int StartMenuManager();
   // The pods in the main backdrop's corners.
   int StartPodManager(CWidget* root);
+  // The chosen language's string file over the system one: 0, or the
+  // failing code.
+  int LoadLanguageStrings();
+  int StartSounds();
+  void AddSplashPicture(CWidget* splash);
+  void AddProviderLogo(CWidget* splash);
   // Loads the keyboard shortcuts; a failure to load leaves a program
   // without them. 24 only when there is no memory for the manager.
   int StartShortcutManager();
@@ -161,17 +209,28 @@ class CDWKApp : public CApp {
   std::unique_ptr<CTN3MenuManager> m_menuManager;
   CDWKMenuSources m_menuSources;
   std::unique_ptr<CTN3PodManager> m_podManager;
+  // The interface sounds, heard by the interface manager.
+  std::unique_ptr<CDWKSound> m_sounds;
   // Lent to the interface manager as well; made after it, deleted before.
   std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
   std::unique_ptr<CTN2CursorManager> m_cursorManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
+  // The language folders, owned; fixed for the run once listed.
+  tCArray<tCFolderRef*> m_languageFolders;
+  tCString m_stringFileName{u"system.tsf"};
   int m_modalDepth = 0;
   float m_exportQuality = 0.85f;
   tCString m_startupFailureText;
   // The main window's backdrop and its canvas widget, not owned: null once
   // the window is gone.
   CDWKBackdrop* m_backdrop = nullptr;
+  // The splash while the start runs, and its status line (the window's).
+  CPaletteWindow* m_splash = nullptr;
+  CTxWidget* m_splashStatus = nullptr;
+  // Each start of the font library that answered is matched by a stop: it
+  // closes with the last application object.
+  bool m_startedFontLibrary = false;
   // Set while a failure box is open.
   int m_showingFailure = 0;
   int m_quitDecided = 0;
@@ -191,3 +250,12 @@ int IsUpdatePromptDue(uint32_t lastShown, double now);
 // The folder of the language folders beside the program: 6 for a null path,
 // 24 when it is missing (the installation is broken; it is not made here).
 int GetLanguagesFolder(tCBasePath* path);
+
+// A logo's size fitted to 200 x 60, enlarged or reduced; (0, 0) for a logo
+// without pixels.
+tCPoint FittedLogoSize(int width, int height);
+
+// The current language's folder, as its folder is spelled: 0; 24 when it
+// does not exist (after a switch to the system language, "??"); 6 for a
+// null folder or before a language was chosen.
+int GetLanguageFolder(tCBasePath* folder);

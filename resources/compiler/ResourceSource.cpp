@@ -87,6 +87,7 @@ class tCSourceParser {
     if (directive == "version") return Version(words);
     if (directive == "font") return EmbeddedFile(words, kResourceTypeFont, "font");
     if (directive == "image") return EmbeddedFile(words, kResourceTypeImage, "image");
+    if (directive == "sound") return EmbeddedFile(words, kResourceTypeSound, "sound");
     if (directive == "text") return Text(words);
     if (directive == "txlt") return Open(words, kResourceTypeTextList, tEOpenRecord::kTextList);
     if (directive == "menu") {
@@ -175,6 +176,9 @@ class tCSourceParser {
       return Fail("the " + what + " file " + path + " cannot be read");
     if (type == kResourceTypeImage && !bytes.starts_with(kPngSignature))
       return Fail("the image file " + path + " is no PNG file");
+    if (type == kResourceTypeSound && (!bytes.starts_with("RIFF") || bytes.size() < 12 ||
+                                       bytes.compare(8, 4, "WAVE") != 0))
+      return Fail("the sound file " + path + " is no WAVE file");
     record.data = Int32Bytes(static_cast<int32_t>(bytes.size())) + bytes;
     m_parsed.records.push_back(std::move(record));
     return kResultSuccess;

@@ -42,6 +42,7 @@ class QuittingApp : public CDWKApp {
     TickDemand().RequestTick();
     if (++ticks == 3) {
       hadMainWindow = GetMainWindow() != nullptr && GetMainWindow()->IsOpen();
+      if (hadMainWindow) title = GetMainWindow()->GetTitle().ToNarrow();
       RequestQuit();
     }
     return 0;
@@ -52,6 +53,7 @@ class QuittingApp : public CDWKApp {
   }
   int ticks = 0;
   bool hadMainWindow = false;
+  std::string title;
   std::vector<std::string> opened;
 };
 
@@ -128,6 +130,14 @@ TEST_F(DWKAppTest, StartsWithItsStringFilesTicksOpensTheNamedFilesAndQuits) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(DWKAppTest, TheTitleNamesTheFirstPaintingAsTheStringFilesDo) {
+  WriteProgramStrings();
+  WriteStrings("Languages/EN/Strings.tsf", {{static_cast<int>(0xB2D06012u), u"Untitled"}});
+  QuittingApp app;
+  EXPECT_EQ(Run(app, {}), 0);
+  EXPECT_EQ(app.title, "Tintora - Untitled");
+}
+
 TEST_F(DWKAppTest, ARestartAfterACrashOpensNoFileFromTheCommandLine) {
   WriteProgramStrings();
   QuittingApp app;
@@ -157,8 +167,11 @@ TEST_F(DWKAppTest, AMissingStringFileIsReportedAndEndsTheStart) {
       const tCFRef reference(widePath);
       tCFile file;
       ASSERT_EQ(file.Open(&reference, kFileReadWrite), 0);
-      ASSERT_EQ(tCStringFileWriter(&file).WriteEntry(201, u"", u"Languages"), 0);
+      tCStringFileWriter writer(&file);
+      ASSERT_EQ(writer.WriteEntry(201, u"", u"Languages"), 0);
+      ASSERT_EQ(writer.WriteEntry(203, u"", u"Strings.tsf"), 0);
       ASSERT_EQ(file.Close(), 0);
+      std::filesystem::create_directories(own.Path("program/Resources/Languages/EN"));
     }
     platform::headless::HeadlessPlatform fresh{platform::headless::HeadlessPlatform::kSystemClock};
     QuittingApp app;
@@ -215,7 +228,8 @@ TEST_F(DWKAppTest, TheInterfaceFontComesFromTheLanguageFolderOrTheResources) {
                                std::filesystem::copy_options::overwrite_existing);
   };
   WriteProgramStrings();
-  WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"}, {202, u"Interface.ttf"}});
+  WriteStrings("Languages/ImmutableStrings.tsf",
+               {{201, u"Languages"}, {202, u"Interface.ttf"}, {203, u"Strings.tsf"}});
   const auto loadedStyle = [&]() -> std::string {
     CDWKApp app;
     if (app.InitResources() != kResultSuccess) return "failed";
@@ -388,6 +402,18 @@ TEST(DWKAppFonts, TheFontLibraryLivesAsLongAsTheApplication) {
     CDWKApp app;
     EXPECT_NE(GetFontLibrary(), nullptr);
     EXPECT_EQ(GetTextGammaTable()[128], 128);
+  }
+  EXPECT_EQ(GetFontLibrary(), nullptr);
+}
+
+// Several application objects at once (a test's runs): one ending leaves
+// the library to the one that started it, whose fonts still use it.
+TEST(DWKAppFonts, OnlyTheApplicationThatStartedTheLibraryStopsIt) {
+  ASSERT_EQ(GetFontLibrary(), nullptr);
+  {
+    CDWKApp first;
+    { CDWKApp second; }
+    EXPECT_NE(GetFontLibrary(), nullptr);
   }
   EXPECT_EQ(GetFontLibrary(), nullptr);
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKSound.h"
+#include "framework/app/PaletteWindow.h"
+#include "framework/app/Sound.h"
 #include "framework/app/App.h"
 #include "canvas/Renderer.h"
 #include "framework/base/File.h"
@@ -259,6 +262,33 @@ TEST_F(BuiltResourcesStartUp, EveryCustomCursorIsAPictureWithItsHotSpotInside) {
       EXPECT_EQ(nav.GetRow(0)[0] >> 24, 0u) << id;
     }
   }
+}
+
+TEST_F(BuiltResourcesStartUp, TheSevenInterfaceSoundsLoad) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  for (int n = 0; n < CDWKSound::kSoundCount; ++n) {
+    std::unique_ptr<CSound> sound(
+        CSound::CreateFromResource(CDWKSound::kFirstSoundId + n, nullptr, nullptr));
+    ASSERT_NE(sound, nullptr) << n;
+    EXPECT_EQ(sound->Is16Bit(), 1);
+    EXPECT_GT(sound->GetDataSize(), 0);
+  }
+}
+
+TEST_F(BuiltResourcesStartUp, TheSplashShowsUntilItIsClosed) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ASSERT_EQ(app.ShowSplash(), 0);
+  EXPECT_EQ(headless.GetBackend().GetWindowCount(), 1);
+  const CWindowBase* window = app.GetSplashWindow();
+  ASSERT_NE(window, nullptr);
+  const tCRect shown = const_cast<CWindowBase*>(window)->GetScreenRect();
+  EXPECT_EQ(shown.right - shown.left, 520);
+  EXPECT_EQ(shown.bottom - shown.top, 500);
+  EXPECT_EQ(app.ShowStartupStatus(-1), 0);
+  EXPECT_EQ(app.CloseSplash(), 0);
+  EXPECT_EQ(headless.GetBackend().GetWindowCount(), 0);
 }
 
 TEST_F(BuiltResourcesStartUp, TheRendererFindsItsReflectionMap) {

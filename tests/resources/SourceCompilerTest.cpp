@@ -68,7 +68,7 @@ TEST(SourceCompiler, RefusesAResourceSourceWithoutExactlyOneVersion) {
       {"version 1\nversion 2\n", "line 2: the version is given twice"},
       {"version one\n", "line 1: the version is no number"},
       {"version\n", "line 1: the version is no number"},
-      {"sound chime.wav\n", "line 1: unknown directive \"sound\""},
+      {"video clip.avi\n", "line 1: unknown directive \"video\""},
   };
   for (const auto& c : cases) {
     tCMemFile file;
@@ -209,6 +209,28 @@ TEST(SourceCompiler, BadRecordsAreRefusedWithTheirLine) {
               kResultTextResourceParseFailed);
     EXPECT_TRUE(error.starts_with(c.message)) << error;
   }
+}
+
+// A sound embeds its WAVE file behind the byte count; any other file is
+// refused.
+TEST(SourceCompiler, SoundsEmbedWaveFilesOnly) {
+  const std::string wave = std::string("RIFF\x04\0\0\0WAVE", 12);
+  const auto read = [&](const std::string& path, std::string& bytes) {
+    bytes = path.ends_with("good.wav") ? wave : std::string("RIFF\0\0\0\0AVI ", 12);
+    return true;
+  };
+  tCResourceSource parsed;
+  std::string error;
+  ASSERT_EQ(ParseResourceSource("version 1\nsound 90000 \"S\" good.wav\n", parsed, error, read),
+            kResultSuccess)
+      << error;
+  ASSERT_EQ(parsed.records.size(), 1u);
+  EXPECT_EQ(parsed.records[0].type, ChunkTag('a', 'u', 'd', 'i'));
+  EXPECT_EQ(parsed.records[0].data, std::string("\x0C\0\0\0", 4) + wave);
+  tCResourceSource refused;
+  EXPECT_EQ(ParseResourceSource("version 1\nsound 90000 \"S\" bad.wav\n", refused, error, read),
+            kResultTextResourceParseFailed);
+  EXPECT_TRUE(error.starts_with("line 2: the sound file bad.wav is no WAVE file")) << error;
 }
 
 }  // namespace

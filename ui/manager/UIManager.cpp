@@ -111,6 +111,8 @@ int CTN3UIManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload
     default:
       break;
   }
+  if (m_windowTarget) m_windowTarget->OnMessage(code, sender, payload, set);
+  if (m_sound) m_sound->OnMessage(code, sender, payload, set);
   Broadcast(code, sender, payload, set);
   if (const int32_t group = RadioGroupOfMessage(code)) {
     const int32_t checked = ActiveCommandOfRadioGroup(group, payload);

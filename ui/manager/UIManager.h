@@ -29,6 +29,7 @@ class CTN3ScriptControl;
 class CTN3ShortcutKeys;
 class CTN3UIBaseObject;
 class CToolBase;
+class tCFolderRef;
 class CWindowBase;
 class tCChunkWalker;
 class tCFRef;
@@ -422,8 +423,11 @@ class CTN3UIManager : public tCCmdTarget {
   // the program; a manual that cannot be shown is reported. 0.
   static constexpr uint32_t kShowHelpFileCommand = 0xB2DFA0FFu;
   int ShowHelpFile();
-  // The interface language's folder below the program ("Resources:Languages:EN").
+  // The interface language's folder below the program ("Resources:Languages:EN"),
+  // or a full path for a language installed in the user's folder.
   void SetLanguageFolder(const tCString& relative) { m_languageFolder = relative; }
+  // out becomes that folder, either kind: 0 or the path's code.
+  static int ResolveLanguageFolder(const tCString& folder, tCFolderRef& out);
   const tCString& GetLanguageFolder() const { return m_languageFolder; }
 
   // Not owned; null when absent.
@@ -437,6 +441,13 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
   CTN3MenuManager* GetMenuManager() const { return m_menuManager; }
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
+  // Hears every message before the interface's receivers (the interface
+  // sounds); not owned, null when absent.
+  tCCmdTarget* GetSoundTarget() const { return m_sound; }
+  void SetSoundTarget(tCCmdTarget* sound) { m_sound = sound; }
+  // The same for the main window's backdrop while its window exists.
+  tCCmdTarget* GetWindowTarget() const { return m_windowTarget; }
+  void SetWindowTarget(tCCmdTarget* target) { m_windowTarget = target; }
   CTN3ShortcutKeys* GetShortcutKeys() const { return m_shortcutKeys; }
   void SetShortcutKeys(CTN3ShortcutKeys* keys) { m_shortcutKeys = keys; }
   // What the file commands ask for files; null when there is none.
@@ -516,6 +527,8 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileChooser* m_fileChooser = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3MenuManager* m_menuManager = nullptr;
+  tCCmdTarget* m_sound = nullptr;
+  tCCmdTarget* m_windowTarget = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
   CTN3PodManager* m_podManager = nullptr;
 

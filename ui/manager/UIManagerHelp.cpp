@@ -36,7 +36,7 @@ int CTN3UIManager::ShowHelpFile() {
   tCFolderRef folder;
   int found = kResultBadParameter;
   if (!m_languageFolder.IsEmpty()) {
-    found = folder.SetAppRelative(m_languageFolder, 0);
+    found = ResolveLanguageFolder(m_languageFolder, folder);
     if (!found && !FolderExists(folder)) found = kResultCreateFailed;
   }
   tCFRef manual;

@@ -45,11 +45,16 @@ bool IsUnsetName(const tCString& name) {
 
 }  // namespace
 
+int CTN3UIManager::ResolveLanguageFolder(const tCString& folder, tCFolderRef& out) {
+  if (!folder.IsEmpty() && folder.GetText()[0] == kPathSeparator) return out.SetPath(folder);
+  return out.SetAppRelative(folder, 0);
+}
+
 int CTN3UIManager::LoadInterfaceResources() {
   const tCString stringFile = AppString(kInterfaceStringFileString);
   if (IsUnsetName(stringFile)) return Fail(kResultBadParameter, kStringsNotLoadedString);
   tCFolderRef folder;
-  if (m_languageFolder.IsEmpty() || folder.SetAppRelative(m_languageFolder, 0) ||
+  if (m_languageFolder.IsEmpty() || ResolveLanguageFolder(m_languageFolder, folder) ||
       !FolderExists(folder))
     return Fail(kResultCreateFailed, kStringsNotLoadedString);
   tCFRef stringPath;

@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -10,6 +12,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
+#include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PodIcon.h"
@@ -153,5 +156,11 @@ int main(int argc, char** argv) {
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
+  for (int index = 0; index < kInterfaceSoundCount; ++index) {
+    const std::vector<uint8_t> wave = MakeInterfaceSound(index);
+    std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(wave.size()));
+    if (!out) return 1;
+  }
   return 0;
 }

@@ -113,6 +113,12 @@ class GtkSmokeTest : public testing::Test {
     return FileContent(output);
   }
 
+  // The program's main window among the windows of its process: the one
+  // whose title names the painting (the splash shows before it).
+  static std::vector<std::string> MainWindowSearch(const std::string& pid) {
+    return {"xdotool", "search", "--all", "--onlyvisible", "--pid", pid, "--name", "^Tintora - "};
+  }
+
   // The first visible window with the title; empty when none shows up.
   std::string FindWindow(const std::string& title) {
     const std::string found =
@@ -760,7 +766,7 @@ TEST_F(GtkSmokeTest, ProgramShowsItsWindowAndTakesInput) {
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -831,7 +837,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1029,8 +1035,7 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
     const std::string pid = std::to_string(program.GetPid());
     Eventually(
         [&] {
-          const std::string found =
-              ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+          const std::string found = ToolOutput(MainWindowSearch(pid));
           window = found.substr(0, found.find('\n'));
           return !window.empty() || !program.IsRunning();
         },
@@ -1295,7 +1300,7 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1389,7 +1394,7 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   const std::string pid = std::to_string(m_window.GetPid());
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1456,7 +1461,7 @@ TEST_F(GtkSmokeTest, TheOptimisedProgramEndsCleanlyWhenItsWindowIsClosed) {
   std::string window;
   Eventually(
       [&] {
-        const std::string found = ToolOutput({"xdotool", "search", "--onlyvisible", "--pid", pid});
+        const std::string found = ToolOutput(MainWindowSearch(pid));
         window = found.substr(0, found.find('\n'));
         return !window.empty() || !m_window.IsRunning();
       },
@@ -1502,7 +1507,7 @@ TEST_F(GtkSmokeTest, TheProgramsMenusOpenAtThePointerAndCarryOutTheChoice) {
       60s))
       << FileContent(log);
   ASSERT_NE(FileContent(log).find("layers 1\n"), std::string::npos) << FileContent(log);
-  const std::string window = FindWindow("^Tintora 3$");
+  const std::string window = FindWindow("^Tintora - ");
   ASSERT_FALSE(window.empty());
   const auto screen = [&](XwdImage& out) {
     const std::string path = (m_folder / "root.xwd").string();

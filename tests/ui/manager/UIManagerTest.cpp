@@ -107,6 +107,25 @@ class UIManagerTest : public testing::Test {
   DispatchingManager manager;
 };
 
+// The save prompt's sounds reach the interface sounds and the main window
+// through the backdrop target, and the other receivers still see them.
+TEST_F(UIManagerTest, TheSoundAndWindowTargetsHearMessagesSentToTheBackdrop) {
+  RecordingTarget sound;
+  RecordingTarget window;
+  manager.SetSoundTarget(&sound);
+  manager.SetWindowTarget(&window);
+  tCCmdTarget::SetBackdropTarget(&manager);
+  EXPECT_EQ(backbone.SendToBackdrop(0xFF00001Fu, &backbone, 2), 0);
+  tCCmdTarget::SetBackdropTarget(nullptr);
+  const std::vector<std::pair<uint32_t, int64_t>> expected{{0xFF00001Fu, 2}};
+  EXPECT_EQ(sound.messages, expected);
+  EXPECT_EQ(window.messages, expected);
+  manager.SetSoundTarget(nullptr);
+  manager.SetWindowTarget(nullptr);
+  EXPECT_EQ(manager.OnMessage(0xFF00001Fu, nullptr, 3, 1), 0);
+  EXPECT_EQ(sound.messages.size(), 1u);
+}
+
 TEST_F(UIManagerTest, EveryCommandButTheInterfaceTintEndsATransformFirst) {
   const struct {
     uint32_t id;
