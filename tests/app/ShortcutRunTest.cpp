@@ -1,6 +1,6 @@
 // The program's first start with the shortcuts it ships: the user's copy is
 // written, and key presses at the main window reach the dispatcher as the
-// commands assigned to them.
+// commands assigned to them, unless the menus grey those now.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,10 +77,12 @@ class ShortcutRunTest : public ProgramRunTest<platform::headless::HeadlessPlatfo
   }
 };
 
-TEST_F(ShortcutRunTest, KeysAtTheMainWindowRunTheShippedShortcutsCommands) {
+TEST_F(ShortcutRunTest, KeysAtTheMainWindowRunTheShippedShortcutsCommandsThatMayRun) {
   KeyPressingApp app(headless.GetBackend());
   EXPECT_EQ(Run(app), 0);
-  EXPECT_EQ(app.commands, (std::vector<uint32_t>{kPencil, kUndo, kRedo}));
+  // With nothing to undo or redo their keys are swallowed, as their menu
+  // items are greyed.
+  EXPECT_EQ(app.commands, (std::vector<uint32_t>{kPencil}));
   tCFolderRef folder;
   ASSERT_EQ(GetApplicationDataFolder(&folder), 0);
   // The shipped file is in the writer's own form: the copy is the same.

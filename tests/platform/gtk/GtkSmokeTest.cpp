@@ -1377,7 +1377,7 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
 }
 
 // Keys pressed at the program's window run the shipped shortcuts' commands:
-// B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
+// after a stroke, B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
 // dialog stands drawn in its own window and takes every key: Ctrl+S, the
 // file save's key, runs nothing, and Enter answers the last key pressed,
 // Ctrl+Alt+K.
@@ -1408,6 +1408,13 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   ASSERT_TRUE(Eventually([&] { return shoot(painting) && painting.GetWidth() > 0; }, 20s));
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
+  // A stroke first: with nothing to undo the undo key would be swallowed.
+  for (const char* x : {"300", "340", "380"})
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, x, "90"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (const char* x : {"340", "380"})
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, x, "100"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
   // Each key once the one before has run: the modifiers are read as they
   // stand when the key is handled, so a chord must not be over by then.
   const struct {
