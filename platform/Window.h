@@ -201,6 +201,11 @@ void PresentWindowRects(WindowHandle window, const uint32_t* pixels, int width, 
 // Moves the front image's pixels of the source rectangle by (dx, dy) within
 // the window; what would leave the window is dropped.
 void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, int dy);
+// For a window shown while the program is busy and runs no message loop
+// (the splash, the progress popups): returns once the window shows what was
+// presented to it, or after a short wait. Input that arrives meanwhile is
+// queued, not dispatched.
+void DrawPresentedNow(WindowHandle window);
 // A layered window shows the whole image over what lies behind it, through
 // each pixel's alpha and then the constant alpha (0 to 255). The colour is
 // premultiplied by the pixel's alpha already.

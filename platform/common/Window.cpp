@@ -433,6 +433,11 @@ void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, i
   if (Backend* backend = GetBackend()) backend->ScrollFront(window, source, dx, dy);
 }
 
+void DrawPresentedNow(WindowHandle window) {
+  if (!IsWindowHandle(window)) return;
+  if (Backend* backend = GetBackend()) backend->DrawPresentedNow(window);
+}
+
 void PresentLayeredWindow(WindowHandle window, const uint32_t* premultiplied, int width,
                           int height, int stride, int constantAlpha) {
   if (!IsWindowHandle(window)) return;
