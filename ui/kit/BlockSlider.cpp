@@ -106,9 +106,13 @@ int CTN3BlockSlider::Build(int64_t buildValue) {
   m_widget->SetLeftDownHandler(OnDragStart, self);
   if (CWidgetEffectBase* block = Block()) {
     block->SetOpacity(static_cast<int>(kRestingGlow), 0);
-    if (auto* fade = new (std::nothrow)
-            CTimeStep(kRestingGlow, kRestingGlow, kGlowStepInterval, 1.0f, 1)) {
+    // A widget bound again keeps the fade it holds.
+    CTimeStep* fade = GlowFade();
+    if (!fade && (fade = new (std::nothrow)
+                      CTimeStep(kRestingGlow, kRestingGlow, kGlowStepInterval, 1.0f, 1)))
       m_widget->SetUserObject(0, fade);
+    if (fade) {
+      HoldFadeAt(*fade, kRestingGlow, kGlowStepInterval);
       m_widget->SetTickHandler(OnGlowTick, self);
     }
   }
@@ -277,7 +281,8 @@ int CTN3BlockSlider::HandleControlMessage(uint32_t code, tCCmdTarget* sender, in
 
 void CTN3BlockSlider::ShowValueBoxFace(int show) {
   CWidget* box = m_valueBox ? m_valueBox->GetWidget() : nullptr;
-  if (CWidget* face = box ? box->GetChildAt(kValueBoxFaceIndex) : nullptr) face->SetVisible(show, 0);
+  if (!box || box->GetChildCount() <= kValueBoxFaceIndex) return;
+  if (CWidget* face = box->GetChildAt(kValueBoxFaceIndex)) face->SetVisible(show, 0);
 }
 
 int CTN3BlockSlider::StartTyping(int selectAll) {
