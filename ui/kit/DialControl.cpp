@@ -92,6 +92,9 @@ int CTN3DialControl::Build(int64_t buildValue) {
   }
   m_dial->SetHitTestable(1);
   m_dial->SetLeftDownHandler(OnDragStart, reinterpret_cast<intptr_t>(this));
+  // Made here, not by the layout: the presses reach it only when its
+  // ancestors let them through.
+  m_dial->EnableEvents(m_dial->GetEventMask(), 1);
   if (auto* shadow = new (std::nothrow) CWidgetEffectShadow()) {
     shadow->SetBlurRadius(kShadowBlur, 0);
     shadow->SetOffset(kShadowOffset, 0);
