@@ -1042,9 +1042,16 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
         30s);
     if (window.empty()) return window;
     XwdImage previous;
+    // A window of one colour has not drawn yet, however long it stays so.
+    const auto drawn = [](const XwdImage& image) {
+      for (int y = 0; y < image.GetHeight(); y += 8)
+        for (int x = 0; x < image.GetWidth(); x += 8)
+          if (image.Rgb(x, y) != image.Rgb(0, 0)) return true;
+      return false;
+    };
     const auto settled = [&] {
       if (!Screenshot(window, painting)) return false;
-      const bool same = painting.GetWidth() > 0 && SamePixels(painting, previous);
+      const bool same = drawn(painting) && SamePixels(painting, previous);
       previous = painting;
       return same;
     };
