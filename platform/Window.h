@@ -117,8 +117,10 @@ bool EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
 // How backends queue what the user did in a window: like PostMessage, but
 // mouse and keyboard messages for a disabled window are dropped. False when
-// nothing was queued.
-bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// nothing was queued. Key messages carry the key state of the modifiers as
+// the user held them (kKeyStateKnown and its bits), when the backend knows.
+bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                   uint32_t keyState = 0);
 
 bool SetWindowText(WindowHandle window, std::u16string_view text);
 std::u16string GetWindowText(WindowHandle window);

@@ -442,7 +442,10 @@ void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
     params.altHeld = altHeld;
     params.wasDown = wasDown;
     params.released = released;
-    Post(message, static_cast<uintptr_t>(key.code), KeyParam(params));
+    const uint32_t keyState = kKeyStateKnown | (altHeld ? kKeyStateAlt : 0) |
+                        (controlHeld ? kKeyStateControl : 0) |
+                        ((event->state & GDK_SHIFT_MASK) ? kKeyStateShift : 0);
+    PostUserInput(m_handle, message, static_cast<uintptr_t>(key.code), KeyParam(params), keyState);
   }
   if (released || altHeld) return;
   if (!controlHeld &&

@@ -1422,8 +1422,8 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   for (const char* x : {"340", "380"})
     ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, x, "100"}), 0);
   ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
-  // Each key once the one before has run: the modifiers are read as they
-  // stand when the key is handled, so a chord must not be over by then.
+  // Each chord pressed and released at once, as a quick painter does: its
+  // key is read with the modifiers it was pressed with.
   const struct {
     const char* keys;
     const char* command;
@@ -1431,9 +1431,8 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
                  {"ctrl+z", "command 0xB2DFA095\n"},
                  {"ctrl+shift+z", "command 0xB2DFA096\n"}};
   for (const auto& press : presses) {
-    ASSERT_EQ(Tool({"xdotool", "keydown", "--delay", "200", press.keys}), 0) << press.keys;
+    ASSERT_EQ(Tool({"xdotool", "key", "--delay", "0", press.keys}), 0) << press.keys;
     ASSERT_TRUE(logged(press.command)) << press.keys << ": " << FileContent(log);
-    ASSERT_EQ(Tool({"xdotool", "keyup", press.keys}), 0) << press.keys;
   }
   EXPECT_NE(FileContent(log).find("command 0xB2DFA06A\ncommand 0xB2DFA095\ncommand 0xB2DFA096\n"),
             std::string::npos)
