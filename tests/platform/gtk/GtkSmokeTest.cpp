@@ -501,6 +501,14 @@ struct Ink {
   struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
 };
 
+// A window of one colour has not drawn yet, however long it stays so.
+bool HasDrawn(const XwdImage& image) {
+  for (int y = 0; y < image.GetHeight(); y += 8)
+    for (int x = 0; x < image.GetWidth(); x += 8)
+      if (image.Rgb(x, y) != image.Rgb(0, 0)) return true;
+  return false;
+}
+
 bool SamePixels(const XwdImage& a, const XwdImage& b) {
   if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
   for (int y = 0; y < a.GetHeight(); ++y)
@@ -848,8 +856,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   ASSERT_TRUE(Eventually(
       [&] {
         if (!Screenshot(window, painting)) return false;
-        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
-                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
         previous = painting;
         return settled;
       },
@@ -928,8 +935,7 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   ASSERT_TRUE(Eventually(
       [&] {
         if (!Screenshot(window, painting)) return false;
-        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
-                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
         previous = painting;
         return settled;
       },
@@ -1042,16 +1048,9 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
         30s);
     if (window.empty()) return window;
     XwdImage previous;
-    // A window of one colour has not drawn yet, however long it stays so.
-    const auto drawn = [](const XwdImage& image) {
-      for (int y = 0; y < image.GetHeight(); y += 8)
-        for (int x = 0; x < image.GetWidth(); x += 8)
-          if (image.Rgb(x, y) != image.Rgb(0, 0)) return true;
-      return false;
-    };
     const auto settled = [&] {
       if (!Screenshot(window, painting)) return false;
-      const bool same = drawn(painting) && SamePixels(painting, previous);
+      const bool same = HasDrawn(painting) && SamePixels(painting, previous);
       previous = painting;
       return same;
     };
