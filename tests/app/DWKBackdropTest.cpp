@@ -12,9 +12,11 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/ImWidget.h"
 #include "platform/MessageQueue.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
 
 namespace {
@@ -334,6 +336,45 @@ TEST(DWKBackdropWindow, TheHintFadesOutOnTheClock) {
   ASSERT_EQ(backdrop.ShowHintWidget(0), 0);
   FadeWidgetTick(0, hint);
   EXPECT_EQ(hint->IsVisible(), 0);
+}
+
+// The status icon from the built resources: each warning shows its own
+// frame, and the icon stays whole for most of 1.5 seconds, then fades and
+// hides.
+class DWKBackdropStatusIcon
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {};
+
+TEST_F(DWKBackdropStatusIcon, EachWarningShowsItsFrameThenTheIconFades) {
+  WriteProgramStrings();
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CDWKBackdrop backdrop;
+  const uint32_t warnings[] = {0xFF0010B1u, 0xFF0010B2u, 0xFF0010B6u, 0xFF0010B7u};
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(backdrop.OnMessage(warnings[frame], nullptr, 0, 1), 0);
+    CImWidget* icon = backdrop.GetStatusIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetParent(), &backdrop);
+    auto* frames = dynamic_cast<CImWidget*>(icon->GetChildAt(0));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->GetImageIndex(), frame);
+    EXPECT_EQ(icon->IsVisible(), 1);
+    EXPECT_EQ(icon->GetOpacity(), 255);
+    // A second warning while it shows changes nothing.
+    ASSERT_EQ(backdrop.OnMessage(warnings[(frame + 1) % 4], nullptr, 0, 1), 0);
+    EXPECT_EQ(frames->GetImageIndex(), frame);
+    headless.GetClock().AdvanceMilliseconds(1000);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->GetOpacity(), 255);
+    headless.GetClock().AdvanceMilliseconds(450);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->IsVisible(), 1);
+    EXPECT_LT(icon->GetOpacity(), 255) << "fading";
+    headless.GetClock().AdvanceMilliseconds(100);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->IsVisible(), 0);
+  }
 }
 
 }  // namespace
