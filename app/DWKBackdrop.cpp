@@ -10,6 +10,7 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/DesktopServices.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/TimeStep.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ChunkWalker.h"
@@ -17,6 +18,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/WidgetWatch.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
@@ -78,7 +80,16 @@ int GiveFade(CWidget* widget, int milliseconds, int easing) {
 
 }  // namespace
 
-CDWKBackdrop::CDWKBackdrop() = default;
+namespace {
+
+// Each run walks its own way.
+uint32_t ClockSeed(int shift) {
+  return static_cast<uint32_t>(platform::MonotonicMicroseconds() >> shift) | 1u;
+}
+
+}  // namespace
+
+CDWKBackdrop::CDWKBackdrop() : m_footprints(ClockSeed(0), ClockSeed(12)) {}
 
 // The interface no longer hands its messages here.
 CDWKBackdrop::~CDWKBackdrop() {
@@ -94,19 +105,6 @@ int CDWKBackdrop::LoadInterface() {
 CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvasWidgetId); }
 
 CWidget* CDWKBackdrop::GetOverlayWidget() { return FindChildById(kOverlayWidgetId); }
-
-int CDWKBackdrop::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) {
-  if (code != kMessageOverlayState) return CSelectionBackdrop::HandleMessage(code, sender, value);
-  m_overlayState = static_cast<int>(value);
-  return kResultSuccess;
-}
-
-void CDWKBackdrop::DismissOverlay() {
-  if (m_overlayState < 1) return;
-  m_overlayTimer.Start();
-  Invalidate(1);
-  m_overlayState = 0;
-}
 
 int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
   // The backbone starts what needs the window: printing and the filters.
@@ -141,6 +139,14 @@ int CDWKBackdrop::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
     return backbone ? backbone->GetTransformOverlay().OnMessage(code, sender, payload, set) : 0;
   }
   if (code == kMessageRefreshTitle) return UpdateTitle();
+  if (code == kMessageFootprints) {
+    if (m_footprints.Toggle()) {
+      Invalidate(1);
+    } else {
+      TickDemand().RequestTick();
+    }
+    return 0;
+  }
   if (code == kMessagePresent) {
     if (set && payload == 1) Present();
     return 0;
