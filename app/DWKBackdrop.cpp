@@ -10,6 +10,7 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/DesktopServices.h"
+#include "framework/app/TabletManager.h"
 #include "framework/app/TickDemand.h"
 #include "framework/app/TimeStep.h"
 #include "framework/app/WinWindow.h"
@@ -17,6 +18,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/WidgetWatch.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -164,6 +166,32 @@ int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
   if (under && (under == GetCanvasWidget() || under == GetOverlayWidget())) return result;
   m_cursors->UpdateCursor(under ? under : this, nullptr, 1);
   return result;
+}
+
+namespace {
+
+// A pen on a tablet path pressed down; the mouse alone never counts.
+bool PenPressed(CTabletManager* tablet) {
+  return tablet && (tablet->HasWintabContext() || tablet->UsesTabletPc()) && tablet->IsPenDown();
+}
+
+}  // namespace
+
+int CDWKBackdrop::DispatchLeftDown(CWidget** handled, tCPoint point) {
+  CAppBase* app = GetApp();
+  CWidget* canvasWidget = GetCanvasWidget();
+  if (canvasWidget && GetHoverWidget() == canvasWidget && !GetTopModalWidget() && app &&
+      PenPressed(app->GetTabletManager()))
+    return canvasWidget->DispatchLeftDown(handled, point - GetTopLeft());
+  return CSelectionBackdrop::DispatchLeftDown(handled, point);
+}
+
+int CDWKBackdrop::SuppressSystemGestures() {
+  CAppBase* app = GetApp();
+  CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  if (tablet && tablet->IsStrokeActive()) return 1;
+  CWidget* canvasWidget = GetCanvasWidget();
+  return canvasWidget && GetHoverWidget() == canvasWidget ? 1 : 0;
 }
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {

@@ -98,6 +98,13 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Over the canvas the canvas keeps the pointer's image up to date; over
   // the rest of the window the backdrop asks for it on every move.
   int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // A pen pressed over the canvas, with no modal widget up, goes straight
+  // to the canvas widget: the search through the panes above is skipped.
+  int DispatchLeftDown(CWidget** handled, tCPoint point) override;
+  // 1 while a stroke holds the pen or the pointer rests on the canvas, so
+  // that the system's pen gestures stay out of painting; else 0.
+  int SuppressSystemGestures();
+  int DisablesPressAndHold() override { return SuppressSystemGestures(); }
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
   const CFootprintWalk& GetFootprintWalk() const { return m_footprints; }

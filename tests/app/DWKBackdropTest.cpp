@@ -10,13 +10,16 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/TabletManager.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "platform/MessageQueue.h"
+#include "platform/Messages.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/ProgramRunTesting.h"
@@ -502,6 +505,96 @@ TEST_F(DWKBackdropFootprints, APrintShowsAtOnceAndAKeyStopsTheWalkAndClearsIt) {
   EXPECT_EQ(shown(), plain) << "drawn again without the prints";
   GetMainWindow()->Destroy();
   platform::headless::RunUntilIdle(1000);
+}
+
+// Counts the left presses that reach it.
+class PressCounter : public CWidget {
+ public:
+  PressCounter(int id, tCRect frame) {
+    SetId(id);
+    SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0);
+    SetSize(static_cast<float>(frame.right - frame.left),
+            static_cast<float>(frame.bottom - frame.top), 0);
+    EnableEvents(kEventLeftButton, 0);
+    SetHitTestable(1);
+    SetVisible(1, 0);
+  }
+  int OnLeftDown(CWidget** handled, tCPoint) override {
+    ++presses;
+    *handled = this;
+    return 0;
+  }
+  int presses = 0;
+};
+
+// The main window of 400 x 300 with a pen on the tablet: its canvas widget
+// fills it and a panel lies over its right half.
+class DWKBackdropPen : public testing::Test {
+ protected:
+  void SetUp() override {
+    headless.GetBackend().AttachPen(true);
+    backdrop = new CDWKBackdrop();
+    canvas = new PressCounter(5, {0, 0, 400, 300});
+    panel = new PressCounter(77, {200, 0, 400, 300});
+    ASSERT_EQ(backdrop->AddChild(canvas, 0), 0);
+    ASSERT_EQ(backdrop->AddChild(panel, 0), 0);
+    ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 400, 300, "Tintora", 1), 0);
+    ASSERT_EQ(app.PostInit(), 0);
+    backdrop->SetReady();
+    backdrop->SetHoverTracking(1);
+    platform::headless::RunUntilIdle(1000);
+  }
+  void TearDown() override {
+    app.DestroyTabletManager();
+    if (GetMainWindow()) GetMainWindow()->Destroy();
+    platform::headless::RunUntilIdle(1000);
+  }
+  platform::WindowHandle Handle() { return GetMainWindow()->GetHandle(); }
+  void PointerAt(int x, int y) {
+    headless.GetBackend().InjectMouseMove(Handle(), x, y);
+    platform::headless::RunUntilIdle(1000);
+    backdrop->UpdateHover();
+  }
+  int PressAt(int x, int y) {
+    CWidget* handled = nullptr;
+    return backdrop->DispatchLeftDown(&handled, {x, y});
+  }
+  intptr_t GestureAnswer() {
+    return platform::SendMessage(Handle(), platform::kMessageTabletQuerySystemGesture, 0, 0);
+  }
+
+  platform::headless::HeadlessPlatform headless;
+  CApp app;
+  CDWKBackdrop* backdrop = nullptr;
+  PressCounter* canvas = nullptr;
+  PressCounter* panel = nullptr;
+};
+
+TEST_F(DWKBackdropPen, APenPressedOverTheCanvasGoesStraightToIt) {
+  PointerAt(100, 100);
+  ASSERT_EQ(backdrop->GetHoverWidget(), canvas);
+  // The mouse's press is looked up: the panel lies at its point.
+  ASSERT_EQ(PressAt(300, 100), 0);
+  EXPECT_EQ(panel->presses, 1);
+  EXPECT_EQ(canvas->presses, 0);
+  headless.GetBackend().InjectMouseButton(Handle(), 0, true, 100, 100);
+  ASSERT_EQ(PressAt(300, 100), 0);
+  EXPECT_EQ(canvas->presses, 1) << "the pen's press is not looked up";
+  EXPECT_EQ(panel->presses, 1);
+  headless.GetBackend().InjectMouseButton(Handle(), 0, false, 100, 100);
+  platform::headless::RunUntilIdle(1000);
+}
+
+TEST_F(DWKBackdropPen, SystemGesturesStayOffOverTheCanvasAndWhileAStrokeHoldsThePen) {
+  PointerAt(300, 100);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 0);
+  EXPECT_EQ(GestureAnswer(), 0);
+  app.GetTabletManager()->SetStrokeActive(1);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 1);
+  app.GetTabletManager()->SetStrokeActive(0);
+  PointerAt(100, 100);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 1);
+  EXPECT_NE(GestureAnswer(), 0);
 }
 
 }  // namespace
