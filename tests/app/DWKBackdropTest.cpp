@@ -5,6 +5,7 @@
 
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "app/DWKUIManager.h"
 #include "app/FootprintWalk.h"
 #include "canvas/CanvasScriptRecorder.h"
 #include "document/project/ProjectInfo.h"
@@ -595,6 +596,31 @@ TEST_F(DWKBackdropPen, SystemGesturesStayOffOverTheCanvasAndWhileAStrokeHoldsThe
   PointerAt(100, 100);
   EXPECT_EQ(backdrop->SuppressSystemGestures(), 1);
   EXPECT_NE(GestureAnswer(), 0);
+}
+
+// The command changes the main window's state or size, whichever way the
+// backdrop toggles it.
+TEST(DWKBackdropWindowSize, TheCommandReachesTheMainWindow) {
+  platform::headless::HeadlessPlatform headless;
+  headless.GetBackend().SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
+  CApp app;
+  auto* backdrop = new CDWKBackdrop();
+  ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Tintora", 1), 0);
+  platform::headless::RunUntilIdle(1000);
+  CDWKUIManager interface;
+  interface.SetBackdrop(backdrop);
+  const auto state = [&] {
+    return std::vector<int>{GetMainWindow()->IsMaximised(), backdrop->GetWidth(),
+                            backdrop->GetHeight()};
+  };
+  const std::vector<int> before = state();
+  constexpr uint32_t kToggleWindowSize = 0xB2DFA10Fu;
+  EXPECT_EQ(interface.ExecuteCommand(kToggleWindowSize, CommandParameter(), nullptr), 0);
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_NE(state(), before);
+  interface.SetBackdrop(nullptr);
+  GetMainWindow()->Destroy();
+  platform::headless::RunUntilIdle(1000);
 }
 
 }  // namespace
