@@ -18,15 +18,18 @@
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
 #include "document/PaintingWriter.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "script/recorder/ScriptManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/CurrentLayerCells.h"
+#include "tests/paint/PaintMapTesting.h"
 #include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tools/base/StrokeTarget.h"
@@ -448,6 +451,37 @@ TEST_F(BackbonePaintingFileTest, ASaveAsThatFillsTheDiskKeepsTheOldFileWholeAndS
   for (const auto& entry : std::filesystem::directory_iterator(scratch.Path("")))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(BackbonePaintingFileTest, AnImageBecomesAPaintingAtLeastFiftyPixelsASideOnClearPaper) {
+  NewPainting();
+  CImage image(30, 80);
+  CImNav(&image).Fill(0xFFC02010u);
+  CTN3UIManager interface;
+  tCProgress progress(100, tCString(), kProgressSilent);
+  ASSERT_EQ(interface.NewPaintingFromImage(&image, tCString(u"Shell"), 150.0f, &progress), 0);
+  EXPECT_FLOAT_EQ(progress.GetFraction(), 1.0f);
+  CProjectInfo* painting = nullptr;
+  backbone.QueryBackbone(CDWKBackbone::kMessageProject, nullptr, PayloadOf(&painting));
+  ASSERT_NE(painting, nullptr);
+  EXPECT_EQ(painting->width, 50);
+  EXPECT_EQ(painting->height, 80);
+  EXPECT_EQ(painting->name, u"Shell");
+  EXPECT_FLOAT_EQ(painting->resolution, 150.0f);
+  ASSERT_EQ(canvas->GetWidth(), 50);
+  // The image is the painting's paint.
+  auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+  ASSERT_NE(layer, nullptr);
+  const CPaintCell* inside = CellAt(*layer->GetPaintCellMap(), 25, 40);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->colour & 0x00FFFFFFu, 0x00C02010u);
+  CCanvasInfo paper;
+  backbone.QueryBackbone(0xFF001006u, reinterpret_cast<tCCmdTarget*>(&paper), -1);
+  EXPECT_EQ(paper.opacity, 0) << "the paper does not show under the image";
+  CImage empty;
+  EXPECT_EQ(interface.NewPaintingFromImage(&empty, tCString(u"None"), 72.0f, nullptr),
+            kResultBadParameter);
+  EXPECT_EQ(painting->name, u"Shell") << "a bad image changes nothing";
 }
 
 // The restart painting, by its name in the application-data folder.
