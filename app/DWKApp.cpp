@@ -8,6 +8,7 @@
 #include "app/DWKBackdrop.h"
 #include "app/DWKSettingsWriter.h"
 #include "app/DWKSound.h"
+#include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
@@ -409,7 +410,7 @@ int CDWKApp::SaveSettings() {
 }
 
 std::unique_ptr<CTN3UIManager> CDWKApp::CreateUIManager() {
-  return std::unique_ptr<CTN3UIManager>(new (std::nothrow) CTN3UIManager());
+  return std::unique_ptr<CTN3UIManager>(new (std::nothrow) CDWKUIManager());
 }
 
 int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {

@@ -10,13 +10,17 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/DesktopServices.h"
+#include "framework/app/TabletManager.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/TimeStep.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/ChunkWalker.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/WidgetWatch.h"
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
@@ -78,7 +82,16 @@ int GiveFade(CWidget* widget, int milliseconds, int easing) {
 
 }  // namespace
 
-CDWKBackdrop::CDWKBackdrop() = default;
+namespace {
+
+// Each run walks its own way.
+uint32_t ClockSeed(int shift) {
+  return static_cast<uint32_t>(platform::MonotonicMicroseconds() >> shift) | 1u;
+}
+
+}  // namespace
+
+CDWKBackdrop::CDWKBackdrop() : m_footprints(ClockSeed(0), ClockSeed(12)) {}
 
 // The interface no longer hands its messages here.
 CDWKBackdrop::~CDWKBackdrop() {
@@ -94,19 +107,6 @@ int CDWKBackdrop::LoadInterface() {
 CWidget* CDWKBackdrop::GetCanvasWidget() { return FindChildById(CCanvas::kCanvasWidgetId); }
 
 CWidget* CDWKBackdrop::GetOverlayWidget() { return FindChildById(kOverlayWidgetId); }
-
-int CDWKBackdrop::HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) {
-  if (code != kMessageOverlayState) return CSelectionBackdrop::HandleMessage(code, sender, value);
-  m_overlayState = static_cast<int>(value);
-  return kResultSuccess;
-}
-
-void CDWKBackdrop::DismissOverlay() {
-  if (m_overlayState < 1) return;
-  m_overlayTimer.Start();
-  Invalidate(1);
-  m_overlayState = 0;
-}
 
 int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
   // The backbone starts what needs the window: printing and the filters.
@@ -141,6 +141,14 @@ int CDWKBackdrop::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
     return backbone ? backbone->GetTransformOverlay().OnMessage(code, sender, payload, set) : 0;
   }
   if (code == kMessageRefreshTitle) return UpdateTitle();
+  if (code == kMessageFootprints) {
+    if (m_footprints.Toggle()) {
+      Invalidate(1);
+    } else {
+      TickDemand().RequestTick();
+    }
+    return 0;
+  }
   if (code == kMessagePresent) {
     if (set && payload == 1) Present();
     return 0;
@@ -158,6 +166,32 @@ int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
   if (under && (under == GetCanvasWidget() || under == GetOverlayWidget())) return result;
   m_cursors->UpdateCursor(under ? under : this, nullptr, 1);
   return result;
+}
+
+namespace {
+
+// A pen on a tablet path pressed down; the mouse alone never counts.
+bool PenPressed(CTabletManager* tablet) {
+  return tablet && (tablet->HasWintabContext() || tablet->UsesTabletPc()) && tablet->IsPenDown();
+}
+
+}  // namespace
+
+int CDWKBackdrop::DispatchLeftDown(CWidget** handled, tCPoint point) {
+  CAppBase* app = GetApp();
+  CWidget* canvasWidget = GetCanvasWidget();
+  if (canvasWidget && GetHoverWidget() == canvasWidget && !GetTopModalWidget() && app &&
+      PenPressed(app->GetTabletManager()))
+    return canvasWidget->DispatchLeftDown(handled, point - GetTopLeft());
+  return CSelectionBackdrop::DispatchLeftDown(handled, point);
+}
+
+int CDWKBackdrop::SuppressSystemGestures() {
+  CAppBase* app = GetApp();
+  CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+  if (tablet && tablet->IsStrokeActive()) return 1;
+  CWidget* canvasWidget = GetCanvasWidget();
+  return canvasWidget && GetHoverWidget() == canvasWidget ? 1 : 0;
 }
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/FootprintWalk.h"
 #include "canvas/SelectionBackdrop.h"
-#include "framework/app/Timer.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
 
@@ -22,13 +22,17 @@ struct CProjectInfo;
 // widget (id 3) shows briefly and fades out. Each new size brings a blank
 // selection outline bitmap. It keeps the window's title in step with the
 // painting, turns, zooms and pans the view by function keys, and shows the
-// status icon that warns of refused paint.
+// status icon that warns of refused paint. On the painter's command
+// footprints walk along its edges until the command comes again or a key
+// is pressed.
 class CDWKBackdrop : public CSelectionBackdrop {
  public:
   static constexpr tChar kResourceName[] = u"Tintora";
   static constexpr int kOverlayWidgetId = 100912;
-  // Sets the state of the overlay the backdrop shows over the painting.
-  static constexpr uint32_t kMessageOverlayState = 0xFF001076u;
+  // Turns the footprint walk on or off.
+  static constexpr uint32_t kMessageFootprints = 0xFF001076u;
+  // The print the walk recolours at each step.
+  static constexpr int kFootprintImage = 54301;
   static constexpr int kHintWidgetId = 3;
   // The status icon's widget resource: four frames, one per warning.
   static constexpr int kStatusIconId = 11;
@@ -57,11 +61,15 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // with its fade, the title. 22 when the canvas, overlay or hint widget
   // is missing.
   int OnWindowCreated(CTN3UIManager* uiManager);
-  // The title, the present request and the status icon's warnings.
+  // The title, the present request, the status icon's warnings and the
+  // footprint walk's toggle.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   // Function keys turn, zoom and pan the view; Escape, Enter and Alt+F4
-  // reach the tools and the application.
+  // reach the tools and the application. While footprints walk, a key
+  // only stops them.
   int OnKeyDown(CWidget** handled, int value) override;
+  // The footprint walk's step, while it is on.
+  int OnTick() override;
   // Never smaller than 30 x 30. A new size keeps the painting where it
   // was on screen: the view moves as far as the canvas widget moved, which
   // also builds the selection's outline into the new bitmap.
@@ -90,14 +98,16 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Over the canvas the canvas keeps the pointer's image up to date; over
   // the rest of the window the backdrop asks for it on every move.
   int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // A pen pressed over the canvas, with no modal widget up, goes straight
+  // to the canvas widget: the search through the panes above is skipped.
+  int DispatchLeftDown(CWidget** handled, tCPoint point) override;
+  // 1 while a stroke holds the pen or the pointer rests on the canvas, so
+  // that the system's pen gestures stay out of painting; else 0.
+  int SuppressSystemGestures();
+  int DisablesPressAndHold() override { return SuppressSystemGestures(); }
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
-  int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) override;
-  // A click while the overlay shows takes it away: its timer starts again
-  // and the window repaints. Nothing while no overlay shows.
-  void DismissOverlay();
-  int GetOverlayState() const { return m_overlayState; }
-  const CTimer& GetOverlayTimer() const { return m_overlayTimer; }
+  const CFootprintWalk& GetFootprintWalk() const { return m_footprints; }
   // The window setting stored under 0xFF003022.
   int32_t GetWindowSetting() const { return m_windowSetting; }
   void SetWindowSetting(int32_t setting) { m_windowSetting = setting; }
@@ -106,6 +116,11 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Sends the view's new zoom or angle between the announcements of a
   // view change, in one repaint. 0.
   int ChangeView(uint32_t message, float value);
+  // The walk stops and the window is drawn again without its prints.
+  void StopFootprints();
+  // Draws the print into the window's image and shows the pixels it
+  // touched at once. 22 when its pictures are missing.
+  int DrawFootprint(const CFootprintWalk::SPrint& print);
   // The view as it now is into a recording script.
   void RecordViewForScript();
 
@@ -117,8 +132,7 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // The pan keys' steps waiting for the scroll messages behind them.
   tCPoint m_panSteps;
   CTN2CursorManager* m_cursors = nullptr;
-  int m_overlayState = 0;
-  CTimer m_overlayTimer;
+  CFootprintWalk m_footprints;
 };
 
 // The main window's title: the product name (string 200; "Tintora 3" when

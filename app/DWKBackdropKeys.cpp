@@ -44,6 +44,10 @@ CDWKBackbone* Backbone() { return dynamic_cast<CDWKBackbone*>(tCCmdTarget::GetBa
 
 int CDWKBackdrop::OnKeyDown(CWidget** handled, int value) {
   *handled = this;
+  if (m_footprints.GetState() != CFootprintWalk::kOff) {
+    StopFootprints();
+    return 0;
+  }
   const int offered = SendToBackbone(kMessageKeyOffered, this, value);
   if (offered == kResultHandled) return 0;
   if (offered) return offered;

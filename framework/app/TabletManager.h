@@ -53,6 +53,7 @@ class CTabletManager {
 
   // Set by the canvas when a stroke begins.
   void SetStrokeActive(int active) { m_strokeActive = active; }
+  int IsStrokeActive() const { return m_strokeActive; }
   void SetWaitForPacket(int wait) { m_waitForPacket = wait; }
 
   bool HasWintabContext() const { return m_context != nullptr; }

@@ -16,7 +16,7 @@ struct SEllipse {
 // In units of the image's width from its top-left corner: the sole, then
 // the toes from the big one outwards.
 constexpr SEllipse kParts[] = {
-    {0.5f, 1.45f, 0.36f, 0.7f}, {0.36f, 0.36f, 0.15f, 0.18f}, {0.6f, 0.3f, 0.1f, 0.12f},
+    {0.5f, 1.45f, 0.36f, 0.7f},  {0.36f, 0.36f, 0.15f, 0.18f}, {0.6f, 0.3f, 0.1f, 0.12f},
     {0.76f, 0.38f, 0.08f, 0.1f}, {0.87f, 0.52f, 0.07f, 0.08f}, {0.93f, 0.68f, 0.06f, 0.07f},
 };
 

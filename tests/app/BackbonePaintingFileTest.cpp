@@ -2,6 +2,8 @@
 // cells come back byte for byte, the flattened painting exports as an
 // image, and a damaged copy of the file leaves the open painting as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,18 +18,24 @@
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
+#include "framework/base/Progress.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Backdrop.h"
 #include "document/PaintingWriter.h"
+#include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "script/recorder/ScriptManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/CurrentLayerCells.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "tests/platform/FileContent.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/FileChooser.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -379,6 +387,101 @@ TEST_F(BackbonePaintingFileTest, AnUnsavedRecordingKeepsThePaintingOpenWhenItsSa
   EXPECT_EQ(script.IsUnsaved(), 1);
   EXPECT_TRUE(std::filesystem::exists(recording));
   script.Reset();
+}
+
+// Names the same file at every Save As.
+class OneFileChooser : public CTN3FileChooser {
+ public:
+  explicit OneFileChooser(const std::string& path) : path(path) {}
+  int ChooseFile(SChooseFileRequest& request) override {
+    *request.file = tCFRef(Text(path));
+    return 0;
+  }
+  std::string path;
+};
+
+// Files may grow only so far while it lives: a disk that fills up
+// midway through a write. The write then fails rather than the process
+// being stopped.
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(rlim_t bytes) : m_heldSignal(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &m_held);
+    rlimit limited = m_held;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~DiskFullAfter() {
+    setrlimit(RLIMIT_FSIZE, &m_held);
+    signal(SIGXFSZ, m_heldSignal);
+  }
+
+ private:
+  rlimit m_held{};
+  sighandler_t m_heldSignal;
+};
+
+TEST_F(BackbonePaintingFileTest, ASaveAsThatFillsTheDiskKeepsTheOldFileWholeAndSaysSo) {
+  const std::string path = scratch.Path("harbour.ptg");
+  PaintAndSave(path);
+  const std::string kept = FileContent(path);
+  ASSERT_GT(kept.size(), 1000u);
+  Drag(60.0f, 300.0f);
+  ASSERT_EQ(Modified(), 1);
+  CProjectInfo* painting = nullptr;
+  backbone.QueryBackbone(CDWKBackbone::kMessageProject, nullptr, PayloadOf(&painting));
+  ASSERT_NE(painting, nullptr);
+  const tCString nameBefore = painting->name;
+  CTN3UIManager interface;
+  OneFileChooser chooser(path);
+  interface.SetFileChooser(&chooser);
+  int saved = 0;
+  {
+    DiskFullAfter full(kept.size() / 2);
+    saved = interface.SavePaintingCommand(1, nullptr);
+  }
+  interface.SetFileChooser(nullptr);
+  EXPECT_NE(saved, 0) << "not reported as saved";
+  EXPECT_EQ(FileContent(path), kept) << "the old file byte for byte";
+  EXPECT_EQ(app.reports, std::vector<int>{kResultReadWriteFailed}) << "one box says it failed";
+  EXPECT_EQ(Modified(), 1) << "the changes are still unsaved";
+  EXPECT_EQ(painting->name, nameBefore);
+  // Nothing is left beside the file.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path("")))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
+TEST_F(BackbonePaintingFileTest, AnImageBecomesAPaintingAtLeastFiftyPixelsASideOnClearPaper) {
+  NewPainting();
+  CImage image(30, 80);
+  CImNav(&image).Fill(0xFFC02010u);
+  CTN3UIManager interface;
+  tCProgress progress(100, tCString(), kProgressSilent);
+  ASSERT_EQ(interface.NewPaintingFromImage(&image, tCString(u"Shell"), 150.0f, &progress), 0);
+  EXPECT_FLOAT_EQ(progress.GetFraction(), 1.0f);
+  CProjectInfo* painting = nullptr;
+  backbone.QueryBackbone(CDWKBackbone::kMessageProject, nullptr, PayloadOf(&painting));
+  ASSERT_NE(painting, nullptr);
+  EXPECT_EQ(painting->width, 50);
+  EXPECT_EQ(painting->height, 80);
+  EXPECT_EQ(painting->name, u"Shell");
+  EXPECT_FLOAT_EQ(painting->resolution, 150.0f);
+  ASSERT_EQ(canvas->GetWidth(), 50);
+  // The image is the painting's paint.
+  auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+  ASSERT_NE(layer, nullptr);
+  const CPaintCell* inside = CellAt(*layer->GetPaintCellMap(), 25, 40);
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(inside->colour & 0x00FFFFFFu, 0x00C02010u);
+  CCanvasInfo paper;
+  backbone.QueryBackbone(0xFF001006u, reinterpret_cast<tCCmdTarget*>(&paper), -1);
+  EXPECT_EQ(paper.opacity, 0) << "the paper does not show under the image";
+  CImage empty;
+  EXPECT_EQ(interface.NewPaintingFromImage(&empty, tCString(u"None"), 72.0f, nullptr),
+            kResultBadParameter);
+  EXPECT_EQ(painting->name, u"Shell") << "a bad image changes nothing";
 }
 
 // The restart painting, by its name in the application-data folder.

@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "app/DWKUIManager.h"
+#include "app/FootprintWalk.h"
 #include "canvas/CanvasScriptRecorder.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/KeyCodes.h"
+#include "framework/app/TabletManager.h"
+#include "framework/app/WinWindow.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/ImWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "platform/MessageQueue.h"
+#include "platform/Messages.h"
 #include "platform/VirtualKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
 
 namespace {
@@ -42,25 +51,6 @@ TEST(DWKBackdrop, EachSizeBringsABlankOutlineBitmapOfThatSize) {
     // Bits left from before the next size must not survive it.
     bits.GetRow(0)[0] = ~0u;
   }
-}
-
-TEST(DWKBackdrop, AClickDismissesTheOverlayOnlyWhileOneShows) {
-  platform::headless::HeadlessPlatform headless;
-  CDWKBackdrop backdrop;
-  headless.GetClock().AdvanceMilliseconds(500);
-  backdrop.DismissOverlay();
-  EXPECT_GE(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 500u) << "not restarted";
-  EXPECT_EQ(backdrop.GetOverlayState(), 0);
-
-  ASSERT_EQ(backdrop.HandleMessage(CDWKBackdrop::kMessageOverlayState, nullptr, 2), 0);
-  EXPECT_EQ(backdrop.GetOverlayState(), 2);
-  backdrop.DismissOverlay();
-  EXPECT_EQ(backdrop.GetOverlayState(), 0);
-  EXPECT_EQ(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 0u);
-  // A second click finds nothing to dismiss.
-  headless.GetClock().AdvanceMilliseconds(300);
-  backdrop.DismissOverlay();
-  EXPECT_GE(backdrop.GetOverlayTimer().GetElapsedMilliseconds(), 300u);
 }
 
 TEST(DWKBackdrop, NeverSmallerThanThirtyOnEitherSide) {
@@ -334,6 +324,303 @@ TEST(DWKBackdropWindow, TheHintFadesOutOnTheClock) {
   ASSERT_EQ(backdrop.ShowHintWidget(0), 0);
   FadeWidgetTick(0, hint);
   EXPECT_EQ(hint->IsVisible(), 0);
+}
+
+// The status icon from the built resources: each warning shows its own
+// frame, and the icon stays whole for most of 1.5 seconds, then fades and
+// hides.
+class DWKBackdropStatusIcon
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {};
+
+TEST_F(DWKBackdropStatusIcon, EachWarningShowsItsFrameThenTheIconFades) {
+  WriteProgramStrings();
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  CDWKBackdrop backdrop;
+  const uint32_t warnings[] = {0xFF0010B1u, 0xFF0010B2u, 0xFF0010B6u, 0xFF0010B7u};
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(backdrop.OnMessage(warnings[frame], nullptr, 0, 1), 0);
+    CImWidget* icon = backdrop.GetStatusIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetParent(), &backdrop);
+    auto* frames = dynamic_cast<CImWidget*>(icon->GetChildAt(0));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->GetImageIndex(), frame);
+    EXPECT_EQ(icon->IsVisible(), 1);
+    EXPECT_EQ(icon->GetOpacity(), 255);
+    // A second warning while it shows changes nothing.
+    ASSERT_EQ(backdrop.OnMessage(warnings[(frame + 1) % 4], nullptr, 0, 1), 0);
+    EXPECT_EQ(frames->GetImageIndex(), frame);
+    headless.GetClock().AdvanceMilliseconds(1000);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->GetOpacity(), 255);
+    headless.GetClock().AdvanceMilliseconds(450);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->IsVisible(), 1);
+    EXPECT_LT(icon->GetOpacity(), 255) << "fading";
+    headless.GetClock().AdvanceMilliseconds(100);
+    FadeWidgetTick(0, icon);
+    EXPECT_EQ(icon->IsVisible(), 0);
+  }
+}
+
+// The walk, armed by its toggle, on the fake clock; its prints taken at
+// every step.
+class FootprintWalkTest : public testing::Test {
+ protected:
+  void StartWalking(CFootprintWalk& walk) {
+    ASSERT_FALSE(walk.Toggle());
+    EXPECT_EQ(walk.GetState(), CFootprintWalk::kArmed);
+    CFootprintWalk::SPrint print;
+    headless.GetClock().AdvanceMilliseconds(1000);
+    EXPECT_FALSE(walk.Advance(kSize, &print));
+    EXPECT_EQ(walk.GetState(), CFootprintWalk::kArmed) << "not more than a second yet";
+    headless.GetClock().AdvanceMilliseconds(1100);
+    EXPECT_FALSE(walk.Advance(kSize, &print));
+    EXPECT_EQ(walk.GetState(), CFootprintWalk::kWalking);
+  }
+  std::vector<CFootprintWalk::SPrint> Prints(CFootprintWalk& walk, int count) {
+    std::vector<CFootprintWalk::SPrint> prints;
+    CFootprintWalk::SPrint print;
+    headless.GetClock().AdvanceMilliseconds(300);
+    EXPECT_FALSE(walk.Advance(kSize, &print)) << "300 ms are not yet more than 300";
+    while (static_cast<int>(prints.size()) < count) {
+      headless.GetClock().AdvanceMilliseconds(301);
+      if (walk.Advance(kSize, &print)) prints.push_back(print);
+    }
+    return prints;
+  }
+
+  static constexpr tCPoint kSize{800, 600};
+  platform::headless::HeadlessPlatform headless;
+};
+
+TEST_F(FootprintWalkTest, LegsRunEdgeToEdgeAFootEveryFiftyPixelsLeftAndRightByTurns) {
+  CFootprintWalk walk(12345u, 67890u);
+  StartWalking(walk);
+  EXPECT_GE(walk.GetColourPicture(), 54302);
+  EXPECT_LE(walk.GetColourPicture(), 54306);
+  const std::vector<CFootprintWalk::SPrint> prints = Prints(walk, 120);
+  int legs = 1;
+  int pairs = 0;
+  for (size_t i = 0; i < prints.size(); ++i) {
+    const CFootprintWalk::SPrint& print = prints[i];
+    EXPECT_GE(print.centre.x, -20.5f);
+    EXPECT_LE(print.centre.x, 820.5f);
+    EXPECT_GE(print.centre.y, -20.5f);
+    EXPECT_LE(print.centre.y, 620.5f);
+    if (i == 0) continue;
+    const CFootprintWalk::SPrint& before = prints[i - 1];
+    if (before.angle != print.angle) {
+      ++legs;
+      continue;
+    }
+    // Along the leg's direction 50 pixels on, across it to the other side.
+    const float direction = -(print.angle + 3.14159265f / 2.0f);
+    const tCPointF step = print.centre - before.centre;
+    const float along = step.x * std::cos(direction) + step.y * std::sin(direction);
+    const float across = -step.x * std::sin(direction) + step.y * std::cos(direction);
+    EXPECT_NEAR(along, 50.0f, 0.5f) << i;
+    EXPECT_NEAR(std::fabs(across), 40.0f, 0.5f) << i;
+    ++pairs;
+  }
+  EXPECT_GT(legs, 3) << "the walk turned at the edges";
+  EXPECT_GT(pairs, 60);
+}
+
+TEST_F(FootprintWalkTest, TheSameSeedsWalkTheSameWayAndTheToggleStopsIt) {
+  CFootprintWalk first(7u, 11u);
+  CFootprintWalk second(7u, 11u);
+  StartWalking(first);
+  StartWalking(second);
+  EXPECT_EQ(first.GetColourPicture(), second.GetColourPicture());
+  for (int i = 0; i < 30; ++i) {
+    const CFootprintWalk::SPrint a = first.NextPrint(kSize);
+    const CFootprintWalk::SPrint b = second.NextPrint(kSize);
+    EXPECT_EQ(a.centre, b.centre) << i;
+    EXPECT_EQ(a.angle, b.angle) << i;
+  }
+  EXPECT_TRUE(first.Toggle());
+  EXPECT_EQ(first.GetState(), CFootprintWalk::kOff);
+  CFootprintWalk::SPrint print;
+  headless.GetClock().AdvanceMilliseconds(5000);
+  EXPECT_FALSE(first.Advance(kSize, &print));
+  EXPECT_FALSE(first.Stop()) << "already off";
+}
+
+TEST(FootprintColour, ThePicturesAlphaMixesItsColourIntoThePaintColour) {
+  EXPECT_EQ(BlendChannel(10, 200, 0), 10);
+  EXPECT_EQ(BlendChannel(10, 200, 255), 200);
+  EXPECT_EQ(BlendChannel(200, 10, 255), 10);
+  EXPECT_EQ(BlendChannel(0, 256, 128), 129);
+  // A picture of 2 x 2 covers a window of 40 x 20 scaled by 20, centred,
+  // so that the window's middle row meets the picture's second row: an
+  // opaque blue pixel, then a clear one.
+  CImage picture(2, 2);
+  CImNav nav(&picture);
+  nav.GetRow(0)[0] = 0xFFFF0000u;
+  nav.GetRow(1)[0] = 0xFF0000FFu;
+  nav.GetRow(0)[1] = nav.GetRow(1)[1] = 0x00FFFFFFu;
+  EXPECT_EQ(FootprintColour(0xFF102030u, picture, {0.0f, 10.0f}, {40, 20}), 0xFF0000FFu);
+  EXPECT_EQ(FootprintColour(0xFF102030u, picture, {20.0f, 10.0f}, {40, 20}), 0xFF102030u);
+}
+
+// The walk on the program's main window: a print shows in the window at
+// once and goes with the next key, which nothing else hears.
+class DWKBackdropFootprints
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {};
+
+TEST_F(DWKBackdropFootprints, APrintShowsAtOnceAndAKeyStopsTheWalkAndClearsIt) {
+  WriteProgramStrings();
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  ViewBackbone backbone;
+  auto* backdrop = new CDWKBackdrop();
+  ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 640, 480, "Tintora", 1), 0);
+  backdrop->SetReady();
+  backdrop->Invalidate(1);
+  platform::headless::RunUntilIdle(1000);
+  const auto shown = [&] {
+    platform::headless::HeadlessBackend::WindowImage image;
+    EXPECT_TRUE(headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image));
+    return image.pixels;
+  };
+  const std::vector<uint32_t> plain = shown();
+  ASSERT_EQ(backdrop->OnMessage(CDWKBackdrop::kMessageFootprints, nullptr, 0, 1), 0);
+  headless.GetClock().AdvanceMilliseconds(2100);
+  backdrop->OnTick();
+  ASSERT_EQ(backdrop->GetFootprintWalk().GetState(), CFootprintWalk::kWalking);
+  headless.GetClock().AdvanceMilliseconds(301);
+  backdrop->OnTick();
+  EXPECT_NE(shown(), plain) << "the print shows without a present";
+  ASSERT_EQ(backdrop->GetFootprintWalk().GetState(), CFootprintWalk::kWalking);
+
+  backbone.sent.clear();
+  CWidget* handled = nullptr;
+  EXPECT_EQ(backdrop->OnKeyDown(&handled, 'a'), 0);
+  EXPECT_EQ(handled, backdrop) << "used up";
+  EXPECT_TRUE(backbone.sent.empty()) << "not offered on";
+  EXPECT_EQ(backdrop->GetFootprintWalk().GetState(), CFootprintWalk::kOff);
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_EQ(shown(), plain) << "drawn again without the prints";
+  GetMainWindow()->Destroy();
+  platform::headless::RunUntilIdle(1000);
+}
+
+// Counts the left presses that reach it.
+class PressCounter : public CWidget {
+ public:
+  PressCounter(int id, tCRect frame) {
+    SetId(id);
+    SetPosition(static_cast<float>(frame.left), static_cast<float>(frame.top), 0);
+    SetSize(static_cast<float>(frame.right - frame.left),
+            static_cast<float>(frame.bottom - frame.top), 0);
+    EnableEvents(kEventLeftButton, 0);
+    SetHitTestable(1);
+    SetVisible(1, 0);
+  }
+  int OnLeftDown(CWidget** handled, tCPoint) override {
+    ++presses;
+    *handled = this;
+    return 0;
+  }
+  int presses = 0;
+};
+
+// The main window of 400 x 300 with a pen on the tablet: its canvas widget
+// fills it and a panel lies over its right half.
+class DWKBackdropPen : public testing::Test {
+ protected:
+  void SetUp() override {
+    headless.GetBackend().AttachPen(true);
+    backdrop = new CDWKBackdrop();
+    canvas = new PressCounter(5, {0, 0, 400, 300});
+    panel = new PressCounter(77, {200, 0, 400, 300});
+    ASSERT_EQ(backdrop->AddChild(canvas, 0), 0);
+    ASSERT_EQ(backdrop->AddChild(panel, 0), 0);
+    ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 400, 300, "Tintora", 1), 0);
+    ASSERT_EQ(app.PostInit(), 0);
+    backdrop->SetReady();
+    backdrop->SetHoverTracking(1);
+    platform::headless::RunUntilIdle(1000);
+  }
+  void TearDown() override {
+    app.DestroyTabletManager();
+    if (GetMainWindow()) GetMainWindow()->Destroy();
+    platform::headless::RunUntilIdle(1000);
+  }
+  platform::WindowHandle Handle() { return GetMainWindow()->GetHandle(); }
+  void PointerAt(int x, int y) {
+    headless.GetBackend().InjectMouseMove(Handle(), x, y);
+    platform::headless::RunUntilIdle(1000);
+    backdrop->UpdateHover();
+  }
+  int PressAt(int x, int y) {
+    CWidget* handled = nullptr;
+    return backdrop->DispatchLeftDown(&handled, {x, y});
+  }
+  intptr_t GestureAnswer() {
+    return platform::SendMessage(Handle(), platform::kMessageTabletQuerySystemGesture, 0, 0);
+  }
+
+  platform::headless::HeadlessPlatform headless;
+  CApp app;
+  CDWKBackdrop* backdrop = nullptr;
+  PressCounter* canvas = nullptr;
+  PressCounter* panel = nullptr;
+};
+
+TEST_F(DWKBackdropPen, APenPressedOverTheCanvasGoesStraightToIt) {
+  PointerAt(100, 100);
+  ASSERT_EQ(backdrop->GetHoverWidget(), canvas);
+  // The mouse's press is looked up: the panel lies at its point.
+  ASSERT_EQ(PressAt(300, 100), 0);
+  EXPECT_EQ(panel->presses, 1);
+  EXPECT_EQ(canvas->presses, 0);
+  headless.GetBackend().InjectMouseButton(Handle(), 0, true, 100, 100);
+  ASSERT_EQ(PressAt(300, 100), 0);
+  EXPECT_EQ(canvas->presses, 1) << "the pen's press is not looked up";
+  EXPECT_EQ(panel->presses, 1);
+  headless.GetBackend().InjectMouseButton(Handle(), 0, false, 100, 100);
+  platform::headless::RunUntilIdle(1000);
+}
+
+TEST_F(DWKBackdropPen, SystemGesturesStayOffOverTheCanvasAndWhileAStrokeHoldsThePen) {
+  PointerAt(300, 100);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 0);
+  EXPECT_EQ(GestureAnswer(), 0);
+  app.GetTabletManager()->SetStrokeActive(1);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 1);
+  app.GetTabletManager()->SetStrokeActive(0);
+  PointerAt(100, 100);
+  EXPECT_EQ(backdrop->SuppressSystemGestures(), 1);
+  EXPECT_NE(GestureAnswer(), 0);
+}
+
+// The command changes the main window's state or size, whichever way the
+// backdrop toggles it.
+TEST(DWKBackdropWindowSize, TheCommandReachesTheMainWindow) {
+  platform::headless::HeadlessPlatform headless;
+  headless.GetBackend().SetMonitors({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}});
+  CApp app;
+  auto* backdrop = new CDWKBackdrop();
+  ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Tintora", 1), 0);
+  platform::headless::RunUntilIdle(1000);
+  CDWKUIManager interface;
+  interface.SetBackdrop(backdrop);
+  const auto state = [&] {
+    return std::vector<int>{GetMainWindow()->IsMaximised(), backdrop->GetWidth(),
+                            backdrop->GetHeight()};
+  };
+  const std::vector<int> before = state();
+  constexpr uint32_t kToggleWindowSize = 0xB2DFA10Fu;
+  EXPECT_EQ(interface.ExecuteCommand(kToggleWindowSize, CommandParameter(), nullptr), 0);
+  platform::headless::RunUntilIdle(1000);
+  EXPECT_NE(state(), before);
+  interface.SetBackdrop(nullptr);
+  GetMainWindow()->Destroy();
+  platform::headless::RunUntilIdle(1000);
 }
 
 }  // namespace

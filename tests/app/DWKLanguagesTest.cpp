@@ -8,6 +8,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKMenuSources.h"
+#include "app/DWKUIManager.h"
 #include "content/library/ContentFolders.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
@@ -202,6 +203,36 @@ TEST_F(DWKLanguages, TheLanguageMenuListsTheLanguagesAndItsChoiceIsStored) {
     EXPECT_EQ(menus.SwitchLanguage(german), 0);
   }
   EXPECT_EQ(Chosen(), u"DE");
+}
+
+TEST_F(DWKLanguages, TheLanguageCommandsStoreTheChoiceForTheNextStart) {
+  AddLanguage("EN", u"English");
+  AddLanguage("DE", u"Deutsch");
+  {
+    CDWKApp app;
+    ASSERT_EQ(Chosen(app), u"EN");
+    CDWKUIManager interface;
+    constexpr uint32_t kSetLanguage = 0xB2DFA158u;
+    CTextList list;
+    ASSERT_EQ(app.ListLanguages(&list), 0);
+    int german = -1;
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (list.GetString(i) == u"Deutsch") german = list.GetValue(i);
+    ASSERT_GE(german, 0);
+    EXPECT_EQ(interface.ExecuteCommand(kSetLanguage, CommandParameter::Integer(german), nullptr),
+              0);
+  }
+  EXPECT_EQ(Chosen(), u"DE");
+  {
+    CDWKApp app;
+    Chosen(app);
+    CDWKUIManager interface;
+    constexpr uint32_t kDetectLanguage = 0xB2DFA111u;
+    EXPECT_EQ(interface.ExecuteCommand(kDetectLanguage, CommandParameter(), nullptr), 0);
+  }
+  std::ifstream stored(ChoicePath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(stored)), {});
+  EXPECT_EQ(bytes, std::string("?\0?\0", 4)) << "the system language decides again";
 }
 
 TEST_F(DWKLanguages, WithoutTheStringFileNameTheStartEnds) {

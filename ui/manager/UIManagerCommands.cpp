@@ -105,6 +105,3 @@ int CTN3UIManager::RunStreamCommandByName(const tCString& name, CMemBlock* block
 
 int CTN3UIManager::LoadTraceImageFromStream(tCStream*) { return kResultBadParameter; }
 
-int CTN3UIManager::NewPaintingFromImage(CImage*, const tCString&, float, tCProgress*) {
-  return kResultBadParameter;
-}

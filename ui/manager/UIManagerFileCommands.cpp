@@ -3,11 +3,17 @@
 // the file chooser, and the backbone's message that does the
 // work. A modified painting is first offered for saving; the prompt's
 // answer comes back here without that check.
+#include <algorithm>
+
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
+#include "framework/widgets/Backdrop.h"
+#include "paint/CanvasInfo.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/FileChooser.h"
 #include "ui/manager/ScriptControl.h"
@@ -21,6 +27,15 @@ constexpr uint32_t kMessageProject = 0xFF000005u;
 constexpr uint32_t kMessageSavePainting = 0xFF000003u;
 constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
 constexpr uint32_t kMessageExportPainting = 0xFF000006u;
+constexpr uint32_t kMessageNewPainting = 0xFF000002u;
+constexpr uint32_t kMessagePaintingReplaced = 0xFF00108Bu;
+constexpr uint32_t kMessageImportImage = 0xFF000035u;
+constexpr uint32_t kMessageLayersChanged = 0xFF001001u;
+// Asked with the record as the sender: the paper of the layer the payload
+// names, -1 for the canvas's own.
+constexpr uint32_t kMessagePaperSettings = 0xFF001006u;
+constexpr int kCanvasPaper = -1;
+constexpr int kSmallestPaintingSide = 50;
 constexpr uint32_t kKindPainting = 0xFF004101u;
 constexpr uint32_t kKindExport = 0xFF00410Cu;
 constexpr int kPsdFileType = 9;
@@ -167,6 +182,52 @@ int CTN3UIManager::SavePaintingCommand(int saveAs, const tCFRef* file) {
   CProjectInfo request = RequestFor(target);
   const int saved = SendToBackbone(kMessageSavePainting, this, PayloadOf(&request));
   return Succeeded(saved) ? kResultSuccess : saved;
+}
+
+namespace {
+
+void Report(tCProgress* progress, float fraction) {
+  if (progress) progress->SetFraction(fraction);
+}
+
+}  // namespace
+
+// The painting's canvas is the current one's surface made transparent, so
+// that only the image shows; the window draws once, with the image in.
+int CTN3UIManager::NewPaintingFromImage(CImage* image, const tCString& name, float dpi,
+                                        tCProgress* progress) {
+  if (!image || !image->HasPixels()) return kResultBadParameter;
+  Report(progress, 0.2f);
+  CCanvasInfo paper;
+  QueryBackbone(kMessagePaperSettings, reinterpret_cast<tCCmdTarget*>(&paper), kCanvasPaper);
+  paper.opacity = 0;
+  CProjectInfo description;
+  description.width = std::max(image->GetWidth(), kSmallestPaintingSide);
+  description.height = std::max(image->GetHeight(), kSmallestPaintingSide);
+  description.name = name;
+  description.resolution = dpi;
+  description.canvasInfo = &paper;
+  SendToBackdrop(kMessagePaintingReplaced, this, 0);
+  CBackdrop* backdrop = GetBackdrop();
+  if (backdrop) {
+    backdrop->Invalidate(0);
+    backdrop->HoldPresent(1);
+  }
+  const auto finish = [backdrop](int result) {
+    if (backdrop) backdrop->HoldPresent(0);
+    return result;
+  };
+  if (const int made = SendToBackbone(kMessageNewPainting, this, PayloadOf(&description)))
+    return finish(made);
+  Report(progress, 0.4f);
+  if (const int put = SendToBackbone(kMessageImportImage, this, PayloadOf(image)))
+    return finish(put);
+  Report(progress, 0.75f);
+  if (const int drawn = SendToBackbone(kMessageLayersChanged, this, 1)) return finish(drawn);
+  Report(progress, 1.0f);
+  finish(0);
+  if (backdrop) backdrop->Invalidate(1);
+  return 0;
 }
 
 int CTN3UIManager::ExportPainting() {

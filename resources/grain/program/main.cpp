@@ -187,11 +187,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<CImage> footprint(MakeFootprint(kFootprintHeight));
   if (!Save(footprint.get(), folder + "/Footprint.png")) return 1;
   for (int index = 0; index < kFootprintColourPictures; ++index) {
-    std::unique_ptr<CImage> picture(MakeSplashPicture(
-        kFootprintColoursSize, kFootprintColoursSize, kSplashPictures + index));
+    std::unique_ptr<CImage> picture(
+        MakeSplashPicture(kFootprintColoursSize, kFootprintColoursSize, kSplashPictures + index));
     const int id = kFirstFootprintColours + index;
-    if (!Save(picture.get(), folder + "/FootprintColours" + std::to_string(id) + ".png"))
-      return 1;
+    if (!Save(picture.get(), folder + "/FootprintColours" + std::to_string(id) + ".png")) return 1;
   }
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);

@@ -1,0 +1,14 @@
+#pragma once
+#include "ui/manager/UIManager.h"
+
+// The painting program's interface manager: the commands that act on the
+// main window and on the interface language reach the backdrop and the
+// application, which the interface itself does not know.
+class CDWKUIManager : public CTN3UIManager {
+ public:
+  // "Toggle Window Size" on the main window's backdrop. 0.
+  int ToggleWindowSize() override;
+  // The language of the next start, by its place in the language list or
+  // the automatic choice: 0, or the id of the string that says why not.
+  int SwitchLanguage(int index) override;
+};
