@@ -15,6 +15,7 @@
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/PickerShapes.h"
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
@@ -28,7 +29,8 @@
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
 // (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
-// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
+// scroll bars' track (ScrollTrack.png), the colour picker pod's shapes
+// (Picker<part>.png), as PNGs for the resource compiler
 // to embed.
 
 namespace {
@@ -103,6 +105,22 @@ constexpr int kOverlaySize = 24;
 constexpr int kTrackWidth = 15;
 constexpr int kTrackTileHeight = 8;
 
+// The colour picker pod's shapes round the window's corner: the ring band
+// from its inner radius 214, the inner area from 96, the metallic dial
+// from 29, and the backgrounds.
+struct SPickerShape {
+  const char* name;
+  int side;
+  float inner;
+  uint32_t colour;
+};
+constexpr SPickerShape kPickerShapes[] = {
+    {"Ring", 250, 214.0f, 0xFFFFFFFFu},       {"Inner", 200, 96.0f, 0xFFFFFFFFu},
+    {"Dial", 94, 29.0f, 0xFFF4F4F0u},         {"Background", 250, 0.0f, 0xFFE6E5DEu},
+    {"CustomFrame", 200, 96.0f, 0xFFFFFFFFu},
+};
+constexpr int kDiamondPickerSide = 200;
+
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
   const tCFRef output(tCString(platform::FromDiskPath(path).c_str()));
@@ -156,6 +174,14 @@ int main(int argc, char** argv) {
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
+  for (const SPickerShape& shape : kPickerShapes) {
+    std::unique_ptr<CImage> image(MakeQuarterAnnulus(shape.side, shape.inner,
+                                                     static_cast<float>(shape.side - 1), shape.colour));
+    if (!Save(image.get(), folder + "/Picker" + shape.name + ".png")) return 1;
+  }
+  std::unique_ptr<CImage> tintTone(
+      MakeTintToneBackground(kPickerShapes[3].side, kDiamondPickerSide, kPickerShapes[3].colour));
+  if (!Save(tintTone.get(), folder + "/PickerTintTone.png")) return 1;
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);
