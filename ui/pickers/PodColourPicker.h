@@ -95,6 +95,8 @@ class CTN3PodColourPicker : public CTN3Pane {
   // The metallic dial (PodColourPickerMetallic.cpp); values outside 0..1
   // are clamped, others than numbers refused with 6.
   int DrawMetallicDial(float value, int repaint);
+  // The dial's label: its text, a space and the value as a whole per cent.
+  static tCString MetallicLabel(float value);
   int PickMetallic(int phase);
   int TrackMetallic();
 

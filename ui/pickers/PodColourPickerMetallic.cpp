@@ -74,6 +74,14 @@ tCPoint CursorIn(CWidget* widget) {
 
 }  // namespace
 
+tCString CTN3PodColourPicker::MetallicLabel(float value) {
+  tCString text = AppString(kDialLabelString);
+  text.Append(u" ");
+  text.Append(tCString(RoundHalfEvenToInt(value * 100.0f)));
+  text.Append(u"%");
+  return text;
+}
+
 int CTN3PodColourPicker::DrawMetallicDial(float value, int repaint) {
   if (!std::isfinite(value)) return kResultBadParameter;
   value = std::clamp(value, 0.0f, 1.0f);
@@ -86,10 +94,7 @@ int CTN3PodColourPicker::DrawMetallicDial(float value, int repaint) {
   CAppBase* app = GetApp();
   tCResourceObject* font = app ? app->GetResources().FindResourceById(kFontPool, kDialFontId) : nullptr;
   if (font) {
-    tCString text = AppString(kDialLabelString);
-    text.Append(u" ");
-    text.Append(tCString(RoundHalfEvenToInt(value * 100.0f)));
-    text.Append(u"%");
+    const tCString text = MetallicLabel(value);
     CTextRenderer renderer;
     renderer.SetFaceName(font->GetName());
     renderer.SetPointSize(kDialFontSize);

@@ -332,6 +332,34 @@ TEST_F(PodColourPickerTest, TheDialFillsToTheValueAndADragRunsFromZeroToOne) {
   EXPECT_EQ(picker->GetMetallic(), 1.0f);
 }
 
+TEST_F(PodColourPickerTest, TheDialsLabelShowsTheValueAsAWholePercentage) {
+  SetString(3000000282, "Metallic");
+  EXPECT_EQ(CTN3PodColourPicker::MetallicLabel(0.57f).ToNarrow(), "Metallic 57%");
+  // Halves to even: 12.5 shows 12.
+  EXPECT_EQ(CTN3PodColourPicker::MetallicLabel(0.125f).ToNarrow(), "Metallic 12%");
+  EXPECT_EQ(CTN3PodColourPicker::MetallicLabel(1.0f).ToNarrow(), "Metallic 100%");
+}
+
+TEST_F(PodColourPickerTest, TheGreyedDiamondTurnsAutoTraceOffOnceAfterTheRelease) {
+  ASSERT_EQ(picker->SetMode(6, 0), 0);
+  CDiamondPicker* diamond = picker->GetDiamondPicker();
+  ASSERT_NE(diamond, nullptr);
+  ASSERT_EQ(diamond->SetGreyed(1, 0), 0);
+  const size_t sent = colours.ColoursSent().size();
+  // A press on the greyed ring does nothing.
+  MoveCursorTo(diamond->GetHueRing(), 2, 92);
+  CWidget* handled = nullptr;
+  CDiamondPicker::TrackPointer(reinterpret_cast<intptr_t>(diamond), diamond->GetHueRing(), &handled,
+                               {});
+  EXPECT_TRUE(manager.ran.empty());
+  // One on the greyed diamond: auto trace off, once, after the release.
+  MoveCursorTo(diamond->GetDiamond(), 65, 65);
+  CDiamondPicker::TrackPointer(reinterpret_cast<intptr_t>(diamond), diamond->GetDiamond(), &handled,
+                               {});
+  EXPECT_EQ(manager.ran, std::vector<uint32_t>{CDiamondPicker::kSetAutoTraceCommand});
+  EXPECT_EQ(colours.ColoursSent().size(), sent);
+}
+
 TEST_F(PodColourPickerTest, AMetallicValueOutOfRangeIsClampedAndOneThatIsNoNumberRefused) {
   for (const auto& [given, shown] : std::vector<std::pair<float, float>>{
            {0.5f, 0.5f}, {2.0f, 1.0f}, {-3.0f, 0.0f}, {NAN, 0.0f}, {INFINITY, 0.0f}}) {
