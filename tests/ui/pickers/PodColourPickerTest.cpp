@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageSaveOptions.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/widgets/CoWidget.h"
@@ -275,6 +278,47 @@ TEST_F(PodColourPickerTest, ACustomImageIsLaidOverWhite) {
   // Any mode change removes it.
   ASSERT_EQ(picker->SetMode(2, 0), 0);
   EXPECT_EQ(picker->IsCustomImageShown(), 0);
+}
+
+TEST_F(PodColourPickerTest, ACustomPictureComesFromAnImageFileInAStream) {
+  CImage image(40, 20);
+  {
+    CImNav nav(&image);
+    nav.Fill(0xFF2080C0u);
+  }
+  tCMemFile file;
+  ASSERT_EQ(SaveImageToStream(&file, &image, tCString(u"PNG"), ImageSaveOptions()), 0);
+  // Read from the start, wherever the stream stands.
+  ASSERT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&file),
+                              1),
+            0);
+  EXPECT_EQ(picker->IsCustomImageShown(), 1);
+  // Scaled to the area without keeping its proportions.
+  EXPECT_EQ(PixelAt(picker->GetInnerPicker(), 50, 150) & 0xFFFFFFu, 0x2080C0u);
+  // No picture in the stream: nothing changes but the report.
+  ASSERT_EQ(picker->SetMode(2, 0), 0);
+  tCMemFile junk;
+  ASSERT_EQ(junk.Write("no picture", 10), 0);
+  EXPECT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&junk),
+                              1),
+            0);
+  EXPECT_EQ(picker->IsCustomImageShown(), 0);
+  EXPECT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, 0, 1),
+            kResultBadParameter);
+}
+
+std::vector<int> gFrameMenuDisabled;
+
+TEST_F(PodColourPickerTest, TheBodysFrameMenuOffersWhatTheDockedPodCanDo) {
+  SetPaneFrameMenuOpener([](CTN3Pane*, tCArray<int>& disabled) {
+    gFrameMenuDisabled.clear();
+    for (int i = 0; i < disabled.GetCount(); ++i) gFrameMenuDisabled.push_back(disabled[i]);
+  });
+  picker->OnMessage(CTN2Control::kMessageRightClicked,
+                    picker->FindControl(CTN3PodColourPicker::kBodyId), 0, 1);
+  SetPaneFrameMenuOpener(nullptr);
+  EXPECT_EQ(gFrameMenuDisabled, (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
+                                                  CTN3Pane::kFrameMenuRandomTilt}));
 }
 
 TEST_F(PodColourPickerTest, AModeOutsideTheSevenIsRefused) {
