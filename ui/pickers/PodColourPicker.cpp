@@ -16,7 +16,6 @@
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/TintRule.h"
 #include "ui/manager/PaneFactory.h"
-#include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pickers/DiamondPicker.h"
 #include "ui/pickers/PickerColour.h"
@@ -366,20 +365,8 @@ int CTN3PodColourPicker::OnControlClick(tCCmdTarget* sender) {
   }
 }
 
-// The frame menu offers what the pod can do where it stands.
 int CTN3PodColourPicker::OnControlRightClick(tCCmdTarget* sender) {
-  if (WidgetIdOf(sender) != kBodyId || !GetFrame()) return 0;
-  tCArray<int> disabled;
-  if (GetFrame()->GetScale() == m_panelScale && GetFrame()->GetRotation() == m_panelRotation)
-    disabled.Add(kFrameMenuReset);
-  if (GetFloatingWindow()) {
-    disabled.Add(kFrameMenuFloat);
-  } else {
-    disabled.Add(kFrameMenuDock);
-    disabled.Add(kFrameMenuRandomTilt);
-  }
-  OpenPaneFrameMenu(this, disabled);
-  return 0;
+  return WidgetIdOf(sender) == kBodyId ? ShowCornerFrameMenu() : 0;
 }
 
 void RegisterPickerPanes() {
