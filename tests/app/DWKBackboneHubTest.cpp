@@ -359,6 +359,21 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
   EXPECT_EQ(backbone->GetProject().width, 70);
 }
 
+// The glass pod stands while the current tool carries paint to clean.
+TEST_F(DWKBackboneHubTest, TheCurrentToolSaysWhetherItsPaintCanBeCleaned) {
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  EXPECT_EQ(Query<int32_t>(CDWKBackbone::kMessageCanAutoClean, -1), -1) << "no tool: unchanged";
+  const struct {
+    int toolId;
+    int32_t cleanable;
+  } tools[] = {{4900, 1}, {4901, 0}, {4916, 1}};
+  for (const auto& tool : tools) {
+    ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, tool.toolId), 0);
+    EXPECT_EQ(Query<int32_t>(CDWKBackbone::kMessageCanAutoClean, -1), tool.cleanable)
+        << tool.toolId;
+  }
+}
+
 TEST_F(DWKBackboneHubTest, TheMetallicValueReachesTheToolsWithinZeroToOne) {
   for (const auto& [given, kept] :
        std::vector<std::pair<float, float>>{{0.57f, 0.57f}, {1.5f, 1.0f}, {-0.25f, 0.0f}}) {
