@@ -29,6 +29,7 @@ constexpr int kLabelWidgetId = 0x74657874;
 constexpr int kFontPool = 5;
 constexpr int kDialFontId = 100200;
 constexpr float kDialFontSize = 18.0f;
+constexpr char16_t kFallbackFace[] = u"Helvetica";
 constexpr float kDialLabelInner = 82.0f;
 constexpr float kDialLabelOuter = 100.0f;
 constexpr int kDialLabelOpacity = 140;
@@ -90,13 +91,14 @@ int CTN3PodColourPicker::DrawMetallicDial(float value, int repaint) {
   const int height = m_dial->GetHeight();
   // A dial no wider than its inner radius has no band to fill.
   if (width <= kDialInnerRadius || height <= 0) return 0;
-  // The label, when the interface font is there.
+  // The label in the interface font, or without it in the interface's own
+  // face.
   CAppBase* app = GetApp();
   tCResourceObject* font = app ? app->GetResources().FindResourceById(kFontPool, kDialFontId) : nullptr;
-  if (font) {
+  {
     const tCString text = MetallicLabel(value);
     CTextRenderer renderer;
-    renderer.SetFaceName(font->GetName());
+    renderer.SetFaceName(font ? font->GetName() : tCString(kFallbackFace));
     renderer.SetPointSize(kDialFontSize);
     renderer.SetPixelSize(0);
     tCFont* face = nullptr;

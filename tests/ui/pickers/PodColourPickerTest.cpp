@@ -10,6 +10,7 @@
 #include "framework/imaging/ImageResourceLoad.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/WidgetEffectTexture.h"
 #include "tests/ui/pods/PodTesting.h"
 #include "ui/pickers/DiamondPicker.h"
@@ -34,6 +35,10 @@ class PickerBackbone : public PodBackbone {
       metallic = *value;
       metallicSent.push_back(*value);
     }
+    if (!set && (code == 0xFF00002Au || code == 0xFF00002Bu)) {
+      *PointerOf<int32_t>(payload) = code == 0xFF00002Au ? autoTrace : hasTracing;
+      return 0;
+    }
     return PodBackbone::OnMessage(code, sender, payload, set);
   }
   std::vector<uint32_t> ColoursSent() const {
@@ -44,6 +49,8 @@ class PickerBackbone : public PodBackbone {
   }
   float metallic = 0.0f;
   std::vector<float> metallicSent;
+  int32_t autoTrace = 0;
+  int32_t hasTracing = 0;
 };
 
 PixelARGB PixelAt(CImWidget* widget, int x, int y) {
@@ -360,6 +367,23 @@ TEST_F(PodColourPickerTest, TheDialFillsToTheValueAndADragRunsFromZeroToOne) {
     EXPECT_EQ(nav.GetRow(93)[20], 255);
     EXPECT_EQ(nav.GetRow(20)[93], 0);
   }
+  // The label bent along the arc: ink in the band of radii 82 to 100 round
+  // a centre 10 pixels beyond the corner, none nearer the corner.
+  auto* label = dynamic_cast<CMaskWidget*>(picker->GetDial()->FindChildById(0x74657874));
+  ASSERT_NE(label, nullptr);
+  int inBand = 0, outside = 0;
+  {
+    CImNav8 nav(label->GetImage());
+    for (int y = 0; y < nav.GetHeight(); ++y)
+      for (int x = 0; x < nav.GetWidth(); ++x) {
+        const float p = static_cast<float>(nav.GetWidth() - x + 9);
+        const float q = static_cast<float>(nav.GetHeight() - y + 9);
+        const float d = std::sqrt(p * p + q * q);
+        (d >= 82.0f && d <= 100.0f ? inBand : outside) += nav.GetRow(y)[x] != 0;
+      }
+  }
+  EXPECT_GT(inBand, 50);
+  EXPECT_EQ(outside, 0);
   ASSERT_EQ(picker->DrawMetallicDial(0.2f, 0), 0);
   EXPECT_EQ(picker->GetDial()->GetContentEffect(0), fill);
   EXPECT_EQ(picker->GetDial()->GetChildCount(), childCount);
@@ -412,6 +436,32 @@ TEST_F(PodColourPickerTest, AMetallicValueOutOfRangeIsClampedAndOneThatIsNoNumbe
     EXPECT_EQ(picker->GetMetallic(), shown) << given;
   }
   EXPECT_EQ(picker->DrawMetallicDial(NAN, 0), kResultBadParameter);
+}
+
+TEST_F(PodColourPickerTest, WhileAutoTraceTakesTheColoursTheLabelStandsInThePickersPlace) {
+  colours.hasTracing = 1;
+  int32_t on = 1;
+  picker->OnMessage(0xFF00002Au, nullptr, PayloadOf(&on), 1);
+  CWidget* label = picker->GetWidget()->FindChildById(CTN3PodColourPicker::kAutoTraceLabelId);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->IsVisible(), 1);
+  EXPECT_EQ(picker->GetRing()->IsVisible(), 0);
+  EXPECT_EQ(picker->GetInnerMarker()->IsVisible(), 0);
+  EXPECT_EQ(label->GetChildCount(), 1) << "the curved text";
+  // Its click switches auto trace off; the announcement brings the picker
+  // back.
+  picker->OnMessage(CTN2Control::kMessageLeftClicked,
+                    picker->FindControl(CTN3PodColourPicker::kAutoTraceLabelId), 0, 1);
+  EXPECT_EQ(manager.ran, std::vector<uint32_t>{CTN3PodColourPicker::kSetAutoTraceCommand});
+  int32_t off = 0;
+  picker->OnMessage(0xFF00002Au, nullptr, PayloadOf(&off), 1);
+  EXPECT_EQ(label->IsVisible(), 0);
+  EXPECT_EQ(picker->GetRing()->IsVisible(), 1);
+  // In the tint-and-tone mode the diamond greys instead.
+  colours.autoTrace = 1;
+  ASSERT_EQ(picker->SetMode(6, 0), 0);
+  EXPECT_EQ(picker->GetDiamondPicker()->IsGreyed(), 1);
+  EXPECT_EQ(label->IsVisible(), 0);
 }
 
 TEST_F(PodColourPickerTest, TheBodysClickClosesTheDockedPod) {
