@@ -36,7 +36,8 @@ class PickerWindow {
     m_backdrop = new CBackdrop();
     m_app.CreateMainWindowSized(m_backdrop, -1, kWidth, kHeight, "Bench", 1);
     m_manager.SetBackdrop(m_backdrop);
-    CWidget* container = CWidget::CreateFromResource(CTN3PodManager::kContainerId, nullptr, nullptr);
+    CWidget* container =
+        CWidget::CreateFromResource(CTN3PodManager::kContainerId, nullptr, nullptr);
     if (container) m_backdrop->AddChild(container, 0);
     m_backdrop->UpdateLayout(0);
     m_backdrop->SetReady();
@@ -75,11 +76,12 @@ class PickerWindow {
 // yardstick a repaint during a drag is held to.
 class OverComposite {
  public:
-  OverComposite() : m_source(kWidth * kHeight, 0x80406080u), m_target(kWidth * kHeight, 0xFF202020u) {
-    m_sourceImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_source.data(),
-                                             kWidth * 4);
-    m_targetImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_target.data(),
-                                             kWidth * 4);
+  OverComposite()
+      : m_source(kWidth * kHeight, 0x80406080u), m_target(kWidth * kHeight, 0xFF202020u) {
+    m_sourceImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_source.data(), kWidth * 4);
+    m_targetImage =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_target.data(), kWidth * 4);
   }
   ~OverComposite() {
     pixman_image_unref(m_targetImage);
@@ -115,9 +117,10 @@ void TimeRepaint(benchmark::State& state, int mode, Repaint repaint) {
       [&] {
         // Another colour each time, as a drag gives.
         hue = hue >= 0.99f ? 0.0f : hue + 0.01f;
-        picker->OnMessage(CTN3PodColourPicker::kMessagePaintColour, nullptr,
-                          static_cast<int64_t>(0xFF000000u | static_cast<uint32_t>(hue * 255) << 16 | 0x4080u),
-                          1);
+        picker->OnMessage(
+            CTN3PodColourPicker::kMessagePaintColour, nullptr,
+            static_cast<int64_t>(0xFF000000u | static_cast<uint32_t>(hue * 255) << 16 | 0x4080u),
+            1);
       },
       [&] { repaint(*picker); }, [&] { over.Run(); });
 }

@@ -304,7 +304,8 @@ TEST(DWKBackdropWindow, ANewSizeReachesThePodManager) {
   struct SizeLog : CTN3PodManager {
     int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
       if (code == CTN3Pane::kMessageBackdropResized && set)
-        sizes.push_back({PointerOf<const int32_t>(payload)[0], PointerOf<const int32_t>(payload)[1]});
+        sizes.push_back(
+            {PointerOf<const int32_t>(payload)[0], PointerOf<const int32_t>(payload)[1]});
       return 0;
     }
     std::vector<std::pair<int, int>> sizes;

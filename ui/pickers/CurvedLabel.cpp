@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "framework/base/FloatRounding.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -41,8 +41,8 @@ bool RecolourVisible(CImWidget* widget, Colour colour) {
 PixelARGB Greyed(int, int, int, int) { return CDiamondPicker::kGreyedRgb; }
 
 // The triangle's middle radius on the ring, as a fraction of the size.
-constexpr float kRingMiddle = CDiamondPicker::kRingInner +
-                              (CDiamondPicker::kRingOuter - CDiamondPicker::kRingInner) / 2.0f;
+constexpr float kRingMiddle =
+    CDiamondPicker::kRingInner + (CDiamondPicker::kRingOuter - CDiamondPicker::kRingInner) / 2.0f;
 
 }  // namespace
 
@@ -72,9 +72,10 @@ int CDiamondPicker::SetColour(float hue, float lightness, float saturation, int 
     const float radius = height * (1.0f - kRingMiddle) / 4.0f + kRingMiddle * height / 2.0f - 1.0f;
     const float angle = (hue + 0.5f) * kTwoPi;
     m_ringMarker->SetRotation(1.0f - hue, 0, 0, 0);
-    m_ringMarker->SetCentre({static_cast<float>(m_root->GetWidth()) * 0.5f + std::sin(angle) * radius,
-                             height * 0.5f + std::cos(angle) * radius},
-                            1, 0);
+    m_ringMarker->SetCentre(
+        {static_cast<float>(m_root->GetWidth()) * 0.5f + std::sin(angle) * radius,
+         height * 0.5f + std::cos(angle) * radius},
+        1, 0);
   }
   if (present) m_root->Present();
   m_hue = hue;

@@ -5,8 +5,8 @@
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/TxWidget.h"
@@ -27,8 +27,8 @@ constexpr int kTextureOpacity = 70;
 constexpr int kMarkerSize = 8;
 constexpr int kRingMarkerOpacity = 204;
 constexpr float kSqrtHalf = 0.70710678f;
-constexpr float kRingMiddle = CDiamondPicker::kRingInner +
-                              (CDiamondPicker::kRingOuter - CDiamondPicker::kRingInner) / 2.0f;
+constexpr float kRingMiddle =
+    CDiamondPicker::kRingInner + (CDiamondPicker::kRingOuter - CDiamondPicker::kRingInner) / 2.0f;
 
 // The image's alpha scaled by a / 256: the top byte of (pixel >> 8) x a.
 void ScaleAlpha(PixelARGB& pixel, uint32_t a) {
@@ -237,8 +237,8 @@ int CDiamondPicker::BuildRingMarker(const tCRect& rect) {
   const float band = (static_cast<float>(height) - kRingMiddle * static_cast<float>(height)) / 2.0f;
   const int triangleHeight = RoundToInt(band + 1.0f);
   const int triangleWidth = RoundToInt(2.0f * (band + 1.0f) / std::sqrt(3.0f));
-  auto triangle = MakeWidget<CImWidget>(static_cast<float>(triangleWidth),
-                                        static_cast<float>(triangleHeight));
+  auto triangle =
+      MakeWidget<CImWidget>(static_cast<float>(triangleWidth), static_cast<float>(triangleHeight));
   std::unique_ptr<CXFormWidget> marker(new (std::nothrow) CXFormWidget());
   if (!triangle || !triangle->GetImage() || !marker) return kResultOutOfMemory;
   triangle->SetActive(0);
@@ -254,9 +254,8 @@ int CDiamondPicker::BuildRingMarker(const tCRect& rect) {
   if (const int result = marker->AddChild(triangle.get(), 0)) return result;
   triangle.release();
   marker->SetScale(1.0f, 0, 1, 0);
-  marker->SetCentre({static_cast<float>(triangleWidth) / 2.0f,
-                     static_cast<float>(triangleHeight) / 2.0f},
-                    1, 0);
+  marker->SetCentre(
+      {static_cast<float>(triangleWidth) / 2.0f, static_cast<float>(triangleHeight) / 2.0f}, 1, 0);
   if (const int result = AttachShading(marker.get(), 77, 1)) return result;
   if (const int result = AttachShadow(marker.get(), 1.0f, {1, 1}, 120)) return result;
   if (const int result = m_root->AddChild(marker.get(), 0)) return result;
@@ -268,7 +267,8 @@ int CDiamondPicker::BuildRingMarker(const tCRect& rect) {
 // without the greyed text.
 void CDiamondPicker::BuildGreyedOverlay() {
   if (m_overlay || !m_diamond) return;
-  std::unique_ptr<CTxWidget> overlay(CTxWidget::CreateFromResource(kGreyedOverlayId, nullptr, nullptr));
+  std::unique_ptr<CTxWidget> overlay(
+      CTxWidget::CreateFromResource(kGreyedOverlayId, nullptr, nullptr));
   if (!overlay || m_diamond->AddChild(overlay.get(), 0)) return;
   m_overlay = overlay.release();
 }

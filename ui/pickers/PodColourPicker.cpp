@@ -125,8 +125,8 @@ void CTN3PodColourPicker::ApplyTint(uint32_t colour, int updateNow) {
 }
 
 void CTN3PodColourPicker::SetPickerVisible(int visible) {
-  for (CWidget* widget : {static_cast<CWidget*>(m_inner), static_cast<CWidget*>(m_ring),
-                          m_innerMarker, m_ringMarker})
+  for (CWidget* widget :
+       {static_cast<CWidget*>(m_inner), static_cast<CWidget*>(m_ring), m_innerMarker, m_ringMarker})
     if (widget) widget->SetVisible(visible, 0);
 }
 
@@ -139,7 +139,8 @@ int CTN3PodColourPicker::SetMode(int mode, int updateNow) {
     if (!m_diamondPicker) CreateDiamondPicker();
     if (!m_diamondPicker) {
       CTN3UIManager* manager = GetUIManager();
-      ReportError(kResultCreateFailed, manager ? manager->GetUIString(kNoDiamondString) : tCString());
+      ReportError(kResultCreateFailed,
+                  manager ? manager->GetUIString(kNoDiamondString) : tCString());
       return 0;
     }
     m_diamondPicker->SetVisible(1, 0);

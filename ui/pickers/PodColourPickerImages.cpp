@@ -6,8 +6,8 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/ImWidget.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/pickers/DiamondPicker.h"
@@ -202,9 +202,8 @@ int CTN3PodColourPicker::PlaceMarkers(int screenUpdate) {
     const float last = static_cast<float>(m_inner->GetWidth() - 1);
     const tCPoint at = m_inner->GetTopLeft();
     const float radius = kInnerRadius + (last - kInnerRadius) * distance;
-    if (const int result =
-            PlaceCentredAt(m_innerMarker, last - std::cos(angle) * radius + at.x,
-                           last - std::sin(angle) * radius + at.y))
+    if (const int result = PlaceCentredAt(m_innerMarker, last - std::cos(angle) * radius + at.x,
+                                          last - std::sin(angle) * radius + at.y))
       return result;
   }
   if (m_ring) {
@@ -238,8 +237,8 @@ int CTN3PodColourPicker::PickRingAt(tCPoint point, bool) {
                     (ColourFromHls(m_hue, m_lightness, m_saturation) & 0x00FFFFFFu);
   } else {
     const int shift = mode == 3 ? 0 : mode == 4 ? 8 : 16;
-    m_drag.colour = (m_drag.colour & ~(0xFFu << shift)) |
-                    static_cast<uint32_t>(ChannelByte(t)) << shift;
+    m_drag.colour = (m_drag.colour & ~(0xFFu << shift)) | static_cast<uint32_t>(ChannelByte(t))
+                                                              << shift;
     HlsFromColour(m_drag.colour, &m_hue, &m_lightness, &m_saturation);
   }
   SendColour(m_drag.colour);
@@ -256,7 +255,8 @@ int CTN3PodColourPicker::PickInnerAt(tCPoint point, bool) {
   m_drag.last = point;
   const SCornerPoint p = CornerPointOf(point.x, point.y, width, m_inner->GetHeight());
   const float t = p.angle;
-  const float f = std::clamp((p.distance - kInnerRadius) / static_cast<float>(width - 97), 0.0f, 1.0f);
+  const float f =
+      std::clamp((p.distance - kInnerRadius) / static_cast<float>(width - 97), 0.0f, 1.0f);
   switch (m_mode) {
     case 0:
       m_hue = t, m_lightness = f;
@@ -365,9 +365,8 @@ int CTN3PodColourPicker::Track(PickKind kind, CWidget* widget) {
     QueryBackbone(kMessageCurrentColour, this, PayloadOf(&m_drag.colour));
   m_tracking = kind;
   if (const int result = PickAt(kind, CursorIn(widget), true)) return result;
-  const CModalPointerLoop::SEnd end =
-      CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton, TrackStep,
-                             reinterpret_cast<intptr_t>(this));
+  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
+      widget, CModalPointerLoop::kLeftButton, TrackStep, reinterpret_cast<intptr_t>(this));
   return kind == PickKind::kCustom && end.result ? end.result : kResultHandled;
 }
 

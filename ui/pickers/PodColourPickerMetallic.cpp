@@ -7,8 +7,8 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/text/TextRenderer.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/WidgetEffectTexture.h"
@@ -55,8 +55,8 @@ std::unique_ptr<CImage8> RenderLine(CTextRenderer& renderer, const tCString& tex
 CMaskWidget* NewLabelMask(CWidget* holder, int opacity) {
   std::unique_ptr<CMaskWidget> label(new (std::nothrow) CMaskWidget());
   if (!label) return nullptr;
-  if (label->SetSize(static_cast<float>(holder->GetWidth()), static_cast<float>(holder->GetHeight()),
-                     0) ||
+  if (label->SetSize(static_cast<float>(holder->GetWidth()),
+                     static_cast<float>(holder->GetHeight()), 0) ||
       !label->GetImage())
     return nullptr;
   label->SetOpacity(opacity, 0);
@@ -94,7 +94,8 @@ int CTN3PodColourPicker::DrawMetallicDial(float value, int repaint) {
   // The label in the interface font, or without it in the interface's own
   // face.
   CAppBase* app = GetApp();
-  tCResourceObject* font = app ? app->GetResources().FindResourceById(kFontPool, kDialFontId) : nullptr;
+  tCResourceObject* font =
+      app ? app->GetResources().FindResourceById(kFontPool, kDialFontId) : nullptr;
   {
     const tCString text = MetallicLabel(value);
     CTextRenderer renderer;
@@ -117,8 +118,8 @@ int CTN3PodColourPicker::DrawMetallicDial(float value, int repaint) {
     }
     if (std::unique_ptr<CImage8> rendered = RenderLine(renderer, text, textWidth, textHeight)) {
       if (label->IsImageCompressed()) label->DecompressImage();
-      const float half = static_cast<float>(textWidth) / (2.0f * kPi * kDialLabelOuter) * 90.0f /
-                         100.0f * kPi;
+      const float half =
+          static_cast<float>(textWidth) / (2.0f * kPi * kDialLabelOuter) * 90.0f / 100.0f * kPi;
       BendTextIntoMask(label->GetImage(), rendered.get(), kDialLabelInner, kDialLabelOuter, half);
       label->Invalidate(0);
     }

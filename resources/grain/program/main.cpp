@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
   for (const SPickerShape& shape : kPickerShapes) {
-    std::unique_ptr<CImage> image(MakeQuarterAnnulus(shape.side, shape.inner,
-                                                     static_cast<float>(shape.side - 1), shape.colour));
+    std::unique_ptr<CImage> image(MakeQuarterAnnulus(
+        shape.side, shape.inner, static_cast<float>(shape.side - 1), shape.colour));
     if (!Save(image.get(), folder + "/Picker" + shape.name + ".png")) return 1;
   }
   std::unique_ptr<CImage> tintTone(

@@ -118,11 +118,11 @@ TEST_F(DiamondPickerTest, TheDiamondMapsItsCornersAndProjectsPointsBeyondItsEdge
     float dx, dy, lightness, saturation;
   };
   const Case shown[] = {
-      {-s, 0.0f, 0.0f, 0.0f},       // left corner: black
-      {s, -1.0f, 1.0f, 1.0f},       // the right corner's column, above the centre row
-      {s, 0.0f, 1.0f, 0.0f},        // and on it
-      {0.0f, -s, 0.5f, 1.0f},       // top corner: full saturation
-      {0.0f, s, 0.5f, 0.0f},        // bottom corner: none
+      {-s, 0.0f, 0.0f, 0.0f},  // left corner: black
+      {s, -1.0f, 1.0f, 1.0f},  // the right corner's column, above the centre row
+      {s, 0.0f, 1.0f, 0.0f},   // and on it
+      {0.0f, -s, 0.5f, 1.0f},  // top corner: full saturation
+      {0.0f, s, 0.5f, 0.0f},   // bottom corner: none
       {0.0f, 0.0f, 0.5f, 0.5f},
   };
   for (const Case& c : shown) {
@@ -131,11 +131,11 @@ TEST_F(DiamondPickerTest, TheDiamondMapsItsCornersAndProjectsPointsBeyondItsEdge
     EXPECT_FLOAT_EQ(values.saturation, c.saturation) << c.dx << "," << c.dy;
   }
   const Case picked[] = {
-      {0.0f, -3.0f * s, 0.5f, 1.0f},     // straight above the top corner
-      {s / 2, -s, 0.625f, 1.0f},         // above the upper right edge
-      {-s / 2, -s, 0.375f, 1.0f},        // above the upper left edge
-      {s / 2, s, 0.625f, 0.0f},          // below the lower right edge
-      {2.0f * s, -5.0f, 1.0f, 1.0f},     // beyond the right corner
+      {0.0f, -3.0f * s, 0.5f, 1.0f},  // straight above the top corner
+      {s / 2, -s, 0.625f, 1.0f},      // above the upper right edge
+      {-s / 2, -s, 0.375f, 1.0f},     // above the upper left edge
+      {s / 2, s, 0.625f, 0.0f},       // below the lower right edge
+      {2.0f * s, -5.0f, 1.0f, 1.0f},  // beyond the right corner
   };
   for (const Case& c : picked) {
     const SLightnessSaturation values = DiamondPickAt(c.dx, c.dy, s);
@@ -175,7 +175,8 @@ TEST_F(DiamondPickerTest, AHiddenPickerKeepsItsValuesForTheGreyedRepaint) {
   EXPECT_EQ(picker.GetDiamondMarker()->IsVisible(), 0);
   ASSERT_EQ(picker.SetGreyed(0, 0), 0);
   // The old hue comes back: at the top corner full saturation of green.
-  EXPECT_EQ(PixelAt(picker.GetDiamond(), 65, 1) & 0xFFFFFFu, ColourFromHls(0.25f, 0.5f, 1.0f) & 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(picker.GetDiamond(), 65, 1) & 0xFFFFFFu,
+            ColourFromHls(0.25f, 0.5f, 1.0f) & 0xFFFFFFu);
 }
 
 // Lightness 0 or 1 puts the marker on a side corner whatever the

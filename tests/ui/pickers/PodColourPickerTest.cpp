@@ -3,16 +3,16 @@
 #include <vector>
 
 #include "framework/imaging/ImNav.h"
-#include "framework/imaging/ImageExport.h"
-#include "framework/imaging/ImageSaveOptions.h"
-#include "ui/manager/PaneFrameMenuOpener.h"
 #include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
 #include "framework/imaging/ImageResourceLoad.h"
+#include "framework/imaging/ImageSaveOptions.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/WidgetEffectTexture.h"
 #include "tests/ui/pods/PodTesting.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/pickers/DiamondPicker.h"
 #include "ui/pickers/PickerColour.h"
 #include "ui/pickers/PodColourPicker.h"
@@ -82,9 +82,7 @@ class PodColourPickerTest : public PodTest {
     PodTest::TearDown();
   }
   // A colour set by another part of the program, as the backbone passes it.
-  void ColourFromElsewhere(uint32_t colour) {
-    colours.OnMessage(kPaintColour, nullptr, colour, 1);
-  }
+  void ColourFromElsewhere(uint32_t colour) { colours.OnMessage(kPaintColour, nullptr, colour, 1); }
   // The cursor over a pixel of the widget.
   void MoveCursorTo(CWidget* widget, int x, int y) {
     tCPoint point(x, y);
@@ -267,8 +265,9 @@ TEST_F(PodColourPickerTest, ACustomImageIsLaidOverWhite) {
       for (int x = 0; x < 200; ++x)
         nav.GetRow(y)[x] = y < 50 ? 0x00123456u : y < 100 ? 0x80000000u : 0xFF123456u;
   }
-  ASSERT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomImage, nullptr, PayloadOf(&image), 1),
-            0);
+  ASSERT_EQ(
+      picker->OnMessage(CTN3PodColourPicker::kMessageCustomImage, nullptr, PayloadOf(&image), 1),
+      0);
   EXPECT_EQ(picker->IsCustomImageShown(), 1);
   EXPECT_EQ(picker->GetInnerMarker()->IsVisible(), 0);
   CImWidget* area = picker->GetInnerPicker();
@@ -296,9 +295,9 @@ TEST_F(PodColourPickerTest, ACustomPictureComesFromAnImageFileInAStream) {
   tCMemFile file;
   ASSERT_EQ(SaveImageToStream(&file, &image, tCString(u"PNG"), ImageSaveOptions()), 0);
   // Read from the start, wherever the stream stands.
-  ASSERT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&file),
-                              1),
-            0);
+  ASSERT_EQ(
+      picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&file), 1),
+      0);
   EXPECT_EQ(picker->IsCustomImageShown(), 1);
   // Scaled to the area without keeping its proportions.
   EXPECT_EQ(PixelAt(picker->GetInnerPicker(), 50, 150) & 0xFFFFFFu, 0x2080C0u);
@@ -306,9 +305,9 @@ TEST_F(PodColourPickerTest, ACustomPictureComesFromAnImageFileInAStream) {
   ASSERT_EQ(picker->SetMode(2, 0), 0);
   tCMemFile junk;
   ASSERT_EQ(junk.Write("no picture", 10), 0);
-  EXPECT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&junk),
-                              1),
-            0);
+  EXPECT_EQ(
+      picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, PayloadOf(&junk), 1),
+      0);
   EXPECT_EQ(picker->IsCustomImageShown(), 0);
   EXPECT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessageCustomStream, nullptr, 0, 1),
             kResultBadParameter);
@@ -324,16 +323,17 @@ TEST_F(PodColourPickerTest, TheBodysFrameMenuOffersWhatTheDockedPodCanDo) {
   picker->OnMessage(CTN2Control::kMessageRightClicked,
                     picker->FindControl(CTN3PodColourPicker::kBodyId), 0, 1);
   SetPaneFrameMenuOpener(nullptr);
-  EXPECT_EQ(gFrameMenuDisabled, (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
-                                                  CTN3Pane::kFrameMenuRandomTilt}));
+  EXPECT_EQ(gFrameMenuDisabled,
+            (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
+                              CTN3Pane::kFrameMenuRandomTilt}));
 }
 
 TEST_F(PodColourPickerTest, AModeOutsideTheSevenIsRefused) {
   for (int mode : {-1, 7, 1000}) {
     int32_t value = mode;
-    EXPECT_EQ(picker->OnMessage(CTN3PodColourPicker::kMessagePickerMode, nullptr,
-                                PayloadOf(&value), 1),
-              kResultBadParameter);
+    EXPECT_EQ(
+        picker->OnMessage(CTN3PodColourPicker::kMessagePickerMode, nullptr, PayloadOf(&value), 1),
+        kResultBadParameter);
     EXPECT_EQ(picker->GetMode(), 2);
   }
 }

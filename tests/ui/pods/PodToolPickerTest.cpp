@@ -161,8 +161,9 @@ TEST_F(PodToolPickerTest, TheGripsRightClickShowsTheFrameMenuOfTheDockedPane) {
   });
   picker->OnMessage(CTN2Control::kMessageRightClicked, ControlOf(CTN3PodToolPicker::kGripId), 0, 1);
   SetPaneFrameMenuOpener(nullptr);
-  EXPECT_EQ(gGripMenuDisabled, (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
-                                                 CTN3Pane::kFrameMenuRandomTilt}));
+  EXPECT_EQ(gGripMenuDisabled,
+            (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
+                              CTN3Pane::kFrameMenuRandomTilt}));
 }
 
 }  // namespace
