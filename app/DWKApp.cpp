@@ -44,6 +44,7 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pickers/PodColourPicker.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodToolPicker.h"
 
@@ -267,6 +268,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPaneFrameMenu();
   RegisterKitPanes();
   RegisterPodPanes();
+  RegisterPickerPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();

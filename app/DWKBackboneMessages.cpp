@@ -466,6 +466,8 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleSetting(uint32_t code, int64_t payl
       break;
     case kMessageMetallicValue:
       if (set) {
+        // The tools mix with a fraction; the announcement carries what is kept.
+        *number = std::clamp(*number, 0.0f, 1.0f);
         metallicValue = *number;
       } else {
         *number = metallicValue;

@@ -24,7 +24,9 @@
 #include "platform/Window.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
+#include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pods/PodManager.h"
 
 static_assert(CTN3UIManager::kViewWidgetId == CCanvas::kCanvasWidgetId,
               "the interface hides panes over the widget the canvas shows in");
@@ -208,6 +210,11 @@ int CDWKBackdrop::SetSize(float width, float height, int present) {
   if (view != unanswered) {
     view = view + (canvasWidget->GetTopLeft() - widgetWas);
     SendToBackbone(kMessageViewPosition, this, PayloadOf(&view));
+  }
+  // The corner panes stand at the new corners.
+  if (CTN3PodManager* pods = m_uiManager ? m_uiManager->GetPodManager() : nullptr) {
+    int32_t size[2] = {GetWidth(), GetHeight()};
+    pods->OnMessage(CTN3Pane::kMessageBackdropResized, this, PayloadOf(size), 1);
   }
   if (present) Present();
   CWinWindow* window = GetMainWindow();

@@ -17,8 +17,10 @@ struct MenuRecord {
   std::vector<MenuItem> items;
 };
 
-std::mutex gMenuMutex;
-std::map<MenuHandle, MenuRecord> gMenus;
+// Both outlive every static object: the application's managers, which go
+// among the program's statics at its exit, destroy their menus then.
+std::mutex& gMenuMutex = *new std::mutex();
+std::map<MenuHandle, MenuRecord>& gMenus = *new std::map<MenuHandle, MenuRecord>();
 MenuHandle gLastHandle = 0;
 MenuTracker* gTracker = nullptr;
 

@@ -20,6 +20,7 @@
 #include "tests/paint/MessageLog.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/base/ToolBase.h"
+#include "tools/base/ToolPaintSource.h"
 
 namespace {
 
@@ -356,6 +357,31 @@ TEST_F(DWKBackboneHubTest, AResizeIsUndoneAndRedoneWithItsLayersAndTheDescriptio
   EXPECT_EQ(canvas->GetWidth(), 70);
   EXPECT_EQ(canvas->GetLayerManager()->GetLayer(0)->GetWidth(), 70);
   EXPECT_EQ(backbone->GetProject().width, 70);
+}
+
+// The glass pod stands while the current tool carries paint to clean.
+TEST_F(DWKBackboneHubTest, TheCurrentToolSaysWhetherItsPaintCanBeCleaned) {
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  EXPECT_EQ(Query<int32_t>(CDWKBackbone::kMessageCanAutoClean, -1), -1) << "no tool: unchanged";
+  const struct {
+    int toolId;
+    int32_t cleanable;
+  } tools[] = {{4900, 1}, {4901, 0}, {4916, 1}};
+  for (const auto& tool : tools) {
+    ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, tool.toolId), 0);
+    EXPECT_EQ(Query<int32_t>(CDWKBackbone::kMessageCanAutoClean, -1), tool.cleanable)
+        << tool.toolId;
+  }
+}
+
+TEST_F(DWKBackboneHubTest, TheMetallicValueReachesTheToolsWithinZeroToOne) {
+  for (const auto& [given, kept] :
+       std::vector<std::pair<float, float>>{{0.57f, 0.57f}, {1.5f, 1.0f}, {-0.25f, 0.0f}}) {
+    EXPECT_EQ(Set<float>(CDWKBackbone::kMessageMetallicValue, given), 0);
+    EXPECT_EQ(backbone->metallicValue, kept) << given;
+    ASSERT_NE(GetToolPaintSource(), nullptr);
+    EXPECT_EQ(GetToolPaintSource()->GetCurrentMetallic(), kept) << given;
+  }
 }
 
 TEST_F(DWKBackboneHubTest, SettingsAreKeptAndNonNumbersAndNullPayloadsRefused) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "app/DWKBackbone.h"
@@ -25,6 +26,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/framework/base/WideStringPrinter.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
+#include "ui/pods/PodManager.h"
 
 namespace {
 
@@ -621,6 +625,32 @@ TEST(DWKBackdropWindowSize, TheCommandReachesTheMainWindow) {
   interface.SetBackdrop(nullptr);
   GetMainWindow()->Destroy();
   platform::headless::RunUntilIdle(1000);
+}
+
+// The pod manager hears of every new size, so that the corner panes
+// follow the window's corners.
+TEST(DWKBackdropWindow, ANewSizeReachesThePodManager) {
+  struct SizeLog : CTN3PodManager {
+    int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+      if (code == CTN3Pane::kMessageBackdropResized && set)
+        sizes.push_back(
+            {PointerOf<const int32_t>(payload)[0], PointerOf<const int32_t>(payload)[1]});
+      return 0;
+    }
+    std::vector<std::pair<int, int>> sizes;
+  };
+  platform::headless::HeadlessPlatform headless;
+  CTN3UIManager manager;
+  SizeLog pods;
+  manager.SetPodManager(&pods);
+  CDWKBackdrop backdrop;
+  AddChildren(backdrop, {5, CDWKBackdrop::kOverlayWidgetId, CDWKBackdrop::kHintWidgetId});
+  ASSERT_EQ(backdrop.OnWindowCreated(&manager), 0);
+  ASSERT_EQ(backdrop.SetSize(800, 600, 0), 0);
+  ASSERT_EQ(backdrop.SetSize(10, 700, 0), 0);
+  EXPECT_EQ(pods.sizes, (std::vector<std::pair<int, int>>{{800, 600}, {30, 700}}));
+  manager.SetPodManager(nullptr);
+  manager.SetWindowTarget(nullptr);
 }
 
 }  // namespace

@@ -289,11 +289,12 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int row = app.pathRow;
   ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
   ASSERT_EQ(app.endOrigin, app.origin);
-  // The grained paper: away from the path the window shows before the
-  // stroke what the painting renders to after it.
+  // The grained paper: away from the path, and from the panes that stand
+  // in the bottom corners, the window shows before the stroke what the
+  // painting renders to after it.
   const uint32_t paper = Pixel(app.before, app.At(10, 10));
-  for (const tCPoint cell : {tCPoint{10, 10}, tCPoint{10, row},
-                             tCPoint{app.paintingWidth - 10, app.paintingHeight - 10}})
+  for (const tCPoint cell :
+       {tCPoint{10, 10}, tCPoint{10, row}, tCPoint{app.paintingWidth - 10, 10}})
     EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), Pixel(app.composite.get(), cell.x, cell.y))
         << cell.x << "," << cell.y;
 

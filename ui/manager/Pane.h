@@ -188,6 +188,9 @@ class CTN3Pane : public CTN3UIBaseObject {
   // Opens the frame menu, "Reset Size and Angle" disabled while the frame
   // is at the panel scale and angle; nothing without a frame. 0.
   int ShowFrameMenu();
+  // The same for a pane that stands in for a pod: besides, "Float" is
+  // disabled while it floats, "Dock" and "Random Tilt" while it is docked.
+  int ShowCornerFrameMenu();
 
   // Floating and docking; each does nothing (0) unless the pane is docked
   // (floating) with a frame. A host that answers the docking notice with

@@ -68,6 +68,21 @@ int CTN3Pane::ShowFrameMenu() {
   return 0;
 }
 
+int CTN3Pane::ShowCornerFrameMenu() {
+  if (!m_frame) return 0;
+  tCArray<int> disabled;
+  if (m_frame->GetScale() == m_panelScale && m_frame->GetRotation() == m_panelRotation)
+    disabled.Add(kFrameMenuReset);
+  if (m_paletteWindow) {
+    disabled.Add(kFrameMenuFloat);
+  } else {
+    disabled.Add(kFrameMenuDock);
+    disabled.Add(kFrameMenuRandomTilt);
+  }
+  OpenPaneFrameMenu(this, disabled);
+  return 0;
+}
+
 int CTN3Pane::HandleFrameMenu(int menu, int item) {
   if (menu != kFrameMenuId && menu != kFrameMenuOtherId) return OnMenuChoice(menu, item);
   if (!m_frame) return kResultHandled;

@@ -276,6 +276,14 @@ class CTN3UIManager : public tCCmdTarget {
   // What the commands keep here.
   int GetPickerMode() const { return m_pickerMode; }
   void SetPickerMode(int mode) { m_pickerMode = mode; }
+  // The colour picker pod's hue and saturation while it is closed, so that
+  // it reopens on them; -1 once the paint colour changed since.
+  float GetRememberedHue() const { return m_reals[0]; }
+  float GetRememberedSaturation() const { return m_reals[1]; }
+  void RememberHueSaturation(float hue, float saturation) {
+    m_reals[0] = hue;
+    m_reals[1] = saturation;
+  }
   int GetSwatchNames() const { return m_swatchNames; }
   void SetSwatchNames(int withNames) { m_swatchNames = withNames; }
   const tCString& GetPendingScriptPath() const { return m_pendingScriptPath; }

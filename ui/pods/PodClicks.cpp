@@ -4,6 +4,8 @@
 #include "framework/app/Timer.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/Result.h"
+#include "ui/kit/MenuInfo.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
@@ -36,6 +38,17 @@ constexpr uint32_t kToggleSwatchPanel = 0xB2DFA0A8u;
 constexpr uint32_t kCleanBrush = 0xB2DFA101u;
 constexpr uint32_t kTriggerFloatingColour = 0xB2DFA171u;
 constexpr int kTracingPane = 118601;
+// The pods' context menus; the colour pod's only while auto trace is on.
+struct SPodMenu {
+  int podId;
+  int menuId;
+};
+constexpr SPodMenu kPodMenus[] = {
+    {CTN3PodManager::kSettingsPod, 100029}, {CTN3PodManager::kToolPod, 100005},
+    {CTN3PodManager::kLayerPod, 100030},    {CTN3PodManager::kTracePod, 100008},
+    {CTN3PodManager::kRefsPod, 100036},     {CTN3PodManager::kSwatchPod, 100022},
+};
+constexpr int kAutoTraceColourMenu = 100033;
 constexpr int kReferencesPane = 124200;
 
 // The pods whose press and release are a click or a long press.
@@ -203,10 +216,44 @@ int CTN3PodManager::OnPodClicked(CTN3Pod* pod) {
 
 int CTN3PodManager::OnPodContextClick(CTN3Pod* pod) {
   CTN3UIManager* manager = GetOwningUIManager();
-  if (!manager || pod->GetControlId() != kColourPod) return 0;
-  uint32_t colour = 0xFF6060FFu;
-  QueryBackbone(pod_message::kCurrentColour, this, PayloadOf(&colour));
-  manager->ExecuteCommand(kTriggerFloatingColour, CommandParameter::Integer(colour), this);
+  if (!manager) return 0;
+  const int podId = pod->GetControlId();
+  if (podId == kColourPod) {
+    int32_t autoTrace = 0;
+    int32_t hasTracing = 0;
+    QueryBackbone(pod_message::kAutoTrace, this, PayloadOf(&autoTrace));
+    QueryBackbone(pod_message::kHasTracingImage, this, PayloadOf(&hasTracing));
+    if (autoTrace && hasTracing) return ShowPodMenu(pod, kAutoTraceColourMenu);
+    uint32_t colour = 0xFF6060FFu;
+    QueryBackbone(pod_message::kCurrentColour, this, PayloadOf(&colour));
+    manager->ExecuteCommand(kTriggerFloatingColour, CommandParameter::Integer(colour), this);
+    return 0;
+  }
+  for (const SPodMenu& entry : kPodMenus)
+    if (entry.podId == podId) return ShowPodMenu(pod, entry.menuId);
+  return 0;
+}
+
+// At the pod's bottom-left corner; the layer pod's at the pointer, about
+// the current layer.
+int CTN3PodManager::ShowPodMenu(CTN3Pod* pod, int menuId) {
+  CTN3UIManager* manager = GetOwningUIManager();
+  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
+  if (!menus) return 0;
+  CTN3MenuInfo request;
+  request.descriptionId = menuId;
+  if (pod->GetControlId() == kLayerPod) {
+    int32_t layer = 0;
+    QueryBackbone(pod_message::kCurrentLayer, this, PayloadOf(&layer));
+    CTN3MenuCustomData entry;
+    entry.key = static_cast<int32_t>(CTN3MenuManager::kLayerMenuKey);
+    entry.value = layer;
+    request.customData.Add(entry);
+  } else {
+    request.anchorWidget = pod->GetWidget();
+    request.anchorPlacement = CTN3MenuInfo::kBottomLeft;
+  }
+  menus->ShowPopupMenu(&request, this);
   return 0;
 }
 

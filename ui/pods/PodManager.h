@@ -151,6 +151,8 @@ class CTN3PodManager : public CTN3UIBaseObject {
   void LayoutTopLeft();
   CTN3Pane* FindCornerPane(int paneId) const;
   CTN3Pane* FindOrCreatePane(int paneId);
+  // The pod's context menu, its choice coming back to the manager: 0.
+  int ShowPodMenu(CTN3Pod* pod, int menuId);
   // 0xFF001126 and 0xFF001118 (PodPanes.cpp).
   int OnPaneOpening(CTN3Pane* pane, int closing);
   int OnPaneDocked(CTN3Pane* pane);

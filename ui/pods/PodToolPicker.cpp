@@ -243,9 +243,11 @@ int CTN3PodToolPicker::OnControlClick(tCCmdTarget* sender) {
   return 0;
 }
 
-// The frame menu comes with the menu manager; the grip's right click does
-// nothing until then.
-int CTN3PodToolPicker::OnControlRightClick(tCCmdTarget*) { return 0; }
+int CTN3PodToolPicker::OnControlRightClick(tCCmdTarget* sender) {
+  auto* control = dynamic_cast<CTN2Control*>(sender);
+  if (!control || !control->GetWidget() || control->GetWidget()->GetId() != kGripId) return 0;
+  return ShowCornerFrameMenu();
+}
 
 void RegisterPodPanes() {
   RegisterPaneClass(CTN3PodToolPicker::kPaneId, ConstructPane<CTN3PodToolPicker>);

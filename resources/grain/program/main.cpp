@@ -16,6 +16,7 @@
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/PickerShapes.h"
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
@@ -31,9 +32,10 @@
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
 // (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png), the
 // scroll bars' track (ScrollTrack.png), the status icon's frames
-// (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png) and
-// the footprint walk's print and colour pictures (Footprint.png,
-// FootprintColours<id>.png), as PNGs for the resource compiler to embed.
+// (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png), the
+// footprint walk's print and colour pictures (Footprint.png,
+// FootprintColours<id>.png) and the colour picker pod's shapes
+// (Picker<part>.png), as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -120,6 +122,22 @@ constexpr int kFirstFootprintColours = 54302;
 constexpr int kFootprintColourPictures = 5;
 constexpr int kFootprintColoursSize = 256;
 
+// The colour picker pod's shapes round the window's corner: the ring band
+// from its inner radius 214, the inner area from 96, the metallic dial
+// from 29, and the backgrounds.
+struct SPickerShape {
+  const char* name;
+  int side;
+  float inner;
+  uint32_t colour;
+};
+constexpr SPickerShape kPickerShapes[] = {
+    {"Ring", 250, 214.0f, 0xFFFFFFFFu},       {"Inner", 200, 96.0f, 0xFFFFFFFFu},
+    {"Dial", 94, 29.0f, 0xFFF4F4F0u},         {"Background", 250, 0.0f, 0xFFE6E5DEu},
+    {"CustomFrame", 200, 96.0f, 0xFFFFFFFFu},
+};
+constexpr int kDiamondPickerSide = 200;
+
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
   const tCFRef output(tCString(platform::FromDiskPath(path).c_str()));
@@ -192,6 +210,14 @@ int main(int argc, char** argv) {
     const int id = kFirstFootprintColours + index;
     if (!Save(picture.get(), folder + "/FootprintColours" + std::to_string(id) + ".png")) return 1;
   }
+  for (const SPickerShape& shape : kPickerShapes) {
+    std::unique_ptr<CImage> image(MakeQuarterAnnulus(
+        shape.side, shape.inner, static_cast<float>(shape.side - 1), shape.colour));
+    if (!Save(image.get(), folder + "/Picker" + shape.name + ".png")) return 1;
+  }
+  std::unique_ptr<CImage> tintTone(
+      MakeTintToneBackground(kPickerShapes[3].side, kDiamondPickerSide, kPickerShapes[3].colour));
+  if (!Save(tintTone.get(), folder + "/PickerTintTone.png")) return 1;
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);

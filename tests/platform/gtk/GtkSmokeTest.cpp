@@ -887,10 +887,12 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
       << ChangeAround(first, painting, 204, 201, 60).count << " pixels changed, from "
       << ChangeAround(first, painting, 204, 201, 60).nearest << " to "
       << ChangeAround(first, painting, 204, 201, 60).farthest << " away";
+  // Upper right, clear of the colour picker in the bottom-right corner and
+  // of the stroke below.
   XwdImage second;
-  ASSERT_EQ(moveTo(400, 300), 0);
-  ASSERT_EQ(moveTo(404, 301), 0);
-  EXPECT_TRUE(showsRingAt(404, 301, second));
+  ASSERT_EQ(moveTo(400, 60), 0);
+  ASSERT_EQ(moveTo(404, 61), 0);
+  EXPECT_TRUE(showsRingAt(404, 61, second));
   EXPECT_EQ(ChangeAround(second, painting, 204, 201, 35).count, 0)
       << "the first outline was left behind";
 
@@ -910,7 +912,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
       },
       20s))
       << ChangedPixels(painted, painting, 200, 140, 400, 160) << " pixels of the path painted";
-  EXPECT_EQ(ChangeAround(painted, painting, 404, 301, 35).count, 0)
+  EXPECT_EQ(ChangeAround(painted, painting, 404, 61, 35).count, 0)
       << "the second outline was left behind";
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));

@@ -1,5 +1,6 @@
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/pods/PodTesting.h"
+#include "ui/kit/MenuManager.h"
 
 namespace {
 
@@ -102,6 +103,74 @@ TEST_F(PodClickTest, TheToolPodOpensThePickerForAJitteryClickAndDragsTheSize) {
   auto* label = dynamic_cast<CTxWidget*>(
       PodWidget(CTN3PodManager::kToolPod)->FindChildById(CTN3ToolPod::kSizeLabelId));
   EXPECT_EQ(label->GetText(), tCString(u"100%"));
+}
+
+}  // namespace
+
+namespace {
+
+// The pods' context menus through the interface's menu manager.
+class PodMenuTest : public PodTest {
+ protected:
+  void SetUp() override {
+    PodTest::SetUp();
+    manager.SetMenuManager(&menus);
+    StartPods();
+  }
+  void TearDown() override {
+    manager.SetMenuManager(nullptr);
+    PodTest::TearDown();
+  }
+  // The menu the pod's right click showed; an empty one when none.
+  platform::headless::ScriptedMenus::Asked RightClick(int podId) {
+    const size_t before = headless.GetMenus().GetAsked().size();
+    pods->OnMessage(CTN2Control::kMessageRightClicked, pods->FindPod(podId), 0, 1);
+    const auto asked = headless.GetMenus().GetAsked();
+    return asked.size() > before ? asked.back() : platform::headless::ScriptedMenus::Asked();
+  }
+  static std::u16string FirstLabel(const platform::headless::ScriptedMenus::Asked& asked) {
+    return asked.items.empty() ? std::u16string() : asked.items[0].label;
+  }
+
+  CTN3MenuManager menus;
+};
+
+TEST_F(PodMenuTest, EachPodShowsItsMenuAtItsCorner) {
+  const struct {
+    int podId;
+    const char16_t* first;
+  } cases[] = {
+      {CTN3PodManager::kSettingsPod, u"Toggle Settings Panel"},
+      {CTN3PodManager::kToolPod, u"Oil Brush"},
+      {CTN3PodManager::kTracePod, u"Load Tracing Image"},
+      {CTN3PodManager::kRefsPod, u"Load Reference Image"},
+      {CTN3PodManager::kSwatchPod, u"Add Current Colour As Global Swatch"},
+  };
+  for (const auto& c : cases) {
+    const auto asked = RightClick(c.podId);
+    EXPECT_EQ(FirstLabel(asked), c.first) << c.podId;
+    // The pod's bottom-left corner on the screen.
+    CWidget* widget = PodWidget(c.podId);
+    tCPoint corner(0, widget->GetHeight());
+    widget->LocalToRootPoint(corner);
+    EXPECT_EQ(asked.x, corner.x) << c.podId;
+    EXPECT_EQ(asked.y, corner.y) << c.podId;
+  }
+  // The glass has no menu.
+  EXPECT_TRUE(RightClick(CTN3PodManager::kGlassPod).items.empty());
+}
+
+TEST_F(PodMenuTest, TheLayerPodsMenuIsAboutTheCurrentLayer) {
+  const auto asked = RightClick(CTN3PodManager::kLayerPod);
+  EXPECT_EQ(FirstLabel(asked), u"Add New Layer");
+  const CTN3MenuCustomData* layer = menus.FindCustomData(CTN3MenuManager::kLayerMenuKey);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->value, 0);
+}
+
+TEST_F(PodMenuTest, TheColourPodShowsItsMenuOnlyWhileAutoTraceTakesTheColours) {
+  EXPECT_TRUE(RightClick(CTN3PodManager::kColourPod).items.empty());
+  EXPECT_EQ(manager.ran, std::vector<uint32_t>{0xB2DFA171u});
 }
 
 }  // namespace

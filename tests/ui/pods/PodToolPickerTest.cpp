@@ -4,6 +4,7 @@
 #include "framework/widgets/XFormWidget.h"
 #include "tests/ui/pods/PodTesting.h"
 #include "ui/kit/PushButton.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/pods/PodToolPicker.h"
 
 namespace {
@@ -144,6 +145,25 @@ TEST_F(PodToolPickerTest, ItsOpeningTakesTheToolPodsPlace) {
   const tCRect frame = picker->GetFrame()->GetFrame();
   EXPECT_EQ(frame.left, CTN3PodManager::kMargin);
   EXPECT_EQ(frame.bottom, kHeight - CTN3PodManager::kMargin);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> gGripMenuDisabled;
+
+TEST_F(PodToolPickerTest, TheGripsRightClickShowsTheFrameMenuOfTheDockedPane) {
+  gGripMenuDisabled = {-1};
+  SetPaneFrameMenuOpener([](CTN3Pane*, tCArray<int>& disabled) {
+    gGripMenuDisabled.clear();
+    for (int i = 0; i < disabled.GetCount(); ++i) gGripMenuDisabled.push_back(disabled[i]);
+  });
+  picker->OnMessage(CTN2Control::kMessageRightClicked, ControlOf(CTN3PodToolPicker::kGripId), 0, 1);
+  SetPaneFrameMenuOpener(nullptr);
+  EXPECT_EQ(gGripMenuDisabled,
+            (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
+                              CTN3Pane::kFrameMenuRandomTilt}));
 }
 
 }  // namespace
