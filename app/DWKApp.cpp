@@ -45,6 +45,7 @@
 #include "ui/manager/UIManager.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodToolPicker.h"
+#include "ui/panes/LayerPane.h"
 
 namespace {
 
@@ -266,6 +267,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPaneFrameMenu();
   RegisterKitPanes();
   RegisterPodPanes();
+  RegisterContentPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();

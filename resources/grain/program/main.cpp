@@ -15,6 +15,7 @@
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
+#include "resources/grain/LayerPaneIcon.h"
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
@@ -27,8 +28,8 @@
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
-// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
-// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
+// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png), the layer
+// pane's pictures (LayerPaneIcon<id>.png) and the scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
 // to embed.
 
 namespace {
@@ -146,6 +147,10 @@ int main(int argc, char** argv) {
       const std::string path = folder + "/PodIcon" + std::to_string(run.firstId + index) + ".png";
       if (!Save(icon.get(), path)) return 1;
     }
+  }
+  for (int id : kLayerPaneIconIds) {
+    std::unique_ptr<CImage> icon(MakeLayerPaneIcon(id));
+    if (!Save(icon.get(), folder + "/LayerPaneIcon" + std::to_string(id) + ".png")) return 1;
   }
   for (const SSkin& skin : kTextEditSkins) {
     std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));
