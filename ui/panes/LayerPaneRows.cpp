@@ -15,6 +15,7 @@
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "paint/Layer.h"
 #include "paint/LayerPreviewRequest.h"
 #include "paint/layers/LayerMessages.h"
@@ -261,9 +262,10 @@ int CTN3LayerPane::BuildLayerRow(const SLayerGroupState& state, int index, int c
   if (strip) {
     auto* fade = new (std::nothrow) CTimeStep(0.0f, 0.0f, 1.0f, 1.0f, 1);
     if (fade) {
-      if (strip->SetUserObject(0, fade))
+      if (strip->SetUserObject(0, fade)) {
         strip->SetTickHandler(OnRowStripTick, reinterpret_cast<intptr_t>(this));
-      else
+        strip->EnableEvents(kEventTick, 1);
+      } else
         delete fade;
     }
     strip->SetHeight(static_cast<float>(rowHeight), 0);
