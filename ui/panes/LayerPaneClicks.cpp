@@ -71,10 +71,9 @@ CTextList* CTN3LayerPane::OwnMenu(int menu) {
       auto list = std::unique_ptr<CTextList>(new (std::nothrow) CTextList());
       if (!list) return nullptr;
       for (int item : kOwnMenus[i].items) {
-        if (item == 0)
-          list->Add(tCString(u"-"), static_cast<int>(0xB2DFA190u));
-        else
-          list->Add(Text(item), item);
+        // A separator is the separator string's own text.
+        const int id = item == 0 ? CTN3MenuManager::kSeparatorString : item;
+        list->Add(Text(id), id);
       }
       m_ownMenus[i] = std::move(list);
     }

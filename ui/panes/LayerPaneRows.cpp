@@ -5,6 +5,7 @@
 
 #include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/TimeStep.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -305,6 +306,8 @@ int CTN3LayerPane::BuildLayerRow(const SLayerGroupState& state, int index, int c
       UpdateBlendBadge(index, 0);
     }
   }
+  // The cells come in with the pointer.
+  if (strip) ApplyStripFade(strip, 0);
   row.controls[5] = BindRowButton(widget->FindChildById(kNameLineId), index, 240.0f);
   tCString name;
   SLayerValueArg arg;
@@ -623,6 +626,14 @@ int CTN3LayerPane::OnRowStripTick(intptr_t, CWidget* strip) {
     fade->Start(from, target, std::abs(target - from), 1.0f);
   }
   const int opacity = static_cast<int>(std::lround(fade->GetValue()));
+  // Until the cells have faded out the strip keeps watching the pointer,
+  // which may leave without a move over the pane.
+  if (opacity > 0 || inside) TickDemand().RequestTick();
+  ApplyStripFade(strip, opacity);
+  return 0;
+}
+
+void CTN3LayerPane::ApplyStripFade(CWidget* strip, int opacity) {
   for (int i = 0; i < strip->GetChildCount(); ++i) {
     CWidget* child = strip->GetChildAt(i);
     if (!child || !child->IsVisible()) continue;
@@ -632,5 +643,4 @@ int CTN3LayerPane::OnRowStripTick(intptr_t, CWidget* strip) {
     if (button && button->GetUserValue(kAlwaysShownValue) == 1) continue;
     if (child->GetOpacity() != opacity) child->SetOpacity(opacity, 0);
   }
-  return 0;
 }

@@ -13,6 +13,8 @@
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "ui/kit/StringPrompt.h"
+#include "ui/manager/PaneFactory.h"
 #include "ui/panes/LayerPane.h"
 
 // The canvas side of a layer stack of the painting's size.
@@ -122,8 +124,34 @@ class LayerPaneTest : public DialogTest {
     pane->OnMessage(CTN3ControlPane::kMessageControlClicked, control, 0, 1);
   }
 
+  // The centre of a widget of the pane in its window's client pixels.
+  tCPoint CentreOf(CWidget* widget) {
+    tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
+    widget->LocalToRootPoint(point);
+    PaneBackdrop()->ScreenToLocalPoint(point);
+    return point;
+  }
+  CBackdrop* PaneBackdrop() {
+    return dynamic_cast<CBackdrop*>(pane->GetFloatingWindow()->GetBackdrop());
+  }
+  // Runs the steps through the pane window's message loop, each taken when
+  // the UI thread looks for input.
+  void Script(const std::vector<platform::headless::HeadlessBackend::InputStep>& steps) {
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(window, nullptr);
+    headless.GetBackend().ScriptInput(window->GetHandle(), steps);
+    platform::headless::RunUntilIdle(1000);
+  }
+  bool PaneOpen(int paneId) {
+    for (int i = 0; i < manager.GetOpenPaneCount(); ++i)
+      if (manager.GetOpenPaneAt(i)->GetPaneId() == paneId && manager.GetOpenPaneAt(i)->IsShown())
+        return true;
+    return false;
+  }
+
   PaintingCanvas canvas;
   CLayerManager stack;
+  CTN3PaneClassRegistration stringPrompt{CStringPrompt::kPaneId, ConstructPane<CStringPrompt>};
   StackBackbone backbone{stack, manager};
   CTN3LayerPane* pane = nullptr;
 };
