@@ -45,7 +45,7 @@
 #include "ui/manager/UIManager.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodToolPicker.h"
-#include "ui/panes/LayerPane.h"
+#include "ui/panes/ContentPanes.h"
 
 namespace {
 

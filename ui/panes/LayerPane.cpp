@@ -12,7 +12,6 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
-#include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/LayerPaneMessages.h"
 
@@ -232,8 +231,4 @@ int CTN3LayerPane::OnControlEvent(uint32_t code, tCCmdTarget*, int64_t payload, 
     default:
       return 0;
   }
-}
-
-void RegisterContentPanes() {
-  RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);
 }

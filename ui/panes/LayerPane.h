@@ -227,7 +227,3 @@ class CTN3LayerPane : public CTN3ControlPane {
   int m_loopDepth = 0;
   bool m_rebuildPending = false;
 };
-
-// Gives the pane factory the content panes by their pane ids; the program
-// calls it once when its interface starts.
-void RegisterContentPanes();

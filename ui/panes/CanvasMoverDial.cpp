@@ -1,0 +1,140 @@
+// The canvas mover's rotation dial: a ring with a tick every 5 degrees, a
+// longer one every 15 and a black mark at the view's top, and a knob at
+// the view's angle.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "framework/base/Result.h"
+#include "framework/imaging/AntialiasedLine.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+#include "ui/panes/CanvasMoverPane.h"
+
+namespace {
+
+constexpr int kTicks = 72;
+constexpr float kKnobRadius = 3.0f;
+constexpr uint32_t kKnobColour = 0xFF111111u;
+constexpr uint32_t kZeroMarkColour = 0xFF000000u;
+// Ticks are the dial's colour this much of the way to black.
+constexpr int kTickDarkening = 70;
+
+uint32_t Channel(uint32_t colour, int shift) { return (colour >> shift) & 0xFFu; }
+
+uint32_t TowardsBlack(uint32_t colour, int weight) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t c = Channel(colour, shift);
+    out |= (c - c * weight / 256) << shift;
+  }
+  const uint32_t alpha = Channel(colour, 24);
+  return out | ((alpha + (255 - alpha) * weight / 256) << 24);
+}
+
+// The radius the ring's rim lies at, for the image's size.
+double OuterRadius(const CImage& image) {
+  const double cx = (image.GetWidth() - 1) / 2.0;
+  const double cy = (image.GetHeight() - 1) / 2.0;
+  return std::min(cx, cy) - 0.8;
+}
+
+// A filled disc with a soft rim, its red, green and blue mixed into the
+// pixels it covers in part.
+void DrawDisc(CImNav& nav, double x, double y, double r, uint32_t colour) {
+  const int left = std::max(0, static_cast<int>(std::floor(x - r - 1)));
+  const int right = std::min(nav.GetWidth() - 1, static_cast<int>(std::ceil(x + r + 1)));
+  const int top = std::max(0, static_cast<int>(std::floor(y - r - 1)));
+  const int bottom = std::min(nav.GetHeight() - 1, static_cast<int>(std::ceil(y + r + 1)));
+  for (int py = top; py <= bottom; ++py) {
+    PixelARGB* row = nav.GetRow(py);
+    for (int px = left; px <= right; ++px) {
+      const double d = std::hypot(px - x, py - y);
+      if (d >= r + 1) continue;
+      if (d < r) {
+        row[px] = colour;
+        continue;
+      }
+      const int coverage = 256 - static_cast<int>(std::lround((d - r) * 256));
+      const int alpha = (coverage * static_cast<int>(Channel(colour, 24))) >> 8;
+      if (alpha <= 0) continue;
+      const int weight = alpha * 257 / 255;
+      uint32_t mixed = row[px] & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int from = static_cast<int>(Channel(row[px], shift));
+        const int to = static_cast<int>(Channel(colour, shift));
+        mixed |= static_cast<uint32_t>(from + (((to - from) * weight + 127) >> 8)) << shift;
+      }
+      row[px] = mixed;
+    }
+  }
+}
+
+}  // namespace
+
+int CTN3CanvasMoverPane::CutRing(CImage& image, float outer, float inner) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  const double m = std::max(width, height);
+  const double big = outer * (m - 1) / 2.0 - 1.0;
+  const double small = inner * (m - 1) / 2.0 - 1.0;
+  // Too small for a ring: nothing to cut.
+  if (small <= 1.0 || big <= small || !image.HasPixels()) return 0;
+  CImNav nav(&image);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  const double cx = (width - 1) / 2.0;
+  const double cy = (height - 1) / 2.0;
+  for (int y = 0; y < height; ++y) {
+    PixelARGB* row = nav.GetRow(y);
+    for (int x = 0; x < width; ++x) {
+      const double d = std::hypot(x - cx, y - cy);
+      double alpha = 255.0;
+      if (d < small - 1.0 || d > big + 1.0)
+        alpha = 0.0;
+      else if (d < small)
+        alpha = 255.0 - (small - d) * 255.0;
+      else if (d >= big)
+        alpha = 255.0 - (d - big) * 255.0;
+      const auto value = static_cast<uint32_t>(std::clamp(std::lround(alpha), 0L, 255L));
+      row[x] = (value << 24) | (row[x] & 0x00FFFFFFu);
+    }
+  }
+  return 0;
+}
+
+int CTN3CanvasMoverPane::DrawDial(CImage& image, float inner, float angle, uint32_t colour) {
+  const double r0 = OuterRadius(image);
+  // Too small for the knob's circle: nothing is drawn.
+  if (r0 <= kKnobRadius + 1.0 || !image.HasPixels() || !std::isfinite(angle)) return 0;
+  CImNav nav(&image);
+  if (!nav.IsValid()) return kResultOutOfMemory;
+  for (int y = 0; y < nav.GetHeight(); ++y) {
+    PixelARGB* row = nav.GetRow(y);
+    for (int x = 0; x < nav.GetWidth(); ++x)
+      if (row[x] >> 24) row[x] = (row[x] & 0xFF000000u) | (colour & 0x00FFFFFFu);
+  }
+  const double cx = (image.GetWidth() - 1) / 2.0;
+  const double cy = (image.GetHeight() - 1) / 2.0;
+  const double a = inner;
+  const uint32_t tick = TowardsBlack(colour, kTickDarkening);
+  const double turn = 2.0 * std::numbers::pi;
+  const double base = std::fmod(static_cast<double>(angle), 1.0) * turn;
+  for (int i = 0; i < kTicks; ++i) {
+    const double phi = base + i * turn / kTicks;
+    const double s = std::sin(phi);
+    const double k = std::cos(phi);
+    const double inward = i % 3 == 0 ? a * r0 + 0.8 : (a + 2 * (1 - a) / 3) * r0;
+    const auto outerX = static_cast<float>(cx + r0 * s);
+    const auto outerY = static_cast<float>(cy - r0 * k);
+    DrawClippedAntialiasedLine(outerX, outerY, static_cast<float>(cx + inward * s),
+                               static_cast<float>(cy - inward * k), tick, &nav);
+    if (i == 0) {
+      const double mark = (a + 2 * (1 - a) / 3) * r0;
+      DrawClippedAntialiasedLine(outerX, outerY, static_cast<float>(cx + mark * s),
+                                 static_cast<float>(cy - mark * k), kZeroMarkColour, &nav);
+    }
+  }
+  const double knob = (a + (1 - a) / 3) * r0;
+  DrawDisc(nav, cx + knob * std::sin(base), cy - knob * std::cos(base), kKnobRadius, kKnobColour);
+  return 0;
+}
