@@ -22,9 +22,12 @@ using namespace canvas_mover;
 
 namespace {
 
+// A string the string file lacks is shown as nothing.
 tCString Text(int id) {
   tCString text;
   if (CAppBase* app = GetApp()) app->GetString(text, id);
+  if (text.GetLength() >= 2 && text.GetText()[0] == u'%' && text.GetText()[1] == u'%')
+    return tCString();
   return text;
 }
 
