@@ -17,19 +17,11 @@
 #include "ui/kit/TintRule.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/CanvasMoverMessages.h"
+#include "ui/panes/PaneText.h"
 
 using namespace canvas_mover;
 
 namespace {
-
-// A string the string file lacks is shown as nothing.
-tCString Text(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  if (text.GetLength() >= 2 && text.GetText()[0] == u'%' && text.GetText()[1] == u'%')
-    return tCString();
-  return text;
-}
 
 tCString Number(int value) { return tCString(value); }
 
@@ -132,9 +124,9 @@ int CTN3CanvasMoverPane::Build(int64_t, int64_t) {
   for (const SQuarterTurn& turn : kQuarterTurns) {
     auto* widget = dynamic_cast<CTxWidget*>(m_content->FindChildById(turn.widgetId));
     if (!widget) continue;
-    tCString label = Text(kQuarterTurnPrefix);
+    tCString label = PaneText(kQuarterTurnPrefix);
     label += Number(turn.degrees);
-    label += Text(kDegreeUnit);
+    label += PaneText(kDegreeUnit);
     widget->SetText(label, 0, 0);
     if (auto* button = m_controls.Bind<CTN2Button>(widget, this, 0, turn.widgetId))
       button->SetHoverOpacity(kQuarterTurnHoverOpacity);
@@ -200,7 +192,7 @@ int CTN3CanvasMoverPane::ShowZoom(float zoom, int present) {
   if (!m_zoomText) return 0;
   if (zoom <= -9999.0f) zoom = QueryZoom();
   tCString text = Number(ZoomPercent(zoom));
-  text += Text(kPercentUnit);
+  text += PaneText(kPercentUnit);
   return m_zoomText->SetText(text, 0, present);
 }
 
@@ -208,7 +200,7 @@ int CTN3CanvasMoverPane::ShowAngle(float angle, int present) {
   if (!m_angleText) return 0;
   if (angle == -1.0f) angle = QueryAngle();
   tCString text = Number(AngleDegrees(angle));
-  text += Text(kDegreeUnit);
+  text += PaneText(kDegreeUnit);
   m_angleText->SetText(text, 0, 0);
   if (std::isfinite(angle)) {
     if (const int result = RedrawDial(angle, kPlainDialColour)) return result;

@@ -17,17 +17,12 @@
 #include "ui/manager/UIManager.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/LayerPaneMessages.h"
+#include "ui/panes/PaneText.h"
 #include "ui/panes/PointerPosition.h"
 
 using namespace layer_pane;
 
 namespace {
-
-tCString Text(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
-}
 
 bool AltHeld() {
   CAppBase* app = GetApp();
@@ -73,7 +68,7 @@ CTextList* CTN3LayerPane::OwnMenu(int menu) {
       for (int item : kOwnMenus[i].items) {
         // A separator is the separator string's own text.
         const int id = item == 0 ? CTN3MenuManager::kSeparatorString : item;
-        list->Add(Text(id), id);
+        list->Add(PaneText(id), id);
       }
       m_ownMenus[i] = std::move(list);
     }
@@ -259,7 +254,7 @@ int CTN3LayerPane::AddLayerInGroup(int headerIndex) {
   if (!result) result = manager->ExecuteCommand(kAddNewLayer, CommandParameter(), nullptr);
   if (result) {
     if (CAppBase* app = GetApp())
-      app->ShowErrorMessage(kResultCreateFailed, Text(kAddInGroupFailed));
+      app->ShowErrorMessage(kResultCreateFailed, PaneText(kAddInGroupFailed));
   }
   return 0;
 }

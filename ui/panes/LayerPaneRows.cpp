@@ -19,6 +19,7 @@
 #include "framework/widgets/WidgetEvents.h"
 #include "paint/Layer.h"
 #include "paint/LayerPreviewRequest.h"
+#include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/layers/LayerPreviewWidget.h"
 #include "ui/kit/Button.h"
@@ -27,7 +28,10 @@
 #include "ui/manager/UIManager.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/LayerPaneMessages.h"
+#include "ui/panes/PaneText.h"
 
+using layer_kinds::IsContentKind;
+using layer_kinds::IsGroupHeader;
 using namespace layer_pane;
 
 namespace {
@@ -39,24 +43,9 @@ constexpr int kMultiplyBlend = 5;
 constexpr int kHueBlend = 27;
 constexpr int kStripFadeTarget = 255;
 
-bool IsGroupHeader(int kind) {
-  return kind == CLayerBase::kKindGroupOpen || kind == CLayerBase::kKindGroupClosed;
-}
-
-bool IsLayerRow(int kind) {
-  return kind == CLayerBase::kKindPaint || kind == CLayerBase::kKindText ||
-         kind == CLayerBase::kKindSticker;
-}
-
 CWidget* CellButton(CWidget* row, int cell) {
   CWidget* holder = row ? row->FindChildById(CTN3LayerPane::kFirstCellId + cell) : nullptr;
   return holder ? holder->FindChildById(CTN3LayerPane::kCellButtonIds[cell]) : nullptr;
-}
-
-tCString Text(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
 }
 
 // A composite widget takes the tint through its colour and blend function.
@@ -384,7 +373,7 @@ int CTN3LayerPane::HighlightCurrentRow(int index, int present) {
   if (!IsShown()) return 0;
   const uint32_t highlight = GetRowHighlight();
   for (SRow& row : m_rows) {
-    if (!IsLayerRow(row.kind)) continue;
+    if (!IsContentKind(row.kind)) continue;
     if (auto* background = dynamic_cast<CCoWidget*>(row.widget))
       background->SetColour(row.index == index ? highlight : kPlainRowColour, 0);
   }
@@ -443,7 +432,7 @@ void CTN3LayerPane::SetCellAlwaysShown(CWidget* cell, CWidget* button, bool show
 
 int CTN3LayerPane::UpdateVisibilityIcons(int index, int present) {
   for (SRow& row : m_rows) {
-    if (!IsLayerRow(row.kind) || (index != -1 && row.index != index)) continue;
+    if (!IsContentKind(row.kind) || (index != -1 && row.index != index)) continue;
     SLayerValueArg arg;
     arg.index = row.index;
     arg.number = -2.0f;
@@ -480,7 +469,7 @@ int CTN3LayerPane::UpdateLockIcons(int index, int present) {
 
 int CTN3LayerPane::UpdateOpacityDial(int index, float opacity, int present) {
   SRow* row = FindRow(index);
-  if (!row || !IsLayerRow(row->kind)) return 0;
+  if (!row || !IsContentKind(row->kind)) return 0;
   CImage* full = GetImageResource(kDialImage, nullptr, nullptr);
   CWidget* cell = row->widget->FindChildById(kOpacityCellId);
   auto* dial = cell ? dynamic_cast<CImWidget*>(cell->FindChildById(kDialId)) : nullptr;
@@ -494,7 +483,7 @@ int CTN3LayerPane::UpdateOpacityDial(int index, float opacity, int present) {
   if (!std::isfinite(opacity)) return 0;
   opacity = std::clamp(opacity, 0.0f, 1.0f);
   if (CTN2Control* button = row->controls[2]) {
-    tCString tip = Text(kOpacityTip);
+    tCString tip = PaneText(kOpacityTip);
     tip += tCString(static_cast<int>(std::lround(opacity * 100.0f)));
     tip += tCString(u"%");
     button->SetToolTipText(tip);
@@ -542,7 +531,7 @@ int CTN3LayerPane::UpdateBlendBadge(int index, int present) {
     badge->SetOpacity(255, 0);
     if (button) button->SetUserValue(kAlwaysShownValue, 1);
   }
-  if (auto* text = dynamic_cast<CTxWidget*>(button)) text->SetText(Text(arg.integer), 0, 0);
+  if (auto* text = dynamic_cast<CTxWidget*>(button)) text->SetText(PaneText(arg.integer), 0, 0);
   if (present && m_content) m_content->Present();
   return 0;
 }
@@ -561,7 +550,7 @@ int CTN3LayerPane::UpdateNameLine(int index, const tCString& name, int present) 
   const int lineId = IsGroupHeader(row->kind) ? kHeaderNameId : kNameLineId;
   auto* line = dynamic_cast<CTxWidget*>(row->widget->FindChildById(lineId));
   if (!line) return 0;
-  const bool layerRow = IsLayerRow(row->kind);
+  const bool layerRow = IsContentKind(row->kind);
   if (name.IsEmpty()) {
     line->SetVisible(0, 0);
     if (layerRow) ApplyRowHeight(*row, LayerRowHeight(m_thumbHeight, false));
@@ -581,7 +570,7 @@ void CTN3LayerPane::TintRow(const SRow& row) {
   const uint32_t colour = GetUIManager() ? GetUIManager()->GetInterfaceTint() : kNeutralGlowColour;
   const bool usable = TintsInOwnHue(colour, kRowTintLimits);
   const uint32_t highlight = usable ? colour : kNeutralGlowColour;
-  if (IsLayerRow(row.kind)) {
+  if (IsContentKind(row.kind)) {
     for (int slot = 0; slot < 5; ++slot)
       if (row.controls[slot]) TintWidget(row.controls[slot]->GetWidget(), highlight, !usable);
   } else if (row.kind == CLayerBase::kKindGroupEnd) {
@@ -599,7 +588,7 @@ int CTN3LayerPane::OnTintChanged(uint32_t) {
   QueryCurrent(current);
   const uint32_t highlight = GetRowHighlight();
   for (SRow& row : m_rows) {
-    if (IsLayerRow(row.kind) && row.index == current) {
+    if (IsContentKind(row.kind) && row.index == current) {
       if (auto* background = dynamic_cast<CCoWidget*>(row.widget))
         background->SetColour(highlight, 0);
     }
