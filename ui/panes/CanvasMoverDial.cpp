@@ -70,6 +70,43 @@ void DrawDisc(CImNav& nav, double x, double y, double r, uint32_t colour) {
   }
 }
 
+// A label turned by the direction (cos, sin), centred on (px, py), its
+// coverage darkening the pixels towards black.
+void DrawRotatedLabel(CImNav& target, const CImage8& label, double px, double py, double dx,
+                      double dy) {
+  CImNav8 source(const_cast<CImage8*>(&label));
+  if (!source.IsValid()) return;
+  const double hw = label.GetWidth() / 2.0;
+  const double hh = label.GetHeight() / 2.0;
+  const double ex = std::max(std::abs(dx * hw + dy * hh), std::abs(-dx * hw + dy * hh));
+  const double ey = std::max(std::abs(dx * hh - dy * hw), std::abs(dx * hh + dy * hw));
+  const int left = std::max(0, static_cast<int>(std::lround(px - ex - 2)));
+  const int right = std::min(target.GetWidth() - 1, static_cast<int>(std::lround(px + ex + 2)));
+  const int top = std::max(0, static_cast<int>(std::lround(py - ey - 2)));
+  const int bottom = std::min(target.GetHeight() - 1, static_cast<int>(std::lround(py + ey + 2)));
+  for (int y = top; y <= bottom; ++y) {
+    PixelARGB* row = target.GetRow(y);
+    for (int x = left; x <= right; ++x) {
+      const double sx = (hw - 0.5) + (x - px) * dx + (y - py) * dy;
+      const double sy = (hh - 0.5) - (x - px) * dy + (y - py) * dx;
+      const int n = source.SampleBilinear(static_cast<int>(std::lround(sx * 65536.0)),
+                                          static_cast<int>(std::lround(sy * 65536.0)));
+      if (n == 0) continue;
+      if (n == 255) {
+        row[x] = 0xFF000000u;
+        continue;
+      }
+      const int weight = n * 257 / 255;
+      uint32_t mixed = row[x] & 0xFF000000u;
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int c = static_cast<int>(Channel(row[x], shift));
+        mixed |= static_cast<uint32_t>(c - ((c * weight) >> 8)) << shift;
+      }
+      row[x] = mixed;
+    }
+  }
+}
+
 }  // namespace
 
 int CTN3CanvasMoverPane::CutRing(CImage& image, float outer, float inner) {
@@ -102,7 +139,8 @@ int CTN3CanvasMoverPane::CutRing(CImage& image, float outer, float inner) {
   return 0;
 }
 
-int CTN3CanvasMoverPane::DrawDial(CImage& image, float inner, float angle, uint32_t colour) {
+int CTN3CanvasMoverPane::DrawDial(CImage& image, float inner, float angle, uint32_t colour,
+                                  const AngleLabels& labels) {
   const double r0 = OuterRadius(image);
   // Too small for the knob's circle: nothing is drawn.
   if (r0 <= kKnobRadius + 1.0 || !image.HasPixels() || !std::isfinite(angle)) return 0;
@@ -135,6 +173,19 @@ int CTN3CanvasMoverPane::DrawDial(CImage& image, float inner, float angle, uint3
     }
   }
   const double knob = (a + (1 - a) / 3) * r0;
-  DrawDisc(nav, cx + knob * std::sin(base), cy - knob * std::cos(base), kKnobRadius, kKnobColour);
+  const double s = std::sin(base);
+  const double k = std::cos(base);
+  DrawDisc(nav, cx + knob * s, cy - knob * k, kKnobRadius, kKnobColour);
+  // "270", "180" and "90" a quarter, a half and three quarters on from the
+  // knob, each turned so that its top faces away from the centre: the one
+  // that comes to the top reads the rotation.
+  const double places[3][2] = {{cx + knob * k, cy + knob * s},
+                               {cx - knob * s, cy + knob * k},
+                               {cx - knob * k, cy - knob * s}};
+  for (int i = 0; i < 3; ++i) {
+    if (!labels[i]) continue;
+    const double psi = base + (i + 1) * std::numbers::pi / 2.0;
+    DrawRotatedLabel(nav, *labels[i], places[i][0], places[i][1], std::cos(psi), std::sin(psi));
+  }
   return 0;
 }

@@ -30,6 +30,9 @@ inline constexpr int kAngleQuestion = static_cast<int>(3000000415u);
 inline constexpr float kQuarterTurnHoverOpacity = 200.0f;
 inline constexpr int kEnterKey = 13;
 inline constexpr int kEscapeKey = 27;
+// The dial's labels.
+inline constexpr char16_t kLabelFace[] = u"Helvetica";
+inline constexpr int kLabelPixels = 12;
 // The pane while a drag changes the view.
 inline constexpr float kDragOpacity = 0.35f;
 }  // namespace canvas_mover

@@ -9,6 +9,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
+#include "framework/text/TextRenderer.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "ui/kit/Button.h"
@@ -151,12 +152,30 @@ int CTN3CanvasMoverPane::Build(int64_t, int64_t) {
   return 0;
 }
 
+int CTN3CanvasMoverPane::BuildAngleLabels() {
+  CTextRenderer renderer;
+  renderer.SetFaceName(tCString(kLabelFace));
+  renderer.SetPixelSize(kLabelPixels);
+  const char16_t* texts[] = {u"270", u"180", u"90"};
+  for (size_t i = 0; i < m_labels.size(); ++i) {
+    auto label = std::unique_ptr<CImage8>(new (std::nothrow) CImage8());
+    if (!label) return kResultOutOfMemory;
+    if (const int result = renderer.DrawText(tCString(texts[i]), label.get(), 1)) return result;
+    m_labels[i] = std::move(label);
+  }
+  return 0;
+}
+
 int CTN3CanvasMoverPane::RedrawDial(float angle, uint32_t colour) {
   CImage* image = m_dial ? m_dial->GetImage() : nullptr;
   if (!image) return 0;
+  if (!m_labels[0]) {
+    if (const int result = BuildAngleLabels()) return result;
+  }
   image->Clear();
   if (const int result = CutRing(*image, 1.0f, kInnerRing)) return result;
-  if (const int result = DrawDial(*image, kInnerRing, angle, colour)) return result;
+  const AngleLabels labels{m_labels[0].get(), m_labels[1].get(), m_labels[2].get()};
+  if (const int result = DrawDial(*image, kInnerRing, angle, colour, labels)) return result;
   m_dial->Invalidate(0);
   return 0;
 }

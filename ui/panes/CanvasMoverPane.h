@@ -1,5 +1,7 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "framework/base/Geometry.h"
@@ -8,6 +10,7 @@
 #include "ui/manager/Pane.h"
 
 class CImage;
+class CImage8;
 class CImWidget;
 class CTN2Control;
 class CTxWidget;
@@ -69,10 +72,14 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   static float AngleFromDegrees(double degrees);
   // The rotation drag's angle: Shift snaps it to 24ths of a turn.
   static float SnappedAngle(float angle, bool snap);
-  // The ring and the dial drawn into the image; nothing for an image too
-  // small for the ring's radius.
+  // The labels of the dial, "270", "180" and "90", each an 8-bit image of
+  // its text; null where there is none.
+  using AngleLabels = std::array<const CImage8*, 3>;
+  // The ring and the dial drawn into the image, with the labels when given;
+  // nothing for an image too small for the ring's radius.
   static int CutRing(CImage& image, float outer, float inner);
-  static int DrawDial(CImage& image, float inner, float angle, uint32_t colour);
+  static int DrawDial(CImage& image, float inner, float angle, uint32_t colour,
+                      const AngleLabels& labels = {});
 
   CTxWidget* GetZoomText() const { return m_zoomText; }
   CTxWidget* GetAngleText() const { return m_angleText; }
@@ -91,6 +98,9 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   float QueryZoom();
   float QueryAngle();
   int RedrawDial(float angle, uint32_t colour);
+  // Renders the labels the first time the dial is drawn: 0, 5 when an
+  // image cannot be made, or the text renderer's failure.
+  int BuildAngleLabels();
 
   // The drags (CanvasMoverDrags.cpp): 2 when the pointer moved.
   int TrackPanDrag(CTN2Control* control);
@@ -112,4 +122,5 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   CTxWidget* m_angleText = nullptr;
   CImWidget* m_dial = nullptr;
   uint32_t m_dialColour = 0xFF000000u;
+  std::array<std::unique_ptr<CImage8>, 3> m_labels;
 };
