@@ -402,3 +402,47 @@ TEST_F(LayerPaneTest, TheGroupMenuListsItsEntriesCheckedByTheGroupsStateAboutIts
 }
 
 }  // namespace
+
+namespace {
+
+using Step = platform::headless::HeadlessBackend::InputStep;
+
+// The names of the stack's entries, bottom first.
+std::vector<std::string> Names(CLayerManager& stack) {
+  std::vector<std::string> names;
+  for (int i = 0; i < stack.GetLayerCount(); ++i)
+    names.push_back(stack.GetLayer(i)->GetName().ToNarrow());
+  return names;
+}
+
+TEST_F(LayerPaneTest, AGroupDraggedByItsHeaderMovesWholeAndOneLayerAloneNeverDrags) {
+  Build({kPaint, kEnd, kPaint, kOpen, kPaint});
+  Open();
+  const std::vector<std::string> before = Names(stack);
+  CWidget* header = pane->FindRowWidget(3);
+  const tCPoint from = CentreOf(header);
+  const tCRect list = pane->GetRowList()->GetFrame();
+  const int below = from.y + (list.bottom - header->GetFrame().top) + 40;
+  std::vector<Step> steps{Step::Move(from.x, from.y), Step::Button(0, true, from.x, from.y)};
+  for (int y = from.y; y <= below; y += 6) steps.push_back(Step::Move(from.x, y));
+  steps.push_back(Step::Button(0, false, from.x, below));
+  Script(steps);
+  EXPECT_EQ(Names(stack),
+            (std::vector<std::string>{before[1], before[2], before[3], before[0], before[4]}))
+      << "the group, end marker to header, lies below the bottom layer";
+  EXPECT_EQ(stack.GetLayer(2)->GetKind(), kOpen);
+  EXPECT_EQ(stack.GetLayer(0)->GetKind(), kEnd);
+  EXPECT_EQ(ShownRows(), (std::vector<int>{4, 3, 2, 1, 0}));
+
+  while (stack.GetLayerCount()) stack.DeleteLayer(0);
+  Build({kPaint});
+  pane->RebuildRows(0, 1);
+  CWidget* only = pane->FindRowWidget(0)->FindChildById(CTN3LayerPane::kThumbnailId);
+  const tCPoint at = CentreOf(only);
+  Script({Step::Move(at.x, at.y), Step::Button(0, true, at.x, at.y), Step::Move(at.x, at.y - 30),
+          Step::Button(0, false, at.x, at.y - 30)});
+  EXPECT_EQ(stack.GetLayerCount(), 1);
+  EXPECT_TRUE(only->IsVisible()) << "no drag took the thumbnail";
+}
+
+}  // namespace
