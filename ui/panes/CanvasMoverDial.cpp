@@ -109,6 +109,29 @@ void DrawRotatedLabel(CImNav& target, const CImage8& label, double px, double py
 
 }  // namespace
 
+uint32_t CTN3CanvasMoverPane::DialHighlight(uint32_t colour) {
+  const uint32_t alpha = Channel(colour, 24);
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int plain = static_cast<int>(Channel(kPlainDialColour, shift));
+    int c = static_cast<int>(Channel(colour, shift)) * plain / 256;
+    if (alpha < 255) c = plain + (c - plain) * static_cast<int>(alpha) / 256;
+    out |= static_cast<uint32_t>(c & 0xFF) << shift;
+  }
+  return out;
+}
+
+uint32_t CTN3CanvasMoverPane::MixDialColour(uint32_t towards, int amount) {
+  const int weight = std::clamp(amount, 0, 255) * 257 / 255;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int c = static_cast<int>(Channel(kPlainDialColour, shift));
+    const int x = static_cast<int>(Channel(towards, shift));
+    out |= static_cast<uint32_t>(c + (x - c) * weight / 256) << shift;
+  }
+  return out;
+}
+
 int CTN3CanvasMoverPane::CutRing(CImage& image, float outer, float inner) {
   const int width = image.GetWidth();
   const int height = image.GetHeight();

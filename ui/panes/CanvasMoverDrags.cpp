@@ -147,6 +147,9 @@ int CTN3CanvasMoverPane::OnDialLeftDown(intptr_t data, CWidget* dial, CWidget** 
   drag.pane = pane;
   drag.dial = dial;
   drag.startAngle = pane->QueryAngle();
+  const uint32_t tint = GetUIManager() ? GetUIManager()->GetInterfaceTint() : 0xFFD0D0D0u;
+  pane->RedrawDial(drag.startAngle, DialHighlight(tint));
+  dial->Invalidate(1);
   if (!pane->BeginViewDrag()) return 0;
   const double cx = (dial->GetWidth() - 1) / 2.0;
   const double cy = (dial->GetHeight() - 1) / 2.0;

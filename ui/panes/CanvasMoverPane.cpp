@@ -7,11 +7,14 @@
 #include <string>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TimeStep.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/TextRenderer.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEvents.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/StringPromptSetup.h"
@@ -19,6 +22,7 @@
 #include "ui/manager/UIManager.h"
 #include "ui/panes/CanvasMoverMessages.h"
 #include "ui/panes/PaneText.h"
+#include "ui/panes/PointerPosition.h"
 
 using namespace canvas_mover;
 
@@ -145,7 +149,10 @@ int CTN3CanvasMoverPane::Build(int64_t, int64_t) {
     }
     if (const int result = RedrawDial(0.0f, kPlainDialColour)) return result;
     m_dial->SetLeftDownHandler(OnDialLeftDown, reinterpret_cast<intptr_t>(this));
+    m_dial->SetTickHandler(OnDialTick, reinterpret_cast<intptr_t>(this));
+    m_dial->EnableEvents(kEventTick, 1);
   }
+  m_hover.reset(new (std::nothrow) CTimeStep(0.0f, 0.0f, 1.0f, 1.0f, 1));
   m_angleText = dynamic_cast<CTxWidget*>(m_content->FindChildById(kAngleReadoutId));
   if (m_angleText) m_controls.Bind<CTN2Button>(m_angleText, this, 0, kAngleReadoutId);
   if (CTN3UIManager* manager = GetUIManager()) ApplyTint(manager->GetInterfaceTint(), 0);
@@ -221,8 +228,11 @@ int CTN3CanvasMoverPane::ShowAngle(float angle, int present) {
   tCString text = Number(AngleDegrees(angle));
   text += PaneText(kDegreeUnit);
   m_angleText->SetText(text, 0, 0);
-  if (std::isfinite(angle)) {
-    if (const int result = RedrawDial(angle, kPlainDialColour)) return result;
+  if (std::isfinite(angle) && m_dial) {
+    const uint32_t tint = GetUIManager() ? GetUIManager()->GetInterfaceTint() : kNeutralGlowColour;
+    const int hover = m_dial->GetUserValue(0);
+    if (const int result = RedrawDial(angle, MixDialColour(DialHighlight(tint), hover)))
+      return result;
   }
   if (present && m_content) m_content->Present();
   return 0;
@@ -337,6 +347,26 @@ void CTN3CanvasMoverPane::SetRotation(float angle) {
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
   SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
+}
+
+int CTN3CanvasMoverPane::OnDialTick(intptr_t data, CWidget* dial) {
+  auto* pane = reinterpret_cast<CTN3CanvasMoverPane*>(data);
+  CTimeStep* hover = pane->m_hover.get();
+  if (!hover) return 0;
+  const bool hovered = GetTopModalWidget() == dial || IsPointerOver(dial);
+  const float target = hovered ? 255.0f : 0.0f;
+  if (hover->GetTarget() != target) {
+    const float from = hover->GetValue();
+    hover->Start(from, target, std::abs(target - from), 1.0f);
+  }
+  const int amount = static_cast<int>(std::lround(hover->GetValue()));
+  if (amount == dial->GetUserValue(0)) return 0;
+  dial->SetUserValue(0, amount);
+  if (const int result = pane->RedrawDial(pane->QueryAngle(),
+                                          MixDialColour(DialHighlight(pane->m_dialColour), amount)))
+    return result;
+  dial->Invalidate(1);
+  return 0;
 }
 
 int CTN3CanvasMoverPane::OnKeyDown(intptr_t data, CWidget*, CWidget** handled, int key) {

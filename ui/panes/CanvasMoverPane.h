@@ -11,6 +11,7 @@
 
 class CImage;
 class CImage8;
+class CTimeStep;
 class CImWidget;
 class CTN2Control;
 class CTxWidget;
@@ -75,6 +76,11 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   // The labels of the dial, "270", "180" and "90", each an 8-bit image of
   // its text; null where there is none.
   using AngleLabels = std::array<const CImage8*, 3>;
+  // The dial's colours: the highlight is the plain dial colour multiplied
+  // by the colour; the mix moves the plain colour towards another by an
+  // amount of 0 to 255.
+  static uint32_t DialHighlight(uint32_t colour);
+  static uint32_t MixDialColour(uint32_t towards, int amount);
   // The ring and the dial drawn into the image, with the labels when given;
   // nothing for an image too small for the ring's radius.
   static int CutRing(CImage& image, float outer, float inner);
@@ -112,6 +118,8 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   static int RotationStep(intptr_t drag, CWidget* widget);
   static int OnDialLeftDown(intptr_t pane, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnKeyDown(intptr_t pane, CWidget* widget, CWidget** handled, int key);
+  // The dial lights up while the pointer is over it or turns it.
+  static int OnDialTick(intptr_t pane, CWidget* widget);
   // The frame around every view drag: the view changes interactively and
   // the pane stands faded while it lasts.
   bool BeginViewDrag();
@@ -123,4 +131,7 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   CImWidget* m_dial = nullptr;
   uint32_t m_dialColour = 0xFF000000u;
   std::array<std::unique_ptr<CImage8>, 3> m_labels;
+  // The hover amount, 0 to 255; the amount last drawn is the dial's user
+  // value 0.
+  std::unique_ptr<CTimeStep> m_hover;
 };

@@ -91,6 +91,16 @@ TEST(CanvasMoverDialTest, TheRingIsOpaqueBetweenItsRadiiAndTheKnobFollowsTheAngl
   EXPECT_NE(nav.GetRow(knob)[60] & 0x00FFFFFFu, 0x111111u);
 }
 
+TEST(CanvasMoverDialTest, TheDialMixesTheHighlightIntoItsPlainColourByTheHoverAmount) {
+  EXPECT_EQ(CTN3CanvasMoverPane::DialHighlight(0xFFFFFFFFu), 0xFFEAEAEAu);
+  EXPECT_EQ(CTN3CanvasMoverPane::DialHighlight(0xFF000000u), 0xFF000000u);
+  EXPECT_EQ(CTN3CanvasMoverPane::DialHighlight(0x00000000u), 0xFFEBEBEBu) << "a clear colour";
+  EXPECT_EQ(CTN3CanvasMoverPane::MixDialColour(0xFF102030u, 0), 0xFFEBEBEBu);
+  EXPECT_EQ(CTN3CanvasMoverPane::MixDialColour(0xFF102030u, 255), 0xFF102030u);
+  const uint32_t half = CTN3CanvasMoverPane::MixDialColour(0xFF000000u, 128);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 0xEB / 2, 2);
+}
+
 // The backbone as the mover sees it: the view's zoom, rotation and
 // position.
 class ViewBackbone : public tCCmdTarget {
