@@ -47,6 +47,7 @@
 #include "ui/pickers/PodColourPicker.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodToolPicker.h"
+#include "ui/panes/ContentPanes.h"
 
 namespace {
 
@@ -269,6 +270,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterKitPanes();
   RegisterPodPanes();
   RegisterPickerPanes();
+  RegisterContentPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();

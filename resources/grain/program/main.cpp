@@ -17,6 +17,7 @@
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PickerShapes.h"
+#include "resources/grain/LayerPaneIcon.h"
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
@@ -34,8 +35,9 @@
 // scroll bars' track (ScrollTrack.png), the status icon's frames
 // (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png), the
 // footprint walk's print and colour pictures (Footprint.png,
-// FootprintColours<id>.png) and the colour picker pod's shapes
-// (Picker<part>.png), as PNGs for the resource compiler to embed.
+// FootprintColours<id>.png), the colour picker pod's shapes
+// (Picker<part>.png) and the layer pane's pictures (LayerPaneIcon<id>.png),
+// as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -181,6 +183,10 @@ int main(int argc, char** argv) {
       const std::string path = folder + "/PodIcon" + std::to_string(run.firstId + index) + ".png";
       if (!Save(icon.get(), path)) return 1;
     }
+  }
+  for (int id : kLayerPaneIconIds) {
+    std::unique_ptr<CImage> icon(MakeLayerPaneIcon(id));
+    if (!Save(icon.get(), folder + "/LayerPaneIcon" + std::to_string(id) + ".png")) return 1;
   }
   for (const SSkin& skin : kTextEditSkins) {
     std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));

@@ -1,0 +1,10 @@
+#include "ui/panes/ContentPanes.h"
+
+#include "ui/manager/PaneFactory.h"
+#include "ui/panes/CanvasMoverPane.h"
+#include "ui/panes/LayerPane.h"
+
+void RegisterContentPanes() {
+  RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);
+  RegisterPaneClass(CTN3CanvasMoverPane::kPaneId, ConstructPane<CTN3CanvasMoverPane>);
+}
