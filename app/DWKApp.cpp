@@ -40,6 +40,7 @@
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/PaneFrameMenuBinding.h"
+#include "ui/kit/XFormOverlayMenuBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
@@ -264,6 +265,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // opens from its start on.
   RegisterPaneCloseButton();
   RegisterPaneFrameMenu();
+  RegisterXFormOverlayMenu();
   RegisterKitPanes();
   RegisterPodPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
