@@ -371,6 +371,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // redraw flag.
   void UpdateCursor(const SPenSample& sample, int notPainted) override;
   PixelARGB GetPaperColour() const override { return layers.GetPaperColour(); }
+  const tCArray<SRenderLight>* GetPaintLights() const override;
 
   // Shift-drag on the canvas: each two pixels right add 0.01 to the
   // current tool's size (the eraser's while the pen's eraser end is in

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
@@ -81,6 +82,8 @@ int CCanvasHighlightOverlayManager::FadeOut() {
 int CCanvasHighlightOverlayManager::Tick() {
   const float v = m_intensityStep.IsRunning() ? m_intensityStep.GetValue()
                                               : m_intensityStep.GetTarget();
+  // A fade under way wants the next tick too.
+  if (m_intensityStep.IsRunning()) TickDemand().RequestTick();
   if (v == m_intensity) return kResultSuccess;
   m_intensity = v;
   Invalidate(1);
@@ -141,11 +144,11 @@ int CCanvasHighlightOverlayManager::InvalidateArea(tCPointF centre, float radius
                        Nearest(c.x + reach + 2.0f), Nearest(c.y + reach + 2.0f));
     if (!RectIsEmptyOrInverted(outer)) {
       if (RectIsEmptyOrInverted(inner)) {
-        m_widget->InvalidateRectInFrame(outer, 0);
+        m_widget->InvalidateRect(outer, 0);
       } else {
         tCRect parts[4];
         const int count = SubtractRect(outer, inner, parts);
-        for (int i = 0; i < count; ++i) m_widget->InvalidateRectInFrame(parts[i], 0);
+        for (int i = 0; i < count; ++i) m_widget->InvalidateRect(parts[i], 0);
       }
     }
   }

@@ -40,14 +40,15 @@ PixelARGB Toward(PixelARGB pixel, PixelARGB colour, uint32_t amount) {
   return out;
 }
 
-// The default light of the paint, from the upper left.
-const tCArray<SRenderLight>& TubeLights() {
-  static const tCArray<SRenderLight> lights = [] {
+// The view's lights, or the default light of the paint without a renderer.
+const tCArray<SRenderLight>& TubeLights(const CStrokeCanvas& canvas) {
+  if (const tCArray<SRenderLight>* lights = canvas.GetPaintLights()) return *lights;
+  static const tCArray<SRenderLight> fallback = [] {
     tCArray<SRenderLight> made;
     made.Add(SRenderLight());
     return made;
   }();
-  return lights;
+  return fallback;
 }
 
 // Cuts the segment a..b to the rectangle: false when nothing of it is
@@ -110,7 +111,7 @@ int CXFormOverlayManager::Draw(const tCRect& rect, CImage* target) {
 
 void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF a,
                                     tCPointF b) const {
-  if (!target || RectIsEmptyOrInverted(clip)) return;
+  if (!m_canvas || !target || RectIsEmptyOrInverted(clip)) return;
   const float w = kTubeReach;
   // A handle far off the view would overflow the box's integers.
   const tCRectF reach(static_cast<float>(clip.left) - kCutMargin,
@@ -145,6 +146,7 @@ void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF
   const bool horizontal = d.y < 1e-10f;
   const uint32_t handleAlpha = m_handleColour >> 24;
   const PixelARGB frame = m_handleColour | 0xFF000000u;
+  const tCArray<SRenderLight>& lights = TubeLights(*m_canvas);
   for (int row = 0; row < height; ++row) {
     int first = 0;
     int end = 0;
@@ -180,7 +182,7 @@ void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF
       PixelARGB& pixel = pixelRow[column];
       const PixelARGB tinted = Toward(pixel, frame, handleAlpha) | 0xFF000000u;
       const PixelARGB shaded =
-          ApplyPaintLighting(TubeLights(), normal, tinted, nullptr, 0, 0, nullptr);
+          ApplyPaintLighting(lights, normal, tinted, nullptr, 0, 0, nullptr);
       pixel = Toward(pixel, shaded, static_cast<uint32_t>(coverage));
     }
   }

@@ -77,6 +77,8 @@ void CXFormOverlayManager::EraseHandles(int present) {
   if (present) Present();
 }
 
+// The overlay's widget is see-through: its areas are invalidated with the
+// view under them, which is drawn again before the frame.
 void CXFormOverlayManager::InvalidateOverlay(const tCPointF* points) {
   if (m_changing || !m_widget) return;
   for (int i = 0; i < 4; ++i) InvalidateEdge(points[i], points[(i + 1) % 4]);
@@ -99,7 +101,7 @@ void CXFormOverlayManager::InvalidatePicture(const CImage* image, tCPointF at, f
   const float s = static_cast<float>(std::fabs(std::sin(angle)));
   const float reachX = halfWidth * c + halfHeight * s + 1.0f;
   const float reachY = halfWidth * s + halfHeight * c + 1.0f;
-  m_widget->InvalidateRectInFrame(tCRect(Rounded(at.x - reachX), Rounded(at.y - reachY),
+  m_widget->InvalidateRect(tCRect(Rounded(at.x - reachX), Rounded(at.y - reachY),
                                          Rounded(at.x + reachX), Rounded(at.y + reachY)),
                                   0);
 }
@@ -176,6 +178,6 @@ void CXFormOverlayManager::InvalidateEdge(tCPointF a, tCPointF b) {
                                         Rounded(crossHigh))
                                : tCRect(Rounded(crossLow), Rounded(mainLow), Rounded(crossHigh),
                                         Rounded(mainHigh));
-    m_widget->InvalidateRectInFrame(area, 0);
+    m_widget->InvalidateRect(area, 0);
   }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/imaging/ColourSpace.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Widget.h"
@@ -123,6 +124,8 @@ int CXFormOverlayManager::Notify(int code, XFormRecord* record) {
   if (!m_changing) {
     EraseHandles(0);
     m_changing = 1;
+    // The ticks that end the changing state come even to an idle program.
+    TickDemand().RequestTick();
   } else if (code == kDragEnd) {
     m_changing = 0;
     UpdateHandles(1);
@@ -230,10 +233,12 @@ void CXFormOverlayManager::Cancel() {
 
 int CXFormOverlayManager::OnTick() {
   if (const int result = m_highlights.Tick()) return result;
-  if (m_changing && IsActive() &&
-      m_changeTimer.GetElapsedMilliseconds() > kChangeQuietMilliseconds) {
+  if (!m_changing || !IsActive()) return 0;
+  if (m_changeTimer.GetElapsedMilliseconds() > kChangeQuietMilliseconds) {
     m_changing = 0;
     UpdateHandles(1);
+  } else {
+    TickDemand().RequestTick();
   }
   return 0;
 }

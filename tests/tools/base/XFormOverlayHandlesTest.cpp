@@ -10,7 +10,7 @@ namespace {
 // A widget that keeps the rectangles invalidated on it.
 class InvalidationWidget : public CWidget {
  public:
-  void InvalidateRectInFrame(const tCRect& rect, int) override { rects.push_back(rect); }
+  void InvalidateRect(const tCRect& rect, int) override { rects.push_back(rect); }
   std::vector<tCRect> rects;
 };
 
