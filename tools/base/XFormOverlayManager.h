@@ -4,6 +4,7 @@
 #include "framework/app/Timer.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/imaging/PixelARGB.h"
+#include "framework/text/TextList.h"
 #include "paint/XFormRecord.h"
 #include "tools/base/CanvasHighlight.h"
 
@@ -54,7 +55,7 @@ class CXFormOverlayManager : public tCCmdTarget {
   static constexpr uint32_t kMessageTransformBegins = 0xFF001124u;
   // Asked of the backdrop: the current paint colour (ARGB).
   static constexpr uint32_t kQueryCurrentColour = 0xFF001109u;
-  // The context menu's text list, and its entries' string ids.
+  // The context menu's id, and its entries' string ids.
   static constexpr int kMenuId = 121002;
   enum : uint32_t {
     kEntrySeparator = 0xB2D05E19u,
@@ -202,6 +203,8 @@ class CXFormOverlayManager : public tCCmdTarget {
   int m_changing = 0;
   CTimer m_changeTimer;
   CCanvasHighlightOverlayManager m_highlights;
+  // The context menu's entries while it is open.
+  CTextList m_menuEntries;
 
   // The start of the drag or manipulation under way.
   struct SDragStart {

@@ -32,9 +32,10 @@ void CXFormOverlayManager::OnRightDown(CWidget** handled, tCPointF point) {
     EndTransform(m_target, 1);
     return;
   }
-  CTextList* list = CTextList::FindOrLoad(kMenuId, nullptr, nullptr, nullptr);
   XFormMenuPresenter presenter = GetXFormMenuPresenter();
-  if (!list || !presenter) return;
+  if (!presenter) return;
+  // Built anew for each opening; the menu holds on to it until its choice.
+  CTextList* list = &m_menuEntries;
   list->Clear();
   tCArray<int> checked;
   tCArray<int> disabled;
