@@ -108,10 +108,11 @@ int CLayerManager::ApplyLiveTransform() {
     return paint ? paint->TransformPaint(transform, width, height, transform.relative) : 0;
   };
   if (transform.targetLayer == -1) {
+    // Text and sticker layers keep their own transforms: they stay where
+    // they are rather than have their paint moved.
     for (int i = 0; i < count; ++i) {
-      CLayerBase* layer = layers[i];
-      if (!layer || !layer->HasPaint()) continue;
-      if (const int result = apply(layer)) return result;
+      if (KindOf(layers[i]) != CLayerBase::kKindPaint) continue;
+      if (const int result = apply(layers[i])) return result;
     }
   } else {
     const int index = ClampUnsigned(transform.targetLayer, count);
@@ -127,7 +128,7 @@ int CLayerManager::ApplyLiveTransform() {
         const int memberKind = KindOf(member);
         if (memberKind == CLayerBase::kKindGroupEnd && member->GetGroupHeaderIndex() == index)
           break;
-        if (memberKind != CLayerBase::kKindPaint && memberKind != CLayerBase::kKindSticker) continue;
+        if (memberKind != CLayerBase::kKindPaint) continue;
         if (const int result = apply(member)) return result;
       }
     }

@@ -5,8 +5,8 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Widget.h"
 #include "tools/base/HighlightRecorder.h"
@@ -80,8 +80,8 @@ int CCanvasHighlightOverlayManager::FadeOut() {
 }
 
 int CCanvasHighlightOverlayManager::Tick() {
-  const float v = m_intensityStep.IsRunning() ? m_intensityStep.GetValue()
-                                              : m_intensityStep.GetTarget();
+  const float v =
+      m_intensityStep.IsRunning() ? m_intensityStep.GetValue() : m_intensityStep.GetTarget();
   // A fade under way wants the next tick too.
   if (m_intensityStep.IsRunning()) TickDemand().RequestTick();
   if (v == m_intensity) return kResultSuccess;

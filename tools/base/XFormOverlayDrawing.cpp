@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/RotatedDrawing.h"
 #include "paint/light/PaintLight.h"
@@ -101,8 +101,8 @@ int CXFormOverlayManager::Draw(const tCRect& rect, CImage* target) {
       static constexpr float kSideTurns[4] = {0.75f, 0.0f, 0.25f, 0.5f};
       for (int i = 0; i < 4; ++i) {
         const tCPointF mid = points[i] + (points[(i + 1) % 4] - points[i]) / 2.0f;
-        DrawImageRotated(target, m_sideImage, static_cast<float>(-(g + kSideTurns[i]) * kTurn),
-                         mid, clip, 0);
+        DrawImageRotated(target, m_sideImage, static_cast<float>(-(g + kSideTurns[i]) * kTurn), mid,
+                         clip, 0);
       }
     }
   }
@@ -114,10 +114,9 @@ void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF
   if (!m_canvas || !target || RectIsEmptyOrInverted(clip)) return;
   const float w = kTubeReach;
   // A handle far off the view would overflow the box's integers.
-  const tCRectF reach(static_cast<float>(clip.left) - kCutMargin,
-                      static_cast<float>(clip.top) - kCutMargin,
-                      static_cast<float>(clip.right) + kCutMargin,
-                      static_cast<float>(clip.bottom) + kCutMargin);
+  const tCRectF reach(
+      static_cast<float>(clip.left) - kCutMargin, static_cast<float>(clip.top) - kCutMargin,
+      static_cast<float>(clip.right) + kCutMargin, static_cast<float>(clip.bottom) + kCutMargin);
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
     return;
   if (!CutToRect(&a, &b, reach)) return;
@@ -171,8 +170,8 @@ void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF
     for (int column = first; column < end; ++column) {
       const float s = horizontal ? static_cast<float>(row) - (q.y - static_cast<float>(top))
                                  : (static_cast<float>(column) - xc) * sigma;
-      const int coverage = std::clamp(Nearest(static_cast<float>(m_shownAlpha) * (w - std::fabs(s))),
-                                      0, 255);
+      const int coverage =
+          std::clamp(Nearest(static_cast<float>(m_shownAlpha) * (w - std::fabs(s))), 0, 255);
       if (coverage == 0) continue;
       float phi = s * static_cast<float>(std::numbers::pi / 2.0) / w;
       if (phi < 0.0f) phi += static_cast<float>(kTurn);
@@ -181,8 +180,7 @@ void CXFormOverlayManager::DrawEdge(const tCRect& clip, CImage* target, tCPointF
                                       : SVec3{sine * u.y, -sine * u.x, -std::cos(phi)};
       PixelARGB& pixel = pixelRow[column];
       const PixelARGB tinted = Toward(pixel, frame, handleAlpha) | 0xFF000000u;
-      const PixelARGB shaded =
-          ApplyPaintLighting(lights, normal, tinted, nullptr, 0, 0, nullptr);
+      const PixelARGB shaded = ApplyPaintLighting(lights, normal, tinted, nullptr, 0, 0, nullptr);
       pixel = Toward(pixel, shaded, static_cast<uint32_t>(coverage));
     }
   }

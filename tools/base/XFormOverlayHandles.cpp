@@ -61,8 +61,8 @@ float CXFormOverlayManager::FrameTurns() const {
 void CXFormOverlayManager::UpdateHandles(int present) {
   if (!IsActive() || !m_canvas || !m_widget) return;
   const tCRectF& b = m_current.bounds;
-  const tCPointF corners[4] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom},
-                               {b.left, b.bottom}};
+  const tCPointF corners[4] = {
+      {b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
   for (int i = 0; i < 4; ++i)
     m_handlePoints[i] = m_canvas->CanvasToWindow(m_current.MapPoint(corners[i]));
   m_handlePoints[4] = m_canvas->CanvasToWindow(b.Centre() + m_current.pivot);
@@ -102,8 +102,8 @@ void CXFormOverlayManager::InvalidatePicture(const CImage* image, tCPointF at, f
   const float reachX = halfWidth * c + halfHeight * s + 1.0f;
   const float reachY = halfWidth * s + halfHeight * c + 1.0f;
   m_widget->InvalidateRect(tCRect(Rounded(at.x - reachX), Rounded(at.y - reachY),
-                                         Rounded(at.x + reachX), Rounded(at.y + reachY)),
-                                  0);
+                                  Rounded(at.x + reachX), Rounded(at.y + reachY)),
+                           0);
 }
 
 int CXFormOverlayManager::HitTest(tCPointF point) const {
@@ -174,10 +174,9 @@ void CXFormOverlayManager::InvalidateEdge(tCPointF a, tCPointF b) {
     const float mainHigh = end + kEdgeReach;
     const float crossLow = std::min(crossA, crossB) - kEdgeReach;
     const float crossHigh = std::max(crossA, crossB) + kEdgeReach;
-    const tCRect area = alongX ? tCRect(Rounded(mainLow), Rounded(crossLow), Rounded(mainHigh),
-                                        Rounded(crossHigh))
-                               : tCRect(Rounded(crossLow), Rounded(mainLow), Rounded(crossHigh),
-                                        Rounded(mainHigh));
+    const tCRect area =
+        alongX ? tCRect(Rounded(mainLow), Rounded(crossLow), Rounded(mainHigh), Rounded(crossHigh))
+               : tCRect(Rounded(crossLow), Rounded(mainLow), Rounded(crossHigh), Rounded(mainHigh));
     m_widget->InvalidateRect(area, 0);
   }
 }

@@ -144,8 +144,8 @@ void CXFormOverlayManager::DragStep(int hit, tCPointF pointer) {
   } else if (hit == kHitRing && (r.flags & XFormRecord::kMayRotate)) {
     // On the pivot point the pointer has no angle.
     if (toPivot == tCPointF() || s.distance == 0.0f) return;
-    float rotation = static_cast<float>((std::atan2(toPivot.y, toPivot.x) - s.angle) / kTurn) +
-                     s.rotation;
+    float rotation =
+        static_cast<float>((std::atan2(toPivot.y, toPivot.x) - s.angle) / kTurn) + s.rotation;
     if (KeyHeld(platform::kKeyShift)) rotation = std::nearbyint(rotation * kSnapSteps) / kSnapSteps;
     const double delta = static_cast<double>(rotation - s.rotation) * kTurn;
     const tCPointF pivot = Rotated(s.pivot, delta);
@@ -229,9 +229,9 @@ void CXFormOverlayManager::OnManipulation(CWidget** handled, const SGestureRecor
   XFormRecord& r = m_current;
   SDragStart& s = m_start;
   // The fingers' travel on the canvas.
-  const tCPointF pan = Rotated({gesture.translationX, gesture.translationY},
-                               -m_canvas->GetRotation() * kTurn) /
-                       m_canvas->GetZoom();
+  const tCPointF pan =
+      Rotated({gesture.translationX, gesture.translationY}, -m_canvas->GetRotation() * kTurn) /
+      m_canvas->GetZoom();
   *handled = m_widget;
   if (phase == 0) {
     m_widget->TakeFocus(0);
@@ -253,10 +253,9 @@ void CXFormOverlayManager::OnManipulation(CWidget** handled, const SGestureRecor
     s.pivotPoint = s.pivotPoint + delta;
     changed = true;
   }
-  const tCPointF scale(Limited(s.scale.x * gesture.scale, s.scale.x, kSmallestDragScale,
-                               kLargestDragScale),
-                       Limited(s.scale.y * gesture.scale, s.scale.y, kSmallestDragScale,
-                               kLargestDragScale));
+  const tCPointF scale(
+      Limited(s.scale.x * gesture.scale, s.scale.x, kSmallestDragScale, kLargestDragScale),
+      Limited(s.scale.y * gesture.scale, s.scale.y, kSmallestDragScale, kLargestDragScale));
   if ((scale.x != r.scaleX || scale.y != r.scaleY) && (r.flags & XFormRecord::kMayScale)) {
     r.scaleX = scale.x;
     r.scaleY = scale.y;

@@ -62,8 +62,7 @@ void CXFormOverlayManager::OnRightDown(CWidget** handled, tCPointF point) {
       else
         ++enabled;
     };
-    if (first.flags & XFormRecord::kMayMove)
-      reset(kEntryResetPosition, now.offset == first.offset);
+    if (first.flags & XFormRecord::kMayMove) reset(kEntryResetPosition, now.offset == first.offset);
     if (first.flags & XFormRecord::kMayScale)
       reset(kEntryResetScale, now.scaleX == first.scaleX && now.scaleY == first.scaleY);
     if (first.flags & XFormRecord::kMayRotate)

@@ -33,8 +33,7 @@ bool IsEndingBroadcast(uint32_t code) {
 
 }  // namespace
 
-int CXFormOverlayManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
-                                    int set) {
+int CXFormOverlayManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   switch (code) {
     case kMessageCanvasChanged:
       m_canvas = dynamic_cast<CStrokeCanvas*>(PointerOf<tCCmdTarget>(payload));

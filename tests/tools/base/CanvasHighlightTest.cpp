@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/base/XFormOverlayTesting.h"
 #include "tools/base/CanvasHighlight.h"

@@ -96,7 +96,8 @@ class XFormOverlayDragTest : public ::testing::Test {
   }
   // A drag of the primary button from the cell through the cells given,
   // with the keys held round it.
-  void Drag(tCPointF from, const std::vector<tCPointF>& through, const std::vector<int>& keys = {}) {
+  void Drag(tCPointF from, const std::vector<tCPointF>& through,
+            const std::vector<int>& keys = {}) {
     std::vector<Step> steps;
     for (int key : keys) steps.push_back(Step::Key(key, true));
     const tCPoint start = Pixel(from);
@@ -189,8 +190,7 @@ TEST_F(XFormOverlayDragTest, TheRingTurnsAboutThePivotAndShiftSnapsToFifteenDegr
   Drag(ring, {pivotPoint + Turned(ring - pivotPoint, 0.1), quarter});
   const tCPointF a = Snapped(ring) - pivotPoint;
   const tCPointF b = Snapped(quarter) - pivotPoint;
-  const float expected =
-      static_cast<float>((std::atan2(b.y, b.x) - std::atan2(a.y, a.x)) / kTurn);
+  const float expected = static_cast<float>((std::atan2(b.y, b.x) - std::atan2(a.y, a.x)) / kTurn);
   EXPECT_NEAR(Now().rotation, expected, 1e-4f);
   // The pivot point stays where it was.
   ExpectNear(Now().bounds.Centre() + Now().pivot + Now().offset, pivotPoint);

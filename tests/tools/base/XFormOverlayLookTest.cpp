@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "framework/app/KeyCodes.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/text/TextList.h"
 #include "tests/tools/base/XFormOverlayTesting.h"
 #include "tools/base/XFormOverlayMenu.h"
@@ -55,9 +55,7 @@ TEST_F(XFormOverlayTest, CornerBoxesReachTenPixelsAndTurnTheCursorsWithTheView) 
 
 class XFormOverlayDrawTest : public XFormOverlayTest {
  protected:
-  XFormOverlayDrawTest() : image(120, 80) {
-    CImNav(&image).Fill(0xFF000000u);
-  }
+  XFormOverlayDrawTest() : image(120, 80) { CImNav(&image).Fill(0xFF000000u); }
   PixelARGB At(int x, int y) { return CImNav(&image).GetRow(y)[x]; }
   int ChangedPixels() {
     int changed = 0;
@@ -140,18 +138,16 @@ TEST_F(XFormOverlayMenuTest, TheMenuOffersWhatTheTargetMayDoAndDisablesWhatChang
   RightPress({30.0f, 30.0f});
   const int s = static_cast<int>(M::kEntrySeparator);
   EXPECT_EQ(SMenuSeen::values,
-            (std::vector<int>{static_cast<int>(M::kEntryCommit), static_cast<int>(M::kEntryCancel), s,
-                              static_cast<int>(M::kEntryFlipX), static_cast<int>(M::kEntryFlipY), s,
-                              static_cast<int>(M::kEntryResetPosition),
-                              static_cast<int>(M::kEntryResetScale),
-                              static_cast<int>(M::kEntryResetRotation), s,
-                              static_cast<int>(M::kEntryResetAll)}));
+            (std::vector<int>{
+                static_cast<int>(M::kEntryCommit), static_cast<int>(M::kEntryCancel), s,
+                static_cast<int>(M::kEntryFlipX), static_cast<int>(M::kEntryFlipY), s,
+                static_cast<int>(M::kEntryResetPosition), static_cast<int>(M::kEntryResetScale),
+                static_cast<int>(M::kEntryResetRotation), s, static_cast<int>(M::kEntryResetAll)}));
   EXPECT_EQ(SMenuSeen::checkedIds, std::vector<int>{static_cast<int>(M::kEntryFlipX)});
   EXPECT_EQ(SMenuSeen::disabledIds,
-            (std::vector<int>{static_cast<int>(M::kEntryResetPosition),
-                              static_cast<int>(M::kEntryResetScale),
-                              static_cast<int>(M::kEntryResetRotation),
-                              static_cast<int>(M::kEntryResetAll)}));
+            (std::vector<int>{
+                static_cast<int>(M::kEntryResetPosition), static_cast<int>(M::kEntryResetScale),
+                static_cast<int>(M::kEntryResetRotation), static_cast<int>(M::kEntryResetAll)}));
   EXPECT_EQ(SMenuSeen::asker, &overlay);
 }
 
