@@ -25,6 +25,7 @@
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
@@ -57,6 +58,9 @@ constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from r
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
+// The transform overlay's handle pictures.
+constexpr int kXFormCornerImageId = 121000;
+constexpr int kXFormSideImageId = 121001;
 // The interface font: the string naming its file, and its id in the font
 // pool.
 constexpr int kInterfaceFontString = 202;
@@ -464,6 +468,9 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   }
   m_backdrop = backdrop;
   m_backbone->GetTransformOverlay().AttachWidget(backdrop->GetOverlayWidget());
+  m_backbone->GetTransformOverlay().SetHandleImages(
+      CreateImageFromResourceId(kXFormCornerImageId, nullptr, nullptr),
+      CreateImageFromResourceId(kXFormSideImageId, nullptr, nullptr));
   if (const int wired = backdrop->OnWindowCreated(m_uiManager.get())) {
     ShowErrorMessage(wired, kBackdropLoadFailure);
     return wired;

@@ -21,6 +21,7 @@
 #include "resources/grain/ScrollTrack.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
+#include "resources/grain/XFormHandles.h"
 
 // tintora-grain <grain.png> <reflection.png> <folder>: draws the default
 // paper grain, the renderer's environment map, and into the folder the
@@ -28,8 +29,9 @@
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
 // (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
-// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
-// to embed.
+// scroll bars' track (ScrollTrack.png) and the transform overlay's handles
+// (XFormCorner.png, XFormSide.png), as PNGs for the resource compiler to
+// embed.
 
 namespace {
 
@@ -37,6 +39,8 @@ constexpr int kGrainSize = 256;
 constexpr uint32_t kGrainSeed = 80;
 constexpr int kReflectionSize = 64;
 constexpr int kGripSize = 48;
+constexpr int kCornerHandleSize = 13;
+constexpr int kSideHandleSize = 10;
 
 // The push-button skins by image id: three times as long as they are
 // thick, so that their ends are a third of them.
@@ -156,6 +160,10 @@ int main(int argc, char** argv) {
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
+  std::unique_ptr<CImage> corner(MakeXFormHandle(kCornerHandleSize));
+  std::unique_ptr<CImage> side(MakeXFormHandle(kSideHandleSize));
+  if (!Save(corner.get(), folder + "/XFormCorner.png")) return 1;
+  if (!Save(side.get(), folder + "/XFormSide.png")) return 1;
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);
