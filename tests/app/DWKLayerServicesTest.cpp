@@ -215,4 +215,97 @@ TEST_F(LiveLayerTransform, KeysAndTheWheelMoveAndScaleTheLayerLiveAndEnterBakesI
   EXPECT_LT(Pixel(app.after, moved) & 0xFF00u, 0x8000u) << std::hex << Pixel(app.after, moved);
 }
 
+// Paints the disc, picks the move tool by message and drags the disc with
+// the pointer; Enter bakes the move, Control+Z undoes it, and the cells
+// are noted after each.
+class DraggingApp : public CDWKApp {
+ public:
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  static constexpr uint32_t kMessagePickTool = 0xFF000032u;
+  static constexpr int kMoveTool = 4910;
+  static constexpr int kDrag = 30;
+
+  explicit DraggingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    if (ticks == 1) {
+      centre = {canvas->GetWidth() / 2, canvas->GetHeight() / 2 - 60};
+      PaintDisc(*Layer()->GetPaintCellMap(), centre);
+      original = Cells(canvas);
+      SendToBackbone(CDWKBackbone::kMessageRedraw, this, 1);
+      SendToBackbone(kMessagePickTool, this, kMoveTool);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(1000);
+      const tCPoint from = WindowPixelOf(canvas, centre.x, centre.y);
+      std::vector<Step> steps{Step::Move(from.x, from.y), Step::Button(0, true, from.x, from.y)};
+      for (int dx = 5; dx <= kDrag; dx += 5) steps.push_back(Step::Move(from.x + dx, from.y));
+      steps.push_back(Step::Button(0, false, from.x + kDrag, from.y));
+      backend.ScriptInput(window, steps);
+    } else if (ticks == 4) {
+      dragged = GetBackbone()->GetRenderer()->GetLayerXFormState();
+      overlayAfterDrag = GetBackbone()->GetTransformOverlay().IsActive();
+      backend.InjectKey(window, platform::kKeyReturn, true);
+      backend.InjectChar(window, u'\r');
+      backend.InjectKey(window, platform::kKeyReturn, false);
+    } else if (ticks == 7) {
+      baked = Cells(canvas);
+      backend.InjectKey(window, platform::kKeyControl, true);
+      backend.InjectKey(window, 'Z', true);
+      backend.InjectChar(window, u'\x1A');
+      backend.InjectKey(window, 'Z', false);
+    } else if (ticks == 8) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+    } else if (ticks == 11 || ticks >= kTickLimit) {
+      if (IsQuitting()) return result;
+      undone = Cells(canvas);
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  CLayer* Layer() {
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    return dynamic_cast<CLayer*>(layers->GetLayer(layers->GetCurrentIndex()));
+  }
+  std::vector<PixelARGB> Cells(CCanvas* canvas) {
+    std::vector<PixelARGB> colours;
+    for (int y = 0; y < canvas->GetHeight(); ++y)
+      for (int x = 0; x < canvas->GetWidth(); ++x) {
+        const CPaintCell* cell = CellAt(*Layer()->GetPaintCellMap(), x, y);
+        colours.push_back(cell ? cell->colour : 0u);
+      }
+    return colours;
+  }
+
+  int ticks = 0;
+  tCPoint centre;
+  SLayerXFormState dragged;
+  int overlayAfterDrag = -1;
+  std::vector<PixelARGB> original, baked, undone;
+
+ private:
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+TEST_F(LiveLayerTransform, APointerDragMovesThePickedLayerAndOneUndoRestoresItsCells) {
+  DraggingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  // The press picked the layer and dragged it by the pointer's travel at
+  // the view's zoom, and the frame stayed up for the keys.
+  EXPECT_EQ(app.dragged.targetLayer, 0);
+  EXPECT_GT(app.dragged.offsetX, 0.0f);
+  EXPECT_EQ(app.dragged.offsetY, 0.0f);
+  EXPECT_EQ(app.overlayAfterDrag, 1);
+  ASSERT_EQ(app.baked.size(), app.original.size());
+  EXPECT_NE(app.baked, app.original) << "Enter baked the move into the cells";
+  EXPECT_EQ(app.undone, app.original) << "one undo step restores every cell";
+}
+
 }  // namespace

@@ -238,4 +238,29 @@ TEST_F(XFormOverlayDragTest, TwoFingersPinchAndTwistAboutThePivot) {
   EXPECT_EQ(Now(), record);
 }
 
+TEST_F(XFormOverlayDragTest, AfterAKeyTheFrameComesBackOneQuietSecondLater) {
+  Begin();
+  EXPECT_EQ(overlay.IsChanging(), 0);
+  CWidget* handled = nullptr;
+  overlay.OnKeyDown(&handled, 'h');
+  EXPECT_EQ(overlay.IsChanging(), 1);
+  headless.GetClock().AdvanceMilliseconds(900);
+  overlay.OnTick();
+  EXPECT_EQ(overlay.IsChanging(), 1);
+  overlay.OnKeyDown(&handled, 'v');
+  headless.GetClock().AdvanceMilliseconds(900);
+  overlay.OnTick();
+  EXPECT_EQ(overlay.IsChanging(), 1) << "the second key began the second again";
+  headless.GetClock().AdvanceMilliseconds(200);
+  overlay.OnTick();
+  EXPECT_EQ(overlay.IsChanging(), 0);
+  // Shown again after hiding, it waits for the quiet second too.
+  overlay.SetShown(0, 0);
+  overlay.SetShown(1, 0);
+  EXPECT_EQ(overlay.IsChanging(), 1);
+  headless.GetClock().AdvanceMilliseconds(1001);
+  overlay.OnTick();
+  EXPECT_EQ(overlay.IsChanging(), 0);
+}
+
 }  // namespace
