@@ -257,7 +257,6 @@ class DraggingApp : public CDWKApp {
       baked = Cells(canvas);
       backend.InjectKey(window, platform::kKeyControl, true);
       backend.InjectKey(window, 'Z', true);
-      backend.InjectChar(window, u'\x1A');
       backend.InjectKey(window, 'Z', false);
     } else if (ticks == 8) {
       backend.InjectKey(window, platform::kKeyControl, false);
@@ -306,6 +305,100 @@ TEST_F(LiveLayerTransform, APointerDragMovesThePickedLayerAndOneUndoRestoresItsC
   ASSERT_EQ(app.baked.size(), app.original.size());
   EXPECT_NE(app.baked, app.original) << "Enter baked the move into the cells";
   EXPECT_EQ(app.undone, app.original) << "one undo step restores every cell";
+}
+
+// Three layers, each with a disc of its own, moved as one by the keys
+// through the whole stack's transform; Enter bakes it and undo takes it
+// back in one step.
+class StackMovingApp : public CDWKApp {
+ public:
+  static constexpr uint32_t kMessageUndo = 0xFF000007u;
+  static constexpr int kLayers = 3;
+
+  explicit StackMovingApp(platform::headless::HeadlessPlatform& headless)
+      : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    if (ticks == 1) {
+      const CLayerBase* bottom = layers->GetLayer(0);
+      const tCPoint middle(bottom->GetWidth() / 2, bottom->GetHeight() / 2);
+      for (int i = 0; i < kLayers; ++i) {
+        // Unrecorded, so that undo has the transform's step alone to undo.
+        if (i > 0) layers->AddLayer(1, 0, CLayerBase::kKindPaint, i, 0);
+        PaintDisc(*Paint(layers, layers->GetCurrentIndex())->GetPaintCellMap(),
+                  middle + tCPoint(80 * (i - 1), 0));
+      }
+      count = layers->GetLayerCount();
+      original = Cells(layers);
+      SendToBackbone(CDWKBackbone::kMessageRedraw, this, 1);
+      began = SendToBackbone(kMessageBeginTransform, this, -1);
+      targetIsStack = GetBackbone()->GetTransformOverlay().GetTarget() == layers;
+      backend.InjectKey(window, platform::kKeyShift, true);
+      backend.InjectKey(window, platform::kKeyDown, true);
+      backend.InjectKey(window, platform::kKeyDown, false);
+    } else if (ticks == 2) {
+      backend.InjectKey(window, platform::kKeyShift, false);
+    } else if (ticks == 4) {
+      backend.InjectKey(window, platform::kKeyReturn, true);
+      backend.InjectChar(window, u'\r');
+      backend.InjectKey(window, platform::kKeyReturn, false);
+    } else if (ticks == 7) {
+      baked = Cells(layers);
+      SendToBackbone(kMessageUndo, this, 0);
+    } else if (ticks == 11 || ticks >= kTickLimit) {
+      if (IsQuitting()) return result;
+      undone = Cells(layers);
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  static CLayer* Paint(CLayerManager* layers, int index) {
+    return dynamic_cast<CLayer*>(layers->GetLayer(index));
+  }
+  // Every layer's cells, one vector a layer.
+  std::vector<std::vector<PixelARGB>> Cells(CLayerManager* layers) {
+    std::vector<std::vector<PixelARGB>> all;
+    for (int i = 0; i < layers->GetLayerCount(); ++i) {
+      CLayer* layer = Paint(layers, i);
+      all.emplace_back();
+      if (!layer) continue;
+      for (int y = 0; y < layer->GetHeight(); ++y)
+        for (int x = 0; x < layer->GetWidth(); ++x) {
+          const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
+          all.back().push_back(cell ? cell->colour : 0u);
+        }
+    }
+    return all;
+  }
+
+  int ticks = 0;
+  int began = -1;
+  int count = 0;
+  bool targetIsStack = false;
+  std::vector<std::vector<PixelARGB>> original, baked, undone;
+
+ private:
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+TEST_F(LiveLayerTransform, TheWholeStackMovesAsOneAndOneUndoRestoresEveryLayer) {
+  StackMovingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_EQ(app.count, StackMovingApp::kLayers);
+  EXPECT_EQ(app.began, 0);
+  EXPECT_TRUE(app.targetIsStack) << "the layer stack is the overlay's target";
+  ASSERT_EQ(app.baked.size(), app.original.size());
+  for (size_t i = 0; i < app.original.size(); ++i)
+    EXPECT_NE(app.baked[i], app.original[i]) << "layer " << i << " moved";
+  EXPECT_EQ(app.undone, app.original) << "one undo step restores every layer";
 }
 
 }  // namespace
