@@ -66,8 +66,18 @@ int CLayerManager::AddLayerScreenRegion(CRegion& region, int layerIndex,
   const tCRectF visible = canvas->GetVisibleArea();
   if (!HasArea(visible)) return 0;
   if (state.targetLayer == SLayerXFormState::kNoLayer) return region.AddRect(GrownCells(visible));
-  const int first = layerIndex == -1 ? 0 : ClampUnsigned(layerIndex, count);
+  int first = layerIndex == -1 ? 0 : ClampUnsigned(layerIndex, count);
   const int last = layerIndex == -1 ? count - 1 : first;
+  // A group's head names its members, down to its own end marker.
+  if (layerIndex != -1 && IsGroupHeader(KindOf(layers[last]))) {
+    for (int i = last - 1; i >= 0; --i) {
+      if (KindOf(layers[i]) == CLayerBase::kKindGroupEnd &&
+          layers[i]->GetGroupHeaderIndex() == last) {
+        first = i;
+        break;
+      }
+    }
+  }
   const tCPointF centre(static_cast<float>(canvas->GetWidth()) / 2.0f,
                         static_cast<float>(canvas->GetHeight()) / 2.0f);
   for (int i = first; i <= last; ++i) {
