@@ -69,6 +69,7 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       if (!set || !compositeImage || !widget || !renderer) return 0;
       const int rendered = renderer->RenderRegion(compositeImage.get(), this, 1, 0, -1, nullptr, 0);
       if (rendered != kResultSuccess) return finish(rendered);
+      if (const int shown = ShowLiveTransform()) return finish(shown);
       RedrawView(1);
       return 0;
     }

@@ -181,4 +181,17 @@ TEST(MousePressure, TheSamplesPressureFollowsTheWeightAndTheBias) {
   ResetPressureCurve();
 }
 
+TEST_F(CanvasMessages, AFullRedrawDuringALiveTransformShowsTheLayerWhereItIsGoing) {
+  Paint(Layer(0), {10, 10, 20, 20}, Cell(0xFFFF0000u, 200));
+  ASSERT_EQ(Send(CCanvas::kMessageRedraw, 0), 0);
+  EXPECT_EQ(Pixel(15, 15) & 0xFFFFFFu, Pixel(15, 15) & 0xFF0000u) << "red where its cells are";
+  SLayerXFormState& live = renderer.GetLayerXFormState();
+  live.targetLayer = 0;
+  live.offsetX = 20.0f;
+  ASSERT_EQ(Send(CCanvas::kMessageRedraw, 0), 0);
+  EXPECT_EQ(Pixel(35, 15), 0xFFFF0000u) << "where the transform puts it";
+  EXPECT_EQ(Pixel(15, 15), 0xFFFFFFFFu) << "the paper where it was";
+  live.Reset();
+}
+
 }  // namespace
