@@ -262,14 +262,15 @@ int CCanvas::ShowLiveTransform() {
   SLayerXFormState still;
   still.targetLayer = live.targetLayer;
   CRegion region;
-  if (const int result = layers.AddLayerScreenRegion(region, live.targetLayer, still)) return result;
-  if (const int result = layers.AddLayerScreenRegion(region, live.targetLayer, live)) return result;
+  const int target = live.targetLayer;
+  if (const int result = layers.AddLayerScreenRegion(region, target, still)) return result;
+  if (const int result = layers.AddLayerScreenRegion(region, target, live)) return result;
   const tCArray<tCRect>& rects = region.GetRectList();
   for (int i = 0; i < rects.GetCount(); ++i) {
     tCRect rect = rects[i];
-    if (const int result = renderer->RenderToImage(compositeImage.get(), this, rect,
-                                                   live.targetLayer, live.relative))
-      return result;
+    const int result =
+        renderer->RenderToImage(compositeImage.get(), this, rect, target, live.relative);
+    if (result != kResultSuccess) return result;
   }
   return kResultSuccess;
 }
