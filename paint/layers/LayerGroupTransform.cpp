@@ -10,6 +10,7 @@
 #include "paint/XFormRecord.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/TextLayerAccess.h"
 
 using namespace layer_kinds;
 
@@ -46,6 +47,8 @@ int CLayerManager::BeginLayerTransform(int index) {
   } else {
     index = -1;
   }
+  // A text being typed into stops taking the keys the overlay now takes.
+  if (CTextLayerAccess* text = CurrentTextLayer()) text->SetEditing(0);
   SLayerXFormState* live = backbone->GetLiveLayerXForm();
   if (live) live->Reset();
   CImage16* mask = backbone->GetActiveSelectionMask();

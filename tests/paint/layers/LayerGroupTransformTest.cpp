@@ -5,6 +5,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerTransformCallback.h"
 #include "paint/LayerXFormState.h"
+#include "paint/layers/TextLayerAccess.h"
 #include "tests/paint/layers/LayerStackFixture.h"
 
 namespace {
@@ -103,6 +104,19 @@ TEST_F(LayerGroupTransform, ApplyingToAllMovesThePaintLayersAndLeavesATextLayerI
   EXPECT_FALSE(Painted(0, 2, 3));
   EXPECT_TRUE(Painted(2, 9, 4));
   EXPECT_EQ(overlay.live.targetLayer, SLayerXFormState::kNoLayer);
+}
+
+TEST_F(LayerGroupTransform, ATextBeingEditedStopsTakingTheKeysAsTheStackIsTransformed) {
+  Build({kPaint, kText});
+  PaintCell(0, 2, 3);
+  manager.RefreshLayerStates();
+  manager.SetCurrentIndex(1);
+  auto* text = dynamic_cast<CTextLayerAccess*>(At(1));
+  ASSERT_NE(text, nullptr);
+  text->SetEditing(1);
+  EXPECT_EQ(manager.BeginLayerTransform(-1), 0);
+  EXPECT_EQ(overlay.starts, 1);
+  EXPECT_EQ(text->IsEditing(), 0);
 }
 
 }  // namespace
