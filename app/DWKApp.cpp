@@ -26,6 +26,7 @@
 #include "framework/base/ModalGuards.h"
 #include "framework/base/RelativeFiles.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImageResourceLoad.h"
 #include "framework/text/Font.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/text/TextGamma.h"
@@ -41,6 +42,7 @@
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PaneCloseButtonBinding.h"
 #include "ui/kit/PaneFrameMenuBinding.h"
+#include "ui/kit/XFormOverlayMenuBinding.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
@@ -59,6 +61,9 @@ constexpr tChar kBackdropLoadFailure[] = u"Error getting Tintora Backdrop from r
 constexpr tChar kMainWindowFailure[] = u"Error creating a new Tintora window.";
 // The program's icon resource.
 constexpr int kProgramIconId = 101;
+// The transform overlay's handle pictures.
+constexpr int kXFormCornerImageId = 121000;
+constexpr int kXFormSideImageId = 121001;
 // The interface font: the string naming its file, and its id in the font
 // pool.
 constexpr int kInterfaceFontString = 202;
@@ -267,6 +272,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // opens from its start on.
   RegisterPaneCloseButton();
   RegisterPaneFrameMenu();
+  RegisterXFormOverlayMenu();
   RegisterKitPanes();
   RegisterPodPanes();
   RegisterPickerPanes();
@@ -467,6 +473,9 @@ int CDWKApp::OpenMainWindow(CDWKBackdrop* backdrop) {
   }
   m_backdrop = backdrop;
   m_backbone->GetTransformOverlay().AttachWidget(backdrop->GetOverlayWidget());
+  m_backbone->GetTransformOverlay().SetHandleImages(
+      CreateImageFromResourceId(kXFormCornerImageId, nullptr, nullptr),
+      CreateImageFromResourceId(kXFormSideImageId, nullptr, nullptr));
   if (const int wired = backdrop->OnWindowCreated(m_uiManager.get())) {
     ShowErrorMessage(wired, kBackdropLoadFailure);
     return wired;

@@ -287,6 +287,7 @@ class CDWKBackbone : public tCCmdTarget {
     int HasCanvasView() override;
     tCPoint GetCanvasSize() override;
     int IndexOfLayer(const CLayerBase* layer) override;
+    tCCmdTarget* GetCurrentLayerTarget() override;
     int AddLayerScreenRegion(CRegion& region, int layerIndex,
                              const SLayerXFormState& state) override;
     int RenderToImage(tCRect& rect, int layerIndex, int flags) override;

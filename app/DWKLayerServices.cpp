@@ -33,6 +33,11 @@ int CDWKBackbone::CLayerServices::IndexOfLayer(const CLayerBase* layer) {
   return canvas ? canvas->GetLayerManager()->IndexOfLayer(layer) : -1;
 }
 
+tCCmdTarget* CDWKBackbone::CLayerServices::GetCurrentLayerTarget() {
+  CCanvas* canvas = m_owner.m_canvas.get();
+  return canvas ? canvas->GetLayerManager()->GetCurrentLayer() : nullptr;
+}
+
 int CDWKBackbone::CLayerServices::AddLayerScreenRegion(CRegion& region, int layerIndex,
                                                        const SLayerXFormState& state) {
   CCanvas* canvas = m_owner.m_canvas.get();

@@ -1,5 +1,6 @@
 #include "canvas/Canvas.h"
 
+#include "canvas/Renderer.h"
 #include "paint/LayerBackbone.h"
 #include "paint/undo/UndoManager.h"
 
@@ -30,4 +31,9 @@ CLayerRecorder* CCanvas::GetLayerRecorder() { return m_undo; }
 CTN3Renderer* CCanvas::GetRenderer() const {
   CLayerBackbone* backbone = GetLayerBackbone();
   return backbone ? backbone->GetRenderer() : nullptr;
+}
+
+const tCArray<SRenderLight>* CCanvas::GetPaintLights() const {
+  CTN3Renderer* renderer = GetRenderer();
+  return renderer ? &renderer->GetLights() : nullptr;
 }

@@ -288,6 +288,10 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // the rectangle rotated about the view centre: 0 or the region's failure.
   int BuildRotatedRegion(const tCRect& rect, CRegion* region, int inner);
   void RedrawView(int present) override;
+  // After a composite of every layer where its cells are: a layer under a
+  // live transform is composed again where the transform shows it, and
+  // where it was without it, as its preview draws it. 0 or a failure.
+  int ShowLiveTransform();
 
   // The view. Canvas positions to the canvas widget's coordinates, and
   // root (backdrop window) positions back to canvas positions.
@@ -371,6 +375,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // redraw flag.
   void UpdateCursor(const SPenSample& sample, int notPainted) override;
   PixelARGB GetPaperColour() const override { return layers.GetPaperColour(); }
+  const tCArray<SRenderLight>* GetPaintLights() const override;
 
   // Shift-drag on the canvas: each two pixels right add 0.01 to the
   // current tool's size (the eraser's while the pen's eraser end is in

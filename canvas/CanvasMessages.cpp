@@ -16,6 +16,8 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
+#include "paint/ToolIds.h"
+#include "tools/base/ToolBase.h"
 
 namespace {
 
@@ -53,6 +55,10 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       CToolBase* tool = nullptr;
       QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
       currentTool = tool;
+      // Another tool than the transform tools keeps what was being moved.
+      const int toolId = tool ? tool->GetToolId() : 0;
+      if (toolId < tool_id::kMove || toolId > tool_id::kScale)
+        return finish(layers.CommitPendingTransform());
       return 0;
     }
     case kMessageToolDropped:
@@ -63,6 +69,7 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       if (!set || !compositeImage || !widget || !renderer) return 0;
       const int rendered = renderer->RenderRegion(compositeImage.get(), this, 1, 0, -1, nullptr, 0);
       if (rendered != kResultSuccess) return finish(rendered);
+      if (const int shown = ShowLiveTransform()) return finish(shown);
       RedrawView(1);
       return 0;
     }

@@ -253,3 +253,24 @@ int CCanvas::RefreshLayerArea(CLayer* layer) {
   layer->AddDirtyRect(tCRect(0, 0, layer->GetWidth(), layer->GetHeight()));
   return 0;
 }
+
+int CCanvas::ShowLiveTransform() {
+  CTN3Renderer* renderer = GetRenderer();
+  if (!renderer || !compositeImage) return kResultSuccess;
+  const SLayerXFormState live = renderer->GetLayerXFormState();
+  if (live.targetLayer == SLayerXFormState::kNoLayer) return kResultSuccess;
+  SLayerXFormState still;
+  still.targetLayer = live.targetLayer;
+  CRegion region;
+  const int target = live.targetLayer;
+  if (const int result = layers.AddLayerScreenRegion(region, target, still)) return result;
+  if (const int result = layers.AddLayerScreenRegion(region, target, live)) return result;
+  const tCArray<tCRect>& rects = region.GetRectList();
+  for (int i = 0; i < rects.GetCount(); ++i) {
+    tCRect rect = rects[i];
+    const int result =
+        renderer->RenderToImage(compositeImage.get(), this, rect, target, live.relative);
+    if (result != kResultSuccess) return result;
+  }
+  return kResultSuccess;
+}

@@ -3,13 +3,38 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasViewOverlay.h"
 #include "canvas/MousePressure.h"
+#include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
+#include "paint/LayerBackbone.h"
+#include "paint/LayerBase.h"
+#include "paint/ToolIds.h"
+#include "tools/base/ToolBase.h"
 
-int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint) {
+namespace {
+
+// The move tool's setting that picks the layer under the pointer.
+constexpr int kPickLayerId = static_cast<int>(0xB2D05E66u);
+
+}  // namespace
+
+int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint windowPoint) {
   if (prepared) *prepared = 0;
-  if (!tool || !layers.GetCurrentLayer()) return 2;
-  return 0;
+  if (!tool || !layers.GetCurrentLayer()) return kResultHandled;
+  if (tool->GetToolId() == tool_id::kMove) {
+    // A layer picked under the pointer has been dragged by the press
+    // already, which is then done; nothing picked pans the view.
+    CToolBase::SPropertyValue pick{kPickLayerId, 0.0f};
+    tool->OnMessage(CToolBase::kMessageProperty, this, PayloadOf(&pick), 0);
+    const tCPointF at = WindowToCanvas(
+        {static_cast<float>(windowPoint.x), static_cast<float>(windowPoint.y)});
+    const int picked = layers.PickLayerAt(at, pick.value != 0.0f);
+    if (picked != kResultSuccess && picked != CLayerBase::kNothingHit) return picked;
+    CLayerBackbone* backbone = GetLayerBackbone();
+    if (picked == kResultSuccess && backbone && backbone->GetTransformTarget())
+      return kResultHandled;
+  }
+  return kResultSuccess;
 }
 
 // Inclusive on all sides, as the tools give them.

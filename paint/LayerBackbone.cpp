@@ -16,6 +16,7 @@ CTN3Renderer* CLayerBackbone::GetRenderer() { return nullptr; }
 int CLayerBackbone::HasCanvasView() { return 0; }
 tCPoint CLayerBackbone::GetCanvasSize() { return {}; }
 int CLayerBackbone::IndexOfLayer(const CLayerBase*) { return -1; }
+tCCmdTarget* CLayerBackbone::GetCurrentLayerTarget() { return nullptr; }
 int CLayerBackbone::AddLayerScreenRegion(CRegion&, int, const SLayerXFormState&) { return 0; }
 int CLayerBackbone::RenderToImage(tCRect&, int, int) { return 0; }
 int CLayerBackbone::RedrawRect(const tCRect&, int) { return 0; }

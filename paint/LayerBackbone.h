@@ -47,6 +47,8 @@ class CLayerBackbone : public tCBaseObject {
   virtual tCPoint GetCanvasSize();
   // The layer's index in the canvas's layer stack, -1 when it is not there.
   virtual int IndexOfLayer(const CLayerBase* layer);
+  // The canvas's current layer as a command target; null without one.
+  virtual tCCmdTarget* GetCurrentLayerTarget();
   // Adds the area of the canvas's composite that the content of the layer
   // at the index covers under the state: 0 or the region's failure.
   virtual int AddLayerScreenRegion(CRegion& region, int layerIndex, const SLayerXFormState& state);

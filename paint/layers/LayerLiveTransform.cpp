@@ -66,8 +66,18 @@ int CLayerManager::AddLayerScreenRegion(CRegion& region, int layerIndex,
   const tCRectF visible = canvas->GetVisibleArea();
   if (!HasArea(visible)) return 0;
   if (state.targetLayer == SLayerXFormState::kNoLayer) return region.AddRect(GrownCells(visible));
-  const int first = layerIndex == -1 ? 0 : ClampUnsigned(layerIndex, count);
+  int first = layerIndex == -1 ? 0 : ClampUnsigned(layerIndex, count);
   const int last = layerIndex == -1 ? count - 1 : first;
+  // A group's head names its members, down to its own end marker.
+  if (layerIndex != -1 && IsGroupHeader(KindOf(layers[last]))) {
+    for (int i = last - 1; i >= 0; --i) {
+      if (KindOf(layers[i]) == CLayerBase::kKindGroupEnd &&
+          layers[i]->GetGroupHeaderIndex() == last) {
+        first = i;
+        break;
+      }
+    }
+  }
   const tCPointF centre(static_cast<float>(canvas->GetWidth()) / 2.0f,
                         static_cast<float>(canvas->GetHeight()) / 2.0f);
   for (int i = first; i <= last; ++i) {
@@ -108,10 +118,11 @@ int CLayerManager::ApplyLiveTransform() {
     return paint ? paint->TransformPaint(transform, width, height, transform.relative) : 0;
   };
   if (transform.targetLayer == -1) {
+    // Text and sticker layers keep their own transforms: they stay where
+    // they are rather than have their paint moved.
     for (int i = 0; i < count; ++i) {
-      CLayerBase* layer = layers[i];
-      if (!layer || !layer->HasPaint()) continue;
-      if (const int result = apply(layer)) return result;
+      if (KindOf(layers[i]) != CLayerBase::kKindPaint) continue;
+      if (const int result = apply(layers[i])) return result;
     }
   } else {
     const int index = ClampUnsigned(transform.targetLayer, count);
@@ -127,7 +138,7 @@ int CLayerManager::ApplyLiveTransform() {
         const int memberKind = KindOf(member);
         if (memberKind == CLayerBase::kKindGroupEnd && member->GetGroupHeaderIndex() == index)
           break;
-        if (memberKind != CLayerBase::kKindPaint && memberKind != CLayerBase::kKindSticker) continue;
+        if (memberKind != CLayerBase::kKindPaint) continue;
         if (const int result = apply(member)) return result;
       }
     }

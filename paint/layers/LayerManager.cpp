@@ -228,7 +228,7 @@ CImage8* CLayerManager::MakeLayerMaskImage(int index, int margin, tCPoint* origi
   return paint ? paint->ExtractAlphaMask(margin, origin) : nullptr;
 }
 
-int CLayerManager::PickLayerForMove(tCPointF point, int autoPick) {
+int CLayerManager::PickLayerAt(tCPointF point, int autoPick) {
   if (!GetBackboneTarget()) return 0;
   const int selectionMode = canvas ? canvas->GetSelectionMode() : 0;
   CLayerBase* current = GetCurrentLayer();

@@ -117,7 +117,7 @@ class CLayerManager : public tCCmdTarget {
   int CanPaste();
   // The move tool pressing at a canvas point: 2 when nothing was hit, else
   // the result of the transform that was started.
-  int PickLayerForMove(tCPointF point, int autoPick);
+  int PickLayerAt(tCPointF point, int autoPick);
 
   // Creating, deleting and selecting layers. Every structural change ends
   // with RefreshLayerStates unless said otherwise; results are 0, 2 nothing
@@ -210,14 +210,19 @@ class CLayerManager : public tCCmdTarget {
   // after resetting it: 0 or the first layer's failure.
   int ApplyLiveTransform();
 
+  // Bakes the renderer's pending trial transform into its layer (all of
+  // them for -1) and resets the trial; nothing when none is pending.
+  int CommitPendingTransform();
+
+  // Starts the on-canvas transform of a group (its head's index) or of
+  // every layer (-1); a single paint-bearing layer begins its own.
+  int BeginLayerTransform(int index);
+
   // Operations whose work is still to come: each answers 0 and changes
   // nothing.
 
   // Clears the selected part of the layer.
   int ClearSelectedArea(int index);
-  // Starts the on-canvas transform of a group (its head's index) or of
-  // every layer (-1).
-  int BeginLayerTransform(int index);
   // The filter's source and work images of a paint layer.
   int PrepareFilterImages(int index, int matte, int is24Bit, int copyContent);
   int CopyLayerToClipboard(int index);

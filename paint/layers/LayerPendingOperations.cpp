@@ -3,7 +3,6 @@
 #include "paint/layers/LayerManager.h"
 
 int CLayerManager::ClearSelectedArea(int) { return 0; }
-int CLayerManager::BeginLayerTransform(int) { return 0; }
 int CLayerManager::PrepareFilterImages(int, int, int, int) { return 0; }
 int CLayerManager::CopyLayerToClipboard(int) { return 0; }
 int CLayerManager::PasteFromClipboard() { return 0; }

@@ -114,3 +114,11 @@ int CLayerManager::EndTransformMessage(int64_t apply) {
     recorder->RecordLayerInserted(target, index);
   return 0;
 }
+
+int CLayerManager::CommitPendingTransform() {
+  CLayerBackbone* backbone = GetLayerBackbone();
+  const SLayerXFormState* live = backbone ? backbone->GetLiveLayerXForm() : nullptr;
+  if (!live || live->targetLayer == SLayerXFormState::kNoLayer) return 0;
+  // The same way as a confirmed transform, so that it is undone in one step.
+  return EndTransformMessage(1);
+}

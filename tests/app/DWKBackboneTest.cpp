@@ -157,7 +157,7 @@ TEST_F(DWKBackboneTest, AutoPickMakesTheLayerUnderThePenCurrentThroughTheHub) {
   PutCell(*Paint(0)->GetPaintCellMap(), 5, 5, {0xFF0000FFu, 1, 0, 0});
   Stack().SetCurrentIndex(1);
   backdrop.messages.clear();
-  EXPECT_EQ(Stack().PickLayerForMove({5.0f, 5.0f}, 1), 0);
+  EXPECT_EQ(Stack().PickLayerAt({5.0f, 5.0f}, 1), 0);
   EXPECT_EQ(Stack().GetCurrentIndex(), 0);
   // The stack announces the change and the new current layer; the request
   // itself, answered 0, goes on to the backdrop as every unanswered one.

@@ -215,4 +215,190 @@ TEST_F(LiveLayerTransform, KeysAndTheWheelMoveAndScaleTheLayerLiveAndEnterBakesI
   EXPECT_LT(Pixel(app.after, moved) & 0xFF00u, 0x8000u) << std::hex << Pixel(app.after, moved);
 }
 
+// Paints the disc, picks the move tool by message and drags the disc with
+// the pointer; Enter bakes the move, Control+Z undoes it, and the cells
+// are noted after each.
+class DraggingApp : public CDWKApp {
+ public:
+  using Step = platform::headless::HeadlessBackend::InputStep;
+  static constexpr uint32_t kMessagePickTool = 0xFF000032u;
+  static constexpr int kMoveTool = 4910;
+  static constexpr int kDrag = 30;
+
+  explicit DraggingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    if (ticks == 1) {
+      centre = {canvas->GetWidth() / 2, canvas->GetHeight() / 2 - 60};
+      PaintDisc(*Layer()->GetPaintCellMap(), centre);
+      original = Cells(canvas);
+      SendToBackbone(CDWKBackbone::kMessageRedraw, this, 1);
+      SendToBackbone(kMessagePickTool, this, kMoveTool);
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(1000);
+      const tCPoint from = WindowPixelOf(canvas, centre.x, centre.y);
+      std::vector<Step> steps{Step::Move(from.x, from.y), Step::Button(0, true, from.x, from.y)};
+      for (int dx = 5; dx <= kDrag; dx += 5) steps.push_back(Step::Move(from.x + dx, from.y));
+      steps.push_back(Step::Button(0, false, from.x + kDrag, from.y));
+      backend.ScriptInput(window, steps);
+    } else if (ticks == 4) {
+      dragged = GetBackbone()->GetRenderer()->GetLayerXFormState();
+      overlayAfterDrag = GetBackbone()->GetTransformOverlay().IsActive();
+      backend.InjectKey(window, platform::kKeyReturn, true);
+      backend.InjectChar(window, u'\r');
+      backend.InjectKey(window, platform::kKeyReturn, false);
+    } else if (ticks == 7) {
+      baked = Cells(canvas);
+      backend.InjectKey(window, platform::kKeyControl, true);
+      backend.InjectKey(window, 'Z', true);
+      backend.InjectKey(window, 'Z', false);
+    } else if (ticks == 8) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+    } else if (ticks == 11 || ticks >= kTickLimit) {
+      if (IsQuitting()) return result;
+      undone = Cells(canvas);
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  CLayer* Layer() {
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    return dynamic_cast<CLayer*>(layers->GetLayer(layers->GetCurrentIndex()));
+  }
+  std::vector<PixelARGB> Cells(CCanvas* canvas) {
+    std::vector<PixelARGB> colours;
+    for (int y = 0; y < canvas->GetHeight(); ++y)
+      for (int x = 0; x < canvas->GetWidth(); ++x) {
+        const CPaintCell* cell = CellAt(*Layer()->GetPaintCellMap(), x, y);
+        colours.push_back(cell ? cell->colour : 0u);
+      }
+    return colours;
+  }
+
+  int ticks = 0;
+  tCPoint centre;
+  SLayerXFormState dragged;
+  int overlayAfterDrag = -1;
+  std::vector<PixelARGB> original, baked, undone;
+
+ private:
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+TEST_F(LiveLayerTransform, APointerDragMovesThePickedLayerAndOneUndoRestoresItsCells) {
+  DraggingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  // The press picked the layer and dragged it by the pointer's travel at
+  // the view's zoom, and the frame stayed up for the keys.
+  EXPECT_EQ(app.dragged.targetLayer, 0);
+  EXPECT_GT(app.dragged.offsetX, 0.0f);
+  EXPECT_EQ(app.dragged.offsetY, 0.0f);
+  EXPECT_EQ(app.overlayAfterDrag, 1);
+  ASSERT_EQ(app.baked.size(), app.original.size());
+  EXPECT_NE(app.baked, app.original) << "Enter baked the move into the cells";
+  EXPECT_EQ(app.undone, app.original) << "one undo step restores every cell";
+}
+
+// Three layers, each with a disc of its own, moved as one by the keys
+// through the whole stack's transform; Enter bakes it and undo takes it
+// back in one step.
+class StackMovingApp : public CDWKApp {
+ public:
+  static constexpr uint32_t kMessageUndo = 0xFF000007u;
+  static constexpr int kLayers = 3;
+
+  explicit StackMovingApp(platform::headless::HeadlessPlatform& headless)
+      : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CLayerManager* layers = GetBackbone()->GetCanvas()->GetLayerManager();
+    platform::headless::HeadlessBackend& backend = m_headless.GetBackend();
+    const platform::WindowHandle window = GetMainWindow()->GetHandle();
+    if (ticks == 1) {
+      const CLayerBase* bottom = layers->GetLayer(0);
+      const tCPoint middle(bottom->GetWidth() / 2, bottom->GetHeight() / 2);
+      for (int i = 0; i < kLayers; ++i) {
+        // Unrecorded, so that undo has the transform's step alone to undo.
+        if (i > 0) layers->AddLayer(1, 0, CLayerBase::kKindPaint, i, 0);
+        PaintDisc(*Paint(layers, layers->GetCurrentIndex())->GetPaintCellMap(),
+                  middle + tCPoint(80 * (i - 1), 0));
+      }
+      count = layers->GetLayerCount();
+      original = Cells(layers);
+      SendToBackbone(CDWKBackbone::kMessageRedraw, this, 1);
+      began = SendToBackbone(kMessageBeginTransform, this, -1);
+      targetIsStack = GetBackbone()->GetTransformOverlay().GetTarget() == layers;
+      backend.InjectKey(window, platform::kKeyShift, true);
+      backend.InjectKey(window, platform::kKeyDown, true);
+      backend.InjectKey(window, platform::kKeyDown, false);
+    } else if (ticks == 2) {
+      backend.InjectKey(window, platform::kKeyShift, false);
+    } else if (ticks == 4) {
+      backend.InjectKey(window, platform::kKeyReturn, true);
+      backend.InjectChar(window, u'\r');
+      backend.InjectKey(window, platform::kKeyReturn, false);
+    } else if (ticks == 7) {
+      baked = Cells(layers);
+      SendToBackbone(kMessageUndo, this, 0);
+    } else if (ticks == 11 || ticks >= kTickLimit) {
+      if (IsQuitting()) return result;
+      undone = Cells(layers);
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  static CLayer* Paint(CLayerManager* layers, int index) {
+    return dynamic_cast<CLayer*>(layers->GetLayer(index));
+  }
+  // Every layer's cells, one vector a layer.
+  std::vector<std::vector<PixelARGB>> Cells(CLayerManager* layers) {
+    std::vector<std::vector<PixelARGB>> all;
+    for (int i = 0; i < layers->GetLayerCount(); ++i) {
+      CLayer* layer = Paint(layers, i);
+      all.emplace_back();
+      if (!layer) continue;
+      for (int y = 0; y < layer->GetHeight(); ++y)
+        for (int x = 0; x < layer->GetWidth(); ++x) {
+          const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
+          all.back().push_back(cell ? cell->colour : 0u);
+        }
+    }
+    return all;
+  }
+
+  int ticks = 0;
+  int began = -1;
+  int count = 0;
+  bool targetIsStack = false;
+  std::vector<std::vector<PixelARGB>> original, baked, undone;
+
+ private:
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+TEST_F(LiveLayerTransform, TheWholeStackMovesAsOneAndOneUndoRestoresEveryLayer) {
+  StackMovingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_EQ(app.count, StackMovingApp::kLayers);
+  EXPECT_EQ(app.began, 0);
+  EXPECT_TRUE(app.targetIsStack) << "the layer stack is the overlay's target";
+  ASSERT_EQ(app.baked.size(), app.original.size());
+  for (size_t i = 0; i < app.original.size(); ++i)
+    EXPECT_NE(app.baked[i], app.original[i]) << "layer " << i << " moved";
+  EXPECT_EQ(app.undone, app.original) << "one undo step restores every layer";
+}
+
 }  // namespace

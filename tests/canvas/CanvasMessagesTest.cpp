@@ -9,6 +9,7 @@
 #include "framework/app/PressureCurve.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
+#include "tools/base/ToolBase.h"
 #include "tests/canvas/RendererTesting.h"
 
 class CToolBase;
@@ -55,7 +56,16 @@ TEST_F(CanvasMessages, TheCanvasAnswersForItselfAndTakesTheBackbonesTool) {
   EXPECT_EQ(Send(CCanvas::kQueryCanvas, PayloadOf(&asked), 0), 0);
   EXPECT_EQ(asked, &canvas);
 
-  hub.tool = reinterpret_cast<CToolBase*>(&hub);
+  class HeldTool : public CToolBase {
+   public:
+    HeldTool() : CToolBase(4900) {}
+    int RebuildTables() override { return 0; }
+    float GetMinNibSize() override { return 1.0f; }
+    float GetMaxNibSize() override { return 10.0f; }
+    float GetDabSpacing(float) override { return 1.0f; }
+    int ComputeDab(CPaintCell*, int, const float*, float, int) override { return 0; }
+  } held;
+  hub.tool = &held;
   EXPECT_EQ(Send(CCanvas::kMessageToolChanged, 0), 0);
   EXPECT_EQ(canvas.GetCurrentTool(), hub.tool);
   EXPECT_EQ(Send(CCanvas::kMessageToolDropped, 0), 0);
@@ -169,6 +179,19 @@ TEST(MousePressure, TheSamplesPressureFollowsTheWeightAndTheBias) {
     EXPECT_NEAR(MousePressureFor(4900, 1), c.expected, 1e-5f) << c.weight << " " << c.bias;
   }
   ResetPressureCurve();
+}
+
+TEST_F(CanvasMessages, AFullRedrawDuringALiveTransformShowsTheLayerWhereItIsGoing) {
+  Paint(Layer(0), {10, 10, 20, 20}, Cell(0xFFFF0000u, 200));
+  ASSERT_EQ(Send(CCanvas::kMessageRedraw, 0), 0);
+  EXPECT_EQ(Pixel(15, 15) & 0xFFFFFFu, Pixel(15, 15) & 0xFF0000u) << "red where its cells are";
+  SLayerXFormState& live = renderer.GetLayerXFormState();
+  live.targetLayer = 0;
+  live.offsetX = 20.0f;
+  ASSERT_EQ(Send(CCanvas::kMessageRedraw, 0), 0);
+  EXPECT_EQ(Pixel(35, 15), 0xFFFF0000u) << "where the transform puts it";
+  EXPECT_EQ(Pixel(15, 15), 0xFFFFFFFFu) << "the paper where it was";
+  live.Reset();
 }
 
 }  // namespace

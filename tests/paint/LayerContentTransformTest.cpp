@@ -122,7 +122,11 @@ TEST(LayerContentTransform, StartsOnlyOnPaintThatAViewShows) {
   EXPECT_EQ(record.flags, 47u);
   EXPECT_EQ(record.bounds, tCRectF(5, 5, 6, 6));
   EXPECT_EQ(record.offset, tCPointF(4.0f, 0.0f));
-  EXPECT_EQ(backdrop.codes, std::vector<uint32_t>{kTransformStarting});
+  // The layer makes way for the overlay, which then asks for the paint
+  // colour of its frame and announces the transform.
+  EXPECT_EQ(backdrop.codes,
+            (std::vector<uint32_t>{kTransformStarting, CXFormOverlayManager::kQueryCurrentColour,
+                                   CXFormOverlayManager::kMessageTransformBegins}));
 }
 
 TEST(LayerContentTransform, ContentWiderThanTheCanvasIsFramedAtTheCanvasWidthAroundItsCentre) {

@@ -4,6 +4,7 @@
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
 
+struct SRenderLight;
 struct SStrokeTarget;
 
 // What a stroke needs of the canvas it paints: the view, the dirty spans
@@ -46,6 +47,9 @@ class CStrokeCanvas {
   virtual void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) = 0;
   // Shows through where paint is lost on a layer that keeps its alpha.
   virtual PixelARGB GetPaperColour() const = 0;
+  // The renderer's lights, with which overlays shade what they draw over
+  // the view; null without a renderer.
+  virtual const tCArray<SRenderLight>* GetPaintLights() const { return nullptr; }
 
   virtual int StencilsActive() const = 0;
   // The positions the stencils allow for a point: 0 or a failure code.

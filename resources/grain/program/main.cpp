@@ -25,6 +25,7 @@
 #include "resources/grain/SplashPicture.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
+#include "resources/grain/XFormHandles.h"
 
 // tintora-grain <grain.png> <reflection.png> <folder>: draws the default
 // paper grain, the renderer's environment map, and into the folder the
@@ -36,8 +37,9 @@
 // (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png), the
 // footprint walk's print and colour pictures (Footprint.png,
 // FootprintColours<id>.png), the colour picker pod's shapes
-// (Picker<part>.png) and the layer pane's pictures (LayerPaneIcon<id>.png),
-// as PNGs for the resource compiler to embed.
+// (Picker<part>.png), the layer pane's pictures (LayerPaneIcon<id>.png) and
+// the transform overlay's handles (XFormCorner.png, XFormSide.png), as PNGs
+// for the resource compiler to embed.
 
 namespace {
 
@@ -45,6 +47,8 @@ constexpr int kGrainSize = 256;
 constexpr uint32_t kGrainSeed = 80;
 constexpr int kReflectionSize = 64;
 constexpr int kGripSize = 48;
+constexpr int kCornerHandleSize = 13;
+constexpr int kSideHandleSize = 10;
 
 // The push-button skins by image id: three times as long as they are
 // thick, so that their ends are a third of them.
@@ -224,6 +228,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<CImage> tintTone(
       MakeTintToneBackground(kPickerShapes[3].side, kDiamondPickerSide, kPickerShapes[3].colour));
   if (!Save(tintTone.get(), folder + "/PickerTintTone.png")) return 1;
+  std::unique_ptr<CImage> corner(MakeXFormHandle(kCornerHandleSize));
+  std::unique_ptr<CImage> side(MakeXFormHandle(kSideHandleSize));
+  if (!Save(corner.get(), folder + "/XFormCorner.png")) return 1;
+  if (!Save(side.get(), folder + "/XFormSide.png")) return 1;
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);

@@ -100,6 +100,21 @@ TEST_F(LayerScreenRegionTest, NothingIsAddedOutOfViewForEmptyLayersOrGroupEntrie
   EXPECT_TRUE(Rects(hidden).empty());
 }
 
+TEST_F(LayerScreenRegionTest, AGroupsHeadNamesThePaintOfItsMembers) {
+  PushCanvasSized(kPaint);
+  PushCanvasSized(kEnd);
+  PushCanvasSized(kPaint);
+  PushCanvasSized(kOpen);
+  manager.RefreshLayerStates();
+  PutCell(*Paint(0)->GetPaintCellMap(), 10, 10, {0xFF336699u, 100, 0, 0});
+  PutCell(*Paint(2)->GetPaintCellMap(), 200, 200, {0xFF336699u, 100, 0, 0});
+  SLayerXFormState state;
+  state.targetLayer = 3;
+  CRegion group;
+  EXPECT_EQ(manager.AddLayerScreenRegion(group, 3, state), 0);
+  EXPECT_EQ(Rects(group), (std::vector<tCRect>{{125, 125, 257, 257}})) << "not the layer below";
+}
+
 TEST_F(LayerStackTest, ApplyingTheLiveTransformMovesTheCellsAndResetsTheState) {
   LiveTransformBackbone backbone;
   EXPECT_EQ(manager.ApplyLiveTransform(), 0) << "nothing is under transform";

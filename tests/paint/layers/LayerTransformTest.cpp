@@ -114,10 +114,10 @@ TEST_F(LayerStackTest, AutoPickTakesTheTopmostShownLayerUnderThePoint) {
   manager.RefreshLayerStates();
   backbone.messages.clear();
 
-  EXPECT_EQ(manager.PickLayerForMove({2.0f, 2.0f}, 1), 0);
+  EXPECT_EQ(manager.PickLayerAt({2.0f, 2.0f}, 1), 0);
   EXPECT_EQ(backbone.messages, (std::vector<Message>{{0xFF001004u, 0}}));
   backbone.messages.clear();
-  EXPECT_EQ(manager.PickLayerForMove({12.0f, 12.0f}, 1), CLayerBase::kNothingHit);
+  EXPECT_EQ(manager.PickLayerAt({12.0f, 12.0f}, 1), CLayerBase::kNothingHit);
   EXPECT_TRUE(backbone.messages.empty());
 }
 
@@ -128,28 +128,28 @@ TEST_F(LayerStackTest, WithoutAutoPickTheCurrentLayerIsTransformed) {
   manager.RefreshLayerStates();
 
   manager.SetCurrentIndex(0);
-  EXPECT_EQ(manager.PickLayerForMove({3.0f, 3.0f}, 0), 0);
+  EXPECT_EQ(manager.PickLayerAt({3.0f, 3.0f}, 0), 0);
   EXPECT_EQ(paint->begun, 1);
-  EXPECT_EQ(manager.PickLayerForMove({9.0f, 9.0f}, 0), 0);
+  EXPECT_EQ(manager.PickLayerAt({9.0f, 9.0f}, 0), 0);
   EXPECT_EQ(paint->begun, 2);
 
   manager.SetCurrentIndex(1);
-  EXPECT_EQ(manager.PickLayerForMove({9.0f, 9.0f}, 0), 3);
+  EXPECT_EQ(manager.PickLayerAt({9.0f, 9.0f}, 0), 3);
   stickers->AppendSticker(SStickerParams());
-  EXPECT_EQ(manager.PickLayerForMove({9.0f, 9.0f}, 0), 7);
+  EXPECT_EQ(manager.PickLayerAt({9.0f, 9.0f}, 0), 7);
   EXPECT_EQ(stickers->stickerBegun, std::vector<int>{0});
 
   // A selection transforms the current layer whatever auto-pick says.
   canvas.selectionMode = 1;
   manager.SetCurrentIndex(0);
-  EXPECT_EQ(manager.PickLayerForMove({12.0f, 12.0f}, 1), 0);
+  EXPECT_EQ(manager.PickLayerAt({12.0f, 12.0f}, 1), 0);
   EXPECT_EQ(paint->begun, 3);
   EXPECT_TRUE(backbone.messages.empty());
 }
 
 TEST(LayerPickTest, WithoutABackboneNothingIsPicked) {
   CLayerManager manager;
-  EXPECT_EQ(manager.PickLayerForMove({0.0f, 0.0f}, 1), 0);
+  EXPECT_EQ(manager.PickLayerAt({0.0f, 0.0f}, 1), 0);
 }
 
 // A clipboard in memory.

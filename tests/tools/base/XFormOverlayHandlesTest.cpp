@@ -10,7 +10,7 @@ namespace {
 // A widget that keeps the rectangles invalidated on it.
 class InvalidationWidget : public CWidget {
  public:
-  void InvalidateRectInFrame(const tCRect& rect, int) override { rects.push_back(rect); }
+  void InvalidateRect(const tCRect& rect, int) override { rects.push_back(rect); }
   std::vector<tCRect> rects;
 };
 
@@ -83,9 +83,13 @@ TEST_F(XFormOverlayHandlesTest, AHiddenOverlayHasNoHandles) {
   overlay.UpdateHandles(0);
   EXPECT_EQ(overlay.HandlesValid(), 0);
   EXPECT_TRUE(invalidated.rects.empty());
-  // Ending invalidates where the frame was and forgets it.
+  // Shown again, the frame waits for a quiet second and is not drawn, so
+  // there is nothing to erase; a new begin draws it at once, and ending
+  // invalidates where it was and forgets it.
   overlay.SetShown(1, 0);
   ASSERT_EQ(overlay.HandlesValid(), 1);
+  EXPECT_EQ(overlay.IsChanging(), 1);
+  Begin();
   invalidated.rects.clear();
   overlay.EndTransform(&target, 0);
   EXPECT_EQ(overlay.HandlesValid(), 0);

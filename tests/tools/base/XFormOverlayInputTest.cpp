@@ -44,6 +44,8 @@ TEST_F(XFormOverlayTest, EnterCommitsAndEscapeCancelsToTheRecordItBeganWith) {
 }
 
 TEST_F(XFormOverlayTest, TheWheelOverTheFrameMovesItAndElsewhereGoesOn) {
+  // Without side handles, which would cover the small frame's middle.
+  record.flags = 0x27;
   Begin();
   EXPECT_EQ(overlay.HitTest({30.0f, 30.0f}), CXFormOverlayManager::kHitInside);
   EXPECT_EQ(overlay.HitTest({30.0f, 60.0f}), CXFormOverlayManager::kHitRing);

@@ -14,7 +14,10 @@ TEST_F(XFormOverlayTest, EndingRequestsCommitOrCancelButNotFromWithinTheCallback
   };
   for (const SCase& c : std::vector<SCase>{{0xFF001049u, 0, 1, {11, 1}},
                                            {0xFF001049u, 0, 0, {}},
-                                           {0xFF001001u, 1, 1, {11, 1}},
+                                           {0xFF001005u, 1, 1, {11, 1}},
+                                           // A redraw, whatever its payload.
+                                           {0xFF001001u, 0, 1, {}},
+                                           {0xFF001001u, 1, 1, {}},
                                            {0xFF001022u, 0, 1, {10, 1}},
                                            {0xFF000032u, 4910, 1, {}},
                                            {0xFF000032u, 4900, 1, {11, 1}}}) {
@@ -27,7 +30,7 @@ TEST_F(XFormOverlayTest, EndingRequestsCommitOrCancelButNotFromWithinTheCallback
   // A target that announces a change of the layers while it commits does
   // not end its own transform a second time.
   onNotice = [this](int code) {
-    if (code == 6) overlay.OnMessage(0xFF001001u, nullptr, 1, 1);
+    if (code == 6) overlay.OnMessage(0xFF001005u, nullptr, 1, 1);
   };
   Begin();
   Key('h');
