@@ -5,6 +5,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/InputGuards.h"
 #include "canvas/MousePressure.h"
+#include "canvas/PressAndHoldGuard.h"
 #include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/PressureCurve.h"
@@ -127,11 +128,26 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
     if (toolId == kRotateToolId) return canvas->DragRotateView(tool);
     return canvas->DragZoomView(tool);
   }
-  // The selection tool takes the press with its owner.
-  if (toolId == CSelectionTool::kToolId) return kResultSuccess;
+  if (auto* selection = dynamic_cast<CSelectionTool*>(tool)) return SelectionPress(canvas, selection);
   if (GetPenInverted() && canvas->GetEraserTool()) tool = canvas->GetEraserTool();
   SetCurrentToolWeight(tool->GetMousePressure());
   return PaintStroke(canvas, tool);
+}
+
+int CCanvasPointerInput::SelectionPress(CCanvas* canvas, CSelectionTool* tool) {
+  if (tool->GetShapeKind() != CSelectionTool::kPaintedShape) {
+    CWinWindow* main = GetMainWindow();
+    const PressAndHoldGuard pressAndHold(main ? main->GetHandle() : 0);
+    return tool->TrackPointer(canvas);
+  }
+  // The brush is a stroke; the pen's eraser end takes away from the
+  // selection.
+  const int mode = tool->GetCombineMode();
+  if (GetPenInverted()) tool->SetCombineMode(2);
+  SetCurrentToolWeight(tool->GetMousePressure());
+  const int painted = PaintStroke(canvas, tool);
+  tool->SetCombineMode(mode);
+  return painted;
 }
 
 int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
@@ -164,6 +180,9 @@ int CCanvasPointerInput::HandlePointerUp(CCanvas*, CWidget* widget, CWidget** ha
 int CCanvasPointerInput::HandlePointerMove(CCanvas* canvas, CWidget*, CWidget**, tCPoint) {
   CToolBase* tool = canvas->GetCurrentTool();
   if (canvas->GetStrokeActive() || !tool) return kResultSuccess;
+  // A polygon in progress follows the hovering pointer.
+  if (auto* selection = dynamic_cast<CSelectionTool*>(tool))
+    if (selection->UpdatePolygonRubberBand(canvas) == kResultHandled) return kResultSuccess;
   SPenSample sample;
   ReadSample(canvas, &sample, 0.0f);
   canvas->WindowToCanvasInPlace(&sample);
