@@ -318,12 +318,12 @@ int CSelectionTool::FillPolygon(const std::vector<tCPointF>& points, const SShap
 }
 
 int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
-  if (!selectionCanvas) return kResultSuccess;
+  if (!selectionCanvas) return kResultHandled;
   std::unique_ptr<CLayer> merged;
   CLayer* sampled = nullptr;
   const int found = selectionCanvas->GetWandLayer(!currentLayerOnly, &merged, &sampled);
   if (found != kResultSuccess) return found;
-  if (!sampled || !sampled->HasPaint()) return kResultSuccess;
+  if (!sampled || !sampled->HasPaint()) return kResultHandled;
   if (CSelectionRecorder* recorder = ActiveRecorder(selectionCanvas))
     recorder->RecordSelectionMagicWand(m_combineMode, point);
   const int x = RoundToInt(point.x);

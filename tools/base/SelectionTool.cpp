@@ -103,8 +103,10 @@ class MaskUndoScope {
   CSelectionCanvas* m_canvas;
 };
 
-// A closed path with fewer than three distinct points, or enclosing less
-// than one cell, selects nothing: applying it would only clear the mask.
+// A closed path with fewer than three distinct points, or one whose fan of
+// triangles from its first point covers less than one cell, selects
+// nothing: applying it would only clear the mask. The fan's unsigned area
+// is at least the path's, also where the path crosses itself.
 bool IsDegeneratePath(const std::vector<tCPointF>& points) {
   std::vector<tCPointF> distinct;
   for (const tCPointF& point : points) {
@@ -113,13 +115,14 @@ bool IsDegeneratePath(const std::vector<tCPointF>& points) {
     if (distinct.size() >= 3) break;
   }
   if (distinct.size() < 3) return true;
-  double twiceArea = 0.0;
-  for (size_t i = 0; i < points.size(); ++i) {
-    const tCPointF& a = points[i];
-    const tCPointF& b = points[(i + 1) % points.size()];
-    twiceArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+  double twiceFan = 0.0;
+  const tCPointF origin = points.front();
+  for (size_t i = 1; i + 1 < points.size(); ++i) {
+    const tCPointF a = points[i] - origin;
+    const tCPointF b = points[i + 1] - origin;
+    twiceFan += std::fabs(static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y);
   }
-  return std::fabs(twiceArea) / 2.0 < 1.0;
+  return twiceFan / 2.0 < 1.0;
 }
 
 }  // namespace
@@ -408,6 +411,8 @@ int CSelectionTool::ApplyWith(CSelectionCanvas* canvas, int mode, int scratchUse
     CImNav16 pixels(scratch ? static_cast<CImageBase*>(scratch.get()) : mask);
     if (!pixels.IsValid()) return kResultOutOfMemory;
     const int drawn = rasterise(SShapeTarget{&pixels, scratch ? 1 : 0}, &outFlag);
+    // Nothing to draw from: the selection stays as it is.
+    if (drawn == kResultHandled) return kResultSuccess;
     if (drawn != kResultSuccess) return drawn;
   }
   const int merged = MergeShapeIntoMask(canvas, scratch.get(), &outFlag);

@@ -147,8 +147,9 @@ class CSelectionTool : public CToolBase {
   int FillPolygon(const std::vector<tCPointF>& points, const SShapeTarget& target);
   // Plain coverage of the region connected to the point whose colours
   // match the clicked one, into a scratch target; everything when the
-  // point is outside the canvas. 0, or the failure of the layers'
-  // composite.
+  // point is outside the canvas. 0; 2 when there is no layer with paint to
+  // sample, which leaves the selection as it is; or the failure of the
+  // layers' composite.
   int MagicWand(tCPointF point, CImNav16* target);
   void FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells);
   // One pixel's match against the clicked colour by the tolerance, 0 for
