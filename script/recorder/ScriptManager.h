@@ -24,6 +24,7 @@
 #include "script/values/ScriptVarList.h"
 #include "script/values/ScriptVariable.h"
 #include "tools/base/StrokeInputState.h"
+#include "tools/base/SelectionRecorder.h"
 #include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
@@ -42,7 +43,7 @@ class tCProgress;
 // files, call frames and variables, and the drawing state of a running
 // script. It lives inside the backbone, which ticks it and hands it the
 // messages nobody else answered. Everything runs on the interface thread.
-class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
+class CScriptManager : public tCCmdTarget, public CStrokeRecorder, public CSelectionRecorder {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -149,6 +150,18 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int RecordStrokeBegin(const SStrokeBeginRecord& record) override;
   int RecordStrokePoint(const SStrokePoint& point) override;
   int RecordStrokeEnd(const SStrokePoint& point) override;
+
+  // The selection tool's command events, taken only in recording mode;
+  // each answers 0, as the stroke events do.
+  bool IsRecordingSelections() const override { return m_mode == kScriptRecording; }
+  int RecordSelectionQuad(int mode, const tCPointF corners[4]) override;
+  int RecordSelectionEllipse(int mode, tCPointF centre, float longRadius, float shortRadius,
+                             float angle) override;
+  // The outline's points as drawn, its first point not repeated at its end.
+  int RecordSelectionPolygon(int mode, const tCPointF* points, int count) override;
+  int RecordSelectionMagicWand(int mode, tCPointF point) override;
+  // The move in canvas cells.
+  int RecordSelectionPan(tCPointF offset) override;
 
   // Mode machine.
   int SetMode(int mode);

@@ -431,7 +431,7 @@ TEST_F(RecordedSelection, ShapesRecordedOnAPaintingReplayOnOneTwiceItsSize) {
   for (size_t i = 1; i < std::size(lasso); ++i) path->AppendLassoPoint(lasso[i], 0);
   ASSERT_EQ(Apply(CSelectionTool::kLasso, tCRectF()), 0);
   ASSERT_EQ(log.polygons.size(), 1u);
-  EXPECT_EQ(log.polygons[0].points.size(), 5u) << "the repeated point left out";
+  EXPECT_EQ(log.polygons[0].points.size(), 4u) << "the repeated and the closing point left out";
   const ShapeLog::SPolygon polygon = log.polygons[0];
   CCanvasLassoPath* largePath = large.GetLassoPath();
   largePath->BeginLasso({lasso[0].x * 2, lasso[0].y * 2});

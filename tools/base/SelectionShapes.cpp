@@ -221,8 +221,10 @@ int CSelectionTool::FillEllipse(tCPointF centre, float longRadius, float shortRa
 
 int CSelectionTool::FillPolygon(const std::vector<tCPointF>& points, const SShapeTarget& target) {
   const int n = static_cast<int>(points.size());
+  // Recorded as drawn: the closing point is the reader's to add.
   if (CSelectionRecorder* recorder = ActiveRecorder(selectionCanvas))
-    recorder->RecordSelectionPolygon(m_combineMode, points.data(), n);
+    recorder->RecordSelectionPolygon(m_combineMode, points.data(),
+                                     n > 1 && points.front() == points.back() ? n - 1 : n);
   if (n < 2) return 0;
   std::vector<SEdgeCrossing> crossings;
   std::vector<SEdgeCrossing> edgeEnds;

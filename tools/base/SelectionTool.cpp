@@ -508,9 +508,12 @@ int CSelectionTool::PlayEllipse(CSelectionCanvas* canvas, tCPointF centre, float
 int CSelectionTool::PlayPolygon(CSelectionCanvas* canvas, const std::vector<tCPointF>& points,
                                 int mode) {
   if (!canvas) return kResultBadParameter;
-  if (IsDegeneratePath(points)) return kResultSuccess;
+  // A recorded outline comes open.
+  std::vector<tCPointF> closed = points;
+  if (!closed.empty() && closed.front() != closed.back()) closed.push_back(closed.front());
+  if (IsDegeneratePath(closed)) return kResultSuccess;
   return ApplyWith(canvas, mode, kScratchPreferred, [&](const SShapeTarget& target, int* outFlag) {
-    *outFlag |= FillPolygon(points, target);
+    *outFlag |= FillPolygon(closed, target);
     return kResultSuccess;
   });
 }

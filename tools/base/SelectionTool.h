@@ -122,7 +122,8 @@ class CSelectionTool : public CToolBase {
   int MergeShapeIntoMask(CSelectionCanvas* canvas, CImage16* scratch, int* outFlag);
 
   // Recorded shapes played on the canvas, points and lengths in its cells,
-  // with the recorded combine mode (replace when nothing is selected): 6
+  // with the recorded combine mode (replace when nothing is selected; a
+  // polygon's outline closed when it comes open): 6
   // without a canvas, 5 when the mask cannot be locked, else the first
   // failure. One undo step each.
   int PlayQuad(CSelectionCanvas* canvas, const tCPointF corners[4], int mode);
