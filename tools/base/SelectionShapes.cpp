@@ -124,6 +124,7 @@ int CSelectionTool::FillQuad(const tCPointF corners[4], const SShapeTarget& targ
   const int endColumn = TruncateToInt(right) + 1;
   const int width = target.pixels->GetWidth();
   const int height = target.pixels->GetHeight();
+  std::vector<uint16_t> values(static_cast<size_t>(width));
   int outFlag = 0;
   for (int y = 0; y < height; ++y) {
     const float row = static_cast<float>(y);
@@ -142,8 +143,9 @@ int CSelectionTool::FillQuad(const tCPointF corners[4], const SShapeTarget& targ
           const float fraction = Unit(right - column) * weight * Unit(column - left);
           value = static_cast<uint32_t>(std::clamp(RoundToInt(fraction), 0, 65535));
         }
-        PutShapeValue(target, x, y, value, &outFlag);
+        values[static_cast<size_t>(x)] = static_cast<uint16_t>(value);
       }
+      PutShapeRow(target, y, values.data(), &outFlag);
       continue;
     }
     const float xA = XAtYOnSegment(p[0], p[1], row);
@@ -169,8 +171,9 @@ int CSelectionTool::FillQuad(const tCPointF corners[4], const SShapeTarget& targ
       uint32_t value = 0;
       if (rowInside && column >= leftX && column <= rightX)
         value = CoverageValue(Unit((column - leftX) * kl) * Unit((rightX - column) * kr));
-      PutShapeValue(target, x, y, value, &outFlag);
+      values[static_cast<size_t>(x)] = static_cast<uint16_t>(value);
     }
+    PutShapeRow(target, y, values.data(), &outFlag);
   }
   return outFlag;
 }
@@ -182,39 +185,72 @@ int CSelectionTool::FillEllipse(tCPointF centre, float longRadius, float shortRa
   const float a = longRadius;
   const float b = shortRadius;
   if (!(a > 1.0f)) return 0;
-  const float outer2 = (a + 1.0f) * (a + 1.0f);
-  const SinCosTable& table = Trigonometry();
+  // A pixel's direction from the centre, turned by the angle, has the sine
+  // p / r and the cosine q / r (r its distance); the ellipse's radius that
+  // way and the limit of its rim follow from p and q without trigonometry.
+  const float cosine = std::cos(angle);
+  const float sine = std::sin(angle);
+  const float a2 = a * a, b2 = b * b;
+  const float outerA2 = (a + 5.0f) * (a + 5.0f), outerB2 = (b + 5.0f) * (b + 5.0f);
+  const float rim2 = (a + 1.0f) * (a + 1.0f);
+  const auto value = [&](float dx, float dy) -> uint16_t {
+    const float d2 = dx * dx + dy * dy;
+    if (d2 >= rim2) return 0;
+    if (d2 == 0.0f) return 65535;
+    const float p = -dx * cosine + dy * sine;
+    const float q = dy * cosine + dx * sine;
+    const float weight = b2 * p * p + a2 * q * q;
+    const float inner2 = a2 * b2 * d2 / weight;
+    if (d2 < inner2) return 65535;
+    if (d2 >= (b2 * p * p * outerA2 + a2 * q * q * outerB2) / weight) return 0;
+    return static_cast<uint16_t>(CoverageValue(1.0f - Unit(std::sqrt(d2) - std::sqrt(inner2))));
+  };
+  // Along a row, the cells well inside the ellipse are full and those
+  // beyond it by more than the rim's pixel empty; only the cells between
+  // are weighed. The row's span of the ellipse of half axes p and q, at
+  // the same angle, in cells from the centre: false for none.
+  const auto span = [&](double p, double q, double dy, double* from, double* to) {
+    const double p2 = p * p, q2 = q * q;
+    const double xx = q2 * cosine * cosine + p2 * sine * sine;
+    const double xy = 2.0 * cosine * sine * (p2 - q2) * dy;
+    const double c = (q2 * sine * sine + p2 * cosine * cosine) * dy * dy - p2 * q2;
+    const double discriminant = xy * xy - 4.0 * xx * c;
+    if (discriminant <= 0.0) return false;
+    const double root = std::sqrt(discriminant);
+    *from = (-xy - root) / (2.0 * xx);
+    *to = (-xy + root) / (2.0 * xx);
+    return true;
+  };
+  // Cells within one of the edge lie inside this wider ellipse.
+  constexpr double kRimMargin = 3.0;
   const int width = target.pixels->GetWidth();
   const int height = target.pixels->GetHeight();
+  std::vector<uint16_t> row(static_cast<size_t>(width));
   int outFlag = 0;
   for (int y = 0; y < height; ++y) {
     const float dy = static_cast<float>(y) - centre.y;
-    for (int x = 0; x < width; ++x) {
-      const float dx = static_cast<float>(x) - centre.x;
-      const float d2 = dx * dx + dy * dy;
-      uint32_t value = 0;
-      if (d2 < outer2) {
-        float theta = std::atan2(-dx, dy) + angle;
-        if (theta >= kTwoPi) theta -= kTwoPi;
-        if (theta <= -kTwoPi) theta += kTwoPi;
-        if (theta < 0.0f) theta += kTwoPi;
-        float s = 0.0f, c = 0.0f;
-        table.Look(theta, &s, &c);
-        const float sb = b * s;
-        const float ua = a * c;
-        const float weight = sb * sb + ua * ua;
-        const float inner2 = (sb * sb * a * a + ua * ua * b * b) / weight;
-        const float rim2 =
-            (sb * sb * (a + 5.0f) * (a + 5.0f) + ua * ua * (b + 5.0f) * (b + 5.0f)) / weight;
-        if (d2 < inner2) {
-          value = 65535;
-        } else if (d2 < rim2) {
-          const float t = Unit(std::sqrt(d2) - std::sqrt(inner2));
-          value = CoverageValue(1.0f - t);
-        }
+    std::fill(row.begin(), row.end(), 0);
+    double from = 0.0, to = 0.0;
+    if (span(a + kRimMargin, b + kRimMargin, dy, &from, &to)) {
+      const int first = std::max(0, static_cast<int>(std::floor(centre.x + from)));
+      const int last = std::min(width - 1, static_cast<int>(std::ceil(centre.x + to)));
+      int fullFirst = last + 1, fullLast = last;
+      // A cell's margin keeps rounding at the edge out of the full span.
+      if (span(a, b, dy, &from, &to)) {
+        fullFirst = std::max(first, static_cast<int>(std::ceil(centre.x + from)) + 1);
+        fullLast = std::min(last, static_cast<int>(std::floor(centre.x + to)) - 1);
+        if (fullFirst > fullLast) fullFirst = last + 1;
       }
-      PutShapeValue(target, x, y, value, &outFlag);
+      for (int x = first; x <= last; ++x) {
+        if (x == fullFirst) {
+          std::fill(row.begin() + fullFirst, row.begin() + fullLast + 1, 65535);
+          x = fullLast;
+          continue;
+        }
+        row[static_cast<size_t>(x)] = value(static_cast<float>(x) - centre.x, dy);
+      }
     }
+    PutShapeRow(target, y, row.data(), &outFlag);
   }
   return outFlag;
 }
@@ -237,6 +273,7 @@ int CSelectionTool::FillPolygon(const std::vector<tCPointF>& points, const SShap
   const auto point = [&](int i) { return points[static_cast<size_t>(i)]; };
   const int width = target.pixels->GetWidth();
   const int height = target.pixels->GetHeight();
+  std::vector<uint16_t> values(static_cast<size_t>(width));
   int outFlag = 0;
   for (int y = 0; y < height; ++y) {
     const float row = static_cast<float>(y);
@@ -313,8 +350,9 @@ int CSelectionTool::FillPolygon(const std::vector<tCPointF>& points, const SShap
         }
         if (k < 1.0f) coverage = inside ? std::min(coverage, k) : std::max(coverage, 1.0f - k);
       }
-      PutShapeValue(target, x, y, CoverageValue(coverage), &outFlag);
+      values[static_cast<size_t>(x)] = static_cast<uint16_t>(CoverageValue(coverage));
     }
+    PutShapeRow(target, y, values.data(), &outFlag);
   }
   return outFlag;
 }
@@ -340,82 +378,157 @@ int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
         referenceColour = tile->GetCells()[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
       }
     }
-    FillWandRegion({x, y}, target, cells);
-    return kResultSuccess;
+    return FillWandRegion({x, y}, target, cells);
   }
   // A click beside the canvas selects all of it.
   target->Fill(0xFFFF);
   return kResultSuccess;
 }
 
-uint16_t CSelectionTool::WandMatch(PixelARGB reference, PixelARGB colour) const {
-  const uint32_t ra = reference >> 24;
-  const uint32_t ca = colour >> 24;
-  const float t = tolerance;
-  if (ra == 0) {
-    if (ca == 0) return 65535;
-    const uint64_t d = 257u * ca;
-    const auto g = static_cast<uint64_t>(RoundToInt(t * 65535.0f));
-    if (g <= d) return 0;
-    if (!antiAlias) return 65535;
-    return static_cast<uint16_t>(65535 - d * 65535 / g);
-  }
-  if (ca == 0) return 0;
-  const auto channel = [](PixelARGB c, int shift) { return static_cast<int>((c >> shift) & 0xFF); };
-  const int dr = channel(colour, 16) - channel(reference, 16);
-  const int dg = channel(colour, 8) - channel(reference, 8);
-  const int db = channel(colour, 0) - channel(reference, 0);
-  const auto dist2 = static_cast<uint64_t>(dr * dr + dg * dg + db * db);
-  const auto most = static_cast<uint64_t>(std::llround(static_cast<double>(t) * t * 3.0 * 65535.0));
-  if (dist2 > most) return 0;
-  if (!antiAlias) return 65535;
-  const auto e = static_cast<uint64_t>(RoundToInt(t * 65535.0f));
-  uint64_t v = 0;
-  if (e == 0) {
-    v = dist2 == 0 ? 65535 : 0;
-  } else {
-    const auto d = static_cast<uint64_t>(std::llround(std::sqrt(static_cast<double>(dist2) * 21845.0)));
-    // The distance's share of the tolerance, at most all of it: a colour at
-    // the edge of the tolerance matches least, never wraps to most.
-    v = 65535 - std::min<uint64_t>(d * 65535 / e, 65535);
-  }
-  if (ca < ra) v = v * ca / ra;
-  return static_cast<uint16_t>(v);
-}
-
 namespace {
 
-// The paint cells of one map read without creating tiles; a missing tile
-// reads as empty.
-class WandCells {
+int Channel(PixelARGB colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
+
+int SquaredDistance(PixelARGB a, PixelARGB b) {
+  const int dr = Channel(a, 16) - Channel(b, 16);
+  const int dg = Channel(a, 8) - Channel(b, 8);
+  const int db = Channel(a, 0) - Channel(b, 0);
+  return dr * dr + dg * dg + db * db;
+}
+
+// The wand's match against an opaque or partly opaque clicked colour by
+// the squared distance of the colours, before the cell's alpha is taken
+// in; 0 beyond the tolerance.
+uint16_t DistanceMatch(uint64_t dist2, float tolerance, int antiAlias) {
+  const auto most =
+      static_cast<uint64_t>(std::llround(static_cast<double>(tolerance) * tolerance * 3.0 * 65535.0));
+  if (dist2 > most) return 0;
+  if (!antiAlias) return 65535;
+  const auto e = static_cast<uint64_t>(RoundToInt(tolerance * 65535.0f));
+  if (e == 0) return dist2 == 0 ? 65535 : 0;
+  const auto d =
+      static_cast<uint64_t>(std::llround(std::sqrt(static_cast<double>(dist2) * 21845.0)));
+  // The distance's share of the tolerance, at most all of it: a colour at
+  // the edge of the tolerance matches least, never wraps to most.
+  return static_cast<uint16_t>(65535 - std::min<uint64_t>(d * 65535 / e, 65535));
+}
+
+// The wand's match against a transparent clicked colour by the cell's
+// alpha.
+uint16_t AlphaMatch(uint32_t alpha, float tolerance, int antiAlias) {
+  if (alpha == 0) return 65535;
+  const uint64_t d = 257u * alpha;
+  const auto g = static_cast<uint64_t>(RoundToInt(tolerance * 65535.0f));
+  if (g <= d) return 0;
+  if (!antiAlias) return 65535;
+  return static_cast<uint16_t>(65535 - d * 65535 / g);
+}
+
+// With anti-aliasing a cell less opaque than the clicked one matches less.
+uint16_t ScaledByAlpha(uint32_t match, uint32_t alpha, uint32_t referenceAlpha, int antiAlias) {
+  if (!antiAlias || alpha >= referenceAlpha) return static_cast<uint16_t>(match);
+  return static_cast<uint16_t>(match * alpha / referenceAlpha);
+}
+
+// Every cell's match, worked out a row at a time when the fill first asks
+// for the row and kept, since the fill looks at most cells three times:
+// from the row above, from the row below and when it fills the cell's run.
+// Paint is read a tile row at a time without creating tiles; a missing
+// tile reads as empty.
+class WandMatches {
  public:
-  explicit WandCells(CPaintCellMap* cells) : m_cells(cells) {}
-  PixelARGB At(int x, int y) {
-    if (!m_cells || x >= m_cells->GetBounds().right || y >= m_cells->GetBounds().bottom) return 0;
-    const int index = m_cells->GetTileIndex(x, y);
-    if (index != m_index) {
-      m_index = index;
-      CPaintCellMap::CPaintCellTile* tile = m_cells->GetTile(index, 1);
-      m_tileCells = tile ? tile->GetCells() : nullptr;
+  WandMatches(PixelARGB reference, float tolerance, int antiAlias, CPaintCellMap* cells,
+              int width, int height)
+      : m_reference(reference),
+        m_referenceAlpha(reference >> 24),
+        m_antiAlias(antiAlias),
+        m_cells(cells),
+        m_width(width) {
+    try {
+      if (m_referenceAlpha == 0) {
+        m_byValue.resize(256);
+        for (uint32_t alpha = 0; alpha < 256; ++alpha)
+          m_byValue[alpha] = AlphaMatch(alpha, tolerance, antiAlias);
+      } else {
+        // Distances beyond the tolerance match nothing and need no entry.
+        const double most = std::llround(static_cast<double>(tolerance) * tolerance * 3.0 * 65535.0);
+        m_byValue.resize(static_cast<size_t>(std::min(most, 3.0 * 255 * 255)) + 1);
+        for (size_t d = 0; d < m_byValue.size(); ++d)
+          m_byValue[d] = DistanceMatch(d, tolerance, antiAlias);
+      }
+      m_kept.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+      m_rowKept.resize(static_cast<size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+      m_byValue.clear();
     }
-    if (!m_tileCells) return 0;
-    constexpr int kMask = CPaintCellMap::kTileSize - 1;
-    return m_tileCells[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
+  }
+  // False when there was no memory for the matches.
+  bool IsValid() const { return !m_byValue.empty(); }
+
+  const uint16_t* Row(int y) {
+    uint16_t* row = m_kept.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+    if (!m_rowKept[static_cast<size_t>(y)]) {
+      KeepRow(y, row);
+      m_rowKept[static_cast<size_t>(y)] = 1;
+    }
+    return row;
   }
 
  private:
+  uint16_t Match(PixelARGB colour) const {
+    const uint32_t alpha = colour >> 24;
+    if (m_referenceAlpha == 0) return m_byValue[alpha];
+    if (alpha == 0) return 0;
+    const auto dist2 = static_cast<size_t>(SquaredDistance(colour, m_reference));
+    if (dist2 >= m_byValue.size()) return 0;
+    return ScaledByAlpha(m_byValue[dist2], alpha, m_referenceAlpha, m_antiAlias);
+  }
+  void KeepRow(int y, uint16_t* row) const {
+    const tCRect bounds = m_cells ? m_cells->GetBounds() : tCRect();
+    const uint16_t empty = Match(0);
+    const int painted = y < bounds.bottom ? std::min(m_width, static_cast<int>(bounds.right)) : 0;
+    constexpr int kSize = CPaintCellMap::kTileSize;
+    for (int x = 0; x < painted; x += kSize) {
+      const int end = std::min(painted, x + kSize);
+      CPaintCellMap::CPaintCellTile* tile = m_cells->GetTile(m_cells->GetTileIndex(x, y), 1);
+      const CPaintCell* cell = tile ? tile->GetCells() : nullptr;
+      if (!cell) {
+        std::fill(row + x, row + end, empty);
+        continue;
+      }
+      cell += (y & (kSize - 1)) * kSize;
+      for (int i = x; i < end; ++i) row[i] = Match(cell[i - x].colour);
+    }
+    std::fill(row + painted, row + m_width, empty);
+  }
+
+  PixelARGB m_reference;
+  uint32_t m_referenceAlpha;
+  int m_antiAlias;
   CPaintCellMap* m_cells;
-  int m_index = -1;
-  CPaintCell* m_tileCells = nullptr;
+  int m_width;
+  std::vector<uint16_t> m_byValue;
+  std::vector<uint16_t> m_kept;
+  std::vector<uint8_t> m_rowKept;
 };
 
 }  // namespace
 
-void CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells) {
-  WandCells read(cells);
+uint16_t CSelectionTool::WandMatch(PixelARGB reference, PixelARGB colour) const {
+  const uint32_t referenceAlpha = reference >> 24;
+  const uint32_t alpha = colour >> 24;
+  if (referenceAlpha == 0) return AlphaMatch(alpha, tolerance, antiAlias);
+  if (alpha == 0) return 0;
+  return ScaledByAlpha(DistanceMatch(static_cast<uint64_t>(SquaredDistance(colour, reference)),
+                                     tolerance, antiAlias),
+                       alpha, referenceAlpha, antiAlias);
+}
+
+int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells) {
   const int width = target->GetWidth();
   const int height = target->GetHeight();
-  const auto match = [&](int x, int y) { return WandMatch(referenceColour, read.At(x, y)); };
+  WandMatches matches(referenceColour, tolerance, antiAlias, cells, width, height);
+  if (!matches.IsValid()) return kResultOutOfMemory;
   std::vector<tCPoint> seeds;
   const auto push = [&](int x, int y) {
     try {
@@ -425,28 +538,23 @@ void CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMa
       return false;
     }
   };
-  if (!push(seed.x, seed.y)) return;
+  if (!push(seed.x, seed.y)) return kResultSuccess;
   while (!seeds.empty()) {
     const tCPoint at = seeds.back();
     seeds.pop_back();
     uint16_t* row = target->GetRow(at.y);
-    row[at.x] = match(at.x, at.y);
+    const uint16_t* match = matches.Row(at.y);
+    row[at.x] = match[at.x];
     int leftEnd = at.x;
     for (int x = at.x - 1; x >= 0; --x) {
       leftEnd = x;
-      if (row[x] != 0) break;
-      const uint16_t v = match(x, at.y);
-      if (v == 0) break;
-      row[x] = v;
+      if (row[x] != 0 || match[x] == 0) break;
+      row[x] = match[x];
     }
     int rightEnd = at.x;
     if (at.x < width - 1) {
       int x = at.x + 1;
-      for (; x < width && row[x] == 0; ++x) {
-        const uint16_t v = match(x, at.y);
-        if (v == 0) break;
-        row[x] = v;
-      }
+      for (; x < width && row[x] == 0 && match[x] != 0; ++x) row[x] = match[x];
       rightEnd = std::min(x, width - 1);
     }
     // The rows beside, one pixel beyond both ends, so that regions also
@@ -454,16 +562,18 @@ void CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMa
     for (const int ny : {at.y + 1, at.y - 1}) {
       if (ny < 0 || ny >= height) continue;
       const uint16_t* beside = target->GetRow(ny);
+      const uint16_t* besideMatch = matches.Row(ny);
       bool inRun = false;
       for (int x = leftEnd; x <= rightEnd; ++x) {
         if (beside[x] != 0) continue;
-        if (match(x, ny) == 0) {
+        if (besideMatch[x] == 0) {
           inRun = false;
         } else if (!inRun) {
           inRun = true;
-          if (!push(x, ny)) return;
+          if (!push(x, ny)) return kResultSuccess;
         }
       }
     }
   }
+  return kResultSuccess;
 }

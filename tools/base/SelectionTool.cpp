@@ -343,22 +343,25 @@ void CSelectionTool::RecordPan(CSelectionCanvas* canvas, float dx, float dy) {
   recorder->RecordSelectionPan(to - from);
 }
 
-void CSelectionTool::PutShapeValue(const SShapeTarget& target, int x, int y, uint32_t value,
-                                   int* outFlag) {
-  uint16_t* cell = target.pixels->GetRow(y) + x;
+void CSelectionTool::PutShapeRow(const SShapeTarget& target, int y, const uint16_t* values,
+                                 int* outFlag) {
+  uint16_t* cells = target.pixels->GetRow(y);
+  const int width = target.pixels->GetWidth();
   if (target.scratch) {
-    *cell = static_cast<uint16_t>(value);
+    std::copy(values, values + width, cells);
     return;
   }
-  const uint16_t old = *cell;
-  const int combined = CombineCoverage(static_cast<uint16_t>(value >> 8),
-                                       static_cast<uint16_t>(255 - (old >> 8)));
-  const auto next = static_cast<uint16_t>((old & 0xFF) | ((255 - combined) & 0xFF) << 8);
-  if (next != old) {
-    selectionCanvas->RecordMaskUndoArea(tCRect(x, y, x + 1, y + 1));
-    *cell = next;
+  for (int x = 0; x < width; ++x) {
+    const uint16_t old = cells[x];
+    const int combined = CombineCoverage(static_cast<uint16_t>(values[x] >> 8),
+                                         static_cast<uint16_t>(255 - (old >> 8)));
+    const auto next = static_cast<uint16_t>((old & 0xFF) | ((255 - combined) & 0xFF) << 8);
+    if (next != old) {
+      selectionCanvas->RecordMaskUndoArea(tCRect(x, y, x + 1, y + 1));
+      cells[x] = next;
+    }
+    if (next > 255) *outFlag = 1;
   }
-  if (next > 255) *outFlag = 1;
 }
 
 int CSelectionTool::MergeShapeIntoMask(CSelectionCanvas* canvas, CImage16* scratch,

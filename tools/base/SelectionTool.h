@@ -152,7 +152,8 @@ class CSelectionTool : public CToolBase {
   // sample, which leaves the selection as it is; or the failure of the
   // layers' composite.
   int MagicWand(tCPointF point, CImNav16* target);
-  void FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells);
+  // 0, or 5 without memory for the cells' matches.
+  int FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells);
   // One pixel's match against the clicked colour by the tolerance, 0 for
   // none.
   uint16_t WandMatch(PixelARGB reference, PixelARGB colour) const;
@@ -172,8 +173,8 @@ class CSelectionTool : public CToolBase {
   enum ScratchUse { kDrawIntoMask, kScratchPreferred, kScratchRequired };
   template <class Rasterise>
   int ApplyWith(CSelectionCanvas* canvas, int mode, int scratchUse, Rasterise rasterise);
-  // Stores or combines a pixel's 16-bit value into the target.
-  void PutShapeValue(const SShapeTarget& target, int x, int y, uint32_t value, int* outFlag);
+  // Stores or combines a row of 16-bit values into the target.
+  void PutShapeRow(const SShapeTarget& target, int y, const uint16_t* values, int* outFlag);
   // The kind switched: the polygon or lasso in progress ends.
   void ChangeKind(int kind);
   int Nudge(float dx, float dy);
