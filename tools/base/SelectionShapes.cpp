@@ -431,8 +431,10 @@ uint16_t ScaledByAlpha(uint32_t match, uint32_t alpha, uint32_t referenceAlpha, 
 }
 
 // Every cell's match, worked out a row at a time when the fill first asks
-// for the row and kept, since the fill looks at most cells three times:
-// from the row above, from the row below and when it fills the cell's run.
+// for the row and kept in the target's row, since the fill looks at most
+// cells three times: from the row above, from the row below and when it
+// fills the cell's run. Which cells the fill has reached is kept apart, a
+// bit each; the matches of cells it never reached are cleared at the end.
 // Paint is read a tile row at a time without creating tiles; a missing
 // tile reads as empty.
 class WandMatches {
@@ -456,7 +458,8 @@ class WandMatches {
         for (size_t d = 0; d < m_byValue.size(); ++d)
           m_byValue[d] = DistanceMatch(d, tolerance, antiAlias);
       }
-      m_kept.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+      m_words = (static_cast<size_t>(width) + 63) / 64;
+      m_reached.resize(m_words * static_cast<size_t>(height), 0);
       m_rowKept.resize(static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
       m_byValue.clear();
@@ -465,13 +468,26 @@ class WandMatches {
   // False when there was no memory for the matches.
   bool IsValid() const { return !m_byValue.empty(); }
 
-  const uint16_t* Row(int y) {
-    uint16_t* row = m_kept.data() + static_cast<size_t>(y) * static_cast<size_t>(m_width);
+  // The target's row, holding the row's matches.
+  uint16_t* Row(CImNav16* target, int y) {
+    uint16_t* row = target->GetRow(y);
     if (!m_rowKept[static_cast<size_t>(y)]) {
       KeepRow(y, row);
       m_rowKept[static_cast<size_t>(y)] = 1;
     }
     return row;
+  }
+  bool Reached(int x, int y) const { return (Word(x, y) >> (x & 63)) & 1u; }
+  void Reach(int x, int y) { Word(x, y) |= uint64_t{1} << (x & 63); }
+  // The cells the fill never reached go back to 0.
+  void ClearUnreached(CImNav16* target) {
+    for (size_t y = 0; y < m_rowKept.size(); ++y) {
+      if (!m_rowKept[y]) continue;
+      uint16_t* row = target->GetRow(static_cast<int>(y));
+      const uint64_t* words = m_reached.data() + y * m_words;
+      for (int x = 0; x < m_width; ++x)
+        if (!((words[x >> 6] >> (x & 63)) & 1u)) row[x] = 0;
+    }
   }
 
  private:
@@ -502,13 +518,19 @@ class WandMatches {
     std::fill(row + painted, row + m_width, empty);
   }
 
+  uint64_t& Word(int x, int y) { return m_reached[static_cast<size_t>(y) * m_words + (x >> 6)]; }
+  const uint64_t& Word(int x, int y) const {
+    return m_reached[static_cast<size_t>(y) * m_words + (x >> 6)];
+  }
+
   PixelARGB m_reference;
   uint32_t m_referenceAlpha;
   int m_antiAlias;
   CPaintCellMap* m_cells;
   int m_width;
+  size_t m_words = 0;
   std::vector<uint16_t> m_byValue;
-  std::vector<uint16_t> m_kept;
+  std::vector<uint64_t> m_reached;
   std::vector<uint8_t> m_rowKept;
 };
 
@@ -538,34 +560,39 @@ int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap
       return false;
     }
   };
+  // The target holds matches from here on; only reached cells keep theirs.
+  struct SClearAtEnd {
+    WandMatches& matches;
+    CImNav16* target;
+    ~SClearAtEnd() { matches.ClearUnreached(target); }
+  } clear{matches, target};
   if (!push(seed.x, seed.y)) return kResultSuccess;
   while (!seeds.empty()) {
     const tCPoint at = seeds.back();
     seeds.pop_back();
-    uint16_t* row = target->GetRow(at.y);
-    const uint16_t* match = matches.Row(at.y);
-    row[at.x] = match[at.x];
+    const int y = at.y;
+    const uint16_t* match = matches.Row(target, y);
+    matches.Reach(at.x, y);
     int leftEnd = at.x;
     for (int x = at.x - 1; x >= 0; --x) {
       leftEnd = x;
-      if (row[x] != 0 || match[x] == 0) break;
-      row[x] = match[x];
+      if (matches.Reached(x, y) || match[x] == 0) break;
+      matches.Reach(x, y);
     }
     int rightEnd = at.x;
     if (at.x < width - 1) {
       int x = at.x + 1;
-      for (; x < width && row[x] == 0 && match[x] != 0; ++x) row[x] = match[x];
+      for (; x < width && !matches.Reached(x, y) && match[x] != 0; ++x) matches.Reach(x, y);
       rightEnd = std::min(x, width - 1);
     }
     // The rows beside, one pixel beyond both ends, so that regions also
     // join through corners.
-    for (const int ny : {at.y + 1, at.y - 1}) {
+    for (const int ny : {y + 1, y - 1}) {
       if (ny < 0 || ny >= height) continue;
-      const uint16_t* beside = target->GetRow(ny);
-      const uint16_t* besideMatch = matches.Row(ny);
+      const uint16_t* besideMatch = matches.Row(target, ny);
       bool inRun = false;
       for (int x = leftEnd; x <= rightEnd; ++x) {
-        if (beside[x] != 0) continue;
+        if (matches.Reached(x, ny)) continue;
         if (besideMatch[x] == 0) {
           inRun = false;
         } else if (!inRun) {
