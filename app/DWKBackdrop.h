@@ -95,8 +95,8 @@ class CDWKBackdrop : public CSelectionBackdrop {
   int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) override;
   // A click while the overlay shows takes it away: its timer starts again
   // and the window repaints. Nothing while no overlay shows.
-  void DismissOverlay();
-  int GetOverlayState() const { return m_overlayState; }
+  void DismissOverlay() override;
+  int GetOverlayState() const override { return m_overlayState; }
   const CTimer& GetOverlayTimer() const { return m_overlayTimer; }
   // The window setting stored under 0xFF003022.
   int32_t GetWindowSetting() const { return m_windowSetting; }

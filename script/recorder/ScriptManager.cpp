@@ -16,6 +16,7 @@ void SetApplicationScriptManager(CScriptManager* manager) {
   g_applicationManager = manager;
   SetStrokeRecorder(manager);
   SetSelectionRecorder(manager);
+  SetCanvasPickWaiter(manager);
 }
 
 CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "canvas/CanvasPickWaiter.h"
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -43,7 +44,10 @@ class tCProgress;
 // files, call frames and variables, and the drawing state of a running
 // script. It lives inside the backbone, which ticks it and hands it the
 // messages nobody else answered. Everything runs on the interface thread.
-class CScriptManager : public tCCmdTarget, public CStrokeRecorder, public CSelectionRecorder {
+class CScriptManager : public tCCmdTarget,
+                       public CStrokeRecorder,
+                       public CSelectionRecorder,
+                       public CCanvasPickWaiter {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -175,11 +179,13 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder, public CSelec
   int Close();
   int BeginRun();
   int EndRun(int resume);
+  int GetScriptMode() const override { return m_mode; }
   // A run waiting for a canvas point gets one (canvas coordinates, with
   // the pointer source), or one sample with its event code (1 a move, 2
   // the release); both end the wait and resume the run.
-  int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource);
-  int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource, int32_t eventCode);
+  int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource) override;
+  int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource,
+                          int32_t eventCode) override;
   tCPointF GetPickedPoint() const { return m_pickedPoint; }
   int IsPointPicked() const { return m_pointPicked; }
   const SStylusPoint& GetRequestedPoint() const { return m_requestedPoint; }
