@@ -2,11 +2,11 @@
 // a closed path with anti-aliased edges, each over every pixel of a
 // canvas-sized 16-bit target, and the magic wand's fill by colour match.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "framework/base/FloatRounding.h"
 #include "framework/base/LineGeometry.h"
@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kNone = kNoCoordinate;
 
 uint32_t CoverageValue(float fraction) {
@@ -30,37 +29,6 @@ uint32_t CoverageValue(float fraction) {
 }
 
 float Unit(float value) { return std::clamp(value, 0.0f, 1.0f); }
-
-// Sine and cosine in 8001 steps over a turn, interpolated between steps.
-class SinCosTable {
- public:
-  static constexpr int kSteps = 7999;
-  SinCosTable() {
-    for (int i = 0; i <= kSteps + 1; ++i) {
-      const double angle = static_cast<double>(i) * 2.0 * 3.14159265358979 / kSteps;
-      m_sin[static_cast<size_t>(i)] = static_cast<float>(std::sin(angle));
-      m_cos[static_cast<size_t>(i)] = static_cast<float>(std::cos(angle));
-    }
-  }
-  // theta within [0, 2 pi).
-  void Look(float theta, float* sine, float* cosine) const {
-    const float k = theta * static_cast<float>(kSteps) / kTwoPi;
-    const int i = std::clamp(static_cast<int>(k), 0, kSteps);
-    const float f = k - static_cast<float>(i);
-    const auto at = static_cast<size_t>(i);
-    *sine = m_sin[at] + (m_sin[at + 1] - m_sin[at]) * f;
-    *cosine = m_cos[at] + (m_cos[at + 1] - m_cos[at]) * f;
-  }
-
- private:
-  std::array<float, kSteps + 2> m_sin{};
-  std::array<float, kSteps + 2> m_cos{};
-};
-
-const SinCosTable& Trigonometry() {
-  static const SinCosTable table;
-  return table;
-}
 
 CSelectionRecorder* ActiveRecorder(const CSelectionCanvas* canvas) {
   CSelectionRecorder* recorder = GetSelectionRecorder();
@@ -477,16 +445,18 @@ class WandMatches {
     }
     return row;
   }
-  bool Reached(int x, int y) const { return (Word(x, y) >> (x & 63)) & 1u; }
-  void Reach(int x, int y) { Word(x, y) |= uint64_t{1} << (x & 63); }
+  // The row's bits of the cells the fill has reached.
+  uint64_t* ReachedRow(int y) { return m_reached.data() + static_cast<size_t>(y) * m_words; }
+  static bool Reached(const uint64_t* row, int x) { return (row[x >> 6] >> (x & 63)) & 1u; }
+  static void Reach(uint64_t* row, int x) { row[x >> 6] |= uint64_t{1} << (x & 63); }
   // The cells the fill never reached go back to 0.
   void ClearUnreached(CImNav16* target) {
     for (size_t y = 0; y < m_rowKept.size(); ++y) {
       if (!m_rowKept[y]) continue;
       uint16_t* row = target->GetRow(static_cast<int>(y));
-      const uint64_t* words = m_reached.data() + y * m_words;
+      const uint64_t* reached = ReachedRow(static_cast<int>(y));
       for (int x = 0; x < m_width; ++x)
-        if (!((words[x >> 6] >> (x & 63)) & 1u)) row[x] = 0;
+        if (!Reached(reached, x)) row[x] = 0;
     }
   }
 
@@ -513,14 +483,21 @@ class WandMatches {
         continue;
       }
       cell += (y & (kSize - 1)) * kSize;
-      for (int i = x; i < end; ++i) row[i] = Match(cell[i - x].colour);
+      if (m_referenceAlpha == 0) {
+        for (int i = x; i < end; ++i) row[i] = m_byValue[cell[i - x].colour >> 24];
+        continue;
+      }
+      const size_t entries = m_byValue.size();
+      for (int i = x; i < end; ++i) {
+        const PixelARGB colour = cell[i - x].colour;
+        const auto dist2 = static_cast<size_t>(SquaredDistance(colour, m_reference));
+        const uint32_t alpha = colour >> 24;
+        const uint16_t match = dist2 < entries && alpha != 0 ? m_byValue[dist2] : 0;
+        row[i] = alpha >= m_referenceAlpha ? match
+                                           : ScaledByAlpha(match, alpha, m_referenceAlpha, m_antiAlias);
+      }
     }
     std::fill(row + painted, row + m_width, empty);
-  }
-
-  uint64_t& Word(int x, int y) { return m_reached[static_cast<size_t>(y) * m_words + (x >> 6)]; }
-  const uint64_t& Word(int x, int y) const {
-    return m_reached[static_cast<size_t>(y) * m_words + (x >> 6)];
   }
 
   PixelARGB m_reference;
@@ -572,17 +549,19 @@ int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap
     seeds.pop_back();
     const int y = at.y;
     const uint16_t* match = matches.Row(target, y);
-    matches.Reach(at.x, y);
+    uint64_t* reached = matches.ReachedRow(y);
+    WandMatches::Reach(reached, at.x);
     int leftEnd = at.x;
     for (int x = at.x - 1; x >= 0; --x) {
       leftEnd = x;
-      if (matches.Reached(x, y) || match[x] == 0) break;
-      matches.Reach(x, y);
+      if (WandMatches::Reached(reached, x) || match[x] == 0) break;
+      WandMatches::Reach(reached, x);
     }
     int rightEnd = at.x;
     if (at.x < width - 1) {
       int x = at.x + 1;
-      for (; x < width && !matches.Reached(x, y) && match[x] != 0; ++x) matches.Reach(x, y);
+      for (; x < width && !WandMatches::Reached(reached, x) && match[x] != 0; ++x)
+        WandMatches::Reach(reached, x);
       rightEnd = std::min(x, width - 1);
     }
     // The rows beside, one pixel beyond both ends, so that regions also
@@ -590,9 +569,16 @@ int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap
     for (const int ny : {y + 1, y - 1}) {
       if (ny < 0 || ny >= height) continue;
       const uint16_t* besideMatch = matches.Row(target, ny);
+      const uint64_t* besideReached = matches.ReachedRow(ny);
       bool inRun = false;
       for (int x = leftEnd; x <= rightEnd; ++x) {
-        if (matches.Reached(x, ny)) continue;
+        // Reached cells leave the run as it was: a word of them is passed
+        // over at once.
+        if ((x & 63) == 0 && x + 63 <= rightEnd && besideReached[x >> 6] == ~uint64_t{0}) {
+          x += 63;
+          continue;
+        }
+        if (WandMatches::Reached(besideReached, x)) continue;
         if (besideMatch[x] == 0) {
           inRun = false;
         } else if (!inRun) {
