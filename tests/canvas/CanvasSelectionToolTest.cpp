@@ -52,8 +52,11 @@ class CanvasSelectionTool : public SelectionFixture {
     for (int y = 0; y < canvas.GetHeight(); ++y)
       for (int x = 0; x < canvas.GetWidth(); ++x) {
         const float d = signedDistance(static_cast<float>(x), static_cast<float>(y));
-        if (d < -margin) EXPECT_EQ(High(x, y), 0) << x << ", " << y;
-        if (d > margin) EXPECT_EQ(High(x, y), 255) << x << ", " << y;
+        if (d < -margin) {
+          EXPECT_EQ(High(x, y), 0) << x << ", " << y;
+        } else if (d > margin) {
+          EXPECT_EQ(High(x, y), 255) << x << ", " << y;
+        }
       }
   }
   void PaintSquare(CLayer* layer, tCRect square, PixelARGB colour) {
@@ -289,7 +292,9 @@ TEST_F(CanvasSelectionTool, ShapesCombineByEveryModeWithAndWithoutFeathering) {
         CSelectionTool plain;
         plain.FillEllipse({38.0f, 24.0f}, 10.0f, 10.0f, -kPi / 2.0f, {&pixels, 1});
       }
-      if (feather > 0.0f) ASSERT_EQ(BlurImage16(&disc, feather * 100.0f), 1);
+      if (feather > 0.0f) {
+        ASSERT_EQ(BlurImage16(&disc, feather * 100.0f), 1);
+      }
       CImNav16 coverage(&disc);
       CSelectionTool combiner;
       combiner.SetCombineMode(mode);

@@ -279,7 +279,7 @@ void CSelectionTool::ChangeKind(int kind) {
   const int old = m_shapeKind;
   if (old == kPolygon || old == kLasso) EndLassoInProgress(1);
   m_shapeKind = kind;
-  SendToBackdrop(kMessagePropertiesChanged, this, 0);
+  SendToBackdrop(kMessagePropertiesChanged, this, kKindId);
   // The outline gives way to the brush's tint and back.
   if (old == kPaintedShape || kind == kPaintedShape)
     if (selectionCanvas && selectionCanvas->GetWidget()) selectionCanvas->GetWidget()->Invalidate(0);

@@ -249,8 +249,8 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
     SendToBackdrop(kMessageMaskChanging, this, 0);
     const float dx = static_cast<float>(RoundToInt(drag.x));
     const float dy = static_cast<float>(RoundToInt(drag.y));
-    const int moved = canvas->MoveSelection(dx, dy, 0);
-    if (moved != kResultSuccess) return moved;
+    const int shifted = canvas->MoveSelection(dx, dy, 0);
+    if (shifted != kResultSuccess) return shifted;
     RecordPan(canvas, dx, dy);
     return kResultSuccess;
   }
