@@ -19,6 +19,7 @@
 #include "platform/Cursor.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "tools/base/CombineModeScope.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
 
@@ -179,12 +180,10 @@ int CCanvasPointerInput::SelectionPress(CCanvas* canvas, CSelectionTool* tool) {
   }
   // The brush is a stroke; the pen's eraser end takes away from the
   // selection.
-  const int mode = tool->GetCombineMode();
-  if (GetPenInverted()) tool->SetCombineMode(2);
+  constexpr int kSubtract = 2;
+  const CombineModeScope mode(*tool, GetPenInverted() ? kSubtract : tool->GetCombineMode());
   SetCurrentToolWeight(tool->GetMousePressure());
-  const int painted = PaintStroke(canvas, tool);
-  tool->SetCombineMode(mode);
-  return painted;
+  return PaintStroke(canvas, tool);
 }
 
 int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {

@@ -17,6 +17,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/Widget.h"
+#include "tools/base/CombineModeScope.h"
 #include "tools/base/SelectionCanvas.h"
 #include "tools/base/SelectionRecorder.h"
 #include "tools/base/ToolProperty.h"
@@ -73,21 +74,6 @@ void DescribeModes(CToolProperty* property) {
   property->listId = kModeNames;
   property->imageListId = kModePictures;
 }
-
-// Puts the combine mode back on every way out.
-class CombineModeScope {
- public:
-  CombineModeScope(CSelectionTool& tool, int mode) : m_tool(tool), m_kept(tool.GetCombineMode()) {
-    tool.SetCombineMode(mode);
-  }
-  ~CombineModeScope() { m_tool.SetCombineMode(m_kept); }
-  CombineModeScope(const CombineModeScope&) = delete;
-  CombineModeScope& operator=(const CombineModeScope&) = delete;
-
- private:
-  CSelectionTool& m_tool;
-  int m_kept;
-};
 
 // Closes the canvas's undo step on every way out.
 class MaskUndoScope {

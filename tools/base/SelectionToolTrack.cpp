@@ -15,6 +15,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "platform/VirtualKeys.h"
+#include "tools/base/CombineModeScope.h"
 #include "tools/base/SelectionCanvas.h"
 #include "tools/base/SelectionTool.h"
 
@@ -135,13 +136,7 @@ int CSelectionTool::TrackPointer(CSelectionCanvas* canvas) {
       keysForMode = true;
     }
   }
-  const int kept = m_combineMode;
-  m_combineMode = mode;
-  struct ModeRestore {
-    CSelectionTool& tool;
-    int kept;
-    ~ModeRestore() { tool.SetCombineMode(kept); }
-  } restore{*this, kept};
+  const CombineModeScope modeInForce(*this, mode);
 
   const int pathCount = path->GetLassoCount();
   const bool movesSelection =
