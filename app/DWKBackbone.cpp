@@ -17,6 +17,7 @@
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "tools/Picturizer2000.h"
+#include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolTable.h"
@@ -150,10 +151,12 @@ int CDWKBackbone::Init() {
   }
   m_fonts.Refresh();
   // In the tool table's order; the canvas is handed the eraser as it is
-  // made.
+  // made, and the selection tool the canvas whose mask it edits.
   for (const SToolRow& row : kToolTable) {
     CToolBase* const tool = CreateTool(row.id);
     if (row.id == kEraserToolId) m_canvas->SetEraserTool(tool);
+    if (auto* selection = dynamic_cast<CSelectionTool*>(tool))
+      selection->SetSelectionCanvas(m_canvas.get());
   }
   return m_update.InitNetwork();
 }

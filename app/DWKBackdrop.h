@@ -108,6 +108,12 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
   const CFootprintWalk& GetFootprintWalk() const { return m_footprints; }
+  // The footprint walk is the backdrop's overlay: a press on the canvas
+  // while it runs stops it instead of painting.
+  int GetOverlayState() const override {
+    return m_footprints.GetState() != CFootprintWalk::kOff ? 1 : 0;
+  }
+  void DismissOverlay() override { StopFootprints(); }
   // The window setting stored under 0xFF003022.
   int32_t GetWindowSetting() const { return m_windowSetting; }
   void SetWindowSetting(int32_t setting) { m_windowSetting = setting; }

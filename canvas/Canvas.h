@@ -14,6 +14,7 @@
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
+#include "tools/base/SelectionCanvas.h"
 #include "tools/base/StrokeCanvas.h"
 
 class CBackdrop;
@@ -42,7 +43,10 @@ struct SResizeRequest;
 // A canvas is built without a size; Init and then SetUpForSize make it
 // usable. Its four images and its span blocks exist together or not at
 // all.
-class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
+class CCanvas : public tCCmdTarget,
+                public CLayerCanvas,
+                public CStrokeCanvas,
+                public CSelectionCanvas {
  public:
   // Sent to the backbone with the new selection flag when it changes.
   static constexpr uint32_t kMessageSelectionModeChanged = 0xFF001106u;
@@ -128,7 +132,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Shows the rubber lines of the drags; not owned, null for the canvas's
   // own, which draws nothing.
   void SetLassoPath(CCanvasLassoPath* path) { lassoPath = path ? path : &ownLassoPath; }
-  CCanvasLassoPath* GetLassoPath() const { return lassoPath; }
+  CCanvasLassoPath* GetLassoPath() const override { return lassoPath; }
   CWidget* GetWidget() const override { return widget; }
   // The backbone's renderer; the canvas keeps none of its own.
   CTN3Renderer* GetRenderer() const;
@@ -164,7 +168,7 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
 
   int GetSelectionMode() const override { return selectionMode; }
   // Tells the backbone when the flag changes.
-  void SetSelectionMode(int flag);
+  void SetSelectionMode(int flag) override;
   void ShowSelectionState(int active) override;
   int GetStencilMaskActive() const { return stencilMaskActive; }
   void SetStencilMaskActive(int active) { stencilMaskActive = active; }
@@ -203,11 +207,13 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   // Buffered records for the current layer (kind 0 paint, 25 selection,
   // 27 sticker spray, 28 sticker eraser): begin, the blocks a dab is about
   // to change, end.
-  void BeginUndoRecord(int kind);
+  void BeginUndoRecord(int kind) override;
   void RecordUndoArea(const PaintSource* source, const tCRect& rect);
   // A stroke's blocks, read from the target layer's cells.
   void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) override;
-  void EndUndoRecord();
+  void EndUndoRecord() override;
+  // The mask blocks alone.
+  void RecordMaskUndoArea(const tCRect& cells) override;
   // The property records of a layer, or of all layers for -1.
   void RecordLayerUndo(int index);
   // One sticker entry of the layer: into the open record, or a record of
@@ -354,6 +360,17 @@ class CCanvas : public tCCmdTarget, public CLayerCanvas, public CStrokeCanvas {
   const CMemBlockT<uint32_t>& GetShadowProfileX() const { return shadowProfileX; }
   const CMemBlockT<uint32_t>& GetShadowProfileY() const { return shadowProfileY; }
   int GetShadowProfileDirty() const { return shadowProfileDirty; }
+
+  // What the selection tool asks of the canvas (CSelectionCanvas).
+  int RebuildOutline() override;
+  void InvalidateOutline() override;
+  void SetOutlineOffset(tCPoint offset) override;
+  void ExtendOutlineRect(const tCRect& window) override;
+  int MoveSelection(float dx, float dy, int nudge) override;
+  int ClearSelection() override;
+  int InvertSelection() override;
+  tCRect GetSelectionBounds() override;
+  int GetWandLayer(int allLayers, std::unique_ptr<CLayer>* merged, CLayer** sampled) override;
 
   // Before a stroke of the tool at the window point: makes the current
   // layer fit the tool. 2 when there is no tool or no current layer, so

@@ -21,6 +21,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "platform/VirtualKeys.h"
+#include "tools/base/SelectionTool.h"
 
 namespace {
 
@@ -162,6 +163,15 @@ int CCanvas::Navigate(CWidget** handled) {
   CAppBase* app = GetApp();
   if (!app || !widget || ScriptPlays() || !pointerIdle) return kResultSuccess;
   if (handled) *handled = widget;
+  // The press only ends a polygon or lasso of the selection tool that is
+  // being drawn.
+  const auto* selection = dynamic_cast<const CSelectionTool*>(currentTool);
+  if (selection && lassoPath->GetLassoCount() > 0 &&
+      (selection->GetShapeKind() == CSelectionTool::kPolygon ||
+       selection->GetShapeKind() == CSelectionTool::kLasso)) {
+    lassoPath->EndLasso(1);
+    return kResultSuccess;
+  }
   ViewDragScope scope(*this, widget);
   scope.HideCursors();
   const tCPoint press = CursorOnScreen(*app);

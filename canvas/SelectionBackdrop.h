@@ -26,6 +26,12 @@ class CSelectionBackdrop : public CBackdrop {
   int GetSelectionOutlineValid() const { return m_outlineValid; }
   void SetSelectionOutlineValid(int valid) { m_outlineValid = valid; }
 
+  // A message or hint the window lays over the canvas (state 1 or more)
+  // goes at the next press on the canvas, which does nothing else; the
+  // main window shows one.
+  virtual int GetOverlayState() const { return 0; }
+  virtual void DismissOverlay() {}
+
   // Words per bitmap row for a width in pixels.
   static int OutlineWords(int width) { return (width + 31) / 32; }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/base/CmdTarget.h"
+#include "framework/base/Geometry.h"
 
 // The tracing image as the canvas holds it. The drawing aids, which live
 // above the canvas, implement it and register how each canvas gets one;
@@ -20,6 +21,15 @@ class CCanvasTracing : public tCCmdTarget {
   // The canvas that owns it; not owned.
   virtual void SetCanvas(tCCmdTarget* canvas) = 0;
   virtual void SetScaleMode(int mode) = 0;
+  // At a stroke's press (window coordinates, as the canvas maps them to
+  // its cells): with its automatic
+  // pickup on, the image's colour there becomes the current colour. 0, or
+  // a failure that ends the stroke; an image that picks nothing up
+  // answers 0.
+  virtual int PickUpTracingColour(tCPointF point) {
+    (void)point;
+    return 0;
+  }
 };
 
 using CanvasTracingCreator = CCanvasTracing* (*)();

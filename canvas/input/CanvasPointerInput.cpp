@@ -3,8 +3,11 @@
 #include "canvas/input/CanvasPointerInput.h"
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasPickWaiter.h"
 #include "canvas/InputGuards.h"
 #include "canvas/MousePressure.h"
+#include "canvas/PressAndHoldGuard.h"
+#include "canvas/SelectionBackdrop.h"
 #include "canvas/input/CanvasStrokeSession.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/PressureCurve.h"
@@ -16,6 +19,7 @@
 #include "platform/Cursor.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Window.h"
+#include "tools/base/CombineModeScope.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/ToolBase.h"
 
@@ -49,6 +53,20 @@ class PressScope {
   tCCaptureGuard m_capture;
 };
 
+// The run waiting in this mode, or null.
+CCanvasPickWaiter* WaiterIn(int mode) {
+  CCanvasPickWaiter* waiter = GetCanvasPickWaiter();
+  return waiter && waiter->GetScriptMode() == mode ? waiter : nullptr;
+}
+
+// A sample for a waiting run: in canvas cells, its source the eraser end.
+SPenSample PickedSample(CCanvas* canvas) {
+  SPenSample sample;
+  CCanvasPointerInput::ReadSample(canvas, &sample, canvas->GetLastPressure());
+  canvas->WindowToCanvasInPlace(&sample);
+  return sample;
+}
+
 }  // namespace
 
 int CCanvasPointerInput::ReadSample(CCanvas* canvas, SPenSample* sample, float mousePressure) {
@@ -81,9 +99,30 @@ int CCanvasPointerInput::HandlePointerEvent(CCanvas* canvas, CWidget* widget, CW
     return kResultSuccess;
   }
   canvas->SetLastPressure(0.75f);
+  // A press while the window shows its overlay only takes the overlay away.
+  auto* window = widget ? dynamic_cast<CSelectionBackdrop*>(widget->GetBackdrop()) : nullptr;
+  if (window && window->GetOverlayState() >= 1) {
+    window->DismissOverlay();
+    if (handled) *handled = widget;
+    return kResultSuccess;
+  }
+  // A script run waiting to be placed, or for a sample, takes the press.
+  if (CCanvasPickWaiter* waiter = WaiterIn(CCanvasPickWaiter::kWaitingForPoint)) {
+    const tCPenFlushGuard flush;
+    waiter->DeliverPickedPoint(PickedSample(canvas), GetPenInverted());
+    return kResultSuccess;
+  }
+  if (CCanvasPickWaiter* waiter = WaiterIn(CCanvasPickWaiter::kWaitingForSample)) {
+    const tCPenFlushGuard flush;
+    waiter->DeliverPickedSample(PickedSample(canvas), GetPenInverted(),
+                                CCanvasPickWaiter::kSampleOfPress);
+    return kResultSuccess;
+  }
+  if (WaiterIn(CCanvasPickWaiter::kPlaying)) {
+    const tCPenFlushGuard flush;
+    return kResultSuccess;
+  }
   PressScope scope(canvas);
-  // The backdrop's idle animation, a script waiting for a click and a
-  // script playing take the press with their owners.
   CToolBase* tool = canvas->GetCurrentTool();
   const int freshened = PrepareFreshLayer(canvas, tool);
   if (freshened != kResultSuccess) return freshened;
@@ -127,9 +166,22 @@ int CCanvasPointerInput::RoutePress(CCanvas* canvas, CToolBase* tool) {
     if (toolId == kRotateToolId) return canvas->DragRotateView(tool);
     return canvas->DragZoomView(tool);
   }
-  // The selection tool takes the press with its owner.
-  if (toolId == CSelectionTool::kToolId) return kResultSuccess;
+  if (auto* selection = dynamic_cast<CSelectionTool*>(tool)) return SelectionPress(canvas, selection);
   if (GetPenInverted() && canvas->GetEraserTool()) tool = canvas->GetEraserTool();
+  SetCurrentToolWeight(tool->GetMousePressure());
+  return PaintStroke(canvas, tool);
+}
+
+int CCanvasPointerInput::SelectionPress(CCanvas* canvas, CSelectionTool* tool) {
+  if (tool->GetShapeKind() != CSelectionTool::kPaintedShape) {
+    CWinWindow* main = GetMainWindow();
+    const PressAndHoldGuard pressAndHold(main ? main->GetHandle() : 0);
+    return tool->TrackPointer(canvas);
+  }
+  // The brush is a stroke; the pen's eraser end takes away from the
+  // selection.
+  constexpr int kSubtract = 2;
+  const CombineModeScope mode(*tool, GetPenInverted() ? kSubtract : tool->GetCombineMode());
   SetCurrentToolWeight(tool->GetMousePressure());
   return PaintStroke(canvas, tool);
 }
@@ -155,15 +207,31 @@ int CCanvasPointerInput::PaintStroke(CCanvas* canvas, CToolBase* tool) {
   return kResultSuccess;
 }
 
-int CCanvasPointerInput::HandlePointerUp(CCanvas*, CWidget* widget, CWidget** handled, tCPoint) {
+int CCanvasPointerInput::HandlePointerUp(CCanvas* canvas, CWidget* widget, CWidget** handled,
+                                         tCPoint) {
   if (WithinActivationGuard()) return kResultSuccess;
   if (handled) *handled = widget;
+  if (CCanvasPickWaiter* waiter = WaiterIn(CCanvasPickWaiter::kWaitingForSample))
+    waiter->DeliverPickedSample(PickedSample(canvas), GetPenInverted(),
+                                CCanvasPickWaiter::kSampleOfRelease);
   return kResultSuccess;
 }
 
 int CCanvasPointerInput::HandlePointerMove(CCanvas* canvas, CWidget*, CWidget**, tCPoint) {
+  // A run waiting for a sample takes one of the pen while it is down.
+  if (CCanvasPickWaiter* waiter = WaiterIn(CCanvasPickWaiter::kWaitingForSample)) {
+    CAppBase* app = GetApp();
+    CTabletManager* tablet = app ? app->GetTabletManager() : nullptr;
+    if (tablet && tablet->IsPenDown())
+      waiter->DeliverPickedSample(PickedSample(canvas), GetPenInverted(),
+                                  CCanvasPickWaiter::kSampleOfMove);
+    return kResultSuccess;
+  }
   CToolBase* tool = canvas->GetCurrentTool();
   if (canvas->GetStrokeActive() || !tool) return kResultSuccess;
+  // A polygon in progress follows the hovering pointer.
+  if (auto* selection = dynamic_cast<CSelectionTool*>(tool))
+    if (selection->UpdatePolygonRubberBand(canvas) == kResultHandled) return kResultSuccess;
   SPenSample sample;
   ReadSample(canvas, &sample, 0.0f);
   canvas->WindowToCanvasInPlace(&sample);

@@ -6,6 +6,7 @@
 #include "paint/ToolIds.h"
 
 class CLayerBase;
+class CSelectionTool;
 class CToolBase;
 class tCCmdTarget;
 
@@ -93,6 +94,9 @@ class CCanvasPointerInput final : public CCanvasPointerRouter {
  private:
   // The press once the layer is prepared and the pointer is held.
   int RoutePress(CCanvas* canvas, CToolBase* tool);
+  // The selection tool's shapes run their own interaction; its brush
+  // paints a stroke.
+  int SelectionPress(CCanvas* canvas, CSelectionTool* tool);
   int PaintStroke(CCanvas* canvas, CToolBase* tool);
 
   CCanvasCommandSink* commandSink = nullptr;

@@ -56,6 +56,8 @@ int CStrokeSession::RunStraight() {
   // Whatever the device, the line starts with the mouse's first pressure.
   SPenSample first;
   CCanvasPointerInput::ReadSample(m_canvas, &first, 0.0f);
+  if (CCanvasTracing* tracing = m_canvas->GetTracing())
+    if (const int picked = tracing->PickUpTracingColour({first.x, first.y})) return picked;
   first.pressure = MousePressureFor(id, 1);
   m_canvas->WindowToCanvasInPlace(&first);
   m_canvas->SetStrokeActive(1);

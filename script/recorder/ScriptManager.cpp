@@ -15,6 +15,8 @@ CScriptManager* GetApplicationScriptManager() { return g_applicationManager; }
 void SetApplicationScriptManager(CScriptManager* manager) {
   g_applicationManager = manager;
   SetStrokeRecorder(manager);
+  SetSelectionRecorder(manager);
+  SetCanvasPickWaiter(manager);
 }
 
 CScriptManager::CScriptManager() : m_nameCounter(platform::MonotonicMilliseconds() * 50u) {

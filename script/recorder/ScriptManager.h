@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "canvas/CanvasPickWaiter.h"
 #include "framework/app/Timer.h"
 #include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
@@ -24,6 +25,7 @@
 #include "script/values/ScriptVarList.h"
 #include "script/values/ScriptVariable.h"
 #include "tools/base/StrokeInputState.h"
+#include "tools/base/SelectionRecorder.h"
 #include "tools/base/StrokeRecorder.h"
 
 class CCanvas;
@@ -42,7 +44,10 @@ class tCProgress;
 // files, call frames and variables, and the drawing state of a running
 // script. It lives inside the backbone, which ticks it and hands it the
 // messages nobody else answered. Everything runs on the interface thread.
-class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
+class CScriptManager : public tCCmdTarget,
+                       public CStrokeRecorder,
+                       public CSelectionRecorder,
+                       public CCanvasPickWaiter {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
   // backdrop.
@@ -152,6 +157,18 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int RecordStrokePoint(const SStrokePoint& point) override;
   int RecordStrokeEnd(const SStrokePoint& point) override;
 
+  // The selection tool's command events, taken only in recording mode;
+  // each answers 0, as the stroke events do.
+  bool IsRecordingSelections() const override { return m_mode == kScriptRecording; }
+  int RecordSelectionQuad(int mode, const tCPointF corners[4]) override;
+  int RecordSelectionEllipse(int mode, tCPointF centre, float longRadius, float shortRadius,
+                             float angle) override;
+  // The outline's points as drawn, its first point not repeated at its end.
+  int RecordSelectionPolygon(int mode, const tCPointF* points, int count) override;
+  int RecordSelectionMagicWand(int mode, tCPointF point) override;
+  // The move in canvas cells.
+  int RecordSelectionPan(tCPointF offset) override;
+
   // Mode machine.
   int SetMode(int mode);
   int SetPaused(int pause);
@@ -164,11 +181,13 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
   int Close();
   int BeginRun();
   int EndRun(int resume);
+  int GetScriptMode() const override { return m_mode; }
   // A run waiting for a canvas point gets one (canvas coordinates, with
   // the pointer source), or one sample with its event code (1 a move, 2
   // the release); both end the wait and resume the run.
-  int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource);
-  int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource, int32_t eventCode);
+  int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource) override;
+  int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource,
+                          int32_t eventCode) override;
   tCPointF GetPickedPoint() const { return m_pickedPoint; }
   int IsPointPicked() const { return m_pointPicked; }
   const SStylusPoint& GetRequestedPoint() const { return m_requestedPoint; }

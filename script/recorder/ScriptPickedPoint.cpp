@@ -1,6 +1,10 @@
 // The canvas hands a waiting script run the point or sample it waits for.
 #include "script/recorder/ScriptManager.h"
 
+static_assert(kScriptPlaying == CCanvasPickWaiter::kPlaying &&
+              kScriptWaitingToBePlaced == CCanvasPickWaiter::kWaitingForPoint &&
+              kScriptWaitingForSample == CCanvasPickWaiter::kWaitingForSample);
+
 namespace {
 
 // The stylus point's two words: the pointer source low, the event code high.

@@ -11,6 +11,7 @@
 #include "platform/VirtualKeys.h"
 #include "tests/canvas/input/CanvasPainterTesting.h"
 #include "tools/TransTools.h"
+#include "tools/base/SelectionTool.h"
 
 namespace {
 
@@ -74,6 +75,25 @@ TEST_F(CanvasNavigation, ARightDragPansTheViewByThePointersTravel) {
   EXPECT_EQ(hub.Count(CCanvas::kMessageGeometryChanging), 2);
   EXPECT_TRUE(hub.commands.empty());
   ExpectDragUndone();
+}
+
+TEST_F(CanvasNavigation, ARightDragOnlyEndsAPolygonBeingDrawn) {
+  CSelectionTool selector;
+  selector.SetShapeKind(CSelectionTool::kPolygon);
+  hub.currentTool = &selector;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageToolChanged, nullptr, 0, 1), 0);
+  canvas.GetLassoPath()->BeginLasso({40, 40});
+  canvas.GetLassoPath()->AppendLassoPoint({80, 60}, 0);
+  const SViewState before = View();
+  Drag(kRight, {200, 150}, {{210, 155}, {230, 170}});
+  EXPECT_EQ(canvas.GetLassoPath()->GetLassoCount(), 0);
+  EXPECT_EQ(View().origin, before.origin);
+  ExpectDragUndone();
+  // With nothing being drawn the drag pans again.
+  Drag(kRight, {200, 150}, {{210, 155}, {230, 170}});
+  EXPECT_EQ(View().origin, before.origin + tCPoint(30, 20));
+  hub.currentTool = &oil;
+  ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageToolChanged, nullptr, 0, 1), 0);
 }
 
 TEST_F(CanvasNavigation, ARightClickWithinEightPixelsOnlyTogglesTheClearCanvasMode) {

@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "canvas/CanvasPickWaiter.h"
 #include "canvas/MousePressure.h"
+#include "canvas/SelectionBackdrop.h"
 #include "framework/app/PressureCurve.h"
 #include "framework/base/Result.h"
 #include "paint/layers/LayerCreators.h"
@@ -68,6 +70,88 @@ class CanvasPressRouting : public CanvasPainterFixture {
     ASSERT_EQ(app.PostInit(), 0);
   }
 };
+
+// A script run in a mode of its choosing, noting what it is handed.
+class WaitingRun : public CCanvasPickWaiter {
+ public:
+  WaitingRun() { SetCanvasPickWaiter(this); }
+  ~WaitingRun() { SetCanvasPickWaiter(nullptr); }
+  int GetScriptMode() const override { return mode; }
+  int DeliverPickedPoint(const SPenSample& sample, int32_t) override {
+    points.push_back(sample);
+    return 0;
+  }
+  int DeliverPickedSample(const SPenSample& sample, int32_t, int32_t eventCode) override {
+    samples.push_back(sample);
+    codes.push_back(eventCode);
+    return 0;
+  }
+  int mode = 0;
+  std::vector<SPenSample> points;
+  std::vector<SPenSample> samples;
+  std::vector<int32_t> codes;
+};
+
+TEST_F(CanvasPressRouting, AWaitingScriptTakesThePressInsteadOfTheTool) {
+  UnplugPen();
+  SpyTool brush(4900);
+  Use(&brush);
+  WaitingRun run;
+  run.mode = CCanvasPickWaiter::kWaitingForPoint;
+  MouseDrag();
+  EXPECT_TRUE(brush.starts.empty());
+  ASSERT_EQ(run.points.size(), 1u);
+  // The point comes in canvas cells where the press was.
+  EXPECT_NEAR(run.points[0].x, 30.5f, 1.0f);
+  EXPECT_NEAR(run.points[0].y, 40.5f, 1.0f);
+
+  run.mode = CCanvasPickWaiter::kWaitingForSample;
+  MouseDrag();
+  EXPECT_TRUE(brush.starts.empty());
+  ASSERT_FALSE(run.codes.empty());
+  EXPECT_EQ(run.codes.front(), CCanvasPickWaiter::kSampleOfPress);
+  EXPECT_EQ(run.codes.back(), CCanvasPickWaiter::kSampleOfRelease);
+
+  run.mode = CCanvasPickWaiter::kPlaying;
+  const size_t taken = run.samples.size();
+  MouseDrag();
+  EXPECT_TRUE(brush.starts.empty()) << "a playing script keeps the canvas";
+  EXPECT_EQ(run.samples.size(), taken);
+  EXPECT_EQ(run.points.size(), 1u);
+
+  run.mode = 0;
+  MouseDrag();
+  EXPECT_EQ(brush.starts.size(), 1u);
+}
+
+// A main window that shows its overlay until a press takes it away.
+class OverlaidWindow : public CSelectionBackdrop {
+ public:
+  int GetOverlayState() const override { return state; }
+  void DismissOverlay() override {
+    state = 0;
+    ++dismissed;
+  }
+  int state = 1;
+  int dismissed = 0;
+};
+
+TEST(CanvasOverlayPress, APressWhileTheOverlayShowsOnlyTakesItAway) {
+  OverlaidWindow window;
+  auto* view = new CWidget();
+  ASSERT_EQ(window.AddChild(view, 0), 0);
+  CCanvas canvas(20, 10);
+  ASSERT_EQ(canvas.Init(), 0);
+  SpyTool brush(4900);
+  canvas.SetCurrentTool(&brush);
+  CCanvasPointerInput input;
+  CWidget* handled = nullptr;
+  EXPECT_EQ(input.HandlePointerEvent(&canvas, view, &handled, {5, 5}), 0);
+  EXPECT_EQ(handled, view);
+  EXPECT_EQ(window.dismissed, 1);
+  EXPECT_TRUE(brush.starts.empty());
+  EXPECT_EQ(canvas.GetPointerIdle(), 1);
+}
 
 TEST_F(CanvasPressRouting, PressesWithinTheFirst100MsAfterActivationAreIgnored) {
   UnplugPen();

@@ -182,4 +182,48 @@ TEST_F(CanvasStraightStroke, ALineThatFailsPartWayStillEndsItsStroke) {
   canvas.SetCurrentTool(&oil);
 }
 
+// A tracing image that notes where it was asked for its colour.
+class PickingTracing : public CCanvasTracing {
+ public:
+  void SetCanvas(tCCmdTarget*) override {}
+  void SetScaleMode(int) override {}
+  int PickUpTracingColour(tCPointF point) override {
+    picks.push_back(point);
+    return answer;
+  }
+  static inline std::vector<tCPointF> picks;
+  static inline int answer = 0;
+};
+
+class TracedStraightStroke : public CanvasStraightStroke {
+ protected:
+  // The canvas takes its tracing image when it is made.
+  static void SetUpTestSuite() {
+    SetCanvasTracingCreator([]() -> CCanvasTracing* { return new PickingTracing(); });
+  }
+  static void TearDownTestSuite() { SetCanvasTracingCreator(nullptr); }
+};
+
+TEST_F(TracedStraightStroke, TheTracingImageIsAskedForItsColourAtThePress) {
+  PickingTracing::picks.clear();
+  PickingTracing::answer = 0;
+  LineDrag({20.5f, 40.5f}, {70.5f, 40.5f}, false);
+  ASSERT_EQ(PickingTracing::picks.size(), 1u);
+  const tCPoint press = WindowPixelOf({20.5f, 40.5f});
+  EXPECT_NEAR(PickingTracing::picks[0].x, static_cast<float>(press.x), 1.0f);
+  EXPECT_NEAR(PickingTracing::picks[0].y, static_cast<float>(press.y), 1.0f);
+  int painted = 0;
+  FarthestFromLine({20.5f, 40.5f}, 0.0, &painted);
+  EXPECT_GT(painted, 0);
+
+  // A pickup that fails ends the line before it paints.
+  undo.Reset(kWidth, kHeight, &canvas);
+  CurrentPaintLayer()->GetPaintCellMap()->ClearTiles();
+  PickingTracing::answer = 5;
+  LineDrag({20.5f, 20.5f}, {70.5f, 20.5f}, false);
+  FarthestFromLine({20.5f, 20.5f}, 0.0, &painted);
+  EXPECT_EQ(painted, 0);
+  ExpectCleanedUp();
+}
+
 }  // namespace
