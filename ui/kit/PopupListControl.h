@@ -21,9 +21,6 @@ class CTN3PopupListControl : public CTN3Control {
   // From the owner, through a pointer to a float: with the set flag the
   // index to show, without it a query the control answers.
   static constexpr uint32_t kMessageValue = 0xFF00103Au;
-  // From the menu manager: a choice of the control's menu; the sender
-  // argument is the menu's description id, the payload the value.
-  static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
   static constexpr int kLabelId = 130426;
   static constexpr int kDisplayId = 130427;
   static constexpr int kSkinId = 130001;
