@@ -12,6 +12,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
+#include "resources/grain/DialPictures.h"
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
@@ -27,9 +28,10 @@
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
-// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
-// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
-// to embed.
+// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png), the
+// scroll bars' track (ScrollTrack.png) and the dials' background and sign
+// pictures (DialBackground.png, DialSignPlus.png, DialSignMinus.png), as
+// PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -50,6 +52,8 @@ constexpr SSkin kSkins[] = {
     {130001, 72, 24, false},  {130003, 90, 30, false},  {130004, 30, 90, false},
     {130005, 120, 40, false}, {130006, 120, 40, true},  {130007, 150, 50, false},
     {130009, 180, 60, false},
+    // The block sliders' track.
+    {130554, 60, 20, false},
 };
 
 // The custom cursors' ids.
@@ -102,6 +106,10 @@ constexpr int kOverlaySize = 24;
 // One tile of the track, as wide as the scroll bars.
 constexpr int kTrackWidth = 15;
 constexpr int kTrackTileHeight = 8;
+// The dials' background fixes their size; the sign button is square.
+constexpr int kDialWidth = 70;
+constexpr int kDialHeight = 38;
+constexpr int kDialSignSize = 12;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -156,6 +164,13 @@ int main(int argc, char** argv) {
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
+  std::unique_ptr<CImage> dial(MakeDialBackground(kDialWidth, kDialHeight));
+  if (!Save(dial.get(), folder + "/DialBackground.png")) return 1;
+  for (const bool negative : {false, true}) {
+    std::unique_ptr<CImage> sign(MakeDialSign(kDialSignSize, negative));
+    if (!Save(sign.get(), folder + (negative ? "/DialSignMinus.png" : "/DialSignPlus.png")))
+      return 1;
+  }
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "framework/widgets/CoWidget.h"
+#include "framework/text/TextList.h"
 #include "framework/widgets/ImWidget.h"
 #include "tests/ui/kit/ControlGallery.h"
 #include "tests/ui/kit/DialogTesting.h"
@@ -21,6 +22,20 @@ TEST_F(ControlGalleryTest, EveryControlBuildsOnItsShippedPartsAndTheListScrolls)
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->GetItemCount(), 5);
   EXPECT_NE(pane->FindControl(CControlGalleryPane::kFontSizeId), nullptr);
+  auto* slider =
+      dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CControlGalleryPane::kSliderId));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_NE(slider->GetEntry(), nullptr);
+  EXPECT_NE(slider->GetValueBox(), nullptr);
+  auto* list =
+      dynamic_cast<CTN3PopupListControl*>(pane->FindControl(CControlGalleryPane::kPopupListId));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->GetTextList(), nullptr);
+  EXPECT_EQ(list->GetTextList()->GetCount(), 5);
+  auto* dial = dynamic_cast<CTN3DialControl*>(pane->FindControl(CControlGalleryPane::kDialId));
+  ASSERT_NE(dial, nullptr);
+  EXPECT_NE(dial->GetSignButton(), nullptr);
+  EXPECT_NE(dial->GetValueButton(), nullptr);
 
   // 50 rows of 20 in a view of 100 on a track of 70: the thumb's least
   // height.
