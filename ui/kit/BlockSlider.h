@@ -58,6 +58,8 @@ class CTN3BlockSlider : public CTN3Control {
   static constexpr uint32_t kMessageValue = 0xFF00103Au;
   // A string prompt's reply: the address of the typed text.
   static constexpr uint32_t kMessageTypedText = 0xFF00104Eu;
+  // The shipped track with its parts.
+  static constexpr int kTemplateId = 130550;
   static constexpr int kLabelId = 130551;
   static constexpr int kValueBoxId = 130552;
   static constexpr int kValueDisplayId = 130553;

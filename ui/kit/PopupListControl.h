@@ -55,7 +55,7 @@ class CTN3PopupListControl : public CTN3Control {
   // to the owner and presented at once.
   int SelectByText(const tCString& text, int notify);
   // A menu's choice: nothing for another list or a value no entry has;
-  // otherwise shown and reported.
+  // otherwise reported and presented at once, as the user waits to see it.
   int SelectByValue(int descriptionId, int value);
 
   int GetListId() const { return m_listId; }
@@ -65,7 +65,8 @@ class CTN3PopupListControl : public CTN3Control {
   CWidgetEffectBase* Glow() const;
   CTxWidget* Display() const;
   void SetUpLabel();
-  void ReportIndex(int index);
+  // The owner may delete the control when it hears of the index.
+  void ReportAndPresent(int index);
   static int OnClick(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnGlowTick(intptr_t data, CWidget* widget);
 

@@ -83,6 +83,11 @@ class CControlGalleryPane : public CTN3ControlPane {
     if (auto* dial =
             m_controls.Bind<CTN3DialControl>(m_content->FindChildById(kDialId), this, 0, -1))
       dial->EnableSign(1);
+    // The list opens on its second entry.
+    if (CTN2Control* popup = FindControl(kPopupListId)) {
+      float second = 1.0f;
+      popup->OnMessage(CTN3PopupListControl::kMessageValue, this, PayloadOf(&second), 1);
+    }
     return 0;
   }
 
