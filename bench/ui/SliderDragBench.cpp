@@ -11,6 +11,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/text/FontLibrary.h"
 #include "framework/widgets/Backdrop.h"
+#include "framework/widgets/WidgetFactory.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "ui/kit/BlockSlider.h"
 #include "ui/manager/UIManager.h"
@@ -45,7 +46,7 @@ class SliderWindow {
     m_backdrop = new CBackdrop();
     m_app.CreateMainWindowSized(m_backdrop, -1, kWidth, kHeight, "Bench", 1);
     m_manager.SetBackdrop(m_backdrop);
-    CWidget* track = CWidget::CreateFromResource(CTN3BlockSlider::kTemplateId, nullptr, nullptr);
+    CWidget* track = CreateWidgetByName(tCString(u"Block slider"), nullptr);
     if (track && m_backdrop->AddChild(track, 0) == 0) {
       track->SetPosition(10.0f, 10.0f, 0);
       m_ready = m_slider.Create(track, &m_owner, 0, -1) == 0;

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr float kGlowStepInterval = 1.0f;
+constexpr int kMostUnfilledPieces = 8;
 constexpr float kTypingFontSize = 12.0f;
 // The value box's face: the part hidden while the box takes the keys.
 constexpr int kValueBoxFaceIndex = 1;
@@ -182,6 +183,7 @@ int CTN3BlockSlider::Restyle(int present) {
 
 int CTN3BlockSlider::OnResize(int present) {
   const int result = Restyle(0);
+  m_shownFill = -1;
   SetValue(m_fraction, present);
   return result;
 }
@@ -238,14 +240,32 @@ int CTN3BlockSlider::GetFillWidth() const {
 int CTN3BlockSlider::SetValue(float fraction, int present) {
   if (!std::isfinite(fraction) || !m_widget) return 0;
   m_fraction = fraction;
-  if (auto* display = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueDisplayId)))
-    display->SetText(ShownText() + m_unitSuffix, 1, 0);
-  if (CWidgetEffectBase* block = Block()) {
-    block->ClearExcludedRects(0);
-    block->ExcludeRect(tCRect(GetFillWidth(), 0, m_widget->GetWidth(), m_widget->GetHeight()), 0);
+  if (auto* display = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueDisplayId))) {
+    const tCString text = ShownText() + m_unitSuffix;
+    if (text != display->GetText()) display->SetText(text, 1, 0);
   }
+  ShowFill();
   if (present) m_widget->Present();
   return 0;
+}
+
+void CTN3BlockSlider::ShowFill() {
+  CWidgetEffectBase* block = Block();
+  if (!block) return;
+  const int fill = GetFillWidth();
+  const int height = m_widget->GetHeight();
+  // A drag moves the fill's end a little at a time: only the strip between
+  // the old end and the new one is drawn again. Strips given back pile up
+  // as pieces of the unfilled part; a few of them are laid anew as one.
+  if (m_shownFill < 0 || block->GetExcluded().GetRectList().GetCount() >= kMostUnfilledPieces) {
+    block->ClearExcludedRects(0);
+    block->ExcludeRect(tCRect(fill, 0, m_widget->GetWidth(), height), 0);
+  } else if (fill > m_shownFill) {
+    block->IncludeRect(tCRect(m_shownFill, 0, fill, height), 0);
+  } else if (fill < m_shownFill) {
+    block->ExcludeRect(tCRect(fill, 0, m_shownFill, height), 0);
+  }
+  m_shownFill = fill;
 }
 
 float CTN3BlockSlider::TypedFraction(const tCString& text) const {

@@ -58,8 +58,6 @@ class CTN3BlockSlider : public CTN3Control {
   static constexpr uint32_t kMessageValue = 0xFF00103Au;
   // A string prompt's reply: the address of the typed text.
   static constexpr uint32_t kMessageTypedText = 0xFF00104Eu;
-  // The shipped track with its parts.
-  static constexpr int kTemplateId = 130550;
   static constexpr int kLabelId = 130551;
   static constexpr int kValueBoxId = 130552;
   static constexpr int kValueDisplayId = 130553;
@@ -135,6 +133,8 @@ class CTN3BlockSlider : public CTN3Control {
   // The field lets go of the input it took.
   void ReleaseEntryInput();
   void ShowValueBoxFace(int show);
+  // The block covers the filled part of the track.
+  void ShowFill();
   static int OnDragStart(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnDragStep(intptr_t data, CWidget* widget);
   static int OnGlowTick(intptr_t data, CWidget* widget);
@@ -152,4 +152,7 @@ class CTN3BlockSlider : public CTN3Control {
   CTN3BlockSlider* m_previousSlider = nullptr;
   // The field's own entry on the input stack, removed by identity.
   bool m_holdsFocusCapture = false;
+  // The filled width the block shows; -1 before the first fill and after
+  // a resize.
+  int m_shownFill = -1;
 };

@@ -106,6 +106,25 @@ TEST_F(BlockSliderTest, ANonFiniteFractionIsRefusedAndTheFillStaysOnTheTrack) {
   EXPECT_EQ(unfilled.GetBounds(), tCRect(200, 0, 245, 20));
 }
 
+TEST_F(BlockSliderTest, TheFillFollowsEveryStepAndStaysInAFewPieces) {
+  CTN3BlockSlider* slider = MakeSlider();
+  const CRegion& unfilled = slider->GetWidget()->GetOverEffect(0)->GetExcluded();
+  for (const int step : {100, 99, 97, 60, 30, 29, 10, 0, 5, 50, 49, 48, 47, 46, 45, 44, 43, 42,
+                         41, 40, 39, 38, 100}) {
+    Set(slider, step / 100.0f);
+    const int fill = step * 2;
+    EXPECT_EQ(slider->GetFillWidth(), fill);
+    EXPECT_EQ(unfilled.GetBounds(), tCRect(fill, 0, 245, 20)) << step;
+    int area = 0;
+    for (int i = 0; i < unfilled.GetRectList().GetCount(); ++i) {
+      const tCRect& piece = unfilled.GetRectList()[i];
+      area += (piece.right - piece.left) * (piece.bottom - piece.top);
+    }
+    EXPECT_EQ(area, (245 - fill) * 20) << step;
+    EXPECT_LE(unfilled.GetRectList().GetCount(), 8);
+  }
+}
+
 TEST_F(BlockSliderTest, ADragSetsTheFractionFromTheTrackLessTheValueBox) {
   CTN3BlockSlider* slider = MakeSlider();
   Drag(slider, {50, 120, 230});
