@@ -122,6 +122,9 @@ int CTN3BlockSlider::Build(int64_t buildValue) {
   BindEntry();
   Restyle(0);
   if (CTN3UIManager* manager = GetUIManager()) SetTint(manager->GetInterfaceTint(), 0);
+  // Until its pane sets one, the slider shows its first value, not a block
+  // over the whole track.
+  SetValue(m_fraction, 0);
   return 0;
 }
 

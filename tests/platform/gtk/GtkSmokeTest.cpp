@@ -1901,3 +1901,90 @@ TEST_F(GtkGallerySmokeTest, TheSliderDialAndPopupListTakeTheirValuesFromThePoint
             20);
   EXPECT_TRUE(m_window.IsRunning());
 }
+
+// The gallery's list, toggle, type control and font size field in the
+// program itself under GTK: the wheel over the scroll bar and a drag of
+// its thumb scroll the rows; a click turns the toggle on; a right click on
+// the type control opens a GTK menu with its choice checked, and a click
+// on a segment selects it; the font size arrow's menu sets 24.
+TEST_F(GtkGallerySmokeTest, TheListScrollsAndTheChoicesTakeClicksAndTheirMenus) {
+  ASSERT_NO_FATAL_FAILURE(StartGallery());
+  const SPlace list = Place("list");
+  const SPlace bar = Place("scrollbar");
+  const SPlace toggle = Place("toggle");
+  const SPlace type = Place("type");
+  const SPlace arrow = Place("fontarrow");
+  ASSERT_GT(list.width, 0) << Log();
+  XwdImage before;
+  ASSERT_TRUE(Shot("rows-first", before));
+
+  ASSERT_TRUE(Move(bar.CentreX(), bar.CentreY()));
+  std::this_thread::sleep_for(200ms);
+  for (int notch = 0; notch < 3; ++notch) ASSERT_EQ(Tool({"xdotool", "click", "5"}), 0);
+  XwdImage wheeled;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Shot("rows-wheeled", wheeled) &&
+               ChangedScreenPixels(wheeled, before, list.x, list.y, list.x + list.width,
+                                   list.y + list.height) > 200;
+      },
+      20s))
+      << "the wheel scrolled nothing";
+  Request("thumb");
+  ASSERT_TRUE(Logged("thumb at ")) << Log();
+  const SPlace thumb = Place("thumb");
+  ASSERT_NO_FATAL_FAILURE(DragAlong({{thumb.CentreX(), thumb.CentreY()},
+                                     {thumb.CentreX(), thumb.CentreY() + 10},
+                                     {thumb.CentreX(), thumb.CentreY() + 25}}));
+  XwdImage dragged;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Shot("rows-dragged", dragged) &&
+               ChangedScreenPixels(dragged, wheeled, list.x, list.y, list.x + list.width,
+                                   list.y + list.height) > 200;
+      },
+      20s))
+      << "the thumb drag scrolled nothing";
+
+  ASSERT_TRUE(Move(toggle.x + toggle.width - 15, toggle.CentreY()));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130200) == 1.0f; }, 20s)) << Log();
+
+  // The segments lie on the background below the name, five of them.
+  const int segmentY = type.y + 16 + 15;
+  const int segmentWidth = type.width / 5;
+  ASSERT_TRUE(Move(type.x + segmentWidth / 2, segmentY));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "3"}), 0);
+  SPlace menu;
+  ASSERT_TRUE(Eventually([&] { return FindMenu(menu); }, 20s)) << "no type menu\n" << Log();
+  XwdImage typeMenu;
+  ASSERT_TRUE(Shot("type-menu", typeMenu));
+  Request("checked");
+  ASSERT_TRUE(Logged("checked ")) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.substr(log.rfind("checked")).find(' '), std::string::npos) << log;
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
+  ASSERT_TRUE(Eventually([&] { SPlace still; return !FindMenu(still); }, 20s));
+  ASSERT_TRUE(Move(type.x + segmentWidth * 3 + segmentWidth / 2, segmentY));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130400) == 3.0f; }, 20s)) << Log();
+
+  ASSERT_TRUE(Move(arrow.CentreX(), arrow.CentreY()));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  SPlace presets;
+  ASSERT_TRUE(Eventually([&] { return FindMenu(presets); }, 20s)) << "no preset menu\n" << Log();
+  XwdImage presetMenu;
+  ASSERT_TRUE(Shot("font-size-menu", presetMenu));
+  // The tenth of the fifteen sizes, 24.
+  ASSERT_TRUE(Move(presets.CentreX(), presets.y + presets.height * 19 / 30));
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130560) == 24.0f; }, 20s)) << Log();
+  XwdImage chosen;
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Shot("font-size-24", chosen));
+  EXPECT_TRUE(m_window.IsRunning());
+}

@@ -91,6 +91,13 @@ TEST_F(BlockSliderTest, RealsShowOneDecimalAndAreReadAloneOfTheLocale) {
   EXPECT_EQ(Display(slider), tCString(u"7.5 mm"));
 }
 
+TEST_F(BlockSliderTest, ANewSliderShowsItsFirstValueAndAnEmptyTrack) {
+  CTN3BlockSlider* slider = MakeSlider();
+  EXPECT_EQ(Display(slider), tCString(u"0%"));
+  EXPECT_EQ(slider->GetWidget()->GetOverEffect(0)->GetExcluded().GetBounds(),
+            tCRect(0, 0, 245, 20));
+}
+
 TEST_F(BlockSliderTest, ANonFiniteFractionIsRefusedAndTheFillStaysOnTheTrack) {
   CTN3BlockSlider* slider = MakeSlider();
   Set(slider, 0.5f);

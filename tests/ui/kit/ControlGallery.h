@@ -83,11 +83,13 @@ class CControlGalleryPane : public CTN3ControlPane {
     if (auto* dial =
             m_controls.Bind<CTN3DialControl>(m_content->FindChildById(kDialId), this, 0, -1))
       dial->EnableSign(1);
-    // The list opens on its second entry.
-    if (CTN2Control* popup = FindControl(kPopupListId)) {
-      float second = 1.0f;
+    // The choices open on their second and third entries.
+    float second = 1.0f;
+    if (CTN2Control* popup = FindControl(kPopupListId))
       popup->OnMessage(CTN3PopupListControl::kMessageValue, this, PayloadOf(&second), 1);
-    }
+    float third = 2.0f;
+    if (CTN2Control* type = FindControl(kTypeId))
+      type->OnMessage(CTN3TypeControl::kMessageValue, this, PayloadOf(&third), 1);
     return 0;
   }
 

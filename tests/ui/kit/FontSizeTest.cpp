@@ -162,9 +162,7 @@ TEST_F(FontSizeTest, TheArrowOpensThePresetsWithTheSizeShownChecked) {
   CTN3MenuManager menus;
   manager.SetMenuManager(&menus);
   CTN3FontSize* control = MakeFontSize();
-  CWidget* arrowWidget = Widget(CTN3FontSize::kArrowId);
-  arrowWidget->EnableEvents(arrowWidget->GetEventMask(), 1);
-  const tCPoint arrow = CentreOf(arrowWidget);
+  const tCPoint arrow = CentreOf(Widget(CTN3FontSize::kArrowId));
   Script({Step::Button(0, true, arrow.x, arrow.y), Step::Button(0, false, arrow.x, arrow.y)});
   const auto asked = headless.GetMenus().GetAsked();
   ASSERT_EQ(asked.size(), 1u);

@@ -139,7 +139,6 @@ TEST_F(TypeControlTest, ARightClickOnTheBackgroundOpensTheChoicesWithTheSelectio
   CTN3TypeControl* type = MakeType(3);
   type->SetSelection(1, 0);
   CWidget* background = Widget(CTN3TypeControl::kBackgroundId);
-  background->EnableEvents(background->GetEventMask(), 1);
   const tCPoint centre = CentreOf(background);
   Script({Step::Button(1, true, centre.x, centre.y), Step::Button(1, false, centre.x, centre.y)});
   const auto asked = headless.GetMenus().GetAsked();

@@ -6,8 +6,9 @@
 // "ready" on its first tick. Its requests are files that appear in the
 // folder TINTORA_PROBE_REQUESTS names: "gallery" opens the control
 // gallery floating in its own window and writes, once it is shown,
-// "<part> at X Y W H" for each control's part in screen pixels; "checked"
-// writes the values the last popup menu showed checked. Whatever a control
+// "<part> at X Y W H" for each control's part in screen pixels; "thumb"
+// writes where the scroll bar's thumb is now; "checked" writes the values
+// the last popup menu showed checked. Whatever a control
 // reports to the gallery is written as "value <id> <number>". Each request
 // file is removed when taken. It ends when its window is closed.
 #include <cstdio>
@@ -75,6 +76,7 @@ class GalleryProbeApp : public CDWKApp {
     }
     if (TakeRequest("gallery")) m_galleryAsked = true;
     if (TakeRequest("checked")) SayChecked();
+    if (TakeRequest("thumb")) SayThumb();
     if (m_galleryAsked) ShowGallery();
     return result;
   }
@@ -106,6 +108,13 @@ class GalleryProbeApp : public CDWKApp {
     auto* dial = dynamic_cast<CTN3DialControl*>(gallery->FindControl(CControlGalleryPane::kDialId));
     SayPlace("dial", dial ? dial->GetDial() : nullptr);
     SayPlace("popup", widgetOf(CControlGalleryPane::kPopupListId));
+  }
+  void SayThumb() {
+    auto* gallery = static_cast<CControlGalleryPane*>(m_pane);
+    auto* bar = gallery ? dynamic_cast<CTN3ScrollBar*>(
+                              gallery->FindControl(CControlGalleryPane::kScrollBarId))
+                        : nullptr;
+    SayPlace("thumb", bar ? bar->GetThumb() : nullptr);
   }
   void SayChecked() {
     CTN3MenuManager* menus = GetUIManager() ? GetUIManager()->GetMenuManager() : nullptr;
