@@ -131,8 +131,8 @@ int CTN3BlockSlider::Build(int64_t buildValue) {
 void CTN3BlockSlider::SetUpLabel() {
   auto* label = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kLabelId));
   if (!label) return;
-  tCString text = m_creator->labelText.IsEmpty() ? InterfaceString(m_controlId)
-                                                 : m_creator->labelText;
+  tCString text =
+      m_creator->labelText.IsEmpty() ? InterfaceString(m_controlId) : m_creator->labelText;
   if (IsPlaceholderText(text))
     text = tCString();
   else if (!text.IsEmpty() && text.View().back() != u':')
@@ -227,7 +227,8 @@ float CTN3BlockSlider::ToShownValue() const {
 
 tCString CTN3BlockSlider::ShownText() const {
   const float shown = ToShownValue();
-  if (!m_creator || m_creator->integerOnly) return tCString() + static_cast<int>(std::lround(shown));
+  if (!m_creator || m_creator->integerOnly)
+    return tCString() + static_cast<int>(std::lround(shown));
   tCString text;
   text.FormatReal(shown, 1);
   return text;

@@ -132,8 +132,7 @@ int CTN3FontSize::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64
       if (sender && sender == m_arrowButton) OpenPresetMenu();
       return 0;
     case kMessageMenuChoice: {
-      if (CTN3MenuManager::MenuIdOfSender(sender) != kPresetListId)
-        return kResultHandled;
+      if (CTN3MenuManager::MenuIdOfSender(sender) != kPresetListId) return kResultHandled;
       float size = static_cast<float>(static_cast<int32_t>(payload & 0xFFFFFFFF));
       SetSize(size, 1);
       SendToOwner(kMessageValueChosen, PayloadOf(&size));

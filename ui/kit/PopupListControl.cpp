@@ -153,8 +153,8 @@ int CTN3PopupListControl::SetTint(uint32_t colour, int) {
   return gradient->SetBlendMode(gradient->GetBlendMode(), 0);
 }
 
-int CTN3PopupListControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender,
-                                               int64_t payload, int set) {
+int CTN3PopupListControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
+                                               int set) {
   switch (code) {
     case kMessageValue: {
       CTxWidget* display = Display();

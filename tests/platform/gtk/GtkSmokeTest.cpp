@@ -1884,9 +1884,9 @@ TEST_F(GtkGallerySmokeTest, TheSliderDialAndPopupListTakeTheirValuesFromThePoint
   ASSERT_TRUE(Eventually([&] { return FindMenu(menu); }, 20s)) << "no menu opened\n" << Log();
   XwdImage shown;
   ASSERT_TRUE(Shot("popup-menu", shown));
-  EXPECT_GT(ChangedScreenPixels(shown, turned, menu.x, menu.y, menu.x + menu.width,
-                                menu.y + menu.height),
-            menu.width * menu.height / 2);
+  EXPECT_GT(
+      ChangedScreenPixels(shown, turned, menu.x, menu.y, menu.x + menu.width, menu.y + menu.height),
+      menu.width * menu.height / 2);
   Request("checked");
   ASSERT_TRUE(Logged("checked 2\n")) << Log();
   // Its third item of five, "Hard".
@@ -1966,7 +1966,12 @@ TEST_F(GtkGallerySmokeTest, TheListScrollsAndTheChoicesTakeClicksAndTheirMenus) 
   const std::string log = Log();
   EXPECT_NE(log.substr(log.rfind("checked")).find(' '), std::string::npos) << log;
   ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
-  ASSERT_TRUE(Eventually([&] { SPlace still; return !FindMenu(still); }, 20s));
+  ASSERT_TRUE(Eventually(
+      [&] {
+        SPlace still;
+        return !FindMenu(still);
+      },
+      20s));
   ASSERT_TRUE(Move(type.x + segmentWidth * 3 + segmentWidth / 2, segmentY));
   std::this_thread::sleep_for(200ms);
   ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);

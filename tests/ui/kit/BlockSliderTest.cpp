@@ -80,8 +80,8 @@ TEST_F(BlockSliderTest, RealsShowOneDecimalAndAreReadAloneOfTheLocale) {
   const struct {
     const char16_t* text;
     float fraction;
-  } cases[] = {{u"7.5", 0.075f}, {u"7.5 mm", 0.075f}, {u"inf", 0.0f},    {u"1e999", 0.0f},
-               {u"nan", 0.0f},   {u"abc", 0.0f},     {u"+20", 0.2f},     {u"", 0.0f}};
+  } cases[] = {{u"7.5", 0.075f}, {u"7.5 mm", 0.075f}, {u"inf", 0.0f}, {u"1e999", 0.0f},
+               {u"nan", 0.0f},   {u"abc", 0.0f},      {u"+20", 0.2f}, {u"", 0.0f}};
   for (const auto& c : cases) {
     Set(slider, 0.5f);
     Typed(slider, c.text);
@@ -116,8 +116,8 @@ TEST_F(BlockSliderTest, ANonFiniteFractionIsRefusedAndTheFillStaysOnTheTrack) {
 TEST_F(BlockSliderTest, TheFillFollowsEveryStepAndStaysInAFewPieces) {
   CTN3BlockSlider* slider = MakeSlider();
   const CRegion& unfilled = slider->GetWidget()->GetOverEffect(0)->GetExcluded();
-  for (const int step : {100, 99, 97, 60, 30, 29, 10, 0, 5, 50, 49, 48, 47, 46, 45, 44, 43, 42,
-                         41, 40, 39, 38, 100}) {
+  for (const int step : {100, 99, 97, 60, 30, 29, 10, 0,  5,  50, 49, 48,
+                         47,  46, 45, 44, 43, 42, 41, 40, 39, 38, 100}) {
     Set(slider, step / 100.0f);
     const int fill = step * 2;
     EXPECT_EQ(slider->GetFillWidth(), fill);

@@ -78,8 +78,8 @@ class CControlGalleryPane : public CTN3ControlPane {
                                      -1);
     m_controls.Bind<CTN3FontSize>(m_content->FindChildById(kFontSizeId), this, 0, -1);
     m_controls.Bind<CTN3BlockSlider>(m_content->FindChildById(kSliderId), this, 0, -1);
-    m_controls.Bind<CTN3PopupListControl>(m_content->FindChildById(kPopupListId), this,
-                                          kChoicesId, -1);
+    m_controls.Bind<CTN3PopupListControl>(m_content->FindChildById(kPopupListId), this, kChoicesId,
+                                          -1);
     if (auto* dial =
             m_controls.Bind<CTN3DialControl>(m_content->FindChildById(kDialId), this, 0, -1))
       dial->EnableSign(1);

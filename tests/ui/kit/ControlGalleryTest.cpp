@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "framework/widgets/CoWidget.h"
 #include "framework/text/TextList.h"
+#include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "tests/ui/kit/ControlGallery.h"
 #include "tests/ui/kit/DialogTesting.h"
@@ -22,8 +22,7 @@ TEST_F(ControlGalleryTest, EveryControlBuildsOnItsShippedPartsAndTheListScrolls)
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->GetItemCount(), 5);
   EXPECT_NE(pane->FindControl(CControlGalleryPane::kFontSizeId), nullptr);
-  auto* slider =
-      dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CControlGalleryPane::kSliderId));
+  auto* slider = dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CControlGalleryPane::kSliderId));
   ASSERT_NE(slider, nullptr);
   EXPECT_NE(slider->GetEntry(), nullptr);
   EXPECT_NE(slider->GetValueBox(), nullptr);

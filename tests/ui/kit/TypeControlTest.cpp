@@ -150,8 +150,8 @@ TEST_F(TypeControlTest, ARightClickOnTheBackgroundOpensTheChoicesWithTheSelectio
   EXPECT_EQ(menus.CarryOutChoice(kChoicesId, 102, type), 2);
   EXPECT_EQ(type->GetSelectedIndex(), 2);
   // A release away from the background opens nothing.
-  Script({Step::Button(1, true, centre.x, centre.y), Step::Move(5, 5),
-          Step::Button(1, false, 5, 5)});
+  Script(
+      {Step::Button(1, true, centre.x, centre.y), Step::Move(5, 5), Step::Button(1, false, 5, 5)});
   EXPECT_EQ(headless.GetMenus().GetAsked().size(), 1u);
   manager.SetMenuManager(nullptr);
 }

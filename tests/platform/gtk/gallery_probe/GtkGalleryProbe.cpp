@@ -60,8 +60,8 @@ void SayPlace(const char* part, CWidget* widget) {
   if (!widget) return Say(std::string("no ") + part);
   tCPoint corner(0, 0);
   widget->LocalToRootPoint(corner);
-  Say(std::string(part) + " at " + std::to_string(corner.x) + " " + std::to_string(corner.y) +
-      " " + std::to_string(widget->GetWidth()) + " " + std::to_string(widget->GetHeight()));
+  Say(std::string(part) + " at " + std::to_string(corner.x) + " " + std::to_string(corner.y) + " " +
+      std::to_string(widget->GetWidth()) + " " + std::to_string(widget->GetHeight()));
 }
 
 class GalleryProbeApp : public CDWKApp {
@@ -111,9 +111,10 @@ class GalleryProbeApp : public CDWKApp {
   }
   void SayThumb() {
     auto* gallery = static_cast<CControlGalleryPane*>(m_pane);
-    auto* bar = gallery ? dynamic_cast<CTN3ScrollBar*>(
-                              gallery->FindControl(CControlGalleryPane::kScrollBarId))
-                        : nullptr;
+    auto* bar =
+        gallery
+            ? dynamic_cast<CTN3ScrollBar*>(gallery->FindControl(CControlGalleryPane::kScrollBarId))
+            : nullptr;
     SayPlace("thumb", bar ? bar->GetThumb() : nullptr);
   }
   void SayChecked() {
