@@ -5,6 +5,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "tests/ui/kit/ControlGallery.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "ui/kit/Button.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ TEST_F(ControlGalleryTest, EveryControlBuildsOnItsShippedPartsAndTheListScrolls)
   ASSERT_NE(dial, nullptr);
   EXPECT_NE(dial->GetSignButton(), nullptr);
   EXPECT_NE(dial->GetValueButton(), nullptr);
+  // The shipped sign shows minus for a negative value.
+  float negative = -0.4f;
+  dial->OnMessage(CTN3DialControl::kMessageValue, pane, PayloadOf(&negative), 1);
+  auto* sign = dynamic_cast<CImWidget*>(dial->GetSignButton()->GetWidget());
+  ASSERT_NE(sign, nullptr);
+  ASSERT_NE(sign->GetImageList(), nullptr);
+  EXPECT_EQ(sign->GetImageIndex(), 1);
 
   // 50 rows of 20 in a view of 100 on a track of 70: the thumb's least
   // height.
