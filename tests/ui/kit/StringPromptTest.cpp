@@ -1,5 +1,3 @@
-#include "ui/kit/StringPrompt.h"
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +6,7 @@
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/kit/PromptTesting.h"
 #include "ui/kit/Control.h"
+#include "ui/kit/StringPrompt.h"
 #include "ui/kit/TextEdit.h"
 #include "ui/manager/PaneFactory.h"
 
@@ -302,7 +301,8 @@ namespace {
 class AskingControl : public CTN2Control {
  public:
   int HandleControlMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
-    if (code == CTN3PromptPane::kMessageReply) heard.push_back(PointerOf<tCString>(payload)->ToNarrow());
+    if (code == CTN3PromptPane::kMessageReply)
+      heard.push_back(PointerOf<tCString>(payload)->ToNarrow());
     return 0;
   }
   std::vector<std::string> heard;
