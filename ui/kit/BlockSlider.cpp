@@ -27,6 +27,7 @@
 namespace {
 
 constexpr float kGlowStepInterval = 1.0f;
+constexpr int kMostUnfilledPieces = 8;
 constexpr float kTypingFontSize = 12.0f;
 // The value box's face: the part hidden while the box takes the keys.
 constexpr int kValueBoxFaceIndex = 1;
@@ -121,14 +122,17 @@ int CTN3BlockSlider::Build(int64_t buildValue) {
   BindEntry();
   Restyle(0);
   if (CTN3UIManager* manager = GetUIManager()) SetTint(manager->GetInterfaceTint(), 0);
+  // Until its pane sets one, the slider shows its first value, not a block
+  // over the whole track.
+  SetValue(m_fraction, 0);
   return 0;
 }
 
 void CTN3BlockSlider::SetUpLabel() {
   auto* label = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kLabelId));
   if (!label) return;
-  tCString text = m_creator->labelText.IsEmpty() ? InterfaceString(m_controlId)
-                                                 : m_creator->labelText;
+  tCString text =
+      m_creator->labelText.IsEmpty() ? InterfaceString(m_controlId) : m_creator->labelText;
   if (IsPlaceholderText(text))
     text = tCString();
   else if (!text.IsEmpty() && text.View().back() != u':')
@@ -182,6 +186,7 @@ int CTN3BlockSlider::Restyle(int present) {
 
 int CTN3BlockSlider::OnResize(int present) {
   const int result = Restyle(0);
+  m_shownFill = -1;
   SetValue(m_fraction, present);
   return result;
 }
@@ -222,7 +227,8 @@ float CTN3BlockSlider::ToShownValue() const {
 
 tCString CTN3BlockSlider::ShownText() const {
   const float shown = ToShownValue();
-  if (!m_creator || m_creator->integerOnly) return tCString() + static_cast<int>(std::lround(shown));
+  if (!m_creator || m_creator->integerOnly)
+    return tCString() + static_cast<int>(std::lround(shown));
   tCString text;
   text.FormatReal(shown, 1);
   return text;
@@ -238,14 +244,32 @@ int CTN3BlockSlider::GetFillWidth() const {
 int CTN3BlockSlider::SetValue(float fraction, int present) {
   if (!std::isfinite(fraction) || !m_widget) return 0;
   m_fraction = fraction;
-  if (auto* display = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueDisplayId)))
-    display->SetText(ShownText() + m_unitSuffix, 1, 0);
-  if (CWidgetEffectBase* block = Block()) {
-    block->ClearExcludedRects(0);
-    block->ExcludeRect(tCRect(GetFillWidth(), 0, m_widget->GetWidth(), m_widget->GetHeight()), 0);
+  if (auto* display = dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueDisplayId))) {
+    const tCString text = ShownText() + m_unitSuffix;
+    if (text != display->GetText()) display->SetText(text, 1, 0);
   }
+  ShowFill();
   if (present) m_widget->Present();
   return 0;
+}
+
+void CTN3BlockSlider::ShowFill() {
+  CWidgetEffectBase* block = Block();
+  if (!block) return;
+  const int fill = GetFillWidth();
+  const int height = m_widget->GetHeight();
+  // A drag moves the fill's end a little at a time: only the strip between
+  // the old end and the new one is drawn again. Strips given back pile up
+  // as pieces of the unfilled part; a few of them are laid anew as one.
+  if (m_shownFill < 0 || block->GetExcluded().GetRectList().GetCount() >= kMostUnfilledPieces) {
+    block->ClearExcludedRects(0);
+    block->ExcludeRect(tCRect(fill, 0, m_widget->GetWidth(), height), 0);
+  } else if (fill > m_shownFill) {
+    block->IncludeRect(tCRect(m_shownFill, 0, fill, height), 0);
+  } else if (fill < m_shownFill) {
+    block->ExcludeRect(tCRect(fill, 0, m_shownFill, height), 0);
+  }
+  m_shownFill = fill;
 }
 
 float CTN3BlockSlider::TypedFraction(const tCString& text) const {

@@ -133,6 +133,8 @@ class CTN3BlockSlider : public CTN3Control {
   // The field lets go of the input it took.
   void ReleaseEntryInput();
   void ShowValueBoxFace(int show);
+  // The block covers the filled part of the track.
+  void ShowFill();
   static int OnDragStart(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnDragStep(intptr_t data, CWidget* widget);
   static int OnGlowTick(intptr_t data, CWidget* widget);
@@ -150,4 +152,7 @@ class CTN3BlockSlider : public CTN3Control {
   CTN3BlockSlider* m_previousSlider = nullptr;
   // The field's own entry on the input stack, removed by identity.
   bool m_holdsFocusCapture = false;
+  // The filled width the block shows; -1 before the first fill and after
+  // a resize.
+  int m_shownFill = -1;
 };

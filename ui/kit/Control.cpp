@@ -21,7 +21,12 @@ int CTN2Control::Create(CWidget* widget, tCCmdTarget* owner, int64_t buildValue,
 }
 
 int CTN2Control::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
-  const int result = HandleControlMessage(code, sender, payload, set);
+  return Answer(code, HandleControlMessage(code, sender, payload, set));
+}
+
+int CTN2Control::Answer(uint32_t code, int result) {
+  // The menu manager carries a choice on unless its requester took it.
+  if (result == 2 && code == kMessageMenuChoice) return 2;
   return result == 2 ? 0 : result;
 }
 
@@ -32,7 +37,7 @@ int CTN3Control::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, 
     if (colour) SetTint(*colour, 0);
     return 0;
   }
-  return result == 2 ? 0 : result;
+  return Answer(code, result);
 }
 
 int CTN2Control::Disable() {

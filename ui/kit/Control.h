@@ -47,6 +47,8 @@ class CTN2Control : public tCResourceObject {
   static constexpr uint32_t kMessageDisabledClick = 0xFF001080u;
   // The tint broadcast; the payload is the address of the ARGB colour.
   static constexpr uint32_t kMessageTint = 0xFF001109u;
+  // A choice of a popup menu the control asked for.
+  static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
 
   CTN2Control();
   // Clears the tool-tip state that names the control; the widget, the
@@ -60,7 +62,8 @@ class CTN2Control : public tCResourceObject {
   // widget's own.
   int Create(CWidget* widget, tCCmdTarget* owner, int64_t buildValue, int id);
 
-  // HandleControlMessage's answer, 2 (handled, stop) becoming 0.
+  // HandleControlMessage's answer, 2 (handled, stop) becoming 0 but for a
+  // menu choice.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // The control's own operations. Without a widget every one that needs it
@@ -142,6 +145,8 @@ class CTN2Control : public tCResourceObject {
   static int OnPlainTick(intptr_t data, CWidget* widget);
 
  protected:
+  // What OnMessage answers for HandleControlMessage's result.
+  static int Answer(uint32_t code, int result);
   // The owner's answer to a message from the control; 0 without an owner.
   int SendToOwner(uint32_t code, int64_t payload);
   // Whether the pointer is over the widget: its backdrop's widget under

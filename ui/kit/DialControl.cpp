@@ -167,8 +167,8 @@ int CTN3DialControl::EnableSign(int enable) {
 }
 
 int CTN3DialControl::UpdateValueDisplay(float magnitude, int present) {
-  auto* label = m_widget ? dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueLabelId))
-                         : nullptr;
+  auto* label =
+      m_widget ? dynamic_cast<CTxWidget*>(m_widget->FindChildById(kValueLabelId)) : nullptr;
   if (!label) return 0;
   if (m_signEnabled && m_signButton)
     if (auto* sign = dynamic_cast<CImWidget*>(m_signButton->GetWidget()))

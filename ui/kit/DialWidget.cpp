@@ -124,8 +124,7 @@ std::optional<float> CTN3DialWidget::ValueAtPoint(tCPoint point) const {
 
 CImage* CTN3DialWidget::OwnImage() {
   CImage* own = GetImage();
-  if (own && !own->IsPooled() && own->GetWidth() == GetWidth() &&
-      own->GetHeight() == GetHeight())
+  if (own && !own->IsPooled() && own->GetWidth() == GetWidth() && own->GetHeight() == GetHeight())
     return own;
   if (GetWidth() <= 0 || GetHeight() <= 0) return nullptr;
   own = new (std::nothrow) CImage();
@@ -189,7 +188,8 @@ int CTN3DialWidget::Render() {
           if (a < start - w) a += 1.0;
           if (a > valueTurn - w)
             alpha = a >= valueTurn + w ? 0 : Scaled(alpha, (valueTurn + w - a) * 255.0 / (2 * w));
-          if (a > end - w) alpha = a >= end + w ? 0 : Scaled(alpha, (end + w - a) * 255.0 / (2 * w));
+          if (a > end - w)
+            alpha = a >= end + w ? 0 : Scaled(alpha, (end + w - a) * 255.0 / (2 * w));
           if (a < start + w)
             alpha = a <= start - w ? 0 : Scaled(alpha, 255.0 - (start + w - a) * 255.0 / (2 * w));
         }

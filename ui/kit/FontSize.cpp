@@ -91,10 +91,14 @@ int CTN3FontSize::Build(int64_t) {
     text->SetLeftDownHandler(OnEditStart, self);
     text->SetMessageHandler(OnOutsidePress, self);
     text->SetKeyDownHandler(OnTypingKey, self);
+    // The control's own widget takes no input of its own: the presses and
+    // keys reach its parts only when their ancestors let them through.
+    text->EnableEvents(text->GetEventMask(), 1);
   }
   CWidget* arrow = m_widget->FindChildById(kArrowId);
   if (!arrow) return kResultResourceNotFound;
   if (const int result = BindArrow(arrow)) return result;
+  arrow->EnableEvents(arrow->GetEventMask(), 1);
   arrow->SetX(static_cast<float>(field->GetFrame().right + kGap), 0);
   if (CWidget* unit = m_widget->FindChildById(kUnitId))
     unit->SetX(static_cast<float>(arrow->GetFrame().right + kGap), 0);
@@ -128,8 +132,7 @@ int CTN3FontSize::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64
       if (sender && sender == m_arrowButton) OpenPresetMenu();
       return 0;
     case kMessageMenuChoice: {
-      if (CTN3MenuManager::MenuIdOfSender(sender) != kPresetListId)
-        return kResultHandled;
+      if (CTN3MenuManager::MenuIdOfSender(sender) != kPresetListId) return kResultHandled;
       float size = static_cast<float>(static_cast<int32_t>(payload & 0xFFFFFFFF));
       SetSize(size, 1);
       SendToOwner(kMessageValueChosen, PayloadOf(&size));

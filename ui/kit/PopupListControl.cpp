@@ -153,8 +153,8 @@ int CTN3PopupListControl::SetTint(uint32_t colour, int) {
   return gradient->SetBlendMode(gradient->GetBlendMode(), 0);
 }
 
-int CTN3PopupListControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender,
-                                               int64_t payload, int set) {
+int CTN3PopupListControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64_t payload,
+                                               int set) {
   switch (code) {
     case kMessageValue: {
       CTxWidget* display = Display();
@@ -183,9 +183,11 @@ int CTN3PopupListControl::SelectIndex(int index) {
   return 0;
 }
 
-void CTN3PopupListControl::ReportIndex(int index) {
+void CTN3PopupListControl::ReportAndPresent(int index) {
+  const Handle handle(this);
   float chosen = static_cast<float>(index);
   SendToOwner(kMessageValueChosen, PayloadOf(&chosen));
+  if (handle.Get() && m_widget) m_widget->Present();
 }
 
 int CTN3PopupListControl::SelectByText(const tCString& text, int notify) {
@@ -195,11 +197,7 @@ int CTN3PopupListControl::SelectByText(const tCString& text, int notify) {
     const tCString entry = list->GetString(i);
     if (entry.IsEmpty() != text.IsEmpty() || !SameTextIgnoringCase(entry, text)) continue;
     SelectIndex(i);
-    if (notify) {
-      const Handle handle(this);
-      ReportIndex(i);
-      if (handle.Get() && m_widget) m_widget->Present();
-    }
+    if (notify) ReportAndPresent(i);
     break;
   }
   return 0;
@@ -211,7 +209,7 @@ int CTN3PopupListControl::SelectByValue(int descriptionId, int value) {
   for (int i = 0; i < list->GetCount(); ++i) {
     if (list->GetValue(i) != value) continue;
     SelectIndex(i);
-    ReportIndex(i);
+    ReportAndPresent(i);
     break;
   }
   return 0;

@@ -21,9 +21,6 @@ class CTN3PopupListControl : public CTN3Control {
   // From the owner, through a pointer to a float: with the set flag the
   // index to show, without it a query the control answers.
   static constexpr uint32_t kMessageValue = 0xFF00103Au;
-  // From the menu manager: a choice of the control's menu; the sender
-  // argument is the menu's description id, the payload the value.
-  static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
   static constexpr int kLabelId = 130426;
   static constexpr int kDisplayId = 130427;
   static constexpr int kSkinId = 130001;
@@ -58,7 +55,7 @@ class CTN3PopupListControl : public CTN3Control {
   // to the owner and presented at once.
   int SelectByText(const tCString& text, int notify);
   // A menu's choice: nothing for another list or a value no entry has;
-  // otherwise shown and reported.
+  // otherwise reported and presented at once, as the user waits to see it.
   int SelectByValue(int descriptionId, int value);
 
   int GetListId() const { return m_listId; }
@@ -68,7 +65,8 @@ class CTN3PopupListControl : public CTN3Control {
   CWidgetEffectBase* Glow() const;
   CTxWidget* Display() const;
   void SetUpLabel();
-  void ReportIndex(int index);
+  // The owner may delete the control when it hears of the index.
+  void ReportAndPresent(int index);
   static int OnClick(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnGlowTick(intptr_t data, CWidget* widget);
 

@@ -66,6 +66,9 @@ int CTN3TypeControl::Build(int64_t buildValue) {
   m_background = m_widget->FindChildById(kBackgroundId);
   if (!m_background) return kResultCreateFailed;
   m_background->SetRightDownHandler(OnMenuPress, reinterpret_cast<intptr_t>(this));
+  // The control's own widget may take no presses: the right ones reach the
+  // background only when its ancestors let them through.
+  m_background->EnableEvents(m_background->GetEventMask(), 1);
   SetUpNameLabel();
   Restyle(0);
   BuildItems(texts, images);

@@ -13,6 +13,7 @@
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
 #include "resources/grain/Footprint.h"
+#include "resources/grain/DialPictures.h"
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
@@ -37,9 +38,10 @@
 // (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png), the
 // footprint walk's print and colour pictures (Footprint.png,
 // FootprintColours<id>.png), the colour picker pod's shapes
-// (Picker<part>.png), the layer pane's pictures (LayerPaneIcon<id>.png) and
-// the transform overlay's handles (XFormCorner.png, XFormSide.png), as PNGs
-// for the resource compiler to embed.
+// (Picker<part>.png), the layer pane's pictures (LayerPaneIcon<id>.png), the
+// transform overlay's handles (XFormCorner.png, XFormSide.png) and the dials'
+// background and sign pictures (DialBackground.png, DialSignPlus.png,
+// DialSignMinus.png), as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -62,6 +64,8 @@ constexpr SSkin kSkins[] = {
     {130001, 72, 24, false},  {130003, 90, 30, false},  {130004, 30, 90, false},
     {130005, 120, 40, false}, {130006, 120, 40, true},  {130007, 150, 50, false},
     {130009, 180, 60, false},
+    // The block sliders' track.
+    {130554, 60, 20, false},
 };
 
 // The custom cursors' ids.
@@ -143,6 +147,11 @@ constexpr SPickerShape kPickerShapes[] = {
     {"CustomFrame", 200, 96.0f, 0xFFFFFFFFu},
 };
 constexpr int kDiamondPickerSide = 200;
+
+// The dials' background fixes their size; the sign button is square.
+constexpr int kDialWidth = 70;
+constexpr int kDialHeight = 38;
+constexpr int kDialSignSize = 12;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -232,6 +241,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<CImage> side(MakeXFormHandle(kSideHandleSize));
   if (!Save(corner.get(), folder + "/XFormCorner.png")) return 1;
   if (!Save(side.get(), folder + "/XFormSide.png")) return 1;
+  std::unique_ptr<CImage> dial(MakeDialBackground(kDialWidth, kDialHeight));
+  if (!Save(dial.get(), folder + "/DialBackground.png")) return 1;
+  for (const bool negative : {false, true}) {
+    std::unique_ptr<CImage> sign(MakeDialSign(kDialSignSize, negative));
+    if (!Save(sign.get(), folder + (negative ? "/DialSignMinus.png" : "/DialSignPlus.png")))
+      return 1;
+  }
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);

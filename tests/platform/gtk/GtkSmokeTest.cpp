@@ -1699,3 +1699,311 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
 }
 
 }  // namespace
+
+// The control gallery in the program itself under GTK: the probe's home
+// holds the shipped resources with the gallery's layout joined to them,
+// and reports where its controls lie and what they report.
+class GtkGallerySmokeTest : public GtkSmokeTest {
+ protected:
+  struct SPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+  };
+
+  void StartGallery() {
+    const std::filesystem::path home = m_folder / "home";
+    std::filesystem::create_directories(home);
+    std::filesystem::copy(std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources",
+                          home / "Resources", std::filesystem::copy_options::recursive);
+    {
+      std::ofstream system(home / "Resources/system.trf", std::ios::binary | std::ios::app);
+      system << FileContent(TINTORA_GALLERY_LAYOUT);
+    }
+    std::vector<std::string> environment = Environment();
+    environment.push_back("TINTORA_HOME=" + home.string());
+    m_requests = m_folder / "requests";
+    std::filesystem::create_directories(m_requests);
+    environment.push_back("TINTORA_PROBE_REQUESTS=" + m_requests.string());
+    m_log = m_folder / "gallery.log";
+    ASSERT_TRUE(m_window.Start({TINTORA_GTK_GALLERY_PROBE}, environment, m_log.string()));
+    ASSERT_TRUE(Eventually(
+        [&] {
+          const std::string found =
+              ToolOutput({"xdotool", "search", "--onlyvisible", "--name", "^Error\\.$"});
+          const std::string box = found.substr(0, found.find('\n'));
+          if (!box.empty() && Tool({"xdotool", "windowfocus", "--sync", box}) == 0)
+            Tool({"xdotool", "key", "--window", box, "Return"});
+          return Log().find("ready\n") != std::string::npos || !m_window.IsRunning();
+        },
+        60s))
+        << Log();
+    m_main = FindWindow("^Tintora - ");
+    ASSERT_FALSE(m_main.empty());
+    ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", m_main}), 0);
+    // The first start's question (whether to look for a newer version).
+    ASSERT_EQ(Tool({"xdotool", "key", "--window", m_main, "Escape"}), 0);
+    std::this_thread::sleep_for(500ms);
+    Request("gallery");
+    ASSERT_TRUE(Logged("popup at ")) << Log();
+    // Without a window manager the pane's window is raised by hand.
+    std::istringstream ids(
+        ToolOutput({"xdotool", "search", "--onlyvisible", "--class", "gtk_gallery_probe"}));
+    for (std::string id; std::getline(ids, id);) {
+      if (id.empty() || id == m_main) continue;
+      // The pane's window is the one the gallery lies in.
+      const std::string shape = ToolOutput({"xdotool", "getwindowgeometry", "--shell", id});
+      int width = 0;
+      if (std::sscanf(shape.c_str(), "WINDOW=%*d\nX=%*d\nY=%*d\nWIDTH=%d", &width) == 1 &&
+          width > 300)
+        m_pane = id;
+      Tool({"xdotool", "windowraise", id});
+    }
+    ASSERT_FALSE(m_pane.empty());
+    std::this_thread::sleep_for(800ms);
+  }
+
+  std::string Log() const { return FileContent(m_log); }
+  void Request(const char* name) { std::ofstream(m_requests / name).put('\n'); }
+  bool Logged(const std::string& text) {
+    return Eventually([&] { return Log().find(text) != std::string::npos; }, 30s);
+  }
+  SPlace Place(const std::string& part) {
+    SPlace place;
+    const std::string log = Log();
+    const size_t at = log.find(part + " at ");
+    if (at == std::string::npos) return place;
+    std::istringstream(log.substr(at + part.size() + 4)) >> place.x >> place.y >> place.width >>
+        place.height;
+    return place;
+  }
+  // The last value the control reported, or NaN.
+  float LastValue(int controlId) {
+    const std::string log = Log();
+    const std::string key = "value " + std::to_string(controlId) + " ";
+    const size_t at = log.rfind(key);
+    if (at == std::string::npos) return std::nanf("");
+    return std::stof(log.substr(at + key.size()));
+  }
+  bool Move(int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}) == 0;
+  }
+  // A press, moves along the points and the release at the last.
+  void DragAlong(const std::vector<std::pair<int, int>>& points) {
+    ASSERT_TRUE(Move(points.front().first, points.front().second));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+    for (const auto& [x, y] : points) {
+      std::this_thread::sleep_for(60ms);
+      ASSERT_TRUE(Move(x, y));
+    }
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  }
+  // The whole screen; kept as <name>.xwd in the folder TINTORA_SMOKE_SHOTS
+  // names, when it names one, for a person to look at.
+  bool Shot(const std::string& name, XwdImage& out) {
+    const std::string path = (m_folder / "root.xwd").string();
+    if (Tool({"xwd", "-silent", "-root", "-out", path}) != 0 || !out.Load(path)) return false;
+    if (const char* keep = std::getenv("TINTORA_SMOKE_SHOTS"); keep && *keep) {
+      std::error_code error;
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".xwd"),
+                                 std::filesystem::copy_options::overwrite_existing, error);
+    }
+    return true;
+  }
+
+  // A menu the program shows: a window of its own besides the main
+  // window and the pane's, raised by hand as the pane's is (the program
+  // raises its windows over it as it settles their order).
+  bool FindMenu(SPlace& place) {
+    std::istringstream ids(
+        ToolOutput({"xdotool", "search", "--onlyvisible", "--class", "gtk_gallery_probe"}));
+    for (std::string id; std::getline(ids, id);) {
+      if (id.empty() || id == m_main || id == m_pane) continue;
+      const std::string shape = ToolOutput({"xdotool", "getwindowgeometry", "--shell", id});
+      SPlace found;
+      if (std::sscanf(shape.c_str(), "WINDOW=%*d\nX=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", &found.x,
+                      &found.y, &found.width, &found.height) != 4 ||
+          found.width < 40 || found.height < 40 || found.x < 0 || found.y < 0)
+        continue;
+      Tool({"xdotool", "windowraise", id});
+      std::this_thread::sleep_for(300ms);
+      place = found;
+      return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path m_requests;
+  std::filesystem::path m_log;
+  std::string m_main;
+  std::string m_pane;
+};
+
+// A drag along the slider from a tenth to eight tenths of its range
+// reports about 0.8 and fills the track; a drag round the dial to its top
+// sets the middle; a click on the popup list opens a GTK menu with its
+// entry checked, and the third entry chosen is shown and reported.
+TEST_F(GtkGallerySmokeTest, TheSliderDialAndPopupListTakeTheirValuesFromThePointer) {
+  ASSERT_NO_FATAL_FAILURE(StartGallery());
+  const SPlace slider = Place("slider");
+  const SPlace dial = Place("dial");
+  const SPlace popup = Place("popup");
+  ASSERT_GT(slider.width, 45) << Log();
+  ASSERT_GT(dial.width, 0) << Log();
+  ASSERT_GT(popup.width, 0) << Log();
+  XwdImage before;
+  ASSERT_TRUE(Shot("gallery", before));
+
+  const int range = slider.width - 45;
+  std::vector<std::pair<int, int>> along;
+  for (int step = 1; step <= 8; ++step)
+    along.emplace_back(slider.x + range * step / 10, slider.CentreY());
+  ASSERT_NO_FATAL_FAILURE(DragAlong(along));
+  ASSERT_TRUE(Eventually([&] { return std::fabs(LastValue(130550) - 0.8f) < 0.02f; }, 20s))
+      << Log();
+  XwdImage filled;
+  ASSERT_TRUE(Shot("slider", filled));
+  EXPECT_GT(ChangedScreenPixels(filled, before, slider.x, slider.y, slider.x + range,
+                                slider.y + slider.height),
+            range * slider.height / 4);
+
+  // The ring's middle, from its left end up to the top.
+  const double cx = dial.x + (dial.width - 1) * 0.5;
+  const double cy = dial.y + dial.height - 1.0;
+  const double radius = 0.36 * (std::max(dial.width, dial.height) - 1);
+  std::vector<std::pair<int, int>> round;
+  for (const double turn : {0.78, 0.83, 0.88, 0.93, 0.97, 1.0}) {
+    const double angle = (turn - 0.5) * 2.0 * M_PI;
+    round.emplace_back(static_cast<int>(std::lround(cx - radius * std::sin(angle))),
+                       static_cast<int>(std::lround(cy + radius * std::cos(angle))));
+  }
+  ASSERT_NO_FATAL_FAILURE(DragAlong(round));
+  ASSERT_TRUE(Eventually([&] { return std::fabs(LastValue(130122) - 0.5f) < 0.03f; }, 20s))
+      << Log();
+  XwdImage turned;
+  ASSERT_TRUE(Shot("dial", turned));
+  EXPECT_GT(ChangedScreenPixels(turned, filled, dial.x, dial.y, dial.x + dial.width,
+                                dial.y + dial.height),
+            50);
+
+  ASSERT_TRUE(Move(popup.CentreX(), popup.CentreY()));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  SPlace menu;
+  ASSERT_TRUE(Eventually([&] { return FindMenu(menu); }, 20s)) << "no menu opened\n" << Log();
+  XwdImage shown;
+  ASSERT_TRUE(Shot("popup-menu", shown));
+  EXPECT_GT(
+      ChangedScreenPixels(shown, turned, menu.x, menu.y, menu.x + menu.width, menu.y + menu.height),
+      menu.width * menu.height / 2);
+  Request("checked");
+  ASSERT_TRUE(Logged("checked 2\n")) << Log();
+  // Its third item of five, "Hard".
+  ASSERT_TRUE(Move(menu.CentreX(), menu.y + menu.height / 2));
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130425) == 2.0f; }, 20s)) << Log();
+  XwdImage chosen;
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Shot("popup-chosen", chosen));
+  EXPECT_GT(ChangedScreenPixels(chosen, turned, popup.x, popup.y, popup.x + popup.width,
+                                popup.y + popup.height),
+            20);
+  EXPECT_TRUE(m_window.IsRunning());
+}
+
+// The gallery's list, toggle, type control and font size field in the
+// program itself under GTK: the wheel over the scroll bar and a drag of
+// its thumb scroll the rows; a click turns the toggle on; a right click on
+// the type control opens a GTK menu with its choice checked, and a click
+// on a segment selects it; the font size arrow's menu sets 24.
+TEST_F(GtkGallerySmokeTest, TheListScrollsAndTheChoicesTakeClicksAndTheirMenus) {
+  ASSERT_NO_FATAL_FAILURE(StartGallery());
+  const SPlace list = Place("list");
+  const SPlace bar = Place("scrollbar");
+  const SPlace toggle = Place("toggle");
+  const SPlace type = Place("type");
+  const SPlace arrow = Place("fontarrow");
+  ASSERT_GT(list.width, 0) << Log();
+  XwdImage before;
+  ASSERT_TRUE(Shot("rows-first", before));
+
+  ASSERT_TRUE(Move(bar.CentreX(), bar.CentreY()));
+  std::this_thread::sleep_for(200ms);
+  for (int notch = 0; notch < 3; ++notch) ASSERT_EQ(Tool({"xdotool", "click", "5"}), 0);
+  XwdImage wheeled;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Shot("rows-wheeled", wheeled) &&
+               ChangedScreenPixels(wheeled, before, list.x, list.y, list.x + list.width,
+                                   list.y + list.height) > 200;
+      },
+      20s))
+      << "the wheel scrolled nothing";
+  Request("thumb");
+  ASSERT_TRUE(Logged("thumb at ")) << Log();
+  const SPlace thumb = Place("thumb");
+  ASSERT_NO_FATAL_FAILURE(DragAlong({{thumb.CentreX(), thumb.CentreY()},
+                                     {thumb.CentreX(), thumb.CentreY() + 10},
+                                     {thumb.CentreX(), thumb.CentreY() + 25}}));
+  XwdImage dragged;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Shot("rows-dragged", dragged) &&
+               ChangedScreenPixels(dragged, wheeled, list.x, list.y, list.x + list.width,
+                                   list.y + list.height) > 200;
+      },
+      20s))
+      << "the thumb drag scrolled nothing";
+
+  ASSERT_TRUE(Move(toggle.x + toggle.width - 15, toggle.CentreY()));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130200) == 1.0f; }, 20s)) << Log();
+
+  // The segments lie on the background below the name, five of them.
+  const int segmentY = type.y + 16 + 15;
+  const int segmentWidth = type.width / 5;
+  ASSERT_TRUE(Move(type.x + segmentWidth / 2, segmentY));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "3"}), 0);
+  SPlace menu;
+  ASSERT_TRUE(Eventually([&] { return FindMenu(menu); }, 20s)) << "no type menu\n" << Log();
+  XwdImage typeMenu;
+  ASSERT_TRUE(Shot("type-menu", typeMenu));
+  Request("checked");
+  ASSERT_TRUE(Logged("checked ")) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.substr(log.rfind("checked")).find(' '), std::string::npos) << log;
+  ASSERT_EQ(Tool({"xdotool", "key", "Escape"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        SPlace still;
+        return !FindMenu(still);
+      },
+      20s));
+  ASSERT_TRUE(Move(type.x + segmentWidth * 3 + segmentWidth / 2, segmentY));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130400) == 3.0f; }, 20s)) << Log();
+
+  ASSERT_TRUE(Move(arrow.CentreX(), arrow.CentreY()));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  SPlace presets;
+  ASSERT_TRUE(Eventually([&] { return FindMenu(presets); }, 20s)) << "no preset menu\n" << Log();
+  XwdImage presetMenu;
+  ASSERT_TRUE(Shot("font-size-menu", presetMenu));
+  // The tenth of the fifteen sizes, 24.
+  ASSERT_TRUE(Move(presets.CentreX(), presets.y + presets.height * 19 / 30));
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_TRUE(Eventually([&] { return LastValue(130560) == 24.0f; }, 20s)) << Log();
+  XwdImage chosen;
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(Shot("font-size-24", chosen));
+  EXPECT_TRUE(m_window.IsRunning());
+}

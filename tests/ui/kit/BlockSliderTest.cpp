@@ -80,8 +80,8 @@ TEST_F(BlockSliderTest, RealsShowOneDecimalAndAreReadAloneOfTheLocale) {
   const struct {
     const char16_t* text;
     float fraction;
-  } cases[] = {{u"7.5", 0.075f}, {u"7.5 mm", 0.075f}, {u"inf", 0.0f},    {u"1e999", 0.0f},
-               {u"nan", 0.0f},   {u"abc", 0.0f},     {u"+20", 0.2f},     {u"", 0.0f}};
+  } cases[] = {{u"7.5", 0.075f}, {u"7.5 mm", 0.075f}, {u"inf", 0.0f}, {u"1e999", 0.0f},
+               {u"nan", 0.0f},   {u"abc", 0.0f},      {u"+20", 0.2f}, {u"", 0.0f}};
   for (const auto& c : cases) {
     Set(slider, 0.5f);
     Typed(slider, c.text);
@@ -89,6 +89,13 @@ TEST_F(BlockSliderTest, RealsShowOneDecimalAndAreReadAloneOfTheLocale) {
   }
   Typed(slider, u"7.5");
   EXPECT_EQ(Display(slider), tCString(u"7.5 mm"));
+}
+
+TEST_F(BlockSliderTest, ANewSliderShowsItsFirstValueAndAnEmptyTrack) {
+  CTN3BlockSlider* slider = MakeSlider();
+  EXPECT_EQ(Display(slider), tCString(u"0%"));
+  EXPECT_EQ(slider->GetWidget()->GetOverEffect(0)->GetExcluded().GetBounds(),
+            tCRect(0, 0, 245, 20));
 }
 
 TEST_F(BlockSliderTest, ANonFiniteFractionIsRefusedAndTheFillStaysOnTheTrack) {
@@ -104,6 +111,25 @@ TEST_F(BlockSliderTest, ANonFiniteFractionIsRefusedAndTheFillStaysOnTheTrack) {
   EXPECT_EQ(slider->GetFillWidth(), 200);
   const CRegion& unfilled = slider->GetWidget()->GetOverEffect(0)->GetExcluded();
   EXPECT_EQ(unfilled.GetBounds(), tCRect(200, 0, 245, 20));
+}
+
+TEST_F(BlockSliderTest, TheFillFollowsEveryStepAndStaysInAFewPieces) {
+  CTN3BlockSlider* slider = MakeSlider();
+  const CRegion& unfilled = slider->GetWidget()->GetOverEffect(0)->GetExcluded();
+  for (const int step : {100, 99, 97, 60, 30, 29, 10, 0,  5,  50, 49, 48,
+                         47,  46, 45, 44, 43, 42, 41, 40, 39, 38, 100}) {
+    Set(slider, step / 100.0f);
+    const int fill = step * 2;
+    EXPECT_EQ(slider->GetFillWidth(), fill);
+    EXPECT_EQ(unfilled.GetBounds(), tCRect(fill, 0, 245, 20)) << step;
+    int area = 0;
+    for (int i = 0; i < unfilled.GetRectList().GetCount(); ++i) {
+      const tCRect& piece = unfilled.GetRectList()[i];
+      area += (piece.right - piece.left) * (piece.bottom - piece.top);
+    }
+    EXPECT_EQ(area, (245 - fill) * 20) << step;
+    EXPECT_LE(unfilled.GetRectList().GetCount(), 8);
+  }
 }
 
 TEST_F(BlockSliderTest, ADragSetsTheFractionFromTheTrackLessTheValueBox) {

@@ -1,9 +1,11 @@
 #include <memory>
 
+#include "framework/text/TextList.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "tests/ui/kit/ControlGallery.h"
 #include "tests/ui/kit/DialogTesting.h"
+#include "ui/kit/Button.h"
 
 namespace {
 
@@ -21,6 +23,26 @@ TEST_F(ControlGalleryTest, EveryControlBuildsOnItsShippedPartsAndTheListScrolls)
   ASSERT_NE(type, nullptr);
   EXPECT_EQ(type->GetItemCount(), 5);
   EXPECT_NE(pane->FindControl(CControlGalleryPane::kFontSizeId), nullptr);
+  auto* slider = dynamic_cast<CTN3BlockSlider*>(pane->FindControl(CControlGalleryPane::kSliderId));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_NE(slider->GetEntry(), nullptr);
+  EXPECT_NE(slider->GetValueBox(), nullptr);
+  auto* list =
+      dynamic_cast<CTN3PopupListControl*>(pane->FindControl(CControlGalleryPane::kPopupListId));
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->GetTextList(), nullptr);
+  EXPECT_EQ(list->GetTextList()->GetCount(), 5);
+  auto* dial = dynamic_cast<CTN3DialControl*>(pane->FindControl(CControlGalleryPane::kDialId));
+  ASSERT_NE(dial, nullptr);
+  EXPECT_NE(dial->GetSignButton(), nullptr);
+  EXPECT_NE(dial->GetValueButton(), nullptr);
+  // The shipped sign shows minus for a negative value.
+  float negative = -0.4f;
+  dial->OnMessage(CTN3DialControl::kMessageValue, pane, PayloadOf(&negative), 1);
+  auto* sign = dynamic_cast<CImWidget*>(dial->GetSignButton()->GetWidget());
+  ASSERT_NE(sign, nullptr);
+  ASSERT_NE(sign->GetImageList(), nullptr);
+  EXPECT_EQ(sign->GetImageIndex(), 1);
 
   // 50 rows of 20 in a view of 100 on a track of 70: the thumb's least
   // height.

@@ -14,12 +14,10 @@ namespace {
 
 class DialControlTest : public ValueControlTest {
  protected:
-  CTN3DialControl* MakeDial() {
-    return Bind<CTN3DialControl>(kDialId);
-  }
+  CTN3DialControl* MakeDial() { return Bind<CTN3DialControl>(kDialId); }
   tCString ValueText(CTN3DialControl* dial) {
-    auto* label = dynamic_cast<CTxWidget*>(
-        dial->GetWidget()->FindChildById(CTN3DialControl::kValueLabelId));
+    auto* label =
+        dynamic_cast<CTxWidget*>(dial->GetWidget()->FindChildById(CTN3DialControl::kValueLabelId));
     return label ? label->GetText() : tCString(u"(none)");
   }
   void Set(CTN3DialControl* dial, float value) {
@@ -54,8 +52,8 @@ TEST_F(DialControlTest, PointsRoundTheCentreGiveTheirValues) {
   const struct {
     tCPoint point;
     float value;
-  } cases[] = {{{50, 10}, 0.5f},  {{10, 50}, 0.0f}, {{90, 50}, 1.0f},
-               {{20, 60}, 0.0f},  {{80, 60}, 1.0f}, {{15, 15}, 0.25f}};
+  } cases[] = {{{50, 10}, 0.5f}, {{10, 50}, 0.0f}, {{90, 50}, 1.0f},
+               {{20, 60}, 0.0f}, {{80, 60}, 1.0f}, {{15, 15}, 0.25f}};
   for (const auto& c : cases) {
     const std::optional<float> value = gauge.ValueAtPoint(c.point);
     ASSERT_TRUE(value.has_value());

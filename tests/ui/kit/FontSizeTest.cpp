@@ -6,6 +6,7 @@
 #include "framework/widgets/ModalWidgetStack.h"
 #include "tests/ui/kit/ControlTesting.h"
 #include "ui/kit/FontSize.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/TextEdit.h"
 
 namespace {
@@ -155,6 +156,23 @@ TEST_F(FontSizeTest, TheOwnersSizeIsShownRoundedAndAnsweredAsAWholeNumber) {
   control->OnMessage(CTN3FontSize::kMessageValue, &owner, PayloadOf(&answer), 0);
   EXPECT_EQ(answer, 11.0f);
   EXPECT_TRUE(Reported().empty());
+}
+
+TEST_F(FontSizeTest, TheArrowOpensThePresetsWithTheSizeShownChecked) {
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  CTN3FontSize* control = MakeFontSize();
+  const tCPoint arrow = CentreOf(Widget(CTN3FontSize::kArrowId));
+  Script({Step::Button(0, true, arrow.x, arrow.y), Step::Button(0, false, arrow.x, arrow.y)});
+  const auto asked = headless.GetMenus().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].items.size(), 15u);
+  for (size_t i = 0; i < asked[0].items.size(); ++i)
+    EXPECT_EQ(asked[0].items[i].checked, asked[0].items[i].label == u"12") << i;
+  EXPECT_EQ(menus.CarryOutChoice(CTN3FontSize::kPresetListId, 24, control), 2);
+  EXPECT_EQ(Field(control)->GetText(), tCString(u"24"));
+  EXPECT_EQ(Reported(), (std::vector<float>{24.0f}));
+  manager.SetMenuManager(nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "ui/kit/StringPrompt.h"
-
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/kit/PromptTesting.h"
+#include "ui/kit/Control.h"
+#include "ui/kit/StringPrompt.h"
 #include "ui/kit/TextEdit.h"
 #include "ui/manager/PaneFactory.h"
 
@@ -289,6 +291,37 @@ TEST_F(StringPromptTest, ItOpensAtThePointer) {
   EXPECT_GT(window.right, 700);
   EXPECT_LE(window.top, 500);
   EXPECT_GT(window.bottom, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// A control asking for a text, as the dial does.
+class AskingControl : public CTN2Control {
+ public:
+  int HandleControlMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+    if (code == CTN3PromptPane::kMessageReply)
+      heard.push_back(PointerOf<tCString>(payload)->ToNarrow());
+    return 0;
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(StringPromptTest, AControlAskingIsAnsweredUnlessItWentMeanwhile) {
+  auto control = std::make_unique<AskingControl>();
+  CTN3StringPromptSetup setup;
+  setup.initialText = u"30";
+  CStringPrompt* prompt = Open(setup, control.get());
+  ASSERT_NE(prompt, nullptr);
+  Press(prompt, kEnter);
+  EXPECT_EQ(control->heard, std::vector<std::string>{"30"});
+  prompt = Open(setup, control.get());
+  ASSERT_NE(prompt, nullptr);
+  control.reset();
+  // Nothing reaches the control that went.
+  Press(prompt, kEnter);
+  EXPECT_EQ(prompt->IsShown(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "framework/widgets/WidgetEffectGradient.h"
 #include "tests/ui/kit/ControlTesting.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/TypeControl.h"
 
 namespace {
@@ -130,6 +131,29 @@ TEST_F(TypeControlTest, ADarkTintGivesTheNeutralShading) {
   EXPECT_EQ(type->SetTint(0xFF101010u, 0), 0);
   EXPECT_EQ(Shading()->GetGradient().GetPoint(1).colour, 0xFFD0D0D0u);
   EXPECT_EQ(Shading()->GetBlendMode(), static_cast<int>(PixelBlendMode::Multiply));
+}
+
+TEST_F(TypeControlTest, ARightClickOnTheBackgroundOpensTheChoicesWithTheSelectionChecked) {
+  CTN3MenuManager menus;
+  manager.SetMenuManager(&menus);
+  CTN3TypeControl* type = MakeType(3);
+  type->SetSelection(1, 0);
+  CWidget* background = Widget(CTN3TypeControl::kBackgroundId);
+  const tCPoint centre = CentreOf(background);
+  Script({Step::Button(1, true, centre.x, centre.y), Step::Button(1, false, centre.x, centre.y)});
+  const auto asked = headless.GetMenus().GetAsked();
+  ASSERT_EQ(asked.size(), 1u);
+  ASSERT_EQ(asked[0].items.size(), 3u);
+  EXPECT_FALSE(asked[0].items[0].checked);
+  EXPECT_TRUE(asked[0].items[1].checked);
+  // The choice goes to the control, which takes it.
+  EXPECT_EQ(menus.CarryOutChoice(kChoicesId, 102, type), 2);
+  EXPECT_EQ(type->GetSelectedIndex(), 2);
+  // A release away from the background opens nothing.
+  Script(
+      {Step::Button(1, true, centre.x, centre.y), Step::Move(5, 5), Step::Button(1, false, 5, 5)});
+  EXPECT_EQ(headless.GetMenus().GetAsked().size(), 1u);
+  manager.SetMenuManager(nullptr);
 }
 
 }  // namespace
