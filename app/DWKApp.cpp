@@ -35,6 +35,7 @@
 #include "settings/PersistencyManager.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
+#include "ui/dialogs/DialogPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
@@ -266,6 +267,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPaneFrameMenu();
   RegisterKitPanes();
   RegisterPodPanes();
+  RegisterDialogPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();

@@ -1,0 +1,8 @@
+#include "ui/dialogs/DialogPanes.h"
+
+#include "ui/dialogs/ResizePane.h"
+#include "ui/manager/PaneFactory.h"
+
+void RegisterDialogPanes() {
+  RegisterPaneClass(CTN2ResizePane::kPaneId, ConstructPane<CTN2ResizePane>);
+}
