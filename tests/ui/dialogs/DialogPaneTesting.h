@@ -21,6 +21,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/dialogs/ResizePane.h"
+#include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 
@@ -78,6 +79,20 @@ class PaintingBackbone : public tCCmdTarget {
   std::vector<int32_t> units;
   std::vector<CProjectInfo> newPaintings;
   int newPaintingResult = 0;
+};
+
+// The interface manager, keeping the questions it is asked to show.
+class DialogManager : public CTN3UIManager {
+ public:
+  static constexpr uint32_t kShowYesNo = 0xB2DFA164u;
+  int ExecuteParamCommand(uint32_t id, const CommandParameter& parameter,
+                          tCCmdTarget* requester) override {
+    if (id != kShowYesNo) return CTN3UIManager::ExecuteParamCommand(id, parameter, requester);
+    if (const auto* setup = parameter.GetRecord<CTN3YesNoDialogSetup>())
+      questions.emplace_back(setup->message.View());
+    return 0;
+  }
+  std::vector<std::u16string> questions;
 };
 
 // The dialogs as the program makes them, from the resources this build
@@ -183,7 +198,7 @@ class DialogPaneTest : public testing::Test {
   platform::headless::HeadlessPlatform headless;
   ScratchFolder scratch;
   CApp app;
-  CTN3UIManager manager;
+  DialogManager manager;
   PaintingBackbone backbone;
   CTN3PaneClassRegistration resizePane{CTN2ResizePane::kPaneId, ConstructPane<CTN2ResizePane>};
   CBackdrop* backdrop = nullptr;
