@@ -559,7 +559,9 @@ int CDWKApp::ExitInstance() {
   }
   if (m_uiManager) {
     // The panes' floating windows go while the platform that made them is
-    // still there.
+    // still there, those of panes released since the last tick too: a quit
+    // that came through a window procedure could not delete them.
+    m_uiManager->DeleteClosedPanes();
     m_uiManager->ShutDown();
     m_uiManager->SetBackdrop(nullptr);
   }

@@ -70,9 +70,10 @@ void CTN3NewFile::AdjustLayout() {
     if (widget && widget->GetParent()) widget->GetParent()->DeleteChild(widget, 0);
   }
   if (CWidget* preview = FindWidget(kPreviewContainer)) preview->SetVisible(0, 0);
+  // The panels slide inside a holder that clips them: the holder moves up.
+  if (CWidget* panel = FindWidget(kPixelPanel)) Shift(panel->GetParent(), 0, -kRowHeight);
   for (int id : {kPixelPanel, kUnitPanel}) {
     CWidget* panel = FindWidget(id);
-    Shift(panel, 0, -kRowHeight);
     for (int sign : kPercentSigns)
       if (CWidget* widget = ChildOf(panel, sign)) widget->SetVisible(0, 0);
   }
