@@ -8,6 +8,7 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/base/FloatRounding.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kShowResizePane = 0xB2DFA09Eu;
 constexpr uint32_t kShowCropPane = 0xB2DFA09Fu;
 // The resize request's last word: the resampling kind it asks for.
 constexpr int32_t kLinearResampling = 1;
+constexpr PixelARGB kPreviewStandIn = 0xFF9A9A9Au;
 
 // The title without the ".." a menu entry ends with.
 tCString TitleOf(uint32_t command) {
@@ -79,6 +81,8 @@ int CTN2ResizePane::MakePreviewImage(int width, int height) {
     m_previewImage.reset();
     return kResultCreateFailed;
   }
+  // A grey stand-in keeps the knob visible when the picture cannot be had.
+  CImNav(m_previewImage.get()).Fill(kPreviewStandIn);
   QueryBackbone(kMessagePreviewPicture, this, PayloadOf(m_previewImage.get()));
   return 0;
 }
