@@ -564,7 +564,11 @@ int CDWKApp::ExitInstance() {
     m_uiManager->DeleteClosedPanes();
     m_uiManager->ShutDown();
     m_uiManager->SetBackdrop(nullptr);
+    // The menus kept from the last popup go while the platform's table of
+    // menus is still there.
+    m_uiManager->SetMenuManager(nullptr);
   }
+  m_menuManager.reset();
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }
