@@ -4,6 +4,7 @@
 
 #include "framework/base/Array.h"
 #include "framework/base/FileRef.h"
+#include "framework/base/Result.h"
 #include "ui/dialogs/ResizePane.h"
 
 class CImage;
@@ -72,7 +73,7 @@ class CTN3NewFile : public CTN2ResizePane {
   // The canvas presets and the canvas-settings pane come with the canvas
   // presets: until then no menu, and 24.
   int ShowPresetMenu() { return 0; }
-  int OpenCanvasPane() { return 24; }
+  int OpenCanvasPane() { return kResultCreateFailed; }
 
   tCPoint GetImageSize() const { return m_imageSize; }
   const tCFRef* GetImageFile() const { return m_image.get(); }

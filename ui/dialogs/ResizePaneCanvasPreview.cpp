@@ -94,8 +94,7 @@ tCPoint CTN2ResizePane::AnchorPlace(int k) const {
 
 // The knob moves at once: an animated move would hold the interface in a
 // loop of pumped messages.
-int CTN2ResizePane::MoveKnob(int x, int y, int immediate, int redraw) {
-  (void)immediate;
+int CTN2ResizePane::MoveKnob(int x, int y, int /*immediate*/, int redraw) {
   if (!m_knob) return 0;
   m_knob->SetPosition(static_cast<float>(x), static_cast<float>(y), 0);
   if (redraw && m_content) m_content->Present();

@@ -55,8 +55,8 @@ int CTN2ResizePane::OnFieldKeyDown(intptr_t data, CWidget* widget, CWidget** han
   const CWidget* field = widget->GetParent();
   if (key == kTab && field) {
     *handled = widget;
-    const CAppBase* app = GetApp();
-    const int forward = app && const_cast<CAppBase*>(app)->IsShiftDown() ? 0 : 1;
+    CAppBase* app = GetApp();
+    const int forward = app && app->IsShiftDown() ? 0 : 1;
     if (CTxEdWidget* next = pane->NextField(field->GetId(), forward)) {
       next->TakeFocus(1);
       next->SelectAll(1);
@@ -71,9 +71,7 @@ int CTN2ResizePane::OnFieldKeyDown(intptr_t data, CWidget* widget, CWidget** han
   return widget->OnKeyDown(handled, key);
 }
 
-int CTN2ResizePane::OnFieldLeftDown(intptr_t data, CWidget* widget, CWidget** handled,
-                                    tCPoint point) {
-  (void)data;
+int CTN2ResizePane::OnFieldLeftDown(intptr_t, CWidget* widget, CWidget** handled, tCPoint point) {
   if (widget->HasFocus()) return widget->OnLeftDown(handled, point);
   *handled = widget;
   widget->TakeFocus(1);
@@ -83,8 +81,7 @@ int CTN2ResizePane::OnFieldLeftDown(intptr_t data, CWidget* widget, CWidget** ha
 
 // The panels change places at once: the slide between them is left out,
 // since it would hold the interface for a second of pumped messages.
-int CTN2ResizePane::SetPixelMode(int pixelMode, int immediate, int redraw) {
-  (void)immediate;
+int CTN2ResizePane::SetPixelMode(int pixelMode, int /*immediate*/, int redraw) {
   if (pixelMode == m_pixelMode) {
     if (redraw && m_content) m_content->Present();
     return 0;
