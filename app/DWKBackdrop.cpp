@@ -109,6 +109,8 @@ void CDWKBackdrop::DismissOverlay() {
 }
 
 int CDWKBackdrop::OnWindowCreated(CTN3UIManager* uiManager) {
+  // The backbone starts what needs the window: printing and the filters.
+  SendToBackbone(CDWKBackbone::kMessageMainWindowBuilt, this, 0);
   m_uiManager = uiManager;
   if (uiManager) uiManager->SetWindowTarget(this);
   CWidget* canvasWidget = GetCanvasWidget();

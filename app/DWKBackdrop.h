@@ -106,6 +106,8 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Sends the view's new zoom or angle between the announcements of a
   // view change, in one repaint. 0.
   int ChangeView(uint32_t message, float value);
+  // The view as it now is into a recording script.
+  void RecordViewForScript();
 
   CTN3UIManager* m_uiManager = nullptr;
   CWidget* m_hintWidget = nullptr;

@@ -1,6 +1,7 @@
 #include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
 #include "canvas/Canvas.h"
+#include "canvas/CanvasScriptRecorder.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/KeyCodes.h"
 #include "framework/app/WinWindow.h"
@@ -58,7 +59,10 @@ int CDWKBackdrop::OnKeyDown(CWidget** handled, int value) {
     if (tool == kSelectionToolId) {
       int32_t taken = 0;
       SendToBackbone(kMessageSelectionEscape, this, PayloadOf(&taken));
+      if (taken) return 0;
     }
+    // Else Escape silences the audio note a script plays.
+    if (CDWKBackbone* backbone = Backbone()) backbone->GetScriptManager().GetAnnotations().Stop();
     return 0;
   }
   if (value == kKeyEnter) {
@@ -102,6 +106,7 @@ int CDWKBackdrop::OnKeyDown(CWidget** handled, int value) {
     if (QueryBackbone(kMessageViewPosition, this, PayloadOf(&view)) == 0) {
       view = view + m_panSteps;
       SendToBackbone(kMessageViewPosition, this, PayloadOf(&view));
+      RecordViewForScript();
     }
     m_panSteps = tCPoint();
     return 0;
@@ -119,5 +124,14 @@ int CDWKBackdrop::ChangeView(uint32_t message, float value) {
   SendToBackbone(CCanvas::kMessageGeometryChanging, this, 1);
   HoldPresent(0);
   Present();
+  RecordViewForScript();
   return 0;
+}
+
+// A recording script replays the view the painter saw.
+void CDWKBackdrop::RecordViewForScript() {
+  CDWKBackbone* backbone = Backbone();
+  CCanvas* canvas = backbone ? backbone->GetCanvas() : nullptr;
+  CCanvasScriptRecorder* recorder = GetCanvasScriptRecorder();
+  if (canvas && recorder) recorder->RecordCanvasXForm(*canvas);
 }

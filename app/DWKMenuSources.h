@@ -4,14 +4,18 @@
 class CTN3ShortcutManager;
 
 // What the painting program answers its menu manager: the commands it
-// offers in menus and the texts of their keyboard shortcuts. Its dynamic
-// lists and the other managers the menus ask come with their own
-// subsystems; until then they answer as absent.
+// offers in menus, the texts of their keyboard shortcuts and the language
+// menu. Its other dynamic lists and the other managers the menus ask come
+// with their own subsystems; until then they answer as absent.
 class CDWKMenuSources : public CTN3MenuSources {
  public:
   // Not owned; null while the program has no shortcuts.
   void SetShortcutManager(CTN3ShortcutManager* shortcuts) { m_shortcuts = shortcuts; }
 
+  // The application's languages; the count of those listed.
+  int FillLanguageMenu(CTextList* list) override;
+  // The language chosen in that menu, for the next start.
+  int SwitchLanguage(int value) override;
   int IsCommandShown(int32_t command) override;
   tCString GetShortcutText(int32_t command) override;
 

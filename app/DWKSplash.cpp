@@ -21,6 +21,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -161,6 +162,8 @@ int CDWKApp::ShowSplash() {
   window->Show(true);
   window->BringToTop();
   backdrop->Present();
+  // The start runs no message loop until the main window shows.
+  platform::DrawPresentedNow(window->GetHandle());
   return 0;
 }
 
@@ -210,6 +213,7 @@ int CDWKApp::ShowStartupStatus(int stringId) {
   if (IsUnset(text)) text.Empty();
   m_splashStatus->SetText(text, 0, 1);
   if (CBackdrop* backdrop = dynamic_cast<CBackdrop*>(m_splash->GetBackdrop())) backdrop->Present();
+  platform::DrawPresentedNow(m_splash->GetHandle());
   return 0;
 }
 

@@ -50,6 +50,9 @@ class Backend {
   }
   virtual void ScrollFront(WindowHandle /*window*/, const WindowRect& /*source*/, int /*dx*/,
                            int /*dy*/) {}
+  // Returns once the window shows what was presented to it, or after a
+  // short wait. Nothing to do where a present shows at once.
+  virtual void DrawPresentedNow(WindowHandle /*window*/) {}
   virtual void PresentLayered(WindowHandle window, const uint32_t* premultiplied, int width,
                               int height, int stride, int /*constantAlpha*/) {
     Present(window, premultiplied, width, height, stride);

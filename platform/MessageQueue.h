@@ -39,5 +39,9 @@ bool PeekMessage(Message& out, const MessageFilter& filter, bool remove);
 // Hands a message to its window's procedure; a thread message, or one for
 // a window that is gone, is answered with 0.
 intptr_t DispatchMessage(const Message& message);
+// While a key message is dispatched on this thread (innermost dispatch):
+// its key state, so that a chord released before its key is handled still
+// reads as pressed; 0 while another message is dispatched, or none.
+uint32_t DispatchedKeyState();
 
 }  // namespace platform

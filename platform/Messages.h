@@ -19,7 +19,15 @@ struct Message {
   intptr_t lParam = 0;
   // The clock's milliseconds when the message was posted.
   uint32_t time = 0;
+  // Key messages from the user: the modifier keys held as the key went down
+  // or up (kKeyStateKnown with the bits below); 0 when the poster did not say.
+  uint32_t keyState = 0;
 };
+
+inline constexpr uint32_t kKeyStateShift = 1;
+inline constexpr uint32_t kKeyStateControl = 2;
+inline constexpr uint32_t kKeyStateAlt = 4;
+inline constexpr uint32_t kKeyStateKnown = 0x80;
 
 // The customary message numbers, which the window and input code is written
 // against.

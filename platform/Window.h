@@ -117,8 +117,10 @@ bool EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
 // How backends queue what the user did in a window: like PostMessage, but
 // mouse and keyboard messages for a disabled window are dropped. False when
-// nothing was queued.
-bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// nothing was queued. Key messages carry the key state of the modifiers as
+// the user held them (kKeyStateKnown and its bits), when the backend knows.
+bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                   uint32_t keyState = 0);
 
 bool SetWindowText(WindowHandle window, std::u16string_view text);
 std::u16string GetWindowText(WindowHandle window);
@@ -201,6 +203,11 @@ void PresentWindowRects(WindowHandle window, const uint32_t* pixels, int width, 
 // Moves the front image's pixels of the source rectangle by (dx, dy) within
 // the window; what would leave the window is dropped.
 void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, int dy);
+// For a window shown while the program is busy and runs no message loop
+// (the splash, the progress popups): returns once the window shows what was
+// presented to it, or after a short wait. Input that arrives meanwhile is
+// queued, not dispatched.
+void DrawPresentedNow(WindowHandle window);
 // A layered window shows the whole image over what lies behind it, through
 // each pixel's alpha and then the constant alpha (0 to 255). The colour is
 // premultiplied by the pixel's alpha already.

@@ -78,9 +78,14 @@ bool PostThreadMessage(ThreadId thread, uint32_t message, uintptr_t wParam, intp
 }
 
 bool PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return detail::PostWindowMessage(window, message, wParam, lParam, 0);
+}
+
+bool detail::PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                               intptr_t lParam, uint32_t keyState) {
   detail::WindowRecord record;
   if (!detail::FindWindow(window, record)) return false;
-  Post(record.owner, {window, message, wParam, lParam, MonotonicMilliseconds()});
+  Post(record.owner, {window, message, wParam, lParam, MonotonicMilliseconds(), keyState});
   return true;
 }
 
@@ -123,10 +128,27 @@ bool PeekMessage(Message& out, const MessageFilter& filter, bool remove) {
   return TakeLocked(queue, thread, filter, remove, out);
 }
 
+namespace {
+
+thread_local uint32_t t_dispatchedKeyState = 0;
+
+bool IsKeyMessage(uint32_t message) {
+  return message >= kMessageKeyDown && message <= kMessageSysKeyUp;
+}
+
+}  // namespace
+
 intptr_t DispatchMessage(const Message& message) {
   detail::WindowRecord record;
   if (!message.window || !detail::FindWindow(message.window, record)) return 0;
-  return record.procedure(message.window, message.message, message.wParam, message.lParam);
+  const uint32_t outer = t_dispatchedKeyState;
+  t_dispatchedKeyState = IsKeyMessage(message.message) ? message.keyState : 0;
+  const intptr_t result =
+      record.procedure(message.window, message.message, message.wParam, message.lParam);
+  t_dispatchedKeyState = outer;
+  return result;
 }
+
+uint32_t DispatchedKeyState() { return t_dispatchedKeyState; }
 
 }  // namespace platform

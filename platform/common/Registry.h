@@ -47,5 +47,8 @@ bool FindWindow(WindowHandle window, WindowRecord& out);
 // The first window of the thread with an invalid area that the filter's
 // window allows; 0 for none.
 WindowHandle FindWindowToPaint(ThreadId thread, WindowHandle filterWindow);
+// PostMessage with the key state the message carries.
+bool PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                       uint32_t keyState);
 
 }  // namespace platform::detail

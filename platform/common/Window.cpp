@@ -272,11 +272,12 @@ bool IsWindowEnabled(WindowHandle window) {
   return detail::FindWindow(window, record) && record.enabled;
 }
 
-bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  const bool isInput = (message >= kMessageKeyDown && message <= kMessageSysKeyUp) ||
-                       (message >= kMessageMouseFirst && message <= kMessageMouseLast);
+bool PostUserInput(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                   uint32_t keyState) {
+  const bool isKey = message >= kMessageKeyDown && message <= kMessageSysKeyUp;
+  const bool isInput = isKey || (message >= kMessageMouseFirst && message <= kMessageMouseLast);
   if (isInput && !IsWindowEnabled(window)) return false;
-  return PostMessage(window, message, wParam, lParam);
+  return detail::PostWindowMessage(window, message, wParam, lParam, isKey ? keyState : 0);
 }
 
 bool IsWindowMinimized(WindowHandle window) {
@@ -431,6 +432,11 @@ void PresentWindowRects(WindowHandle window, const uint32_t* pixels, int width, 
 void ScrollWindowPixels(WindowHandle window, const WindowRect& source, int dx, int dy) {
   if (!IsWindowHandle(window)) return;
   if (Backend* backend = GetBackend()) backend->ScrollFront(window, source, dx, dy);
+}
+
+void DrawPresentedNow(WindowHandle window) {
+  if (!IsWindowHandle(window)) return;
+  if (Backend* backend = GetBackend()) backend->DrawPresentedNow(window);
 }
 
 void PresentLayeredWindow(WindowHandle window, const uint32_t* premultiplied, int width,

@@ -110,6 +110,11 @@ void GtkDesktopBackend::ScrollFront(WindowHandle window, const WindowRect& sourc
   if (GtkNativeWindow* native = Find(window)) native->Scroll(source, dx, dy);
 }
 
+void GtkDesktopBackend::DrawPresentedNow(WindowHandle window) {
+  if (!IsUiThread()) return;
+  if (GtkNativeWindow* native = Find(window)) native->DrawPresentedNow();
+}
+
 void GtkDesktopBackend::PresentLayered(WindowHandle window, const uint32_t* premultiplied,
                                        int width, int height, int stride, int constantAlpha) {
   if (GtkNativeWindow* native = Find(window))

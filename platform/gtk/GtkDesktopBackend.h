@@ -42,6 +42,7 @@ class GtkDesktopBackend final : public Backend {
   void PresentRects(WindowHandle window, const uint32_t* pixels, int width, int height, int stride,
                     const WindowRect* rects, int count) override;
   void ScrollFront(WindowHandle window, const WindowRect& source, int dx, int dy) override;
+  void DrawPresentedNow(WindowHandle window) override;
   void PresentLayered(WindowHandle window, const uint32_t* premultiplied, int width, int height,
                       int stride, int constantAlpha) override;
   bool IsKeyDown(int virtualKey) override;

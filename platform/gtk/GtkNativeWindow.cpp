@@ -185,6 +185,24 @@ void GtkNativeWindow::PresentRects(const uint32_t* pixels, int width, int height
   cairo_surface_mark_dirty(m_image);
 }
 
+void GtkNativeWindow::DrawPresentedNow() {
+  constexpr gint64 kLongestWait = 200000;
+  constexpr int kMostIterations = 256;
+  if (!gtk_widget_get_visible(m_window)) return;
+  const unsigned drawsBefore = m_draws;
+  GdkDisplay* display = gtk_widget_get_display(m_window);
+  const gint64 end = g_get_monotonic_time() + kLongestWait;
+  while (m_draws == drawsBefore && g_get_monotonic_time() < end) {
+    // The map and its expose come back from the display server first.
+    gdk_display_sync(display);
+    for (int i = 0; i < kMostIterations && g_main_context_pending(nullptr); ++i)
+      g_main_context_iteration(nullptr, FALSE);
+    // The frame clock draws at its next frame.
+    if (m_draws == drawsBefore) g_usleep(1000);
+  }
+  gdk_display_flush(display);
+}
+
 void GtkNativeWindow::Scroll(const WindowRect& source, int dx, int dy) {
   if (!m_image || cairo_surface_status(m_image) != CAIRO_STATUS_SUCCESS) return;
   cairo_surface_flush(m_image);
@@ -344,6 +362,7 @@ void GtkNativeWindow::PostSetCursor(uint32_t mouseMessage) {
 gboolean GtkNativeWindow::OnDraw(GtkWidget*, cairo_t* cairo, gpointer self) {
   GtkNativeWindow& window = Self(self);
   if (!window.m_image) return FALSE;
+  ++window.m_draws;
   // A layered window's transparent pixels must replace what was drawn.
   if (window.m_layered) cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_surface(cairo, window.m_image, 0, 0);
@@ -423,7 +442,10 @@ void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
     params.altHeld = altHeld;
     params.wasDown = wasDown;
     params.released = released;
-    Post(message, static_cast<uintptr_t>(key.code), KeyParam(params));
+    const uint32_t keyState = kKeyStateKnown | (altHeld ? kKeyStateAlt : 0) |
+                        (controlHeld ? kKeyStateControl : 0) |
+                        ((event->state & GDK_SHIFT_MASK) ? kKeyStateShift : 0);
+    PostUserInput(m_handle, message, static_cast<uintptr_t>(key.code), KeyParam(params), keyState);
   }
   if (released || altHeld) return;
   if (!controlHeld &&

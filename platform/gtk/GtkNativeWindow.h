@@ -56,6 +56,10 @@ class GtkNativeWindow {
   // Only the rectangles of the image, converted as Present does.
   void PresentRects(const uint32_t* pixels, int width, int height, int stride,
                     const WindowRect* rects, int count);
+  // Runs GTK's pending work, and waits for the display's answers, until the
+  // window has drawn what was presented, at most a fifth of a second. Its
+  // handlers only queue messages, so nothing of the program runs.
+  void DrawPresentedNow();
   // Moves what the window shows of the source rectangle by (dx, dy).
   void Scroll(const WindowRect& source, int dx, int dy);
   // The whole image, premultiplied already, shown through an RGBA visual
@@ -129,6 +133,8 @@ class GtkNativeWindow {
   GtkWidget* m_area = nullptr;
   GtkIMContext* m_inputMethod = nullptr;
   cairo_surface_t* m_image = nullptr;
+  // Counts the draws, so that a wait for one knows when it came.
+  unsigned m_draws = 0;
   uint32_t m_style = 0;
   bool m_maximised = false;
   bool m_minimised = false;

@@ -280,8 +280,11 @@ void HeadlessBackend::InjectKey(WindowHandle window, int virtualKey, bool down) 
   const bool system = IsKeyDown(kKeyMenu) || virtualKey == kKeyMenu || virtualKey == kF10;
   const uint32_t message = system ? (down ? kMessageSysKeyDown : kMessageSysKeyUp)
                                   : (down ? kMessageKeyDown : kMessageKeyUp);
+  const uint32_t keyState = kKeyStateKnown | (IsKeyDown(kKeyShift) ? kKeyStateShift : 0) |
+                            (IsKeyDown(kKeyControl) ? kKeyStateControl : 0) |
+                            (IsKeyDown(kKeyMenu) ? kKeyStateAlt : 0);
   PostUserInput(window, message, static_cast<uintptr_t>(virtualKey),
-              down ? kKeyPressParam : kKeyReleaseParam);
+                down ? kKeyPressParam : kKeyReleaseParam, keyState);
 }
 
 void HeadlessBackend::InjectChar(WindowHandle window, char16_t character) {

@@ -114,6 +114,8 @@ class CScriptManager : public tCCmdTarget, public CStrokeRecorder {
 
   int Initialise();
   int GetMode() const { return m_mode; }
+  // The player of the script's audio notes.
+  CScriptAnnotationManager& GetAnnotations() { return m_annotations; }
 
   // Opening a script: the file given, or chosen by the user when null,
   // replaces whatever the manager held (an unsaved recording is offered

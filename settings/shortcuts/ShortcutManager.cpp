@@ -11,6 +11,7 @@
 #include "framework/base/Result.h"
 #include "settings/SettingsFolder.h"
 #include "settings/shortcuts/ShortcutHandler.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -167,10 +168,14 @@ int CTN3ShortcutManager::HandleKey(CShortcutKeyData* key) {
   return 0;
 }
 
-// The menu manager's refusals (the commands it never lets a key run, and
-// those its menus grey at the moment) join here with the menu manager.
+// A key runs only what the menus would offer now: a command the program
+// hides, one never run by a key, or one its menu item greys is swallowed.
 int CTN3ShortcutManager::MayRun(int32_t command) const {
-  return !m_commandShown || m_commandShown(static_cast<uint32_t>(command)) ? 1 : 0;
+  if (m_commandShown && !m_commandShown(static_cast<uint32_t>(command))) return 0;
+  if (!CTN3MenuManager::IsShortcutAllowed(command)) return 0;
+  const CTN3UIManager* ui = GetOwningUIManager();
+  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
+  return menus && menus->IsCommandDisabled(command) ? 0 : 1;
 }
 
 CTN3ShortcutManager* GetShortcutManager(const CTN3UIManager* ui) {

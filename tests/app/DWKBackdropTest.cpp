@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "canvas/CanvasScriptRecorder.h"
 #include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/KeyCodes.h"
@@ -259,6 +261,46 @@ TEST(DWKBackdropWindow, AMissingCanvasOverlayOrHintWidgetIsAMissingResource) {
   CDWKBackdrop backdrop;
   AddChildren(backdrop, all);
   EXPECT_EQ(backdrop.OnWindowCreated(nullptr), 0);
+}
+
+TEST(DWKBackdropWindow, TheBackboneLearnsOfTheWindowBeforeAnythingElse) {
+  ViewBackbone backbone;
+  CDWKBackdrop backdrop;
+  AddChildren(backdrop, {5, CDWKBackdrop::kOverlayWidgetId, CDWKBackdrop::kHintWidgetId});
+  ASSERT_EQ(backdrop.OnWindowCreated(nullptr), 0);
+  ASSERT_FALSE(backbone.sent.empty());
+  EXPECT_EQ(backbone.sent.front(), CDWKBackbone::kMessageMainWindowBuilt);
+}
+
+// Counts the views a recording script is given.
+class ViewRecorder : public CCanvasScriptRecorder {
+ public:
+  ViewRecorder() { SetCanvasScriptRecorder(this); }
+  ~ViewRecorder() { SetCanvasScriptRecorder(nullptr); }
+  bool IsPlayingScript() const override { return false; }
+  void RecordCanvasXForm(const CCanvas&) override { ++views; }
+  int views = 0;
+};
+
+TEST(DWKBackdropView, EveryViewChangeByKeyReachesTheScriptRecorder) {
+  platform::headless::HeadlessPlatform headless;
+  CApp app;
+  CDWKBackbone backbone;
+  ASSERT_EQ(backbone.Init(), kResultSuccess);
+  CDWKBackdrop backdrop;
+  ViewRecorder recorder;
+  headless.GetBackend().InjectKey(0, platform::kKeyMenu, true);
+  int expected = 0;
+  for (const int key : {13, 14, 15, 16, 17, 20}) {
+    SCOPED_TRACE(key);
+    CWidget* handled = nullptr;
+    EXPECT_EQ(backdrop.OnKeyDown(&handled, kKeyCodeF1 + key - 1), 0);
+    EXPECT_EQ(recorder.views, ++expected);
+  }
+  headless.GetBackend().InjectKey(0, platform::kKeyMenu, false);
+  CWidget* handled = nullptr;
+  EXPECT_EQ(backdrop.OnKeyDown(&handled, kKeyCodeF1 + 15), 0);
+  EXPECT_EQ(recorder.views, expected) << "without Alt the view stays";
 }
 
 // The hint stays whole for most of its 2.255 seconds and fades over the

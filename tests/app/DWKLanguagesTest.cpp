@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKMenuSources.h"
 #include "content/library/ContentFolders.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Result.h"
@@ -178,6 +179,29 @@ TEST_F(DWKLanguages, ASwitchIsStoredAndTakesEffectAtTheNextStart) {
   EXPECT_EQ(Chosen(), u"DE");
   scratch.SetVariable("LANG", "fr_FR");
   EXPECT_EQ(Chosen(), u"EN");
+}
+
+TEST_F(DWKLanguages, TheLanguageMenuListsTheLanguagesAndItsChoiceIsStored) {
+  AddLanguage("EN", u"English");
+  AddLanguage("DE", u"Deutsch");
+  {
+    CDWKApp app;
+    ASSERT_EQ(Chosen(app), u"EN");
+    CDWKMenuSources menus;
+    CTextList list;
+    EXPECT_EQ(menus.FillLanguageMenu(&list), 2);
+    CTextList listed;
+    ASSERT_EQ(app.ListLanguages(&listed), 0);
+    ASSERT_EQ(list.GetCount(), listed.GetCount());
+    int german = -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      EXPECT_EQ(list.GetString(i), listed.GetString(i));
+      if (list.GetString(i) == u"Deutsch") german = list.GetValue(i);
+    }
+    ASSERT_GE(german, 0);
+    EXPECT_EQ(menus.SwitchLanguage(german), 0);
+  }
+  EXPECT_EQ(Chosen(), u"DE");
 }
 
 TEST_F(DWKLanguages, WithoutTheStringFileNameTheStartEnds) {

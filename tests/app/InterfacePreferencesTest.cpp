@@ -31,6 +31,7 @@
 #include "settings/PersistencyManager.h"
 #include "tests/platform/ScratchFolder.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/FileChooser.h"
 #include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
@@ -245,6 +246,24 @@ TEST_F(InterfacePreferencesTest, TheFlaggedSaveWritesTheManagersChunksFirstAndOn
   ASSERT_EQ(SaveMain(), 0);
   EXPECT_FALSE(std::filesystem::exists(MainFile())) << "a later step of the same quit";
   ui->OnMessage(CTN3UIManager::kAnswerCancel, nullptr, 0, 1);
+  ASSERT_EQ(SaveMain(), 0);
+  EXPECT_TRUE(std::filesystem::exists(MainFile())) << "the quit was called off";
+}
+
+// Answers every file dialog as the user who closes it.
+class CancellingChooser : public CTN3FileChooser {
+ public:
+  int ChooseFile(SChooseFileRequest&) override { return kResultHandled; }
+};
+
+TEST_F(InterfacePreferencesTest, AQuitCalledOffAtTheSaveDialogSavesTheSettingsAgainNextTime) {
+  CancellingChooser chooser;
+  ui->SetFileChooser(&chooser);
+  ASSERT_EQ(SaveMain(), 0);
+  std::filesystem::remove(MainFile());
+  // "Save" on the quit's prompt, then the save dialog closed unanswered.
+  ui->OnMessage(CTN3UIManager::kAnswerSave, nullptr, 0, 1);
+  ui->SetFileChooser(nullptr);
   ASSERT_EQ(SaveMain(), 0);
   EXPECT_TRUE(std::filesystem::exists(MainFile())) << "the quit was called off";
 }

@@ -1,6 +1,6 @@
 // The program's first start with the shortcuts it ships: the user's copy is
 // written, and key presses at the main window reach the dispatcher as the
-// commands assigned to them.
+// commands assigned to them, unless the menus grey those now.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -22,8 +22,7 @@
 namespace {
 
 constexpr uint32_t kPencil = 0xB2DFA06Au;
-constexpr uint32_t kUndo = 0xB2DFA095u;
-constexpr uint32_t kRedo = 0xB2DFA096u;
+constexpr uint32_t kSelectAll = 0xB2DFA10Au;
 
 // Runs every command as the program does and keeps the ids of those the
 // keyboard shortcuts ran.
@@ -39,8 +38,9 @@ class CountingUIManager : public CTN3UIManager {
   std::vector<uint32_t>& commands;
 };
 
-// Presses B, Ctrl+Z and Ctrl+Shift+Z at the main window, one tick each so
-// that every press is read with its own modifiers, then quits.
+// Presses B, Ctrl+Z and Ctrl+Shift+Z at the main window, one tick each,
+// then Ctrl+A as a quick chord whose keys are all up before any is
+// handled; then quits.
 class KeyPressingApp : public CDWKApp {
  public:
   explicit KeyPressingApp(platform::headless::HeadlessBackend& keys) : keys(keys) {}
@@ -53,10 +53,11 @@ class KeyPressingApp : public CDWKApp {
         {{kKeyControl, true}, {'Z', true}, {'Z', false}},
         {{kKeyShift, true}, {'Z', true}, {'Z', false}},
         {{kKeyShift, false}, {kKeyControl, false}},
+        {{kKeyControl, true}, {'A', true}, {'A', false}, {kKeyControl, false}},
     };
     if (ticks < static_cast<int>(std::size(steps)))
       for (const auto& [key, down] : steps[ticks]) keys.InjectKey(window, key, down);
-    if (++ticks == 8) QuitWithoutSaving(*this);
+    if (++ticks == 10) QuitWithoutSaving(*this);
     return CDWKApp::TickHook();
   }
   platform::headless::HeadlessBackend& keys;
@@ -77,10 +78,13 @@ class ShortcutRunTest : public ProgramRunTest<platform::headless::HeadlessPlatfo
   }
 };
 
-TEST_F(ShortcutRunTest, KeysAtTheMainWindowRunTheShippedShortcutsCommands) {
+TEST_F(ShortcutRunTest, KeysAtTheMainWindowRunTheShippedShortcutsCommandsThatMayRun) {
   KeyPressingApp app(headless.GetBackend());
   EXPECT_EQ(Run(app), 0);
-  EXPECT_EQ(app.commands, (std::vector<uint32_t>{kPencil, kUndo, kRedo}));
+  // With nothing to undo or redo their keys are swallowed, as their menu
+  // items are greyed. The quick chord selects all: its A is read with the
+  // Ctrl it was pressed with, not as the airbrush's key.
+  EXPECT_EQ(app.commands, (std::vector<uint32_t>{kPencil, kSelectAll}));
   tCFolderRef folder;
   ASSERT_EQ(GetApplicationDataFolder(&folder), 0);
   // The shipped file is in the writer's own form: the copy is the same.

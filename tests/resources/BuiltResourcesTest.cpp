@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackdrop.h"
 #include "app/DWKSound.h"
 #include "framework/app/PaletteWindow.h"
 #include "framework/app/Sound.h"
@@ -289,6 +290,32 @@ TEST_F(BuiltResourcesStartUp, TheSplashShowsUntilItIsClosed) {
   EXPECT_EQ(app.ShowStartupStatus(-1), 0);
   EXPECT_EQ(app.CloseSplash(), 0);
   EXPECT_EQ(headless.GetBackend().GetWindowCount(), 0);
+}
+
+TEST_F(BuiltResourcesStartUp, TheMainWindowsPicturesAreThere) {
+  CDWKApp app;
+  ASSERT_EQ(app.InitResources(), kResultSuccess);
+  // One splash picture per start, each of which fits beside the splash's
+  // middle.
+  for (int id = 125110; id <= 125125; ++id) {
+    SCOPED_TRACE(id);
+    std::unique_ptr<CImWidget> picture(CImWidget::CreateFromResource(id, nullptr, nullptr));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_LE(289 + picture->GetWidth(), 520);
+    EXPECT_LE(picture->GetHeight(), 230);
+  }
+  // The status icon's four frames, one per warning.
+  std::unique_ptr<CImWidget> icon(
+      CImWidget::CreateFromResource(CDWKBackdrop::kStatusIconId, nullptr, nullptr));
+  ASSERT_NE(icon, nullptr);
+  auto* frames = dynamic_cast<CImWidget*>(icon->GetChildAt(0));
+  ASSERT_NE(frames, nullptr);
+  for (int frame = 0; frame < 4; ++frame) EXPECT_EQ(frames->SelectImage(frame, 0, 0), 0);
+  EXPECT_NE(frames->SelectImage(4, 0, 0), 0);
+  // The footprint and the pictures its colours come from.
+  for (int id = 54301; id <= 54306; ++id)
+    EXPECT_NE(GetImageResource(id, nullptr, nullptr), nullptr) << id;
 }
 
 TEST_F(BuiltResourcesStartUp, TheRendererFindsItsReflectionMap) {

@@ -19,7 +19,7 @@ constexpr float kSmallestShrunkPoints = 10.0f;
 
 }  // namespace
 
-int RestyleChoiceSkin(CImWidget* widget, int skinId, int present) {
+int LaySkin(CImWidget* widget, int skinId) {
   CImage* skin = GetImageResource(skinId, nullptr, nullptr);
   if (!skin) return kResultCreateFailed;
   if (widget->IsImageCompressed()) widget->DecompressImage();
@@ -38,6 +38,11 @@ int RestyleChoiceSkin(CImWidget* widget, int skinId, int present) {
   const int horizontal = widget->GetWidth() >= widget->GetHeight() ? 1 : 0;
   ScaleImageThreeSlice(own, skin, horizontal, 0);
   widget->CompressImage();
+  return 0;
+}
+
+int RestyleChoiceSkin(CImWidget* widget, int skinId, int present) {
+  if (const int result = LaySkin(widget, skinId)) return result;
   if (CWidgetEffectBase* shading = widget->GetOverEffect(0)) shading->ClearExcludedRects(0);
   return widget->RefreshEffects(present);
 }

@@ -9,6 +9,9 @@ class CWidget;
 
 // What the toggle and the type control share of their look.
 
+// Lays the image resource into the widget's own image, three slices along
+// its length, compressed again; 24 without the skin, 5 without memory.
+int LaySkin(CImWidget* widget, int skinId);
 // Skins the widget's own image with the image resource, three slices
 // along its length, and lets its state shading (over effect 0) cover it
 // whole; 24 without the skin.

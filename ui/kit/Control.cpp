@@ -3,10 +3,14 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "ui/kit/ControlToolTip.h"
+#include "ui/manager/LiveControls.h"
 
-CTN2Control::CTN2Control() = default;
+CTN2Control::CTN2Control() { AddLiveControl(this); }
 
-CTN2Control::~CTN2Control() { ForgetToolTipControl(this); }
+CTN2Control::~CTN2Control() {
+  RemoveLiveControl(this);
+  ForgetToolTipControl(this);
+}
 
 int CTN2Control::Create(CWidget* widget, tCCmdTarget* owner, int64_t buildValue, int id) {
   if (!widget || !owner) return kResultResourceNotFound;

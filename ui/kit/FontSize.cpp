@@ -7,6 +7,8 @@
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/ModalWidgetStack.h"
+#include "ui/kit/ChoiceMenu.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/TextEdit.h"
 
@@ -122,8 +124,11 @@ int CTN3FontSize::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64
         *value = static_cast<float>(GetText().ToInt());
       return 0;
     }
+    case kMessageLeftClicked:
+      if (sender && sender == m_arrowButton) OpenPresetMenu();
+      return 0;
     case kMessageMenuChoice: {
-      if (static_cast<int32_t>(reinterpret_cast<intptr_t>(sender)) != kPresetListId)
+      if (CTN3MenuManager::MenuIdOfSender(sender) != kPresetListId)
         return kResultHandled;
       float size = static_cast<float>(static_cast<int32_t>(payload & 0xFFFFFFFF));
       SetSize(size, 1);
@@ -133,6 +138,11 @@ int CTN3FontSize::HandleControlMessage(uint32_t code, tCCmdTarget* sender, int64
     default:
       return 0;
   }
+}
+
+void CTN3FontSize::OpenPresetMenu() {
+  CTextList* presets = CTextList::FindOrLoad(kPresetListId, nullptr, nullptr, nullptr);
+  if (presets) OpenChoiceMenu(presets, kPresetListId, GetText().ToInt(), this);
 }
 
 void CTN3FontSize::EndTyping(CTxEdWidget* field) {

@@ -59,6 +59,8 @@ class CTN3FontSize : public CTN3Control {
   // focus and the selection.
   void EndTyping(CTxEdWidget* field);
   void ReportTypedSize(CTxEdWidget* field);
+  // The presets at the pointer, the size shown checked.
+  void OpenPresetMenu();
   static void FillPresets();
   static int OnEditStart(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
   static int OnTypingKey(intptr_t data, CWidget* widget, CWidget** handled, int key);

@@ -10,8 +10,12 @@
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetWatch.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ChoiceControlStyle.h"
+#include "ui/kit/ChoiceMenu.h"
+#include "ui/kit/MenuManager.h"
+#include "ui/kit/ModalPointerLoop.h"
 
 namespace {
 
@@ -61,6 +65,7 @@ int CTN3TypeControl::Build(int64_t buildValue) {
     m_useImages = 0;
   m_background = m_widget->FindChildById(kBackgroundId);
   if (!m_background) return kResultCreateFailed;
+  m_background->SetRightDownHandler(OnMenuPress, reinterpret_cast<intptr_t>(this));
   SetUpNameLabel();
   Restyle(0);
   BuildItems(texts, images);
@@ -191,7 +196,7 @@ int CTN3TypeControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender, in
       return 0;
     case kMessageMenuChoice: {
       CTextList* texts = FindTextList(m_textListId);
-      const auto menuId = static_cast<int32_t>(reinterpret_cast<intptr_t>(sender));
+      const int32_t menuId = CTN3MenuManager::MenuIdOfSender(sender);
       if (!texts || menuId != m_textListId) return kResultHandled;
       const auto value = static_cast<int32_t>(payload & 0xFFFFFFFF);
       for (int i = 0; i < texts->GetCount(); ++i) {
@@ -206,4 +211,28 @@ int CTN3TypeControl::HandleControlMessage(uint32_t code, tCCmdTarget* sender, in
     default:
       return 0;
   }
+}
+
+int CTN3TypeControl::OnMenuPress(intptr_t data, CWidget* widget, CWidget** handled, tCPoint) {
+  *handled = widget;
+  auto* control = reinterpret_cast<CTN3TypeControl*>(data);
+  const Handle handle(control);
+  const CWidgetWatch watch(widget);
+  const CModalPointerLoop::SEnd end =
+      CModalPointerLoop::Run(widget, CModalPointerLoop::kRightButton);
+  if (!handle.Get() || !watch.IsAlive() || !end.released || control->m_textListId == 0)
+    return end.result;
+  tCPoint pointer;
+  if (CAppBase* app = GetApp()) app->GetCursorPos(pointer);
+  widget->RootToLocalPoint(pointer);
+  if (pointer.x < 0 || pointer.y < 0 || pointer.x >= widget->GetWidth() ||
+      pointer.y >= widget->GetHeight())
+    return end.result;
+  CTextList* texts = FindTextList(control->m_textListId);
+  if (!texts) return end.result;
+  const int selected = control->m_selectedIndex;
+  std::optional<int> checked;
+  if (selected >= 0 && selected < texts->GetCount()) checked = texts->GetValue(selected);
+  OpenChoiceMenu(texts, control->m_textListId, checked, control);
+  return end.result;
 }

@@ -78,6 +78,9 @@ class CTN3TypeControl : public CTN3Control {
   CWidget* AddSegment(int index, int width, int x, CTextList* texts, tCImageList* images,
                       int* result);
   int BindItem(CWidget* segment, CTextList* texts);
+  // A right press on the background opens the choices as a popup menu
+  // once it is released over it.
+  static int OnMenuPress(intptr_t data, CWidget* widget, CWidget** handled, tCPoint point);
 
   int32_t m_selectedIndex = -1;
   int32_t m_textListId = 0;

@@ -14,6 +14,7 @@
 #include "framework/widgets/ModalWidgetStack.h"
 #include "settings/PersistencyManager.h"
 #include "ui/command/CommandTable.h"
+#include "ui/manager/LiveControls.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIBaseObject.h"
@@ -267,6 +268,7 @@ int CTN3UIManager::IsLiveTarget(const tCCmdTarget* target) const {
   if (!target) return 0;
   if (target == this || target == GetBackboneTarget()) return 1;
   if (std::find(m_receivers.begin(), m_receivers.end(), target) != m_receivers.end()) return 1;
+  if (IsLiveControl(target)) return 1;
   return std::find(m_openPanes.begin(), m_openPanes.end(), target) != m_openPanes.end() ? 1 : 0;
 }
 

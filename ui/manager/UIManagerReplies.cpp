@@ -58,7 +58,12 @@ int CTN3UIManager::OnSavePromptReply(uint32_t code, int action) {
   if (code != kAnswerSave && code != kAnswerDoNotSave) return 0;
   const int unchecked = code == kAnswerDoNotSave ? 1 : 0;
   if (!unchecked) {
-    if (const int saved = SavePaintingCommand(0, nullptr)) return saved;
+    if (const int saved = SavePaintingCommand(0, nullptr)) {
+      // Not saved, so the quit stops here: the next one saves the settings
+      // again.
+      if (action == kQuit) m_preferences.saveLatch = 0;
+      return saved;
+    }
   }
   switch (action) {
     case kQuit:

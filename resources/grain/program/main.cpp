@@ -12,6 +12,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
+#include "resources/grain/Footprint.h"
 #include "resources/grain/InterfaceSounds.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
@@ -19,6 +20,7 @@
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
 #include "resources/grain/ScrollTrack.h"
+#include "resources/grain/SplashPicture.h"
 #include "resources/grain/TextEditSkin.h"
 #include "resources/grain/WidgetOverlay.h"
 
@@ -27,9 +29,11 @@
 // picture of a pane's grip (PaneGrip.png), the push-button skins
 // (PushButtonSkin<id>.png), the text-edit skins (TextEditSkin<id>.png), the
 // widget overlay's picture (WidgetOverlay.png), the custom cursors
-// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png) and the
-// scroll bars' track (ScrollTrack.png), as PNGs for the resource compiler
-// to embed.
+// (Cursor<id>.png), the pods' and tools' icons (PodIcon<id>.png), the
+// scroll bars' track (ScrollTrack.png), the status icon's frames
+// (StatusIcon<frame>.png), the splash pictures (SplashPicture<id>.png) and
+// the footprint walk's print and colour pictures (Footprint.png,
+// FootprintColours<id>.png), as PNGs for the resource compiler to embed.
 
 namespace {
 
@@ -102,6 +106,19 @@ constexpr int kOverlaySize = 24;
 // One tile of the track, as wide as the scroll bars.
 constexpr int kTrackWidth = 15;
 constexpr int kTrackTileHeight = 8;
+constexpr int kStatusIconFrames = 4;
+constexpr int kStatusIconSize = 32;
+// The splash pictures by widget id; each is drawn beside the splash's
+// middle.
+constexpr int kFirstSplashPicture = 125110;
+constexpr int kSplashPictures = 16;
+constexpr int kSplashPictureWidth = 208;
+constexpr int kSplashPictureHeight = 180;
+constexpr int kFootprintHeight = 40;
+// The pictures the footprints take their colours from, by image id.
+constexpr int kFirstFootprintColours = 54302;
+constexpr int kFootprintColourPictures = 5;
+constexpr int kFootprintColoursSize = 256;
 
 bool Save(CImageBase* image, const std::string& path) {
   tCFile file;
@@ -156,6 +173,26 @@ int main(int argc, char** argv) {
   if (!Save(overlay.get(), folder + "/WidgetOverlay.png")) return 1;
   std::unique_ptr<CImage> track(MakeScrollTrack(kTrackWidth, kTrackTileHeight));
   if (!Save(track.get(), folder + "/ScrollTrack.png")) return 1;
+  for (int frame = 0; frame < kStatusIconFrames; ++frame) {
+    std::unique_ptr<CImage> icon(
+        MakePodIcon(kStatusIconSize, WheelColour(frame, kStatusIconFrames), frame + 1));
+    if (!Save(icon.get(), folder + "/StatusIcon" + std::to_string(frame) + ".png")) return 1;
+  }
+  for (int index = 0; index < kSplashPictures; ++index) {
+    std::unique_ptr<CImage> picture(
+        MakeSplashPicture(kSplashPictureWidth, kSplashPictureHeight, index));
+    const int id = kFirstSplashPicture + index;
+    if (!Save(picture.get(), folder + "/SplashPicture" + std::to_string(id) + ".png")) return 1;
+  }
+  std::unique_ptr<CImage> footprint(MakeFootprint(kFootprintHeight));
+  if (!Save(footprint.get(), folder + "/Footprint.png")) return 1;
+  for (int index = 0; index < kFootprintColourPictures; ++index) {
+    std::unique_ptr<CImage> picture(MakeSplashPicture(
+        kFootprintColoursSize, kFootprintColoursSize, kSplashPictures + index));
+    const int id = kFirstFootprintColours + index;
+    if (!Save(picture.get(), folder + "/FootprintColours" + std::to_string(id) + ".png"))
+      return 1;
+  }
   for (int index = 0; index < kInterfaceSoundCount; ++index) {
     const std::vector<uint8_t> wave = MakeInterfaceSound(index);
     std::ofstream out(folder + "/Sound" + std::to_string(index) + ".wav", std::ios::binary);

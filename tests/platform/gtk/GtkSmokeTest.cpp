@@ -501,6 +501,14 @@ struct Ink {
   struct { int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; } bounds;
 };
 
+// A window of one colour has not drawn yet, however long it stays so.
+bool HasDrawn(const XwdImage& image) {
+  for (int y = 0; y < image.GetHeight(); y += 8)
+    for (int x = 0; x < image.GetWidth(); x += 8)
+      if (image.Rgb(x, y) != image.Rgb(0, 0)) return true;
+  return false;
+}
+
 bool SamePixels(const XwdImage& a, const XwdImage& b) {
   if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
   for (int y = 0; y < a.GetHeight(); ++y)
@@ -848,8 +856,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   ASSERT_TRUE(Eventually(
       [&] {
         if (!Screenshot(window, painting)) return false;
-        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
-                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
         previous = painting;
         return settled;
       },
@@ -928,8 +935,7 @@ TEST_F(GtkSmokeTest, AProgramPaneShowsItsButtonsRunsTheirCommandsAndClosesByItsB
   ASSERT_TRUE(Eventually(
       [&] {
         if (!Screenshot(window, painting)) return false;
-        const bool settled = painting.GetWidth() > 0 && SamePixels(painting, previous) &&
-                             painting.Rgb(painting.GetWidth() / 2, painting.GetHeight() / 2) != 0;
+        const bool settled = HasDrawn(painting) && SamePixels(painting, previous);
         previous = painting;
         return settled;
       },
@@ -1044,7 +1050,7 @@ TEST_F(GtkSmokeTest, APaintingSavedThroughTheChooserAndDraggedOntoTheProgramShow
     XwdImage previous;
     const auto settled = [&] {
       if (!Screenshot(window, painting)) return false;
-      const bool same = painting.GetWidth() > 0 && SamePixels(painting, previous);
+      const bool same = HasDrawn(painting) && SamePixels(painting, previous);
       previous = painting;
       return same;
     };
@@ -1377,7 +1383,7 @@ TEST_F(GtkSmokeTest, TheProgramAsksYesNoWithThreeAnswersAndThenWhetherToSave) {
 }
 
 // Keys pressed at the program's window run the shipped shortcuts' commands:
-// B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
+// after a stroke, B the pencil's, Ctrl+Z undo and Ctrl+Shift+Z redo. Then the assign
 // dialog stands drawn in its own window and takes every key: Ctrl+S, the
 // file save's key, runs nothing, and Enter answers the last key pressed,
 // Ctrl+Alt+K.
@@ -1408,8 +1414,15 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
   ASSERT_TRUE(Eventually([&] { return shoot(painting) && painting.GetWidth() > 0; }, 20s));
 
   ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", window}), 0);
-  // Each key once the one before has run: the modifiers are read as they
-  // stand when the key is handled, so a chord must not be over by then.
+  // A stroke first: with nothing to undo the undo key would be swallowed.
+  for (const char* x : {"300", "340", "380"})
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, x, "90"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (const char* x : {"340", "380"})
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", window, x, "100"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  // Each chord pressed and released at once, as a quick painter does: its
+  // key is read with the modifiers it was pressed with.
   const struct {
     const char* keys;
     const char* command;
@@ -1417,9 +1430,8 @@ TEST_F(GtkSmokeTest, TheProgramRunsTheShortcutsOfKeysAndTheAssignDialogCapturesO
                  {"ctrl+z", "command 0xB2DFA095\n"},
                  {"ctrl+shift+z", "command 0xB2DFA096\n"}};
   for (const auto& press : presses) {
-    ASSERT_EQ(Tool({"xdotool", "keydown", "--delay", "200", press.keys}), 0) << press.keys;
+    ASSERT_EQ(Tool({"xdotool", "key", "--delay", "0", press.keys}), 0) << press.keys;
     ASSERT_TRUE(logged(press.command)) << press.keys << ": " << FileContent(log);
-    ASSERT_EQ(Tool({"xdotool", "keyup", press.keys}), 0) << press.keys;
   }
   EXPECT_NE(FileContent(log).find("command 0xB2DFA06A\ncommand 0xB2DFA095\ncommand 0xB2DFA096\n"),
             std::string::npos)

@@ -124,6 +124,13 @@ TEST_F(ShortcutManagerTest, AMatchedKeyIsTakenEvenWhenItsCommandMayNotRun) {
   EXPECT_EQ(manager->HandleKey(nullptr), kResultBadParameter);
 }
 
+TEST_F(ShortcutManagerTest, CommandsTheMenusNeverLetAKeyRunAreSwallowed) {
+  constexpr int32_t kPrintPreferences = static_cast<int32_t>(0xB2DFA049u);
+  Add(MakeKey(kPrintPreferences, 'P', 1));
+  EXPECT_EQ(Press('P', 1), kResultHandled);
+  EXPECT_TRUE(ui.executed.empty());
+}
+
 TEST_F(ShortcutManagerTest, OfTwoRecordsWithOneKeyOnlyTheFirstCounts) {
   Add(MakeKey(kFileSave, 'K', 1, 0, 1));
   Add(MakeKey(kUndo, 'K', 1, 0, 1));
