@@ -32,8 +32,8 @@ constexpr int kPercentFields[] = {
     CTN2ResizePane::kUnitWidthPercentField, CTN2ResizePane::kUnitHeightPercentField};
 constexpr int kPixelRing[] = {CTN2ResizePane::kWidthField, CTN2ResizePane::kHeightField,
                               CTN2ResizePane::kResolutionField};
-constexpr int kUnitRing[] = {CTN2ResizePane::kUnitResolutionField,
-                             CTN2ResizePane::kUnitWidthField, CTN2ResizePane::kUnitHeightField};
+constexpr int kUnitRing[] = {CTN2ResizePane::kUnitResolutionField, CTN2ResizePane::kUnitWidthField,
+                             CTN2ResizePane::kUnitHeightField};
 
 void Shift(CWidget* widget, int dx, int dy) {
   if (!widget) return;

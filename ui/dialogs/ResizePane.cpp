@@ -52,9 +52,9 @@ CTN2ResizePane::CTN2ResizePane(int paneId) : CTN3Pane(paneId) {
   m_releaseAfterClose = 1;
   m_hasFrameMenu = 0;
   // The unit the user chose last time.
-  if (const CTN3UIManager* manager = GetUIManager();
-      manager && manager->GetSizeUnit() >= kUnitInches && manager->GetSizeUnit() <= kUnitCentimetres)
-    m_printUnit = manager->GetSizeUnit();
+  const CTN3UIManager* manager = GetUIManager();
+  const int remembered = manager ? manager->GetSizeUnit() : kUnitPixels;
+  if (remembered >= kUnitInches && remembered <= kUnitCentimetres) m_printUnit = remembered;
 }
 
 CTN2ResizePane::~CTN2ResizePane() {
@@ -113,7 +113,8 @@ int CTN2ResizePane::Build(int64_t, int64_t) {
     CTN3TypeControlData choices;
     choices.textListId = kUnitModeChoices;
     choices.imageListId = -1;
-    if (CTN2Control* type = m_controls.Bind<CTN3TypeControl>(widget, this, PayloadOf(&choices), -1)) {
+    if (CTN2Control* type =
+            m_controls.Bind<CTN3TypeControl>(widget, this, PayloadOf(&choices), -1)) {
       float index = m_pixelMode ? 0.0f : 1.0f;
       type->OnMessage(CTN3TypeControl::kMessageValue, this, PayloadOf(&index), 1);
     }
@@ -140,9 +141,12 @@ void CTN2ResizePane::BindButtons() {
     int label;
   };
   constexpr SButton kButtons[] = {
-      {kWindowSizeButton, 0},         {kTracingSizeButton, 0},
-      {kOkButton, kOkLabel},          {kCancelButton, kCancelLabel},
-      {kSizeMenuButton, kMenuButtonLabel}, {kUnitMenuButton, kMenuButtonLabel},
+      {kWindowSizeButton, 0},
+      {kTracingSizeButton, 0},
+      {kOkButton, kOkLabel},
+      {kCancelButton, kCancelLabel},
+      {kSizeMenuButton, kMenuButtonLabel},
+      {kUnitMenuButton, kMenuButtonLabel},
       {kAnchorMenuButton, kMenuButtonLabel},
   };
   for (const SButton& row : kButtons) {

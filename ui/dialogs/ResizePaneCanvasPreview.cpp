@@ -159,8 +159,7 @@ int CTN2ResizePane::OnKnobDrag(intptr_t data, CWidget* widget, CWidget** handled
 
 // The menu opens once the button is up, and only when the pointer is still
 // over the container.
-int CTN2ResizePane::OnPreviewRightDown(intptr_t data, CWidget* widget, CWidget** handled,
-                                       tCPoint) {
+int CTN2ResizePane::OnPreviewRightDown(intptr_t data, CWidget* widget, CWidget** handled, tCPoint) {
   *handled = widget;
   const CWidgetWatch watch(widget);
   const CModalPointerLoop::SEnd end =
@@ -172,6 +171,4 @@ int CTN2ResizePane::OnPreviewRightDown(intptr_t data, CWidget* widget, CWidget**
   return PaneOf(data)->ShowAnchorMenu();
 }
 
-int CTN2ResizePane::ShowAnchorMenu() {
-  return ShowMenu(kAnchorMenu, -1, m_previewContainer);
-}
+int CTN2ResizePane::ShowAnchorMenu() { return ShowMenu(kAnchorMenu, -1, m_previewContainer); }

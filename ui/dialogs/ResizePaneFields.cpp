@@ -107,8 +107,7 @@ void CTN2ResizePane::WriteLabels(float printWidth, float printHeight) {
                        LabelPart(kPrintSizeLabel, 2),
                    1, 0);
     print->SetWidth(static_cast<float>(TextWidth(print)), 0);
-    if (resolution)
-      resolution->SetX(static_cast<float>(print->GetFrame().right + kLabelGap), 0);
+    if (resolution) resolution->SetX(static_cast<float>(print->GetFrame().right + kLabelGap), 0);
   }
   if (CTxWidget* dpi = label(kResolutionUnitLabel)) {
     if (resolution) dpi->SetX(static_cast<float>(resolution->GetFrame().right + kLabelGap), 0);

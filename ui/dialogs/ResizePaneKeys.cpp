@@ -19,10 +19,10 @@ constexpr int kEscape = 27;
 constexpr int kPixelRing[] = {
     CTN2ResizePane::kWidthField, CTN2ResizePane::kHeightField, CTN2ResizePane::kWidthPercentField,
     CTN2ResizePane::kHeightPercentField, CTN2ResizePane::kResolutionField};
-constexpr int kUnitRing[] = {
-    CTN2ResizePane::kUnitResolutionField, CTN2ResizePane::kUnitWidthField,
-    CTN2ResizePane::kUnitHeightField, CTN2ResizePane::kUnitWidthPercentField,
-    CTN2ResizePane::kUnitHeightPercentField};
+constexpr int kUnitRing[] = {CTN2ResizePane::kUnitResolutionField, CTN2ResizePane::kUnitWidthField,
+                             CTN2ResizePane::kUnitHeightField,
+                             CTN2ResizePane::kUnitWidthPercentField,
+                             CTN2ResizePane::kUnitHeightPercentField};
 
 CTN2ResizePane* PaneOf(intptr_t data) { return reinterpret_cast<CTN2ResizePane*>(data); }
 

@@ -170,7 +170,9 @@ TEST_F(ResizePaneTest, TypedValuesAreLimitedConvertedAndKeptInProportion) {
     ASSERT_EQ(pane->SetPixelMode(c.pixelMode, 1, 0), 0);
     c.type(pane);
     EXPECT_EQ(pane->GetNewSize(), c.size);
-    if (c.field) EXPECT_EQ(TextOf(pane, c.field), c.text);
+    if (c.field) {
+      EXPECT_EQ(TextOf(pane, c.field), c.text);
+    }
     PressAtPane(pane, kEscape);
   }
 }
