@@ -13,6 +13,7 @@
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetEffectGradient.h"
 #include "framework/widgets/XFormWidget.h"
 #include "ui/dialogs/SizeUnits.h"
 #include "ui/kit/MenuManager.h"
@@ -28,6 +29,8 @@ constexpr uint32_t kMessageSound = 0xFF00001Fu;
 constexpr uint32_t kFocusLost = 0xF0000001u;
 // The text sits in the middle of the field.
 constexpr int kFieldTextPlacement = 2;
+// The soft shading over the crop/expand preview's canvas.
+constexpr int kContainerShadingOpacity = 30;
 
 // The print unit menu's items by unit.
 constexpr int kUnitItems[] = {
@@ -126,6 +129,12 @@ int CTN2ResizePane::Build(int64_t, int64_t) {
   m_knob = m_previewContainer ? m_previewContainer->FindChildById(kKnob) : nullptr;
   if (!m_previewContainer || !m_knob) return kResultResourceNotFound;
   m_previewContainer->SetRightDownHandler(OnPreviewRightDown, self);
+  if (auto* shading = new (std::nothrow) CWidgetEffectGradient()) {
+    shading->GetGradient().SetPointColour(0, 0xFFFFFFFFu);
+    shading->GetGradient().SetPointColour(1, 0xFF000000u);
+    shading->SetOpacity(kContainerShadingOpacity, 0);
+    if (m_previewContainer->SetContentEffect(shading, 0, 0) != kResultSuccess) delete shading;
+  }
   m_knob->SetDragHandler(OnKnobDrag, self);
   CTN3ControlList::LetEventsThrough(m_knob);
   if (const int result = BindFields()) return result;
