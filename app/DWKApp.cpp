@@ -37,6 +37,7 @@
 #include "settings/PersistencyManager.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
+#include "ui/dialogs/DialogPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
@@ -277,6 +278,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPodPanes();
   RegisterPickerPanes();
   RegisterContentPanes();
+  RegisterDialogPanes();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
@@ -571,10 +573,16 @@ int CDWKApp::ExitInstance() {
   }
   if (m_uiManager) {
     // The panes' floating windows go while the platform that made them is
-    // still there.
+    // still there, those of panes released since the last tick too: a quit
+    // that came through a window procedure could not delete them.
+    m_uiManager->DeleteClosedPanes();
     m_uiManager->ShutDown();
     m_uiManager->SetBackdrop(nullptr);
+    // The menus kept from the last popup go while the platform's table of
+    // menus is still there.
+    m_uiManager->SetMenuManager(nullptr);
   }
+  m_menuManager.reset();
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }

@@ -83,6 +83,9 @@ class CDWKBackbone : public tCCmdTarget {
   static constexpr uint32_t kMessageResizePainting = 0xFF001069u;
   static constexpr uint32_t kMessageResolution = 0xFF00106Au;
   static constexpr uint32_t kMessageSizeUnit = 0xFF00106Bu;
+  // The painting's picture resampled into the image of the payload (a
+  // CImage), for the size panes' previews.
+  static constexpr uint32_t kMessagePaintingPicture = 0xFF001044u;
   // Queries answered through an int: 1 when there is a step to undo or
   // redo.
   static constexpr uint32_t kMessageCanUndo = 0xFF00106Cu;

@@ -16,6 +16,8 @@
 #include "framework/app/AppBase.h"
 #include "framework/app/PressureCurve.h"
 #include "framework/base/AppResources.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/Resampling.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ResizeRequest.h"
@@ -92,6 +94,12 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
       auto* const request = PointerOf<SPaintingResizeRequest>(payload);
       if (!m_canvas) return Forward();
       return request ? ResizePainting(request) : Stop(kResultBadParameter);
+    }
+    case kMessagePaintingPicture: {
+      CImage* const picture = PointerOf<CImage>(payload);
+      CImage* const composite = m_canvas ? m_canvas->GetCompositeImage() : nullptr;
+      if (!picture || !composite) return Stop(kResultBadParameter);
+      return Stop(ResampleImage(picture, composite, 1));
     }
     case kMessageRestoreRestartPainting:
       if (const int result = RestoreRestartPainting(static_cast<int32_t>(payload))) {

@@ -13,6 +13,8 @@
 #include "canvas/Renderer.h"
 #include "framework/app/App.h"
 #include "framework/app/PressureCurve.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/LayerBase.h"
@@ -277,6 +279,31 @@ TEST_F(DWKBackboneHubTest, SidesThePaintingFileCannotHoldAreRefused) {
   least.height = 50;
   ASSERT_EQ(Set(CDWKBackbone::kMessageResizePainting, least), 0);
   EXPECT_EQ(canvas->GetWidth(), 50);
+}
+
+TEST_F(DWKBackboneHubTest, ThePaintingsPictureIsResampledIntoTheImageAsked) {
+  CImage preview(45, 40);
+  ASSERT_TRUE(preview.HasPixels());
+  EXPECT_EQ(backbone->QueryBackbone(CDWKBackbone::kMessagePaintingPicture, nullptr,
+                                    PayloadOf(&preview)),
+            kResultBadParameter)
+      << "no canvas yet";
+  ASSERT_EQ(backbone->Init(), kResultSuccess);
+  CProjectInfo request;
+  request.width = 90;
+  request.height = 80;
+  ShowCanvas();
+  ASSERT_EQ(NewPainting(request), 0);
+  CImage* const composite = backbone->GetCanvas()->GetCompositeImage();
+  ASSERT_NE(composite, nullptr);
+  CImNav(composite).Fill(0xFF336699u);
+  CImNav(&preview).Fill(0u);
+  EXPECT_EQ(backbone->QueryBackbone(CDWKBackbone::kMessagePaintingPicture, nullptr,
+                                    PayloadOf(&preview)),
+            0);
+  EXPECT_EQ(CImNav(&preview).GetRow(20)[22], 0xFF336699u);
+  EXPECT_EQ(backbone->QueryBackbone(CDWKBackbone::kMessagePaintingPicture, nullptr, 0),
+            kResultBadParameter);
 }
 
 TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {

@@ -395,6 +395,8 @@ class CTN3UIManager : public tCCmdTarget {
     m_windowHeight = height;
   }
   int GetSizeUnit() const { return m_sizeUnit; }
+  // The print unit the resize panes chose last.
+  void SetSizeUnit(int unit) { m_sizeUnit = unit; }
   // The colour the panes and controls take (0xFF001109), ARGB.
   uint32_t GetInterfaceTint() const { return m_interfaceTint; }
   // The time of the last update prompt, seconds.

@@ -41,6 +41,9 @@ constexpr uint32_t kKindExport = 0xFF00410Cu;
 constexpr int kPsdFileType = 9;
 constexpr int kNewPaintingPane = 2000;
 constexpr int kRecordingPaused = 2;
+// The modes of a script open for playback.
+constexpr int kFirstPlaybackMode = 3;
+constexpr int kLastPlaybackMode = 8;
 // The save prompt's parameter: the action that waits for its answer.
 constexpr int kOpenAction = 1;
 constexpr int kNewAction = 2;
@@ -67,6 +70,12 @@ bool Succeeded(int result) { return result == kResultSuccess || result == kResul
 bool IsRecording(const CTN3ScriptControl* script) {
   const int mode = script ? script->GetMode() : 0;
   return mode == CTN3ScriptControl::kRecording || mode == kRecordingPaused;
+}
+
+// A script that plays goes on painting onto the painting there is.
+bool IsPlaying(const CTN3ScriptControl* script) {
+  const int mode = script ? script->GetMode() : 0;
+  return mode >= kFirstPlaybackMode && mode <= kLastPlaybackMode;
 }
 
 // The painting's name as a save dialog proposes it: none for a painting
@@ -107,7 +116,7 @@ int CTN3UIManager::ChooseFile(uint32_t kind, int open, const tCString& name, tCF
 }
 
 int CTN3UIManager::NewFile(int unchecked) {
-  if (IsRecording(m_scriptControl)) {
+  if (IsRecording(m_scriptControl) || IsPlaying(m_scriptControl)) {
     AskYesNo(GetUIString(kNewWhileRecordingText));
     return 0;
   }

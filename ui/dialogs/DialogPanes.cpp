@@ -1,0 +1,10 @@
+#include "ui/dialogs/DialogPanes.h"
+
+#include "ui/dialogs/NewFile.h"
+#include "ui/dialogs/ResizePane.h"
+#include "ui/manager/PaneFactory.h"
+
+void RegisterDialogPanes() {
+  RegisterPaneClass(CTN2ResizePane::kPaneId, ConstructPane<CTN2ResizePane>);
+  RegisterPaneClass(CTN3NewFile::kPaneId, ConstructPane<CTN3NewFile>);
+}
