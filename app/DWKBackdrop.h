@@ -90,6 +90,9 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Over the canvas the canvas keeps the pointer's image up to date; over
   // the rest of the window the backdrop asks for it on every move.
   int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // The tool tip's pointer test runs first on each of the backdrop's own
+  // ticks, so that a tip closes as the pointer leaves it.
+  int DispatchTick() override;
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
   int HandleMessage(uint32_t code, tCCmdTarget* sender, int64_t value) override;

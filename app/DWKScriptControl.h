@@ -17,6 +17,7 @@ class CDWKScriptControl : public CTN3ScriptControl {
   tCString GetScriptVersion() const override;
   tCString GetProgramVersion() const override;
   int StartPlayback(int realTime) override;
+  int IsScriptFile(const tCFRef* file) const override;
 
  private:
   CScriptManager& m_script;

@@ -37,10 +37,14 @@ tCPoint CursorPosition() {
 CTN2Control* GetPendingToolTipControl() { return State().pending; }
 CTN2Control* GetShownToolTipControl() { return State().shown; }
 
-void HideControlToolTip() {
-  if (CTN3UIManager* manager = GetUIManager()) manager->HideToolTip(1, 0);
+void ForgetToolTipControls() {
   State().pending = nullptr;
   State().shown = nullptr;
+}
+
+void HideControlToolTip() {
+  if (CTN3UIManager* manager = GetUIManager()) manager->HideToolTip(1, 0);
+  ForgetToolTipControls();
 }
 
 void ForgetToolTipControl(const CTN2Control* control) {

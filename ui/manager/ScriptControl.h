@@ -32,4 +32,6 @@ class CTN3ScriptControl {
   virtual tCString GetScriptVersion() const = 0;
   virtual tCString GetProgramVersion() const = 0;
   virtual int StartPlayback(int realTime) = 0;
+  // Whether the file is named as a script file is; none without scripts.
+  virtual int IsScriptFile(const tCFRef*) const { return 0; }
 };

@@ -36,12 +36,22 @@ int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payloa
 
 int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
   if (!pane) return 0;
-  if (pane->GetQuestionId() == kRestartPaintingQuestion)
+  const int question = pane->GetQuestionId();
+  if (question == kNewsQuestion) {
+    if (answer != kAnswerFirstButton) return 0;
+    ExecuteCommand(kShowNewsCommand, CommandParameter(), this);
+    return kResultHandled;
+  }
+  if (question == kLayerStackQuestion) {
+    const int64_t told = AnswerToLayerStack(answer);
+    if (told >= 0) SendToBackbone(kMessageLayerStackAnswer, this, told);
+    return kResultHandled;
+  }
+  if (question == kRestartPaintingQuestion)
     SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
   // The script player, or the question about a newer script, lets the
   // script opened for it play.
-  if (pane->GetQuestionId() == kScriptPlayerPane && answer == kAnswerFirstButton)
-    LoadScript(nullptr, 1, 1);
+  if (question == kScriptPlayerPane && answer == kAnswerFirstButton) LoadScript(nullptr, 1, 1);
   return 0;
 }
 
