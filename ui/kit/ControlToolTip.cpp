@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/Timer.h"
 #include "framework/widgets/Backdrop.h"
 #include "ui/kit/Control.h"
@@ -69,6 +70,9 @@ void CTN2Control::UpdateToolTip() {
   if (!hover) hover = main->GetHoverWidget();
   if (hover != m_widget && !(hover && hover->IsDescendantOf(m_widget))) return;
   const tCPoint cursor = CursorPosition();
+  // The rest is measured on ticks, which an idle program does not have:
+  // each one under way asks for the next until the tip is due.
+  TickDemand().RequestTick();
   if (state.pending != this) {
     state.pending = this;
     state.restTimer.Start();
