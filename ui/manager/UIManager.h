@@ -335,10 +335,16 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
   virtual int CreateRulerAtPoint(int64_t) { return 0; }
   virtual int ImportPSBrush() { return 0; }
-  virtual int InstallPackageFile(const tCFRef*) { return 0; }
-  virtual int OpenSupportPage() { return 0; }
-  virtual int OpenForumsPage() { return 0; }
-  virtual int OpenMemberAreaPage() { return 0; }
+  // The package installer for the file, or one the user chooses when
+  // null; a cancelled choice is silent, a file missing, unopened or of
+  // another kind is reported and opens nothing. 0.
+  virtual int InstallPackageFile(const tCFRef* file);
+  // The web pages whose addresses the string files give: only an "http:"
+  // or "https:" address opens, any other is refused as the desktop's
+  // failure to open one is shown. 0.
+  virtual int OpenSupportPage();
+  virtual int OpenForumsPage();
+  virtual int OpenMemberAreaPage();
   virtual int SwitchLanguage(int) { return 0; }
   virtual int ToggleWindowSize() { return 0; }
 
@@ -553,6 +559,7 @@ class CTN3UIManager : public tCCmdTarget {
   bool OpenSingleFile(const tCFRef& file);
   void OpenDroppedImages(const tCArray<tCFRef>& files);
   bool OpenImageFile(const tCFRef& file, bool painting);
+  void OpenWebPage(int addressString, int failureString);
   // A yes/no answer (1, 0, 2 by the buttons) as the layer stack numbers
   // it; -1 for any other.
   static int64_t AnswerToLayerStack(int answer);
