@@ -29,3 +29,7 @@ tCString CDWKScriptControl::GetProgramVersion() const {
 int CDWKScriptControl::StartPlayback(int realTime) { return m_script.StartPlayback(realTime); }
 
 int CDWKScriptControl::IsScriptFile(const tCFRef* file) const { return ::IsScriptFile(file); }
+
+int CDWKScriptControl::StopAll() { return m_script.StopAll(); }
+
+int CDWKScriptControl::EndRun(int resume) { return m_script.EndRun(resume); }

@@ -342,6 +342,11 @@ class CTN3UIManager : public tCCmdTarget {
   // The web pages whose addresses the string files give: only an "http:"
   // or "https:" address opens, any other is refused as the desktop's
   // failure to open one is shown. 0.
+  // The form a running script opens to ask for values, the description
+  // naming the fields and the values filled; a form that cannot be had is
+  // reported (24) and ends the run, which would wait for it. 0.
+  static constexpr int kScriptInputPane = 140300;
+  int ShowScriptInputPane(const tCString& description, void* values);
   virtual int OpenSupportPage();
   virtual int OpenForumsPage();
   virtual int OpenMemberAreaPage();

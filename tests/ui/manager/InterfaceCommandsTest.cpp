@@ -11,6 +11,8 @@
 #include "framework/base/Result.h"
 #include "framework/base/StringFileWriter.h"
 #include "tests/platform/ScratchFolder.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -104,6 +106,56 @@ TEST_F(InterfaceCommandsTest, AFileThatIsNoPackageIsReportedAndInstallsNothing) 
   EXPECT_EQ(ui.InstallPackageFile(&missing), 0);
   EXPECT_EQ(app.reports, (std::vector<std::string>{"25 Not a package.", "9 Not opened."}));
   EXPECT_EQ(ui.GetOpenPaneCount(), 0);
+}
+
+// Notes how its runs end and whether it was stopped.
+class EndingScript : public CTN3ScriptControl {
+ public:
+  int GetMode() const override { return 0; }
+  void RecordGenericCommand(const tCString&, const tCString&, const tCString&) override {}
+  void RecordCommandId(const tCString&) override {}
+  int OpenScriptForPlayback(const tCFRef*) override { return 0; }
+  int HasStartupState() const override { return 0; }
+  tCString GetScriptVersion() const override { return tCString(); }
+  tCString GetProgramVersion() const override { return tCString(); }
+  int StartPlayback(int) override { return 0; }
+  int StopAll() override {
+    ++stops;
+    return 0;
+  }
+  int EndRun(int resume) override {
+    ends.push_back(resume);
+    return 0;
+  }
+  int stops = 0;
+  std::vector<int> ends;
+};
+
+// The form is not there yet: the run ends rather than wait for it.
+TEST_F(InterfaceCommandsTest, AScriptFormThatCannotBeShownEndsTheRun) {
+  EndingScript script;
+  ui.SetScriptControl(&script);
+  int values = 0;
+  EXPECT_EQ(ui.ShowScriptInputPane(tCString(u"Size"), &values), 0);
+  EXPECT_EQ(script.ends, std::vector<int>{1});
+  ui.SetScriptControl(nullptr);
+}
+
+class AskingPane : public CTN3Pane {
+ public:
+  AskingPane() : CTN3Pane(CTN3UIManager::kScriptPlayerPane) {}
+  int GetQuestionId() const override { return CTN3UIManager::kScriptPlayerPane; }
+};
+
+// The script player asked how to play: any answer but the first stops the
+// script system.
+TEST_F(InterfaceCommandsTest, TheScriptPlayersOtherAnswersStopTheScripts) {
+  EndingScript script;
+  ui.SetScriptControl(&script);
+  AskingPane player;
+  for (const int answer : {0, 2}) EXPECT_EQ(ui.OnQuestionAnswered(&player, answer), 0);
+  EXPECT_EQ(script.stops, 2);
+  ui.SetScriptControl(nullptr);
 }
 
 }  // namespace
