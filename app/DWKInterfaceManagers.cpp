@@ -41,7 +41,7 @@ SInterfaceManagerFactory StandIn() {
 
 CTN2CursorManager* CDWKApp::GetCursorManager() const {
   return m_uiManager
-             ? static_cast<CTN2CursorManager*>(m_uiManager->GetManager(InterfaceManager::kCursors))
+             ? dynamic_cast<CTN2CursorManager*>(m_uiManager->GetManager(InterfaceManager::kCursors))
              : nullptr;
 }
 
@@ -66,7 +66,7 @@ void CDWKApp::RegisterInterfaceManagers() {
                        {&Construct<CTN3MenuManager>, [this, &ui](CTN3UIBaseObject& made) {
                           auto& menus = static_cast<CTN3MenuManager&>(made);
                           if (const int result = menus.Initialise()) return result;
-                          m_menuSources.SetShortcutManager(static_cast<CTN3ShortcutManager*>(
+                          m_menuSources.SetShortcutManager(dynamic_cast<CTN3ShortcutManager*>(
                               ui.GetManager(InterfaceManager::kShortcuts)));
                           menus.SetSources(&m_menuSources);
                           ui.SetMenuManager(&menus);

@@ -43,12 +43,6 @@ class tCStream;
 class tCStringTable;
 struct CTN3PanelHideData;
 
-// The hub of the interface and the backdrop target of every message: it
-// holds the main backdrop, the interface objects that hear broadcasts, the
-// open panes, the interface settings, and runs every command by id. The
-// commands' own executors, the pane factory and the interface's managers
-// join it with their subsystems; until then each executor checks only the
-// parameter its command takes and does nothing more.
 // A layer adjustment replayed from a script: its kind (0 colour, 2 blur)
 // and the event's data.
 struct SReplayedAdjustment {
@@ -56,6 +50,12 @@ struct SReplayedAdjustment {
   int64_t data = 0;
 };
 
+// The hub of the interface and the backdrop target of every message: it
+// holds the main backdrop, the interface objects that hear broadcasts, the
+// open panes, the interface settings, and runs every command by id. The
+// commands' own executors, the pane factory and the interface's managers
+// join it with their subsystems; until then each executor checks only the
+// parameter its command takes and does nothing more.
 class CTN3UIManager : public tCCmdTarget {
  public:
   // The stream commands, in the command table's order.
@@ -339,14 +339,14 @@ class CTN3UIManager : public tCCmdTarget {
   // null; a cancelled choice is silent, a file missing, unopened or of
   // another kind is reported and opens nothing. 0.
   virtual int InstallPackageFile(const tCFRef* file);
-  // The web pages whose addresses the string files give: only an "http:"
-  // or "https:" address opens, any other is refused as the desktop's
-  // failure to open one is shown. 0.
   // The form a running script opens to ask for values, the description
   // naming the fields and the values filled; a form that cannot be had is
   // reported (24) and ends the run, which would wait for it. 0.
   static constexpr int kScriptInputPane = 140300;
   int ShowScriptInputPane(const tCString& description, void* values);
+  // The web pages whose addresses the string files give: only an "http:"
+  // or "https:" address opens, any other is refused as the desktop's
+  // failure to open one is shown. 0.
   virtual int OpenSupportPage();
   virtual int OpenForumsPage();
   virtual int OpenMemberAreaPage();
