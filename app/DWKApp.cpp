@@ -496,9 +496,8 @@ int CDWKApp::ExitInstance() {
     m_uiManager->SetBackdrop(nullptr);
     // The menus kept from the last popup go while the platform's table of
     // menus is still there.
-    m_uiManager->SetMenuManager(nullptr);
+    m_uiManager->DeleteMenuManager();
   }
-  m_menuManager.reset();
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }

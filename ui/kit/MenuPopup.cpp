@@ -6,6 +6,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -111,10 +112,12 @@ void CTN3MenuManager::ShowPointer() {
   if (m_pointerShown) return;
   m_pointerGuard.Begin();
   m_pointerShown = true;
+  if (CTN3UIManager* manager = GetOwningUIManager()) manager->SetPopupMenuShown(1);
 }
 
 void CTN3MenuManager::EndPointer() {
   if (!m_pointerShown) return;
   m_pointerGuard.End();
   m_pointerShown = false;
+  if (CTN3UIManager* manager = GetOwningUIManager()) manager->SetPopupMenuShown(0);
 }

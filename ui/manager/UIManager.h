@@ -535,6 +535,12 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileLocationManager* GetFileLocationManager() const { return m_fileLocations; }
   void SetFileLocationManager(CTN3FileLocationManager* manager) { m_fileLocations = manager; }
   CTN3MenuManager* GetMenuManager() const { return m_menuManager; }
+  // The menus kept from the last popup go with it, ahead of the other
+  // managers: at the program's end, while the platform's menus still exist.
+  void DeleteMenuManager();
+  // Set by the menu manager while one of its popup menus is open: no tool
+  // tip shows then.
+  void SetPopupMenuShown(int shown);
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
   // Hears every message before the interface's receivers (the interface
   // sounds); not owned, null when absent.
@@ -645,6 +651,7 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3FileChooser* m_fileChooser = nullptr;
   CTN3DropManager* m_dropManager = nullptr;
   CTN3MenuManager* m_menuManager = nullptr;
+  int m_popupMenuShown = 0;
   tCCmdTarget* m_sound = nullptr;
   tCCmdTarget* m_windowTarget = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;

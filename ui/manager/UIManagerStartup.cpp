@@ -83,6 +83,11 @@ int CTN3UIManager::CreateManagers() {
   return 0;
 }
 
+void CTN3UIManager::DeleteMenuManager() {
+  m_menuManager = nullptr;
+  m_managers[Slot(InterfaceManager::kMenus)].reset();
+}
+
 // What was lent out of the managers is taken back before they go, so that
 // none of them reaches another one already deleted.
 void CTN3UIManager::DeleteManagers() {

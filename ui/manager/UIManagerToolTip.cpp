@@ -4,7 +4,7 @@
 // The requests are noted also without a tip to show them, which a failed
 // start leaves the interface without.
 int CTN3UIManager::ShowToolTip(const tCString& text) {
-  if (text.View().starts_with(u"%%")) return 0;
+  if (text.View().starts_with(u"%%") || m_popupMenuShown) return 0;
   m_toolTipText = text;
   ++m_toolTipRequests;
   if (!m_toolTip) {
@@ -24,6 +24,13 @@ int CTN3UIManager::HideToolTip(int immediately, int data) {
   m_toolTipShown = 0;
   if (m_toolTip && m_toolTip->IsShown()) m_toolTip->Close(immediately ? 0 : 1, data, 0, 0);
   return 0;
+}
+
+// A tip shown over an open popup menu would bring the program's windows
+// up over the menu, out of the painter's reach.
+void CTN3UIManager::SetPopupMenuShown(int shown) {
+  m_popupMenuShown = shown ? 1 : 0;
+  if (shown) HideToolTip(1, 0);
 }
 
 int CTN3UIManager::IsToolTipShown() const {

@@ -65,6 +65,21 @@ TEST_F(ToolTipTest, NoTextOpensNoTip) {
   EXPECT_FALSE(tip->IsShown());
 }
 
+// A popup menu takes the tip away and keeps new ones from showing over it
+// until it closes.
+TEST_F(ToolTipTest, NoTipShowsWhileAPopupMenuIsOpen) {
+  PointAt(100, 100);
+  manager.ShowToolTip(tCString(u"Before"));
+  ASSERT_TRUE(tip->IsShown());
+  manager.SetPopupMenuShown(1);
+  EXPECT_FALSE(manager.IsToolTipShown());
+  manager.ShowToolTip(tCString(u"Over the menu"));
+  EXPECT_FALSE(tip->IsShown());
+  manager.SetPopupMenuShown(0);
+  manager.ShowToolTip(tCString(u"After"));
+  EXPECT_TRUE(tip->IsShown());
+}
+
 // Beyond the work area's right or bottom edge the tip moves in; at its left
 // and top it is never moved.
 TEST_F(ToolTipTest, TheTipIsShiftedInsideTheRightAndBottomEdgesOnly) {
