@@ -336,6 +336,11 @@ TEST_F(PodColourPickerTest, AModeOutsideTheSevenIsRefused) {
         kResultBadParameter);
     EXPECT_EQ(picker->GetMode(), 2);
   }
+  // Nor does a reopening take one from the interface manager.
+  ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
+  manager.SetPickerMode(8);
+  ASSERT_EQ(picker->Open(0, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(picker->GetMode(), 2);
 }
 
 TEST_F(PodColourPickerTest, TheTintAndToneModeShowsTheDiamondPickerAndFollowsIt) {
