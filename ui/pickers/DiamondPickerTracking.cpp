@@ -1,6 +1,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/widgets/ImWidget.h"
 #include "framework/widgets/MaskWidget.h"
+#include "framework/widgets/WidgetWatch.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/manager/UIManager.h"
@@ -73,7 +74,10 @@ int CDiamondPicker::TrackPointer(intptr_t data, CWidget* widget, CWidget** handl
   picker->m_lastPick = {0, 0};
   picker->m_greyedDiamondPressed = false;
   picker->PickAt(widget, CursorIn(widget));
+  const CWidgetWatch watch(widget);
   CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton, FollowCursor, data);
-  picker->EndPick();
-  return kResultHandled;
+  // A picker whose widgets went meanwhile went with them.
+  if (watch.IsAlive()) picker->EndPick();
+  // The handled word says the press was taken; the result is the event's.
+  return 0;
 }

@@ -199,7 +199,8 @@ int CTN3PodColourPicker::UpdateAutoTraceLabel(int autoTrace, int updateNow) {
 }
 
 int CTN3PodColourPicker::Refresh(int, int, int64_t, int64_t) {
-  m_mode = UIManagerMode();
+  // A mode the pod does not know leaves it in the one it shows.
+  if (const int mode = UIManagerMode(); mode >= 0 && mode <= kLastMode) m_mode = mode;
   PixelARGB colour = 0;
   QueryBackbone(kMessageCurrentColour, this, PayloadOf(&colour));
   float hue = 0.0f, saturation = 0.0f;

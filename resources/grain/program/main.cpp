@@ -147,6 +147,12 @@ constexpr SPickerShape kPickerShapes[] = {
     {"CustomFrame", 200, 96.0f, 0xFFFFFFFFu},
 };
 constexpr int kDiamondPickerSide = 200;
+// The pod divides by the band beyond each inner radius, and lays the
+// backgrounds and a custom picture over the ring and the inner area.
+static_assert(kPickerShapes[0].side > 214 && kPickerShapes[1].side > 97 &&
+              kPickerShapes[2].side > 29);
+static_assert(kPickerShapes[3].side == kPickerShapes[0].side &&
+              kPickerShapes[4].side == kPickerShapes[1].side);
 
 // The dials' background fixes their size; the sign button is square.
 constexpr int kDialWidth = 70;

@@ -336,6 +336,11 @@ TEST_F(PodColourPickerTest, AModeOutsideTheSevenIsRefused) {
         kResultBadParameter);
     EXPECT_EQ(picker->GetMode(), 2);
   }
+  // Nor does a reopening take one from the interface manager.
+  ASSERT_EQ(picker->Close(0, 0, 0, 0), 0);
+  manager.SetPickerMode(8);
+  ASSERT_EQ(picker->Open(0, 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(picker->GetMode(), 2);
 }
 
 TEST_F(PodColourPickerTest, TheTintAndToneModeShowsTheDiamondPickerAndFollowsIt) {
@@ -414,16 +419,21 @@ TEST_F(PodColourPickerTest, TheGreyedDiamondTurnsAutoTraceOffOnceAfterTheRelease
   ASSERT_NE(diamond, nullptr);
   ASSERT_EQ(diamond->SetGreyed(1, 0), 0);
   const size_t sent = colours.ColoursSent().size();
+  // Presses as the window hands them to the picker's root: the handler
+  // takes them and answers no failure, which the window would report.
+  const auto press = [&](CWidget* widget, int x, int y) {
+    MoveCursorTo(widget, x, y);
+    CWidget* taken = nullptr;
+    const tCPoint at = widget->GetTopLeft() + tCPoint(x, y);
+    EXPECT_EQ(diamond->GetRoot()->DispatchLeftDown(&taken, at + diamond->GetRoot()->GetTopLeft()),
+              0);
+    EXPECT_EQ(taken, widget);
+  };
   // A press on the greyed ring does nothing.
-  MoveCursorTo(diamond->GetHueRing(), 2, 92);
-  CWidget* handled = nullptr;
-  CDiamondPicker::TrackPointer(reinterpret_cast<intptr_t>(diamond), diamond->GetHueRing(), &handled,
-                               {});
+  press(diamond->GetHueRing(), 2, 92);
   EXPECT_TRUE(manager.ran.empty());
   // One on the greyed diamond: auto trace off, once, after the release.
-  MoveCursorTo(diamond->GetDiamond(), 65, 65);
-  CDiamondPicker::TrackPointer(reinterpret_cast<intptr_t>(diamond), diamond->GetDiamond(), &handled,
-                               {});
+  press(diamond->GetDiamond(), 65, 65);
   EXPECT_EQ(manager.ran, std::vector<uint32_t>{CDiamondPicker::kSetAutoTraceCommand});
   EXPECT_EQ(colours.ColoursSent().size(), sent);
 }

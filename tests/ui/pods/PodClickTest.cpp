@@ -168,9 +168,26 @@ TEST_F(PodMenuTest, TheLayerPodsMenuIsAboutTheCurrentLayer) {
   EXPECT_EQ(layer->value, 0);
 }
 
+// A backbone with a tracing image whose colours auto trace takes.
+class TracingBackbone : public PodBackbone {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override {
+    if (!set && (code == pod_message::kAutoTrace || code == pod_message::kHasTracingImage)) {
+      *PointerOf<int32_t>(payload) = 1;
+      return 0;
+    }
+    return PodBackbone::OnMessage(code, sender, payload, set);
+  }
+};
+
 TEST_F(PodMenuTest, TheColourPodShowsItsMenuOnlyWhileAutoTraceTakesTheColours) {
   EXPECT_TRUE(RightClick(CTN3PodManager::kColourPod).items.empty());
   EXPECT_EQ(manager.ran, std::vector<uint32_t>{0xB2DFA171u});
+  TracingBackbone tracing;
+  tCCmdTarget::SetBackboneTarget(&tracing);
+  EXPECT_EQ(FirstLabel(RightClick(CTN3PodManager::kColourPod)), u"Toggle Auto Trace");
+  tCCmdTarget::SetBackboneTarget(&backbone);
+  EXPECT_EQ(manager.ran.size(), 1u);
 }
 
 }  // namespace
