@@ -86,21 +86,31 @@ int CPaletteKnifeNew::WriteSettings(tCStream* stream) {
 
 int CPaletteKnifeNew::ReadSettings(tCStream* stream, int length) {
   const int64_t start = stream->GetPosition();
-  const auto more = [&] { return stream->GetPosition() - start < int64_t{length}; };
+  // A group is read while the block goes on, and only whole: a block that
+  // ends inside one is not a record of ours (16).
+  const auto next = [&](int64_t bytes) {
+    const int64_t used = stream->GetPosition() - start;
+    if (used >= int64_t{length}) return 0;
+    return used + bytes <= int64_t{length} ? 1 : -1;
+  };
   SKnifeRecord r{mode,      blurAmount, carry,     {edgeWidth, fleckSize, fleckCount, fleckSoftness, travel},
                  loading,   autoClean,  fixedNibAngle, bladeAngle};
+  if (length < 4) return 16;
   int result = stream->ReadLong(&r.mode);
   if (result != 0) return result;
   // Our writer never stores a negative mode: one reads as the first.
   r.mode = std::clamp(r.mode, 0, kModeCount - 1);
-  if (more() && (result = ReadUnit(stream, &r.blurAmount)) != 0) return result;
-  if (more() && (result = ReadUnit(stream, &r.carry)) != 0) return result;
-  if (more()) {
-    for (float& value : r.scatter) {
-      if ((result = ReadUnit(stream, &value)) != 0) return result;
-    }
+  int group = 0;
+  if ((group = next(4)) < 0) return 16;
+  if (group && (result = ReadUnit(stream, &r.blurAmount)) != 0) return result;
+  if (group && (group = next(4)) < 0) return 16;
+  if (group && (result = ReadUnit(stream, &r.carry)) != 0) return result;
+  if (group && (group = next(20)) < 0) return 16;
+  for (float& value : r.scatter) {
+    if (group && (result = ReadUnit(stream, &value)) != 0) return result;
   }
-  if (more()) {
+  if (group && (group = next(16)) < 0) return 16;
+  if (group) {
     if ((result = ReadUnit(stream, &r.loading)) != 0) return result;
     if ((result = ReadFlag(stream, &r.autoClean)) != 0) return result;
     if ((result = ReadFlag(stream, &r.followPen)) != 0) return result;
