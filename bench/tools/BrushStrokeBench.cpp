@@ -29,6 +29,7 @@ extern "C" {
 #include "tools/CrayonNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/TubeNew.h"
@@ -111,6 +112,23 @@ class CPlainNibBench : public Tool {
   float NibWidthUnderWay(float pressure) { return this->GetNibSize(pressure); }
 };
 
+// The palette knife in one mode for the timed stroke. Its crossings are
+// laid in its first mode with a full blade, so that there is paint to meet.
+template <int Mode>
+class CKnifeBench : public CPaletteKnifeNew {
+ public:
+  CKnifeBench() { BeforeStroke(); }
+  float NibWidthUnderWay(float pressure) { return GetNibSize(pressure); }
+  void BeforeCrossings() {
+    SetProperty(kModeId, 0.0f);
+    SetProperty(kLoadingId, 1.0f);
+  }
+  void BeforeStroke() {
+    SetProperty(kModeId, static_cast<float>(Mode));
+    SetProperty(kLoadingId, 0.0f);
+  }
+};
+
 // A painting of the benchmark's size with a paper grain, and one tool of a
 // kind laying the stroke on it; any brush engine fits.
 template <class Tool>
@@ -160,7 +178,9 @@ struct SStrokeBed {
     tool.StrokeEnd(&canvas, target, Sample(PointAt(kPoints - 1, line)));
   }
   void LayCrossings() {
+    if constexpr (requires { tool.BeforeCrossings(); }) tool.BeforeCrossings();
     for (int k = 0; k < kCrossings; ++k) Stroke(nullptr, Crossing(k));
+    if constexpr (requires { tool.BeforeStroke(); }) tool.BeforeStroke();
   }
 
   platform::headless::HeadlessPlatform platform;
@@ -192,6 +212,11 @@ struct SMyPaintBed {
     if (surface) mypaint_surface_unref(reinterpret_cast<MyPaintSurface*>(surface));
     surface = mypaint_fixed_tiled_surface_new(kCanvasSide, kCanvasSide);
     mypaint_brush_reset(brush);
+    Smudge(0.0f);
+  }
+  // The brush smudges the paint under it instead of laying its colour.
+  void Smudge(float amount) {
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount);
   }
   void Stroke(const SLine& line = kPath) {
     auto* on = reinterpret_cast<MyPaintSurface*>(surface);
@@ -215,8 +240,9 @@ struct SMyPaintBed {
 // Pixels per second: the swept area, path length times nib diameter, over
 // the stroke's time; "vs_libmypaint" is ours over libmypaint's. Over paint,
 // each side first lays the crossing strokes, not timed.
+// theirSmudge is libmypaint's smudge setting for its timed stroke.
 template <class Tool>
-void BrushStroke(benchmark::State& state, bool overPaint = false) {
+void BrushStroke(benchmark::State& state, bool overPaint = false, float theirSmudge = 0.0f) {
   const float radius = static_cast<float>(state.range(0));
   const int multithreading = MultithreadingEnabled;
   MultithreadingEnabled = 0;
@@ -232,6 +258,7 @@ void BrushStroke(benchmark::State& state, bool overPaint = false) {
       ours.LayCrossings();
       theirs.LayCrossings();
     }
+    theirs.Smudge(theirSmudge);
     state.ResumeTiming();
     double start = SecondsNow(Timing::kThread);
     ours.Stroke();
@@ -289,6 +316,13 @@ void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCray
 void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
 BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PaletteKnifeStroke(benchmark::State& state) { BrushStroke<CKnifeBench<0>>(state, true); }
+BENCHMARK(BM_PaletteKnifeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The drag mode beside libmypaint's brush smudging fully.
+void BM_PaletteKnifeDragStroke(benchmark::State& state) {
+  BrushStroke<CKnifeBench<2>>(state, true, 1.0f);
+}
+BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.
