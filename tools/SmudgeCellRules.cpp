@@ -2,19 +2,11 @@
 
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
-#include "tools/base/CellRounding.h"
 #include "tools/base/KeptAlpha.h"
 #include "tools/base/StrokeCanvas.h"
-#include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/TransitCells.h"
 
 namespace smudge {
-
-float NibFalloff(float d2) {
-  const int index = std::clamp(RoundCellValue(d2 * (kStrokeFalloffEntries - 1)), 0,
-                               kStrokeFalloffEntries - 1);
-  return StrokeFalloffTable[index];
-}
 
 bool ProtectsPickUp(const SStrokeTarget& target, int x, int y) {
   const CImNav16* mask = target.mask;

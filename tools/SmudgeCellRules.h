@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "paint/cells/PaintCell.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
 
 class CStrokeCanvas;
@@ -22,8 +24,16 @@ inline bool IsEmptyCarry(const CPaintCell& cell) {
   return cell.colour == kEmptyCarry.colour && cell.GetSecondWord() == kEmptyCarry.GetSecondWord();
 }
 
+inline bool SameCell(const CPaintCell& a, const CPaintCell& b) {
+  return a.colour == b.colour && a.GetSecondWord() == b.GetSecondWord();
+}
+
 // The nib's weight at the squared normalised distance d2 (below 1).
-float NibFalloff(float d2);
+inline float NibFalloff(float d2) {
+  const int index = std::clamp(RoundCellValue(d2 * (kStrokeFalloffEntries - 1)), 0,
+                               kStrokeFalloffEntries - 1);
+  return StrokeFalloffTable[index];
+}
 
 // The mask keeps the cell out of a pick-up: either of its bytes full.
 bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);

@@ -145,9 +145,10 @@ void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
       if (smudge::ProtectsPickUp(target, job.box.left + i, y)) continue;
       const CPaintCell* behind = cells.Cell(sx, source.y, 0);
       const CPaintCell S = behind ? *behind : CPaintCell{};
+      // Mixing a cell toward its own paint leaves it as it is.
       if (smudge::IsEmptyCarry(carried[i])) {
         carried[i] = S;
-      } else {
+      } else if (!smudge::SameCell(carried[i], S)) {
         g_paintColourMixer.LerpCells(carried[i], S, replaced);
       }
     }
@@ -183,7 +184,7 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
       const float w = std::min(1.0f, smudge::NibFalloff(d2) * s);
       const CPaintCell& from = carried[x - job.box.left];
-      if (!(w > 0.0f) || smudge::IsEmptyCarry(from)) continue;
+      if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
       const uint32_t a0 = cell->colour >> 24;
       g_paintColourMixer.LerpCells(*cell, from, w);
       kept.Apply(cell, a0);
