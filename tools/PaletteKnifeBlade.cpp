@@ -66,7 +66,8 @@ void CPaletteKnifeNew::BuildNibProfile() {
   const uint32_t alpha = AlphaOf(paint);
   const uint32_t metallic =
       static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
-  const uint32_t reserve = static_cast<uint32_t>(std::clamp(Round(loading * loading * 10000.0f), 0, 0xFFFF));
+  const uint32_t reserve =
+      static_cast<uint32_t>(std::clamp(Round(loading * loading * 10000.0f), 0, 0xFFFF));
   for (SPaintSample& sample : NewHd.paint) {
     if (loading != 0.0f || (!autoClean && !settingsChanged)) {
       // Without loading and cleaning the blade keeps what it carried.
@@ -100,7 +101,8 @@ void CPaletteKnifeNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int i
   if (!cell) {
     const int64_t L = std::max<int64_t>(0, lay(static_cast<float>(R) * B));
     const int64_t rest = std::max<int64_t>(0, R - L);
-    sample->depthLoad = (ReserveWord(rest) << 16) | static_cast<uint32_t>(std::min<int64_t>(L, 0xFFFF));
+    sample->depthLoad =
+        (ReserveWord(rest) << 16) | static_cast<uint32_t>(std::min<int64_t>(L, 0xFFFF));
     if (rest > 0 && oldAlpha != 0) sample->colour = WithAlpha(sample->colour, 255);
     return;
   }
@@ -145,7 +147,8 @@ void CPaletteKnifeNew::PickUpPaint(CPaintCell* cell, SPaintSample* sample, int i
   if (L > 0 && AlphaOf(sample->colour) != 0) {
     sample->colour = WithAlpha(sample->colour, 255);
   } else if (oldAlpha > take) {
-    const int mixed = std::clamp(Round(0.1f * static_cast<float>(take) + 0.9f * static_cast<float>(oldAlpha)), 0, 255);
+    const int mixed = std::clamp(
+        Round(0.1f * static_cast<float>(take) + 0.9f * static_cast<float>(oldAlpha)), 0, 255);
     sample->colour = WithAlpha(sample->colour, static_cast<uint32_t>((mixed * g) >> 8));
   }
 }
@@ -166,15 +169,17 @@ int CPaletteKnifeNew::ComputeDab(CPaintCell* cell, int grain, const float alongA
   if (segmentKind != kSegmentBody) {
     float fray = 0.0f, low = 0.5f, high = 0.73f, m = 0.0f;
     if (segmentKind == kSegmentDot) {
-      fray = static_cast<float>(ValueNoise2D(&random,
-                                             Wrapped(noiseOffset, Round(t * (0.8f * nibWidth + 40.0f))),
-                                             Round(20000.0f * s * nibWidth))) / 65535.0f;
+      fray = static_cast<float>(
+                 ValueNoise2D(&random, Wrapped(noiseOffset, Round(t * (0.8f * nibWidth + 40.0f))),
+                              Round(20000.0f * s * nibWidth))) /
+             65535.0f;
       low = 0.3f * (1.0f - loading) + 0.1f;
       high = low + 0.23f;
       m = Bell(t - 0.5f) + fray * low - 0.2f;
     } else {
       fray = static_cast<float>(ValueNoise2D(&random, Wrapped(noiseOffset, Round(40.0f * t)),
-                                             Round(20000.0f * s * nibWidth))) / 65535.0f;
+                                             Round(20000.0f * s * nibWidth))) /
+             65535.0f;
       const bool ending = segmentKind == kSegmentEndCap || segmentKind == kSegmentClosingCap;
       m = (ending ? Bell(t) : Bell(1.0f - t)) + 0.475f * fray;
     }
@@ -197,8 +202,8 @@ int CPaletteKnifeNew::ComputeDab(CPaintCell* cell, int grain, const float alongA
 
   const int D = Round(0.99f * static_cast<float>(C.depth));
   const int H = std::clamp(D * q / 1900 + lowGrain - g, 0, 0xFFFF);
-  const float Pp = std::min(1.0f, OldHd.point.pressure +
-                                      (NewHd.point.pressure - OldHd.point.pressure) * t);
+  const float Pp =
+      std::min(1.0f, OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * t);
   int depth = cell->depth;
   // Wet paint is scraped, never below 5 by the scrape.
   const int N = Round(static_cast<float>(depth + 280) * Pp * Pp * cover * static_cast<float>(q) *
@@ -220,9 +225,9 @@ int CPaletteKnifeNew::ComputeDab(CPaintCell* cell, int grain, const float alongA
     if (depth == 0 && D == 0 && AlphaOf(cell->colour) != 0) {
       const float P = OldHd.point.pressure + (NewHd.point.pressure - OldHd.point.pressure) * t;
       const int X = std::clamp(Round(P * cover * e / 20.0f), 0, 256);
-      cell->colour = WithAlpha(cell->colour, static_cast<uint32_t>(GrainStep(
-                                                 static_cast<int>(AlphaOf(cell->colour)),
-                                                 static_cast<int>(AlphaOf(C.colour)), X)));
+      cell->colour = WithAlpha(
+          cell->colour, static_cast<uint32_t>(GrainStep(static_cast<int>(AlphaOf(cell->colour)),
+                                                        static_cast<int>(AlphaOf(C.colour)), X)));
     }
   }
   if (q != 0) {

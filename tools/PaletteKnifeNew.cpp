@@ -74,8 +74,8 @@ float CPaletteKnifeNew::GetNibSize(float pressure) {
 
 int CPaletteKnifeNew::WriteSettings(tCStream* stream) {
   int result = stream->WriteLong(mode);
-  for (float value : {blurAmount, carry, edgeWidth, fleckSize, fleckCount, fleckSoftness, travel,
-                      loading}) {
+  for (float value :
+       {blurAmount, carry, edgeWidth, fleckSize, fleckCount, fleckSoftness, travel, loading}) {
     if (result == 0) result = stream->WriteFloat(value);
   }
   if (result == 0) result = stream->WriteLong(autoClean);
@@ -93,8 +93,9 @@ int CPaletteKnifeNew::ReadSettings(tCStream* stream, int length) {
     if (used >= int64_t{length}) return 0;
     return used + bytes <= int64_t{length} ? 1 : -1;
   };
-  SKnifeRecord r{mode,      blurAmount, carry,     {edgeWidth, fleckSize, fleckCount, fleckSoftness, travel},
-                 loading,   autoClean,  fixedNibAngle, bladeAngle};
+  SKnifeRecord r{
+      mode,    blurAmount, carry,         {edgeWidth, fleckSize, fleckCount, fleckSoftness, travel},
+      loading, autoClean,  fixedNibAngle, bladeAngle};
   if (length < 4) return 16;
   int result = stream->ReadLong(&r.mode);
   if (result != 0) return result;
@@ -201,10 +202,10 @@ ToolPropertyTable CPaletteKnifeNew::PropertyTable() const {
        RebuildToolTables, kBladeMode},
       {kCarryId, CToolProperty::kDial, ReadSetting<&K::carry>, WriteSetting<&K::carry>,
        RebuildToolTables, kDragMode},
-      {kEdgeWidthId, CToolProperty::kDial, ReadSetting<&K::edgeWidth>,
-       WriteSetting<&K::edgeWidth>, RebuildToolTables, kScatterMode},
-      {kFleckSizeId, CToolProperty::kDial, ReadSetting<&K::fleckSize>,
-       WriteSetting<&K::fleckSize>, RebuildToolTables, kScatterMode},
+      {kEdgeWidthId, CToolProperty::kDial, ReadSetting<&K::edgeWidth>, WriteSetting<&K::edgeWidth>,
+       RebuildToolTables, kScatterMode},
+      {kFleckSizeId, CToolProperty::kDial, ReadSetting<&K::fleckSize>, WriteSetting<&K::fleckSize>,
+       RebuildToolTables, kScatterMode},
       {kFleckCountId, CToolProperty::kDial, ReadSetting<&K::fleckCount>,
        WriteSetting<&K::fleckCount>, RebuildToolTables, kScatterMode},
       {kFleckSoftnessId, CToolProperty::kDial, ReadSetting<&K::fleckSoftness>,

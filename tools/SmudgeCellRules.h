@@ -30,8 +30,8 @@ inline bool SameCell(const CPaintCell& a, const CPaintCell& b) {
 
 // The nib's weight at the squared normalised distance d2 (below 1).
 inline float NibFalloff(float d2) {
-  const int index = std::clamp(RoundCellValue(d2 * (kStrokeFalloffEntries - 1)), 0,
-                               kStrokeFalloffEntries - 1);
+  const int index =
+      std::clamp(RoundCellValue(d2 * (kStrokeFalloffEntries - 1)), 0, kStrokeFalloffEntries - 1);
   return StrokeFalloffTable[index];
 }
 

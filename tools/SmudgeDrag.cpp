@@ -164,8 +164,8 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
                       (currentPosition.y - previousPosition.y) / segmentLength};
   const int width = canvas->GetWidth(), height = canvas->GetHeight();
   // A small nib smears harder than a large one at the same pressure.
-  const float s = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize *
-                  150.0f / 255.0f;
+  const float s =
+      (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize * 150.0f / 255.0f;
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
   CCellCursor cells(*target.paintCells);

@@ -24,9 +24,7 @@ float CSmudgeNew::GetNibSize(float) {
   return std::max(rawNibSize, kLeastNib);
 }
 
-float CSmudgeNew::GetDabSpacing(float nibSize) {
-  return std::trunc(nibSize / 16.0f + 1.0f);
-}
+float CSmudgeNew::GetDabSpacing(float nibSize) { return std::trunc(nibSize / 16.0f + 1.0f); }
 
 int CSmudgeNew::BeginStroke(const SStrokeTarget&, tCRect* dirty) {
   *dirty = tCRect(0, 0, 0, 0);

@@ -1,5 +1,3 @@
-#include "tools/PaletteKnifeNew.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "framework/base/MemFile.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -90,12 +89,12 @@ TEST_F(PaletteKnifeNewTest, StoredModesOutsideTheChoicesAreClamped) {
 TEST_F(PaletteKnifeNewTest, RecordsOfEveryLengthReadTheirWholeGroups) {
   CKnifeForTest written;
   const std::pair<int, float> settings[] = {
-      {CPaletteKnifeNew::kModeId, 3.0f},         {CPaletteKnifeNew::kBlurAmountId, 0.7f},
-      {CPaletteKnifeNew::kCarryId, 0.6f},        {CPaletteKnifeNew::kEdgeWidthId, 0.1f},
-      {CPaletteKnifeNew::kFleckSizeId, 0.2f},    {CPaletteKnifeNew::kFleckCountId, 0.3f},
+      {CPaletteKnifeNew::kModeId, 3.0f},          {CPaletteKnifeNew::kBlurAmountId, 0.7f},
+      {CPaletteKnifeNew::kCarryId, 0.6f},         {CPaletteKnifeNew::kEdgeWidthId, 0.1f},
+      {CPaletteKnifeNew::kFleckSizeId, 0.2f},     {CPaletteKnifeNew::kFleckCountId, 0.3f},
       {CPaletteKnifeNew::kFleckSoftnessId, 0.4f}, {CPaletteKnifeNew::kTravelId, 0.9f},
-      {CPaletteKnifeNew::kLoadingId, 0.8f},      {CPaletteKnifeNew::kAutoCleanId, 0.0f},
-      {CPaletteKnifeNew::kFollowPenId, 1.0f},    {CPaletteKnifeNew::kBladeAngleId, 0.25f},
+      {CPaletteKnifeNew::kLoadingId, 0.8f},       {CPaletteKnifeNew::kAutoCleanId, 0.0f},
+      {CPaletteKnifeNew::kFollowPenId, 1.0f},     {CPaletteKnifeNew::kBladeAngleId, 0.25f},
   };
   for (const auto& [id, value] : settings) written.SetProperty(id, value);
   tCMemFile whole;
@@ -139,7 +138,8 @@ TEST_F(PaletteKnifeNewTest, PropertiesFollowTheModeAndTheFollowPenAngle) {
                                            K::kFollowPenId, kReset, kSize}));
   knife.SetProperty(K::kFollowPenId, 1.0f);
   ASSERT_EQ(knife.messages.size(), 1u);
-  EXPECT_EQ(knife.messages[0], std::make_pair(K::kMessagePropertyListChanged, int64_t{K::kFollowPenId}));
+  EXPECT_EQ(knife.messages[0],
+            std::make_pair(K::kMessagePropertyListChanged, int64_t{K::kFollowPenId}));
   EXPECT_EQ(ListedIds(), (std::vector<int>{K::kModeId, kWeight, K::kLoadingId, K::kBladeAngleId,
                                            K::kAutoCleanId, K::kFollowPenId, kReset, kSize}));
   const struct {
@@ -148,8 +148,9 @@ TEST_F(PaletteKnifeNewTest, PropertiesFollowTheModeAndTheFollowPenAngle) {
   } cases[] = {
       {2.0f, {K::kModeId, kWeight, K::kCarryId, kReset, kSize}},
       {3.0f, {K::kModeId, kWeight, K::kBlurAmountId, kReset, kSize}},
-      {4.0f, {K::kModeId, kWeight, K::kEdgeWidthId, K::kFleckSizeId, K::kFleckCountId,
-              K::kFleckSoftnessId, K::kTravelId, kReset, kSize}},
+      {4.0f,
+       {K::kModeId, kWeight, K::kEdgeWidthId, K::kFleckSizeId, K::kFleckCountId,
+        K::kFleckSoftnessId, K::kTravelId, kReset, kSize}},
   };
   for (const auto& c : cases) {
     knife.SetProperty(K::kModeId, c.mode);
@@ -169,7 +170,8 @@ TEST_F(PaletteKnifeNewTest, TheSmudgingModesTellThePodTheBladeIsClean) {
     knife.messages.clear();
     knife.SetProperty(K::kModeId, c.mode);
     ASSERT_EQ(knife.messages.size(), 2u) << c.mode;
-    EXPECT_EQ(knife.messages[0], std::make_pair(K::kMessagePropertyListChanged, int64_t{K::kModeId}));
+    EXPECT_EQ(knife.messages[0],
+              std::make_pair(K::kMessagePropertyListChanged, int64_t{K::kModeId}));
     EXPECT_EQ(knife.messages[1], std::make_pair(CToolBase::kMessageAutoClean, c.clean)) << c.mode;
   }
 }
@@ -266,7 +268,8 @@ TEST_F(PaletteKnifeNewTest, AnOpaqueDryCellIsAWall) {
 TEST_F(PaletteKnifeNewTest, ASizeAboveOneShapesTheBladeAsSizeOne) {
   knife.SetProperty(kSize, 1.0f);
   std::vector<float> atOne;
-  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) atOne.push_back(knife.GetProfile(i).second);
+  for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i)
+    atOne.push_back(knife.GetProfile(i).second);
   knife.SetProperty(kSize, 2.0f);
   for (int i = 0; i < SStrokeInputState::kPaintSamples; ++i) {
     EXPECT_EQ(knife.GetProfile(i).second, atOne[static_cast<size_t>(i)]) << i;
@@ -309,9 +312,10 @@ TEST_F(PaletteKnifeNewTest, TheResetRestoresEveryDefault) {
   knife.SetProperty(CPaletteKnifeNew::kFollowPenId, 1.0f);
   knife.ResetToDefaults();
   CKnifeForTest fresh;
-  for (int id : {CPaletteKnifeNew::kModeId, CPaletteKnifeNew::kCarryId, CPaletteKnifeNew::kLoadingId,
-                 CPaletteKnifeNew::kFollowPenId, CPaletteKnifeNew::kAutoCleanId,
-                 CPaletteKnifeNew::kBlurAmountId, CPaletteKnifeNew::kTravelId}) {
+  for (int id :
+       {CPaletteKnifeNew::kModeId, CPaletteKnifeNew::kCarryId, CPaletteKnifeNew::kLoadingId,
+        CPaletteKnifeNew::kFollowPenId, CPaletteKnifeNew::kAutoCleanId,
+        CPaletteKnifeNew::kBlurAmountId, CPaletteKnifeNew::kTravelId}) {
     EXPECT_EQ(knife.GetProperty(id), fresh.GetProperty(id)) << id;
   }
   EXPECT_EQ(fresh.GetProperty(CPaletteKnifeNew::kCarryId), 0.2f);

@@ -1,5 +1,3 @@
-#include "tools/SmudgeNew.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "paint/cells/PaintCellTileNav.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeNew.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -46,7 +45,9 @@ class CSmudgeForTest : public CSmudgeNew {
   }
 };
 
-uint64_t Bits(const CPaintCell& c) { return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32); }
+uint64_t Bits(const CPaintCell& c) {
+  return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
+}
 
 // Each cell's colour tells its place: red the column, green the row.
 void PaintPlaces(SPaintBed& bed, const tCRect& area) {
@@ -95,9 +96,7 @@ TEST_F(SmudgeNewTest, ModesWithoutAPassAdvanceAndAnswerHandled) {
 }
 
 TEST_F(SmudgeNewTest, TheNibFollowsTheSizeAloneAndSetsTheSpacing) {
-  const struct {
-    float size, nib;
-  } cases[] = {{0.01f, 4.47f}, {10.0f, 1473.0f}, {0.5f, 76.5f}};
+  const struct { float size, nib; } cases[] = {{0.01f, 4.47f}, {10.0f, 1473.0f}, {0.5f, 76.5f}};
   for (const auto& c : cases) {
     smudge.SetProperty(CToolProperty::kSizeId, c.size);
     for (float pressure : {0.0f, 0.5f, 1.0f}) {
@@ -163,7 +162,8 @@ TEST_F(SmudgeNewTest, SmearingFromAnEmptyAreaPullsInTransparency) {
   smudge.SetProperty(CToolProperty::kSizeId, 0.1f);
   smudge.Start(&canvas, {130, 100});
   tCRect box;
-  for (int x = 133; x <= 160; x += 3) ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
+  for (int x = 133; x <= 160; x += 3)
+    ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
   EXPECT_LT(bed.Cell(155, 100).colour >> 24, 0xFFu);
   EXPECT_EQ(bed.Cell(155, 140).colour, red.colour);  // beyond the nib
 }
@@ -236,12 +236,15 @@ TEST_F(SmudgeNewTest, AMaskProtectsItsCellsAndCopiesAHalfProtectedTileOnce) {
   EXPECT_EQ(scratch.cells.GetTile(bed.cells.GetTileIndex(140, 100), 1), nullptr);
 
   // Into the half protected tile: it is copied untouched, the first time.
-  for (int x = 103; x <= 142; x += 3) ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
-  CPaintCellMap::CPaintCellTile* copied = scratch.cells.GetTile(bed.cells.GetTileIndex(140, 100), 1);
+  for (int x = 103; x <= 142; x += 3)
+    ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
+  CPaintCellMap::CPaintCellTile* copied =
+      scratch.cells.GetTile(bed.cells.GetTileIndex(140, 100), 1);
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(Bits(scratch.Cell(141, 100)), before[100 * 300 + 141]);
   EXPECT_NE(Bits(bed.Cell(141, 100)), before[100 * 300 + 141]);
-  for (int x = 145; x <= 160; x += 3) ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
+  for (int x = 145; x <= 160; x += 3)
+    ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
   EXPECT_EQ(scratch.cells.GetTile(bed.cells.GetTileIndex(140, 100), 1), copied);
   EXPECT_EQ(Bits(scratch.Cell(141, 100)), before[100 * 300 + 141]);
 }
@@ -275,7 +278,8 @@ TEST_F(SmudgeNewTest, AKeptTransparencyNeverChangesAlphaAndShowsThePaper) {
   smudge.SetProperty(CToolProperty::kSizeId, 0.1f);
   smudge.Start(&canvas, {130, 100});
   tCRect box;
-  for (int x = 133; x <= 160; x += 3) ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
+  for (int x = 133; x <= 160; x += 3)
+    ASSERT_EQ(smudge.MoveTo(bed.target, {float(x), 100}, &box), 2);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 300; ++x) {
       ASSERT_EQ(bed.Cell(x, y).colour >> 24, x < 150 ? 0u : 0xFFu) << x << "," << y;
