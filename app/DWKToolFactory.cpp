@@ -11,6 +11,7 @@
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/SampleTool.h"
@@ -48,6 +49,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kMove, MakeTool<CMoveTool>},
     {tool_id::kRotate, MakeTool<CRotateTool>},
     {tool_id::kScale, MakeTool<CZoomTool>},
+    {tool_id::kPaletteKnife, MakeTool<CPaletteKnifeNew>},
 };
 
 constexpr bool EveryRowIsATool() {

@@ -54,6 +54,7 @@
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
@@ -513,6 +514,7 @@ void ToolSettingsSeeds() {
   PutToolSettings<CAirBrushNew>("airbrush", 4);
   PutToolSettings<CWaterColour>("watercolour", 5);
   PutToolSettings<CPenNew>("pen", 6);
+  PutToolSettings<CPaletteKnifeNew>("palette_knife", 10);
 }
 
 // A paint layer with paint and depth, and a group entry, as a painting file

@@ -17,6 +17,7 @@
 #include "tools/EraserNew.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/WaterColour.h"
@@ -44,11 +45,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CCrayonNew>();
     case 9:
       return std::make_unique<CChalkNew>();
+    case 10:
+      return std::make_unique<CPaletteKnifeNew>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 10;
+constexpr int kToolKinds = 11;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -79,6 +82,13 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CPaintRoller::kThinnersId, CPaintRoller::kLoadingId}, {}};
     case 8:
       return {{CCrayonNew::kSoftnessId}, {}};
+    case 10:
+      return {{CPaletteKnifeNew::kBlurAmountId, CPaletteKnifeNew::kCarryId,
+               CPaletteKnifeNew::kEdgeWidthId, CPaletteKnifeNew::kFleckSizeId,
+               CPaletteKnifeNew::kFleckCountId, CPaletteKnifeNew::kFleckSoftnessId,
+               CPaletteKnifeNew::kTravelId, CPaletteKnifeNew::kLoadingId,
+               CPaletteKnifeNew::kBladeAngleId},
+              {CPaletteKnifeNew::kAutoCleanId, CPaletteKnifeNew::kFollowPenId}};
     default:
       return {};
   }
@@ -88,6 +98,10 @@ void CheckRanges(const CToolBase& tool, int which) {
   FUZZ_CHECK(std::isfinite(tool.GetSize()) && tool.GetSize() >= 0.0f && tool.GetSize() <= 10.0f);
   FUZZ_CHECK(tool.GetMousePressure() >= 0.0f && tool.GetMousePressure() <= 1.0f);
   FUZZ_CHECK(tool.GetAutoClean() == 0 || tool.GetAutoClean() == 1);
+  if (which == 10) {
+    const int mode = static_cast<const CPaletteKnifeNew&>(tool).GetMode();
+    FUZZ_CHECK(mode >= 0 && mode <= 4);
+  }
   // Settings of the engines, read back as properties.
   auto& engine = const_cast<CToolBase&>(tool);
   const SRecordedSettings settings = RecordedSettings(which);

@@ -212,7 +212,11 @@ struct SMyPaintBed {
     if (surface) mypaint_surface_unref(reinterpret_cast<MyPaintSurface*>(surface));
     surface = mypaint_fixed_tiled_surface_new(kCanvasSide, kCanvasSide);
     mypaint_brush_reset(brush);
-    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, 0.0f);
+    Smudge(0.0f);
+  }
+  // The brush smudges the paint under it instead of laying its colour.
+  void Smudge(float amount) {
+    mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount);
   }
   // The brush smudges the paint under it instead of laying its colour.
   void Smudge(float amount) { mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount); }
@@ -314,6 +318,13 @@ void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCray
 void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
 BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PaletteKnifeStroke(benchmark::State& state) { BrushStroke<CKnifeBench<0>>(state, true); }
+BENCHMARK(BM_PaletteKnifeStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The drag mode beside libmypaint's brush smudging fully.
+void BM_PaletteKnifeDragStroke(benchmark::State& state) {
+  BrushStroke<CKnifeBench<2>>(state, true, 1.0f);
+}
+BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

@@ -1,4 +1,5 @@
-// The painter's check of the watercolour and the pen in the program itself:
+// The painter's check of the watercolour, the pen and the palette knife in
+// the program itself:
 // its application object runs on the headless display with a new painting,
 // the tool is picked through the backbone, and pen drags over the window
 // paint; the window's pixels and the layer's cells are read after each.
@@ -20,6 +21,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/ToolIds.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -37,6 +39,9 @@ struct SDrag {
   tCPoint start, end;
   PixelARGB colour;
   float from, to;
+  // When not 0, picked before the drag and then given the settings.
+  int tool = 0;
+  std::vector<CToolBase::SPropertyValue> settings = {};
 };
 
 // The cells of the current layer and the window as one drag left them.
@@ -115,6 +120,13 @@ class DragsApp : public CDWKApp {
   void StartDrag(size_t index) {
     const SDrag& drag = m_drags[index];
     m_idle = 0;
+    if (drag.tool != 0) {
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, drag.tool);
+      for (CToolBase::SPropertyValue setting : drag.settings) {
+        GetBackbone()->GetCurrentTool()->OnMessage(CToolBase::kMessageProperty, this,
+                                                   PayloadOf(&setting), 1);
+      }
+    }
     SendToBackbone(kNotifyPaintColour, this, drag.colour);
     const int steps = std::max(std::abs(drag.end.x - drag.start.x),
                                std::abs(drag.end.y - drag.start.y)) / 4;
@@ -266,6 +278,74 @@ TEST_F(ProgramWetAndInkCheck, APenDragWithRisingPressureLeavesAWideningLineInThe
   EXPECT_NE(Pixel(after.window, app.At(middle.x + 200, middle.y)), paper);
   EXPECT_EQ(Pixel(after.window, app.At(10, 10)), paper);
   SaveWindow(after.window, "pen-line");
+}
+
+// A thick wet oil stroke across the middle, then the knife in its first
+// mode, or in its drag mode, down through it.
+std::vector<SDrag> KnifeThroughOil(tCPoint middle, float mode) {
+  return {{{middle.x - 200, middle.y}, {middle.x + 200, middle.y}, 0xFFC02020u, 0.9f, 0.9f,
+           tool_id::kOilBrush},
+          {{middle.x, middle.y - 60}, {middle.x, middle.y + 160}, 0xFF2040C0u, 0.9f, 0.9f,
+           tool_id::kPaletteKnife,
+           {{CPaletteKnifeNew::kModeId, mode}, {CPaletteKnifeNew::kLoadingId, 0.0f}}}};
+}
+
+TEST_F(ProgramWetAndInkCheck, AKnifeAcrossThickWetPaintLowersAndSpreadsItAndCarriesItsColour) {
+  const tCPoint middle{400, 300};
+  DragsApp app(headless, tool_id::kOilBrush, KnifeThroughOil(middle, 0.0f));
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 2u);
+  const auto cell = [&](size_t drag, int x, int y) {
+    return app.afterDrags[drag].cells[static_cast<size_t>(y * app.width + x)];
+  };
+  // The oil stroke's depth on the knife's path, and how far down it lay.
+  long long depthBefore = 0, depthAfter = 0;
+  int lastOil = middle.y;
+  for (int y = middle.y - 40; y <= middle.y + 40; ++y) {
+    depthBefore += cell(0, middle.x, y).depth;
+    depthAfter += cell(1, middle.x, y).depth;
+    if (Alpha(cell(0, middle.x, y).colour) != 0) lastOil = std::max(lastOil, y);
+  }
+  ASSERT_GT(depthBefore, 0);
+  EXPECT_LT(depthAfter, depthBefore);
+  // Beyond the stroke, where the paper was blank, the knife laid the red.
+  int carried = 0;
+  for (int y = lastOil + 5; y <= lastOil + 60; ++y) {
+    const CPaintCell c = cell(1, middle.x, y);
+    EXPECT_EQ(Alpha(cell(0, middle.x, y).colour), 0u) << y;
+    if (Alpha(c.colour) != 0 && Red(c.colour) > Blue(c.colour)) ++carried;
+  }
+  EXPECT_GT(carried, 5);
+  const uint32_t paper = Pixel(app.before, app.At(middle.x, lastOil + 10));
+  EXPECT_NE(Pixel(app.afterDrags[1].window, app.At(middle.x, lastOil + 10)), paper);
+  SaveWindow(app.afterDrags[1].window, "palette-knife-across-oil");
+}
+
+TEST_F(ProgramWetAndInkCheck, AKnifeDragSmearsRedIntoTheBlankCanvasFadingWithDistance) {
+  const tCPoint middle{400, 300};
+  DragsApp app(headless, tool_id::kOilBrush, KnifeThroughOil(middle, 2.0f));
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 2u);
+  const auto cell = [&](size_t drag, int x, int y) {
+    return app.afterDrags[drag].cells[static_cast<size_t>(y * app.width + x)];
+  };
+  int lastOil = middle.y;
+  for (int y = middle.y; y <= middle.y + 60; ++y) {
+    if (Alpha(cell(0, middle.x, y).colour) != 0) lastOil = y;
+  }
+  // The red alpha a few cells across the drag, at a distance past the stroke.
+  const auto redAt = [&](int distance) {
+    long long sum = 0;
+    for (int dx = -3; dx <= 3; ++dx) {
+      const CPaintCell c = cell(1, middle.x + dx, lastOil + distance);
+      if (Red(c.colour) > Blue(c.colour)) sum += Alpha(c.colour);
+    }
+    return sum;
+  };
+  EXPECT_GT(redAt(4), 0);
+  EXPECT_GT(redAt(4), redAt(40));
+  EXPECT_GE(redAt(40), redAt(90));
+  SaveWindow(app.afterDrags[1].window, "palette-knife-drag");
 }
 
 }  // namespace

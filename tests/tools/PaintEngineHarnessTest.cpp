@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
 #include "tools/PaintRoller.h"
+#include "tools/PaletteKnifeNew.h"
 #include "tools/TubeNew.h"
 
 namespace {
@@ -37,9 +39,22 @@ std::function<std::unique_ptr<CToolBase>()> Maker() {
   return [] { return std::unique_ptr<CToolBase>(std::make_unique<CBandedTool<Tool>>()); };
 }
 
+// The knife in one of its modes, its blade loaded so that it lays paint too.
+std::function<std::unique_ptr<CToolBase>()> KnifeMaker(float mode) {
+  return [mode] {
+    auto knife = std::make_unique<CBandedTool<CPaletteKnifeNew>>();
+    knife->SetProperty(CPaletteKnifeNew::kModeId, mode);
+    knife->SetProperty(CPaletteKnifeNew::kLoadingId, 0.6f);
+    return std::unique_ptr<CToolBase>(std::move(knife));
+  };
+}
+
 const SEngineCase kEngines[] = {
     {"roller", Maker<CPaintRoller>()},
     {"tube", Maker<CTubeNew>()},
+    {"knife_across", KnifeMaker(0.0f)},
+    {"knife_from_one_edge", KnifeMaker(1.0f)},
+    {"knife_drag", KnifeMaker(2.0f)},
 };
 
 constexpr int kGrainStrengths[] = {0, 300};

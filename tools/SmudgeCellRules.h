@@ -1,0 +1,60 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+
+#include "paint/cells/PaintCell.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/StrokeTarget.h"
+
+class CStrokeCanvas;
+
+// The rules every smudge pass follows for the cells it reads and changes:
+// the nib's falloff, what the canvas's mask protects, the carry cell that
+// holds nothing yet, and the kept transparency of the layer.
+namespace smudge {
+
+// A carry cell equal to this in both words carries nothing yet; no paint
+// the passes make has this depth together with these last bytes.
+inline constexpr CPaintCell kEmptyCarry{0x003476EFu, 0xFFFFu, 79u, 33u};
+
+inline bool IsEmptyCarry(const CPaintCell& cell) {
+  return cell.colour == kEmptyCarry.colour && cell.GetSecondWord() == kEmptyCarry.GetSecondWord();
+}
+
+inline bool SameCell(const CPaintCell& a, const CPaintCell& b) {
+  return a.colour == b.colour && a.GetSecondWord() == b.GetSecondWord();
+}
+
+// The nib's weight at the squared normalised distance d2 (below 1).
+inline float NibFalloff(float d2) {
+  const int index =
+      std::clamp(RoundCellValue(d2 * (kStrokeFalloffEntries - 1)), 0, kStrokeFalloffEntries - 1);
+  return StrokeFalloffTable[index];
+}
+
+// The mask keeps the cell out of a pick-up: either of its bytes full.
+bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);
+
+// The cell may change: false where the mask protects it wholly. A partly
+// protected cell's tile goes into the backup map first, once, under lock.
+bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+
+// Puts the cell's alpha back to a0 on a layer that keeps its
+// transparency, showing the paper where coverage was lost.
+struct SKeptAlpha {
+  SKeptAlpha(const SStrokeTarget& target, const CStrokeCanvas* canvas);
+  void Apply(CPaintCell* cell, uint32_t a0) const;
+  bool on;
+  uint32_t paper;
+};
+
+// A setting as a pass uses it: a value that is not finite counts as 0, and
+// the rest is kept to 0..1, as a settings record would have read it.
+inline float PassSetting(float value) {
+  return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
+
+}  // namespace smudge

@@ -1,0 +1,201 @@
+// The smudge drag pass: the carry tile travels with the nib one cell at a
+// time, picking up the paint one step behind each of its cells and laying
+// what it carries down under the nib, strongest at the centre.
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "framework/base/JobGroup.h"
+#include "framework/base/RowBands.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "paint/cells/PaintCellTileNav.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeNew.h"
+#include "tools/base/CellCursor.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+// The row one step behind y, and the column one step behind left: the
+// row takes part only where both lie on the canvas's side of it.
+struct SSourceRow {
+  int y;
+  int x;
+  bool on;
+};
+
+SSourceRow SourceRowOf(int y, int left, tCPointF unit, int width, int height) {
+  const int sy = RoundCellValue(static_cast<float>(y) - unit.y);
+  const int sx = RoundCellValue(static_cast<float>(left) - unit.x);
+  return {sy, sx, sy >= 0 && sy < height && sx < width};
+}
+
+}  // namespace
+
+int CSmudgeNew::DragPass(const SStrokeTarget& target, tCRect* dirty) {
+  *dirty = tCRect(0, 0, 0, 0);
+  // A step needs a direction: a segment that did not move changes nothing.
+  if (!(segmentLength > 0.0f) || !std::isfinite(segmentLength) || !canvas) return 0;
+  const float r = GetNibSize(1.0f) / 2.0f;
+  const tCPointF v = currentPosition - previousPosition;
+  const tCPointF unit{v.x / segmentLength, v.y / segmentLength};
+  // Every step's disc lies in the box of the whole segment, which is saved
+  // for undo before the first change.
+  *dirty = tCRect(RoundCellValue(std::min(previousPosition.x, currentPosition.x) - r),
+                  RoundCellValue(std::min(previousPosition.y, currentPosition.y) - r),
+                  RoundCellValue(std::max(previousPosition.x, currentPosition.x) + r) + 1,
+                  RoundCellValue(std::max(previousPosition.y, currentPosition.y) + r) + 1);
+  canvas->RecordUndoArea(target, *dirty);
+  const int steps = std::max(1, RoundCellValue(segmentLength));
+  const int width = canvas->GetWidth(), height = canvas->GetHeight();
+  for (int k = steps - 1; k >= 0; --k) {
+    const float back = static_cast<float>(k) / static_cast<float>(steps);
+    const tCPointF c{currentPosition.x - v.x * back, currentPosition.y - v.y * back};
+    const int L = RoundCellValue(c.x - r), R = RoundCellValue(c.x + r);
+    const int T = RoundCellValue(c.y - r), B = RoundCellValue(c.y + r);
+    const tCRect stepBox(L - 1, T - 1, R + 1, B + 1);
+    if (const int grown = PrepareCarryTile(stepBox); grown != 0) return grown;
+    const tCRect box(std::max(stepBox.left, 0), std::max(stepBox.top, 0),
+                     std::min(stepBox.right, width), std::min(stepBox.bottom, height));
+    if (box.right <= box.left || box.bottom <= box.top) continue;
+    const tCRect tileBox(box.left + 1 - L, box.top + 1 - T, box.right + 1 - L, box.bottom + 1 - T);
+    const SDragJob step{&target, box, tileBox, c, r, 0, box.bottom - box.top};
+    if (const int done = DragStep(step); done != 0) return done;
+  }
+  return 0;
+}
+
+int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
+  const int w = stepBox.right - stepBox.left, h = stepBox.bottom - stepBox.top;
+  if (carryTile.GetWidth() < w || carryTile.GetHeight() < h) {
+    if (const int sized = carryTile.Resize(w, h); sized != 0) return sized;
+    carryReset = 1;
+  }
+  if (!carryReset) return 0;
+  // A smaller nib than the last one empties only its own area of the tile.
+  const tCRect area(0, 0, w, h);
+  CPaintCellMap::CPaintCellTileNav nav(&carryTile, &area);
+  if (!nav.IsValid()) return 5;
+  nav.Fill(smudge::kEmptyCarry);
+  carryReset = 0;
+  return 0;
+}
+
+int CSmudgeNew::DragStep(const SDragJob& step) {
+  const int rows = step.endRow - step.firstRow;
+  const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
+  if (jobs == 0) {
+    DragPickUpBand(step);
+    DragLayDownBand(step);
+    return 0;
+  }
+  const int bands = SRowBands::BandCount(rows, jobs);
+  if (dragJobs.GetCount() < bands && dragJobs.SetSize(bands) != 0) return 5;
+  SRowBands::CStarts starts(rows, bands);
+  int first = starts.Next();
+  for (int b = 0; b < bands; ++b) {
+    const int end = starts.Next();
+    dragJobs[b] = step;
+    dragJobs[b].firstRow = first;
+    dragJobs[b].endRow = end;
+    first = end;
+  }
+  // Every band's pick-up reads the layer before any band lays down.
+  for (tCJobFunction2 phase : {PickUpJob, LayDownJob}) {
+    tCJobGroup group;
+    for (int b = 0; b < bands; ++b) {
+      PostBand(group, phase, reinterpret_cast<intptr_t>(this),
+               reinterpret_cast<intptr_t>(&dragJobs[b]));
+    }
+    group.WaitAll();
+  }
+  return 0;
+}
+
+int CSmudgeNew::PickUpJob(intptr_t tool, intptr_t job) {
+  reinterpret_cast<CSmudgeNew*>(tool)->DragPickUpBand(*reinterpret_cast<const SDragJob*>(job));
+  return 0;
+}
+
+int CSmudgeNew::LayDownJob(intptr_t tool, intptr_t job) {
+  reinterpret_cast<CSmudgeNew*>(tool)->DragLayDownBand(*reinterpret_cast<const SDragJob*>(job));
+  return 0;
+}
+
+void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
+  const SStrokeTarget& target = *job.target;
+  if (!target.paintCells || !canvas) return;
+  CPaintCellMap::CPaintCellTileNav tile(&carryTile);
+  if (!tile.IsValid()) return;
+  const tCPointF unit{(currentPosition.x - previousPosition.x) / segmentLength,
+                      (currentPosition.y - previousPosition.y) / segmentLength};
+  const int width = canvas->GetWidth(), height = canvas->GetHeight();
+  const float replaced = 1.0f - smudge::PassSetting(carry);
+  CCellCursor cells(*target.paintCells);
+  for (int row = job.firstRow; row < job.endRow; ++row) {
+    const int y = job.box.top + row;
+    const SSourceRow source = SourceRowOf(y, job.box.left, unit, width, height);
+    if (!source.on) continue;
+    CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
+    for (int i = 0; i < job.box.right - job.box.left; ++i) {
+      const int sx = source.x + i;
+      if (sx < 0 || sx >= width) continue;
+      if (smudge::ProtectsPickUp(target, job.box.left + i, y)) continue;
+      const CPaintCell* behind = cells.Cell(sx, source.y, 0);
+      const CPaintCell S = behind ? *behind : CPaintCell{};
+      // Mixing a cell toward its own paint leaves it as it is.
+      if (smudge::IsEmptyCarry(carried[i])) {
+        carried[i] = S;
+      } else if (!smudge::SameCell(carried[i], S)) {
+        g_paintColourMixer.LerpCells(carried[i], S, replaced);
+      }
+    }
+  }
+}
+
+void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
+  const SStrokeTarget& target = *job.target;
+  if (!target.paintCells || !canvas || !(rawNibSize > 0.0f)) return;
+  CPaintCellMap::CPaintCellTileNav tile(&carryTile);
+  if (!tile.IsValid()) return;
+  const tCPointF unit{(currentPosition.x - previousPosition.x) / segmentLength,
+                      (currentPosition.y - previousPosition.y) / segmentLength};
+  const int width = canvas->GetWidth(), height = canvas->GetHeight();
+  // A small nib smears harder than a large one at the same pressure.
+  const float s =
+      (OldHd.point.pressure + NewHd.point.pressure) / 2.0f * 80.0f / rawNibSize * 150.0f / 255.0f;
+  const smudge::SKeptAlpha kept(target, canvas);
+  const float r = job.radius;
+  CCellCursor cells(*target.paintCells);
+  CDirtyRows dirty;
+  for (int row = job.firstRow; row < job.endRow; ++row) {
+    const int y = job.box.top + row;
+    if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
+    const float dy = (static_cast<float>(y) - job.centre.y) / r;
+    const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
+    bool changed = false;
+    for (int x = job.box.left; x < job.box.right; ++x) {
+      const float dx = (static_cast<float>(x) - job.centre.x) / r;
+      const float d2 = dx * dx + dy * dy;
+      if (!(d2 < 1.0f)) continue;
+      CPaintCell* cell = cells.Cell(x, y, 1);
+      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+      const float w = std::min(1.0f, smudge::NibFalloff(d2) * s);
+      const CPaintCell& from = carried[x - job.box.left];
+      if (!(w > 0.0f) || smudge::IsEmptyCarry(from) || smudge::SameCell(*cell, from)) continue;
+      const uint32_t a0 = cell->colour >> 24;
+      g_paintColourMixer.LerpCells(*cell, from, w);
+      kept.Apply(cell, a0);
+      dirty.Widen(x);
+      changed = true;
+    }
+    if (changed) {
+      std::lock_guard<std::mutex> guard(grainLock);
+      dirty.EndRow(canvas, y);
+    }
+  }
+  std::lock_guard<std::mutex> guard(grainLock);
+  dirty.Finish(canvas);
+}
