@@ -218,8 +218,6 @@ struct SMyPaintBed {
   void Smudge(float amount) {
     mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount);
   }
-  // The brush smudges the paint under it instead of laying its colour.
-  void Smudge(float amount) { mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SMUDGE, amount); }
   void Stroke(const SLine& line = kPath) {
     auto* on = reinterpret_cast<MyPaintSurface*>(surface);
     mypaint_brush_new_stroke(brush);
