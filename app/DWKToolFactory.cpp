@@ -9,6 +9,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
@@ -48,6 +49,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kMove, MakeTool<CMoveTool>},
     {tool_id::kRotate, MakeTool<CRotateTool>},
     {tool_id::kScale, MakeTool<CZoomTool>},
+    {tool_id::kGlitter, MakeTool<CGlitterGun>},
 };
 
 constexpr bool EveryRowIsATool() {

@@ -15,6 +15,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
@@ -44,11 +45,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CCrayonNew>();
     case 9:
       return std::make_unique<CChalkNew>();
+    case 10:
+      return std::make_unique<CGlitterGun>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 10;
+constexpr int kToolKinds = 11;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -79,6 +82,8 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CPaintRoller::kThinnersId, CPaintRoller::kLoadingId}, {}};
     case 8:
       return {{CCrayonNew::kSoftnessId}, {}};
+    case 10:
+      return {{CGlitterGun::kGlitterSizeId, CGlitterGun::kColourVariationId}, {}};
     default:
       return {};
   }

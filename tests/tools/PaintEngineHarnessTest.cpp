@@ -11,6 +11,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/GlitterGun.h"
 #include "tools/PaintRoller.h"
 #include "tools/TubeNew.h"
 
@@ -40,6 +41,7 @@ std::function<std::unique_ptr<CToolBase>()> Maker() {
 const SEngineCase kEngines[] = {
     {"roller", Maker<CPaintRoller>()},
     {"tube", Maker<CTubeNew>()},
+    {"glitter", Maker<CGlitterGun>()},
 };
 
 constexpr int kGrainStrengths[] = {0, 300};
