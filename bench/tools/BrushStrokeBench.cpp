@@ -27,6 +27,7 @@ extern "C" {
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -314,6 +315,8 @@ void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCray
 void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
 BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_GlitterStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGlitterGun>>(state); }
+BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.
