@@ -14,6 +14,9 @@ class CCanvasTracing : public tCCmdTarget {
   static constexpr uint32_t kMessageLoad = 0xFF000027u;
   static constexpr uint32_t kMessageShow = 0xFF000029u;
   static constexpr uint32_t kMessageClear = 0xFF00002Cu;
+  // Sets (payload 0 or 1) or answers whether tools take their colour from
+  // the image.
+  static constexpr uint32_t kMessageAutoTrace = 0xFF00002Au;
   // Sets or answers how the image is scaled to the canvas.
   static constexpr uint32_t kMessageScaleMode = 0xFF00002Du;
   // The scale mode of a new painting: fitted inside the canvas.

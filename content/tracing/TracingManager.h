@@ -11,9 +11,9 @@ struct STracingView {
 };
 
 // The tracing image laid under the paint of one canvas. So far it keeps
-// its canvas, its scale mode and its automatic tracing flag and takes none
-// of its messages; loading, showing and drawing the image come with its
-// pane, which hands it the image and the view.
+// its canvas, its scale mode and its automatic tracing flag, whose message
+// is the only one it takes; loading, showing and drawing the image come
+// with its pane, which hands it the image and the view.
 class CTracingManager : public CCanvasTracing {
  public:
   void SetCanvas(tCCmdTarget* canvas) override { m_canvas = canvas; }
@@ -28,6 +28,8 @@ class CTracingManager : public CCanvasTracing {
     m_view = view;
   }
 
+  // The automatic tracing flag's message; every other passes on.
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int TracesColour() const override { return m_image && m_autoTrace; }
   // The view's scale is held to 0.1..10; the four pixels around the point
   // are blended in 16.16 fixed point.

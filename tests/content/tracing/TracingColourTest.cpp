@@ -37,6 +37,18 @@ TEST_F(TracingColourTest, NoImageOrNoAutomaticTracingAnswersNothing) {
   EXPECT_EQ(tracing.GetTraceColour(0, 0), 0u);
 }
 
+TEST_F(TracingColourTest, TheAutomaticTracingMessageSetsAndAnswersTheFlag) {
+  constexpr uint32_t kAutoTrace = CCanvasTracing::kMessageAutoTrace;
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 0), 1);
+  tracing.OnMessage(kAutoTrace, nullptr, 0, 1);
+  EXPECT_EQ(tracing.GetAutoTrace(), 0);
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 0), 0);
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 1, 1), 1);
+  EXPECT_EQ(tracing.GetAutoTrace(), 1);
+  // Other messages pass on unanswered.
+  EXPECT_EQ(tracing.OnMessage(CCanvasTracing::kMessageShow, nullptr, 1, 1), 0);
+}
+
 TEST_F(TracingColourTest, TheViewPlacesTheImageAndItsScaleIsHeldToItsRange) {
   const struct {
     STracingView view;
