@@ -38,7 +38,8 @@ class CFlakePainter {
   void Paint() {
     switch (flake.shape) {
       case CGlitterGun::kFlatSquare:
-        Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Square(cell, x, y, u, v); });
+        Walk(
+            [this](CPaintCell* cell, int x, int y, float u, float v) { Square(cell, x, y, u, v); });
         break;
       case CGlitterGun::kFlatDisc:
         Walk([this](CPaintCell* cell, int x, int y, float u, float v) { Disc(cell, x, y, u, v); });
@@ -195,8 +196,8 @@ class CFlakePainter {
     // Paint standing just under the bead takes it thinly.
     if (t - z < 80 && z > 0) a0 = static_cast<float>(t - z) * a0 / 80.0f;
     const uint32_t a = Deposit(cell, a0);
-    cell->depth = static_cast<uint16_t>(
-        Lerp8Full(static_cast<uint32_t>(z), static_cast<uint32_t>(t), a));
+    cell->depth =
+        static_cast<uint16_t>(Lerp8Full(static_cast<uint32_t>(z), static_cast<uint32_t>(t), a));
   }
 
   const SGlitterFlake& flake;

@@ -41,10 +41,12 @@ int CornerGrain(const SStrokeTarget& target, int px, int py) {
   const int32_t X = phase(px, gw), Y = phase(py, gh);
   const int x0 = X >> 16, y0 = Y >> 16;
   const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
-  const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8, fy = static_cast<uint32_t>(Y & 0xFFFF) >> 8;
+  const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
+                 fy = static_cast<uint32_t>(Y & 0xFFFF) >> 8;
   const uint8_t* r0 = grain->GetRow(y0);
   const uint8_t* r1 = grain->GetRow(y1);
-  const int value = static_cast<int>(Lerp8(Lerp8(r0[x0], r0[x1], fx), Lerp8(r1[x0], r1[x1], fx), fy));
+  const int value =
+      static_cast<int>(Lerp8(Lerp8(r0[x0], r0[x1], fx), Lerp8(r1[x0], r1[x1], fx), fy));
   const int s = target.grainStrength;
   return s < 0 ? ((value - 255) * s) >> 8 : (value * s) >> 8;
 }
@@ -70,8 +72,9 @@ void FacetCorners(int* height, int highest, int rise) {
 // the variation; its alpha stays.
 PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
   float H = 0.0f, L = 0.0f, Sa = 0.0f;
-  RgbToHsl(static_cast<float>((c >> 16) & 0xFFu) / 255.0f, static_cast<float>((c >> 8) & 0xFFu) / 255.0f,
-           static_cast<float>(c & 0xFFu) / 255.0f, &H, &L, &Sa);
+  RgbToHsl(static_cast<float>((c >> 16) & 0xFFu) / 255.0f,
+           static_cast<float>((c >> 8) & 0xFFu) / 255.0f, static_cast<float>(c & 0xFFu) / 255.0f,
+           &H, &L, &Sa);
   H += (random.NextFloat() - 0.5f) * variation;
   if (H < 0.0f) {
     H += 1.0f;
@@ -86,7 +89,9 @@ PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
   }
   float r = 0.0f, g = 0.0f, b = 0.0f;
   HslToRgb(H, L, Sa, &r, &g, &b);
-  const auto byte = [](float channel) { return static_cast<uint32_t>(Round(channel * 255.0f)) & 0xFFu; };
+  const auto byte = [](float channel) {
+    return static_cast<uint32_t>(Round(channel * 255.0f)) & 0xFFu;
+  };
   return (c & 0xFF000000u) | byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
@@ -109,7 +114,8 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
 
   const float Ry = R / std::sqrt(T);
   float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
-  for (const tCPointF e : {tCPointF(-R, -Ry), tCPointF(R, -Ry), tCPointF(R, Ry), tCPointF(-R, Ry)}) {
+  for (const tCPointF e :
+       {tCPointF(-R, -Ry), tCPointF(R, -Ry), tCPointF(R, Ry), tCPointF(-R, Ry)}) {
     const float X = e.x * C + e.y * S, Y = -e.x * S + e.y * C;
     minX = std::min(minX, X), maxX = std::max(maxX, X);
     minY = std::min(minY, Y), maxY = std::max(maxY, Y);
@@ -125,14 +131,15 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
     CPaintCellNav work(target.paintCells, &W);
     CPaintCellNav layer(target.paintCells);
     const float k = std::sqrt(10000.0f) / R;
-    const uint32_t M = static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+    const uint32_t M =
+        static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
     const int Bw = B.right - B.left, Bh = B.bottom - B.top;
     const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * D));
     const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
     const CCanvasTracing* tracing = canvas->GetStrokeTracing();
-    const SGlitterSurface surface{&target, &work, W,
-                                  target.layer && target.layer->GetTransparencyLock(), &random,
-                                  &grainLock};
+    const SGlitterSurface surface{&target, &work,
+                                  W,       target.layer && target.layer->GetTransparencyLock(),
+                                  &random, &grainLock};
     SGlitterFlake flake;
     flake.size = F;
     flake.metallic = M;
@@ -193,8 +200,8 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       GetPaintColour(&c);
       if (tracing && tracing->TracesColour()) {
         const tCPoint centre = rect.Centre();
-        const tCPointF window = canvas->CanvasToWindow(
-            {static_cast<float>(centre.x), static_cast<float>(centre.y)});
+        const tCPointF window =
+            canvas->CanvasToWindow({static_cast<float>(centre.x), static_cast<float>(centre.y)});
         const PixelARGB traced = tracing->GetTraceColour(Round(window.x), Round(window.y));
         if (traced >> 24) {
           c = traced;
@@ -206,8 +213,8 @@ int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
       // was.
       const tCRandom saved = random;
       flake.colour = JitterColour(c, colourVariation, random);
-      rect = {std::max(rect.left, W.left), std::max(rect.top, W.top),
-              std::min(rect.right, W.right), std::min(rect.bottom, W.bottom)};
+      rect = {std::max(rect.left, W.left), std::max(rect.top, W.top), std::min(rect.right, W.right),
+              std::min(rect.bottom, W.bottom)};
       if (rect.left < rect.right && rect.top < rect.bottom) {
         const tCRect widened{rect.left - 6, rect.top - 6, rect.right + 6, rect.bottom + 6};
         UniteArea(dirty, widened);

@@ -36,8 +36,9 @@ int LinearValueNoise2D(const tCRandom* seed, uint32_t a, uint32_t b) {
 int FractalLinearValueNoise(const tCRandom* seed, int32_t a, int32_t b) {
   uint32_t sum = 0;
   for (int octave = 4; octave >= 0; --octave) {
-    sum = sum * 2u + static_cast<uint32_t>(LinearValueNoise2D(
-                         seed, static_cast<uint32_t>(a >> octave), static_cast<uint32_t>(b >> octave)));
+    sum = sum * 2u +
+          static_cast<uint32_t>(LinearValueNoise2D(seed, static_cast<uint32_t>(a >> octave),
+                                                   static_cast<uint32_t>(b >> octave)));
   }
   return static_cast<int>((sum * 17u) >> 9);
 }

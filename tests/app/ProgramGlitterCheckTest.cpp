@@ -105,7 +105,8 @@ class GlitterDragApp : public CDWKApp {
 
 uint32_t Brightness(uint32_t c) { return ((c >> 16) & 0xFFu) + ((c >> 8) & 0xFFu) + (c & 0xFFu); }
 
-class ProgramGlitterCheck : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+class ProgramGlitterCheck
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
  protected:
   static uint32_t Pixel(const WindowImage& image, tCPoint p) {
     return image.pixels[static_cast<size_t>(p.y * image.width + p.x)] & 0xFFFFFFu;

@@ -1,15 +1,14 @@
-#include "tools/GlitterFlakes.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
 
 #include "framework/base/Random.h"
-#include "framework/imaging/Image.h"
 #include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "paint/blend/PaintLerp.h"
 #include "paint/cells/PaintCellNav.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/GlitterFlakes.h"
 #include "tools/GlitterGun.h"
 
 namespace {
@@ -31,11 +30,13 @@ class GlitterFlakesTest : public ::testing::Test {
     flake.metallic = 204;
     return flake;
   }
-  void Paint(const SGlitterFlake& flake, int keepsTransparency = 0) { PaintOn(bed, flake, keepsTransparency); }
+  void Paint(const SGlitterFlake& flake, int keepsTransparency = 0) {
+    PaintOn(bed, flake, keepsTransparency);
+  }
   void PaintOn(SPaintBed& on, const SGlitterFlake& flake, int keepsTransparency = 0) {
     CPaintCellNav cells(&on.cells);
-    const SGlitterSurface surface{&on.target, &cells, {0, 0, kSide, kSide}, keepsTransparency,
-                                  &random, &lock};
+    const SGlitterSurface surface{&on.target,        &cells,  {0, 0, kSide, kSide},
+                                  keepsTransparency, &random, &lock};
     PaintGlitterFlake(flake, surface);
   }
   int Alpha(int x, int y) { return static_cast<int>(bed.Cell(x, y).colour >> 24); }
@@ -57,7 +58,8 @@ TEST_F(GlitterFlakesTest, SquareAndDiscCoverTheirCellsWithOneCellRamps) {
   } cells[] = {{0, 0, 255, 255}, {1, 1, 255, 255}, {2, 0, 230, 230}, {2, 1, 230, 169},
                {2, 2, 207, 18},  {3, 0, 0, 0},     {0, -3, 0, 0},    {-2, 2, 207, 18}};
   Paint(Flake(CGlitterGun::kFlatSquare, 2.9f));
-  for (const auto& c : cells) EXPECT_EQ(Alpha(10 + c.dx, 10 + c.dy), c.square) << c.dx << "," << c.dy;
+  for (const auto& c : cells)
+    EXPECT_EQ(Alpha(10 + c.dx, 10 + c.dy), c.square) << c.dx << "," << c.dy;
   SPaintBed fresh(kSide, kSide);
   PaintOn(fresh, Flake(CGlitterGun::kFlatDisc, 2.9f));
   for (const auto& c : cells) {
@@ -140,8 +142,8 @@ TEST_F(GlitterFlakesTest, MaskSkipsHeldCellsAndKeepsPartlyHeldTilesFirst) {
     uint16_t mask;
     bool painted;
     bool kept;
-  } cases[] = {{0x0000, true, false}, {0x00FF, false, false}, {0xFF00, false, false},
-               {0x4040, true, true}};
+  } cases[] = {
+      {0x0000, true, false}, {0x00FF, false, false}, {0xFF00, false, false}, {0x4040, true, true}};
   for (const auto& c : cases) {
     SPaintBed masked(kSide, kSide);
     CPaintCellMap scratch(kSide, kSide);

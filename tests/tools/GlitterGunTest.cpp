@@ -1,5 +1,3 @@
-#include "tools/GlitterGun.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "framework/base/MemFile.h"
 #include "paint/ToolSizeScale.h"
+#include "tools/GlitterGun.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -100,8 +99,8 @@ TEST(GlitterGunTest, NibGrowsAlongAQuarterCircleAndSpacingFollowsIt) {
     float size;
     float pressure;
     float nib;
-  } cases[] = {{0.5f, 0.0f, 45.5f}, {0.5f, 1.0f, 72.5f}, {10.0f, 0.0f, 815.0f},
-               {10.0f, 1.0f, 1355.0f}};
+  } cases[] = {
+      {0.5f, 0.0f, 45.5f}, {0.5f, 1.0f, 72.5f}, {10.0f, 0.0f, 815.0f}, {10.0f, 1.0f, 1355.0f}};
   for (const auto& c : cases) {
     glitter.SetSize(c.size);
     EXPECT_FLOAT_EQ(glitter.GetNibSize(c.pressure), c.nib) << c.size << " " << c.pressure;
@@ -145,7 +144,7 @@ TEST(GlitterGunTest, FlakeSizeAndAltitudeStayInTheirRanges) {
   }
   const struct {
     float previous, current, altitude;
-  } tilts[] = {{0.0f, 0.0f, 1.0f}, {0.6f, 0.4f, 0.5f}, {0.0f, 0.02f, 0.05f},
+  } tilts[] = {{0.0f, 0.0f, 1.0f}, {0.6f, 0.4f, 0.5f},   {0.0f, 0.02f, 0.05f},
                {1.0f, 1.0f, 1.0f}, {-0.5f, 0.3f, 0.05f}, {1.4f, 1.2f, 1.0f}};
   for (const auto& t : tilts) {
     EXPECT_FLOAT_EQ(CGlitterGun::BurstAltitude(t.previous, t.current), t.altitude)

@@ -70,23 +70,30 @@ SExpectedBurst ExpectBurst(const CGlitterGun& tool, tCRandom random, tCPointF at
   float minX = 1e6f, minY = 1e6f, maxX = -1e6f, maxY = -1e6f;
   for (const tCPointF e : {tCPointF(-R, -R), tCPointF(R, -R), tCPointF(R, R), tCPointF(-R, R)}) {
     const float X = e.x * C + e.y * S, Y = -e.x * S + e.y * C;
-    minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+    minX = std::min(minX, X), maxX = std::max(maxX, X), minY = std::min(minY, Y),
+    maxY = std::max(maxY, Y);
   }
   const tCRect B{Round(minX + at.x), Round(minY + at.y), Round(maxX + at.x), Round(maxY + at.y)};
   const int Bw = B.right - B.left, Bh = B.bottom - B.top;
-  const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * CGlitterGun::BurstDensity(pressure)));
+  const int N = Round(static_cast<float>(Bw) *
+                      (static_cast<float>(Bh) * CGlitterGun::BurstDensity(pressure)));
   const float k = 100.0f / R, F = tool.FlakeSize();
   SExpectedBurst burst;
   for (int i = 0; i < N; ++i) {
-    const float rx = static_cast<float>(static_cast<uint32_t>(Bw - 1) * static_cast<uint32_t>(random.NextInt())) / 65535.0f;
-    const float ry = static_cast<float>(static_cast<uint32_t>(Bh - 1) * static_cast<uint32_t>(random.NextInt())) / 65535.0f;
+    const float rx = static_cast<float>(static_cast<uint32_t>(Bw - 1) *
+                                        static_cast<uint32_t>(random.NextInt())) /
+                     65535.0f;
+    const float ry = static_cast<float>(static_cast<uint32_t>(Bh - 1) *
+                                        static_cast<uint32_t>(random.NextInt())) /
+                     65535.0f;
     const float lx = (at.x - B.left - rx) * k, ly = (at.y - B.top - ry) * k;
     const float u = lx * S + ly * C, v = lx * C - ly * S;
     const int q = Round(u * u + v * v);
     if (q >= kStrokeFalloffEntries) continue;
     // Upright, the acceptance is the falloff table's entry itself.
     if (random.NextInt() >= Round(StrokeFalloffTable[q] * 65535.0f)) continue;
-    const SSineCosine phi = TableSineCosine(static_cast<float>(random.NextInt()) * kTwoPi / 65535.0f);
+    const SSineCosine phi =
+        TableSineCosine(static_cast<float>(random.NextInt()) * kTwoPi / 65535.0f);
     int onCanvas = 0;
     for (const tCPointF c : {tCPointF(-F, -F), tCPointF(F, -F), tCPointF(F, F), tCPointF(-F, F)}) {
       const int px = Round(B.left + c.x * phi.cosine - c.y * phi.sine + rx);
@@ -161,7 +168,8 @@ TEST_F(GlitterSprayTest, NoTiltCountsAsUprightAndAnUprightPenFollowsTheStroke) {
   EXPECT_EQ(Laid(at, {0.8f, 0.0f, 0.3f}), upright);
   // Upright, the azimuth gives way to the stroke's direction.
   EXPECT_EQ(Laid(at, {0.8f, 1.0f, 0.7f}), upright);
-  EXPECT_EQ(Laid(at, {0.8f, 1.0f, 0.0f}, {0.0f, 1.0f}), Laid(at, {0.8f, 1.0f, 0.0f}, {0.0f, -1.0f}, 1));
+  EXPECT_EQ(Laid(at, {0.8f, 1.0f, 0.0f}, {0.0f, 1.0f}),
+            Laid(at, {0.8f, 1.0f, 0.0f}, {0.0f, -1.0f}, 1));
   // A tilted pen follows its azimuth.
   EXPECT_NE(Laid(at, {0.8f, 0.5f, 0.3f}), Laid(at, {0.8f, 0.5f, 0.05f}));
   // A corner turns the nib over.

@@ -1,10 +1,9 @@
-#include "framework/imaging/LinearValueNoise.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "framework/base/Random.h"
+#include "framework/imaging/LinearValueNoise.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ TEST(LinearValueNoiseTest, LatticePointsGiveTheirCornerAndBetweenThemTheBlend) {
   EXPECT_EQ(static_cast<uint32_t>(LinearValueNoise2D(&seed, 3u << 16, (4u << 16) | 0x8000u)), half);
   // Another seed word moves the columns.
   const tCRandom other(0x12345679u, 7u);
-  EXPECT_NE(LinearValueNoise2D(&seed, 0x28000, 0x31000), LinearValueNoise2D(&other, 0x28000, 0x31000));
+  EXPECT_NE(LinearValueNoise2D(&seed, 0x28000, 0x31000),
+            LinearValueNoise2D(&other, 0x28000, 0x31000));
 }
 
 TEST(LinearValueNoiseTest, FractalSumWeighsTheOctavesAndStaysInItsRange) {
@@ -45,7 +45,8 @@ TEST(LinearValueNoiseTest, FractalSumWeighsTheOctavesAndStaysInItsRange) {
   // the logical top half: the coarse octaves reach columns below 0x10000.
   const auto corner = [&seed](uint32_t c) { return CornerValue(seed.s0, c, c); };
   const uint32_t sum =
-      (((corner(0xFFFFu) * 2u + corner(0xFFFEu)) * 2u + corner(0xFFFCu)) * 2u + corner(0xFFF8u)) * 2u +
+      (((corner(0xFFFFu) * 2u + corner(0xFFFEu)) * 2u + corner(0xFFFCu)) * 2u + corner(0xFFF8u)) *
+          2u +
       corner(0xFFF0u);
   EXPECT_EQ(static_cast<uint32_t>(FractalLinearValueNoise(&seed, -65536 * 16, -65536 * 16)),
             (sum * 17u) >> 9);
