@@ -9,6 +9,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -50,6 +51,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kRotate, MakeTool<CRotateTool>},
     {tool_id::kScale, MakeTool<CZoomTool>},
     {tool_id::kPaletteKnife, MakeTool<CPaletteKnifeNew>},
+    {tool_id::kGlitter, MakeTool<CGlitterGun>},
 };
 
 constexpr bool EveryRowIsATool() {

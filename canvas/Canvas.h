@@ -198,6 +198,7 @@ class CCanvas : public tCCmdTarget,
   int ClampCurrentLayerIndex() { return layers.ClampCurrentIndex(); }
   // Null while no drawing aid registered how it is made.
   CCanvasTracing* GetTracing() const { return tracing.get(); }
+  const CCanvasTracing* GetStrokeTracing() const override { return tracing.get(); }
 
   // The backbone's undo manager, which the canvas forwards its records to;
   // null while nothing records.

@@ -15,6 +15,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -47,11 +48,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CChalkNew>();
     case 10:
       return std::make_unique<CPaletteKnifeNew>();
+    case 11:
+      return std::make_unique<CGlitterGun>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 11;
+constexpr int kToolKinds = 12;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -89,6 +92,8 @@ SRecordedSettings RecordedSettings(int which) {
                CPaletteKnifeNew::kTravelId, CPaletteKnifeNew::kLoadingId,
                CPaletteKnifeNew::kBladeAngleId},
               {CPaletteKnifeNew::kAutoCleanId, CPaletteKnifeNew::kFollowPenId}};
+    case 11:
+      return {{CGlitterGun::kGlitterSizeId, CGlitterGun::kColourVariationId}, {}};
     default:
       return {};
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
+#include "framework/imaging/PixelARGB.h"
 
 // The tracing image as the canvas holds it. The drawing aids, which live
 // above the canvas, implement it and register how each canvas gets one;
@@ -13,6 +14,9 @@ class CCanvasTracing : public tCCmdTarget {
   static constexpr uint32_t kMessageLoad = 0xFF000027u;
   static constexpr uint32_t kMessageShow = 0xFF000029u;
   static constexpr uint32_t kMessageClear = 0xFF00002Cu;
+  // Sets (payload 0 or 1) or answers whether tools take their colour from
+  // the image.
+  static constexpr uint32_t kMessageAutoTrace = 0xFF00002Au;
   // Sets or answers how the image is scaled to the canvas.
   static constexpr uint32_t kMessageScaleMode = 0xFF00002Du;
   // The scale mode of a new painting: fitted inside the canvas.
@@ -28,6 +32,17 @@ class CCanvasTracing : public tCCmdTarget {
   // answers 0.
   virtual int PickUpTracingColour(tCPointF point) {
     (void)point;
+    return 0;
+  }
+  // 1 while tools take their colour from the image: there is one and its
+  // automatic tracing is on.
+  virtual int TracesColour() const { return 0; }
+  // The image's colour under a window point as its view places it, for a
+  // tool to paint with: 0 while it traces no colour and outside the image;
+  // a transparent part of the image answers alpha 0.
+  virtual PixelARGB GetTraceColour(int x, int y) const {
+    (void)x;
+    (void)y;
     return 0;
   }
 };

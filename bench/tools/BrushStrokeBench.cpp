@@ -27,6 +27,7 @@ extern "C" {
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
+#include "tools/GlitterGun.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -323,6 +324,8 @@ void BM_PaletteKnifeDragStroke(benchmark::State& state) {
   BrushStroke<CKnifeBench<2>>(state, true, 1.0f);
 }
 BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_GlitterStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGlitterGun>>(state); }
+BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

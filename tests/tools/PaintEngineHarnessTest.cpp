@@ -12,6 +12,7 @@
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/PaintToolTesting.h"
+#include "tools/GlitterGun.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
 #include "tools/TubeNew.h"
@@ -55,6 +56,7 @@ const SEngineCase kEngines[] = {
     {"knife_across", KnifeMaker(0.0f)},
     {"knife_from_one_edge", KnifeMaker(1.0f)},
     {"knife_drag", KnifeMaker(2.0f)},
+    {"glitter", Maker<CGlitterGun>()},
 };
 
 constexpr int kGrainStrengths[] = {0, 300};

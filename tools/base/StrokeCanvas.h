@@ -4,6 +4,7 @@
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
 
+class CCanvasTracing;
 struct SRenderLight;
 struct SStrokeTarget;
 
@@ -23,6 +24,8 @@ class CStrokeCanvas {
   virtual tCPointF WindowToCanvas(tCPointF point) const { return point; }
   // A canvas point where the view shows it; without a view, unchanged.
   virtual tCPointF CanvasToWindow(tCPointF point) const { return point; }
+  // The tracing image tools may take their colour from; null for none.
+  virtual const CCanvasTracing* GetStrokeTracing() const { return nullptr; }
   // 1 for a preview canvas, which paints demonstration strokes.
   virtual int IsProxy() const = 0;
   // 1 once a demonstration stroke has run past its time budget.

@@ -1,0 +1,252 @@
+// The glitter tool's burst at one step of a stroke: candidates scattered
+// over the nib's ellipse, accepted by the falloff table bent by the pen's
+// tilt, each accepted one set up as a flake and handed to the painter. The
+// random draws follow a fixed order, which a replayed stroke relies on.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "framework/base/Easing.h"
+#include "framework/imaging/ColourSpace.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/SineTable.h"
+#include "paint/CanvasTracing.h"
+#include "paint/LayerBase.h"
+#include "paint/blend/PaintLerp.h"
+#include "paint/cells/PaintCellNav.h"
+#include "tools/GlitterFlakes.h"
+#include "tools/GlitterGun.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/StrokeFalloffTable.h"
+#include "tools/base/StrokeGeometry.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+// A flake whose top comes this close to the depth ceiling is dropped.
+constexpr int kHighestTop = 63536;
+
+int Round(float value) { return RoundCellValue(value); }
+
+// The paper grain under a corner cell, bilinear between grain pixels.
+int CornerGrain(const SStrokeTarget& target, int px, int py) {
+  const CImNav8* grain = target.grain;
+  if (!grain || !grain->IsValid() || grain->GetWidth() <= 0 || grain->GetHeight() <= 0) return 0;
+  const int gw = grain->GetWidth(), gh = grain->GetHeight();
+  const auto phase = [&target](int p, int side) {
+    return static_cast<int32_t>((int64_t{p} * target.grainStep) % (int64_t{side} * 65536));
+  };
+  const int32_t X = phase(px, gw), Y = phase(py, gh);
+  const int x0 = X >> 16, y0 = Y >> 16;
+  const int x1 = x0 == gw - 1 ? 0 : x0 + 1, y1 = y0 == gh - 1 ? 0 : y0 + 1;
+  const uint32_t fx = static_cast<uint32_t>(X & 0xFFFF) >> 8,
+                 fy = static_cast<uint32_t>(Y & 0xFFFF) >> 8;
+  const uint8_t* r0 = grain->GetRow(y0);
+  const uint8_t* r1 = grain->GetRow(y1);
+  const int value =
+      static_cast<int>(Lerp8(Lerp8(r0[x0], r0[x1], fx), Lerp8(r1[x0], r1[x1], fx), fy));
+  const int s = target.grainStrength;
+  return s < 0 ? ((value - 255) * s) >> 8 : (value * s) >> 8;
+}
+
+// Makes the four corner heights one tilted plane: the corner beside the
+// highest that lies nearer the middle of the first diagonal is put back
+// across the second, by at most rise on either side.
+void FacetCorners(int* height, int highest, int rise) {
+  const int next = (highest + 1) % 4, prev = (highest + 3) % 4, diag = (highest + 2) % 4;
+  const int mid = (height[highest] + height[diag]) / 2;
+  if (std::abs(height[next] - mid) < std::abs(height[prev] - mid)) {
+    const int delta = std::min(height[prev] - mid, rise);
+    height[next] = mid - delta;
+    height[prev] = mid + delta;
+  } else {
+    const int delta = std::min(height[next] - mid, rise);
+    height[prev] = mid - delta;
+    height[next] = mid + delta;
+  }
+}
+
+// The paint colour with its hue, saturation and lightness strayed by up to
+// the variation; its alpha stays.
+PixelARGB JitterColour(PixelARGB c, float variation, tCRandom& random) {
+  float H = 0.0f, L = 0.0f, Sa = 0.0f;
+  RgbToHsl(static_cast<float>((c >> 16) & 0xFFu) / 255.0f,
+           static_cast<float>((c >> 8) & 0xFFu) / 255.0f, static_cast<float>(c & 0xFFu) / 255.0f,
+           &H, &L, &Sa);
+  H += (random.NextFloat() - 0.5f) * variation;
+  if (H < 0.0f) {
+    H += 1.0f;
+  } else if (H >= 1.0f) {
+    H -= 1.0f;
+  }
+  Sa = std::clamp(Sa + (random.NextFloat() - 0.3f) * variation * 1.4f, 0.0f, 1.0f);
+  L = std::clamp(L + (random.NextFloat() - 0.5f) * variation, 0.0f, 1.0f);
+  if (Sa == 0.0f) {
+    const uint32_t v = static_cast<uint32_t>(Round(L * 255.0f)) & 0xFFu;
+    return (c & 0xFF000000u) | v * 0x010101u;
+  }
+  float r = 0.0f, g = 0.0f, b = 0.0f;
+  HslToRgb(H, L, Sa, &r, &g, &b);
+  const auto byte = [](float channel) {
+    return static_cast<uint32_t>(Round(channel * 255.0f)) & 0xFFu;
+  };
+  return (c & 0xFF000000u) | byte(r) << 16 | byte(g) << 8 | byte(b);
+}
+
+}  // namespace
+
+int CGlitterGun::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
+  const tCPointF at = PositionOf(NewHd.point);
+  segmentKind = kSegmentBody;
+  const float P = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f;
+  const float T = BurstAltitude(OldHd.point.tilt, NewHd.point.tilt);
+  const float R = GetNibSize(std::clamp(P, 0.0f, 1.0f)) / 2.0f;
+  float A = NewHd.point.rotation;
+  if (NewHd.point.jumpMark) nibReversed = !nibReversed;
+  // A pen held upright sprays along the stroke.
+  if (T > 0.95f) A = std::atan2(NewHd.dir.y, NewHd.dir.x) / kTwoPi + (nibReversed ? 0.5f : 0.0f);
+  const float theta = (1.5f - A) * kTwoPi;
+  const float S = std::sin(theta), C = std::cos(theta);
+  const float D = BurstDensity(P);
+  const float F = FlakeSize();
+
+  const float Ry = R / std::sqrt(T);
+  float minX = 1000000.0f, minY = 1000000.0f, maxX = -1000000.0f, maxY = -1000000.0f;
+  for (const tCPointF e :
+       {tCPointF(-R, -Ry), tCPointF(R, -Ry), tCPointF(R, Ry), tCPointF(-R, Ry)}) {
+    const float X = e.x * C + e.y * S, Y = -e.x * S + e.y * C;
+    minX = std::min(minX, X), maxX = std::max(maxX, X);
+    minY = std::min(minY, Y), maxY = std::max(maxY, Y);
+  }
+  const tCRect B{Round(minX + at.x), Round(minY + at.y), Round(maxX + at.x), Round(maxY + at.y)};
+  const int width = canvas ? canvas->GetWidth() : 0;
+  const int height = canvas ? canvas->GetHeight() : 0;
+  const int margin = Round(1.5f * F + 3.0f);
+  const tCRect W{std::max(B.left - margin, 0), std::max(B.top - margin, 0),
+                 std::min(B.right + margin, width), std::min(B.bottom + margin, height)};
+
+  if (W.left < W.right && W.top < W.bottom && target.paintCells) {
+    CPaintCellNav work(target.paintCells, &W);
+    CPaintCellNav layer(target.paintCells);
+    const float k = std::sqrt(10000.0f) / R;
+    const uint32_t M =
+        static_cast<uint32_t>(std::clamp(Round(GetMetallicValue() * 255.0f), 0, 255));
+    const int Bw = B.right - B.left, Bh = B.bottom - B.top;
+    const int N = Round(static_cast<float>(Bw) * (static_cast<float>(Bh) * D));
+    const float ox = at.x - static_cast<float>(B.left), oy = at.y - static_cast<float>(B.top);
+    const CCanvasTracing* tracing = canvas->GetStrokeTracing();
+    const SGlitterSurface surface{&target, &work,
+                                  W,       target.layer && target.layer->GetTransparencyLock(),
+                                  &random, &grainLock};
+    SGlitterFlake flake;
+    flake.size = F;
+    flake.metallic = M;
+    flake.dx = static_cast<float>(B.left - W.left);
+    flake.dy = static_cast<float>(B.top - W.top);
+    for (int candidate = 0; candidate < N; ++candidate) {
+      const uint32_t r1 = static_cast<uint32_t>(random.NextInt());
+      const float rx = static_cast<float>(static_cast<uint32_t>(Bw - 1) * r1) / 65535.0f;
+      const uint32_t r2 = static_cast<uint32_t>(random.NextInt());
+      const float ry = static_cast<float>(static_cast<uint32_t>(Bh - 1) * r2) / 65535.0f;
+      const float lx = (ox - rx) * k, ly = (oy - ry) * k;
+      const float u = lx * S + ly * C, v = lx * C - ly * S;
+      const int q = Round(T * u * u + v * v);
+      if (q >= kStrokeFalloffEntries) continue;
+      // A tilted pen sprays more toward one end of the ellipse.
+      const float g = u / 200.0f;
+      const float b = std::max(0.0f, g + T * T * (0.5f - g));
+      const int threshold =
+          b > 0.0f ? std::max(0, Round(BiasCurve(StrokeFalloffTable[q], b) * 65535.0f)) : 0;
+      if (random.NextInt() >= threshold) continue;
+
+      const int r4 = random.NextInt();
+      const SSineCosine phi = TableSineCosine(static_cast<float>(r4) * kTwoPi / 65535.0f);
+      const tCPointF corners[4] = {{-F, -F}, {F, -F}, {F, F}, {-F, F}};
+      tCPointF offsets[4];
+      float lowX = 1000000.0f, lowY = 1000000.0f, highX = -1000000.0f, highY = -1000000.0f;
+      for (int i = 0; i < 4; ++i) {
+        offsets[i] = {corners[i].x * phi.cosine - corners[i].y * phi.sine + rx,
+                      corners[i].x * phi.sine + corners[i].y * phi.cosine + ry};
+        lowX = std::min(lowX, offsets[i].x), highX = std::max(highX, offsets[i].x);
+        lowY = std::min(lowY, offsets[i].y), highY = std::max(highY, offsets[i].y);
+      }
+      int highest = -1, top = -1000000;
+      flake.grainMax = 0;
+      for (int i = 0; i < 4; ++i) {
+        flake.height[i] = 0;
+        const int px = Round(static_cast<float>(B.left) + offsets[i].x);
+        const int py = Round(static_cast<float>(B.top) + offsets[i].y);
+        if (px < 0 || px >= width || py < 0 || py >= height) continue;
+        layer.Seek(px, py, 0);
+        const CPaintCell* under = layer.NextCell(0);
+        const float depth = under ? static_cast<float>(under->depth) : 0.0f;
+        flake.height[i] = Round(random.NextFloat() * F * 55.0f + depth);
+        const int gc = CornerGrain(target, px, py);
+        flake.height[i] += gc;
+        flake.grainMax = std::max(flake.grainMax, gc);
+        if (flake.height[i] > top) top = flake.height[i], highest = i;
+      }
+      layer.ReleaseTiles();
+      // No corner on the canvas gives no highest corner to tilt the facet
+      // from: such a flake is left out.
+      if (highest < 0 || top - flake.grainMax >= kHighestTop) continue;
+      FacetCorners(flake.height, highest, Round(F * 1.4f) + 1);
+      tCRect rect{Round(lowX - 0.5f) + B.left, Round(lowY - 0.5f) + B.top,
+                  Round(highX + 0.5f) + B.left, Round(highY + 0.5f) + B.top};
+
+      PixelARGB c = 0;
+      GetPaintColour(&c);
+      if (tracing && tracing->TracesColour()) {
+        const tCPoint centre = rect.Centre();
+        const tCPointF window =
+            canvas->CanvasToWindow({static_cast<float>(centre.x), static_cast<float>(centre.y)});
+        const PixelARGB traced = tracing->GetTraceColour(Round(window.x), Round(window.y));
+        if (traced >> 24) {
+          c = traced;
+        } else {
+          GetPaintColour(&c);
+        }
+      }
+      // The colour and shape draws leave the candidates' sequence as it
+      // was.
+      const tCRandom saved = random;
+      flake.colour = JitterColour(c, colourVariation, random);
+      rect = {std::max(rect.left, W.left), std::max(rect.top, W.top), std::min(rect.right, W.right),
+              std::min(rect.bottom, W.bottom)};
+      if (rect.left < rect.right && rect.top < rect.bottom) {
+        const tCRect widened{rect.left - 6, rect.top - 6, rect.right + 6, rect.bottom + 6};
+        UniteArea(dirty, widened);
+        canvas->RecordUndoArea(target, widened);
+        flake.shape = glitterShape == kMixed ? (random.NextInt() * 4) >> 16 : glitterShape;
+        flake.rect = {rect.left - W.left, rect.top - W.top, rect.right - W.left,
+                      rect.bottom - W.top};
+        flake.rx = rx;
+        flake.ry = ry;
+        flake.sine = phi.sine;
+        flake.cosine = phi.cosine;
+        PaintGlitterFlake(flake, surface);
+        work.ReleaseTiles();
+      }
+      random = saved;
+    }
+  }
+
+  if (dirty->left < dirty->right && dirty->top < dirty->bottom) {
+    *dirty = {std::max(dirty->left, 0), std::max(dirty->top, 0), std::min(dirty->right, width),
+              std::min(dirty->bottom, height)};
+    if (dirty->left < dirty->right && dirty->top < dirty->bottom) {
+      CDirtyRows rows;
+      for (int y = dirty->top; y < dirty->bottom; ++y) {
+        rows.Widen(dirty->left);
+        rows.Widen(dirty->right - 1);
+        rows.EndRow(canvas, y);
+      }
+      rows.Finish(canvas);
+    }
+  }
+  strokeLength += Distance(at, previousPosition);
+  previousPosition = at;
+  return 2;
+}
