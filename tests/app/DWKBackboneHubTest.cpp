@@ -140,7 +140,7 @@ TEST_F(DWKBackboneHubTest, AnUnknownToolIsReportedAndTheToolBeforeStaysCurrent) 
   EXPECT_EQ(ToolId(), 0);
   ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4900), 0);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePickTool), 1);
-  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4913), 0);
+  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4920), 0);
   EXPECT_EQ(ToolId(), 4900);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePickTool), 1) << "a failed pick is not passed on";
   const ReportingApp::Report failed{kResultCreateFailed,

@@ -39,12 +39,19 @@ TEST_F(TracingColourTest, NoImageOrNoAutomaticTracingAnswersNothing) {
 
 TEST_F(TracingColourTest, TheAutomaticTracingMessageSetsAndAnswersTheFlag) {
   constexpr uint32_t kAutoTrace = CCanvasTracing::kMessageAutoTrace;
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 0), 1);
-  tracing.OnMessage(kAutoTrace, nullptr, 0, 1);
+  int32_t flag = -1;
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 0), 0);
+  EXPECT_EQ(flag, 1);
+  flag = 0;
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 1), 0);
   EXPECT_EQ(tracing.GetAutoTrace(), 0);
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 0), 0);
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 1, 1), 1);
+  flag = -1;
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 0), 0);
+  EXPECT_EQ(flag, 0);
+  flag = 1;
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 1), 0);
   EXPECT_EQ(tracing.GetAutoTrace(), 1);
+  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 1), 6) << "no flag";
   // Other messages pass on unanswered.
   EXPECT_EQ(tracing.OnMessage(CCanvasTracing::kMessageShow, nullptr, 1, 1), 0);
 }
