@@ -13,13 +13,14 @@ TEST_F(ScriptAnnotationEventsTest, EachAnnotationIsOneCallStatement) {
   ASSERT_EQ(manager->RecordDismissNoteBox(4), 0);
   ASSERT_EQ(manager->RecordCanvasHighlight({512, 384}, 100, 0xFF000000u), 0);
   ASSERT_EQ(manager->RecordDismissCanvasHighlight(), 0);
-  EXPECT_EQ(Lines(), (std::vector<std::u16string>{
-                         u"Wait: 0.000s\tNoteBox(\"a\\t\\\"b\\\"\\\\ 5\\%\", 200, 100, 12.5, -3, 2, "
-                         u"0.75, -1)",
-                         u"Wait: 0.000s\tDismissNoteBox(4)",
-                         u"Wait: 0.000s\tCanvasHighlight(512, 384, 100, 0x0FF000000)",
-                         u"Wait: 0.000s\tDismissCanvasHighlight()",
-                     }));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::u16string>{
+                u"Wait: 0.000s\tNoteBox(\"a\\t\\\"b\\\"\\\\ 5\\%\", 200, 100, 12.5, -3, 2, "
+                u"0.75, -1)",
+                u"Wait: 0.000s\tDismissNoteBox(4)",
+                u"Wait: 0.000s\tCanvasHighlight(512, 384, 100, 0x0FF000000)",
+                u"Wait: 0.000s\tDismissCanvasHighlight()",
+            }));
 }
 
 // The canvas highlight reaches the writers through the recorder the
