@@ -1,106 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "framework/app/App.h"
-#include "framework/app/WinWindow.h"
-#include "framework/base/FileRef.h"
-#include "framework/base/FileTypeList.h"
-#include "framework/base/MemFile.h"
-#include "framework/base/Result.h"
-#include "framework/text/FontLibrary.h"
-#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/TxWidget.h"
-#include "platform/InstalledFonts.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "resources/compiler/SourceCompiler.h"
-#include "script/recorder/ScriptManager.h"
-#include "tests/framework/base/WideStringPrinter.h"
-#include "tests/platform/ScratchFolder.h"
-#include "tests/script/recorder/ScriptManagerTesting.h"
-#include "tests/ui/kit/DialogTesting.h"
+#include "tests/ui/script/ScriptPaneTesting.h"
 #include "ui/kit/PushButton.h"
-#include "ui/manager/PaneFactory.h"
-#include "ui/manager/UIManager.h"
-#include "ui/script/PlaybackControls.h"
 
 namespace {
 
-using Controls = CTN3PlaybackControls;
-constexpr uint32_t kLayoutLoaded = 0xFF001045u;
-
-// The playback controls as the program makes them, from the shipped
-// resources, over a main window on the fake clock, following a script
-// manager that plays a script of waits written by the test with the real
-// statement loop.
-class PlaybackControlsTest : public testing::Test {
+// The playback controls following a script manager that plays a script
+// of waits.
+class PlaybackControlsTest : public ScriptPaneTest {
  protected:
-  PlaybackControlsTest() : headless(platform::headless::HeadlessPlatform::kFakeClock) {}
-
-  void SetUp() override {
-    ASSERT_TRUE(scratch.IsReady());
-    scratch.SetVariable("TINTORA_HOME", TINTORA_BUILD_FOLDER);
-    scratch.SetVariable("HOME", scratch.Path("home"));
-    ASSERT_EQ(app.InitResources(), kResultSuccess);
-    ASSERT_EQ(BuildCodecTables(), 0);
-    ASSERT_EQ(InitFontLibrary(), 0);
-    SetUIManager(&manager);
-    manager.SetTransitionsOn(0);
-    tCCmdTarget::SetBackdropTarget(&manager);
-    tCCmdTarget::SetBackboneTarget(&backbone);
-    backdrop = new CBackdrop();
-    ASSERT_EQ(app.CreateMainWindowSized(backdrop, -1, 800, 600, "Playback", 1), 0);
-    backdrop->SetReady();
-    app.SetTickReady();
-    manager.SetBackdrop(backdrop);
-    SetApplicationScriptManager(&script);
-  }
-  void TearDown() override {
-    if (CTN3Pane* pane = manager.FindPane(Controls::kPaneId, nullptr, 0, nullptr))
-      pane->Close(0, 0, 0, 0);
-    platform::headless::RunUntilIdle(100);
-    manager.DeleteClosedPanes();
-    script.StopAll();
-    SetApplicationScriptManager(nullptr);
-    manager.ShutDown();
-    manager.SetBackdrop(nullptr);
-    if (GetMainWindow()) GetMainWindow()->Destroy();
-    platform::headless::RunUntilIdle(100);
-    tCCmdTarget::SetBackboneTarget(nullptr);
-    tCCmdTarget::SetBackdropTarget(nullptr);
-    SetUIManager(nullptr);
-    for (int pool = 0; pool < tCAppResources::kPoolCount; ++pool)
-      app.GetResources().GetPool(pool)->Clear();
-    DoneFontLibrary();
-    platform::ReloadInstalledFonts();
-    FreeCodecTables();
-  }
-
   // The waits in seconds, one event each, after the head of a recording.
   void Play(const std::vector<std::u16string>& waits, int realTime = 1) {
-    std::vector<std::u16string> lines = {u"<Version>",
-                                         u"    Tintora Version: 1.0",
-                                         u"</Version>",
-                                         u"<Header>",
-                                         u"    Painting Width: 800",
-                                         u"    Painting Height: 600",
-                                         u"</Header>",
-                                         u"<Events>"};
-    for (const std::u16string& wait : waits) lines.push_back(u"Wait: " + wait);
-    const std::string path = scratch.Path("waits.txt");
-    WriteScriptFile(path, lines);
+    const std::string path = WriteScript({u"Painting Width: 800", u"Painting Height: 600"}, waits);
     script.GetContext().Close();
     script.GetContext().reference = new tCFRef(Wide(path));
-    ASSERT_EQ(manager.SaveLayout(CTN3UIManager::kPlaybackLayoutSlot), 0);
+    KeepPlaybackLayout();
     manager.ShowPane(Controls::kPaneId, 0, nullptr, 0, 0, nullptr);
     ASSERT_NE(Pane(), nullptr);
     ASSERT_EQ(script.StartPlayback(realTime), 0);
   }
-  Controls* Pane() {
-    return dynamic_cast<Controls*>(manager.FindPane(Controls::kPaneId, nullptr, 0, nullptr));
-  }
+  Controls* Pane() { return Find<Controls>(Controls::kPaneId); }
   CTxWidget* Text(int id) {
     return dynamic_cast<CTxWidget*>(Pane()->GetWidget()->FindChildById(id));
   }
@@ -118,32 +43,6 @@ class PlaybackControlsTest : public testing::Test {
           dynamic_cast<CBackdrop*>(window->GetBackdrop())->DispatchTick();
     }
   }
-  void SetString(int64_t id, const std::string& text) {
-    const std::string source =
-        std::to_string(id) + "\tString" + std::to_string(id) + "\t" + text + "\n";
-    tCMemFile strings;
-    std::string error;
-    ASSERT_EQ(
-        CompileSources({{"strings.txt", source}}, tEResourceOutput::kStringFile, strings, error),
-        kResultSuccess)
-        << error;
-    ASSERT_EQ(strings.SeekToStart(), 0);
-    ASSERT_EQ(app.GetResources().GetStringTable().Load(&strings, 1), 0);
-  }
-  std::u16string String(int64_t id) {
-    tCString text;
-    app.GetString(text, static_cast<int>(id));
-    return std::u16string(text.View());
-  }
-
-  platform::headless::HeadlessPlatform headless;
-  ScratchFolder scratch;
-  CApp app;
-  CTN3UIManager manager;
-  HeardTarget backbone;
-  CScriptManager script;
-  CTN3PaneClassRegistration controls{Controls::kPaneId, ConstructPane<Controls>};
-  CBackdrop* backdrop = nullptr;
 };
 
 TEST_F(PlaybackControlsTest, EachModeShowsItsGlyphLabelAndPulse) {
@@ -247,18 +146,17 @@ TEST_F(PlaybackControlsTest, ALongWaitCountsDownAndTheWaitPanelSkipsIt) {
 
 TEST_F(PlaybackControlsTest, StopStopsThePlaybackLoadsTheLayoutAndCloses) {
   Play({u"0:30.000"});
-  backbone.heard.clear();
+  backbone.codes.clear();
   Click(Controls::kStopId);
   EXPECT_NE(script.GetMode(), kScriptPlaying);
   EXPECT_FALSE(Pane() && Pane()->IsShown());
-  EXPECT_NE(std::find(backbone.Codes().begin(), backbone.Codes().end(), kLayoutLoaded),
-            backbone.Codes().end());
+  EXPECT_TRUE(backbone.Heard(kLayoutLoaded));
 }
 
 TEST_F(PlaybackControlsTest, TheEndOfTheRunShowsAllPlayedAndCloses) {
   Play({u"0:0.100"});
   Controls* pane = Pane();
-  backbone.heard.clear();
+  backbone.codes.clear();
   TicksFor(400);
   ASSERT_EQ(script.GetMode(), kScriptPlaybackStopped);
   EXPECT_EQ(std::u16string(
@@ -272,8 +170,7 @@ TEST_F(PlaybackControlsTest, TheEndOfTheRunShowsAllPlayedAndCloses) {
   EXPECT_EQ(std::u16string(dynamic_cast<CTxWidget*>(stop)->GetText().View()),
             String(Controls::kDoneLabel));
   EXPECT_FALSE(pane->IsShown());
-  EXPECT_NE(std::find(backbone.Codes().begin(), backbone.Codes().end(), kLayoutLoaded),
-            backbone.Codes().end());
+  EXPECT_TRUE(backbone.Heard(kLayoutLoaded));
 }
 
 TEST_F(PlaybackControlsTest, AGreyTintLeavesTheIndicatorNeutral) {
