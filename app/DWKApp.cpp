@@ -157,24 +157,8 @@ CDWKApp::CDWKApp() {
 // The interface goes first, then the hub it may still speak to.
 CDWKApp::~CDWKApp() {
   CloseSplash();
-  // The drop manager leaves the interface's receivers while they exist.
-  if (m_uiManager) m_uiManager->SetDropManager(nullptr);
-  m_dropManager.reset();
-  if (m_uiManager) m_uiManager->SetPodManager(nullptr);
-  m_podManager.reset();
+  // The cursor manager goes with the interface's other managers.
   if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
-  m_cursorManager.reset();
-  if (m_uiManager) {
-    m_uiManager->SetFileChooser(nullptr);
-    m_uiManager->SetFileLocationManager(nullptr);
-  }
-  m_fileLocations.reset();
-  if (m_uiManager) m_uiManager->SetMenuManager(nullptr);
-  m_menuManager.reset();
-  if (m_uiManager) m_uiManager->SetSoundTarget(nullptr);
-  m_sounds.reset();
-  if (m_uiManager) m_uiManager->SetShortcutKeys(nullptr);
-  m_shortcutManager.reset();
   m_settingsWriter.reset();
   if (::GetUIManager() == m_uiManager.get()) SetUIManager(nullptr);
   if (m_uiManager && GetBackdropTarget() == m_uiManager.get()) SetBackdropTarget(nullptr);
@@ -281,23 +265,19 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterContentPanes();
   RegisterDialogPanes();
   RegisterScriptPanes();
+  RegisterInterfaceManagers();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {
     ReadStoredSettings();
     m_settingsWriter.reset(new (std::nothrow) CDWKSettingsWriter(*this));
     if (!m_settingsWriter) result = kResultCreateFailed;
   }
-  if (!result) result = StartShortcutManager();
-  if (!result) result = StartMenuManager();
-  if (!result) result = StartDropManager();
-  if (!result) result = StartFileLocationManager();
-  if (!result) result = StartSounds();
-  if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
   // failure.
   if (!result) result = OpenMainWindow(backdrop.release());
-  // The pods and the corner panes they place need the window's size.
-  if (!result) result = StartPodManager(m_backdrop);
+  // The pods were laid out before the window gave the backdrop its size.
+  if (CTN3PodManager* pods = result ? nullptr : m_uiManager->GetPodManager())
+    pods->FitToContainer();
   if (!result && m_uiManager->OnMainWindowCreated()) result = kResultCreateFailed;
   if (!result && m_uiManager->OpenStartupPopups()) result = kResultCreateFailed;
   if (result) {
@@ -313,70 +293,6 @@ int CDWKApp::InitInstance(const tCString&) {
   RunStartupPrompts();
   tCArray<tCString> paths;
   if (PathsToOpen(GetArguments(), paths)) OnFilesDropped(paths);
-  return 0;
-}
-
-int CDWKApp::StartCursorManager(CDWKBackdrop* backdrop) {
-  m_cursorManager.reset(new (std::nothrow) CTN2CursorManager());
-  if (!m_cursorManager) return kResultCreateFailed;
-  m_cursorManager->SetCanvas(m_backbone->GetCanvas());
-  backdrop->SetCursorManager(m_cursorManager.get());
-  return m_cursorManager->LoadSettings();
-}
-
-// The interface's managers of other subsystems are made by the program
-// that holds them all.
-int CDWKApp::StartDropManager() {
-  m_dropManager.reset(new (std::nothrow) CTN3DropManager());
-  if (!m_dropManager || m_dropManager->Init()) return kResultCreateFailed;
-  m_uiManager->SetDropManager(m_dropManager.get());
-  return 0;
-}
-
-int CDWKApp::StartPodManager(CWidget* root) {
-  m_podManager.reset(new (std::nothrow) CTN3PodManager());
-  if (!m_podManager) return kResultCreateFailed;
-  if (m_podManager->Init(root)) {
-    m_podManager.reset();
-    return kResultCreateFailed;
-  }
-  m_uiManager->SetPodManager(m_podManager.get());
-  return 0;
-}
-
-int CDWKApp::StartFileLocationManager() {
-  m_fileLocations.reset(new (std::nothrow) CTN3FileLocationManager());
-  if (!m_fileLocations || m_fileLocations->Init()) return kResultCreateFailed;
-  m_uiManager->SetFileLocationManager(m_fileLocations.get());
-  m_uiManager->SetFileChooser(m_fileLocations.get());
-  return 0;
-}
-
-// After the settings, which say whether the sounds play.
-int CDWKApp::StartSounds() {
-  m_sounds.reset(new (std::nothrow) CDWKSound(m_uiManager->GetPreferences()));
-  if (!m_sounds) return kResultCreateFailed;
-  m_sounds->LoadSounds();
-  m_uiManager->SetSoundTarget(m_sounds.get());
-  return 0;
-}
-
-int CDWKApp::StartShortcutManager() {
-  m_shortcutManager.reset(new (std::nothrow) CTN3ShortcutManager());
-  if (!m_shortcutManager) return kResultCreateFailed;
-  m_shortcutManager->SetCommandShownTest(&CDWKApp::IsCommandShown);
-  m_shortcutManager->LoadShortcuts();
-  m_uiManager->SetShortcutKeys(m_shortcutManager.get());
-  RegisterPaneClass(CTN3AssignShortcutDialog::kPaneId, &ConstructPane<CTN3AssignShortcutDialog>);
-  return 0;
-}
-
-int CDWKApp::StartMenuManager() {
-  m_menuManager.reset(new (std::nothrow) CTN3MenuManager());
-  if (!m_menuManager || m_menuManager->Initialise()) return kResultCreateFailed;
-  m_menuSources.SetShortcutManager(m_shortcutManager.get());
-  m_menuManager->SetSources(&m_menuSources);
-  m_uiManager->SetMenuManager(m_menuManager.get());
   return 0;
 }
 
@@ -594,9 +510,9 @@ int CDWKApp::HookMessage(const platform::Message* message) {
       !GetTopBackdrop()) {
     SendToBackbone(kMessageStartPenStroke, this, 0);
   }
-  if (m_menuManager) {
-    m_menuManager->OnMenuCommand(message);
-    m_menuManager->OnMenuClosed(message);
+  if (CTN3MenuManager* menus = m_uiManager ? m_uiManager->GetMenuManager() : nullptr) {
+    menus->OnMenuCommand(message);
+    menus->OnMenuClosed(message);
   }
   return 0;
 }

@@ -13,13 +13,7 @@
 class CDWKBackbone;
 class CDWKBackdrop;
 class CDWKSettingsWriter;
-class CDWKSound;
 class CTN2CursorManager;
-class CTN3DropManager;
-class CTN3FileLocationManager;
-class CTN3MenuManager;
-class CTN3PodManager;
-class CTN3ShortcutManager;
 class CTN3UIManager;
 class CPaletteWindow;
 class CTextList;
@@ -154,7 +148,7 @@ class CDWKApp : public CApp {
   CDWKBackbone* GetBackbone() const { return m_backbone.get(); }
   CTN3UIManager* GetUIManager() const { return m_uiManager.get(); }
   // Null before the interface has started.
-  CTN2CursorManager* GetCursorManager() const { return m_cursorManager.get(); }
+  CTN2CursorManager* GetCursorManager() const;
   const tCString& GetLanguageCode() const { return m_languageCode; }
   int GetModalDepth() const { return m_modalDepth; }
   void SetModalDepth(int depth) { m_modalDepth = depth; }
@@ -167,6 +161,9 @@ class CDWKApp : public CApp {
   virtual void ReadStoredGeometry(SStoredWindowGeometry& geometry);
   // The interface hub the program starts with; null when out of memory.
   virtual std::unique_ptr<CTN3UIManager> CreateUIManager();
+  // How the interface hub makes its sounds and its managers, and where it
+  // shows its start-up status (DWKInterfaceManagers.cpp).
+  virtual void RegisterInterfaceManagers();
 
  private:
   // True while the save prompt asks whether to save before the quit.
@@ -174,23 +171,11 @@ class CDWKApp : public CApp {
   // The quit is decided: the close that follows passes without asking.
   void DecideQuit(int restartKept);
   int LoadInterfaceFont();
-  int StartDropManager();
-  int StartFileLocationManager();
-  int StartMenuManager();
-  // The pods in the main backdrop's corners.
-  int StartPodManager(CWidget* root);
   // The chosen language's string file over the system one: 0, or the
   // failing code.
   int LoadLanguageStrings();
-  int StartSounds();
   void AddSplashPicture(CWidget* splash);
   void AddProviderLogo(CWidget* splash);
-  // Loads the keyboard shortcuts; a failure to load leaves a program
-  // without them. 24 only when there is no memory for the manager.
-  int StartShortcutManager();
-  // The cursor manager over the backbone's canvas, with its settings read
-  // and its cursor widgets added to the main backdrop.
-  int StartCursorManager(CDWKBackdrop* backdrop);
   // The application's own values of the settings file.
   void ReadStoredSettings();
   int SaveSettings();
@@ -201,19 +186,7 @@ class CDWKApp : public CApp {
   std::unique_ptr<CTN3UIManager> m_uiManager;
   // Hears the interface's broadcasts: made after it, deleted before it.
   std::unique_ptr<CDWKSettingsWriter> m_settingsWriter;
-  // Lent to the interface manager once the interface has started.
-  std::unique_ptr<CTN3DropManager> m_dropManager;
-  std::unique_ptr<CTN3FileLocationManager> m_fileLocations;
-  // Lent to the interface manager too; an interface object, it goes before
-  // the interface manager.
-  std::unique_ptr<CTN3MenuManager> m_menuManager;
   CDWKMenuSources m_menuSources;
-  std::unique_ptr<CTN3PodManager> m_podManager;
-  // The interface sounds, heard by the interface manager.
-  std::unique_ptr<CDWKSound> m_sounds;
-  // Lent to the interface manager as well; made after it, deleted before.
-  std::unique_ptr<CTN3ShortcutManager> m_shortcutManager;
-  std::unique_ptr<CTN2CursorManager> m_cursorManager;
   CDWKCanvasCommands m_canvasCommands;
   tCString m_languageCode;
   // The language folders, owned; fixed for the run once listed.

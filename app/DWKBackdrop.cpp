@@ -196,6 +196,11 @@ int CDWKBackdrop::SuppressSystemGestures() {
   return canvasWidget && GetHoverWidget() == canvasWidget ? 1 : 0;
 }
 
+int CDWKBackdrop::DispatchTick() {
+  if (CTN3UIManager* ui = GetUIManager()) ui->TickToolTip();
+  return CSelectionBackdrop::DispatchTick();
+}
+
 int CDWKBackdrop::SetSize(float width, float height, int present) {
   width = std::max(width, static_cast<float>(kSmallestSide));
   height = std::max(height, static_cast<float>(kSmallestSide));

@@ -105,6 +105,9 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // that the system's pen gestures stay out of painting; else 0.
   int SuppressSystemGestures();
   int DisablesPressAndHold() override { return SuppressSystemGestures(); }
+  // The tool tip's pointer test runs first on each of the backdrop's own
+  // ticks, so that a tip closes as the pointer leaves it.
+  int DispatchTick() override;
   // Not owned; null for none.
   void SetCursorManager(CTN2CursorManager* cursors) { m_cursors = cursors; }
   const CFootprintWalk& GetFootprintWalk() const { return m_footprints; }

@@ -1,6 +1,7 @@
 #include "app/DWKScriptControl.h"
 
 #include "script/recorder/ScriptManager.h"
+#include "script/recorder/ScriptTextFormats.h"
 
 int CDWKScriptControl::GetMode() const { return m_script.GetMode(); }
 
@@ -26,3 +27,9 @@ tCString CDWKScriptControl::GetProgramVersion() const {
 }
 
 int CDWKScriptControl::StartPlayback(int realTime) { return m_script.StartPlayback(realTime); }
+
+int CDWKScriptControl::IsScriptFile(const tCFRef* file) const { return ::IsScriptFile(file); }
+
+int CDWKScriptControl::StopAll() { return m_script.StopAll(); }
+
+int CDWKScriptControl::EndRun(int resume) { return m_script.EndRun(resume); }

@@ -17,6 +17,9 @@ class CDWKScriptControl : public CTN3ScriptControl {
   tCString GetScriptVersion() const override;
   tCString GetProgramVersion() const override;
   int StartPlayback(int realTime) override;
+  int IsScriptFile(const tCFRef* file) const override;
+  int StopAll() override;
+  int EndRun(int resume) override;
 
  private:
   CScriptManager& m_script;

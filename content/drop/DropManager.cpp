@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "content/drop/DropManagerEvent.h"
-#include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/AppWindowList.h"
 #include "framework/app/WinWindow.h"
@@ -11,6 +10,7 @@
 #include "framework/base/Result.h"
 #include "framework/widgets/Backdrop.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
 
 int CTN3DropManager::AddTarget(CTN3Pane* pane) {
   if (!pane) return kResultBadParameter;
@@ -92,9 +92,5 @@ void CTN3DropManager::OfferToTargets(CTN3DropManagerEvent& event) {
 }
 
 void CTN3DropManager::OpenFiles(const tCArray<tCFRef>& files) {
-  for (int i = 0; i < files.GetCount(); ++i) {
-    CProjectInfo request;
-    request.file = files[i];
-    SendToBackbone(kMessageOpenPainting, this, PayloadOf(&request));
-  }
+  if (CTN3UIManager* ui = GetOwningUIManager()) ui->OpenFiles(&files);
 }

@@ -19,7 +19,6 @@ class CTN3DropManager : public CTN3UIBaseObject {
   // Offered to each target pane in turn (payload: the address of a
   // CTN3DropManagerEvent, set 1).
   static constexpr uint32_t kMessageFilesDropped = 0xFF001147u;
-  static constexpr uint32_t kMessageOpenPainting = 0xFF000004u;
 
   ~CTN3DropManager() override = default;
 
@@ -46,8 +45,7 @@ class CTN3DropManager : public CTN3UIBaseObject {
   // else the one the main window's backdrop tracks.
   static CWidget* FindWidgetUnderPointer();
   void OfferToTargets(CTN3DropManagerEvent& event);
-  // What no pane took. Only paintings open yet: every file goes to the
-  // backbone's painting open, which tells the user of a file it refuses.
+  // What no pane took opens by its kind.
   void OpenFiles(const tCArray<tCFRef>& files);
 
   std::vector<CTN3Pane*> m_targets;

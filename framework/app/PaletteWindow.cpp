@@ -108,7 +108,9 @@ void CPaletteWindow::UpdateInputShape() {
   const size_t pitch = static_cast<size_t>(mask.GetPitchElements());
   for (int y = 0; y < height; ++y) std::fill_n(pixels + y * pitch, width, uint8_t{0});
   std::vector<uint8_t> shape;
-  if (m_backdrop->BuildHitMask(&mask) == 0) {
+  if (!m_takesPointer) {
+    shape.assign(static_cast<size_t>(width) * height, 0);
+  } else if (m_backdrop->BuildHitMask(&mask) == 0) {
     shape.resize(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
@@ -118,6 +120,11 @@ void CPaletteWindow::UpdateInputShape() {
   // A mask that could not be written leaves the whole window taking the
   // pointer rather than none of it.
   platform::SetWindowInputShape(m_handle, shape.empty() ? nullptr : shape.data(), width, height);
+}
+
+void CPaletteWindow::SetTakesPointer(int takes) {
+  m_takesPointer = takes ? 1 : 0;
+  UpdateInputShape();
 }
 
 void CPaletteWindow::PresentImage() {

@@ -37,6 +37,10 @@ class CPaletteWindow : public CAppWindow {
   void UpdateLayeredWindow() override;
 
   int GetBringToTop() const { return m_bringToTop; }
+  // A window that takes no pointer lets every click through to the windows
+  // below, wherever its picture lies.
+  void SetTakesPointer(int takes);
+  int GetTakesPointer() const { return m_takesPointer; }
 
  private:
   // The top modal backdrop is this window's.
@@ -47,4 +51,5 @@ class CPaletteWindow : public CAppWindow {
   void UpdateInputShape();
 
   int m_bringToTop = 0;
+  int m_takesPointer = 1;
 };

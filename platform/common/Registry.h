@@ -35,6 +35,8 @@ struct WindowRecord {
   bool enabled = true;
   bool minimized = false;
   bool acceptsDrops = false;
+  // An input shape without any pixel lets the pointer through the window.
+  bool takesPointer = true;
   bool destroying = false;
   // Higher is nearer the top.
   uint64_t zOrder = 0;
@@ -44,6 +46,7 @@ struct WindowRecord {
 // queue's lock while holding it: the queue takes the windows' lock inside
 // its own.
 bool FindWindow(WindowHandle window, WindowRecord& out);
+void SetTakesPointer(WindowHandle window, bool takes);
 // The first window of the thread with an invalid area that the filter's
 // window allows; 0 for none.
 WindowHandle FindWindowToPaint(ThreadId thread, WindowHandle filterWindow);

@@ -85,6 +85,10 @@ bool FindWindow(WindowHandle window, WindowRecord& out) {
   return true;
 }
 
+void SetTakesPointer(WindowHandle window, bool takes) {
+  Update(window, [takes](WindowRecord& r) { r.takesPointer = takes; });
+}
+
 WindowHandle FindWindowToPaint(ThreadId thread, WindowHandle filterWindow) {
   std::lock_guard<std::mutex> lock(gWindowsMutex);
   for (const auto& [handle, record] : gWindows) {
@@ -341,7 +345,8 @@ WindowHandle WindowFromPoint(int x, int y) {
   WindowHandle found = 0;
   uint64_t top = 0;
   for (const auto& [handle, record] : gWindows) {
-    if (!record.visible || record.minimized || record.zOrder < top) continue;
+    if (!record.visible || record.minimized || !record.takesPointer || record.zOrder < top)
+      continue;
     const FrameInsets insets = InsetsOf(record.style);
     const WindowRect& s = record.screen;
     if (x < s.left - insets.left || x >= s.right + insets.right || y < s.top - insets.top ||

@@ -30,6 +30,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "settings/PersistencyManager.h"
 #include "tests/platform/ScratchFolder.h"
+#include "tests/ui/manager/InterfaceManagerTesting.h"
 #include "tools/base/ToolBase.h"
 #include "ui/manager/FileChooser.h"
 #include "ui/manager/UIBaseObject.h"
@@ -99,6 +100,7 @@ class InterfacePreferencesTest : public ScratchFolderTest {
     backbone = std::make_unique<CDWKBackbone>();
     ASSERT_EQ(backbone->Init(), 0);
     tCCmdTarget::SetBackdropTarget(ui.get());
+    RegisterStandInManagers(*ui);
     ASSERT_EQ(ui->StartInterface(), 0);
   }
   void Stop() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/app/Timer.h"
 #include "framework/widgets/Backdrop.h"
 #include "ui/kit/Control.h"
@@ -37,10 +38,14 @@ tCPoint CursorPosition() {
 CTN2Control* GetPendingToolTipControl() { return State().pending; }
 CTN2Control* GetShownToolTipControl() { return State().shown; }
 
-void HideControlToolTip() {
-  if (CTN3UIManager* manager = GetUIManager()) manager->HideToolTip(1, 0);
+void ForgetToolTipControls() {
   State().pending = nullptr;
   State().shown = nullptr;
+}
+
+void HideControlToolTip() {
+  if (CTN3UIManager* manager = GetUIManager()) manager->HideToolTip(1, 0);
+  ForgetToolTipControls();
 }
 
 void ForgetToolTipControl(const CTN2Control* control) {
@@ -65,6 +70,9 @@ void CTN2Control::UpdateToolTip() {
   if (!hover) hover = main->GetHoverWidget();
   if (hover != m_widget && !(hover && hover->IsDescendantOf(m_widget))) return;
   const tCPoint cursor = CursorPosition();
+  // The rest is measured on ticks, which an idle program does not have:
+  // each one under way asks for the next until the tip is due.
+  TickDemand().RequestTick();
   if (state.pending != this) {
     state.pending = this;
     state.restTimer.Start();

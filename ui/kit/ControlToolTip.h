@@ -10,5 +10,7 @@ CTN2Control* GetShownToolTipControl();
 // Closes the shown tip at once and forgets both controls, so that the
 // timing starts again from rest.
 void HideControlToolTip();
+// Forgets both controls, the tip left as it is.
+void ForgetToolTipControls();
 // The control leaves the tool-tip state.
 void ForgetToolTipControl(const CTN2Control* control);

@@ -5,6 +5,7 @@
 #include "ui/kit/ProgressPopup.h"
 #include "ui/kit/SavePrompt.h"
 #include "ui/kit/StringPrompt.h"
+#include "ui/kit/ToolTip.h"
 #include "ui/kit/YesNoDialog.h"
 #include "ui/manager/PaneFactory.h"
 
@@ -15,4 +16,5 @@ void RegisterKitPanes() {
   RegisterPaneClass(CMLStringPrompt::kPaneId, ConstructPane<CMLStringPrompt>);
   RegisterPaneClass(CTN2Progress::kPaneId, ConstructPane<CTN2Progress>);
   RegisterPaneClass(CTN2Busy::kPaneId, ConstructPane<CTN2Busy>);
+  RegisterPaneClass(CTN3ToolTip::kPaneId, ConstructPane<CTN3ToolTip>);
 }

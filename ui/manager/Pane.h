@@ -247,6 +247,8 @@ class CTN3Pane : public CTN3UIBaseObject {
   // Takes over a frame made elsewhere in place of BuildFrame's; it holds no
   // grip nor content.
   void AdoptFrame(CXFormWidget* frame);
+  // The frame's tick: a fade under way steps on.
+  static int FadeTick(intptr_t pane, CWidget* widget);
 
   int m_paneId;
   int m_gripAreaId = -1;
@@ -321,7 +323,6 @@ class CTN3Pane : public CTN3UIBaseObject {
   // The window the frame floated in, closed once nothing stands on it.
   void CloseFloatingWindow();
 
-  static int FadeTick(intptr_t pane, CWidget* widget);
   static int TransitionTick(intptr_t pane, CWidget* widget);
   static int TakeEventCallback(intptr_t pane, CWidget* widget, CWidget** handled, int value);
   void StepStrokeFade();

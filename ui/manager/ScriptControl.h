@@ -32,4 +32,11 @@ class CTN3ScriptControl {
   virtual tCString GetScriptVersion() const = 0;
   virtual tCString GetProgramVersion() const = 0;
   virtual int StartPlayback(int realTime) = 0;
+  // Whether the file is named as a script file is; none without scripts.
+  virtual int IsScriptFile(const tCFRef*) const { return 0; }
+  // Stops a recording or playback; 0.
+  virtual int StopAll() { return 0; }
+  // Ends the current run, back in the mode it was started from when
+  // resume is set; 0.
+  virtual int EndRun(int) { return 0; }
 };

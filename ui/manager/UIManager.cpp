@@ -4,12 +4,12 @@
 #include <cmath>
 #include <new>
 
+#include "framework/app/WindowBase.h"
+#include "framework/app/WindowProcedureDepth.h"
 #include "framework/base/ResourceDirectory.h"
 #include "framework/base/Result.h"
 #include "framework/base/StringTable.h"
 #include "framework/widgets/Backdrop.h"
-#include "framework/app/WindowBase.h"
-#include "framework/app/WindowProcedureDepth.h"
 #include "framework/widgets/ModalLoopDepth.h"
 #include "framework/widgets/ModalWidgetStack.h"
 #include "settings/PersistencyManager.h"
@@ -17,6 +17,7 @@
 #include "ui/manager/LiveControls.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/PaneFactory.h"
+#include "ui/manager/ToolTipPane.h"
 #include "ui/manager/UIBaseObject.h"
 
 namespace {
@@ -38,9 +39,12 @@ void SetUIManager(CTN3UIManager* manager) { g_uiManager = manager; }
 
 CTN3UIManager::CTN3UIManager() = default;
 
-// The panes go while the list of receivers they leave still exists. Panes
+// The managers go first, while the panes some of them hold still exist; the
+// panes go while the list of receivers they leave still exists. Panes
 // released but not yet deleted go with them rather than being lost.
 CTN3UIManager::~CTN3UIManager() {
+  DeleteManagers();
+  m_toolTip.reset();
   m_auxiliary.reset();
   std::vector<CTN3Pane*> panes;
   panes.swap(m_openPanes);
@@ -58,23 +62,11 @@ void CTN3UIManager::SetStringTable(std::unique_ptr<tCStringTable> strings) {
   m_strings = std::move(strings);
 }
 
-// The settings file is read first: the managers made after it read their
-// own chunks from it. A user without a folder to keep settings in still
-// gets an interface, on its defaults.
-int CTN3UIManager::StartInterface() {
-  if (!m_persistency) {
-    m_persistency.reset(new (std::nothrow) CTN3PersistencyManager());
-    if (!m_persistency) return kResultCreateFailed;
-    m_persistency->Init();
-  }
-  LoadPreferences(CTN3PersistencyManager::kSettingsFileName);
-  return LoadInterfaceResources();
-}
-
 int CTN3UIManager::ShutDown() {
   if (m_shutDown) return 0;
   for (int i = 0; i < kMaxModalLayers && m_backdrop && GetTopModalWidget(); ++i)
     PopModalWidget();
+  m_toolTip.reset();
   SendToBackdrop(kMessageInterfaceClosing, this, 0);
   for (CTN3Pane* pane : m_openPanes) pane->DestroyWidgets();
   m_shutDown = 1;
@@ -84,75 +76,6 @@ int CTN3UIManager::ShutDown() {
 int CTN3UIManager::DeleteAuxiliaryObject() {
   m_auxiliary.reset();
   return 0;
-}
-
-int CTN3UIManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
-  bool answered = false;
-  const int replied = RouteReply(code, sender, payload, answered);
-  if (answered) return replied;
-  switch (code) {
-    case kMessageStrokePoint:
-      if (const float* point = PointerOf<const float>(payload)) {
-        HidePanesAtPoint(static_cast<int>(std::lround(point[0])),
-                         static_cast<int>(std::lround(point[1])));
-      }
-      break;
-    case kMessageStrokeEnded:
-      RevealHiddenPanes();
-      break;
-    case kNoticePaintColour:
-      m_reals[0] = m_reals[1] = -1.0f;
-      break;
-    case kMessageTabletPcInput:
-    case kMessageWintabInput:
-    case kMessageSetting3F8A:
-    case kMessageInterfaceTint:
-    case kMessageSetting3F8B:
-      return ExchangeSetting(code, payload, set);
-    default:
-      break;
-  }
-  if (m_windowTarget) m_windowTarget->OnMessage(code, sender, payload, set);
-  if (m_sound) m_sound->OnMessage(code, sender, payload, set);
-  Broadcast(code, sender, payload, set);
-  if (const int32_t group = RadioGroupOfMessage(code)) {
-    const int32_t checked = ActiveCommandOfRadioGroup(group, payload);
-    // Low half the checked command, high half its group.
-    const int64_t announced = (static_cast<int64_t>(group) << 32) | static_cast<uint32_t>(checked);
-    Broadcast(kMessageRadioGroupChecked, this, announced, 1);
-  }
-  return 0;
-}
-
-int CTN3UIManager::ExchangeSetting(uint32_t code, int64_t payload, int set) {
-  int32_t* value = PointerOf<int32_t>(payload);
-  if (!value) return kResultBadParameter;
-  int* setting = nullptr;
-  switch (code) {
-    case kMessageTabletPcInput:
-      setting = &m_tabletPcInput;
-      break;
-    case kMessageWintabInput:
-      setting = &m_wintabInput;
-      break;
-    case kMessageSetting3F8A:
-      setting = &m_setting3F8A;
-      break;
-    case kMessageSetting3F8B:
-      setting = &m_setting3F8B;
-      break;
-    default:
-      if (set)
-        m_interfaceTint = static_cast<uint32_t>(*value) | 0xFF000000u;
-      else
-        *value = static_cast<int32_t>(m_interfaceTint);
-      return kResultHandled;
-  }
-  if (set)
-    *setting = *value;
-  else
-    *value = *setting;
-  return kResultHandled;
 }
 
 int CTN3UIManager::RegisterObject(CTN3UIBaseObject* object) {
@@ -169,19 +92,6 @@ int CTN3UIManager::UnregisterObject(CTN3UIBaseObject* object) {
                  static_cast<CTN3UIBaseObject*>(nullptr));
   else
     std::erase(m_receivers, object);
-  return 0;
-}
-
-// Receivers may come and go while they are told: a new one is appended
-// (and not told this time), a leaving one is nulled until the outermost walk
-// is over.
-int CTN3UIManager::Broadcast(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
-  ++m_walkDepth;
-  for (size_t i = m_receivers.size(); i-- > 0;) {
-    CTN3UIBaseObject* receiver = m_receivers[i];
-    if (receiver && receiver->OnMessage(code, sender, payload, set) == kResultHandled) break;
-  }
-  if (--m_walkDepth == 0) std::erase(m_receivers, nullptr);
   return 0;
 }
 

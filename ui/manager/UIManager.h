@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "framework/base/Array.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -10,6 +12,7 @@
 #include "framework/base/WideString.h"
 #include "paint/ToolIds.h"
 #include "ui/command/CommandParameter.h"
+#include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/InterfacePreferences.h"
 #include "ui/manager/PanelState.h"
 
@@ -27,6 +30,7 @@ class CTN3PodManager;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3ShortcutKeys;
+class CTN3ToolTipPane;
 class CTN3UIBaseObject;
 class CToolBase;
 class tCFolderRef;
@@ -38,6 +42,13 @@ class tCResourceDirectory;
 class tCStream;
 class tCStringTable;
 struct CTN3PanelHideData;
+
+// A layer adjustment replayed from a script: its kind (0 colour, 2 blur)
+// and the event's data.
+struct SReplayedAdjustment {
+  int32_t kind = -1;
+  int64_t data = 0;
+};
 
 // The hub of the interface and the backdrop target of every message: it
 // holds the main backdrop, the interface objects that hear broadcasts, the
@@ -102,21 +113,59 @@ class CTN3UIManager : public tCCmdTarget {
   static constexpr uint32_t kMessageRestoreRestartPainting = 0xFF00113Bu;
   // The widget of the canvas view in the main backdrop.
   static constexpr int kViewWidgetId = 5;
+  // An interface sound to play (payload its number), for the sounds alone.
+  static constexpr uint32_t kMessagePlaySound = 0xFF00001Fu;
+  // For the sticker import dialog alone.
+  static constexpr uint32_t kMessageStickerImport = 0xFF0010D5u;
+  // A layer adjustment replayed from a script (payload: the address of a
+  // SReplayedAdjustment, set 1): its pane opens, then hears it.
+  static constexpr uint32_t kMessageLayerAdjustment = 0xFF0010F3u;
+  // A colour picker's choice; the manager's own also restarts the two reals.
+  static constexpr uint32_t kMessageColourChosen = 0xFF0010F8u;
+  // The layer stack's three-way question, and its answer to the backbone
+  // (payload 1 for the first button, 2 the second, 0 the third).
+  static constexpr uint32_t kMessageAskLayerStack = 0xFF001122u;
+  static constexpr uint32_t kMessageLayerStackAnswer = 0xFF001123u;
+  static constexpr int kLayerStackQuestion = static_cast<int>(0xB2D05FDAu);
+  // The question whether to read the program's news.
+  static constexpr int kNewsQuestion = static_cast<int>(0xB2D05FCCu);
+  static constexpr uint32_t kShowNewsCommand = 0xB2DFA0B9u;
 
   CTN3UIManager();
   ~CTN3UIManager() override;
   CTN3UIManager(const CTN3UIManager&) = delete;
   CTN3UIManager& operator=(const CTN3UIManager&) = delete;
 
-  // Messages for the interface: its own, then every receiver from the last
-  // registered to the first until one answers 2. See UIManager.cpp.
+  // Messages for the interface: a tool's selection first tells every
+  // receiver the checked tool command (kMessageRadioGroupChecked, payload
+  // the address of {group, command}); the main window's backdrop hears
+  // every message; the interface's own are handled; the rest go to every
+  // receiver from the last registered to the first until one answers 2.
+  // 0, or the answer of the part that took the message.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
   // Start-up and close-down.
-  // Reads the settings file, applies the interface's preferences and loads
-  // the interface's string and resource files; its managers come with
-  // their subsystems. 0, or the failure of the interface files.
+  // The interface starts as a whole: the status text shows on the splash,
+  // the settings file is read and its preferences applied (a missing or
+  // damaged file leaves the defaults), the interface sounds are made, the
+  // interface's string and resource files load, then the managers are made.
+  // 0; 24 when the settings reader, the sounds or a manager cannot be made
+  // or initialised; the sounds' or the resource loader's failure. What was
+  // made before a failure stays, for the destructor.
   int StartInterface();
+  // The managers in their order (InterfaceManagers.h), each by the factory
+  // the program registered for it; one already made is skipped. 0 when all
+  // exist; 24 for one without factory, not made or failing its
+  // initialisation, which is deleted again and stops the later ones.
+  int CreateManagers();
+  void SetManagerFactory(InterfaceManager which, SInterfaceManagerFactory factory);
+  void SetSoundFactory(SInterfaceSoundFactory factory);
+  // Null before it is made.
+  CTN3UIBaseObject* GetManager(InterfaceManager which) const;
+  // Shows a start-up status string on the splash, -1 clearing it.
+  void SetStartupStatusSink(std::function<void(int stringId)> sink) {
+    m_startupStatus = std::move(sink);
+  }
   // The interface's string file from the language folder (string 207) and
   // its resource file below "Resources:" (string 208), each failure shown
   // once: 0; 6 for an unset file name, 24 without the language folder or
@@ -126,11 +175,16 @@ class CTN3UIManager : public tCCmdTarget {
   // Null when the interface resource file's directory could not be read.
   const tCResourceDirectory* GetInterfaceResources() const { return m_interfaceResources.get(); }
   int OnMainWindowCreated() { return 0; }
-  // Right after the main window was made: the progress and busy popups
-  // are made, and the backbone selects the interface's current tool (its
-  // failure is answered). The tool tip and the panes open last time come
-  // with the pane factory and the panel states.
+  // Right after the main window was made: the backbone selects the
+  // interface's current tool (its failure is answered at once), the
+  // progress and busy popups and the tool tip are made (one that cannot be
+  // is reported, the tip not), and the panes open last time open again
+  // (24 when that fails).
   int OpenStartupPopups();
+  // The panes whose remembered state is shown, owned by the pods; never
+  // the playback controls, and the panes the pods place themselves only
+  // once placed. 0.
+  int RestoreOpenPanes();
   int WriteExtraPreferences(tCStream*) { return 0; }
   // Empties the modal layers, tells the interface it closes and drops the
   // panes' widgets; once.
@@ -174,8 +228,14 @@ class CTN3UIManager : public tCCmdTarget {
   // save"; "cancel" and other actions end there. The save's or the
   // action's result.
   virtual int OnSavePromptReply(uint32_t code, int action);
-  // The answer to a yes/no dialog, by the question it asked.
+  // The answer to a yes/no dialog, by the question it asked: 2 when it
+  // was taken (it is then not broadcast).
   int OnQuestionAnswered(CTN3Pane* pane, int answer);
+  // Asks the layer stack's question for it (only kMessageAskLayerStack);
+  // a dialog that cannot be shown, or a request dropped while another
+  // question asks, answers the third button at once, so that the layer
+  // stack never waits. 0.
+  int AskLayerStackQuestion(uint32_t code);
 
   // The custom data under the key of the popup menu whose choice is being
   // carried out now: false when no menu choice is under way or its menu
@@ -237,6 +297,15 @@ class CTN3UIManager : public tCCmdTarget {
   static bool IsNewerScript(const tCString& scriptVersion, const tCString& recordedBy,
                             const tCString& programVersion);
 
+  // Files dropped on the program and not taken by a pane, or named on its
+  // command line: one painting opens (only noticed while a script
+  // records), one package installs, one script plays; else the first of
+  // the images that opens becomes the painting, the later images are named
+  // in one report, and the files of no kind opened, or that failed, in
+  // another. Missing and unreadable files, which the drop reports itself,
+  // are passed over. 6 for a null list, else 0 whatever became of them.
+  virtual int OpenFiles(const tCArray<tCFRef>* files);
+
   // The operations of the commands that come with their own work (files,
   // imports and exports, languages, web pages, packages, the window); each
   // answers 0 until then. A null file or stream lets the user choose.
@@ -266,10 +335,21 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
   virtual int CreateRulerAtPoint(int64_t) { return 0; }
   virtual int ImportPSBrush() { return 0; }
-  virtual int InstallPackageFile(const tCFRef*) { return 0; }
-  virtual int OpenSupportPage() { return 0; }
-  virtual int OpenForumsPage() { return 0; }
-  virtual int OpenMemberAreaPage() { return 0; }
+  // The package installer for the file, or one the user chooses when
+  // null; a cancelled choice is silent, a file missing, unopened or of
+  // another kind is reported and opens nothing. 0.
+  virtual int InstallPackageFile(const tCFRef* file);
+  // The form a running script opens to ask for values, the description
+  // naming the fields and the values filled; a form that cannot be had is
+  // reported (24) and ends the run, which would wait for it. 0.
+  static constexpr int kScriptInputPane = 140300;
+  int ShowScriptInputPane(const tCString& description, void* values);
+  // The web pages whose addresses the string files give: only an "http:"
+  // or "https:" address opens, any other is refused as the desktop's
+  // failure to open one is shown. 0.
+  virtual int OpenSupportPage();
+  virtual int OpenForumsPage();
+  virtual int OpenMemberAreaPage();
   virtual int SwitchLanguage(int) { return 0; }
   virtual int ToggleWindowSize() { return 0; }
 
@@ -370,15 +450,20 @@ class CTN3UIManager : public tCCmdTarget {
   // no shortcuts are lent.
   virtual int FindShortcutKey(uint32_t command);
 
-  // The tool tip. Its popup comes with its own issue; until then a request
-  // is only recorded. Texts beginning "%%" are ignored; 0.
+  // The tool tip, made with the startup popups: a text opens it beside the
+  // pointer, or, while it is shown, replaces its text and moves it there.
+  // Texts beginning "%%" are ignored; 0.
   int ShowToolTip(const tCString& text);
   int ShowToolTipString(int stringId);
-  // Closes the tip when it is shown; immediately skips its transition.
+  // Closes the tip when it is shown; immediately skips its fade.
   int HideToolTip(int immediately, int data);
-  int IsToolTipShown() const { return m_toolTipShown; }
+  int IsToolTipShown() const;
   const tCString& GetToolTipText() const { return m_toolTipText; }
   int GetToolTipRequestCount() const { return m_toolTipRequests; }
+  // Null before the startup popups and when it could not be built.
+  CTN3ToolTipPane* GetToolTip() const { return m_toolTip.get(); }
+  // The main window's tick reaches the tip too. 0.
+  int TickToolTip();
   // Milliseconds of rest before a control's tool tip is shown.
   int GetToolTipDelay() const { return m_toolTipDelay; }
   void SetToolTipDelay(int milliseconds) { m_toolTipDelay = milliseconds; }
@@ -478,8 +563,21 @@ class CTN3UIManager : public tCCmdTarget {
   // A reply's route; answered is false for a code that is no reply and for
   // a reply that is broadcast as well.
   int RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload, bool& answered);
+  // The own part of OnMessage: answered when the message goes no further.
+  // The payload may be replaced for the broadcast.
+  int HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t& payload, int set,
+                       bool& answered);
+  void AnnounceToolGroup(int64_t payload);
   // The settings that messages read (query) and write (set).
-  int ExchangeSetting(uint32_t code, int64_t payload, int set);
+  void ExchangeSetting(uint32_t code, int64_t payload, int set);
+  void OpenAdjustmentPane(int64_t payload, int set);
+  bool OpenSingleFile(const tCFRef& file);
+  void OpenDroppedImages(const tCArray<tCFRef>& files);
+  bool OpenImageFile(const tCFRef& file, bool painting);
+  void OpenWebPage(int addressString, int failureString);
+  // A yes/no answer (1, 0, 2 by the buttons) as the layer stack numbers
+  // it; -1 for any other.
+  static int64_t AnswerToLayerStack(int answer);
   void ShowCommandFailure(int result);
   // Opens the string prompt with this manager as its requester, carrying
   // the command that asked and, when given, the layer asked about.
@@ -495,6 +593,10 @@ class CTN3UIManager : public tCCmdTarget {
   int WriteToolSettings(tCStream* stream);
   int WriteRecentPaintings(tCStream* stream);
   void ApplyToolSettings(tCChunkWalker& walk);
+  int CreateSound();
+  void ShowStartupStatus(int stringId);
+  // The managers go in the reverse of their making, each unlent first.
+  void DeleteManagers();
   // The backbone's tool of that id; null when it has none.
   CToolBase* FindTool(int toolId);
 
@@ -526,6 +628,12 @@ class CTN3UIManager : public tCCmdTarget {
   float m_reals[2] = {-1.0f, -1.0f};
 
   std::unique_ptr<CTN3PersistencyManager> m_persistency;
+  static constexpr int kManagerCount = static_cast<int>(InterfaceManager::kCount);
+  SInterfaceManagerFactory m_managerFactories[kManagerCount];
+  std::unique_ptr<CTN3UIBaseObject> m_managers[kManagerCount];
+  SInterfaceSoundFactory m_soundFactory;
+  std::unique_ptr<tCCmdTarget> m_ownedSound;
+  std::function<void(int)> m_startupStatus;
   tCString m_languageFolder;
   tCFile m_interfaceResourceFile;
   std::unique_ptr<tCResourceDirectory> m_interfaceResources;
@@ -549,6 +657,7 @@ class CTN3UIManager : public tCCmdTarget {
   // The file Open opens once the save prompt is answered; empty for none.
   tCFRef m_pendingOpenFile;
 
+  std::unique_ptr<CTN3ToolTipPane> m_toolTip;
   int m_toolTipShown = 0;
   tCString m_toolTipText;
   int m_toolTipRequests = 0;

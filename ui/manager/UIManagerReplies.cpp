@@ -3,6 +3,7 @@
 #include "framework/app/AppBase.h"
 #include "framework/base/Result.h"
 #include "ui/manager/Pane.h"
+#include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
 
 int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payload,
@@ -36,12 +37,27 @@ int CTN3UIManager::RouteReply(uint32_t code, tCCmdTarget* sender, int64_t payloa
 
 int CTN3UIManager::OnQuestionAnswered(CTN3Pane* pane, int answer) {
   if (!pane) return 0;
-  if (pane->GetQuestionId() == kRestartPaintingQuestion)
+  const int question = pane->GetQuestionId();
+  if (question == kNewsQuestion) {
+    if (answer != kAnswerFirstButton) return 0;
+    ExecuteCommand(kShowNewsCommand, CommandParameter(), this);
+    return kResultHandled;
+  }
+  if (question == kLayerStackQuestion) {
+    const int64_t told = AnswerToLayerStack(answer);
+    if (told >= 0) SendToBackbone(kMessageLayerStackAnswer, this, told);
+    return kResultHandled;
+  }
+  if (question == kRestartPaintingQuestion)
     SendToBackbone(kMessageRestoreRestartPainting, this, answer == kAnswerFirstButton ? 1 : 0);
   // The script player, or the question about a newer script, lets the
-  // script opened for it play.
-  if (pane->GetQuestionId() == kScriptPlayerPane && answer == kAnswerFirstButton)
-    LoadScript(nullptr, 1, 1);
+  // script opened for it play; any other answer stops the script system.
+  if (question == kScriptPlayerPane) {
+    if (answer == kAnswerFirstButton)
+      LoadScript(nullptr, 1, 1);
+    else if (m_scriptControl)
+      m_scriptControl->StopAll();
+  }
   return 0;
 }
 

@@ -1,3 +1,11 @@
+#include <memory>
+
+#include "framework/base/ErrorReporter.h"
+#include "framework/base/Result.h"
+#include "ui/manager/AppString.h"
+#include "ui/manager/PaneFactory.h"
+#include "ui/manager/ToolTipPane.h"
+#include "ui/manager/UIBaseObject.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -6,12 +14,48 @@ namespace {
 // on the progress reports they hear.
 constexpr int kProgressPopupPane = 106500;
 constexpr int kBusyPopupPane = 106000;
+constexpr int kPopupNotMadeString = static_cast<int>(0xB2D05ED9u);
+constexpr int kToolTipPane = 128400;
+// The panes the pods place themselves, reopened here only once they were
+// placed by the user; the playback controls, which belong to a running
+// script, never.
+constexpr int kMenuBarPane = 109100;
+constexpr int kToolPickerPane = 109200;
+constexpr int kColourPickerPane = 122300;
+
+bool IsPlacedByPods(int paneId) {
+  return paneId == kMenuBarPane || paneId == kToolPickerPane || paneId == kColourPickerPane;
+}
 
 }  // namespace
 
-// A popup that cannot be made only leaves the reports unshown.
+// A popup that cannot be made only leaves the reports unshown, and a tip
+// that cannot be made only the tool tips.
 int CTN3UIManager::OpenStartupPopups() {
-  CreatePane(kProgressPopupPane, this, nullptr);
-  CreatePane(kBusyPopupPane, this, nullptr);
-  return SendToBackbone(kMessageToolSelected, this, m_currentTool);
+  if (const int refused = SendToBackbone(kMessageToolSelected, this, m_currentTool)) return refused;
+  for (const int popup : {kProgressPopupPane, kBusyPopupPane}) {
+    if (!CreatePane(popup, this, nullptr))
+      ReportError(kResultCreateFailed, AppString(kPopupNotMadeString));
+  }
+  if (!m_toolTip) {
+    const PaneConstructor construct = FindPaneConstructor(kToolTipPane);
+    std::unique_ptr<CTN3Pane> pane(construct ? construct() : nullptr);
+    m_toolTip.reset(dynamic_cast<CTN3ToolTipPane*>(pane.get()));
+    if (m_toolTip) pane.release();
+    if (m_toolTip && m_toolTip->BuildFrame(this, nullptr, 0, 0)) m_toolTip.reset();
+  }
+  if (RestoreOpenPanes()) return kResultCreateFailed;
+  return 0;
+}
+
+int CTN3UIManager::RestoreOpenPanes() {
+  for (int index = 0; index < m_panelStates.GetStateCount(); ++index) {
+    const CTN3PanelState* state = m_panelStates.GetStateAt(index);
+    if (!state || !state->shown) continue;
+    const int paneId = CTN3PanelStateManager::PaneIdFromStateTag(state->tag);
+    if (paneId <= 0 || paneId == kPlaybackControlsPane) continue;
+    if (IsPlacedByPods(paneId) && state->unplaced) continue;
+    ShowPane(paneId, 0, GetManager(InterfaceManager::kPods), 0, 1, nullptr);
+  }
+  return 0;
 }

@@ -121,6 +121,13 @@ void CTN3PodManager::LayoutTopLeft() {
   }
 }
 
+int CTN3PodManager::FitToContainer() {
+  if (!m_container) return 0;
+  m_container->UpdateLayout(0);
+  LayoutAll();
+  return PlaceCornerPanes(kBottomLeft | kBottomRight, 0);
+}
+
 int CTN3PodManager::PlaceCornerPanes(int groups, int updateNow) {
   if (!m_container) return 0;
   const int width = m_container->GetWidth();

@@ -89,6 +89,9 @@ class CTN3PodManager : public CTN3UIBaseObject {
   // The room the pod, or the corner pane standing in its place, takes.
   tCPoint GetPodExtent(int podId) const;
   int PlaceCornerPanes(int groups, int updateNow);
+  // The container measured anew and every corner laid out again, once the
+  // main window has given the backdrop its size. 0.
+  int FitToContainer();
   // The pod standing for the pane; -1 for none.
   static int PodIdForPane(int paneId);
   // The pane the pod stands for; -1 for none.

@@ -8,7 +8,6 @@
 
 #include "content/drop/DropManager.h"
 #include "content/drop/DropManagerEvent.h"
-#include "document/project/ProjectInfo.h"
 #include "framework/app/App.h"
 #include "framework/app/PaletteWindow.h"
 #include "framework/app/WinWindow.h"
@@ -41,12 +40,12 @@ class NotingApp : public CApp {
   CTN3DropManager* drops = nullptr;
 };
 
-// The backbone, noting the paintings it is asked to open.
-class OpeningBackbone : public tCCmdTarget {
+// The interface, noting the files it is handed to open.
+class OpeningUIManager : public CTN3UIManager {
  public:
-  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
-    if (code == CTN3DropManager::kMessageOpenPainting)
-      opened.push_back(PointerOf<CProjectInfo>(payload)->file.GetPathCopy().ToNarrow());
+  int OpenFiles(const tCArray<tCFRef>* files) override {
+    for (int i = 0; i < files->GetCount(); ++i)
+      opened.push_back((*files)[i].GetPathCopy().ToNarrow());
     return 0;
   }
   std::vector<std::string> opened;
@@ -79,7 +78,6 @@ class DropManagerTest : public ScratchFolderTest {
   void SetUp() override {
     ScratchFolderTest::SetUp();
     SetUIManager(&ui);
-    tCCmdTarget::SetBackboneTarget(&backbone);
     drops = std::make_unique<CTN3DropManager>();
     for (TargetPane* pane : {&first, &second, &third}) pane->drops = drops.get();
     app.drops = drops.get();
@@ -87,7 +85,6 @@ class DropManagerTest : public ScratchFolderTest {
   void TearDown() override {
     app.drops = nullptr;
     drops.reset();
-    tCCmdTarget::SetBackboneTarget(nullptr);
     SetUIManager(nullptr);
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
@@ -101,8 +98,7 @@ class DropManagerTest : public ScratchFolderTest {
 
   platform::headless::HeadlessPlatform headless;
   NotingApp app;
-  CTN3UIManager ui;
-  OpeningBackbone backbone;
+  OpeningUIManager ui;
   TargetPane first, second, third;
   std::unique_ptr<CTN3DropManager> drops;
 };
@@ -114,7 +110,7 @@ TEST_F(DropManagerTest, AnEmptyDropStillReachesEveryTargetAndThenTheOpener) {
   EXPECT_EQ(first.offers, 1);
   EXPECT_EQ(second.offers, 1);
   EXPECT_EQ(first.files, 0);
-  EXPECT_TRUE(backbone.opened.empty());
+  EXPECT_TRUE(ui.opened.empty());
   EXPECT_TRUE(app.boxes.empty());
   EXPECT_EQ(drops->DropFiles(nullptr), kResultBadParameter);
   EXPECT_EQ(first.offers, 1);
@@ -129,12 +125,12 @@ TEST_F(DropManagerTest, OfTwoTakersOnlyTheFirstRegisteredHasTheDrop) {
   EXPECT_EQ(second.offers, 1);
   EXPECT_EQ(second.files, 1);
   EXPECT_EQ(first.offers, 0);
-  EXPECT_TRUE(backbone.opened.empty()) << "a drop taken is not opened";
+  EXPECT_TRUE(ui.opened.empty()) << "a drop taken is not opened";
 
   // Untaken, every file goes to the opener.
   second.takes = first.takes = 0;
   EXPECT_EQ(Drop({file}), 0);
-  EXPECT_EQ(backbone.opened, std::vector<std::string>{file});
+  EXPECT_EQ(ui.opened, std::vector<std::string>{file});
 }
 
 TEST_F(DropManagerTest, RegistrationTwiceOrRemovalOfAStrangerChangesNothing) {
@@ -181,7 +177,7 @@ TEST_F(DropManagerTest, FoldersPipesAndUnreadableFilesAreLeftOutWithOneNotice) {
   std::vector<std::string> opened{good};
   if (readsLocked) opened.push_back(locked);
   EXPECT_EQ(first.files, static_cast<int>(opened.size()));
-  EXPECT_EQ(backbone.opened, opened);
+  EXPECT_EQ(ui.opened, opened);
   ASSERT_EQ(app.boxes.size(), 1u);
   EXPECT_EQ(app.boxes[0].code, kResultOpenFailed);
   EXPECT_EQ(app.boxes[0].detail,
@@ -243,7 +239,7 @@ TEST_F(DropManagerTest, ANameDroppedOnAWindowReachesTheOpenerWhole) {
   ASSERT_TRUE(platform::PostFileDrop(GetMainWindow()->GetHandle(),
                                      {std::filesystem::path(longName).u16string()}, 10, 10));
   platform::headless::RunUntilIdle(1000);
-  EXPECT_EQ(backbone.opened, std::vector<std::string>{longName});
+  EXPECT_EQ(ui.opened, std::vector<std::string>{longName});
   EXPECT_TRUE(app.boxes.empty());
 }
 

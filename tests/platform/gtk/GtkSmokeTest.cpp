@@ -1698,6 +1698,53 @@ TEST_F(GtkSmokeTest, TheProgramsStringPromptsAskAtThePointerAndAnswerTheirReques
   EXPECT_EQ(m_window.Wait(kToolLimit), 0) << FileContent(log);
 }
 
+// Resting on a tool of the program's tool picker shows its name beside the
+// pointer, in the interface's lime tint; a move of 4 pixels keeps the tip,
+// one of 5 closes it.
+TEST_F(GtkSmokeTest, AToolTipShowsBesideTheRestingPointerAndAFivePixelMoveClosesIt) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput(MainWindowSearch(pid));
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  // The tool picker stands at the lower left at the first start; its first
+  // tool, the oil brush, at its top left.
+  const int x = 173, y = 266;
+  const auto tipPixels = [&] {
+    XwdImage image;
+    if (!Screenshot("root", image)) return -1;
+    int lime = 0;
+    for (int dy = 0; dy < 40; ++dy)
+      for (int dx = 0; dx < 100; ++dx) lime += image.Rgb(32 + x + dx, 24 + y + dy) == 0xD3FF4Cu;
+    return lime;
+  };
+  const auto rest = [&](int atX, int atY) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(atX),
+                 std::to_string(atY)});
+  };
+  // From the canvas, where no tip shows, onto the tool.
+  ASSERT_TRUE(Eventually([&] { return rest(300, 60) == 0 && tipPixels() == 0; }, 20s));
+  ASSERT_EQ(rest(x, y), 0);
+  ASSERT_TRUE(Eventually([&] { return tipPixels() > 200; }, 10s)) << "no tip beside the pointer";
+  ASSERT_EQ(rest(x + 4, y + 4), 0);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_GT(tipPixels(), 200) << "a move of 4 pixels closed the tip";
+  ASSERT_EQ(rest(x + 9, y + 4), 0);
+  EXPECT_TRUE(Eventually([&] { return tipPixels() == 0; }, 2s)) << "a move of 5 kept the tip";
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
+  m_window.Wait(kToolLimit);
+#endif
+}
+
 }  // namespace
 
 // The control gallery in the program itself under GTK: the probe's home

@@ -219,4 +219,22 @@ TEST_F(MessageQueueTest, AWindowHearsOfItsRaiseFirstAndCanKeepItsPlace) {
   EXPECT_EQ(gLastAsked.flags, platform::kPlaceNoMove | platform::kPlaceNoSize);
 }
 
+// A window whose input shape holds no pixel lets the pointer through to
+// the window below; any pixel, or no shape, takes it again.
+TEST_F(MessageQueueTest, AWindowWithAnEmptyInputShapeIsNotUnderThePointer) {
+  const platform::WindowHandle lower = MakeWindow();
+  const platform::WindowHandle upper = MakeWindow();
+  for (const platform::WindowHandle window : {lower, upper})
+    platform::ShowWindow(window, platform::kShowNormal);
+  const uint8_t none[4] = {0, 0, 0, 0};
+  const uint8_t one[4] = {0, 0, 0, 1};
+  platform::SetWindowInputShape(upper, none, 2, 2);
+  EXPECT_EQ(platform::WindowFromPoint(5, 5), lower);
+  platform::SetWindowInputShape(upper, one, 2, 2);
+  EXPECT_EQ(platform::WindowFromPoint(5, 5), upper);
+  platform::SetWindowInputShape(upper, none, 2, 2);
+  platform::SetWindowInputShape(upper, nullptr, 2, 2);
+  EXPECT_EQ(platform::WindowFromPoint(5, 5), upper);
+}
+
 }  // namespace
