@@ -500,7 +500,6 @@ int CDWKApp::ExitInstance() {
     // menus is still there.
     m_uiManager->SetMenuManager(nullptr);
   }
-  m_menuManager.reset();
   m_backdrop = nullptr;
   return CApp::ExitInstance();
 }
