@@ -38,6 +38,7 @@
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/dialogs/DialogPanes.h"
+#include "ui/script/ScriptPanes.h"
 #include "ui/kit/CursorManager.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/MenuManager.h"
@@ -263,6 +264,7 @@ int CDWKApp::InitInstance(const tCString&) {
   RegisterPickerPanes();
   RegisterContentPanes();
   RegisterDialogPanes();
+  RegisterScriptPanes();
   RegisterInterfaceManagers();
   int result = m_uiManager->StartInterface() ? kResultCreateFailed : 0;
   if (!result) {

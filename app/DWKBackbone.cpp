@@ -17,6 +17,7 @@
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "tools/Picturizer2000.h"
+#include "tools/base/ApplicationHighlight.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
@@ -32,6 +33,7 @@ CDWKBackbone::CDWKBackbone() {
   SetToolPaintSource(&m_paintSource);
   m_script.SetHost(&m_scriptServices);
   SetApplicationScriptManager(&m_script);
+  SetApplicationCanvasHighlight(&m_xform.GetHighlights());
 }
 
 // The owned objects still send to the backbone while they go, so it stops
@@ -39,6 +41,8 @@ CDWKBackbone::CDWKBackbone() {
 CDWKBackbone::~CDWKBackbone() {
   if (GetBackboneTarget() == this) SetBackboneTarget(nullptr);
   if (GetApplicationScriptManager() == &m_script) SetApplicationScriptManager(nullptr);
+  if (GetApplicationCanvasHighlight() == &m_xform.GetHighlights())
+    SetApplicationCanvasHighlight(nullptr);
   m_script.AbandonReplayedStroke();
   // The canvas goes before the history that its layers record into, and
   // before the tools it points at.

@@ -16,6 +16,7 @@ void SetApplicationScriptManager(CScriptManager* manager) {
   g_applicationManager = manager;
   SetStrokeRecorder(manager);
   SetSelectionRecorder(manager);
+  SetHighlightRecorder(manager);
   SetCanvasPickWaiter(manager);
 }
 

@@ -25,6 +25,7 @@
 #include "script/values/ScriptVarList.h"
 #include "script/values/ScriptVariable.h"
 #include "tools/base/StrokeInputState.h"
+#include "tools/base/HighlightRecorder.h"
 #include "tools/base/SelectionRecorder.h"
 #include "tools/base/StrokeRecorder.h"
 
@@ -47,6 +48,7 @@ class tCProgress;
 class CScriptManager : public tCCmdTarget,
                        public CStrokeRecorder,
                        public CSelectionRecorder,
+                       public CHighlightRecorder,
                        public CCanvasPickWaiter {
  public:
   // Every mode change, payload the mode (or 9 when a run has ended), to the
@@ -168,6 +170,20 @@ class CScriptManager : public tCCmdTarget,
   int RecordSelectionMagicWand(int mode, tCPointF point) override;
   // The move in canvas cells.
   int RecordSelectionPan(tCPointF offset) override;
+
+  // The note boxes and canvas highlights, each a statement of the script
+  // language; the callers test the mode. Each answers 0.
+  int RecordNoteBox(tCString text, tCPoint bubbleSize, tCPointF position, int pointerKind,
+                    float pointerPosition, int noteNumber);
+  int RecordDismissNoteBox(int noteNumber);
+  int RecordCanvasHighlight(tCPointF centre, float radius, uint32_t colour);
+  int RecordDismissCanvasHighlight();
+  // The canvas highlight's own statements, taken only in recording mode.
+  bool IsRecordingHighlights() const override { return m_mode == kScriptRecording; }
+  int RecordHighlight(tCPointF centre, float radius, uint32_t colour) override {
+    return RecordCanvasHighlight(centre, radius, colour);
+  }
+  int RecordHighlightDismissed() override { return RecordDismissCanvasHighlight(); }
 
   // Mode machine.
   int SetMode(int mode);
