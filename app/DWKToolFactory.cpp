@@ -9,6 +9,8 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
@@ -48,6 +50,8 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kMove, MakeTool<CMoveTool>},
     {tool_id::kRotate, MakeTool<CRotateTool>},
     {tool_id::kScale, MakeTool<CZoomTool>},
+    {tool_id::kInkPen, MakeTool<CInkPen>},
+    {tool_id::kGloopPen, MakeTool<CGloopPen>},
 };
 
 constexpr bool EveryRowIsATool() {
