@@ -15,6 +15,8 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PenNew.h"
@@ -44,11 +46,15 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CCrayonNew>();
     case 9:
       return std::make_unique<CChalkNew>();
+    case 10:
+      return std::make_unique<CInkPen>();
+    case 11:
+      return std::make_unique<CGloopPen>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 10;
+constexpr int kToolKinds = 12;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -79,6 +85,14 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CPaintRoller::kThinnersId, CPaintRoller::kLoadingId}, {}};
     case 8:
       return {{CCrayonNew::kSoftnessId}, {}};
+    case 10:
+      return {{CInkPen::kNibAspectId, CInkPen::kNibAngleId, CInkPen::kOpacityId,
+               CInkPen::kSmoothingId, CInkPen::kTaperId},
+              {CInkPen::kFlatNibId, CInkPen::kSoftEdgeId}};
+    case 11:
+      return {{CGloopPen::kRiseId, CGloopPen::kHoldId, CGloopPen::kFallId, CGloopPen::kFloorId,
+               CGloopPen::kOpacityId},
+              {}};
     default:
       return {};
   }
