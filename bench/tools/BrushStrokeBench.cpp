@@ -27,6 +27,8 @@ extern "C" {
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -314,6 +316,12 @@ void BM_CrayonStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CCray
 void BM_ChalkStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CChalkNew>>(state); }
 BENCHMARK(BM_CrayonStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ChalkStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The ink pen at its default smoothing: the pen-up refine, re-stamp and
+// merge are part of the timed stroke.
+void BM_InkPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CInkPen>>(state); }
+void BM_GloopPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGloopPen>>(state); }
+BENCHMARK(BM_InkPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GloopPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.
