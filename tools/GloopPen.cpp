@@ -214,6 +214,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const int d = (gmax - gmin) / 2;
   const uint32_t T = static_cast<uint32_t>(Round(ClampUnit(transitCurve[kThreshold]) * 65535.0f));
   const bool grained = target.grainStrength != 0 && IsUsableGrain(target.grain);
+  const bool upright = t == 1.0f;
   const int width = rect.right - rect.left;
   CTransitCursor transit(*target.paintCells);
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
@@ -234,9 +235,13 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
       if (q < 0 || q >= kStrokeFalloffEntries) continue;
       const int x = rect.left + i;
       if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
-      const float s = v / 200.0f;
-      const float B = std::clamp(t * t * (0.5f - s) + s, 0.0f, 1.0f);
-      float f = BiasCurve(StrokeFalloffTable[q], B);
+      float f = StrokeFalloffTable[q];
+      // An upright pen biases by 0.5 everywhere, which leaves the falloff
+      // as it is.
+      if (!upright) {
+        const float s = v / 200.0f;
+        f = BiasCurve(f, std::clamp(t * t * (0.5f - s) + s, 0.0f, 1.0f));
+      }
       if (grained) {
         int G = SampleGrain(*target.grain, column, row);
         if (target.grainStrength < 0) G -= 255;

@@ -101,6 +101,7 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
   const float R = flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
   const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
   const float h2 = h * h, R2 = R * R;
+  const bool round = R == h;
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);
   const int width = rect.right - rect.left;
@@ -115,7 +116,16 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
     const float dy = static_cast<float>(j) - oy;
     int& first = firsts[j - firstRow];
     int& last = lasts[j - firstRow];
-    for (int i = 0; i < width; ++i) {
+    // The elliptical nib lies within the circle of radius h: only the
+    // row's chord of it, with a cell to spare, is walked.
+    int from = 0, to = width;
+    if (!flatNib) {
+      if (dy * dy > h2) continue;
+      const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
+      from = std::max(0, static_cast<int>(std::floor(ox - chord)));
+      to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+    }
+    for (int i = from; i < to; ++i) {
       const float dx = static_cast<float>(i) - ox;
       int v = 0;
       if (flatNib) {
@@ -129,12 +139,16 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
         if (d2 < K) {
           v = fullValue;
         } else {
-          float phi = std::atan2(-dx, dy) + theta - kTwoPi;
-          if (phi < 0.0f) phi += kTwoPi;
-          const SSineCosine sc = TableSineCosine(phi);
-          const float A = (R * sc.sine) * (R * sc.sine);
-          const float B = (h * sc.cosine) * (h * sc.cosine);
-          const float e2 = (R2 * B + h2 * A) / (A + B);
+          // A round nib's edge is h in every direction: no angle is needed.
+          float e2 = h2;
+          if (!round) {
+            float phi = std::atan2(-dx, dy) + theta - kTwoPi;
+            if (phi < 0.0f) phi += kTwoPi;
+            const SSineCosine sc = TableSineCosine(phi);
+            const float A = (R * sc.sine) * (R * sc.sine);
+            const float B = (h * sc.cosine) * (h * sc.cosine);
+            e2 = (R2 * B + h2 * A) / (A + B);
+          }
           if (e2 < d2) continue;
           float g = std::sqrt(e2) - std::sqrt(d2);
           if (!softEdge) g = Harden(g);
