@@ -29,6 +29,31 @@ int Round(float value) { return RoundCellValue(value); }
 // Below one half none, from it all: the hard edge.
 float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
 
+// Cells x0..x1 - 1 of row y take the value where they hold less; the
+// changed ones widen the row's span. Measuring only widens it by them all.
+void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int measureOnly,
+                int* first, int* last) {
+  if (measureOnly) {
+    *first = std::min(*first, x0);
+    *last = std::max(*last, x1 - 1);
+    return;
+  }
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  const uint16_t full = static_cast<uint16_t>(value);
+  for (int x = x0; x < x1;) {
+    const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
+    if (uint16_t* cells = transit.Cell(x, y, 1)) {
+      for (int k = 0; k < end - x; ++k) {
+        if (cells[k] >= full) continue;
+        cells[k] = full;
+        *first = std::min(*first, x + k);
+        *last = std::max(*last, x + k);
+      }
+    }
+    x = end;
+  }
+}
+
 }  // namespace
 
 int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
@@ -125,7 +150,30 @@ void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int fir
       from = std::max(0, static_cast<int>(std::floor(ox - chord)));
       to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
     }
+    // Every cell of the core takes the cap: without a mask its cells are
+    // laid as runs rather than one by one.
+    int coreFrom = -1, coreTo = -1;
+    if (!flatNib && !target.mask && dy * dy < K && fullValue > 0) {
+      const auto inCore = [&](int i) {
+        const float dx = static_cast<float>(i) - ox;
+        return dx * dx + dy * dy < K;
+      };
+      const float reach = std::sqrt(K - dy * dy);
+      int c0 = std::clamp(static_cast<int>(std::floor(ox - reach)), from, to);
+      while (c0 > from && inCore(c0 - 1)) --c0;
+      while (c0 < to && !inCore(c0)) ++c0;
+      int c1 = std::clamp(static_cast<int>(std::ceil(ox + reach)), c0, to);
+      while (c1 > c0 && !inCore(c1 - 1)) --c1;
+      while (c1 < to && inCore(c1)) ++c1;
+      if (c1 > c0) coreFrom = c0, coreTo = c1;
+    }
     for (int i = from; i < to; ++i) {
+      if (i == coreFrom) {
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, measureOnly,
+                   &first, &last);
+        i = coreTo - 1;
+        continue;
+      }
       const float dx = static_cast<float>(i) - ox;
       int v = 0;
       if (flatNib) {
