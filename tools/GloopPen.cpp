@@ -215,6 +215,13 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
   const uint32_t T = static_cast<uint32_t>(Round(ClampUnit(transitCurve[kThreshold]) * 65535.0f));
   const bool grained = target.grainStrength != 0 && IsUsableGrain(target.grain);
   const bool upright = t == 1.0f;
+  // What the weighted grain of each grain value takes off the falloff: a
+  // grain sample is one of 256 values, so the division is made once each.
+  float grainThinning[256];
+  for (int value = 0; value < 256 && grained; ++value) {
+    const int G = (target.grainStrength < 0 ? value - 255 : value) * target.grainStrength;
+    grainThinning[value] = static_cast<float>((G - gmin) - d) / 150000.0f;
+  }
   const int width = rect.right - rect.left;
   CTransitCursor transit(*target.paintCells);
   std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
@@ -242,12 +249,7 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
         const float s = v / 200.0f;
         f = BiasCurve(f, std::clamp(t * t * (0.5f - s) + s, 0.0f, 1.0f));
       }
-      if (grained) {
-        int G = SampleGrain(*target.grain, column, row);
-        if (target.grainStrength < 0) G -= 255;
-        G *= target.grainStrength;
-        f = ClampUnit(f - static_cast<float>((G - gmin) - d) / 150000.0f);
-      }
+      if (grained) f = ClampUnit(f - grainThinning[SampleGrain(*target.grain, column, row)]);
       const uint32_t n = static_cast<uint32_t>(std::max(0, Round(cap * f)));
       if (n == 0) continue;
       uint16_t* cell = transit.Cell(x, y, 1);
