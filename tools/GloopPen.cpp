@@ -39,10 +39,10 @@ int Round(float value) { return RoundCellValue(value); }
 
 template <int Word>
 constexpr SToolPropertyRow CurveRow(int id) {
-  return {id, CToolProperty::kDial,
-          [](const CToolBase& tool) { return static_cast<const CGloopPen&>(tool).GetCurve()[Word]; },
-          [](CToolBase& tool, float value) { CGloopPen::SetCurveWord(tool, Word, value); },
-          nullptr};
+  return {
+      id, CToolProperty::kDial,
+      [](const CToolBase& tool) { return static_cast<const CGloopPen&>(tool).GetCurve()[Word]; },
+      [](CToolBase& tool, float value) { CGloopPen::SetCurveWord(tool, Word, value); }, nullptr};
 }
 
 }  // namespace
@@ -151,8 +151,8 @@ int CGloopPen::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
   const float top = -h / std::sqrt(t);
   const float bottom = (0.1f + 0.9f * BiasCurve(t * t, 0.81f)) * h;
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-  for (const tCPointF corner : {tCPointF(-h, top), tCPointF(h, top), tCPointF(-h, bottom),
-                                tCPointF(h, bottom)}) {
+  for (const tCPointF corner :
+       {tCPointF(-h, top), tCPointF(h, top), tCPointF(-h, bottom), tCPointF(h, bottom)}) {
     const float x = corner.x * C + corner.y * S;
     const float y = corner.y * C - corner.x * S;
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
@@ -204,8 +204,8 @@ int CGloopPen::StampJob(intptr_t tool, intptr_t job) {
   return 0;
 }
 
-void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow,
-                          int endRow, float h, float S, float C, float t, float cap) {
+void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
+                          float h, float S, float C, float t, float cap) {
   if (!target.paintCells || firstRow >= endRow) return;
   const float ox = NewHd.point.x - static_cast<float>(rect.left);
   const float oy = NewHd.point.y - static_cast<float>(rect.top);

@@ -62,7 +62,7 @@ class CGloopPen : public CToolBase {
   const float* GetCurve() const { return transitCurve; }
   int GetCurveOn() const { return transitCurveOn; }
 
- // One word of the opacity curve, stored as it is given.
+  // One word of the opacity curve, stored as it is given.
   static void SetCurveWord(CToolBase& tool, int word, float value);
 
  private:

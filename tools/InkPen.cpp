@@ -174,7 +174,8 @@ void CInkPen::ReplayStroke(const SStrokeTarget& target) {
     // stamps saved no undo.
     const tCRect bounds = map->GetTransitBounds();
     if (bounds.right >= 0) {
-      canvas->RecordUndoArea(target, {bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1});
+      canvas->RecordUndoArea(target,
+                             {bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1});
     }
     return;
   }

@@ -76,7 +76,8 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
 
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   const float a = nibAspect * h;
-  for (const tCPointF corner : {tCPointF(-a, -h), tCPointF(a, -h), tCPointF(-a, h), tCPointF(a, h)}) {
+  for (const tCPointF corner :
+       {tCPointF(-a, -h), tCPointF(a, -h), tCPointF(-a, h), tCPointF(a, h)}) {
     const float x = corner.x * C + corner.y * S;
     const float y = corner.y * C - corner.x * S;
     x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
@@ -96,8 +97,8 @@ int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly
       const int band = SRowBands::RowsPerJob(rows, jobs);
       tCJobGroup group;
       for (int i = 0; i < jobs && i * band < rows; ++i) {
-        stampJobs[i] = {&target, *rect, i * band, std::min(rows, (i + 1) * band), h, S, C, cap,
-                        theta, measureOnly};
+        stampJobs[i] = {&target, *rect, i * band,   std::min(rows, (i + 1) * band), h, S, C,
+                        cap,     theta, measureOnly};
         PostBand(group, StampJob, reinterpret_cast<intptr_t>(this),
                  reinterpret_cast<intptr_t>(&stampJobs[i]));
       }
@@ -119,11 +120,11 @@ int CInkPen::StampJob(intptr_t tool, intptr_t job) {
   return 0;
 }
 
-void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow,
-                        int endRow, float h, float S, float C, float cap, float theta,
-                        int measureOnly) {
+void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
+                        float h, float S, float C, float cap, float theta, int measureOnly) {
   if (!target.paintCells || firstRow >= endRow) return;
-  const float R = flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
+  const float R =
+      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
   const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
   const float h2 = h * h, R2 = R * R;
   const bool round = R == h;
