@@ -233,8 +233,19 @@ void CGloopPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int f
     int& last = lasts[j - firstRow];
     const int grainSide = grained ? target.grain->GetWidth() : 1;
     CGrainPhase row(y, target.grainStep, grained ? target.grain->GetHeight() : 1);
-    CGrainPhase column(rect.left, target.grainStep, grainSide);
-    for (int i = 0; i < width; ++i, column.Advance()) {
+    // The nib's footprint is an ellipse: only its chord of the row, with
+    // a cell to spare on each side, is walked.
+    const float a = C * C + t * S * S;
+    const float b = 2.0f * e2 * S * C * (t - 1.0f);
+    const float c = e2 * e2 * (S * S + t * C * C) - 10000.5f;
+    const float discriminant = b * b - 4.0f * a * c;
+    if (!(discriminant >= 0.0f)) continue;
+    const float root = std::sqrt(discriminant);
+    const float near = (-b - root) / (2.0f * a), far = (-b + root) / (2.0f * a);
+    const int from = std::max(0, static_cast<int>(std::floor(ox - far / k)) - 1);
+    const int to = std::min(width, static_cast<int>(std::ceil(ox - near / k)) + 2);
+    CGrainPhase column(rect.left + from, target.grainStep, grainSide);
+    for (int i = from; i < to; ++i, column.Advance()) {
       const float e1 = (ox - static_cast<float>(i)) * k;
       const float v = e1 * S + e2 * C;
       const float u = e1 * C - e2 * S;
