@@ -71,6 +71,8 @@ class CInkPen : public CToolBase {
 
   const tCArray<SPenSample>& GetRecorded() const { return recorded; }
   float GetLastRawNibSize() const { return lastRawNibSize; }
+  // The band job records made so far: none until a stamp was split.
+  int GetStampJobCount() const { return stampJobs.GetCount(); }
 
  protected:
   // The recorded samples into *copy, as the replay keeps them; 0, or 5.
