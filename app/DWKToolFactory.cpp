@@ -10,6 +10,8 @@
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/GlitterGun.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -52,6 +54,8 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kScale, MakeTool<CZoomTool>},
     {tool_id::kPaletteKnife, MakeTool<CPaletteKnifeNew>},
     {tool_id::kGlitter, MakeTool<CGlitterGun>},
+    {tool_id::kInkPen, MakeTool<CInkPen>},
+    {tool_id::kGloopPen, MakeTool<CGloopPen>},
 };
 
 constexpr bool EveryRowIsATool() {

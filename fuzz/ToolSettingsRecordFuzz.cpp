@@ -16,6 +16,8 @@
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
 #include "tools/GlitterGun.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -50,11 +52,15 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CPaletteKnifeNew>();
     case 11:
       return std::make_unique<CGlitterGun>();
+    case 12:
+      return std::make_unique<CInkPen>();
+    case 13:
+      return std::make_unique<CGloopPen>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 12;
+constexpr int kToolKinds = 14;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -94,6 +100,14 @@ SRecordedSettings RecordedSettings(int which) {
               {CPaletteKnifeNew::kAutoCleanId, CPaletteKnifeNew::kFollowPenId}};
     case 11:
       return {{CGlitterGun::kGlitterSizeId, CGlitterGun::kColourVariationId}, {}};
+    case 12:
+      return {{CInkPen::kNibAspectId, CInkPen::kNibAngleId, CInkPen::kOpacityId,
+               CInkPen::kSmoothingId, CInkPen::kTaperId},
+              {CInkPen::kFlatNibId, CInkPen::kSoftEdgeId}};
+    case 13:
+      return {{CGloopPen::kRiseId, CGloopPen::kHoldId, CGloopPen::kFallId, CGloopPen::kFloorId,
+               CGloopPen::kOpacityId},
+              {}};
     default:
       return {};
   }

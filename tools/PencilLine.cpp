@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/app/Timer.h"
 #include "framework/imaging/RectHelpers.h"
 #include "paint/cells/PaintCellMap.h"
 #include "tools/PencilNew.h"
+#include "tools/SampleSmoothing.h"
 #include "tools/base/CellRounding.h"
+#include "tools/base/StampReplay.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeGeometry.h"
@@ -17,51 +18,13 @@
 namespace {
 
 constexpr float kLeastSmoothing = 0.006f;
-constexpr uint32_t kRedrawMilliseconds = 200;
 
 int Round(float value) { return RoundCellValue(value); }
-
-// One chain of samples a distance apart, each moved by mix(previous,
-// current, next) from the unchanged neighbours; beyond the ends lie the
-// first and last samples as they were.
-template <class Mix>
-void SmoothChains(SPenSample* p, int n, int distance, const SPenSample& first0,
-                  const SPenSample& last0, Mix mix) {
-  for (int j = 0; j < distance && j < n; ++j) {
-    SPenSample previous = first0;
-    for (int k = j; k < n; k += distance) {
-      const SPenSample current = p[k];
-      const SPenSample& next = k + distance < n ? p[k + distance] : last0;
-      p[k] = mix(previous, current, next);
-      previous = current;
-    }
-  }
-}
 
 }  // namespace
 
 void CPencilNew::SmoothRecordedPoints(SPenSample* p, int n, float s) {
-  if (n < 3 || 20.0f * s < 0.9f) return;
-  const float c = std::log2(20.0f * s) + 1.0f;
-  const int d = static_cast<int>(c);
-  int step = 1 << d;
-  const float f = n < step ? 1.0f : c - static_cast<float>(d);
-  while (n < step) step /= 2;
-  const float A = f / 4.0f, B = 1.0f - 2.0f * A;
-  const SPenSample first0 = p[0], last0 = p[n - 1];
-  SmoothChains(p, n, step, first0, last0,
-               [&](const SPenSample& a, const SPenSample& b, const SPenSample& e) {
-                 SPenSample out = b;
-                 out.x = B * b.x + A * (a.x + e.x);
-                 out.y = B * b.y + A * (a.y + e.y);
-                 return out;
-               });
-  for (int distance = step / 2; distance >= 1; distance /= 2) {
-    SmoothChains(p, n, distance, first0, last0,
-                 [](const SPenSample& a, const SPenSample& b, const SPenSample& e) {
-                   return (a + b * 2.0f + e) / 4.0f;
-                 });
-  }
+  SmoothSamples(p, n, 20.0f * s);
 }
 
 int CPencilNew::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
@@ -154,27 +117,15 @@ int CPencilNew::ReplayLineStroke(const SStrokeTarget& target, tCRect* dirty) {
   walked = 0.0f;
   OldHd.grainMin = OldHd.grainMax = -1;
   previousPosition = PositionOf(NewHd.point);
-  canvas->ResetDirtySpans();
-  CTimer timer;
-  tCRect merged;
-  for (int i = 0; i < n; ++i) {
+  ReplayStamps(canvas, n, [&](int i, tCRect* live, tCRect* stamped) {
     const int before = std::max(i - 1, 0);
     OldHd.point = SStrokePoint(recorded[before], 0);
     NewHd.point = SStrokePoint(recorded[i], 0);
-    tCRect live;
-    StampDab(target, &live, 1, 0);
+    StampDab(target, live, 1, 0);
     OldHd.point = SStrokePoint(smoothed[before], 0);
     NewHd.point = SStrokePoint(smoothed[i], 0);
-    tCRect stamped;
-    StampDab(target, &stamped, 0, 1);
-    UniteArea(&merged, live);
-    UniteArea(&merged, stamped);
-    if (timer.GetElapsedMilliseconds() > kRedrawMilliseconds || i == n - 1) {
-      if (!RectIsEmptyOrInverted(merged)) canvas->RenderAndInvalidate(merged, 1);
-      canvas->ResetDirtySpans();
-      timer.Start();
-    }
-  }
+    StampDab(target, stamped, 0, 1);
+  });
   replaying = 0;
   recorded.RemoveAll();
   *dirty = tCRect();

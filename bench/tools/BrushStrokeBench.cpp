@@ -28,6 +28,8 @@ extern "C" {
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/GlitterGun.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaintRoller.h"
 #include "tools/PaletteKnifeNew.h"
@@ -326,6 +328,12 @@ void BM_PaletteKnifeDragStroke(benchmark::State& state) {
 BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_GlitterStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGlitterGun>>(state); }
 BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The ink pen at its default smoothing: the pen-up refine, re-stamp and
+// merge are part of the timed stroke.
+void BM_InkPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CInkPen>>(state); }
+void BM_GloopPenStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGloopPen>>(state); }
+BENCHMARK(BM_InkPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GloopPenStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The 99th percentile of one stroke point's time (stepping, fill, render
 // and invalidation) with the job group on, in milliseconds.

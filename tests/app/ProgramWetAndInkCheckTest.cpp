@@ -1,5 +1,4 @@
-// The painter's check of the watercolour, the pen and the palette knife in
-// the program itself:
+// The painter's check of the watercolour and the pen in the program itself:
 // its application object runs on the headless display with a new painting,
 // the tool is picked through the backbone, and pen drags over the window
 // paint; the window's pixels and the layer's cells are read after each.
@@ -21,10 +20,13 @@
 #include "framework/widgets/Widget.h"
 #include "paint/Layer.h"
 #include "paint/ToolIds.h"
-#include "tools/PaletteKnifeNew.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "tools/GloopPen.h"
+#include "tools/InkPen.h"
+#include "tools/PaletteKnifeNew.h"
+#include "tools/base/ToolProperty.h"
 
 namespace {
 
@@ -34,11 +36,14 @@ constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
 constexpr int kTickLimit = 600;
 
 // One drag in painting cells, in the paint colour given, with the pressure
-// rising evenly from `from` to `to`.
+// rising evenly from `from` to `to`: straight from start to end in steps of
+// four cells, or through the cells of `path` one step each where it is
+// given.
 struct SDrag {
   tCPoint start, end;
   PixelARGB colour;
   float from, to;
+  std::vector<tCPoint> path = {};
   // When not 0, picked before the drag and then given the settings.
   int tool = 0;
   std::vector<CToolBase::SPropertyValue> settings = {};
@@ -55,8 +60,10 @@ struct SAfterDrag {
 // each, and quits.
 class DragsApp : public CDWKApp {
  public:
-  DragsApp(platform::headless::HeadlessPlatform& headless, int tool, std::vector<SDrag> drags)
-      : m_headless(headless), m_tool(tool), m_drags(std::move(drags)) {}
+  DragsApp(platform::headless::HeadlessPlatform& headless, int tool, std::vector<SDrag> drags,
+           std::vector<std::pair<int, float>> settings = {})
+      : m_headless(headless), m_tool(tool), m_drags(std::move(drags)),
+        m_settings(std::move(settings)) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -69,11 +76,18 @@ class DragsApp : public CDWKApp {
       height = canvas->GetHeight();
       backend.GetWindowImage(GetMainWindow()->GetHandle(), before);
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_tool);
+      for (const auto& [id, value] : m_settings) {
+        GetBackbone()->GetTool(m_tool, 1)->SetProperty(id, value);
+      }
       origin = WindowPixelOf({0, 0});
       hundredth = WindowPixelOf({100, 100}) - origin;
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
       StartDrag(0);
+    } else if (duringDrags.size() == afterDrags.size() && canvas->GetStrokeActive() &&
+               backend.GetScriptedStepsLeft() <= m_halfSteps) {
+      duringDrags.emplace_back();
+      backend.GetWindowImage(GetMainWindow()->GetHandle(), duringDrags.back());
     } else if (backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive() &&
                ++m_idle > 2) {
       SAfterDrag seen;
@@ -105,6 +119,8 @@ class DragsApp : public CDWKApp {
   int width = 0, height = 0;
   tCPoint origin, hundredth;
   WindowImage before;
+  // The window halfway through each drag, while its stroke is drawn.
+  std::vector<WindowImage> duringDrags;
   std::vector<SAfterDrag> afterDrags;
 
  private:
@@ -131,10 +147,12 @@ class DragsApp : public CDWKApp {
     const int steps = std::max(std::abs(drag.end.x - drag.start.x),
                                std::abs(drag.end.y - drag.start.y)) / 4;
     std::vector<tCPoint> points;
-    for (int i = 0; i <= steps; ++i) {
+    for (int i = 0; i <= steps && drag.path.empty(); ++i) {
       points.push_back(WindowPixelOf({drag.start.x + (drag.end.x - drag.start.x) * i / steps,
                                       drag.start.y + (drag.end.y - drag.start.y) * i / steps}));
     }
+    for (const tCPoint cell : drag.path) points.push_back(WindowPixelOf(cell));
+    m_halfSteps = static_cast<int>(points.size()) / 2;
     m_headless.GetBackend().ScriptInput(GetMainWindow()->GetHandle(),
                                         PenDragSteps(points, drag.from, drag.to));
   }
@@ -142,7 +160,9 @@ class DragsApp : public CDWKApp {
   platform::headless::HeadlessPlatform& m_headless;
   int m_tool;
   std::vector<SDrag> m_drags;
+  std::vector<std::pair<int, float>> m_settings;
   int m_idle = 0;
+  int m_halfSteps = 0;
 };
 
 uint32_t Red(uint32_t c) { return (c >> 16) & 0xFFu; }
@@ -280,13 +300,116 @@ TEST_F(ProgramWetAndInkCheck, APenDragWithRisingPressureLeavesAWideningLineInThe
   SaveWindow(after.window, "pen-line");
 }
 
+// The rows of the line's middle in each column from x0 to x1: the alpha-
+// weighted mean row of the column's cells, -1 where it has none.
+std::vector<float> CentreLine(const SAfterDrag& after, int width, int x0, int x1, int y0, int y1) {
+  std::vector<float> centre;
+  for (int x = x0; x <= x1; ++x) {
+    double sum = 0.0, weight = 0.0;
+    for (int y = y0; y <= y1; ++y) {
+      const double a = Alpha(after.cells[static_cast<size_t>(y * width + x)].colour);
+      sum += a * y;
+      weight += a;
+    }
+    centre.push_back(weight > 0.0 ? static_cast<float>(sum / weight) : -1.0f);
+  }
+  return centre;
+}
+
+// How often a line turns between rising and falling by more than two
+// cells.
+int DirectionChanges(const std::vector<float>& line) {
+  int changes = 0, heading = 0;
+  float turn = line.front();
+  for (float y : line) {
+    if (y < 0.0f) continue;
+    const int now = y > turn + 2.0f ? 1 : y < turn - 2.0f ? -1 : 0;
+    if (now == 0) continue;
+    if (heading != 0 && now != heading) ++changes;
+    heading = now;
+    turn = y;
+  }
+  return changes;
+}
+
+TEST_F(ProgramWetAndInkCheck, AnInkZigZagShowsWhileDrawnAndBecomesASmootherLineAtPenUp) {
+  constexpr PixelARGB kInk = 0xFF802040u;
+  std::vector<tCPoint> zigzag;
+  for (int x = 250; x <= 550; x += 2) {
+    const int phase = (x - 250) % 16;
+    zigzag.push_back({x, 300 + 3 * (phase < 8 ? phase - 4 : 12 - phase) / 2});
+  }
+  DragsApp app(headless, tool_id::kInkPen, {{{}, {}, kInk, 0.8f, 0.8f, zigzag}},
+               {{CToolProperty::kSizeId, 0.05f}, {CInkPen::kSmoothingId, 0.5f}});
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 1u);
+  ASSERT_EQ(app.duringDrags.size(), 1u);
+  const uint32_t paper = Pixel(app.before, app.At(400, 200));
+  int shown = 0;
+  for (const tCPoint p : zigzag) shown += Pixel(app.duringDrags[0], app.At(p.x, p.y)) != paper;
+  EXPECT_GT(shown, static_cast<int>(zigzag.size()) / 4) << "the live stroke is on show";
+
+  const SAfterDrag& after = app.afterDrags[0];
+  const std::vector<float> centre = CentreLine(after, app.width, 270, 530, 270, 330);
+  std::vector<float> drawn;
+  for (const tCPoint p : zigzag) drawn.push_back(static_cast<float>(p.y));
+  EXPECT_LT(DirectionChanges(centre), DirectionChanges(drawn) / 2);
+  const CPaintCell onLine = after.cells[static_cast<size_t>(
+      static_cast<int>(std::lround(centre[130])) * app.width + 400)];
+  EXPECT_GT(Alpha(onLine.colour), 0u);
+  EXPECT_EQ(onLine.colour & 0xFFFFFFu, kInk & 0xFFFFFFu);
+  SaveWindow(after.window, "ink-zigzag");
+}
+
+TEST_F(ProgramWetAndInkCheck, AFullyTaperedInkLineIsThinnerAtItsEndsThanInItsMiddle) {
+  DragsApp app(headless, tool_id::kInkPen, {{{250, 300}, {550, 300}, 0xFF202020u, 0.8f, 0.8f}},
+               {{CToolProperty::kSizeId, 0.1f}, {CInkPen::kTaperId, 1.0f}});
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 1u);
+  const auto widthAt = [&](int x) {
+    int count = 0;
+    for (int y = 260; y <= 340; ++y) {
+      count += Alpha(app.afterDrags[0].cells[static_cast<size_t>(y * app.width + x)].colour) > 0;
+    }
+    return count;
+  };
+  EXPECT_GT(widthAt(400), widthAt(265) + 2);
+  EXPECT_GT(widthAt(400), widthAt(535) + 2);
+  SaveWindow(app.afterDrags[0].window, "ink-taper");
+}
+
+TEST_F(ProgramWetAndInkCheck, AGloopPenHeldStillLeavesABlobWhoseRimIsStrongerThanItsMiddle) {
+  std::vector<tCPoint> path(40, tCPoint(400, 300));
+  for (int x = 401; x <= 440; ++x) path.push_back({x, 300});
+  DragsApp app(headless, tool_id::kGloopPen, {{{}, {}, 0xFF206020u, 1.0f, 1.0f, path}},
+               {{CToolProperty::kSizeId, 0.2f}});
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 1u);
+  const auto alpha = [&](int x, int y) {
+    return Alpha(app.afterDrags[0].cells[static_cast<size_t>(y * app.width + x)].colour);
+  };
+  // Along the blob's middle row the fully covered cells settle to the
+  // curve's floor; toward the rim, where the coverage only just passed the
+  // threshold, the paint is at full strength.
+  uint32_t middle = 255, rim = 0;
+  for (int x = 380; x <= 460; ++x) {
+    if (alpha(x, 300) == 0) continue;
+    middle = std::min(middle, alpha(x, 300));
+    rim = std::max(rim, alpha(x, 300));
+  }
+  EXPECT_NEAR(middle, 0.84 * 255, 3.0);
+  EXPECT_EQ(rim, 255u);
+  EXPECT_EQ(alpha(400, 250), 0u);
+  SaveWindow(app.afterDrags[0].window, "gloop-blob");
+}
+
 // A thick wet oil stroke across the middle, then the knife in its first
 // mode, or in its drag mode, down through it.
 std::vector<SDrag> KnifeThroughOil(tCPoint middle, float mode) {
   return {{{middle.x - 200, middle.y}, {middle.x + 200, middle.y}, 0xFFC02020u, 0.9f, 0.9f,
-           tool_id::kOilBrush},
+           {}, tool_id::kOilBrush},
           {{middle.x, middle.y - 60}, {middle.x, middle.y + 160}, 0xFF2040C0u, 0.9f, 0.9f,
-           tool_id::kPaletteKnife,
+           {}, tool_id::kPaletteKnife,
            {{CPaletteKnifeNew::kModeId, mode}, {CPaletteKnifeNew::kLoadingId, 0.0f}}}};
 }
 

@@ -1,0 +1,225 @@
+// One stamp of the ink pen's nib: its rectangle, the undo under it, and the
+// nib rasterised into the transit coverage in row bands.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "framework/base/JobGroup.h"
+#include "framework/base/RowBands.h"
+#include "framework/imaging/RectHelpers.h"
+#include "framework/imaging/SineTable.h"
+#include "paint/cells/PaintCellMap.h"
+#include "tools/InkPen.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/StrokeGeometry.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.14159265f;
+constexpr float kFullInk = 65535.0f;
+constexpr int kLeastBandedRows = 12;
+
+int Round(float value) { return RoundCellValue(value); }
+
+// Below one half none, from it all: the hard edge.
+float Harden(float g) { return g < 0.5f ? 0.0f : 1.0f; }
+
+// Cells x0..x1 - 1 of row y take the value where they hold less; the
+// changed ones widen the row's span. Measuring only widens it by them all.
+void LayCoreRun(CTransitCursor& transit, int x0, int x1, int y, int value, int measureOnly,
+                int* first, int* last) {
+  if (measureOnly) {
+    *first = std::min(*first, x0);
+    *last = std::max(*last, x1 - 1);
+    return;
+  }
+  constexpr int kTile = CPaintCellMap::kTileSize;
+  const uint16_t full = static_cast<uint16_t>(value);
+  for (int x = x0; x < x1;) {
+    const int end = std::min(x1, x + kTile - (x & (kTile - 1)));
+    if (uint16_t* cells = transit.Cell(x, y, 1)) {
+      for (int k = 0; k < end - x; ++k) {
+        if (cells[k] >= full) continue;
+        cells[k] = full;
+        *first = std::min(*first, x + k);
+        *last = std::max(*last, x + k);
+      }
+    }
+    x = end;
+  }
+}
+
+}  // namespace
+
+int CInkPen::StampDab(const SStrokeTarget& target, tCRect* rect, int measureOnly,
+                      int saveUndoFirst) {
+  const tCPointF at = PositionOf(NewHd.point);
+  float segment = 0.0f;
+  if (!measureOnly) {
+    segment = Distance(at, previousPosition);
+    if (!replaying) recorded.Add(NewHd.point);
+    if (NewHd.point.jumpMark) nibReversed = !nibReversed;
+  }
+  segmentKind = kSegmentBody;
+  const float p = std::clamp((OldHd.point.pressure + NewHd.point.pressure) / 2.0f, 0.0f, 1.0f);
+  const float h = GetNibSize(p) / 2.0f;
+  const float theta = (1.5f - UsedNibAngle() / 2.0f) * kTwoPi;
+  const float S = std::sin(theta - kPi / 2.0f), C = std::cos(theta - kPi / 2.0f);
+  float cap = kFullInk;
+  // A nib thinner than two cells is stamped two wide, proportionally lighter.
+  if (softEdge && lastRawNibSize < 2.0f) cap = lastRawNibSize / 2.0f * kFullInk;
+
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  const float a = nibAspect * h;
+  for (const tCPointF corner :
+       {tCPointF(-a, -h), tCPointF(a, -h), tCPointF(-a, h), tCPointF(a, h)}) {
+    const float x = corner.x * C + corner.y * S;
+    const float y = corner.y * C - corner.x * S;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  const int width = canvas ? canvas->GetWidth() : 0;
+  const int height = canvas ? canvas->GetHeight() : 0;
+  *rect = {std::max(Round(x0 + at.x - 1.0f), 0), std::max(Round(y0 + at.y - 1.0f), 0),
+           std::min(Round(x1 + at.x + 1.0f), width), std::min(Round(y1 + at.y + 1.0f), height)};
+  if (target.paintCells && !RectIsEmptyOrInverted(*rect)) {
+    const int rows = rect->bottom - rect->top;
+    const int jobs = rows >= kLeastBandedRows ? SRowBands::JobCount() : 0;
+    if (jobs != 0 && stampJobs.GetCount() < jobs && stampJobs.SetSize(jobs) != 0) return 5;
+    if (saveUndoFirst && !measureOnly) canvas->RecordUndoArea(target, *rect);
+    if (jobs == 0) {
+      StampBand(target, *rect, 0, rows, h, S, C, cap, theta, measureOnly);
+    } else {
+      const int band = SRowBands::RowsPerJob(rows, jobs);
+      tCJobGroup group;
+      for (int i = 0; i < jobs && i * band < rows; ++i) {
+        stampJobs[i] = {&target, *rect, i * band,   std::min(rows, (i + 1) * band), h, S, C,
+                        cap,     theta, measureOnly};
+        PostBand(group, StampJob, reinterpret_cast<intptr_t>(this),
+                 reinterpret_cast<intptr_t>(&stampJobs[i]));
+      }
+      group.WaitAll();
+    }
+  }
+  if (!measureOnly) {
+    strokeLength += segment;
+    previousPosition = at;
+  }
+  return 2;
+}
+
+int CInkPen::StampJob(intptr_t tool, intptr_t job) {
+  auto* self = reinterpret_cast<CInkPen*>(tool);
+  const auto* band = reinterpret_cast<const SInkStampJob*>(job);
+  self->StampBand(*band->target, band->rect, band->firstRow, band->endRow, band->half, band->sine,
+                  band->cosine, band->cap, band->theta, band->measureOnly);
+  return 0;
+}
+
+void CInkPen::StampBand(const SStrokeTarget& target, const tCRect& rect, int firstRow, int endRow,
+                        float h, float S, float C, float cap, float theta, int measureOnly) {
+  if (!target.paintCells || firstRow >= endRow) return;
+  const float R =
+      flatNib ? std::max(h * nibAspect, std::min(h, 2.0f)) : std::max(h * nibAspect, 1.0f);
+  const float K = R > 2.0f ? (R - 2.0f) * (R - 2.0f) : 0.0f;
+  const float h2 = h * h, R2 = R * R;
+  const bool round = R == h;
+  const float ox = NewHd.point.x - static_cast<float>(rect.left);
+  const float oy = NewHd.point.y - static_cast<float>(rect.top);
+  const int width = rect.right - rect.left;
+  const int fullValue = Round(cap);
+  CTransitCursor transit(*target.paintCells);
+  // The rows' changed columns go to the canvas together, under one taking
+  // of the lock, once the band is done.
+  std::vector<int> firsts(static_cast<size_t>(endRow - firstRow), INT_MAX);
+  std::vector<int> lasts(firsts.size(), -1);
+  for (int j = firstRow; j < endRow; ++j) {
+    const int y = rect.top + j;
+    const float dy = static_cast<float>(j) - oy;
+    int& first = firsts[j - firstRow];
+    int& last = lasts[j - firstRow];
+    // The elliptical nib lies within the circle of radius h: only the
+    // row's chord of it, with a cell to spare, is walked.
+    int from = 0, to = width;
+    if (!flatNib) {
+      if (dy * dy > h2) continue;
+      const float chord = std::sqrt(h2 - dy * dy) + 1.0f;
+      from = std::max(0, static_cast<int>(std::floor(ox - chord)));
+      to = std::min(width, static_cast<int>(std::ceil(ox + chord)) + 1);
+    }
+    // Every cell of the core takes the cap: without a mask its cells are
+    // laid as runs rather than one by one.
+    int coreFrom = -1, coreTo = -1;
+    if (!flatNib && !target.mask && dy * dy < K && fullValue > 0) {
+      const auto inCore = [&](int i) {
+        const float dx = static_cast<float>(i) - ox;
+        return dx * dx + dy * dy < K;
+      };
+      const float reach = std::sqrt(K - dy * dy);
+      int c0 = std::clamp(static_cast<int>(std::floor(ox - reach)), from, to);
+      while (c0 > from && inCore(c0 - 1)) --c0;
+      while (c0 < to && !inCore(c0)) ++c0;
+      int c1 = std::clamp(static_cast<int>(std::ceil(ox + reach)), c0, to);
+      while (c1 > c0 && !inCore(c1 - 1)) --c1;
+      while (c1 < to && inCore(c1)) ++c1;
+      if (c1 > c0) coreFrom = c0, coreTo = c1;
+    }
+    for (int i = from; i < to; ++i) {
+      if (i == coreFrom) {
+        LayCoreRun(transit, rect.left + coreFrom, rect.left + coreTo, y, fullValue, measureOnly,
+                   &first, &last);
+        i = coreTo - 1;
+        continue;
+      }
+      const float dx = static_cast<float>(i) - ox;
+      int v = 0;
+      if (flatNib) {
+        float cu = std::clamp(R - std::fabs(C * dx - S * dy), 0.0f, 1.0f);
+        float cv = std::clamp(h - std::fabs(S * dx + C * dy), 0.0f, 1.0f);
+        if (!softEdge) cu = Harden(cu), cv = Harden(cv);
+        v = Round(cu * cap * cv);
+      } else {
+        const float d2 = dx * dx + dy * dy;
+        if (d2 > h2) continue;
+        if (d2 < K) {
+          v = fullValue;
+        } else {
+          // A round nib's edge is h in every direction: no angle is needed.
+          float e2 = h2;
+          if (!round) {
+            float phi = std::atan2(-dx, dy) + theta - kTwoPi;
+            if (phi < 0.0f) phi += kTwoPi;
+            const SSineCosine sc = TableSineCosine(phi);
+            const float A = (R * sc.sine) * (R * sc.sine);
+            const float B = (h * sc.cosine) * (h * sc.cosine);
+            e2 = (R2 * B + h2 * A) / (A + B);
+          }
+          if (e2 < d2) continue;
+          float g = std::sqrt(e2) - std::sqrt(d2);
+          if (!softEdge) g = Harden(g);
+          v = Round(std::clamp(g, 0.0f, 1.0f) * cap);
+        }
+      }
+      if (v == 0) continue;
+      const int x = rect.left + i;
+      if (!measureOnly) {
+        uint16_t* cell = transit.Cell(x, y, 0);
+        if (cell && *cell >= v) continue;
+        if (target.mask && TransitMaskAmount(target, x, y, grainLock) == 255) continue;
+        if (!cell) cell = transit.Cell(x, y, 1);
+        if (!cell) continue;
+        *cell = static_cast<uint16_t>(v);
+      }
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  std::lock_guard<std::mutex> guard(grainLock);
+  CDirtyRows dirty;
+  dirty.AddRows(canvas, rect.top + firstRow, firsts.data(), lasts.data(), endRow - firstRow);
+  dirty.Finish(canvas);
+}
