@@ -13,6 +13,7 @@
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/FileLocationManager.h"
+#include "content/presets/PresetManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"
@@ -161,6 +162,8 @@ CDWKApp::~CDWKApp() {
   m_dropManager.reset();
   if (m_uiManager) m_uiManager->SetPodManager(nullptr);
   m_podManager.reset();
+  if (m_uiManager) m_uiManager->SetPresetManager(nullptr);
+  m_presetManager.reset();
   if (m_backdrop) m_backdrop->SetCursorManager(nullptr);
   m_cursorManager.reset();
   if (m_uiManager) {
@@ -289,6 +292,7 @@ int CDWKApp::InitInstance(const tCString&) {
   if (!result) result = StartMenuManager();
   if (!result) result = StartDropManager();
   if (!result) result = StartFileLocationManager();
+  if (!result) result = StartPresetManager();
   if (!result) result = StartSounds();
   if (!result) result = StartCursorManager(backdrop.get());
   // From here the window creation owns the backdrop, and drops it on
@@ -339,6 +343,15 @@ int CDWKApp::StartPodManager(CWidget* root) {
     return kResultCreateFailed;
   }
   m_uiManager->SetPodManager(m_podManager.get());
+  return 0;
+}
+
+// A tool whose presets cannot be listed simply offers none.
+int CDWKApp::StartPresetManager() {
+  m_presetManager.reset(new (std::nothrow) CTN3PresetManager());
+  if (!m_presetManager) return kResultCreateFailed;
+  m_presetManager->Init();
+  m_uiManager->SetPresetManager(m_presetManager.get());
   return 0;
 }
 

@@ -19,6 +19,7 @@ class CTN3DropManager;
 class CTN3FileLocationManager;
 class CTN3MenuManager;
 class CTN3PodManager;
+class CTN3PresetManager;
 class CTN3ShortcutManager;
 class CTN3UIManager;
 class CPaletteWindow;
@@ -176,6 +177,7 @@ class CDWKApp : public CApp {
   int LoadInterfaceFont();
   int StartDropManager();
   int StartFileLocationManager();
+  int StartPresetManager();
   int StartMenuManager();
   // The pods in the main backdrop's corners.
   int StartPodManager(CWidget* root);
@@ -209,6 +211,7 @@ class CDWKApp : public CApp {
   std::unique_ptr<CTN3MenuManager> m_menuManager;
   CDWKMenuSources m_menuSources;
   std::unique_ptr<CTN3PodManager> m_podManager;
+  std::unique_ptr<CTN3PresetManager> m_presetManager;
   // The interface sounds, heard by the interface manager.
   std::unique_ptr<CDWKSound> m_sounds;
   // Lent to the interface manager as well; made after it, deleted before.
