@@ -74,7 +74,7 @@ class CTN3ToolPreset : public tCCmdTarget {
   int Apply();
 
   int IsSettingsLoaded() const { return m_settingsLoaded; }
-  const tCMemFile* GetSettingsData() const { return m_settings.get(); }
+  tCMemFile* GetSettingsData() const { return m_settings.get(); }
   int32_t GetToolCommand() const { return m_toolCommand; }
 
  private:

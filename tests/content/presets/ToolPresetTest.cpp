@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "content/presets/ToolPreset.h"
 #include "framework/app/App.h"
 #include "framework/base/Chunks.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
@@ -235,6 +237,31 @@ TEST_F(ToolPresetTest, AFileThatCannotBeReadIsToldAndTheToolKeepsItsSettings) {
   EXPECT_EQ(preset.Apply(), kResultCreateFailed);
   EXPECT_TRUE(Told(u"The preset could not be read."));
   EXPECT_FLOAT_EQ(oil.GetProperty(COilPaintNew::kLoadingId), 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The presets the build wrote read whole, each naming the tool of its
+// folder.
+TEST_F(ToolPresetTest, EveryBuiltInPresetReadsAsAPresetOfItsFoldersTool) {
+  const std::filesystem::path root =
+      std::filesystem::path(TINTORA_BUILD_FOLDER) / "Resources" / "Tool Presets";
+  int presets = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.path().extension() != ".tpr") continue;
+    ++presets;
+    const std::string folder = entry.path().parent_path().parent_path().filename().string();
+    tCString path;
+    path.AssignNarrow(entry.path().c_str());
+    const tCFRef file(path);
+    CTN3ToolPreset preset;
+    ASSERT_EQ(preset.Read(&file, 0), 0) << entry.path();
+    EXPECT_EQ(manager.GetCommandName(preset.GetToolCommand()).ToNarrow(), folder) << entry.path();
+    EXPECT_EQ(CTN3ToolPreset::IsToolPresetFile(&file), 1) << entry.path();
+  }
+  EXPECT_GT(presets, 0);
 }
 
 }  // namespace
