@@ -402,7 +402,8 @@ int CTN3ToolSettingsPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, int
     case kMessageControlValue: {
       auto* control = dynamic_cast<CTN2Control*>(sender);
       auto* value = PointerOf<float>(payload);
-      if (!control || !value) return 0;
+      // Only the pane's own controls speak for the tool's settings.
+      if (!control || !value || FindOtherControl(control->GetControlId()) != control) return 0;
       const int kind = control->GetWidget() ? control->GetWidget()->GetUserValue(0) : -1;
       float accepted = *value;
       if (!AcceptedValue(kind, &accepted)) return kResultBadParameter;
