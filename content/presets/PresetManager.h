@@ -30,7 +30,6 @@ class CTN3PresetManager : public CTN3UIBaseObject {
   static constexpr int32_t kCreateNewPreset = static_cast<int32_t>(0xB2DFA0FCu);
   static constexpr int32_t kNoCommand = static_cast<int32_t>(0xB2DFA190u);
   static constexpr int32_t kEmptyMenuEntry = static_cast<int32_t>(0xB2D05F14u);
-  static constexpr uint32_t kMessageToolSelected = 0xFF000032u;
   static constexpr uint32_t kMessageSaveSettings = 0xFF0010EEu;
   static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
   static constexpr uint32_t kQueryToolId = 0xFF000034u;
