@@ -13,6 +13,7 @@
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/FileLocationManager.h"
+#include "content/presets/PresetManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
 #include "framework/app/WinWindow.h"

@@ -10,8 +10,8 @@
 #include "content/drop/DropManager.h"
 #include "content/library/CanvasPresetManager.h"
 #include "content/library/FileLocationManager.h"
-#include "content/library/PresetManager.h"
 #include "content/library/SwatchManager.h"
+#include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "content/stencils/FrisketManager.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
@@ -106,7 +106,14 @@ void CDWKApp::RegisterInterfaceManagers() {
                           return 0;
                         }});
   ui.SetManagerFactory(InterfaceManager::kReferences, StandIn<CTN3ReferenceManager>());
-  ui.SetManagerFactory(InterfaceManager::kPresets, StandIn<CTN3PresetManager>());
+  // Its collections are those of the tools the backbone has.
+  ui.SetManagerFactory(InterfaceManager::kPresets,
+                       {&Construct<CTN3PresetManager>, [&ui](CTN3UIBaseObject& made) {
+                          auto& presets = static_cast<CTN3PresetManager&>(made);
+                          if (const int result = presets.Init()) return result;
+                          ui.SetPresetManager(&presets);
+                          return 0;
+                        }});
   ui.SetManagerFactory(InterfaceManager::kCustomPickers, StandIn<CTN3CustomPickerManager>());
   ui.SetManagerFactory(InterfaceManager::kCanvasPresets, StandIn<CTN3CanvasPresetManager>());
   ui.SetManagerFactory(InterfaceManager::kFileLocations,

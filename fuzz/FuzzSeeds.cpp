@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/presets/ToolPreset.h"
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
 #include "framework/app/ClipboardBitmap.h"
@@ -506,6 +507,26 @@ void SettingsSeeds() {
     unsetenv("XDG_DATA_HOME");
 }
 
+// Presets of a few tools as the program writes them, read whole (first
+// byte 0) and header only (1).
+template <class Tool>
+void PutToolPreset(const char* name) {
+  Tool tool;
+  tCMemFile file;
+  if (CTN3ToolPreset().Write(&file, &tool) != 0) return;
+  Put("ToolPresetReadFuzz", std::string(name) + "-whole", BytesOf(file), 0);
+  Put("ToolPresetReadFuzz", std::string(name) + "-header", BytesOf(file), 1);
+}
+
+void ToolPresetSeeds() {
+  CTN3UIManager ui;
+  SetUIManager(&ui);
+  PutToolPreset<COilPaintNew>("oil");
+  PutToolPreset<CPencilNew>("pencil");
+  PutToolPreset<CWaterColour>("watercolour");
+  SetUIManager(nullptr);
+}
+
 void ToolSettingsSeeds() {
   PutToolSettings<CSelectionTool>("selection", 0);
   PutToolSettings<COilPaintNew>("oil", 1);
@@ -935,6 +956,7 @@ int main(int argc, char** argv) {
   PaintingSeeds(png);
   RecordingSeeds();
   ToolSettingsSeeds();
+  ToolPresetSeeds();
   SettingsSeeds();
   LayerRecordSeeds();
   FilterBufferSeeds();

@@ -16,6 +16,7 @@
 #include "framework/app/Sound.h"
 #include "framework/app/App.h"
 #include "canvas/Renderer.h"
+#include "content/presets/ToolPreset.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
@@ -131,6 +132,10 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       EXPECT_GT(directory.GetVersion(), 0) << path;
     } else if (path.extension() == ".sck") {
       ExpectEveryShortcutRead(path, file);
+    } else if (path.extension() == ".tpr") {
+      CTN3ToolPreset preset;
+      EXPECT_EQ(preset.ReadStream(&file, 0), kResultSuccess) << path;
+      EXPECT_NE(preset.GetSettingsData(), nullptr) << path;
     } else {
       ADD_FAILURE() << "no loader reads " << path;
     }

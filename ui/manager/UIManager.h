@@ -27,6 +27,7 @@ class CTN3MenuManager;
 class CTN3Pane;
 class CPointerImageUpdater;
 class CTN3PodManager;
+class CTN3PresetManager;
 class CTN3PersistencyManager;
 class CTN3ScriptControl;
 class CTN3ShortcutKeys;
@@ -556,6 +557,8 @@ class CTN3UIManager : public tCCmdTarget {
   void SetFileChooser(CTN3FileChooser* chooser) { m_fileChooser = chooser; }
   CTN3PodManager* GetPodManager() const { return m_podManager; }
   void SetPodManager(CTN3PodManager* manager) { m_podManager = manager; }
+  CTN3PresetManager* GetPresetManager() const { return m_presetManager; }
+  void SetPresetManager(CTN3PresetManager* manager) { m_presetManager = manager; }
 
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
@@ -656,6 +659,7 @@ class CTN3UIManager : public tCCmdTarget {
   tCCmdTarget* m_windowTarget = nullptr;
   CTN3ShortcutKeys* m_shortcutKeys = nullptr;
   CTN3PodManager* m_podManager = nullptr;
+  CTN3PresetManager* m_presetManager = nullptr;
 
   CTN3ScriptControl* m_scriptControl = nullptr;
   int m_pickerMode = 0;

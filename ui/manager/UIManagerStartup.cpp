@@ -96,6 +96,7 @@ void CTN3UIManager::DeleteManagers() {
   m_dropManager = nullptr;
   m_frisketManager = nullptr;
   m_podManager = nullptr;
+  m_presetManager = nullptr;
   m_fileLocations = nullptr;
   m_fileChooser = nullptr;
   for (int slot = kManagerCount; slot-- > 0;) m_managers[slot].reset();

@@ -3,8 +3,10 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/LayerPane.h"
+#include "ui/panes/ToolSettingsPane.h"
 
 void RegisterContentPanes() {
   RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);
   RegisterPaneClass(CTN3CanvasMoverPane::kPaneId, ConstructPane<CTN3CanvasMoverPane>);
+  RegisterPaneClass(CTN3ToolSettingsPane::kPaneId, ConstructPane<CTN3ToolSettingsPane>);
 }

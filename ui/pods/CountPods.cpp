@@ -1,5 +1,7 @@
+#include "content/presets/PresetManager.h"
 #include "framework/app/AppBase.h"
 #include "framework/widgets/TxWidget.h"
+#include "ui/manager/UIManager.h"
 #include "ui/pods/PodKinds.h"
 
 namespace {
@@ -17,13 +19,17 @@ int CTN3PresetsPod::Setup(int, int) {
   return ShowCount(-1, 0);
 }
 
-// The tool presets' library is not part of the program yet: every tool
-// counts as having none.
 int CTN3PresetsPod::ShowCount(int count, int repaint) {
   auto* label = dynamic_cast<CTxWidget*>(m_count);
   if (!label) return 0;
   CWidget* empty = Child(kEmptyMarkId);
-  if (count == -1) count = -2;
+  if (count == -1) {
+    const CTN3UIManager* manager = GetUIManager();
+    CTN3PresetManager* presets = manager ? manager->GetPresetManager() : nullptr;
+    count = presets ? presets->GetCurrentToolPresetCount() : 0;
+    // A tool without presets shows the empty mark.
+    if (count == 0) count = -2;
+  }
   if (count < 0) {
     if (empty) empty->SetVisible(1, 0);
     label->SetVisible(0, repaint);

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "content/presets/PresetManager.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/Timer.h"
 #include "framework/base/ErrorReporter.h"
@@ -227,6 +228,10 @@ int CTN3PodManager::OnPodContextClick(CTN3Pod* pod) {
     uint32_t colour = 0xFF6060FFu;
     QueryBackbone(pod_message::kCurrentColour, this, PayloadOf(&colour));
     manager->ExecuteCommand(kTriggerFloatingColour, CommandParameter::Integer(colour), this);
+    return 0;
+  }
+  if (podId == kPresetsPod) {
+    if (CTN3PresetManager* presets = manager->GetPresetManager()) presets->ShowPresetMenu();
     return 0;
   }
   for (const SPodMenu& entry : kPodMenus)
