@@ -14,15 +14,19 @@
 
 namespace {
 
-class CAirBrushForTest : public CAirBrushNew {
+// The program builds these tables at start-up, before any tool exists: the
+// airbrush draws its droplets from the falloff table as it is made.
+struct SStartUpTables {
+  SStartUpTables() {
+    BuildStrokeFalloffTable();
+    BuildSineTable();
+  }
+};
+
+class CAirBrushForTest : private SStartUpTables, public CAirBrushNew {
  public:
   // Bands every piece tall enough, however small, for the bands tests.
   using CAirBrushNew::leastBandedPieceCells;
-  CAirBrushForTest() {
-    BuildStrokeFalloffTable();
-    BuildSineTable();
-    SettingsChanged();
-  }
   // Both heads at the point, moving right, the pen as given.
   void PlaceHeads(float x, float y, const SPenPose& pose) {
     OldHd.point = NewHd.point = PoseAt(x, y, pose);
