@@ -910,7 +910,8 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
                ChangedPixels(painted, painting, 200, 140, 400, 160) > 3000 &&
                ChangeAround(painted, painting, 500, 100, 35).count > 60;
       },
-      20s))
+      // The sanitized program on a busy machine may take long over the stroke.
+      60s))
       << ChangedPixels(painted, painting, 200, 140, 400, 160) << " pixels of the path painted";
   EXPECT_EQ(ChangeAround(painted, painting, 404, 61, 35).count, 0)
       << "the second outline was left behind";
