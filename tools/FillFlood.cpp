@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -73,6 +74,21 @@ int LastNonZero(const uint16_t* row, int from, int to) {
   for (; i > from; --i)
     if (row[i - 1] != 0) return i - 1;
   return from - 1;
+}
+
+// Writes value into row[0, count): a stretch of the same amounts is most
+// of what a fill writes.
+void FillAmounts(uint16_t* row, int count, uint16_t value) {
+  if ((value & 0xFFu) == (value >> 8)) {
+    std::memset(row, value & 0xFF, static_cast<size_t>(count) * sizeof(uint16_t));
+    return;
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i lanes = _mm_set1_epi16(static_cast<short>(value));
+  for (; i + 8 <= count; i += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), lanes);
+#endif
+  for (; i < count; ++i) row[i] = value;
 }
 
 struct SSeed {
@@ -221,7 +237,7 @@ class CFlood {
         const int filled = amounts ? LastNonZero(amounts, 0, c - base + 1) + base : base - 1;
         if (filled < c) {
           if (!amounts && !(amounts = AmountRow(tileX, y, true))) return left;
-          std::fill(amounts + (filled + 1 - base), amounts + (c + 1 - base), m_empty);
+          FillAmounts(amounts + (filled + 1 - base), c - filled, m_empty);
         }
         if (filled >= base) return filled;
         left = base;
@@ -256,7 +272,7 @@ class CFlood {
         const int stop = amounts ? FirstWhere<false>(amounts, c - base, end - base) + base : end;
         if (stop > c) {
           if (!amounts && !(amounts = AmountRow(tileX, y, true))) return c;
-          std::fill(amounts + (c - base), amounts + (stop - base), m_empty);
+          FillAmounts(amounts + (c - base), stop - c, m_empty);
         }
         c = stop;
         if (stop < end) break;
@@ -306,7 +322,11 @@ class CFlood {
         continue;
       }
       for (; c < end; ++c) {
-        if (amounts && amounts[c - base]) continue;
+        if (amounts && amounts[c - base]) {
+          // A run already written is passed over at once.
+          c = FirstWhere<true>(amounts, c - base, end - base) + base - 1;
+          continue;
+        }
         if (MaskBlocksAt(maskRow, c) || MatchOf(source, c - base) == 0) {
           inRun = false;
         } else if (!inRun) {
@@ -353,8 +373,7 @@ class CFlood {
         const int tileX = c >> kShift;
         const int base = tileX << kShift;
         const int end = std::min(last + 1, base + kTile);
-        if (uint16_t* amounts = AmountRow(tileX, y, false))
-          std::fill(amounts + (c - base), amounts + (end - base), uint16_t{0});
+        if (uint16_t* amounts = AmountRow(tileX, y, false)) FillAmounts(amounts + (c - base), end - c, 0);
         c = end;
       }
     }

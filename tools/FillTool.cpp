@@ -11,8 +11,8 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
-#include "paint/cells/PaintCellTile.h"
 #include "tools/base/BlendModeProperty.h"
+#include "tools/base/ColourMatch.h"
 #include "tools/base/ScratchCopies.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/ToolProperty.h"
@@ -22,15 +22,6 @@
 namespace {
 
 constexpr float kDefaultTolerance = 0.1f;
-
-// The colour of a cell, read without making its tile; 0 where none is.
-PixelARGB ColourAt(CPaintCellMap* map, int x, int y) {
-  CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(x, y), 1);
-  const CPaintCell* cells = tile ? tile->GetCells() : nullptr;
-  if (!cells) return 0;
-  constexpr int kMask = CPaintCellMap::kTileSize - 1;
-  return cells[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
-}
 
 }  // namespace
 
@@ -119,7 +110,7 @@ int CFillTool::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
   }
   CPaintCellMap* source = merged ? merged->GetPaintCellMap() : cells;
   if (!source) return kResultOutOfMemory;
-  referenceColour = ColourAt(source, x, y);
+  referenceColour = ReferenceColourAt(source, x, y);
   int flooded = 0;
   {
     tCProgress busy(100, tCString(), 1);

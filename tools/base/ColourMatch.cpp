@@ -5,6 +5,8 @@
 #include <new>
 
 #include "framework/base/FloatRounding.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "tools/base/UnitClamp.h"
 
 namespace {
@@ -54,6 +56,16 @@ uint16_t ScaledByAlpha(uint32_t match, uint32_t alpha, uint32_t referenceAlpha, 
 }
 
 }  // namespace
+
+PixelARGB ReferenceColourAt(CPaintCellMap* map, int x, int y) {
+  if (!map || x < 0 || y < 0 || x >= map->GetBounds().right || y >= map->GetBounds().bottom)
+    return 0;
+  CPaintCellMap::CPaintCellTile* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+  const CPaintCell* cells = tile ? tile->GetCells() : nullptr;
+  if (!cells) return 0;
+  constexpr int kMask = CPaintCellMap::kTileSize - 1;
+  return cells[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
+}
 
 uint16_t CColourMatch::Weigh(PixelARGB reference, PixelARGB colour, float tolerance,
                              int antiAlias) {

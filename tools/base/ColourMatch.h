@@ -5,6 +5,13 @@
 
 #include "framework/imaging/PixelARGB.h"
 
+class CPaintCellMap;
+
+// The colour of a cell as a fill by colour takes its reference: read
+// without making the cell's tile, 0 where there is none or outside the
+// map.
+PixelARGB ReferenceColourAt(CPaintCellMap* map, int x, int y);
+
 // How well a colour matches a clicked reference colour within a tolerance,
 // 0 (no match) to 65535 (a full one), as the magic wand and the fill tool
 // weigh it. With an opaque or partly opaque reference the colours' squared

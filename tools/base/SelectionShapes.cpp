@@ -339,14 +339,7 @@ int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
   const int y = RoundToInt(point.y);
   if (x >= 0 && y >= 0 && x < selectionCanvas->GetWidth() && y < selectionCanvas->GetHeight()) {
     CPaintCellMap* cells = sampled->GetPaintCellMap();
-    referenceColour = 0;
-    if (cells && x < cells->GetBounds().right && y < cells->GetBounds().bottom) {
-      CPaintCellMap::CPaintCellTile* tile = cells->GetTile(cells->GetTileIndex(x, y), 1);
-      if (tile && tile->GetCells()) {
-        constexpr int kMask = CPaintCellMap::kTileSize - 1;
-        referenceColour = tile->GetCells()[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
-      }
-    }
+    referenceColour = ReferenceColourAt(cells, x, y);
     return FillWandRegion({x, y}, target, cells);
   }
   // A click beside the canvas selects all of it.
