@@ -243,8 +243,9 @@ class CFlood {
         left = base;
         continue;
       }
-      for (int i = c; i >= base; --i) {
-        if (amounts && amounts[i - base]) return i;
+      // Cells up to the nearest one holding an amount, which stops the run.
+      const int filled = amounts ? LastNonZero(amounts, 0, c - base + 1) + base : base - 1;
+      for (int i = c; i > filled; --i) {
         if (MaskBlocksAt(maskRow, i)) return i;
         const uint16_t w = MatchOf(source, i - base);
         if (w == 0) return i;
@@ -252,6 +253,7 @@ class CFlood {
         amounts[i - base] = w;
         left = i;
       }
+      if (filled >= base) return filled;
     }
     return left;
   }
@@ -278,21 +280,15 @@ class CFlood {
         if (stop < end) break;
         continue;
       }
-      bool stopped = false;
-      for (; c < end; ++c) {
-        if ((amounts && amounts[c - base]) || MaskBlocksAt(maskRow, c)) {
-          stopped = true;
-          break;
-        }
+      const int stop = amounts ? FirstWhere<false>(amounts, c - base, end - base) + base : end;
+      for (; c < stop; ++c) {
+        if (MaskBlocksAt(maskRow, c)) break;
         const uint16_t w = MatchOf(source, c - base);
-        if (w == 0) {
-          stopped = true;
-          break;
-        }
+        if (w == 0) break;
         if (!amounts && !(amounts = AmountRow(tileX, y, true))) return c;
         amounts[c - base] = w;
       }
-      if (stopped) break;
+      if (c < end) break;
     }
     return std::min(c, m_width - 1);
   }
