@@ -12,6 +12,7 @@
 // at a time.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -76,6 +77,25 @@ int LastNonZero(const uint16_t* row, int from, int to) {
   return from - 1;
 }
 
+// The first cell of row[from, to) whose colour is not the colour given; to
+// when there is none.
+int FirstUnlike(const CPaintCell* row, int from, int to, PixelARGB colour) {
+  int i = from;
+#if defined(__SSE2__)
+  static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, colour) == 0);
+  const __m128i wanted = _mm_set1_epi32(static_cast<int>(colour));
+  for (; i + 2 <= to; i += 2) {
+    const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+    // The colour words are lanes 0 and 2.
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(cells, wanted))) & 0x5;
+    if (same != 0x5) return (same & 1) ? i + 1 : i;
+  }
+#endif
+  for (; i < to; ++i)
+    if (row[i].colour != colour) return i;
+  return to;
+}
+
 // Writes value into row[0, count): a stretch of the same amounts is most
 // of what a fill writes.
 void FillAmounts(uint16_t* row, int count, uint16_t value) {
@@ -109,6 +129,7 @@ class CFlood {
         m_lock(lock),
         m_match(match),
         m_empty(match(0)),
+        m_reference(match.GetReference()),
         m_width(m_target.GetBounds().right),
         m_height(m_target.GetBounds().bottom),
         m_columns(m_target.GetColumns()),
@@ -283,6 +304,14 @@ class CFlood {
       const int stop = amounts ? FirstWhere<false>(amounts, c - base, end - base) + base : end;
       for (; c < stop; ++c) {
         if (MaskBlocksAt(maskRow, c)) break;
+        if (!maskRow && source && source[c - base].colour == m_reference) {
+          // The reference colour itself matches fully, cell after cell.
+          const int same = FirstUnlike(source, c - base + 1, stop - base, m_reference) + base;
+          if (!amounts && !(amounts = AmountRow(tileX, y, true))) return c;
+          FillAmounts(amounts + (c - base), same - c, 65535);
+          c = same - 1;
+          continue;
+        }
         const uint16_t w = MatchOf(source, c - base);
         if (w == 0) break;
         if (!amounts && !(amounts = AmountRow(tileX, y, true))) return c;
@@ -321,6 +350,14 @@ class CFlood {
         if (amounts && amounts[c - base]) {
           // A run already written is passed over at once.
           c = FirstWhere<true>(amounts, c - base, end - base) + base - 1;
+          continue;
+        }
+        if (!maskRow && source && source[c - base].colour == m_reference) {
+          // Cells of the reference colour match whatever their amounts: the
+          // stretch goes on to the first other colour.
+          if (!inRun && !Push(c, y)) return;
+          inRun = true;
+          c = FirstUnlike(source, c - base + 1, end - base, m_reference) + base - 1;
           continue;
         }
         if (MaskBlocksAt(maskRow, c) || MatchOf(source, c - base) == 0) {
@@ -382,6 +419,7 @@ class CFlood {
   std::mutex& m_lock;
   const CColourMatch& m_match;
   const uint16_t m_empty;
+  const PixelARGB m_reference;
   const int m_width;
   const int m_height;
   const int m_columns;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "framework/base/MemFile.h"
+#include "framework/base/Random.h"
 #include "framework/base/MemHooks.h"
 #include "paint/Layer.h"
 #include "tests/tools/PaintToolTesting.h"
@@ -408,6 +410,37 @@ TEST_F(FillToolTest, AHalfSelectedMaskFillsInPartKeepsTilesAndAStencilColumnBloc
   bed.cells.ClearTransitTiles();
   ASSERT_EQ(FillAt(5, 5), 2);
   EXPECT_EQ(untouched.GetTile(0, 1), nullptr);
+}
+
+TEST_F(FillToolTest, StretchesOfOneColourFillAsCellByCellDoes) {
+  // Patches of the reference colour among near and far colours, some
+  // transparent: without a mask the fill takes stretches of the reference
+  // colour and of empty cells at once; a mask that blocks nothing makes it
+  // go cell by cell. Both give the same amounts.
+  tCRandom random(99u, 7u);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const int pick = random.NextInt() % 8;
+      const PixelARGB colour = pick < 4   ? kReference
+                               : pick < 6 ? kReference + 0x0A0000u * static_cast<uint32_t>(pick - 3)
+                               : pick < 7 ? kInk
+                                          : 0u;
+      if (colour) Paint(x, y, colour);
+    }
+  Paint(30, 30, kReference);
+  ASSERT_EQ(FillAt(30, 30), 2);
+  const std::vector<int> stretched = Amounts();
+  bed.cells.ClearTransitTiles();
+
+  CImage16 maskImage(kSide, kSide);
+  CImNav16 mask(&maskImage);
+  mask.Fill(0);
+  CPaintCellMap scratch(kSide, kSide);
+  bed.target.mask = &mask;
+  bed.target.scratchCells = &scratch;
+  ASSERT_EQ(FillAt(30, 30), 2);
+  EXPECT_EQ(Amounts(), stretched);
+  EXPECT_GT(std::count(stretched.begin(), stretched.end(), 65535), 500);
 }
 
 TEST_F(FillToolTest, AllLayersMergedDecideTheRegionWhileOnlyTheCurrentLayerIsWritten) {
