@@ -1,7 +1,7 @@
 // The fill tool over an open region of 2048 x 2048, beside a memset of the
-// same transit bytes it writes: an empty layer, which the fill reads a tile
-// row at a time, and a layer painted one colour, which it reads cell by
-// cell.
+// same transit bytes it writes: an empty layer, whose missing tiles the
+// fill reads a tile row at a time, and a layer painted one colour, whose
+// cells it reads.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
