@@ -84,6 +84,16 @@ int FirstUnlike(const CPaintCell* row, int from, int to, PixelARGB colour) {
 #if defined(__SSE2__)
   static_assert(sizeof(CPaintCell) == 8 && offsetof(CPaintCell, colour) == 0);
   const __m128i wanted = _mm_set1_epi32(static_cast<int>(colour));
+  // Eight cells a step while they all hold the colour.
+  for (; i + 8 <= to; i += 8) {
+    const auto* at = reinterpret_cast<const __m128i*>(row + i);
+    const __m128i all = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at), wanted),
+                      _mm_cmpeq_epi32(_mm_loadu_si128(at + 1), wanted)),
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(at + 2), wanted),
+                      _mm_cmpeq_epi32(_mm_loadu_si128(at + 3), wanted)));
+    if ((_mm_movemask_ps(_mm_castsi128_ps(all)) & 0x5) != 0x5) break;
+  }
   for (; i + 2 <= to; i += 2) {
     const __m128i cells = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
     // The colour words are lanes 0 and 2.
