@@ -9,6 +9,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/FillTool.h"
 #include "tools/GlitterGun.h"
 #include "tools/GloopPen.h"
 #include "tools/InkPen.h"
@@ -56,6 +57,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kGlitter, MakeTool<CGlitterGun>},
     {tool_id::kInkPen, MakeTool<CInkPen>},
     {tool_id::kGloopPen, MakeTool<CGloopPen>},
+    {tool_id::kFill, MakeTool<CFillTool>},
 };
 
 constexpr bool EveryRowIsATool() {

@@ -212,6 +212,7 @@ class CCanvas : public tCCmdTarget,
   void RecordUndoArea(const PaintSource* source, const tCRect& rect);
   // A stroke's blocks, read from the target layer's cells.
   void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) override;
+  int MergeAllLayers(std::unique_ptr<CLayer>* merged) override;
   void EndUndoRecord() override;
   // The mask blocks alone.
   void RecordMaskUndoArea(const tCRect& cells) override;

@@ -51,23 +51,32 @@ int CCanvas::InvertSelection() { return InvertSelectionMask(this); }
 
 tCRect CCanvas::GetSelectionBounds() { return SelectionMaskBounds(this); }
 
+int CCanvas::MergeAllLayers(std::unique_ptr<CLayer>* merged) {
+  merged->reset();
+  auto* current = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
+  const int count = layers.GetLayerCount();
+  if (!current || count <= 1) return kResultSuccess;
+  std::unique_ptr<CLayer> made(new (std::nothrow) CLayer());
+  if (!made) return kResultOutOfMemory;
+  const int sized = made->Resize(current->GetWidth(), current->GetHeight());
+  if (sized != kResultSuccess) return sized;
+  tCProgress progress(100, tCString(), 1);
+  const int composed = made->CompositeLayer(layers.GetLayers(), 0, count - 1, &progress);
+  if (composed != kResultSuccess) return composed;
+  *merged = std::move(made);
+  return kResultSuccess;
+}
+
 int CCanvas::GetWandLayer(int allLayers, std::unique_ptr<CLayer>* merged, CLayer** sampled) {
   *sampled = nullptr;
   auto* current = dynamic_cast<CLayer*>(layers.GetCurrentLayer());
   if (!current) return kResultSuccess;
-  const int count = layers.GetLayerCount();
-  if (!allLayers || count <= 1) {
+  if (!allLayers || layers.GetLayerCount() <= 1) {
     *sampled = current;
     return kResultSuccess;
   }
-  merged->reset(new (std::nothrow) CLayer());
-  if (!*merged || (*merged)->Resize(current->GetWidth(), current->GetHeight()) != kResultSuccess) {
-    merged->reset();
-    return kResultSuccess;
-  }
-  tCProgress progress(100, tCString(), 1);
-  const int composed = (*merged)->CompositeLayer(layers.GetLayers(), 0, count - 1, &progress);
-  if (composed != kResultSuccess) return composed;
+  const int found = MergeAllLayers(merged);
+  if (found != kResultSuccess) return found;
   *sampled = merged->get();
   return kResultSuccess;
 }

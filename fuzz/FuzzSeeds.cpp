@@ -54,6 +54,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
+#include "tools/FillTool.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
@@ -536,6 +537,7 @@ void ToolSettingsSeeds() {
   PutToolSettings<CWaterColour>("watercolour", 5);
   PutToolSettings<CPenNew>("pen", 6);
   PutToolSettings<CPaletteKnifeNew>("palette_knife", 10);
+  PutToolSettings<CFillTool>("fill", 14);
 }
 
 // A paint layer with paint and depth, and a group entry, as a painting file

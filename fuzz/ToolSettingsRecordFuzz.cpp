@@ -15,6 +15,7 @@
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
 #include "tools/EraserNew.h"
+#include "tools/FillTool.h"
 #include "tools/GlitterGun.h"
 #include "tools/GloopPen.h"
 #include "tools/InkPen.h"
@@ -56,11 +57,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CInkPen>();
     case 13:
       return std::make_unique<CGloopPen>();
+    case 14:
+      return std::make_unique<CFillTool>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 14;
+constexpr int kToolKinds = 15;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -108,6 +111,9 @@ SRecordedSettings RecordedSettings(int which) {
       return {{CGloopPen::kRiseId, CGloopPen::kHoldId, CGloopPen::kFallId, CGloopPen::kFloorId,
                CGloopPen::kOpacityId},
               {}};
+    case 14:
+      return {{CFillTool::kToleranceId, CFillTool::kStrengthId},
+              {CFillTool::kAntiAliasId, CFillTool::kCurrentLayerOnlyId}};
     default:
       return {};
   }

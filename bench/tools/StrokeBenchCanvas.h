@@ -1,8 +1,10 @@
 #pragma once
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <vector>
 
+#include "paint/Layer.h"
 #include "tools/base/StrokeCanvas.h"
 
 // A canvas of the benchmark's size that keeps the dirty spans a stroke
@@ -36,6 +38,11 @@ class CStrokeBenchCanvas : public CStrokeCanvas {
   }
   void AddDirtyColumns(int, int) override {}
   void RecordUndoArea(const SStrokeTarget&, const tCRect&) override {}
+  // One layer: the fills read it.
+  int MergeAllLayers(std::unique_ptr<CLayer>* merged) override {
+    merged->reset();
+    return 0;
+  }
   PixelARGB GetPaperColour() const override { return 0xFFFFFFFFu; }
   int StencilsActive() const override { return 0; }
   int ConstrainPointToStencils(const SStrokePoint&, tCArray<tCPointF>*) override { return 0; }

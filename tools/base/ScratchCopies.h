@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "tools/base/StrokeTarget.h"
@@ -20,6 +21,10 @@ struct SScratchCopy {
 
 // The mask a fill honours: only with the scratch map beside it.
 const CImNav16* FillMaskOf(const SStrokeTarget& target);
+
+// A mask value (low byte the stencils', high byte 255 minus the selection)
+// that keeps paint out of its cell entirely.
+inline bool MaskBlocks(uint32_t value) { return (value & 0xFFu) == 0xFFu || (value >> 8) == 0xFFu; }
 
 // Copies the noted tiles as they stand: false when one of them could not
 // be copied (the pass must then run on one thread).

@@ -16,6 +16,7 @@
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
+#include "tools/base/ColourMatch.h"
 #include "tools/base/SelectionCanvas.h"
 #include "tools/base/SelectionRecorder.h"
 #include "tools/base/SelectionTool.h"
@@ -338,14 +339,7 @@ int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
   const int y = RoundToInt(point.y);
   if (x >= 0 && y >= 0 && x < selectionCanvas->GetWidth() && y < selectionCanvas->GetHeight()) {
     CPaintCellMap* cells = sampled->GetPaintCellMap();
-    referenceColour = 0;
-    if (cells && x < cells->GetBounds().right && y < cells->GetBounds().bottom) {
-      CPaintCellMap::CPaintCellTile* tile = cells->GetTile(cells->GetTileIndex(x, y), 1);
-      if (tile && tile->GetCells()) {
-        constexpr int kMask = CPaintCellMap::kTileSize - 1;
-        referenceColour = tile->GetCells()[(y & kMask) * CPaintCellMap::kTileSize + (x & kMask)].colour;
-      }
-    }
+    referenceColour = ReferenceColourAt(cells, x, y);
     return FillWandRegion({x, y}, target, cells);
   }
   // A click beside the canvas selects all of it.
@@ -354,49 +348,6 @@ int CSelectionTool::MagicWand(tCPointF point, CImNav16* target) {
 }
 
 namespace {
-
-int Channel(PixelARGB colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
-
-int SquaredDistance(PixelARGB a, PixelARGB b) {
-  const int dr = Channel(a, 16) - Channel(b, 16);
-  const int dg = Channel(a, 8) - Channel(b, 8);
-  const int db = Channel(a, 0) - Channel(b, 0);
-  return dr * dr + dg * dg + db * db;
-}
-
-// The wand's match against an opaque or partly opaque clicked colour by
-// the squared distance of the colours, before the cell's alpha is taken
-// in; 0 beyond the tolerance.
-uint16_t DistanceMatch(uint64_t dist2, float tolerance, int antiAlias) {
-  const auto most =
-      static_cast<uint64_t>(std::llround(static_cast<double>(tolerance) * tolerance * 3.0 * 65535.0));
-  if (dist2 > most) return 0;
-  if (!antiAlias) return 65535;
-  const auto e = static_cast<uint64_t>(RoundToInt(tolerance * 65535.0f));
-  if (e == 0) return dist2 == 0 ? 65535 : 0;
-  const auto d =
-      static_cast<uint64_t>(std::llround(std::sqrt(static_cast<double>(dist2) * 21845.0)));
-  // The distance's share of the tolerance, at most all of it: a colour at
-  // the edge of the tolerance matches least, never wraps to most.
-  return static_cast<uint16_t>(65535 - std::min<uint64_t>(d * 65535 / e, 65535));
-}
-
-// The wand's match against a transparent clicked colour by the cell's
-// alpha.
-uint16_t AlphaMatch(uint32_t alpha, float tolerance, int antiAlias) {
-  if (alpha == 0) return 65535;
-  const uint64_t d = 257u * alpha;
-  const auto g = static_cast<uint64_t>(RoundToInt(tolerance * 65535.0f));
-  if (g <= d) return 0;
-  if (!antiAlias) return 65535;
-  return static_cast<uint16_t>(65535 - d * 65535 / g);
-}
-
-// With anti-aliasing a cell less opaque than the clicked one matches less.
-uint16_t ScaledByAlpha(uint32_t match, uint32_t alpha, uint32_t referenceAlpha, int antiAlias) {
-  if (!antiAlias || alpha >= referenceAlpha) return static_cast<uint16_t>(match);
-  return static_cast<uint16_t>(match * alpha / referenceAlpha);
-}
 
 // Every cell's match, worked out a row at a time when the fill first asks
 // for the row and kept in the target's row, since the fill looks at most
@@ -409,32 +360,18 @@ class WandMatches {
  public:
   WandMatches(PixelARGB reference, float tolerance, int antiAlias, CPaintCellMap* cells,
               int width, int height)
-      : m_reference(reference),
-        m_referenceAlpha(reference >> 24),
-        m_antiAlias(antiAlias),
-        m_cells(cells),
-        m_width(width) {
+      : m_cells(cells), m_width(width) {
     try {
-      if (m_referenceAlpha == 0) {
-        m_byValue.resize(256);
-        for (uint32_t alpha = 0; alpha < 256; ++alpha)
-          m_byValue[alpha] = AlphaMatch(alpha, tolerance, antiAlias);
-      } else {
-        // Distances beyond the tolerance match nothing and need no entry.
-        const double most = std::llround(static_cast<double>(tolerance) * tolerance * 3.0 * 65535.0);
-        m_byValue.resize(static_cast<size_t>(std::min(most, 3.0 * 255 * 255)) + 1);
-        for (size_t d = 0; d < m_byValue.size(); ++d)
-          m_byValue[d] = DistanceMatch(d, tolerance, antiAlias);
-      }
+      if (!m_match.Build(reference, tolerance, antiAlias)) return;
       m_words = (static_cast<size_t>(width) + 63) / 64;
       m_reached.resize(m_words * static_cast<size_t>(height), 0);
       m_rowKept.resize(static_cast<size_t>(height), 0);
     } catch (const std::bad_alloc&) {
-      m_byValue.clear();
+      m_valid = false;
     }
   }
   // False when there was no memory for the matches.
-  bool IsValid() const { return !m_byValue.empty(); }
+  bool IsValid() const { return m_valid && m_match.IsValid(); }
 
   // The target's row, holding the row's matches.
   uint16_t* Row(CImNav16* target, int y) {
@@ -461,17 +398,9 @@ class WandMatches {
   }
 
  private:
-  uint16_t Match(PixelARGB colour) const {
-    const uint32_t alpha = colour >> 24;
-    if (m_referenceAlpha == 0) return m_byValue[alpha];
-    if (alpha == 0) return 0;
-    const auto dist2 = static_cast<size_t>(SquaredDistance(colour, m_reference));
-    if (dist2 >= m_byValue.size()) return 0;
-    return ScaledByAlpha(m_byValue[dist2], alpha, m_referenceAlpha, m_antiAlias);
-  }
   void KeepRow(int y, uint16_t* row) const {
     const tCRect bounds = m_cells ? m_cells->GetBounds() : tCRect();
-    const uint16_t empty = Match(0);
+    const uint16_t empty = m_match(0);
     const int painted = y < bounds.bottom ? std::min(m_width, static_cast<int>(bounds.right)) : 0;
     constexpr int kSize = CPaintCellMap::kTileSize;
     for (int x = 0; x < painted; x += kSize) {
@@ -483,30 +412,16 @@ class WandMatches {
         continue;
       }
       cell += (y & (kSize - 1)) * kSize;
-      if (m_referenceAlpha == 0) {
-        for (int i = x; i < end; ++i) row[i] = m_byValue[cell[i - x].colour >> 24];
-        continue;
-      }
-      const size_t entries = m_byValue.size();
-      for (int i = x; i < end; ++i) {
-        const PixelARGB colour = cell[i - x].colour;
-        const auto dist2 = static_cast<size_t>(SquaredDistance(colour, m_reference));
-        const uint32_t alpha = colour >> 24;
-        const uint16_t match = dist2 < entries && alpha != 0 ? m_byValue[dist2] : 0;
-        row[i] = alpha >= m_referenceAlpha ? match
-                                           : ScaledByAlpha(match, alpha, m_referenceAlpha, m_antiAlias);
-      }
+      for (int i = x; i < end; ++i) row[i] = m_match(cell[i - x].colour);
     }
     std::fill(row + painted, row + m_width, empty);
   }
 
-  PixelARGB m_reference;
-  uint32_t m_referenceAlpha;
-  int m_antiAlias;
+  CColourMatch m_match;
+  bool m_valid = true;
   CPaintCellMap* m_cells;
   int m_width;
   size_t m_words = 0;
-  std::vector<uint16_t> m_byValue;
   std::vector<uint64_t> m_reached;
   std::vector<uint8_t> m_rowKept;
 };
@@ -514,13 +429,7 @@ class WandMatches {
 }  // namespace
 
 uint16_t CSelectionTool::WandMatch(PixelARGB reference, PixelARGB colour) const {
-  const uint32_t referenceAlpha = reference >> 24;
-  const uint32_t alpha = colour >> 24;
-  if (referenceAlpha == 0) return AlphaMatch(alpha, tolerance, antiAlias);
-  if (alpha == 0) return 0;
-  return ScaledByAlpha(DistanceMatch(static_cast<uint64_t>(SquaredDistance(colour, reference)),
-                                     tolerance, antiAlias),
-                       alpha, referenceAlpha, antiAlias);
+  return CColourMatch::Weigh(reference, colour, tolerance, antiAlias);
 }
 
 int CSelectionTool::FillWandRegion(tCPoint seed, CImNav16* target, CPaintCellMap* cells) {

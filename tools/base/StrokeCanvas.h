@@ -1,10 +1,13 @@
 #pragma once
+#include <memory>
+
 #include "framework/base/Array.h"
 #include "framework/base/Geometry.h"
 #include "framework/base/StrokePoint.h"
 #include "framework/imaging/PixelARGB.h"
 
 class CCanvasTracing;
+class CLayer;
 struct SRenderLight;
 struct SStrokeTarget;
 
@@ -48,6 +51,12 @@ class CStrokeCanvas {
   // The open undo step saves the 16 x 16 blocks of the target's layer that
   // the rectangle touches, each once.
   virtual void RecordUndoArea(const SStrokeTarget& target, const tCRect& rect) = 0;
+  // With more than one layer in the stack, merged receives a new layer of
+  // the current layer's size with every layer composed into it, for a fill
+  // that reads the painting as shown; otherwise it stays empty. 0; 5 when
+  // the layer cannot be allocated, else the sizing's or the merge's
+  // failure, merged then empty.
+  virtual int MergeAllLayers(std::unique_ptr<CLayer>* merged) = 0;
   // Shows through where paint is lost on a layer that keeps its alpha.
   virtual PixelARGB GetPaperColour() const = 0;
   // The renderer's lights, with which overlays shade what they draw over

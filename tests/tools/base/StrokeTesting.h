@@ -1,9 +1,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "framework/base/Stream.h"
+#include "paint/Layer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/base/StrokeCanvas.h"
 #include "tools/base/ToolBase.h"
@@ -123,6 +126,11 @@ class CRecordingCanvas : public CStrokeCanvas {
   void RecordUndoArea(const SStrokeTarget&, const tCRect& rect) override {
     undoAreas.push_back(rect);
   }
+  // One layer in the stack unless a test merges.
+  int MergeAllLayers(std::unique_ptr<CLayer>* merged) override {
+    merged->reset();
+    return merge ? merge(merged) : 0;
+  }
   PixelARGB GetPaperColour() const override { return 0xFFFFFFFFu; }
   int RenderAndInvalidate(const tCRect& rect, int) override {
     renders.push_back(rect);
@@ -148,6 +156,7 @@ class CRecordingCanvas : public CStrokeCanvas {
 
   float zoom = 1.0f;
   float rotation = 0.0f;
+  std::function<int(std::unique_ptr<CLayer>*)> merge;
   tCPointF widgetOrigin;
   std::vector<tCPointF> stencilPath;
   std::vector<tCRect> spans;

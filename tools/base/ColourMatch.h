@@ -1,0 +1,60 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "framework/imaging/PixelARGB.h"
+
+class CPaintCellMap;
+
+// The colour of a cell as a fill by colour takes its reference: read
+// without making the cell's tile, 0 where there is none or outside the
+// map.
+PixelARGB ReferenceColourAt(CPaintCellMap* map, int x, int y);
+
+// How well a colour matches a clicked reference colour within a tolerance,
+// 0 (no match) to 65535 (a full one), as the magic wand and the fill tool
+// weigh it. With an opaque or partly opaque reference the colours' squared
+// distance decides and a transparent cell never matches; with a
+// transparent reference only the cell's alpha counts. With anti-aliasing
+// the match falls off towards the edge of the tolerance and a cell fainter
+// than the reference matches in proportion to its alpha.
+class CColourMatch {
+ public:
+  // The match of one colour, worked out in full.
+  static uint16_t Weigh(PixelARGB reference, PixelARGB colour, float tolerance, int antiAlias);
+
+  // Builds the table of matches by distance (or by alpha, for a
+  // transparent reference): false when there is no memory for it.
+  bool Build(PixelARGB reference, float tolerance, int antiAlias);
+  bool IsValid() const { return !m_byValue.empty(); }
+  PixelARGB GetReference() const { return m_reference; }
+
+  // Weigh's answer from the table.
+  uint16_t operator()(PixelARGB colour) const {
+    const uint32_t alpha = colour >> 24;
+    if (m_referenceAlpha == 0) return m_byValue[alpha];
+    if (alpha == 0) return 0;
+    // A flat region is mostly the reference itself.
+    if (colour == m_reference) return 65535;
+    const size_t dist2 = SquaredDistance(colour, m_reference);
+    if (dist2 >= m_byValue.size()) return 0;
+    const uint32_t match = m_byValue[dist2];
+    if (!m_antiAlias || alpha >= m_referenceAlpha) return static_cast<uint16_t>(match);
+    return static_cast<uint16_t>(match * alpha / m_referenceAlpha);
+  }
+
+  static size_t SquaredDistance(PixelARGB a, PixelARGB b) {
+    const int dr = static_cast<int>((a >> 16) & 0xFF) - static_cast<int>((b >> 16) & 0xFF);
+    const int dg = static_cast<int>((a >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
+    const int db = static_cast<int>(a & 0xFF) - static_cast<int>(b & 0xFF);
+    return static_cast<size_t>(dr * dr + dg * dg + db * db);
+  }
+
+ private:
+  PixelARGB m_reference = 0;
+  uint32_t m_referenceAlpha = 0;
+  int m_antiAlias = 1;
+  // By squared distance up to the tolerance's, or by alpha.
+  std::vector<uint16_t> m_byValue;
+};
