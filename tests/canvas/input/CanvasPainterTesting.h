@@ -56,6 +56,7 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
 
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     notes.push_back({code, payload});
+    if (onMessage) onMessage(code);
     switch (code) {
       case CCanvasPointerInput::kNoticeStrokeSample:
         m_headless.GetClock().AdvanceMilliseconds(20);
@@ -71,6 +72,9 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
         return 0;
       case 0xFF0010E9u:
         *PointerOf<CToolBase*>(payload) = currentTool;
+        return 0;
+      case CCanvas::kQueryCanvas:
+        *PointerOf<CCanvas*>(payload) = &m_canvas;
         return 0;
       case CCanvas::kMessageZoomShown:
       case CCanvas::kMessageRotationShown:
@@ -90,6 +94,8 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   CToolBase* currentTool = nullptr;
   // Called with every stroke sample, to look at the painting mid-stroke.
   std::function<void()> onSample;
+  // Called with every message's code first.
+  std::function<void(uint32_t)> onMessage;
   uint32_t currentColour = 0xFF102030u;
   // The view's messages reach the canvas, as the backbone routes them.
   bool routeViewToCanvas = false;
