@@ -90,12 +90,30 @@ void SetStrokes(S& settings, float size) {
     for (float& weight : row) weight = 0.0f;
 }
 
-// Pixels per second of one slice of the painter on a painting of 2048 x
-// 2048 with its renderer, beside the same brush laying one stroke of the
-// same length as a pen lays it; "vs_oil_stroke" is the slice's rate over
-// the stroke's.
+// Paints nothing in the slice its start runs, so that the first Advance
+// is the first slice.
+class CSliceLater : public CSimpleAutoPainter {
+ public:
+  int Step() override {
+    if (!m_begun) {
+      m_begun = true;
+      return 0;
+    }
+    return CSimpleAutoPainter::Step();
+  }
+
+ private:
+  bool m_begun = false;
+};
+
+// Pixels per second of the painter's slices on a painting of 2048 x 2048
+// with its renderer and undo-less canvas, beside the same brush (flat, the
+// same width) laying one stroke of the same path length as the oil stroke
+// benchmark lays it: live samples 8 ms apart on the fake clock. The fake
+// clock never ends a slice, so the one slice paints the whole picture.
+// "vs_oil_stroke" is the slices' rate over the stroke's.
 void BM_AutoPaintSlice(benchmark::State& state) {
-  platform::headless::HeadlessPlatform platform(platform::headless::HeadlessPlatform::kSystemClock);
+  platform::headless::HeadlessPlatform platform;
   BuildStrokeFalloffTable();
   const int multithreading = MultithreadingEnabled;
   MultithreadingEnabled = 0;
@@ -119,41 +137,40 @@ void BM_AutoPaintSlice(benchmark::State& state) {
 
   double sliceSeconds = 0, peerSeconds = 0, slicePixels = 0, peerPixels = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     CCanvas canvas;
     canvas.Init();
     CProjectInfo description;
     description.width = description.height = kSide;
     canvas.SetUpForSize(description);
-    CSimpleAutoPainter painter;
+    CSliceLater painter;
     SetStrokes(painter.Settings(), size);
-    state.ResumeTiming();
-    // The start prepares the picture and paints the first slice, which is
-    // timed alone.
     painter.Start(&canvas, source.get());
-    const int before = painter.GetProgress().strokesDone;
-    double start = SecondsNow(Timing::kWall);
+    double start = SecondsNow(Timing::kThread);
     painter.Advance();
-    sliceSeconds += SecondsNow(Timing::kWall) - start;
-    const int strokes = painter.GetProgress().strokesDone - before;
+    sliceSeconds += SecondsNow(Timing::kThread) - start;
     const float path = std::nearbyint(kSide * 0.1f / 2.0f);
-    slicePixels += strokes * path * kNibWidth;
+    const float painted = static_cast<float>(painter.GetProgress().strokesDone) * path;
+    slicePixels += painted * kNibWidth;
     painter.Stop();
 
-    // The same path at once, a point a pixel, as a pen's samples.
-    const float length = std::fmin(strokes * path, kSide - 100.0f);
-    start = SecondsNow(Timing::kWall);
+    // The same path length in one stroke, as far as the painting reaches.
+    const float length = std::fmin(painted, kSide - 100.0f);
+    constexpr float kApart = 2.5f;
     SStrokePoint p;
     p.x = 50.0f;
     p.y = kSide / 2.0f;
     p.pressure = 1.0f;
+    p.flags = 1;
+    start = SecondsNow(Timing::kThread);
     peer.StrokeStart(&peerCanvas, peerTarget, p);
-    for (float x = 1.0f; x <= length; x += 1.0f) {
+    for (float x = kApart; x <= length; x += kApart) {
+      platform.GetClock().AdvanceMilliseconds(8);
       p.x = 50.0f + x;
-      peer.QueueStrokePoint(&peerCanvas, peerTarget, p);
+      SStrokePoint live = p;
+      peer.StrokePoint(&peerCanvas, peerTarget, &live, 1);
     }
-    peer.FinishQueuedStroke(&peerCanvas, peerTarget, p);
-    peerSeconds += SecondsNow(Timing::kWall) - start;
+    peer.StrokeEnd(&peerCanvas, peerTarget, p);
+    peerSeconds += SecondsNow(Timing::kThread) - start;
     peerPixels += length * kNibWidth;
   }
   MultithreadingEnabled = multithreading;

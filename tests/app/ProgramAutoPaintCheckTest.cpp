@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -166,14 +167,9 @@ class AutoPaintApp : public CDWKApp {
                            widget.y + static_cast<int>(std::floor(at.y))});
       }
     m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), window);
-    CTN3Renderer* renderer = GetBackbone()->GetRenderer();
-    const int lighting = renderer->lightingEnabled;
-    composite = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
-    renderer->RenderRegion(composite.get(), canvas, 1, 0, -1, nullptr, 0);
-    renderer->lightingEnabled = 0;
-    unlit = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
-    renderer->RenderRegion(unlit.get(), canvas, 1, 0, -1, nullptr, 0);
-    renderer->lightingEnabled = lighting;
+    SRenderedPainting rendered = RenderPainting(*GetBackbone());
+    composite = std::move(rendered.lit);
+    unlit = std::move(rendered.unlit);
     clock.reset();
     QuitWithoutSaving(*this);
   }

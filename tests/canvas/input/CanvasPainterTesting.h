@@ -137,16 +137,7 @@ class CanvasPainterFixture : public ::testing::Test {
     hub.renderer = &renderer;
     hub.currentTool = &oil;
     ASSERT_EQ(canvas.Init(), 0);
-    CProjectInfo description;
-    description.width = kWidth;
-    description.height = kHeight;
-    ASSERT_EQ(canvas.SetUpForSize(description), 0);
-    CCanvasInfo paper;
-    paper.colour = 0xFFFFFFFFu;
-    paper.opacity = 255;
-    paper.grainDepth = 0.0f;
-    canvas.GetLayerManager()->ExchangeCanvasInfo(&paper, 1);
-    ASSERT_EQ(undo.Reset(kWidth, kHeight, &canvas), 0);
+    NewPainting(kWidth, kHeight);
     canvas.SetUndoManager(&undo);
     canvas.SetPointerRouter(&input);
     ASSERT_EQ(canvas.InstallDisplayCallbacks(shown), 0);
@@ -163,6 +154,20 @@ class CanvasPainterFixture : public ::testing::Test {
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
     SetPenInverted(0);
+  }
+
+  // An empty painting of the size on plain white paper, its history new.
+  void NewPainting(int width, int height) {
+    CProjectInfo description;
+    description.width = width;
+    description.height = height;
+    ASSERT_EQ(canvas.SetUpForSize(description), 0);
+    CCanvasInfo paper;
+    paper.colour = 0xFFFFFFFFu;
+    paper.opacity = 255;
+    paper.grainDepth = 0.0f;
+    canvas.GetLayerManager()->ExchangeCanvasInfo(&paper, 1);
+    ASSERT_EQ(undo.Reset(width, height, &canvas), 0);
   }
 
   platform::headless::HeadlessBackend& backend() { return headless.GetBackend(); }

@@ -31,19 +31,6 @@ class StrokeSpy : public CSimpleAutoPainter {
 
 class SimpleAutoPainterTest : public AutoPaintFixture {
  protected:
-  // An empty painting of the size on the plain paper, at the view's start.
-  void FreshCanvas(int width, int height) {
-    CProjectInfo description;
-    description.width = width;
-    description.height = height;
-    ASSERT_EQ(canvas.SetUpForSize(description), 0);
-    CCanvasInfo paper;
-    paper.colour = 0xFFFFFFFFu;
-    paper.opacity = 255;
-    paper.grainDepth = 0.0f;
-    canvas.GetLayerManager()->ExchangeCanvasInfo(&paper, 1);
-    ASSERT_EQ(undo.Reset(width, height, &canvas), 0);
-  }
   // Ticks until the run ends; false when it never did.
   static bool RunToTheEnd(CAutoPainterBase& painter, CImage& picture, CCanvas& canvas) {
     if (painter.Start(&canvas, &picture) != 0) return false;
@@ -126,7 +113,7 @@ TEST_F(SimpleAutoPainterTest, TheDefaultSettingsLayOnePointStrokes) {
 }
 
 TEST_F(SimpleAutoPainterTest, AnotherAspectIsStretchedThenFittedWithTransparentMargins) {
-  FreshCanvas(200, 80);
+  NewPainting(200, 80);
   // 4:3, red on the left and blue on the right.
   const auto picture =
       PictureOf(40, 30, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0xFF0000FFu; });
@@ -212,7 +199,7 @@ TEST_F(SimpleAutoPainterTest, AToleranceOfOneNeverBreaksAStroke) {
 TEST_F(SimpleAutoPainterTest, AZoomedAndTurnedViewLaysTheSameCellsAsAnUnturnedOne) {
   const auto picture = QuadrantPicture(64);
   const auto paintOnce = [&](float zoom, float turns) {
-    FreshCanvas(kWidth, kHeight);
+    NewPainting(kWidth, kHeight);
     EXPECT_EQ(canvas.SetZoom(zoom, 0), 0);
     EXPECT_EQ(canvas.SetRotation(turns, 0), 0);
     CSimpleAutoPainter painter;
