@@ -9,6 +9,7 @@
 
 #include "tests/app/CurrentLayerCells.h"
 #include "tests/tools/autopaint/AutoPaintTesting.h"
+#include "framework/widgets/ImWidget.h"
 #include "tools/OilPaintNew.h"
 
 namespace {
@@ -141,6 +142,38 @@ TEST_F(SimpleAutoPainterTest, AnotherAspectIsStretchedThenFittedWithTransparentM
     for (const float y : {0.0f, 40.0f, 79.0f})
       EXPECT_EQ(painter.SampleSource(nav, {c.x, y}), c.colour) << c.x << "," << y;
   painter.Stop();
+}
+
+TEST_F(SimpleAutoPainterTest, TheReducedPictureIsShownInThePreviewWhereThereIsOne) {
+  auto* preview = new CImWidget();
+  preview->SetId(CSimpleAutoPainter::kPreviewId);
+  ASSERT_EQ(preview->SetImage(new CImage(CSimpleAutoPainter::kWorkingWidth,
+                                         CSimpleAutoPainter::kWorkingHeight, 0),
+                              1, 0),
+            0);
+  backdrop->AddChild(preview, 0);
+  // A smooth gradient of many colours.
+  const auto picture = PictureOf(256, 256, [](int x, int y) {
+    return 0xFF000000u | static_cast<PixelARGB>(x) << 16 | static_cast<PixelARGB>(y) << 8 | 0x40u;
+  });
+  CSimpleAutoPainter painter;
+  Sparse(painter.Settings());
+  // (2^(4.5 x 0.5))^2 = 22.6: 23 colours.
+  painter.Settings().hueRange = 0.5f;
+  ASSERT_EQ(painter.Start(&canvas, picture.get()), 0);
+  const CImNav prepared(painter.GetPreparedImage());
+  const CImNav shown(preview->GetImage());
+  std::vector<PixelARGB> colours;
+  // Below the palette strip the reduction leaves along the top.
+  for (int y = 30; y < CSimpleAutoPainter::kWorkingHeight; y += 7)
+    for (int x = 0; x < CSimpleAutoPainter::kWorkingWidth; x += 7) {
+      ASSERT_EQ(shown.GetRow(y)[x], prepared.GetRow(y)[x]) << x << "," << y;
+      colours.push_back(prepared.GetRow(y)[x]);
+    }
+  std::sort(colours.begin(), colours.end());
+  const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+  EXPECT_LE(distinct, 23);
+  EXPECT_GE(distinct, 10);
 }
 
 TEST_F(SimpleAutoPainterTest, TheScanVisitsEveryCellOnceAndThenEnds) {
