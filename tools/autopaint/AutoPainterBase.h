@@ -75,8 +75,9 @@ class CAutoPainterBase : public tCCmdTarget {
   CImageBase* GetSource() const { return m_source; }
 
  private:
-  // A tool stroke's target is built; false when the run was stopped with
-  // *result instead.
+  // The layer is made ready and checked and the tool stroke's target built,
+  // as for a press of the pen; false with the refusal in *result (0 for
+  // the quiet ones).
   bool OpenStroke(CToolBase* tool, const SPenSample& sample, int* result);
   // The undo record and the canvas's stroke state of an open stroke are
   // closed; nothing when none is open.

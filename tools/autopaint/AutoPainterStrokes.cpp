@@ -1,8 +1,6 @@
 // The painter's strokes: each is prepared, checked and targeted as a press
 // of the pen on the canvas is, kept in one undo record, and laid from known
 // points through the tool's stroke operations.
-#include <cmath>
-
 #include "canvas/Canvas.h"
 #include "canvas/input/CanvasPointerInput.h"
 #include "framework/base/FloatRounding.h"

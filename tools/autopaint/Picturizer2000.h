@@ -5,7 +5,6 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/FileRef.h"
 
-class CAutoPainterBase;
 class CImage;
 class CImageBase;
 class CSimpleAutoPainter;

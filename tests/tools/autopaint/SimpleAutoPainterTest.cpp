@@ -195,6 +195,14 @@ TEST_F(SimpleAutoPainterTest, TheScanVisitsEveryCellOnceAndThenEnds) {
     EXPECT_EQ(painter.GetStartPointsVisited(), c.columns * c.rows) << c.xSpacing;
     EXPECT_EQ(painter.GetProgress().strokesDone, 0);
   }
+  // In scrambled order every cell of the grid, one more each way, but the
+  // first.
+  CSimpleAutoPainter scrambled;
+  scrambled.Settings().xSpacing = 0.5f;
+  scrambled.Settings().ySpacing = 0.6f;
+  scrambled.Settings().randomSequence = 1;
+  ASSERT_TRUE(RunToTheEnd(scrambled, *picture, canvas));
+  EXPECT_EQ(scrambled.GetStartPointsVisited(), 9 * 5 - 1);
 }
 
 TEST_F(SimpleAutoPainterTest, AToleranceOfOneNeverBreaksAStroke) {
@@ -255,7 +263,7 @@ TEST_F(SimpleAutoPainterTest, AZoomedAndTurnedViewLaysTheSameCellsAsAnUnturnedOn
   EXPECT_EQ(painted(1.0f, 0.125f), plain);
   // Zoomed out, the brush steps its dabs a little apart as it does under a
   // pen at that zoom; the strokes still lie where they lay.
-  for (const auto [zoom, turns] : {std::pair{0.5f, 0.125f}, std::pair{0.75f, 0.6f}}) {
+  for (const auto& [zoom, turns] : {std::pair{0.5f, 0.125f}, std::pair{0.75f, 0.6f}}) {
     const std::vector<bool> seen = painted(zoom, turns);
     int both = 0;
     int either = 0;
