@@ -3,6 +3,7 @@
 // same brush laid as a pen lays it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -17,7 +18,9 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/Resampling.h"
 #include "paint/LayerBackbone.h"
+#include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellTile.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/OilPaintNew.h"
 #include "tools/autopaint/SimpleAutoPainter.h"
@@ -90,6 +93,20 @@ void SetStrokes(S& settings, float size) {
     for (float& weight : row) weight = 0.0f;
 }
 
+// The cells that hold paint: what a painting shows of the strokes, caps
+// and all.
+double PaintedCells(CPaintCellMap& cells) {
+  double painted = 0;
+  for (int i = 0; i < cells.GetTileCount(); ++i) {
+    CPaintCellMap::CPaintCellTile* tile = cells.GetTile(i, 1);
+    const CPaintCell* cell = tile ? tile->GetCells() : nullptr;
+    if (!cell) continue;
+    for (int k = 0; k < CPaintCellMap::CPaintCellTile::kCellCount; ++k)
+      painted += (cell[k].colour >> 24) != 0;
+  }
+  return painted;
+}
+
 // Paints nothing in the slice its start runs, so that the first Advance
 // is the first slice.
 class CSliceLater : public CSimpleAutoPainter {
@@ -106,10 +123,10 @@ class CSliceLater : public CSimpleAutoPainter {
   bool m_begun = false;
 };
 
-// Pixels per second of the painter's slices on a painting of 2048 x 2048
-// with its renderer and undo-less canvas, beside the same brush (flat, the
-// same width) laying one stroke of the same path length as the oil stroke
-// benchmark lays it: live samples 8 ms apart on the fake clock. The fake
+// Painted cells per second of the painter's slices on a painting of 2048 x
+// 2048 with its renderer and undo-less canvas, beside the same brush (flat,
+// the same width) laying one stroke of the same path length as the oil
+// stroke benchmark lays it: live samples 8 ms apart on the fake clock. The fake
 // clock never ends a slice, so the one slice paints the whole picture.
 // "vs_oil_stroke" is the slices' rate over the stroke's.
 void BM_AutoPaintSlice(benchmark::State& state) {
@@ -150,8 +167,9 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     sliceSeconds += SecondsNow(Timing::kThread) - start;
     const float path = std::nearbyint(kSide * 0.1f / 2.0f);
     const float painted = static_cast<float>(painter.GetProgress().strokesDone) * path;
-    slicePixels += painted * kNibWidth;
     painter.Stop();
+    auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer());
+    slicePixels += layer ? PaintedCells(*layer->GetPaintCellMap()) : 0;
 
     // The same path length in one stroke, as far as the painting reaches.
     const float length = std::fmin(painted, kSide - 100.0f);
@@ -171,7 +189,11 @@ void BM_AutoPaintSlice(benchmark::State& state) {
     }
     peer.StrokeEnd(&peerCanvas, peerTarget, p);
     peerSeconds += SecondsNow(Timing::kThread) - start;
-    peerPixels += length * kNibWidth;
+    peerPixels += PaintedCells(peerCells);
+    for (int i = 0; i < peerCells.GetTileCount(); ++i)
+      if (CPaintCellMap::CPaintCellTile* tile = peerCells.GetTile(i, 1))
+        if (CPaintCell* cell = tile->GetCells())
+          std::fill_n(cell, CPaintCellMap::CPaintCellTile::kCellCount, CPaintCell{});
   }
   MultithreadingEnabled = multithreading;
   SetLayerBackbone(nullptr);
