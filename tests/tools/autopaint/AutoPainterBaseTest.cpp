@@ -186,9 +186,12 @@ TEST_F(AutoPainterBaseTest, AStrokePaintsInItsColourAndStopPutsTheColourBack) {
   EXPECT_EQ(cell->colour & 0xFFFFFFu, 0x00A000u);
   EXPECT_EQ(canvas.GetStrokeActive(), 0);
   EXPECT_EQ(canvas.autoPaintBusy, 0);
+  EXPECT_EQ(hub.Count(CCanvas::kMessageCanvasChanged), 1);
   // The stroke is undone like a hand stroke.
   ASSERT_EQ(undo.CanUndo(), 1);
-  EXPECT_EQ(hub.Count(CCanvas::kMessageCanvasChanged), 1);
+  undo.Replay(1);
+  EXPECT_EQ(PaintedCells(), 0);
+  EXPECT_EQ(undo.CanUndo(), 0);
 }
 
 TEST_F(AutoPainterBaseTest, ARefusedStrokeWarnsAsAPenDoesAndEndsTheRun) {
