@@ -30,6 +30,16 @@ class StrokeSpy : public CSimpleAutoPainter {
   std::vector<std::vector<tCPointF>> strokes;
 };
 
+// The painter with the results of its slices noted.
+class SliceSpy : public CSimpleAutoPainter {
+ public:
+  int Step() override {
+    results.push_back(CSimpleAutoPainter::Step());
+    return results.back();
+  }
+  std::vector<int> results;
+};
+
 class SimpleAutoPainterTest : public AutoPaintFixture {
  protected:
   // Ticks until the run ends; false when it never did.
@@ -185,7 +195,7 @@ TEST_F(SimpleAutoPainterTest, TheScanVisitsEveryCellOnceAndThenEnds) {
   // all the same.
   const auto picture = PictureOf(16, 16, [](int, int) { return 0u; });
   for (const Case c : {Case{0.5f, 0.6f, 8, 5}, Case{0.7f, 0.45f, 5, 8}, Case{0.3f, 0.3f, 23, 18}}) {
-    CSimpleAutoPainter painter;
+    SliceSpy painter;
     painter.Settings().xSpacing = c.xSpacing;
     painter.Settings().ySpacing = c.ySpacing;
     ASSERT_TRUE(RunToTheEnd(painter, *picture, canvas));
@@ -194,15 +204,17 @@ TEST_F(SimpleAutoPainterTest, TheScanVisitsEveryCellOnceAndThenEnds) {
     EXPECT_EQ(c.rows, static_cast<int>(std::ceil(kHeight / cell.y))) << c.ySpacing;
     EXPECT_EQ(painter.GetStartPointsVisited(), c.columns * c.rows) << c.xSpacing;
     EXPECT_EQ(painter.GetProgress().strokesDone, 0);
+    EXPECT_EQ(painter.results, std::vector<int>{3}) << "one slice, and the picture is done";
   }
   // In scrambled order every cell of the grid, one more each way, but the
   // first.
-  CSimpleAutoPainter scrambled;
+  SliceSpy scrambled;
   scrambled.Settings().xSpacing = 0.5f;
   scrambled.Settings().ySpacing = 0.6f;
   scrambled.Settings().randomSequence = 1;
   ASSERT_TRUE(RunToTheEnd(scrambled, *picture, canvas));
   EXPECT_EQ(scrambled.GetStartPointsVisited(), 9 * 5 - 1);
+  EXPECT_EQ(scrambled.results, std::vector<int>{3});
 }
 
 TEST_F(SimpleAutoPainterTest, AToleranceOfOneNeverBreaksAStroke) {
