@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "plugins/PSFilterPluginManager.h"
-#include "tools/Picturizer2000.h"
+#include "tools/autopaint/Picturizer2000.h"
 #include "tools/base/ApplicationHighlight.h"
 #include "tools/base/SelectionTool.h"
 #include "tools/base/StrokeFalloffTable.h"
@@ -193,7 +193,7 @@ int CDWKBackbone::TickWork() {
   if (m_script.GetMode() == kScriptPlaying || m_update.IsTransferring()) TickDemand().RequestTick();
   m_update.Tick();
   if (m_autoPainter) {
-    if (const int result = m_autoPainter->Step()) return result;
+    if (const int result = m_autoPainter->Advance()) return result;
   }
   KeepRestartPaintingOnTick(platform::MonotonicMilliseconds());
   return m_script.Tick();

@@ -192,6 +192,8 @@ class CDWKBackbone : public tCCmdTarget {
   void SetCanvas(std::unique_ptr<CCanvas> canvas);
   CCanvas* GetCanvas() const { return m_canvas.get(); }
   CTN3Renderer* GetRenderer() const { return m_renderer.get(); }
+  // The owner of the automatic painter, which the tick advances.
+  CPicturizer2000* GetAutoPainter() const { return m_autoPainter.get(); }
   CToolBase* GetCurrentTool() const { return m_currentTool; }
   const tCArray<CToolBase*>& GetToolList() const { return m_tools; }
   const CProjectInfo& GetProject() const { return m_project; }
@@ -321,6 +323,8 @@ class CDWKBackbone : public tCCmdTarget {
     explicit CPaintSource(CDWKBackbone& owner) : m_owner(owner) {}
     PixelARGB GetCurrentColour() override { return m_owner.paintColour; }
     float GetCurrentMetallic() override { return m_owner.metallicValue; }
+    void SetCurrentColour(PixelARGB colour) override { m_owner.paintColour = colour; }
+    void SetCurrentMetallic(float metallic) override { m_owner.metallicValue = metallic; }
 
    private:
     CDWKBackbone& m_owner;

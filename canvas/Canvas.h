@@ -307,6 +307,9 @@ class CCanvas : public tCCmdTarget,
   void CanvasToWindowInPlace(tCPointF& point) const { point = CanvasToWindow(point); }
   tCPointF WindowToCanvas(tCPointF point) const override;
   void WindowToCanvasInPlace(tCPointF& point) const { point = WindowToCanvas(point); }
+  // The root position that WindowToCanvas takes back to the canvas point,
+  // as a pen over that cell would report it.
+  tCPointF CanvasToRoot(tCPointF point) const;
   const tCRect& GetViewRect() const { return viewRect; }
   tCRectF GetVisibleArea() const override;
   // The canvas area the layer's paint covers under a live transform state

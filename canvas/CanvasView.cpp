@@ -69,6 +69,12 @@ tCPointF CCanvas::CanvasToWindow(tCPointF point) const {
   return {point.x + static_cast<float>(viewRect.left), point.y + static_cast<float>(viewRect.top)};
 }
 
+tCPointF CCanvas::CanvasToRoot(tCPointF point) const {
+  const tCPoint origin = OriginBelowRoot(widget);
+  return CanvasToWindow(point) +
+         tCPointF(static_cast<float>(origin.x), static_cast<float>(origin.y));
+}
+
 tCPointF CCanvas::WindowToCanvas(tCPointF point) const {
   const tCPoint origin = OriginBelowRoot(widget) + viewRect.TopLeft();
   point = point - tCPointF(static_cast<float>(origin.x), static_cast<float>(origin.y));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/DWKApp.h"
@@ -240,14 +241,10 @@ class PaintingApp : public CDWKApp {
           grain.push_back(nav.GetRow(y % nav.GetHeight())[x % nav.GetWidth()]);
     }
     grainScale = canvas->GetLayerManager()->GetScale();
-    CTN3Renderer* renderer = GetBackbone()->GetRenderer();
-    lighting = renderer->lightingEnabled;
-    composite = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
-    renderer->RenderRegion(composite.get(), canvas, 1, 0, -1, nullptr, 0);
-    renderer->lightingEnabled = 0;
-    unlit = std::make_unique<CImage>(paintingWidth, paintingHeight, 0);
-    renderer->RenderRegion(unlit.get(), canvas, 1, 0, -1, nullptr, 0);
-    renderer->lightingEnabled = lighting;
+    SRenderedPainting rendered = RenderPainting(*GetBackbone());
+    lighting = rendered.lighting;
+    composite = std::move(rendered.lit);
+    unlit = std::move(rendered.unlit);
     int32_t flag = -1;
     QueryBackbone(CDWKBackbone::kMessageModifiedFlag, this, PayloadOf(&flag));
     modified = flag;

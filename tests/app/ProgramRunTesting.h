@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "canvas/Renderer.h"
+#include "framework/imaging/Image.h"
 #include "framework/app/ProgramEntry.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -25,6 +30,27 @@ inline int RunWithArguments(CDWKApp& app, const std::vector<std::string>& paths)
   app.SetArguments(arguments);
   const tCString line = BuildCommandLine(argc, argv.data());
   return app.Run(&line, 1);
+}
+
+// The painting as the backbone's renderer composes it for the window, with
+// its lighting and without.
+struct SRenderedPainting {
+  std::unique_ptr<CImage> lit;
+  std::unique_ptr<CImage> unlit;
+  int lighting = 0;
+};
+inline SRenderedPainting RenderPainting(CDWKBackbone& backbone) {
+  CCanvas* canvas = backbone.GetCanvas();
+  CTN3Renderer* renderer = backbone.GetRenderer();
+  SRenderedPainting painting;
+  painting.lighting = renderer->lightingEnabled;
+  painting.lit = std::make_unique<CImage>(canvas->GetWidth(), canvas->GetHeight(), 0);
+  renderer->RenderRegion(painting.lit.get(), canvas, 1, 0, -1, nullptr, 0);
+  renderer->lightingEnabled = 0;
+  painting.unlit = std::make_unique<CImage>(canvas->GetWidth(), canvas->GetHeight(), 0);
+  renderer->RenderRegion(painting.unlit.get(), canvas, 1, 0, -1, nullptr, 0);
+  renderer->lightingEnabled = painting.lighting;
+  return painting;
 }
 
 // The test's strokes are no work of a user: the program quits without

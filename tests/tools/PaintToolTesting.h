@@ -16,6 +16,8 @@ class CColourSource : public CToolPaintSource {
   ~CColourSource() { SetToolPaintSource(nullptr); }
   PixelARGB GetCurrentColour() override { return colour; }
   float GetCurrentMetallic() override { return 0.0f; }
+  void SetCurrentColour(PixelARGB value) override { colour = value; }
+  void SetCurrentMetallic(float) override {}
   PixelARGB colour;
 };
 

@@ -110,7 +110,8 @@ class CGrainRunLook {
  public:
   CGrainRunLook(int width, int from, int count)
       : m_width(width), m_from(from), m_count(count),
-        m_run(count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1),
+        // A dab wholly beside the painting has no columns to look at.
+        m_run(count >= 64 ? ~uint64_t{0} : count <= 0 ? 0 : (uint64_t{1} << count) - 1),
         m_window(width >= 64 ? std::min(from, width - 64) : 0) {}
 
   // Whether the run goes on from the row's start after its end.

@@ -56,6 +56,7 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
 
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
     notes.push_back({code, payload});
+    if (onMessage) onMessage(code);
     switch (code) {
       case CCanvasPointerInput::kNoticeStrokeSample:
         m_headless.GetClock().AdvanceMilliseconds(20);
@@ -71,6 +72,9 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
         return 0;
       case 0xFF0010E9u:
         *PointerOf<CToolBase*>(payload) = currentTool;
+        return 0;
+      case CCanvas::kQueryCanvas:
+        *PointerOf<CCanvas*>(payload) = &m_canvas;
         return 0;
       case CCanvas::kMessageZoomShown:
       case CCanvas::kMessageRotationShown:
@@ -90,6 +94,8 @@ class PainterHub : public CLayerBackbone, public tCCmdTarget {
   CToolBase* currentTool = nullptr;
   // Called with every stroke sample, to look at the painting mid-stroke.
   std::function<void()> onSample;
+  // Called with every message's code first.
+  std::function<void(uint32_t)> onMessage;
   uint32_t currentColour = 0xFF102030u;
   // The view's messages reach the canvas, as the backbone routes them.
   bool routeViewToCanvas = false;
@@ -131,16 +137,7 @@ class CanvasPainterFixture : public ::testing::Test {
     hub.renderer = &renderer;
     hub.currentTool = &oil;
     ASSERT_EQ(canvas.Init(), 0);
-    CProjectInfo description;
-    description.width = kWidth;
-    description.height = kHeight;
-    ASSERT_EQ(canvas.SetUpForSize(description), 0);
-    CCanvasInfo paper;
-    paper.colour = 0xFFFFFFFFu;
-    paper.opacity = 255;
-    paper.grainDepth = 0.0f;
-    canvas.GetLayerManager()->ExchangeCanvasInfo(&paper, 1);
-    ASSERT_EQ(undo.Reset(kWidth, kHeight, &canvas), 0);
+    NewPainting(kWidth, kHeight);
     canvas.SetUndoManager(&undo);
     canvas.SetPointerRouter(&input);
     ASSERT_EQ(canvas.InstallDisplayCallbacks(shown), 0);
@@ -157,6 +154,20 @@ class CanvasPainterFixture : public ::testing::Test {
     if (GetMainWindow()) GetMainWindow()->Destroy();
     platform::headless::RunUntilIdle(1000);
     SetPenInverted(0);
+  }
+
+  // An empty painting of the size on plain white paper, its history new.
+  void NewPainting(int width, int height) {
+    CProjectInfo description;
+    description.width = width;
+    description.height = height;
+    ASSERT_EQ(canvas.SetUpForSize(description), 0);
+    CCanvasInfo paper;
+    paper.colour = 0xFFFFFFFFu;
+    paper.opacity = 255;
+    paper.grainDepth = 0.0f;
+    canvas.GetLayerManager()->ExchangeCanvasInfo(&paper, 1);
+    ASSERT_EQ(undo.Reset(width, height, &canvas), 0);
   }
 
   platform::headless::HeadlessBackend& backend() { return headless.GetBackend(); }

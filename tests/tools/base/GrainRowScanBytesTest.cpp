@@ -90,4 +90,14 @@ TEST(GrainRowScanBytes, TheLoudPixelsAreMarkedAtTheirPlaceAmongThoseAskedFor) {
   }
 }
 
+TEST(GrainRowScanBytes, ARunOfNoPixelsIsNeverLoud) {
+  std::vector<uint8_t> row(100, 200);
+  const SGrainQuietBytes everyPixel;
+  for (const int count : {0, -1, -40}) {
+    const CGrainRunLook look(100, 10, count);
+    EXPECT_EQ(look.Loud(row.data(), everyPixel), 0u) << count;
+    EXPECT_FALSE(look.Wraps()) << count;
+  }
+}
+
 }  // namespace

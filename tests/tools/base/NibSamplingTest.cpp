@@ -223,6 +223,8 @@ TEST(NibHelpers, BuildNibProfileLoadsTheCurrentColour) {
   struct Source : CToolPaintSource {
     PixelARGB GetCurrentColour() override { return 0xFF123456u; }
     float GetCurrentMetallic() override { return 0.5f; }
+    void SetCurrentColour(PixelARGB) override {}
+    void SetCurrentMetallic(float) override {}
   } source;
   CRecordingTool tool;
   tool.BuildNibProfile();
