@@ -5,10 +5,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "framework/base/JobGroup.h"
-#include "framework/base/RowBands.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
@@ -84,34 +83,9 @@ int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
 }
 
 int CSmudgeNew::DragStep(const SDragJob& step) {
-  const int rows = step.endRow - step.firstRow;
-  const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
-  if (jobs == 0) {
-    DragPickUpBand(step);
-    DragLayDownBand(step);
-    return 0;
-  }
-  const int bands = SRowBands::BandCount(rows, jobs);
-  if (dragJobs.GetCount() < bands && dragJobs.SetSize(bands) != 0) return 5;
-  SRowBands::CStarts starts(rows, bands);
-  int first = starts.Next();
-  for (int b = 0; b < bands; ++b) {
-    const int end = starts.Next();
-    dragJobs[b] = step;
-    dragJobs[b].firstRow = first;
-    dragJobs[b].endRow = end;
-    first = end;
-  }
   // Every band's pick-up reads the layer before any band lays down.
-  for (tCJobFunction2 phase : {PickUpJob, LayDownJob}) {
-    tCJobGroup group;
-    for (int b = 0; b < bands; ++b) {
-      PostBand(group, phase, reinterpret_cast<intptr_t>(this),
-               reinterpret_cast<intptr_t>(&dragJobs[b]));
-    }
-    group.WaitAll();
-  }
-  return 0;
+  return smudge::RunInBands(dragJobs, step, reinterpret_cast<intptr_t>(this),
+                            {PickUpJob, LayDownJob});
 }
 
 int CSmudgeNew::PickUpJob(intptr_t tool, intptr_t job) {
