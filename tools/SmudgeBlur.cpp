@@ -71,9 +71,8 @@ int CSmudgeNew::BlurPass(const SStrokeTarget& target, tCRect* dirty) {
   canvas->RecordUndoArea(target, box);
   const int w = box.right - box.left, h = box.bottom - box.top;
   // Every position of the box is written by the capture: no clearing.
-  for (CImageBase* image :
-       std::initializer_list<CImageBase*>{&captureAlphaRed, &captureGreenBlue,
-                                          &captureDepthAttribute, &captureLast}) {
+  for (CImageBase* image : std::initializer_list<CImageBase*>{
+           &captureAlphaRed, &captureGreenBlue, &captureDepthAttribute, &captureLast}) {
     if (const int sized = GrowTo(*image, w, h); sized != 0) return sized;
   }
   SBlurSummary summary;
@@ -132,8 +131,7 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
   CImNav greenBlue(&captureGreenBlue, &job.imageBox);
   CImNav depthAttribute(&captureDepthAttribute, &job.imageBox);
   CImNav16 last(&captureLast, &job.imageBox);
-  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() ||
-      !last.IsValid()) {
+  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
     return;
   }
   int notOpaque = 0, coverage = 0;
@@ -181,8 +179,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   const CImNav greenBlue(&captureGreenBlue, &job.imageBox);
   const CImNav depthAttribute(&captureDepthAttribute, &job.imageBox);
   const CImNav16 last(&captureLast, &job.imageBox);
-  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() ||
-      !last.IsValid()) {
+  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
     return;
   }
   const SBlurSummary& s = *job.summary;
@@ -215,14 +212,14 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
       CPaintCell blurred{};
       if (v > 0) {
         const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-        const uint32_t rgb =
-            s.notOpaque ? Unpremultiplied(red, v) << 16 | Unpremultiplied(green, v) << 8 |
-                              Unpremultiplied(blue, v)
-                        : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
+        const uint32_t rgb = s.notOpaque
+                                 ? Unpremultiplied(red, v) << 16 | Unpremultiplied(green, v) << 8 |
+                                       Unpremultiplied(blue, v)
+                                 : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
         blurred.colour = (v >> 8) << 24 | rgb;
         blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
-        blurred.wetShine = static_cast<uint8_t>(
-            s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu : s.attribute);
+        blurred.wetShine = static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu
+                                                                  : s.attribute);
         blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
       }
       g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));

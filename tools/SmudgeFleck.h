@@ -43,7 +43,7 @@ struct SFleckDraws {
 struct SFleck {
   tCRect source;
   tCRect destination;
-  tCPointF from, to;  // the boxes' centres before rounding
+  tCPointF from, to;   // the boxes' centres before rounding
   float sine, cosine;  // of the stamp's turn
   bool moves;          // false for a fleck that is skipped
 };

@@ -100,8 +100,7 @@ int CSmudgeNew::FleckPickUpJob(intptr_t tool, intptr_t band) {
 }
 
 int CSmudgeNew::FleckLayDownJob(intptr_t tool, intptr_t band) {
-  reinterpret_cast<CSmudgeNew*>(tool)->FleckLayDownBand(
-      *reinterpret_cast<const SFleckBand*>(band));
+  reinterpret_cast<CSmudgeNew*>(tool)->FleckLayDownBand(*reinterpret_cast<const SFleckBand*>(band));
   return 0;
 }
 

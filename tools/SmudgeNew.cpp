@@ -46,7 +46,7 @@ int CSmudgeNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
   segmentKind = kSegmentBody;
   // The scatter pass answers 2 itself: its segments all start from the
   // stroke's first point.
-  const int result = mode == kModeDrag     ? DragPass(target, dirty)
+  const int result = mode == kModeDrag      ? DragPass(target, dirty)
                      : mode == kModeBlur    ? BlurPass(target, dirty)
                      : mode == kModeScatter ? ScatterPass(target, dirty)
                                             : 0;
@@ -60,8 +60,9 @@ int CSmudgeNew::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
   const int result = ContinueStroke(target, dirty);
   // A few cells are all the tool holds between strokes.
   carryTile.Resize(1, 1);
-  for (CImageBase* image : std::initializer_list<CImageBase*>{
-           &captureAlphaRed, &captureGreenBlue, &captureDepthAttribute, &captureLast, &fleckStamp}) {
+  for (CImageBase* image :
+       std::initializer_list<CImageBase*>{&captureAlphaRed, &captureGreenBlue,
+                                          &captureDepthAttribute, &captureLast, &fleckStamp}) {
     image->Resize(1, 1);
   }
   fleckTiles.RemoveAll();

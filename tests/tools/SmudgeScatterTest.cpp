@@ -68,8 +68,9 @@ class SmudgeScatterTest : public ::testing::Test {
   void PaintAll() {
     for (int y = 0; y < 300; ++y) {
       for (int x = 0; x < 300; ++x) {
-        bed.SetCell(x, y, CPaintCell{0xFF000000u | ((x & 0xFFu) << 16) | ((y & 0xFFu) << 8),
-                                     static_cast<uint16_t>(200 + x), 0, 0});
+        bed.SetCell(x, y,
+                    CPaintCell{0xFF000000u | ((x & 0xFFu) << 16) | ((y & 0xFFu) << 8),
+                               static_cast<uint16_t>(200 + x), 0, 0});
       }
     }
   }
@@ -196,7 +197,8 @@ TEST_F(SmudgeScatterTest, EdgeWidthZeroGivesFullWeightUpToTheNibEdge) {
   fleck.to = {119.0f, 100.0f};
   fleck.cosine = 1.0f;
   const auto amount = [&](float edge) {
-    const SScatterSizes sizes = smudge::ScatterSizesOf({100, 100}, 40.0f, 1.0f, 0.5f, 0.0f, edge, 0.5f);
+    const SScatterSizes sizes =
+        smudge::ScatterSizesOf({100, 100}, 40.0f, 1.0f, 0.5f, 0.0f, edge, 0.5f);
     return smudge::FleckAmount(sizes, fleck, stamp, 119, 100);
   };
   EXPECT_FLOAT_EQ(amount(0.0f), 65535.0f / 209715.2f);
@@ -222,9 +224,8 @@ struct SPath {
   int multithreading;
   float size, fleckSize;
 };
-constexpr SPath kPaths[] = {{"one thread", 0, 0.3f, 0.3f},
-                            {"fleck jobs", 1, 0.3f, 0.3f},
-                            {"large flecks", 1, 1.0f, 0.5f}};
+constexpr SPath kPaths[] = {
+    {"one thread", 0, 0.3f, 0.3f}, {"fleck jobs", 1, 0.3f, 0.3f}, {"large flecks", 1, 1.0f, 0.5f}};
 
 TEST_F(SmudgeScatterTest, PressureZeroChangesNothing) {
   PaintAll();
@@ -245,8 +246,8 @@ TEST_F(SmudgeScatterTest, EveryPathMovesTheSegmentsCountOfFlecks) {
     watch = {};
     smudge.SetProperty(CToolProperty::kSizeId, p.size);
     smudge.SetScatter(1.0f, p.fleckSize, 0.7f, 0.5f, 1.0f);
-    const SScatterSizes sizes = smudge::ScatterSizesOf(
-        {}, smudge.GetNibSize(1.0f), 1.0f, p.fleckSize, 0.7f, 1.0f, 1.0f);
+    const SScatterSizes sizes =
+        smudge::ScatterSizesOf({}, smudge.GetNibSize(1.0f), 1.0f, p.fleckSize, 0.7f, 1.0f, 1.0f);
     ASSERT_GT(sizes.count, 3) << p.name;
     ASSERT_EQ(Scatter(smudge, bed, {150, 150}, 4), 2) << p.name;
     EXPECT_EQ(watch.drawn, 4 * sizes.count) << p.name;
@@ -294,8 +295,9 @@ TEST_F(SmudgeScatterTest, TheSameSeedOnOneThreadGivesTheSameCellsTwice) {
     SPaintBed painted(300, 300);
     for (int y = 50; y < 250; ++y) {
       for (int x = 50; x < 250; ++x) {
-        painted.SetCell(x, y, CPaintCell{0xFF000000u | (x * 5u & 0xFFu) << 16 | (y & 0xFFu),
-                                         static_cast<uint16_t>(x * 3), 0, 0});
+        painted.SetCell(x, y,
+                        CPaintCell{0xFF000000u | (x * 5u & 0xFFu) << 16 | (y & 0xFFu),
+                                   static_cast<uint16_t>(x * 3), 0, 0});
       }
     }
     ASSERT_EQ(Scatter(tool, painted, {140, 150}, 10), 2);
@@ -321,8 +323,8 @@ TEST_F(SmudgeScatterTest, AProtectedSourceLeavesItsDestinationUnchangedOnEveryPa
         const bool stencilled = x < 150;
         mask.GetRow(y)[x] = stencilled ? 0x00FF : 0;
         const uint32_t red = 0xFFFF0000u | (x * 7u & 0xFFu) << 8;
-        painted.SetCell(x, y, CPaintCell{stencilled ? 0xFF0000FFu : red,
-                                         static_cast<uint16_t>(100 + x), 0, 0});
+        painted.SetCell(
+            x, y, CPaintCell{stencilled ? 0xFF0000FFu : red, static_cast<uint16_t>(100 + x), 0, 0});
       }
     }
     SPaintBed scratch(300, 300);
@@ -338,7 +340,8 @@ TEST_F(SmudgeScatterTest, AProtectedSourceLeavesItsDestinationUnchangedOnEveryPa
       for (int x = 0; x < 300; ++x) {
         const CPaintCell c = painted.Cell(x, y);
         if (x < 150) {
-          ASSERT_EQ(after[static_cast<size_t>(y * 300 + x)], before[static_cast<size_t>(y * 300 + x)])
+          ASSERT_EQ(after[static_cast<size_t>(y * 300 + x)],
+                    before[static_cast<size_t>(y * 300 + x)])
               << p.name << " " << x << "," << y;
         } else {
           ASSERT_EQ(Alpha(c), 255u) << p.name << " " << x << "," << y;
@@ -387,8 +390,8 @@ TEST_F(SmudgeScatterTest, TheRegistryNeverLetsAWriteBoxMeetAnotherFlecksBox) {
   const std::vector<uint64_t> before = bed.Snapshot();
   for (int k = 1; k <= 200; ++k) {
     const float a = static_cast<float>(k) * 0.1f;
-    ASSERT_EQ(smudge.MoveTo(bed.target, {150.0f + 60.0f * std::sin(a), 150.0f + 60.0f * std::cos(a)},
-                            &box),
+    ASSERT_EQ(smudge.MoveTo(bed.target,
+                            {150.0f + 60.0f * std::sin(a), 150.0f + 60.0f * std::cos(a)}, &box),
               2);
   }
   EXPECT_GT(watch.published, 200 * 20);
