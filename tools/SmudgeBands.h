@@ -11,6 +11,14 @@ namespace smudge {
 // The least rows an area has before its pass is cut into band jobs.
 inline constexpr int kLeastBandedRows = 12;
 
+// A band operation of a tool as a job of the job group, which hands it the
+// tool and one band record.
+template <class Tool, class Job, void (Tool::*Band)(const Job&)>
+int BandJob(intptr_t tool, intptr_t job) {
+  (reinterpret_cast<Tool*>(tool)->*Band)(*reinterpret_cast<const Job*>(job));
+  return 0;
+}
+
 // Runs the phases of a pass over whole's rows (firstRow to endRow), each
 // phase over every row before the next starts: as band jobs, one record
 // each, when the job group takes them and the area is tall enough, else on

@@ -9,6 +9,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeBands.h"
+#include "tools/SmudgeBlurChannels.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
@@ -42,15 +43,6 @@ struct SSeen {
   }
 };
 
-// 255 x 255 becomes 65535.
-inline uint32_t Premultiplied(uint32_t channel, uint32_t alpha) {
-  return (channel * alpha * 66050u) >> 16;
-}
-
-inline uint32_t Unpremultiplied(uint32_t channel, uint32_t alpha16) {
-  return std::min<uint32_t>(255u, (channel << 8) / alpha16);
-}
-
 int GrowTo(CImageBase& image, int width, int height) {
   if (image.GetWidth() >= width && image.GetHeight() >= height && image.HasPixels()) return 0;
   return image.Resize(width, height);
@@ -81,13 +73,16 @@ int CSmudgeNew::BlurPass(const SStrokeTarget& target, tCRect* dirty) {
       std::max(0.25f, pressure * rawNibSize / 20.0f * (smudge::PassSetting(blurAmount) + 0.1f));
   const SBlurJob whole{&target, box, tCRect(0, 0, w, h), &summary, at, r, 0, h};
   const intptr_t tool = reinterpret_cast<intptr_t>(this);
-  if (const int captured = smudge::RunInBands(blurJobs, whole, tool, {BlurCaptureJob});
+  if (const int captured =
+          smudge::RunInBands(blurJobs, whole, tool,
+                             {smudge::BandJob<CSmudgeNew, SBlurJob, &CSmudgeNew::BlurCaptureBand>});
       captured != 0) {
     return captured;
   }
   if (!summary.someCoverage) return 0;
   if (const int blurred = BlurCaptured(whole.imageBox, summary); blurred != 0) return blurred;
-  return smudge::RunInBands(blurJobs, whole, tool, {BlurLayDownJob});
+  return smudge::RunInBands(blurJobs, whole, tool,
+                            {smudge::BandJob<CSmudgeNew, SBlurJob, &CSmudgeNew::BlurLayDownBand>});
 }
 
 int CSmudgeNew::BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary) {
@@ -113,16 +108,6 @@ int CSmudgeNew::BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary
     done &= BlurNav16(&last, radius);
   }
   return done ? 0 : 5;
-}
-
-int CSmudgeNew::BlurCaptureJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->BlurCaptureBand(*reinterpret_cast<const SBlurJob*>(job));
-  return 0;
-}
-
-int CSmudgeNew::BlurLayDownJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->BlurLayDownBand(*reinterpret_cast<const SBlurJob*>(job));
-  return 0;
 }
 
 void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
@@ -155,8 +140,9 @@ void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
       const uint32_t c = cell->colour, a = c >> 24;
       notOpaque |= a < 255;
       coverage |= a > 0;
-      ar[i] = (a * 257u) << 16 | Premultiplied((c >> 16) & 0xFFu, a);
-      gb[i] = Premultiplied((c >> 8) & 0xFFu, a) << 16 | Premultiplied(c & 0xFFu, a);
+      ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
+      gb[i] =
+          smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
       da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
       lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
       depth.Note(cell->depth);
@@ -212,10 +198,10 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
       CPaintCell blurred{};
       if (v > 0) {
         const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
-        const uint32_t rgb = s.notOpaque
-                                 ? Unpremultiplied(red, v) << 16 | Unpremultiplied(green, v) << 8 |
-                                       Unpremultiplied(blue, v)
-                                 : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
+        const uint32_t rgb = s.notOpaque ? smudge::Unpremultiplied(red, v) << 16 |
+                                               smudge::Unpremultiplied(green, v) << 8 |
+                                               smudge::Unpremultiplied(blue, v)
+                                         : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
         blurred.colour = (v >> 8) << 24 | rgb;
         blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
         blurred.wetShine = static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu

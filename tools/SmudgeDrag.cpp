@@ -85,17 +85,8 @@ int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
 int CSmudgeNew::DragStep(const SDragJob& step) {
   // Every band's pick-up reads the layer before any band lays down.
   return smudge::RunInBands(dragJobs, step, reinterpret_cast<intptr_t>(this),
-                            {PickUpJob, LayDownJob});
-}
-
-int CSmudgeNew::PickUpJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->DragPickUpBand(*reinterpret_cast<const SDragJob*>(job));
-  return 0;
-}
-
-int CSmudgeNew::LayDownJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->DragLayDownBand(*reinterpret_cast<const SDragJob*>(job));
-  return 0;
+                            {smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragPickUpBand>,
+                             smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragLayDownBand>});
 }
 
 void CSmudgeNew::DragPickUpBand(const SDragJob& job) {

@@ -90,18 +90,10 @@ int CSmudgeNew::MoveFleckInBands(const SFleckJob& job, const smudge::SFleck& fle
                                  CPaintCellMap::CPaintCellTile* tile) {
   // The whole pick-up is in the tile before any band lays down.
   const SFleckBand whole{job.target, &fleck, tile, 0, fleck.source.bottom - fleck.source.top};
-  return smudge::RunInBands(fleckBands, whole, reinterpret_cast<intptr_t>(this),
-                            {FleckPickUpJob, FleckLayDownJob});
-}
-
-int CSmudgeNew::FleckPickUpJob(intptr_t tool, intptr_t band) {
-  reinterpret_cast<CSmudgeNew*>(tool)->FleckPickUpBand(*reinterpret_cast<const SFleckBand*>(band));
-  return 0;
-}
-
-int CSmudgeNew::FleckLayDownJob(intptr_t tool, intptr_t band) {
-  reinterpret_cast<CSmudgeNew*>(tool)->FleckLayDownBand(*reinterpret_cast<const SFleckBand*>(band));
-  return 0;
+  return smudge::RunInBands(
+      fleckBands, whole, reinterpret_cast<intptr_t>(this),
+      {smudge::BandJob<CSmudgeNew, SFleckBand, &CSmudgeNew::FleckPickUpBand>,
+       smudge::BandJob<CSmudgeNew, SFleckBand, &CSmudgeNew::FleckLayDownBand>});
 }
 
 void CSmudgeNew::EnterRegistry(SFleckJob& job, const tCRect& box, bool writes) {

@@ -205,14 +205,10 @@ class CSmudgeNew : public CToolBase {
   // Both phases of one step over the box, in bands when the job group
   // runs them: 0, or 5 when the job records cannot grow.
   int DragStep(const SDragJob& step);
-  static int PickUpJob(intptr_t tool, intptr_t job);
-  static int LayDownJob(intptr_t tool, intptr_t job);
 
   // Blurs the captured channels the summary says vary: 0, or 5 when a blur
   // fails.
   int BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary);
-  static int BlurCaptureJob(intptr_t tool, intptr_t job);
-  static int BlurLayDownJob(intptr_t tool, intptr_t job);
 
   // The five draws of one fleck and its place, skipped or not.
   smudge::SFleck DrawFleck(int width, int height);
@@ -230,6 +226,4 @@ class CSmudgeNew : public CToolBase {
   // cannot grow, or the first failing job's code in job order.
   int PostFleckJobs(const SStrokeTarget& target, int jobs);
   static int FleckJob(intptr_t tool, intptr_t job);
-  static int FleckPickUpJob(intptr_t tool, intptr_t band);
-  static int FleckLayDownJob(intptr_t tool, intptr_t band);
 };

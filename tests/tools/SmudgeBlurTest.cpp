@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeBlurChannels.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
@@ -125,9 +126,26 @@ TEST_F(SmudgeBlurTest, TheRadiusGrowsWithPressureNibAndAmountFromAQuarter) {
   }
 }
 
-// Alpha 1 and red 255 premultiply to 257 over an alpha of 257: red comes
-// back as 256 and is kept to 255, not carried into the alpha.
-TEST_F(SmudgeBlurTest, BlurredRedAbove255IsClamped) {
+// Blurring rounds a channel and the alpha apart: a channel that comes back
+// above 255 is kept to 255, never carried into the next channel.
+TEST_F(SmudgeBlurTest, BlurredChannelsAbove255AreClamped) {
+  const struct {
+    uint32_t channel, alpha16, value;
+  } cases[] = {{65535, 65535, 255},
+               {257, 257, 255},
+               {600, 512, 255},
+               {smudge::Premultiplied(255, 255), 65535, 255},
+               {smudge::Premultiplied(128, 255), 65535, 128},
+               {smudge::Premultiplied(255, 1), 257, 255},
+               {0, 257, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(smudge::Unpremultiplied(c.channel, c.alpha16), c.value)
+        << c.channel << "/" << c.alpha16;
+  }
+}
+
+// Thin paint of full red keeps its colour exactly where it is uniform.
+TEST_F(SmudgeBlurTest, ThinFullRedKeepsItsColour) {
   Paint({100, 100, 128, 200}, [](int, int) { return CPaintCell{0x01FF0000u, 0, 0, 0}; });
   ASSERT_EQ(Blur({128, 150}), 2);
   for (int y = 140; y < 160; ++y) {
