@@ -173,7 +173,6 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   const float r = job.radius;
   CCellCursor cells(*target.paintCells);
   CDirtyRows dirty;
-  const int w = job.box.right - job.box.left;
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
@@ -182,7 +181,9 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
     const uint32_t* da = depthAttribute.GetRow(row);
     const uint16_t* lb = last.GetRow(row);
     bool changed = false;
-    for (int i = 0; i < w; ++i) {
+    const smudge::SChord chord =
+        smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
+    for (int i = chord.first - job.box.left; i < chord.end - job.box.left; ++i) {
       const int x = job.box.left + i;
       const float dx = (static_cast<float>(x) - job.centre.x) / r;
       const float d2 = dx * dx + dy * dy;

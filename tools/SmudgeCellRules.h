@@ -40,7 +40,27 @@ bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);
 
 // The cell may change: false where the mask protects it wholly. A partly
 // protected cell's tile goes into the backup map first, once, under lock.
-bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+inline bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
+  return !target.mask || MaskAllows(target, x, y, lock);
+}
+
+// The columns [first, end) of a row that may hold cells of a disc about
+// column centre with the radius, dy being the row's distance from the
+// centre in radii: the chord and a cell more each side, within [left,
+// right). The walk still tests each cell; a row that misses the disc
+// (dy squared 1 or more, as no cell of it passes the test) is empty.
+struct SChord {
+  int first, end;
+};
+inline SChord DiscChord(float centre, float radius, float dy, int left, int right) {
+  const float dy2 = dy * dy;
+  if (!(dy2 < 1.0f)) return {left, left};
+  const float half = radius * std::sqrt(1.0f - dy2);
+  const int first = std::max(left, static_cast<int>(std::floor(centre - half)) - 1);
+  const int end = std::min(right, static_cast<int>(std::ceil(centre + half)) + 2);
+  return {first, std::max(first, end)};
+}
 
 // Puts the cell's alpha back to a0 on a layer that keeps its
 // transparency, showing the paper where coverage was lost.

@@ -94,6 +94,13 @@ SFleck PlaceFleck(const SScatterSizes& sizes, const SFleckDraws& draws, int widt
   return f;
 }
 
+SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y) {
+  const tCRect& to = fleck.destination;
+  const float dy = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;
+  const SChord cells = DiscChord(fleck.to.x, sizes.fleck, dy, to.left, to.right);
+  return {cells.first - to.left, cells.end - to.left};
+}
+
 bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int y) {
   const float u = (static_cast<float>(x) - fleck.to.x) / sizes.fleck;
   const float w = (static_cast<float>(y) - fleck.to.y) / sizes.fleck;

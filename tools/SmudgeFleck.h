@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/base/Geometry.h"
+#include "tools/SmudgeCellRules.h"
 
 class CImNav16;
 
@@ -58,6 +59,10 @@ SFleck PlaceFleck(const SScatterSizes& sizes, const SFleckDraws& draws, int widt
 // stamp holds nothing.
 float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp, int x,
                   int y);
+
+// The box positions [first, end) of destination row y that may lie in the
+// fleck's disc; the walk still tests each of them.
+SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y);
 
 // Whether destination cell (x, y) lies in both the fleck's disc and the
 // nib's: only there does a fleck lift paint.

@@ -127,12 +127,12 @@ void CSmudgeNew::FleckPickUpBand(const SFleckBand& band) {
   const smudge::SFleck& fleck = *band.fleck;
   CPaintCellMap::CPaintCellTileNav tile(band.tile);
   if (!tile.IsValid() || !target.paintCells) return;
-  const int w = fleck.destination.right - fleck.destination.left;
   CCellCursor cells(*target.paintCells);
   for (int row = band.firstRow; row < band.endRow; ++row) {
     const int y = fleck.destination.top + row, sy = fleck.source.top + row;
     CPaintCell* lifted = tile.GetRow(row);
-    for (int i = 0; i < w; ++i) {
+    const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    for (int i = chord.first; i < chord.end; ++i) {
       if (!smudge::InFleck(scatter, fleck, fleck.destination.left + i, y)) continue;
       const int sx = fleck.source.left + i;
       // A protected source lifts nothing: its destination stays as it is.
@@ -153,7 +153,6 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
   const CImNav16 stamp(&fleckStamp);
   CPaintCellMap::CPaintCellTileNav tile(band.tile);
   if (!stamp.IsValid() || !tile.IsValid()) return;
-  const int w = fleck.destination.right - fleck.destination.left;
   const smudge::SKeptAlpha kept(target, canvas);
   CCellCursor cells(*target.paintCells);
   CDirtyRows dirty;
@@ -161,7 +160,8 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
     const int y = fleck.destination.top + row;
     const CPaintCell* lifted = tile.GetRow(row);
     bool changed = false;
-    for (int i = 0; i < w; ++i) {
+    const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    for (int i = chord.first; i < chord.end; ++i) {
       const int x = fleck.destination.left + i;
       const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
       if (!(amount > 0.0f) || smudge::IsEmptyCarry(lifted[i])) continue;

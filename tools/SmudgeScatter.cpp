@@ -9,6 +9,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeFleck.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
 #include "tools/base/StrokeCanvas.h"
@@ -69,7 +70,7 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
                                    const CImNav16& stamp) {
   const tCRect& from = fleck.source;
   const tCRect& to = fleck.destination;
-  const int w = to.right - to.left, h = to.bottom - to.top;
+  const int h = to.bottom - to.top;
   // Moving down, the rows go from the bottom up, so that a row is read
   // before the fleck writes over it.
   const bool upward = fleck.to.y > fleck.from.y;
@@ -80,7 +81,8 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
   for (int n = 0; n < h; ++n) {
     const int j = upward ? h - 1 - n : n;
     const int y = to.top + j, sy = from.top + j;
-    for (int i = 0; i < w; ++i) {
+    const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    for (int i = chord.first; i < chord.end; ++i) {
       const int x = to.left + i, sx = from.left + i;
       const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
       if (!(amount > 0.0f) || smudge::ProtectsPickUp(target, sx, sy)) continue;
