@@ -172,7 +172,7 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
   CCellCursor cells(*target.paintCells);
-  CDirtyRows dirty;
+  smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
@@ -180,7 +180,6 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
     const uint32_t* gb = greenBlue.GetRow(row);
     const uint32_t* da = depthAttribute.GetRow(row);
     const uint16_t* lb = last.GetRow(row);
-    bool changed = false;
     const smudge::SChord chord =
         smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
     for (int i = chord.first - job.box.left; i < chord.end - job.box.left; ++i) {
@@ -194,7 +193,6 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
       const uint32_t a0 = cell->colour >> 24;
       dirty.Widen(x);
-      changed = true;
       if (v == 0 && a0 == 0) continue;
       CPaintCell blurred{};
       if (v > 0) {
@@ -212,11 +210,6 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
       g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));
       kept.Apply(cell, a0);
     }
-    if (changed) {
-      std::lock_guard<std::mutex> guard(grainLock);
-      dirty.EndRow(canvas, y);
-    }
+    dirty.EndRow(y);
   }
-  std::lock_guard<std::mutex> guard(grainLock);
-  dirty.Finish(canvas);
 }

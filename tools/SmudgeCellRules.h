@@ -8,6 +8,7 @@
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
+#include "tools/base/TransitCells.h"
 
 class CStrokeCanvas;
 
@@ -61,6 +62,37 @@ inline SChord DiscChord(float centre, float radius, float dy, int left, int righ
   const int end = std::min(right, static_cast<int>(std::ceil(centre + half)) + 2);
   return {first, std::max(first, end)};
 }
+
+// The columns a band of rows changes, handed to the canvas's dirty spans
+// under the tool lock at the end of each row that changed, and its rows at
+// the band's end.
+class CBandDirt {
+ public:
+  CBandDirt(CStrokeCanvas* canvas, std::mutex& lock) : m_canvas(canvas), m_lock(lock) {}
+  ~CBandDirt() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_dirty.Finish(m_canvas);
+  }
+  CBandDirt(const CBandDirt&) = delete;
+  CBandDirt& operator=(const CBandDirt&) = delete;
+
+  void Widen(int x) {
+    m_dirty.Widen(x);
+    m_changed = true;
+  }
+  void EndRow(int y) {
+    if (!m_changed) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_dirty.EndRow(m_canvas, y);
+    m_changed = false;
+  }
+
+ private:
+  CStrokeCanvas* m_canvas;
+  std::mutex& m_lock;
+  CDirtyRows m_dirty;
+  bool m_changed = false;
+};
 
 // Puts the cell's alpha back to a0 on a layer that keeps its
 // transparency, showing the paper where coverage was lost.

@@ -134,13 +134,12 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
   CCellCursor cells(*target.paintCells);
-  CDirtyRows dirty;
+  smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
     const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    bool changed = false;
     for (int x = job.box.left; x < job.box.right; ++x) {
       const float dx = (static_cast<float>(x) - job.centre.x) / r;
       const float d2 = dx * dx + dy * dy;
@@ -154,13 +153,7 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
       g_paintColourMixer.LerpCells(*cell, from, w);
       kept.Apply(cell, a0);
       dirty.Widen(x);
-      changed = true;
     }
-    if (changed) {
-      std::lock_guard<std::mutex> guard(grainLock);
-      dirty.EndRow(canvas, y);
-    }
+    dirty.EndRow(y);
   }
-  std::lock_guard<std::mutex> guard(grainLock);
-  dirty.Finish(canvas);
 }

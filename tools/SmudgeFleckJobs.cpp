@@ -155,11 +155,10 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
   if (!stamp.IsValid() || !tile.IsValid()) return;
   const smudge::SKeptAlpha kept(target, canvas);
   CCellCursor cells(*target.paintCells);
-  CDirtyRows dirty;
+  smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = band.firstRow; row < band.endRow; ++row) {
     const int y = fleck.destination.top + row;
     const CPaintCell* lifted = tile.GetRow(row);
-    bool changed = false;
     const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
     for (int i = chord.first; i < chord.end; ++i) {
       const int x = fleck.destination.left + i;
@@ -171,13 +170,7 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
       g_paintColourMixer.LerpCellsByDepth(*cell, lifted[i], amount);
       kept.Apply(cell, a0);
       dirty.Widen(x);
-      changed = true;
     }
-    if (changed) {
-      std::lock_guard<std::mutex> guard(grainLock);
-      dirty.EndRow(canvas, y);
-    }
+    dirty.EndRow(y);
   }
-  std::lock_guard<std::mutex> guard(grainLock);
-  dirty.Finish(canvas);
 }
