@@ -3,7 +3,6 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
