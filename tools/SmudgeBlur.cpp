@@ -207,6 +207,8 @@ void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
                                                                   : s.attribute);
         blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
       }
+      // Mixing a cell toward its own paint leaves it as it is.
+      if (smudge::SameCell(*cell, blurred)) continue;
       g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));
       kept.Apply(cell, a0);
     }

@@ -166,6 +166,7 @@ void CSmudgeNew::FleckLayDownBand(const SFleckBand& band) {
       if (!(amount > 0.0f) || smudge::IsEmptyCarry(lifted[i])) continue;
       CPaintCell* cell = cells.Cell(x, y, 1);
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+      if (smudge::SameCell(*cell, lifted[i])) continue;
       const uint32_t a0 = cell->colour >> 24;
       g_paintColourMixer.LerpCellsByDepth(*cell, lifted[i], amount);
       kept.Apply(cell, a0);

@@ -89,8 +89,10 @@ void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SF
       CPaintCell* cell = cells.Cell(x, y, 1);
       if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
       const CPaintCell* source = sources.Cell(sx, sy, 0);
+      const CPaintCell paint = source ? *source : CPaintCell{};
+      if (smudge::SameCell(*cell, paint)) continue;
       const uint32_t a0 = cell->colour >> 24;
-      g_paintColourMixer.LerpCellsByDepth(*cell, source ? *source : CPaintCell{}, amount);
+      g_paintColourMixer.LerpCellsByDepth(*cell, paint, amount);
       kept.Apply(cell, a0);
       dirty.Widen(x);
     }
