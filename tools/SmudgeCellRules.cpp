@@ -15,7 +15,7 @@ bool ProtectsPickUp(const SStrokeTarget& target, int x, int y) {
   return m >= 0xFF00u || (m & 0xFFu) == 0xFFu;
 }
 
-bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
+bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
   return TransitMaskAmount(target, x, y, lock) != 255;
 }
 

@@ -8,6 +8,7 @@
 #include "tools/base/CellRounding.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
+#include "tools/base/TransitCells.h"
 
 class CStrokeCanvas;
 
@@ -40,7 +41,58 @@ bool ProtectsPickUp(const SStrokeTarget& target, int x, int y);
 
 // The cell may change: false where the mask protects it wholly. A partly
 // protected cell's tile goes into the backup map first, once, under lock.
-bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+bool MaskAllows(const SStrokeTarget& target, int x, int y, std::mutex& lock);
+inline bool MayChange(const SStrokeTarget& target, int x, int y, std::mutex& lock) {
+  return !target.mask || MaskAllows(target, x, y, lock);
+}
+
+// The columns [first, end) of a row that may hold cells of a disc about
+// column centre with the radius, dy being the row's distance from the
+// centre in radii: the chord and a cell more each side, within [left,
+// right). The walk still tests each cell; a row that misses the disc
+// (dy squared 1 or more, as no cell of it passes the test) is empty.
+struct SChord {
+  int first, end;
+};
+inline SChord DiscChord(float centre, float radius, float dy, int left, int right) {
+  const float dy2 = dy * dy;
+  if (!(dy2 < 1.0f)) return {left, left};
+  const float half = radius * std::sqrt(1.0f - dy2);
+  const int first = std::max(left, static_cast<int>(std::floor(centre - half)) - 1);
+  const int end = std::min(right, static_cast<int>(std::ceil(centre + half)) + 2);
+  return {first, std::max(first, end)};
+}
+
+// The columns a band of rows changes, handed to the canvas's dirty spans
+// under the tool lock at the end of each row that changed, and its rows at
+// the band's end.
+class CBandDirt {
+ public:
+  CBandDirt(CStrokeCanvas* canvas, std::mutex& lock) : m_canvas(canvas), m_lock(lock) {}
+  ~CBandDirt() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_dirty.Finish(m_canvas);
+  }
+  CBandDirt(const CBandDirt&) = delete;
+  CBandDirt& operator=(const CBandDirt&) = delete;
+
+  void Widen(int x) {
+    m_dirty.Widen(x);
+    m_changed = true;
+  }
+  void EndRow(int y) {
+    if (!m_changed) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_dirty.EndRow(m_canvas, y);
+    m_changed = false;
+  }
+
+ private:
+  CStrokeCanvas* m_canvas;
+  std::mutex& m_lock;
+  CDirtyRows m_dirty;
+  bool m_changed = false;
+};
 
 // Puts the cell's alpha back to a0 on a layer that keeps its
 // transparency, showing the paper where coverage was lost.

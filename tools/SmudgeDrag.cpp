@@ -3,12 +3,10 @@
 // what it carries down under the nib, strongest at the centre.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
-#include "framework/base/JobGroup.h"
-#include "framework/base/RowBands.h"
 #include "paint/blend/PaintColourMixer.h"
 #include "paint/cells/PaintCellTileNav.h"
+#include "tools/SmudgeBands.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/CellCursor.h"
@@ -84,44 +82,10 @@ int CSmudgeNew::PrepareCarryTile(const tCRect& stepBox) {
 }
 
 int CSmudgeNew::DragStep(const SDragJob& step) {
-  const int rows = step.endRow - step.firstRow;
-  const int jobs = rows >= 12 ? SRowBands::JobCount() : 0;
-  if (jobs == 0) {
-    DragPickUpBand(step);
-    DragLayDownBand(step);
-    return 0;
-  }
-  const int bands = SRowBands::BandCount(rows, jobs);
-  if (dragJobs.GetCount() < bands && dragJobs.SetSize(bands) != 0) return 5;
-  SRowBands::CStarts starts(rows, bands);
-  int first = starts.Next();
-  for (int b = 0; b < bands; ++b) {
-    const int end = starts.Next();
-    dragJobs[b] = step;
-    dragJobs[b].firstRow = first;
-    dragJobs[b].endRow = end;
-    first = end;
-  }
   // Every band's pick-up reads the layer before any band lays down.
-  for (tCJobFunction2 phase : {PickUpJob, LayDownJob}) {
-    tCJobGroup group;
-    for (int b = 0; b < bands; ++b) {
-      PostBand(group, phase, reinterpret_cast<intptr_t>(this),
-               reinterpret_cast<intptr_t>(&dragJobs[b]));
-    }
-    group.WaitAll();
-  }
-  return 0;
-}
-
-int CSmudgeNew::PickUpJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->DragPickUpBand(*reinterpret_cast<const SDragJob*>(job));
-  return 0;
-}
-
-int CSmudgeNew::LayDownJob(intptr_t tool, intptr_t job) {
-  reinterpret_cast<CSmudgeNew*>(tool)->DragLayDownBand(*reinterpret_cast<const SDragJob*>(job));
-  return 0;
+  return smudge::RunInBands(dragJobs, step, reinterpret_cast<intptr_t>(this),
+                            {smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragPickUpBand>,
+                             smudge::BandJob<CSmudgeNew, SDragJob, &CSmudgeNew::DragLayDownBand>});
 }
 
 void CSmudgeNew::DragPickUpBand(const SDragJob& job) {
@@ -169,13 +133,12 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
   const smudge::SKeptAlpha kept(target, canvas);
   const float r = job.radius;
   CCellCursor cells(*target.paintCells);
-  CDirtyRows dirty;
+  smudge::CBandDirt dirty(canvas, grainLock);
   for (int row = job.firstRow; row < job.endRow; ++row) {
     const int y = job.box.top + row;
     if (!SourceRowOf(y, job.box.left, unit, width, height).on) continue;
     const float dy = (static_cast<float>(y) - job.centre.y) / r;
     const CPaintCell* carried = tile.GetRow(job.tileBox.top + row) + job.tileBox.left;
-    bool changed = false;
     for (int x = job.box.left; x < job.box.right; ++x) {
       const float dx = (static_cast<float>(x) - job.centre.x) / r;
       const float d2 = dx * dx + dy * dy;
@@ -189,13 +152,7 @@ void CSmudgeNew::DragLayDownBand(const SDragJob& job) {
       g_paintColourMixer.LerpCells(*cell, from, w);
       kept.Apply(cell, a0);
       dirty.Widen(x);
-      changed = true;
     }
-    if (changed) {
-      std::lock_guard<std::mutex> guard(grainLock);
-      dirty.EndRow(canvas, y);
-    }
+    dirty.EndRow(y);
   }
-  std::lock_guard<std::mutex> guard(grainLock);
-  dirty.Finish(canvas);
 }

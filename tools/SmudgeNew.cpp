@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "tools/base/StrokeGeometry.h"
 #include "tools/base/ToolProperty.h"
@@ -43,8 +44,12 @@ int CSmudgeNew::ContinueStroke(const SStrokeTarget& target, tCRect* dirty) {
   segmentLength = Distance(currentPosition, previousPosition);
   if (NewHd.point.jumpMark) nibReversed = !nibReversed;
   segmentKind = kSegmentBody;
-  // The blur and scatter passes are not there yet: their modes run none.
-  const int result = mode == kModeDrag ? DragPass(target, dirty) : 0;
+  // The scatter pass answers 2 itself: its segments all start from the
+  // stroke's first point.
+  const int result = mode == kModeDrag      ? DragPass(target, dirty)
+                     : mode == kModeBlur    ? BlurPass(target, dirty)
+                     : mode == kModeScatter ? ScatterPass(target, dirty)
+                                            : 0;
   if (result != 0) return result;
   strokeLength += segmentLength;
   previousPosition = currentPosition;
@@ -55,6 +60,12 @@ int CSmudgeNew::EndStroke(const SStrokeTarget& target, tCRect* dirty) {
   const int result = ContinueStroke(target, dirty);
   // A few cells are all the tool holds between strokes.
   carryTile.Resize(1, 1);
+  for (CImageBase* image :
+       std::initializer_list<CImageBase*>{&captureAlphaRed, &captureGreenBlue,
+                                          &captureDepthAttribute, &captureLast, &fleckStamp}) {
+    image->Resize(1, 1);
+  }
+  fleckTiles.RemoveAll();
   carryReset = 1;
   return result;
 }

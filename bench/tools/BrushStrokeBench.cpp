@@ -326,6 +326,20 @@ void BM_PaletteKnifeDragStroke(benchmark::State& state) {
   BrushStroke<CKnifeBench<2>>(state, true, 1.0f);
 }
 BENCHMARK(BM_PaletteKnifeDragStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The blur and scatter modes, likewise beside libmypaint's brush smudging
+// fully over its own crossings.
+void BM_PaletteKnifeBlurStroke(benchmark::State& state) {
+  BrushStroke<CKnifeBench<3>>(state, true, 1.0f);
+}
+BENCHMARK(BM_PaletteKnifeBlurStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_PaletteKnifeScatterStroke(benchmark::State& state) {
+  BrushStroke<CKnifeBench<4>>(state, true, 1.0f);
+}
+BENCHMARK(BM_PaletteKnifeScatterStroke)
+    ->Arg(20)
+    ->Arg(75)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 void BM_GlitterStroke(benchmark::State& state) { BrushStroke<CPlainNibBench<CGlitterGun>>(state); }
 BENCHMARK(BM_GlitterStroke)->Arg(20)->Arg(75)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The ink pen at its default smoothing: the pen-up refine, re-stamp and

@@ -471,4 +471,141 @@ TEST_F(ProgramWetAndInkCheck, AKnifeDragSmearsRedIntoTheBlankCanvasFadingWithDis
   SaveWindow(app.afterDrags[1].window, "palette-knife-drag");
 }
 
+// Two broad oil bands, red above blue, meeting along a row; then the knife
+// in its blur or scatter mode down across them at x, its nib 76.5 cells
+// across.
+constexpr float kKnifeSize = 0.5f;
+constexpr float kKnifeRadius = (3.0f + kKnifeSize * 147.0f) / 2.0f;
+std::vector<SDrag> KnifeAcrossBands(int x, int meet, float mode) {
+  const std::vector<CToolBase::SPropertyValue> broad{{CToolProperty::kSizeId, 0.6f}};
+  return {{{x - 150, meet - 30},
+           {x + 150, meet - 30},
+           0xFFC02020u,
+           0.9f,
+           0.9f,
+           {},
+           tool_id::kOilBrush,
+           broad},
+          {{x - 150, meet + 30},
+           {x + 150, meet + 30},
+           0xFF2040C0u,
+           0.9f,
+           0.9f,
+           {},
+           tool_id::kOilBrush,
+           broad},
+          {{x, meet - 50},
+           {x, meet + 50},
+           0xFF202020u,
+           1.0f,
+           1.0f,
+           {},
+           tool_id::kPaletteKnife,
+           {{CPaletteKnifeNew::kModeId, mode},
+            {CPaletteKnifeNew::kBlurAmountId, 1.0f},
+            {CToolProperty::kSizeId, kKnifeSize}}}};
+}
+
+// The largest step in red between neighbouring rows of a column, the rows
+// whose red lies well between the two ends', and where it passes half way.
+struct SRamp {
+  int steepest = 0;
+  int between = 0;
+  int seam = -1;  // the first row past half way
+};
+template <class RedAt>
+SRamp RampOf(int y0, int y1, RedAt redAt) {
+  SRamp ramp;
+  const int top = redAt(y0), bottom = redAt(y1);
+  for (int y = y0; y < y1; ++y) {
+    ramp.steepest = std::max(ramp.steepest, std::abs(redAt(y + 1) - redAt(y)));
+    const int red = redAt(y);
+    const int span = std::abs(top - bottom);
+    ramp.between +=
+        red > std::min(top, bottom) + span / 10 && red < std::max(top, bottom) - span / 10;
+    if (ramp.seam < 0 && std::abs(red - top) > span / 2) ramp.seam = y;
+  }
+  return ramp;
+}
+
+TEST_F(ProgramWetAndInkCheck, AKnifeBlurAcrossAnEdgeLeavesASoftRampWithoutMovingThePaint) {
+  const int x = 400, meet = 300;
+  DragsApp app(headless, tool_id::kOilBrush, KnifeAcrossBands(x, meet, 3.0f));
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 3u);
+  const auto cell = [&](size_t drag, int cx, int y) {
+    return app.afterDrags[drag].cells[static_cast<size_t>(y * app.width + cx)];
+  };
+  const auto cellRed = [&](size_t drag) {
+    return [&, drag](int y) { return static_cast<int>(Red(cell(drag, x, y).colour)); };
+  };
+  // A column beside the pen's path: the cursor shows over the path itself.
+  const auto windowRed = [&](size_t drag) {
+    return [&, drag](int y) {
+      return static_cast<int>(Red(Pixel(app.afterDrags[drag].window, app.At(x - 6, y))));
+    };
+  };
+  // The bands meet sharply before the blur.
+  ASSERT_GT(Red(cell(1, x, meet - 20).colour), Red(cell(1, x, meet + 20).colour) + 80);
+  const SRamp cellsBefore = RampOf(meet - 20, meet + 20, cellRed(1));
+  const SRamp cellsAfter = RampOf(meet - 20, meet + 20, cellRed(2));
+  EXPECT_LT(cellsAfter.steepest * 2, cellsBefore.steepest);
+  EXPECT_GT(cellsAfter.between, cellsBefore.between + 2);
+  const SRamp shownBefore = RampOf(meet - 20, meet + 20, windowRed(1));
+  const SRamp shownAfter = RampOf(meet - 20, meet + 20, windowRed(2));
+  EXPECT_LT(shownAfter.steepest * 2, shownBefore.steepest);
+  EXPECT_GT(shownAfter.between, shownBefore.between + 2);
+  // In place: the seam stays where it was, and beyond the nib past the
+  // drag's ends the cells are as they were.
+  EXPECT_LE(std::abs(cellsAfter.seam - cellsBefore.seam), 2);
+  const int reach = static_cast<int>(std::ceil(kKnifeRadius));
+  for (int y = meet + 50 + reach + 1; y < meet + 60 + reach; ++y) {
+    EXPECT_EQ(cell(2, x, y).colour, cell(1, x, y).colour) << y;
+  }
+  for (int y = meet - 60 - reach; y < meet - 50 - reach; ++y) {
+    EXPECT_EQ(cell(2, x, y).colour, cell(1, x, y).colour) << y;
+  }
+  SaveWindow(app.afterDrags[1].window, "palette-knife-blur-before");
+  SaveWindow(app.afterDrags[2].window, "palette-knife-blur");
+}
+
+TEST_F(ProgramWetAndInkCheck, AKnifeScatterLeavesFlecksOnTheBlankCanvasOnlyWithinItsNib) {
+  const int x = 400, meet = 300;
+  std::vector<SDrag> drags = KnifeAcrossBands(x, meet, 4.0f);
+  drags.erase(drags.begin() + 1);  // red alone, blank canvas below it
+  // Down from the red into the blank canvas.
+  drags[1].start = {x, meet - 40};
+  drags[1].end = {x, meet + 40};
+  DragsApp app(headless, tool_id::kOilBrush, drags);
+  RunDrags(app);
+  ASSERT_EQ(app.afterDrags.size(), 2u);
+  const float radius = kKnifeRadius;
+  int flecks = 0;
+  for (int y = 0; y < app.height; ++y) {
+    for (int cx = 0; cx < app.width; ++cx) {
+      const size_t i = static_cast<size_t>(y * app.width + cx);
+      if (Alpha(app.afterDrags[0].cells[i].colour) != 0) continue;
+      const CPaintCell c = app.afterDrags[1].cells[i];
+      if (Alpha(c.colour) == 0) continue;
+      ++flecks;
+      // Within the nib of some point of the drag.
+      const float dy = std::max(0.0f, std::abs(static_cast<float>(y - meet)) - 40.0f);
+      const float dx = static_cast<float>(cx - x);
+      ASSERT_LE(dx * dx + dy * dy, (radius + 1) * (radius + 1)) << cx << "," << y;
+      EXPECT_GT(Red(c.colour), Blue(c.colour)) << cx << "," << y;
+    }
+  }
+  EXPECT_GT(flecks, 30);
+  // The window shows them on the paper.
+  int shown = 0;
+  const uint32_t paper = Pixel(app.before, app.At(x, meet + 30));
+  for (int y = meet; y < meet + 40; ++y) {
+    for (int cx = x - 15; cx <= x + 15; ++cx) {
+      shown += Pixel(app.afterDrags[1].window, app.At(cx, y)) != paper;
+    }
+  }
+  EXPECT_GT(shown, 10);
+  SaveWindow(app.afterDrags[1].window, "palette-knife-scatter");
+}
+
 }  // namespace

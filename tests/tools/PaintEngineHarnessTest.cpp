@@ -56,6 +56,7 @@ const SEngineCase kEngines[] = {
     {"knife_across", KnifeMaker(0.0f)},
     {"knife_from_one_edge", KnifeMaker(1.0f)},
     {"knife_drag", KnifeMaker(2.0f)},
+    {"knife_blur", KnifeMaker(3.0f)},
     {"glitter", Maker<CGlitterGun>()},
 };
 

@@ -6,48 +6,12 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/LayerBase.h"
 #include "paint/blend/PaintColourMixer.h"
-#include "paint/cells/PaintCellTileNav.h"
-#include "tests/tools/PaintToolTesting.h"
+#include "tests/tools/SmudgeTesting.h"
 #include "tools/SmudgeCellRules.h"
 #include "tools/SmudgeNew.h"
 #include "tools/base/ToolProperty.h"
 
 namespace {
-
-// The smudge tool with its segments laid by hand: the previous and the
-// current point, the pressure and the segments before.
-class CSmudgeForTest : public CSmudgeNew {
- public:
-  CSmudgeForTest() {
-    BuildStrokeFalloffTable();
-    SettingsChanged();
-  }
-  void SetMode(int value) { mode = value; }
-  void SetCarry(float value) { carry = value; }
-  void Start(CStrokeCanvas* on, tCPointF at, float pressure = 1.0f) {
-    canvas = on;
-    OldHd.point = NewHd.point = PenAt(at.x, at.y, pressure);
-    stepCount = 0;
-    strokeLength = 0.0f;
-    tCRect box;
-    BeginStroke(SStrokeTarget{}, &box);
-    stepCount = 1;
-  }
-  int MoveTo(const SStrokeTarget& target, tCPointF to, tCRect* box) {
-    OldHd.point = NewHd.point;
-    NewHd.point = PenAt(to.x, to.y, NewHd.point.pressure);
-    return ContinueStroke(target, box);
-  }
-  tCPointF Previous() const { return previousPosition; }
-  CPaintCell CarryAt(int i, int j) {
-    CPaintCellMap::CPaintCellTileNav nav(&carryTile);
-    return nav.GetRow(j)[i];
-  }
-};
-
-uint64_t Bits(const CPaintCell& c) {
-  return uint64_t{c.colour} | (uint64_t{c.GetSecondWord()} << 32);
-}
 
 // Each cell's colour tells its place: red the column, green the row.
 void PaintPlaces(SPaintBed& bed, const tCRect& area) {
@@ -79,12 +43,11 @@ TEST_F(SmudgeNewTest, TheFirstPointPaintsNothing) {
   }
 }
 
-// The blade's modes, and the blur and scatter passes still to come, run
-// no pass here: the segment is counted all the same.
+// The blade's modes run no pass here: the segment is counted all the same.
 TEST_F(SmudgeNewTest, ModesWithoutAPassAdvanceAndAnswerHandled) {
   PaintPlaces(bed, {0, 0, 300, 300});
   const std::vector<uint64_t> before = bed.Snapshot();
-  for (int mode : {0, 1, 3, 4}) {
+  for (int mode : {0, 1}) {
     smudge.SetMode(mode);
     smudge.Start(&canvas, {50, 50});
     tCRect box;

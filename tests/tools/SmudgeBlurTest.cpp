@@ -1,0 +1,253 @@
+// The smudge tool's blur pass: what a box under the nib is blurred to and
+// blended back as, channel by channel, and where it changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "tests/tools/SmudgeTesting.h"
+#include "tools/SmudgeBlurChannels.h"
+#include "tools/base/ToolProperty.h"
+
+namespace {
+
+uint32_t Alpha(const CPaintCell& c) { return c.colour >> 24; }
+
+class SmudgeBlurTest : public ::testing::Test {
+ protected:
+  SmudgeBlurTest() {
+    smudge.SetMode(CSmudgeNew::kModeBlur);
+    smudge.SetProperty(CToolProperty::kSizeId, 0.2f);  // nib 32.4
+  }
+  // Cells of the area by a rule of their place.
+  void Paint(const tCRect& area, const std::function<CPaintCell(int x, int y)>& rule) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) bed.SetCell(x, y, rule(x, y));
+    }
+  }
+  // A few segments about the point, as a slow drag gives them.
+  int Blur(tCPointF at, float pressure = 1.0f, int segments = 3) {
+    smudge.Start(&canvas, at, pressure);
+    int result = 0;
+    for (int k = 1; k <= segments && result == 0; ++k) {
+      result = smudge.MoveTo(bed.target, {at.x + 0.5f * k, at.y}, &box);
+    }
+    return result;
+  }
+
+  CSmudgeForTest smudge;
+  CCellCanvas canvas{300, 300};
+  SPaintBed bed{300, 300};
+  tCRect box;
+};
+
+TEST_F(SmudgeBlurTest, ASegmentAdvancesTheStrokeAsTheDragDoes) {
+  smudge.Start(&canvas, {100, 100});
+  ASSERT_EQ(smudge.MoveTo(bed.target, {103, 104}, &box), 2);
+  EXPECT_FLOAT_EQ(smudge.GetStrokeLength(), 5.0f);
+  EXPECT_FLOAT_EQ(smudge.Previous().x, 103.0f);
+}
+
+// Boxes that find nothing to blur: off the canvas nothing is even saved
+// for undo; over cells without coverage nothing changes.
+TEST_F(SmudgeBlurTest, BoxesWithoutPaintChangeNothing) {
+  const struct {
+    const char* name;
+    tCPointF at;
+    bool saved;
+  } cases[] = {{"off the canvas", {-60, -60}, false},
+               {"no coverage", {150, 150}, true},
+               {"off the far edges", {400, 150}, false}};
+  // Depth, shine and metallic without any alpha: paper, not paint.
+  Paint({100, 100, 200, 200}, [](int x, int) {
+    return CPaintCell{0x00FF8040u, static_cast<uint16_t>(x * 7), 40, 9};
+  });
+  const std::vector<uint64_t> before = bed.Snapshot();
+  for (const auto& c : cases) {
+    canvas.undoAreas.clear();
+    ASSERT_EQ(Blur(c.at), 2) << c.name;
+    EXPECT_EQ(bed.Snapshot(), before) << c.name;
+    EXPECT_EQ(!canvas.undoAreas.empty(), c.saved) << c.name;
+    if (!c.saved) {
+      EXPECT_EQ(box, tCRect(0, 0, 0, 0)) << c.name;
+    }
+  }
+}
+
+// The box straddles the edge of the first tile; the next tile was never
+// made. Every captured cell has depth 500, so the depth is not blurred and
+// the painted cells keep it exactly while their colours soften.
+TEST_F(SmudgeBlurTest, EqualDepthsAreKeptExactlyBesideEmptyPositions) {
+  Paint({90, 40, 128, 90}, [](int x, int y) {
+    return CPaintCell{0xFF000000u | ((x * 11 & 0xFFu) << 16) | ((y * 5 & 0xFFu) << 8), 500, 0, 0};
+  });
+  const std::vector<uint64_t> before = bed.Snapshot();
+  smudge.SetBlurAmount(1.0f);
+  ASSERT_EQ(Blur({126, 64}, 1.0f, 1), 2);
+  int softened = 0;
+  for (int y = 40; y < 90; ++y) {
+    for (int x = 90; x < 128; ++x) {
+      const CPaintCell c = bed.Cell(x, y);
+      ASSERT_EQ(c.depth, 500) << x << "," << y;
+      softened += Bits(c) != before[static_cast<size_t>(y * 300 + x)];
+    }
+  }
+  EXPECT_GT(softened, 100);
+  // The paint softened into the empty positions too.
+  EXPECT_GT(Alpha(bed.Cell(128, 64)), 0u);
+}
+
+TEST_F(SmudgeBlurTest, AnOpaqueAreaKeepsFullAlphaWhileItsColoursSoften) {
+  Paint({0, 0, 300, 300}, [](int x, int) {
+    return CPaintCell{(x / 3) % 2 ? 0xFFFF2000u : 0xFF0020FFu, 100, 0, 0};
+  });
+  const std::vector<uint64_t> before = bed.Snapshot();
+  ASSERT_EQ(Blur({150, 150}), 2);
+  EXPECT_NE(bed.Snapshot(), before);
+  for (int y = 120; y < 180; ++y) {
+    for (int x = 120; x < 180; ++x) ASSERT_EQ(Alpha(bed.Cell(x, y)), 255u) << x << "," << y;
+  }
+}
+
+TEST_F(SmudgeBlurTest, TheRadiusGrowsWithPressureNibAndAmountFromAQuarter) {
+  Paint({100, 100, 200, 200}, [](int, int) { return CPaintCell{0xFF808080u, 0, 0, 0}; });
+  const struct {
+    float pressure, amount, size, radius;
+  } cases[] = {{0.0f, 0.1f, 0.5f, 0.25f},
+               {1.0f, 0.1f, 0.5f, 76.5f / 20.0f * 0.2f},
+               {0.5f, 1.0f, 0.5f, 0.5f * 76.5f / 20.0f * 1.1f},
+               {0.1f, 0.0f, 0.01f, 0.25f}};
+  for (const auto& c : cases) {
+    smudge.SetBlurAmount(c.amount);
+    smudge.SetProperty(CToolProperty::kSizeId, c.size);
+    ASSERT_EQ(Blur({150, 150}, c.pressure, 1), 2);
+    EXPECT_FLOAT_EQ(smudge.GetBlurRadius(), c.radius) << c.pressure << " " << c.amount;
+  }
+}
+
+// Blurring rounds a channel and the alpha apart: a channel that comes back
+// above 255 is kept to 255, never carried into the next channel.
+TEST_F(SmudgeBlurTest, BlurredChannelsAbove255AreClamped) {
+  const struct {
+    uint32_t channel, alpha16, value;
+  } cases[] = {{65535, 65535, 255},
+               {257, 257, 255},
+               {600, 512, 255},
+               {smudge::Premultiplied(255, 255), 65535, 255},
+               {smudge::Premultiplied(128, 255), 65535, 128},
+               {smudge::Premultiplied(255, 1), 257, 255},
+               {0, 257, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(smudge::Unpremultiplied(c.channel, c.alpha16), c.value)
+        << c.channel << "/" << c.alpha16;
+  }
+}
+
+// Thin paint of full red keeps its colour exactly where it is uniform.
+TEST_F(SmudgeBlurTest, ThinFullRedKeepsItsColour) {
+  Paint({100, 100, 128, 200}, [](int, int) { return CPaintCell{0x01FF0000u, 0, 0, 0}; });
+  ASSERT_EQ(Blur({128, 150}), 2);
+  for (int y = 140; y < 160; ++y) {
+    for (int x = 112; x < 124; ++x) {
+      ASSERT_EQ(bed.Cell(x, y).colour, 0x01FF0000u) << x << "," << y;
+    }
+  }
+}
+
+// Two halves that differ in colour and in the channels of the case: what
+// varies is blurred, what is uniform keeps its value exactly.
+TEST_F(SmudgeBlurTest, OnlyTheChannelsThatVaryAreBlurred) {
+  struct SHalf {
+    uint16_t depth;
+    uint8_t attribute, last;
+  };
+  const struct {
+    const char* name;
+    SHalf left, right;
+    bool depth, attribute, last;
+  } cases[] = {{"depth only", {100, 40, 7}, {900, 40, 7}, true, false, false},
+               {"attribute only", {300, 20, 7}, {300, 200, 7}, false, true, false},
+               {"depth and attribute", {100, 20, 7}, {900, 200, 7}, true, true, false},
+               {"neither", {300, 40, 7}, {300, 40, 7}, false, false, false},
+               {"last byte", {300, 40, 0}, {300, 40, 250}, false, false, true}};
+  for (const auto& c : cases) {
+    bed.cells.ClearTiles();
+    Paint({0, 0, 300, 300}, [&](int x, int) {
+      const SHalf& h = x < 150 ? c.left : c.right;
+      return CPaintCell{x < 150 ? 0xFFE02020u : 0xFF2020E0u, h.depth, h.attribute, h.last};
+    });
+    ASSERT_EQ(Blur({150, 150}), 2) << c.name;
+    bool depthBetween = false, attributeBetween = false, lastBetween = false;
+    for (int x = 130; x < 170; ++x) {
+      const CPaintCell cell = bed.Cell(x, 150);
+      const auto between = [](int v, int a, int b) {
+        return v > std::min(a, b) && v < std::max(a, b);
+      };
+      depthBetween |= between(cell.depth, c.left.depth, c.right.depth);
+      attributeBetween |= between(cell.wetShine, c.left.attribute, c.right.attribute);
+      lastBetween |= between(cell.metallic, c.left.last, c.right.last);
+      if (!c.depth) {
+        ASSERT_EQ(cell.depth, c.left.depth) << c.name << " " << x;
+      }
+      if (!c.attribute) {
+        ASSERT_EQ(cell.wetShine, c.left.attribute) << c.name << " " << x;
+      }
+      if (!c.last) {
+        ASSERT_EQ(cell.metallic, c.left.last) << c.name << " " << x;
+      }
+    }
+    EXPECT_EQ(depthBetween, c.depth) << c.name;
+    EXPECT_EQ(attributeBetween, c.attribute) << c.name;
+    EXPECT_EQ(lastBetween, c.last) << c.name;
+    EXPECT_NE(bed.Cell(150, 150).colour, 0xFF2020E0u) << c.name;
+  }
+}
+
+// Paint of every kind, with gaps and thin paint, blurred by bands on four
+// processors and on the calling thread alone.
+TEST_F(SmudgeBlurTest, BandsAndOneThreadGiveTheSameCells) {
+  std::vector<uint64_t> first;
+  for (const int multithreading : {0, 1}) {
+    const CJobSettings jobs(multithreading, 4);
+    CSmudgeForTest tool;
+    tool.SetMode(CSmudgeNew::kModeBlur);
+    tool.SetProperty(CToolProperty::kSizeId, 0.4f);
+    tool.SetBlurAmount(0.7f);
+    SPaintBed painted(300, 300);
+    CCellCanvas on(300, 300);
+    for (int y = 60; y < 240; ++y) {
+      for (int x = 60; x < 240; ++x) {
+        if ((x / 9 + y / 13) % 4 == 0) continue;
+        const uint32_t alpha = (x * 3 + y) % 2 ? 0xFF000000u : 0x90000000u;
+        CPaintCell cell{alpha | ((x * 13 & 0xFFu) << 16) | ((y * 7 & 0xFFu) << 8) | 0x30u,
+                        static_cast<uint16_t>(x * y % 3000),
+                        static_cast<uint8_t>(x % 17 * 2 + (y & 1)), static_cast<uint8_t>(y % 60)};
+        painted.SetCell(x, y, cell);
+      }
+    }
+    tool.Start(&on, {100, 120}, 0.8f);
+    for (int k = 1; k <= 20; ++k) {
+      ASSERT_EQ(tool.MoveTo(painted.target, {100.0f + 5 * k, 120.0f + 3 * k}, &box), 2);
+    }
+    if (multithreading == 0) {
+      first = painted.Snapshot();
+    } else {
+      EXPECT_EQ(painted.Snapshot(), first);
+    }
+  }
+}
+
+// The stroke's end shrinks the capture images; the next stroke grows them
+// again and blurs as before.
+TEST_F(SmudgeBlurTest, AStrokeAfterTheEndBlursAgain) {
+  Paint({100, 100, 200, 200}, [](int x, int) {
+    return CPaintCell{x % 2 ? 0xFF0000FFu : 0xFFFFFFFFu, 0, 0, 0};
+  });
+  ASSERT_EQ(Blur({150, 150}), 2);
+  EXPECT_EQ(smudge.EndStroke(bed.target, &box), 2);
+  ASSERT_EQ(Blur({120, 120}), 2);
+  EXPECT_NE(bed.Cell(120, 120).colour, 0xFFFFFFFFu);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The smudge blur pass: at every segment the box under the nib is captured
+// into four images, the channels that vary in it are blurred, and the
+// blurred paint is blended back with the nib's falloff, so the paint
+// softens where it lies instead of moving along the stroke.
+#include <algorithm>
+#include <mutex>
+
+#include "framework/imaging/Blur.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "tools/SmudgeBands.h"
+#include "tools/SmudgeBlurChannels.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeNew.h"
+#include "tools/base/CellCursor.h"
+#include "tools/base/CellRounding.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/TransitCells.h"
+
+namespace {
+
+// The first value a band met and whether another followed.
+struct SSeen {
+  int value = -1;
+  int varies = 0;
+  void Note(int v) {
+    if (value < 0) {
+      value = v;
+    } else if (v != value) {
+      varies = 1;
+    }
+  }
+  // Into the summary's value and flag: flags are only ever set.
+  void MergeInto(int* recorded, int* flag) const {
+    if (value >= 0) {
+      if (*recorded < 0) {
+        *recorded = value;
+      } else if (*recorded != value) {
+        *flag = 1;
+      }
+    }
+    *flag |= varies;
+  }
+};
+
+int GrowTo(CImageBase& image, int width, int height) {
+  if (image.GetWidth() >= width && image.GetHeight() >= height && image.HasPixels()) return 0;
+  return image.Resize(width, height);
+}
+
+}  // namespace
+
+int CSmudgeNew::BlurPass(const SStrokeTarget& target, tCRect* dirty) {
+  *dirty = tCRect(0, 0, 0, 0);
+  if (!canvas || !target.paintCells) return 0;
+  const float r = GetNibSize(1.0f) / 2.0f;
+  const tCPointF at = currentPosition;
+  const tCRect box(std::max(0, RoundCellValue(at.x - r)), std::max(0, RoundCellValue(at.y - r)),
+                   std::min(canvas->GetWidth(), RoundCellValue(at.x + r)),
+                   std::min(canvas->GetHeight(), RoundCellValue(at.y + r)));
+  if (box.right <= box.left || box.bottom <= box.top) return 0;
+  *dirty = box;
+  canvas->RecordUndoArea(target, box);
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  // Every position of the box is written by the capture: no clearing.
+  for (CImageBase* image : std::initializer_list<CImageBase*>{
+           &captureAlphaRed, &captureGreenBlue, &captureDepthAttribute, &captureLast}) {
+    if (const int sized = GrowTo(*image, w, h); sized != 0) return sized;
+  }
+  SBlurSummary summary;
+  const float pressure = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f;
+  blurRadius =
+      std::max(0.25f, pressure * rawNibSize / 20.0f * (smudge::PassSetting(blurAmount) + 0.1f));
+  const SBlurJob whole{&target, box, tCRect(0, 0, w, h), &summary, at, r, 0, h};
+  const intptr_t tool = reinterpret_cast<intptr_t>(this);
+  if (const int captured =
+          smudge::RunInBands(blurJobs, whole, tool,
+                             {smudge::BandJob<CSmudgeNew, SBlurJob, &CSmudgeNew::BlurCaptureBand>});
+      captured != 0) {
+    return captured;
+  }
+  if (!summary.someCoverage) return 0;
+  if (const int blurred = BlurCaptured(whole.imageBox, summary); blurred != 0) return blurred;
+  return smudge::RunInBands(blurJobs, whole, tool,
+                            {smudge::BandJob<CSmudgeNew, SBlurJob, &CSmudgeNew::BlurLayDownBand>});
+}
+
+int CSmudgeNew::BlurCaptured(const tCRect& imageBox, const SBlurSummary& summary) {
+  const float radius = blurRadius;
+  int done = 1;
+  {
+    CImNav alphaRed(&captureAlphaRed, &imageBox);
+    // Opaque paint keeps its alpha: only its red is blurred.
+    done &= summary.notOpaque ? BlurNav32(&alphaRed, radius) : BlurNavHalf(&alphaRed, radius, 0);
+  }
+  {
+    CImNav greenBlue(&captureGreenBlue, &imageBox);
+    done &= BlurNav32(&greenBlue, radius);
+  }
+  if (summary.depthVaries || summary.attributeVaries) {
+    CImNav depthAttribute(&captureDepthAttribute, &imageBox);
+    done &= summary.depthVaries && summary.attributeVaries
+                ? BlurNav32(&depthAttribute, radius)
+                : BlurNavHalf(&depthAttribute, radius, summary.depthVaries ? 1 : 0);
+  }
+  if (summary.lastVaries) {
+    CImNav16 last(&captureLast, &imageBox);
+    done &= BlurNav16(&last, radius);
+  }
+  return done ? 0 : 5;
+}
+
+void CSmudgeNew::BlurCaptureBand(const SBlurJob& job) {
+  const SStrokeTarget& target = *job.target;
+  CImNav alphaRed(&captureAlphaRed, &job.imageBox);
+  CImNav greenBlue(&captureGreenBlue, &job.imageBox);
+  CImNav depthAttribute(&captureDepthAttribute, &job.imageBox);
+  CImNav16 last(&captureLast, &job.imageBox);
+  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
+    return;
+  }
+  int notOpaque = 0, coverage = 0;
+  SSeen depth, attribute, lastByte;
+  CCellCursor cells(*target.paintCells);
+  const int w = job.box.right - job.box.left;
+  for (int row = job.firstRow; row < job.endRow; ++row) {
+    const int y = job.box.top + row;
+    uint32_t* ar = alphaRed.GetRow(row);
+    uint32_t* gb = greenBlue.GetRow(row);
+    uint32_t* da = depthAttribute.GetRow(row);
+    uint16_t* lb = last.GetRow(row);
+    for (int i = 0; i < w; ++i) {
+      const CPaintCell* cell = cells.Cell(job.box.left + i, y, 0);
+      if (!cell) {
+        notOpaque = 1;
+        ar[i] = gb[i] = da[i] = 0;
+        lb[i] = 0;
+        continue;
+      }
+      const uint32_t c = cell->colour, a = c >> 24;
+      notOpaque |= a < 255;
+      coverage |= a > 0;
+      ar[i] = (a * 257u) << 16 | smudge::Premultiplied((c >> 16) & 0xFFu, a);
+      gb[i] =
+          smudge::Premultiplied((c >> 8) & 0xFFu, a) << 16 | smudge::Premultiplied(c & 0xFFu, a);
+      da[i] = uint32_t{cell->depth} << 16 | (cell->wetShine & 0xFEu) * 257u;
+      lb[i] = static_cast<uint16_t>(cell->metallic * 257u);
+      depth.Note(cell->depth);
+      attribute.Note(cell->wetShine);
+      lastByte.Note(cell->metallic);
+    }
+  }
+  std::lock_guard<std::mutex> guard(grainLock);
+  SBlurSummary& summary = *job.summary;
+  depth.MergeInto(&summary.depth, &summary.depthVaries);
+  attribute.MergeInto(&summary.attribute, &summary.attributeVaries);
+  lastByte.MergeInto(&summary.last, &summary.lastVaries);
+  summary.notOpaque |= notOpaque;
+  summary.someCoverage |= coverage;
+}
+
+void CSmudgeNew::BlurLayDownBand(const SBlurJob& job) {
+  const SStrokeTarget& target = *job.target;
+  const CImNav alphaRed(&captureAlphaRed, &job.imageBox);
+  const CImNav greenBlue(&captureGreenBlue, &job.imageBox);
+  const CImNav depthAttribute(&captureDepthAttribute, &job.imageBox);
+  const CImNav16 last(&captureLast, &job.imageBox);
+  if (!alphaRed.IsValid() || !greenBlue.IsValid() || !depthAttribute.IsValid() || !last.IsValid()) {
+    return;
+  }
+  const SBlurSummary& s = *job.summary;
+  const smudge::SKeptAlpha kept(target, canvas);
+  const float r = job.radius;
+  CCellCursor cells(*target.paintCells);
+  smudge::CBandDirt dirty(canvas, grainLock);
+  for (int row = job.firstRow; row < job.endRow; ++row) {
+    const int y = job.box.top + row;
+    const float dy = (static_cast<float>(y) - job.centre.y) / r;
+    const uint32_t* ar = alphaRed.GetRow(row);
+    const uint32_t* gb = greenBlue.GetRow(row);
+    const uint32_t* da = depthAttribute.GetRow(row);
+    const uint16_t* lb = last.GetRow(row);
+    const smudge::SChord chord =
+        smudge::DiscChord(job.centre.x, r, dy, job.box.left, job.box.right);
+    for (int i = chord.first - job.box.left; i < chord.end - job.box.left; ++i) {
+      const int x = job.box.left + i;
+      const float dx = (static_cast<float>(x) - job.centre.x) / r;
+      const float d2 = dx * dx + dy * dy;
+      if (!(d2 < 1.0f)) continue;
+      const uint32_t v = ar[i] >> 16;
+      // Where nothing is to be laid an empty cell needs no tile.
+      CPaintCell* cell = cells.Cell(x, y, v > 0 ? 1 : 0);
+      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+      const uint32_t a0 = cell->colour >> 24;
+      dirty.Widen(x);
+      if (v == 0 && a0 == 0) continue;
+      CPaintCell blurred{};
+      if (v > 0) {
+        const uint32_t red = ar[i] & 0xFFFFu, green = gb[i] >> 16, blue = gb[i] & 0xFFFFu;
+        const uint32_t rgb = s.notOpaque ? smudge::Unpremultiplied(red, v) << 16 |
+                                               smudge::Unpremultiplied(green, v) << 8 |
+                                               smudge::Unpremultiplied(blue, v)
+                                         : (red >> 8) << 16 | (green >> 8) << 8 | (blue >> 8);
+        blurred.colour = (v >> 8) << 24 | rgb;
+        blurred.depth = static_cast<uint16_t>(s.depthVaries ? da[i] >> 16 : s.depth);
+        blurred.wetShine = static_cast<uint8_t>(s.attributeVaries ? ((da[i] & 0xFFFFu) >> 8) & 0xFEu
+                                                                  : s.attribute);
+        blurred.metallic = static_cast<uint8_t>(s.lastVaries ? lb[i] >> 8 : s.last);
+      }
+      // Mixing a cell toward its own paint leaves it as it is.
+      if (smudge::SameCell(*cell, blurred)) continue;
+      g_paintColourMixer.LerpCells(*cell, blurred, smudge::NibFalloff(d2));
+      kept.Apply(cell, a0);
+    }
+    dirty.EndRow(y);
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "framework/base/Geometry.h"
+#include "tools/SmudgeCellRules.h"
+
+class CImNav16;
+
+// The geometry of the scatter pass: the sizes of a segment, where one fleck
+// lifts its paint and where it lays it, and the weight it lays at a cell.
+namespace smudge {
+
+inline constexpr int kFleckStampSide = 50;
+// A fleck box this wide or wider is moved in row bands, one fleck at a
+// time, instead of whole inside a job beside other flecks.
+inline constexpr int kLargeFleckSide = 40;
+
+// What one scatter segment works with.
+struct SScatterSizes {
+  tCPointF at;     // the nib's centre
+  float radius;    // the nib's
+  float fleck;     // the fleck's radius, at least 2
+  int side;        // the side of a fleck's box and tile
+  int count;       // the flecks of the segment
+  float strength;  // the mean pressure squared, over 2^21 / 10
+  float edge;      // the width of the nib edge's fade
+  float travel;
+};
+
+// nib the nib size; the settings as the pass reads them (0..1).
+SScatterSizes ScatterSizesOf(tCPointF at, float nib, float pressure, float fleckSize,
+                             float fleckCount, float edge, float travel);
+
+// The nib's box, a cell beyond its disc all round.
+tCRect ScatterBoxOf(const SScatterSizes& sizes);
+
+// The five draws of a fleck, each 0..1, in the order they are drawn.
+struct SFleckDraws {
+  float sourceDistance, sourceAngle, targetDistance, targetAngle, turn;
+};
+
+// One fleck: it lifts the paint of its source box and lays it, through
+// the stamp turned by its angle, in its destination box of the same size
+// (right and bottom exclusive). Position (i, j) of one box matches (i, j)
+// of the other.
+struct SFleck {
+  tCRect source;
+  tCRect destination;
+  tCPointF from, to;   // the boxes' centres before rounding
+  float sine, cosine;  // of the stamp's turn
+  bool moves;          // false for a fleck that is skipped
+};
+
+// The fleck the draws place on a canvas of width x height. It is skipped
+// when it would move under 2 cells both ways, when either box misses the
+// canvas, or when the boxes clipped alike to the canvas are empty.
+SFleck PlaceFleck(const SScatterSizes& sizes, const SFleckDraws& draws, int width, int height);
+
+// The share of the fleck's paint laid at destination cell (x, y), 0 where
+// it lays none: outside the fleck's disc or the nib's, or where the turned
+// stamp holds nothing.
+float FleckAmount(const SScatterSizes& sizes, const SFleck& fleck, const CImNav16& stamp, int x,
+                  int y);
+
+// The box positions [first, end) of destination row y that may lie in the
+// fleck's disc; the walk still tests each of them.
+SChord FleckChord(const SScatterSizes& sizes, const SFleck& fleck, int y);
+
+// Whether destination cell (x, y) lies in both the fleck's disc and the
+// nib's: only there does a fleck lift paint.
+bool InFleck(const SScatterSizes& sizes, const SFleck& fleck, int x, int y);
+
+// The stamp's weight at column i, row j of its 50 x 50 for the fleck count
+// and shape v and the softness h: a circle at v 0, a triangle at 0.5, a
+// three-bladed star at 1, fading over the outer share h.
+int FleckStampValue(int i, int j, float v, float h);
+
+}  // namespace smudge

@@ -1,0 +1,102 @@
+// The smudge scatter pass: at every segment small flecks of paint are
+// lifted at random spots of the nib and stamped down, turned at random, on
+// their way toward other random spots of it. On one thread each fleck reads
+// the layer as it goes; with the job group its flecks run as jobs.
+#include <algorithm>
+#include <mutex>
+
+#include "framework/base/JobGroup.h"
+#include "framework/imaging/ImNav.h"
+#include "paint/blend/PaintColourMixer.h"
+#include "tools/SmudgeCellRules.h"
+#include "tools/SmudgeFleck.h"
+#include "tools/SmudgeNew.h"
+#include "tools/base/CellCursor.h"
+#include "tools/base/StrokeCanvas.h"
+#include "tools/base/TransitCells.h"
+
+int CSmudgeNew::ScatterPass(const SStrokeTarget& target, tCRect* dirty) {
+  *dirty = tCRect(0, 0, 0, 0);
+  if (!canvas || !target.paintCells) return 2;
+  const float pressure = (OldHd.point.pressure + NewHd.point.pressure) / 2.0f;
+  scatter = smudge::ScatterSizesOf(currentPosition, GetNibSize(1.0f), pressure,
+                                   smudge::PassSetting(fleckSize), smudge::PassSetting(fleckCount),
+                                   smudge::PassSetting(edgeWidth), smudge::PassSetting(travel));
+  *dirty = smudge::ScatterBoxOf(scatter);
+  const int processors = tCJobGroup::GetWorkerCount();
+  const bool large = scatter.side >= smudge::kLargeFleckSide;
+  // A few small flecks are not worth the jobs.
+  if (!tCJobGroup::IsMultithreaded() || processors <= 2 || (!large && scatter.count <= 3)) {
+    return ScatterSingleThreaded(target);
+  }
+  canvas->RecordUndoArea(target, *dirty);
+  if (const int built = BuildFleckStamp(); built != 0) return built;
+  if (fleckTiles.GetCount() < scatter.count && fleckTiles.SetSize(scatter.count) != 0) return 5;
+  int result = 0;
+  if (large) {
+    SFleckJob job{&target, 1, 1, 0, scatter.count, 0, {}, {}, 0};
+    result = ScatterFleckJob(job);
+  } else {
+    result = PostFleckJobs(target, std::min(8, 2 * processors + 1));
+  }
+  return result != 0 ? result : 2;
+}
+
+int CSmudgeNew::ScatterSingleThreaded(const SStrokeTarget& target) {
+  canvas->RecordUndoArea(target, smudge::ScatterBoxOf(scatter));
+  if (const int built = BuildFleckStamp(); built != 0) return built;
+  const CImNav16 stamp(&fleckStamp);
+  if (!stamp.IsValid()) return 5;
+  const int width = canvas->GetWidth(), height = canvas->GetHeight();
+  for (int n = 0; n < scatter.count; ++n) {
+    const smudge::SFleck fleck = DrawFleck(width, height);
+    if (fleck.moves) MoveFleckDirectly(target, fleck, stamp);
+  }
+  return 2;
+}
+
+smudge::SFleck CSmudgeNew::DrawFleck(int width, int height) {
+  smudge::SFleckDraws draws;
+  for (float* draw : {&draws.sourceDistance, &draws.sourceAngle, &draws.targetDistance,
+                      &draws.targetAngle, &draws.turn}) {
+    *draw = random.NextFloat();
+  }
+  const smudge::SFleck fleck = smudge::PlaceFleck(scatter, draws, width, height);
+  if (fleckObserver) fleckObserver->FleckDrawn(fleck);
+  return fleck;
+}
+
+void CSmudgeNew::MoveFleckDirectly(const SStrokeTarget& target, const smudge::SFleck& fleck,
+                                   const CImNav16& stamp) {
+  const tCRect& from = fleck.source;
+  const tCRect& to = fleck.destination;
+  const int h = to.bottom - to.top;
+  // Moving down, the rows go from the bottom up, so that a row is read
+  // before the fleck writes over it.
+  const bool upward = fleck.to.y > fleck.from.y;
+  const smudge::SKeptAlpha kept(target, canvas);
+  CCellCursor sources(*target.paintCells);
+  CCellCursor cells(*target.paintCells);
+  CDirtyRows dirty;
+  for (int n = 0; n < h; ++n) {
+    const int j = upward ? h - 1 - n : n;
+    const int y = to.top + j, sy = from.top + j;
+    const smudge::SChord chord = smudge::FleckChord(scatter, fleck, y);
+    for (int i = chord.first; i < chord.end; ++i) {
+      const int x = to.left + i, sx = from.left + i;
+      const float amount = smudge::FleckAmount(scatter, fleck, stamp, x, y);
+      if (!(amount > 0.0f) || smudge::ProtectsPickUp(target, sx, sy)) continue;
+      CPaintCell* cell = cells.Cell(x, y, 1);
+      if (!cell || !smudge::MayChange(target, x, y, grainLock)) continue;
+      const CPaintCell* source = sources.Cell(sx, sy, 0);
+      const CPaintCell paint = source ? *source : CPaintCell{};
+      if (smudge::SameCell(*cell, paint)) continue;
+      const uint32_t a0 = cell->colour >> 24;
+      g_paintColourMixer.LerpCellsByDepth(*cell, paint, amount);
+      kept.Apply(cell, a0);
+      dirty.Widen(x);
+    }
+    dirty.EndRow(canvas, y);
+  }
+  dirty.Finish(canvas);
+}
