@@ -61,6 +61,23 @@ int WriteGrain(tCStream* stream, uint32_t tag, CImage8* grain) {
   return grain ? WriteChunkImage(stream, Tag(tag), grain, u"PNG") : kResultSuccess;
 }
 
+// The sides that the first channel record claims, read at its start
+// without moving the stream, must lie within the reader's limit.
+int CheckClaimedSides(tCStream* stream, int64_t recordStart) {
+  const SLayerReadContext& context = GetLayerReadContext();
+  if (context.maxWidth <= 0 && context.maxHeight <= 0) return kResultSuccess;
+  const int64_t back = stream->GetPosition();
+  int32_t width = 0;
+  int32_t height = 0;
+  int result = stream->SetPosition(recordStart);
+  if (!result) result = stream->ReadInt32(&width);
+  if (!result) result = stream->ReadInt32(&height);
+  if (const int returned = stream->SetPosition(back); !result) result = returned;
+  if (result) return kResultReadWriteFailed;
+  if (width > context.maxWidth || height > context.maxHeight) return kResultInvalidFile;
+  return kResultSuccess;
+}
+
 }  // namespace
 
 int CLayer::WriteSettings(tCStream* stream, int positiveDepth, int canvasForm) {
@@ -212,6 +229,7 @@ int CLayer::ReadChannels(tCChunkWalker& walk, tCProgress* progress) {
     if (static_cast<uint32_t>(walk.Tag()) != kChannel) return kResultReadWriteFailed;
     spans[channel] = {walk.PayloadStart(), walk.PayloadEnd()};
   }
+  if (const int result = CheckClaimedSides(walk.GetStream(), spans[0].begin)) return result;
   // Read in step, the cells are walked once for all channels.
   if (const int result = m_paintCells.ReadChannelRecords(walk.GetStream(), spans, count))
     return result;
