@@ -35,10 +35,11 @@ constexpr int kUnselected = 255;
 constexpr int kStickerSelected = 0x80;
 
 // Moves every selected cell toward the empty cell by its selected amount,
-// each cell's block handed to the record before it changes. The box of
-// changed cells grows in place.
+// each cell's block handed to the record before it changes; the record
+// begins with the first change, so that a clear that changes nothing
+// leaves no step to undo. The box of changed cells grows in place.
 void FadeSelectedCells(CImNav16& mask, CPaintCellMap& map, CLayerRecorder* recorder,
-                       tCRect& changed) {
+                       int recordIndex, tCRect& changed) {
   CPaintCellNav cells(&map);
   CPaintCellNav before(&map);
   const int width = std::min(mask.GetWidth(), cells.GetWidth());
@@ -52,6 +53,7 @@ void FadeSelectedCells(CImNav16& mask, CPaintCellMap& map, CLayerRecorder* recor
       const int w = row[x] >> 8;
       if (!cell || w == kUnselected || (cell->colour >> 24) == 0) continue;
       if (recorder) {
+        if (changed.left > changed.right) recorder->BeginLayerRecord(kPaintBlocksRecord, recordIndex);
         recorder->RecordLayerArea(tCRect(x, y, x + 1, y + 1), &before);
         before.ReleaseTiles();
       }
@@ -87,13 +89,15 @@ int CLayerManager::ClearSelectedPaint(int index, CImNav16& mask) {
   CPaintCellMap* map = paint ? paint->GetPaintCellMap() : nullptr;
   if (!map || !map->IsSized()) return kResultOutOfMemory;
   CLayerRecorder* recorder = Recorder();
-  if (recorder) recorder->BeginLayerRecord(kPaintBlocksRecord, currentIndex);
   tCRect changed(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-  FadeSelectedCells(mask, *map, recorder, changed);
-  if (recorder) recorder->FlushLayerRecord();
+  FadeSelectedCells(mask, *map, recorder, index, changed);
+  const bool anyChanged = changed.left < changed.right;
+  if (recorder && anyChanged) recorder->FlushLayerRecord();
   map->FreeEmptyTiles();
-  if (changed.left < changed.right) {
-    paint->AddDirtyRect(changed);
+  // The layer's preview follows the change.
+  if (anyChanged) paint->AddDirtyRect(changed);
+  // Without a view there is nothing on screen to bring up to date.
+  if (anyChanged && canvas->GetWidget()) {
     canvas->ResetDirtySpans();
     canvas->MarkDirtyRect(changed.left, changed.top, changed.right, changed.bottom);
     const int redrawn = canvas->RenderDirtyAndRedraw(
