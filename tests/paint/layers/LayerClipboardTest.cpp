@@ -62,8 +62,9 @@ std::vector<uint8_t> TiffFromLibtiff() {
 }
 
 // A paint record written chunk by chunk: the settings, one colour channel
-// of the sides, and in it one run per row that claims the whole row.
-std::vector<uint8_t> RunClaimingRecord(int width, int height) {
+// of the sides, and in it one run per row that claims the whole row (or,
+// without runs, no values at all).
+std::vector<uint8_t> RunClaimingRecord(int width, int height, bool runs = true) {
   tCMemFile file;
   int64_t header = 0;
   BeginChunk(&file, static_cast<int>(layer_tags::kPaintRecord), &header);
@@ -71,8 +72,9 @@ std::vector<uint8_t> RunClaimingRecord(int width, int height) {
   WriteChunkData(&file, static_cast<int>(layer_tags::kSettings), settings, sizeof settings);
   WriteChunkInt32(&file, static_cast<int>(layer_tags::kChannelCount), 1);
   std::vector<uint32_t> channel = {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0,
-                                   1};
-  for (int y = 0; y < height; ++y) channel.insert(channel.end(), {uint32_t(width), 0xFF112233u});
+                                   runs ? 1u : 0u};
+  for (int y = 0; runs && y < height; ++y)
+    channel.insert(channel.end(), {uint32_t(width), 0xFF112233u});
   WriteChunkData(&file, static_cast<int>(layer_tags::kChannel), channel.data(),
                  static_cast<int>(channel.size() * 4));
   EndChunk(&file, header);
@@ -302,6 +304,8 @@ TEST(ClipboardLayerReader, ReadsSoundRecordsAndRefusesHostileOnes) {
       {"sides beyond the canvas", RecordOf(large), false},
       {"cells claimed beyond the bytes", RunClaimingRecord(8192, 256), false},
       {"a few cells claimed", RunClaimingRecord(16, 16), true},
+      // Rows of no width: nothing to read, and nothing read out of place.
+      {"no width", RunClaimingRecord(0, 4, false), true},
       {"truncated", truncated, false},
       {"a group's record", group, false},
       {"empty", {}, false},
