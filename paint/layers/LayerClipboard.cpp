@@ -158,7 +158,9 @@ int CLayerManager::PasteFromClipboard() {
   if (CTextLayerAccess* text = CurrentTextLayer()) text->RedrawSelectedLines(0);
   int result = PasteLayerRecord();
   if (result == kResultCreateFailed) return result;
-  if (result != kResultSuccess && result != kResultHandled) result = PasteClipboardImage();
+  // A record without paint comes from a layer whose record cannot carry
+  // what it shows: its picture stands in.
+  if (result != kResultSuccess) result = PasteClipboardImage();
   if (result == kResultSuccess) return SendToBackdrop(kLayersChanged, this, 1);
   if (result == kResultHandled) {
     SendToBackdrop(kNothingTransferred, nullptr, 0);

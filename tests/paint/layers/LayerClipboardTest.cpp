@@ -197,6 +197,16 @@ TEST_F(LayerPasteTest, ATextLayerRecordPastesAsATextLayerKeptForUndoAtOnce) {
   EXPECT_EQ(Live().targetLayer, SLayerXFormState::kNoLayer);
   undo.Replay(1);
   EXPECT_EQ(Kinds(), "0");
+
+  // A text layer whose record keeps no cells comes back by its picture.
+  Build({kText});
+  PaintCell(1, 7, 7);
+  ASSERT_EQ(Send(kCopy, 1), 0);
+  Stack().SetCurrentIndex(1);
+  ASSERT_EQ(Send(kPaste, 0), 0);
+  ASSERT_EQ(Kinds(), "0 4 0");
+  Commit();
+  EXPECT_EQ(Cell(2, 7, 7).colour, 0xFF336699u);
 }
 
 TEST_F(LayerPasteTest, PicturesFromOtherProgramsPasteCentredAsPaint) {
