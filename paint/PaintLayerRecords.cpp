@@ -16,6 +16,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/SelectionBox.h"
 #include "paint/layers/LayerMessages.h"
 
 using namespace layer_tags;
@@ -25,26 +26,14 @@ namespace {
 constexpr int kChannels = 5;
 constexpr int kChannelProgress[kChannels] = {4, 2, 2, 1, 1};
 constexpr int kSettingsBytes = 12 * 4;
-constexpr uint16_t kUnselected = 0xFF00;
 
 int Tag(uint32_t tag) { return static_cast<int>(tag); }
 
 // The bounding box of the selected mask pixels inside the layer, or the
 // whole layer when none is selected.
 tCRect SelectedRect(CImage16* mask, const tCRect& layer) {
-  CImNav16 nav(mask, &layer);
-  if (!nav.IsValid()) return layer;
-  const tCRect& r = nav.GetRect();
-  tCRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int y = 0; y < nav.GetHeight(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(nav.GetRowBytesAt(y));
-    for (int x = 0; x < nav.GetWidth(); ++x) {
-      if (row[x] >= kUnselected) continue;
-      box = {std::min(box.left, r.left + x), std::min(box.top, r.top + y),
-             std::max(box.right, r.left + x + 1), std::max(box.bottom, r.top + y + 1)};
-    }
-  }
-  return box.left > box.right ? layer : box;
+  const tCRect box = SelectedCellsBox(mask, layer);
+  return box.left < box.right ? box : layer;
 }
 
 // The settings block as its chunk.

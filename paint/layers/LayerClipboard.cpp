@@ -21,6 +21,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerSizeHint.h"
 #include "paint/LayerXFormState.h"
+#include "paint/SelectionBox.h"
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
@@ -50,32 +51,12 @@ platform::WindowHandle MainWindowHandle() {
   return main ? main->GetHandle() : 0;
 }
 
-// The box of the selected cells of the mask, empty when none is.
-tCRect SelectionBox(CImage16* mask) {
-  CImNav16 nav(mask);
-  tCRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
-  if (!nav.IsValid()) return {};
-  for (int y = 0; y < nav.GetHeight(); ++y) {
-    const uint16_t* row = nav.GetRow(y);
-    for (int x = 0; x < nav.GetWidth(); ++x) {
-      if ((row[x] >> 8) == kUnselected) continue;
-      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-             std::max(box.bottom, y + 1)};
-    }
-  }
-  return box.left < box.right ? box : tCRect();
-}
-
 // The layer's colours over the box (the selection's box with a selection,
 // else the whole layer), each cell's alpha scaled by how strongly it is
 // selected. Null when memory runs out.
 std::unique_ptr<CImage> LayerPicture(CLayer& layer, CImage16* mask) {
   tCRect box(0, 0, layer.GetWidth(), layer.GetHeight());
-  if (mask) {
-    const tCRect selected = SelectionBox(mask);
-    box = {std::max(box.left, selected.left), std::max(box.top, selected.top),
-           std::min(box.right, selected.right), std::min(box.bottom, selected.bottom)};
-  }
+  if (mask) box = SelectedCellsBox(mask, box);
   if (box.right <= box.left || box.bottom <= box.top) return nullptr;
   auto image = std::make_unique<CImage>(box.right - box.left, box.bottom - box.top);
   if (!image->HasPixels()) return nullptr;
