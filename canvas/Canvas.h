@@ -79,6 +79,8 @@ class CCanvas : public tCCmdTarget,
   static constexpr uint32_t kMessageSelectionOverlayColour = 0xFF001102u;
   static constexpr uint32_t kMessageSelectionOverlayOpacity = 0xFF001103u;
   static constexpr uint32_t kMessageCropToSelection = 0xFF001104u;
+  // Asked with an int32*: 1 while a selection is in force.
+  static constexpr uint32_t kMessageSelectionFlag = 0xFF001105u;
   // A crop asks the backbone for the painting's description and then to
   // resize the painting.
   static constexpr uint32_t kQueryProject = 0xFF000005u;

@@ -1,5 +1,5 @@
 // The canvas's selection messages: the whole-mask operations, the crop to
-// the selection, the overlay's colour and opacity, and the outline around
+// the selection, whether there is one, the overlay's colour and opacity, and the outline around
 // view and geometry changes.
 #include "canvas/Canvas.h"
 #include "canvas/SelectionBackdrop.h"
@@ -37,6 +37,9 @@ int CCanvas::OnSelectionMessage(uint32_t code, int64_t payload, int set) {
       return Answer(SelectLayerContents(this, current));
     case kMessageCropToSelection:
       return set ? CropToSelection() : 0;
+    case kMessageSelectionFlag:
+      if (auto* flag = PointerOf<int32_t>(payload)) *flag = selectionMode ? 1 : 0;
+      return payload ? kResultHandled : 0;
     case kMessageGeometryChanging:
       return OnGeometryChange(payload);
     case kMessageSelectionOverlayColour:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -566,6 +567,34 @@ void LayerRecordSeeds() {
   }
 }
 
+// Layers as a copy puts them on the clipboard: whole, limited to a
+// selection, and a text layer's record; for the small canvas (option bit 1),
+// text layers made (bit 0).
+void LayerClipboardSeeds() {
+  CLayer paint;
+  paint.Resize(kWidth * 4, kHeight * 4);
+  paint.SetName(u"Copied");
+  CPaintCell* cells = paint.GetPaintCellMap()->GetTile(0, 0)->GetCells();
+  for (int i = 0; i < 128 * 16; i += 3)
+    cells[i] = {0xFF000000u | PixelAt(i % 7, i % 5), uint16_t(i), 4, 9};
+  CImage16 mask(paint.GetWidth(), paint.GetHeight());
+  {
+    CImNav16 selection(&mask);
+    for (int y = 0; y < selection.GetHeight(); ++y)
+      for (int x = 0; x < selection.GetWidth(); ++x)
+        selection.GetRow(y)[x] = x > 3 && x < 15 && y > 2 ? 0x4000 : 0xFF00;
+  }
+  for (const auto& [name, selected] : {std::pair{"whole", false}, std::pair{"selected", true}}) {
+    tCMemFile record;
+    if (paint.Write(&record, 0, 0, selected ? &mask : nullptr, nullptr) != 0) continue;
+    Bytes bytes = BytesOf(record);
+    Put("LayerClipboardFuzz", name, bytes, 2);
+    const uint32_t textTag = 0xFF003380u;
+    std::memcpy(bytes.data(), &textTag, 4);
+    Put("LayerClipboardFuzz", std::string(name) + "-text", bytes, 3);
+  }
+}
+
 // A filter's plane buffer as the plug-in host asks for one: its geometry
 // field by field in the target's order, left as allocated, a request over
 // the map and the active rectangle the whole buffer, then the samples.
@@ -961,6 +990,7 @@ int main(int argc, char** argv) {
   ToolPresetSeeds();
   SettingsSeeds();
   LayerRecordSeeds();
+  LayerClipboardSeeds();
   FilterBufferSeeds();
   HttpSeeds();
   ScriptSeeds();

@@ -9,6 +9,10 @@ struct SLayerReadContext {
 
   int layerIndex = -1;
   int formatVersion = kCurrentFormat;
+  // The largest paint a record may claim, in cells; 0 leaves the record
+  // format's own limit. Records from other programs must fit the canvas.
+  int maxWidth = 0;
+  int maxHeight = 0;
 
   // From format 3.0 on, the bottom layer's plain grain chunk is the canvas's.
   bool GrainIsCanvasGrain() const { return layerIndex == 0 && formatVersion >= kCurrentFormat; }

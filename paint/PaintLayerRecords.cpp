@@ -16,6 +16,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerReadContext.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/SelectionBox.h"
 #include "paint/layers/LayerMessages.h"
 
 using namespace layer_tags;
@@ -25,26 +26,14 @@ namespace {
 constexpr int kChannels = 5;
 constexpr int kChannelProgress[kChannels] = {4, 2, 2, 1, 1};
 constexpr int kSettingsBytes = 12 * 4;
-constexpr uint16_t kUnselected = 0xFF00;
 
 int Tag(uint32_t tag) { return static_cast<int>(tag); }
 
 // The bounding box of the selected mask pixels inside the layer, or the
 // whole layer when none is selected.
 tCRect SelectedRect(CImage16* mask, const tCRect& layer) {
-  CImNav16 nav(mask, &layer);
-  if (!nav.IsValid()) return layer;
-  const tCRect& r = nav.GetRect();
-  tCRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-  for (int y = 0; y < nav.GetHeight(); ++y) {
-    const auto* row = reinterpret_cast<const uint16_t*>(nav.GetRowBytesAt(y));
-    for (int x = 0; x < nav.GetWidth(); ++x) {
-      if (row[x] >= kUnselected) continue;
-      box = {std::min(box.left, r.left + x), std::min(box.top, r.top + y),
-             std::max(box.right, r.left + x + 1), std::max(box.bottom, r.top + y + 1)};
-    }
-  }
-  return box.left > box.right ? layer : box;
+  const tCRect box = SelectedCellsBox(mask, layer);
+  return box.left < box.right ? box : layer;
 }
 
 // The settings block as its chunk.
@@ -59,6 +48,23 @@ int WriteSettingsChunk(CLayer& layer, tCStream* stream, int positiveDepth, int c
 
 int WriteGrain(tCStream* stream, uint32_t tag, CImage8* grain) {
   return grain ? WriteChunkImage(stream, Tag(tag), grain, u"PNG") : kResultSuccess;
+}
+
+// The sides that the first channel record claims, read at its start
+// without moving the stream, must lie within the reader's limit.
+int CheckClaimedSides(tCStream* stream, int64_t recordStart) {
+  const SLayerReadContext& context = GetLayerReadContext();
+  if (context.maxWidth <= 0 && context.maxHeight <= 0) return kResultSuccess;
+  const int64_t back = stream->GetPosition();
+  int32_t width = 0;
+  int32_t height = 0;
+  int result = stream->SetPosition(recordStart);
+  if (!result) result = stream->ReadInt32(&width);
+  if (!result) result = stream->ReadInt32(&height);
+  if (const int returned = stream->SetPosition(back); !result) result = returned;
+  if (result) return kResultReadWriteFailed;
+  if (width > context.maxWidth || height > context.maxHeight) return kResultInvalidFile;
+  return kResultSuccess;
 }
 
 }  // namespace
@@ -212,6 +218,7 @@ int CLayer::ReadChannels(tCChunkWalker& walk, tCProgress* progress) {
     if (static_cast<uint32_t>(walk.Tag()) != kChannel) return kResultReadWriteFailed;
     spans[channel] = {walk.PayloadStart(), walk.PayloadEnd()};
   }
+  if (const int result = CheckClaimedSides(walk.GetStream(), spans[0].begin)) return result;
   // Read in step, the cells are walked once for all channels.
   if (const int result = m_paintCells.ReadChannelRecords(walk.GetStream(), spans, count))
     return result;

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Encoded images shorter than this hold no picture.
-constexpr size_t kMinimumEncodedImage = 17;
-
 // The clipboard is opened for the main window, as its owner.
 platform::WindowHandle MainWindowHandle() {
   CWinWindow* main = GetMainWindow();
@@ -72,19 +69,4 @@ int CAppWin::GetClipboardText(tCString& out) {
   return kResultSuccess;
 }
 
-int CAppWin::GetClipboardImage(CImageBase* image) {
-  if (!image) return kResultHandled;
-  platform::ClipboardSession clipboard(MainWindowHandle());
-  if (!clipboard.IsOpen()) return kResultCreateFailed;
-  std::vector<uint8_t> bytes;
-  if (platform::IsClipboardFormatAvailable(platform::kClipboardPng)) {
-    if (!platform::GetClipboardData(platform::kClipboardPng, bytes)) return kResultCreateFailed;
-    if (bytes.size() < kMinimumEncodedImage) return kResultHandled;
-    return ReadClipboardPicture(bytes.data(), bytes.size(), u"PNG", image);
-  }
-  if (platform::IsClipboardFormatAvailable(platform::kClipboardBmp)) {
-    if (!platform::GetClipboardData(platform::kClipboardBmp, bytes)) return kResultCreateFailed;
-    return ReadClipboardBitmap(bytes.data(), bytes.size(), image);
-  }
-  return kResultHandled;
-}
+int CAppWin::GetClipboardImage(CImageBase* image) { return ReadClipboardImage(image); }

@@ -119,6 +119,8 @@ int ReadHeader(CRecordBytes& bytes, SRecordHeader* header) {
 
 template <int Width>
 void TakeValues(CRecordBytes& bytes, uint32_t* out, size_t count) {
+  // A record of no width has no row to copy into.
+  if (count == 0) return;
   const uint8_t* at = bytes.Take(count * Width);
   if constexpr (Width == 4) {
     std::memcpy(out, at, count * 4);

@@ -11,6 +11,7 @@
 struct CCanvasInfo;
 class CImage;
 class CImage8;
+class CImNav16;
 class CImageBase;
 class tCChunkWalker;
 class tCStream;
@@ -218,15 +219,31 @@ class CLayerManager : public tCCmdTarget {
   // every layer (-1); a single paint-bearing layer begins its own.
   int BeginLayerTransform(int index);
 
+  // Deletes the selected part of the layer at the clamped index, in one
+  // undo record: paint fades by how strongly each cell is selected, a
+  // sticker goes when its place is more than half selected; other kinds
+  // stay. Without a selection the whole layer is cleared through the
+  // backbone. 0, 5 when the mask or the paint cannot be locked, or the
+  // redraw's failure (the paint has changed then).
+  int ClearSelectedArea(int index);
+
+  // The layer at the clamped index onto the clipboard, limited to the
+  // selection: its record under the program's own format, its pixels as
+  // PNG and TIFF. 0 (also when there is nothing to copy), 24 when the
+  // clipboard cannot be opened or emptied.
+  int CopyLayerToClipboard(int index);
+  // A new layer above the current one from the clipboard: the program's
+  // own record when it reads sound, else an image (PNG, TIFF, BMP). It is
+  // offered for transforming and recorded for undo when the transform is
+  // applied. 0 (also when there is nothing to paste), 24 when the
+  // clipboard cannot be opened, or the failure of the image read.
+  int PasteFromClipboard();
+
   // Operations whose work is still to come: each answers 0 and changes
   // nothing.
 
-  // Clears the selected part of the layer.
-  int ClearSelectedArea(int index);
   // The filter's source and work images of a paint layer.
   int PrepareFilterImages(int index, int matte, int is24Bit, int copyContent);
-  int CopyLayerToClipboard(int index);
-  int PasteFromClipboard();
   // Writes a filter's output back into the layer the record names.
   int ApplyFilterResult(const SFilterRunRecord& record);
   // Fills a plane buffer (set 0) or writes it back (set 1) through the
@@ -294,6 +311,14 @@ class CLayerManager : public tCCmdTarget {
   int EndTransformMessage(int64_t apply);
   int RecordTransformUndo(const SLayerXFormState& state);
   int PasteMessage();
+  // The parts of the paste: the program's own record (5 when there is
+  // none to read, 2 when it holds no paint), the clipboard's picture, and
+  // the pasted layer at the index made current and offered for moving.
+  int PasteLayerRecord();
+  int PasteClipboardImage();
+  int OfferPastedLayer(int index);
+  int ClearSelectedPaint(int index, CImNav16& mask);
+  int ClearSelectedStickers(int index, CImNav16& mask);
   int PaperMessage(CCanvasInfo* info, int64_t index, int set);
   int SetThumbnailSize(int width, int height);
   int DrawThumbnail(struct SLayerThumbnailRequest* request);

@@ -1,17 +1,16 @@
 #include "framework/text/RichText.h"
 #include "paint/LayerBase.h"
+#include "paint/layers/LayerClipboard.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "platform/Clipboard.h"
 
 namespace {
 
-// The name under which the program offers a layer record.
-constexpr char kLayerClipboardFormat[] = "TN25LayerClipboardFormat";
-
 int ClipboardOffersLayerOrImage() {
   if (!platform::OpenClipboard(0)) return 0;
   const bool any = platform::IsClipboardFormatAvailable(kLayerClipboardFormat) ||
+                   platform::IsClipboardFormatAvailable(platform::kClipboardPng) ||
                    platform::IsClipboardFormatAvailable(platform::kClipboardTiff) ||
                    platform::IsClipboardFormatAvailable(platform::kClipboardBmp);
   platform::CloseClipboard();

@@ -2,9 +2,6 @@
 // changes nothing and answers 0.
 #include "paint/layers/LayerManager.h"
 
-int CLayerManager::ClearSelectedArea(int) { return 0; }
 int CLayerManager::PrepareFilterImages(int, int, int, int) { return 0; }
-int CLayerManager::CopyLayerToClipboard(int) { return 0; }
-int CLayerManager::PasteFromClipboard() { return 0; }
 int CLayerManager::ApplyFilterResult(const SFilterRunRecord&) { return 0; }
 int CLayerManager::TransferFilterPixels(SChannelRequest*, int, int) { return 0; }

@@ -4,8 +4,11 @@
 #include "paint/LayerArray.h"
 
 class CLayer;
+class CPaintCellNav;
 class tCProgress;
 class CStickerLayerAccess;
+struct SStickerParams;
+struct tCRect;
 
 // The undo writers that the layer stack calls just before it changes
 // itself, each handed the state about to be destroyed. The undo manager
@@ -55,6 +58,15 @@ class CLayerRecorder {
   virtual void RecordLayerCells(int index, CLayer* layer) = 0;
   // A record of the parameters of every sticker of the layer (a clear).
   virtual void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) = 0;
+  // A record assembled piece by piece for the layer at the index: paint
+  // blocks (kind 0) or removed stickers (kind 28), each piece handed over
+  // before it changes, the record written at the flush.
+  virtual void BeginLayerRecord(int kind, int index) = 0;
+  // The blocks under the cells that the record does not hold yet, read
+  // through the navigator over the layer's paint.
+  virtual void RecordLayerArea(const tCRect& cells, CPaintCellNav* paint) = 0;
+  virtual void RecordRemovedSticker(int stickerIndex, const SStickerParams& sticker) = 0;
+  virtual void FlushLayerRecord() = 0;
   // Forgets the newest record: a change that was recorded did not happen.
   virtual void DropLastRecord() = 0;
 

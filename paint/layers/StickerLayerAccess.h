@@ -3,6 +3,7 @@
 class CRegion;
 class tCProgress;
 struct SStickerParams;
+struct tCPointF;
 struct tCRect;
 
 // What the layer stack and its undo replay ask of a sticker layer (kind
@@ -29,6 +30,12 @@ class CStickerLayerAccess {
     (void)index;
     (void)area;
     (void)flags;
+    return 6;
+  }
+  // Where the sticker at the index is placed, in canvas cells.
+  virtual int GetStickerPosition(int index, tCPointF* position) const {
+    (void)index;
+    (void)position;
     return 6;
   }
   // The sticker at the index taken out; area receives the cells it covered.

@@ -119,6 +119,20 @@ void CDWKUndoManager::RecordLayerCells(int index, CLayer* layer) {
   FlushBufferedRecord();
 }
 
+void CDWKUndoManager::BeginLayerRecord(int kind, int index) { BeginBufferedRecord(kind, index, 0); }
+
+void CDWKUndoManager::RecordLayerArea(const tCRect& cells, CPaintCellNav* paint) {
+  PaintSource source;
+  source.layer = paint;
+  RecordTiles(cells, &source);
+}
+
+void CDWKUndoManager::RecordRemovedSticker(int stickerIndex, const SStickerParams& sticker) {
+  AddBufferedEntry(stickerIndex, sticker);
+}
+
+void CDWKUndoManager::FlushLayerRecord() { FlushBufferedRecord(); }
+
 bool CDWKUndoManager::AddTileEntry(int bx, int by, const PaintSource* source) {
   const bool paint = BufferedHeader().kind == undo_kind::kPaintBlocks;
   const int size = paint ? kPaintBlockEntrySize : kMaskBlockEntrySize;

@@ -130,6 +130,10 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordLayerClear(int index, int oldKind) override;
   void RecordLayerCells(int index, CLayer* layer) override;
   void RecordStickersRemoved(int index, const CStickerLayerAccess& stickers) override;
+  void BeginLayerRecord(int kind, int index) override;
+  void RecordLayerArea(const tCRect& cells, CPaintCellNav* paint) override;
+  void RecordRemovedSticker(int stickerIndex, const SStickerParams& sticker) override;
+  void FlushLayerRecord() override;
   void RecordMergeAll(CLayerArray& layers, tCProgress* progress) override;
   void RecordCanvasResize(CLayerArray& layers, const uint8_t request[32], tCProgress* progress);
   void RecordLayerRange(int pair[2], CLayerArray& layers, tCProgress* progress) override;

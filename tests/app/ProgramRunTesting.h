@@ -93,7 +93,7 @@ class ProgramRunTest : public ScratchFolderTest {
     WriteStrings("Languages/ImmutableStrings.tsf",
                  {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
                   {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}});
+                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.

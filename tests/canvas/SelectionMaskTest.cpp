@@ -223,8 +223,14 @@ TEST_F(SelectionMask, TheCanvasMessagesRunTheOperations) {
   EXPECT_EQ(High(5, 7), 255);
   ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageSelectAll, nullptr, 0, 1), 2);
   EXPECT_EQ(Highs(), Uniform(0));
+  // Whether there is a selection, as the menus ask it for the Edit commands.
+  int32_t selected = 0;
+  canvas.OnMessage(CCanvas::kMessageSelectionFlag, nullptr, PayloadOf(&selected), 0);
+  EXPECT_EQ(selected, 1);
   ASSERT_EQ(canvas.OnMessage(CCanvas::kMessageDeselectAll, nullptr, 0, 1), 2);
   EXPECT_EQ(canvas.GetSelectionMode(), 0);
+  canvas.OnMessage(CCanvas::kMessageSelectionFlag, nullptr, PayloadOf(&selected), 0);
+  EXPECT_EQ(selected, 0);
   EXPECT_EQ(Records().size(), 4u);
 
   // The overlay's colour and opacity.

@@ -180,8 +180,8 @@ TEST_F(LayerStackTest, PastingIsOfferedForTextLayersAndImages) {
     int expected;
   };
   for (SCase c : {SCase{nullptr, 0}, {"text/plain;charset=utf-8", 1}, {"text/rtf", 1},
-                  {"TN25LayerClipboardFormat", 1}, {"image/tiff", 1}, {"image/bmp", 1},
-                  {"image/png", 0}}) {
+                  {"application/x-tintora-layer", 1}, {"image/tiff", 1}, {"image/bmp", 1},
+                  {"image/png", 1}, {"image/gif", 0}}) {
     clipboard.formats.clear();
     if (c.format) clipboard.formats.emplace_back(c.format);
     EXPECT_EQ(manager.CanPaste(), c.expected) << (c.format ? c.format : "empty");

@@ -2055,3 +2055,90 @@ TEST_F(GtkGallerySmokeTest, TheListScrollsAndTheChoicesTakeClicksAndTheirMenus) 
   ASSERT_TRUE(Shot("font-size-24", chosen));
   EXPECT_TRUE(m_window.IsRunning());
 }
+
+// A layer copied in one running program pastes into a second one on the
+// same display: the desktop's clipboard carries the program's own layer
+// record from one process to the other, and the second shows the stroke
+// where the first painted it.
+TEST_F(GtkSmokeTest, ALayerCopiedInOneProgramPastesIntoAnotherOnTheSameDisplay) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  // Each program keeps its settings in a home of its own.
+  const auto environmentIn = [&](const std::string& name) {
+    const std::filesystem::path home = m_folder / name;
+    std::filesystem::create_directories(home);
+    std::vector<std::string> environment = Environment();
+    for (std::string& variable : environment)
+      if (variable.rfind("HOME=", 0) == 0) variable = "HOME=" + home.string();
+    return environment;
+  };
+  // The program's window once it has drawn, and the painting it shows.
+  const auto shownWindow = [&](ChildProcess& program, XwdImage& shown) {
+    std::string window;
+    const std::string pid = std::to_string(program.GetPid());
+    Eventually(
+        [&] {
+          const std::string found = ToolOutput(MainWindowSearch(pid));
+          window = found.substr(0, found.find('\n'));
+          return !window.empty() || !program.IsRunning();
+        },
+        30s);
+    if (window.empty()) return window;
+    XwdImage previous;
+    const bool settled = Eventually(
+        [&] {
+          if (!Screenshot(window, shown)) return false;
+          const bool same = HasDrawn(shown) && SamePixels(shown, previous);
+          previous = shown;
+          return same;
+        },
+        20s);
+    return settled ? window : std::string();
+  };
+  const auto bluish = [](uint32_t rgb) { return (rgb & 0xFF) > (rgb >> 16 & 0xFF) + 0x30; };
+  constexpr int kX = 300, kY = 130;
+
+  ChildProcess first;
+  ASSERT_TRUE(first.Start({TINTORA_PROGRAM}, environmentIn("first")));
+  XwdImage blank;
+  const std::string from = shownWindow(first, blank);
+  ASSERT_FALSE(from.empty()) << "the first program showed no painting";
+  ASSERT_FALSE(bluish(blank.Rgb(kX, kY)));
+  ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", from, "230", "130"}), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = 240; x <= 370; x += 10) {
+    ASSERT_EQ(Tool({"xdotool", "mousemove", "--sync", "--window", from, std::to_string(x), "130"}),
+              0);
+  }
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  ASSERT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        return Screenshot(from, image) && bluish(image.Rgb(kX, kY));
+      },
+      20s))
+      << "the stroke did not show";
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", from}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+c"}), 0);
+
+  ChildProcess second;
+  ASSERT_TRUE(second.Start({TINTORA_PROGRAM}, environmentIn("second")));
+  XwdImage fresh;
+  const std::string to = shownWindow(second, fresh);
+  ASSERT_FALSE(to.empty()) << "the second program showed no painting";
+  ASSERT_FALSE(bluish(fresh.Rgb(kX, kY))) << "the second program starts on a blank painting";
+  ASSERT_EQ(Tool({"xdotool", "windowraise", to}), 0);
+  ASSERT_EQ(Tool({"xdotool", "windowfocus", "--sync", to}), 0);
+  ASSERT_EQ(Tool({"xdotool", "key", "ctrl+v"}), 0);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        XwdImage image;
+        return Screenshot(to, image) && bluish(image.Rgb(kX, kY));
+      },
+      20s))
+      << "the pasted layer does not show in the second program";
+  second.Kill();
+  first.Kill();
+#endif
+}
