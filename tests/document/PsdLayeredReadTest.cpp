@@ -235,6 +235,17 @@ TEST(PsdLayeredRead, TheResolutionComesFromItsResourcePastAnOddName) {
   EXPECT_EQ(host.settings.resolution, 150.0f);
 }
 
+// A 100-byte file claiming 50 layers of 30000 x 30000.
+std::string BombFile() {
+  File big;
+  big.width = big.height = 30000;
+  big.count = 50;
+  big.mergedImage = false;
+  std::string bomb = psd_files::Bytes(big);
+  bomb.resize(100);
+  return bomb;
+}
+
 // Hostile files: each is refused with its code and the open painting, its
 // name and its history untouched.
 TEST(PsdLayeredHostile, EveryBrokenBoundIsRefusedWithThePaintingKept) {
@@ -251,12 +262,6 @@ TEST(PsdLayeredHostile, EveryBrokenBoundIsRefusedWithThePaintingKept) {
   Record longRows{0, 0, 2, 10, {{0, std::string("\0\1\0\x30\0\x30", 6) + "abcd", {}}}};
   Channel beyond = Raw(-1, 60, 50, 255);
   beyond.declaredLength = 60 * 50 + 2 + 200;
-  File big;
-  big.width = big.height = 30000;
-  big.count = 50;
-  big.mergedImage = false;
-  std::string bomb = psd_files::Bytes(big);
-  bomb.resize(100);
   File unsignedResource;
   unsignedResource.resources = "8BXM" + PsdResourceBlock(1005, "", std::string(16, 'r')).substr(4);
   File longResource;
@@ -283,7 +288,7 @@ TEST(PsdLayeredHostile, EveryBrokenBoundIsRefusedWithThePaintingKept) {
       {"P2 an unsigned image resource", psd_files::Bytes(unsignedResource), 17},
       {"P2 a resource longer than its section", psd_files::Bytes(longResource), 17},
       {"P3 a row table with fewer channels than planes", packedMerged, 17},
-      {"P11 100 bytes claiming 50 layers of 30000 x 30000", bomb, 5},
+      {"P11 100 bytes claiming 50 layers of 30000 x 30000", BombFile(), 5},
       {"a side below 50", psd_files::Bytes(small), 6},
       {"a side above 30000", psd_files::Bytes(huge), 17},
   };
@@ -335,12 +340,7 @@ TEST(PsdLayeredHostile, AFailedOpenThroughTheCommandReportsItAndKeepsTheDocument
   char folder[] = "/tmp/psd-hostile-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string path = std::string(folder) + "/cut.psd";
-  File big;
-  big.width = big.height = 30000;
-  big.count = 50;
-  big.mergedImage = false;
-  std::string bomb = psd_files::Bytes(big);
-  bomb.resize(100);
+  const std::string bomb = BombFile();
   WriteFile(path, std::vector<uint8_t>(bomb.begin(), bomb.end()));
   CFakePaintingHost host;
   host.path = Text(u"/p/harbour.ptg");

@@ -7,6 +7,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PaintingPreview.h"
+#include "framework/imaging/PsdCodecHook.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
@@ -32,6 +33,13 @@ bool IsRecording(const CTN3ScriptControl* script) {
   return mode == kRecordingMode || mode == kRecordingPausedMode;
 }
 
+// Layered PSD files open as paintings of their layers, not as one image.
+bool OpensAsPainting(tCStream* stream) {
+  if (IsPaintingFile(stream)) return true;
+  const PsdCodecHook* psd = RegisteredPsdCodec();
+  return psd && psd->isPsdStream && psd->isPsdStream(stream);
+}
+
 }  // namespace
 
 int CTN3UIManager::OpenFiles(const tCArray<tCFRef>* files) {
@@ -48,7 +56,7 @@ int CTN3UIManager::OpenFiles(const tCArray<tCFRef>* files) {
 bool CTN3UIManager::OpenSingleFile(const tCFRef& file) {
   tCFile stream;
   if (stream.OpenExisting(&file, kFileRead)) return true;
-  if (IsPaintingFile(&stream)) {
+  if (OpensAsPainting(&stream)) {
     stream.Close();
     if (IsRecording(m_scriptControl)) {
       CTN3YesNoDialogSetup notice;
@@ -111,7 +119,7 @@ void CTN3UIManager::OpenDroppedImages(const tCArray<tCFRef>& files) {
       AppendLine(notOpened, file.GetName());
       continue;
     }
-    const bool painting = IsPaintingFile(&stream);
+    const bool painting = OpensAsPainting(&stream);
     stream.Close();
     opened = OpenImageFile(file, painting);
     if (!opened) AppendLine(failed, file.GetPathCopy());
