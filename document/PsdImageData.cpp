@@ -54,7 +54,7 @@ class tCRowSource {
     if (m_compression == kCompressionRaw)
       return m_stream->ReadExact(row->GetBuffer(), row->GetSize());
     const int length = m_lengths.GetBuffer()[int64_t{channel} * m_header.rows + y];
-    return PsdUnpackRow(m_stream, row, m_header.BytesPerSample(), length);
+    return PsdUnpackRow(m_stream, row, m_header.BytesPerSample(), length, &m_packed);
   }
 
  private:
@@ -62,6 +62,7 @@ class tCRowSource {
   const PsdHeader& m_header;
   int m_compression = kCompressionRaw;
   CMemBlockT<uint16_t> m_lengths;
+  CMemBlockT<unsigned char> m_packed;
 };
 
 // Stores sample v of channel c (among the channels read) into a pixel.

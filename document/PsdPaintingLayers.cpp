@@ -3,12 +3,15 @@
 #include "document/PsdPaintingLayers.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "document/PsdBlendKeys.h"
 #include "document/PsdBytes.h"
 #include "document/PsdHeader.h"
 #include "document/PsdPackBits.h"
+#include "framework/base/JobGroup.h"
 #include "framework/base/MemBlock.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "paint/Layer.h"
@@ -34,26 +37,28 @@ bool IsDivider(uint32_t sectionType) {
   return sectionType >= CLayerBase::kKindGroupOpen && sectionType <= CLayerBase::kKindGroupEnd;
 }
 
-// One channel's samples into the cells' colour bytes.
-uint32_t Placed(uint32_t colour, int16_t id, uint8_t sample) {
-  if (id == kGreyChannel) return (colour & 0xFF000000u) | sample * 0x010101u;
-  const int shift = id == kAlphaChannel ? 24 : 16 - 8 * id;
-  return (colour & ~(0xFFu << shift)) | (uint32_t{sample} << shift);
-}
-
 // The samples of one row of a record, row y of the layer from column
 // first, placed tile by tile: a tile is made only where a sample is not 0.
+// Within a tile the cells of a row lie side by side.
 void PlaceRow(CPaintCellNav& cells, int16_t id, const uint8_t* samples, int bytesPerSample,
               int first, int count, int y) {
+  // The colour byte a channel sets: blue, green, red, alpha in memory.
+  static_assert(std::endian::native == std::endian::little);
+  const int byte = id == kAlphaChannel ? 3 : 2 - id;
   for (int x = first; x < first + count;) {
     const int end = std::min(first + count, (x / kTile + 1) * kTile);
     const uint8_t* from = samples + int64_t{x - first} * bytesPerSample;
     bool painted = false;
     for (int i = 0; i < end - x && !painted; ++i) painted = from[i * bytesPerSample] != 0;
     cells.Seek(x, y, painted);
-    for (int i = 0; i < end - x; ++i)
-      if (CPaintCell* cell = cells.NextCell(painted))
-        cell->colour = Placed(cell->colour, id, from[i * bytesPerSample]);
+    CPaintCell* run = cells.NextCell(painted);
+    for (int i = 0; run && i < end - x; ++i) {
+      const uint8_t sample = from[i * bytesPerSample];
+      if (id == kGreyChannel)
+        run[i].colour = (run[i].colour & 0xFF000000u) | sample * 0x010101u;
+      else
+        reinterpret_cast<uint8_t*>(&run[i].colour)[byte] = sample;
+    }
     x = end;
   }
 }
@@ -94,6 +99,7 @@ class CChannelReader {
     CMemBlockT<unsigned char> row;
     if (!row.Resize(static_cast<int>(rowBytes), 1)) return kResultOutOfMemory;
     CMemBlockT<uint16_t> lengths;
+    CMemBlockT<unsigned char> packedRow;
     if (compression == kCompressionPackBits) {
       if (!lengths.Resize(height, 0)) return kResultOutOfMemory;
       int64_t packed = 0;
@@ -110,7 +116,7 @@ class CChannelReader {
       const int result = compression == kCompressionRaw
                              ? m_stream->ReadExact(row.GetBuffer(), rowBytes)
                              : PsdUnpackRow(m_stream, &row, m_shape.bytesPerSample,
-                                            lengths.GetBuffer()[y]);
+                                            lengths.GetBuffer()[y], &packedRow);
       if (result) return result;
       const int64_t target = int64_t{m_bounds.top} + y;
       if (target < 0 || target >= m_shape.height || last <= first) continue;
@@ -181,6 +187,74 @@ int64_t CellCost(const PsdPaintingShape& shape, const tCPsdIO::CLayerRecord& rec
   return overhead + std::max<int64_t>(width, 0) * std::max<int64_t>(height, 0);
 }
 
+// One paint record decoded on the job group from its own copy of its
+// channel data.
+struct SRecordJob {
+  PsdPaintingShape shape;
+  const tCPsdIO::CLayerRecord* record = nullptr;
+  CLayer* layer = nullptr;
+  CMemBlock data;
+  int result = 0;
+};
+
+int DecodeRecord(intptr_t argument) {
+  SRecordJob& job = *reinterpret_cast<SRecordJob*>(argument);
+  tCMemFile stream(&job.data);
+  job.result = ReadPaint(&stream, job.shape, job.record[0], job.layer);
+  return 0;
+}
+
+// The paint records read so far, decoded side by side once enough data has
+// gathered; a record of more data than a batch holds is decoded straight
+// from the stream.
+class CRecordBatch {
+ public:
+  int Add(tCStream* stream, const PsdPaintingShape& shape, const tCPsdIO::CLayerRecord& record,
+          CLayer* layer) {
+    int64_t bytes = 0;
+    for (int c = 0; c < record.channels.GetCount(); ++c) bytes += record.channels[c].length;
+    if (bytes > shape.end - stream->GetPosition()) return kResultInvalidFile;
+    if (bytes > kBatchBytes) {
+      if (const int result = Run()) return result;
+      return ReadPaint(stream, shape, record, layer);
+    }
+    auto job = std::make_unique<SRecordJob>();
+    job->shape = shape;
+    job->shape.end = bytes;
+    job->record = &record;
+    job->layer = layer;
+    if (bytes && !job->data.Resize(static_cast<int>(bytes), 0)) return kResultOutOfMemory;
+    if (bytes)
+      if (const int result = stream->ReadExact(job->data.GetBuffer(), bytes)) return result;
+    m_bytes += bytes;
+    m_jobs.push_back(std::move(job));
+    return m_bytes > kBatchBytes ? Run() : kResultSuccess;
+  }
+
+  // Decodes the records gathered: the first failure in file order.
+  int Run() {
+    {
+      tCJobGroup group;
+      for (const auto& job : m_jobs) {
+        const auto argument = reinterpret_cast<intptr_t>(job.get());
+        if (group.PostFunction(DecodeRecord, argument)) DecodeRecord(argument);
+      }
+      group.WaitAll();
+    }
+    int result = kResultSuccess;
+    for (const auto& job : m_jobs)
+      if (!result) result = job->result;
+    m_jobs.clear();
+    m_bytes = 0;
+    return result;
+  }
+
+ private:
+  static constexpr int64_t kBatchBytes = int64_t{64} << 20;
+  std::vector<std::unique_ptr<SRecordJob>> m_jobs;
+  int64_t m_bytes = 0;
+};
+
 }  // namespace
 
 int64_t PsdLayerOverhead(int width, int height) {
@@ -193,6 +267,7 @@ int PsdReadPaintingLayers(tCStream* stream, const PsdPaintingShape& shape,
   int64_t cells = 0;
   for (const auto& record : records) cells += CellCost(shape, *record);
   if (cells > shape.cellBudget) return kResultOutOfMemory;
+  CRecordBatch batch;
   for (const auto& record : records) {
     const bool divider = IsDivider(record->sectionType);
     const int kind = divider ? static_cast<int>(record->sectionType) : CLayerBase::kKindPaint;
@@ -200,12 +275,12 @@ int PsdReadPaintingLayers(tCStream* stream, const PsdPaintingShape& shape,
     if (!layer) return kResultOutOfMemory;
     layer->SetKind(kind);
     if (const int result = layer->Resize(shape.width, shape.height)) return result;
+    TakeProperties(*record, layer.get());
     auto* paint = dynamic_cast<CLayer*>(layer.get());
     const int result = divider || !paint ? SkipChannels(stream, shape, *record)
-                                         : ReadPaint(stream, shape, *record, paint);
+                                         : batch.Add(stream, shape, *record, paint);
     if (result) return result;
-    TakeProperties(*record, layer.get());
     layers->push_back(std::move(layer));
   }
-  return kResultSuccess;
+  return batch.Run();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/PsdLayerRecords.h"
+#include "document/PsdLayeredRead.h"
 #include "document/PsdLayeredWrite.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -221,6 +222,40 @@ TEST(PsdLayeredWrite, PaintingsTheFormatCannotHoldAreRefusedBeforeWriting) {
     EXPECT_TRUE(Exported(*host, &result).empty());
     EXPECT_EQ(result, kResultBadParameter);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A row of pairs that share a byte with their neighbours (1 2 2 3 3 4 ...)
+// packs half as long again as it is; the flat rows around it make the
+// channel pack smaller as a whole, so it is written packed all the same.
+TEST(PsdLayeredWrite, RowsThatPackLongerThanTheyAreComeBackWhole) {
+  CFakePaintingHost host;
+  ASSERT_EQ(host.StartPainting(254, 60), 0);
+  SetPaperOpacity(host.layers, 0);
+  CLayer* layer = PaintAt(host.layers, 0);
+  Fill(layer, {0, 0, 254, 60}, 0xFF000000u, 0);
+  for (int x = 0; x < 254; ++x) Fill(layer, {x, 30, x + 1, 31}, 0xFF000000u | uint32_t((x + 1) / 2) << 16, 0);
+  CFakePaintingHost reader;
+  tCMemFile file;
+  FillFrom(file, Exported(host));
+  ASSERT_EQ(PsdReadLayeredPainting(&file, &reader), 0);
+  for (int x = 0; x < 254; ++x)
+    ASSERT_EQ(CellAt(PaintAt(reader.layers, 0), x, 30).colour, CellAt(layer, x, 30).colour) << x;
+
+  CImage flat(254, 60);
+  CImNav pixels(&flat);
+  pixels.Fill(0x80000000u);
+  for (int x = 0; x < 254; ++x) pixels.GetRow(30)[x] = 0x80000000u | uint32_t((x + 1) / 2) << 16;
+  tCMemFile written;
+  tCPsdIO codec;
+  ASSERT_EQ(codec.Write(&written, &flat, nullptr), 0);
+  written.SeekToStart();
+  CImage back;
+  ASSERT_EQ(codec.Read(&written, &back), 0);
+  for (int x = 0; x < 254; ++x) ASSERT_EQ(CImNav(&back).GetRow(30)[x], pixels.GetRow(30)[x]) << x;
 }
 
 }  // namespace
