@@ -81,14 +81,3 @@ int tCPsdChannelRows::WriteRows(tCStream* stream, int packed) const {
   }
   return kResultSuccess;
 }
-
-int64_t PsdPackedChannelSize(const CImNav& nav, int channel) {
-  return tCPsdChannelRows(nav, channel).PackedSize();
-}
-
-int PsdWriteChannelData(tCStream* stream, const CImNav& nav, int channel, int packed) {
-  const tCPsdChannelRows rows(nav, channel);
-  if (packed)
-    if (const int result = rows.WriteRowLengths(stream)) return result;
-  return rows.WriteRows(stream, packed);
-}

@@ -50,9 +50,3 @@ class tCPsdChannelRows {
 
 // The most a packed row of that many bytes can take.
 int PsdWorstPackedRowSize(int count);
-
-// The packed size of a channel of the whole image plus 2 bytes per row.
-int64_t PsdPackedChannelSize(const CImNav& nav, int channel);
-// The channel's data: with packed set the length of every row and then the
-// packed rows, else the raw rows.
-int PsdWriteChannelData(tCStream* stream, const CImNav& nav, int channel, int packed);
