@@ -33,7 +33,9 @@ bool IsRecording(const CTN3ScriptControl* script) {
   return mode == kRecordingMode || mode == kRecordingPausedMode;
 }
 
-// Layered PSD files open as paintings of their layers, not as one image.
+// A layered PSD file alone opens as a painting of its layers, not as one
+// image; among other files it is one of the images until the drop dialog
+// lets the user choose.
 bool OpensAsPainting(tCStream* stream) {
   if (IsPaintingFile(stream)) return true;
   const PsdCodecHook* psd = RegisteredPsdCodec();
@@ -119,7 +121,7 @@ void CTN3UIManager::OpenDroppedImages(const tCArray<tCFRef>& files) {
       AppendLine(notOpened, file.GetName());
       continue;
     }
-    const bool painting = OpensAsPainting(&stream);
+    const bool painting = IsPaintingFile(&stream);
     stream.Close();
     opened = OpenImageFile(file, painting);
     if (!opened) AppendLine(failed, file.GetPathCopy());
