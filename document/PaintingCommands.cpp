@@ -6,6 +6,8 @@
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
 #include "document/PaintingWriter.h"
+#include "document/PsdLayeredRead.h"
+#include "document/PsdLayeredWrite.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
@@ -37,13 +39,23 @@ int ResultOf(platform::FileOutcome outcome) {
 }
 
 // The whole file is made in memory first: the disk sees it only complete.
+int PutInPlace(const tCString& path, tCMemFile& data) {
+  return ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
+                                               static_cast<size_t>(data.GetLength())));
+}
+
 int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, int recording) {
   tCMemFile data;
   int result = WritePaintingStream(host, &data, painting_file::kSaveMask, &name);
   if (!result && recording) result = host->EmbedRecording(&data);
-  if (result) return result;
-  return ResultOf(platform::WriteFileReplacing(path.View(), data.GetData(),
-                                               static_cast<size_t>(data.GetLength())));
+  return result ? result : PutInPlace(path, data);
+}
+
+// A PSD file keeps no recording.
+int WritePsdWhole(CPaintingHost* host, const tCString& path) {
+  tCMemFile data;
+  const int result = PsdWriteLayeredPainting(&data, host);
+  return result ? result : PutInPlace(path, data);
 }
 
 }  // namespace
@@ -51,9 +63,10 @@ int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, 
 int SavePainting(CPaintingHost* host, const tCString& name, const tCString& path, int fileType) {
   if (!host || path.IsEmpty()) return kResultBadParameter;
   if (!host->GetLayerManager()) return kResultSuccess;
-  if (fileType == kPsdFileType) return kResultBadParameter;
   const tCString savedName = name.IsEmpty() ? tCString(u"Untitled") : name;
-  if (const int result = WriteWhole(host, savedName, path, 1)) {
+  const int result =
+      fileType == kPsdFileType ? WritePsdWhole(host, path) : WriteWhole(host, savedName, path, 1);
+  if (result) {
     host->ReportFailure(result, path);
     return result;
   }
@@ -70,19 +83,13 @@ int WritePaintingCopy(CPaintingHost* host, const tCString& path) {
 
 int OpenPainting(CPaintingHost* host, const tCString& name, const tCString& path) {
   if (!host) return kResultBadParameter;
-  // Refused like any other file that does not open: whoever named it
-  // hears why.
-  if (IsPsdFile(path)) {
-    host->ReportFailure(kResultBadParameter, path);
-    return kResultBadParameter;
-  }
   // What saves killed midway left beside the painting goes when it is next
   // opened, also when nothing is saved there again.
   platform::RemoveLeftoversBeside(path.View());
   // The recording of the painting being left is offered for saving first;
   // one that is kept because that save failed keeps the painting open too.
   if (const int closed = host->CloseRecording()) return closed;
-  return ReadPaintingFile(host, name, path);
+  return IsPsdFile(path) ? ReadLayeredPsdFile(host, name, path) : ReadPaintingFile(host, name, path);
 }
 
 int ExportPainting(CPaintingHost* host, const tCString& path, int fileType) {

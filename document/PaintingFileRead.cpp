@@ -22,7 +22,8 @@ class CToolScaleScope {
   CToolScaleScope& operator=(const CToolScaleScope&) = delete;
 };
 
-// The whole file in memory, so that it is checked before it is applied.
+}  // namespace
+
 int ReadWholeFile(const tCString& path, CMemBlock* block) {
   tCFRef ref(path);
   tCFile file;
@@ -35,8 +36,6 @@ int ReadWholeFile(const tCString& path, CMemBlock* block) {
   file.Close();
   return result;
 }
-
-}  // namespace
 
 int ReadPaintingFile(CPaintingHost* host, const tCString& name, const tCString& path) {
   if (!host) return kResultBadParameter;

@@ -3,6 +3,7 @@
 
 #include "framework/base/WideString.h"
 
+class CMemBlock;
 class CPaintingHost;
 class tCMemFile;
 struct SPaintingContents;
@@ -40,3 +41,7 @@ int ReadPaintingData(CPaintingHost* host, tCMemFile* data, const tCString& name,
 // The painting state a recording keeps, read onto the current painting
 // with sizes scaled by the factor; the same checks first.
 int LoadPaintingFromStream(CPaintingHost* host, tCMemFile* data, float scale);
+
+// The whole file at path in memory, so that it is checked before any of it
+// is applied: 0, 5 for a file of 2 GiB or more, or the file's failure.
+int ReadWholeFile(const tCString& path, CMemBlock* block);

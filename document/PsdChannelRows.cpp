@@ -10,11 +10,13 @@ namespace {
 
 constexpr int kChannelShifts[] = {24, 16, 8, 0};
 
-// The most a packed row of count bytes can take: literal packets of 127
-// bytes and their headers.
-int WorstPackedRowSize(int count) { return count + (count + 126) / 127; }
-
 }  // namespace
+
+// The most a packed row of count bytes can take. A pair of equal bytes
+// closes the literal packet before it, so a row such as A B B C C D ...
+// packs into packets of two bytes and a header: half as long again. Twice
+// the count and a header leaves room for any row.
+int PsdWorstPackedRowSize(int count) { return 2 * count + 2; }
 
 tCPsdChannelRows::tCPsdChannelRows(const CImNav& nav, int channel)
     : m_nav(nav),
@@ -32,8 +34,14 @@ const uint32_t* tCPsdChannelRows::PixelRow(int y) const {
 }
 
 int tCPsdChannelRows::PackedRowSize(int y) const {
-  return m_shift < 0 ? PackBitsRowSize(ByteRow(y), m_width)
-                     : PackBitsChannelRowSize(PixelRow(y), m_width, m_shift);
+  if (m_rowSizes.empty()) {
+    m_rowSizes.resize(static_cast<size_t>(m_height));
+    for (int row = 0; row < m_height; ++row)
+      m_rowSizes[static_cast<size_t>(row)] =
+          m_shift < 0 ? PackBitsRowSize(ByteRow(row), m_width)
+                      : PackBitsChannelRowSize(PixelRow(row), m_width, m_shift);
+  }
+  return m_rowSizes[static_cast<size_t>(y)];
 }
 
 int64_t tCPsdChannelRows::PackedSize() const {
@@ -52,7 +60,7 @@ int tCPsdChannelRows::WriteRowLengths(tCStream* stream) const {
 int tCPsdChannelRows::WriteRows(tCStream* stream, int packed) const {
   CMemBlockT<unsigned char> buffer;
   // Raw rows of an 8-bit image are written from the image itself.
-  const int size = packed ? WorstPackedRowSize(m_width) : m_shift < 0 ? 0 : m_width;
+  const int size = packed ? PsdWorstPackedRowSize(m_width) : m_shift < 0 ? 0 : m_width;
   if (size > 0 && !buffer.Resize(size, 0)) return kResultOutOfMemory;
   uint8_t* out = buffer.GetBuffer();
   for (int y = 0; y < m_height; ++y) {
@@ -72,15 +80,4 @@ int tCPsdChannelRows::WriteRows(tCStream* stream, int packed) const {
       if (const int result = stream->Write(data, count)) return result;
   }
   return kResultSuccess;
-}
-
-int64_t PsdPackedChannelSize(const CImNav& nav, int channel) {
-  return tCPsdChannelRows(nav, channel).PackedSize();
-}
-
-int PsdWriteChannelData(tCStream* stream, const CImNav& nav, int channel, int packed) {
-  const tCPsdChannelRows rows(nav, channel);
-  if (packed)
-    if (const int result = rows.WriteRowLengths(stream)) return result;
-  return rows.WriteRows(stream, packed);
 }

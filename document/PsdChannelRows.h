@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/MemBlock.h"
 
@@ -24,6 +25,8 @@ class tCPsdChannelRows {
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
+  // Each row is measured once, on first asking, for the size and the
+  // length table alike.
   int PackedRowSize(int y) const;
   // The packed sizes of every row, plus 2 bytes for each row's length.
   int64_t PackedSize() const;
@@ -42,10 +45,8 @@ class tCPsdChannelRows {
   int m_shift;  // -1 for an 8-bit image
   int m_width;
   int m_height;
+  mutable std::vector<int> m_rowSizes;
 };
 
-// The packed size of a channel of the whole image plus 2 bytes per row.
-int64_t PsdPackedChannelSize(const CImNav& nav, int channel);
-// The channel's data: with packed set the length of every row and then the
-// packed rows, else the raw rows.
-int PsdWriteChannelData(tCStream* stream, const CImNav& nav, int channel, int packed);
+// The most a packed row of that many bytes can take.
+int PsdWorstPackedRowSize(int count);

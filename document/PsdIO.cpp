@@ -14,10 +14,6 @@
 
 namespace {
 
-// The resources a written file carries, in this order.
-constexpr int kWrittenResources[] = {kPsdResourceResolution, kPsdResourceGlobalAngle,
-                                     kPsdResource1034, kPsdResourceThumbnail};
-
 int SkipSection(tCStream* stream) {
   uint32_t length = 0;
   if (const int result = PsdReadValue(stream, &length)) return result;
@@ -61,15 +57,6 @@ int ReadLayerSection(tCStream* stream, const CImageBase& image, int* mergedAlpha
   return PsdSkip(stream, length);
 }
 
-int WriteImageResources(tCStream* stream, CImageBase* image, const PsdResolutionInfo* resolution) {
-  tCMemFile resources;
-  for (const int id : kWrittenResources)
-    if (const int result = PsdWriteImageResource(&resources, id, image, resolution)) return result;
-  const int64_t size = resources.GetDataSize();
-  if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(size))) return result;
-  return size ? stream->Write(resources.GetData(), static_cast<int>(size)) : kResultSuccess;
-}
-
 int PatchLength(tCStream* stream, int64_t field) {
   const int64_t end = stream->GetPosition();
   if (const int result = stream->SetPosition(field)) return result;
@@ -98,7 +85,7 @@ int WriteFile(tCStream* stream, CImageBase* image, const PsdResolutionInfo* reso
               const PsdHeader& header) {
   if (const int result = PsdWriteHeader(stream, header)) return result;
   if (const int result = PsdWriteUInt32(stream, 0)) return result;  // colour mode data
-  return WriteImageResources(stream, image, resolution);
+  return PsdWriteImageResources(stream, image, resolution);
 }
 
 }  // namespace

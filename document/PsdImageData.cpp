@@ -54,7 +54,7 @@ class tCRowSource {
     if (m_compression == kCompressionRaw)
       return m_stream->ReadExact(row->GetBuffer(), row->GetSize());
     const int length = m_lengths.GetBuffer()[int64_t{channel} * m_header.rows + y];
-    return PsdUnpackRow(m_stream, row, m_header.BytesPerSample(), length);
+    return PsdUnpackRow(m_stream, row, m_header.BytesPerSample(), length, &m_packed);
   }
 
  private:
@@ -62,6 +62,7 @@ class tCRowSource {
   const PsdHeader& m_header;
   int m_compression = kCompressionRaw;
   CMemBlockT<uint16_t> m_lengths;
+  CMemBlockT<unsigned char> m_packed;
 };
 
 // Stores sample v of channel c (among the channels read) into a pixel.
@@ -106,16 +107,32 @@ int ReadChannels(tCRowSource& source, Nav& nav, const PsdHeader& header, int cha
   return kResultSuccess;
 }
 
+// The compression and the channels read, checked against the header and
+// the data present.
+int StartImageData(tCStream* stream, const PsdHeader& header, int mergedAlpha,
+                   tCRowSource& source, uint16_t* compression, int* channels) {
+  if (const int result = PsdReadValue(stream, compression)) return result;
+  *channels = header.ColourChannels() + (mergedAlpha ? 1 : 0);
+  if (*channels > header.channels) return kResultInvalidFile;
+  return source.Prepare(*compression, *channels);
+}
+
 }  // namespace
+
+int PsdCheckImageData(tCStream* stream, const PsdHeader& header, int mergedAlpha) {
+  tCRowSource source(stream, header);
+  uint16_t compression = 0;
+  int channels = 0;
+  return StartImageData(stream, header, mergedAlpha, source, &compression, &channels);
+}
 
 int PsdReadImageData(tCStream* stream, CImageBase* image, const PsdHeader& header,
                      int mergedAlpha) {
-  uint16_t compression = 0;
-  if (const int result = PsdReadValue(stream, &compression)) return result;
-  const int channels = header.ColourChannels() + (mergedAlpha ? 1 : 0);
-  if (channels > header.channels) return kResultInvalidFile;
   tCRowSource source(stream, header);
-  if (const int result = source.Prepare(compression, channels)) return result;
+  uint16_t compression = 0;
+  int channels = 0;
+  if (const int result = StartImageData(stream, header, mergedAlpha, source, &compression, &channels))
+    return result;
   if (const int result = image->Resize(header.columns, header.rows)) return result;
   const int known = compression == kCompressionRaw || compression == kCompressionPackBits;
   if (image->GetBitsPerElement() == 32) {

@@ -16,6 +16,10 @@ struct PsdHeader;
 // compression other than raw (0) or PackBits (1) answers 0.
 int PsdReadImageData(tCStream* stream, CImageBase* image, const PsdHeader& header, int mergedAlpha);
 
+// The same checks without reading a pixel: the section is there whole and
+// fits the header.
+int PsdCheckImageData(tCStream* stream, const PsdHeader& header, int mergedAlpha);
+
 // Writes the image-data section of these channels, PackBits when that is
 // strictly smaller than the raw rows.
 int PsdWriteImageData(tCStream* stream, const tCPsdChannelRows* channels, int count);

@@ -75,6 +75,10 @@ int ReadResolution(tCStream* data, PsdResolutionInfo* info) {
 
 constexpr int64_t kResolutionBytes = 16;
 
+// The resources a written file carries, in this order.
+constexpr int kWrittenResources[] = {kPsdResourceResolution, kPsdResourceGlobalAngle,
+                                     kPsdResource1034, kPsdResourceThumbnail};
+
 }  // namespace
 
 int PsdReadResolutionResource(tCStream* stream, uint32_t sectionLength,
@@ -124,4 +128,14 @@ int PsdWriteImageResource(tCStream* stream, int id, CImageBase* image,
   if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(size))) return result;
   if (size == 0) return kResultSuccess;
   return stream->Write(data.GetData(), static_cast<int>(size));
+}
+
+int PsdWriteImageResources(tCStream* stream, CImageBase* image,
+                           const PsdResolutionInfo* resolution) {
+  tCMemFile resources;
+  for (const int id : kWrittenResources)
+    if (const int result = PsdWriteImageResource(&resources, id, image, resolution)) return result;
+  const int64_t size = resources.GetDataSize();
+  if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(size))) return result;
+  return size ? stream->Write(resources.GetData(), static_cast<int>(size)) : kResultSuccess;
 }

@@ -24,6 +24,11 @@ inline constexpr int kPsdResourcePrintFlags = 10000;
 int PsdWriteImageResource(tCStream* stream, int id, CImageBase* image,
                           const PsdResolutionInfo* resolution);
 
+// The image-resource section a written file carries: its length, then the
+// blocks 1005, 1037, 1034 and 1036 (the thumbnail of the image).
+int PsdWriteImageResources(tCStream* stream, CImageBase* image,
+                           const PsdResolutionInfo* resolution);
+
 // The resolution record of resource 1005 in the image-resource section of
 // that many bytes at the stream's position, when the section holds a whole
 // one; the position is left anywhere within the section. Blocks that break

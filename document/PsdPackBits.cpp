@@ -118,9 +118,10 @@ int64_t PackBitsMinimumRowSize(int samples, int bytesPerSample) {
 }
 
 int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
-                 int packedLength) {
-  CMemBlockT<unsigned char> packed;
-  if (packedLength > 0 && !packed.Resize(packedLength, 0)) return kResultOutOfMemory;
+                 int packedLength, CMemBlockT<unsigned char>* scratch) {
+  CMemBlockT<unsigned char> own;
+  CMemBlockT<unsigned char>& packed = scratch ? *scratch : own;
+  if (packedLength > packed.GetSize() && !packed.Resize(packedLength, 0)) return kResultOutOfMemory;
   if (packedLength > 0)
     if (const int result = stream->ReadExact(packed.GetBuffer(), packedLength)) return result;
   const uint8_t* in = packed.GetBuffer();

@@ -24,8 +24,10 @@ int PackBitsEncodeChannelRow(const uint32_t* pixels, int count, int shift, uint8
 // holds together (a packet that would write beyond the row or read beyond
 // the packed bytes); a row that decodes short is no error and is left
 // zero beyond. 5 out of memory, or the stream's code.
+// The packed bytes are read into scratch when one is given, which grows
+// as needed and so serves every row of a channel.
 int PsdUnpackRow(tCStream* stream, CMemBlockT<unsigned char>* row, int bytesPerSample,
-                 int packedLength);
+                 int packedLength, CMemBlockT<unsigned char>* scratch = nullptr);
 
 // The fewest packed bytes that can fill a row of that many samples, counted
 // in bytes or in samples: a smaller packed row cannot be a whole row.

@@ -21,6 +21,7 @@
 #include "content/presets/ToolPreset.h"
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
+#include "document/PsdLayeredWrite.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/File.h"
@@ -910,18 +911,24 @@ void ScriptSeeds() {
 
 }  // namespace
 
-// Paintings as the writer makes them: paint with depth, a group, a grained
-// surface; the whole file, and the state a recording keeps (option 1).
-void PaintingSeeds(const Bytes& png) {
-  tCFuzzPaintingHost host(60, 50);
-  CLayerManager& layers = host.layers;
+// Paint with depth at the bottom, then a group of one paint layer, all of
+// 60 x 50.
+void BuildSeedStack(CLayerManager& layers) {
   CPaintCellMap& cells = *static_cast<CLayer*>(layers.GetLayer(0))->GetPaintCellMap();
   CPaintCell* tile = cells.GetTile(0, 0)->GetCells();
   for (int i = 0; i < 128 * 40; i += 3) tile[i] = {0xFF000000u | PixelAt(i % 7, i % 5), uint16_t(i), 4, 9};
   layers.CreateLayerOfKind(1, CLayerBase::kKindGroupEnd);
   layers.CreateLayerOfKind(2, CLayerBase::kKindPaint);
   layers.CreateLayerOfKind(3, CLayerBase::kKindGroupOpen);
-  layers.GetLayer(2)->Resize(60, 50);
+  for (int i = 1; i < 4; ++i) layers.GetLayer(i)->Resize(60, 50);
+}
+
+// Paintings as the writer makes them: paint with depth, a group, a grained
+// surface; the whole file, and the state a recording keeps (option 1).
+void PaintingSeeds(const Bytes& png) {
+  tCFuzzPaintingHost host(60, 50);
+  CLayerManager& layers = host.layers;
+  BuildSeedStack(layers);
   CImage8 grain(kWidth, kHeight);
   CImNav8(&grain).Fill(0x40);
   layers.SetGrainImage(&grain);
@@ -933,6 +940,33 @@ void PaintingSeeds(const Bytes& png) {
     Put("PaintingReadFuzz", name, BytesOf(file), options);
   }
   Put("PaintingReadFuzz", "format1", PaintingWithThumbnail(png, true), 0);
+}
+
+// A painting that renders a composite, which the layered PSD export needs.
+class tCCompositePaintingHost : public tCFuzzPaintingHost {
+ public:
+  using tCFuzzPaintingHost::tCFuzzPaintingHost;
+  CImage* RenderComposite(int) override {
+    composite.Resize(size.x, size.y);
+    CImNav(&composite).Fill(0xFF8090A0u);
+    return &composite;
+  }
+  CImage composite;
+};
+
+// A layered PSD file as the export writes it: paint with and without
+// transparency, a group, the paper under them.
+void LayeredPsdSeeds() {
+  tCCompositePaintingHost host(60, 50);
+  CLayerManager& layers = host.layers;
+  BuildSeedStack(layers);
+  CPaintCell* glaze = static_cast<CLayer*>(layers.GetLayer(2))->GetPaintCellMap()->GetTile(0, 0)->GetCells();
+  for (int i = 0; i < 128 * 30; i += 2) glaze[i] = {0x80C0A060u, 0, 0, 0};
+  layers.GetLayer(2)->SetName(tCString(u"Glaze"));
+  layers.GetLayer(2)->SetBlendMode(25);
+  layers.RefreshLayerStates();
+  tCMemFile file;
+  if (PsdWriteLayeredPainting(&file, &host) == 0) Put("PsdLayeredReadFuzz", "layered", BytesOf(file), 0);
 }
 
 // A recording as the recorder embeds it in a painting: its container
@@ -985,6 +1019,7 @@ int main(int argc, char** argv) {
   UpdateSeeds();
   SurfaceSeeds();
   PaintingSeeds(png);
+  LayeredPsdSeeds();
   RecordingSeeds();
   ToolSettingsSeeds();
   ToolPresetSeeds();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/BesideFloor.h"
+#include "bench/document/BenchPaintingHost.h"
 #include "document/PaintingHost.h"
 #include "document/PaintingReader.h"
 #include "document/PaintingWriter.h"
@@ -45,7 +46,7 @@ void PaintComparisonImage(CImage& image) {
 }
 
 // A one-layer document whose composite is the comparison image.
-class CBenchPainting : public CPaintingHost {
+class CBenchPainting : public CBenchPaintingHost {
  public:
   CBenchPainting() : picture(kSide, kSide) {
     PaintComparisonImage(picture);
@@ -59,36 +60,8 @@ class CBenchPainting : public CPaintingHost {
       }
     }
   }
-  CLayerManager* GetLayerManager() override { return &layers; }
-  tCString GetProjectName() override { return tCString(u"Bench"); }
-  tCPoint GetPaintingSize() override { return {kSide, kSide}; }
-  SPaintingSettings GetSettings() override { return {}; }
-  SPaintingView GetView() override { return {}; }
-  int GetToolCount() override { return 0; }
-  CToolBase* GetTool(int) override { return nullptr; }
-  int GetCurrentToolId() override { return -1; }
   CImage* RenderComposite(int) override { return &picture; }
-  void RestoreComposite() override {}
-  int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
-  int ApplyTracing(const SPaintingTracing&, CImage* image) override {
-    delete image;
-    return 0;
-  }
-  int GetRecorderMode() override { return 0; }
-  int StartPainting(int width, int height) override {
-    SCanvasSetUp setUp;
-    setUp.width = width;
-    setUp.height = height;
-    return layers.ResetForNewPainting(setUp);
-  }
-  int ApplySettings(const SPaintingSettings&) override { return 0; }
-  int SelectTool(int) override { return 0; }
-  void FinishLoad(const tCString&, const tCString&, const SPaintingView*) override {}
-  void FinishSave(const tCString&, const tCString&) override {}
-  void ReportSkipped(const tCString&) override {}
-  void ReportFailure(int, const tCString&) override {}
 
-  CLayerManager layers;
   CImage picture;
 };
 

@@ -174,6 +174,10 @@ class CLayerManager : public tCCmdTarget {
   // giveDepth the paint is raised. 6 when the current layer is no paint
   // layer, 5 when an image cannot be locked.
   int ImportImage(CImageBase* image, int fitMode, int giveDepth);
+  // The layer of the request (clamped) as its four channel images: 0, 6
+  // for a layer without paint or a missing image, 5 when an image cannot
+  // be locked, or an image's sizing failure.
+  int MakeChannelImages(struct SChannelImageRequest* request);
   // Every layer, from the bottom, then the scratch layer: the first failure.
   int ResizeAllLayers(const SResizeRequest& request);
   int ResizeScratchLayer(int width, int height);

@@ -1,5 +1,6 @@
 // The messages that move content in and out of the stack: the clipboard,
-// image import, filter plug-ins, paper settings and thumbnails.
+// image import, filter plug-ins, channel images, paper settings and
+// thumbnails.
 #include "framework/base/Progress.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/RichText.h"
@@ -7,6 +8,7 @@
 #include "paint/Layer.h"
 #include "paint/LayerSizeHint.h"
 #include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerChannelImages.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
@@ -86,6 +88,10 @@ int CLayerManager::TransferMessage(uint32_t code, tCCmdTarget* object, int64_t p
       }
       ApplyFilterResult(*record);
       return 0;
+    }
+    case kChannelImages: {
+      auto* request = PointerOf<SChannelImageRequest>(payload);
+      return set && request ? MakeChannelImages(request) : 0;
     }
     case kPaperSettings:
       return PaperMessage(reinterpret_cast<CCanvasInfo*>(object), payload, set);

@@ -7,6 +7,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/imaging/PaintingPreview.h"
+#include "framework/imaging/PsdCodecHook.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/ScriptControl.h"
 #include "ui/manager/UIManager.h"
@@ -32,6 +33,15 @@ bool IsRecording(const CTN3ScriptControl* script) {
   return mode == kRecordingMode || mode == kRecordingPausedMode;
 }
 
+// A layered PSD file alone opens as a painting of its layers, not as one
+// image; among other files it is one of the images until the drop dialog
+// lets the user choose.
+bool OpensAsPainting(tCStream* stream) {
+  if (IsPaintingFile(stream)) return true;
+  const PsdCodecHook* psd = RegisteredPsdCodec();
+  return psd && psd->isPsdStream && psd->isPsdStream(stream);
+}
+
 }  // namespace
 
 int CTN3UIManager::OpenFiles(const tCArray<tCFRef>* files) {
@@ -48,7 +58,7 @@ int CTN3UIManager::OpenFiles(const tCArray<tCFRef>* files) {
 bool CTN3UIManager::OpenSingleFile(const tCFRef& file) {
   tCFile stream;
   if (stream.OpenExisting(&file, kFileRead)) return true;
-  if (IsPaintingFile(&stream)) {
+  if (OpensAsPainting(&stream)) {
     stream.Close();
     if (IsRecording(m_scriptControl)) {
       CTN3YesNoDialogSetup notice;

@@ -2142,3 +2142,69 @@ TEST_F(GtkSmokeTest, ALayerCopiedInOneProgramPastesIntoAnotherOnTheSameDisplay) 
   first.Kill();
 #endif
 }
+
+// The program started with a layered PSD file on its command line (one
+// ImageMagick writes: a green ground and an orange square above it) shows
+// the layers' composite: the square whole, in its place on the ground.
+TEST_F(GtkSmokeTest, TheProgramStartedWithALayeredPsdShowsItsComposite) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  const std::string psd = (m_folder / "dunes.psd").string();
+  ASSERT_EQ(Tool({"/usr/bin/convert", "-size", "400x300", "xc:#2E8B57", "(", "-size", "400x300",
+                  "xc:#2E8B57", "-set", "label", "Ground", ")", "(", "-size", "160x120",
+                  "xc:#FF8C00", "-alpha", "set", "-repage", "+40+30", "-set", "label", "Sun", ")",
+                  "-compress", "RLE", psd}),
+            0);
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM, psd}, Environment()));
+  std::string window;
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput(MainWindowSearch(pid));
+        window = found.substr(0, found.find('\n'));
+        return !window.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(window.empty()) << "the program showed no window";
+  // The title names the painting once the file has opened.
+  EXPECT_TRUE(Eventually(
+      [&] { return ToolOutput({"xdotool", "getwindowname", window}) == "Tintora - dunes\n"; },
+      30s))
+      << ToolOutput({"xdotool", "getwindowname", window});
+  const auto orange = [](uint32_t p) {
+    return (p >> 16 & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0x60 && (p >> 8 & 0xFF) < 0xB0 &&
+           (p & 0xFF) < 0x50;
+  };
+  const auto green = [](uint32_t p) {
+    return (p >> 8 & 0xFF) > (p >> 16 & 0xFF) + 0x30 && (p >> 8 & 0xFF) > (p & 0xFF) + 0x10;
+  };
+  // The longest runs of orange across and down: the square's sides, which
+  // no orange of the interface's small buttons reaches.
+  int across = 0, down = 0, greens = 0;
+  const bool shown = Eventually(
+      [&] {
+        XwdImage shot;
+        if (!Screenshot(window, shot)) return false;
+        across = down = greens = 0;
+        std::vector<int> column(static_cast<size_t>(shot.GetWidth()));
+        for (int y = 0; y < shot.GetHeight(); ++y) {
+          int run = 0;
+          for (int x = 0; x < shot.GetWidth(); ++x) {
+            const uint32_t p = shot.Rgb(x, y);
+            greens += green(p);
+            run = orange(p) ? run + 1 : 0;
+            column[static_cast<size_t>(x)] = orange(p) ? column[static_cast<size_t>(x)] + 1 : 0;
+            across = std::max(across, run);
+            down = std::max(down, column[static_cast<size_t>(x)]);
+          }
+        }
+        return across > 100 && greens > 20000;
+      },
+      30s);
+  ASSERT_TRUE(shown) << "no orange square over a green ground: " << across << " x " << down;
+  // The square keeps its 4:3 shape on the ground.
+  EXPECT_NEAR(static_cast<double>(across) / down, 160.0 / 120.0, 0.1) << across << " x " << down;
+  EXPECT_TRUE(m_window.IsRunning());
+#endif
+}
