@@ -183,6 +183,7 @@ int CTN3UIManager::IsLiveTarget(const tCCmdTarget* target) const {
   if (target == this || target == GetBackboneTarget()) return 1;
   if (std::find(m_receivers.begin(), m_receivers.end(), target) != m_receivers.end()) return 1;
   if (IsLiveControl(target)) return 1;
+  if (m_spotlightEditor && target == m_spotlightEditor.get()) return 1;
   return std::find(m_openPanes.begin(), m_openPanes.end(), target) != m_openPanes.end() ? 1 : 0;
 }
 

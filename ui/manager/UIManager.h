@@ -434,7 +434,7 @@ class CTN3UIManager : public tCCmdTarget {
   int CloseListedPane(CTN3Pane* pane);
   int GetClosedPaneCount() const { return static_cast<int>(m_closedPanes.size()); }
   // Whether the target may be called: this manager, the backbone, an
-  // interface object, a control or an open pane.
+  // interface object, a control, an open pane or the spotlight editor.
   int IsLiveTarget(const tCCmdTarget* target) const;
   CTN3PanelStateManager& GetPanelStateManager() { return m_panelStates; }
   // Off, panes open and close at once.

@@ -30,6 +30,14 @@ void ResumeIfItWasRunning(CScriptManager& script, int mode) {
   if (mode != kScriptRecordingPaused) script.SetPaused(0);
 }
 
+// An editor's command, whose failure takes back the pause made for it:
+// its result, the failure shown.
+int RunEditorCommand(CTN3UIManager& ui, uint32_t command, const CommandParameter& parameter) {
+  const int result = ui.ExecuteParamCommand(command, parameter, nullptr);
+  if (result) ui.ShowCommandFailure(result);
+  return result;
+}
+
 }  // namespace
 
 CTN3ScriptRecordControls::CTN3ScriptRecordControls() : CTN3Pane(kPaneId) {
@@ -186,7 +194,7 @@ int CTN3ScriptRecordControls::AddNote(int pausing, int mode) {
   if (!script || !ui || !IsRecordingMode(mode)) return 0;
   PauseIfRunning(*script, mode);
   int32_t request[2] = {pausing, mode};
-  if (ui->ExecuteCommand(kNoteEditorCommand, CommandParameter::Integer(PayloadOf(request)), this))
+  if (RunEditorCommand(*ui, kNoteEditorCommand, CommandParameter::Record(request)))
     ResumeIfItWasRunning(*script, mode);
   return 0;
 }
@@ -207,7 +215,7 @@ int CTN3ScriptRecordControls::AddSpotlight(int mode) {
   } else {
     request.noPreviousSpotlight = 1;
   }
-  if (ui->ExecuteCommand(kSpotlightEditorCommand, CommandParameter::Record(&request), this))
+  if (RunEditorCommand(*ui, kSpotlightEditorCommand, CommandParameter::Record(&request)))
     ResumeIfItWasRunning(*script, mode);
   return 0;
 }

@@ -325,9 +325,9 @@ int CTN3ScriptSaver::SetPreview(int redraw, CImage* image) {
 
 int CTN3ScriptSaver::OnFileDropped(CTN3DropManagerEvent* event) {
   if (!event || !event->files || event->files->GetCount() == 0 || !event->widget) return 0;
+  // Only a drop on this pane: a window may hold other panes as well.
   CWidget* frame = GetMainWidget();
-  CWidget* root = frame ? frame->GetBackdrop() : nullptr;
-  if (!root || !(event->widget == root || event->widget->IsDescendantOf(root))) return 0;
+  if (!frame || !(event->widget == frame || event->widget->IsDescendantOf(frame))) return 0;
   event->taker = this;
   if (event->widget->GetId() != kPreviewId) return 0;
   tCFile file;

@@ -159,7 +159,7 @@ TEST_F(RecordControlsTest, TheNoteCommandFailsAndNothingStaysPaused) {
   ASSERT_NE(pane, nullptr);
   int32_t request[2] = {1, kScriptRecording};
   EXPECT_EQ(manager.ExecuteParamCommand(Record::kNoteEditorCommand,
-                                        CommandParameter::Integer(PayloadOf(request)), nullptr),
+                                        CommandParameter::Record(request), nullptr),
             kResultCreateFailed);
   pane->FindControl(Record::kPausingNoteId)->SetActive(1, 1, 0);
   Press(pane, Record::kPausingNoteId);

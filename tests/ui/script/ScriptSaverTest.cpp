@@ -163,7 +163,7 @@ TEST_F(ScriptSaverTest, AnEmptyCommentIs30PixelsHighAndALongOneAt500) {
   for (int i = 0; i < 60; ++i) tall += u"line\n";
   Reply(saver, Saver::kCommentText, tall.substr(0, 250));
   EXPECT_EQ(text->GetHeight(), Saver::kTallestComment);
-  EXPECT_EQ(area->GetFrame().bottom, text->GetFrame().bottom + Saver::kCommentMargin);
+  EXPECT_EQ(area->GetHeight(), text->GetFrame().bottom + Saver::kCommentMargin);
 }
 
 TEST_F(ScriptSaverTest, TheFirstDroppedPictureIsThePreviewAndADropOnALabelIsOnlyClaimed) {
@@ -191,11 +191,11 @@ TEST_F(ScriptSaverTest, TheFirstDroppedPictureIsThePreviewAndADropOnALabelIsOnly
   const std::string broken = scratch.Path("broken.png");
   std::ofstream(broken) << "not a picture";
   for (const std::string& path : {large, broken}) {
-    app.reports.clear();
+    const size_t told = headless.GetMessageBoxes().GetAsked().size();
     CTN3DropManagerEvent event;
     tCArray<tCFRef> files;
     Drop(saver, Saver::kPreviewId, {path}, event, files);
-    EXPECT_EQ(app.reports.size(), 1u);
+    EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), told + 1);
     EXPECT_EQ(PreviewPixel(saver), 0xFFFF0000u);
   }
   // A cancelled choice keeps it too.

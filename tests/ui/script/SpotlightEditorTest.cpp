@@ -95,8 +95,8 @@ TEST_F(SpotlightEditorTest, TheColourMenuSwitchesBlackAndWhiteAtOnce) {
     platform::Message message;
     while (platform::PeekMessage(
         message, {0, platform::kMessageMenuClosed, platform::kMessageMenuCommand}, true)) {
-      menus.OnMenuCommand(&message);
-      menus.OnMenuClosed(&message);
+      menus->OnMenuCommand(&message);
+      menus->OnMenuClosed(&message);
     }
   };
   pump();
@@ -136,7 +136,7 @@ TEST_F(SpotlightEditorTest, ASpotlightTheViewCannotPlaceIsRefused) {
 TEST_F(SpotlightEditorTest, WithoutAPaintingTheEditorIsReportedAndTheRecordingStaysPaused) {
   spotlight.SetCanvas(nullptr);
   EXPECT_EQ(Open(), nullptr);
-  EXPECT_EQ(app.reports, (std::vector<int>{kResultCreateFailed}));
+  EXPECT_EQ(headless.GetMessageBoxes().GetAsked().size(), 1u);
   EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,14 @@ class SpotlightTest : public ScriptPaneTest {
     spotlight.SetCanvas(&canvas);
     SetApplicationCanvasHighlight(&spotlight);
     RegisterSpotlightEditorClass();
-    manager.SetMenuManager(&menus);
+    // Made after the interface manager, which it belongs to.
+    menus = std::make_unique<CTN3MenuManager>();
+    manager.SetMenuManager(menus.get());
     recordingPath = scratch.Path("recording.tmp");
     auto* file = new tCFile();
     auto* reference = new tCFRef(Wide(recordingPath));
     ASSERT_EQ(file->Open(reference, kFileWrite), kResultSuccess);
+    script.SetHost(&host);
     script.SetRecordingFile(file, reference);
     script.SetMode(kScriptRecording);
   }
@@ -50,9 +54,11 @@ class SpotlightTest : public ScriptPaneTest {
     manager.CloseSpotlightEditor();
     manager.DeleteClosedPanes();
     manager.SetMenuManager(nullptr);
+    menus.reset();
     RegisterSpotlightEditor(nullptr);
     SetApplicationCanvasHighlight(nullptr);
     ScriptPaneTest::TearDown();
+    script.SetHost(nullptr);
   }
 
   // What the record controls ask for in the mode: the recording paused
@@ -103,6 +109,7 @@ class SpotlightTest : public ScriptPaneTest {
 
   ZoomedCanvas canvas;
   CCanvasHighlightOverlayManager spotlight;
-  CTN3MenuManager menus;
+  std::unique_ptr<CTN3MenuManager> menus;
+  ScriptHostDouble host;
   std::string recordingPath;
 };
