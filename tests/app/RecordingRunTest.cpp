@@ -23,6 +23,8 @@
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "ui/manager/UIManager.h"
+#include "ui/script/RecordControls.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ class RecordingApp : public CDWKApp {
   int Covered(int x, int y) { return covered.size() > static_cast<size_t>(y) ? covered[y][x] : 0; }
 
   int modeAtStart = -1;
+  int controlsShown = 0;
   int started = -1;
   int finished = -1;
   std::string painting;
@@ -96,11 +99,16 @@ class RecordingApp : public CDWKApp {
             script.WriteScriptHeader(painting_file::kSectionTools | painting_file::kSectionColour);
         Drag(kFirstRow);
         break;
-      case Stage::kRecordAndSaveScript:
-        // The reopened painting brought the tool and colour back.
+      case Stage::kRecordAndSaveScript: {
+        // The reopened painting brought the tool and colour back, and the
+        // record controls with the recording.
         started = 0;
+        CTN3Pane* controls = GetUIManager()->FindPane(CTN3ScriptRecordControls::kPaneId, nullptr,
+                                                      0, nullptr);
+        controlsShown = controls && controls->IsShown() ? 1 : 0;
         Drag(kSecondRow);
         break;
+      }
       case Stage::kPlayScript: {
         const tCFRef file(tCString(std::filesystem::path(savedScript).u16string().c_str()));
         started = script.OpenScriptForPlayback(&file);
@@ -180,6 +188,7 @@ TEST_F(RecordingRunTest, ARecordingGoesOnInTheReopenedPaintingAndPlaysBothStroke
   second.savedScript = script;
   ASSERT_EQ(Run(second, {painting}), 0);
   EXPECT_EQ(second.modeAtStart, kScriptRecording);
+  EXPECT_EQ(second.controlsShown, 1);
   ASSERT_EQ(second.finished, 0);
   ASSERT_TRUE(second.Covered(120, kSecondRow)) << "the second drag left no paint";
   ASSERT_TRUE(std::filesystem::exists(script));
