@@ -20,6 +20,7 @@
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellTile.h"
 #include "script/recorder/ScriptManager.h"
+#include "tests/app/CanvasRows.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -74,13 +75,7 @@ class RecordingApp : public CDWKApp {
 
  private:
   void Drag(int row) {
-    CCanvas* const canvas = GetBackbone()->GetCanvas();
-    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
-    std::vector<tCPoint> points;
-    for (float x = 40.0f; x <= 200.0f; x += 4.0f) {
-      const tCPointF at = canvas->CanvasToWindow({x + 0.5f, row + 0.5f});
-      points.push_back({widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y)});
-    }
+    const std::vector<tCPoint> points = RowDragPoints(*GetBackbone()->GetCanvas(), row);
     // Presses right after the window came up are ignored.
     m_headless.GetClock().AdvanceMilliseconds(600);
     m_headless.GetBackend().AttachPen(true);
@@ -141,16 +136,8 @@ class RecordingApp : public CDWKApp {
     m_done = true;
   }
 
-  void NoteCells() {
-    CCanvas* const canvas = GetBackbone()->GetCanvas();
-    auto* const layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
-    covered.assign(canvas->GetHeight(), std::vector<int>(canvas->GetWidth(), 0));
-    for (int y = 0; y < canvas->GetHeight(); ++y)
-      for (int x = 0; x < canvas->GetWidth(); ++x) {
-        const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
-        covered[y][x] = cell && (cell->colour >> 24) > 127 ? 1 : 0;
-      }
-  }
+  void NoteCells() { covered = CoveredCells(*GetBackbone()->GetCanvas()); }
+
 
   platform::headless::HeadlessPlatform& m_headless;
   Stage m_stage;
