@@ -1,5 +1,6 @@
 #include "ui/script/ScriptControlsLook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -110,4 +111,11 @@ int PlaceBesideWindowMiddle(const CWidget* main, PanePlacement& placement, int& 
   placement.y = static_cast<float>(main->GetHeight() / 2 + 40);
   kind = kPlacementMainWindow;
   return kResultHandled;
+}
+
+int FitTextHeight(CTxWidget* text, int tallest) {
+  const int needed = text->GetRenderer().GetTextHeight(text->GetText(), text->GetWidth());
+  text->SetFitToText(0);
+  text->SetHeight(static_cast<float>(std::min(needed, tallest)), 0);
+  return text->GetFrame().bottom;
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class CTN2Control;
+class CTxWidget;
 class CWidget;
 struct PanePlacement;
 
@@ -26,3 +27,6 @@ void TintIndicator(CWidget* indicator, uint32_t colour);
 int PulseTick(intptr_t, CWidget* indicator);
 // Beside the middle of the main window: 2 when placed, else 0.
 int PlaceBesideWindowMiddle(const CWidget* main, PanePlacement& placement, int& kind);
+// The text widget as tall as its text needs at its width, at most tallest
+// pixels: its new bottom edge.
+int FitTextHeight(CTxWidget* text, int tallest);

@@ -1,7 +1,5 @@
 #include "ui/script/ScriptRecorder.h"
 
-#include <algorithm>
-
 #include "framework/base/Result.h"
 #include "framework/widgets/TxWidget.h"
 #include "script/recorder/ScriptManager.h"
@@ -9,6 +7,7 @@
 #include "ui/kit/ToggleControl.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
+#include "ui/script/ScriptControlsLook.h"
 
 CTN3ScriptRecorder::CTN3ScriptRecorder() {
   m_layoutId = kPaneId;
@@ -36,10 +35,7 @@ int CTN3ScriptRecorder::BuildControls(int64_t, int64_t) {
     tCString explanation = text->GetText();
     explanation.Replace(u"@", u"\n");
     text->SetText(explanation, 1, 0);
-    const int needed = text->GetRenderer().GetTextHeight(explanation, text->GetWidth());
-    text->SetFitToText(0);
-    text->SetHeight(static_cast<float>(std::min(needed, kTallestText)), 0);
-    height = text->GetFrame().bottom + 8;
+    height = FitTextHeight(text, kTallestText) + 8;
   }
   if (CWidget* widget = body ? body->FindChildById(kStartStateToggle) : nullptr) {
     if (auto* toggle = m_controls.Bind<CTN3ToggleControl>(widget, this, kStartStateToggle, -1)) {

@@ -1,6 +1,5 @@
 #include "ui/script/ScriptSaver.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -27,6 +26,7 @@
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
+#include "ui/script/ScriptControlsLook.h"
 
 namespace {
 
@@ -150,10 +150,8 @@ int CTN3ScriptSaver::UpdateLayout(int redraw) {
     area->UpdateLayout(0);
     auto* text = dynamic_cast<CTxWidget*>(area->FindChildById(kCommentText));
     if (!m_comment.IsEmpty() && text) {
-      const int needed = text->GetRenderer().GetTextHeight(m_comment, text->GetWidth());
-      text->SetFitToText(0);
-      text->SetHeight(static_cast<float>(std::min(needed, kTallestComment)), 0);
-      area->SetHeight(static_cast<float>(Bottom(text) + kCommentMargin), 0);
+      area->SetHeight(static_cast<float>(FitTextHeight(text, kTallestComment) + kCommentMargin),
+                      0);
     } else {
       area->SetHeight(static_cast<float>(kEmptyCommentHeight), 0);
     }

@@ -3,6 +3,7 @@
 #include "ui/kit/Button.h"
 #include "ui/kit/ToggleControl.h"
 #include "ui/script/RecordControls.h"
+#include "ui/script/ScriptControlsLook.h"
 #include "ui/script/ScriptRecorder.h"
 
 namespace {
@@ -229,8 +230,14 @@ TEST_F(RecordControlsTest, TheRecorderBreaksItsTextAtTheSignAndCutsItAt500Pixels
   const std::u16string shown(text->GetText().View());
   EXPECT_EQ(shown.find(u'@'), std::u16string::npos);
   EXPECT_NE(shown.find(u'\n'), std::u16string::npos);
-  EXPECT_LE(text->GetHeight(), Recorder::kTallestText);
-  EXPECT_GT(text->GetHeight(), 0);
+  const int twoLines = text->GetHeight();
+  EXPECT_GT(twoLines, 0);
+  // A text that needs more is cut at 500 pixels.
+  std::u16string tall;
+  for (int i = 0; i < 80; ++i) tall += u"line\n";
+  text->SetText(tCString(tall.c_str()), 1, 0);
+  EXPECT_EQ(FitTextHeight(text, Recorder::kTallestText), text->GetFrame().top + 500);
+  EXPECT_EQ(text->GetHeight(), Recorder::kTallestText);
 }
 
 }  // namespace
