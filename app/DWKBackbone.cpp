@@ -22,6 +22,9 @@
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolTable.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
+#include "ui/script/RecordControls.h"
 
 CDWKBackbone::CDWKBackbone() {
   BuildStrokeFalloffTable();
@@ -74,6 +77,13 @@ std::unique_ptr<CCanvas> CDWKBackbone::NewCanvas() {
 
 std::unique_ptr<CTN3Renderer> CDWKBackbone::NewRenderer() {
   return std::unique_ptr<CTN3Renderer>(new (std::nothrow) CTN3Renderer());
+}
+
+void CDWKBackbone::CScriptServices::ShowRecordingControls() {
+  CTN3UIManager* ui = GetUIManager();
+  CTN3Pane* controls =
+      ui ? ui->FindPane(CTN3ScriptRecordControls::kPaneId, nullptr, 1, nullptr) : nullptr;
+  if (controls && !controls->IsShown()) controls->Open(1, 1, 0, 0, nullptr);
 }
 
 int CDWKBackbone::CScriptServices::IsEscapeHeld() {

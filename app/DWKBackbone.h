@@ -334,8 +334,9 @@ class CDWKBackbone : public tCCmdTarget {
   class CScriptServices : public CScriptHost {
    public:
     explicit CScriptServices(CDWKBackbone& owner) : m_owner(owner) {}
-    // The interface has no recording-controls pane yet.
-    void ShowRecordingControls() override {}
+    // The record controls, opened when hidden: a recording resumed (a
+    // painting reopened with one) is thereby in the author's hands.
+    void ShowRecordingControls() override;
     int IsEscapeHeld() override;
     int GetPaintingSize(int* width, int* height) override;
     int ApplyStartupFeatures(tCStream* stream, float factor) override {

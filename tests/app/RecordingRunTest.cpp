@@ -20,9 +20,12 @@
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellTile.h"
 #include "script/recorder/ScriptManager.h"
+#include "tests/app/CanvasRows.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "ui/manager/UIManager.h"
+#include "ui/script/RecordControls.h"
 
 namespace {
 
@@ -63,6 +66,7 @@ class RecordingApp : public CDWKApp {
   int Covered(int x, int y) { return covered.size() > static_cast<size_t>(y) ? covered[y][x] : 0; }
 
   int modeAtStart = -1;
+  int controlsShown = 0;
   int started = -1;
   int finished = -1;
   std::string painting;
@@ -71,13 +75,7 @@ class RecordingApp : public CDWKApp {
 
  private:
   void Drag(int row) {
-    CCanvas* const canvas = GetBackbone()->GetCanvas();
-    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
-    std::vector<tCPoint> points;
-    for (float x = 40.0f; x <= 200.0f; x += 4.0f) {
-      const tCPointF at = canvas->CanvasToWindow({x + 0.5f, row + 0.5f});
-      points.push_back({widget.x + static_cast<int>(at.x), widget.y + static_cast<int>(at.y)});
-    }
+    const std::vector<tCPoint> points = RowDragPoints(*GetBackbone()->GetCanvas(), row);
     // Presses right after the window came up are ignored.
     m_headless.GetClock().AdvanceMilliseconds(600);
     m_headless.GetBackend().AttachPen(true);
@@ -96,11 +94,16 @@ class RecordingApp : public CDWKApp {
             script.WriteScriptHeader(painting_file::kSectionTools | painting_file::kSectionColour);
         Drag(kFirstRow);
         break;
-      case Stage::kRecordAndSaveScript:
-        // The reopened painting brought the tool and colour back.
+      case Stage::kRecordAndSaveScript: {
+        // The reopened painting brought the tool and colour back, and the
+        // record controls with the recording.
         started = 0;
+        CTN3Pane* controls = GetUIManager()->FindPane(CTN3ScriptRecordControls::kPaneId, nullptr,
+                                                      0, nullptr);
+        controlsShown = controls && controls->IsShown() ? 1 : 0;
         Drag(kSecondRow);
         break;
+      }
       case Stage::kPlayScript: {
         const tCFRef file(tCString(std::filesystem::path(savedScript).u16string().c_str()));
         started = script.OpenScriptForPlayback(&file);
@@ -133,16 +136,8 @@ class RecordingApp : public CDWKApp {
     m_done = true;
   }
 
-  void NoteCells() {
-    CCanvas* const canvas = GetBackbone()->GetCanvas();
-    auto* const layer = static_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
-    covered.assign(canvas->GetHeight(), std::vector<int>(canvas->GetWidth(), 0));
-    for (int y = 0; y < canvas->GetHeight(); ++y)
-      for (int x = 0; x < canvas->GetWidth(); ++x) {
-        const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), x, y);
-        covered[y][x] = cell && (cell->colour >> 24) > 127 ? 1 : 0;
-      }
-  }
+  void NoteCells() { covered = CoveredCells(*GetBackbone()->GetCanvas()); }
+
 
   platform::headless::HeadlessPlatform& m_headless;
   Stage m_stage;
@@ -180,6 +175,7 @@ TEST_F(RecordingRunTest, ARecordingGoesOnInTheReopenedPaintingAndPlaysBothStroke
   second.savedScript = script;
   ASSERT_EQ(Run(second, {painting}), 0);
   EXPECT_EQ(second.modeAtStart, kScriptRecording);
+  EXPECT_EQ(second.controlsShown, 1);
   ASSERT_EQ(second.finished, 0);
   ASSERT_TRUE(second.Covered(120, kSecondRow)) << "the second drag left no paint";
   ASSERT_TRUE(std::filesystem::exists(script));

@@ -27,6 +27,8 @@ class CCanvasHighlightOverlayManager : public tCCmdTarget {
   ~CCanvasHighlightOverlayManager() override;
 
   void SetCanvas(CStrokeCanvas* canvas) { m_canvas = canvas; }
+  // The painting's canvas the highlight lies on; null without a painting.
+  CStrokeCanvas* GetCanvas() const { return m_canvas; }
   void SetWidget(CWidget* widget) { m_widget = widget; }
 
   // Shows a highlight from the next tick on, replacing the one before and

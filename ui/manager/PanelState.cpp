@@ -264,7 +264,7 @@ int CTN3PanelStateManager::BeginSolo(CTN3Pane* pane, int refresh) {
 }
 
 int CTN3PanelStateManager::EndSolo(CTN3Pane* pane, int refresh) {
-  if (!pane || pane != m_soloPane) return 0;
+  if (pane != m_soloPane) return 0;
   std::vector<CTN3Pane*> hidden;
   hidden.swap(m_soloHidden);
   for (CTN3Pane* other : hidden) {

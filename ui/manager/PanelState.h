@@ -117,7 +117,8 @@ class CTN3PanelStateManager {
   int GetClearCanvas() const { return m_clearCanvas; }
   int GetClearCanvasHiddenCount() const { return static_cast<int>(m_clearCanvasHidden.size()); }
   // Hides every other shown pane while the pane works alone; nothing while
-  // a solo has panes hidden. Only the solo pane ends it.
+  // a solo has panes hidden. Only the solo pane ends it; a solo begun with
+  // no pane (an editor laid over the window) is ended with none.
   int BeginSolo(CTN3Pane* pane, int refresh);
   int EndSolo(CTN3Pane* pane, int refresh);
   CTN3Pane* GetSoloPane() const { return m_soloPane; }

@@ -338,10 +338,12 @@ int SetTraceScaleMode(const SParamCall& call, const SParamRow&) {
   return 0;
 }
 
-// The annotation editors of the script interface are not built yet.
-int ShowAnnotationEditor(const SParamCall&, const SParamRow&) {
-  ReportWithString(kResultCreateFailed, CTN3Pane::kFrameFailedString);
-  return 0;
+// The speech-bubble note editor is not built yet: the command fails and
+// the record controls take back the pause they made for it.
+int ShowNoteEditor(const SParamCall&, const SParamRow&) { return kResultCreateFailed; }
+
+int ShowSpotlightEditor(const SParamCall& call, const SParamRow&) {
+  return call.ui.ShowSpotlightEditor(call.parameter.GetRecord<CTN3SpotlightData>());
 }
 
 // Recorders.
@@ -461,8 +463,8 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA179u, SendValue, NoRecord, nullptr, 0xFF00108Au},
     {0xB2DFA17Au, CreateRuler, NoRecord},
     {0xB2DFA184u, InstallPackageFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns},
-    {0xB2DFA185u, ShowAnnotationEditor, NoRecord},
-    {0xB2DFA186u, ShowAnnotationEditor, NoRecord},
+    {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns},
+    {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>},
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ CTN3UIManager::CTN3UIManager() = default;
 // panes go while the list of receivers they leave still exists. Panes
 // released but not yet deleted go with them rather than being lost.
 CTN3UIManager::~CTN3UIManager() {
+  m_spotlightEditor.reset();
+  m_retiredSpotlightEditors.clear();
   DeleteManagers();
   m_toolTip.reset();
   m_auxiliary.reset();
@@ -67,6 +69,7 @@ int CTN3UIManager::ShutDown() {
   for (int i = 0; i < kMaxModalLayers && m_backdrop && GetTopModalWidget(); ++i)
     PopModalWidget();
   m_toolTip.reset();
+  m_spotlightEditor.reset();
   SendToBackdrop(kMessageInterfaceClosing, this, 0);
   for (CTN3Pane* pane : m_openPanes) pane->DestroyWidgets();
   m_shutDown = 1;
@@ -159,6 +162,7 @@ void CTN3UIManager::DeleteClosedPanes() {
   std::vector<CTN3Pane*> closed;
   closed.swap(m_closedPanes);
   for (CTN3Pane* pane : closed) delete pane;
+  m_retiredSpotlightEditors.clear();
   std::vector<CWindowBase*> windows;
   windows.swap(m_retiredWindows);
   for (CWindowBase* window : windows) window->Destroy();
@@ -179,6 +183,7 @@ int CTN3UIManager::IsLiveTarget(const tCCmdTarget* target) const {
   if (target == this || target == GetBackboneTarget()) return 1;
   if (std::find(m_receivers.begin(), m_receivers.end(), target) != m_receivers.end()) return 1;
   if (IsLiveControl(target)) return 1;
+  if (m_spotlightEditor && target == m_spotlightEditor.get()) return 1;
   return std::find(m_openPanes.begin(), m_openPanes.end(), target) != m_openPanes.end() ? 1 : 0;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/InterfacePreferences.h"
 #include "ui/manager/PanelState.h"
+#include "ui/manager/SpotlightEditing.h"
 
 class CBackdrop;
 class CImage;
@@ -202,6 +203,9 @@ class CTN3UIManager : public tCCmdTarget {
   // kPromptAlreadyShown.
   virtual int ExecuteCommand(uint32_t id, const CommandParameter& parameter,
                              tCCmdTarget* requester);
+  // A command's failure as the user sees it: the title of the result code
+  // (kFailureStringBase + code) in the error box.
+  void ShowCommandFailure(int result);
   // The executors by range; a command whose parameter is not of the kind
   // its row declares, or is a null record, is refused with 6.
   virtual int ExecutePlainCommand(uint32_t id, tCCmdTarget* requester);
@@ -430,7 +434,7 @@ class CTN3UIManager : public tCCmdTarget {
   int CloseListedPane(CTN3Pane* pane);
   int GetClosedPaneCount() const { return static_cast<int>(m_closedPanes.size()); }
   // Whether the target may be called: this manager, the backbone, an
-  // interface object, a control or an open pane.
+  // interface object, a control, an open pane or the spotlight editor.
   int IsLiveTarget(const tCCmdTarget* target) const;
   CTN3PanelStateManager& GetPanelStateManager() { return m_panelStates; }
   // Off, panes open and close at once.
@@ -560,6 +564,20 @@ class CTN3UIManager : public tCCmdTarget {
   CTN3PresetManager* GetPresetManager() const { return m_presetManager; }
   void SetPresetManager(CTN3PresetManager* manager) { m_presetManager = manager; }
 
+  // The spotlight editor of a recording (UIManagerAnnotations.cpp): the one
+  // held is made and built when none is, then started with the request. A
+  // failure is reported (24) and the editor deleted. 0.
+  static constexpr int kSpotlightFailedString = static_cast<int>(0xB2D05ED7u);
+  int ShowSpotlightEditor(const CTN3SpotlightData* request);
+  // The held editor goes; while a loop or window procedure that may stand
+  // on its widgets runs, it is deleted with the closed panes.
+  void CloseSpotlightEditor();
+  CTN3SpotlightEditing* GetSpotlightEditor() const { return m_spotlightEditor.get(); }
+  // Tells the speech-bubble notes to close: the one of the id, -1 every
+  // one. Nothing hears it while there are none. 0.
+  static constexpr uint32_t kMessageCloseBubbles = 0xFF00114Au;
+  int CloseBubbleAnnotations(int64_t noteId);
+
   int GetOpenPaneCount() const { return static_cast<int>(m_openPanes.size()); }
   // Null outside 0 to GetOpenPaneCount() - 1.
   CTN3Pane* GetOpenPaneAt(int index) const {
@@ -587,7 +605,6 @@ class CTN3UIManager : public tCCmdTarget {
   // A yes/no answer (1, 0, 2 by the buttons) as the layer stack numbers
   // it; -1 for any other.
   static int64_t AnswerToLayerStack(int answer);
-  void ShowCommandFailure(int result);
   // Opens the string prompt with this manager as its requester, carrying
   // the command that asked and, when given, the layer asked about.
   int AskForText(int titleId, const tCString& initialText, int32_t origin, const int32_t* layer);
@@ -668,6 +685,8 @@ class CTN3UIManager : public tCCmdTarget {
   // The file Open opens once the save prompt is answered; empty for none.
   tCFRef m_pendingOpenFile;
 
+  std::unique_ptr<CTN3SpotlightEditing> m_spotlightEditor;
+  std::vector<std::unique_ptr<CTN3SpotlightEditing>> m_retiredSpotlightEditors;
   std::unique_ptr<CTN3ToolTipPane> m_toolTip;
   int m_toolTipShown = 0;
   tCString m_toolTipText;

@@ -27,6 +27,8 @@ constexpr int kNoStickerImportDialog = kResultOutOfMemory;
 int CTN3UIManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   if (code == kMessageToolSelected) AnnounceToolGroup(payload);
   if (m_windowTarget) m_windowTarget->OnMessage(code, sender, payload, set);
+  if (code == CTN3Pane::kMessageBackdropResized && m_spotlightEditor)
+    m_spotlightEditor->OnMessage(code, sender, payload, set);
   bool answered = false;
   const int result = HandleOwnMessage(code, sender, payload, set, answered);
   if (answered) return result;

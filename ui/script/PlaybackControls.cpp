@@ -7,9 +7,6 @@
 #include "framework/app/Timer.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
-#include "framework/imaging/ImageList.h"
-#include "framework/widgets/CoWidget.h"
-#include "framework/widgets/MaskWidget.h"
 #include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/TimeTrack.h"
 #include "framework/widgets/TxWidget.h"
@@ -18,20 +15,11 @@
 #include "tools/base/CanvasHighlight.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
-#include "ui/kit/TintRule.h"
 #include "ui/manager/UIManager.h"
+#include "ui/script/ScriptControlsLook.h"
 
 namespace {
 
-// The indicator is tinted only by a colour of some lightness and
-// saturation; a grey tint leaves it a neutral light grey.
-constexpr STintLimits kIndicatorTintLimits{0.2f, false, 1.0f, 0.2f};
-constexpr float kPulseHigh = 200.0f;
-constexpr float kPulseMilliseconds = 1000.0f;
-constexpr float kPulseSteps = 200.0f;
-constexpr int kLabelTop = 7;
-constexpr int kLabelMargin = 8;
-constexpr float kSmallestFittedSize = 9.0f;
 constexpr unsigned kTimerSlot = 0;
 constexpr unsigned kCountdownSlot = 6;
 
@@ -79,11 +67,7 @@ int CTN3PlaybackControls::Build(int64_t, int64_t) {
     }
     SetProgressText(0.0f, 0, progress);
   }
-  if (CWidget* indicator = Find(kIndicatorId)) {
-    indicator->SetUserObject(
-        kTimerSlot, new (std::nothrow) CTimeTrack(0.0f, kPulseHigh, kPulseMilliseconds, kPulseSteps,
-                                                  CTimeTrack::kBackAndForth, 1));
-  }
+  AttachPulse(Find(kIndicatorId));
   CWidget* waitPanel = Find(kWaitPanelId);
   if (!waitPanel) return 0;
   m_controls.Bind<CTN2Button>(waitPanel, this, 0, -1);
@@ -128,76 +112,20 @@ int CTN3PlaybackControls::OnClosed(int64_t, int64_t) {
   return 0;
 }
 
-// Beside the main window's top-left corner.
+// Beside the main window's middle.
 int CTN3PlaybackControls::GetDefaultPlacement(PanePlacement& placement, int& kind) {
-  CWidget* main = GetMainWidget();
-  if (!main) return 0;
-  placement.x = static_cast<float>(main->GetWidth() / 2 + 10);
-  placement.y = static_cast<float>(main->GetHeight() / 2 + 40);
-  kind = kPlacementMainWindow;
-  return kResultHandled;
+  return PlaceBesideWindowMiddle(GetMainWidget(), placement, kind);
 }
 
 void CTN3PlaybackControls::ApplyTint(uint32_t colour, int redraw) {
   m_controls.SetTint(colour);
-  if (auto* indicator = dynamic_cast<CCoWidget*>(Find(kIndicatorId)))
-    indicator->SetColour(TintsInOwnHue(colour, kIndicatorTintLimits) ? colour : kNeutralIndicator,
-                         0);
+  TintIndicator(Find(kIndicatorId), colour);
   if (redraw && m_content) m_content->Present();
-}
-
-void CTN3PlaybackControls::StopPulse() {
-  if (CWidget* indicator = Find(kIndicatorId)) {
-    indicator->SetTickHandler(nullptr, 0);
-    indicator->SetOpacity(0, 0);
-  }
-}
-
-void CTN3PlaybackControls::StartPulse() {
-  CWidget* indicator = Find(kIndicatorId);
-  if (!indicator) return;
-  if (auto* track = dynamic_cast<CTimeTrack*>(indicator->GetUserObject(kTimerSlot)))
-    track->Restart();
-  indicator->SetTickHandler(OnIndicatorTick, reinterpret_cast<intptr_t>(this));
 }
 
 void CTN3PlaybackControls::ShowGlyph(int glyph) {
   m_glyph = glyph;
-  CTN2Control* playPause = FindControl(kPlayPauseId);
-  CWidget* widget = playPause ? playPause->GetWidget() : nullptr;
-  auto* image =
-      widget ? dynamic_cast<CMaskWidget*>(widget->FindChildById(CTN3PushButton::kStateImageId))
-             : nullptr;
-  if (!image) return;
-  if (tCImageList8* list = image->GetImageList()) {
-    for (int i = 0; i < list->GetCount(); ++i)
-      if (list->GetEntries()[i] && list->GetEntries()[i]->GetId() == glyph)
-        image->SelectImage(i, 0, 1);
-  }
-  image->SetColour(0xFF000000u, 0);
-}
-
-// From 14 points down by whole points, while the text is wider than the
-// pane, for at most six steps; a smaller text sits a little lower.
-void CTN3PlaybackControls::FitLabel(uint32_t textId) {
-  auto* label = dynamic_cast<CTxWidget*>(Find(kLabelId));
-  CWidget* main = GetMainWidget();
-  if (!label || !main) return;
-  const tCString text = InterfaceString(textId);
-  label->SetText(text, 1, 0);
-  label->SetPointSize(kLabelFontSize, 1, 0);
-  label->SetY(kLabelTop, 0);
-  const auto tooWide = [&] {
-    return label->GetRenderer().GetTextWidth(text) > main->GetWidth() - kLabelMargin;
-  };
-  if (!tooWide()) return;
-  for (int step = 0; step < kLabelFitSteps; ++step) {
-    if (!tooWide() || label->GetPointSize() < kSmallestFittedSize) break;
-    label->SetPointSize(label->GetPointSize() - 1.0f, 1, 0);
-  }
-  const long size = std::lround(label->GetPointSize());
-  if (size == 9 || size == 10) label->SetY(9, 0);
-  if (size == 11 || size == 12) label->SetY(8, 0);
+  ShowButtonGlyph(FindControl(kPlayPauseId), glyph, 0xFF000000u);
 }
 
 int CTN3PlaybackControls::UpdateForMode(int mode, int repaint) {
@@ -209,28 +137,28 @@ int CTN3PlaybackControls::UpdateForMode(int mode, int repaint) {
   switch (mode) {
     case kScriptIdle:
     case kScriptPlaybackStopped:
-      StopPulse();
+      StopPulse(Find(kIndicatorId));
       break;
     case kScriptPlaying:
       glyph = kPauseGlyph;
       label = kPlayingLabel;
-      StopPulse();
+      StopPulse(Find(kIndicatorId));
       break;
     case kScriptPlaybackPaused:
       label = kPausedLabel;
-      StartPulse();
+      StartPulse(Find(kIndicatorId));
       break;
     case kScriptWaitingForPane:
     case kScriptWaitingToBePlaced:
       glyph = kPauseGlyph;
       label = kWaitingLabel;
-      StopPulse();
+      StopPulse(Find(kIndicatorId));
       break;
     default:
       break;
   }
   ShowGlyph(glyph);
-  FitLabel(label);
+  FitStateLabel(Find(kLabelId), GetMainWidget(), label);
   if (repaint && m_content) m_content->Present();
   return 0;
 }
@@ -238,7 +166,7 @@ int CTN3PlaybackControls::UpdateForMode(int mode, int repaint) {
 int CTN3PlaybackControls::EndOfRun() {
   if (auto* playPause = dynamic_cast<CTN3PushButton*>(FindControl(kPlayPauseId)))
     playPause->SetActive(0, 1, 0);
-  StopPulse();
+  StopPulse(Find(kIndicatorId));
   SetProgressText(1.0f, 0, nullptr);
   if (auto* stop = dynamic_cast<CTN3PushButton*>(FindControl(kStopId)))
     stop->SetLabelTextAndFit(InterfaceString(kDoneLabel), 0);
@@ -366,14 +294,6 @@ int CTN3PlaybackControls::EndWaitCountdown(int repaint) {
   return 0;
 }
 
-int CTN3PlaybackControls::OnIndicatorTick(intptr_t, CWidget* widget) {
-  auto* track = dynamic_cast<CTimeTrack*>(widget->GetUserObject(kTimerSlot));
-  if (!track) return 0;
-  const float value = track->IsRunning() ? track->GetValue() : track->GetEnd();
-  const int opacity = static_cast<int>(std::lround(value));
-  if (opacity != widget->GetOpacity()) widget->SetOpacity(opacity, 1);
-  return 0;
-}
 
 // A press outside the modal pane points the viewer at it.
 int CTN3PlaybackControls::OnMainWidgetMessage(intptr_t data, CWidget*, uint32_t code, tCCmdTarget*,

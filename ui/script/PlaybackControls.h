@@ -75,16 +75,12 @@ class CTN3PlaybackControls : public CTN3Pane {
 
   static int OnProgressTick(intptr_t pane, CWidget* widget);
   static int OnCountdownTick(intptr_t pane, CWidget* widget);
-  static int OnIndicatorTick(intptr_t pane, CWidget* widget);
   static int OnMainWidgetMessage(intptr_t pane, CWidget* widget, uint32_t code, tCCmdTarget* sender,
                                  int64_t value);
 
  private:
   CWidget* Find(int id) const;
-  void StopPulse();
-  void StartPulse();
   void ShowGlyph(int glyph);
-  void FitLabel(uint32_t textId);
   int EndOfRun();
   // Stops a run still playing, brings the layout before playback back and
   // closes the pane.

@@ -2,9 +2,17 @@
 
 #include "ui/manager/PaneFactory.h"
 #include "ui/script/PlaybackControls.h"
+#include "ui/script/RecordControls.h"
 #include "ui/script/ScriptPlayer.h"
+#include "ui/script/ScriptRecorder.h"
+#include "ui/script/ScriptSaver.h"
+#include "ui/script/SpotlightEditor.h"
 
 void RegisterScriptPanes() {
   RegisterPaneClass(CTN3PlaybackControls::kPaneId, ConstructPane<CTN3PlaybackControls>);
   RegisterPaneClass(CTN3ScriptPlayer::kPaneId, ConstructPane<CTN3ScriptPlayer>);
+  RegisterPaneClass(CTN3ScriptRecordControls::kPaneId, ConstructPane<CTN3ScriptRecordControls>);
+  RegisterPaneClass(CTN3ScriptRecorder::kPaneId, ConstructPane<CTN3ScriptRecorder>);
+  RegisterPaneClass(CTN3ScriptSaver::kPaneId, ConstructPane<CTN3ScriptSaver>);
+  RegisterSpotlightEditorClass();
 }

@@ -24,6 +24,7 @@
 #include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
 #include "ui/script/PlaybackControls.h"
+#include "ui/script/ScriptControlsLook.h"
 
 namespace {
 
@@ -153,10 +154,7 @@ int CTN3ScriptPlayer::PlaceSections(const ScriptHeaderInfo& header) {
 }
 
 void CTN3ScriptPlayer::FitGroupToText(CWidget* group, CTxWidget* text) {
-  const int needed = text->GetRenderer().GetTextHeight(text->GetText(), text->GetWidth());
-  text->SetFitToText(0);
-  text->SetHeight(static_cast<float>(std::min(needed, kTallestText)), 0);
-  group->SetHeight(static_cast<float>(Bottom(text) + kGroupMargin), 0);
+  group->SetHeight(static_cast<float>(FitTextHeight(text, kTallestText) + kGroupMargin), 0);
 }
 
 void CTN3ScriptPlayer::BindOptions() {

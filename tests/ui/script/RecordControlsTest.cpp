@@ -1,0 +1,243 @@
+#include "framework/widgets/TxWidget.h"
+#include "tests/ui/script/SpotlightTesting.h"
+#include "ui/kit/Button.h"
+#include "ui/kit/ToggleControl.h"
+#include "ui/script/RecordControls.h"
+#include "ui/script/ScriptControlsLook.h"
+#include "ui/script/ScriptRecorder.h"
+
+namespace {
+
+// The record controls open over a recording (or none), the recorder pane
+// registered beside them; the saver is a pane that only counts its
+// openings.
+class RecordControlsTest : public SpotlightTest {
+ protected:
+  using Record = CTN3ScriptRecordControls;
+  using Recorder = CTN3ScriptRecorder;
+
+  class SaverDouble : public CTN3Pane {
+   public:
+    SaverDouble() : CTN3Pane(Record::kSaverPane) {}
+    int Refresh(int, int, int64_t value, int64_t) override {
+      values.push_back(value);
+      return 0;
+    }
+    std::vector<int64_t> values;
+  };
+
+  Record* OpenControls() {
+    manager.ShowPane(Record::kPaneId, 0, nullptr, 0, 0, nullptr);
+    return Find<Record>(Record::kPaneId);
+  }
+  int Press(Record* pane, int id) {
+    CTN2Control* control = pane->FindControl(id);
+    return control ? pane->OnButtonClicked(control) : -1;
+  }
+  bool Enabled(Record* pane, int id) { return pane->FindControl(id)->IsActive() != 0; }
+
+  CTN3PaneClassRegistration recordPane{Record::kPaneId, ConstructPane<Record>};
+  CTN3PaneClassRegistration recorderPane{Recorder::kPaneId, ConstructPane<Recorder>};
+  CTN3PaneClassRegistration saverPane{Record::kSaverPane, ConstructPane<SaverDouble>};
+};
+
+TEST_F(RecordControlsTest, EachModeEnablesItsButtonsAndShowsItsGlyphLabelAndPulse) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  struct Case {
+    int mode;
+    int glyph;
+    uint32_t label;
+    bool record;
+    bool stopAndSave;
+    bool spotlight;
+  };
+  const Case cases[] = {
+      {kScriptIdle, Record::kRecordGlyph, Record::kIdleLabel, true, false, false},
+      {kScriptRecording, Record::kPauseGlyph, Record::kRecordingLabel, true, true, true},
+      {kScriptRecordingPaused, Record::kResumeGlyph, Record::kPausedLabel, true, true, true},
+      {kScriptPlaying, Record::kRecordGlyph, Record::kPlayingLabel, false, false, false},
+      {kScriptPlaybackPaused, Record::kRecordGlyph, Record::kPlayingLabel, false, false, false},
+      {kScriptPlaybackStopped, Record::kRecordGlyph, Record::kIdleLabel, true, false, false},
+      {kScriptWaitingForPane, Record::kRecordGlyph, Record::kPlayingLabel, false, false, false},
+      {kScriptWaitingToBePlaced, Record::kRecordGlyph, Record::kPlayingLabel, false, false, false},
+      {static_cast<int>(kScriptRunEnded), Record::kRecordGlyph, Record::kIdleLabel, true, false,
+       false},
+  };
+  CWidget* indicator = pane->GetMainWidget()->FindChildById(Record::kIndicatorId);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    pane->UpdateForMode(c.mode, 0);
+    EXPECT_EQ(pane->GetGlyph(), c.glyph);
+    auto* label =
+        dynamic_cast<CTxWidget*>(pane->GetMainWidget()->FindChildById(Record::kLabelId));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label->GetText().View()), String(c.label));
+    EXPECT_EQ(Enabled(pane, Record::kRecordId), c.record);
+    EXPECT_EQ(Enabled(pane, Record::kStopAndSaveId), c.stopAndSave);
+    EXPECT_EQ(Enabled(pane, Record::kSpotlightId), c.spotlight);
+    // The note editor is not there yet.
+    EXPECT_FALSE(Enabled(pane, Record::kPausingNoteId));
+    EXPECT_FALSE(Enabled(pane, Record::kLiveNoteId));
+    EXPECT_FALSE(Enabled(pane, Record::kDismissId)) << "no spotlight is shown";
+    EXPECT_EQ(indicator->GetHandler(kCallbackTick) != nullptr,
+              c.mode == kScriptRecordingPaused)
+        << "the pulse";
+  }
+}
+
+TEST_F(RecordControlsTest, TheRecordButtonPausesAndResumesAndTheBroadcastFollows) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  Press(pane, Record::kRecordId);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_EQ(pane->GetGlyph(), Record::kResumeGlyph) << "told by the mode broadcast";
+  Press(pane, Record::kRecordId);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  EXPECT_EQ(pane->GetGlyph(), Record::kPauseGlyph);
+}
+
+TEST_F(RecordControlsTest, WhileIdleTheRecordButtonOpensTheRecorderAndItsOkStartsRecording) {
+  script.StopRecording(0);
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  Press(pane, Record::kRecordId);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  EXPECT_EQ(recorder->Accept(CTN3ControlPane::kOkId), 0);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  EXPECT_EQ(script.GetHeader().featureFlags, Recorder::kSomeStartState);
+  int shown = 0;
+  for (int i = 0; i < manager.GetOpenPaneCount(); ++i)
+    if (manager.GetOpenPaneAt(i)->GetPaneId() == Record::kPaneId) ++shown;
+  EXPECT_EQ(shown, 1) << "the controls shown are not opened twice";
+  EXPECT_EQ(pane->GetGlyph(), Record::kPauseGlyph);
+}
+
+TEST_F(RecordControlsTest, ASpotlightPausesUntilItsEditorClosesAndStaysPausedWhenItWas) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  Press(pane, Record::kSpotlightId);
+  auto* editor = dynamic_cast<Editor*>(manager.GetSpotlightEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_EQ(editor->GetRequest().requestFlag, 1);
+  EXPECT_EQ(editor->GetRequest().modeAtRequest, kScriptRecording);
+  EXPECT_EQ(editor->GetRequest().noPreviousSpotlight, 1);
+  spotlight.Tick();
+  Click(editor, Editor::kOkId);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+  EXPECT_TRUE(Enabled(pane, Record::kDismissId)) << "a spotlight is shown";
+
+  Press(pane, Record::kRecordId);
+  Press(pane, Record::kSpotlightId);
+  editor = dynamic_cast<Editor*>(manager.GetSpotlightEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetRequest().noPreviousSpotlight, 0) << "it starts on the one shown";
+  Click(editor, Editor::kCancelId);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+}
+
+TEST_F(RecordControlsTest, ADismissWhilePausedStillWritesItsLineAndStaysPaused) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  spotlight.SetHighlight({50.0f, 60.0f}, 70.0f, Editor::kBlack, 0);
+  spotlight.Tick();
+  Press(pane, Record::kRecordId);
+  ASSERT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_TRUE(Enabled(pane, Record::kDismissId));
+  Press(pane, Record::kDismissId);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  EXPECT_FALSE(spotlight.IsShown());
+  EXPECT_FALSE(Enabled(pane, Record::kDismissId));
+  const std::vector<std::u16string> lines = Recorded();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"\tDismissCanvasHighlight()"), std::u16string::npos);
+}
+
+TEST_F(RecordControlsTest, TheNoteCommandFailsAndNothingStaysPaused) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  int32_t request[2] = {1, kScriptRecording};
+  EXPECT_EQ(manager.ExecuteParamCommand(Record::kNoteEditorCommand,
+                                        CommandParameter::Record(request), nullptr),
+            kResultCreateFailed);
+  pane->FindControl(Record::kPausingNoteId)->SetActive(1, 1, 0);
+  Press(pane, Record::kPausingNoteId);
+  EXPECT_EQ(script.GetMode(), kScriptRecording);
+}
+
+TEST_F(RecordControlsTest, CloseWhileRecordingOpensTheSaverAndWhileIdleClosesThePane) {
+  Record* pane = OpenControls();
+  ASSERT_NE(pane, nullptr);
+  CTN2Button close;
+  ASSERT_EQ(close.Create(pane->GetMainWidget(), pane, 0, CTN3Pane::kCloseButtonId), 0);
+  EXPECT_EQ(pane->OnButtonClicked(&close), kResultHandled);
+  EXPECT_EQ(script.GetMode(), kScriptRecordingPaused);
+  auto* saver = Find<SaverDouble>(Record::kSaverPane);
+  ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->values, (std::vector<int64_t>{CTN3Pane::kCloseButtonId}));
+  saver->Close(0, 0, 0, 0);
+  Press(pane, Record::kStopAndSaveId);
+  saver = Find<SaverDouble>(Record::kSaverPane);
+  ASSERT_NE(saver, nullptr);
+  EXPECT_EQ(saver->values.back(), 0);
+  script.StopRecording(0);
+  EXPECT_EQ(pane->OnButtonClicked(&close), 0) << "the frame closes it";
+}
+
+TEST_F(RecordControlsTest, TheRecorderPassesTheStartStateItsToggleChoosesAndCancelStartsNothing) {
+  struct Case {
+    int button;
+    bool toggle;
+    int mode;
+    uint32_t flags;
+  };
+  const Case cases[] = {
+      {CTN3ControlPane::kOkId, false, kScriptRecording, Recorder::kSomeStartState},
+      {CTN3ControlPane::kOkId, true, kScriptRecording, Recorder::kWholeStartState},
+      {CTN3ControlPane::kCancelId, true, kScriptIdle, 0},
+      {0, false, kScriptIdle, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    script.StopRecording(0);
+    script.Reset();
+    manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+    auto* recorder = Find<Recorder>(Recorder::kPaneId);
+    ASSERT_NE(recorder, nullptr);
+    auto* toggle = dynamic_cast<CTN3ToggleControl*>(recorder->FindControl(Recorder::kStartStateToggle));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetState(), 0) << "off on every opening";
+    toggle->SetState(c.toggle ? 1 : 0, 0);
+    recorder->Accept(c.button);
+    platform::headless::RunUntilIdle(100);
+    manager.DeleteClosedPanes();
+    EXPECT_EQ(script.GetMode(), c.mode);
+    EXPECT_EQ(script.GetHeader().featureFlags, c.flags);
+    EXPECT_EQ(Find<Recorder>(Recorder::kPaneId), nullptr);
+  }
+}
+
+TEST_F(RecordControlsTest, TheRecorderBreaksItsTextAtTheSignAndCutsItAt500Pixels) {
+  script.StopRecording(0);
+  manager.ExecuteCommand(Record::kRecordScriptCommand, CommandParameter(), nullptr);
+  auto* recorder = Find<Recorder>(Recorder::kPaneId);
+  ASSERT_NE(recorder, nullptr);
+  auto* text =
+      dynamic_cast<CTxWidget*>(recorder->GetBody()->FindChildById(Recorder::kExplanationId));
+  ASSERT_NE(text, nullptr);
+  const std::u16string shown(text->GetText().View());
+  EXPECT_EQ(shown.find(u'@'), std::u16string::npos);
+  EXPECT_NE(shown.find(u'\n'), std::u16string::npos);
+  const int twoLines = text->GetHeight();
+  EXPECT_GT(twoLines, 0);
+  // A text that needs more is cut at 500 pixels.
+  std::u16string tall;
+  for (int i = 0; i < 80; ++i) tall += u"line\n";
+  text->SetText(tCString(tall.c_str()), 1, 0);
+  EXPECT_EQ(FitTextHeight(text, Recorder::kTallestText), text->GetFrame().top + 500);
+  EXPECT_EQ(text->GetHeight(), Recorder::kTallestText);
+}
+
+}  // namespace
