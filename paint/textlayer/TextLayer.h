@@ -8,6 +8,7 @@
 #include "paint/Layer.h"
 #include "paint/layers/TextLayerAccess.h"
 
+class CAppBase;
 class CImageBase;
 class CLayerCanvas;
 class tCChunkWalker;
@@ -71,6 +72,8 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     void WindowToLocalRect(tCRect& rect) override;
     void LocalToWindowPoint(tCPoint& point) override;
     void LocalToWindowRect(tCRect& rect) override;
+    // Root (window client) points through the canvas view into the box.
+    void RootToLocalPoint(tCPoint& point) override;
 
     int DeleteSelection(int wholeWhenEmpty, int present) override;
     int InsertText(const tChar* string, int present) override;
@@ -100,6 +103,7 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     void TakeSnapshotIfSelection();
     void Discard();
     int SelectWordAtCaret();
+    int DragSelectOnCanvas(CAppBase* app);
     // The band of whole lines from line a to line b, in box coordinates.
     tCRect LineBand(int a, int b) const;
     tCRect SelectionOrCaretRect() const;

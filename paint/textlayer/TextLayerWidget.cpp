@@ -160,6 +160,40 @@ int CTextLayer::CTextLayerRichTextWidget::SelectWordAtCaret() {
   return UpdateCaretPositions();
 }
 
+void CTextLayer::CTextLayerRichTextWidget::RootToLocalPoint(tCPoint& point) {
+  CLayerCanvas* canvas = WindowCanvas();
+  if (!owner || !canvas) return;
+  canvas->GetWidget()->RootToLocalPoint(point);
+  owner->WindowToBoxPoint(&point);
+}
+
+// While the button stays down and no further click waits, the caret
+// follows the pointer; the application runs a tick in every pass.
+int CTextLayer::CTextLayerRichTextWidget::DragSelectOnCanvas(CAppBase* app) {
+  if (!app) return kResultSuccess;
+  tCPoint last;
+  app->GetCursorPos(last);
+  RootToLocalPoint(last);
+  while (app->IsLeftButtonHeld() == 1 && !app->HasPendingClick()) {
+    tCPoint now;
+    app->GetCursorPos(now);
+    RootToLocalPoint(now);
+    if (now != last) {
+      RestartCaretBlink(0, 0);
+      const int oldLine = m_caret.line;
+      m_caret.line = std::max(0, LineAtY(now.y));
+      SetCaretColumnFromX(now.x);
+      if (const int result = UpdateCaretPositions()) return result;
+      const tCRect band = LineBand(oldLine, m_caret.line);
+      if (owner) owner->RedrawCaretChange(band, band);
+      RestartCaretBlink(1, 1);
+      last = now;
+    }
+    app->RunTickNow();
+  }
+  return kResultSuccess;
+}
+
 int CTextLayer::CTextLayerRichTextWidget::OnLeftDown(CWidget** handled, tCPoint point) {
   if (!owner) return kResultSuccess;
   if (handled) *handled = this;
@@ -189,6 +223,7 @@ int CTextLayer::CTextLayerRichTextWidget::OnLeftDown(CWidget** handled, tCPoint 
       if (!shift) m_anchor = m_caret;
       if (const int result = UpdateCaretPositions()) return result;
       if (shift || hadSelection) owner->RedrawCaretChange(oldRect, SelectionOrCaretRect());
+      if (const int result = DragSelectOnCanvas(app)) return result;
       break;
     }
     case 1:

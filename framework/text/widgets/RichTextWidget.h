@@ -232,6 +232,10 @@ class CRichTextWidget : public CCoWidget {
   bool HasSelection() const { return m_caret != m_anchor; }
   // The caret's last column on the line: before its closing break.
   int LastColumn(int line) const;
+  // The index one character on (direction 1) or back (-1): a character
+  // beyond U+FFFF is two units, and the caret never stands between them.
+  int StepOverCharacter(int index, int direction) const;
+  int ColumnOutsidePair(int line, int column) const;
 
  private:
   int SelectionLow() const;

@@ -391,6 +391,23 @@ TEST_F(TextLayerTest, TheBoxMapsToTheWindowAndBack) {
             EXPECT_NEAR(p.y, box.y, 0.5f);
           }
         }
+  // Under a turned box and view, the window point of each glyph's centre
+  // finds its column again.
+  view.zoom = 2.0f;
+  view.turn = 0.125f;
+  ASSERT_EQ(layer->SetPlacement({5.0f, 2.0f}, 30.0f / 360.0f), 0);
+  auto& text = layer->GetWidget();
+  ASSERT_EQ(text.SetCaretIndex(0, 0), 0);
+  const int middle = (text.GetLineTop(0) + text.GetLineBottom(0)) / 2;
+  for (int column = 0; column < 6; ++column) {
+    const float centre = (text.GetCaretXs()[column] + text.GetCaretXs()[column + 1]) / 2.0f;
+    tCPointF p(centre, static_cast<float>(middle));
+    layer->BoxToWindow(&p);
+    tCPoint window(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+    layer->WindowToBoxPoint(&window);
+    EXPECT_EQ(text.LineAtY(window.y), 0);
+    EXPECT_EQ(text.ColumnAtX(window.x), column);
+  }
   // Rotation 0.25: the frame's top-right corner lies above the centre.
   view.zoom = 1.0f;
   view.turn = 0.0f;
