@@ -97,10 +97,10 @@ class CBatch {
   int& m_flag;
 };
 
-}  // namespace
-
+// Paste, cut or copy while the text is edited, the caret hidden meanwhile
+// and the text reflowed after.
 template <class Operation>
-static int RunClipboardOperation(CTextLayer& layer, Operation operation) {
+int RunClipboardOperation(CTextLayer& layer, Operation operation) {
   auto& widget = layer.GetWidget();
   if (!widget.editing) return kResultSuccess;
   const tCRectF oldBounds = InflatedRect(layer.GetCanvasBounds(), 1.0f);
@@ -111,6 +111,8 @@ static int RunClipboardOperation(CTextLayer& layer, Operation operation) {
   widget.RestartCaretBlink(1, 0);
   return layer.Reflow(oldSize, oldBounds, 1);
 }
+
+}  // namespace
 
 int CTextLayer::PasteText() {
   return RunClipboardOperation(*this, [](CRichTextWidget& widget) { return widget.Paste(); });

@@ -47,7 +47,7 @@ bool Differs(const CPaintCell& old, const CPaintCell& cell) {
 }
 
 // The line holding row y, moved from the hint; -1 when no line holds it.
-int LineOf(const std::vector<SLineRows>& lines, int y, int& hint) {
+inline int LineOf(const std::vector<SLineRows>& lines, int y, int& hint) {
   const int count = static_cast<int>(lines.size());
   hint = std::clamp(hint, 0, count - 1);
   while (hint > 0 && y < lines[static_cast<size_t>(hint)].top) --hint;
@@ -58,24 +58,47 @@ int LineOf(const std::vector<SLineRows>& lines, int y, int& hint) {
   return y >= line.top && y < line.top + line.height ? hint : -1;
 }
 
+// One row of a line's pictures, or none (width 0) where no line is.
+struct SRowSource {
+  const PixelARGB* colour = nullptr;
+  const PixelARGB* attributes = nullptr;
+  int width = 0;
+  // The pixels at column x; outside the row they stay clear.
+  void Take(int x, PixelARGB& c, PixelARGB& a) const {
+    if (x < 0 || x >= width) return;
+    c = colour[x];
+    a = attributes[x];
+  }
+};
+
+inline SRowSource RowSource(const std::vector<SLineRows>& lines, int y, int& hint) {
+  const int line = LineOf(lines, y, hint);
+  if (line < 0) return {};
+  const SLineRows& rows = lines[static_cast<size_t>(line)];
+  return {rows.colour->GetRow(y - rows.top), rows.attributes->GetRow(y - rows.top), rows.width};
+}
+
 // The tile under the walk, fetched as the walk enters it.
 class CTileCursor {
  public:
   explicit CTileCursor(CPaintCellMap& map) : m_map(map) {}
   CPaintCell* Find(int x, int y, bool create) {
-    const int index = m_map.GetTileIndex(x, y);
-    if (index != m_index || (!m_tile && create)) {
-      m_index = index;
-      m_tile = m_map.GetTile(index, create ? 0 : 1);
+    // Most cells lie in the tile of the cell before them.
+    if (y != m_y || (x >> kTileShift) != m_column || (!m_cells && create)) {
+      m_y = y;
+      m_column = x >> kTileShift;
+      CPaintCellMap::CPaintCellTile* tile = m_map.GetTile(m_map.GetTileIndex(x, y), create ? 0 : 1);
+      m_cells = tile ? tile->GetCells() : nullptr;
+      if (m_cells) m_cells += (y & kTileMask) << kTileShift;
     }
-    CPaintCell* cells = m_tile ? m_tile->GetCells() : nullptr;
-    return cells ? cells + ((y & kTileMask) << kTileShift) + (x & kTileMask) : nullptr;
+    return m_cells ? m_cells + (x & kTileMask) : nullptr;
   }
 
  private:
   CPaintCellMap& m_map;
-  int m_index = -1;
-  CPaintCellMap::CPaintCellTile* m_tile = nullptr;
+  int m_y = INT32_MIN;
+  int m_column = INT32_MIN;
+  CPaintCell* m_cells = nullptr;  // the row y of the tile
 };
 
 // The canvas that shows this layer; null when the layer is not in its
@@ -162,6 +185,11 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
           std::min({rows.height, rows.colour->GetHeight(), rows.attributes->GetHeight()});
     }
 
+    // Box positions beyond these hold no line.
+    int64_t widest = 0;
+    for (const SLineRows& rows : lines) widest = std::max<int64_t>(widest, rows.width);
+    const int64_t rowsEnd = lines.back().top + lines.back().height;
+
     // Layer cells to box positions in 16.16, in 64 bits: a box placed far
     // away must not wrap into the text.
     const STextBoxStep step = TextBoxStep(m_widget.rotation, 1.0f);
@@ -179,7 +207,10 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
       LineOf(lines, static_cast<int>(std::clamp<int64_t>(rowY >> 16, INT32_MIN, INT32_MAX)),
              rowHint);
       int hint = rowHint;
-      int hintBelow = rowHint;
+      // The two line rows the samples of a cell read, kept while y stays.
+      int cachedY = INT32_MIN;
+      SRowSource top;
+      SRowSource bottom;
       int rowMin = 0x1FFFFFFF;
       int rowMax = static_cast<int>(0xE0000001);
       const int cy = rect.top + j;
@@ -190,29 +221,40 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
         const int64_t y64 = by >> 16;
         CPaintCell cell = zero;
         bool inside = false;
-        if (x64 >= -1 && x64 < INT32_MAX && y64 >= -1 && y64 < INT32_MAX) {
+        if (x64 >= -1 && x64 < widest && y64 >= -1 && y64 < rowsEnd) {
           const int x = static_cast<int>(x64);
           const int y = static_cast<int>(y64);
-          const int la = LineOf(lines, y, hint);
-          hintBelow = hint;
-          const int lb = LineOf(lines, y + 1, hintBelow);
-          const SLineRows* a = la >= 0 ? &lines[static_cast<size_t>(la)] : nullptr;
-          const SLineRows* b = lb >= 0 ? &lines[static_cast<size_t>(lb)] : nullptr;
-          const int wy = a ? a->width : 0;
-          const int wy1 = b ? b->width : 0;
-          if ((a || b) && x < std::max(wy, wy1)) {
+          if (y != cachedY) {
+            // A step of one row reuses the row already found.
+            if (y == cachedY + 1) {
+              top = bottom;
+              bottom = RowSource(lines, y + 1, hint);
+            } else if (y + 1 == cachedY) {
+              bottom = top;
+              top = RowSource(lines, y, hint);
+            } else {
+              top = RowSource(lines, y, hint);
+              int below = hint;
+              bottom = RowSource(lines, y + 1, below);
+            }
+            cachedY = y;
+          }
+          if ((top.colour || bottom.colour) && x < std::max(top.width, bottom.width)) {
             inside = true;
-            const int fx = static_cast<int>((bx & 0xFFFF) >> 8);
-            const int fy = static_cast<int>((by & 0xFFFF) >> 8);
-            const auto At = [](const SLineRows* line, int row, int column) {
-              return CellOf(line->colour->GetRow(row)[column], line->attributes->GetRow(row)[column]);
-            };
-            CPaintCell tl = zero, tr = zero, bl = zero, br = zero;
-            if (a && x >= 0 && x < wy) tl = At(a, y - a->top, x);
-            if (a && x >= -1 && x < wy - 1) tr = At(a, y - a->top, x + 1);
-            if (b && x >= 0 && x < wy1) bl = At(b, y + 1 - b->top, x);
-            if (b && x >= -1 && x < wy1 - 1) br = At(b, y + 1 - b->top, x + 1);
-            cell.Bilerp(tl, tr, bl, br, fx, fy);
+            // The four corners' pixels; where all are clear (most of a text
+            // box) the cell is empty without blending.
+            PixelARGB colours[4] = {};
+            PixelARGB attributes[4] = {};
+            top.Take(x, colours[0], attributes[0]);
+            top.Take(x + 1, colours[1], attributes[1]);
+            bottom.Take(x, colours[2], attributes[2]);
+            bottom.Take(x + 1, colours[3], attributes[3]);
+            if (((colours[0] | colours[1] | colours[2] | colours[3]) >> 24) != 0 ||
+                ((attributes[0] | attributes[1] | attributes[2] | attributes[3]) & 0xFEFFu) != 0)
+              cell.Bilerp(CellOf(colours[0], attributes[0]), CellOf(colours[1], attributes[1]),
+                          CellOf(colours[2], attributes[2]), CellOf(colours[3], attributes[3]),
+                          static_cast<int>((bx & 0xFFFF) >> 8),
+                          static_cast<int>((by & 0xFFFF) >> 8));
             // Empty is all zero, so that the same text gives the same
             // bytes whichever tiles existed before.
             if (cell.IsEmpty()) cell = zero;
