@@ -63,12 +63,9 @@ struct SRowSource {
   const PixelARGB* colour = nullptr;
   const PixelARGB* attributes = nullptr;
   int width = 0;
-  // The pixels at column x; outside the row they stay clear.
-  void Take(int x, PixelARGB& c, PixelARGB& a) const {
-    if (x < 0 || x >= width) return;
-    c = colour[x];
-    a = attributes[x];
-  }
+  // The pixels at column x; clear outside the row.
+  PixelARGB ColourAt(int x) const { return x >= 0 && x < width ? colour[x] : 0; }
+  PixelARGB AttributesAt(int x) const { return x >= 0 && x < width ? attributes[x] : 0; }
 };
 
 inline SRowSource RowSource(const std::vector<SLineRows>& lines, int y, int& hint) {
@@ -100,6 +97,28 @@ class CTileCursor {
   int m_column = INT32_MIN;
   CPaintCell* m_cells = nullptr;  // the row y of the tile
 };
+
+// A run of cells [first, end) of a row.
+struct SSpan {
+  int first = 0;
+  int end = 0;
+};
+
+SSpan Intersect(SSpan a, SSpan b) {
+  return {std::max(a.first, b.first), std::max(std::max(a.first, b.first), std::min(a.end, b.end))};
+}
+
+// The cells i of 0..count whose position start + i * step may lie in
+// [low, high), with a cell to spare at both ends.
+SSpan SpanWhere(int64_t start, int64_t step, int64_t low, int64_t high, int count) {
+  if (step == 0) return start >= low && start < high ? SSpan{0, count} : SSpan{};
+  double from = static_cast<double>(low - start) / static_cast<double>(step);
+  double to = static_cast<double>(high - start) / static_cast<double>(step);
+  if (from > to) std::swap(from, to);
+  const double first = std::clamp(std::floor(from) - 1.0, 0.0, static_cast<double>(count));
+  const double end = std::clamp(std::ceil(to) + 2.0, 0.0, static_cast<double>(count));
+  return {static_cast<int>(first), std::max(static_cast<int>(first), static_cast<int>(end))};
+}
 
 // The canvas that shows this layer; null when the layer is not in its
 // stack (a layer being read, or one of the clipboard's).
@@ -214,7 +233,21 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
       int rowMin = 0x1FFFFFFF;
       int rowMax = static_cast<int>(0xE0000001);
       const int cy = rect.top + j;
-      for (int i = 0; i < rect.right - rect.left; ++i) {
+      const int count = rect.right - rect.left;
+      // The cells of the row whose box position may hold a line; the
+      // others only clear what paint they had.
+      const SSpan span = Intersect(SpanWhere(rowX, step.sc, -65536, widest * 65536, count),
+                                   SpanWhere(rowY, step.ss, -65536, rowsEnd * 65536, count));
+      for (int i = 0; i < count; ++i) {
+        if (i < span.first || i >= span.end) {
+          CPaintCell* target = tiles.Find(rect.left + i, cy, false);
+          if (target && !target->IsEmpty()) {
+            *target = zero;
+            rowMin = std::min(rowMin, rect.left + i);
+            rowMax = std::max(rowMax, rect.left + i);
+          }
+          continue;
+        }
         const int64_t bx = rowX + i * step.sc;
         const int64_t by = rowY + i * step.ss;
         const int64_t x64 = bx >> 16;
@@ -241,18 +274,16 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
           }
           if ((top.colour || bottom.colour) && x < std::max(top.width, bottom.width)) {
             inside = true;
-            // The four corners' pixels; where all are clear (most of a text
-            // box) the cell is empty without blending.
-            PixelARGB colours[4] = {};
-            PixelARGB attributes[4] = {};
-            top.Take(x, colours[0], attributes[0]);
-            top.Take(x + 1, colours[1], attributes[1]);
-            bottom.Take(x, colours[2], attributes[2]);
-            bottom.Take(x + 1, colours[3], attributes[3]);
-            if (((colours[0] | colours[1] | colours[2] | colours[3]) >> 24) != 0 ||
-                ((attributes[0] | attributes[1] | attributes[2] | attributes[3]) & 0xFEFFu) != 0)
-              cell.Bilerp(CellOf(colours[0], attributes[0]), CellOf(colours[1], attributes[1]),
-                          CellOf(colours[2], attributes[2]), CellOf(colours[3], attributes[3]),
+            // The four corners' colours; where none has alpha (most of a
+            // text box) the cell is empty, as the renderer lays the custom
+            // bytes only under glyph coverage.
+            const PixelARGB colours[4] = {top.ColourAt(x), top.ColourAt(x + 1),
+                                          bottom.ColourAt(x), bottom.ColourAt(x + 1)};
+            if (((colours[0] | colours[1] | colours[2] | colours[3]) >> 24) != 0)
+              cell.Bilerp(CellOf(colours[0], top.AttributesAt(x)),
+                          CellOf(colours[1], top.AttributesAt(x + 1)),
+                          CellOf(colours[2], bottom.AttributesAt(x)),
+                          CellOf(colours[3], bottom.AttributesAt(x + 1)),
                           static_cast<int>((bx & 0xFFFF) >> 8),
                           static_cast<int>((by & 0xFFFF) >> 8));
             // Empty is all zero, so that the same text gives the same
