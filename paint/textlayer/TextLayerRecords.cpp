@@ -143,18 +143,17 @@ int CTextLayer::ReadTextChunk(tCChunkWalker& walk) {
 int CTextLayer::ReadTag(tCChunkWalker& walk, tCProgress* progress) {
   switch (static_cast<uint32_t>(walk.Tag())) {
     case kTagText: return ReadTextChunk(walk);
+    // A value that is not a number leaves the box where it was.
     case kTagPlacement: {
       tCPointF placement;
       if (const int result = walk.ReadPointF(&placement)) return result;
-      if (!std::isfinite(placement.x) || !std::isfinite(placement.y)) return kResultInvalidFile;
-      m_widget.placement = placement;
+      SetPlacement(placement, m_widget.rotation);
       return kResultSuccess;
     }
     case kTagRotation: {
       float rotation = 0.0f;
       if (const int result = walk.ReadValue(&rotation)) return result;
-      if (!std::isfinite(rotation)) return kResultInvalidFile;
-      m_widget.rotation = rotation;
+      SetPlacement(m_widget.placement, rotation);
       return kResultSuccess;
     }
     case kTagPadding: return kResultSuccess;

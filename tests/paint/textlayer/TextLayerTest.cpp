@@ -283,6 +283,21 @@ TEST_F(TextLayerTest, HostileTextChunksLeaveAnEmptyTextAndKeepTheCells) {
   }
 }
 
+TEST_F(TextLayerTest, ABoxThatIsNotANumberInARecordKeepsItsLastPlace) {
+  tCMemFile stream;
+  int64_t header = 0;
+  BeginChunk(&stream, static_cast<int>(layer_tags::kTextRecord), &header);
+  WriteChunkPointF(&stream, static_cast<int>(CTextLayer::kTagPlacement), {3.0f, 4.0f});
+  WriteChunkPointF(&stream, static_cast<int>(CTextLayer::kTagPlacement), {NAN, 1.0f});
+  WriteChunkFloat(&stream, static_cast<int>(CTextLayer::kTagRotation), 0.25f);
+  WriteChunkFloat(&stream, static_cast<int>(CTextLayer::kTagRotation), INFINITY);
+  EndChunk(&stream, header);
+  stream.SetPosition(0);
+  ASSERT_EQ(layer->ReadRecord(&stream, stream.GetLength(), nullptr), 0);
+  EXPECT_EQ(layer->GetTextPlacement(), tCPointF(3.0f, 4.0f));
+  EXPECT_EQ(layer->GetTextRotation(), 0.25f);
+}
+
 TEST_F(TextLayerTest, AtRotationZeroTheCellsAreTheLineImagesPlacedAroundTheCentre) {
   ASSERT_EQ(layer->SetText(Text(u"AB\nC")), 0);
   auto& widget = layer->GetWidget();
