@@ -16,6 +16,7 @@
 #include "framework/text/RtfParser.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerRecordTags.h"
+#include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
@@ -335,18 +336,33 @@ TEST_F(TextLayerTest, ARotatedTextKeepsItsInkAndTurnsItsBounds) {
   const std::vector<CPaintCell> turned = Cells(*layer);
   const double ratio = static_cast<double>(AlphaSum(turned)) / AlphaSum(straight);
   EXPECT_NEAR(ratio, 1.0, 0.02);
-  // The ink's box turned about the layer centre bounds the turned ink.
-  const tCRect ink = InkBounds(straight);
-  const tCRectF expected = RotatedRectBounds(
-      {static_cast<float>(ink.left), static_cast<float>(ink.top), static_cast<float>(ink.right + 1),
-       static_cast<float>(ink.bottom + 1)},
-      -30.0f / 360.0f * kTurnToRadians, {100.0f, 50.0f});
+  // The straight cells turned by the cell transform about the layer
+  // centre: the same ink within a cell.
+  CPaintCellMap reference;
+  ASSERT_EQ(reference.SetSize(200, 100), 0);
+  {
+    CTextLayer straightLayer;
+    straightLayer.Resize(200, 100);
+    ASSERT_EQ(straightLayer.SetText(Text(u"Tintora\nText", u"Sans", 12.0f, true)), 0);
+    ASSERT_EQ(straightLayer.SetPlacement({0.0f, 0.0f}, 0.0f), 0);
+    ASSERT_EQ(straightLayer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+    ASSERT_EQ(reference.CopyFrom(straightLayer.GetPaintCellMap()), 0);
+  }
+  SLayerXFormState turn;
+  turn.angle = 30.0f / 360.0f;
+  ASSERT_EQ(reference.TransformInto(turn, 200, 100, nullptr), 0);
+  CTextLayer holder;
+  holder.Resize(200, 100);
+  ASSERT_EQ(holder.GetPaintCellMap()->CopyFrom(&reference), 0);
+  const std::vector<CPaintCell> expected = Cells(holder);
+  EXPECT_NEAR(static_cast<double>(AlphaSum(turned)) / AlphaSum(expected), 1.0, 0.02);
+  const tCRect want = InkBounds(expected);
   const tCRect got = InkBounds(turned);
-  EXPECT_GE(got.left, std::floor(expected.left) - 1);
-  EXPECT_LE(got.right, std::ceil(expected.right) + 1);
-  EXPECT_GE(got.top, std::floor(expected.top) - 1);
-  EXPECT_LE(got.bottom, std::ceil(expected.bottom) + 1);
-  EXPECT_GT(got.bottom - got.top, ink.bottom - ink.top + 10);
+  EXPECT_NEAR(got.left, want.left, 1);
+  EXPECT_NEAR(got.right, want.right, 1);
+  EXPECT_NEAR(got.top, want.top, 1);
+  EXPECT_NEAR(got.bottom, want.bottom, 1);
+  EXPECT_GT(got.bottom - got.top, InkBounds(straight).bottom - InkBounds(straight).top + 10);
 }
 
 TEST_F(TextLayerTest, ABoxFarAwayOrNotFiniteNeverWritesOutsideOrMoves) {
