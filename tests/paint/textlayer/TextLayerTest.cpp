@@ -399,6 +399,34 @@ TEST_F(TextLayerTest, AReflowKeepsTheAnchorOfTheAlignment) {
   }
 }
 
+TEST_F(TextLayerTest, ALargerFontKeepsTheFirstBaselineWhereItWas) {
+  ASSERT_EQ(layer->SetText(Text(u"base line", u"Sans", 10.0f)), 0);
+  ASSERT_EQ(layer->SetPlacement({4.0f, 6.0f}, 0.0f), 0);
+  auto& widget = layer->GetWidget();
+  const tCRectF before = layer->GetCanvasBounds();
+  const float baseline = before.top + widget.GetFirstBaseline();
+  const tCPoint oldSize(widget.GetWidth(), widget.GetHeight());
+  ASSERT_EQ(widget.ScaleFontSizes(2.0f, 0), 0);
+  ASSERT_GT(widget.GetHeight(), oldSize.y);
+  ASSERT_EQ(layer->Reflow(oldSize, InflatedRect(before, 1.0f), 0), 0);
+  const tCRectF after = layer->GetCanvasBounds();
+  EXPECT_NEAR(after.top + widget.GetFirstBaseline(), baseline, 1.0f);
+  EXPECT_NEAR(after.left, before.left, 1.0f);
+}
+
+TEST_F(TextLayerTest, ANewTextStartsWithItsFirstBaselineAtThePressedPoint) {
+  CTextLayer text;
+  text.Resize(600, 400);
+  text.GetWidget().GetRichText().SetDefaultFontFace(u"Box");
+  text.StartNewText({300.0f, 200.0f});
+  auto& widget = text.GetWidget();
+  const float baseline = text.GetFirstBaselineOffset();
+  EXPECT_GT(baseline, 0.0f);
+  EXPECT_EQ(widget.GetRichText().text.GetLength(), 0);
+  EXPECT_EQ(text.GetTextPlacement(),
+            tCPointF(widget.GetWidth() / 2.0f, widget.GetHeight() / 2.0f - baseline));
+}
+
 // Box to window and back under the view's zoom, turn and mirror and the
 // box's own rotation: within half a pixel.
 TEST_F(TextLayerTest, TheBoxMapsToTheWindowAndBack) {
