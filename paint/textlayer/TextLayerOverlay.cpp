@@ -125,12 +125,26 @@ int CTextLayer::DrawEditOverlay(CLayerCanvas* canvas, const tCRect* band, CImage
            spanStart[static_cast<size_t>(line)] <= column &&
            column <= spanEnd[static_cast<size_t>(line)];
   };
+
+  // The view maps window pixels to canvas cells affinely: its steps per
+  // pixel, so that the cells outside the canvas are known without a
+  // mapping per pixel.
+  const auto CanvasAt = [&](int i, int j) {
+    return canvas->WindowToCanvas(
+        {static_cast<float>(area.left + i), static_cast<float>(area.top + j)});
+  };
+  const tCPointF cell0 = CanvasAt(0, 0);
+  const tCPointF stepI = CanvasAt(1, 0) - cell0;
+  const tCPointF stepJ = CanvasAt(0, 1) - cell0;
+  const float canvasWidth = static_cast<float>(canvas->GetWidth());
+  const float canvasHeight = static_cast<float>(canvas->GetHeight());
+  // The lines of the two rows a pixel samples, kept while the row stays.
+  int cachedRow = INT32_MIN;
+  int lineAbove = -1;
+  int lineBelow = -1;
   const auto LineOfRow = [&](int y) {
     return y < 0 || y >= totalHeight ? -1 : w.LineAtY(y);
   };
-
-  const int canvasWidth = canvas->GetWidth();
-  const int canvasHeight = canvas->GetHeight();
   for (int j = 0; j < pixels.GetHeight(); ++j) {
     PixelARGB* row = pixels.GetRow(j);
     for (int i = 0; i < pixels.GetWidth(); ++i) {
@@ -139,13 +153,17 @@ int CTextLayer::DrawEditOverlay(CLayerCanvas* canvas, const tCRect* band, CImage
       const int64_t x64 = bx >> 16;
       const int64_t y64 = by >> 16;
       if (x64 < -1 || x64 >= width || y64 < -1 || y64 >= totalHeight) continue;
-      const tCPointF cell = canvas->WindowToCanvas(
-          {static_cast<float>(area.left + i), static_cast<float>(area.top + j)});
+      const tCPointF cell = cell0 + stepI * static_cast<float>(i) + stepJ * static_cast<float>(j);
       if (cell.x < 0 || cell.y < 0 || cell.x >= canvasWidth || cell.y >= canvasHeight) continue;
       const int x = static_cast<int>(x64);
       const int y = static_cast<int>(y64);
-      const int above = LineOfRow(y);
-      const int below = LineOfRow(y + 1);
+      if (y != cachedRow) {
+        cachedRow = y;
+        lineAbove = LineOfRow(y);
+        lineBelow = LineOfRow(y + 1);
+      }
+      const int above = lineAbove;
+      const int below = lineBelow;
       const PixelARGB p = row[i];
       const PixelARGB q = p ^ 0x00FFFFFFu;
       const PixelARGB tl = Highlighted(above, x) ? q : p;
