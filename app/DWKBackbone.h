@@ -290,6 +290,7 @@ class CDWKBackbone : public tCCmdTarget {
     int HasCanvas() override { return m_owner.m_canvas ? 1 : 0; }
     CImage16* GetActiveSelectionMask() override;
     int HasCanvasView() override;
+    CLayerCanvas* GetLayerCanvas() override;
     tCPoint GetCanvasSize() override;
     int IndexOfLayer(const CLayerBase* layer) override;
     tCCmdTarget* GetCurrentLayerTarget() override;

@@ -66,3 +66,5 @@ int CDWKBackbone::CLayerServices::BeginTransform(const XFormRecord* record, XFor
                                                  uint32_t userHigh) {
   return m_owner.m_xform.BeginTransform(record, callback, target, userLow, userHigh);
 }
+
+CLayerCanvas* CDWKBackbone::CLayerServices::GetLayerCanvas() { return m_owner.m_canvas.get(); }

@@ -13,6 +13,7 @@
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
+#include "paint/layers/TextLayerAccess.h"
 
 namespace {
 
@@ -88,6 +89,10 @@ int CCanvas::DrawView(intptr_t canvasData, CWidget*, const tCRect& rect, CImage*
 }
 
 void CCanvas::DrawOverlay(const tCRect& rect, CImage* target) {
+  // An edited text's caret and selection lie over the composite, never in
+  // the paint.
+  if (auto* text = dynamic_cast<CTextLayerAccess*>(layers.GetLayer(layers.ClampCurrentIndex())))
+    if (text->IsEditing()) text->DrawEditOverlay(this, &rect, target);
   // A proxy canvas shows demonstration strokes, never the pointer.
   if (overlay && !isProxy) overlay->DrawOverView(this, rect, target);
 }
@@ -119,5 +124,9 @@ int CCanvas::OnViewTick(intptr_t canvasData, CWidget*) {
   if (!canvas || canvas->viewDragActive) return kResultSuccess;
   auto* selection = dynamic_cast<CSelectionBackdrop*>(canvas->GetViewBackdrop());
   if (selection) InvalidateSelectionOutline(canvas, selection, 1, 1);
+  CLayerManager& stack = canvas->layers;
+  if (stack.GetLayerCount() > 0)
+    if (auto* text = dynamic_cast<CTextLayerAccess*>(stack.GetLayer(stack.ClampCurrentIndex())))
+      text->TickCaret();
   return kResultSuccess;
 }

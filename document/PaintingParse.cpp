@@ -22,6 +22,7 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/layers/TextLayerAccess.h"
 
 using namespace painting_file;
 
@@ -111,6 +112,13 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   const int result = layer->ReadRecord(m_data, m_walk.Size(), &m_progress);
   SetLayerReadContext({});
   if (result) return result == kResultOutOfMemory ? result : kResultInvalidFile;
+  // A text that does not decode leaves the layer to its paint copy.
+  if (auto* text = dynamic_cast<CTextLayerAccess*>(layer.get()); text && text->HasUnreadableText()) {
+    m_lastWasStandIn = 0;
+    m_lastWasMissing = 1;
+    Skip(u"Text layer with unreadable text (kept as paint)");
+    return kResultSuccess;
+  }
   if (auto* paint = dynamic_cast<CLayer*>(layer.get())) {
     if (const int fitted = FitToPainting(paint)) return fitted;
     paint->GetPaintCellMap()->FreeEmptyTiles();

@@ -41,6 +41,7 @@
 #include "framework/widgets/Light.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "paint/textlayer/TextLayer.h"
 #include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "paint/Layer.h"
@@ -940,6 +941,33 @@ void PaintingSeeds(const Bytes& png) {
     Put("PaintingReadFuzz", name, BytesOf(file), options);
   }
   Put("PaintingReadFuzz", "format1", PaintingWithThumbnail(png, true), 0);
+
+  // With a text layer of styled, turned text: the painting, and its record
+  // alone for the text layer's reader.
+  RegisterTextLayerCreator();
+  if (layers.CreateLayerOfKind(layers.GetLayerCount(), CLayerBase::kKindText) == 0) {
+    auto* text = dynamic_cast<CTextLayer*>(layers.GetLayer(layers.GetLayerCount() - 1));
+    if (text) {
+      CRichText rich;
+      rich.AppendText(u"Harbour\nat dusk");
+      CRichText::CCharProp style;
+      style.size = 14.0f;
+      style.bold = 1;
+      style.colour = 0xFF203040u;
+      rich.AppendStyle(style, 0);
+      text->SetText(rich);
+      text->SetPlacement({4.5f, -3.0f}, 0.1f);
+      tCMemFile file;
+      WritePaintingStream(&host, &file, 0x00FFFFFFu);
+      Put("PaintingReadFuzz", "text-layer", BytesOf(file), 0);
+      tCMemFile record;
+      text->Write(&record, 1, 0, nullptr, nullptr);
+      Put("TextLayerChunkFuzz", "text-record", BytesOf(record), 0);
+      tCMemFile fixed;
+      text->WriteRecord(&fixed);
+      Put("TextLayerChunkFuzz", "fixed-record", BytesOf(fixed), 0);
+    }
+  }
 }
 
 // A painting that renders a composite, which the layered PSD export needs.

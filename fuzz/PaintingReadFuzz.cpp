@@ -14,11 +14,14 @@
 #include "fuzz/FuzzPaintingHost.h"
 #include "paint/Layer.h"
 #include "paint/ToolSizeScale.h"
+#include "paint/textlayer/TextLayer.h"
 #include "paint/cells/PaintCellMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const int codecs = BuildCodecTables();
   (void)codecs;
+  static const bool textLayers = (RegisterTextLayerCreator(), true);
+  (void)textLayers;
   tCFuzzInput input(data, size);
   tCFuzzPaintingHost host;
   CLayerBase* before = host.layers.GetLayer(0);

@@ -34,3 +34,4 @@ void CLayerBackbone::UpdateTransformHandles() {}
 
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }
+CLayerCanvas* CLayerBackbone::GetLayerCanvas() { return nullptr; }

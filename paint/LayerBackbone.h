@@ -8,6 +8,7 @@
 class CImage16;
 class CImage8;
 class CLayerBase;
+class CLayerCanvas;
 class CLayerScriptRecorder;
 class CRegion;
 struct SLayerXFormState;
@@ -77,6 +78,8 @@ class CLayerBackbone : public tCBaseObject {
   // Lets the transform overlay recompute its handles for the canvas's view
   // and invalidate their area, without presenting.
   virtual void UpdateTransformHandles();
+  // The canvas of the open painting; null while there is none.
+  virtual CLayerCanvas* GetLayerCanvas();
 };
 
 // Null unregisters.

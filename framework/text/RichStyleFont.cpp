@@ -63,9 +63,9 @@ CRichStyleFont::CRichStyleFont(RichSizedFace* face, bool underline)
   m_textHeight = UnitsOf26Dot6(metrics.ascender - metrics.descender);
 }
 
-float CRichStyleFont::Advance(char16_t ch) {
+float CRichStyleFont::Advance(char32_t codePoint) {
   m_face->Activate();
-  return UnitsOf26Dot6(m_face->Advance(ch));
+  return UnitsOf26Dot6(m_face->Advance(codePoint));
 }
 
 void CRichStyleFont::PlaceGlyphs(const char16_t* chars, int count, long* carets) {
@@ -74,14 +74,20 @@ void CRichStyleFont::PlaceGlyphs(const char16_t* chars, int count, long* carets)
   const bool kerning = FT_HAS_KERNING(face);
   long pen = 0;
   unsigned previous = 0;
+  const std::u16string_view units(chars, static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const unsigned glyph = FT_Get_Char_Index(face, chars[i]);
+    const char32_t codePoint = RichCodePointAt(units, static_cast<size_t>(i));
+    if (codePoint == kRichPairTail) {
+      carets[i] = carets[i - 1];
+      continue;
+    }
+    const unsigned glyph = FT_Get_Char_Index(face, codePoint);
     FT_Vector delta{0, 0};
     if (kerning && previous && glyph &&
         !FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &delta))
       pen += WholePixel(delta.x);
     carets[i] = pen;
-    pen += m_face->Advance(chars[i]);
+    pen += m_face->Advance(codePoint);
     previous = glyph;
   }
   carets[count] = pen;
@@ -93,9 +99,11 @@ void CRichStyleFont::DrawGlyphs(CImNav& scratch, const char16_t* chars, int coun
   std::vector<long> carets(static_cast<size_t>(count) + 1);
   PlaceGlyphs(chars, count, carets.data());
   FT_Face face = m_face->face;
+  const std::u16string_view units(chars, static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
-    if (chars[i] < 32) continue;
-    if (!m_face->LoadGlyph(FT_Get_Char_Index(face, chars[i]))) continue;
+    const char32_t codePoint = RichCodePointAt(units, static_cast<size_t>(i));
+    if (codePoint < 32 || codePoint == kRichPairTail) continue;
+    if (!m_face->LoadGlyph(FT_Get_Char_Index(face, codePoint))) continue;
     SRendered rendered;
     const FT_Vector origin{x + carets[i], 0};
     if (RenderLoadedGlyph(face, origin, rendered)) PlaceBitmap(scratch, rendered, baseline);

@@ -21,7 +21,7 @@ class CRichStyleFont : public tCBaseObject, public RichTextAdvances {
   CRichStyleFont(RichSizedFace* face, bool underline);
   ~CRichStyleFont() override = default;
 
-  float Advance(char16_t ch) override;
+  float Advance(char32_t codePoint) override;
   // From the face's horizontal header; the descent is negative.
   float MacAscent() const { return m_macAscent; }
   float MacDescent() const { return m_macDescent; }
@@ -30,7 +30,8 @@ class CRichStyleFont : public tCBaseObject, public RichTextAdvances {
   const RichSizedFace& GetSizedFace() const { return *m_face; }
 
   // The pen position (1/64 pixel, from the first glyph's origin) before
-  // each of the count characters, and after the last in carets[count].
+  // each of the count characters, and after the last in carets[count]. The
+  // second unit of a pair shares the first one's place.
   void PlaceGlyphs(const char16_t* chars, int count, long* carets);
   // Draws the characters black (with the underline) onto the white
   // scratch, the first glyph's origin at x (1/64 pixel) on row baseline.

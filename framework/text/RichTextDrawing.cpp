@@ -40,7 +40,8 @@ void DrawSegment(CRichTextRenderer& renderer, CRichText& text, int start, int en
   int shown = end - start + 1;
   if (IsRichLineBreak(chars[end])) --shown;
   float width = 0;
-  for (int i = 0; i < shown; ++i) width += font->Advance(chars[start + i]);
+  for (int i = 0; i < shown; ++i)
+    width += RichAdvanceAt(*font, chars, static_cast<size_t>(start + i));
   const float segmentX = x;
   x += width;
   const int pixelWidth = RichUnitsToPixels(std::round(style->size * 10.0f + width));

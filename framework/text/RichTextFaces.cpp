@@ -181,11 +181,11 @@ bool RichSizedFace::LoadGlyph(unsigned glyph) const {
   return true;
 }
 
-long RichSizedFace::Advance(char16_t ch) {
-  if (const auto known = advances.find(ch); known != advances.end()) return known->second;
+long RichSizedFace::Advance(char32_t codePoint) {
+  if (const auto known = advances.find(codePoint); known != advances.end()) return known->second;
   const long advance =
-      LoadGlyph(FT_Get_Char_Index(face, ch)) ? ((face->glyph->advance.x + 32) & ~63L) : 0;
-  advances.emplace(ch, advance);
+      LoadGlyph(FT_Get_Char_Index(face, codePoint)) ? ((face->glyph->advance.x + 32) & ~63L) : 0;
+  advances.emplace(codePoint, advance);
   return advance;
 }
 

@@ -18,7 +18,7 @@ struct RichSizedFace {
   bool embolden = false;   // bold the face itself lacks
   bool slant = false;      // italic the face itself lacks
   RichGlyphQuality quality = RichGlyphQuality::kGrey;
-  std::unordered_map<char16_t, long> advances;  // 26.6, whole pixels
+  std::unordered_map<char32_t, long> advances;  // 26.6, whole pixels
 
   void Activate() const { FT_Activate_Size(size); }
   // The glyph in the slot with the synthetic styles applied; false when
@@ -26,7 +26,7 @@ struct RichSizedFace {
   bool LoadGlyph(unsigned glyph) const;
   // The whole-pixel advance (26.6) of the character's glyph, without
   // kerning; 0 when it cannot be loaded.
-  long Advance(char16_t ch);
+  long Advance(char32_t codePoint);
 };
 
 // The face for a style: the font file's faces by the plain renderer's

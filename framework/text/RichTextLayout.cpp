@@ -16,7 +16,7 @@ constexpr std::u16string_view kFaceWithoutEntry = u"Calibri";
 // A style no face serves takes no room.
 class CNoAdvances : public RichTextAdvances {
  public:
-  float Advance(char16_t) override { return 0; }
+  float Advance(char32_t) override { return 0; }
 };
 
 // The pitch-and-family value of a font-table family.

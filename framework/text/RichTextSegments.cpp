@@ -26,7 +26,27 @@ int LimitBefore(const tCArray<Run>& runs, int start, int current, int end) {
   return next >= 0 ? std::min(end, std::max(start, next - 1)) : end;
 }
 
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 }  // namespace
+
+char32_t RichCodePointAt(std::u16string_view chars, size_t i) {
+  const char16_t unit = chars[i];
+  if (IsHighSurrogate(unit) && i + 1 < chars.size() && IsLowSurrogate(chars[i + 1]))
+    return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+  if (IsLowSurrogate(unit) && i > 0 && IsHighSurrogate(chars[i - 1])) return kRichPairTail;
+  return unit;
+}
+
+bool IsInsideRichPair(std::u16string_view chars, size_t i) {
+  return i > 0 && i < chars.size() && RichCodePointAt(chars, i) == kRichPairTail;
+}
+
+float RichAdvanceAt(RichTextAdvances& advances, std::u16string_view chars, size_t i) {
+  const char32_t codePoint = RichCodePointAt(chars, i);
+  return codePoint == kRichPairTail ? 0.0f : advances.Advance(codePoint);
+}
 
 bool IsRichLineBreak(char16_t ch) { return ch == u'\r' || ch == u'\n'; }
 
@@ -75,7 +95,7 @@ RichSegmentFit FitRichSegment(RichTextAdvances& advances, float remaining, const
   int fit = 0;
   float width = 0;
   for (int i = 0; i < measured; ++i) {
-    width += advances.Advance(chars[start + i]);
+    width += RichAdvanceAt(advances, chars, static_cast<size_t>(start + i));
     if (width <= remaining && fit == i) fit = i + 1;
   }
   if (endsInBreak && fit == measured) fit = length;
@@ -102,7 +122,7 @@ RichSegmentFit FitRichSegment(RichTextAdvances& advances, float remaining, const
     }
     result.width = 0;
     for (int i = 0; i < std::min(length, measured); ++i)
-      result.width += advances.Advance(chars[start + i]);
+      result.width += RichAdvanceAt(advances, chars, static_cast<size_t>(start + i));
   } else if (endsInBreak) {
     result.lineEnded = true;
     breakPosition = start + length - 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "framework/text/RichText.h"
 
@@ -31,12 +32,24 @@ int NextRichLineStart(const CRichText& text, int last);
 // first line break (included).
 int NextRichSegmentEnd(const CRichText& text, int start, int last, RichRunCursor& cursor);
 
+// A character beyond U+FFFF is a pair of 16-bit units and is laid out as
+// one: the unit at i as the code point it begins, or kRichPairTail for the
+// second unit of a pair, which takes no place of its own.
+inline constexpr char32_t kRichPairTail = 0xFFFFFFFFu;
+char32_t RichCodePointAt(std::u16string_view chars, size_t i);
+// 1 when index i lies between the two units of a pair.
+bool IsInsideRichPair(std::u16string_view chars, size_t i);
+
 // The width of each character of a style, without kerning.
 class RichTextAdvances {
  public:
   virtual ~RichTextAdvances() = default;
-  virtual float Advance(char16_t ch) = 0;
+  virtual float Advance(char32_t codePoint) = 0;
 };
+
+// The width of the unit at i: the whole character at its first unit, 0 at
+// the second unit of a pair.
+float RichAdvanceAt(RichTextAdvances& advances, std::u16string_view chars, size_t i);
 
 struct RichSegmentFit {
   float width = 0;  // of the characters that stay in the segment

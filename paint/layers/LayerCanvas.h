@@ -77,6 +77,18 @@ class CLayerCanvas {
     (void)index;
     return 0;
   }
+  // The view: canvas cells to window pixels and back (unchanged without a
+  // view), its zoom (window pixels per cell) and rotation in turns.
+  virtual tCPointF CanvasToWindow(tCPointF point) const { return point; }
+  virtual tCPointF WindowToCanvas(tCPointF point) const { return point; }
+  virtual float GetZoom() const { return 1.0f; }
+  virtual float GetRotation() const { return 0.0f; }
+  // Repaints the screen area of a rectangle in zoomed canvas units,
+  // presenting the window when asked.
+  virtual void RedrawRect(const tCRect& rect, int present) {
+    (void)rect;
+    (void)present;
+  }
 
  protected:
   ~CLayerCanvas() = default;

@@ -1,5 +1,9 @@
 #pragma once
 
+class CImageBase;
+class CLayerCanvas;
+struct tCRect;
+
 // What the layer stack asks of a text layer (kind 4), whose class lives with
 // the text layers above the stack.
 class CTextLayerAccess {
@@ -22,6 +26,19 @@ class CTextLayerAccess {
   virtual int PasteText() = 0;
   virtual int CopyText() = 0;
   virtual int CutText() = 0;
+  // 1 when the record last read held a text that could not be decoded:
+  // the layer then has no text, and its paint copy is what is left of it.
+  virtual int HasUnreadableText() const { return 0; }
+  // While edited: the caret and selection over a drawn rectangle of the
+  // view's window image (window pixels): 0, or 5 when it cannot be locked.
+  virtual int DrawEditOverlay(CLayerCanvas* canvas, const tCRect* band, CImageBase* image) {
+    (void)canvas;
+    (void)band;
+    (void)image;
+    return 0;
+  }
+  // One application tick of the caret's blink: 0.
+  virtual int TickCaret() { return 0; }
 
  protected:
   ~CTextLayerAccess() = default;

@@ -1,33 +1,197 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "framework/base/Geometry.h"
+#include "framework/text/RichText.h"
+#include "framework/text/widgets/RichTextWidget.h"
 #include "paint/Layer.h"
 #include "paint/layers/TextLayerAccess.h"
 
-// A layer of rich text edited in place on the canvas and rendered into its
-// paint cells. So far the kind, its record tag and the editing state.
+class CAppBase;
+class CImageBase;
+class CLayerCanvas;
+class tCChunkWalker;
+
+// The style a text starts in, as the text tool hands it over.
+struct STextStyle {
+  int bold = 0;
+  int italic = 0;
+  int underline = 0;
+  float size = 0.0f;  // points
+  CRichTextFont font;
+  uint32_t colour = 0;
+  uint8_t paintValue = 0;
+  int alignment = 0;  // 0 left, 1 centred, 2 right, 3 justified
+
+  void Reset() { *this = STextStyle{}; }
+};
+
+// What the text is asked for when a layer reads its RTF: a hostile chunk
+// stops here instead of filling memory.
+inline constexpr int64_t kMaxTextRtfBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxTextCharacters = 1000000;
+
+// A layer of rich text edited in place on the canvas. Its paint is
+// rendered from the text: the embedded editing widget lays the document
+// out into line images, and the layer samples them into its cells wherever
+// the text box stands (placement: the box centre relative to the layer
+// centre, in cells; rotation: turns). Records carry the text as RTF, so
+// painting files, undo and the clipboard keep it editable.
+//
+// Records: TextLayerRecords.cpp; rendering: TextLayerRender.cpp; the
+// widget and its mapping to the view: TextLayerWidget.cpp; the caret and
+// selection over the composite: TextLayerOverlay.cpp. UI thread only.
 class CTextLayer : public CLayer, public CTextLayerAccess {
  public:
+  static constexpr uint32_t kTagText = 0xFF003381u;
+  static constexpr uint32_t kTagPlacement = 0xFF003382u;
+  static constexpr uint32_t kTagRotation = 0xFF003383u;
+  static constexpr uint32_t kTagPadding = 0xFF003384u;
+  // The text part of the fixed-size record grows in steps of this many
+  // bytes; one step holds RTF of up to kFixedTextRoom bytes.
+  static constexpr int64_t kFixedTextStep = 10012;
+  static constexpr int64_t kFixedTextRoom = 9987;
+  // Sent to the backbone with a layer index: refresh its thumbnail.
+  static constexpr uint32_t kMessageThumbnail = 0xFF000011u;
+  // Asked of the backbone: the text tool's style into an STextStyle.
+  static constexpr uint32_t kMessageTextStyle = 0xFF0010D1u;
+  static constexpr const char16_t* kNoStyleFace = u"Tintora3: Font Not Found";
+
+  // The rich-text widget living on the canvas instead of a widget tree:
+  // its own coordinates are box coordinates, mapped to the view window
+  // through the owning layer.
+  class CTextLayerRichTextWidget : public CRichTextWidget {
+   public:
+    CTextLayerRichTextWidget();
+    ~CTextLayerRichTextWidget() override;
+
+    int OnTick() override;
+    int OnLeftDown(CWidget** handled, tCPoint point) override;
+    void WindowToLocalPoint(tCPoint& point) override;
+    void WindowToLocalRect(tCRect& rect) override;
+    void LocalToWindowPoint(tCPoint& point) override;
+    void LocalToWindowRect(tCRect& rect) override;
+    // Root (window client) points through the canvas view into the box.
+    void RootToLocalPoint(tCPoint& point) override;
+
+    int DeleteSelection(int wholeWhenEmpty, int present) override;
+    int InsertText(const tChar* string, int present) override;
+    int Paste() override;
+    int CanPaste() override;
+    int InsertChar(int character) override;
+    int DeleteChar(int backward) override;
+    int MoveCaret(int key) override;
+    // Shows (restart) or hides the caret at once and redraws it on the
+    // canvas unless a batch is running.
+    int RestartCaretBlink(int restart, int immediate) override;
+
+    // Changes the alignment of every paragraph and moves the box so that
+    // the text's anchor (left edge, centre or right edge) stays put: 0.
+    virtual int SetAlignmentKeepingAnchor(const int* alignment, int present);
+
+    tCPointF GetPlacement() const { return placement; }
+
+    CTextLayer* owner = nullptr;
+    tCPointF placement;
+    float rotation = 0.0f;
+    int batchFlag = 0;
+    int editing = 0;
+    CRichText snapshot;
+
+   private:
+    void TakeSnapshotIfSelection();
+    void Discard();
+    int SelectWordAtCaret();
+    int DragSelectOnCanvas(CAppBase* app);
+    // The band of whole lines from line a to line b, in box coordinates.
+    tCRect LineBand(int a, int b) const;
+    tCRect SelectionOrCaretRect() const;
+  };
+
   CTextLayer();
+  ~CTextLayer() override;
 
   uint32_t GetRecordTag() const override;
+  int CopyFrom(const CLayerBase& other) override;
+  int CopyTo(CLayer& target) override;
+  int ResetPaint() override;
 
-  int IsEditing() const override { return m_editing; }
-  void SetEditing(int editing) override { m_editing = editing; }
-  void EndEditing() override { m_editing = 0; }
-  int CanPasteText() override;
-  // The layer keeps no document beside its cells yet: nothing to exchange.
-  void SwapWithSnapshot() override {}
-  // Without a document there are no lines to redraw and no text to hand
-  // over: each does nothing and answers 0.
+  // Records.
+  int WriteExtra(tCStream* stream, CImNav16* mask) override;
+  int WriteRecord(tCStream* stream) override;
+  int ReadRecord(tCMemFile* stream, int64_t size, tCProgress* progress) override;
+  int ReadTag(tCChunkWalker& walk, tCProgress* progress) override;
+  // 1 when the last record read held a text that did not decode: the text
+  // is empty, the cells were kept.
+  int HasUnreadableText() const override { return m_unreadableText; }
+
+  // Editing state (the layer stack's view of it).
+  int IsEditing() const override { return m_widget.editing; }
+  void SetEditing(int editing) override;
+  void EndEditing() override;
+  int CanPasteText() override { return m_widget.CanPaste(); }
+  void SwapWithSnapshot() override;
   void RedrawSelectedLines(int withCaret) override;
   int PasteText() override;
   int CopyText() override;
   int CutText() override;
 
+  // Rendering. The request is in layer cells, right and bottom exclusive.
+  int RenderIntoPaint(tCRect rect, int redraw, int notify);
+  int Reflow(tCPoint oldSize, const tCRectF& oldBounds, int notify);
+  tCRectF GetCanvasBounds() const;
+  tCRectF MapBoxRectToCanvas(const tCRectF& rect) const;
+  void RedrawCanvasRect(const tCRect& rect, int present) const;
+  void StartNewText(tCPointF point);
+  // The text tool pressed on the layer at a canvas point: an empty layer
+  // starts a new text there. 0.
+  int HandlePointerDown(tCPointF point);
+
+  // The box under the view.
+  void BoxToWindow(tCPointF* point) const;
+  void WindowToBox(tCPointF* point) const;
+  void BoxToWindowPoint(tCPoint* point) const;
+  void WindowToBoxPoint(tCPoint* point) const;
+  int HitTestText(tCPoint point) const;
+  int RedrawCaretChange(const tCRect& oldRect, const tCRect& newRect) const;
+  void DiscardRendering();
+  int TickCaret() override;
+
+  // The caret and selection inverted over the view's window image, inside
+  // the band (window pixels): 0, or 5 when the image cannot be locked.
+  int DrawEditOverlay(CLayerCanvas* canvas, const tCRect* band, CImageBase* windowImage) override;
+
+  // Placement and rotation as one step: not finite refuses (6) and keeps
+  // the box where it was.
+  int SetPlacement(tCPointF placement, float rotation);
+  float GetTextRotation() const { return m_widget.rotation; }
+  tCPointF GetTextPlacement() const { return m_widget.placement; }
+  float GetFirstBaselineOffset() const { return m_firstBaselineOffset; }
+  CTextLayerRichTextWidget& GetWidget() { return m_widget; }
+  const CTextLayerRichTextWidget& GetWidget() const { return m_widget; }
+  // The document replaced, laid out again and re-rendered: 0 or a failure.
+  int SetText(const CRichText& text);
+  // Owned from now on; deleted by DiscardRendering.
+  void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
+  int GetClearOldPaint() const { return m_clearOldPaint; }
+
  private:
-  int m_editing = 0;
+  int ReadTextChunk(tCChunkWalker& walk);
+  int WriteFixedTextPart(tCStream* stream);
+  // The centre of the layer in cells; the canvas's when the layer has no
+  // size and canvasFallback is set.
+  tCPointF Centre(bool canvasFallback) const;
+
+  CTextLayerRichTextWidget m_widget;
+  std::unique_ptr<tCBaseObject> m_importedRendering;
+  int m_clearOldPaint = 0;
+  float m_firstBaselineOffset = 0.0f;
+  int m_unreadableText = 0;
 };
+
+// The canvas the text layers render for; null without one.
+CLayerCanvas* TextLayerCanvas();
 
 // Lets the layer stack make text layers.
 void RegisterTextLayerCreator();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/base/ChunkWalker.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
@@ -10,6 +11,7 @@
 #include "framework/imaging/ImNav.h"
 #include "paint/Layer.h"
 #include "paint/LayerBase.h"
+#include "paint/LayerRecordTags.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
@@ -22,6 +24,27 @@
 // same bytes serve the undo and the redo.
 
 namespace {
+
+// The length of the layer's property record that stands at the stream's
+// position: its chunks up to and with the property container that ends
+// it. A text layer's record grows with its text, so a stored one may be
+// longer or shorter than the one the layer writes now; fallback when the
+// chunks do not end in a container.
+int64_t StoredRecordSize(tCMemFile& stored, int64_t fallback) {
+  const int64_t begin = stored.GetPosition();
+  tCChunkWalker walk(&stored, begin, stored.GetLength());
+  int64_t size = fallback;
+  while (walk.Next()) {
+    const auto tag = static_cast<uint32_t>(walk.Tag());
+    if (tag == layer_tags::kPaintProperties || tag == layer_tags::kTextProperties ||
+        tag == layer_tags::kGroupProperties) {
+      size = walk.PayloadEnd() - begin;
+      break;
+    }
+  }
+  stored.SetPosition(begin);
+  return size;
+}
 
 constexpr int kBlock = 16;
 // Bounds of more cells than this show a progress report while redrawn.
@@ -230,8 +253,8 @@ void CDWKUndoManager::SwapLayerSnapshot(const SUndoRecordHeader& header, CUndoRe
   const auto exchange = [&](CLayerBase* layer) {
     const int64_t before = current.GetDataSize();
     if (!layer || layer->WriteRecord(&current) != kResultSuccess) return;
-    const int64_t size = current.GetDataSize() - before;
     const int64_t at = stored.GetPosition();
+    const int64_t size = StoredRecordSize(stored, current.GetDataSize() - before);
     layer->ReadRecord(&stored, size, &progress);
     stored.SetPosition(at + size);
   };

@@ -27,8 +27,10 @@ class RendererBackbone : public CLayerBackbone {
   uint32_t GetPaintColour() override { return paintColour; }
   float GetMetallicValue() override { return metallic; }
   void UpdateTransformHandles() override { ++handleUpdates; }
+  CLayerCanvas* GetLayerCanvas() override { return canvas; }
 
   CTN3Renderer* renderer = nullptr;
+  CLayerCanvas* canvas = nullptr;
   int handleUpdates = 0;
   uint32_t paintColour = 0xFF000000u;
   float metallic = 0.0f;

@@ -23,6 +23,7 @@
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingReader.h"
 #include "document/PaintingWriter.h"
+#include "framework/base/Chunks.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/JobGroup.h"
@@ -34,6 +35,8 @@
 #include "paint/LayerRecordTags.h"
 #include "paint/CanvasInfo.h"
 #include "paint/ToolSizeScale.h"
+#include "paint/layers/LayerCreators.h"
+#include "paint/textlayer/TextLayer.h"
 #include "platform/FileOperations.h"
 #include "tests/document/PaintingTesting.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -696,6 +699,40 @@ std::vector<uint8_t> PictureBytes(int width, int height, uint32_t (*pixel)(int, 
   tCMemFile encoded;
   EXPECT_EQ(SaveImageWithEncoder(&encoded, &image, tCString(u"PNG"), ImageSaveOptions()), 0);
   return BytesOf(encoded);
+}
+
+// A text layer whose RTF does not decode opens as its paint copy too, and
+// the report names it once.
+TEST_F(HostileFileTest, ATextLayerWhoseTextDoesNotDecodeOpensAsItsPaintCopy) {
+  RegisterTextLayerCreator();
+  CFakePaintingHost source;
+  ASSERT_EQ(source.StartPainting(60, 50), 0);
+  Put(source.layers.GetLayer(0), 3, 4, {0xFF445566u, 12, 0, 0});
+  tCMemFile paint;
+  ASSERT_EQ(source.layers.GetLayer(0)->Write(&paint, 1, 0, nullptr, nullptr), 0);
+  std::vector<uint8_t> paintRecords = BytesOf(paint);
+  tCMemFile text;
+  const std::string rtf = "{\\rtf1 " + std::string(3000, '{');
+  WriteChunkData(&text, static_cast<int>(CTextLayer::kTagText), rtf.data(),
+                 static_cast<int>(rtf.size()));
+  SFileBytes file;
+  file.Document(60, 50)
+      .Data(layer_tags::kTextRecord, BytesOf(text))
+      .Data(layer_tags::kTextProperties, {})
+      .Chunk(layer_tags::kRasterCopy, 1);
+  file.bytes.insert(file.bytes.end(), paintRecords.begin(), paintRecords.end());
+  const std::string path = File("text.ptg");
+  WriteFile(path, file.bytes);
+  CFakePaintingHost host;
+  const int opened = OpenPainting(&host, Text("Text"), Text(path));
+  RegisterLayerCreator(CLayerBase::kKindText, nullptr);
+  ASSERT_EQ(opened, 0);
+  ASSERT_EQ(host.layers.GetLayerCount(), 1);
+  EXPECT_EQ(host.layers.GetLayer(0)->GetKind(), CLayerBase::kKindPaint);
+  EXPECT_TRUE(SameCells(*static_cast<CLayer*>(source.layers.GetLayer(0))->GetPaintCellMap(),
+                        *static_cast<CLayer*>(host.layers.GetLayer(0))->GetPaintCellMap()));
+  EXPECT_EQ(host.skipped,
+            std::vector<tCString>{Text("Text layer with unreadable text (kept as paint)\n")});
 }
 
 TEST_F(PaintingFileTest, FormatOneFilesOpenWithTheirChunks) {

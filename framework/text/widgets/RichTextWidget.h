@@ -211,6 +211,9 @@ class CRichTextWidget : public CCoWidget {
   SRichCaret GetAnchor() const { return m_anchor; }
   int GetAnchorIndex() const { return CaretToIndex(m_anchor); }
   const tCArray<int>& GetCaretXs() const { return m_caretXs; }
+  // The x positions of the anchor's line, by column.
+  const tCArray<int>& GetAnchorXs() const { return m_anchorXs; }
+  int IsCaretEnabled() const { return m_caretEnabled; }
   float GetFirstBaseline() const { return m_firstBaseline; }
   int GetCaretBlinkValue() const { return m_caretBlinkValue; }
   int GetClickCount() const { return m_clickCount; }
@@ -225,11 +228,18 @@ class CRichTextWidget : public CCoWidget {
   void SetMultiClickTime(int milliseconds) { m_multiClickTime = milliseconds; }
   PixelARGB GetSelectionColour() const { return m_selectionColour; }
 
- private:
+ protected:
   bool HasSelection() const { return m_caret != m_anchor; }
+  // The caret's last column on the line: before its closing break.
+  int LastColumn(int line) const;
+  // The index one character on (direction 1) or back (-1): a character
+  // beyond U+FFFF is two units, and the caret never stands between them.
+  int StepOverCharacter(int index, int direction) const;
+  int ColumnOutsidePair(int line, int column) const;
+
+ private:
   int SelectionLow() const;
   int SelectionHigh() const;
-  int LastColumn(int line) const;
   int AvailableWidth() const;
   // x of the caret on an empty text, by the first paragraph's alignment.
   int EmptyCaretX() const;
@@ -263,7 +273,10 @@ class CRichTextWidget : public CCoWidget {
   void DrawLineRows(int line, const tCRect& rect, CImage* target, PixelARGB selectionBack,
                     PixelARGB shadow, bool selectionShown);
 
+ protected:
   CRichText m_text;
+
+ private:
   CRichTextRenderer m_renderer;
   std::vector<RichTextLine> m_lines;
   int m_inputScopeOnFocus = 0;
@@ -289,20 +302,22 @@ class CRichTextWidget : public CCoWidget {
   int m_pendingStyleOn = 0;
   int m_pendingRunOn = 0;
   PixelARGB m_selectionColour = 0xFF202050u;
+  tCArray<int> m_caretXs;
+  tCArray<int> m_anchorXs;
+  int m_collapseOnFocusLoss = 0;
+  int m_maxLength = -1;
+  float m_firstBaseline = 0.0f;
+
+ protected:
   SRichCaret m_caret;
   SRichCaret m_anchor;
   int m_caretBlinkValue = 50;
   int m_tickCount = 0;
   CTimeTrack m_blinkTrack;
-  tCArray<int> m_caretXs;
-  tCArray<int> m_anchorXs;
   int m_caretEnabled = 1;
   int m_multiClickTime = 250;
   CTimer m_clickTimer;
   int m_clickCount = 0;
   int m_lastClickColumn = -999;
   int m_lastClickLine = -999;
-  int m_collapseOnFocusLoss = 0;
-  int m_maxLength = -1;
-  float m_firstBaseline = 0.0f;
 };

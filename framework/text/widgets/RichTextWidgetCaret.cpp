@@ -184,16 +184,31 @@ int NearestColumn(const tCArray<int>& xs, int x) {
 
 }  // namespace
 
+// The two units of a pair share one place: the caret takes the first.
+int CRichTextWidget::ColumnOutsidePair(int line, int column) const {
+  const int first = line >= 0 && line < GetLineCount() ? m_lines[static_cast<size_t>(line)].firstChar : 0;
+  return IsInsideRichPair(m_text.text.View(), static_cast<size_t>(first + column)) ? column - 1
+                                                                                   : column;
+}
+
+int CRichTextWidget::StepOverCharacter(int index, int direction) const {
+  const int length = m_text.text.GetLength();
+  int next = std::clamp(index + direction, 0, length);
+  if (IsInsideRichPair(m_text.text.View(), static_cast<size_t>(next)))
+    next = std::clamp(next + direction, 0, length);
+  return next;
+}
+
 void CRichTextWidget::SetCaretColumnFromX(int x) {
   m_caret.column = 0;
   UpdateCaretPositions();
-  m_caret.column = NearestColumn(m_caretXs, x);
+  m_caret.column = ColumnOutsidePair(m_caret.line, NearestColumn(m_caretXs, x));
 }
 
 void CRichTextWidget::SetAnchorColumnFromX(int x) {
   m_anchor.column = 0;
   UpdateCaretPositions();
-  m_anchor.column = NearestColumn(m_anchorXs, x);
+  m_anchor.column = ColumnOutsidePair(m_anchor.line, NearestColumn(m_anchorXs, x));
 }
 
 int CRichTextWidget::ColumnAtX(int x) const {

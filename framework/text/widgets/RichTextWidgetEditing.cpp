@@ -204,12 +204,14 @@ int CRichTextWidget::DeleteChar(int backward) {
   } else if (backward) {
     if (index > 0) {
       // Layout starts from the line of the deleted character.
-      m_caret = m_anchor = IndexToCaret(index - 1);
-      if (const int result = m_text.DeleteRange(index - 1, index - 1)) return result;
-      --index;
+      const int first = StepOverCharacter(index, -1);
+      m_caret = m_anchor = IndexToCaret(first);
+      if (const int result = m_text.DeleteRange(first, index - 1)) return result;
+      index = first;
     }
   } else if (index < m_text.text.GetLength()) {
-    if (const int result = m_text.DeleteRange(index, index)) return result;
+    if (const int result = m_text.DeleteRange(index, StepOverCharacter(index, 1) - 1))
+      return result;
   }
   if (m_text.text.GetLength() == 0) m_pendingStyleOn = m_pendingRunOn = 1;
   return CloseEdit(index, 1);
@@ -295,7 +297,7 @@ int CRichTextWidget::MoveCaret(int value) {
       } else if (hadSelection && !shift) {
         m_caret = m_anchor = IndexToCaret(SelectionLow());
       } else {
-        m_caret = IndexToCaret(std::max(0, CaretToIndex(m_caret) - 1));
+        m_caret = IndexToCaret(StepOverCharacter(CaretToIndex(m_caret), -1));
       }
       break;
     case kKeyRight:
@@ -317,7 +319,7 @@ int CRichTextWidget::MoveCaret(int value) {
       } else if (hadSelection && !shift) {
         m_caret = m_anchor = IndexToCaret(SelectionHigh());
       } else {
-        m_caret = IndexToCaret(std::min(m_text.text.GetLength(), CaretToIndex(m_caret) + 1));
+        m_caret = IndexToCaret(StepOverCharacter(CaretToIndex(m_caret), 1));
       }
       break;
     case kKeyUp: verticalBy(-1); break;

@@ -11,7 +11,7 @@ namespace {
 // Every character one unit wide, 'W' two.
 class UnitAdvances : public RichTextAdvances {
  public:
-  float Advance(char16_t ch) override { return ch == u'W' ? 2.0f : 1.0f; }
+  float Advance(char32_t ch) override { return ch == U'W' ? 2.0f : 1.0f; }
 };
 
 TEST(RichTextSegments, WordAndLineBreaks) {

@@ -122,7 +122,10 @@ TEST_F(LayerReorderTest, DuplicatingALayerSelectsANamedCopy) {
   EXPECT_EQ(Kinds(), "0 0 4 4");
   EXPECT_EQ(At(3)->GetName().ToNarrow(), "L2 Copy");
   EXPECT_FLOAT_EQ(At(3)->GetOpacity(), 0.25f);
-  EXPECT_EQ(CellAt(*Paint(3)->GetPaintCellMap(), 5, 6)->colour, 0xFF336699u);
+  // A text layer's copy is rendered from its text: the cell painted into
+  // the empty text's layer does not come along.
+  const CPaintCell* copied = CellAt(*Paint(3)->GetPaintCellMap(), 5, 6);
+  EXPECT_TRUE(!copied || copied->IsEmpty());
   EXPECT_EQ(Stack().GetCurrentIndex(), 3);
   SLayerIndexPair blank{1, 99};
   Stack().DuplicateLayer(&blank, 1);
