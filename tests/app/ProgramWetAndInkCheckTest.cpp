@@ -390,13 +390,20 @@ TEST_F(ProgramWetAndInkCheck, AGloopPenHeldStillLeavesABlobWhoseRimIsStrongerTha
   };
   // Along the blob's middle row the fully covered cells settle to the
   // curve's floor; toward the rim, where the coverage only just passed the
-  // threshold, the paint is at full strength.
-  uint32_t middle = 255, rim = 0;
+  // threshold, the paint is at full strength. The outermost cells, where
+  // the coverage is still rising through the threshold, are no part of the
+  // middle (where the blob begins moves by a cell or two between runs).
+  int first = 460, last = 380;
+  uint32_t rim = 0;
   for (int x = 380; x <= 460; ++x) {
     if (alpha(x, 300) == 0) continue;
-    middle = std::min(middle, alpha(x, 300));
+    first = std::min(first, x), last = std::max(last, x);
     rim = std::max(rim, alpha(x, 300));
   }
+  constexpr int kRimCells = 4;
+  ASSERT_GT(last - first, 4 * kRimCells) << "no blob along the middle row";
+  uint32_t middle = 255;
+  for (int x = first + kRimCells; x <= last - kRimCells; ++x) middle = std::min(middle, alpha(x, 300));
   EXPECT_NEAR(middle, 0.84 * 255, 3.0);
   EXPECT_EQ(rim, 255u);
   EXPECT_EQ(alpha(400, 250), 0u);

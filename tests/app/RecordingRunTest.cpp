@@ -2,7 +2,8 @@
 // pen drag is recorded and travels inside the saved painting; the painting
 // named on the command line of the next run goes on recording, a second
 // drag joins it, and the saved script plays both strokes onto a new
-// painting of a third run.
+// painting of a third run. A program closed while it records asks whether
+// to save, and the painting saved on that answer goes on recording.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,9 +35,10 @@ constexpr uint32_t kNotifyPaintColour = 0xF1000002u;
 constexpr uint32_t kInk = 0xFF203060u;
 constexpr int kFirstRow = 60;
 constexpr int kSecondRow = 140;
+constexpr int kThirdRow = 100;
 
 // What one run does once the program has started.
-enum class Stage { kRecordAndSavePainting, kRecordAndSaveScript, kPlayScript };
+enum class Stage { kRecordAndSavePainting, kRecordAndSaveScript, kPlayScript, kRecordAndQuit };
 
 class RecordingApp : public CDWKApp {
  public:
@@ -58,6 +60,10 @@ class RecordingApp : public CDWKApp {
     // The drag's last steps are painted on the ticks after they arrive.
     if (m_ticks > 3 && m_next == m_drag.size() && backend.GetScriptedStepsLeft() == 0) ++m_settled;
     if (m_settled > 50 && !m_done) Finish(script);
+    if (m_done && m_stage == Stage::kRecordAndQuit && m_ticks <= 20000) {
+      AnswerSavePrompt();
+      return result;
+    }
     // A run that cannot finish still ends.
     if (m_done || m_ticks > 20000) QuitWithoutSaving(*this);
     return result;
@@ -69,6 +75,7 @@ class RecordingApp : public CDWKApp {
   int controlsShown = 0;
   int started = -1;
   int finished = -1;
+  bool askedToSave = false;
   std::string painting;
   std::string savedScript;
   std::vector<std::vector<int>> covered;
@@ -104,6 +111,10 @@ class RecordingApp : public CDWKApp {
         Drag(kSecondRow);
         break;
       }
+      case Stage::kRecordAndQuit:
+        started = 0;
+        Drag(kThirdRow);
+        break;
       case Stage::kPlayScript: {
         const tCFRef file(tCString(std::filesystem::path(savedScript).u16string().c_str()));
         started = script.OpenScriptForPlayback(&file);
@@ -131,12 +142,28 @@ class RecordingApp : public CDWKApp {
         if (script.GetMode() == kScriptPlaying) return;
         finished = script.GetMode() == kScriptPlaybackStopped ? 0 : script.GetMode();
         break;
+      case Stage::kRecordAndQuit:
+        // The painter's own work this time: the quit asks about it.
+        RequestQuit();
+        finished = 0;
+        break;
     }
     NoteCells();
     m_done = true;
   }
 
   void NoteCells() { covered = CoveredCells(*GetBackbone()->GetCanvas()); }
+
+  // Answers the quit's save prompt "save" once it shows; the save goes to
+  // the painting's own file and the program then ends.
+  void AnswerSavePrompt() {
+    if (askedToSave) return;
+    CTN3Pane* prompt =
+        GetUIManager()->FindPane(CTN3UIManager::kSavePromptPane, nullptr, 0, nullptr);
+    if (!prompt || !prompt->IsShown()) return;
+    askedToSave = true;
+    GetUIManager()->OnMessage(CTN3UIManager::kAnswerSave, prompt, 0, 1);
+  }
 
 
   platform::headless::HeadlessPlatform& m_headless;
@@ -189,6 +216,31 @@ TEST_F(RecordingRunTest, ARecordingGoesOnInTheReopenedPaintingAndPlaysBothStroke
   EXPECT_TRUE(player.Covered(120, kFirstRow)) << "the first stroke was not played";
   EXPECT_TRUE(player.Covered(120, kSecondRow)) << "the second stroke was not played";
   EXPECT_FALSE(player.Covered(120, (kFirstRow + kSecondRow) / 2));
+}
+
+TEST_F(RecordingRunTest, AProgramClosedWhileRecordingAsksToSaveAndThePaintingGoesOnRecording) {
+  const std::string painting = scratch.Path("recorded.ptg");
+  RecordingApp first(headless, Stage::kRecordAndSavePainting);
+  first.painting = painting;
+  ASSERT_EQ(Run(first, {}), 0);
+  ASSERT_EQ(first.finished, 0);
+
+  platform::headless::HeadlessPlatform again{platform::headless::HeadlessPlatform::kFakeClock};
+  RecordingApp closing(again, Stage::kRecordAndQuit);
+  ASSERT_EQ(Run(closing, {painting}), 0);
+  EXPECT_EQ(closing.modeAtStart, kScriptRecording);
+  EXPECT_TRUE(closing.askedToSave) << "the quit did not ask about the recorded work";
+  ASSERT_TRUE(closing.Covered(120, kThirdRow)) << "the drag left no paint";
+
+  // Reopened, the saved painting holds the drag made before the close and
+  // records on with its controls shown.
+  platform::headless::HeadlessPlatform third{platform::headless::HeadlessPlatform::kFakeClock};
+  RecordingApp reopened(third, Stage::kRecordAndSaveScript);
+  reopened.savedScript = scratch.Path("after-close.tnscript");
+  ASSERT_EQ(Run(reopened, {painting}), 0);
+  EXPECT_EQ(reopened.modeAtStart, kScriptRecording);
+  EXPECT_EQ(reopened.controlsShown, 1);
+  EXPECT_TRUE(reopened.Covered(120, kThirdRow)) << "the answer \"save\" did not save the drag";
 }
 
 }  // namespace
