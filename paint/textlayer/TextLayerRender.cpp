@@ -238,16 +238,28 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
       // others only clear what paint they had.
       const SSpan span = Intersect(SpanWhere(rowX, step.sc, -65536, widest * 65536, count),
                                    SpanWhere(rowY, step.ss, -65536, rowsEnd * 65536, count));
-      for (int i = 0; i < count; ++i) {
-        if (i < span.first || i >= span.end) {
-          CPaintCell* target = tiles.Find(rect.left + i, cy, false);
-          if (target && !target->IsEmpty()) {
-            *target = zero;
-            rowMin = std::min(rowMin, rect.left + i);
-            rowMax = std::max(rowMax, rect.left + i);
+      const int spanFirst = std::clamp(span.first, 0, count);
+      const int spanEnd = std::clamp(span.end, spanFirst, count);
+      // Outside the span a tile's row at a time: most of a large layer has
+      // no tiles there, and those rows are passed over whole.
+      const auto clearOutside = [&](int from, int to) {
+        for (int i = from; i < to;) {
+          const int cx = rect.left + i;
+          const int tileEnd = std::min(to, (((cx >> kTileShift) + 1) << kTileShift) - rect.left);
+          if (CPaintCell* cells = tiles.Find(cx, cy, false)) {
+            for (int k = 0; k < tileEnd - i; ++k) {
+              if (cells[k].IsEmpty()) continue;
+              cells[k] = zero;
+              rowMin = std::min(rowMin, cx + k);
+              rowMax = std::max(rowMax, cx + k);
+            }
           }
-          continue;
+          i = tileEnd;
         }
+      };
+      clearOutside(0, spanFirst);
+      clearOutside(spanEnd, count);
+      for (int i = spanFirst; i < spanEnd; ++i) {
         const int64_t bx = rowX + i * step.sc;
         const int64_t by = rowY + i * step.ss;
         const int64_t x64 = bx >> 16;
