@@ -4,7 +4,7 @@
 #include "framework/base/WideString.h"
 #include "paint/LayerBase.h"
 
-class CCanvasInfo;
+struct CCanvasInfo;
 class CImage16;
 class CLayer;
 
