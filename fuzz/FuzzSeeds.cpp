@@ -511,13 +511,22 @@ void SettingsSeeds() {
     unsetenv("XDG_DATA_HOME");
 }
 
-// Presets of a few tools as the program writes them, read whole (first
-// byte 0) and header only (1).
+// Presets of a few tools as the program writes them, each with a small
+// picture as the built-in ones carry, read whole (first byte 0) and header
+// only (1).
 template <class Tool>
 void PutToolPreset(const char* name) {
   Tool tool;
+  CImage picture(32, 16);
+  CImNav nav(&picture);
+  if (!nav.IsValid()) return;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x)
+      nav.GetRow(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 16);
+  CTN3ToolPreset preset;
+  if (preset.SetThumbnail(&picture) != 0) return;
   tCMemFile file;
-  if (CTN3ToolPreset().Write(&file, &tool) != 0) return;
+  if (preset.Write(&file, &tool) != 0) return;
   Put("ToolPresetReadFuzz", std::string(name) + "-whole", BytesOf(file), 0);
   Put("ToolPresetReadFuzz", std::string(name) + "-header", BytesOf(file), 1);
 }

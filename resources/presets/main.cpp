@@ -1,7 +1,8 @@
 // Writes the built-in tool presets: for every painting tool a category
 // "Basic" of a fine and a broad preset, each the tool's settings record as
-// the tool itself writes it, below the folder given (a tool's folder being
-// its command's name, as the preset manager finds it).
+// the tool itself writes it and the picture of a stroke of the tool so
+// set, below the folder given (a tool's folder being its command's name,
+// as the preset manager finds it).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 
 #include "content/presets/ToolPreset.h"
 #include "framework/base/MemFile.h"
+#include "framework/imaging/Image.h"
+#include "resources/presets/StrokeThumbnail.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
@@ -48,9 +51,28 @@ std::vector<std::unique_ptr<CToolBase>> PaintingTools() {
   return tools;
 }
 
-int WritePreset(CToolBase& tool, const std::filesystem::path& file) {
+void SetLook(CToolBase& tool, const SPresetLook& look) {
+  tool.ResetToDefaults();
+  tool.SetSize(look.size);
+  tool.SetMousePressure(look.mousePressure);
+}
+
+// The stroke of the picture may leave traces in the tool (paint taken up,
+// a stroke's state), so the settings are set afresh for the record.
+int WritePreset(CToolBase& tool, const SPresetLook& look, const std::filesystem::path& file) {
+  SetLook(tool, look);
+  std::unique_ptr<CToolBase> ground;
+  if (dynamic_cast<CEraserNew*>(&tool)) {
+    ground = std::make_unique<CChalkNew>();
+    ground->SetSize(1.0f);
+  }
+  const std::unique_ptr<CImage> thumbnail = RenderStrokeThumbnail(tool, ground.get());
+  if (!thumbnail) return 10;
+  CTN3ToolPreset preset;
+  if (const int result = preset.SetThumbnail(thumbnail.get())) return result;
+  SetLook(tool, look);
   tCMemFile bytes;
-  if (const int result = CTN3ToolPreset().Write(&bytes, &tool)) return result;
+  if (const int result = preset.Write(&bytes, &tool)) return result;
   std::filesystem::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.GetData()),
@@ -72,12 +94,9 @@ int main(int argc, char** argv) {
     const tCString folder = ui.GetCommandName(CTN3UIManager::CommandFromToolId(tool->GetToolId()));
     if (folder.IsEmpty() || !tool->SupportsPresets()) continue;
     for (const SPresetLook& look : kLooks) {
-      tool->ResetToDefaults();
-      tool->SetSize(look.size);
-      tool->SetMousePressure(look.mousePressure);
       const std::filesystem::path file = std::filesystem::path(argv[1]) / folder.ToNarrow() /
                                          "Basic" / (std::string(look.name) + ".tpr");
-      if (const int result = WritePreset(*tool, file)) {
+      if (const int result = WritePreset(*tool, look, file)) {
         std::fprintf(stderr, "tintora-presets: %s: failure %d\n", file.c_str(), result);
         failed = 1;
       }

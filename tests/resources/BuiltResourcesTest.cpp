@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,29 @@ std::vector<tCStringSourceEntry> EnglishSource() {
   return entries;
 }
 
+// The pixels of a preset's picture darker than the white paper: the
+// stroke's paint.
+int InkedPixels(const CImage& picture) {
+  CImNav nav(const_cast<CImage*>(&picture));
+  int inked = 0;
+  for (int y = 0; y < nav.GetHeight(); ++y)
+    for (int x = 0; x < nav.GetWidth(); ++x) {
+      const PixelARGB p = nav.GetRow(y)[x];
+      inked += std::min({p & 0xFFu, (p >> 8) & 0xFFu, (p >> 16) & 0xFFu}) < 200;
+    }
+  return inked;
+}
+
+// The built-in preset of the tool's folder, read whole; null when it does
+// not read.
+std::unique_ptr<CTN3ToolPreset> BuiltInPreset(const std::string& tool, const std::string& name) {
+  tCFile file;
+  const fs::path path = kResourceFolder / "Tool Presets" / tool / "Basic" / (name + ".tpr");
+  auto preset = std::make_unique<CTN3ToolPreset>();
+  if (OpenForReading(path, file) || preset->ReadStream(&file, 0)) return nullptr;
+  return preset;
+}
+
 // Every line of a shortcut file the program ships names a command and its
 // key: the reader passes over what does not, so a misspelt name would
 // leave its command without a key in silence.
@@ -136,11 +160,45 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       CTN3ToolPreset preset;
       EXPECT_EQ(preset.ReadStream(&file, 0), kResultSuccess) << path;
       EXPECT_NE(preset.GetSettingsData(), nullptr) << path;
+      // A stroke of the tool on paper: paint, and paper left beside it.
+      const CImage* picture = preset.GetThumbnail();
+      ASSERT_NE(picture, nullptr) << path;
+      EXPECT_EQ(picture->GetWidth(), 128) << path;
+      EXPECT_EQ(picture->GetHeight(), 64) << path;
+      EXPECT_GT(InkedPixels(*picture), 40) << path;
+      EXPECT_LT(InkedPixels(*picture), 128 * 64) << path;
     } else {
       ADD_FAILURE() << "no loader reads " << path;
     }
   }
   EXPECT_GT(files, 0);
+}
+
+// The pictures are the presets' own strokes: a broad brush covers more
+// of the paper than a fine one, and an eraser's broad stroke leaves less
+// of the band it works on.
+TEST(BuiltResources, TheBuiltInPresetsPicturesShowTheirOwnNibs) {
+  struct SCase {
+    const char* tool;
+    bool takesAway;
+  };
+  for (const SCase& c : {SCase{"Oil Brush", false}, SCase{"Pencil", false},
+                         SCase{"Watercolor", false}, SCase{"Eraser", true}}) {
+    SCOPED_TRACE(c.tool);
+    const auto fine = BuiltInPreset(c.tool, "Fine");
+    const auto broad = BuiltInPreset(c.tool, "Broad");
+    ASSERT_NE(fine, nullptr);
+    ASSERT_NE(broad, nullptr);
+    ASSERT_NE(fine->GetThumbnail(), nullptr);
+    ASSERT_NE(broad->GetThumbnail(), nullptr);
+    const int fineInk = InkedPixels(*fine->GetThumbnail());
+    const int broadInk = InkedPixels(*broad->GetThumbnail());
+    if (c.takesAway) {
+      EXPECT_LT(broadInk, fineInk);
+    } else {
+      EXPECT_GT(broadInk, fineInk * 3 / 2);
+    }
+  }
 }
 
 TEST(BuiltResources, EveryLanguageHasTheStringFileNamedByTheImmutableStringsWithTheSameKeys) {

@@ -258,6 +258,11 @@ CWidget* CTN3ToolSettingsPane::CreatePropertyControl(CToolProperty* property) {
     const int width = container->GetWidth() - margin;
     widget->SetWidth(static_cast<float>(width), 0);
     widget->SetX(static_cast<float>((container->GetWidth() - width) / 2), 0);
+  } else if (widget->UpdateLayout(0)) {
+    // A loaded widget has no frame until it is laid out, and a dial
+    // centres its gauge on the width it has when bound.
+    delete widget;
+    return nullptr;
   }
   // A dial and a font size field lay themselves out for the size they
   // are given when bound; the others take their place first.

@@ -205,11 +205,13 @@ int CTN3PodToolPicker::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t p
     case 0xFF000024u:
     case 0xFF0010AAu:
     case 0xFF0010F9u:
-      if (set) UpdateSizeLabel(-1.0f, 0);
+      // Shown at once: there is no preview canvas yet whose repaint would
+      // bring the label along.
+      if (set) UpdateSizeLabel(-1.0f, 1);
       return 0;
     case pod_message::kToolSize:
       if (const float* size = PointerOf<const float>(payload); set && size)
-        UpdateSizeLabel(*size, 0);
+        UpdateSizeLabel(*size, 1);
       return 0;
     case CTN3UIManager::kMessageToolSelected: {
       // 0 announces the current tool.

@@ -67,6 +67,8 @@ int CTN3PodToolPicker::ApplySize(float size) {
   CToolBase::SPropertyValue property{pod_message::kSizeProperty, size};
   if (const int result = SendToBackbone(pod_message::kSetToolProperty, this, PayloadOf(&property)))
     return result;
+  // The label follows a drag of the preview as the size changes.
+  UpdateSizeLabel(size, 1);
   CTN3UIManager* manager = GetUIManager();
   if (CTN3PodManager* pods = manager ? manager->GetPodManager() : nullptr)
     pods->OnMessage(pod_message::kToolSize, this, PayloadOf(&size), 1);

@@ -154,9 +154,12 @@ static_assert(kPickerShapes[0].side > 214 && kPickerShapes[1].side > 97 &&
 static_assert(kPickerShapes[3].side == kPickerShapes[0].side &&
               kPickerShapes[4].side == kPickerShapes[1].side);
 
-// The dials' background fixes their size; the sign button is square.
+// The dials' background fixes their size; the sign button is square. The
+// dial control puts its gauge 5 pixels down, under the title, and its
+// value label 13 pixels down, in the middle: the half disc stands on the
+// bottom edge of a picture tall enough to leave both clear above it.
 constexpr int kDialWidth = 70;
-constexpr int kDialHeight = 38;
+constexpr int kDialHeight = 60;
 constexpr int kDialSignSize = 12;
 
 bool Save(CImageBase* image, const std::string& path) {

@@ -68,12 +68,14 @@ class GtkSmokeTest : public testing::Test {
     if (!m_folder.empty()) std::filesystem::remove_all(m_folder);
   }
 
+  virtual std::string ScreenSize() const { return "640x480x24"; }
+
   // Xvfb picks a free display number and writes it to the descriptor.
   bool StartDisplay() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return false;
     const bool started = m_display.Start(
-        {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", "640x480x24",
+        {"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", ScreenSize(),
          "-nolisten", "tcp", "-br"},
         {});
     close(pipeEnds[1]);
@@ -2206,5 +2208,149 @@ TEST_F(GtkSmokeTest, TheProgramStartedWithALayeredPsdShowsItsComposite) {
   // The square keeps its 4:3 shape on the ground.
   EXPECT_NEAR(static_cast<double>(across) / down, 160.0 / 120.0, 0.1) << across << " x " << down;
   EXPECT_TRUE(m_window.IsRunning());
+#endif
+}
+
+namespace {
+
+// The program on a screen large enough that the presets pod stands clear
+// of the colour picker: the window is 1152 x 864 in the middle of the
+// screen, the tool picker open in its bottom-left corner with the settings
+// pod above it and the presets pod beside it; the settings pane opens in
+// its own window in the middle.
+class GtkToolSettingsSmokeTest : public GtkSmokeTest {
+ protected:
+  std::string ScreenSize() const override { return "1280x960x24"; }
+
+  int MoveTo(int x, int y) {
+    return Tool({"xdotool", "mousemove", "--sync", "--window", m_main, std::to_string(x),
+                 std::to_string(y)});
+  }
+  // A drag of the left button along a row of the canvas, right of the pane.
+  void Stroke(int y) {
+    ASSERT_EQ(MoveTo(700, y), 0);
+    ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+    for (int x = 710; x <= 1050; x += 10) ASSERT_EQ(MoveTo(x, y), 0);
+    ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+    ASSERT_EQ(MoveTo(1000, 60), 0);
+  }
+  // The shot once two in a row agree.
+  bool Settled(XwdImage& shot, const std::string& window) {
+    XwdImage previous;
+    return Eventually(
+        [&] {
+          if (!Screenshot(window, shot)) return false;
+          const bool same = HasDrawn(shot) && SamePixels(shot, previous);
+          previous = shot;
+          return same;
+        },
+        60s);
+  }
+  // How many pixels of the column across a stroke's row changed.
+  static int StrokeHeight(const XwdImage& after, const XwdImage& before, int y) {
+    return ChangedPixels(after, before, 875, y - 60, 876, y + 60);
+  }
+
+  std::string m_main;
+};
+
+constexpr int kSettingsPodX = 40, kSettingsPodY = 612;
+constexpr int kPickerSizeX = 82, kPickerSizeY = 748;
+constexpr int kPresetsPodX = 435, kPresetsPodY = 824;
+// On the screen: the settings pane's area, and the mouse pressure dial's
+// gauge in it.
+constexpr int kPaneLeft = 549, kPaneTop = 315, kPaneRight = 739, kPaneBottom = 653;
+constexpr int kGaugeLeft = 559, kGaugeTop = 375, kGaugeRight = 630, kGaugeBottom = 410;
+
+}  // namespace
+
+// The painter opens the settings pane from its pod; widening the oil brush
+// by a drag of the tool picker's preview widens the next stroke; the broad
+// preset from the presets pod's menu puts its mouse pressure on the pane's
+// dial and its size on the next stroke.
+TEST_F(GtkToolSettingsSmokeTest, ThePaneTheSizeAndAPresetChangeTheOilBrushAsThePainterSeesIt) {
+#ifndef TINTORA_PROGRAM
+  GTEST_SKIP() << "the program is built without the gtk backend";
+#else
+  ASSERT_TRUE(m_window.Start({TINTORA_PROGRAM}, Environment()));
+  const std::string pid = std::to_string(m_window.GetPid());
+  Eventually(
+      [&] {
+        const std::string found = ToolOutput(MainWindowSearch(pid));
+        m_main = found.substr(0, found.find('\n'));
+        return !m_main.empty() || !m_window.IsRunning();
+      },
+      30s);
+  ASSERT_FALSE(m_main.empty()) << "the program showed no window";
+  XwdImage start;
+  ASSERT_TRUE(Settled(start, m_main)) << "the painting was not presented";
+  ASSERT_EQ(start.GetWidth(), 1152);
+  XwdImage screen;
+  ASSERT_TRUE(Screenshot("root", screen));
+
+  ASSERT_EQ(MoveTo(kSettingsPodX, kSettingsPodY), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(MoveTo(1000, 60), 0);
+  XwdImage pane;
+  ASSERT_TRUE(Eventually(
+      [&] {
+        return Screenshot("root", pane) &&
+               ChangedPixels(pane, screen, kPaneLeft, kPaneTop, kPaneRight, kPaneBottom) > 40000;
+      },
+      60s))
+      << "the settings pane did not open";
+  ASSERT_TRUE(Settled(pane, "root"));
+  XwdImage painting;
+  ASSERT_TRUE(Settled(painting, m_main));
+
+  Stroke(100);
+  XwdImage first;
+  ASSERT_TRUE(Eventually(
+      [&] { return Settled(first, m_main) && StrokeHeight(first, painting, 100) > 20; }, 60s));
+  // A hundred pixels to the right: fifty per cent more size.
+  ASSERT_EQ(MoveTo(kPickerSizeX, kPickerSizeY), 0);
+  ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
+  for (int x = kPickerSizeX + 4; x <= kPickerSizeX + 100; x += 4)
+    ASSERT_EQ(MoveTo(x, kPickerSizeY), 0);
+  ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
+  Stroke(300);
+  XwdImage second;
+  ASSERT_TRUE(Eventually(
+      [&] { return Settled(second, m_main) && StrokeHeight(second, first, 300) > 20; }, 60s));
+  const int narrow = StrokeHeight(first, painting, 100);
+  const int wide = StrokeHeight(second, first, 300);
+  EXPECT_GT(wide, narrow * 3 / 2) << narrow << " then " << wide << " pixels across";
+
+  // The preset menu opens at the pointer: its category, then its preset.
+  ASSERT_EQ(MoveTo(kPresetsPodX, kPresetsPodY), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "3"}), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(MoveTo(kPresetsPodX + 50, kPresetsPodY + 42), 0);
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(MoveTo(kPresetsPodX + 200, kPresetsPodY + 42), 0);
+  ASSERT_EQ(MoveTo(kPresetsPodX + 231, kPresetsPodY + 42), 0);
+  ASSERT_EQ(Tool({"xdotool", "click", "1"}), 0);
+  ASSERT_EQ(MoveTo(1000, 60), 0);
+  XwdImage dials;
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Settled(dials, "root") && ChangedPixels(dials, pane, kGaugeLeft, kGaugeTop,
+                                                       kGaugeRight, kGaugeBottom) > 100;
+      },
+      60s))
+      << "the mouse pressure dial did not change";
+  XwdImage applied;
+  ASSERT_TRUE(Settled(applied, m_main));
+  Stroke(500);
+  XwdImage third;
+  ASSERT_TRUE(Eventually(
+      [&] { return Settled(third, m_main) && StrokeHeight(third, applied, 500) > 20; }, 60s));
+  // The broad preset's size lies between the default and the widened one.
+  const int broad = StrokeHeight(third, applied, 500);
+  EXPECT_GT(broad, narrow) << broad;
+  EXPECT_LT(broad, wide) << broad;
+
+  ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(m_main)));
+  m_window.Wait(kToolLimit);
 #endif
 }

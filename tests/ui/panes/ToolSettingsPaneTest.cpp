@@ -8,6 +8,7 @@
 #include "tools/TransTools.h"
 #include "tools/base/ToolProperty.h"
 #include "ui/kit/DialControl.h"
+#include "ui/kit/DialWidget.h"
 #include "ui/kit/PopupListControl.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ToggleControl.h"
@@ -121,6 +122,24 @@ TEST_F(ToolSettingsPaneTest, ThreeDialsFillOneRowAndCentreTheThirdBelowIt) {
   EXPECT_EQ(third->GetTopLeft(),
             tCPoint(Container()->GetWidth() / 2 - third->GetWidth() / 2, first->GetHeight() + 5));
   EXPECT_EQ(Container()->GetHeight(), third->GetFrame().bottom + 10);
+}
+
+// Each gauge stands whole and centred in its dial's widget: a gauge set
+// off to one side is cut by the widget's edge.
+TEST_F(ToolSettingsPaneTest, EveryDialsGaugeIsCentredInItsWidget) {
+  backbone.records = {
+      {Id(52), CToolProperty::kDial}, {Id(53), CToolProperty::kDial}, {Id(54), CToolProperty::kDial}};
+  Open();
+  for (int id : {Id(52), Id(53), Id(54)}) {
+    auto* dial = dynamic_cast<CTN3DialControl*>(pane->FindControl(id));
+    ASSERT_NE(dial, nullptr);
+    ASSERT_NE(dial->GetDial(), nullptr);
+    const tCRect gauge = dial->GetDial()->GetFrame();
+    const int width = dial->GetWidget()->GetWidth();
+    EXPECT_GE(gauge.left, 0);
+    EXPECT_LE(gauge.right, width);
+    EXPECT_EQ(gauge.left, (width - gauge.Size().x) / 2);
+  }
 }
 
 TEST_F(ToolSettingsPaneTest, AChoiceOfMoreThanSixEntriesIsOnePopupListAndNoTypeControl) {

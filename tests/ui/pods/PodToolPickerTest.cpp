@@ -106,6 +106,8 @@ TEST_F(PodToolPickerTest, ADragSetsTheSizeAndASmallOneAsks) {
   auto* label = dynamic_cast<CTxWidget*>(
       PodWidget(CTN3PodManager::kToolPod)->FindChildById(CTN3ToolPod::kSizeLabelId));
   EXPECT_EQ(label->GetText(), tCString(u"53%"));
+  // And so does the picker's own label, while the drag goes on.
+  EXPECT_EQ(picker->GetSizeLabel()->GetText(), tCString(u"53%"));
   // 3 pixels right and back: no drag, and the prompt asks.
   backbone.properties.clear();
   Pointer(50, 0);
