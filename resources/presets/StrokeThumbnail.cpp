@@ -50,6 +50,9 @@ class CThumbnailBackbone : public CLayerBackbone, public CToolPaintSource {
   float GetMetallicValue() override { return 0.0f; }
   PixelARGB GetCurrentColour() override { return kInk; }
   float GetCurrentMetallic() override { return 0.0f; }
+  // The picture is always painted in the one ink: nothing here chooses it.
+  void SetCurrentColour(PixelARGB) override {}
+  void SetCurrentMetallic(float) override {}
 
   CTN3Renderer renderer;
 };
