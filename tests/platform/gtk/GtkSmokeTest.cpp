@@ -904,17 +904,25 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
   ASSERT_EQ(Tool({"xdotool", "mousedown", "1"}), 0);
   for (int x = 160; x <= 450; x += 10) ASSERT_EQ(moveTo(x, 150), 0);
   ASSERT_EQ(Tool({"xdotool", "mouseup", "1"}), 0);
-  ASSERT_EQ(moveTo(500, 100), 0);
   XwdImage painted;
+  // The sanitized program on a busy machine may take long over the stroke;
+  // the pointer leaves once the stroke has ended, as a painter's hand does.
   EXPECT_TRUE(Eventually(
       [&] {
         return Screenshot(window, painted) &&
-               ChangedPixels(painted, painting, 200, 140, 400, 160) > 3000 &&
-               ChangeAround(painted, painting, 500, 100, 35).count > 60;
+               ChangedPixels(painted, painting, 200, 140, 400, 160) > 3000;
       },
-      // The sanitized program on a busy machine may take long over the stroke.
       60s))
       << ChangedPixels(painted, painting, 200, 140, 400, 160) << " pixels of the path painted";
+  ASSERT_EQ(moveTo(496, 99), 0);
+  ASSERT_EQ(moveTo(500, 100), 0);
+  EXPECT_TRUE(Eventually(
+      [&] {
+        return Screenshot(window, painted) &&
+               ChangeAround(painted, painting, 500, 100, 35).count > 60;
+      },
+      20s))
+      << "no outline beside the stroke";
   EXPECT_EQ(ChangeAround(painted, painting, 404, 61, 35).count, 0)
       << "the second outline was left behind";
 
