@@ -88,7 +88,13 @@ int CTN2CursorManager::UpdateOutline(const SPenSample* sample, int redraw) {
   const SOutlineState old = outline;
   SOutlineState next = outline;
   if (WorkOutState(sample, &next, &shift) != kOutlineShown) {
-    if (!canvas->GetCurrentTool()) outline.shape = outline_shape::kNone;
+    // A tool without an outline, or a nib grown too small for one, takes
+    // the outline shown until now away with it.
+    if (old.shape != outline_shape::kNone) {
+      InvalidateShape(old, 0, penDown);
+      outline.shape = outline_shape::kNone;
+      Redraw(redraw);
+    }
     return kOutlineNotShown;
   }
   const bool changed = !next.SameAs(old) || outline.suspended;

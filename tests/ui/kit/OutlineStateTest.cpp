@@ -256,4 +256,24 @@ TEST_F(OutlineStateTest, AMovingOutlineLeavesNothingBehind) {
   }
 }
 
+// Picking a tool that shows no outline (the fill tool) while the eraser's
+// is on show leaves nothing of it behind.
+TEST_F(OutlineStateTest, ATurnToAToolWithoutAnOutlineRemovesTheOneShown) {
+  auto image = Plain(0xFF808080u);
+  tool.Hover(100.0f, 80.0f);
+  ASSERT_EQ(cursors->UpdateOutline(nullptr, 0), CTN2CursorManager::kOutlineShown);
+  Repaint(*cursors, *view, image.get());
+  ASSERT_NE(Pixels(image.get()), Pixels(Plain(0xFF808080u).get())) << "no outline drawn";
+
+  OutlineTool fill(tool_id::kFill);
+  fill.hasOutline = false;
+  fill.Hover(100.0f, 80.0f);
+  canvas.SetCurrentTool(&fill);
+  EXPECT_EQ(cursors->UpdateOutline(nullptr, 0), CTN2CursorManager::kOutlineNotShown);
+  EXPECT_EQ(cursors->GetOutline().shape, outline_shape::kNone);
+  Repaint(*cursors, *view, image.get());
+  EXPECT_EQ(Pixels(image.get()), Pixels(Plain(0xFF808080u).get())) << "the outline was left behind";
+  canvas.SetCurrentTool(&tool);
+}
+
 }  // namespace
