@@ -262,6 +262,14 @@ int BlurImageHalf(CImageBase* image, float radius, int highHalf) {
   return BlurNavHalf(&nav, radius, highHalf);
 }
 
+// The passes' spacings add up to less than twice the first one; the margin
+// also keeps the part's lines longer than that spacing, which the filters
+// would shorten.
+int BlurReach(float radius) {
+  if (BlurRadiusIsNone(radius)) return 0;
+  return 2 * BlurPassStepForLevel(BlurLevelForRadius(radius)).step;
+}
+
 int BlurImage16(CImageBase* image, float radius) {
   if (!image || !image->HasPixels()) return 0;
   CImNav16 nav(image);

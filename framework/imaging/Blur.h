@@ -32,6 +32,11 @@ int BlurNav16(CImNav16* nav, float radius);
 // Over the whole image: 0 when a navigator cannot be made (no image, no
 // plain pixels, another depth), else the navigator blur's answer.
 int BlurImageHalf(CImageBase* image, float radius, int highHalf);
+// How far a blur of that radius carries a value along a line. A part of an
+// image that reaches this far past its every non-zero value, blurred on its
+// own, gives exactly what blurring the whole image gives inside it, so
+// sparse images need blur only that part. 0 for no blur.
+int BlurReach(float radius);
 int BlurImage16(CImageBase* image, float radius);
 
 // One job's band: lines first .. first + count - 1 of the navigator, rows

@@ -15,15 +15,15 @@ inline uint32_t ScaledAlpha(uint32_t colour, int opacity) {
   return (colour & 0x00FFFFFFu) | ((((colour >> 8) * static_cast<uint32_t>(opacity + 1)) >> 24) << 24);
 }
 
-// The source laid over an opaque background.
+// The source laid over an opaque background: each channel is
+// b + ((s - b) * a + 127) >> 8 with a of 0..256, which never leaves 0..255,
+// written as (b * (256 - a) + s * a + 127) >> 8 to take red and blue at once.
 inline uint32_t OverOpaque(uint32_t background, uint32_t source) {
   const uint32_t a = ((source >> 24) * 4227199u) >> 22;
-  uint32_t result = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int b = static_cast<int>(background >> shift & 0xFF);
-    const int s = static_cast<int>(source >> shift & 0xFF);
-    const int channel = b + (((s - b) * static_cast<int>(a) + 127) >> 8);
-    result |= static_cast<uint32_t>(std::clamp(channel, 0, 255)) << shift;
-  }
-  return result;
+  const uint32_t keep = 256u - a;
+  const uint32_t redBlue =
+      (((background & 0x00FF00FFu) * keep + (source & 0x00FF00FFu) * a + 0x007F007Fu) >> 8) & 0x00FF00FFu;
+  const uint32_t green = (((background & 0x0000FF00u) * keep + (source & 0x0000FF00u) * a + 0x00007F00u) >> 8) &
+                         0x0000FF00u;
+  return 0xFF000000u | redBlue | green;
 }

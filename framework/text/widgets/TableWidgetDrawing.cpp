@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/Blur.h"
@@ -221,6 +222,32 @@ int CTableWidget::CopyScratch(int column, const tCRect& cell, int left, int top,
   return kResultSuccess;
 }
 
+namespace {
+
+// The first and one past the last column of the text scratch that the text
+// covers; first equals last when it covers nothing.
+std::pair<int, int> CoveredColumns(uint8_t* textPixels, const CImage& text) {
+  const int width = text.GetWidth();
+  int first = width;
+  int last = -1;
+  for (int y = 0; y < text.GetHeight(); ++y) {
+    const uint32_t* in = PixelRow(textPixels, text, y);
+    for (int x = 0; x < first; ++x)
+      if (in[x] >> 24) {
+        first = x;
+        break;
+      }
+    for (int x = width - 1; x > last; --x)
+      if (in[x] >> 24) {
+        last = x;
+        break;
+      }
+  }
+  return last < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
+}  // namespace
+
 int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int top) {
   CImage& text = *m_textScratch[column];
   CImage& shade = *m_shadowScratch[column];
@@ -228,9 +255,11 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
   const int oy = m_shadowOffset.y;
   const int h = m_rowHeight - std::abs(oy);
   const int v = shade.GetWidth() - m_cellPadding - std::abs(ox);
-  shade.Clear();
   // An offset that leaves the cell no area draws nothing.
-  if (h <= 0 || v <= 0) return kResultSuccess;
+  if (h <= 0 || v <= 0) {
+    shade.Clear();
+    return kResultSuccess;
+  }
   const int alignment = m_columns[column].alignment;
   const int x0 = alignment == 0 ? m_cellPadding : alignment == 2 ? m_cellPadding / 2 : 0;
   uint8_t* textPixels = nullptr;
@@ -240,25 +269,41 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }
+  // A cell's text covers a small part of it: the shade is made and blurred
+  // over that part alone, which gives the same pixels.
+  // The part holds the glyphs and their shadow, widened by the blur's reach.
+  const auto [covered, coveredEnd] = CoveredColumns(textPixels, text);
+  const int reach = BlurReach(m_shadowBlur);
+  const tCRect part =
+      covered == coveredEnd
+          ? tCRect{0, 0, 0, shade.GetHeight()}
+          : tCRect{std::clamp(covered + x0 + std::min(ox, 0) - reach, 0, shade.GetWidth()), 0,
+                   std::clamp(coveredEnd + x0 + std::max(ox, 0) + reach, 0, shade.GetWidth()),
+                   shade.GetHeight()};
   // The text's coverage, moved by the offset in either direction, in the
   // low halves.
+  for (int y = 0; y < shade.GetHeight(); ++y)
+    std::fill(PixelRow(shadePixels, shade, y) + part.left, PixelRow(shadePixels, shade, y) + part.right, 0u);
   for (int y = 0; y < text.GetHeight(); ++y) {
     const int ty = y + oy;
     if (ty < 0 || ty >= shade.GetHeight()) continue;
     const uint32_t* in = PixelRow(textPixels, text, y);
     uint32_t* out = PixelRow(shadePixels, shade, ty);
-    for (int x = 0; x < text.GetWidth(); ++x) {
-      const int tx = x + ox + x0;
-      if (tx >= 0 && tx < shade.GetWidth()) out[tx] = (in[x] >> 24) * 257u;
-    }
+    for (int tx = std::max(part.left, ox + x0); tx < std::min(part.right, text.GetWidth() + ox + x0); ++tx)
+      out[tx] = (in[tx - ox - x0] >> 24) * 257u;
   }
   shade.UnlockAllPixels();
-  // The blur answers 1 when it ran.
-  if (!BlurImageHalf(&shade, m_shadowBlur, 0)) {
-    text.UnlockAllPixels();
-    return kResultOutOfMemory;
+  if (!RectIsEmptyOrInverted(part)) {
+    CImNav nav(&shade, &part);
+    // The blur answers 1 when it ran.
+    if (!nav.IsValid() || !BlurNavHalf(&nav, m_shadowBlur, 0)) {
+      text.UnlockAllPixels();
+      return kResultOutOfMemory;
+    }
   }
   const uint32_t k = ScaledAlpha(m_shadowColour, m_shadowOpacity);
+  // What the shade gives where it holds nothing.
+  const uint32_t clearShadow = k & 0x00FFFFFFu;
   const tCRect area = IntersectRects(cell, m_content.GetBounds());
   uint8_t* contentPixels = nullptr;
   if (shade.LockAllPixels(&shadePixels) || m_content.LockAllPixels(&contentPixels)) {
@@ -266,21 +311,27 @@ int CTableWidget::DrawCellShadow(int column, const tCRect& cell, int left, int t
     text.UnlockAllPixels();
     return kResultOutOfMemory;
   }
+  // The cell's columns of the content, and the part's among them.
+  const int from = std::max(area.left, left);
+  const int to = std::min(area.right, left + shade.GetWidth());
+  const int partFrom = std::clamp(left + part.left, from, to);
+  const int partTo = std::clamp(left + part.right, partFrom, to);
   for (int y = area.top; y < area.bottom; ++y) {
     const int sy = y - top;
     if (sy < 0 || sy >= shade.GetHeight()) continue;
     const uint32_t* blurred = PixelRow(shadePixels, shade, sy);
     const uint32_t* glyphs = PixelRow(textPixels, text, sy);
     uint32_t* out = PixelRow(contentPixels, m_content, y);
-    for (int x = area.left; x < area.right; ++x) {
+    std::fill(out + from, out + partFrom, clearShadow);
+    for (int x = partFrom; x < partTo; ++x) {
       const int sx = x - left;
-      if (sx < 0 || sx >= shade.GetWidth()) continue;
       const uint32_t high = (blurred[sx] >> 8) & 0xFF;
       uint32_t pixel = (k & 0x00FFFFFFu) | ((((k >> 8) * (high + 1)) >> 24) << 24);
       const int tx = sx - x0;
       if (tx >= 0 && tx < text.GetWidth()) PlotPixelOver(&pixel, glyphs[tx]);
       out[x] = pixel;
     }
+    std::fill(out + partTo, out + to, clearShadow);
   }
   m_content.UnlockAllPixels();
   shade.UnlockAllPixels();
@@ -356,13 +407,13 @@ int CTableWidget::OnDraw(const tCRect& rect, CImage* target, int opacity) {
     if (m_gridShown && toNext == 1) b = grid;
     uint32_t* out = PixelRow(to, *target, y + origin.y) + origin.x;
     const uint32_t* in = PixelRow(from, m_content, y);
-    for (int x = area.left; x < area.right; ++x) {
-      const uint32_t s = ScaledAlpha(in[x], opacity);
-      if (b >> 24 == 0xFF) {
-        out[x] = OverOpaque(b, s);
-      } else {
+    if (b >> 24 == 0xFF) {
+      // No branch in the loop, so it can run several pixels at once.
+      for (int x = area.left; x < area.right; ++x) out[x] = OverOpaque(b, ScaledAlpha(in[x], opacity));
+    } else {
+      for (int x = area.left; x < area.right; ++x) {
         CurrentPlotPixel(&out[x], b);
-        CurrentPlotPixel(&out[x], s);
+        CurrentPlotPixel(&out[x], ScaledAlpha(in[x], opacity));
       }
     }
   }

@@ -378,3 +378,26 @@ TEST(Blur, BandJobsCheckTheirRecords) {
 }
 
 }  // namespace
+
+// Values in a small block of a wide row band: blurring only the columns
+// that reach BlurReach past the block gives the whole image's result
+// there, for radii whose first step is short and long.
+TEST(Blur, APartThatReachesFarEnoughBlursLikeTheWhole) {
+  const JobSettings settings(1, 0);
+  for (float radius : {0.7f, 1.5f, 3.0f, 9.0f}) {
+    const int reach = BlurReach(radius);
+    PixelRows<uint32_t> rows(16, std::vector<uint32_t>(300, 0u));
+    for (int y = 3; y < 12; ++y)
+      for (int x = 120; x < 150; ++x) rows[y][x] = (x * 977u + y * 131u) & 0xFFFFu;
+    const PixelRows<uint32_t> whole = Blurred32(rows, radius, Kind::kLowHalf);
+    CImage image(300, 16);
+    WriteRows(image, rows);
+    const tCRect part{120 - reach, 0, 150 + reach, 16};
+    {
+      CImNav nav(&image, &part);
+      ASSERT_EQ(BlurNavHalf(&nav, radius, 0), 1);
+    }
+    EXPECT_EQ(ReadRows<uint32_t>(image), whole) << radius;
+  }
+  EXPECT_EQ(BlurReach(0.0f), 0);
+}
