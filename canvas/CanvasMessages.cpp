@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "canvas/Canvas.h"
+#include "canvas/CanvasViewOverlay.h"
 #include "canvas/Renderer.h"
 #include "canvas/SelectionBackdrop.h"
 #include "canvas/SelectionOutline.h"
@@ -55,6 +56,7 @@ int CCanvas::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t payloa
       CToolBase* tool = nullptr;
       QueryBackbone(kQueryCurrentTool, this, PayloadOf(&tool));
       currentTool = tool;
+      if (overlay) overlay->ViewToolChanged(this);
       // Another tool than the transform tools keeps what was being moved.
       const int toolId = tool ? tool->GetToolId() : 0;
       if (toolId < tool_id::kMove || toolId > tool_id::kScale)

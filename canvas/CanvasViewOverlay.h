@@ -17,6 +17,9 @@ class CCanvasViewOverlay {
   // of the stroke loop ended. The sample is in canvas cells; null takes the
   // current tool's. redraw 1 shows the change at once.
   virtual void UpdateViewCursor(CCanvas* canvas, const SPenSample* sample, int redraw) = 0;
+  // Another tool was picked: a pointer resting over the view shows its
+  // outline at once, not on its next move.
+  virtual void ViewToolChanged(CCanvas* canvas) = 0;
 
  protected:
   ~CCanvasViewOverlay() = default;

@@ -134,6 +134,7 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   // The canvas view's side.
   void DrawOverView(CCanvas* shown, const tCRect& rect, CImage* target) override;
   void UpdateViewCursor(CCanvas* shown, const SPenSample* sample, int redraw) override;
+  void ViewToolChanged(CCanvas* shown) override;
 
  private:
   // The host widget of the canvas, null without a canvas or widget.
@@ -175,6 +176,8 @@ class CTN2CursorManager : public CTN3UIBaseObject,
   SOutlineState outline;
   int32_t lastPenDown = 0;
   int32_t outlineDrawn = 0;
+  // Whether the cursor last shown was the view's own.
+  bool pointerOverView = false;
   int32_t cursorStyle = kOutlineStyle;
   int32_t magnifyPreciseCursors = 0;
   int32_t fadeToolCursors = 0;

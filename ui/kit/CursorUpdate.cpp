@@ -27,6 +27,7 @@ void CTN2CursorManager::UpdateCursor(CWidget* target, const SPenSample* sample, 
   CBackdrop* backdrop = MainWindowBackdrop();
   CAppBase* app = GetApp();
   if (!backdrop || !app) return;
+  pointerOverView = target && target == HostWidget();
   if (!target) {
     if (cursorCode == cursor_code::kOutline && OutlineOff(sample, 1) == kOutlineNotShown)
       lastPenDown = 0;

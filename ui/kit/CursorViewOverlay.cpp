@@ -27,3 +27,10 @@ void CTN2CursorManager::UpdateViewCursor(CCanvas* shown, const SPenSample* sampl
   if (shown != canvas) return;
   UpdateCursor(HostWidget(), sample, redraw);
 }
+
+// The new tool starts from the old one's head, so its outline stands where
+// the pointer rests; over a pod or a pane the pointer keeps its image.
+void CTN2CursorManager::ViewToolChanged(CCanvas* shown) {
+  if (shown != canvas || !pointerOverView) return;
+  UpdateCursor(HostWidget(), nullptr, 1);
+}

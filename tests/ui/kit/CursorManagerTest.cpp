@@ -184,6 +184,26 @@ TEST_F(CursorManagerTest, AResetWhileTheOutlineIsShownRemovesIt) {
   for (PixelARGB p : Pixels(image.get())) ASSERT_EQ(p, 0xFF808080u);
 }
 
+// The new tool's head is where the old one's was: its outline shows there
+// at once, while a pointer over anything else keeps its image.
+TEST_F(CursorManagerTest, AToolPickedWhileThePointerRestsOverTheViewShowsItsOutlineAtOnce) {
+  tool.Hover(100.0f, 80.0f);
+  ASSERT_EQ(CodeOverCanvas(), cursor_code::kOutline);
+  const float radius = cursors->GetOutline().radius;
+  OutlineTool wide(tool_id::kOilBrush);
+  wide.nib = 2.0f * tool.nib;
+  wide.Hover(100.0f, 80.0f);
+  canvas.SetCurrentTool(&wide);
+  cursors->ViewToolChanged(&canvas);
+  EXPECT_FLOAT_EQ(cursors->GetOutline().radius, 2.0f * radius);
+  cursors->UpdateCursor(backdrop, nullptr, 0);
+  const CursorCode overBackdrop = cursors->GetCursorCode();
+  ASSERT_NE(overBackdrop, cursor_code::kOutline);
+  canvas.SetCurrentTool(&tool);
+  cursors->ViewToolChanged(&canvas);
+  EXPECT_EQ(cursors->GetCursorCode(), overBackdrop);
+}
+
 TEST_F(CursorManagerTest, ThePanesReachTheManagerWhileItLives) {
   EXPECT_EQ(ui.GetCursorUpdater(), cursors.get());
   tool.Hover(100.0f, 80.0f);
