@@ -10,6 +10,7 @@
 #include "canvas/Canvas.h"
 #include "canvas/CanvasScriptRecorder.h"
 #include "canvas/InputGuards.h"
+#include "canvas/TransformOverlayHider.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
 #include "framework/app/TabletManager.h"
@@ -54,26 +55,6 @@ tCPoint CursorOnScreen(CAppBase& app) {
 float AngleTo(tCPoint point, tCPoint centre) {
   return std::atan2(static_cast<float>(point.y - centre.y), static_cast<float>(point.x - centre.x));
 }
-
-// Whether the transform overlay shows on something, hidden for a drag and
-// shown again after it.
-class OverlayHider {
- public:
-  OverlayHider() : m_backbone(GetLayerBackbone()) {
-    m_wasShown = m_backbone && m_backbone->GetTransformTarget();
-  }
-  bool WasShown() const { return m_wasShown; }
-  void Hide() {
-    if (m_wasShown) m_backbone->SetTransformShown(0, 0);
-  }
-  void ShowAgain() {
-    if (m_wasShown) m_backbone->SetTransformShown(1, 0);
-  }
-
- private:
-  CLayerBackbone* m_backbone;
-  bool m_wasShown = false;
-};
 
 // What a view drag changes for its length and puts back on every way out:
 // the drag flag, the canvas widget on the modal stack, the tablet's stroke
@@ -182,7 +163,7 @@ int CCanvas::Navigate(CWidget** handled) {
   bool angled = press != centre;
   float startAngle = angled ? AngleTo(press, centre) : 0.0f;
   float startRotation = rotation;
-  OverlayHider overlayState;
+  CTransformOverlayHider overlayState;
   bool started = false;
   while ((app->IsRightButtonHeld() ||
           (app->IsLeftButtonHeld() && app->IsKeyDown(platform::kKeySpace))) &&
@@ -241,7 +222,7 @@ int CCanvas::DragPanView(CToolBase*) {
   if (!app || !widget) return kResultSuccess;
   ViewDragScope scope(*this, widget);
   scope.HideCursors();
-  OverlayHider overlayState;
+  CTransformOverlayHider overlayState;
   tCPoint last = CursorOnScreen(*app);
   CTabletManager* tablet = scope.BeginPenDrag(*app);
   SendToBackbone(kMessageGeometryChanging, this, 0);

@@ -3,12 +3,16 @@
 // the view's angle.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <numbers>
 
 #include "framework/base/Result.h"
 #include "framework/imaging/AntialiasedLine.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
+#include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetEffectTexture.h"
 #include "ui/panes/CanvasMoverPane.h"
 
 namespace {
@@ -159,6 +163,42 @@ int CTN3CanvasMoverPane::CutRing(CImage& image, float outer, float inner) {
       row[x] = (value << 24) | (row[x] & 0x00FFFFFFu);
     }
   }
+  return 0;
+}
+
+int CTN3CanvasMoverPane::AddRingHighlight(CWidget* widget, CImage& image, tCPointF offset, int slot) {
+  if (!widget || std::abs(offset.x) >= 1.0f || std::abs(offset.y) >= 1.0f) return 0;
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  if (widget->GetWidth() != width || widget->GetHeight() != height) return kResultBadParameter;
+  std::unique_ptr<CWidgetEffectTexture> effect(new (std::nothrow) CWidgetEffectTexture());
+  if (!effect) return kResultCreateFailed;
+  auto rim = std::unique_ptr<CImage8>(new (std::nothrow) CImage8(width, height));
+  if (!rim || !rim->HasPixels()) return kResultOutOfMemory;
+  const int dx = static_cast<int>(std::lround(offset.x * static_cast<float>(width)));
+  const int dy = static_cast<int>(std::lround(offset.y * static_cast<float>(height)));
+  {
+    const CImNav from(&image);
+    CImNav8 to(rim.get());
+    if (!from.IsValid() || !to.IsValid()) return kResultOutOfMemory;
+    // What moves outside is dropped; what it uncovers stays clear.
+    for (int y = 0; y < height; ++y) {
+      uint8_t* out = to.GetRow(y);
+      std::fill(out, out + width, uint8_t{0});
+      const int sy = y - dy;
+      if (sy < 0 || sy >= height) continue;
+      const PixelARGB* in = from.GetRow(sy);
+      for (int x = std::max(dx, 0); x < std::min(width + dx, width); ++x)
+        out[x] = static_cast<uint8_t>(in[x - dx] >> 24);
+    }
+  }
+  if (widget->SetOverEffect(effect.get(), slot, 0) != kResultSuccess) return kResultCreateFailed;
+  CWidgetEffectTexture* attached = effect.release();
+  attached->SetImage(rim.release(), 0);
+  attached->SetBlendMode(0, 0);
+  attached->SetColour(0xFFFFFFFFu, 0);
+  attached->SetOpacity(kRingHighlightOpacity, 0);
+  widget->ApplyEffect(attached, 0);
   return 0;
 }
 

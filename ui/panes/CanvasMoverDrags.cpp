@@ -5,11 +5,15 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "canvas/Canvas.h"
+#include "canvas/TransformOverlayHider.h"
 #include "framework/app/AppBase.h"
+#include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
 #include "framework/widgets/ImWidget.h"
 #include "ui/kit/Control.h"
 #include "ui/kit/ModalPointerLoop.h"
+#include "ui/manager/PointerImageUpdater.h"
 #include "ui/manager/UIManager.h"
 #include "ui/panes/CanvasMoverMessages.h"
 #include "ui/panes/CanvasMoverPane.h"
@@ -40,21 +44,31 @@ struct CTN3CanvasMoverPane::SViewDrag {
   float startAngle = 0.0f;
   double pressDirection = 0.0;
   CWidget* dial = nullptr;
+  // What the frame hides and shows again.
+  CTransformOverlayHider overlay;
+  CursorStateSaver cursors;
 };
 
-bool CTN3CanvasMoverPane::BeginViewDrag() {
-  // Without a canvas to answer there is no view to change.
-  float zoom = -1.0f;
-  QueryBackbone(kMessageZoom, this, PayloadOf(&zoom));
-  if (zoom <= 0.0f) return false;
+bool CTN3CanvasMoverPane::BeginViewDrag(SViewDrag& drag) {
+  CCanvas* canvas = nullptr;
+  QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
+  if (!canvas || !canvas->GetWidget()) return false;
+  CTN3UIManager* manager = GetUIManager();
+  if (CPointerImageUpdater* cursors = manager ? manager->GetCursorUpdater() : nullptr)
+    cursors->UpdateCursor(canvas->GetWidget(), nullptr, 1);
+  drag.cursors.Save();
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
+  drag.overlay.Hide();
   FadeTo(kDragOpacity, kFadeNothing, 0);
   return true;
 }
 
-void CTN3CanvasMoverPane::EndViewDrag() {
+void CTN3CanvasMoverPane::EndViewDrag(SViewDrag& drag) {
+  drag.overlay.ShowAgain();
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
   FadeTo(1.0f, kFadeNothing, 0);
+  RecordView();
+  drag.cursors.Restore();
 }
 
 int CTN3CanvasMoverPane::PanStep(intptr_t data, CWidget*) {
@@ -89,8 +103,8 @@ int CTN3CanvasMoverPane::ZoomStep(intptr_t data, CWidget*) {
 
 int CTN3CanvasMoverPane::TrackPanDrag(CTN2Control* control) {
   CWidget* widget = control->GetWidget();
-  if (!widget || !BeginViewDrag()) return 0;
   SViewDrag drag;
+  if (!widget || !BeginViewDrag(drag)) return 0;
   drag.pane = this;
   drag.start = drag.last = ScreenPointer();
   control->SetHighlight(1, 1, 0);
@@ -99,14 +113,14 @@ int CTN3CanvasMoverPane::TrackPanDrag(CTN2Control* control) {
   CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton, PanStep,
                          reinterpret_cast<intptr_t>(&drag));
   control->ReleaseHighlight();
-  EndViewDrag();
+  EndViewDrag(drag);
   return drag.moved ? kResultHandled : 0;
 }
 
 int CTN3CanvasMoverPane::TrackZoomDrag(CTN2Control* control) {
   CWidget* widget = control->GetWidget();
-  if (!widget || !BeginViewDrag()) return 0;
   SViewDrag drag;
+  if (!widget || !BeginViewDrag(drag)) return 0;
   drag.pane = this;
   drag.start = drag.last = ScreenPointer();
   drag.startZoom = drag.sentZoom = QueryZoom();
@@ -114,7 +128,7 @@ int CTN3CanvasMoverPane::TrackZoomDrag(CTN2Control* control) {
   CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton, ZoomStep,
                          reinterpret_cast<intptr_t>(&drag));
   control->ReleaseHighlight();
-  EndViewDrag();
+  EndViewDrag(drag);
   return drag.moved ? kResultHandled : 0;
 }
 
@@ -150,14 +164,14 @@ int CTN3CanvasMoverPane::OnDialLeftDown(intptr_t data, CWidget* dial, CWidget** 
   const uint32_t tint = GetUIManager() ? GetUIManager()->GetInterfaceTint() : 0xFFD0D0D0u;
   pane->RedrawDial(drag.startAngle, DialHighlight(tint));
   dial->Invalidate(1);
-  if (!pane->BeginViewDrag()) return 0;
+  if (!pane->BeginViewDrag(drag)) return 0;
   const double cx = (dial->GetWidth() - 1) / 2.0;
   const double cy = (dial->GetHeight() - 1) / 2.0;
   drag.pressDirection = std::atan2(point.y - cy, point.x - cx);
   drag.start = drag.last = ScreenPointer();
   CModalPointerLoop::Run(dial, CModalPointerLoop::kLeftButton, RotationStep,
                          reinterpret_cast<intptr_t>(&drag));
-  pane->EndViewDrag();
+  pane->EndViewDrag(drag);
   return 0;
 }
 

@@ -15,6 +15,9 @@
 #include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/WidgetEvents.h"
+#include "canvas/Canvas.h"
+#include "canvas/CanvasScriptRecorder.h"
+#include "ui/kit/BevelEffects.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/StringPromptSetup.h"
@@ -147,6 +150,14 @@ int CTN3CanvasMoverPane::Build(int64_t, int64_t) {
       delete image;
       return kResultOutOfMemory;
     }
+    // The effects take their shape from the ring.
+    if (const int result = CutRing(*image, 1.0f, kInnerRing)) return result;
+    const tCPointF rim(0.0f, -(1.0f - kInnerRing) / 4.0f);
+    if (const int result = AddRingHighlight(m_dial, *image, rim, 2)) return result;
+    if (const int result = AttachCutout(m_dial, kDialCutoutRadius, {0, 0}, kDialCutoutOpacity, 0))
+      return result;
+    if (const int result = AttachShading(m_dial, kDialShadingOpacity, 1)) return result;
+    m_dial->RefreshEffects(0);
     if (const int result = RedrawDial(0.0f, kPlainDialColour)) return result;
     m_dial->SetLeftDownHandler(OnDialLeftDown, reinterpret_cast<intptr_t>(this));
     m_dial->SetTickHandler(OnDialTick, reinterpret_cast<intptr_t>(this));
@@ -341,12 +352,21 @@ void CTN3CanvasMoverPane::SetZoom(float zoom) {
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
   SendToBackbone(kMessageZoom, this, PayloadOf(&zoom));
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
+  RecordView();
 }
 
 void CTN3CanvasMoverPane::SetRotation(float angle) {
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
   SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
+  RecordView();
+}
+
+void CTN3CanvasMoverPane::RecordView() {
+  CCanvas* canvas = nullptr;
+  QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
+  CCanvasScriptRecorder* recorder = GetCanvasScriptRecorder();
+  if (canvas && recorder) recorder->RecordCanvasXForm(*canvas);
 }
 
 int CTN3CanvasMoverPane::OnDialTick(intptr_t data, CWidget* dial) {

@@ -44,6 +44,11 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   // The dial's ring, as a fraction of its radius.
   static constexpr float kInnerRing = 0.735f;
   static constexpr uint32_t kPlainDialColour = 0xFFEBEBEBu;
+  // The dial's relief: a rim lit from above, an inner shadow and a shading.
+  static constexpr int kRingHighlightOpacity = 70;
+  static constexpr float kDialCutoutRadius = 5.0f;
+  static constexpr int kDialCutoutOpacity = 120;
+  static constexpr int kDialShadingOpacity = 25;
 
   CTN3CanvasMoverPane();
   ~CTN3CanvasMoverPane() override;
@@ -84,6 +89,11 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   // The ring and the dial drawn into the image, with the labels when given;
   // nothing for an image too small for the ring's radius.
   static int CutRing(CImage& image, float outer, float inner);
+  // A light rim along the ring: the image's alpha moved by the offset (a
+  // fraction of the size, each part below 1 in size), laid in white as the
+  // widget's over effect in the slot. 0; 6 when the widget and the image
+  // differ in size; 24 when the effect cannot be made.
+  static int AddRingHighlight(CWidget* widget, CImage& image, tCPointF offset, int slot);
   static int DrawDial(CImage& image, float inner, float angle, uint32_t colour,
                       const AngleLabels& labels = {});
 
@@ -120,10 +130,14 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   static int OnKeyDown(intptr_t pane, CWidget* widget, CWidget** handled, int key);
   // The dial lights up while the pointer is over it or turns it.
   static int OnDialTick(intptr_t pane, CWidget* widget);
-  // The frame around every view drag: the view changes interactively and
-  // the pane stands faded while it lasts.
-  bool BeginViewDrag();
-  void EndViewDrag();
+  // The frame around every view drag: the view changes interactively, the
+  // cursors and the transform overlay are hidden and the pane stands faded
+  // while it lasts; a script being recorded takes the view at its end.
+  // False without a canvas, which then has no view to change.
+  bool BeginViewDrag(SViewDrag& drag);
+  void EndViewDrag(SViewDrag& drag);
+  // The view as it now stands, for a script being recorded.
+  void RecordView();
 
   CTN3ControlList m_controls;
   CTxWidget* m_zoomText = nullptr;

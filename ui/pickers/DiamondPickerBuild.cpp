@@ -14,7 +14,7 @@
 #include "framework/widgets/XFormWidget.h"
 #include "ui/pickers/DiamondGeometry.h"
 #include "ui/pickers/DiamondPicker.h"
-#include "ui/pickers/PickerEffects.h"
+#include "ui/kit/BevelEffects.h"
 
 namespace {
 

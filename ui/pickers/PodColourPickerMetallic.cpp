@@ -16,7 +16,7 @@
 #include "ui/manager/AppString.h"
 #include "ui/pickers/CurvedLabel.h"
 #include "ui/pickers/PickerColour.h"
-#include "ui/pickers/PickerEffects.h"
+#include "ui/kit/BevelEffects.h"
 #include "ui/pickers/PodColourPicker.h"
 
 namespace {

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "canvas/Canvas.h"
+#include "canvas/CanvasScriptRecorder.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/TxWidget.h"
+#include "framework/widgets/WidgetEffectTexture.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/StringPrompt.h"
 #include "ui/manager/PaneFactory.h"
+#include "paint/LayerBackbone.h"
 #include "ui/panes/CanvasMoverPane.h"
 
 namespace {
@@ -76,6 +80,32 @@ TEST(CanvasMoverDialTest, ADialTooSmallForItsRingIsLeftAsItIs) {
   }
 }
 
+// The rim is the ring's alpha moved up by an eighth of the height, in a
+// texture over the dial; an offset of a whole size or a widget of another
+// size lays none.
+TEST(CanvasMoverDialTest, TheRingHighlightIsTheRingMovedByItsOffset) {
+  CImage image(40, 40);
+  CImNav(&image).Fill(0u);
+  CImNav(&image).GetRow(20)[10] = 0xC0000000u;
+  CWidget dial;
+  dial.SetSize(40, 40, 0);
+  EXPECT_EQ(CTN3CanvasMoverPane::AddRingHighlight(&dial, image, {0.0f, 1.0f}, 2), 0);
+  EXPECT_EQ(dial.GetOverEffect(2), nullptr);
+  CWidget other;
+  other.SetSize(30, 40, 0);
+  EXPECT_EQ(CTN3CanvasMoverPane::AddRingHighlight(&other, image, {0.0f, -0.125f}, 2), 6);
+  ASSERT_EQ(CTN3CanvasMoverPane::AddRingHighlight(&dial, image, {0.0f, -0.125f}, 2), 0);
+  auto* rim = dynamic_cast<CWidgetEffectTexture*>(dial.GetOverEffect(2));
+  ASSERT_NE(rim, nullptr);
+  EXPECT_EQ(rim->GetOpacity(), CTN3CanvasMoverPane::kRingHighlightOpacity);
+  auto* moved = dynamic_cast<CImage8*>(rim->GetImage());
+  ASSERT_NE(moved, nullptr);
+  CImNav8 nav(moved);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      EXPECT_EQ(nav.GetRow(y)[x], x == 10 && y == 15 ? 0xC0 : 0) << x << "," << y;
+}
+
 TEST(CanvasMoverDialTest, TheRingIsOpaqueBetweenItsRadiiAndTheKnobFollowsTheAngle) {
   CImage image(120, 120);
   ASSERT_EQ(CTN3CanvasMoverPane::CutRing(image, 1.0f, CTN3CanvasMoverPane::kInnerRing), 0);
@@ -101,12 +131,17 @@ TEST(CanvasMoverDialTest, TheDialMixesTheHighlightIntoItsPlainColourByTheHoverAm
   EXPECT_NEAR(static_cast<int>(half & 0xFF), 0xEB / 2, 2);
 }
 
-// The backbone as the mover sees it: the view's zoom, rotation and
-// position.
+// The backbone as the mover sees it: the canvas with its view's zoom,
+// rotation and position.
 class ViewBackbone : public tCCmdTarget {
  public:
+  ViewBackbone() { canvas.SetWidget(&view); }
+  ~ViewBackbone() override { canvas.SetWidget(nullptr); }
   int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
     switch (code) {
+      case CCanvas::kQueryCanvas:
+        *PointerOf<CCanvas*>(payload) = &canvas;
+        return 0;
       case 0xFF001054u:
       case 0xFF001055u: {
         float& value = code == 0xFF001054u ? zoom : rotation;
@@ -132,6 +167,31 @@ class ViewBackbone : public tCCmdTarget {
   float zoom = 1.0f;
   float rotation = 0.0f;
   tCPoint position{0, 0};
+  CWidget view;
+  CCanvas canvas{40, 30};
+};
+
+// The transform overlay, shown on a layer, and the script recorder: what a
+// view drag hides and what every change of the view is told to.
+class OverlayAndRecorder : public CLayerBackbone, public CCanvasScriptRecorder {
+ public:
+  OverlayAndRecorder() {
+    SetLayerBackbone(this);
+    SetCanvasScriptRecorder(this);
+  }
+  ~OverlayAndRecorder() override {
+    SetCanvasScriptRecorder(nullptr);
+    SetLayerBackbone(nullptr);
+  }
+  tCCmdTarget* GetTransformTarget() override { return &target; }
+  void SetTransformShown(int shown, int) override { shownCalls.push_back(shown); }
+  void EndTransform(tCCmdTarget*, int) override {}
+  bool IsPlayingScript() const override { return false; }
+  void RecordCanvasXForm(const CCanvas&) override { ++views; }
+
+  tCCmdTarget target;
+  std::vector<int> shownCalls;
+  int views = 0;
 };
 
 using Step = platform::headless::HeadlessBackend::InputStep;
@@ -252,6 +312,23 @@ TEST_F(CanvasMoverPaneTest, AQuarterTurnButtonMovedFivePixelsClicksAndSixDragThe
   backbone.rotation = 0.5f;
   Drag(Widget(128053), 0, 0);
   EXPECT_FLOAT_EQ(backbone.rotation, 0.0f);
+}
+
+// A drag hides the transform overlay for its length; the drags, the
+// quarter turns and the typed values each leave the view for a script
+// being recorded.
+TEST_F(CanvasMoverPaneTest, EveryViewChangeIsRecordedAndADragHidesTheTransformOverlay) {
+  OverlayAndRecorder overlay;
+  Drag(Widget(CTN3CanvasMoverPane::kZoomButtonId), 0, -100);
+  EXPECT_EQ(overlay.shownCalls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(overlay.views, 1);
+  Drag(Widget(CTN3CanvasMoverPane::kPanButtonId), 30, 20);
+  EXPECT_EQ(overlay.views, 2);
+  Drag(Widget(128050), 0, 0);
+  EXPECT_EQ(overlay.views, 3);
+  Reply(CTN3CanvasMoverPane::kZoomReadoutId, u"150");
+  EXPECT_EQ(overlay.views, 4);
+  EXPECT_EQ(overlay.shownCalls.size(), 4u) << "only the drags hide it";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ui/pickers/PickerEffects.h"
+#include "ui/kit/BevelEffects.h"
 
 #include <memory>
 #include <new>
