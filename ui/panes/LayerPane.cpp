@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/text/TextList.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/Widget.h"
 #include "paint/layers/LayerMessages.h"
 #include "ui/kit/Button.h"
@@ -90,6 +91,16 @@ int CTN3LayerPane::BuildControls(int64_t, int64_t) {
   }
   if (const int result = RebuildRows(0, 0)) return result;
   return UpdateScrollBar(0);
+}
+
+int CTN3LayerPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
+  const CWidget* frame = GetMainWidget();
+  if (!frame) return 0;
+  placement.x = static_cast<float>(kFloatingFromRightEdge);
+  placement.xFromFarEdge = 1;
+  placement.y = static_cast<float>(frame->GetHeight() / 2);
+  kind = kPlacementMainWindow;
+  return kResultHandled;
 }
 
 int CTN3LayerPane::Refresh(int, int, int64_t, int64_t) {

@@ -27,6 +27,7 @@ class CTN3LayerPane : public CTN3ControlPane {
   static constexpr int kPaneId = 113001;
   static constexpr int kStateTag = static_cast<int>(0xFF003E92u);
   static constexpr int kMinimumBodyHeight = 200;
+  static constexpr int kFloatingFromRightEdge = 92;
 
   // The layout's widgets and the rows' resources.
   static constexpr int kViewportId = 113005;
@@ -97,6 +98,9 @@ class CTN3LayerPane : public CTN3ControlPane {
   static void CutOpacityDial(CImage& dial, float opacity);
 
   int Refresh(int, int, int64_t, int64_t) override;
+  // In a window of its own it opens by the window's right edge, where the
+  // layer pod is, from the top.
+  int GetDefaultPlacement(PanePlacement& placement, int& kind) override;
   int OnClosed(int64_t, int64_t) override;
   int BuildControls(int64_t, int64_t) override;
   int OnControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
