@@ -44,15 +44,16 @@ struct CTN3CanvasMoverPane::SViewDrag {
   float startAngle = 0.0f;
   double pressDirection = 0.0;
   CWidget* dial = nullptr;
+  CCanvas* canvas = nullptr;
   // What the frame hides and shows again.
   CTransformOverlayHider overlay;
   CursorStateSaver cursors;
 };
 
 bool CTN3CanvasMoverPane::BeginViewDrag(SViewDrag& drag) {
-  CCanvas* canvas = nullptr;
-  QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
+  CCanvas* canvas = QueryCanvas();
   if (!canvas || !canvas->GetWidget()) return false;
+  drag.canvas = canvas;
   CTN3UIManager* manager = GetUIManager();
   if (CPointerImageUpdater* cursors = manager ? manager->GetCursorUpdater() : nullptr)
     cursors->UpdateCursor(canvas->GetWidget(), nullptr, 1);
@@ -65,6 +66,7 @@ bool CTN3CanvasMoverPane::BeginViewDrag(SViewDrag& drag) {
 
 void CTN3CanvasMoverPane::EndViewDrag(SViewDrag& drag) {
   drag.overlay.ShowAgain();
+  if (CWidget* view = drag.canvas->GetWidget()) view->Invalidate(0);
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
   FadeTo(1.0f, kFadeNothing, 0);
   RecordView();
@@ -149,7 +151,7 @@ int CTN3CanvasMoverPane::RotationStep(intptr_t data, CWidget*) {
   CAppBase* app = GetApp();
   float angle =
       SnappedAngle(drag.startAngle + static_cast<float>(turned), app && app->IsShiftDown());
-  drag.pane->SendToBackbone(kMessageRotation, drag.pane, PayloadOf(&angle));
+  drag.pane->SendRotation(angle);
   return 0;
 }
 
@@ -169,8 +171,13 @@ int CTN3CanvasMoverPane::OnDialLeftDown(intptr_t data, CWidget* dial, CWidget** 
   const double cy = (dial->GetHeight() - 1) / 2.0;
   drag.pressDirection = std::atan2(point.y - cy, point.x - cx);
   drag.start = drag.last = ScreenPointer();
+  // The view turns about the window's middle and is drawn quickly for the
+  // drag's length; at its end it is kept within reach of the window.
+  drag.canvas->SetViewDragActive(1);
   CModalPointerLoop::Run(dial, CModalPointerLoop::kLeftButton, RotationStep,
                          reinterpret_cast<intptr_t>(&drag));
+  drag.canvas->SetViewDragActive(0);
+  drag.canvas->ClampViewToWindow(0);
   pane->EndViewDrag(drag);
   return 0;
 }

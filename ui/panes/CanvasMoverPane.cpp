@@ -357,14 +357,29 @@ void CTN3CanvasMoverPane::SetZoom(float zoom) {
 
 void CTN3CanvasMoverPane::SetRotation(float angle) {
   SendToBackbone(kMessageViewChangingInteractively, this, 0);
-  SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
+  SendRotation(angle);
+  // Turned, the view is drawn again in full.
+  if (CCanvas* canvas = QueryCanvas(); canvas && canvas->GetWidget()) canvas->GetWidget()->Invalidate(0);
   SendToBackbone(kMessageViewChangingInteractively, this, 1);
   RecordView();
 }
 
-void CTN3CanvasMoverPane::RecordView() {
+void CTN3CanvasMoverPane::SendRotation(float angle) {
+  CCanvas* canvas = QueryCanvas();
+  const int held = canvas ? canvas->GetViewDragActive() : 0;
+  if (canvas) canvas->SetViewDragActive(1);
+  SendToBackbone(kMessageRotation, this, PayloadOf(&angle));
+  if (canvas) canvas->SetViewDragActive(held);
+}
+
+CCanvas* CTN3CanvasMoverPane::QueryCanvas() {
   CCanvas* canvas = nullptr;
   QueryBackbone(CCanvas::kQueryCanvas, this, PayloadOf(&canvas));
+  return canvas;
+}
+
+void CTN3CanvasMoverPane::RecordView() {
+  CCanvas* canvas = QueryCanvas();
   CCanvasScriptRecorder* recorder = GetCanvasScriptRecorder();
   if (canvas && recorder) recorder->RecordCanvasXForm(*canvas);
 }

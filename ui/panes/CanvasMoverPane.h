@@ -9,6 +9,7 @@
 #include "ui/kit/ControlList.h"
 #include "ui/manager/Pane.h"
 
+class CCanvas;
 class CImage;
 class CImage8;
 class CTimeStep;
@@ -138,6 +139,11 @@ class CTN3CanvasMoverPane : public CTN3Pane {
   void EndViewDrag(SViewDrag& drag);
   // The view as it now stands, for a script being recorded.
   void RecordView();
+  // The backbone's canvas, null without one.
+  CCanvas* QueryCanvas();
+  // The rotation sent as a drag of the view turns it: about the window's
+  // middle while the view fills most of it.
+  void SendRotation(float angle);
 
   CTN3ControlList m_controls;
   CTxWidget* m_zoomText = nullptr;

@@ -150,6 +150,7 @@ class ViewBackbone : public tCCmdTarget {
           value = *given;
         else
           *given = value;
+        if (set && code == 0xFF001055u) dragFlagWhenTurned = canvas.GetViewDragActive();
         return 0;
       }
       case 0xFF003023u: {
@@ -167,6 +168,8 @@ class ViewBackbone : public tCCmdTarget {
   float zoom = 1.0f;
   float rotation = 0.0f;
   tCPoint position{0, 0};
+  // The canvas turns about the window's middle while its drag flag is held.
+  int dragFlagWhenTurned = -1;
   CWidget view;
   CCanvas canvas{40, 30};
 };
@@ -316,7 +319,7 @@ TEST_F(CanvasMoverPaneTest, AQuarterTurnButtonMovedFivePixelsClicksAndSixDragThe
 
 // A drag hides the transform overlay for its length; the drags, the
 // quarter turns and the typed values each leave the view for a script
-// being recorded.
+// being recorded; a quarter turn turns the view as a drag of it would.
 TEST_F(CanvasMoverPaneTest, EveryViewChangeIsRecordedAndADragHidesTheTransformOverlay) {
   OverlayAndRecorder overlay;
   Drag(Widget(CTN3CanvasMoverPane::kZoomButtonId), 0, -100);
@@ -326,6 +329,8 @@ TEST_F(CanvasMoverPaneTest, EveryViewChangeIsRecordedAndADragHidesTheTransformOv
   EXPECT_EQ(overlay.views, 2);
   Drag(Widget(128050), 0, 0);
   EXPECT_EQ(overlay.views, 3);
+  EXPECT_EQ(backbone.dragFlagWhenTurned, 1);
+  EXPECT_EQ(backbone.canvas.GetViewDragActive(), 0);
   Reply(CTN3CanvasMoverPane::kZoomReadoutId, u"150");
   EXPECT_EQ(overlay.views, 4);
   EXPECT_EQ(overlay.shownCalls.size(), 4u) << "only the drags hide it";
