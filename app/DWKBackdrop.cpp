@@ -170,6 +170,11 @@ int CDWKBackdrop::DispatchMouseMove(CWidget** handled, tCPoint point) {
   return result;
 }
 
+int CDWKBackdrop::DispatchPointerLeft() {
+  if (m_cursors) m_cursors->UpdateCursor(nullptr, nullptr, 1);
+  return 0;
+}
+
 namespace {
 
 // A pen on a tablet path pressed down; the mouse alone never counts.

@@ -98,6 +98,9 @@ class CDWKBackdrop : public CSelectionBackdrop {
   // Over the canvas the canvas keeps the pointer's image up to date; over
   // the rest of the window the backdrop asks for it on every move.
   int DispatchMouseMove(CWidget** handled, tCPoint point) override;
+  // The pointer's image goes back to the plain pointer and the outline
+  // leaves the canvas: a pane's window it moved over shows its own.
+  int DispatchPointerLeft() override;
   // A pen pressed over the canvas, with no modal widget up, goes straight
   // to the canvas widget: the search through the panes above is skipped.
   int DispatchLeftDown(CWidget** handled, tCPoint point) override;

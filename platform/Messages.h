@@ -87,6 +87,9 @@ inline constexpr uint32_t kMessageMouseHWheel = 0x020E;
 // it, or the program lost the focus while the pointer was outside its
 // windows): a held button's release will not come.
 inline constexpr uint32_t kMessageCaptureLost = 0x0215;
+// The pointer left the window for another one or the desktop; not while a
+// press holds it.
+inline constexpr uint32_t kMessageMouseLeave = 0x02A3;
 inline constexpr uint32_t kMessageMouseFirst = 0x0200;
 inline constexpr uint32_t kMessageMouseLast = 0x020E;
 // wParam a drop handle (platform/FileDrop.h), which the receiver finishes.

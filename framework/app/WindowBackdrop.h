@@ -80,6 +80,8 @@ class CWindowBackdrop {
   virtual int DispatchKeyUp(CWidget** handled, int value) = 0;
   virtual int DispatchTimer(CWidget** handled, int value) = 0;
   virtual int DispatchMouseMove(CWidget** handled, tCPoint point) = 0;
+  // The pointer left the window: what followed it there can go.
+  virtual int DispatchPointerLeft() { return 0; }
   virtual int DispatchLeftDown(CWidget** handled, tCPoint point) = 0;
   virtual int DispatchLeftUp(CWidget** handled, tCPoint point) = 0;
   virtual int DispatchMiddleDown(CWidget** handled, tCPoint point) = 0;

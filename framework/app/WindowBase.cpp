@@ -140,6 +140,10 @@ void CWindowBase::OnMouseMove(tCPoint point) {
   Report(m_backdrop->DispatchMouseMove(&taken, point));
 }
 
+void CWindowBase::OnMouseLeave() {
+  if (m_backdrop) Report(m_backdrop->DispatchPointerLeft());
+}
+
 void CWindowBase::OnRightDown(tCPoint point) {
   if (!m_backdrop) return;
   UpdateHoverWidget();

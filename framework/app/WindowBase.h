@@ -79,6 +79,7 @@ class CWindowBase : public tCCmdTarget {
   virtual void OnMiddleUp(tCPoint point);
   virtual void OnWheel(tCPoint point, int horizontal, int vertical, int* taken);
   virtual void OnMouseMove(tCPoint point);
+  virtual void OnMouseLeave();
   virtual void OnRightDown(tCPoint point);
   virtual void OnRightUp(tCPoint point);
   virtual void OnGesture(const tCPoint* centre, const float* record, int phase);

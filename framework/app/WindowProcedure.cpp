@@ -153,6 +153,9 @@ intptr_t CWinWindow::WindowProc(platform::WindowHandle window, uint32_t message,
     case kMessageMouseMove:
       OnMouseMove(point);
       return 0;
+    case kMessageMouseLeave:
+      OnMouseLeave();
+      return 0;
     case kMessageLeftButtonDown:
       if (!IsTouchGestureUnderWay()) OnLeftDown(point);
       return 0;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr GdkEventMask kAreaEvents = static_cast<GdkEventMask>(
     GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
-    GDK_TOUCH_MASK | GDK_TOUCHPAD_GESTURE_MASK);
+    GDK_TOUCH_MASK | GDK_TOUCHPAD_GESTURE_MASK | GDK_LEAVE_NOTIFY_MASK);
 constexpr GdkEventMask kWindowEvents = static_cast<GdkEventMask>(
     GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
 
@@ -109,6 +109,7 @@ GtkNativeWindow::GtkNativeWindow(WindowHandle handle, const WindowSpec& windowSp
   g_signal_connect(m_area, "button-press-event", G_CALLBACK(OnButton), this);
   g_signal_connect(m_area, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(m_area, "leave-notify-event", G_CALLBACK(OnLeave), this);
   g_signal_connect(m_area, "scroll-event", G_CALLBACK(OnScroll), this);
   g_signal_connect(m_area, "touch-event", G_CALLBACK(OnTouch), this);
   g_signal_connect(m_area, "event", G_CALLBACK(OnAnyEvent), this);
@@ -394,6 +395,14 @@ gboolean GtkNativeWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer s
               PointParam(Rounded(event->x), Rounded(event->y)));
   window.PostPen(reinterpret_cast<const GdkEvent*>(event));
   return TRUE;
+}
+
+// Crossings that grabs make, while a press holds the pointer, are not the
+// pointer leaving.
+gboolean GtkNativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  if (event->mode == GDK_CROSSING_NORMAL && event->detail != GDK_NOTIFY_INFERIOR)
+    Self(self).Post(kMessageMouseLeave, 0, 0);
+  return FALSE;
 }
 
 gboolean GtkNativeWindow::OnScroll(GtkWidget*, GdkEventScroll* event, gpointer self) {

@@ -312,6 +312,10 @@ void HeadlessBackend::InjectPlacement(WindowHandle window, const WindowRect& cli
 
 void HeadlessBackend::InjectActivation(WindowHandle window) { ReportActiveWindow(window); }
 
+void HeadlessBackend::InjectMouseLeave(WindowHandle window) {
+  PostMessage(window, kMessageMouseLeave, 0, 0);
+}
+
 void HeadlessBackend::InjectCaptureLost(WindowHandle window) {
   m_capturedWindow = 0;
   PostMessage(window, kMessageCaptureLost, 0, 0);

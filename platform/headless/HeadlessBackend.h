@@ -118,6 +118,8 @@ class HeadlessBackend final : public Backend {
   // The display took the pointer grab away: the buttons stay as they are,
   // their releases lost.
   void InjectCaptureLost(WindowHandle window);
+  // The pointer left the window's client area.
+  void InjectMouseLeave(WindowHandle window);
 
   // One step of a pen timeline. The point is in client pixels of the
   // window; pressure 0 to 1 (above 0 the tip touches); tilt 1.0 upright

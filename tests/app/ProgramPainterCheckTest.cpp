@@ -113,9 +113,9 @@ class PaintingApp : public CDWKApp {
     } else if (!lifted && backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive()) {
       lifted = ticks;
       backend.GetWindowImage(GetMainWindow()->GetHandle(), atLift);
-      // The pointer leaves the canvas: the outline at the pen goes from the
+      // The pointer leaves the window: the outline at the pen goes from the
       // window the checks read.
-      GetCursorManager()->UpdateCursor(nullptr, nullptr, 1);
+      backend.InjectMouseLeave(GetMainWindow()->GetHandle());
     } else if (lifted && ticks >= lifted + 3 && !(pane && pane->IsFading())) {
       Finish(canvas);
     }
