@@ -12,33 +12,19 @@
 #include <cstdlib>
 
 #include "platform/DiskPath.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/FileOperations.h"
 
 namespace platform {
 
 struct ConfinedPath::Root {
   explicit Root(int fd) : fd(fd) {}
-  ~Root() { close(fd); }
-  Root(const Root&) = delete;
-  Root& operator=(const Root&) = delete;
-  int fd;
+  OwnedDescriptor fd;
 };
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
+using Descriptor = OwnedDescriptor;
 
 // The components of a path with "." and empty ones dropped and ".." taking
 // the one before it; false when a ".." climbs above the start.
@@ -203,7 +189,7 @@ int ConfinedPath::Open(int flags) const {
     errno = EXDEV;
     return -1;
   }
-  return OpenBeneath(m_root->fd, m_relative, flags);
+  return OpenBeneath(m_root->fd.Get(), m_relative, flags);
 }
 
 int ConfinedPath::OpenParent(std::string* name) const {
@@ -214,7 +200,7 @@ int ConfinedPath::OpenParent(std::string* name) const {
   }
   *name = cut == std::string::npos ? m_relative : m_relative.substr(cut + 1);
   const std::string folder = cut == std::string::npos ? std::string() : m_relative.substr(0, cut);
-  return OpenBeneath(m_root->fd, folder, O_PATH | O_DIRECTORY);
+  return OpenBeneath(m_root->fd.Get(), folder, O_PATH | O_DIRECTORY);
 }
 
 ConfinedOutcome ConfinedPath::Exists() const {
