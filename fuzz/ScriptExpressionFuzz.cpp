@@ -2,11 +2,21 @@
 // script expression and through each typed front-end, with a context that
 // holds a variable of every kind a script can name and one user function.
 // An evaluation leaves no value behind when it fails and never changes a
-// named variable.
+// named variable. The file built-ins act on roots in a temporary folder (the
+// painting's folder and the scripts folder); a folder beside them must stay
+// as it was after every input.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+
+#include "document/project/ProjectInfo.h"
+#include "framework/base/CmdTarget.h"
+#include "fuzz/FuzzFolder.h"
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSilentMessageBox.h"
@@ -24,13 +34,57 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// The backbone's answer to the painting query: a painting saved in the
+// fuzz folder's "painting" folder.
+class PaintingBackbone : public tCCmdTarget {
+ public:
+  explicit PaintingBackbone(const std::string& file) {
+    project.file = tCFRef(tCString(fs::path(file).u16string().c_str()));
+    SetBackboneTarget(this);
+  }
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+    if (code == CScriptManager::kQueryPaintingDescription && !set && payload)
+      *PointerOf<CProjectInfo*>(payload) = &project;
+    return 0;
+  }
+  CProjectInfo project;
+};
+
+// What lies outside the roots, as names and contents.
+std::string Listing(const std::string& folder) {
+  std::string listing;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    listing += entry.path().string() + "=";
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      listing += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    listing += "\n";
+  }
+  return listing;
+}
+
+std::string MakeRoots(const tCFuzzFolder& folder) {
+  FUZZ_CHECK(!folder.Path().empty());
+  const std::string base = folder.Path();
+  fs::create_directories(base + "/painting");
+  fs::create_directories(base + "/outside");
+  std::ofstream(base + "/painting/a.txt") << "a";
+  std::ofstream(base + "/outside/outside.txt") << "outside";
+  fs::create_symlink(base + "/outside", base + "/painting/out");
+  setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+  return base + "/painting/picture.ptg";
+}
+
 void List(CScriptVarList& list, const char16_t* name, CScriptVarDef::CVariable* variable) {
   variable->SetName(name);
   FUZZ_CHECK(list.AddKey(variable) == 0);
 }
 
 struct Script {
-  Script() {
+  Script() : backbone(MakeRoots(folder)), outside(Listing(folder.Path() + "/outside")) {
     List(current, u"r", new CScriptVarDef::CRealVariable(2.5f));
     List(current, u"i", new CScriptVarDef::CIntVariable(7));
     List(current, u"s", new CScriptVarDef::CStringVariable(u"ab"));
@@ -54,6 +108,9 @@ struct Script {
     return values;
   }
 
+  tCFuzzFolder folder;
+  PaintingBackbone backbone;
+  const std::string outside;
   tCFuzzSilentMessageBox box;
   CScriptManager manager;
   CScriptVarList current, globals;
@@ -105,5 +162,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
   }
   FUZZ_CHECK(script.Values() == before);
+  FUZZ_CHECK(Listing(script.folder.Path() + "/outside") == script.outside);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DiskPath.h"
+#include "platform/OwnedDescriptor.h"
 #include "platform/FileBeside.h"
 
 namespace platform {
@@ -23,25 +24,7 @@ namespace {
 constexpr int kMaxRemovalDepth = 256;
 constexpr size_t kCopyPieceSize = 256 * 1024;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return m_fd; }
-  // Closes now and tells whether the last writes reached the file.
-  bool Close() {
-    const int fd = m_fd;
-    m_fd = -1;
-    return close(fd) == 0;
-  }
-
- private:
-  int m_fd;
-};
+using Descriptor = OwnedDescriptor;
 
 FileOutcome OutcomeOfError(int error) {
   switch (error) {

@@ -46,6 +46,15 @@ int CScriptManager::ReportFailedLine() {
   return ReportError(reason);
 }
 
+int CScriptManager::ReportRefusedPath(const tCString& path) {
+  if (m_refusedPathReported) return kResultSuccess;
+  m_refusedPathReported = 1;
+  tCString message(u"Scripts may only use files in the painting's folder and in the scripts "
+                   u"folder. Refused: ");
+  message += path;
+  return ReportError(message);
+}
+
 int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {
   ShowMessage(ErrorText(m_context, message, line, lineText), u"Script Error");
   FinishReplayedStroke();

@@ -299,6 +299,10 @@ class CScriptManager : public tCCmdTarget,
   // A failed Assert of the script: the user chooses in a Yes/No box to go
   // on, or to stop the run, which leaves the manager idle. 0.
   int ReportAssertFailure();
+  // A file path that a script was refused for lying outside the folders it
+  // may use: the first of a run is told in the error box, so that authors
+  // learn the rule; the run goes on. 0.
+  int ReportRefusedPath(const tCString& path);
 
   // Readers of recorded data that the statement loop hands lines to.
   // A binary block: one data character per byte, U+2500 + byte. Begin
@@ -633,6 +637,7 @@ class CScriptManager : public tCCmdTarget,
   ScriptStrokeState m_stroke;
   ScriptStrokeReplay m_replay;
   int m_savedMode = kScriptIdle;
+  int m_refusedPathReported = 0;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;
   CScriptHost* m_host = nullptr;

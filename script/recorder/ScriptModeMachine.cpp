@@ -100,6 +100,7 @@ int CScriptManager::StartPlayback(int realTime) {
   if (const int opened = OpenScriptFile()) return opened;
   SetMode(kScriptPlaying);
   m_realTime = realTime;
+  m_refusedPathReported = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   return kResultSuccess;

@@ -136,9 +136,10 @@ TEST_F(ScriptExpression, ReadsAStringLiteralToTheFirstQuoteWithoutABackslash) {
   ExpectCases({
       {u"\"ab\"", 0, Shown(Str(u"ab")), u""},
       {u"\"\"", 0, Shown(Str(u"")), u""},
-      {u"\"a\\\"b\"", 0, Shown(Str(u"a\\\"b")), u""},
+      // The backslash stays out of the value: the literal's escape.
+      {u"\"a\\\"b\"", 0, Shown(Str(u"a\"b")), u""},
       // A literal ending in a backslash runs on to the next quote.
-      {u"\"ab\\\" + \"c\"", 0, Shown(Str(u"ab\\\" + ")), u"c\""},
+      {u"\"ab\\\" + \"c\"", 0, Shown(Str(u"ab\" + ")), u"c\""},
       {u"\"a\" + 1", 0, Shown(Str(u"a1")), u""},
       {u"\"a\" + s", 0, Shown(Str(u"aab")), u""},
       {u"\"abc", 6, "", u"\"abc"},

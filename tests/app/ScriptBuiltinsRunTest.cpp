@@ -1,0 +1,148 @@
+// A hand-written script opened in the program on the headless display, on
+// the painting named on the command line, plays at once: it computes with the
+// built-ins, asks a Yes/No question and, on Yes, copies a file in the
+// painting's folder under a name its values make, reads that the copy is
+// there, and tries to copy into the home folder, which is refused and
+// named in the script's error box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "framework/app/TickDemand.h"
+#include "platform/MessageBox.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/script/recorder/ScriptManagerTesting.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Asked = platform::headless::ScriptedMessageBoxes::Asked;
+
+// Saves the painting it starts with on its third tick, or opens the script
+// then as an opened file is opened and waits for its run to end; then quits.
+class ScriptRunApp : public CDWKApp {
+ public:
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    ++m_ticks;
+    CScriptManager& script = GetBackbone()->GetScriptManager();
+    if (!saveTo.empty() && m_ticks == 3) {
+      CProjectInfo request;
+      request.file = tCFRef(tCString(fs::path(saveTo).u16string().c_str()));
+      saved = SendToBackbone(CDWKBackbone::kMessageSavePainting, this, PayloadOf(&request));
+      QuitWithoutSaving(*this);
+    }
+    if (!scriptPath.empty() && m_ticks == 3) {
+      tCArray<tCFRef> files;
+      files.Add(tCFRef(tCString(fs::path(scriptPath).u16string().c_str())));
+      GetUIManager()->OpenFiles(&files);
+    }
+    if (saveTo.empty() && script.GetMode() == kScriptPlaying) played = true;
+    if (saveTo.empty() && m_ticks > 3 && script.GetMode() != kScriptPlaying) {
+      finalMode = script.GetMode();
+      QuitWithoutSaving(*this);
+    }
+    if (m_ticks > 5000) QuitWithoutSaving(*this);
+    return result;
+  }
+
+  std::string saveTo;
+  std::string scriptPath;
+  int saved = -1;
+  bool played = false;
+  int finalMode = -1;
+
+ private:
+  int m_ticks = 0;
+};
+
+class ScriptBuiltinsRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    // The script file pattern, so that the named file opens as a script.
+    WriteStrings("Languages/ImmutableStrings.tsf",
+                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
+                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
+                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
+                  {292, u"*.tnscript"}});
+    // The program's version, which the script's is not newer than.
+    WriteStrings("Languages/EN/Strings.tsf",
+                 {{100, u"3.0"}, {static_cast<int>(3000000634u), u"Question"}});
+    WriteStrings("version.tsf", {{5, u"3.0"}});
+    LinkResourceFile();
+    painting = scratch.Path("paintings/picture.ptg");
+    fs::create_directories(scratch.Path("paintings"));
+    home = scratch.Path("home/");
+  }
+
+  std::vector<Asked> Boxes() { return headless.GetMessageBoxes().GetAsked(); }
+
+  std::string painting, home;
+};
+
+}  // namespace
+
+TEST_F(ScriptBuiltinsRunTest, AScriptCopiesInThePaintingsFolderAndIsRefusedTheHomeFolder) {
+  {
+    ScriptRunApp first;
+    first.saveTo = painting;
+    ASSERT_EQ(RunWithArguments(first, {}), 0);
+    ASSERT_EQ(first.saved, 0);
+  }
+  ASSERT_TRUE(fs::exists(painting));
+  scratch.WriteFile("paintings/source.txt", "from the painting's folder");
+  const std::u16string stolen = fs::path(home + "stolen.txt").u16string();
+  const std::string script = scratch.Path("plays.tnscript");
+  WriteScriptFile(script,
+                  {u"<Version>", u"    Tintora Version: 1.0", u"</Version>", u"<Header>",
+                   u"</Header>", u"<Events>",
+                   u"int n = sqrt(16) + LayerCount() + mod(7, 4);",
+                   u"real r = Random(5, 7);",
+                   u"int inRange = r >= 5 && r < 7;",
+                   u"string target = \"copy-%%n-%%inRange.txt\";",
+                   u"if (YesNoBox(\"Copy?\")) {",
+                   u"  int copied = FileCopy(\"source.txt\", target);",
+                   u"  int seen = FileExists(target) && !FileExists(\"missing.txt\");",
+                   u"  string again = \"seen-%%seen.txt\";",
+                   u"  copied = FileCopy(target, again);",
+                   u"  copied = FileCopy(\"source.txt\", \"" + stolen + u"\");",
+                   u"  copied = FileCopy(\"source.txt\", \"../../home/stolen2.txt\");",
+                   u"}"});
+  headless.GetMessageBoxes().ScriptAnswer(platform::kMessageBoxAnswerYes);
+
+  ScriptRunApp player;
+  player.scriptPath = script;
+  ASSERT_EQ(RunWithArguments(player, {painting}), 0);
+  EXPECT_TRUE(player.played);
+  EXPECT_NE(player.finalMode, kScriptPlaybackPaused) << "the script stopped on an error";
+
+  // sqrt(16) + one layer + 3, and Random(5, 7) in its range.
+  const std::string copy = scratch.Path("paintings/copy-8-1.txt");
+  EXPECT_TRUE(fs::exists(copy));
+  std::ifstream in(copy);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "from the painting's folder");
+  EXPECT_TRUE(fs::exists(scratch.Path("paintings/seen-1.txt")));
+  EXPECT_FALSE(fs::exists(home + "stolen.txt"));
+  EXPECT_FALSE(fs::exists(home + "stolen2.txt"));
+
+  const std::vector<Asked> boxes = Boxes();
+  ASSERT_GE(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, u"Copy?");
+  EXPECT_EQ(boxes[0].caption, u"Question");
+  EXPECT_EQ(boxes[0].style, platform::kMessageBoxYesNo);
+  int refusals = 0;
+  for (const Asked& box : boxes) {
+    if (box.text.find(u"Refused: " + stolen) != std::u16string::npos) ++refusals;
+  }
+  // Told once a run, though two paths were refused.
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(boxes.size(), 2u);
+}
