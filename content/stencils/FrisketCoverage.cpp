@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "content/stencils/CoverageRow.h"
 #include "content/stencils/FrisketHost.h"
 #include "content/stencils/FrisketWidget.h"
 #include "content/stencils/MaskSampling.h"
@@ -39,8 +40,7 @@ tCRect BoxIn(tCPointF centre, tCPointF half, const tCRect& area) {
 
 // The larger coverage wins; the high byte stays.
 inline void Raise(uint16_t& element, int coverage) {
-  if (coverage > 0 && coverage > (element & 0xFF))
-    element = static_cast<uint16_t>((element & 0xFF00) | coverage);
+  element = static_cast<uint16_t>((element & 0xFF00) | std::max(element & 0xFF, coverage));
 }
 
 }  // namespace
@@ -119,10 +119,14 @@ int CFrisketWidget::RenderBitmapCoverage(CImage16* mask, const tCRect& area) con
     int u = u0 + rowIndex * rowU + columnStart * colU;
     int v = v0 + rowIndex * rowV + columnStart * colV;
     uint16_t* row = target.GetRow(y);
+    if (samples == 1 && !invert) {
+      RaiseRowToSamples(source, u, v, colU, colV, row, target.GetWidth());
+      continue;
+    }
     for (int x = 0; x < target.GetWidth(); ++x, u += colU, v += colV) {
       int coverage = 0;
       if (samples == 1) {
-        coverage = invert ? SampleMaskInverted(source, u, v) : source.SampleBilinear(u, v);
+        coverage = SampleMaskInverted(source, u, v);
       } else {
         int sum = 0;
         for (int k = 0; k < samples; ++k) {

@@ -27,7 +27,8 @@ bool Halve(CImage8* from, CImage8* to) {
       const int left = 2 * x;
       const bool pair = left + 1 < width;
       if (pair && lower)
-        out[x] = static_cast<uint8_t>((upper[left] + upper[left + 1] + lower[left] + lower[left + 1]) >> 2);
+        out[x] = static_cast<uint8_t>(
+            (upper[left] + upper[left + 1] + lower[left] + lower[left + 1]) >> 2);
       else if (pair)
         out[x] = static_cast<uint8_t>((upper[left] + upper[left + 1]) >> 1);
       else if (lower)

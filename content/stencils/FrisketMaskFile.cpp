@@ -22,6 +22,10 @@ int CFrisketWidget::LoadMaskFile(const tCFRef* file) {
   return SetMaskImage(mask.release());
 }
 
+int CFrisketWidget::IsStencilImageFile(tCStream* file) {
+  return file && IsLoadableImage(file) ? 1 : 0;
+}
+
 int CFrisketWidget::OnSaveMaskCommand() {
   // The file chooser that names the file is still to come.
   return 0;

@@ -74,7 +74,8 @@ bool IsBoundedPng(const std::vector<uint8_t>& data) {
 // bounded PNG picture.
 int ReadMask(tCChunkWalker& walk, std::unique_ptr<CImage8>* mask) {
   std::vector<uint8_t> data(static_cast<size_t>(walk.Remaining()));
-  if (const int result = walk.ReadBytes(data.data(), static_cast<int64_t>(data.size()))) return result;
+  if (const int result = walk.ReadBytes(data.data(), static_cast<int64_t>(data.size())))
+    return result;
   if (!IsBoundedPng(data)) return kResultReadWriteFailed;
   tCMemFile file;
   if (file.Write(data.data(), static_cast<int>(data.size())) != 0 || file.SeekToStart() != 0)
@@ -144,12 +145,24 @@ int CFrisketWidget::Read(tCStream* stream, int64_t size) {
         // A group header inside the group: its members follow at once.
         walk = tCChunkWalker(stream, walk.PayloadStart(), end);
         break;
-      case tag::kScale: result = ReadFinite(walk, &scale); break;
-      case tag::kRotation: result = ReadFinite(walk, &rotation); break;
-      case tag::kRulerLength: result = ReadFinite(walk, &rulerLength); break;
-      case tag::kAspect: result = ReadFinite(walk, &aspect); break;
-      case tag::kPinOffset: result = ReadFinitePoint(walk, &pinOffset); break;
-      case tag::kPosition: result = ReadFinitePoint(walk, &position); break;
+      case tag::kScale:
+        result = ReadFinite(walk, &scale);
+        break;
+      case tag::kRotation:
+        result = ReadFinite(walk, &rotation);
+        break;
+      case tag::kRulerLength:
+        result = ReadFinite(walk, &rulerLength);
+        break;
+      case tag::kAspect:
+        result = ReadFinite(walk, &aspect);
+        break;
+      case tag::kPinOffset:
+        result = ReadFinitePoint(walk, &pinOffset);
+        break;
+      case tag::kPosition:
+        result = ReadFinitePoint(walk, &position);
+        break;
       case tag::kFlipHorizontal:
         if (!(result = walk.ReadValue(&value))) flipHorizontal = value ? 1 : 0;
         break;
@@ -177,8 +190,11 @@ int CFrisketWidget::Read(tCStream* stream, int64_t size) {
       case tag::kShown:
         if (!(result = walk.ReadValue(&value))) m_storedShown = value ? 1 : 0;
         break;
-      case tag::kMask: result = ReadMask(walk, &mask); break;
-      default: break;
+      case tag::kMask:
+        result = ReadMask(walk, &mask);
+        break;
+      default:
+        break;
     }
   }
   if (!result) result = walk.Error();

@@ -45,10 +45,13 @@ CFrisketWidget::SQuads CFrisketWidget::ComputeQuads(CLayerCanvas* canvas) const 
   const float halfH = size.y / 2.0f + 2.0f;
   const tCRect& frame = GetFrame();
   const tCRect& drawn = GetDrawnArea();
-  const float growX = 0.7f * static_cast<float>((drawn.right - drawn.left) - (frame.right - frame.left)) / zoom;
-  const float growY = 0.7f * static_cast<float>((drawn.bottom - drawn.top) - (frame.bottom - frame.top)) / zoom;
-  const tCPointF shift{static_cast<float>((drawn.left + drawn.right) - (frame.left + frame.right)) / 2.0f / zoom,
-                       static_cast<float>((drawn.top + drawn.bottom) - (frame.top + frame.bottom)) / 2.0f / zoom};
+  const float growX =
+      0.7f * static_cast<float>((drawn.right - drawn.left) - (frame.right - frame.left)) / zoom;
+  const float growY =
+      0.7f * static_cast<float>((drawn.bottom - drawn.top) - (frame.bottom - frame.top)) / zoom;
+  const tCPointF shift{
+      static_cast<float>((drawn.left + drawn.right) - (frame.left + frame.right)) / 2.0f / zoom,
+      static_cast<float>((drawn.top + drawn.bottom) - (frame.top + frame.bottom)) / 2.0f / zoom};
   SQuads quads{Corners(halfW, halfH), Corners(halfW + growX, halfH + growY)};
   for (tCPointF& p : quads.drawn) p = p + shift;
   const float c = std::cos(kTurn * rotation);
@@ -61,9 +64,8 @@ CFrisketWidget::SQuads CFrisketWidget::ComputeQuads(CLayerCanvas* canvas) const 
 
 int CFrisketWidget::Update(int present) {
   CLayerCanvas* canvas = m_host ? m_host->GetStencilCanvas() : nullptr;
-  const bool hasRectangle =
-      canvas && (shape == kShapeRuler || shape == kShapeCircle ||
-                 (shape == kShapeBitmap && m_levels.size() >= 2));
+  const bool hasRectangle = canvas && (shape == kShapeRuler || shape == kShapeCircle ||
+                                       (shape == kShapeBitmap && m_levels.size() >= 2));
   if (!hasRectangle) {
     if (present) Present();
     return 0;
@@ -92,7 +94,8 @@ int CFrisketWidget::Update(int present) {
   if (next.right - next.left != frame.right - frame.left ||
       next.bottom - next.top != frame.bottom - frame.top) {
     MarkDirty();
-    SetSize(static_cast<float>(next.right - next.left), static_cast<float>(next.bottom - next.top), 0);
+    SetSize(static_cast<float>(next.right - next.left), static_cast<float>(next.bottom - next.top),
+            0);
     repaint = true;
   }
   if (next.TopLeft() != GetFrame().TopLeft()) {

@@ -75,7 +75,8 @@ int CFrisketWidget::SetShape(int newShape) {
 }
 
 float CFrisketWidget::GetLeastScale() const {
-  const int longer = std::max(m_maskRect.right - m_maskRect.left, m_maskRect.bottom - m_maskRect.top);
+  const int longer =
+      std::max(m_maskRect.right - m_maskRect.left, m_maskRect.bottom - m_maskRect.top);
   return longer > 0 ? 20.0f / static_cast<float>(longer) : 0.001f;
 }
 
@@ -284,10 +285,14 @@ void CFrisketWidget::UpdateImaging() {
 
 const char* CFrisketWidget::Describe() const {
   switch (shape) {
-    case kShapeBitmap: return "stencil from a mask";
-    case kShapeRuler: return "ruler";
-    case kShapeCircle: return "circle: draws and covers nothing";
-    default: return "stencil without a shape";
+    case kShapeBitmap:
+      return "stencil from a mask";
+    case kShapeRuler:
+      return "ruler";
+    case kShapeCircle:
+      return "circle: draws and covers nothing";
+    default:
+      return "stencil without a shape";
   }
 }
 
@@ -307,8 +312,10 @@ tCPointF CFrisketWidget::GetCanvasSize() const {
     case kShapeRuler:
       return {std::max(kRulerLeastLength, zoom * scale * rulerLength) / zoom,
               std::max(kRulerLeastThickness, zoom * scale * kRulerThickness) / zoom};
-    case kShapeCircle: return {kCircleSide * scale * aspect, kCircleSide * scale};
-    default: return {};
+    case kShapeCircle:
+      return {kCircleSide * scale * aspect, kCircleSide * scale};
+    default:
+      return {};
   }
 }
 

@@ -136,6 +136,9 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // stencil's coverage; the high byte is never touched. 0, or 5 when the
   // mask or a level cannot be locked.
   int RenderCoverage(CImage16* mask, int left, int top, int right, int bottom) const;
+  // The stencil library's file filter: nonzero when the open file holds a
+  // picture the image loader reads.
+  static int IsStencilImageFile(tCStream* file);
   // What the stencil is, in a line, for lists and logs.
   const char* Describe() const;
 

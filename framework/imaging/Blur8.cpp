@@ -53,7 +53,8 @@ void FilterLine(uint8_t* line, int n, ptrdiff_t step, SLineFilter filter, int ro
   });
   for (int s = stride / 2; s >= 1; s /= 2)
     pass(s, [round](int l, int c, int r) { return (l + 2 * c + r + (round ? 2 : 0)) >> 2; });
-  for (int i = 0; i < n; ++i) line[i * step] = static_cast<uint8_t>(scratch[static_cast<size_t>(i)]);
+  for (int i = 0; i < n; ++i)
+    line[i * step] = static_cast<uint8_t>(scratch[static_cast<size_t>(i)]);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ int CWidgetEffectFrisketShadow::BuildAtRest(CImageBase* picture, const tCRect& l
     const int width = std::min(local.right, shape.GetWidth());
     const int height = std::min(local.bottom, shape.GetHeight());
     for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) out.GetRow(y + margin)[x + margin] = (shape.GetRow(y)[x] >> 24) * 257u;
+      for (int x = 0; x < width; ++x)
+        out.GetRow(y + margin)[x + margin] = (shape.GetRow(y)[x] >> 24) * 257u;
   }
   if (!BlurImageHalf(&scratch, m_blurRadius, 0)) return kResultOutOfMemory;
   // The high byte of the blurred 16-bit value, the pixel's second byte.

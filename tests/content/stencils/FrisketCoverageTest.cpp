@@ -88,9 +88,8 @@ TEST_F(FrisketCoverageTest, ReducedStencilsSampleALevelAndAverageTheStillReduced
     mask = ProtectionMask(400, 300, kHigh);
     // Bands four pixels wide: level 1 runs 255, 255, 0, 0, level 2
     // alternates 255 and 0. Columns fall half way between level pixels.
-    stencil.SetMaskImage(MakeMask(1024, 1024, [&](int x, int y) {
-      return ((c.stripesAcrossRows ? y : x) & 4) ? 0 : 255;
-    }));
+    stencil.SetMaskImage(MakeMask(
+        1024, 1024, [&](int x, int y) { return ((c.stripesAcrossRows ? y : x) & 4) ? 0 : 255; }));
     stencil.SetAspect(c.aspect, 0);
     stencil.SetScale(0.25f, 0, 0);
     ASSERT_EQ(Cover(), 0) << c.name;
@@ -113,9 +112,8 @@ TEST_F(FrisketCoverageTest, ReducedStencilsSampleALevelAndAverageTheStillReduced
 TEST_F(FrisketCoverageTest, AnInvertedStencilCoversOnlyInsideItsMask) {
   stencil.SetHost(&host);
   // A 64 x 64 card with a 20 x 20 hole in its middle.
-  stencil.SetMaskImage(MakeMask(64, 64, [](int x, int y) {
-    return (x >= 22 && x < 42 && y >= 22 && y < 42) ? 0 : 255;
-  }));
+  stencil.SetMaskImage(MakeMask(
+      64, 64, [](int x, int y) { return (x >= 22 && x < 42 && y >= 22 && y < 42) ? 0 : 255; }));
   stencil.SetInvert(1, 0);
   ASSERT_EQ(Cover(), 0);
   EXPECT_EQ(LowAt(mask.get(), 200, 150), 255);

@@ -37,7 +37,9 @@ void Shade(CFrisketWidget* stencil) {
   stencil->SetUnderEffect(shadow, 0, 0);
 }
 
-int Grey(PixelARGB p) { return static_cast<int>(((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3); }
+int Grey(PixelARGB p) {
+  return static_cast<int>(((p >> 16 & 255) + (p >> 8 & 255) + (p & 255)) / 3);
+}
 
 // A tinted stencil and a ruler, each with its shadow, over the paper of a
 // 400 x 300 view, drawn as the window draws its widget tree.

@@ -1,9 +1,8 @@
-#include "framework/imaging/Blur8.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "framework/imaging/Blur8.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 

@@ -1,11 +1,10 @@
-#include "framework/widgets/WidgetEffectFrisketShadow.h"
-
 #include <gtest/gtest.h>
 
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RLE8.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/WidgetEffectFrisketShadow.h"
 
 namespace {
 
@@ -41,14 +40,16 @@ TEST(WidgetEffectFrisketShadowTest, TheMarginFollowsTheRadiusOfTheState) {
     p.shadow->SetOffset({1, 1}, 0);
     ASSERT_EQ(p.Attach(), 0);
     EXPECT_EQ(p.shadow->GetMargin(), c.margin) << c.radius;
-    EXPECT_EQ(p.shadow->GetRect(), tCRect(1 - c.margin, 1 - c.margin, 21 + c.margin, 11 + c.margin));
+    EXPECT_EQ(p.shadow->GetRect(),
+              tCRect(1 - c.margin, 1 - c.margin, 21 + c.margin, 11 + c.margin));
     EXPECT_EQ(p.shadow->GetShadowMask()->GetWidth(), 20 + 2 * c.margin);
 
     // Lifted, the lifted radius sets it and the mask is a quarter size.
     p.shadow->SetLiftedBlurRadius(c.radius, 0);
     p.shadow->SetLiftedOffset({3, 3}, 0);
     ASSERT_EQ(p.shadow->SetLifted(1, 0), 0);
-    EXPECT_EQ(p.shadow->GetRect(), tCRect(3 - c.margin, 3 - c.margin, 23 + c.margin, 13 + c.margin));
+    EXPECT_EQ(p.shadow->GetRect(),
+              tCRect(3 - c.margin, 3 - c.margin, 23 + c.margin, 13 + c.margin));
     EXPECT_EQ(p.shadow->GetShadowMask()->GetWidth(), (20 + 2 * c.margin) / 4);
     EXPECT_EQ(p.shadow->GetShadowMask()->IsCoded(), 0);
   }
@@ -117,7 +118,9 @@ TEST(WidgetEffectFrisketShadowTest, ATinyPictureGivesAnEmptyLiftedShadow) {
   big.shadow->SetLiftedBlurRadius(4.0f, 0);
   ASSERT_EQ(big.Attach(), 0);
   ASSERT_EQ(big.shadow->SetLifted(1, 0), 0);
-  EXPECT_GT(big.shadow->GetShadowMask()->GetBuffer()[7 * big.shadow->GetShadowMask()->GetWidth() + 7], 200);
+  EXPECT_GT(
+      big.shadow->GetShadowMask()->GetBuffer()[7 * big.shadow->GetShadowMask()->GetWidth() + 7],
+      200);
 }
 
 TEST(WidgetEffectFrisketShadowTest, SettingTheSameStateAgainRebuildsNothing) {
