@@ -33,6 +33,7 @@ inline __m128i LerpLanes(__m128i p, __m128i q, __m128i t) {
 }
 
 // The 16-bit reads at the offsets (plus below), one per lane.
+// The 16-bit reads at the offsets (plus below), one per lane.
 template <int... kLane>
 inline __m128i GatherPairs(const uint8_t* pixels, const int32_t* offsets, ptrdiff_t below,
                            std::integer_sequence<int, kLane...>) {
@@ -67,6 +68,10 @@ void RaiseRowToSamples(const CImNav8& level, int u, int v, int du, int dv, uint1
                 static_cast<int>(FixedWeight(sv)));
   };
   const __m128i lowBytes = _mm_set1_epi16(0xFF);
+  // The first four lanes' distances from the run's first sample.
+  const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
+  const __m128i uLanes = _mm_mullo_epi32(steps, _mm_set1_epi32(du));
+  const __m128i vLanes = _mm_mullo_epi32(steps, _mm_set1_epi32(dv));
   int x = 0;
   for (; x + kLanes <= count; x += kLanes) {
     // A run whose first and last samples lie inside lies inside whole: the
@@ -82,15 +87,13 @@ void RaiseRowToSamples(const CImNav8& level, int u, int v, int du, int dv, uint1
       continue;
     }
     // Each row's two neighbours in one 16-bit read: left in the low byte.
-    const __m128i steps = _mm_setr_epi32(0, 1, 2, 3);
-    auto positions = [&](int start, int step, int half) {
-      return _mm_add_epi32(_mm_set1_epi32(start + half * 4 * step),
-                           _mm_mullo_epi32(steps, _mm_set1_epi32(step)));
+    auto positions = [](int start, int step, __m128i lanes, int half) {
+      return _mm_add_epi32(_mm_set1_epi32(start + half * 4 * step), lanes);
     };
     alignas(16) int32_t offsets[kLanes];
     for (int half = 0; half < 2; ++half) {
-      const __m128i columns = _mm_srai_epi32(positions(u, du, half), 16);
-      const __m128i rows = _mm_srai_epi32(positions(v, dv, half), 16);
+      const __m128i columns = _mm_srai_epi32(positions(u, du, uLanes, half), 16);
+      const __m128i rows = _mm_srai_epi32(positions(v, dv, vLanes, half), 16);
       _mm_store_si128(
           reinterpret_cast<__m128i*>(offsets + 4 * half),
           _mm_add_epi32(_mm_mullo_epi32(rows, _mm_set1_epi32(static_cast<int>(rowBytes))),
@@ -106,20 +109,20 @@ void RaiseRowToSamples(const CImNav8& level, int u, int v, int du, int dv, uint1
     u += kLanes * du;
     v += kLanes * dv;
     // The weights, bits 8 to 15 of each lane's position.
-    auto weights = [&](int start, int step) {
-      const __m128i base = positions(start, step, 0);
-      const __m128i next = positions(start, step, 1);
+    auto weights = [&](int start, int step, __m128i lanes) {
+      const __m128i base = positions(start, step, lanes, 0);
+      const __m128i next = positions(start, step, lanes, 1);
       return _mm_and_si128(
           _mm_packus_epi32(_mm_and_si128(_mm_srli_epi32(base, 8), _mm_set1_epi32(0xFF)),
                            _mm_and_si128(_mm_srli_epi32(next, 8), _mm_set1_epi32(0xFF))),
           lowBytes);
     };
-    const __m128i wx = weights(firstU, du);
+    const __m128i wx = weights(firstU, du, uLanes);
     const __m128i upper =
         LerpLanes(_mm_and_si128(upperBoth, lowBytes), _mm_srli_epi16(upperBoth, 8), wx);
     const __m128i lower =
         LerpLanes(_mm_and_si128(lowerBoth, lowBytes), _mm_srli_epi16(lowerBoth, 8), wx);
-    const __m128i coverage = LerpLanes(upper, lower, weights(firstV, dv));
+    const __m128i coverage = LerpLanes(upper, lower, weights(firstV, dv, vLanes));
     __m128i* out = reinterpret_cast<__m128i*>(row + x);
     const __m128i old = _mm_loadu_si128(out);
     const __m128i low = _mm_max_epu16(_mm_and_si128(old, lowBytes), coverage);
