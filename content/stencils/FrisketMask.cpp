@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kLeastLevelSide = 8;
+// The largest mask side: the coverage walks its levels in 16.16 steps.
+constexpr int kMaxMaskSide = 16384;
 
 // Each pixel the mean of the pixels of the level above that it covers.
 bool Halve(CImage8* from, CImage8* to) {
@@ -51,6 +53,10 @@ CImage8* CFrisketWidget::GetLevel(int index) const {
 }
 
 int CFrisketWidget::SetMask(CImage8* image) {
+  if (image && (image->GetWidth() > kMaxMaskSide || image->GetHeight() > kMaxMaskSide)) {
+    delete image;
+    return kResultBadParameter;
+  }
   m_levels.clear();
   m_maskRect = {};
   MarkDirty();

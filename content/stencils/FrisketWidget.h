@@ -56,7 +56,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // Ruler or Circle; 6 for Bitmap and unset, which only a mask gives.
   int SetShape(int newShape);
   // Takes the mask over and builds its levels, leaving the shape as it is:
-  // 0, or 5 with the levels made so far. Null drops the mask.
+  // 0, or 5 with the levels made so far. Null drops the mask; a mask with a
+  // side beyond 16384 is deleted and refused with 6, the old one kept.
   int SetMask(CImage8* image);
   // The same, and the stencil becomes a bitmap stencil.
   int SetMaskImage(CImage8* image);

@@ -143,6 +143,10 @@ TEST_F(FrisketPlacementTest, MaskLevelsHalveDownToAShortSideBelowEight) {
   auto mask = ProtectionMask(400, 300, 0);
   EXPECT_EQ(narrow.RenderCoverage(mask.get(), 0, 0, 400, 300), 0);
   EXPECT_EQ(CoveredCount(mask.get()), 0);
+
+  // A mask beyond the bound is refused and the stencil keeps its own.
+  EXPECT_EQ(narrow.SetMaskImage(new CImage8(16385, 8)), 6);
+  EXPECT_EQ(narrow.GetLevel(0)->GetWidth(), 7);
   narrow.SetHost(nullptr);
 }
 
@@ -173,6 +177,37 @@ TEST_F(FrisketPlacementTest, UpdateFollowsTheViewAndShowsTheMaskInTheModeColour)
   EXPECT_EQ(stencil.GetFrame(), tCRect(-200, -200, -198, -198));
   EXPECT_EQ(host.announcements, 2);
   stencil.SetHost(nullptr);
+}
+
+TEST_F(FrisketPlacementTest, TheFrameFollowsATurnedAndFlippedView) {
+  struct SCase {
+    float turns;
+    int flip;
+    float stencilTurns;
+    int width;
+    int height;
+  };
+  // A 20 x 10 mask is 24 x 14 with its margin, 28 x 18 as a frame.
+  for (SCase c : {SCase{0.25f, 0, 0.0f, 18, 28},
+                  {0.0f, 1, 0.0f, 28, 18},
+                  {0.25f, 1, 0.25f, 28, 18},
+                  {0.0f, 0, 0.5f, 28, 18}}) {
+    canvas.turns = c.turns;
+    canvas.flipHorizontal = c.flip;
+    CFrisketWidget stencil;
+    stencil.SetHost(&host);
+    ASSERT_EQ(stencil.SetMaskImage(SolidMask(20, 10)), 0);
+    stencil.SetRotation(c.stencilTurns, 0, 0);
+    ASSERT_EQ(stencil.Update(0), 0);
+    EXPECT_NEAR(stencil.GetWidth(), c.width, 1)
+        << c.turns << " " << c.flip << " " << c.stencilTurns;
+    EXPECT_NEAR(stencil.GetHeight(), c.height, 1)
+        << c.turns << " " << c.flip << " " << c.stencilTurns;
+    // The picture's middle shows the mask whatever the view.
+    CImNav image(stencil.GetImage());
+    EXPECT_EQ(image.GetRow(image.GetHeight() / 2)[image.GetWidth() / 2] >> 24, 255u);
+    stencil.SetHost(nullptr);
+  }
 }
 
 TEST_F(FrisketPlacementTest, AFailedAnnouncementLeavesTheStencilToDrawAgain) {
