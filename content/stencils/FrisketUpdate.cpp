@@ -103,7 +103,7 @@ int CFrisketWidget::Update(int present) {
     repaint = true;
   }
   if (m_dirty) {
-    if (shape != kShapeCircle) RenderPlainDisplay();
+    RenderPlainDisplay();
     m_quickImage = m_interactive;
     ReapplyEffects();
     if (!m_interactive) {
@@ -205,7 +205,8 @@ int CFrisketWidget::RenderPlainDisplay() {
                                        static_cast<int>(std::lround(v * 65536.0f)));
           if (invert) alpha = 255 - alpha;
         }
-      } else if (std::fabs(lx) <= size.x / 2.0f && std::fabs(ly) <= size.y / 2.0f) {
+      } else if (shape == kShapeRuler && std::fabs(lx) <= size.x / 2.0f &&
+                 std::fabs(ly) <= size.y / 2.0f) {
         alpha = 255;
       }
       row[x] = PixelARGB(colour | (static_cast<uint32_t>(alpha) << 24));

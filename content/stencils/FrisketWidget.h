@@ -184,7 +184,7 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // The frame and drawn quads in window coordinates.
   SQuads ComputeQuads(CLayerCanvas* canvas) const;
   // The seam of the display images: a bitmap stencil as its mask in the
-  // mode colour, a ruler as a plain bar.
+  // mode colour, a ruler as a plain bar, a circle clear.
   int RenderPlainDisplay();
   // The mask level whose size is nearest the stencil's on the canvas.
   int ChooseCoverageLevel() const;

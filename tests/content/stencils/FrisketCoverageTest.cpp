@@ -191,6 +191,11 @@ TEST_F(FrisketCoverageTest, AThinRulerKeepsABodyOfTwoPixels) {
   EXPECT_EQ(circle.RenderCoverage(mask.get(), 0, 0, 400, 300), 0);
   EXPECT_EQ(CoveredCount(mask.get()), 0);
   EXPECT_STREQ(circle.Describe(), "circle: draws and covers nothing");
+  ASSERT_EQ(circle.Update(0), 0);
+  CImNav picture(circle.GetImage());
+  ASSERT_TRUE(picture.IsValid());
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x) ASSERT_EQ(picture.GetRow(y)[x] >> 24, 0u);
   circle.SetHost(nullptr);
 }
 
