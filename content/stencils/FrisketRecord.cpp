@@ -200,7 +200,8 @@ int CFrisketWidget::Read(tCStream* stream, int64_t size) {
   if (!result) result = walk.Error();
   // What was read stays, within the ranges the setters keep.
   if (mask) {
-    const int maskResult = SetMask(mask.release());
+    // A mask makes a bitmap stencil, as it does wherever it is set.
+    const int maskResult = SetMaskImage(mask.release());
     if (!result) result = maskResult;
   }
   rotation = rotation - std::floor(rotation);

@@ -197,6 +197,24 @@ TEST_F(FrisketRecordTest, HostileMembersAreRefusedOrBroughtIntoRange) {
   }
 }
 
+TEST_F(FrisketRecordTest, AMaskMakesABitmapStencilWhateverTheShapeSaid) {
+  CFrisketWidget written;
+  ASSERT_EQ(written.SetMaskImage(SolidMask(16, 16, 90)), 0);
+  tCMemFile file;
+  ASSERT_EQ(written.Write(&file, 1), 0);
+  std::vector<uint8_t> bytes = Bytes(file);
+  // The shape member is the eighth: a ruler's shape with a mask behind it,
+  // which a ruler's record never holds.
+  const size_t shapeValue = 12 + 7 * 12 + (4 + 4 + 8 + 8 + 4 + 4 + 4) + 12;
+  ASSERT_EQ(bytes[shapeValue - 12], 0x08);
+  bytes[shapeValue] = 1;
+  CFrisketWidget read;
+  ASSERT_EQ(ReadBack(bytes, &read), 0);
+  EXPECT_EQ(read.shape, CFrisketWidget::kShapeBitmap);
+  // 16, 8 and 4 a side.
+  EXPECT_EQ(read.GetLevelCount(), 3);
+}
+
 TEST_F(FrisketRecordTest, ACutOrDamagedMaskGivesNoStencil) {
   CFrisketWidget written;
   ASSERT_EQ(written.SetMaskImage(SolidMask(40, 40, 200)), 0);
