@@ -8,6 +8,7 @@
 #include "app/DWKBackdrop.h"
 #include "app/DWKSettingsWriter.h"
 #include "app/DWKSound.h"
+#include "app/DWKTestStencils.h"
 #include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
@@ -289,6 +290,10 @@ int CDWKApp::InitInstance(const tCString&) {
   // From here the session's end keeps the painting as at a desktop's end.
   platform::InstallTerminationSignals(GetMainWindow()->GetHandle());
   m_backdrop->SetReady();
+  if (CDWKTestStencils::IsRequested()) {
+    m_testStencils = std::make_unique<CDWKTestStencils>();
+    m_testStencils->Place(m_backdrop, m_backbone->GetCanvas());
+  }
   m_backdrop->Present();
   SetTickReady();
   RunStartupPrompts();
@@ -485,6 +490,7 @@ int CDWKApp::TickHook() {
 
 int CDWKApp::ExitInstance() {
   platform::RemoveTerminationSignals();
+  if (m_testStencils) m_testStencils->Remove();
   SaveSettings();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);

@@ -57,6 +57,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/AirBrushNew.h"
 #include "tools/EraserNew.h"
+#include "content/stencils/FrisketWidget.h"
 #include "tools/FillTool.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PaletteKnifeNew.h"
@@ -1035,6 +1036,29 @@ void RecordingSeeds() {
   recorder.Reset();
 }
 
+// Stencil records without their 12-byte group header, as the reader meets
+// them: a bitmap stencil with and without its mask, and a ruler.
+void StencilRecordSeeds() {
+  for (int shape : {CFrisketWidget::kShapeBitmap, CFrisketWidget::kShapeRuler}) {
+    for (int withMask : {0, 1}) {
+      CFrisketWidget stencil;
+      auto* mask = new CImage8(kWidth * 3, kHeight * 3);
+      CImNav8 nav(mask);
+      for (int y = 0; y < nav.GetHeight(); ++y)
+        for (int x = 0; x < nav.GetWidth(); ++x) nav.GetRow(y)[x] = static_cast<uint8_t>(x * 12 + y);
+      stencil.SetMaskImage(mask);
+      if (shape == CFrisketWidget::kShapeRuler) stencil.SetShape(shape);
+      stencil.SetRotation(0.3f, 0, 0);
+      stencil.SetMode(CFrisketWidget::kModeRuler, 0);
+      tCMemFile file;
+      if (stencil.Write(&file, withMask) != 0) continue;
+      const Bytes record = BytesOf(file);
+      Put("StencilRecordFuzz", std::string(shape ? "ruler" : "bitmap") + (withMask ? "-mask" : ""),
+          Bytes(record.begin() + 12, record.end()), 0);
+    }
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -1066,5 +1090,6 @@ int main(int argc, char** argv) {
   FilterBufferSeeds();
   HttpSeeds();
   ScriptSeeds();
+  StencilRecordSeeds();
   return 0;
 }

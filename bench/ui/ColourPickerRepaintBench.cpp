@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "bench/BesideFloor.h"
+#include "bench/PixmanOver.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/FileTypeList.h"
@@ -72,33 +72,6 @@ class PickerWindow {
   CTN3PodColourPicker* m_picker = nullptr;
 };
 
-// One OVER composite of a half-transparent full-window picture: the
-// yardstick a repaint during a drag is held to.
-class OverComposite {
- public:
-  OverComposite()
-      : m_source(kWidth * kHeight, 0x80406080u), m_target(kWidth * kHeight, 0xFF202020u) {
-    m_sourceImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_source.data(), kWidth * 4);
-    m_targetImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, m_target.data(), kWidth * 4);
-  }
-  ~OverComposite() {
-    pixman_image_unref(m_targetImage);
-    pixman_image_unref(m_sourceImage);
-  }
-  void Run() {
-    pixman_image_composite32(PIXMAN_OP_OVER, m_sourceImage, nullptr, m_targetImage, 0, 0, 0, 0, 0,
-                             0, kWidth, kHeight);
-  }
-
- private:
-  std::vector<uint32_t> m_source;
-  std::vector<uint32_t> m_target;
-  pixman_image_t* m_sourceImage = nullptr;
-  pixman_image_t* m_targetImage = nullptr;
-};
-
 // A repaint of the picture that follows the colour in a mode, beside one
 // composite: "over_over_repaint" is the composite's time over the
 // repaint's, at least 0.5 for a drag to stay smooth.
@@ -110,7 +83,9 @@ void TimeRepaint(benchmark::State& state, int mode, Repaint repaint) {
     state.SkipWithError("the colour picker could not be made");
     return;
   }
-  OverComposite over;
+  // One OVER composite of a full-window picture: the yardstick a repaint
+  // during a drag is held to.
+  PixmanOverComposite over(kWidth, kHeight);
   float hue = 0.0f;
   TimeBesideFloor(
       state, Timing::kThread, "over_over_repaint",

@@ -1,42 +1,164 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-#include "framework/base/CmdTarget.h"
+#include "framework/app/TimeStep.h"
 #include "framework/base/Geometry.h"
+#include "framework/widgets/ImWidget.h"
 #include "paint/undo/UndoStencil.h"
 
+class CFrisketHost;
+class CImage16;
 class CImage8;
 class CImageBase;
+class CLayerCanvas;
+class tCFRef;
 class tCStream;
 
-// A stencil, ruler or guide laid over the canvas. So far the values its
-// record carries, the record writer and the serial id that undo records
-// keep beside the record; the widget behaviour joins with the drawing aids.
-class CFrisketWidget : public tCCmdTarget, public CUndoStencil {
+// A stencil, ruler or guide laid over the canvas: an image widget in the
+// stencil manager's container with its shape (a mask, a generated ruler or
+// a circle), its mode (what it does to painting, and its colour), its
+// placement on the canvas and its show and pin animations. Placement is in
+// canvas pixels about the canvas centre; rotations are turns in [0, 1).
+class CFrisketWidget : public CImWidget, public CUndoStencil {
  public:
   static constexpr uint32_t kRecordTag = 0xFF003800u;
   enum { kShapeUnset = -1, kShapeBitmap = 0, kShapeRuler = 1, kShapeCircle = 2 };
+  enum { kModeStencil = 0, kModeRuler = 1, kModeGuide = 2 };
+  // Told to the backdrop after every show or hide, with the stencil.
+  static constexpr uint32_t kMessageShownChanged = 0xFF001097u;
+  // The backbone announces a new ruler resolution or default ruler unit.
+  static constexpr uint32_t kMessageRulerResolution = 0xFF00106Au;
+  static constexpr uint32_t kMessageRulerDefaultUnit = 0xFF00106Bu;
+  // The thickness of a ruler and the least on-screen size of its body.
+  static constexpr float kRulerThickness = 65.0f;
+  static constexpr float kRulerLeastLength = 10.0f;
+  static constexpr float kRulerLeastThickness = 2.0f;
+  static constexpr float kCircleSide = 300.0f;
 
-  CFrisketWidget() = default;
+  CFrisketWidget();
+  // Deletes the mask levels and makes the host forget the stencil; the pin
+  // widget belongs to the parent.
   ~CFrisketWidget() override;
   CFrisketWidget(const CFrisketWidget&) = delete;
   CFrisketWidget& operator=(const CFrisketWidget&) = delete;
+
+  void SetHost(CFrisketHost* host) { m_host = host; }
+  CFrisketHost* GetHost() const { return m_host; }
+  // The parent deletes the pin widget and this widget.
+  void RemoveFromParent(int present);
+  // The sibling that marks the pin point; its fade restarts.
+  void SetPinWidget(CWidget* pin);
+  CWidget* GetPinWidget() const { return m_pinWidget; }
+
+  // Ruler or Circle; 6 for Bitmap and unset, which only a mask gives.
+  int SetShape(int newShape);
+  // Takes the mask over and builds its levels, leaving the shape as it is:
+  // 0, or 5 with the levels made so far. Null drops the mask; a mask with a
+  // side beyond 16384 is deleted and refused with 6, the old one kept.
+  int SetMask(CImage8* image);
+  // The same, and the stencil becomes a bitmap stencil.
+  int SetMaskImage(CImage8* image);
+  // Level 0, the mask; null without one.
+  CImageBase* GetMaskImage() const;
+  int GetLevelCount() const { return static_cast<int>(m_levels.size()); }
+  CImage8* GetLevel(int index) const;
+
+  // The setters. With update they end with Update and present, and answer
+  // its code.
+  int SetCanvasPosition(tCPointF value, int update);
+  int SetPinOffset(tCPointF value, int update);
+  // Not below 20 pixels on a mask's longer side (0.001 without a mask).
+  int SetScale(float value, int aboutPin, int update);
+  int SetRotation(float turns, int aboutPin, int update);
+  // Into [0.1, 10].
+  int SetAspect(float value, int update);
+  // Mirror about the pin point.
+  int SetFlipHorizontal(int flip, int update);
+  int SetFlipVertical(int flip, int update);
+  int SetInvert(int value, int update);
+  int SetRulerLength(float value, int update);
+  // A ruler's second unit, 0 to 3; anything else changes nothing.
+  int SetRulerUnit(int unit, int present);
+  // The colour and opacities of the current mode.
+  void ApplyMode(int newMode);
+  int SetMode(int newMode, int present);
+  int SetInteractive(int value, int present);
+
+  tCPointF GetCanvasPosition() const { return position; }
+  tCPointF GetPinOffset() const { return pinOffset; }
+  float GetLeastScale() const;
+  int IsDirty() const { return m_dirty; }
+  int GetShownOpacity() const { return m_shownOpacity; }
+  int GetStoredShown() const { return m_storedShown; }
+  // The unrotated size on the canvas; 0 by 0 for a stencil that has none.
+  tCPointF GetCanvasSize() const;
+  // The canvas point of the stencil centre; the canvas's own centre
+  // without a canvas.
+  tCPointF GetCanvasCentre() const;
+
+  // Brings the frame, the picture and the repainted areas in line with the
+  // values: 0 or the change announcement's failure.
+  int Update(int present);
+  // Shows or hides the stencil, rebuilding what the host keeps of it.
+  void SetShown(int shown, int animate, int present);
+  void StartShowAnimation(int animate);
+  void RestartPinFade();
+  void SetPinVisible(int shown, int present);
+  // Repaints the parent over the quadrilateral in ten bands.
+  void InvalidateQuad(const std::array<tCPointF, 4>& quad);
+  void InvalidateQuads(const std::array<tCPointF, 4>& oldQuad,
+                       const std::array<tCPointF, 4>& newQuad, int present);
 
   // The record at the stream's position: the group header and the members
   // in their fixed order, the mask last when asked for and there is one
   // (never for a ruler). 0, or the first failing stream or encoder code.
   int Write(tCStream* stream, int withMask);
+  // The members of a record whose group header has been read: at most size
+  // bytes from the stream's position. Values outside their ranges are
+  // clamped as the setters clamp them. 0; 16 or 25 for a damaged record
+  // or a mask that is not a sound PNG picture; the stream's failure.
+  int Read(tCStream* stream, int64_t size);
+  // The mask as a picture file of the type, and a mask read back from any
+  // picture the codecs read (its grey values): 0 or the failure; 6 without
+  // a mask to save.
+  int SaveMaskFile(const tCFRef* file, int fileType) const;
+  int LoadMaskFile(const tCFRef* file);
+  // The mask to a file the user chooses: needs the file chooser, so far
+  // answers 0 and saves nothing.
+  int OnSaveMaskCommand();
 
+  // The bounding rectangle on the canvas with a margin of 2 (right and
+  // bottom exclusive); empty without a host or canvas.
+  tCRect GetCanvasBounds() const;
+  // Raises the low byte of the mask's elements inside the rectangle to the
+  // stencil's coverage; the high byte is never touched. 0, or 5 when the
+  // mask or a level cannot be locked.
+  int RenderCoverage(CImage16* mask, int left, int top, int right, int bottom) const;
+  // The stencil library's file filter: nonzero when the open file holds a
+  // picture the image loader reads.
+  static int IsStencilImageFile(tCStream* file);
+  // What the stencil is, in a line, for lists and logs.
+  const char* Describe() const;
+
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  int OnTick() override;
+
+  // What the undo records ask of a stencil.
   uint32_t GetStencilId() const override { return static_cast<uint32_t>(id); }
   int WriteStencil(tCStream* stream, int flag) override { return Write(stream, flag); }
+  int ReadStencil(tCStream* stream, int64_t length, int* shown) override;
+  void SetStencilId(uint32_t value) override { id = static_cast<int32_t>(value); }
+  void Remove() override { RemoveFromParent(1); }
+  void SetShown(int shown) override { SetShown(shown, 0, 1); }
+  int IsShown() const override { return IsVisible(); }
+  void UpdateImaging() override;
+  void StartFade() override { StartShowAnimation(1); }
+  void HideCompanion() override { SetPinVisible(0, 0); }
 
-  // Takes the mask over (null for none).
-  void SetMask(CImage8* image);
-  // The first image of the stencil's levels, the one a written stencil
-  // keeps; null without one.
-  CImageBase* GetMaskImage() const;
-
-  int32_t id = 0;
+  int32_t id;
   float scale = 1.0f;
   // In turns.
   float rotation = 0.0f;
@@ -48,15 +170,40 @@ class CFrisketWidget : public tCCmdTarget, public CUndoStencil {
   int32_t flipVertical = 0;
   int32_t invert = 0;
   int32_t shape = kShapeUnset;
-  // 0 stencil, 1 ruler, 2 guide.
-  int32_t mode = 0;
-  float rulerLength = 0.0f;
+  int32_t mode = kModeStencil;
+  float rulerLength = 350.0f;
   int32_t rulerUnitA = 0;
-  int32_t rulerUnitB = 0;
-  int32_t visible = 1;
+  int32_t rulerUnitB = 1;
   float aspect = 1.0f;
 
  private:
-  // The mask's full-size level.
-  CImage8* m_mask = nullptr;
+  struct SQuads {
+    std::array<tCPointF, 4> frame;
+    std::array<tCPointF, 4> drawn;
+  };
+  // The frame and drawn quads in window coordinates.
+  SQuads ComputeQuads(CLayerCanvas* canvas) const;
+  // The seam of the display images: a bitmap stencil as its mask in the
+  // mode colour, a ruler as a plain bar, a circle clear.
+  int RenderPlainDisplay();
+  // The mask level whose size is nearest the stencil's on the canvas.
+  int ChooseCoverageLevel() const;
+  int RenderBitmapCoverage(CImage16* mask, const tCRect& area) const;
+  int RenderRulerCoverage(CImage16* mask, const tCRect& area) const;
+  void MarkDirty() { m_dirty = 1; }
+  void ApplyFade(CWidget* widget, CTimeStep& fade, int restartOnHover);
+  static int32_t NextSerialId();
+
+  CFrisketHost* m_host = nullptr;
+  std::vector<std::unique_ptr<CImage8>> m_levels;
+  int m_dirty = 0;
+  tCRect m_maskRect;
+  CWidget* m_pinWidget = nullptr;
+  CTimeStep m_pinFade{0.0f, 1.0f, 40.0f, 0.1f, 1};
+  CTimeStep m_showFade{0.0f, 1.0f, 40.0f, 0.1f, 1};
+  int m_interactive = 0;
+  int m_quickImage = 1;
+  int m_shownOpacity = 180;
+  std::array<tCPointF, 4> m_lastQuad{};
+  int m_storedShown = 1;
 };

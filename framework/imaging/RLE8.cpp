@@ -1,5 +1,9 @@
 #include "framework/imaging/RLE8.h"
 
+#include <climits>
+#include <cstddef>
+
+#include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 
@@ -62,4 +66,19 @@ int CRLE8::TakeRuns(const Source& source) {
     m_height = source.height;
   }
   return result;
+}
+
+int CRLE8::SetRawSize(int width, int height) {
+  if (width < 0 || height < 0 || int64_t{width} * height > INT32_MAX) return kResultOutOfMemory;
+  if (!Resize(width * height, 1)) return kResultOutOfMemory;
+  m_width = width;
+  m_height = height;
+  m_coded = 0;
+  m_cursor = CRLECursor();
+  return kResultSuccess;
+}
+
+uint8_t* CRLE8::GetRawRow(int y) {
+  if (m_coded || y < 0 || y >= m_height || !m_buffer) return nullptr;
+  return m_buffer + static_cast<ptrdiff_t>(y) * m_width;
 }

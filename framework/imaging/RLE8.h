@@ -42,6 +42,12 @@ class CRLE8 : public CMemBlockT<unsigned char> {
   int EncodeRuns(const CImNav8& nav);
   int EncodeChannelRuns(const CImNav& nav, int alpha);
 
+  // A plain store of width x height values, all 0, for a caller that
+  // fills the values itself: 0, or 5 when the block cannot be sized.
+  int SetRawSize(int width, int height);
+  // Plain stores only: row y's values; null otherwise or outside.
+  uint8_t* GetRawRow(int y);
+
   // 0, or 6 (and a cursor that reads 0) when the value lies outside the
   // image or the row's data is damaged.
   int SeekPixel(int x, int y) { return Reader().Seek(x, y, m_cursor); }

@@ -1,10 +1,9 @@
-#include "content/stencils/FrisketWidget.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
+#include "content/stencils/FrisketWidget.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"

@@ -1,0 +1,32 @@
+#include <memory>
+
+#include "content/stencils/FrisketWidget.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageExport.h"
+#include "framework/imaging/ImageImport.h"
+
+// The bare mask as an ordinary picture file, where the stencil library
+// finds it again.
+
+int CFrisketWidget::SaveMaskFile(const tCFRef* file, int fileType) const {
+  CImageBase* const mask = GetMaskImage();
+  if (!file || !mask) return kResultBadParameter;
+  return SaveImageToFile(file, mask, fileType, ImageSaveOptions{});
+}
+
+int CFrisketWidget::LoadMaskFile(const tCFRef* file) {
+  if (!file) return kResultBadParameter;
+  auto mask = std::make_unique<CImage8>();
+  if (const int result = LoadImageFromFile(file, mask.get(), nullptr)) return result;
+  return SetMaskImage(mask.release());
+}
+
+int CFrisketWidget::IsStencilImageFile(tCStream* file) {
+  return file && IsLoadableImage(file) ? 1 : 0;
+}
+
+int CFrisketWidget::OnSaveMaskCommand() {
+  // The file chooser that names the file is still to come.
+  return 0;
+}
