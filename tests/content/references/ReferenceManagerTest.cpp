@@ -109,3 +109,18 @@ TEST_F(ReferenceManagerTest, RecordWithoutContainerIsSkipped) {
             0);
   EXPECT_EQ(alone.GetCount(), 0);
 }
+
+// A chosen file that holds no picture, or cannot be opened, adds nothing
+// and answers the text the dispatcher shows.
+TEST_F(ReferenceManagerTest, UserLoadRefusesFilesThatHoldNoPicture) {
+  const std::string words = scratch.WriteFile("words.png", "no picture in here");
+  tCString widePath;
+  widePath.AssignNarrow(words.c_str());
+  const tCFRef wordsFile(widePath);
+  EXPECT_EQ(references->UserLoadReferenceImage(&wordsFile), CTN3ReferenceManager::kNotAnImage);
+  widePath.AssignNarrow(scratch.Path("missing.png").c_str());
+  const tCFRef missing(widePath);
+  EXPECT_EQ(references->UserLoadReferenceImage(&missing), CTN3ReferenceManager::kCannotLoad);
+  EXPECT_EQ(references->GetCount(), 0);
+  EXPECT_EQ(container->GetChildCount(), 0);
+}

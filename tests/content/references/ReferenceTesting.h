@@ -11,6 +11,7 @@
 #include "content/references/ReferenceWindow.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/FileTypeList.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
