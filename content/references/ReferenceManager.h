@@ -29,11 +29,13 @@ class CTN3ReferenceManager : public CTN3UIBaseObject {
   static constexpr uint32_t kMessageBackdropResized = 0xFF00104Au;
   static constexpr uint32_t kLoadFromStreamCommand = 0xB2DFA188u;
   static constexpr uint32_t kReferenceContentKind = 0xFF004102u;
-  // Interface texts of the failures the commands show.
-  static constexpr int kNotAnImage = static_cast<int>(3000000238u);
-  static constexpr int kChooserFailed = static_cast<int>(3000000240u);
-  static constexpr int kCannotLoad = static_cast<int>(3000000242u);
-  static constexpr int kNoMemoryForFile = static_cast<int>(3000000247u);
+  // Interface texts of the failures the commands show; ids of their own,
+  // as the texts of the layer export, the package and recent-file choices
+  // and the missing chooser hold the neighbouring ones.
+  static constexpr int kNotAnImage = static_cast<int>(3000000627u);
+  static constexpr int kChooserFailed = static_cast<int>(3000000628u);
+  static constexpr int kCannotLoad = static_cast<int>(3000000629u);
+  static constexpr int kNoMemoryForFile = static_cast<int>(3000000630u);
 
   CTN3ReferenceManager() = default;
   // Every window goes, without transitions or notices.
