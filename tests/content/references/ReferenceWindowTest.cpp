@@ -136,3 +136,31 @@ TEST_F(ReferenceWindowTest, ThumbnailFitsTheDisplayPicture) {
   EXPECT_EQ(PixelOf(&thumbnail, 20, 5), 0u) << "cleared above the picture";
   EXPECT_EQ(PixelOf(&thumbnail, 0, 20) >> 24, 0xFFu);
 }
+
+// A window read from a painting keeps the file's placement; resetting its
+// view turns it upright at the side a record gives, 300.
+TEST_F(ReferenceWindowTest, RecordWindowTakesItsPlacementAndResetsToThreeHundred) {
+  CTN2Reference* written = AddPicture(500, 250);
+  ASSERT_NE(written, nullptr);
+  ASSERT_EQ(written->ApplyTransform({0.5f, 0.5f}, {210.0f, 190.0f}, 1.5f, 0.3f, {8.0f, 4.0f}), 0);
+  EXPECT_EQ(written->GetImageWidget()->GetWidth(), 210);
+  EXPECT_EQ(written->GetImageWidget()->GetHeight(), 190);
+  const tCRect& frame = written->GetWidget()->GetFrame();
+  EXPECT_NEAR((frame.left + frame.right) / 2, 400, 1) << "half of the 800-pixel backdrop";
+  tCMemFile stream;
+  ASSERT_EQ(written->WriteRecord(&stream), 0);
+  const int64_t length = stream.GetPosition();
+  ASSERT_EQ(stream.SeekToStart(), 0);
+  ASSERT_EQ(references->AddFromRecord(&stream, length), 0);
+  CTN2Reference* read = references->GetReference(1);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetZoom(), 1.5f);
+  EXPECT_EQ(read->GetPan().x, 8.0f);
+  EXPECT_EQ(read->GetImageWidget()->GetAngle(), 0.3f);
+  EXPECT_EQ(read->GetWidget()->GetFrame(), written->GetWidget()->GetFrame());
+  ASSERT_EQ(read->ResetView(0), 0);
+  EXPECT_EQ(read->GetImageWidget()->GetAngle(), 0.0f);
+  EXPECT_EQ(read->GetImageWidget()->GetWidth(), 300);
+  EXPECT_EQ(read->GetImageWidget()->GetHeight(), 300);
+  EXPECT_EQ(read->GetZoom(), 1.5f) << "zoom and pan stay";
+}
