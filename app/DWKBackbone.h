@@ -375,6 +375,9 @@ class CDWKBackbone : public tCCmdTarget {
     int StartPainting(int width, int height) override;
     int ApplySettings(const SPaintingSettings& settings) override;
     int ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
+    int WriteReferences(tCStream* stream) override;
+    void ApplyReferences(tCStream* data, const std::vector<SPaintingByteRange>& records,
+                         tCString* skipped) override;
     int SelectTool(int toolId) override;
     void FinishLoad(const tCString& name, const tCString& path,
                     const SPaintingView* view) override;

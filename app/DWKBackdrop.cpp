@@ -24,6 +24,8 @@
 #include "platform/Window.h"
 #include "settings/PersistencyManager.h"
 #include "ui/kit/CursorManager.h"
+#include "ui/kit/DeferredDeletion.h"
+#include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pods/PodManager.h"
@@ -203,13 +205,17 @@ int CDWKBackdrop::SuppressSystemGestures() {
 
 int CDWKBackdrop::DispatchTick() {
   if (CTN3UIManager* ui = GetUIManager()) ui->TickToolTip();
-  return CSelectionBackdrop::DispatchTick();
+  const int result = CSelectionBackdrop::DispatchTick();
+  // What the tick's handlers let go of goes now that none of them runs.
+  RunDeferredDeletions();
+  return result;
 }
 
 int CDWKBackdrop::SetSize(float width, float height, int present) {
   width = std::max(width, static_cast<float>(kSmallestSide));
   height = std::max(height, static_cast<float>(kSmallestSide));
   const bool hadSize = GetWidth() > 0 || GetHeight() > 0;
+  const int32_t was[2] = {GetWidth(), GetHeight()};
   CWidget* canvasWidget = GetCanvasWidget();
   const tCPoint widgetWas = canvasWidget ? canvasWidget->GetTopLeft() : tCPoint();
   // Stays as it is when no canvas answers.
@@ -225,6 +231,11 @@ int CDWKBackdrop::SetSize(float width, float height, int present) {
   if (CTN3PodManager* pods = m_uiManager ? m_uiManager->GetPodManager() : nullptr) {
     int32_t size[2] = {GetWidth(), GetHeight()};
     pods->OnMessage(CTN3Pane::kMessageBackdropResized, this, PayloadOf(size), 1);
+  }
+  // The reference windows keep their places relative to the window.
+  if (hadSize && m_uiManager) {
+    if (tCCmdTarget* references = m_uiManager->GetManager(InterfaceManager::kReferences))
+      references->OnMessage(CTN3Pane::kMessageBackdropResized, this, PayloadOf(was), 1);
   }
   if (present) Present();
   CWinWindow* window = GetMainWindow();

@@ -105,7 +105,10 @@ void CDWKApp::RegisterInterfaceManagers() {
                           ui.SetPodManager(&pods);
                           return 0;
                         }});
-  ui.SetManagerFactory(InterfaceManager::kReferences, StandIn<CTN3ReferenceManager>());
+  ui.SetManagerFactory(InterfaceManager::kReferences,
+                       {&Construct<CTN3ReferenceManager>, [](CTN3UIBaseObject& made) {
+                          return static_cast<CTN3ReferenceManager&>(made).Init();
+                        }});
   // Its collections are those of the tools the backbone has.
   ui.SetManagerFactory(InterfaceManager::kPresets,
                        {&Construct<CTN3PresetManager>, [&ui](CTN3UIBaseObject& made) {

@@ -2,6 +2,16 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackdrop.h"
+#include "content/references/ReferenceManager.h"
+#include "ui/manager/InterfaceManagers.h"
+
+namespace {
+
+CTN3ReferenceManager* References(const CTN3UIManager& ui) {
+  return dynamic_cast<CTN3ReferenceManager*>(ui.GetManager(InterfaceManager::kReferences));
+}
+
+}  // namespace
 
 int CDWKUIManager::ToggleWindowSize() {
   auto* backdrop = dynamic_cast<CDWKBackdrop*>(GetBackdrop());
@@ -11,4 +21,14 @@ int CDWKUIManager::ToggleWindowSize() {
 int CDWKUIManager::SwitchLanguage(int index) {
   auto* app = dynamic_cast<CDWKApp*>(GetApp());
   return app ? app->SwitchLanguage(static_cast<uint32_t>(index)) : 0;
+}
+
+int CDWKUIManager::LoadReferenceImage(const tCFRef* file) {
+  CTN3ReferenceManager* references = References(*this);
+  return references ? references->UserLoadReferenceImage(file) : 0;
+}
+
+int CDWKUIManager::SetReferenceVisibility(int visible) {
+  CTN3ReferenceManager* references = References(*this);
+  return references ? references->SetReferenceVisibility(visible, -1, 1) : 0;
 }

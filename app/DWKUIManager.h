@@ -11,4 +11,8 @@ class CDWKUIManager : public CTN3UIManager {
   // The language of the next start, by its place in the language list or
   // the automatic choice: 0, or the id of the string that says why not.
   int SwitchLanguage(int index) override;
+  // The reference manager's: a picture file as a new reference window
+  // (null asks for one), and every window shown or hidden.
+  int LoadReferenceImage(const tCFRef* file) override;
+  int SetReferenceVisibility(int visible) override;
 };

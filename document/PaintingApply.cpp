@@ -120,6 +120,7 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
     if (const int result = host->ApplyTracing(tracing, contents->tracingImage.release()))
       return result;
   }
+  host->ApplyReferences(data, contents->references, &contents->skipped);
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)
     contents->skipped += ToolLine(u"Current tool ", *contents->currentTool);

@@ -70,6 +70,8 @@ inline constexpr uint32_t kTracingOpacity = 0xFF003090u;
 inline constexpr uint32_t kTracingScale = 0xFF003091u;
 inline constexpr uint32_t kTracingFurther = 0xFF003092u;
 inline constexpr uint32_t kTracingOffset = 0xFF003093u;
+// One reference window: its picture and placement, read by its owner.
+inline constexpr uint32_t kReferenceRecord = 0xFF003500u;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "framework/base/Geometry.h"
 #include "framework/base/WideString.h"
@@ -36,6 +37,12 @@ struct SPaintingTracing {
   float scale = 1.0f;
   float further = 0.0f;
   tCPoint offset;
+};
+
+// Bytes of a painting file: a record's payload.
+struct SPaintingByteRange {
+  int64_t begin = 0;
+  int64_t end = 0;
 };
 
 // What the painting file's writer reads of the document hub and what its
@@ -96,6 +103,19 @@ class CPaintingHost {
   // (ownership passes; null leaves the image as it is): 0 or the first
   // failure.
   virtual int ApplyTracing(const SPaintingTracing& tracing, CImage* image) = 0;
+  // The reference windows: each written as its record, and after the
+  // layers of a load the windows of the file in place of those before. A
+  // record that cannot make a window is named in the skipped lines.
+  virtual int WriteReferences(tCStream* stream) {
+    (void)stream;
+    return 0;
+  }
+  virtual void ApplyReferences(tCStream* data, const std::vector<SPaintingByteRange>& records,
+                               tCString* skipped) {
+    (void)data;
+    (void)records;
+    (void)skipped;
+  }
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
   // After the last record: the name and path of the document, the view the

@@ -270,6 +270,17 @@ int CPaintingParser::ReadChunk() {
     case kTracingFurther:
     case kTracingOffset: return ReadTracingChunk(tag);
     case kTracingImage: return ReadTracingImage();
+    // A damaged group costs its window only, never the painting.
+    case kReferenceRecord: {
+      tCChunkWalker inner = m_walk.Inner();
+      while (inner.Next()) {
+      }
+      if (inner.Error() || m_walk.Size() < 1)
+        Skip(u"Reference image");
+      else
+        c.references.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
+      return kResultSuccess;
+    }
     // Its owner reads it once the painting has opened.
     case kRecording:
       c.recording = SPaintingContents::SSpan{m_walk.PayloadStart(), m_walk.PayloadEnd()};

@@ -12,6 +12,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
+#include "ui/manager/ReferenceImageQuery.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
 #include "paint/layers/LayerManager.h"
@@ -93,7 +94,10 @@ int AddReference(CScriptManager& manager, CMemBlock& bytes) {
   tCMemFile stream(&bytes);
   ScriptReferenceRecord& reference = manager.GetBlockRecords().reference;
   reference.stream = &stream;
-  manager.SendToBackbone(kMessageReferenceFromStream, &manager, PayloadOf(&reference));
+  ReferenceImageQuery query;
+  query.index = reference.index;
+  query.stream = &stream;
+  manager.SendToBackbone(kMessageReferenceFromStream, &manager, PayloadOf(&query));
   reference.stream = nullptr;
   return kResultSuccess;
 }

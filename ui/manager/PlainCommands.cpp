@@ -127,6 +127,10 @@ int SendMessage(const SPlainCall& call, const SPlainRow& row) {
 // The manager the command works through is not built yet: nothing is done.
 int ManagerAbsent(const SPlainCall&, const SPlainRow&) { return 0; }
 
+int ReferenceVisibility(const SPlainCall& call, const SPlainRow& row) {
+  return call.ui.SetReferenceVisibility(static_cast<int>(row.value));
+}
+
 // The pods' and corner panes' commands are the pod manager's, which takes
 // them as messages of their ids; nothing without it.
 int PodCommand(const SPlainCall& call, const SPlainRow&) {
@@ -420,8 +424,8 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA04Au, SendMessage, R, 0xFF0010B0u},
     // Reference images.
     {0xB2DFA04Cu, CidWithNoFile, R, 0xB2DFA13Cu},
-    {0xB2DFA04Du, ManagerAbsent, R},
-    {0xB2DFA04Eu, ManagerAbsent, R},
+    {0xB2DFA04Du, ReferenceVisibility, R, 0, 0},
+    {0xB2DFA04Eu, ReferenceVisibility, R, 0, 1},
     {0xB2DFA04Fu, SendMessage, C, 0xFF0010A2u},
     // Layers.
     {0xB2DFA051u, SendMessage, C, kAddLayer, -1},

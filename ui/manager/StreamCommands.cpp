@@ -4,6 +4,7 @@
 #include "ui/manager/StreamCommands.h"
 
 #include "framework/base/FileRef.h"
+#include "ui/manager/ReferenceImageQuery.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -19,7 +20,9 @@ struct SStreamRow {
 tCStream* Stream(const CommandParameter& parameter) { return parameter.GetRecord<tCStream>(); }
 
 int LoadReference(CTN3UIManager& ui, const CommandParameter& parameter) {
-  return ui.SendToBackbone(kMessageReferenceFromStream, &ui, PayloadOf(Stream(parameter)));
+  ReferenceImageQuery query;
+  query.stream = Stream(parameter);
+  return ui.SendToBackbone(kMessageReferenceFromStream, &ui, PayloadOf(&query));
 }
 int LoadGrain(CTN3UIManager& ui, const CommandParameter& parameter) {
   return ui.LoadCanvasGrain(Stream(parameter));

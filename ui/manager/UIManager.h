@@ -334,6 +334,8 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
   virtual int ImportImageToLayer(tCStream*) { return 0; }
   virtual int LoadReferenceImage(const tCFRef*) { return 0; }
+  // "Show All References" (1) and "Hide All References" (0).
+  virtual int SetReferenceVisibility(int) { return 0; }
   virtual int LoadCustomPicker(tCStream*) { return 0; }
   virtual int LoadTracingImage() { return 0; }
   virtual int LoadStencilFromFile(int, tCStream*) { return 0; }

@@ -9,6 +9,7 @@
 #include "script/values/ScriptScopeStack.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/ReferenceImageQuery.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -246,7 +247,7 @@ TEST_F(ScriptBinaryBlocksTest, AReferencePictureTravelsInItsRecord) {
   int32_t index = -1;
   backbone.answer = [&](uint32_t code, tCCmdTarget*, int64_t payload, int) {
     if (code != 0xFF0010A6u) return 0;
-    auto* record = PointerOf<ScriptReferenceRecord>(payload);
+    auto* record = PointerOf<ReferenceImageQuery>(payload);
     index = record->index;
     received = StreamBytes(record->stream);
     return 0;
