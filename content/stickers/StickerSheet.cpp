@@ -1,0 +1,78 @@
+#include "content/stickers/StickerSheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "content/stickers/Sticker.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
+
+CStickerSheet::CStickerSheet() = default;
+
+CStickerSheet::~CStickerSheet() { Clear(); }
+
+void CStickerSheet::Clear() {
+  for (int i = 0; i < stickers.GetCount(); ++i) delete stickers[i];
+  stickers.RemoveAll();
+  gridSize = {-1, -1};
+  imageSize = {};
+  delete preview;
+  preview = nullptr;
+  loaded = 0;
+  maxStickerSize = {};
+}
+
+void CStickerSheet::SetId(const uint8_t (&id)[kIdSize]) { std::memcpy(sheetId, id, kIdSize); }
+
+CSticker* CStickerSheet::GetSticker(int index) const {
+  return index >= 0 && index < stickers.GetCount() ? stickers[index] : nullptr;
+}
+
+int CStickerSheet::FindNearestSticker(tCPointF point) const {
+  int nearest = -1;
+  double best = 1e23;
+  for (int i = 0; i < stickers.GetCount(); ++i) {
+    if (!stickers[i]) continue;
+    const tCPointF centre = stickers[i]->GetRelativeCentre();
+    const double dx = double{centre.x} - point.x;
+    const double dy = double{centre.y} - point.y;
+    const double distance = dx * dx + dy * dy;
+    if (distance < best) {
+      best = distance;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
+int CStickerSheet::StickerAtPixel(tCPoint pixel) const {
+  // A sheet one pixel wide or high has its one column or row at 0.
+  const auto fraction = [](int value, int side) {
+    return side > 1 ? static_cast<float>(value) / static_cast<float>(side - 1) : 0.0f;
+  };
+  return FindNearestSticker({fraction(pixel.x, imageSize.x), fraction(pixel.y, imageSize.y)});
+}
+
+int CStickerSheet::SetStickerPlane(int stickerIndex, int planeIndex, CImageBase* image) {
+  if (stickerIndex < 0 || stickerIndex > kMaxStickerIndex) return kResultBadParameter;
+  if (stickerIndex >= stickers.GetCount()) {
+    const int old = stickers.GetCount();
+    if (stickers.SetSize(stickerIndex + 1) != kResultSuccess) return kResultOutOfMemory;
+    for (int i = old; i <= stickerIndex; ++i) stickers[i] = nullptr;
+  }
+  if (!stickers[stickerIndex]) {
+    stickers[stickerIndex] = new (std::nothrow) CSticker();
+    if (!stickers[stickerIndex]) return kResultOutOfMemory;
+  }
+  return stickers[stickerIndex]->SetPlane(planeIndex, image);
+}
+
+void CStickerSheet::UpdateMaxStickerSize() {
+  maxStickerSize = {};
+  for (int i = 0; i < stickers.GetCount(); ++i) {
+    if (!stickers[i]) continue;
+    const tCPoint size = stickers[i]->GetPixelSize();
+    maxStickerSize = {std::max(maxStickerSize.x, size.x), std::max(maxStickerSize.y, size.y)};
+  }
+}
