@@ -25,6 +25,14 @@ void CStickerSheet::Clear() {
 
 void CStickerSheet::SetId(const uint8_t (&id)[kIdSize]) { std::memcpy(sheetId, id, kIdSize); }
 
+void CStickerSheet::SetImageSize(tCPoint size) {
+  imageSize = {std::clamp(size.x, 0, kMaxImageSide), std::clamp(size.y, 0, kMaxImageSide)};
+}
+
+void CStickerSheet::SetGridSize(tCPoint grid) {
+  gridSize = {std::clamp(grid.x, 1, kMaxGrid), std::clamp(grid.y, 1, kMaxGrid)};
+}
+
 CSticker* CStickerSheet::GetSticker(int index) const {
   return index >= 0 && index < stickers.GetCount() ? stickers[index] : nullptr;
 }

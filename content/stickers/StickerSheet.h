@@ -49,6 +49,10 @@ class CStickerSheet : public tCBaseObject {
   tCPoint GetMaxStickerSize() const { return maxStickerSize; }
   tCPoint GetImageSize() const { return imageSize; }
   tCPoint GetGridSize() const { return gridSize; }
+  // For sheet builders: the sheet image's size (each side 0..50000) and
+  // grid (each side 1..50).
+  void SetImageSize(tCPoint size);
+  void SetGridSize(tCPoint grid);
   const uint8_t* GetId() const { return sheetId; }
   void SetId(const uint8_t (&id)[kIdSize]);
   const tCString& GetName() const { return name; }
