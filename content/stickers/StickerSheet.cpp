@@ -73,7 +73,11 @@ int CStickerSheet::SetStickerPlane(int stickerIndex, int planeIndex, CImageBase*
     stickers[stickerIndex] = new (std::nothrow) CSticker();
     if (!stickers[stickerIndex]) return kResultOutOfMemory;
   }
-  return stickers[stickerIndex]->SetPlane(planeIndex, image);
+  if (const int result = stickers[stickerIndex]->SetPlane(planeIndex, image)) return result;
+  // A sheet being built renders its stickers at once, at their sizes so far.
+  const tCPoint size = stickers[stickerIndex]->GetPixelSize();
+  maxStickerSize = {std::max(maxStickerSize.x, size.x), std::max(maxStickerSize.y, size.y)};
+  return kResultSuccess;
 }
 
 void CStickerSheet::UpdateMaxStickerSize() {
