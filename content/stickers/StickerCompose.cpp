@@ -210,22 +210,13 @@ int StickerInstance::ComposePlanes(CSticker* sticker, CImNav* destination, CImag
       ComposeLitRows(sticker, destination, planes, record, depthFactor, glow, 0, rows);
       return kResultSuccess;
     }
-    if (composeJobs.SetSize(jobs) != kResultSuccess) return kResultOutOfMemory;
     // Bands start on even image rows: a glow pixel covers two of them.
-    const int band = (SStickerBands::BandRows(rows, jobs) + 1) & ~1;
-    const int offset = destination->GetRect().top;
-    tCJobGroup group;
-    for (int i = 0; i < jobs; ++i) {
-      const int first = SStickerBands::BandStart(i, band, offset, true);
-      if (first >= rows) break;
-      const int end = std::min(rows, SStickerBands::BandStart(i + 1, band, offset, true));
-      composeJobs[i] = {sticker, destination, planes, record, depthFactor, glow, first, end};
-      if (group.Post(ComposeLitJob, reinterpret_cast<intptr_t>(this),
-                     reinterpret_cast<intptr_t>(&composeJobs[i])) != 0)
-        ComposeLitJob(reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(&composeJobs[i]));
-    }
-    group.WaitAll();
-    return kResultSuccess;
+    return SStickerBands::Run(composeJobs, rows, jobs, destination->GetRect().top, true,
+                              ComposeLitJob, reinterpret_cast<intptr_t>(this),
+                              [&](int first, int end) {
+                                return SStickerComposeJob{sticker, destination, planes, record,
+                                                          depthFactor, glow, first, end};
+                              });
   }
   if (!planes[0]) return kResultSuccess;
   CImNav colour(planes[0]);
@@ -234,14 +225,8 @@ int StickerInstance::ComposePlanes(CSticker* sticker, CImNav* destination, CImag
     ComposeColourRows(destination, &colour, 0, rows, record);
     return kResultSuccess;
   }
-  if (colourJobs.SetSize(jobs) != kResultSuccess) return kResultOutOfMemory;
-  const int band = SStickerBands::BandRows(rows, jobs);
-  tCJobGroup group;
-  for (int i = 0; i < jobs && i * band < rows; ++i) {
-    colourJobs[i] = {destination, &colour, i * band, std::min(rows, (i + 1) * band), record};
-    if (group.Post(ComposeColourJob, 0, reinterpret_cast<intptr_t>(&colourJobs[i])) != 0)
-      ComposeColourJob(0, reinterpret_cast<intptr_t>(&colourJobs[i]));
-  }
-  group.WaitAll();
-  return kResultSuccess;
+  return SStickerBands::Run(colourJobs, rows, jobs, 0, false, ComposeColourJob, 0,
+                            [&](int first, int end) {
+                              return SStickerColourJob{destination, &colour, first, end, record};
+                            });
 }

@@ -83,17 +83,10 @@ int StickerInstance::AddGlow(CImage* glowImage) {
   const int rows = image->GetHeight();
   const int jobs = SStickerBands::JobCount(rows);
   if (!jobs) return AddGlowRows(&destination, 0, rows);
-  if (glowJobs.SetSize(jobs) != kResultSuccess) return kResultOutOfMemory;
-  const int band = SStickerBands::BandRows(rows, jobs);
-  tCJobGroup group;
-  for (int i = 0; i < jobs && i * band < rows; ++i) {
-    glowJobs[i] = {&destination, i * band, std::min(rows, (i + 1) * band)};
-    if (group.Post(AddGlowJob, reinterpret_cast<intptr_t>(this),
-                   reinterpret_cast<intptr_t>(&glowJobs[i])) != 0)
-      AddGlowJob(reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(&glowJobs[i]));
-  }
-  group.WaitAll();
-  return kResultSuccess;
+  return SStickerBands::Run(glowJobs, rows, jobs, 0, false, AddGlowJob,
+                            reinterpret_cast<intptr_t>(this), [&](int first, int end) {
+                              return SStickerGlowJob{&destination, first, end};
+                            });
 }
 
 int StickerInstance::AddGlowRows(CImNav* glow, int firstRow, int endRow) {

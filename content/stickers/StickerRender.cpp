@@ -13,6 +13,7 @@
 #include "content/stickers/StickerSheetTable.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/base/RowBands.h"
 #include "framework/imaging/Blur.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
@@ -52,8 +53,13 @@ int DrawPlaneJob(intptr_t target, intptr_t record) {
       job->target, job->sticker, job->planeIndex, job->centre, job->angle, job->drawnSize);
 }
 
-// The one 16.16 step of a coordinate, rounded to nearest.
-int64_t Fixed(double value) { return std::llround(value * 65536.0); }
+// A coordinate in 16.16, rounded to nearest. A sticker drawn a
+// millionth of its size steps by more than any image holds; such steps are
+// cut to a range that still lands every sample outside the source.
+int64_t Fixed(double value) {
+  constexpr double kLimit = 1e13;
+  return std::llround(std::clamp(value * 65536.0, -kLimit, kLimit));
+}
 
 // The alpha of every pixel of a colour plane into the shadow, m pixels in:
 // set (the first group) or merged over what is there.
@@ -119,9 +125,8 @@ int StickerInstance::DrawGroup(int group, CSticker* sticker, CImageBase* (&plane
     renderJobs[k] = {planes[k], sticker, group * CSticker::kKindsPerGroup + k, centre, angle,
                      drawnSize};
     // A plane whose job fails stays transparent.
-    if (jobGroup.Post(DrawPlaneJob, reinterpret_cast<intptr_t>(this),
-                    reinterpret_cast<intptr_t>(&renderJobs[k])) != 0)
-      DrawPlaneJob(reinterpret_cast<intptr_t>(this), reinterpret_cast<intptr_t>(&renderJobs[k]));
+    PostBand(jobGroup, DrawPlaneJob, reinterpret_cast<intptr_t>(this),
+             reinterpret_cast<intptr_t>(&renderJobs[k]));
   }
   jobGroup.WaitAll();
   return kResultSuccess;
@@ -256,17 +261,10 @@ int StickerInstance::RenderFrom(CStickerSheet* sheet, int compress) {
     if (!jobs) {
       CompositeShadowRows(&imageNav, &shadowNav, 0, rows);
     } else {
-      if (shadowJobs.SetSize(jobs) != kResultSuccess) return kResultOutOfMemory;
-      const int band = SStickerBands::BandRows(rows, jobs);
-      tCJobGroup group;
-      for (int i = 0; i < jobs && i * band < rows; ++i) {
-        shadowJobs[i] = {&imageNav, &shadowNav, i * band, std::min(rows, (i + 1) * band)};
-        if (group.Post(CompositeShadowJob, reinterpret_cast<intptr_t>(this),
-                       reinterpret_cast<intptr_t>(&shadowJobs[i])) != 0)
-          CompositeShadowJob(reinterpret_cast<intptr_t>(this),
-                             reinterpret_cast<intptr_t>(&shadowJobs[i]));
-      }
-      group.WaitAll();
+      const int result = SStickerBands::Run(
+          shadowJobs, rows, jobs, 0, false, CompositeShadowJob, reinterpret_cast<intptr_t>(this),
+          [&](int first, int end) { return SStickerShadowJob{&imageNav, &shadowNav, first, end}; });
+      if (result) return result;
     }
   } else {
     bounds = sticky;

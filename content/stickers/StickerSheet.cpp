@@ -64,20 +64,29 @@ int CStickerSheet::StickerAtPixel(tCPoint pixel) const {
 
 int CStickerSheet::SetStickerPlane(int stickerIndex, int planeIndex, CImageBase* image) {
   if (stickerIndex < 0 || stickerIndex > kMaxStickerIndex) return kResultBadParameter;
-  if (stickerIndex >= stickers.GetCount()) {
-    const int old = stickers.GetCount();
-    if (stickers.SetSize(stickerIndex + 1) != kResultSuccess) return kResultOutOfMemory;
-    for (int i = old; i <= stickerIndex; ++i) stickers[i] = nullptr;
-  }
-  if (!stickers[stickerIndex]) {
-    stickers[stickerIndex] = new (std::nothrow) CSticker();
-    if (!stickers[stickerIndex]) return kResultOutOfMemory;
-  }
-  if (const int result = stickers[stickerIndex]->SetPlane(planeIndex, image)) return result;
+  CSticker* sticker = EnsureSticker(stickerIndex);
+  if (!sticker) return kResultOutOfMemory;
+  if (const int result = sticker->SetPlane(planeIndex, image)) return result;
   // A sheet being built renders its stickers at once, at their sizes so far.
-  const tCPoint size = stickers[stickerIndex]->GetPixelSize();
+  const tCPoint size = sticker->GetPixelSize();
   maxStickerSize = {std::max(maxStickerSize.x, size.x), std::max(maxStickerSize.y, size.y)};
   return kResultSuccess;
+}
+
+int CStickerSheet::HasId() const {
+  for (const uint8_t byte : sheetId)
+    if (byte) return 1;
+  return 0;
+}
+
+CSticker* CStickerSheet::EnsureSticker(int index) {
+  if (index >= stickers.GetCount()) {
+    const int old = stickers.GetCount();
+    if (stickers.SetSize(index + 1) != kResultSuccess) return nullptr;
+    for (int i = old; i <= index; ++i) stickers[i] = nullptr;
+  }
+  if (!stickers[index]) stickers[index] = new (std::nothrow) CSticker();
+  return stickers[index];
 }
 
 void CStickerSheet::UpdateMaxStickerSize() {

@@ -54,6 +54,8 @@ class CStickerSheet : public tCBaseObject {
   void SetImageSize(tCPoint size);
   void SetGridSize(tCPoint grid);
   const uint8_t* GetId() const { return sheetId; }
+  // 0 while the id is all zero (never saved).
+  int HasId() const;
   void SetId(const uint8_t (&id)[kIdSize]);
   const tCString& GetName() const { return name; }
   const tCString& GetCategoryName() const { return categoryName; }
@@ -106,6 +108,9 @@ class CStickerSheet : public tCBaseObject {
   // Derives the image size and the unset centres from the grid.
   void PlaceFromGrid();
   void UpdateMaxStickerSize();
+  // The sticker of the slot, made when the slot is empty (the list grown to
+  // hold it); null when memory runs out.
+  CSticker* EnsureSticker(int index);
 
   tCArray<CSticker*> stickers;
   uint8_t sheetId[kIdSize] = {};

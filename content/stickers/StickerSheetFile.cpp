@@ -19,12 +19,6 @@
 
 namespace {
 
-bool IsZeroId(const uint8_t* id) {
-  for (int i = 0; i < CStickerSheet::kIdSize; ++i)
-    if (id[i]) return false;
-  return true;
-}
-
 // The preview encoded before its chunk is begun, so that an encoder that
 // fails leaves no half chunk in the group.
 int WritePreviewChunk(tCStream* stream, CImage* preview) {
@@ -60,7 +54,7 @@ int CStickerSheet::Write(tCStream* stream, int withSignature) {
     if (const int result = WriteStickerSheetSignature(stream)) return result;
   int64_t group = 0;
   if (const int result = BeginChunk(stream, static_cast<int>(kGroupTag), &group)) return result;
-  if (IsZeroId(sheetId) && CreateUuid(sheetId) != 0) return kResultFailure;
+  if (!HasId() && CreateUuid(sheetId) != 0) return kResultFailure;
   if (const int result = WriteChunkData(stream, static_cast<int>(kIdTag), sheetId, kIdSize))
     return result;
   if (const int result = WriteChunkString(stream, static_cast<int>(kNameTag), name)) return result;
@@ -161,22 +155,15 @@ int CStickerSheet::ReadChunk(tCChunkWalker& walk) {
 int CStickerSheet::ReadStickerRecord(tCChunkWalker& walk) {
   const int index = readStickerIndex;
   if (index < 0 || index > kMaxStickerIndex) return kResultSuccess;
-  if (index >= stickers.GetCount()) {
-    const int old = stickers.GetCount();
-    if (stickers.SetSize(index + 1) != kResultSuccess) return kResultOutOfMemory;
-    for (int i = old; i <= index; ++i) stickers[i] = nullptr;
-  }
-  if (!stickers[index]) {
-    stickers[index] = new (std::nothrow) CSticker();
-    if (!stickers[index]) return kResultOutOfMemory;
-  }
+  CSticker* sticker = EnsureSticker(index);
+  if (!sticker) return kResultOutOfMemory;
   tCStream* stream = walk.GetStream();
   if (stream->SetPosition(walk.PayloadStart() - kChunkHeaderSize) != kResultSuccess)
     return kResultReadWriteFailed;
   // A sticker that fails stays as far as it was read, but does not count
   // toward the largest size.
-  if (stickers[index]->ReadRecord(stream, walk.Size() + kChunkHeaderSize) == kResultSuccess) {
-    const tCPoint size = stickers[index]->GetPixelSize();
+  if (sticker->ReadRecord(stream, walk.Size() + kChunkHeaderSize) == kResultSuccess) {
+    const tCPoint size = sticker->GetPixelSize();
     maxStickerSize = {std::max(maxStickerSize.x, size.x), std::max(maxStickerSize.y, size.y)};
   }
   return kResultSuccess;

@@ -21,7 +21,7 @@ bool IsZeroId(const uint8_t* id) {
 uint32_t CStickerSheetTable::Add(CStickerSheet* sheet) {
   if (!sheet) return 0;
   // A sheet without an id yet is its own: it never shares a number.
-  if (!IsZeroId(sheet->GetId())) {
+  if (sheet->HasId()) {
     if (const uint32_t number = NumberOf(sheet->GetId())) {
       m_entries[static_cast<int>(number) - 1].sheet = sheet;
       return number;
