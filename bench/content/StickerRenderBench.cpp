@@ -57,7 +57,8 @@ struct SScene {
     }
     params.size = kSide;
     params.rotation = kTurns;
-    sticker.SetParams(params, 1, 0);
+    sticker.SetParams(params, 0, 0);
+    sticker.RenderFrom(&sheet, 0);
     width = sticker.image->GetWidth();
     height = sticker.image->GetHeight();
     target.assign(static_cast<size_t>(width) * height, 0);

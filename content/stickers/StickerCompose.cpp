@@ -28,6 +28,25 @@ uint32_t ScaledAlpha(uint32_t alpha, float opacity) {
   return static_cast<uint32_t>(std::clamp(std::lround(alpha * double{opacity}), 0L, 255L));
 }
 
+// ScaledAlpha of every alpha for one opacity, looked up per pixel.
+struct SAlphaTable {
+  explicit SAlphaTable(float opacity) {
+    for (uint32_t a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+  }
+  uint32_t operator()(uint32_t alpha) const { return scaled[alpha & 0xFFu]; }
+  uint8_t scaled[256];
+};
+
+// What one lit pixel was made of, so that a run of equal inputs (the clear
+// corners of a turned sticker, flat areas) is lit once.
+struct SLitInputs {
+  PixelARGB colour;
+  int shine;
+  int metal;
+  float nx, ny, nz;
+  bool operator==(const SLitInputs&) const = default;
+};
+
 PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
   float h = 0, l = 0, s = 0;
   RgbToHsl(Channel(colour, 16) / 255.0f, Channel(colour, 8) / 255.0f, Channel(colour, 0) / 255.0f,
@@ -120,13 +139,14 @@ int ComposeLitJob(intptr_t target, intptr_t record) {
 void StickerInstance::ComposeColourRows(CImNav* destination, CImNav* colour, int firstRow,
                                         int endRow, const SStickerParams* record) {
   const bool shifts = HasShifts(*record);
+  const SAlphaTable scaled(record->opacity);
   const int width = std::min(destination->GetWidth(), colour->GetWidth());
   endRow = std::min({endRow, destination->GetHeight(), colour->GetHeight()});
   for (int y = firstRow; y < endRow; ++y) {
     const PixelARGB* in = colour->GetRow(y);
     PixelARGB* out = destination->GetRow(y);
     for (int x = 0; x < width; ++x) {
-      const uint32_t a = ScaledAlpha(in[x] >> 24, record->opacity);
+      const uint32_t a = scaled(in[x] >> 24);
       if (!a) continue;
       const PixelARGB c = shifts ? Recolour(in[x], *record) : in[x];
       BlendOver(out + x, (a << 24) | (c & 0xFFFFFFu));
@@ -150,6 +170,7 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   if (planes[2]) shineMap = std::make_unique<CImNav8>(planes[2]);
   if (planes[3]) metalMap = std::make_unique<CImNav8>(planes[3]);
   const bool shifts = HasShifts(*record);
+  const SAlphaTable scaled(record->opacity);
   const int width = destination->GetWidth();
   const int rows = destination->GetHeight();
   endRow = std::min(endRow, rows);
@@ -160,16 +181,26 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
   const float halfHeight = static_cast<float>(std::max(1, image->GetHeight() / 2));
   const float domeX = -240000.0f / halfWidth / 87.0f;
   const float domeY = -240000.0f / halfHeight / 87.0f;
-  const auto heightAt = [&](int x, int y) {
-    x = std::clamp(x, 0, height->GetWidth() - 1);
-    y = std::clamp(y, 0, height->GetHeight() - 1);
-    return static_cast<int>(height->GetRow(y)[x]);
-  };
   for (int y = firstRow; y < endRow; ++y) {
     PixelARGB* out = destination->GetRow(y);
+    // The height rows around this one, clamped to the plane's edges.
+    const uint8_t* above = nullptr;
+    const uint8_t* here = nullptr;
+    const uint8_t* below = nullptr;
+    int lastColumn = 0;
+    if (height) {
+      const int last = height->GetHeight() - 1;
+      above = height->GetRow(std::clamp(y - 1, 0, last));
+      here = height->GetRow(std::clamp(y, 0, last));
+      below = height->GetRow(std::clamp(y + 1, 0, last));
+      lastColumn = height->GetWidth() - 1;
+    }
+    SLitInputs last{};
+    PixelARGB lastLit = 0;
+    bool haveLast = false;
     for (int x = 0; x < width; ++x) {
       PixelARGB c = colour ? colour->GetRow(y)[x] : 0;
-      const uint32_t a = ScaledAlpha(c >> 24, record->opacity);
+      const uint32_t a = scaled(c >> 24);
       if (a && shifts) c = Recolour(c, *record);
       const int metal = metalMap ? metalMap->GetRow(y)[x] : 0;
       int shine = 0;
@@ -181,8 +212,9 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         shine = colour ? static_cast<int>(a) : 0;
       SVec3 normal{0.0f, 0.0f, -1.0f};
       if (height) {
-        float dy = static_cast<float>((heightAt(x, y - 1) - heightAt(x, y + 1)) * depth);
-        float dx = static_cast<float>((heightAt(x - 1, y) - heightAt(x + 1, y)) * depth);
+        const int column = std::min(x, lastColumn);
+        float dy = static_cast<float>((above[column] - below[column]) * depth);
+        float dx = static_cast<float>((here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
         if (reflection) {
           dx -= (static_cast<float>(x) - halfWidth) * domeX;
           dy -= (static_cast<float>(y) - halfHeight) * domeY;
@@ -193,9 +225,17 @@ void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase*
         }
       }
       PixelARGB* glowPixel = glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
-      const PixelARGB lit = renderer.ShadeStickerPixel(normal, c, reflection.get(), shine,
-                                                       metal + 1, glowPixel);
-      const uint32_t alpha = ScaledAlpha(lit >> 24, record->opacity);
+      // Only shiny metal writes the glow pixel, so only it is lit every time.
+      const bool sparkles = glowPixel && shine > 253 && metal == 255;
+      const SLitInputs inputs{c, shine, metal, normal.x, normal.y, normal.z};
+      if (sparkles || !haveLast || !(inputs == last)) {
+        lastLit = renderer.ShadeStickerPixel(normal, c, reflection.get(), shine, metal + 1,
+                                             glowPixel);
+        last = inputs;
+        haveLast = !sparkles;
+      }
+      const PixelARGB lit = lastLit;
+      const uint32_t alpha = scaled(lit >> 24);
       BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
     }
   }

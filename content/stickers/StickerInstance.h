@@ -85,7 +85,8 @@ struct StickerInstance {
   // The same from the sheet given (a sheet drawing its own previews).
   int RenderFrom(CStickerSheet* sheet, int compress);
 
-  // The parts of a render, public for its jobs.
+  // The parts of a render, public for its jobs. DrawPlane's target is a
+  // fresh (cleared) plane image: pixels that see no source stay as they are.
   int DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex, tCPointF centre,
                 float angle, tCPointF drawnSize) const;
   int ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,

@@ -83,6 +83,51 @@ void AddToShadow(CImageBase* colour, CImage16* shadow, int margin, bool merge) {
   }
 }
 
+// The 16.16 walk of a plane's source under the target's pixels.
+struct SPlaneSteps {
+  int64_t rowU, rowV;
+  int64_t stepU, stepV;
+  int64_t rowStepU, rowStepV;
+  int sourceWidth, sourceHeight;
+};
+
+// The columns [first, end) of a row where value + x * step may lie within
+// (-1, side) pixels, a column to spare on each side; outside them every
+// sample is 0.
+void NarrowToSource(int64_t value, int64_t step, int side, int* first, int* end) {
+  const double lo = -65536.0 - static_cast<double>(value);
+  const double hi = static_cast<double>(side) * 65536.0 - static_cast<double>(value);
+  if (step == 0) {
+    if (!(lo < 0.0 && 0.0 < hi)) *end = *first;
+    return;
+  }
+  double a = lo / static_cast<double>(step);
+  double b = hi / static_cast<double>(step);
+  if (a > b) std::swap(a, b);
+  *first = static_cast<int>(std::clamp(std::floor(a) - 1.0, static_cast<double>(*first),
+                                       static_cast<double>(*end)));
+  *end = static_cast<int>(std::clamp(std::ceil(b) + 2.0, static_cast<double>(*first),
+                                     static_cast<double>(*end)));
+}
+
+// Samples the source under every pixel of the (cleared) target that can
+// see it; the others stay 0.
+template <class Nav>
+void SamplePlane(Nav& out, const Nav& in, SPlaneSteps steps) {
+  // Outside the int range a sample lies far outside the source anyway.
+  const auto inRange = [](int64_t value) { return value > INT32_MIN && value < INT32_MAX; };
+  for (int y = 0; y < out.GetHeight(); ++y, steps.rowU += steps.rowStepU, steps.rowV += steps.rowStepV) {
+    int first = 0, end = out.GetWidth();
+    NarrowToSource(steps.rowU, steps.stepU, steps.sourceWidth, &first, &end);
+    NarrowToSource(steps.rowV, steps.stepV, steps.sourceHeight, &first, &end);
+    auto* row = out.GetRow(y);
+    int64_t u = steps.rowU + first * steps.stepU;
+    int64_t v = steps.rowV + first * steps.stepV;
+    for (int x = first; x < end; ++x, u += steps.stepU, v += steps.stepV)
+      if (inRange(u) && inRange(v)) row[x] = in.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+  }
+}
+
 int CompositeShadowJob(intptr_t target, intptr_t record) {
   const auto* job = reinterpret_cast<const SStickerShadowJob*>(record);
   reinterpret_cast<const StickerInstance*>(target)->CompositeShadowRows(job->image, job->shadow,
@@ -302,30 +347,18 @@ int StickerInstance::DrawPlane(CImageBase* target, CSticker* sticker, int planeI
   const int64_t stepV = Fixed(ky * sine);
   const int64_t rowStepU = Fixed(kx * -sine);
   const int64_t rowStepV = Fixed(ky * cosine);
-  // Outside the int range a sample lies far outside the source anyway.
-  const auto inRange = [](int64_t value) { return value > INT32_MIN && value < INT32_MAX; };
-  const int width = target->GetWidth();
-  const int height = target->GetHeight();
+  const SPlaneSteps steps{rowU, rowV, stepU, stepV, rowStepU, rowStepV, source->GetWidth(),
+                          source->GetHeight()};
   if (target->GetBitsPerElement() == 8) {
     CImNav8 out(target);
     CImNav8 in(source);
     if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-    for (int y = 0; y < height; ++y, rowU += rowStepU, rowV += rowStepV) {
-      uint8_t* row = out.GetRow(y);
-      int64_t u = rowU, v = rowV;
-      for (int x = 0; x < width; ++x, u += stepU, v += stepV)
-        row[x] = inRange(u) && inRange(v) ? in.SampleBilinear(int(u), int(v)) : 0;
-    }
+    SamplePlane(out, in, steps);
     return kResultSuccess;
   }
   CImNav out(target);
   CImNav in(source);
   if (!out.IsValid() || !in.IsValid()) return kResultOutOfMemory;
-  for (int y = 0; y < height; ++y, rowU += rowStepU, rowV += rowStepV) {
-    PixelARGB* row = out.GetRow(y);
-    int64_t u = rowU, v = rowV;
-    for (int x = 0; x < width; ++x, u += stepU, v += stepV)
-      row[x] = inRange(u) && inRange(v) ? in.SampleBilinear(int(u), int(v)) : 0;
-  }
+  SamplePlane(out, in, steps);
   return kResultSuccess;
 }
