@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetHeader.h"
 #include "framework/base/ChunkHeader.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
@@ -246,6 +249,29 @@ TEST_F(StickerSheetFile, CutShortAndHostileFilesFailCleanly) {
   CStickerSheet read;
   ASSERT_EQ(read.Read(&badIndex), kResultSuccess);
   EXPECT_EQ(read.GetStickerCount(), 0);
+}
+
+TEST_F(StickerSheetFile, AListedSheetLoadsItsStickersFromItsFileOnDemand) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "sticker-sheet-on-demand.stk";
+  const tCFRef file(tCString(path.u16string().c_str()));
+  {
+    CStickerSheet sheet;
+    FillSheet(&sheet);
+    tCFile disk;
+    ASSERT_EQ(disk.Open(&file, 2), kResultSuccess);
+    ASSERT_EQ(sheet.Write(&disk, 1), kResultSuccess);
+  }
+  CStickerSheet listed;
+  listed.SetFileRef(file);
+  EXPECT_EQ(listed.GetStickerCount(), 0);
+  ASSERT_EQ(listed.EnsureLoaded(), kResultSuccess);
+  EXPECT_EQ(listed.IsLoaded(), 1);
+  EXPECT_EQ(listed.GetStickerCount(), 2);
+  std::filesystem::remove(path);
+  // A sheet built in memory has no file to load from.
+  CStickerSheet built;
+  EXPECT_NE(built.EnsureLoaded(), kResultSuccess);
 }
 
 TEST_F(StickerSheetFile, ASheetFromOneImageAndItsThumbnails) {
