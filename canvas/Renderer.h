@@ -87,6 +87,13 @@ struct SGlowBandJob {
   int result = 0;
 };
 
+// The [1 2 1] / 4 blur of a 32-bit image along rows, then columns, with
+// opaque results; with brightPass a pixel keeps its blur only beside a
+// pixel whose red + green + blue exceed 191. 0 (and no column pass) when
+// the bright pass found nothing, else 1. Source and destination may lock
+// the same image.
+int BrightPassBlur(CImNav* destination, const CImNav* source, int brightPass);
+
 // The unit surface normal of a height gradient; flat paint faces the
 // viewer at (0, 0, -1).
 SVec3 GradientToNormal(double nx, double ny);
@@ -165,6 +172,13 @@ class CTN3Renderer : public tCCmdTarget {
   int AddGlow(CCanvas* canvas, CImNav* target, int firstRow, int lastRow, int whole);
   PixelARGB ApplyPaintLighting(const SVec3& normal, PixelARGB colour, const CImNav8* reflection,
                                uint32_t gloss, uint32_t metal, PixelARGB* glow) const;
+  // One pixel of a sticker under the lights: shine 0..255, metal 1..256;
+  // a transparent colour takes the highlight's strength as its alpha.
+  // Strong highlights of shiny metal also brighten the glow pixel.
+  PixelARGB ShadeStickerPixel(const SVec3& normal, PixelARGB colour, const CImNav8* reflection,
+                              int shine, int metal, PixelARGB* glow) const;
+  // The reflection map (image 10), or null without one.
+  CImage8* GetReflectionImage() const { return reflectionMap; }
 
   // The bands of a pass of rows first..last with at most jobs bands of at
   // least minimum rows; every band but the last ends before an even row,

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "content/presets/ToolPreset.h"
+#include "content/stickers/Sticker.h"
+#include "content/stickers/StickerSheet.h"
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
 #include "document/PsdLayeredWrite.h"
@@ -539,6 +541,38 @@ void ToolPresetSeeds() {
   PutToolPreset<CPencilNew>("pencil");
   PutToolPreset<CWaterColour>("watercolour");
   SetUIManager(nullptr);
+}
+
+// A sheet of two stickers, one lit with a height plane, as a file with its
+// signature (whole, and header only) and as the bare group; and one
+// sticker's record.
+void StickerSeeds() {
+  CStickerSheet sheet;
+  for (int i = 0; i < 2; ++i) {
+    auto* colour = new CImage(12, 8);
+    CImNav nav(colour);
+    if (!nav.IsValid()) return;
+    for (int y = 0; y < nav.GetHeight(); ++y)
+      for (int x = 0; x < nav.GetWidth(); ++x)
+        nav.GetRow(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 20 + i * 90) << 8;
+    nav.Release();
+    if (sheet.SetStickerPlane(i, 4 * i, colour) != 0) return;
+  }
+  auto* height = new CImage8(8, 8);
+  if (sheet.SetStickerPlane(1, 5, height) != 0) return;
+  sheet.SetGridSize({2, 1});
+  sheet.SetImageSize({24, 8});
+  sheet.SetName(u"seed");
+  tCMemFile file;
+  if (sheet.Write(&file, 1) != 0) return;
+  Put("StickerSheetFuzz", "file-whole", BytesOf(file), 0);
+  Put("StickerSheetFuzz", "file-header", BytesOf(file), 1);
+  tCMemFile group;
+  if (sheet.Write(&group, 0) != 0) return;
+  Put("StickerSheetFuzz", "group", BytesOf(group), 0);
+  tCMemFile record;
+  if (sheet.GetSticker(1)->WriteRecord(&record) != 0) return;
+  Put("StickerRecordFuzz", "lit", BytesOf(record), 0);
 }
 
 void ToolSettingsSeeds() {
@@ -1084,6 +1118,7 @@ int main(int argc, char** argv) {
   RecordingSeeds();
   ToolSettingsSeeds();
   ToolPresetSeeds();
+  StickerSeeds();
   SettingsSeeds();
   LayerRecordSeeds();
   LayerClipboardSeeds();

@@ -2,15 +2,12 @@
 
 #include <new>
 
-#include "framework/imaging/Image.h"
 #include "paint/LayerRecordTags.h"
 #include "paint/layers/LayerCreators.h"
 
 CStickerLayer::CStickerLayer() { m_kind = kKindSticker; }
 
-CStickerLayer::~CStickerLayer() {
-  for (int i = 0; i < m_stickers.GetCount(); ++i) delete m_stickers[i].image;
-}
+CStickerLayer::~CStickerLayer() = default;
 
 uint32_t CStickerLayer::GetRecordTag() const { return layer_tags::kStickerRecord; }
 

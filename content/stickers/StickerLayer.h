@@ -1,21 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "content/stickers/StickerInstance.h"
 #include "framework/base/Array.h"
-#include "framework/base/Geometry.h"
 #include "paint/Layer.h"
 #include "paint/layers/StickerLayerAccess.h"
 #include "paint/layers/StickerParams.h"
-
-class CImage;
-
-// A placed sticker: the image its last render produced, where that image
-// lies on the layer, and how it is drawn.
-struct StickerInstance {
-  CImage* image = nullptr;
-  tCRect bounds;
-  SStickerParams params;
-};
 
 // A layer of placed stickers, rendered into its paint cells. So far the
 // kind, its record tag and the sticker array the layer stack reads.

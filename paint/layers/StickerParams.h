@@ -6,6 +6,10 @@
 // by its number among the sheets of this run, so the record holds no
 // pointer and can be written as it stands.
 struct SStickerParams {
+  // Back to the defaults below: no sheet, sticker 0 unscaled at (0, 0)
+  // with a soft black shadow 2 pixels right and down.
+  void Reset() { *this = SStickerParams(); }
+
   uint32_t sheet = 0;
   float x = 0.0f;
   float y = 0.0f;

@@ -257,6 +257,9 @@ TEST_F(BuiltResourcesStartUp, TheResourceStepFindsEveryFileAndTheTextsItAsksFor)
   // Scripts are known by the extension of their file pattern.
   app.GetString(text, 292);
   EXPECT_EQ(text, u"*.tnscript");
+  // Sticker sheet files start with this text whatever the language.
+  app.GetString(text, 279);
+  EXPECT_EQ(text, u"Tintora Sticker Sheet");
   const std::filesystem::path script = std::filesystem::temp_directory_path() / "built-strings.tnscript";
   std::ofstream(script) << "script";
   const tCFRef scriptFile(tCString(script.u16string().c_str()));

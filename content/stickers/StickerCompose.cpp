@@ -1,0 +1,272 @@
+// Composing a group's plane images into the sticker's image: recoloured,
+// faded by the opacity and, with a height, shine or metal plane, lit by
+// the renderer.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "canvas/Renderer.h"
+#include "content/stickers/Sticker.h"
+#include "content/stickers/StickerBands.h"
+#include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerLighting.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/ColourSpace.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+
+namespace {
+
+bool HasShifts(const SStickerParams& p) {
+  return p.hueShift != 0.0f || p.lightnessShift != 0.0f || p.saturationShift != 0.0f;
+}
+
+uint32_t Channel(PixelARGB pixel, int shift) { return (pixel >> shift) & 0xFFu; }
+
+uint32_t ScaledAlpha(uint32_t alpha, float opacity) {
+  return static_cast<uint32_t>(std::clamp(std::lround(alpha * double{opacity}), 0L, 255L));
+}
+
+// ScaledAlpha of every alpha for one opacity, looked up per pixel.
+struct SAlphaTable {
+  explicit SAlphaTable(float opacity) {
+    for (uint32_t a = 0; a < 256; ++a) scaled[a] = static_cast<uint8_t>(ScaledAlpha(a, opacity));
+  }
+  uint32_t operator()(uint32_t alpha) const { return scaled[alpha & 0xFFu]; }
+  uint8_t scaled[256];
+};
+
+// What one lit pixel was made of, so that a run of equal inputs (the clear
+// corners of a turned sticker, flat areas) is lit once.
+struct SLitInputs {
+  PixelARGB colour;
+  int shine;
+  int metal;
+  float nx, ny, nz;
+  bool operator==(const SLitInputs&) const = default;
+};
+
+PixelARGB Recolour(PixelARGB colour, const SStickerParams& p) {
+  float h = 0, l = 0, s = 0;
+  RgbToHsl(Channel(colour, 16) / 255.0f, Channel(colour, 8) / 255.0f, Channel(colour, 0) / 255.0f,
+           &h, &l, &s);
+  h += p.hueShift;
+  if (h < 0.0f)
+    h += 1.0f;
+  else if (h >= 1.0f)
+    h -= 1.0f;
+  s = std::clamp(s + p.saturationShift, 0.0f, 1.0f);
+  l = std::clamp(l + p.lightnessShift, 0.0f, 1.0f);
+  uint32_t r, g, b;
+  if (s != 0.0f) {
+    float fr = 0, fg = 0, fb = 0;
+    HslToRgb(h, l, s, &fr, &fg, &fb);
+    const auto byte = [](float v) {
+      return static_cast<uint32_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+    };
+    r = byte(fr);
+    g = byte(fg);
+    b = byte(fb);
+  } else {
+    r = g = b = static_cast<uint32_t>(std::clamp(std::lround(l * 255.0f), 0L, 255L));
+  }
+  return (colour & 0xFF000000u) | (r << 16) | (g << 8) | b;
+}
+
+// The straight-alpha over blend of both composers.
+void BlendOver(PixelARGB* destination, PixelARGB source) {
+  const uint32_t sa = source >> 24;
+  const uint32_t S = sa * 257u;
+  if (S == 0) return;
+  if (S == 65535u) {
+    *destination = source;
+    return;
+  }
+  const PixelARGB d = *destination;
+  const uint32_t D = (d >> 24) * 257u;
+  if (D == 0) {
+    *destination = source;
+    return;
+  }
+  const bool sameColour = (d & 0xFFFFFFu) == (source & 0xFFFFFFu);
+  if (D == 65535u) {
+    if (sameColour) return;
+    const uint32_t k = (sa * 4227199u) >> 22;
+    PixelARGB out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const uint32_t s = Channel(source, shift);
+      const uint32_t c = Channel(d, shift);
+      const uint32_t move = ((s > c ? s - c : c - s) * k + 127u) >> 8;
+      out |= (s > c ? c + move : c - move) << shift;
+    }
+    *destination = out;
+    return;
+  }
+  const uint32_t L = 65535u - static_cast<uint32_t>((uint64_t{65535u - D} * (65535u - S)) / 65536u);
+  const uint32_t alpha = L >> 8;
+  if (sameColour) {
+    *destination = (alpha << 24) | (d & 0xFFFFFFu);
+    return;
+  }
+  const uint32_t w = ((65535u - S) * D) >> 16;
+  const uint32_t reciprocal = 0x01010101u / L;
+  PixelARGB out = alpha << 24;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t mixed = (S * Channel(source, shift) + w * Channel(d, shift)) * reciprocal;
+    out |= std::min(255u, mixed >> 24) << shift;
+  }
+  *destination = out;
+}
+
+int ComposeColourJob(intptr_t, intptr_t record) {
+  const auto* job = reinterpret_cast<const SStickerColourJob*>(record);
+  StickerInstance::ComposeColourRows(job->destination, job->colour, job->firstRow, job->endRow,
+                                     job->params);
+  return 0;
+}
+
+int ComposeLitJob(intptr_t target, intptr_t record) {
+  const auto* job = reinterpret_cast<const SStickerComposeJob*>(record);
+  reinterpret_cast<const StickerInstance*>(target)->ComposeLitRows(
+      job->sticker, job->destination, job->planes, job->params, job->depthFactor, job->glow,
+      job->firstRow, job->endRow);
+  return 0;
+}
+
+}  // namespace
+
+void StickerInstance::ComposeColourRows(CImNav* destination, CImNav* colour, int firstRow,
+                                        int endRow, const SStickerParams* record) {
+  const bool shifts = HasShifts(*record);
+  const SAlphaTable scaled(record->opacity);
+  const int width = std::min(destination->GetWidth(), colour->GetWidth());
+  endRow = std::min({endRow, destination->GetHeight(), colour->GetHeight()});
+  for (int y = firstRow; y < endRow; ++y) {
+    const PixelARGB* in = colour->GetRow(y);
+    PixelARGB* out = destination->GetRow(y);
+    for (int x = 0; x < width; ++x) {
+      const uint32_t a = scaled(in[x] >> 24);
+      if (!a) continue;
+      const PixelARGB c = shifts ? Recolour(in[x], *record) : in[x];
+      BlendOver(out + x, (a << 24) | (c & 0xFFFFFFu));
+    }
+  }
+}
+
+void StickerInstance::ComposeLitRows(CSticker*, CImNav* destination, CImageBase** planes,
+                                     const SStickerParams* record, float depthFactor, CImNav* glow,
+                                     int firstRow, int endRow) const {
+  const CTN3Renderer& renderer = StickerLightingRenderer();
+  std::unique_ptr<CImNav8> reflection;
+  if (CImage8* map = renderer.GetReflectionImage()) {
+    reflection = std::make_unique<CImNav8>(map);
+    if (!reflection->IsValid()) reflection.reset();
+  }
+  std::unique_ptr<CImNav> colour;
+  std::unique_ptr<CImNav8> height, shineMap, metalMap;
+  if (planes[0]) colour = std::make_unique<CImNav>(planes[0]);
+  if (planes[1]) height = std::make_unique<CImNav8>(planes[1]);
+  if (planes[2]) shineMap = std::make_unique<CImNav8>(planes[2]);
+  if (planes[3]) metalMap = std::make_unique<CImNav8>(planes[3]);
+  const bool shifts = HasShifts(*record);
+  const SAlphaTable scaled(record->opacity);
+  const int width = destination->GetWidth();
+  const int rows = destination->GetHeight();
+  endRow = std::min(endRow, rows);
+  const int depth = static_cast<int>(std::lround(depthFactor * 1794.0f));
+  const int left = destination->GetRect().left;
+  const int top = destination->GetRect().top;
+  const float halfWidth = static_cast<float>(std::max(1, image->GetWidth() / 2));
+  const float halfHeight = static_cast<float>(std::max(1, image->GetHeight() / 2));
+  const float domeX = -240000.0f / halfWidth / 87.0f;
+  const float domeY = -240000.0f / halfHeight / 87.0f;
+  for (int y = firstRow; y < endRow; ++y) {
+    PixelARGB* out = destination->GetRow(y);
+    // The height rows around this one, clamped to the plane's edges.
+    const uint8_t* above = nullptr;
+    const uint8_t* here = nullptr;
+    const uint8_t* below = nullptr;
+    int lastColumn = 0;
+    if (height) {
+      const int last = height->GetHeight() - 1;
+      above = height->GetRow(std::clamp(y - 1, 0, last));
+      here = height->GetRow(std::clamp(y, 0, last));
+      below = height->GetRow(std::clamp(y + 1, 0, last));
+      lastColumn = height->GetWidth() - 1;
+    }
+    SLitInputs last{};
+    PixelARGB lastLit = 0;
+    bool haveLast = false;
+    for (int x = 0; x < width; ++x) {
+      PixelARGB c = colour ? colour->GetRow(y)[x] : 0;
+      const uint32_t a = scaled(c >> 24);
+      if (a && shifts) c = Recolour(c, *record);
+      const int metal = metalMap ? metalMap->GetRow(y)[x] : 0;
+      int shine = 0;
+      if (shineMap)
+        shine = shineMap->GetRow(y)[x];
+      else if (metalMap)
+        shine = metal;
+      else if (height)
+        shine = colour ? static_cast<int>(a) : 0;
+      SVec3 normal{0.0f, 0.0f, -1.0f};
+      if (height) {
+        const int column = std::min(x, lastColumn);
+        float dy = static_cast<float>((above[column] - below[column]) * depth);
+        float dx = static_cast<float>((here[std::max(0, column - 1)] - here[std::min(column + 1, lastColumn)]) * depth);
+        if (reflection) {
+          dx -= (static_cast<float>(x) - halfWidth) * domeX;
+          dy -= (static_cast<float>(y) - halfHeight) * domeY;
+        }
+        if (dx != 0.0f || dy != 0.0f) {
+          const float length = std::sqrt(dx * dx + dy * dy + 112680.0f * 112680.0f);
+          normal = {dx / length, dy / length, -112680.0f / length};
+        }
+      }
+      PixelARGB* glowPixel = glow ? glow->GetRow((y + top) >> 1) + ((x + left) >> 1) : nullptr;
+      // Only shiny metal writes the glow pixel, so only it is lit every time.
+      const bool sparkles = glowPixel && shine > 253 && metal == 255;
+      const SLitInputs inputs{c, shine, metal, normal.x, normal.y, normal.z};
+      if (sparkles || !haveLast || !(inputs == last)) {
+        lastLit = renderer.ShadeStickerPixel(normal, c, reflection.get(), shine, metal + 1,
+                                             glowPixel);
+        last = inputs;
+        haveLast = !sparkles;
+      }
+      const PixelARGB lit = lastLit;
+      const uint32_t alpha = scaled(lit >> 24);
+      BlendOver(out + x, (alpha << 24) | (lit & 0xFFFFFFu));
+    }
+  }
+}
+
+int StickerInstance::ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,
+                                   const SStickerParams* record, float depthFactor, CImNav* glow) {
+  const int rows = destination->GetHeight();
+  const int jobs = SStickerBands::JobCount(rows);
+  if (planes[1] || planes[2] || planes[3]) {
+    if (!jobs) {
+      ComposeLitRows(sticker, destination, planes, record, depthFactor, glow, 0, rows);
+      return kResultSuccess;
+    }
+    // Bands start on even image rows: a glow pixel covers two of them.
+    return SStickerBands::Run(composeJobs, rows, jobs, destination->GetRect().top, true,
+                              ComposeLitJob, reinterpret_cast<intptr_t>(this),
+                              [&](int first, int end) {
+                                return SStickerComposeJob{sticker, destination, planes, record,
+                                                          depthFactor, glow, first, end};
+                              });
+  }
+  if (!planes[0]) return kResultSuccess;
+  CImNav colour(planes[0]);
+  if (!colour.IsValid()) return kResultOutOfMemory;
+  if (!jobs) {
+    ComposeColourRows(destination, &colour, 0, rows, record);
+    return kResultSuccess;
+  }
+  return SStickerBands::Run(colourJobs, rows, jobs, 0, false, ComposeColourJob, 0,
+                            [&](int first, int end) {
+                              return SStickerColourJob{destination, &colour, first, end, record};
+                            });
+}

@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+
+#include "framework/base/Array.h"
+#include "framework/base/Geometry.h"
+#include "framework/imaging/PixelARGB.h"
+#include "paint/layers/StickerParams.h"
+
+class CImage;
+class CImageBase;
+class CImNav;
+class CImNav16;
+class CSticker;
+class CStickerSheet;
+
+// The records of the render's parallel passes, kept in the placed sticker
+// so that they outlive the loop that posts them.
+struct SStickerDrawJob {
+  CImageBase* target = nullptr;
+  CSticker* sticker = nullptr;
+  int planeIndex = 0;
+  tCPointF centre;
+  float angle = 0.0f;
+  tCPointF drawnSize;
+};
+struct SStickerColourJob {
+  CImNav* destination = nullptr;
+  CImNav* colour = nullptr;
+  int firstRow = 0;
+  int endRow = 0;
+  const SStickerParams* params = nullptr;
+};
+struct SStickerComposeJob {
+  CSticker* sticker = nullptr;
+  CImNav* destination = nullptr;
+  CImageBase** planes = nullptr;
+  const SStickerParams* params = nullptr;
+  float depthFactor = 0.0f;
+  CImNav* glow = nullptr;
+  int firstRow = 0;
+  int endRow = 0;
+};
+struct SStickerGlowJob {
+  CImNav* glow = nullptr;
+  int firstRow = 0;
+  int endRow = 0;
+};
+struct SStickerShadowJob {
+  CImNav* image = nullptr;
+  CImNav16* shadow = nullptr;
+  int firstRow = 0;
+  int endRow = 0;
+};
+
+// A placed sticker: how it is drawn, the image its last render produced
+// and where that image lies on the layer.
+struct StickerInstance {
+  // A render never makes an image larger than this a side.
+  static constexpr int kMaxImageSide = 16384;
+
+  StickerInstance();
+  ~StickerInstance();
+  StickerInstance(const StickerInstance&) = delete;
+  // Takes the parameters, grid cell and job lists; never the image, which
+  // the target gets by rendering.
+  StickerInstance& operator=(const StickerInstance& source);
+
+  tCPointF GetPosition() const { return {params.x, params.y}; }
+  // The record as given, its turn brought into [0, 1); renders when asked.
+  int SetParams(const SStickerParams& record, int render, int compress);
+  int SetPosition(float x, float y, int render);
+  int SetFlipVertical(int on, int render);
+  int SetFlipHorizontal(int on, int render);
+  // Kept within 0.001 to 1000.
+  int SetScale(float scale, int render);
+  // Kept in [0, 1): 1.25 gives 0.25, -0.25 gives 0.75.
+  int SetRotation(float turns, int render);
+  // 1 when the image is visible (alpha 17 or more) at the layer pixel.
+  int HitTest(tCPoint point) const;
+
+  // Renders through the installed sheet table: 0, also when there is
+  // nothing to draw; 5 when an image cannot be had (or would be larger than
+  // kMaxImageSide); 25 for a missing pyramid level.
+  int Render(int compress);
+  // The same from the sheet given (a sheet drawing its own previews).
+  int RenderFrom(CStickerSheet* sheet, int compress);
+
+  // The parts of a render, public for its jobs. DrawPlane's target is a
+  // fresh (cleared) plane image: pixels that see no source stay as they are.
+  int DrawPlane(CImageBase* target, CSticker* sticker, int planeIndex, tCPointF centre,
+                float angle, tCPointF drawnSize) const;
+  int ComposePlanes(CSticker* sticker, CImNav* destination, CImageBase** planes,
+                    const SStickerParams* record, float depthFactor, CImNav* glow);
+  static void ComposeColourRows(CImNav* destination, CImNav* colour, int firstRow, int endRow,
+                                const SStickerParams* record);
+  void ComposeLitRows(CSticker* sticker, CImNav* destination, CImageBase** planes,
+                      const SStickerParams* record, float depthFactor, CImNav* glow,
+                      int firstRow, int endRow) const;
+  void CompositeShadowRows(CImNav* image, CImNav16* shadow, int firstRow, int endRow) const;
+  int AddGlowRows(CImNav* glow, int firstRow, int endRow);
+  int AddGlow(CImage* glowImage);
+
+  CImage* image = nullptr;
+  tCRect bounds;
+  SStickerParams params;
+  int gridRow = 0;
+  int gridColumn = 0;
+  tCArray<SStickerDrawJob> renderJobs;
+  tCArray<SStickerColourJob> colourJobs;
+  tCArray<SStickerComposeJob> composeJobs;
+  tCArray<SStickerGlowJob> glowJobs;
+  tCArray<SStickerShadowJob> shadowJobs;
+
+ private:
+  // Draws the existing planes of a group into new plane images.
+  int DrawGroup(int group, CSticker* sticker, CImageBase* (&planes)[4], tCPoint size,
+                tCPointF centre, float angle, tCPointF drawnSize);
+  int SetAndRender(int render, int compress);
+};
+
+// A turn in [0, 1), non-finite ones as they are.
+float NormalisedTurn(float turns);
