@@ -21,7 +21,10 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ResizeRequest.h"
+#include "content/library/ContentFolders.h"
 #include "plugins/PSFilterPluginManager.h"
+#include "settings/PersistencyManager.h"
+#include "ui/manager/UIManager.h"
 #include "tools/base/ToolBase.h"
 
 namespace {
@@ -36,6 +39,20 @@ float LimitResolution(float resolution) {
   return std::clamp(resolution, kMinResolution, kMaxResolution);
 }
 
+// The filter plug-ins are looked for in the content folders of their kind,
+// the extra folders kept in the settings first.
+void StartFilterPlugins(CPSFilterPluginManager& filters) {
+  const uint32_t kind = CPSFilterPluginManager::kContentKindFilters;
+  tCFolderRef builtIn;
+  tCFolderRef user;
+  GetBuiltInContentFolder(kind, &builtIn, 1);
+  GetUserContentFolder(kind, &user, 1);
+  filters.SetContentFolders(builtIn, user);
+  CTN3UIManager* ui = GetUIManager();
+  filters.SetSettings(ui ? ui->GetPersistencyManager() : nullptr);
+  filters.Start();
+}
+
 }  // namespace
 
 CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sender,
@@ -48,7 +65,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
       if (const int result = m_print.Reset()) return Stop(result);
       if (!m_filters) {
         m_filters.reset(new (std::nothrow) CPSFilterPluginManager());
-        if (m_filters) m_filters->Start();
+        if (m_filters) StartFilterPlugins(*m_filters);
       }
       return Forward();
     case kMessageNewPainting:
