@@ -223,3 +223,25 @@ TEST(PiPLWalk, APropertyRunningPastItsResourceEndsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modules this project builds, with the section added by the build.
+TEST(BuiltFilterModules, AreListedFromTheirOwnSection) {
+  CPSFilterPluginManager manager;
+  tCString folder;
+  folder.AssignNarrow(TINTORA_TEST_MODULE_DIR);
+  manager.SetContentFolders(tCFolderRef(folder), tCFolderRef());
+  ASSERT_EQ(manager.ScanPluginFolders(), 0);
+  std::vector<std::string> listed;
+  for (const auto& category : manager.GetCategories())
+    for (const auto& filter : category->filters)
+      listed.push_back(category->name.ToNarrow() + "/" + filter->name.ToNarrow() + "/" +
+                       filter->entryPoint.ToNarrow());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"Test Blur/Soft Focus/PluginMain",
+                                              "[Sharpen]/Edge Sharpen/PluginMain",
+                                              "[Sharpen]/Unsharp/PluginMain"}));
+}
+
+}  // namespace
