@@ -11,6 +11,7 @@
 #include "app/PenSettings.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "content/library/ContentFolders.h"
 #include "content/stencils/FrisketWidget.h"
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
@@ -21,11 +22,10 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ResizeRequest.h"
-#include "content/library/ContentFolders.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "settings/PersistencyManager.h"
-#include "ui/manager/UIManager.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 

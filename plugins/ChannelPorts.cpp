@@ -9,8 +9,11 @@
 
 #include "framework/base/CmdTarget.h"
 #include "plugins/ChannelRequest.h"
+#include "plugins/FilterSamples.h"
 #include "plugins/PSChannelDesc.h"
 #include "plugins/PSFilterImageBuffer.h"
+
+using namespace filter_samples;
 
 namespace {
 
@@ -35,30 +38,10 @@ uint8_t* SampleAt(const PixelMemoryDesc& m, int64_t row, int64_t column) {
          column * (m.colBits / 8);
 }
 
-uint32_t Load(const uint8_t* at, int bytes) {
-  if (bytes == 1) return *at;
-  uint16_t v;
-  std::memcpy(&v, at, 2);
-  return v;
-}
-void Store(uint8_t* at, int bytes, uint32_t v) {
-  if (bytes == 1) {
-    *at = static_cast<uint8_t>(v);
-    return;
-  }
-  const auto word = static_cast<uint16_t>(v);
-  std::memcpy(at, &word, 2);
-}
-
 // A sample moved between depths: 16-bit samples hold 0..32768.
 uint32_t Convert(uint32_t v, int fromBytes, int toBytes) {
   if (fromBytes == toBytes) return v;
   return fromBytes == 2 ? std::min<uint32_t>((v * 255) >> 15, 255) : v * 32768 / 255;
-}
-
-int64_t Eased(int64_t u) {
-  const int64_t t = u & 0xFFFF;
-  return (u & ~int64_t{0xFFFF}) | ((((t * t) / 65536) * (3 * 65536 - 2 * t)) >> 16);
 }
 
 // The rectangle moved into the port buffer's coordinates and clipped to
@@ -86,8 +69,9 @@ int32_t ReadCreated(CPSChannelDesc& port, const tCRect& r, const tCRect& source,
     for (int y = 0; y < Height(inside); ++y) {
       const uint8_t* from = buffer.GetPixelAddress(0, y);
       for (int x = 0; x < Width(inside); ++x) {
-        const uint32_t v = Load(from + int64_t{x} * bufferBytes, bufferBytes);
-        Store(SampleAt(m, y + skip.y, x + skip.x), memoryBytes, Convert(v, bufferBytes, memoryBytes));
+        const uint32_t v = Load(from + int64_t{x} * bufferBytes, bufferBytes == 2);
+        Store(SampleAt(m, y + skip.y, x + skip.x), memoryBytes == 2,
+              Convert(v, bufferBytes, memoryBytes));
       }
     }
     return 0;
@@ -110,8 +94,8 @@ int32_t ReadCreated(CPSChannelDesc& port, const tCRect& r, const tCRect& source,
   }
   right = std::min<double>(right, buffer.width);
   bottom = std::min<double>(bottom, buffer.height);
-  const tCRect inside(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(right)),
-                      static_cast<int>(std::lround(bottom)));
+  const tCRect inside(static_cast<int>(left), static_cast<int>(top),
+                      static_cast<int>(std::lround(right)), static_cast<int>(std::lround(bottom)));
   if (Width(inside) <= 0 || Height(inside) <= 0) return 0;
   buffer.SetActiveRect(inside);
   const int64_t step = (int64_t{Width(buffer.activeRect)} << 16) / Width(r);
@@ -124,9 +108,9 @@ int32_t ReadCreated(CPSChannelDesc& port, const tCRect& r, const tCRect& source,
     const int64_t v = Eased(stepY * j - oY);
     for (int i = 0; i < columns; ++i) {
       const int64_t u = Eased(step * i - o);
-      const uint32_t sample = static_cast<uint32_t>(
-          buffer.Sample(static_cast<int>(u), static_cast<int>(v)));
-      Store(SampleAt(m, j + firstRow, i + firstColumn), memoryBytes,
+      const uint32_t sample =
+          static_cast<uint32_t>(buffer.Sample(static_cast<int>(u), static_cast<int>(v)));
+      Store(SampleAt(m, j + firstRow, i + firstColumn), memoryBytes == 2,
             Convert(sample, bufferBytes, memoryBytes));
     }
   }
@@ -154,9 +138,10 @@ int32_t Exchange(CPSChannelDesc& port, const tCRect& rect, CPSFilterImageBuffer&
   request.sampling = 1;
   request.rect = rect;
   tCCmdTarget* sender = run.sender;
-  const int answer = !sender ? 1
-                     : set   ? sender->SendToBackbone(kMessageChannelRequest, sender, PayloadOf(&request))
-                             : sender->QueryBackbone(kMessageChannelRequest, sender, PayloadOf(&request));
+  const int answer =
+      !sender ? 1
+      : set   ? sender->SendToBackbone(kMessageChannelRequest, sender, PayloadOf(&request))
+              : sender->QueryBackbone(kMessageChannelRequest, sender, PayloadOf(&request));
   return answer ? kPortOutOfMemory : 0;
 }
 
@@ -207,19 +192,22 @@ int32_t ReadScaledPixels(CPSChannelDesc* port, const tCRect* rect, const PSScali
   };
   const double h = ratio(Width(scaling->sourceRect), Width(scaling->destinationRect));
   const double v = ratio(Height(scaling->sourceRect), Height(scaling->destinationRect));
-  const auto scaled = [](int value, double by) { return static_cast<int>(std::lround(value * by)); };
+  const auto scaled = [](int value, double by) {
+    return static_cast<int>(std::lround(value * by));
+  };
   const tCRect source(scaled(rect->left, h), scaled(rect->top, v), scaled(rect->right, h),
                       scaled(rect->bottom, v));
   if (port->buffer) return ReadCreated(*port, *rect, source, *memory);
   if (Width(*rect) <= 0 || Height(*rect) <= 0) return 0;
   CPSFilterImageBuffer buffer;
   const int bytes = memory->depth / 8;
-  if (buffer.Allocate(Width(*rect), Height(*rect), 1, bytes, run.pixelFormat)) return kPortOutOfMemory;
+  if (buffer.Allocate(Width(*rect), Height(*rect), 1, bytes, run.pixelFormat))
+    return kPortOutOfMemory;
   if (const int32_t answer = Exchange(*port, source, buffer, 0)) return answer;
   for (int y = 0; y < buffer.height; ++y) {
     const uint8_t* row = buffer.GetBuffer() + int64_t{y} * buffer.rowBytes;
     for (int x = 0; x < buffer.width; ++x)
-      Store(SampleAt(*memory, y, x), bytes, Load(row + int64_t{x} * bytes, bytes));
+      Store(SampleAt(*memory, y, x), bytes == 2, Load(row + int64_t{x} * bytes, bytes == 2));
   }
   return 0;
 }
@@ -242,8 +230,9 @@ int32_t WritePixelsToBaseLevel(CPSChannelDesc* port, const tCRect* rect,
     for (int y = 0; y < Height(inside); ++y) {
       uint8_t* to = buffer.GetPixelAddress(0, y);
       for (int x = 0; x < Width(inside); ++x) {
-        const uint32_t value = Load(SampleAt(*memory, y + skip.y, x + skip.x), memoryBytes);
-        Store(to + int64_t{x} * bufferBytes, bufferBytes, Convert(value, memoryBytes, bufferBytes));
+        const uint32_t value = Load(SampleAt(*memory, y + skip.y, x + skip.x), memoryBytes == 2);
+        Store(to + int64_t{x} * bufferBytes, bufferBytes == 2,
+              Convert(value, memoryBytes, bufferBytes));
       }
     }
     return 0;
@@ -255,7 +244,8 @@ int32_t WritePixelsToBaseLevel(CPSChannelDesc* port, const tCRect* rect,
   for (int y = 0; y < buffer.height; ++y) {
     uint8_t* row = buffer.GetBuffer() + int64_t{y} * buffer.rowBytes;
     for (int x = 0; x < buffer.width; ++x)
-      Store(row + int64_t{x} * memoryBytes, memoryBytes, Load(SampleAt(*memory, y, x), memoryBytes));
+      Store(row + int64_t{x} * memoryBytes, memoryBytes == 2,
+            Load(SampleAt(*memory, y, x), memoryBytes == 2));
   }
   return Exchange(*port, *rect, buffer, 1);
 }

@@ -104,7 +104,8 @@ void CPSFilter::MakePlanar() {
   const int64_t planeSize = int64_t{run.width} * run.height * planeBytes;
   const int64_t imageSize = int64_t{nav.GetRowBytes()} * nav.GetHeight();
   const int channels = image->GetBytesPerElement() * 8 / run.bitsPerChannel;
-  if (planeSize * channels > imageSize || nav.GetRowBytes() != image->GetBytesPerElement() * run.width)
+  if (planeSize * channels > imageSize ||
+      nav.GetRowBytes() != image->GetBytesPerElement() * run.width)
     return;
   uint8_t* memory = nav.GetRowBytesAt(0);
   for (int c = 0; c < channels; ++c) {
@@ -119,8 +120,8 @@ void CPSFilter::MakePlanar() {
     if (QueryBackbone(kMessageChannelRequest, this, PayloadOf(&request))) continue;
     const int64_t rowBytes = int64_t{run.width} * planeBytes;
     for (int y = 0; y < run.height; ++y) {
-      std::memcpy(memory + c * planeSize + y * rowBytes, plane.GetBuffer() + int64_t{y} * plane.rowBytes,
-                  static_cast<size_t>(rowBytes));
+      std::memcpy(memory + c * planeSize + y * rowBytes,
+                  plane.GetBuffer() + int64_t{y} * plane.rowBytes, static_cast<size_t>(rowBytes));
     }
   }
 }

@@ -22,8 +22,8 @@ void CopyAnsi(const tCString& text, char (&out)[256]) {
   out[0] = 0;
   if (text.IsEmpty()) return;
   const std::string narrow = text.ToNarrow();
-  const size_t count = std::min<size_t>({narrow.size(), static_cast<size_t>(text.GetLength()),
-                                         CPSChannelDesc::kMaxAnsiName});
+  const size_t count = std::min<size_t>(
+      {narrow.size(), static_cast<size_t>(text.GetLength()), CPSChannelDesc::kMaxAnsiName});
   std::memcpy(out, narrow.data(), count);
   out[count] = 0;
 }
@@ -58,8 +58,8 @@ CPSChannelDesc* CPSChannelDesc::FromRecord(const ReadChannelDesc* record) {
   return record ? static_cast<CPSChannelDesc*>(record->readPort) : nullptr;
 }
 
-int CPSChannelDesc::Init(const tCRect& rect, int depth, int channelType, uint32_t id,
-                         int readOnly, const tChar* text) {
+int CPSChannelDesc::Init(const tCRect& rect, int depth, int channelType, uint32_t id, int readOnly,
+                         const tChar* text) {
   desc = ReadChannelDesc();
   portId = id;
   desc.minVersion = 0;
@@ -78,8 +78,8 @@ int CPSChannelDesc::Init(const tCRect& rect, int depth, int channelType, uint32_
   if (depth != 8 && depth != 16) return kResultBadParameter;
   buffer.reset(new (std::nothrow) CPSFilterImageBuffer());
   if (!buffer) return kResultOutOfMemory;
-  return buffer->Allocate(desc.bounds.right - desc.bounds.left, desc.bounds.bottom - desc.bounds.top,
-                          1, depth / 8, depth == 8 ? 0 : 1);
+  return buffer->Allocate(desc.bounds.right - desc.bounds.left,
+                          desc.bounds.bottom - desc.bounds.top, 1, depth / 8, depth == 8 ? 0 : 1);
 }
 
 void CPSChannelDesc::SetName(const tChar* text) {
@@ -107,9 +107,9 @@ SChannelLayout SChannelLayout::Of(int bitsPerPixel, int bitsPerChannel) {
 int BuildMergedChannelDescs(SMergedChannels& merged, int bitsPerPixel, int bitsPerChannel,
                             const tCRect& document, int depth) {
   const uint32_t layer = CPSChannelDesc::kMergedLayer;
-  if (const int result = merged.alpha.Init(document, depth, kGrayType,
-                                           layer << 8 | CPSChannelDesc::kTransparencyChannel, 1,
-                                           u"Alpha"))
+  if (const int result =
+          merged.alpha.Init(document, depth, kGrayType,
+                            layer << 8 | CPSChannelDesc::kTransparencyChannel, 1, u"Alpha"))
     return result;
   const SChannelLayout layout = SChannelLayout::Of(bitsPerPixel, bitsPerChannel);
   if (const int result = BuildColours(merged.colours, layout.colours, layer, 1, document, depth))
@@ -129,13 +129,12 @@ void SPSLayerDesc::SetName(const tChar* text) {
 }
 
 int SPSLayerDesc::Build(int bitsPerPixel, int bitsPerChannel, int layerIndex, int targetIndex,
-                        int pixelLayer, const tChar* layerName, const tCRect& document,
-                        int depth) {
+                        int pixelLayer, const tChar* layerName, const tCRect& document, int depth) {
   const uint32_t layer = static_cast<uint32_t>(layerIndex) & 0xFFFFFFu;
   const int readOnly = layerIndex == targetIndex ? 0 : 1;
-  if (const int result = transparency.Init(document, depth, kGrayType,
-                                           layer << 8 | CPSChannelDesc::kTransparencyChannel,
-                                           readOnly, u"Alpha"))
+  if (const int result =
+          transparency.Init(document, depth, kGrayType,
+                            layer << 8 | CPSChannelDesc::kTransparencyChannel, readOnly, u"Alpha"))
     return result;
   const SChannelLayout layout = SChannelLayout::Of(bitsPerPixel, bitsPerChannel);
   if (const int result = BuildColours(channels, layout.colours, layer, readOnly, document, depth))

@@ -8,8 +8,11 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "plugins/ChannelPorts.h"
+#include "plugins/FilterSamples.h"
 #include "plugins/PSChannelDesc.h"
 #include "plugins/PSFilterImageBuffer.h"
+
+using namespace filter_samples;
 
 namespace {
 
@@ -51,21 +54,6 @@ int Height(const tCRect& r) { return r.bottom - r.top; }
 PixelMemoryDesc MemoryOf(CPSFilterImageBuffer& buffer) {
   return {buffer.GetBuffer(), buffer.rowBytes * 8, buffer.bytesPerPlane * 8, 0,
           buffer.bytesPerPlane * 8};
-}
-
-uint32_t Load(const uint8_t* at, bool wide) {
-  if (!wide) return *at;
-  uint16_t v;
-  std::memcpy(&v, at, 2);
-  return v;
-}
-void Store(uint8_t* at, bool wide, uint32_t v) {
-  if (!wide) {
-    *at = static_cast<uint8_t>(v);
-    return;
-  }
-  const auto word = static_cast<uint16_t>(v);
-  std::memcpy(at, &word, 2);
 }
 
 // o toward n by the 8-bit mask sample m.
@@ -166,8 +154,8 @@ int32_t CPSChannelPortSuite::ApplyOperation(const char* name, CPSChannelDesc* in
   if (!name) return kPortBadParameter;
   const SChannelPortRun& run = SChannelPortRun::Current();
   const auto narrow = [](int v) { return static_cast<int>(static_cast<int16_t>(v)); };
-  const tCRect rect = given ? *given
-                            : tCRect(0, 0, narrow(run.documentWidth), narrow(run.documentHeight));
+  const tCRect rect =
+      given ? *given : tCRect(0, 0, narrow(run.documentWidth), narrow(run.documentHeight));
   const tCString text = TextOf(name);
   if (const SOperation* op = Registered(text))
     return op->proc(input, output, mask, parameters, &rect, op->reference);
@@ -205,15 +193,18 @@ int32_t CPSChannelPortSuite::ApplyOperation(const char* name, CPSChannelDesc* in
   const bool wide = bytes == 2;
   if (masked && weights.width == work.width && weights.height == work.height) {
     CPSFilterImageBuffer blended;
-    if (blended.Allocate(Width(rect), Height(rect), 1, bytes, run.pixelFormat)) return kPortOutOfMemory;
+    if (blended.Allocate(Width(rect), Height(rect), 1, bytes, run.pixelFormat))
+      return kPortOutOfMemory;
     const PixelMemoryDesc blendedMemory = MemoryOf(blended);
-    if (const int32_t read = ReadScaledPixels(output, &rect, &unscaled, &blendedMemory)) return read;
+    if (const int32_t read = ReadScaledPixels(output, &rect, &unscaled, &blendedMemory))
+      return read;
     for (int y = 0; y < work.height; ++y) {
       uint8_t* o = blended.GetBuffer() + int64_t{y} * blended.rowBytes;
       const uint8_t* n = work.GetBuffer() + int64_t{y} * work.rowBytes;
       const uint8_t* m = weights.GetBuffer() + int64_t{y} * weights.rowBytes;
       for (int x = 0; x < work.width; ++x)
-        Store(o + x * bytes, wide, Blend(Load(o + x * bytes, wide), Load(n + x * bytes, wide), m[x], wide));
+        Store(o + x * bytes, wide,
+              Blend(Load(o + x * bytes, wide), Load(n + x * bytes, wide), m[x], wide));
     }
     return WritePixelsToBaseLevel(output, &rect, &blendedMemory);
   }

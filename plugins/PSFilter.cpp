@@ -53,8 +53,7 @@ tCString CPSFilter::ReadPiPLString(std::span<const uint8_t> resource, uint32_t k
   using namespace pipl;
   const std::span<const uint8_t> data = FindProperty(resource, kVendor, key, 1);
   if (!data.data()) return tCString();
-  const std::string text =
-      key == kEntryPoint ? ReadTerminatedString(data) : ReadPascalString(data);
+  const std::string text = key == kEntryPoint ? ReadTerminatedString(data) : ReadPascalString(data);
   tCString result;
   result.AssignNarrowBytes(text.data(), static_cast<int>(text.size()));
   return result;

@@ -67,8 +67,7 @@ int CPSFilterPluginManager::LoadFolderList() {
   const unsigned char* bytes = payload.GetData();
   if (!bytes) return 0;
   const auto size = static_cast<size_t>(payload.GetDataSize());
-  for (const tCString& path : ReadFolderListPayload({bytes, size}))
-    extraFolders.emplace_back(path);
+  for (const tCString& path : ReadFolderListPayload({bytes, size})) extraFolders.emplace_back(path);
   return 0;
 }
 

@@ -8,7 +8,8 @@
 
 // The folder's files and sub-folders in the order the system lists them:
 // false when it cannot be listed.
-bool ListPluginFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>* files,
+bool ListPluginFolder(const std::filesystem::path& folder,
+                      std::vector<std::filesystem::path>* files,
                       std::vector<std::filesystem::path>* folders);
 
 // 1 when the module may be loaded without asking: the file and every folder

@@ -77,8 +77,7 @@ int CPSFilterPluginManager::ScanPluginFolders() {
   for (const tCFolderRef& folder : extraFolders) roots.push_back(PathOf(folder.GetPath()));
   roots.push_back(PathOf(builtInFolder.GetPath()));
   roots.push_back(PathOf(userFolder.GetPath()));
-  tCProgress progress(kProgressPerRoot * static_cast<int>(roots.size()),
-                      tCString(), kProgressBusy);
+  tCProgress progress(kProgressPerRoot * static_cast<int>(roots.size()), tCString(), kProgressBusy);
   int position = 0;
   for (size_t r = 0; r < roots.size(); ++r) {
     if (roots[r].empty()) continue;

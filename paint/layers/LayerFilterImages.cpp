@@ -90,8 +90,7 @@ void DistanceMatte(CImNav& nav) {
     }
     DistanceLine(w, [&](int i) -> uint32_t& { return row[w - 1 - i]; });
   }
-  for (int x = 0; x < w; ++x)
-    DistanceLine(h, [&](int i) -> uint32_t& { return nav.GetRow(i)[x]; });
+  for (int x = 0; x < w; ++x) DistanceLine(h, [&](int i) -> uint32_t& { return nav.GetRow(i)[x]; });
 }
 
 void ApplyMatte(CImNav& nav, int matte, uint32_t paper, uint32_t colour) {
@@ -184,9 +183,8 @@ int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int co
     CPaintCellNav cells(map);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
-        const CPaintCell* cell = x < cells.GetWidth() && y < cells.GetHeight()
-                                     ? cells.PeekCell(x, y)
-                                     : nullptr;
+        const CPaintCell* cell =
+            x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
         store(x, y, cell ? cell->colour : 0);
       }
     }

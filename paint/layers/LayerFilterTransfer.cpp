@@ -13,9 +13,11 @@
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
 #include "plugins/ChannelRequest.h"
+#include "plugins/FilterSamples.h"
 #include "plugins/PSFilterImageBuffer.h"
 
 using namespace filter_buffer;
+using filter_samples::Eased;
 
 namespace {
 
@@ -28,12 +30,6 @@ uint32_t Grey(uint32_t p) { return ((p >> 16 & 0xFFu) + (p >> 8 & 0xFFu) + (p & 
 uint32_t Coverage(uint32_t cell) {
   const uint32_t m = ~cell & 0xFFFFu;
   return (m & 0xFFu) * (m >> 8) / 255;
-}
-
-// 16.16 position with its fraction eased by a smoothstep.
-int64_t Eased(int64_t u) {
-  const int64_t f = u & 0xFFFF;
-  return (u & ~int64_t{0xFFFF}) | ((((f * f) >> 16) * (0x30000 - 2 * f)) >> 16);
 }
 
 // One transfer between the request's buffer and an image.
@@ -227,7 +223,8 @@ int CFilterTransfer::Scaled() {
       if (interpolate) {
         const int64_t u = Eased(xstep * x - xbias);
         if (m_mask) {
-          const uint32_t high = cells.SampleByteBilinear(static_cast<int>(u), static_cast<int>(v), 1);
+          const uint32_t high =
+              cells.SampleByteBilinear(static_cast<int>(u), static_cast<int>(v), 1);
           StoreMask(m_wide ? 32768 - high * 32768 / 255 : 255 - high, samples);
         } else {
           StoreColour(colours.SampleBilinear(static_cast<int>(u), static_cast<int>(v)), samples);
@@ -240,7 +237,8 @@ int CFilterTransfer::Scaled() {
       if (m_mask) {
         uint64_t c = 0;
         for (int64_t j = y0; j < y1; ++j)
-          for (int64_t i = x0; i < x1; ++i) c += 255 - Coverage(cells.GetRow(static_cast<int>(j))[i]);
+          for (int64_t i = x0; i < x1; ++i)
+            c += 255 - Coverage(cells.GetRow(static_cast<int>(j))[i]);
         StoreMask(FromCoverage(static_cast<uint32_t>(255 - c / n)), samples);
         continue;
       }

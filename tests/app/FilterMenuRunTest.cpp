@@ -30,13 +30,14 @@ class FilterMenuApp : public CDWKApp {
     TickDemand().RequestTick();
     if (++ticks != 2) return CDWKApp::TickHook();
     tCFolderRef folder;
-    if (GetUserContentFolder(kFilterKind, &folder, 0) == 0) userFolder = folder.GetPath().ToNarrow();
+    if (GetUserContentFolder(kFilterKind, &folder, 0) == 0)
+      userFolder = folder.GetPath().ToNarrow();
     CTN3UIManager* ui = GetUIManager();
     CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
     CTextList* list = nullptr;
     tCArray<int> disabled;
-    if (menus && menus->LoadMenuDescription(CTN3MenuManager::kFilterMenu, &list, nullptr,
-                                            &disabled, tCString()) == 0) {
+    if (menus && menus->LoadMenuDescription(CTN3MenuManager::kFilterMenu, &list, nullptr, &disabled,
+                                            tCString()) == 0) {
       for (int i = 0; list && i < list->GetCount(); ++i) {
         const std::string text = list->GetString(i).ToNarrow();
         entries.push_back(text);
@@ -62,15 +63,22 @@ class FilterMenuApp : public CDWKApp {
   int redoDisabled = -1;
 };
 
-class FilterMenuRunTest
-    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+class FilterMenuRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
  protected:
   int Start(CDWKApp& app) {
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{200, u"Tintora 3"}, {201, u"Languages"}, {203, u"Strings.tsf"},
-                  {207, u"Strings.tsf"}, {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="},
-                  {237, u"Ctrl="}, {238, u"Alt="}, {239, u"On"}, {240, u"Off"},
-                  {247, u"DELETE"}, {286, u"Filter Plug-ins"}});
+    WriteStrings("Languages/ImmutableStrings.tsf", {{200, u"Tintora 3"},
+                                                    {201, u"Languages"},
+                                                    {203, u"Strings.tsf"},
+                                                    {207, u"Strings.tsf"},
+                                                    {208, u"system.trf"},
+                                                    {235, u"Key="},
+                                                    {236, u"Shift="},
+                                                    {237, u"Ctrl="},
+                                                    {238, u"Alt="},
+                                                    {239, u"On"},
+                                                    {240, u"Off"},
+                                                    {247, u"DELETE"},
+                                                    {286, u"Filter Plug-ins"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();
@@ -95,10 +103,10 @@ TEST_F(FilterMenuRunTest, ModulesInTheUserPlugInFolderAreListedByCategory) {
   std::vector<std::string> entries = second.entries;
   ASSERT_EQ(entries.size(), 4u);
   std::sort(entries.begin(), entries.begin() + 2);
-  EXPECT_EQ(entries, (std::vector<std::string>{
-                         "Test Blur>FilterCategory_Test Blur [Soft Focus]",
-                         "[Sharpen]>FilterCategory_[Sharpen] [Edge Sharpen] [Unsharp]", "-",
-                         "Redo Last Filter"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Test Blur>FilterCategory_Test Blur [Soft Focus]",
+                                      "[Sharpen]>FilterCategory_[Sharpen] [Edge Sharpen] [Unsharp]",
+                                      "-", "Redo Last Filter"}));
   // No filter has run yet.
   EXPECT_EQ(second.redoDisabled, 1);
 }

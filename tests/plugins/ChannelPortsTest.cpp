@@ -35,7 +35,8 @@ TEST(ChannelDescriptors, AnRgbDocumentListsItsChannelsWithTheTargetWritable) {
   SPSLayerDesc other;
   ASSERT_EQ(target.Build(32, 8, 3, 3, 1, u"Paint", document, 8), 0);
   ASSERT_EQ(other.Build(32, 8, 1, 3, 1, u"Below", document, 8), 0);
-  EXPECT_EQ(Names(target.desc.compositeChannels), (std::vector<std::string>{"Red", "Green", "Blue"}));
+  EXPECT_EQ(Names(target.desc.compositeChannels),
+            (std::vector<std::string>{"Red", "Green", "Blue"}));
   EXPECT_EQ(target.desc.transparencyChannel, &target.transparency.desc);
   EXPECT_EQ(target.channels[1]->desc.writePort, target.channels[1].get());
   EXPECT_EQ(target.transparency.portId, 0x3FEu);
@@ -235,7 +236,8 @@ TEST_F(ChannelPortsTest, TheBlurIsTheImagingBlur) {
   for (int i = 0; i < 63; ++i) nav.GetRow(i / 9)[i % 9] = static_cast<uint16_t>(values[i] * 257);
   ASSERT_EQ(BlurNav16(&nav, 1.5f), 1);
   std::vector<uint8_t> expected;
-  for (int i = 0; i < 63; ++i) expected.push_back(static_cast<uint8_t>(nav.GetRow(i / 9)[i % 9] >> 8));
+  for (int i = 0; i < 63; ++i)
+    expected.push_back(static_cast<uint8_t>(nav.GetRow(i / 9)[i % 9] >> 8));
   EXPECT_EQ(Samples(out), expected);
   EXPECT_NE(Samples(out), values);
 }

@@ -72,7 +72,8 @@ TEST_F(FilterBuffersTest, PlaneRangesOutsideThePixelAnswerSixBeforeAllocating) {
   struct Case {
     int lo, hi, result;
   };
-  for (const Case& c : {Case{3, 3, 0}, Case{4, 4, 6}, Case{-1, 0, 6}, Case{2, 1, 6}, Case{0, 3, 0}}) {
+  for (const Case& c :
+       {Case{3, 3, 0}, Case{4, 4, 6}, Case{-1, 0, 6}, Case{2, 1, 6}, Case{0, 3, 0}}) {
     SCOPED_TRACE(testing::Message() << c.lo << ".." << c.hi);
     input.Free();
     filter.record.inRect = {0, 0, 4, 4};

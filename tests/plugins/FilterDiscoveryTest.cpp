@@ -21,7 +21,8 @@ using namespace pipl_bytes;
 void WriteBytes(const std::string& path, const Bytes& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes Module(const std::vector<std::vector<Property>>& filters) {
@@ -64,8 +65,8 @@ class FilterDiscoveryTest : public ScratchFolderTest {
     for (int c = 0; c < count; ++c) {
       SFilterCategoryEntry category;
       category.category = c;
-      manager.OnMessage(CPSFilterPluginManager::kMessageCategoryInfo, nullptr,
-                        PayloadOf(&category), 0);
+      manager.OnMessage(CPSFilterPluginManager::kMessageCategoryInfo, nullptr, PayloadOf(&category),
+                        0);
       for (int f = 0; f < category.filterCount; ++f) {
         SFilterEntry filter;
         filter.category = c;
@@ -98,11 +99,11 @@ TEST_F(FilterDiscoveryTest, DescriptionsDecideWhichFiltersAreListed) {
       {"no modes", Without(good, Code("mode")), false},
       {"no case infos", Without(good, Code("fici")), true},
       {"short case infos keep the rest", With(good, {Code("fici"), Bytes{0, 0}}), true},
-      {"case infos without input",
-       With(good, {Code("fici"), Bytes{0, 1, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0}}),
+      {"case infos without input", With(good, {Code("fici"), Bytes{0, 1, 0, 0, 0, 1, 0, 0, 1, 1,
+                                                                   0, 0, 0, 1, 0, 0, 0, 1, 0, 0}}),
        false},
-      {"case infos without output",
-       With(good, {Code("fici"), Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}),
+      {"case infos without output", With(good, {Code("fici"), Bytes{1, 0, 0, 0, 1, 0, 0, 0, 1, 1,
+                                                                    0, 0, 1, 0, 0, 0, 1, 0, 0, 0}}),
        false},
       {"no name", Without(good, Code("name")), false},
       {"no category", Without(good, Code("catg")), false},
@@ -191,8 +192,8 @@ TEST_F(FilterDiscoveryTest, TheIncompatibleListMarksFiltersOfThisPlatform) {
       "Linux|Blur|Motion|extra\n"
       "WINDOWS|Noise|Add\n"
       "LINUX||Remove\n";
-  manager.MarkIncompatible(ReadIncompatibleKeys({reinterpret_cast<const uint8_t*>(list.data()),
-                                                 list.size()}));
+  manager.MarkIncompatible(
+      ReadIncompatibleKeys({reinterpret_cast<const uint8_t*>(list.data()), list.size()}));
   EXPECT_EQ(Listed(), (std::vector<std::string>{"Blur/Gaussian Blur (incompatible)", "Blur/Motion",
                                                 "Noise/Add", "Noise/Remove"}));
 }

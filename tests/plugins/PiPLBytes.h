@@ -64,12 +64,9 @@ inline Bytes Resource(const std::vector<Property>& properties) {
 // The properties of an accepted filter: RGB, version 1, no case infos.
 inline std::vector<Property> Filter(const std::string& category, const std::string& name,
                                     const std::string& entry = "PluginMain") {
-  return {{Code("kind"), Value32(Code("8BFM"))},
-          {Code("vers"), Value32(1)},
-          {Code("mode"), Value32(0x10)},
-          {Code("catg"), Pascal(category)},
-          {Code("name"), Pascal(name)},
-          {Code("wx86"), Terminated(entry)}};
+  return {{Code("kind"), Value32(Code("8BFM"))}, {Code("vers"), Value32(1)},
+          {Code("mode"), Value32(0x10)},         {Code("catg"), Pascal(category)},
+          {Code("name"), Pascal(name)},          {Code("wx86"), Terminated(entry)}};
 }
 
 // The content of the ".pipl" section.

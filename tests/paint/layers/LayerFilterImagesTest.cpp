@@ -57,12 +57,12 @@ TEST_F(LayerFilterImagesTest, MattesTreatTransparentPixels) {
     int x, y;
     uint32_t expected;
   };
-  for (const Case& c : {Case{6, 1, 1, 0, 0xFF000000u}, Case{6, 1, 2, 1, 0x01563412u},
-                        Case{8, 0, 0, 0, 0xFFFFFFFFu}, Case{7, 1, 5, 5, 0xFF7F7F7Fu},
-                        Case{10, 1, 5, 5, 0xFFFAFFFFu},
-                        // The distance: 0, 1, 2 from the left, then 0, 1, 0.
-                        Case{5, 1, 1, 0, 0x00000000u}, Case{5, 1, 2, 0, 0x01000000u},
-                        Case{5, 1, 3, 0, 0x00000000u}, Case{5, 1, 0, 0, 0xFFFF0000u}}) {
+  for (const Case& c :
+       {Case{6, 1, 1, 0, 0xFF000000u}, Case{6, 1, 2, 1, 0x01563412u}, Case{8, 0, 0, 0, 0xFFFFFFFFu},
+        Case{7, 1, 5, 5, 0xFF7F7F7Fu}, Case{10, 1, 5, 5, 0xFFFAFFFFu},
+        // The distance: 0, 1, 2 from the left, then 0, 1, 0.
+        Case{5, 1, 1, 0, 0x00000000u}, Case{5, 1, 2, 0, 0x01000000u}, Case{5, 1, 3, 0, 0x00000000u},
+        Case{5, 1, 0, 0, 0xFFFF0000u}}) {
     SCOPED_TRACE(testing::Message() << "matte " << c.matte << " at " << c.x << "," << c.y);
     ASSERT_EQ(manager.PrepareFilterImages(0, c.matte, 0, c.copy), 0);
     EXPECT_EQ(Work(c.x, c.y), c.expected);
@@ -78,7 +78,8 @@ TEST_F(LayerFilterImagesTest, TheWorkImageBecomes24BitInPlace) {
   ASSERT_EQ(work->GetBytesPerElement(), 3);
   CImNavBase nav(work);
   const uint8_t* row = nav.GetRowBytesAt(0);
-  EXPECT_EQ(std::vector<uint8_t>(row, row + 6), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
+  EXPECT_EQ(std::vector<uint8_t>(row, row + 6),
+            (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}));
 }
 
 TEST_F(LayerFilterImagesTest, OnlyPaintLayersGetImagesAndTheirSizeIsCheckedIn64Bits) {
@@ -111,9 +112,9 @@ TEST_F(LayerFilterImagesTest, TheMaskIsReadAsSixteenBitPlanesOnlyWithASelection)
   ASSERT_EQ(manager.PrepareFilterImages(0, 0, 0, 1), 0);
   {
     CImNav16 mask(&filterCanvas.mask);
-    mask.Fill(0xFFFF);             // not selected
-    mask.GetRow(0)[0] = 0x0000;    // fully selected
-    mask.GetRow(0)[1] = 0x7F7F;    // half
+    mask.Fill(0xFFFF);           // not selected
+    mask.GetRow(0)[0] = 0x0000;  // fully selected
+    mask.GetRow(0)[1] = 0x7F7F;  // half
   }
   CPSFilterImageBuffer buffer;
   ASSERT_EQ(buffer.Allocate(4, 1, 1, 2, 1), 0);

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     resources.push_back(pipl_bytes::Resource(pipl_bytes::Filter(argv[i], argv[i + 1])));
   const pipl_bytes::Bytes section = pipl_bytes::Section(resources);
   std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(section.data()), static_cast<std::streamsize>(section.size()));
+  out.write(reinterpret_cast<const char*>(section.data()),
+            static_cast<std::streamsize>(section.size()));
   return out ? 0 : 1;
 }
