@@ -80,7 +80,7 @@ class CPSFilterPluginManager : public tCCmdTarget {
   int ScanPluginFolders();
   // 0 when the file was scanned, 2 when it was passed over, 5 out of memory.
   int ScanModule(const tCFRef& file, const tCFolderRef& root);
-  // Reads "resources:IncompatibleFilterList.txt" and marks the filters it
+  // Reads "Resources:IncompatibleFilterList.txt" and marks the filters it
   // names.
   void ApplyIncompatibleList();
   // Marks the filters whose category and name the keys hold; the keys are

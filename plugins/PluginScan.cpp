@@ -152,7 +152,7 @@ int CPSFilterPluginManager::AddFilter(std::span<const uint8_t> resource, int mod
 
 void CPSFilterPluginManager::ApplyIncompatibleList() {
   incompatibleKeys.RemoveAll();
-  const tCFRelative list(u"resources:IncompatibleFilterList.txt", 0);
+  const tCFRelative list(u"Resources:IncompatibleFilterList.txt", 0);
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(PathOf(tCFRef(list).GetPath()), kMaxListSize, bytes)) return;
   MarkIncompatible(ReadIncompatibleKeys(bytes));

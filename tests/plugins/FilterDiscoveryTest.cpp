@@ -246,3 +246,14 @@ TEST(BuiltFilterModules, AreListedFromTheirOwnSection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilterDiscoveryTest, TheIncompatibleListIsReadFromTheResourceFolder) {
+  WriteBytes(scratch.Path("builtin/a.8bf"), Module({Filter("Blur", "Soft"), Filter("Blur", "Hard")}));
+  scratch.WriteFile("program/Resources/IncompatibleFilterList.txt", "LINUX|Blur|Hard\n");
+  ASSERT_EQ(manager.ScanPluginFolders(), 0);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"Blur/Soft", "Blur/Hard (incompatible)"}));
+}
+
+}  // namespace
