@@ -11,6 +11,7 @@
 #include "app/PenSettings.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
+#include "content/library/ContentFolders.h"
 #include "content/stencils/FrisketWidget.h"
 #include "document/PaintingFileFormat.h"
 #include "framework/app/AppBase.h"
@@ -22,7 +23,9 @@
 #include "framework/widgets/Widget.h"
 #include "paint/ResizeRequest.h"
 #include "plugins/PSFilterPluginManager.h"
+#include "settings/PersistencyManager.h"
 #include "tools/base/ToolBase.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -34,6 +37,20 @@ constexpr int kSizePropertyId = static_cast<int>(3000000100u);
 
 float LimitResolution(float resolution) {
   return std::clamp(resolution, kMinResolution, kMaxResolution);
+}
+
+// The filter plug-ins are looked for in the content folders of their kind,
+// the extra folders kept in the settings first.
+void StartFilterPlugins(CPSFilterPluginManager& filters) {
+  const uint32_t kind = CPSFilterPluginManager::kContentKindFilters;
+  tCFolderRef builtIn;
+  tCFolderRef user;
+  GetBuiltInContentFolder(kind, &builtIn, 1);
+  GetUserContentFolder(kind, &user, 1);
+  filters.SetContentFolders(builtIn, user);
+  CTN3UIManager* ui = GetUIManager();
+  filters.SetSettings(ui ? ui->GetPersistencyManager() : nullptr);
+  filters.Start();
 }
 
 }  // namespace
@@ -48,7 +65,7 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::HandleOwn(uint32_t code, tCCmdTarget* sen
       if (const int result = m_print.Reset()) return Stop(result);
       if (!m_filters) {
         m_filters.reset(new (std::nothrow) CPSFilterPluginManager());
-        if (m_filters) m_filters->Start();
+        if (m_filters) StartFilterPlugins(*m_filters);
       }
       return Forward();
     case kMessageNewPainting:

@@ -16,6 +16,9 @@ class CDWKMenuSources : public CTN3MenuSources {
   int FillLanguageMenu(CTextList* list) override;
   // The language chosen in that menu, for the next start.
   int SwitchLanguage(int value) override;
+  // The filter categories, each a submenu of its filters (the value of an
+  // item is the filter's id); the count of categories.
+  int FillFilterMenu(CTextList* list) override;
   int IsCommandShown(int32_t command) override;
   tCString GetShortcutText(int32_t command) override;
 

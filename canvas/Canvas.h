@@ -162,7 +162,7 @@ class CCanvas : public tCCmdTarget,
   // One element per cell: high byte 255 minus the selection coverage, low
   // byte the stencils' mask. Null while the canvas has no stores.
   CImage16* GetSelectionMask() override { return maskImage.get(); }
-  CImage* GetCompositeImage() const { return compositeImage.get(); }
+  CImage* GetCompositeImage() const override { return compositeImage.get(); }
   CImage* GetGlowImageA() const { return glowImageA.get(); }
   CImage* GetGlowImageB() const { return glowImageB.get(); }
   // Stands in for a paper grain where none is set.
@@ -288,6 +288,7 @@ class CCanvas : public tCCmdTarget,
   // A canvas without a view has nothing to redraw: 0.
   int RedrawLayerArea(CLayerBase* layer) override;
   int RenderLayers(int index) override;
+  int RenderFilterSource(int index) override { return RenderLayerToComposite(index, 0, 0); }
   // Repaints the screen area of a rectangle in zoomed canvas units (from
   // the view's top-left, before flips and rotation).
   void RedrawRect(const tCRect& rect, int present);

@@ -1,17 +1,26 @@
 // A filter's plane buffer of any geometry moved to and from a layer's
 // cells, and sampled at a position of the input. Whatever the buffer
 // claims, a request answers and never reads or writes outside the buffer's
-// data or the map.
+// data or the map. Then a filter's requested rectangles, planes and rates
+// of any value are brought into buffers served by the layer stack's filter
+// images: the data pointers the filter gets lie inside what they point at.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "framework/imaging/ImNavBase.h"
+#include "framework/imaging/Image.h"
 #include "fuzz/FuzzInput.h"
+#include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
 #include "paint/cells/PaintCellTile.h"
+#include "paint/layers/LayerCreators.h"
+#include "paint/layers/LayerManager.h"
 #include "paint/layers/PaintCellFilterBuffer.h"
 #include "plugins/ChannelRequest.h"
+#include "plugins/FilterRunRecord.h"
+#include "plugins/PSFilter.h"
 #include "plugins/PSFilterImageBuffer.h"
 
 namespace {
@@ -32,6 +41,76 @@ class CFields {
   size_t m_size;
   size_t m_at = 0;
 };
+
+// A stack of one painted layer with its filter images, answering pixel
+// requests as the layer stack does for the layer being filtered.
+class CFilterImagesStack : public tCCmdTarget {
+ public:
+  CFilterImagesStack() {
+    CLayerBase* layer = CreateLayerObject(CLayerBase::kKindPaint);
+    layer->Resize(kWidth, kHeight);
+    if (auto* paint = dynamic_cast<CLayer*>(layer)) {
+      CPaintCellMap& cells = *paint->GetPaintCellMap();
+      cells.GetTile(0, 0)->GetCells()[3] = CPaintCell{0x80FF8040u, 0, 0, 0};
+    }
+    m_stack.GetLayers().Add(layer);
+    m_stack.PrepareFilterImages(0, 0, 0, 1);
+  }
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+    auto* request = PointerOf<SChannelRequest>(payload);
+    if (code != kMessageChannelRequest || !request) return 0;
+    return m_stack.TransferFilterPixels(request, request->selectionMask ? 0 : 2, set);
+  }
+  static constexpr int kWidth = 150;
+  static constexpr int kHeight = 140;
+
+ private:
+  CLayerManager m_stack;
+};
+
+void PrepareFilterBuffers(CFields& in) {
+  static CFilterImagesStack stack;
+  tCCmdTarget::SetBackboneTarget(&stack);
+  CImage destination(CFilterImagesStack::kWidth, CFilterImagesStack::kHeight);
+  SFilterRunRecord run;
+  run.layerIndex = 0;
+  run.width = 1 + in.Byte() % CFilterImagesStack::kWidth;
+  run.height = 1 + in.Byte() % CFilterImagesStack::kHeight;
+  run.bitsPerPixel = 32;
+  run.bitsPerChannel = 8;
+  run.selection = in.Byte() & 1;
+  run.destinationImage = &destination;
+  CPSFilterImageBuffer input;
+  CPSFilterImageBuffer mask;
+  CPSFilter filter;
+  filter.runRecord = &run;
+  filter.inputBuffer = &input;
+  filter.maskBuffer = &mask;
+  filter.pixelFormat = in.Byte() % 4;
+  for (int call = 0; call < 3; ++call) {
+    SFilterBufferFields& r = filter.record;
+    r.inRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
+    r.inLoPlane = in.Byte() % 6 - 1;
+    r.inHiPlane = in.Byte() % 6 - 1;
+    r.inputRate = in.Signed16() * 0x100;
+    r.inPlaneBytes = in.Byte() % 3;
+    r.outRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
+    r.outLoPlane = in.Byte() % 6 - 1;
+    r.outHiPlane = in.Byte() % 6 - 1;
+    r.maskRect = {in.Signed16(), in.Signed16(), in.Signed16(), in.Signed16()};
+    r.maskRate = in.Signed16() * 0x100;
+    if (filter.PrepareBuffers() != 0) continue;
+    FUZZ_CHECK(!r.inData || r.inData == input.GetBuffer());
+    FUZZ_CHECK(!r.maskData || r.maskData == mask.GetBuffer());
+    if (r.outData) {
+      CImNavBase nav(&destination);
+      const uint8_t* start = nav.GetRowBytesAt(0);
+      const auto* at = static_cast<const uint8_t*>(r.outData);
+      FUZZ_CHECK(at >= start && at < start + int64_t{nav.GetRowBytes()} * nav.GetHeight());
+    }
+  }
+  tCCmdTarget::SetBackboneTarget(nullptr);
+}
 
 }  // namespace
 
@@ -79,5 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(sample >= 0 && sample <= 0xFFFF);
   const int result = ApplyFilterBuffer(map, request, options & 1);
   FUZZ_CHECK(result == 0 || result == 6);
+  PrepareFilterBuffers(in);
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/base/Geometry.h"
 
+class CImage;
 class CImage16;
 class CLayerBase;
 class CLayerManager;
@@ -76,6 +77,15 @@ class CLayerCanvas {
   virtual int RenderLayers(int index) {
     (void)index;
     return 0;
+  }
+  // The composite image of the canvas's size; null without one.
+  virtual CImage* GetCompositeImage() const { return nullptr; }
+  // Renders the layer alone into the composite, lit, fully visible and
+  // opaque, without paper: 0 or the render's failure (10 without a
+  // renderer behind the canvas).
+  virtual int RenderFilterSource(int index) {
+    (void)index;
+    return 10;
   }
   // The view: canvas cells to window pixels and back (unchanged without a
   // view), its zoom (window pixels per cell) and rotation in turns.

@@ -3,6 +3,7 @@
 
 #include "framework/base/CmdTarget.h"
 #include "framework/base/Geometry.h"
+#include "framework/base/MemBlock.h"
 #include "framework/base/ResourcePool.h"
 #include "framework/base/WideString.h"
 #include "paint/LayerArray.h"
@@ -243,12 +244,15 @@ class CLayerManager : public tCCmdTarget {
   // clipboard cannot be opened, or the failure of the image read.
   int PasteFromClipboard();
 
-  // Operations whose work is still to come: each answers 0 and changes
-  // nothing.
-
-  // The filter's source and work images of a paint layer.
+  // The filter's source and work images of a paint layer, both of its size,
+  // in one block the manager allocates for each run: pixels with red in the
+  // low byte, the work image's transparent pixels treated by the matte
+  // mode, and the work image made 24-bit in place when asked. 0 (also for
+  // an index that is no paint layer: nothing is built), 5 when the images
+  // cannot be had, or the render's failure.
   int PrepareFilterImages(int index, int matte, int is24Bit, int copyContent);
-  // Writes a filter's output back into the layer the record names.
+  // Writes a filter's output back into the layer the record names; still
+  // to come: it answers 0 and changes nothing.
   int ApplyFilterResult(const SFilterRunRecord& record);
   // Fills a plane buffer (set 0) or writes it back (set 1) through the
   // image that serves the request, the layer's own cells for a layer that
@@ -257,7 +261,14 @@ class CLayerManager : public tCCmdTarget {
   int ExchangeFilterBuffer(SChannelRequest* request, int set);
   // The exchange with the selection mask (source 0), the composite (1) or
   // the filter's source and work images (2); only with both filter images.
+  // Reads fill the part of the buffer the image covers and say so in the
+  // buffer's active rectangle; only the work image is written. 0, or 6 for
+  // a request that cannot be served (no filter images, no selection, a
+  // mask buffer of more planes, a 24-bit image read, a scaled write, no
+  // overlap, or a buffer that cannot be walked safely).
   int TransferFilterPixels(SChannelRequest* request, int source, int set);
+  CImageBase* GetFilterSourceImage() const { return filterSourceImage; }
+  CImageBase* GetFilterWorkImage() const { return filterWorkImage; }
 
   // The canvas surface: the paper under all layers.
 
@@ -378,8 +389,10 @@ class CLayerManager : public tCCmdTarget {
   float opacity = 1.0f;
   int surfaceFlag = 1;
   CImage8* grainImage = nullptr;
-  CImage* filterSourceImage = nullptr;
-  CImage* filterWorkImage = nullptr;
+  // Both filter images lie in the block; only their wrappers are owned.
+  CMemBlock filterBlock;
+  CImageBase* filterSourceImage = nullptr;
+  CImageBase* filterWorkImage = nullptr;
   int filterLayerIndex = -1;
   CLayerCanvas* canvas = nullptr;
   CResourcePool pool;

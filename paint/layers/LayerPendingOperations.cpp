@@ -2,6 +2,4 @@
 // changes nothing and answers 0.
 #include "paint/layers/LayerManager.h"
 
-int CLayerManager::PrepareFilterImages(int, int, int, int) { return 0; }
 int CLayerManager::ApplyFilterResult(const SFilterRunRecord&) { return 0; }
-int CLayerManager::TransferFilterPixels(SChannelRequest*, int, int) { return 0; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "paint/LayerBase.h"
 #include "paint/layers/LayerManager.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "plugins/IncompatibleFilterList.h"
 #include "resources/compiler/StringSource.h"
 #include "script/recorder/ScriptTextFormats.h"
 #include "settings/shortcuts/ShortcutManager.h"
@@ -167,6 +169,16 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       EXPECT_EQ(picture->GetHeight(), 64) << path;
       EXPECT_GT(InkedPixels(*picture), 40) << path;
       EXPECT_LT(InkedPixels(*picture), 128 * 64) << path;
+    } else if (path.filename() == "IncompatibleFilterList.txt") {
+      // Every line that is no comment names a filter of this platform.
+      const std::string text = FileContent(path.string());
+      int entries = 0;
+      std::istringstream lines(text);
+      for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos && !line.starts_with("//"))
+          ++entries;
+      const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+      EXPECT_EQ(ReadIncompatibleKeys({bytes, text.size()}).size(), static_cast<size_t>(entries));
     } else {
       ADD_FAILURE() << "no loader reads " << path;
     }

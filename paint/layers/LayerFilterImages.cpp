@@ -1,0 +1,231 @@
+// The images a filter plug-in reads and writes: the layer's colours with
+// red in the low byte, the work image's transparent pixels treated by a
+// matte, and the 24-bit form made in place.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
+
+#include "framework/base/Guards.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/ImWrapper.h"
+#include "framework/imaging/Image.h"
+#include "paint/Layer.h"
+#include "paint/cells/PaintCellMap.h"
+#include "paint/cells/PaintCellNav.h"
+#include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerKinds.h"
+#include "paint/layers/LayerManager.h"
+
+using namespace layer_kinds;
+
+namespace {
+
+enum : int {
+  kMatteBlack = 2,
+  kMatteGrey = 3,
+  kMatteWhite = 4,
+  kMatteDistance = 5,
+  kFillBlack = 6,
+  kFillGrey = 7,
+  kFillWhite = 8,
+  kFillPaper = 10,
+  kFillColour = 11,
+};
+
+uint32_t SwapRedBlue(uint32_t c) {
+  return (c & 0xFF00FF00u) | (c >> 16 & 0xFFu) | (c & 0xFFu) << 16;
+}
+
+// The pixel composited over the opaque matte M.
+uint32_t OverMatte(uint32_t p, uint32_t matte) {
+  const uint32_t a = p >> 24;
+  if (a == 0 || (p & 0xFFFFFFu) == (matte & 0xFFFFFFu)) return matte;
+  if (a == 255) return p;
+  const uint32_t k = (a * 0x40807Fu) >> 22;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const uint32_t c = p >> shift & 0xFFu;
+    const uint32_t m = matte >> shift & 0xFFu;
+    const uint32_t v = m > c ? m - (((m - c) * k + 127) >> 8) : m + (((c - m) * k + 127) >> 8);
+    out |= v << shift;
+  }
+  return out;
+}
+
+uint32_t WithAlpha(uint32_t p, uint32_t a) { return (p & 0xFFFFFFu) | a << 24; }
+
+// One line of the distance passes 2 and 3: from an opaque pixel the alpha
+// of the pixels after it is kept at most one more per step.
+template <class At>
+void DistanceLine(int count, At at) {
+  uint32_t d = 255;
+  for (int i = 0; i < count; ++i) {
+    uint32_t& p = at(i);
+    const uint32_t a = p >> 24;
+    if (a == 255) {
+      d = 0;
+    } else if (a > d) {
+      p = WithAlpha(p, d);
+      d = std::min<uint32_t>(d + 1, 254);
+    }
+  }
+}
+
+void DistanceMatte(CImNav& nav) {
+  const int w = nav.GetWidth();
+  const int h = nav.GetHeight();
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = nav.GetRow(y);
+    uint32_t d = 0;
+    for (int x = 0; x < w; ++x) {
+      if (row[x] >> 24) {
+        row[x] = WithAlpha(row[x], 255);
+        d = 0;
+      } else {
+        row[x] = WithAlpha(row[x], d);
+        d = std::min<uint32_t>(d + 1, 254);
+      }
+    }
+    DistanceLine(w, [&](int i) -> uint32_t& { return row[w - 1 - i]; });
+  }
+  for (int x = 0; x < w; ++x) DistanceLine(h, [&](int i) -> uint32_t& { return nav.GetRow(i)[x]; });
+}
+
+void ApplyMatte(CImNav& nav, int matte, uint32_t paper, uint32_t colour) {
+  if (matte == kMatteDistance) {
+    DistanceMatte(nav);
+    return;
+  }
+  const auto each = [&](auto change) {
+    for (int y = 0; y < nav.GetHeight(); ++y) {
+      uint32_t* row = nav.GetRow(y);
+      for (int x = 0; x < nav.GetWidth(); ++x) row[x] = change(row[x]);
+    }
+  };
+  const auto fillTransparent = [&](uint32_t fill) {
+    each([fill](uint32_t p) { return p < 0x01000000u ? fill : p; });
+  };
+  switch (matte) {
+    case kMatteBlack:
+    case kMatteGrey:
+    case kMatteWhite: {
+      static constexpr uint32_t kMattes[] = {0xFF000000u, 0xFF7F7F7Fu, 0xFFFFFFFFu};
+      const uint32_t m = kMattes[matte - kMatteBlack];
+      each([m](uint32_t p) { return OverMatte(p, m); });
+      break;
+    }
+    case kFillBlack:
+      fillTransparent(0xFF000000u);
+      break;
+    case kFillGrey:
+      fillTransparent(0xFF7F7F7Fu);
+      break;
+    case kFillWhite:
+      fillTransparent(0xFFFFFFFFu);
+      break;
+    case kFillPaper:
+      fillTransparent(0xFF000000u | SwapRedBlue(paper));
+      break;
+    case kFillColour:
+      fillTransparent(0xFF000000u | SwapRedBlue(colour));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int CLayerManager::PrepareFilterImages(int index, int matte, int is24Bit, int copyContent) {
+  CLayerBase* base = GetLayer(index);
+  auto* layer = KindOf(base) == CLayerBase::kKindPaint ? dynamic_cast<CLayer*>(base) : nullptr;
+  if (!layer) return 0;
+  tCRestoreGuard keepCurrent(&currentIndex, currentIndex);
+  currentIndex = index;
+  delete filterSourceImage;
+  delete filterWorkImage;
+  filterSourceImage = filterWorkImage = nullptr;
+  const int w = layer->GetWidth();
+  const int h = layer->GetHeight();
+  // Both images in one block, its size in 64 bits: a layer of 32000 x 32000
+  // pixels would wrap a 32-bit count.
+  const int64_t imageBytes = int64_t{std::max(w, 0)} * std::max(h, 0) * 4;
+  if (w < 1 || h < 1 || imageBytes > INT_MAX / 2 ||
+      !filterBlock.Resize(static_cast<int>(imageBytes * 2), 0)) {
+    filterBlock.Resize(0, 0);
+    return kResultOutOfMemory;
+  }
+  auto* source = new (std::nothrow) CImWrapper();
+  auto* work = new (std::nothrow) CImWrapper();
+  if (!source || !work) {
+    delete source;
+    delete work;
+    return kResultOutOfMemory;
+  }
+  source->Wrap(filterBlock.GetBuffer(), w, h);
+  work->Wrap(filterBlock.GetBuffer() + imageBytes, w, h);
+  filterSourceImage = source;
+  filterWorkImage = work;
+  CImNav sourceNav(source);
+  CImNav workNav(work);
+  if (!sourceNav.IsValid() || !workNav.IsValid()) return kResultOutOfMemory;
+
+  const auto store = [&](int x, int y, uint32_t colour) {
+    const uint32_t p = SwapRedBlue(colour);
+    sourceNav.GetRow(y)[x] = p;
+    workNav.GetRow(y)[x] = copyContent ? p : 0;
+  };
+  int result = 0;
+  CPaintCellMap* map = layer->GetPaintCellMap();
+  if (map && map->HasNoDepth()) {
+    CPaintCellNav cells(map);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const CPaintCell* cell =
+            x < cells.GetWidth() && y < cells.GetHeight() ? cells.PeekCell(x, y) : nullptr;
+        store(x, y, cell ? cell->colour : 0);
+      }
+    }
+  } else {
+    result = canvas ? canvas->RenderFilterSource(index) : kResultNotImplemented;
+    CImage* composite = canvas && result == 0 ? canvas->GetCompositeImage() : nullptr;
+    CImNav lit(composite);
+    const bool readable = lit.IsValid() && lit.GetWidth() >= w && lit.GetHeight() >= h;
+    if (result == 0 && !readable) result = kResultOutOfMemory;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) store(x, y, readable ? lit.GetRow(y)[x] : 0);
+  }
+
+  uint32_t colour = 0;
+  if (matte == kFillColour) QueryBackbone(layer_message::kCurrentColour, this, PayloadOf(&colour));
+  ApplyMatte(workNav, matte, paperColour, colour);
+
+  if (is24Bit) {
+    auto* packed = new (std::nothrow) CIm24Wrapper();
+    if (!packed) return kResultOutOfMemory;
+    packed->Wrap(filterBlock.GetBuffer() + imageBytes, w, h);
+    CImNavBase packedNav(packed);
+    if (!packedNav.IsValid()) {
+      delete packed;
+      return kResultOutOfMemory;
+    }
+    // Row by row from the top: a 24-bit row never reaches past the 32-bit
+    // row it is read from.
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* from = workNav.GetRow(y);
+      uint8_t* to = packedNav.GetRowBytesAt(y);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = from[x];
+        to[3 * x] = static_cast<uint8_t>(p);
+        to[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+        to[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+      }
+    }
+    workNav.Release();
+    delete filterWorkImage;
+    filterWorkImage = packed;
+  }
+  return result;
+}
