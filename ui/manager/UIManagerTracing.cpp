@@ -15,8 +15,8 @@ constexpr uint32_t kMessageLoadTracing = 0xFF000027u;
 constexpr uint32_t kMessageTracingShown = 0xFF000029u;
 constexpr uint32_t kMessageTracingScale = 0xFF00002Fu;
 constexpr uint32_t kMessageTracingOffset = 0xFF000031u;
-constexpr int kNotChosenString = static_cast<int>(0xB2D05EF0u);
-constexpr int kNotOpenedString = static_cast<int>(0xB2D05EF2u);
+constexpr int kNotChosenString = static_cast<int>(3000001180u);
+constexpr int kNotOpenedString = static_cast<int>(3000001181u);
 // A freshly loaded picture sits at half scale on the canvas centre.
 constexpr float kLoadedScale = 0.5f;
 
