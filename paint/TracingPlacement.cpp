@@ -53,3 +53,23 @@ TracingPlacement ComputeTracingPlacement(int width, int height, int iw, int ih, 
   }
   return p;
 }
+
+PixelARGB TraceEdgeBlend(PixelARGB p, PixelARGB q, uint32_t f) {
+  const uint32_t w = (f * 0x810101u) >> 23;
+  const uint32_t pa = p >> 24;
+  const uint32_t qa = q >> 24;
+  if (pa == 0) return qa == 0 ? p : (q & 0x00FFFFFFu) | (((qa * w) >> 8) << 24);
+  if (qa == 0) return (p & 0x00FFFFFFu) | (((pa * (256 - w)) >> 8) << 24);
+  if ((p & 0x00FFFFFFu) == (q & 0x00FFFFFFu)) {
+    const uint32_t a =
+        qa >= pa ? pa + (((qa - pa) * w + 127) >> 8) : pa - (((pa - qa) * w + 127) >> 8);
+    return (p & 0x00FFFFFFu) | (a << 24);
+  }
+  PixelARGB out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int a = static_cast<int>((p >> shift) & 0xFFu);
+    const int b = static_cast<int>((q >> shift) & 0xFFu);
+    out |= static_cast<uint32_t>(a + (((b - a) * static_cast<int>(w)) >> 8)) << shift;
+  }
+  return out;
+}

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "framework/base/Geometry.h"
+#include "framework/imaging/PixelARGB.h"
 
 // How the tracing image is laid over the canvas.
 enum TraceScaleMode : int32_t {
@@ -38,3 +39,14 @@ int64_t TraceScaleStep(float scale);
 // For a canvas of width x height and a picture of iw x ih (all positive).
 TracingPlacement ComputeTracingPlacement(int width, int height, int iw, int ih, int32_t mode,
                                          float scale, tCPoint offset);
+
+// A 16.16 position held within one period of the tiles, [0, period).
+inline int64_t IntoTracePeriod(int64_t position, int64_t period) {
+  const int64_t r = position % period;
+  return r < 0 ? r + period : r;
+}
+
+// Two neighbouring picture pixels blended at the picture's edge, f (0..255)
+// toward q; a transparent one lends only its weight, equal colours blend
+// their alpha alone.
+PixelARGB TraceEdgeBlend(PixelARGB p, PixelARGB q, uint32_t f);

@@ -19,11 +19,6 @@ int64_t RoundedProduct(float position, int64_t step) {
   return static_cast<int64_t>(std::nearbyint(product));
 }
 
-int64_t Wrapped(int64_t index, int64_t size) {
-  const int64_t r = index % size;
-  return r < 0 ? r + size : r;
-}
-
 }  // namespace
 
 PixelARGB CTracingManager::GetTraceColour(int x, int y) const {
@@ -43,8 +38,8 @@ PixelARGB CTracingManager::GetTraceColour(int x, int y) const {
   int64_t xi = u >> 16;
   int64_t yi = v >> 16;
   if (PlacedTraceScaleMode(m_scaleMode) == kTraceTile) {
-    xi = Wrapped(xi, iw);
-    yi = Wrapped(yi, ih);
+    xi = IntoTracePeriod(xi, iw);
+    yi = IntoTracePeriod(yi, ih);
   }
   // The last row and column (in tiles, the seams) have no right or lower
   // neighbour to blend with.

@@ -23,12 +23,6 @@ namespace {
 
 constexpr uint32_t kFullTint = 121;
 
-// A position held within one period of the tiles.
-int64_t IntoPeriod(int64_t position, int64_t period) {
-  const int64_t r = position % period;
-  return r < 0 ? r + period : r;
-}
-
 // Where one axis of a straight view row or column falls on the picture:
 // the first index, the 8-bit fraction and which part of the picture.
 struct SAxisSample {
@@ -83,11 +77,11 @@ void SampleAt(const CImNav& picture, const SAxisSample& row, const SAxisSample& 
         *m = kFullTint;
         return;
       case Part::kLowFringe:
-        *p = EdgeBlend(at(0, row.i0), at(0, row.i1), fy);
+        *p = TraceEdgeBlend(at(0, row.i0), at(0, row.i1), fy);
         *m = ((fx * 121) >> 8) + 1;
         return;
       default:
-        *p = EdgeBlend(at(iw - 1, row.i0), at(iw - 1, row.i1), fy);
+        *p = TraceEdgeBlend(at(iw - 1, row.i0), at(iw - 1, row.i1), fy);
         *m = (((256 - fx) * 120) >> 8) + 1;
         return;
     }
@@ -96,7 +90,7 @@ void SampleAt(const CImNav& picture, const SAxisSample& row, const SAxisSample& 
   const int r = top ? 0 : ih - 1;
   switch (col.part) {
     case Part::kInside:
-      *p = EdgeBlend(at(col.i0, r), at(col.i1, r), fx);
+      *p = TraceEdgeBlend(at(col.i0, r), at(col.i1, r), fx);
       *m = top ? ((fy * 121) >> 8) + 1 : (((256 - fy) * 120) >> 8) + 1;
       return;
     case Part::kLowFringe:
@@ -157,18 +151,18 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     y0 += sy * top;
   }
   if (tiled) {
-    sx = IntoPeriod(sx, pw);
-    sy = IntoPeriod(sy, ph);
+    sx = IntoTracePeriod(sx, pw);
+    sy = IntoTracePeriod(sy, ph);
     if (flipY) {
       y0 += sy * (band.bottom - band.top);
-      sy = IntoPeriod(ph - sy, ph);
+      sy = IntoTracePeriod(ph - sy, ph);
     }
     if (flipX) {
       x0 += sx * (band.right - band.left);
-      sx = IntoPeriod(pw - sx, pw);
+      sx = IntoTracePeriod(pw - sx, pw);
     }
-    x0 = IntoPeriod(x0, pw);
-    y0 = IntoPeriod(y0, ph);
+    x0 = IntoTracePeriod(x0, pw);
+    y0 = IntoTracePeriod(y0, ph);
   } else {
     if (flipY) {
       y0 += sy * (band.bottom - band.top);
@@ -240,8 +234,8 @@ int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
 
   const auto sample = [&](int64_t u, int64_t v) -> PixelARGB {
     if (tiled)
-      return picture.SampleTiled(static_cast<int>(IntoPeriod(u, pw)),
-                                 static_cast<int>(IntoPeriod(v, ph)));
+      return picture.SampleTiled(static_cast<int>(IntoTracePeriod(u, pw)),
+                                 static_cast<int>(IntoTracePeriod(v, ph)));
     // Beyond the picture and its fading fringe a sample is transparent.
     if (u < -65536 || v < -65536 || u >= pw || v >= ph) return 0;
     return picture.SampleBilinear(static_cast<int>(u), static_cast<int>(v));

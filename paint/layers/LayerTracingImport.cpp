@@ -18,32 +18,6 @@ namespace {
 constexpr int kImportedDepth = 60;
 constexpr int kPaintRecordKind = 0;
 
-int64_t IntoPeriod(int64_t position, int64_t period) {
-  const int64_t r = position % period;
-  return r < 0 ? r + period : r;
-}
-
-// Two neighbours at an edge, f (0..255) toward q; a transparent one adds
-// only its weight.
-PixelARGB PairBlend(PixelARGB p, PixelARGB q, uint32_t f) {
-  const uint32_t w = (f * 0x810101u) >> 23;
-  const uint32_t pa = p >> 24;
-  const uint32_t qa = q >> 24;
-  if (pa == 0) return qa == 0 ? p : (q & 0x00FFFFFFu) | (((qa * w) >> 8) << 24);
-  if (qa == 0) return (p & 0x00FFFFFFu) | (((pa * (256 - w)) >> 8) << 24);
-  if ((p & 0x00FFFFFFu) == (q & 0x00FFFFFFu)) {
-    const uint32_t a = qa >= pa ? pa + (((qa - pa) * w + 127) >> 8) : pa - (((pa - qa) * w + 127) >> 8);
-    return (p & 0x00FFFFFFu) | (a << 24);
-  }
-  PixelARGB out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int a = static_cast<int>((p >> shift) & 0xFFu);
-    const int b = static_cast<int>((q >> shift) & 0xFFu);
-    out |= static_cast<uint32_t>(a + (((b - a) * static_cast<int>(w)) >> 8)) << shift;
-  }
-  return out;
-}
-
 // One axis of a sample: the index pair, the fraction and the share of the
 // weight that falls on pixels of the picture (256 inside, 0 beyond its
 // fading fringe).
@@ -94,10 +68,10 @@ bool Sample(const CImNav& picture, const SAxis& row, const SAxis& col, PixelARGB
     p = at(c, r);
     share = ((col.share * row.share) >> 8) + 1;
   } else if (r >= 0) {
-    p = PairBlend(at(col.i0, r), at(col.i1, r), col.f);
+    p = TraceEdgeBlend(at(col.i0, r), at(col.i1, r), col.f);
     share = row.share;
   } else {
-    p = PairBlend(at(c, row.i0), at(c, row.i1), row.f);
+    p = TraceEdgeBlend(at(c, row.i0), at(c, row.i1), row.f);
     share = col.share;
   }
   *out = (p & 0x00FFFFFFu) | ((((p >> 24) * std::min(share, 256u)) >> 8) << 24);
@@ -189,14 +163,14 @@ int CLayerManager::ImportTracingImage(CImageBase* image, int mode, float scale,
 
   {
     CPaintCellNav cells(map);
-    const int64_t stepX = tiled ? IntoPeriod(p.sx, pw) : p.sx;
-    const int64_t stepY = tiled ? IntoPeriod(p.sy, ph) : p.sy;
-    int64_t y = tiled ? IntoPeriod(p.oy, ph) : p.oy;
+    const int64_t stepX = tiled ? IntoTracePeriod(p.sx, pw) : p.sx;
+    const int64_t stepY = tiled ? IntoTracePeriod(p.sy, ph) : p.sy;
+    int64_t y = tiled ? IntoTracePeriod(p.oy, ph) : p.oy;
     for (int row = 0; row < H; ++row) {
       const SAxis ry = AxisAt(y, ih, tiled);
       if (ry.share) {
         cells.Seek(0, row, 0);
-        int64_t x = tiled ? IntoPeriod(p.ox, pw) : p.ox;
+        int64_t x = tiled ? IntoTracePeriod(p.ox, pw) : p.ox;
         for (int col = 0; col < W; ++col) {
           PixelARGB s = 0;
           const bool inside = Sample(picture, ry, AxisAt(x, iw, tiled), &s);
