@@ -4,6 +4,7 @@
 // edges folded into the tint; turned views sample it per pixel.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
@@ -174,18 +175,44 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     }
   }
 
+  // Every row of the band meets the picture in the same columns.
+  std::vector<SAxisSample> columnSamples(static_cast<size_t>(std::max(columns, 0)));
+  int64_t x = x0;
+  for (SAxisSample& column : columnSamples) {
+    column = AxisAt(x, iw, tiled);
+    x += sx;
+    if (tiled && x >= pw) x -= pw;
+  }
   int64_t y = y0;
   for (int j = 0; j < rows; ++j) {
     const SAxisSample row = AxisAt(y, ih, tiled);
     PixelARGB* line = out.GetRow(j);
-    int64_t x = x0;
-    for (int i = 0; i < columns; ++i) {
-      PixelARGB p = 0;
-      uint32_t m = 0;
-      if (row.part != SAxisSample::kOutside) SampleAt(picture, row, AxisAt(x, iw, tiled), &p, &m);
-      line[i] = Veiled(line[i], p, m, o);
-      x += sx;
-      if (tiled && x >= pw) x -= pw;
+    if (row.part == SAxisSample::kOutside) {
+      for (int i = 0; i < columns; ++i) line[i] = Veiled(line[i], 0, 0, o);
+    } else if (row.part == SAxisSample::kInside) {
+      const PixelARGB* top = picture.GetRow(row.i0);
+      const PixelARGB* bottom = picture.GetRow(row.i1);
+      const int fy = static_cast<int>(row.f);
+      for (int i = 0; i < columns; ++i) {
+        const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
+        PixelARGB p = 0;
+        uint32_t m = 0;
+        if (c.part == SAxisSample::kInside) {
+          p = BilinearPixel(top[c.i0], top[c.i1], bottom[c.i0], bottom[c.i1],
+                            static_cast<int>(c.f), fy);
+          m = kFullTint;
+        } else if (c.part != SAxisSample::kOutside) {
+          SampleAt(picture, row, c, &p, &m);
+        }
+        line[i] = Veiled(line[i], p, m, o);
+      }
+    } else {
+      for (int i = 0; i < columns; ++i) {
+        PixelARGB p = 0;
+        uint32_t m = 0;
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)], &p, &m);
+        line[i] = Veiled(line[i], p, m, o);
+      }
     }
     y += sy;
     if (tiled && y >= ph) y -= ph;

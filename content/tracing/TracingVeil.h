@@ -11,8 +11,12 @@ namespace tracing_veil {
 constexpr uint32_t Widened(uint32_t v) { return (v * 0x40807Fu) >> 22; }
 
 // A channel moved from b toward p by a (0..256), rounded.
+// Without a branch: on pictures the direction is anybody's guess.
 constexpr uint32_t Toward(uint32_t b, uint32_t p, uint32_t a) {
-  return p < b ? b - (((b - p) * a + 127) >> 8) : b + (((p - b) * a + 127) >> 8);
+  const int32_t d = static_cast<int32_t>(p) - static_cast<int32_t>(b);
+  const int32_t sign = d >> 31;
+  const int32_t step = static_cast<int32_t>(((static_cast<uint32_t>((d ^ sign) - sign)) * a + 127) >> 8);
+  return static_cast<uint32_t>(static_cast<int32_t>(b) + ((step ^ sign) - sign));
 }
 
 // Each colour channel of base moved toward to's by a; base's alpha kept.
