@@ -124,15 +124,19 @@ void CDWKBackbone::CPaintingServices::RestoreComposite() {
     canvas->RenderLayerToComposite(kAllLayers, 0, 0);
 }
 
-// The tracing manager keeps only its scale mode so far: the rest is as a
-// new painting has it, and there is no image.
 int CDWKBackbone::CPaintingServices::GetTracing(SPaintingTracing* tracing, CImage** image) {
   CCanvas* const canvas = m_owner.m_canvas.get();
   auto* const manager = canvas ? dynamic_cast<CTracingManager*>(canvas->GetTracing()) : nullptr;
   if (!manager) return kResultFailure;
   *tracing = SPaintingTracing();
+  tracing->shown = manager->IsShown();
+  tracing->automatic = manager->GetAutoTrace();
   tracing->scaleMode = manager->GetScaleMode();
-  *image = nullptr;
+  tracing->opacity = manager->GetOpacity();
+  tracing->scale = manager->GetScale();
+  tracing->further = manager->GetReservedValue();
+  tracing->offset = manager->GetOffset();
+  *image = manager->GetImage();
   return kResultSuccess;
 }
 
@@ -184,12 +188,10 @@ int CDWKBackbone::CPaintingServices::ApplySettings(const SPaintingSettings& sett
   return Succeeded(result) ? kResultSuccess : result;
 }
 
-// The tracing manager takes no image yet: the file's goes, as it would
-// with a file that held none.
+// The settings go round as the tracing messages, then the picture, which
+// the canvas's tracing manager takes; one nobody took is deleted here.
 int CDWKBackbone::CPaintingServices::ApplyTracing(const SPaintingTracing& tracing, CImage* image) {
-  std::unique_ptr<CImage> unused(image);
-  CCanvas* const canvas = m_owner.m_canvas.get();
-  if (canvas && canvas->GetTracing()) canvas->GetTracing()->SetScaleMode(tracing.scaleMode);
+  std::unique_ptr<CImage> picture(image);
   SPaintingTracing sent = tracing;
   int32_t offset[2] = {sent.offset.x, sent.offset.y};
   const std::pair<uint32_t, int64_t> messages[] = {
@@ -204,7 +206,12 @@ int CDWKBackbone::CPaintingServices::ApplyTracing(const SPaintingTracing& tracin
     const int result = Send(code, payload);
     if (!Succeeded(result)) return result;
   }
-  return kResultSuccess;
+  if (!picture) return kResultSuccess;
+  const int given = Send(CTracingManager::kMessageSetImage, PayloadOf(picture.get()));
+  CCanvas* const canvas = m_owner.m_canvas.get();
+  auto* const manager = canvas ? dynamic_cast<CTracingManager*>(canvas->GetTracing()) : nullptr;
+  if (manager && manager->GetImage() == picture.get()) picture.release();
+  return Succeeded(given) ? kResultSuccess : given;
 }
 
 // A tool the program lacks is the reader's to name, not a box of its own.

@@ -454,6 +454,8 @@ class CCanvas : public tCCmdTarget,
 
   // One rectangle of the view; only the background without a composite
   // image. 0, or 5 when an image cannot be locked.
+  // The tracing paper over the drawn rectangle (window coordinates).
+  int DrawTracing(const tCRect& rect, CImage* target);
   int DrawComposite(const tCRect& rect, CImage* target);
   // The view overlay's drawing over a drawn rectangle.
   void DrawOverlay(const tCRect& rect, CImage* target);

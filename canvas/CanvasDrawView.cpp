@@ -10,6 +10,7 @@
 #include "canvas/SelectionViewMapping.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImNav.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
@@ -37,6 +38,8 @@ struct SViewBand {
 int DrawViewBand(intptr_t, intptr_t record) {
   auto* band = reinterpret_cast<SViewBand*>(record);
   band->result = band->canvas->DrawComposite(band->rect, band->target);
+  if (band->result == kResultSuccess)
+    band->result = band->canvas->DrawTracing(band->rect, band->target);
   if (band->result == kResultSuccess && band->selection)
     band->result = DrawSelectionOverlay(band->canvas, band->selection, band->paintedTool,
                                         band->rect, band->target);
@@ -115,6 +118,22 @@ int CCanvas::DrawComposite(const tCRect& rect, CImage* target) {
   if (!compositeImage) return DrawBackground(clipped, target);
   return rotation != 0.0f ? DrawCompositeRotated(clipped, target)
                           : DrawCompositeAxisAligned(clipped, target);
+}
+
+int CCanvas::DrawTracing(const tCRect& rect, CImage* target) {
+  if (!tracing || !target || !compositeImage) return kResultSuccess;
+  const tCPoint origin = target->GetOrigin();
+  const tCRect onTarget(-origin.x, -origin.y, target->GetWidth() - origin.x,
+                        target->GetHeight() - origin.y);
+  // Unturned, the paper covers the view only; turned, it reaches every
+  // pixel that shows the canvas, which the tracing itself picks out.
+  const tCRect shown = IntersectRects(rect, rotation != 0.0f ? onTarget
+                                                             : IntersectRects(onTarget, viewRect));
+  if (RectIsEmptyOrInverted(shown)) return kResultSuccess;
+  CImNav out(target, &shown);
+  if (!out.IsValid()) return kResultOutOfMemory;
+  if (rotation != 0.0f) return tracing->DrawRotated({shown.left, shown.top}, out);
+  return tracing->DrawAxisAligned(shown - tCPoint(viewRect.left, viewRect.top), out);
 }
 
 int CCanvas::OnViewTick(intptr_t canvasData, CWidget*) {

@@ -19,7 +19,13 @@ class tCFuzzPaintingHost : public CPaintingHost {
   int GetCurrentToolId() override { return -1; }
   CImage* RenderComposite(int) override { return nullptr; }
   void RestoreComposite() override {}
-  int GetTracing(SPaintingTracing*, CImage**) override { return 1; }
+  // No tracing section unless the seed gives it one.
+  int GetTracing(SPaintingTracing* settings, CImage** image) override {
+    if (!hasTracing) return 1;
+    *settings = tracing;
+    *image = tracingImage;
+    return 0;
+  }
   int ApplyTracing(const SPaintingTracing&, CImage* image) override {
     delete image;
     return 0;
@@ -43,6 +49,9 @@ class tCFuzzPaintingHost : public CPaintingHost {
   void ReportFailure(int, const tCString&) override {}
 
   CLayerManager layers;
+  int hasTracing = 0;
+  SPaintingTracing tracing;
+  CImage* tracingImage = nullptr;  // not owned
   tCPoint size;
   SPaintingSettings settings;
 };

@@ -986,6 +986,27 @@ void PaintingSeeds(const Bytes& png) {
   }
   Put("PaintingReadFuzz", "format1", PaintingWithThumbnail(png, true), 0);
 
+  // With a tracing picture placed by scale and offset, shown through its veil.
+  CImage picture(12, 8);
+  CImNav tracingPixels(&picture);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 12; ++x)
+      tracingPixels.GetRow(y)[x] = 0xFF000000u | static_cast<uint32_t>(x * 20) << 16 | static_cast<uint32_t>(y * 30);
+  host.hasTracing = 1;
+  host.tracing.shown = 1;
+  host.tracing.scaleMode = 4;
+  host.tracing.opacity = 0.6f;
+  host.tracing.scale = 2.5f;
+  host.tracing.offset = {7, -3};
+  host.tracingImage = &picture;
+  {
+    tCMemFile file;
+    WritePaintingStream(&host, &file, 0x00FFFFFFu);
+    Put("PaintingReadFuzz", "tracing", BytesOf(file), 0);
+  }
+  host.hasTracing = 0;
+  host.tracingImage = nullptr;
+
   // With a text layer of styled, turned text: the painting, and its record
   // alone for the text layer's reader.
   RegisterTextLayerCreator();

@@ -3,6 +3,8 @@
 #include "framework/base/Geometry.h"
 #include "framework/imaging/PixelARGB.h"
 
+class CImNav;
+
 // The tracing image as the canvas holds it. The drawing aids, which live
 // above the canvas, implement it and register how each canvas gets one;
 // the canvas hands it every message first.
@@ -43,6 +45,21 @@ class CCanvasTracing : public tCCmdTarget {
   virtual PixelARGB GetTraceColour(int x, int y) const {
     (void)x;
     (void)y;
+    return 0;
+  }
+  // The veil and the picture over a band of the view, after the painting
+  // was drawn into it: unturned, the band in view pixels relative to the
+  // view rectangle; turned, the window position of the band's top-left
+  // pixel. Called on the drawing's workers; they only read. 0 or the
+  // failure.
+  virtual int DrawAxisAligned(const tCRect& band, CImNav& out) const {
+    (void)band;
+    (void)out;
+    return 0;
+  }
+  virtual int DrawRotated(tCPoint origin, CImNav& out) const {
+    (void)origin;
+    (void)out;
     return 0;
   }
 };

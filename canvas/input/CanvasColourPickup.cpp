@@ -87,6 +87,14 @@ int CCanvasPointerInput::SampleColourDrag(CCanvas* canvas) {
     const tCPoint window = PointerInBackdrop(app, backdrop);
     if (window != last) {
       last = window;
+      // Over the tracing picture, while tools take its colours, the pick
+      // takes the picture's colour.
+      CCanvasTracing* tracing = canvas->GetTracing();
+      if (tracing && (tracing->GetTraceColour(window.x, window.y) >> 24) != 0) {
+        tracing->PickUpTracingColour({static_cast<float>(window.x), static_cast<float>(window.y)});
+        app->RunTickNow();
+        continue;
+      }
       int fromComposite = 0;
       const PixelARGB colour =
           canvas->SampleColourAtWindow(window, canvasPointOf(window), settings.currentLayerOnly,

@@ -175,6 +175,12 @@ class CLayerManager : public tCCmdTarget {
   // giveDepth the paint is raised. 6 when the current layer is no paint
   // layer, 5 when an image cannot be locked.
   int ImportImage(CImageBase* image, int fitMode, int giveDepth);
+  // Paints the tracing picture into the current paint layer where it lies
+  // by the scale mode, scale and offset (cells; modes 3 and 4), over the
+  // paint there, recording the layer's cells for one undo first. 6 when
+  // the current layer is no paint layer, 5 when the picture cannot be
+  // read, else the depth step's result.
+  int ImportTracingImage(CImageBase* image, int mode, float scale, const tCPoint* offset);
   // The layer of the request (clamped) as its four channel images: 0, 6
   // for a layer without paint or a missing image, 5 when an image cannot
   // be locked, or an image's sizing failure.

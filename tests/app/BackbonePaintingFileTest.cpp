@@ -15,6 +15,7 @@
 #include "app/DWKBackbone.h"
 #include "content/library/ContentFolders.h"
 #include "canvas/Canvas.h"
+#include "content/tracing/TracingManager.h"
 #include "framework/app/App.h"
 #include "framework/app/WinWindow.h"
 #include "framework/base/MemFile.h"
@@ -589,6 +590,67 @@ TEST_F(RestartPaintingTest, NoChangesNothingAndADamagedFileIsShownOnceAndMovedAs
   EXPECT_EQ(app.reports.size(), 1u);
   EXPECT_EQ(backbone.RestartFileExists(), 0);
   EXPECT_EQ(std::filesystem::file_size(RestartFile(u"TNRestart_Old.ptg")), cut);
+}
+
+// The tracing picture and its settings are kept in the painting file and
+// come back with it, also after the reopened painting is saved again.
+TEST_F(BackbonePaintingFileTest, TheTracingPictureAndItsPlacementComeBackWithThePainting) {
+  const std::string path = scratch.Path("traced.ptg");
+  NewPainting();
+  const auto tracing = [&] { return dynamic_cast<CTracingManager*>(canvas->GetTracing()); };
+  ASSERT_NE(tracing(), nullptr);
+  auto* picture = new CImage(30, 20, 0);
+  {
+    CImNav pixels(picture);
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x)
+        pixels.GetRow(y)[x] =
+            0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 12);
+  }
+  const auto set = [&](uint32_t code, int64_t payload) {
+    ASSERT_EQ(backbone.SendToBackbone(code, nullptr, payload), 0) << std::hex << code;
+  };
+  set(CTracingManager::kMessageSetImage, PayloadOf(picture));
+  int32_t mode = kTraceTile;
+  float opacity = 0.3f;
+  float scale = 1.5f;
+  float reserved = 0.25f;
+  int32_t offset[2] = {12, -7};
+  set(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+  set(CTracingManager::kMessageOpacity, PayloadOf(&opacity));
+  set(CTracingManager::kMessageScale, PayloadOf(&scale));
+  set(CTracingManager::kMessageReserved, PayloadOf(&reserved));
+  set(CTracingManager::kMessageOffset, PayloadOf(offset));
+  set(CCanvasTracing::kMessageShow, 1);
+  const auto expectTracing = [&](const char* how) {
+    CTracingManager* t = tracing();
+    ASSERT_NE(t, nullptr) << how;
+    EXPECT_EQ(t->IsShown(), 1) << how;
+    EXPECT_EQ(t->GetScaleMode(), kTraceTile) << how;
+    EXPECT_FLOAT_EQ(t->GetOpacity(), 0.3f) << how;
+    EXPECT_FLOAT_EQ(t->GetScale(), 1.5f) << how;
+    EXPECT_FLOAT_EQ(t->GetReservedValue(), 0.25f) << how;
+    EXPECT_EQ(t->GetOffset(), tCPoint(12, -7)) << how;
+    ASSERT_NE(t->GetImage(), nullptr) << how;
+    ASSERT_EQ(t->GetImage()->GetWidth(), 30) << how;
+    ASSERT_EQ(t->GetImage()->GetHeight(), 20) << how;
+    CImNav back(t->GetImage());
+    int differing = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 30; ++x)
+        differing += back.GetRow(y)[x] !=
+                     (0xFF000000u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 12));
+    EXPECT_EQ(differing, 0) << how;
+  };
+  ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+  for (const char* how : {"opened", "opened after a second save"}) {
+    NewPainting();
+    EXPECT_EQ(tracing()->GetImage(), nullptr) << "a new painting has no picture";
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageOpenPainting, path), 0);
+    expectTracing(how);
+    ASSERT_EQ(FileMessage(CDWKBackbone::kMessageSavePainting, path), 0);
+  }
+  EXPECT_TRUE(app.reports.empty());
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ class CStateQuery {
   CTN3MenuSources& Sources() { return m_sources; }
   CTN3UIManager* UIManager() { return m_manager.GetOwningUIManager(); }
 
+  // The tracing picture the backbone holds; null for none.
+  void* TracingPicture() {
+    void* picture = nullptr;
+    m_manager.QueryBackbone(kMessageHasTracing, &m_manager, PayloadOf(&picture));
+    return picture;
+  }
   int32_t Backbone(uint32_t code) {
     int32_t answer = 0;
     m_manager.QueryBackbone(code, &m_manager, PayloadOf(&answer));
@@ -239,7 +245,7 @@ constexpr SStateRow kCheckedRows[] = {
      }},
 };
 
-int HasNoTracing(CStateQuery& q) { return q.Backbone(kMessageHasTracing) == 0 ? 1 : 0; }
+int HasNoTracing(CStateQuery& q) { return q.TracingPicture() ? 0 : 1; }
 int HasNoSelection(CStateQuery& q, int32_t) {
   return q.Backbone(kMessageHasSelection) == 0 ? 1 : 0;
 }

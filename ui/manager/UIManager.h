@@ -337,7 +337,9 @@ class CTN3UIManager : public tCCmdTarget {
   // "Show All References" (1) and "Hide All References" (0).
   virtual int SetReferenceVisibility(int) { return 0; }
   virtual int LoadCustomPicker(tCStream*) { return 0; }
-  virtual int LoadTracingImage() { return 0; }
+  // Asks for an image file and loads it as the tracing image: 0, also
+  // when cancelled; a file that will not open or load is reported.
+  virtual int LoadTracingImage();
   virtual int LoadStencilFromFile(int, tCStream*) { return 0; }
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
   virtual int CreateRulerAtPoint(int64_t) { return 0; }

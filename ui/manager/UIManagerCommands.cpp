@@ -103,5 +103,4 @@ int CTN3UIManager::RunStreamCommandByName(const tCString& name, CMemBlock* block
                         CommandParameter::Record(static_cast<tCStream*>(&stream)), nullptr);
 }
 
-int CTN3UIManager::LoadTraceImageFromStream(tCStream*) { return kResultBadParameter; }
 

@@ -179,7 +179,8 @@ int CTN3PodColourPicker::ShowColour(PixelARGB colour, int updateNow) {
 }
 
 int CTN3PodColourPicker::UpdateAutoTraceLabel(int autoTrace, int updateNow) {
-  int32_t hasTracing = 0;
+  // The picture is answered by pointer.
+  void* hasTracing = nullptr;
   QueryBackbone(kMessageHasTracingImage, this, PayloadOf(&hasTracing));
   CWidget* content = GetWidget();
   CWidget* label = content ? content->FindChildById(kAutoTraceLabelId) : nullptr;

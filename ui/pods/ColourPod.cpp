@@ -22,7 +22,8 @@ int CTN3ColourPod::SetColour(int64_t colour, int updateNow) {
 int CTN3ColourPod::ShowTraceMark(int on, int updateNow) {
   CWidget* mark = Child(kTraceMarkId);
   if (!mark) return 0;
-  int32_t hasImage = 0;
+  // The picture is answered by pointer.
+  void* hasImage = nullptr;
   if (on) QueryBackbone(pod_message::kHasTracingImage, this, PayloadOf(&hasImage));
   mark->SetVisible(on && hasImage ? 1 : 0, updateNow);
   return 0;

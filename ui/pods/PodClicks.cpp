@@ -190,7 +190,7 @@ int CTN3PodManager::OnPodClicked(CTN3Pod* pod) {
       command = kCleanBrush;
       break;
     case kTracePod: {
-      int32_t hasImage = 0;
+      void* hasImage = nullptr;
       QueryBackbone(pod_message::kHasTracingImage, this, PayloadOf(&hasImage));
       command = hasImage || IsPaneShown(kTracingPane) ? kToggleTracePanel : kLoadTracingImage;
       if (command == kLoadTracingImage) sender = nullptr;
@@ -221,7 +221,7 @@ int CTN3PodManager::OnPodContextClick(CTN3Pod* pod) {
   const int podId = pod->GetControlId();
   if (podId == kColourPod) {
     int32_t autoTrace = 0;
-    int32_t hasTracing = 0;
+    void* hasTracing = nullptr;
     QueryBackbone(pod_message::kAutoTrace, this, PayloadOf(&autoTrace));
     QueryBackbone(pod_message::kHasTracingImage, this, PayloadOf(&hasTracing));
     if (autoTrace && hasTracing) return ShowPodMenu(pod, kAutoTraceColourMenu);

@@ -3,6 +3,7 @@
 
 #include "ui/pods/Pod.h"
 
+class CImage;
 class CProjectInfo;
 
 // The pods that show the application's state. Each finds its display
@@ -106,5 +107,16 @@ class CTN3RefsPod : public CTN3Pod {
   int ShowCount(int count, int repaint);
 };
 
-// The tracing pod: a plain pod until the tracing image's preview comes.
-class CTN3TracePod : public CTN3Pod {};
+// The tracing pod: its face shows the tracing picture, fitted and centred,
+// or a near-white plate without one.
+class CTN3TracePod : public CTN3Pod {
+ public:
+  static constexpr int kPreviewId = 109033;
+  // Finds the preview and shows the current picture.
+  int Setup(int iconId, int second) override;
+  // The picture (null: none) drawn into the preview: 0.
+  int SetPreviewImage(CImage* picture, int present);
+
+ private:
+  CWidget* m_preview = nullptr;
+};

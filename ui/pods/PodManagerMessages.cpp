@@ -99,6 +99,9 @@ int CTN3PodManager::HandleDisplayMessage(uint32_t code, int64_t payload, int set
     case kTracingImageSet:
     case pod_message::kAutoTrace:
     case kTracingImageCleared: {
+      if (code != pod_message::kAutoTrace)
+        if (auto* trace = KindOf<CTN3TracePod>(FindPod(kTracePod)); trace && set)
+          trace->SetPreviewImage(code == kTracingImageSet ? PointerOf<CImage>(payload) : nullptr, 1);
       auto* pod = KindOf<CTN3ColourPod>(FindPod(kColourPod));
       if (!pod) return 0;
       int32_t autoTrace = 0;

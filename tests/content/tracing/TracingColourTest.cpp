@@ -1,97 +1,94 @@
 #include <gtest/gtest.h>
 
-#include "content/tracing/TracingManager.h"
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/Image.h"
+#include "tests/content/tracing/TracingTesting.h"
 
 namespace {
 
 constexpr PixelARGB kRed = 0xFFFF0000u;
 constexpr PixelARGB kBlue = 0xFF0000FFu;
 
-// A 4 x 2 image: red on the left half, blue on the right, its last column
-// transparent.
-class TracingColourTest : public ::testing::Test {
+// A 40 x 20 canvas under a 4 x 2 picture: red on the left half, blue on
+// the right, its last column transparent. In scale mode 3 at scale 10 each
+// picture pixel covers ten cells, the picture exactly the canvas.
+class TracingColourTest : public TracingFixture {
  protected:
-  TracingColourTest() {
-    CImNav nav(&image);
-    for (int y = 0; y < 2; ++y) {
-      PixelARGB* row = nav.GetRow(y);
-      row[0] = row[1] = kRed;
-      row[2] = kBlue;
-      row[3] = 0;
-    }
+  void SetUp() override {
+    MakeCanvas(40, 20);
+    Send(CTracingManager::kMessageSetImage, PayloadOf(Picture(4, 2, [](int x, int) {
+           return x < 2 ? kRed : x == 2 ? kBlue : 0u;
+         })));
+    int32_t mode = kTraceNoScale;
+    float scale = 10.0f;
+    Send(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+    Send(CTracingManager::kMessageScale, PayloadOf(&scale));
   }
-  CImage image{4, 2};
-  CTracingManager tracing;
 };
 
-TEST_F(TracingColourTest, NoImageOrNoAutomaticTracingAnswersNothing) {
+TEST_F(TracingColourTest, NoPictureOrNoAutomaticTracingAnswersNothingAndHidingChangesNothing) {
+  CTracingManager& tracing = Tracing();
   EXPECT_EQ(tracing.GetAutoTrace(), 1);
+  EXPECT_EQ(tracing.IsShown(), 0);
+  // Hidden, the picture still lends its colour.
+  EXPECT_EQ(tracing.GetTraceColour(5, 5), kRed);
+  Send(CCanvasTracing::kMessageShow, 1);
+  EXPECT_EQ(tracing.GetTraceColour(5, 5), kRed);
+  int32_t off = 0;
+  Send(CCanvasTracing::kMessageAutoTrace, PayloadOf(&off));
   EXPECT_EQ(tracing.TracesColour(), 0);
   EXPECT_EQ(tracing.GetTraceColour(0, 0), 0u);
-  tracing.SetTracingImage(&image, {});
-  EXPECT_EQ(tracing.GetTraceColour(0, 0), kRed);
-  tracing.SetAutoTrace(0);
-  EXPECT_EQ(tracing.TracesColour(), 0);
+  int32_t on = 1;
+  Send(CCanvasTracing::kMessageAutoTrace, PayloadOf(&on));
+  Send(CCanvasTracing::kMessageClear, 0);
+  EXPECT_EQ(tracing.GetImage(), nullptr);
   EXPECT_EQ(tracing.GetTraceColour(0, 0), 0u);
 }
 
-TEST_F(TracingColourTest, TheAutomaticTracingMessageSetsAndAnswersTheFlag) {
-  constexpr uint32_t kAutoTrace = CCanvasTracing::kMessageAutoTrace;
-  int32_t flag = -1;
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 0), 0);
-  EXPECT_EQ(flag, 1);
-  flag = 0;
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 1), 0);
-  EXPECT_EQ(tracing.GetAutoTrace(), 0);
-  flag = -1;
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 0), 0);
-  EXPECT_EQ(flag, 0);
-  flag = 1;
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, PayloadOf(&flag), 1), 0);
-  EXPECT_EQ(tracing.GetAutoTrace(), 1);
-  EXPECT_EQ(tracing.OnMessage(kAutoTrace, nullptr, 0, 1), 6) << "no flag";
-  // Other messages pass on unanswered.
-  EXPECT_EQ(tracing.OnMessage(CCanvasTracing::kMessageShow, nullptr, 1, 1), 0);
-}
-
-TEST_F(TracingColourTest, TheViewPlacesTheImageAndItsScaleIsHeldToItsRange) {
+TEST_F(TracingColourTest, TheLastRowAndColumnAndTheTileSeamsGiveNoColour) {
+  CTracingManager& tracing = Tracing();
   const struct {
-    STracingView view;
+    int32_t mode;
     int x, y;
     PixelARGB want;
   } cases[] = {
-      {{{100, 50}, 1.0f}, 100, 50, kRed},
-      {{{100, 50}, 1.0f}, 102, 51, kBlue},
-      {{{100, 50}, 1.0f}, 99, 50, 0},   // left of the image, fading to nothing
-      {{{100, 50}, 1.0f}, 110, 50, 0},  // beyond its right edge
-      {{{100, 50}, 1.0f}, 103, 50, 0},  // its transparent column
-      {{{0, 0}, 10.0f}, 20, 5, kBlue},
-      // A scale of 100 counts as 10: the blue column starts at 20.
-      {{{0, 0}, 100.0f}, 20, 5, kBlue},
-      // A scale of 0.01 counts as 0.1: window pixel 2 is image pixel 20.
-      {{{0, 0}, 0.01f}, 2, 0, 0},
+      {kTraceNoScale, 5, 5, kRed},
+      {kTraceNoScale, 20, 5, kBlue},
+      // Picture column 3 is the last one; row 1 the last row.
+      {kTraceNoScale, 35, 5, 0},
+      {kTraceNoScale, 5, 15, 0},
+      {kTraceNoScale, 39, 19, 0},
+      // Beyond the picture on every side.
+      {kTraceNoScale, -3, 5, 0},
+      {kTraceNoScale, 5, -3, 0},
+      {kTraceNoScale, 45, 5, 0},
+      {kTraceNoScale, 5, 25, 0},
+      // Tiled, the copy to the right starts red again; the seams give none.
+      {kTraceTile, 45, 5, kRed},
+      {kTraceTile, -35, 5, kRed},
+      {kTraceTile, 75, 5, 0},
+      {kTraceTile, 5, 35, 0},
   };
   for (const auto& c : cases) {
-    tracing.SetTracingImage(&image, c.view);
-    const PixelARGB got = tracing.GetTraceColour(c.x, c.y);
-    // Where nothing is traced only the alpha of 0 matters.
-    EXPECT_EQ(c.want ? got : got >> 24, c.want) << c.x << "," << c.y << " " << c.view.scale;
+    int32_t mode = c.mode;
+    Send(CCanvasTracing::kMessageScaleMode, PayloadOf(&mode));
+    EXPECT_EQ(tracing.GetTraceColour(c.x, c.y), c.want) << c.mode << " " << c.x << "," << c.y;
   }
 }
 
-TEST_F(TracingColourTest, BetweenPixelsTheFourAroundAreBlended) {
-  tracing.SetTracingImage(&image, {{0, 0}, 2.0f});
-  // Window pixel 3 is image x 1.5: halfway from red to blue.
-  const PixelARGB mixed = tracing.GetTraceColour(3, 0);
-  EXPECT_EQ(mixed >> 24, 255u);
-  EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 128, 1);
-  EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1);
-  // Into the transparent column only the alpha thins; the colour stays.
-  const PixelARGB thinned = tracing.GetTraceColour(5, 0);
-  EXPECT_NEAR(static_cast<int>(thinned >> 24), 128, 1);
-  EXPECT_EQ(thinned & 0xFFFFFFu, kBlue & 0xFFFFFFu);
+TEST_F(TracingColourTest, BetweenPixelsTheColourIsBlended) {
+  // Cell 15 lies halfway between the last red and the first blue pixel.
+  const PixelARGB between = Tracing().GetTraceColour(15, 5);
+  EXPECT_EQ(between >> 24, 0xFFu);
+  EXPECT_NEAR(static_cast<int>((between >> 16) & 0xFF), 128, 2);
+  EXPECT_NEAR(static_cast<int>(between & 0xFF), 128, 2);
+}
+
+TEST_F(TracingColourTest, APickSetsTheColourOpaqueAndATransparentPartLeavesIt) {
+  CTracingManager& tracing = Tracing();
+  tracing.PickUpTracingColour({25.0f, 5.0f});
+  EXPECT_EQ(target.Count(CTracingManager::kNotifyPaintColour), 1);
+  // The transparent column sits beyond the last blended column: nothing.
+  tracing.PickUpTracingColour({36.0f, 5.0f});
+  EXPECT_EQ(target.Count(CTracingManager::kNotifyPaintColour), 1);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/ImWidget.h"
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/pods/PodTesting.h"
 
@@ -100,6 +103,25 @@ TEST_F(PodDisplayTest, TheColourPodShowsTheNewColourOpaque) {
   EXPECT_EQ(swatch->GetColour(), 0xFF6060FFu);
   pods->OnMessage(0xF1000002u, nullptr, 0x00112233, 1);
   EXPECT_EQ(swatch->GetColour(), 0xFF112233u);
+}
+
+TEST_F(PodDisplayTest, TheTracingPodShowsThePictureFittedAndCentredOrAPlainPlate) {
+  StartPods();
+  auto* preview = Child<CImWidget>(CTN3PodManager::kTracePod, CTN3TracePod::kPreviewId);
+  ASSERT_NE(preview, nullptr);
+  const auto at = [&](int x, int y) { return CImNav(preview->GetImage()).GetRow(y)[x]; };
+  EXPECT_EQ(at(0, 0), 0xFFFAFAFAu) << "no picture";
+  // A red picture twice as wide as high fills the width, centred between
+  // clear bands above and below.
+  CImage picture(104, 52, 0);
+  CImNav(&picture).Fill(0xFFFF0000u);
+  pods->OnMessage(0xFF000028u, nullptr, PayloadOf(&picture), 1);
+  EXPECT_EQ(at(26, 18), 0xFFFF0000u);
+  EXPECT_EQ(at(0, 18), 0xFFFF0000u);
+  EXPECT_EQ(at(26, 2), 0u);
+  EXPECT_EQ(at(26, 33), 0u);
+  pods->OnMessage(0xFF00002Cu, nullptr, 0, 1);
+  EXPECT_EQ(at(26, 18), 0xFFFAFAFAu);
 }
 
 }  // namespace

@@ -1,0 +1,283 @@
+// The tracing paper over the drawn view: the veil pulls every pixel of the
+// band toward white, and where the picture lies the white is tinted by it.
+// Straight views step through the picture in 16.16 fixed point with its
+// edges folded into the tint; turned views sample it per pixel.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "canvas/Canvas.h"
+#include "content/tracing/TracingManager.h"
+#include "content/tracing/TracingVeil.h"
+#include "framework/base/Result.h"
+#include "framework/imaging/BilinearPixel.h"
+#include "framework/imaging/ImNav.h"
+#include "framework/imaging/Image.h"
+
+using namespace tracing_veil;
+
+uint32_t tracing_veil::VeilStrength(float opacity) {
+  return static_cast<uint32_t>(std::nearbyint(PlacedTraceOpacity(opacity) * 220.0f));
+}
+
+namespace {
+
+constexpr uint32_t kFullTint = 121;
+
+// Where one axis of a straight view row or column falls on the picture:
+// the first index, the 8-bit fraction and which part of the picture.
+struct SAxisSample {
+  enum Part { kOutside, kLowFringe, kInside, kHighFringe };
+  Part part = kOutside;
+  int i0 = 0;
+  int i1 = 0;
+  uint32_t f = 0;
+};
+
+SAxisSample AxisAt(int64_t position, int size, bool tiled) {
+  SAxisSample s;
+  s.f = static_cast<uint32_t>((position >> 8) & 255);
+  const int64_t i0 = position >> 16;
+  const int64_t i1 = i0 + 1;
+  if (tiled) {
+    s.part = SAxisSample::kInside;
+    s.i0 = static_cast<int>(i0);
+    s.i1 = i1 >= size ? 0 : static_cast<int>(i1);
+    return s;
+  }
+  if (i1 < 0 || i1 > size) return s;
+  s.i0 = static_cast<int>(i0);
+  s.i1 = static_cast<int>(i1);
+  s.part = i1 == 0 ? SAxisSample::kLowFringe
+           : i1 == size ? SAxisSample::kHighFringe
+                        : SAxisSample::kInside;
+  return s;
+}
+
+// The picture sample and tint multiplier of one display pixel from its
+// row and column on the picture; the fringes fade the outermost pixels
+// over one picture pixel.
+void SampleAt(const CImNav& picture, const SAxisSample& row, const SAxisSample& col,
+              PixelARGB* p, uint32_t* m) {
+  using Part = SAxisSample::Part;
+  const int iw = picture.GetWidth();
+  const int ih = picture.GetHeight();
+  const uint32_t fx = col.f;
+  const uint32_t fy = row.f;
+  const auto at = [&](int c, int r) { return picture.GetRow(r)[c]; };
+  if (row.part == Part::kOutside || col.part == Part::kOutside) {
+    *p = 0;
+    *m = 0;
+    return;
+  }
+  if (row.part == Part::kInside) {
+    switch (col.part) {
+      case Part::kInside:
+        *p = BilinearPixel(at(col.i0, row.i0), at(col.i1, row.i0), at(col.i0, row.i1),
+                           at(col.i1, row.i1), static_cast<int>(fx), static_cast<int>(fy));
+        *m = kFullTint;
+        return;
+      case Part::kLowFringe:
+        *p = TraceEdgeBlend(at(0, row.i0), at(0, row.i1), fy);
+        *m = ((fx * 121) >> 8) + 1;
+        return;
+      default:
+        *p = TraceEdgeBlend(at(iw - 1, row.i0), at(iw - 1, row.i1), fy);
+        *m = (((256 - fx) * 120) >> 8) + 1;
+        return;
+    }
+  }
+  const bool top = row.part == Part::kLowFringe;
+  const int r = top ? 0 : ih - 1;
+  switch (col.part) {
+    case Part::kInside:
+      *p = TraceEdgeBlend(at(col.i0, r), at(col.i1, r), fx);
+      *m = top ? ((fy * 121) >> 8) + 1 : (((256 - fy) * 120) >> 8) + 1;
+      return;
+    case Part::kLowFringe:
+      *p = at(0, r);
+      *m = top ? (((fy + 1) * fx * 120) >> 16) + 1 : (((256 - fy) * fx * 120) >> 16) + 1;
+      return;
+    default:
+      *p = at(iw - 1, r);
+      *m = top ? (((256 - fx) * fy * 120) >> 16) + 1
+               : (((256 - fx) * (255 - fy) * 120) >> 16) + 1;
+      return;
+  }
+}
+
+}  // namespace
+
+int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
+  if (!m_canvas || !m_canvas->GetWidget() || !m_picture || !m_visible) return kResultSuccess;
+  const uint32_t o = VeilStrength(m_opacity);
+  if (o == 0) return kResultSuccess;
+  const tCRect& view = m_canvas->GetViewRect();
+  const int64_t vw = view.right - view.left;
+  const int64_t vh = view.bottom - view.top;
+  if (vw <= 0 || vh <= 0) return kResultSuccess;
+  const bool flipX = m_canvas->GetFlipHorizontal() != 0;
+  const bool flipY = m_canvas->GetFlipVertical() != 0;
+  const int64_t left = flipX ? vw - band.right : band.left;
+  const int64_t top = flipY ? vh - band.bottom : band.top;
+  const int rows = std::min(out.GetHeight(), band.bottom - band.top);
+  const int columns = std::min(out.GetWidth(), band.right - band.left);
+
+  CImNav picture(m_picture);
+  if (!picture.IsValid()) return kResultOutOfMemory;
+  const int iw = picture.GetWidth();
+  const int ih = picture.GetHeight();
+  const int64_t pw = static_cast<int64_t>(iw) << 16;
+  const int64_t ph = static_cast<int64_t>(ih) << 16;
+  const float s = PlacedTraceScale(m_scale);
+  const int32_t mode = PlacedTraceScaleMode(m_scaleMode);
+  const bool tiled = mode == kTraceTile;
+
+  int64_t sx = 0, sy = 0, x0 = 0, y0 = 0;
+  if (mode == kTraceNoScale || tiled) {
+    const double zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0;
+    sx = sy = static_cast<int64_t>(std::nearbyint((65536.0 / s) / zoom));
+    const int64_t canvasStep = TraceScaleStep(s);
+    x0 = (pw - vw * sx) / 2 + sx * left - canvasStep * m_offset.x;
+    y0 = (ph - vh * sy) / 2 + sy * top - canvasStep * m_offset.y;
+  } else {
+    sx = pw / vw;
+    sy = ph / vh;
+    if (mode != kTraceStretch) {
+      sx = sy = mode == kTraceInsideFit ? std::max(sx, sy) : std::min(sx, sy);
+      x0 = (pw - vw * sx) / 2;
+      y0 = (ph - vh * sy) / 2;
+    }
+    x0 += sx * left;
+    y0 += sy * top;
+  }
+  if (tiled) {
+    sx = IntoTracePeriod(sx, pw);
+    sy = IntoTracePeriod(sy, ph);
+    if (flipY) {
+      y0 += sy * (band.bottom - band.top);
+      sy = IntoTracePeriod(ph - sy, ph);
+    }
+    if (flipX) {
+      x0 += sx * (band.right - band.left);
+      sx = IntoTracePeriod(pw - sx, pw);
+    }
+    x0 = IntoTracePeriod(x0, pw);
+    y0 = IntoTracePeriod(y0, ph);
+  } else {
+    if (flipY) {
+      y0 += sy * (band.bottom - band.top);
+      sy = -sy;
+    }
+    if (flipX) {
+      x0 += sx * (band.right - band.left);
+      sx = -sx;
+    }
+  }
+
+  // Every row of the band meets the picture in the same columns.
+  std::vector<SAxisSample> columnSamples(static_cast<size_t>(std::max(columns, 0)));
+  int64_t x = x0;
+  for (SAxisSample& column : columnSamples) {
+    column = AxisAt(x, iw, tiled);
+    x += sx;
+    if (tiled && x >= pw) x -= pw;
+  }
+  int64_t y = y0;
+  for (int j = 0; j < rows; ++j) {
+    const SAxisSample row = AxisAt(y, ih, tiled);
+    PixelARGB* line = out.GetRow(j);
+    if (row.part == SAxisSample::kOutside) {
+      for (int i = 0; i < columns; ++i) line[i] = Veiled(line[i], 0, 0, o);
+    } else if (row.part == SAxisSample::kInside) {
+      const PixelARGB* top = picture.GetRow(row.i0);
+      const PixelARGB* bottom = picture.GetRow(row.i1);
+      const int fy = static_cast<int>(row.f);
+      for (int i = 0; i < columns; ++i) {
+        const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
+        PixelARGB p = 0;
+        uint32_t m = 0;
+        if (c.part == SAxisSample::kInside) {
+          p = BilinearPixel(top[c.i0], top[c.i1], bottom[c.i0], bottom[c.i1],
+                            static_cast<int>(c.f), fy);
+          m = kFullTint;
+        } else if (c.part != SAxisSample::kOutside) {
+          SampleAt(picture, row, c, &p, &m);
+        }
+        line[i] = Veiled(line[i], p, m, o);
+      }
+    } else {
+      for (int i = 0; i < columns; ++i) {
+        PixelARGB p = 0;
+        uint32_t m = 0;
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)], &p, &m);
+        line[i] = Veiled(line[i], p, m, o);
+      }
+    }
+    y += sy;
+    if (tiled && y >= ph) y -= ph;
+  }
+  return kResultSuccess;
+}
+
+int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
+  if (!m_canvas || !m_canvas->GetWidget() || !m_picture || !m_visible) return kResultSuccess;
+  const uint32_t o = VeilStrength(m_opacity);
+  if (o == 0) return kResultSuccess;
+  const tCRect& view = m_canvas->GetViewRect();
+  const tCPointF centre{(view.left + view.right) / 2.0f, (view.top + view.bottom) / 2.0f};
+  const double zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0;
+  const double iz = 1.0 / zoom;
+  const double angle = static_cast<double>(m_canvas->GetRotation()) * -6.2831855;
+  const double cs = std::cos(angle);
+  const double sn = std::sin(angle);
+  const int W = m_canvas->GetWidth();
+  const int H = m_canvas->GetHeight();
+  const int gx = m_canvas->GetFlipHorizontal() ? -1 : 1;
+  const int gy = m_canvas->GetFlipVertical() ? -1 : 1;
+  const int64_t dx = gx * static_cast<int64_t>(std::nearbyint(iz * cs * 65536.0));
+  const int64_t dy = gy * static_cast<int64_t>(std::nearbyint(iz * sn * 65536.0));
+  // The canvas position of a window pixel, in 16.16 canvas pixels. Each
+  // row starts from its own window position, so that a band draws the
+  // rows it shares with the whole view exactly alike.
+  const auto rowStart = [&](int windowY, int64_t* X, int64_t* Y) {
+    const double ux = centre.x - origin.x;
+    const double uy = centre.y - windowY;
+    const double hx = W / 2.0 - 0.5 - (ux * cs - uy * sn) * iz;
+    const double hy = H / 2.0 - 0.5 - (ux * sn + uy * cs) * iz;
+    *X = static_cast<int64_t>(std::nearbyint(hx * 65536.0));
+    *Y = static_cast<int64_t>(std::nearbyint(hy * 65536.0));
+    if (gy < 0) *Y = (static_cast<int64_t>(H) << 16) - *Y;
+    if (gx < 0) *X = (static_cast<int64_t>(W) << 16) - *X;
+  };
+
+  CImNav picture(m_picture);
+  if (!picture.IsValid()) return kResultOutOfMemory;
+  TracingPlacement p;
+  if (!GetPlacement(&p)) return kResultSuccess;
+  const bool tiled = PlacedTraceScaleMode(m_scaleMode) == kTraceTile;
+  const int64_t pw = static_cast<int64_t>(picture.GetWidth()) << 16;
+  const int64_t ph = static_cast<int64_t>(picture.GetHeight()) << 16;
+
+  const auto sample = [&](int64_t u, int64_t v) -> PixelARGB {
+    if (tiled)
+      return picture.SampleTiled(static_cast<int>(IntoTracePeriod(u, pw)),
+                                 static_cast<int>(IntoTracePeriod(v, ph)));
+    // Beyond the picture and its fading fringe a sample is transparent.
+    if (u < -65536 || v < -65536 || u >= pw || v >= ph) return 0;
+    return picture.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
+  };
+  for (int j = 0; j < out.GetHeight(); ++j) {
+    int64_t x = 0;
+    int64_t y = 0;
+    rowStart(origin.y + j, &x, &y);
+    PixelARGB* line = out.GetRow(j);
+    for (int i = 0; i < out.GetWidth(); ++i, x += dx, y += dy) {
+      if (x < 0 || y < 0 || (y >> 16) >= H || (x >> 16) >= W) continue;
+      const int64_t u = ((p.sx * x) >> 16) + p.ox;
+      const int64_t v = ((p.sy * y) >> 16) + p.oy;
+      line[i] = Veiled(line[i], sample(u, v), kFullTint, o);
+    }
+  }
+  return kResultSuccess;
+}
