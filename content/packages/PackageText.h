@@ -1,0 +1,13 @@
+#pragma once
+
+class tCChunkWalker;
+class tCString;
+class CImageBase;
+
+// The first line of a text chunk, trimmed of tabs, spaces and line ends at
+// both ends: the package and record texts are single lines.
+int ReadTextLine(tCChunkWalker& walk, tCString* out);
+
+// Decodes the chunk's picture into the image, through the decoder's own
+// size limits; 24 when it cannot be held or decoded.
+int ReadPreviewChunk(tCChunkWalker& walk, CImageBase* image);
