@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +30,10 @@ namespace raw {
 inline std::string Int32(int32_t value) {
   return std::string(reinterpret_cast<const char*>(&value), 4);
 }
-inline std::string Chunk(int32_t tag, const std::string& payload, int64_t size = -1) {
-  if (size < 0) size = static_cast<int64_t>(payload.size());
+// The size stated is the payload's own unless given.
+inline constexpr int64_t kOwnSize = INT64_MIN;
+inline std::string Chunk(int32_t tag, const std::string& payload, int64_t size = kOwnSize) {
+  if (size == kOwnSize) size = static_cast<int64_t>(payload.size());
   return Int32(tag) + std::string(reinterpret_cast<const char*>(&size), 8) + payload;
 }
 // UTF-16LE units of the ASCII text, with CR LF.
