@@ -12,7 +12,7 @@
 int ReadTextLine(tCChunkWalker& walk, tCString* out) {
   tCString text;
   if (const int result = walk.ReadString(&text)) return result;
-  const size_t end = text.View().find_first_of(std::u16string_view(u"\r\n\0", 3));
+  const size_t end = text.View().find_first_of(u"\r\n");
   if (end != std::u16string_view::npos) text = text.Left(static_cast<int>(end));
   text.Trim(u"\t \n\r");
   *out = text;

@@ -175,7 +175,7 @@ class PackageTest : public ScratchFolderTest {
     std::map<std::string, std::string> out;
     for (auto it = std::filesystem::recursive_directory_iterator(folder);
          it != std::filesystem::recursive_directory_iterator(); ++it) {
-      const std::string relative = std::filesystem::relative(it->path(), folder).string();
+      const std::string relative = it->path().lexically_relative(folder).string();
       if (it->is_symlink())
         out[relative] = "-> " + std::filesystem::read_symlink(it->path()).string();
       else if (it->is_regular_file())
