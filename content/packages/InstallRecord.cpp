@@ -77,8 +77,8 @@ int ClassifyContentFolder(const tCString& folderPath, int32_t* kind, int32_t* va
   folder.AssignPath(folderPath);
   for (int candidate = kFirstGroupKind; candidate <= kLastGroupKind; ++candidate) {
     tCFolderRef root;
-    // A root that cannot be told is empty, and so holds every folder.
-    if (GetGroupKindRoot(candidate, kAnyTool, &root, 0)) root = tCFolderRef();
+    // A root that cannot be told holds nothing.
+    if (GetGroupKindRoot(candidate, kAnyTool, &root, 0) || root.GetPath().IsEmpty()) continue;
     if (!StartsWith(folder.GetPath(), root.GetPath())) continue;
     *kind = candidate;
     if (candidate != kToolPresetGroupKind) return 0;

@@ -2,6 +2,7 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/packages/PackageNames.h"
+#include "framework/base/AppResources.h"
 #include "framework/base/BasePath.h"
 #include "framework/base/FileSystemOps.h"
 #include "framework/base/FolderRef.h"
@@ -43,6 +44,13 @@ int AppendFolder(tCBasePath* path, const tCString& name, int create) {
   return EnsureFolder(folder);
 }
 
+// Folder names come from the same string files as the content folders'.
+tCString FolderNameString(int id) {
+  tCString name;
+  if (tCAppResources* resources = GetAppResources()) resources->GetStringTable().GetString(name, id, 0);
+  return name;
+}
+
 tCString ToolCommandName(int32_t command) {
   CTN3UIManager* manager = GetUIManager();
   return manager ? manager->GetCommandName(command) : tCString();
@@ -62,7 +70,7 @@ int GetGroupKindRoot(int kind, int32_t value, tCBasePath* root, int create) {
   }
   if (kind != kToolPresetGroupKind) return GetUserContentFolder(kGroupKinds[kind].contentKind, root, create);
   if (value == -1) return kResultBadParameter;
-  const tCString presets = AppString(kToolPresetsFolderString);
+  const tCString presets = FolderNameString(kToolPresetsFolderString);
   if (IsUnsetStringText(presets) || presets.IsEmpty()) return kResultBadParameter;
   const tCString tool = value == kAnyTool ? tCString() : ToolCommandName(value);
   // The command name becomes a folder: it must name exactly one.
