@@ -112,10 +112,22 @@ FileOutcome ConfinedFolder::Place(std::u16string_view hidden, std::u16string_vie
   return errno == EEXIST ? FileOutcome::kTargetExists : FileOutcome::kFailed;
 }
 
-FileOutcome ConfinedFolder::RemoveRegular(std::u16string_view name) {
+FileOutcome ConfinedFolder::RemoveRegular(std::u16string_view name, unsigned long long identity) {
   std::string diskName;
-  if (Inspect(name) != Entry::kFile || !ToDiskName(name, diskName)) return FileOutcome::kFailed;
+  const unsigned long long present = Identity(name);
+  if (!present || (identity && present != identity) || !ToDiskName(name, diskName))
+    return FileOutcome::kFailed;
   return unlinkat(m_folder, diskName.c_str(), 0) == 0 ? FileOutcome::kDone : FileOutcome::kFailed;
+}
+
+unsigned long long ConfinedFolder::Identity(std::u16string_view name) const {
+  std::string diskName;
+  struct stat status {};
+  if (m_folder < 0 || !ToDiskName(name, diskName) ||
+      fstatat(m_folder, diskName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode))
+    return 0;
+  return static_cast<unsigned long long>(status.st_ino);
 }
 
 DurableJournal::~DurableJournal() { Close(); }
@@ -132,8 +144,10 @@ bool DurableJournal::Append(std::u16string_view line) {
   std::string diskLine;
   if (m_file < 0 || !ToDiskPath(line, diskLine)) return false;
   diskLine += '\n';
-  return WriteAll(m_file, diskLine.data(), diskLine.size()) && fdatasync(m_file) == 0;
+  return WriteAll(m_file, diskLine.data(), diskLine.size());
 }
+
+bool DurableJournal::Sync() { return m_file >= 0 && fdatasync(m_file) == 0; }
 
 void DurableJournal::Close() {
   if (m_file >= 0) close(m_file);

@@ -36,15 +36,20 @@ class ConfinedFolder {
   // Puts the hidden file at the name. Without replace an entry already
   // there is kept (kTargetExists); with it only a regular file is replaced.
   FileOutcome Place(std::u16string_view hidden, std::u16string_view name, bool replace);
-  // Deletes a regular file; a link or a folder is refused (kFailed).
-  FileOutcome RemoveRegular(std::u16string_view name);
+  // Deletes a regular file; a link or a folder is refused (kFailed). With
+  // an identity, only the file that has it.
+  FileOutcome RemoveRegular(std::u16string_view name, unsigned long long identity = 0);
+  // What tells the file of that name from any other (its inode), kept when
+  // it is renamed; 0 when there is no regular file of that name.
+  unsigned long long Identity(std::u16string_view name) const;
 
  private:
   int m_folder = -1;
 };
 
-// A list of lines that survives a crash: each line is on the disk before
-// Append returns. The file is made new; a link in its place is refused.
+// A list of lines that survives a crash: each line is in the file when
+// Append returns, which a killed process leaves as it is, and on the disk
+// once Sync returns. The file is made new; a link in its place is refused.
 class DurableJournal {
  public:
   DurableJournal() = default;
@@ -54,6 +59,7 @@ class DurableJournal {
 
   bool Create(std::u16string_view path);
   bool Append(std::u16string_view line);
+  bool Sync();
   void Close();
 
   // The lines of a journal left behind; false when it cannot be read.

@@ -1,12 +1,17 @@
 #include "content/packages/InstallSession.h"
 
+#include <cstdlib>
+
 #include "content/packages/InstallRecord.h"
+#include "content/packages/PackageFile.h"
+#include "content/packages/PackageGroup.h"
 #include "content/packages/PackageGroupKinds.h"
 #include "content/packages/PackageNames.h"
 #include "content/library/ContentFolders.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderListing.h"
 #include "framework/base/FolderRef.h"
+#include "framework/base/MemBlock.h"
 #include "framework/base/Result.h"
 #include "platform/FileOperations.h"
 
@@ -17,6 +22,7 @@ using platform::FileOutcome;
 
 constexpr tChar kField = u'\t';
 constexpr tChar kHiddenPrefix[] = u".tintora-package-";
+constexpr int kLastNumberedName = 49;
 
 tCString WithSeparator(const tCString& folder) {
   tCString path = folder;
@@ -44,12 +50,13 @@ bool IsContentRoot(const tCString& root) {
 void RemoveListed(const std::u16string& line) {
   tCArray<tCString> fields;
   tCString(line.c_str(), static_cast<int>(line.size())).SplitByChar(fields, kField);
-  if (fields.GetCount() != 4 || !IsContentRoot(fields[0]) || !IsSafeName(fields[1])) return;
+  if (fields.GetCount() != 5 || !IsContentRoot(fields[0]) || !IsSafeName(fields[1])) return;
   ConfinedFolder folder;
   if (folder.Open(fields[0].View(), fields[1].View(), false) != FileOutcome::kDone) return;
   if (fields[2].View().starts_with(kHiddenPrefix) && IsSafeName(fields[2]))
     folder.RemoveRegular(fields[2].View());
-  if (IsSafeName(fields[3])) folder.RemoveRegular(fields[3].View());
+  const unsigned long long identity = std::strtoull(fields[4].ToNarrow().c_str(), nullptr, 10);
+  if (identity && IsSafeName(fields[3])) folder.RemoveRegular(fields[3].View(), identity);
 }
 
 bool EndsWith(const tCString& text, const tCString& suffix) {
@@ -64,76 +71,131 @@ CPackageInstallSession::~CPackageInstallSession() {
 
 int CPackageInstallSession::Begin(const tCString& journalPath) {
   m_journalPath = journalPath;
-  return m_journal.Create(journalPath.View()) ? 0 : kResultCreateFailed;
+  return m_journal.Create(journalPath.View()) && m_journal.Sync() ? 0 : kResultCreateFailed;
 }
 
 int CPackageInstallSession::OpenGroupFolder(const tCString& root, const tCString& name) {
   m_root = WithSeparator(root);
   m_group = name;
-  return m_folder.Open(m_root.View(), name.View(), true) == FileOutcome::kDone ? 0
-                                                                            : kResultCreateFailed;
+  m_folder = std::make_shared<ConfinedFolder>();
+  if (m_folder->Open(m_root.View(), name.View(), true) == FileOutcome::kDone) return 0;
+  m_folder.reset();
+  return kResultCreateFailed;
 }
 
-ConfinedFolder::Entry CPackageInstallSession::Inspect(const tCString& name) const {
-  return m_folder.Inspect(name.View());
+void CPackageInstallSession::Keep(std::unique_ptr<CTN3PackageFileGroup> group) {
+  m_groups.push_back(std::move(group));
 }
 
-int CPackageInstallSession::Journal(const tCString& hidden, const tCString& name) {
-  tCString line = m_root;
-  for (const tCString* field : {static_cast<const tCString*>(&m_group), &hidden, &name}) {
+void CPackageInstallSession::AddRecordLine(const tCString& line) { m_events.push_back({line, -1}); }
+
+bool CPackageInstallSession::Journal(const SStaged& file, const tCString& name,
+                                     unsigned long long identity) {
+  tCString line = file.root;
+  for (const tCString* field : {&file.group, &file.hidden, &name}) {
     line.Append(&kField, 1);
     line.Append(*field);
   }
-  return m_journal.Append(line.View()) ? 0 : kResultCreateFailed;
+  line.Append(&kField, 1);
+  for (const char digit : std::to_string(identity)) line.Append(std::u16string(1, digit).c_str());
+  return m_journal.Append(line.View());
 }
 
-int CPackageInstallSession::PlaceHidden(const tCString& name, const void* data, size_t size,
-                                        bool replace) {
-  if (!m_folder.IsOpen()) return kResultBadParameter;
-  const tCString hidden(ConfinedFolder::NewHiddenName().c_str());
-  // A replaced file keeps its place in the journal's eyes: only the hidden
-  // one is listed, so a recovery never removes the previous installation's.
-  if (const int result = Journal(hidden, replace ? tCString() : name)) return result;
-  if (!m_folder.WriteHidden(hidden.View(), data, size)) return kResultCreateFailed;
-  const FileOutcome placed = m_folder.Place(hidden.View(), name.View(), replace);
-  if (placed != FileOutcome::kDone) {
-    m_folder.RemoveRegular(hidden.View());
-    return placed == FileOutcome::kTargetExists ? kResultFileExists : kResultCreateFailed;
-  }
-  if (!replace) m_made.push_back({m_root, m_group, name});
+int CPackageInstallSession::Stage(std::unique_ptr<CTN3PackageFileGroupData> entry,
+                                  const tCString& fileName, const tCString& previous) {
+  if (!m_folder || !entry || !entry->GetBytes()) return kResultBadParameter;
+  SStaged file;
+  file.folder = m_folder;
+  file.root = m_root;
+  file.group = m_group;
+  file.hidden = tCString(ConfinedFolder::NewHiddenName().c_str());
+  file.fileName = fileName;
+  file.previous = previous;
+  // Listed before it exists, so that a process killed meanwhile leaves
+  // nothing the journal does not name.
+  if (!Journal(file, tCString(), 0)) return kResultCreateFailed;
+  const CMemBlock* bytes = entry->GetBytes();
+  if (!m_folder->WriteHidden(file.hidden.View(), bytes->GetBuffer(),
+                             static_cast<size_t>(bytes->GetSize())))
+    return kResultCreateFailed;
+  entry->ReleaseOwnedBlock();
+  file.entry = std::move(entry);
+  m_events.push_back({tCString(), static_cast<int>(m_staged.size())});
+  m_staged.push_back(std::move(file));
   return 0;
 }
 
-int CPackageInstallSession::WriteNew(const tCString& name, const void* data, size_t size) {
-  return PlaceHidden(name, data, size, false);
+int CPackageInstallSession::Choose(SStaged& file, std::set<std::u16string>& taken) {
+  const auto free = [&](const tCString& name) {
+    return file.folder->Inspect(name.View()) == ConfinedFolder::Entry::kNone &&
+           !taken.count(std::u16string(file.root.View()) + u"/" + std::u16string(file.group.View()) +
+                        u"/" + std::u16string(name.View()));
+  };
+  // A previous installation's file is taken over only while it is a
+  // regular file in this same folder; it goes once the new one is whole.
+  if (!file.previous.IsEmpty() &&
+      file.folder->Inspect(file.previous.View()) == ConfinedFolder::Entry::kFile) {
+    if (file.previous == file.fileName || !free(file.fileName)) {
+      file.name = file.previous;
+      file.replace = true;
+    } else {
+      file.name = file.fileName;
+      m_superseded.emplace_back(file.folder, file.previous);
+    }
+  }
+  for (int n = 1; file.name.IsEmpty(); ++n) {
+    if (n > kLastNumberedName) return kResultCreateFailed;
+    const tCString candidate = n == 1 ? file.fileName : NumberedFileName(file.fileName, n);
+    if (file.folder->Inspect(candidate.View()) == ConfinedFolder::Entry::kLink)
+      return kResultCreateFailed;
+    if (free(candidate)) file.name = candidate;
+  }
+  taken.insert(std::u16string(file.root.View()) + u"/" + std::u16string(file.group.View()) + u"/" +
+               std::u16string(file.name.View()));
+  file.identity = file.folder->Identity(file.hidden.View());
+  return file.identity ? 0 : kResultCreateFailed;
 }
 
-int CPackageInstallSession::WriteReplacing(const tCString& name, const void* data, size_t size) {
-  return PlaceHidden(name, data, size, true);
-}
-
-void CPackageInstallSession::RemoveWhenDone(const tCString& name) {
-  m_superseded.push_back({m_root, m_group, name});
+int CPackageInstallSession::Finish(CTN3PackageFile& package) {
+  std::set<std::u16string> taken;
+  for (SStaged& file : m_staged) {
+    if (Choose(file, taken)) return kResultCreateFailed;
+    // A replaced file is not listed: a recovery never removes the previous
+    // installation's file.
+    if (!Journal(file, file.replace ? tCString() : file.name, file.identity))
+      return kResultCreateFailed;
+  }
+  if (!m_staged.empty() && !m_journal.Sync()) return kResultCreateFailed;
+  for (const SEvent& event : m_events) {
+    if (event.staged < 0) {
+      package.GetRecordLines().Add(event.recordLine);
+      continue;
+    }
+    SStaged& file = m_staged[static_cast<size_t>(event.staged)];
+    if (file.folder->Place(file.hidden.View(), file.name.View(), file.replace) != FileOutcome::kDone)
+      return kResultCreateFailed;
+    file.placed = true;
+    const tCString folder = WithSeparator(file.root + file.group);
+    file.entry->Placed(folder + file.fileName, folder + file.name);
+  }
+  return 0;
 }
 
 void CPackageInstallSession::Commit() {
-  for (const SMade& file : m_superseded) {
-    ConfinedFolder folder;
-    if (folder.Open(file.root.View(), file.group.View(), false) == FileOutcome::kDone)
-      folder.RemoveRegular(file.name.View());
-  }
+  for (const auto& [folder, name] : m_superseded) folder->RemoveRegular(name.View());
   m_journal.Close();
   if (!m_journalPath.IsEmpty()) platform::RemoveFile(m_journalPath.View());
   m_done = true;
 }
 
 void CPackageInstallSession::RollBack() {
-  for (const SMade& file : m_made) {
-    ConfinedFolder folder;
-    if (folder.Open(file.root.View(), file.group.View(), false) == FileOutcome::kDone)
-      folder.RemoveRegular(file.name.View());
+  for (const SStaged& file : m_staged) {
+    if (!file.placed)
+      file.folder->RemoveRegular(file.hidden.View());
+    else if (!file.replace)
+      file.folder->RemoveRegular(file.name.View(), file.identity);
   }
-  m_made.clear();
+  m_staged.clear();
   m_journal.Close();
   if (!m_journalPath.IsEmpty()) platform::RemoveFile(m_journalPath.View());
   m_done = true;

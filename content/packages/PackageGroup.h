@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "content/packages/PackageExclusion.h"
 #include "framework/base/Array.h"
@@ -71,7 +72,11 @@ class CTN3PackageFileGroupData : public tCCmdTarget {
   int Write(tCStream* stream);
   // With withBytes the file's bytes are loaded too, when they can be held.
   int ReadChunks(tCChunkWalker& walk, int withBytes);
-  int Install(tCChunkWalker& walk);
+  // Reads the entry and stages its file with the installation, which keeps
+  // the entry from then on: 0 also for an entry left out or refused.
+  static int Install(std::unique_ptr<CTN3PackageFileGroupData> entry, tCChunkWalker& walk);
+  // The installation put the file meant for destination at installed.
+  void Placed(const tCString& destination, const tCString& installed);
 
   CTN3PackageFileGroup* GetGroup() const { return m_group; }
   const tCFRef& GetFile() const { return m_file; }

@@ -2,6 +2,7 @@
 // walk over the group chunks, the rescan and the install record.
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 #include "content/library/ContentFolders.h"
 #include "content/packages/InstallRecord.h"
@@ -119,12 +120,14 @@ int CTN3PackageFile::InstallGroups(tCStream* file, tCArray<int64_t>& refresh) {
     payload.SeekToStart();
     if (walk.ReadBytes(const_cast<unsigned char*>(payload.GetData()), walk.Size()))
       return kResultCreateFailed;
-    CTN3PackageFileGroup group(-1, tCString(), -1);
-    group.SetPackage(this);
-    if (group.Install(&payload)) return kResultCreateFailed;
-    refresh.Add(PairOf(group.GetKind(), group.GetValue()));
+    auto group = std::make_unique<CTN3PackageFileGroup>(-1, tCString(), -1);
+    group->SetPackage(this);
+    if (group->Install(&payload)) return kResultCreateFailed;
+    refresh.Add(PairOf(group->GetKind(), group->GetValue()));
+    m_session->Keep(std::move(group));
   }
-  return walk.Error() ? kResultCreateFailed : 0;
+  if (walk.Error()) return kResultCreateFailed;
+  return m_session->Finish(*this) ? kResultCreateFailed : 0;
 }
 
 int CTN3PackageFile::WriteRecordFile(const tCFRef& record) {

@@ -62,3 +62,14 @@ tCString SafeRecordName(const tCString& name) {
   tCString safe(units.data(), static_cast<int>(units.size()));
   return IsSafeName(safe) ? safe : tCString(u"package");
 }
+
+tCString NumberedFileName(const tCString& fileName, int n) {
+  const std::u16string_view units = fileName.View();
+  const size_t dot = units.find_last_of(u'.');
+  const size_t stem = dot == std::u16string_view::npos || dot == 0 ? units.size() : dot;
+  tCString name(units.data(), static_cast<int>(stem));
+  name.Append(u"_");
+  name.Append(tCString(n));
+  name.Append(fileName.Tail(static_cast<int>(stem)));
+  return name;
+}

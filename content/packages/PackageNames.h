@@ -16,3 +16,6 @@ int IsSafeName(const tCString& name);
 // name may not hold replaced by "_", shortened to fit; "package" for a name
 // left empty or made of full stops.
 tCString SafeRecordName(const tCString& name);
+
+// "name_n.ext" of "name.ext": a free name beside a taken one.
+tCString NumberedFileName(const tCString& fileName, int n);

@@ -142,7 +142,11 @@ TEST_F(PackageEscapeTest, AnInstallKilledMidwayIsTakenBackByTheNext) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(Tree(Stickers("Mine")).size(), 3u);
+  // Three in place, the other three still under their hidden names.
+  const std::map<std::string, std::string> left = Tree(Stickers("Mine"));
+  EXPECT_EQ(left.size(), 6u);
+  EXPECT_EQ(std::count_if(left.begin(), left.end(), [](const auto& file) { return file.first[0] != '.'; }),
+            3);
   EXPECT_TRUE(std::filesystem::exists(Records("six.partial")));
 
   CTN3PackageFile next;
