@@ -77,7 +77,7 @@ int GetGroupKindRoot(int kind, int32_t value, tCBasePath* root, int create) {
   if (value != kAnyTool && !IsSafeName(tool)) return kResultBadParameter;
   if (GetApplicationDataFolder(root)) return kResultBadParameter;
   if (const int result = AppendFolder(root, presets, create)) return result;
-  return value == kAnyTool ? 0 : root->AppendRelative(tool);
+  return value == kAnyTool ? 0 : AppendFolder(root, tool, create);
 }
 
 tCString& BuildDisplayName(tCString& out, int kind, int32_t value, const tCString& name) {

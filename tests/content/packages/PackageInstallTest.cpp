@@ -150,3 +150,45 @@ TEST_F(PackageInstallTest, AnotherPackageOfTheSameFileNameGetsANumberedRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackageInstallTest, EachKindInstallsBelowItsOwnRoot) {
+  CTN3UIManager manager;
+  SetUIManager(&manager);
+  const int32_t oilBrush = CTN3UIManager::CommandFromToolId(4900);
+  const std::string tool = Narrow(manager.GetCommandName(oilBrush));
+  struct SCase {
+    int kind;
+    int32_t value;
+    std::string folder;
+  };
+  const SCase cases[] = {
+      {0, -1, App("Languages/G/")},
+      {1, -1, App("Stickers/G/")},
+      {2, oilBrush, App("Presets/" + tool + "/G/")},
+      {3, -1, App("Stencils/G/")},
+      {4, -1, App("Swatches/G/")},
+      {5, -1, App("Sizes/G/")},
+      {6, -1, App("Pickers/G/")},
+      {7, -1, App("Grains/G/")},
+      {9, -1, scratch.Path("home/Documents/Paintings/Scripts/G/")},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string path = WriteRaw(
+        "kind.tpk", raw::Signature() + raw::Identifier(static_cast<char>(10 + c.kind)) +
+                        raw::Group(c.kind, "G", raw::Entry("f.txt", "F"), c.value));
+    CTN3PackageFile package;
+    ASSERT_EQ(Install(path, package), 0);
+    EXPECT_EQ(ReadAll(c.folder + "f.txt"), "F");
+  }
+  // A tool preset group naming no tool has no folder to go to.
+  const std::string none = WriteRaw("none.tpk", raw::Signature() + raw::Identifier(99) +
+                                                    raw::Group(2, "G", raw::Entry("f.txt", "F"), -1));
+  CTN3PackageFile package;
+  EXPECT_EQ(Install(none, package), kResultCreateFailed);
+  SetUIManager(nullptr);
+}
+
+}  // namespace
