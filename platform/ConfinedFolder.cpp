@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/DescriptorWrite.h"
 #include "platform/DiskPath.h"
 
 namespace platform {
@@ -21,18 +22,6 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 bool ToDiskName(std::u16string_view name, std::string& out) {
   if (!ToDiskPath(name, out)) return false;
   return out != "." && out != ".." && out.find('/') == std::string::npos;
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size) {
-    const ssize_t wrote = write(fd, bytes, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return true;
 }
 
 std::string HiddenName() {
