@@ -97,11 +97,12 @@ int CTN3PackageFile::Install(const tCArray<PackageExclusion>* exclusions, int mo
   const int installed = InstallGroups(&file, refresh);
   m_session = nullptr;
   if (installed) return installed;
-  DropRepeatedPairs(refresh);
-  // The collections that hold new content look again.
-  SendToBackdrop(kMessageRescanInstalledContent, this, PayloadOf(&refresh));
   if (WriteRecordFile(record)) return kResultCreateFailed;
   session.Commit();
+  // The collections that hold new content look again, once it is there
+  // to stay.
+  DropRepeatedPairs(refresh);
+  SendToBackdrop(kMessageRescanInstalledContent, this, PayloadOf(&refresh));
   m_previousDestinations.RemoveAll();
   m_previousInstalled.RemoveAll();
   TellOwner(kMessageOutcome, this, kOutcomeInstalled);

@@ -62,7 +62,21 @@ TEST_F(PackageInstallTest, ExcludedEntriesMatchInAnyCase) {
   package.SetOwner(&owner);
   tCArray<PackageExclusion> list = Excluding("MINE", "A.PNG");
   list.Add({1, -1, u"other", u"c.png"});
+  // The interface hears once of the kind both groups share, also of the
+  // group left out whole.
+  struct SRescanListener : tCCmdTarget {
+    int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int) override {
+      if (code != CTN3PackageFile::kMessageRescanInstalledContent) return 0;
+      const auto* pairs = PointerOf<tCArray<int64_t>>(payload);
+      for (int i = 0; i < pairs->GetCount(); ++i) heard.push_back((*pairs)[i]);
+      return 0;
+    }
+    std::vector<int64_t> heard;
+  } listener;
+  tCCmdTarget::SetBackdropTarget(&listener);
   ASSERT_EQ(Install(path, package, 0, &list), 0);
+  tCCmdTarget::SetBackdropTarget(nullptr);
+  EXPECT_EQ(listener.heard, (std::vector<int64_t>{int64_t{1} << 32 | 0xFFFFFFFFu}));
   EXPECT_EQ(Tree(Stickers()), (std::map<std::string, std::string>{{"Mine/b.png", "B"}}));
   // The group whose entries are all left out is not announced.
   EXPECT_EQ(owner.PayloadsOf(CTN3PackageFile::kMessageGroupInstalling).size(), 1u);
