@@ -161,6 +161,11 @@ TEST_F(PackageInstallTest, AnotherPackageOfTheSameFileNameGetsANumberedRecord) {
   EXPECT_TRUE(std::filesystem::exists(Records("pack")));
   EXPECT_TRUE(std::filesystem::exists(Records("pack_2")));
   EXPECT_TRUE(std::filesystem::exists(Records("pack_3")));
+  // A file name that is no safe name gives a record name that is one.
+  const std::string odd = MakePackage("odd:na\tme.tpk", {{"G9", {{"a.png", "A"}}}});
+  CTN3PackageFile package;
+  ASSERT_EQ(Install(odd, package), 0);
+  EXPECT_TRUE(std::filesystem::exists(Records("odd_na_me")));
 }
 
 }  // namespace
