@@ -35,7 +35,10 @@ class CTN3PackageFileGroup : public tCCmdTarget {
   // the name, kind or value give none; the folder reference stays empty
   // while the folder does not exist.
   int ResolveFolder(int create);
+  // Installs the group payload of a memory stream, or of the two walkers
+  // over the same payload: the first reads the group, the second its files.
   int Install(tCStream* stream);
+  int InstallChunks(tCChunkWalker& read, tCChunkWalker& entries);
   int HasIncludedEntries(const tCArray<PackageExclusion>& exclusions) const;
 
   CTN3PackageFile* GetPackage() const { return m_package; }

@@ -40,11 +40,17 @@ tCString WithSeparator(const tCString& folder) {
 }  // namespace
 
 int CTN3PackageFileGroup::Install(tCStream* stream) {
-  if (!stream || !m_package) return kResultBadParameter;
+  if (!stream) return kResultBadParameter;
+  tCChunkWalker read(stream, 0, stream->GetLength());
+  tCChunkWalker entries(stream, 0, stream->GetLength());
+  return InstallChunks(read, entries);
+}
+
+int CTN3PackageFileGroup::InstallChunks(tCChunkWalker& read, tCChunkWalker& entries) {
+  if (!m_package) return kResultBadParameter;
   CPackageInstallSession* session = m_package->GetInstallSession();
   if (!session) return kResultBadParameter;
-  stream->SeekToStart();
-  if (const int read = Read(stream)) return read;
+  if (const int result = ReadChunks(read)) return result;
   // The folder is made through the session, never through a link.
   m_folder = tCFolderRef();
   tCFolderRef root;
@@ -58,17 +64,15 @@ int CTN3PackageFileGroup::Install(tCStream* stream) {
     line.Append(BuildDisplayName(title, m_kind, m_value, m_name));
     session->AddRecordLine(line);
   }
-  stream->SeekToStart();
-  tCChunkWalker walk(stream);
-  while (walk.Next()) {
-    if (walk.Tag() != kTagEntry) continue;
+  while (entries.Next()) {
+    if (entries.Tag() != kTagEntry) continue;
     auto entry = std::unique_ptr<CTN3PackageFileGroupData>(new (std::nothrow)
                                                                CTN3PackageFileGroupData(this));
     if (!entry) return kResultCreateFailed;
-    tCChunkWalker inner = walk.Inner();
+    tCChunkWalker inner = entries.Inner();
     if (CTN3PackageFileGroupData::Install(std::move(entry), inner)) return kResultCreateFailed;
   }
-  return walk.Error() ? kResultCreateFailed : 0;
+  return entries.Error() ? kResultCreateFailed : 0;
 }
 
 int CTN3PackageFileGroupData::Install(std::unique_ptr<CTN3PackageFileGroupData> entry,

@@ -17,8 +17,6 @@
 #include "framework/base/File.h"
 #include "framework/base/FolderListing.h"
 #include "framework/base/FolderRef.h"
-#include "framework/base/MemBlock.h"
-#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/YesNoDialogSetup.h"
@@ -114,16 +112,13 @@ int CTN3PackageFile::InstallGroups(tCStream* file, tCArray<int64_t>& refresh) {
   tCChunkWalker walk(file);
   while (walk.Next()) {
     if (walk.Tag() != kTagGroup) continue;
-    if (walk.Size() > INT_MAX) return kResultOutOfMemory;
-    tCMemFile payload;
-    if (payload.Reserve(walk.Size()) || payload.Extend(static_cast<int>(walk.Size())))
-      return kResultOutOfMemory;
-    payload.SeekToStart();
-    if (walk.ReadBytes(const_cast<unsigned char*>(payload.GetData()), walk.Size()))
-      return kResultCreateFailed;
+    // The group is walked in place in the file: twice, for the group and
+    // for its files, so that no payload is held in memory whole.
+    tCChunkWalker read = walk.Inner();
+    tCChunkWalker entries = walk.Inner();
     auto group = std::make_unique<CTN3PackageFileGroup>(-1, tCString(), -1);
     group->SetPackage(this);
-    if (group->Install(&payload)) return kResultCreateFailed;
+    if (group->InstallChunks(read, entries)) return kResultCreateFailed;
     refresh.Add(PairOf(group->GetKind(), group->GetValue()));
     m_session->Keep(std::move(group));
   }

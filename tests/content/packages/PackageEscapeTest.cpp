@@ -64,9 +64,10 @@ TEST_F(PackageEscapeTest, NoPackageWritesOutsideTheContentRoot) {
     package.SetOwner(&owner);
     EXPECT_EQ(Install(path, package, CTN3PackageFile::kModeBeside), c.result);
     EXPECT_EQ(Tree(Stickers("Mine")), c.mine);
-    if (c.mine.empty())
+    if (c.mine.empty()) {
       EXPECT_EQ(owner.PayloadsOf(CTN3PackageFile::kMessageEntryInstalled)[0],
                 CTN3PackageFile::kEntryRefused);
+    }
     EXPECT_EQ(Outside(), before);
     std::filesystem::remove_all(Stickers("Mine"));
     std::filesystem::create_directories(Stickers("Mine"));

@@ -76,7 +76,9 @@ TEST_F(PackageReadTest, TheSignatureIsFoundWithoutCaseOrPadding) {
     const tCFRef ref(Wide(WriteRaw("sig.tpk", c.bytes)));
     ASSERT_EQ(file.OpenExisting(&ref, 1), 0);
     EXPECT_EQ(CTN3PackageFile::IsPackageFile(&file), c.isPackage) << c.bytes.size();
-    if (!c.isPackage) EXPECT_EQ(file.GetPosition(), 0);
+    if (!c.isPackage) {
+      EXPECT_EQ(file.GetPosition(), 0);
+    }
   }
   EXPECT_EQ(CTN3PackageFile::IsPackageFile(nullptr), 0);
 }
