@@ -211,3 +211,31 @@ TEST_F(PackageInstallTest, EachKindInstallsBelowItsOwnRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PackageInstallTest, AFailedReinstallLeavesThePreviousFiles) {
+  CTN3PackageFile first;
+  const std::string path = MakePackage("pack.tpk", {{"Mine", {{"a.png", "old"}}}}, &first);
+  {
+    CTN3PackageFile package;
+    ASSERT_EQ(Install(path, package), 0);
+  }
+  const std::string record = ReadAll(Records("pack"));
+  std::filesystem::create_directories(scratch.Path("outside"));
+  std::filesystem::create_directory_symlink(scratch.Path("outside"), Stickers("Linked"));
+  // The same package again, whose second group cannot be written.
+  const std::string id(reinterpret_cast<const char*>(first.GetIdentifier()), 16);
+  const std::string again = WriteRaw(
+      "again.tpk", raw::Signature() + raw::Chunk(7, id) +
+                       raw::Group(1, "Mine", raw::Entry("a.png", "new")) +
+                       raw::Group(1, "Linked", raw::Entry("x", "X")));
+  CTN3PackageFile package;
+  ASSERT_EQ(Install(again, package), 0);
+  EXPECT_EQ(package.Install(nullptr, CTN3PackageFile::kModeOver), kResultCreateFailed);
+  EXPECT_EQ(Tree(Stickers("Mine")), (std::map<std::string, std::string>{{"a.png", "old"}}));
+  EXPECT_EQ(ReadAll(Records("pack")), record);
+  EXPECT_TRUE(std::filesystem::is_empty(scratch.Path("outside")));
+}
+
+}  // namespace
