@@ -14,6 +14,7 @@
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/FileLocationManager.h"
+#include "content/packages/InstallSession.h"
 #include "content/presets/PresetManager.h"
 #include "framework/app/DesktopServices.h"
 #include "framework/app/PenInputSettings.h"
@@ -471,6 +472,8 @@ int CDWKApp::IsCommandShown(uint32_t command) {
 
 int CDWKApp::PostInit() {
   const int result = CApp::PostInit();
+  // A package installation the last run did not finish is taken back.
+  RecoverInterruptedInstalls();
   // A method is in use when the pen-input manager runs and may choose it.
   const PenInputSettings& settings = GetPenInputSettings();
   const bool managed = GetTabletManager() != nullptr;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/packages/PackageFile.h"
+#include "content/packages/PackageGroup.h"
 #include "content/presets/ToolPreset.h"
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerSheet.h"
@@ -1114,6 +1116,44 @@ void StencilRecordSeeds() {
   }
 }
 
+// Packages of our writer, one with a preview and groups of two kinds, and
+// the install record of the same package.
+void PackageSeeds(const Bytes& png) {
+  const std::filesystem::path made = gFolder / "package-files";
+  std::filesystem::create_directories(made);
+  std::ofstream(made / "one.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::ofstream(made / "two.txt") << "swatches";
+  CImage picture(kWidth, kHeight);
+  CTN3PackageFile package;
+  package.SetName(u"Seed");
+  package.SetAuthor(u"Fuzz");
+  package.SetPreview(&picture);
+  for (const auto& [kind, name, file] : {std::tuple{1, u"Mine", "one.png"}, {4, u"Sets", "two.txt"}}) {
+    auto* group = new CTN3PackageFileGroup(kind, name, -1);
+    tCString path;
+    path.AssignNarrow((made / file).string().c_str());
+    group->AddFile(path);
+    package.AddGroup(group);
+  }
+  tCString target;
+  target.AssignNarrow((made / "seed.tpk").string().c_str());
+  if (package.Write(tCFRef(target)) == 0) {
+    std::ifstream in(made / "seed.tpk", std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), {});
+    Put("PackageReadFuzz", "seed", bytes);
+    Put("PackageInstallFuzz", "seed", bytes);
+  }
+  package.GetRecordLines().Add(u">Stickers - Mine");
+  package.GetRecordLines().Add(u"/a/Mine/one.png|/a/Mine/one_2.png");
+  tCMemFile record;
+  if (package.WriteInstallRecord(&record) == 0) {
+    Put("InstallRecordFuzz", "record", BytesOf(record), 0);
+    Put("InstallRecordFuzz", "record-preview", BytesOf(record), 1);
+  }
+  std::filesystem::remove_all(made);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
@@ -1147,5 +1187,6 @@ int main(int argc, char** argv) {
   HttpSeeds();
   ScriptSeeds();
   StencilRecordSeeds();
+  PackageSeeds(png);
   return 0;
 }

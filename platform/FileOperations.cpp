@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DescriptorWrite.h"
 #include "platform/DiskPath.h"
 #include "platform/OwnedDescriptor.h"
 #include "platform/FileBeside.h"
@@ -37,17 +38,6 @@ FileOutcome OutcomeOfError(int error) {
     default:
       return FileOutcome::kFailed;
   }
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t wrote = write(fd, data, size);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    data += wrote;
-    size -= static_cast<size_t>(wrote);
-  }
-  return true;
 }
 
 bool CopyContent(int from, int to) {

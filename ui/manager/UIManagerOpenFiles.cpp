@@ -1,6 +1,6 @@
 // Files dropped on the program or named on its command line, opened by what
 // they are.
-#include "content/packages/PackageSignature.h"
+#include "content/packages/signature/PackageSignature.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/File.h"
 #include "framework/base/Result.h"

@@ -1,6 +1,6 @@
 // The installation of a resource package file: the file is checked here,
 // the installer pane reads it.
-#include "content/packages/PackageSignature.h"
+#include "content/packages/signature/PackageSignature.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/Result.h"

@@ -91,8 +91,8 @@ TEST_F(InterfaceCommandsTest, AWebPageOpensOnlyAtAWebAddress) {
   }
 }
 
-// Without a package reader no file is a package: each is reported with the
-// code that fits it, and no installer opens.
+// A file that is no package, and one that is missing: each is reported with
+// the code that fits it, and no installer opens.
 TEST_F(InterfaceCommandsTest, AFileThatIsNoPackageIsReportedAndInstallsNothing) {
   SetStrings({{kNotAPackage, u"Not a package."}, {kNotOpened, u"Not opened."}});
   const std::string text = scratch.WriteFile("notes.tpk", "plain words");
