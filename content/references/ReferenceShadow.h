@@ -2,7 +2,6 @@
 
 class CWidgetEffectBase;
 
-// The drop shadow under a reference picture, at rest. The toolkit's soft
-// shadow stands in until the stencils' shadow, which also lifts while the
-// picture is dragged, takes its place here.
+// The drop shadow under a reference picture: close and sharp at rest, wider
+// and further off while the picture is dragged. Null without memory.
 CWidgetEffectBase* CreateReferenceShadow();
