@@ -7,25 +7,12 @@
 #include "framework/text/widgets/RichTextWidget.h"
 #include "paint/Layer.h"
 #include "paint/layers/TextLayerAccess.h"
+#include "paint/textlayer/TextStyle.h"
 
 class CAppBase;
 class CImageBase;
 class CLayerCanvas;
 class tCChunkWalker;
-
-// The style a text starts in, as the text tool hands it over.
-struct STextStyle {
-  int bold = 0;
-  int italic = 0;
-  int underline = 0;
-  float size = 0.0f;  // points
-  CRichTextFont font;
-  uint32_t colour = 0;
-  uint8_t paintValue = 0;
-  int alignment = 0;  // 0 left, 1 centred, 2 right, 3 justified
-
-  void Reset() { *this = STextStyle{}; }
-};
 
 // What the text is asked for when a layer reads its RTF: a hostile chunk
 // stops here instead of filling memory.
@@ -89,6 +76,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     // Changes the alignment of every paragraph and moves the box so that
     // the text's anchor (left edge, centre or right edge) stays put: 0.
     virtual int SetAlignmentKeepingAnchor(const int* alignment, int present);
+    // Starts (non-zero) or ends (0) editing: the caret shown or hidden, an
+    // edit that changed the text entered in the history as it ends. 0.
+    int SetEditing(int flag);
+    int BeginEditing();
 
     tCPointF GetPlacement() const { return placement; }
 
@@ -100,7 +91,6 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     CRichText snapshot;
 
    private:
-    void TakeSnapshotIfSelection();
     void Discard();
     int SelectWordAtCaret();
     int DragSelectOnCanvas(CAppBase* app);
@@ -176,7 +166,26 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
   int GetClearOldPaint() const { return m_clearOldPaint; }
 
+  // Keys, style changes and the end of editing, through the layer stack.
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // The style at the caret to the text tool, through the backbone.
+  void SendStyleToTool();
+  // The widget's document replaced and shown: 0 or its failure; 6 for none.
+  int SetRichText(const CRichText* text);
+  // What the widget notes as an edit begins and ends.
+  void NoteEditStart();
+  void RecordEditForUndo();
+
  private:
+  struct SEditStart {
+    CRichText text;
+    tCPointF placement;
+    float rotation = 0.0f;
+  };
+  int HandleKey(int key, tCPoint oldSize, const tCRectF& oldBounds);
+  int HandleStyle(uint32_t code, int64_t payload, int set, tCPoint oldSize,
+                  const tCRectF& oldBounds, bool& done);
+  int ReflowFrom(tCPoint oldSize, const tCRectF& oldBounds);
   int ReadTextChunk(tCChunkWalker& walk);
   int WriteFixedTextPart(tCStream* stream);
   // The centre of the layer in cells; the canvas's when the layer has no
@@ -188,6 +197,7 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   int m_clearOldPaint = 0;
   float m_firstBaselineOffset = 0.0f;
   int m_unreadableText = 0;
+  SEditStart m_editStart;
 };
 
 // The canvas the text layers render for; null without one.

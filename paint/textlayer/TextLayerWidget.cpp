@@ -62,16 +62,11 @@ void CTextLayer::CTextLayerRichTextWidget::LocalToWindowRect(tCRect& rect) {
   rect = {a.x, a.y, b.x, b.y};
 }
 
-void CTextLayer::CTextLayerRichTextWidget::TakeSnapshotIfSelection() {
-  if (HasSelection()) snapshot = m_text;
-}
-
 void CTextLayer::CTextLayerRichTextWidget::Discard() {
   if (owner) owner->DiscardRendering();
 }
 
 int CTextLayer::CTextLayerRichTextWidget::DeleteSelection(int wholeWhenEmpty, int present) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::DeleteSelection(wholeWhenEmpty, present);
 }
@@ -81,8 +76,9 @@ int CTextLayer::CTextLayerRichTextWidget::InsertText(const tChar* string, int pr
   return CRichTextWidget::InsertText(string, present);
 }
 
+// The snapshot stays the text as editing began, whatever is pasted or
+// typed over a selection: undo and Escape go back to it.
 int CTextLayer::CTextLayerRichTextWidget::Paste() {
-  snapshot = m_text;
   Discard();
   return CRichTextWidget::Paste();
 }
@@ -92,13 +88,11 @@ int CTextLayer::CTextLayerRichTextWidget::CanPaste() {
 }
 
 int CTextLayer::CTextLayerRichTextWidget::InsertChar(int character) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::InsertChar(character);
 }
 
 int CTextLayer::CTextLayerRichTextWidget::DeleteChar(int backward) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::DeleteChar(backward);
 }
