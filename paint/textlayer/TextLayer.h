@@ -6,6 +6,7 @@
 #include "framework/text/RichText.h"
 #include "framework/text/widgets/RichTextWidget.h"
 #include "paint/Layer.h"
+#include "paint/XFormRecord.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "paint/textlayer/TextStyle.h"
 
@@ -134,9 +135,14 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   tCRectF MapBoxRectToCanvas(const tCRectF& rect) const;
   void RedrawCanvasRect(const tCRect& rect, int present) const;
   void StartNewText(tCPointF point);
-  // The text tool pressed on the layer at a canvas point: an empty layer
-  // starts a new text there. 0.
-  int HandlePointerDown(tCPointF point);
+  // A press on the layer at a window point: 2 when a drag ran, a new text
+  // started or the click went into the text; 0 to leave the press to the
+  // caller; or a failure.
+  int HandlePointerDown(CWidget* canvasWidget, CWidget** handled, tCPoint* point);
+  int HandleCanvasPress(CWidget* canvasWidget, CWidget** handled, tCPoint point) override;
+  int HitTestBox(tCPoint windowPoint) override;
+  void PlaceTextAt(tCPointF canvasPoint) override;
+  int BeginEditing() override;
 
   // The box under the view.
   void BoxToWindow(tCPointF* point) const;
@@ -166,6 +172,17 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
   int GetClearOldPaint() const { return m_clearOldPaint; }
 
+  // The box under the transform overlay: a point on it starts the overlay
+  // there (0), else 2; a finished transform of the layer stack moves,
+  // turns and sizes the box and renders the text again.
+  int HitTest(tCPointF point) override;
+  int BeginContentTransform() override;
+  int TransformPaint(const SLayerXFormState& transform, int width, int height,
+                     int ignoreSelection) override;
+  // The overlay's reports while it transforms the box.
+  static int OnTransformOverlay(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
+                                XFormRecord* record, int code);
+
   // Keys, style changes and the end of editing, through the layer stack.
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   // The style at the caret to the text tool, through the backbone.
@@ -186,6 +203,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   int HandleStyle(uint32_t code, int64_t payload, int set, tCPoint oldSize,
                   const tCRectF& oldBounds, bool& done);
   int ReflowFrom(tCPoint oldSize, const tCRectF& oldBounds);
+  // The modal drag of the box by the pointer, in the mode's way.
+  int DragBox(int mode, tCPointF pressPoint, int outsideClick);
+  void RenderBoxChange(const tCRectF& oldBounds);
+  int ApplyOverlayRecord(const XFormRecord& record, int code);
   int ReadTextChunk(tCChunkWalker& walk);
   int WriteFixedTextPart(tCStream* stream);
   // The centre of the layer in cells; the canvas's when the layer has no
