@@ -116,17 +116,25 @@ int CTextLayer::SetRichText(const CRichText* text) {
   return m_widget.SetRichText(*text, 1);
 }
 
+// What the widget cannot tell at the caret (the colour of an empty line,
+// say) keeps the tool's own value, so that the report changes nothing
+// there: a new line would otherwise turn the current colour black.
 void CTextLayer::SendStyleToTool() {
   STextStyle style;
   style.font.firstAttribute = -1;
   style.font.secondAttribute = -1;
+  QueryBackbone(kMessageTextStyle, this, PayloadOf(&style));
   style.bold = m_widget.GetStyleFlag(1) == 1 ? 1 : 0;
   style.italic = m_widget.GetStyleFlag(2) == 1 ? 1 : 0;
   style.underline = m_widget.GetStyleFlag(3) == 1 ? 1 : 0;
-  style.size = m_widget.GetFontSize();
-  m_widget.GetTextColour(style.colour);
-  m_widget.GetFontFace(style.font);
-  m_widget.GetCustomByte(0, style.paintValue);
+  const float size = m_widget.GetFontSize();
+  if (size > 0.0f) style.size = size;
+  uint32_t colour = 0;
+  if (m_widget.GetTextColour(colour) == kResultSuccess) style.colour = colour;
+  CRichTextFont font = style.font;
+  if (m_widget.GetFontFace(font) == kResultSuccess) style.font = font;
+  uint8_t paintValue = 0;
+  if (m_widget.GetCustomByte(0, paintValue) == kResultSuccess) style.paintValue = paintValue;
   m_widget.GetAlignmentAll(style.alignment);
   SendToBackbone(kMessageTextStyle, this, PayloadOf(&style));
 }
