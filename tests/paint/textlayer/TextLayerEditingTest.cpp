@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/text/RtfParser.h"
+#include "paint/LayerBackbone.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerMessages.h"
+#include "paint/textlayer/TextLayer.h"
+#include "tests/framework/text/widgets/RichTextWidgetTesting.h"
+
+namespace {
+
+constexpr uint32_t kKey = 0xFF0010C6u;
+constexpr uint32_t kBold = 0xFF0010C8u;
+constexpr uint32_t kItalic = 0xFF0010CAu;
+constexpr uint32_t kPaintValue = 0xFF0010CDu;
+constexpr uint32_t kAlignment = 0xFF0010CFu;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kUndoKey = 26;
+constexpr int kBackspace = 8;
+
+// The canvas the layer renders for, shown in no window.
+class CCellsCanvas : public CLayerCanvas {
+ public:
+  int GetWidth() const override { return 200; }
+  int GetHeight() const override { return 100; }
+  CImage16* GetSelectionMask() override { return nullptr; }
+  int GetSelectionMode() const override { return 0; }
+  CLayerManager* GetLayerManager() override { return nullptr; }
+  CLayerRecorder* GetLayerRecorder() override { return nullptr; }
+  CWidget* GetWidget() const override { return nullptr; }
+};
+
+class CCanvasBackbone : public CLayerBackbone {
+ public:
+  tCCmdTarget* GetTransformTarget() override { return nullptr; }
+  void SetTransformShown(int, int) override {}
+  void EndTransform(tCCmdTarget*, int) override {}
+  CLayerCanvas* GetLayerCanvas() override { return &canvas; }
+  CCellsCanvas canvas;
+};
+
+// Stands in for the backbone: counts the layer's "about to change" notes
+// (each one record of the history) and keeps the styles it reports.
+class CBackboneLog : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+    if (code == layer_message::kTextAboutToChange) ++records;
+    if (code == CTextLayer::kMessageTextStyle && set) reported = *PointerOf<STextStyle>(payload);
+    return 0;
+  }
+  int records = 0;
+  STextStyle reported;
+};
+
+// A text layer of 200 x 100 cells in the box font, edited by the messages
+// the layer stack passes on.
+class TextLayerEditingTest : public RichTextWidgetTest {
+ protected:
+  void SetUp() override {
+    RichTextWidgetTest::SetUp();
+    tCCmdTarget::SetBackboneTarget(&log);
+    SetLayerBackbone(&layers);
+    layer.Resize(200, 100);
+    ASSERT_EQ(layer.SetText(Text(u"Hello")), 0);
+  }
+  void TearDown() override {
+    tCCmdTarget::SetBackboneTarget(nullptr);
+    SetLayerBackbone(nullptr);
+    app.SetExtendedKey(0);
+    RichTextWidgetTest::TearDown();
+  }
+  static CRichText Text(const std::u16string& chars) {
+    CRichText text;
+    text.SetDefaultFontFace(u"Box");
+    text.AppendText(tCString(chars.data(), static_cast<int>(chars.size())));
+    SRichFontEntry entry;
+    entry.name.Assign(u"Box");
+    text.AddFontEntry(entry);
+    CRichText::CCharProp style;
+    style.size = 10.0f;
+    style.colour = 0xFF204080u;
+    text.AppendStyle(style, 0);
+    return text;
+  }
+  int Key(int key) { return layer.OnMessage(kKey, nullptr, key, 1); }
+  void Type(const std::u16string& chars) {
+    for (char16_t c : chars) ASSERT_EQ(Key(c), kResultHandled);
+  }
+  // The keypad's Enter: it ends editing.
+  int Commit() {
+    app.SetExtendedKey(1);
+    const int result = Key(kEnter);
+    app.SetExtendedKey(0);
+    return result;
+  }
+  std::u16string Content() { return std::u16string(layer.GetWidget().GetRichText().text.View()); }
+  std::string Rtf() {
+    tCMemFile out;
+    CRTFParser parser;
+    parser.Write(out, layer.GetWidget().GetRichText(), 0, 0xFFFFFF);
+    return std::string(reinterpret_cast<const char*>(out.GetData()),
+                       static_cast<size_t>(out.GetLength()));
+  }
+  int64_t Ink() {
+    int64_t sum = 0;
+    CPaintCellMap* map = layer.GetPaintCellMap();
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        auto* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+        if (tile && tile->GetCells()) sum += tile->GetCells()[((y & 127) << 7) + (x & 127)].colour >> 24;
+      }
+    return sum;
+  }
+
+  CBackboneLog log;
+  CCanvasBackbone layers;
+  CTextLayer layer;
+};
+
+TEST_F(TextLayerEditingTest, TypedTextMadeBoldInPartIsCommittedAsOneRecord) {
+  EXPECT_EQ(Key('x'), 0) << "a key while not editing is left to the shortcuts";
+  ASSERT_EQ(layer.SetText(Text(u"")), 0);
+  layer.SetEditing(1);
+  Type(u"Hello");
+  ASSERT_EQ(Content(), u"Hello");
+  const int64_t plain = Ink();
+  ASSERT_GT(plain, 0);
+  layer.GetWidget().SetSelection(1, 4, 0);
+  int32_t on = 1;
+  EXPECT_EQ(layer.OnMessage(kBold, nullptr, PayloadOf(&on), 1), 0);
+  EXPECT_GT(Ink(), plain) << "the cells show the bolder letters";
+  int32_t asked = 0;
+  layer.OnMessage(kBold, nullptr, PayloadOf(&asked), 0);
+  EXPECT_EQ(asked, 1);
+  // A plain Enter types a line break; the keypad's ends editing.
+  ASSERT_EQ(log.records, 0);
+  EXPECT_EQ(Commit(), kResultHandled);
+  EXPECT_FALSE(layer.IsEditing());
+  EXPECT_EQ(log.records, 1);
+  EXPECT_EQ(Content(), u"Hello");
+  EXPECT_NE(Rtf().find("\\b"), std::string::npos) << Rtf();
+}
+
+TEST_F(TextLayerEditingTest, EscapeRevertsAndUndoTogglesWhileAnUnchangedCommitRecordsNothing) {
+  struct SCase {
+    const char* name;
+    std::vector<int> keys;
+    std::u16string after;
+    bool editing;
+    int records;
+  };
+  const SCase cases[] = {
+      {"escape", {'!', '!', kEscape}, u"Hello", false, 0},
+      {"one undo", {'!', kUndoKey}, u"Hello", true, 0},
+      {"undo twice", {'!', kUndoKey, kUndoKey}, u"Hello!", true, 1},
+      {"undo thrice", {'!', kUndoKey, kUndoKey, kUndoKey}, u"Hello", true, 0},
+      {"emoji typed and deleted", {0x1F600, kBackspace}, u"Hello", true, 0},
+  };
+  for (const SCase& c : cases) {
+    ASSERT_EQ(layer.SetText(Text(u"Hello")), 0);
+    log.records = 0;
+    layer.SetEditing(1);
+    layer.GetWidget().SetCaretIndex(5, 0);
+    for (int key : c.keys) EXPECT_EQ(Key(key), kResultHandled) << c.name;
+    EXPECT_EQ(Content(), c.after) << c.name;
+    EXPECT_EQ(layer.IsEditing() != 0, c.editing) << c.name;
+    if (layer.IsEditing()) Commit();
+    EXPECT_EQ(log.records, c.records) << c.name << ": one record when the text changed";
+  }
+  // An emoji is one character to type: two code units in.
+  layer.SetEditing(1);
+  layer.GetWidget().SetCaretIndex(5, 0);
+  Key(0x1F600);
+  EXPECT_EQ(Content(), u"Hello\U0001F600");
+  Commit();
+  EXPECT_EQ(log.records, 1);
+}
+
+TEST_F(TextLayerEditingTest, StylesGoToTheSelectionOrTheTypingStyleAndAreReportedAtTheCaret) {
+  layer.SetEditing(1);
+  layer.GetWidget().SetSelection(0, 5, 0);
+  int32_t on = 1;
+  layer.OnMessage(kItalic, nullptr, PayloadOf(&on), 1);
+  layer.GetWidget().SetCaretIndex(5, 0);
+  // Typing goes on in the caret's style; the report follows the caret.
+  Type(u"!");
+  EXPECT_EQ(log.reported.italic, 1);
+  float metal = 0.5f;
+  layer.GetWidget().SetSelection(0, 6, 0);
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&metal), 1);
+  float read = 0.0f;
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&read), 0);
+  EXPECT_FLOAT_EQ(read, 128.0f / 255.0f);
+  // Out of its range a metallic value is kept in.
+  metal = 7.0f;
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&metal), 1);
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&read), 0);
+  EXPECT_FLOAT_EQ(read, 1.0f);
+
+  int32_t right = 2;
+  const tCPointF before = layer.GetTextPlacement();
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&right), 1);
+  int32_t alignment = 0;
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&alignment), 0);
+  EXPECT_EQ(alignment, 2);
+  EXPECT_NE(layer.GetTextPlacement().x, before.x) << "the box keeps the anchor of the alignment";
+  int32_t wild = 40;
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&wild), 1);
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&alignment), 0);
+  EXPECT_EQ(alignment, 3);
+
+  // Another tool ends editing; the text tool again does not start it.
+  layer.OnMessage(layer_message::kToolSelected, nullptr, 4906, 1);
+  EXPECT_FALSE(layer.IsEditing());
+  layer.OnMessage(layer_message::kToolSelected, nullptr, layer_message::kTextToolId, 1);
+  EXPECT_FALSE(layer.IsEditing());
+}
+
+}  // namespace
