@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/text/RtfParser.h"
 #include "paint/LayerBackbone.h"
+#include "paint/LayerXFormState.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
@@ -25,7 +26,7 @@ constexpr int kEscape = 27;
 constexpr int kUndoKey = 26;
 constexpr int kBackspace = 8;
 
-// The canvas the layer renders for, shown in no window.
+// The canvas the layer renders for, in a window only when asked.
 class CCellsCanvas : public CLayerCanvas {
  public:
   int GetWidth() const override { return 200; }
@@ -34,7 +35,9 @@ class CCellsCanvas : public CLayerCanvas {
   int GetSelectionMode() const override { return 0; }
   CLayerManager* GetLayerManager() override { return nullptr; }
   CLayerRecorder* GetLayerRecorder() override { return nullptr; }
-  CWidget* GetWidget() const override { return nullptr; }
+  CWidget* GetWidget() const override { return shown ? &view : nullptr; }
+  mutable CWidget view;
+  bool shown = false;
 };
 
 class CCanvasBackbone : public CLayerBackbone {
@@ -99,6 +102,16 @@ class TextLayerEditingTest : public RichTextWidgetTest {
     const int result = Key(kEnter);
     app.SetExtendedKey(0);
     return result;
+  }
+  std::vector<uint32_t> Cells() {
+    std::vector<uint32_t> cells;
+    CPaintCellMap* map = layer.GetPaintCellMap();
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        auto* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+        cells.push_back(tile && tile->GetCells() ? tile->GetCells()[((y & 127) << 7) + (x & 127)].colour : 0);
+      }
+    return cells;
   }
   std::u16string Content() { return std::u16string(layer.GetWidget().GetRichText().text.View()); }
   std::string Rtf() {
@@ -221,6 +234,75 @@ TEST_F(TextLayerEditingTest, StylesGoToTheSelectionOrTheTypingStyleAndAreReporte
   EXPECT_FALSE(layer.IsEditing());
   layer.OnMessage(layer_message::kToolSelected, nullptr, layer_message::kTextToolId, 1);
   EXPECT_FALSE(layer.IsEditing());
+}
+
+TEST_F(TextLayerEditingTest, AFinishedTransformMovesTurnsAndSizesTheBoxNotItsPixels) {
+  struct SCase {
+    const char* name;
+    float angle, scaleX, scaleY;
+    int flipX, flipY;
+    float rotation;
+    tCPointF placement;
+    float fontSize;
+  };
+  // Each from rotation 0.1 (0.9 for the first) at placement (10, -20).
+  const SCase cases[] = {
+      {"quarter turn", 0.25f, 1, 1, 0, 0, 0.15f, {-20.0f, -10.0f}, 10.0f},
+      {"mirrored across", 0.0f, 1, 1, 1, 0, 0.9f, {-10.0f, -20.0f}, 10.0f},
+      {"mirrored down", 0.0f, 1, 1, 0, 1, 0.9f, {10.0f, 20.0f}, 10.0f},
+      {"both mirrors turn as given", 0.25f, 1, 1, 1, 1, 0.35f, {20.0f, 10.0f}, 10.0f},
+      {"tall scale moves only", 0.0f, 1, 2, 0, 0, 0.1f, {10.0f, -40.0f}, 10.0f},
+      {"wide scale sizes the letters", 0.0f, 2, 1, 0, 0, 0.1f, {20.0f, -20.0f}, 20.0f},
+  };
+  for (const SCase& c : cases) {
+    ASSERT_EQ(layer.SetText(Text(u"Box")), 0);
+    ASSERT_EQ(layer.SetPlacement({10.0f, -20.0f}, c.flipX || c.flipY || c.angle == 0 ? 0.1f : 0.9f), 0);
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scaleX;
+    transform.scaleY = c.scaleY;
+    transform.flipX = c.flipX;
+    transform.flipY = c.flipY;
+    EXPECT_EQ(layer.TransformPaint(transform, 0, 0, 0), 0);
+    EXPECT_NEAR(layer.GetTextRotation(), c.rotation, 1e-5f) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().x, c.placement.x, 1e-3f) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().y, c.placement.y, 1e-3f) << c.name;
+    layer.GetWidget().SetCaretIndex(1, 0);
+    EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), c.fontSize) << c.name;
+    EXPECT_GT(Ink(), 0) << c.name << ": rendered again";
+  }
+}
+
+TEST_F(TextLayerEditingTest, TheOverlayMovesAndSizesTheBoxAndItsRevertGivesTheCellsBack) {
+  layers.canvas.shown = true;
+  ASSERT_EQ(layer.SetPlacement({0.0f, 0.0f}, 0.0f), 0);
+  ASSERT_EQ(layer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+  const std::vector<uint32_t> start = Cells();
+  XFormRecord record;
+  record.offset = {100.0f, 50.0f};
+  const XFormRecord begun = record;
+  const auto Report = [&](const XFormRecord& r, int code) {
+    XFormRecord copy = r;
+    return CTextLayer::OnTransformOverlay(&layer, 0, 0, &copy, code);
+  };
+  ASSERT_EQ(Report(record, 0), 0);
+  EXPECT_EQ(log.records, 0) << "an unchanged record enters nothing";
+  record.offset = {130.0f, 60.0f};
+  ASSERT_EQ(Report(record, 2), 0);
+  EXPECT_EQ(layer.GetTextPlacement(), tCPointF(30.0f, 10.0f));
+  record.scaleX = record.scaleY = 1.5f;
+  ASSERT_EQ(Report(record, 2), 0);
+  layer.GetWidget().SetCaretIndex(1, 0);
+  EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 15.0f);
+  EXPECT_NE(Cells(), start);
+  EXPECT_EQ(log.records, 1) << "the state before enters the history once";
+  // Revert hands the starting record back.
+  ASSERT_EQ(Report(begun, 10), 0);
+  ASSERT_EQ(Report(begun, 1), 0);
+  layer.GetWidget().SetCaretIndex(1, 0);
+  EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 10.0f);
+  EXPECT_EQ(layer.GetTextPlacement(), tCPointF(0.0f, 0.0f));
+  EXPECT_EQ(Cells(), start);
 }
 
 }  // namespace
