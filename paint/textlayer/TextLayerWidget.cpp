@@ -32,6 +32,8 @@ CTextLayer::CTextLayerRichTextWidget::CTextLayerRichTextWidget() {
   SetAutoSize(1);
   SetKeepSecondImages(1, 0);
   SetShadowOn(0, 0);
+  // The clipboard is outside data: no more than a layer's record may hold.
+  SetPasteLimit(static_cast<size_t>(kMaxTextRtfBytes));
   Relayout();
 }
 

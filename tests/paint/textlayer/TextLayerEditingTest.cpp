@@ -12,6 +12,8 @@
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextLayer.h"
+#include "platform/Clipboard.h"
+#include "platform/headless/MemoryClipboard.h"
 #include "tests/framework/text/widgets/RichTextWidgetTesting.h"
 
 namespace {
@@ -303,6 +305,40 @@ TEST_F(TextLayerEditingTest, TheOverlayMovesAndSizesTheBoxAndItsRevertGivesTheCe
   EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 10.0f);
   EXPECT_EQ(layer.GetTextPlacement(), tCPointF(0.0f, 0.0f));
   EXPECT_EQ(Cells(), start);
+}
+
+TEST_F(TextLayerEditingTest, RichTextCopiedFromOneTextLayerPastesIntoAnotherAndTooMuchIsRefused) {
+  platform::headless::MemoryClipboard clipboard;
+  platform::SetClipboardBackend(&clipboard);
+  layer.SetEditing(1);
+  layer.GetWidget().SetSelection(0, 5, 0);
+  int32_t on = 1;
+  layer.OnMessage(kBold, nullptr, PayloadOf(&on), 1);
+  EXPECT_EQ(layer.CopyText(), 0);
+  EXPECT_EQ(Content(), u"Hello") << "copying leaves the text";
+
+  CTextLayer other;
+  other.Resize(200, 100);
+  ASSERT_EQ(other.SetText(Text(u"")), 0);
+  other.SetEditing(1);
+  EXPECT_EQ(other.PasteText(), 0);
+  EXPECT_EQ(std::u16string(other.GetWidget().GetRichText().text.View()), u"Hello");
+  int32_t bold = 0;
+  other.GetWidget().SetSelection(1, 3, 0);
+  other.OnMessage(kBold, nullptr, PayloadOf(&bold), 0);
+  EXPECT_EQ(bold, 1) << "the style came along";
+
+  // More than a layer's record may hold is refused before it is decoded.
+  const std::string huge(static_cast<size_t>(kMaxTextRtfBytes) + 1, 'a');
+  ASSERT_TRUE(platform::OpenClipboard(0));
+  platform::EmptyClipboard();
+  platform::SetClipboardData(platform::kClipboardUtf8Text,
+                             reinterpret_cast<const uint8_t*>(huge.data()), huge.size());
+  platform::CloseClipboard();
+  other.GetWidget().SetCaretIndex(5, 0);
+  EXPECT_NE(other.PasteText(), 0);
+  EXPECT_EQ(std::u16string(other.GetWidget().GetRichText().text.View()), u"Hello");
+  platform::SetClipboardBackend(nullptr);
 }
 
 }  // namespace
