@@ -128,6 +128,9 @@ int CTextTool::ReadSettings(tCStream* stream, int length) {
 }
 
 int CTextTool::ReadSettingChunk(tCStream* stream, uint32_t tag, int64_t length) {
+  // A value is read only from a chunk that holds it.
+  const int64_t needed = tag == kTagAttributes ? 8 : tag == kTagFace ? 0 : 4;
+  if (length < needed) return kResultSuccess;
   switch (tag) {
     case kTagBold: return stream->ReadInt32(&style.bold);
     case kTagUnderline: return stream->ReadInt32(&style.underline);
