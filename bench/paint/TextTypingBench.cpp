@@ -91,6 +91,10 @@ void BM_TypeAtTheEndOfATextLayer(benchmark::State& state) {
           [&] {
             if (widget.GetRichText().text.GetLength() > length) widget.DeleteChar(1);
           });
+      // Both sides typed: one character more than the document.
+      if (layer.GetWidget().GetRichText().text.GetLength() != length + 1 ||
+          widget.GetRichText().text.GetLength() != length + 1)
+        state.SkipWithError("a keystroke typed nothing");
     }
     layer.SetEditing(0);
     SetLayerBackbone(nullptr);
