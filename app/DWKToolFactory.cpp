@@ -19,6 +19,7 @@
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/SampleTool.h"
+#include "tools/TextTool.h"
 #include "tools/TransTools.h"
 #include "tools/TubeNew.h"
 #include "tools/WaterColour.h"
@@ -58,6 +59,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kInkPen, MakeTool<CInkPen>},
     {tool_id::kGloopPen, MakeTool<CGloopPen>},
     {tool_id::kFill, MakeTool<CFillTool>},
+    {tool_id::kText, MakeTool<CTextTool>},
 };
 
 constexpr bool EveryRowIsATool() {
@@ -77,6 +79,7 @@ CToolBase* CDWKBackbone::CreateTool(int id) {
     if (row.id != id) continue;
     CToolBase* const tool = row.make();
     if (!tool) return nullptr;
+    if (auto* text = dynamic_cast<CTextTool*>(tool)) text->SetFontList(&m_fonts);
     tool->SettingsChanged();
     if (m_tools.Add(tool) != kResultSuccess) {
       delete tool;

@@ -385,6 +385,10 @@ class CCanvas : public tCCmdTarget,
   // nothing is to be painted; else 0. The word receives what the
   // preparation did (0: nothing).
   int PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint windowPoint);
+  // A press that concerns text layers, the current one given when it is
+  // one: 2 when a text layer took it or a new text started, 0 to paint on,
+  // else a failure.
+  int PrepareTextLayer(CLayerBase* layer, tCPoint windowPoint);
 
   // What a stroke asks of the canvas it paints.
   void AddDirtySpan(int left, int top, int right, int bottom) override;

@@ -34,6 +34,10 @@ int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint windowP
     if (picked == kResultSuccess && backbone && backbone->GetTransformTarget())
       return kResultHandled;
   }
+  CLayerBase* current = layers.GetCurrentLayer();
+  if (current->GetKind() == CLayerBase::kKindText)
+    return PrepareTextLayer(current, windowPoint);
+  if (tool->GetToolId() == tool_id::kText) return PrepareTextLayer(nullptr, windowPoint);
   return kResultSuccess;
 }
 

@@ -76,8 +76,10 @@ class CRichText : public tCBaseObject {
   int CopyToClipboard(int first, int last);
   // Inserts the clipboard's rich text with its formatting, else its plain
   // text (line ends become line feeds, breaks and blanks at the ends are
-  // dropped). 0, 2 when nothing can be pasted, 24, or the RTF reader's code.
-  int PasteFromClipboard(int position);
+  // dropped). 0, 2 when nothing can be pasted, 24, 16 for clipboard data
+  // of more than maxBytes (refused before it is decoded), or the RTF
+  // reader's code.
+  int PasteFromClipboard(int position, size_t maxBytes = SIZE_MAX);
 
   // The character buffer; null while the text has never held characters.
   virtual const tChar* GetText() const { return text.GetBuffer(); }

@@ -65,13 +65,14 @@ int CRichText::CopyToClipboard(int first, int last) {
   return kResultSuccess;
 }
 
-int CRichText::PasteFromClipboard(int position) {
+int CRichText::PasteFromClipboard(int position, size_t maxBytes) {
   platform::ClipboardSession clipboard(kNoOwner);
   if (!clipboard.IsOpen()) return kResultCreateFailed;
   const char* format = PasteFormat();
   if (!format) return kResultHandled;
   std::vector<uint8_t> bytes;
   if (!platform::GetClipboardData(format, bytes)) return kResultCreateFailed;
+  if (bytes.size() > maxBytes) return kResultInvalidFile;
   if (format == platform::kClipboardRichText) {
     tCMemFile file;
     if (!bytes.empty() && file.Write(bytes.data(), static_cast<int>(bytes.size())))

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/base/Geometry.h"
+
 class CImageBase;
 class CLayerCanvas;
-struct tCRect;
+class CWidget;
 
 // What the layer stack asks of a text layer (kind 4), whose class lives with
 // the text layers above the stack.
@@ -39,6 +41,22 @@ class CTextLayerAccess {
   }
   // One application tick of the caret's blink: 0.
   virtual int TickCaret() { return 0; }
+  // A press of the canvas on the layer at a window point: 2 when the layer
+  // took it, 0 to leave it to the canvas, else a failure.
+  virtual int HandleCanvasPress(CWidget* canvasWidget, CWidget** handled, tCPoint point) {
+    (void)canvasWidget;
+    (void)handled;
+    (void)point;
+    return 0;
+  }
+  // 1 when the window point lies on the text's box, grown by 12 pixels.
+  virtual int HitTestBox(tCPoint windowPoint) {
+    (void)windowPoint;
+    return 0;
+  }
+  // A new text starts with its first baseline at the canvas point.
+  virtual void PlaceTextAt(tCPointF canvasPoint) { (void)canvasPoint; }
+  virtual int BeginEditing() { return 0; }
 
  protected:
   ~CTextLayerAccess() = default;

@@ -50,12 +50,7 @@ int CTextLayer::SetText(const CRichText& text) {
 }
 
 void CTextLayer::SetEditing(int editing) {
-  editing = editing ? 1 : 0;
-  if (editing == m_widget.editing) return;
-  if (editing) m_widget.snapshot = m_widget.GetRichText();
-  m_widget.editing = editing;
-  m_widget.RestartCaretBlink(editing, 0);
-  if (!editing) m_widget.CollapseSelection(0);
+  m_widget.SetEditing(editing);
   RedrawSelectedLines(1);
 }
 

@@ -6,26 +6,14 @@
 #include "framework/text/RichText.h"
 #include "framework/text/widgets/RichTextWidget.h"
 #include "paint/Layer.h"
+#include "paint/XFormRecord.h"
 #include "paint/layers/TextLayerAccess.h"
+#include "paint/textlayer/TextStyle.h"
 
 class CAppBase;
 class CImageBase;
 class CLayerCanvas;
 class tCChunkWalker;
-
-// The style a text starts in, as the text tool hands it over.
-struct STextStyle {
-  int bold = 0;
-  int italic = 0;
-  int underline = 0;
-  float size = 0.0f;  // points
-  CRichTextFont font;
-  uint32_t colour = 0;
-  uint8_t paintValue = 0;
-  int alignment = 0;  // 0 left, 1 centred, 2 right, 3 justified
-
-  void Reset() { *this = STextStyle{}; }
-};
 
 // What the text is asked for when a layer reads its RTF: a hostile chunk
 // stops here instead of filling memory.
@@ -89,6 +77,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     // Changes the alignment of every paragraph and moves the box so that
     // the text's anchor (left edge, centre or right edge) stays put: 0.
     virtual int SetAlignmentKeepingAnchor(const int* alignment, int present);
+    // Starts (non-zero) or ends (0) editing: the caret shown or hidden, an
+    // edit that changed the text entered in the history as it ends. 0.
+    int SetEditing(int flag);
+    int BeginEditing();
 
     tCPointF GetPlacement() const { return placement; }
 
@@ -100,7 +92,6 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
     CRichText snapshot;
 
    private:
-    void TakeSnapshotIfSelection();
     void Discard();
     int SelectWordAtCaret();
     int DragSelectOnCanvas(CAppBase* app);
@@ -144,9 +135,14 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   tCRectF MapBoxRectToCanvas(const tCRectF& rect) const;
   void RedrawCanvasRect(const tCRect& rect, int present) const;
   void StartNewText(tCPointF point);
-  // The text tool pressed on the layer at a canvas point: an empty layer
-  // starts a new text there. 0.
-  int HandlePointerDown(tCPointF point);
+  // A press on the layer at a window point: 2 when a drag ran, a new text
+  // started or the click went into the text; 0 to leave the press to the
+  // caller; or a failure.
+  int HandlePointerDown(CWidget* canvasWidget, CWidget** handled, tCPoint* point);
+  int HandleCanvasPress(CWidget* canvasWidget, CWidget** handled, tCPoint point) override;
+  int HitTestBox(tCPoint windowPoint) override;
+  void PlaceTextAt(tCPointF canvasPoint) override;
+  int BeginEditing() override;
 
   // The box under the view.
   void BoxToWindow(tCPointF* point) const;
@@ -176,7 +172,41 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
   int GetClearOldPaint() const { return m_clearOldPaint; }
 
+  // The box under the transform overlay: a point on it starts the overlay
+  // there (0), else 2; a finished transform of the layer stack moves,
+  // turns and sizes the box and renders the text again.
+  int HitTest(tCPointF point) override;
+  int BeginContentTransform() override;
+  int TransformPaint(const SLayerXFormState& transform, int width, int height,
+                     int ignoreSelection) override;
+  // The overlay's reports while it transforms the box.
+  static int OnTransformOverlay(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
+                                XFormRecord* record, int code);
+
+  // Keys, style changes and the end of editing, through the layer stack.
+  int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
+  // The style at the caret to the text tool, through the backbone.
+  void SendStyleToTool();
+  // The widget's document replaced and shown: 0 or its failure; 6 for none.
+  int SetRichText(const CRichText* text);
+  // What the widget notes as an edit begins and ends.
+  void NoteEditStart();
+  void RecordEditForUndo();
+
  private:
+  struct SEditStart {
+    CRichText text;
+    tCPointF placement;
+    float rotation = 0.0f;
+  };
+  int HandleKey(int key, tCPoint oldSize, const tCRectF& oldBounds);
+  int HandleStyle(uint32_t code, int64_t payload, int set, tCPoint oldSize,
+                  const tCRectF& oldBounds, bool& done);
+  int ReflowFrom(tCPoint oldSize, const tCRectF& oldBounds);
+  // The modal drag of the box by the pointer, in the mode's way.
+  int DragBox(int mode, tCPointF pressPoint, int outsideClick);
+  void RenderBoxChange(const tCRectF& oldBounds);
+  int ApplyOverlayRecord(const XFormRecord& record, int code);
   int ReadTextChunk(tCChunkWalker& walk);
   int WriteFixedTextPart(tCStream* stream);
   // The centre of the layer in cells; the canvas's when the layer has no
@@ -188,6 +218,7 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   int m_clearOldPaint = 0;
   float m_firstBaselineOffset = 0.0f;
   int m_unreadableText = 0;
+  SEditStart m_editStart;
 };
 
 // The canvas the text layers render for; null without one.

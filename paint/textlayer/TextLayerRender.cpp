@@ -411,8 +411,3 @@ void CTextLayer::StartNewText(tCPointF point) {
   RedrawCanvasRect(RoundedRect(InflatedRect(GetCanvasBounds(), 1.0f)), 0);
   RedrawCanvasRect(RoundedRect(oldBounds), 1);
 }
-
-int CTextLayer::HandlePointerDown(tCPointF point) {
-  if (m_widget.GetRichText().text.GetLength() == 0) StartNewText(point);
-  return kResultSuccess;
-}

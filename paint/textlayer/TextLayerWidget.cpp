@@ -32,6 +32,8 @@ CTextLayer::CTextLayerRichTextWidget::CTextLayerRichTextWidget() {
   SetAutoSize(1);
   SetKeepSecondImages(1, 0);
   SetShadowOn(0, 0);
+  // The clipboard is outside data: no more than a layer's record may hold.
+  SetPasteLimit(static_cast<size_t>(kMaxTextRtfBytes));
   Relayout();
 }
 
@@ -62,16 +64,11 @@ void CTextLayer::CTextLayerRichTextWidget::LocalToWindowRect(tCRect& rect) {
   rect = {a.x, a.y, b.x, b.y};
 }
 
-void CTextLayer::CTextLayerRichTextWidget::TakeSnapshotIfSelection() {
-  if (HasSelection()) snapshot = m_text;
-}
-
 void CTextLayer::CTextLayerRichTextWidget::Discard() {
   if (owner) owner->DiscardRendering();
 }
 
 int CTextLayer::CTextLayerRichTextWidget::DeleteSelection(int wholeWhenEmpty, int present) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::DeleteSelection(wholeWhenEmpty, present);
 }
@@ -81,8 +78,9 @@ int CTextLayer::CTextLayerRichTextWidget::InsertText(const tChar* string, int pr
   return CRichTextWidget::InsertText(string, present);
 }
 
+// The snapshot stays the text as editing began, whatever is pasted or
+// typed over a selection: undo and Escape go back to it.
 int CTextLayer::CTextLayerRichTextWidget::Paste() {
-  snapshot = m_text;
   Discard();
   return CRichTextWidget::Paste();
 }
@@ -92,13 +90,11 @@ int CTextLayer::CTextLayerRichTextWidget::CanPaste() {
 }
 
 int CTextLayer::CTextLayerRichTextWidget::InsertChar(int character) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::InsertChar(character);
 }
 
 int CTextLayer::CTextLayerRichTextWidget::DeleteChar(int backward) {
-  TakeSnapshotIfSelection();
   Discard();
   return CRichTextWidget::DeleteChar(backward);
 }

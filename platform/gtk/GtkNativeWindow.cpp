@@ -460,18 +460,20 @@ void GtkNativeWindow::HandleKey(const GdkEventKey* event) {
   if (!controlHeld &&
       gtk_im_context_filter_keypress(m_inputMethod, const_cast<GdkEventKey*>(event)))
     return;
+  // The keypad's Enter is told from the main one by the extended bit, as
+  // the character message of a desktop carries it.
   if (const char16_t character = ControlCharacterOf(event->keyval, controlHeld))
-    PostCharacters(std::u16string_view(&character, 1));
+    PostCharacters(std::u16string_view(&character, 1), key.extended ? 1 | (1 << 24) : 1);
 }
 
 void GtkNativeWindow::OnCommit(GtkIMContext*, const char* text, gpointer self) {
   Self(self).PostCharacters(NarrowToUtf16(text));
 }
 
-void GtkNativeWindow::PostCharacters(std::u16string_view characters) {
+void GtkNativeWindow::PostCharacters(std::u16string_view characters, intptr_t param) {
   // Characters beyond the first plane arrive as their two surrogates, one
   // message each.
-  for (const char16_t unit : characters) Post(kMessageChar, unit, 1);
+  for (const char16_t unit : characters) Post(kMessageChar, unit, param);
 }
 
 gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {

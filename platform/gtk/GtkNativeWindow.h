@@ -112,7 +112,7 @@ class GtkNativeWindow {
   // Before every mouse message, as the window sets its cursor then.
   void PostSetCursor(uint32_t mouseMessage);
   void HandleKey(const GdkEventKey* event);
-  void PostCharacters(std::u16string_view characters);
+  void PostCharacters(std::u16string_view characters, intptr_t param = 1);
   // The image surface at the size, made anew when it had another; false
   // when cairo cannot make one.
   bool SurfaceOfSize(int width, int height);

@@ -136,6 +136,8 @@ class CRichTextWidget : public CCoWidget {
   virtual int Copy();
   virtual int Paste();
   virtual int CanPaste();
+  // Clipboard data larger than this many bytes is not pasted.
+  void SetPasteLimit(size_t bytes) { m_pasteLimit = bytes; }
 
   // Extend keeps the anchor.
   virtual int SetCaretIndex(int index, int extend);
@@ -306,6 +308,7 @@ class CRichTextWidget : public CCoWidget {
   tCArray<int> m_anchorXs;
   int m_collapseOnFocusLoss = 0;
   int m_maxLength = -1;
+  size_t m_pasteLimit = SIZE_MAX;
   float m_firstBaseline = 0.0f;
 
  protected:

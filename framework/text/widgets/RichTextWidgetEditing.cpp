@@ -249,8 +249,9 @@ int CRichTextWidget::Paste() {
   int index = 0;
   if (const int result = RemoveSelection(index)) return result;
   const int before = m_text.text.GetLength();
-  m_text.PasteFromClipboard(index);
-  return CloseEdit(index + m_text.text.GetLength() - before, 1);
+  const int pasted = m_text.PasteFromClipboard(index, m_pasteLimit);
+  const int closed = CloseEdit(index + m_text.text.GetLength() - before, 1);
+  return pasted == kResultInvalidFile ? pasted : closed;
 }
 
 int CRichTextWidget::CanPaste() { return CRichText::CanPaste(); }

@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/base/MemFile.h"
+#include "framework/base/Result.h"
+#include "framework/text/RtfParser.h"
+#include "paint/LayerBackbone.h"
+#include "paint/LayerXFormState.h"
+#include "paint/cells/PaintCellTile.h"
+#include "paint/layers/LayerCanvas.h"
+#include "paint/layers/LayerMessages.h"
+#include "paint/textlayer/TextLayer.h"
+#include "platform/Clipboard.h"
+#include "platform/headless/MemoryClipboard.h"
+#include "tests/framework/text/widgets/RichTextWidgetTesting.h"
+
+namespace {
+
+constexpr uint32_t kKey = 0xFF0010C6u;
+constexpr uint32_t kBold = 0xFF0010C8u;
+constexpr uint32_t kItalic = 0xFF0010CAu;
+constexpr uint32_t kPaintValue = 0xFF0010CDu;
+constexpr uint32_t kAlignment = 0xFF0010CFu;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kUndoKey = 26;
+constexpr int kBackspace = 8;
+
+// The canvas the layer renders for, in a window only when asked.
+class CCellsCanvas : public CLayerCanvas {
+ public:
+  int GetWidth() const override { return 200; }
+  int GetHeight() const override { return 100; }
+  CImage16* GetSelectionMask() override { return nullptr; }
+  int GetSelectionMode() const override { return 0; }
+  CLayerManager* GetLayerManager() override { return nullptr; }
+  CLayerRecorder* GetLayerRecorder() override { return nullptr; }
+  CWidget* GetWidget() const override { return shown ? &view : nullptr; }
+  mutable CWidget view;
+  bool shown = false;
+};
+
+class CCanvasBackbone : public CLayerBackbone {
+ public:
+  tCCmdTarget* GetTransformTarget() override { return nullptr; }
+  void SetTransformShown(int, int) override {}
+  void EndTransform(tCCmdTarget*, int) override {}
+  CLayerCanvas* GetLayerCanvas() override { return &canvas; }
+  CCellsCanvas canvas;
+};
+
+// Stands in for the backbone: counts the layer's "about to change" notes
+// (each one record of the history) and keeps the styles it reports.
+class CBackboneLog : public tCCmdTarget {
+ public:
+  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
+    if (code == layer_message::kTextAboutToChange) ++records;
+    if (code == CTextLayer::kMessageTextStyle && set) reported = *PointerOf<STextStyle>(payload);
+    return 0;
+  }
+  int records = 0;
+  STextStyle reported;
+};
+
+// A text layer of 200 x 100 cells in the box font, edited by the messages
+// the layer stack passes on.
+class TextLayerEditingTest : public RichTextWidgetTest {
+ protected:
+  void SetUp() override {
+    RichTextWidgetTest::SetUp();
+    tCCmdTarget::SetBackboneTarget(&log);
+    SetLayerBackbone(&layers);
+    layer.Resize(200, 100);
+    ASSERT_EQ(layer.SetText(Text(u"Hello")), 0);
+  }
+  void TearDown() override {
+    tCCmdTarget::SetBackboneTarget(nullptr);
+    SetLayerBackbone(nullptr);
+    app.SetExtendedKey(0);
+    RichTextWidgetTest::TearDown();
+  }
+  static CRichText Text(const std::u16string& chars) {
+    CRichText text;
+    text.SetDefaultFontFace(u"Box");
+    text.AppendText(tCString(chars.data(), static_cast<int>(chars.size())));
+    SRichFontEntry entry;
+    entry.name.Assign(u"Box");
+    text.AddFontEntry(entry);
+    CRichText::CCharProp style;
+    style.size = 10.0f;
+    style.colour = 0xFF204080u;
+    text.AppendStyle(style, 0);
+    return text;
+  }
+  int Key(int key) { return layer.OnMessage(kKey, nullptr, key, 1); }
+  void Type(const std::u16string& chars) {
+    for (char16_t c : chars) ASSERT_EQ(Key(c), kResultHandled);
+  }
+  // The keypad's Enter: it ends editing.
+  int Commit() {
+    app.SetExtendedKey(1);
+    const int result = Key(kEnter);
+    app.SetExtendedKey(0);
+    return result;
+  }
+  std::vector<uint32_t> Cells() {
+    std::vector<uint32_t> cells;
+    CPaintCellMap* map = layer.GetPaintCellMap();
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        auto* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+        cells.push_back(tile && tile->GetCells() ? tile->GetCells()[((y & 127) << 7) + (x & 127)].colour : 0);
+      }
+    return cells;
+  }
+  std::u16string Content() { return std::u16string(layer.GetWidget().GetRichText().text.View()); }
+  std::string Rtf() {
+    tCMemFile out;
+    CRTFParser parser;
+    parser.Write(out, layer.GetWidget().GetRichText(), 0, 0xFFFFFF);
+    return std::string(reinterpret_cast<const char*>(out.GetData()),
+                       static_cast<size_t>(out.GetLength()));
+  }
+  int64_t Ink() {
+    int64_t sum = 0;
+    CPaintCellMap* map = layer.GetPaintCellMap();
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) {
+        auto* tile = map->GetTile(map->GetTileIndex(x, y), 1);
+        if (tile && tile->GetCells()) sum += tile->GetCells()[((y & 127) << 7) + (x & 127)].colour >> 24;
+      }
+    return sum;
+  }
+
+  CBackboneLog log;
+  CCanvasBackbone layers;
+  CTextLayer layer;
+};
+
+TEST_F(TextLayerEditingTest, TypedTextMadeBoldInPartIsCommittedAsOneRecord) {
+  EXPECT_EQ(Key('x'), 0) << "a key while not editing is left to the shortcuts";
+  ASSERT_EQ(layer.SetText(Text(u"")), 0);
+  layer.SetEditing(1);
+  Type(u"Hello");
+  ASSERT_EQ(Content(), u"Hello");
+  const int64_t plain = Ink();
+  ASSERT_GT(plain, 0);
+  layer.GetWidget().SetSelection(1, 4, 0);
+  int32_t on = 1;
+  EXPECT_EQ(layer.OnMessage(kBold, nullptr, PayloadOf(&on), 1), 0);
+  EXPECT_GT(Ink(), plain) << "the cells show the bolder letters";
+  int32_t asked = 0;
+  layer.OnMessage(kBold, nullptr, PayloadOf(&asked), 0);
+  EXPECT_EQ(asked, 1);
+  // A plain Enter types a line break; the keypad's ends editing.
+  ASSERT_EQ(log.records, 0);
+  EXPECT_EQ(Commit(), kResultHandled);
+  EXPECT_FALSE(layer.IsEditing());
+  EXPECT_EQ(log.records, 1);
+  EXPECT_EQ(Content(), u"Hello");
+  EXPECT_NE(Rtf().find("\\b"), std::string::npos) << Rtf();
+}
+
+TEST_F(TextLayerEditingTest, EscapeRevertsAndUndoTogglesWhileAnUnchangedCommitRecordsNothing) {
+  struct SCase {
+    const char* name;
+    std::vector<int> keys;
+    std::u16string after;
+    bool editing;
+    int records;
+  };
+  const SCase cases[] = {
+      {"escape", {'!', '!', kEscape}, u"Hello", false, 0},
+      {"one undo", {'!', kUndoKey}, u"Hello", true, 0},
+      {"undo twice", {'!', kUndoKey, kUndoKey}, u"Hello!", true, 1},
+      {"undo thrice", {'!', kUndoKey, kUndoKey, kUndoKey}, u"Hello", true, 0},
+      {"emoji typed and deleted", {0x1F600, kBackspace}, u"Hello", true, 0},
+  };
+  for (const SCase& c : cases) {
+    ASSERT_EQ(layer.SetText(Text(u"Hello")), 0);
+    log.records = 0;
+    layer.SetEditing(1);
+    layer.GetWidget().SetCaretIndex(5, 0);
+    for (int key : c.keys) EXPECT_EQ(Key(key), kResultHandled) << c.name;
+    EXPECT_EQ(Content(), c.after) << c.name;
+    EXPECT_EQ(layer.IsEditing() != 0, c.editing) << c.name;
+    if (layer.IsEditing()) Commit();
+    EXPECT_EQ(log.records, c.records) << c.name << ": one record when the text changed";
+  }
+  // An emoji is one character to type: two code units in.
+  layer.SetEditing(1);
+  layer.GetWidget().SetCaretIndex(5, 0);
+  Key(0x1F600);
+  EXPECT_EQ(Content(), u"Hello\U0001F600");
+  Commit();
+  EXPECT_EQ(log.records, 1);
+}
+
+TEST_F(TextLayerEditingTest, StylesGoToTheSelectionOrTheTypingStyleAndAreReportedAtTheCaret) {
+  layer.SetEditing(1);
+  layer.GetWidget().SetSelection(0, 5, 0);
+  int32_t on = 1;
+  layer.OnMessage(kItalic, nullptr, PayloadOf(&on), 1);
+  layer.GetWidget().SetCaretIndex(5, 0);
+  // Typing goes on in the caret's style; the report follows the caret.
+  Type(u"!");
+  EXPECT_EQ(log.reported.italic, 1);
+  float metal = 0.5f;
+  layer.GetWidget().SetSelection(0, 6, 0);
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&metal), 1);
+  float read = 0.0f;
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&read), 0);
+  EXPECT_FLOAT_EQ(read, 128.0f / 255.0f);
+  // Out of its range a metallic value is kept in.
+  metal = 7.0f;
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&metal), 1);
+  layer.OnMessage(kPaintValue, nullptr, PayloadOf(&read), 0);
+  EXPECT_FLOAT_EQ(read, 1.0f);
+
+  int32_t right = 2;
+  const tCPointF before = layer.GetTextPlacement();
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&right), 1);
+  int32_t alignment = 0;
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&alignment), 0);
+  EXPECT_EQ(alignment, 2);
+  EXPECT_NE(layer.GetTextPlacement().x, before.x) << "the box keeps the anchor of the alignment";
+  int32_t wild = 40;
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&wild), 1);
+  layer.OnMessage(kAlignment, nullptr, PayloadOf(&alignment), 0);
+  EXPECT_EQ(alignment, 3);
+
+  // Another tool ends editing; the text tool again does not start it.
+  layer.OnMessage(layer_message::kToolSelected, nullptr, 4906, 1);
+  EXPECT_FALSE(layer.IsEditing());
+  layer.OnMessage(layer_message::kToolSelected, nullptr, layer_message::kTextToolId, 1);
+  EXPECT_FALSE(layer.IsEditing());
+}
+
+TEST_F(TextLayerEditingTest, AFinishedTransformMovesTurnsAndSizesTheBoxNotItsPixels) {
+  struct SCase {
+    const char* name;
+    float angle, scaleX, scaleY;
+    int flipX, flipY;
+    float rotation;
+    tCPointF placement;
+    float fontSize;
+  };
+  // Each from rotation 0.1 (0.9 for the first) at placement (10, -20).
+  const SCase cases[] = {
+      {"quarter turn", 0.25f, 1, 1, 0, 0, 0.15f, {-20.0f, -10.0f}, 10.0f},
+      {"mirrored across", 0.0f, 1, 1, 1, 0, 0.9f, {-10.0f, -20.0f}, 10.0f},
+      {"mirrored down", 0.0f, 1, 1, 0, 1, 0.9f, {10.0f, 20.0f}, 10.0f},
+      {"both mirrors turn as given", 0.25f, 1, 1, 1, 1, 0.35f, {20.0f, 10.0f}, 10.0f},
+      {"tall scale moves only", 0.0f, 1, 2, 0, 0, 0.1f, {10.0f, -40.0f}, 10.0f},
+      {"wide scale sizes the letters", 0.0f, 2, 1, 0, 0, 0.1f, {20.0f, -20.0f}, 20.0f},
+  };
+  for (const SCase& c : cases) {
+    ASSERT_EQ(layer.SetText(Text(u"Box")), 0);
+    ASSERT_EQ(layer.SetPlacement({10.0f, -20.0f}, c.flipX || c.flipY || c.angle == 0 ? 0.1f : 0.9f), 0);
+    SLayerXFormState transform;
+    transform.angle = c.angle;
+    transform.scaleX = c.scaleX;
+    transform.scaleY = c.scaleY;
+    transform.flipX = c.flipX;
+    transform.flipY = c.flipY;
+    EXPECT_EQ(layer.TransformPaint(transform, 0, 0, 0), 0);
+    EXPECT_NEAR(layer.GetTextRotation(), c.rotation, 1e-5f) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().x, c.placement.x, 1e-3f) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().y, c.placement.y, 1e-3f) << c.name;
+    layer.GetWidget().SetCaretIndex(1, 0);
+    EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), c.fontSize) << c.name;
+    EXPECT_GT(Ink(), 0) << c.name << ": rendered again";
+  }
+}
+
+TEST_F(TextLayerEditingTest, TheOverlayMovesAndSizesTheBoxAndItsRevertGivesTheCellsBack) {
+  layers.canvas.shown = true;
+  ASSERT_EQ(layer.SetPlacement({0.0f, 0.0f}, 0.0f), 0);
+  ASSERT_EQ(layer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+  const std::vector<uint32_t> start = Cells();
+  XFormRecord record;
+  record.offset = {100.0f, 50.0f};
+  const XFormRecord begun = record;
+  const auto Report = [&](const XFormRecord& r, int code) {
+    XFormRecord copy = r;
+    return CTextLayer::OnTransformOverlay(&layer, 0, 0, &copy, code);
+  };
+  ASSERT_EQ(Report(record, 0), 0);
+  EXPECT_EQ(log.records, 0) << "an unchanged record enters nothing";
+  record.offset = {130.0f, 60.0f};
+  ASSERT_EQ(Report(record, 2), 0);
+  EXPECT_EQ(layer.GetTextPlacement(), tCPointF(30.0f, 10.0f));
+  record.scaleX = record.scaleY = 1.5f;
+  ASSERT_EQ(Report(record, 2), 0);
+  layer.GetWidget().SetCaretIndex(1, 0);
+  EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 15.0f);
+  EXPECT_NE(Cells(), start);
+  EXPECT_EQ(log.records, 1) << "the state before enters the history once";
+  // Revert hands the starting record back.
+  ASSERT_EQ(Report(begun, 10), 0);
+  ASSERT_EQ(Report(begun, 1), 0);
+  layer.GetWidget().SetCaretIndex(1, 0);
+  EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 10.0f);
+  EXPECT_EQ(layer.GetTextPlacement(), tCPointF(0.0f, 0.0f));
+  EXPECT_EQ(Cells(), start);
+}
+
+TEST_F(TextLayerEditingTest, RichTextCopiedFromOneTextLayerPastesIntoAnotherAndTooMuchIsRefused) {
+  platform::headless::MemoryClipboard clipboard;
+  platform::SetClipboardBackend(&clipboard);
+  layer.SetEditing(1);
+  layer.GetWidget().SetSelection(0, 5, 0);
+  int32_t on = 1;
+  layer.OnMessage(kBold, nullptr, PayloadOf(&on), 1);
+  EXPECT_EQ(layer.CopyText(), 0);
+  EXPECT_EQ(Content(), u"Hello") << "copying leaves the text";
+
+  CTextLayer other;
+  other.Resize(200, 100);
+  ASSERT_EQ(other.SetText(Text(u"")), 0);
+  other.SetEditing(1);
+  EXPECT_EQ(other.PasteText(), 0);
+  EXPECT_EQ(std::u16string(other.GetWidget().GetRichText().text.View()), u"Hello");
+  int32_t bold = 0;
+  other.GetWidget().SetSelection(1, 3, 0);
+  other.OnMessage(kBold, nullptr, PayloadOf(&bold), 0);
+  EXPECT_EQ(bold, 1) << "the style came along";
+
+  // More than a layer's record may hold is refused before it is decoded.
+  const std::string huge(static_cast<size_t>(kMaxTextRtfBytes) + 1, 'a');
+  ASSERT_TRUE(platform::OpenClipboard(0));
+  platform::EmptyClipboard();
+  platform::SetClipboardData(platform::kClipboardUtf8Text,
+                             reinterpret_cast<const uint8_t*>(huge.data()), huge.size());
+  platform::CloseClipboard();
+  other.GetWidget().SetCaretIndex(5, 0);
+  EXPECT_NE(other.PasteText(), 0);
+  EXPECT_EQ(std::u16string(other.GetWidget().GetRichText().text.View()), u"Hello");
+  platform::SetClipboardBackend(nullptr);
+}
+
+}  // namespace
