@@ -86,6 +86,9 @@ TEST_F(ScriptStringMethods, SetHexWidthsAndTextsThatAreNoNumber) {
       {u"x", u"SetHex(-1)", 0, "none", u"0x0FFFFFFFF"},
       {u"x", u"SetHex(65536)", 0, "none", u"0x000010000"},
       {u"x", u"SetHex(0)", 0, "none", u"0x000"},
+      {u"x", u"SetHex(0x10)", 0, "none", u"0x010"},
+      // Forty digits: the whole number reduced to 32 bits as ints wrap.
+      {u"x", u"SetHex(1234567890123456789012345678901234567890)", 0, "none", u"0x0CE3F0AD2"},
       // Texts are no number: the variable keeps its text.
       {u"x", u"SetHex(\"FF\")", 6, "none", u"x"},
       {u"x", u"SetHex(\"zz\")", 6, "none", u"x"},
