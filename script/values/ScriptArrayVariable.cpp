@@ -1,6 +1,6 @@
 #include "script/values/ScriptArrayVariable.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
 #include <new>
 
