@@ -11,6 +11,16 @@
 
 namespace {
 
+// Whether this process holds the file open, by its descriptors' links.
+bool HeldOpen(const std::string& path) {
+  const fs::path wanted = fs::canonical(path);
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(fd.path(), error) == wanted) return true;
+  }
+  return false;
+}
+
 class ScriptFileMethods : public ScriptFileBuiltins {
  protected:
   ScriptFileMethods() {
@@ -174,6 +184,16 @@ TEST_F(ScriptFileMethods, MalformedCallsAndSharedFiles) {
   }
   ExpectCalls({{u"ReadUint8()", "int 97"}});
   EXPECT_EQ(FileContent(painting + "a.txt"), "a");
+}
+
+TEST_F(ScriptFileMethods, AFileVariableThatGoesClosesItsFileAndACopyDoesNot) {
+  ExpectCalls({{u"Open(\"held.bin\")", "flag true"}});
+  ASSERT_TRUE(HeldOpen(painting + "held.bin"));
+  auto* declared = static_cast<CScriptVarDef::CFileVariable*>(current.Find(u"fv"));
+  delete declared->Clone();
+  EXPECT_TRUE(HeldOpen(painting + "held.bin"));
+  current.DeleteAll();
+  EXPECT_FALSE(HeldOpen(painting + "held.bin"));
 }
 
 }  // namespace
