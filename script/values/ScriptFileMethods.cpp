@@ -38,44 +38,60 @@ constexpr int64_t kLineCharacterLimit = 16 * 1024 * 1024;
 // Beyond this SetLength is refused.
 constexpr uint32_t kLengthLimit = 0x80000000u;
 
-// 16-bit text up to CR or LF; a CR LF or LF CR pair gives one line feed.
-tCString ReadWideTextLine(tCFile& file) {
-  std::u16string line;
-  while (static_cast<int64_t>(line.size()) < kLineCharacterLimit) {
-    const int64_t before = file.GetPosition();
-    uint16_t unit = 0;
-    if (file.Read(&unit, 2) != kResultSuccess || file.GetPosition() != before + 2) break;
-    if (unit == u'\r' || unit == u'\n') {
-      uint16_t partner = 0;
-      if (file.Read(&partner, 2) == kResultSuccess && file.GetPosition() == before + 4 &&
-          partner == (unit == u'\r' ? u'\n' : u'\r'))
-        line += u'\n';
-      else
-        file.SetPosition(before + 2);
-      break;
+// Units of text from the position up to a CR or LF (taken, with a partner
+// LF or CR directly after it), at most the line bound of them, read a block
+// at a time. The line end found, 0 for none, and whether it had a partner.
+template <typename Unit>
+std::basic_string<Unit> ReadUnitsToLineEnd(tCFile& file, Unit* end, bool* paired) {
+  std::basic_string<Unit> line;
+  *end = 0;
+  *paired = false;
+  const int64_t start = file.GetPosition();
+  int64_t taken = 0;  // units
+  Unit block[2048];
+  while (*end == 0 && static_cast<int64_t>(line.size()) < kLineCharacterLimit) {
+    if (file.Read(block, sizeof block) != kResultSuccess) break;
+    const int64_t got = (file.GetPosition() - start) / static_cast<int64_t>(sizeof(Unit)) - taken;
+    if (got <= 0) break;
+    int64_t i = 0;
+    for (; i < got && static_cast<int64_t>(line.size()) < kLineCharacterLimit; ++i) {
+      if (block[i] == Unit('\r') || block[i] == Unit('\n')) {
+        *end = block[i];
+        ++i;
+        break;
+      }
+      line += block[i];
     }
-    line += static_cast<char16_t>(unit);
+    taken += i;
+    if (i < got) break;
   }
+  file.SetPosition(start + taken * static_cast<int64_t>(sizeof(Unit)));
+  if (*end) {
+    const int64_t after = file.GetPosition();
+    Unit partner = 0;
+    *paired = file.Read(&partner, sizeof partner) == kResultSuccess &&
+              file.GetPosition() == after + static_cast<int64_t>(sizeof partner) &&
+              partner == (*end == Unit('\r') ? Unit('\n') : Unit('\r'));
+    if (!*paired) file.SetPosition(after);
+  }
+  return line;
+}
+
+// 16-bit text; a CR LF or LF CR pair gives one line feed.
+tCString ReadWideTextLine(tCFile& file) {
+  char16_t end = 0;
+  bool paired = false;
+  std::u16string line = ReadUnitsToLineEnd<char16_t>(file, &end, &paired);
+  if (paired) line += u'\n';
   return tCString(line.data(), static_cast<int>(line.size()));
 }
 
-// 8-bit text up to CR or LF, followed by the first character of its end.
+// 8-bit text, followed by the first character of its line end.
 tCString ReadNarrowTextLine(tCFile& file) {
-  std::string line;
-  while (static_cast<int64_t>(line.size()) < kLineCharacterLimit) {
-    const int64_t before = file.GetPosition();
-    char byte = 0;
-    if (file.Read(&byte, 1) != kResultSuccess || file.GetPosition() != before + 1) break;
-    if (byte == '\r' || byte == '\n') {
-      line += byte;
-      char partner = 0;
-      if (file.Read(&partner, 1) != kResultSuccess || file.GetPosition() != before + 2 ||
-          partner != (byte == '\r' ? '\n' : '\r'))
-        file.SetPosition(before + 1);
-      break;
-    }
-    line += byte;
-  }
+  char end = 0;
+  bool paired = false;
+  std::string line = ReadUnitsToLineEnd<char>(file, &end, &paired);
+  if (end) line += end;
   tCString text;
   text.AssignNarrowBytes(line.data(), static_cast<int>(line.size()));
   return text;

@@ -186,6 +186,20 @@ TEST_F(ScriptFileMethods, MalformedCallsAndSharedFiles) {
   EXPECT_EQ(FileContent(painting + "a.txt"), "a");
 }
 
+TEST_F(ScriptFileMethods, ALineWithoutEndStopsAtTheLineBound) {
+  const int64_t bound = 16 * 1024 * 1024;
+  scratch.WriteFile("paintings/long.txt", std::string(2 * (bound + 3), 'a'));
+  CScriptVarDef::CVariable* fv = current.Find(u"fv");
+  ExpectCalls({{u"Open(\"long.txt\", true)", "flag true"}});
+  for (const int64_t expected : {bound, int64_t{3}, int64_t{0}}) {
+    tCString call(u"ReadString()");
+    CScriptVarDef::CVariable* line = nullptr;
+    ASSERT_EQ(fv->CallMethod(&line, call, context), 0);
+    std::unique_ptr<CScriptVarDef::CVariable> owned(line);
+    EXPECT_EQ(static_cast<CScriptVarDef::CStringVariable*>(line)->GetValue().GetLength(), expected);
+  }
+}
+
 TEST_F(ScriptFileMethods, AFileVariableThatGoesClosesItsFileAndACopyDoesNot) {
   ExpectCalls({{u"Open(\"held.bin\")", "flag true"}});
   ASSERT_TRUE(HeldOpen(painting + "held.bin"));
