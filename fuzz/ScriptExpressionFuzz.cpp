@@ -2,7 +2,8 @@
 // script expression and through each typed front-end, with a context that
 // holds a variable of every kind a script can name and one user function.
 // An evaluation leaves no value behind when it fails and never changes a
-// named variable. The file built-ins act on roots in a temporary folder (the
+// named variable but through a method. The file built-ins and file
+// variables act on roots in a temporary folder (the
 // painting's folder and the scripts folder); a folder beside them must stay
 // as it was after every input.
 #include <stdlib.h>
@@ -17,12 +18,13 @@
 #include "document/project/ProjectInfo.h"
 #include "framework/base/CmdTarget.h"
 #include "fuzz/FuzzFolder.h"
-
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzScriptRoots.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "script/interpreter/ScriptExpression.h"
 #include "script/interpreter/ScriptTypedEvaluation.h"
 #include "script/recorder/ScriptManager.h"
+#include "script/values/ScriptArrayVariable.h"
 #include "script/values/ScriptFileVariable.h"
 #include "script/values/ScriptFlagVariable.h"
 #include "script/values/ScriptFuncList.h"
@@ -36,48 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The backbone's answer to the painting query: a painting saved in the
-// fuzz folder's "painting" folder.
-class PaintingBackbone : public tCCmdTarget {
- public:
-  explicit PaintingBackbone(const std::string& file) {
-    project.file = tCFRef(tCString(fs::path(file).u16string().c_str()));
-    SetBackboneTarget(this);
-  }
-  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
-    if (code == CScriptManager::kQueryPaintingDescription && !set && payload)
-      *PointerOf<CProjectInfo*>(payload) = &project;
-    return 0;
-  }
-  CProjectInfo project;
-};
-
-// What lies outside the roots, as names and contents.
-std::string Listing(const std::string& folder) {
-  std::string listing;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    listing += entry.path().string() + "=";
-    if (entry.is_regular_file()) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      listing += std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    listing += "\n";
-  }
-  return listing;
-}
-
-std::string MakeRoots(const tCFuzzFolder& folder) {
-  FUZZ_CHECK(!folder.Path().empty());
-  const std::string base = folder.Path();
-  fs::create_directories(base + "/painting");
-  fs::create_directories(base + "/outside");
-  std::ofstream(base + "/painting/a.txt") << "a";
-  std::ofstream(base + "/outside/outside.txt") << "outside";
-  fs::create_symlink(base + "/outside", base + "/painting/out");
-  setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-  return base + "/painting/picture.ptg";
-}
-
 void List(CScriptVarList& list, const char16_t* name, CScriptVarDef::CVariable* variable) {
   variable->SetName(name);
   FUZZ_CHECK(list.AddKey(variable) == 0);
@@ -90,6 +50,15 @@ struct Script {
     List(current, u"s", new CScriptVarDef::CStringVariable(u"ab"));
     List(current, u"f", new CScriptVarDef::CFlagVariable(1));
     List(current, u"file", new CScriptVarDef::CFileVariable());
+    // Targets for the methods, which change the variable they are called on.
+    auto* fileWithObjects = new CScriptVarDef::CFileVariable();
+    FUZZ_CHECK(fileWithObjects->CreateFileObjects() == 0);
+    List(current, u"fv", fileWithObjects);
+    List(current, u"t", new CScriptVarDef::CStringVariable(u" Hello "));
+    List(current, u"ra", new CScriptVarDef::CRealArrayVariable());
+    List(current, u"ia", new CScriptVarDef::CIntArrayVariable());
+    List(current, u"sa", new CScriptVarDef::CStringArrayVariable());
+    List(current, u"fa", new CScriptVarDef::CFlagArrayVariable());
     List(globals, u"global_g", new CScriptVarDef::CIntVariable(100));
     FUZZ_CHECK(functions.DeclareFunction(kScriptVarInt, u"twice(int x)", 0, 0, 1) == 0);
     SetApplicationScriptManager(&manager);
@@ -123,8 +92,10 @@ struct Script {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Script script;
-  static const std::u16string before = script.Values();
   if (size == 0) return 0;
+  // A method changes the variable it is called on; without one no named
+  // variable may change.
+  const std::u16string before = script.Values();
   std::u16string wide;
   for (size_t i = 1; i + 1 < size; i += 2)
     wide += static_cast<char16_t>(data[i] | data[i + 1] << 8);
@@ -161,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       EvaluateToString(&string, remaining, context);
       break;
   }
-  FUZZ_CHECK(script.Values() == before);
+  if (wide.find(u'.') == std::u16string::npos) FUZZ_CHECK(script.Values() == before);
   FUZZ_CHECK(Listing(script.folder.Path() + "/outside") == script.outside);
   return 0;
 }

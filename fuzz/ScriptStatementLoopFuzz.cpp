@@ -4,7 +4,8 @@
 // comments, skipped blocks, waits, declarations, control statements and
 // user functions called as statements and inside expressions. Every tick
 // must return, and the run must end, or be stopped, with no nested file
-// left open.
+// left open. Files the script touches lie beneath temporary roots, and
+// the folder beside them stays as it was.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@
 #include "framework/base/FileRef.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzScriptRoots.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "platform/headless/FakeClock.h"
 #include "script/recorder/ScriptHost.h"
@@ -39,6 +41,10 @@ class PatientUser : public CScriptHost {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const tCFuzzSilentMessageBox box;
   static const tCFuzzFolder folder;
+  // File variables and file built-ins work beneath these roots only.
+  static const tCFuzzFolder rootsFolder;
+  static PaintingBackbone backbone(MakeRoots(rootsFolder));
+  static const std::string outside = Listing(rootsFolder.Path() + "/outside");
   static platform::headless::FakeClock clock;
   platform::SetClock(&clock);
   tCString path;
@@ -60,5 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetApplicationScriptManager(nullptr);
   }
   platform::SetClock(nullptr);
+  FUZZ_CHECK(Listing(rootsFolder.Path() + "/outside") == outside);
   return 0;
 }

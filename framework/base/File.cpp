@@ -55,6 +55,17 @@ int tCFile::OpenAs(const tCFRef* file, int access, bool mayCreate) {
   return kResultSuccess;
 }
 
+int tCFile::AdoptStream(std::FILE* stream, const tCString& path) {
+  if (!stream) return kResultBadParameter;
+  Close();
+  if (m_path.Assign(path) != kResultSuccess) {
+    std::fclose(stream);
+    return kResultOutOfMemory;
+  }
+  m_file = stream;
+  return kResultSuccess;
+}
+
 int tCFile::Close() {
   if (!m_file) return kResultSuccess;
   // fclose ends the stream whatever it answers: the handle must not be

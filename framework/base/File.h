@@ -27,6 +27,9 @@ class tCFile : public tCStream {
   // OpenExisting never creates it. Both close an open file first.
   int Open(const tCFRef* file, int access);
   int OpenExisting(const tCFRef* file, int access);
+  // Takes over a stream opened elsewhere (a file opened beneath a confined
+  // folder), which the path names; what was open is closed first.
+  int AdoptStream(std::FILE* stream, const tCString& path);
   // Both opens close first through this, so a file that keeps state of its
   // own beside the handle can drop it here.
   virtual int Close();

@@ -15,6 +15,7 @@ inline constexpr tChar ScriptWhiteSpace[] = u"\t \n\r";
 inline constexpr tChar ScriptExpressionStops[] = u")],{};";
 static_assert(std::char_traits<tChar>::length(ScriptExpressionStops) == 6);
 
-// The characters that end a number literal.
-inline constexpr tChar ScriptNumberDelimiters[] = u" \t\n\r()[]+=-*/<>,;";
-static_assert(std::char_traits<tChar>::length(ScriptNumberDelimiters) == 17);
+// The characters that end a number literal. The "}" lets a brace list end
+// on a number: "{1, 2, 3}".
+inline constexpr tChar ScriptNumberDelimiters[] = u" \t\n\r()[]+=-*/<>,;}";
+static_assert(std::char_traits<tChar>::length(ScriptNumberDelimiters) == 18);

@@ -27,10 +27,23 @@ class CFileVariable : public CVariable {
 
   CVariable* Clone() const override;
   int AssignFromText(tCString& text, const ScriptEvalContext& context) override;
+  // Open, Close, the two dialogs, the queries, and the reads and writes of
+  // little-endian numbers and lines; every file lies beneath the folders
+  // scripts may use.
+  int CallMethod(CVariable** result, tCString& text, const ScriptEvalContext& context) override;
+
+  // Reopens the named file for reading, or asks for one in the user's
+  // scripts folder when none is named: 0, 4 when the user cancelled, 14
+  // when it cannot be opened.
+  int OpenFromLoadDialog();
+  // Asks where to save, starting from the suggestion, and opens the chosen
+  // file for reading and writing, created when missing.
+  int OpenFromSaveDialog(const tCString& suggested);
 
  private:
   // Deletes the objects when they are ours; forgets them either way.
   void DropFileObjects();
+  bool OpenReferenced(bool readOnly);
 
   tCFile* m_file = nullptr;
   tCFRef* m_reference = nullptr;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "script/values/ScriptVariable.h"
 
 namespace CScriptVarDef {
@@ -19,9 +21,16 @@ class CStringVariable : public CVariable {
   CVariable* ApplyOperator(int code, const CVariable& right) override;
   // The initialiser's expression, converted to this kind.
   int AssignFromText(tCString& text, const ScriptEvalContext& context) override;
+  // Left, Right, Mid, Find and Length give a new value; ToUpper, ToLower,
+  // Trim, ClipLeft, ClipRight and SetHex change this string.
+  int CallMethod(CVariable** result, tCString& text, const ScriptEvalContext& context) override;
 
  private:
   tCString m_value;
 };
+
+// "0x0" and two or four upper-case hexadecimal digits.
+tCString FormatHex8(uint8_t value);
+tCString FormatHex16(uint16_t value);
 
 }  // namespace CScriptVarDef

@@ -6,6 +6,7 @@
 
 #include "framework/base/Result.h"
 #include "script/interpreter/ScriptCharacterSets.h"
+#include "script/values/ScriptArrayVariable.h"
 #include "script/values/ScriptFileVariable.h"
 #include "script/values/ScriptFlagVariable.h"
 #include "script/values/ScriptIntVariable.h"
@@ -48,7 +49,7 @@ int MakeFileVariable(const CVariable*& initial, CVariable** made) {
   return kResultSuccess;
 }
 
-// The arrays come with their own values; a stylus point no script can hold.
+// A stylus point no script can hold.
 int MakeStartingVariable(int type, const CVariable*& initial, CVariable** made) {
   *made = nullptr;
   switch (type) {
@@ -66,6 +67,18 @@ int MakeStartingVariable(int type, const CVariable*& initial, CVariable** made) 
       break;
     case kScriptVarFile:
       return MakeFileVariable(initial, made);
+    case kScriptVarRealArray:
+      *made = new (std::nothrow) CScriptVarDef::CRealArrayVariable();
+      break;
+    case kScriptVarIntArray:
+      *made = new (std::nothrow) CScriptVarDef::CIntArrayVariable();
+      break;
+    case kScriptVarStringArray:
+      *made = new (std::nothrow) CScriptVarDef::CStringArrayVariable();
+      break;
+    case kScriptVarFlagArray:
+      *made = new (std::nothrow) CScriptVarDef::CFlagArrayVariable();
+      break;
     default:
       return kResultBadParameter;
   }

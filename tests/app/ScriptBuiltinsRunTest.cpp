@@ -146,3 +146,56 @@ TEST_F(ScriptBuiltinsRunTest, AScriptCopiesInThePaintingsFolderAndIsRefusedTheHo
   EXPECT_EQ(refusals, 1);
   EXPECT_EQ(boxes.size(), 2u);
 }
+
+// The same program plays a script that fills an int array with ten x
+// positions, shapes a label with the string methods and writes both through
+// a file variable into the painting's folder; a second file variable's path
+// out of the roots is refused, told once, and creates nothing.
+TEST_F(ScriptBuiltinsRunTest, AScriptWritesWhatItsArraysAndStringsHoldIntoThePaintingsFolder) {
+  {
+    ScriptRunApp first;
+    first.saveTo = painting;
+    ASSERT_EQ(RunWithArguments(first, {}), 0);
+    ASSERT_EQ(first.saved, 0);
+  }
+  const std::string script = scratch.Path("arrays.tnscript");
+  WriteScriptFile(script,
+                  {u"<Version>", u"    Tintora Version: 1.0", u"</Version>", u"<Header>",
+                   u"</Header>", u"<Events>",
+                   u"intarray xs;",
+                   u"int i = 0;",
+                   u"for (i = 0; i < 10; i++) xs.Add(20 + i * 30);",
+                   u"xs.InsertAt(0, 5);",
+                   u"xs.RemoveAt(0);",
+                   u"intarray copy = {1, 2};",
+                   u"copy.Copy(xs);",
+                   u"string label = \"  count \";",
+                   u"label.Trim();",
+                   u"label.ToUpper();",
+                   u"string hex = \"\";",
+                   u"hex.SetHex(copy[9]);",
+                   u"file out;",
+                   u"int opened = out.Open(\"count.txt\");",
+                   u"int wrote = out.WriteAsciiString(label + \"=\" + xs.GetSize());",
+                   u"wrote = out.WriteAsciiString(hex.Left(4) + hex.Mid(4, 10));",
+                   u"wrote = out.WriteUint16(xs[9]);",
+                   u"out.Close();",
+                   u"file stray;",
+                   u"opened = stray.Open(\"../../home/stray.txt\");"});
+
+  ScriptRunApp player;
+  player.scriptPath = script;
+  ASSERT_EQ(RunWithArguments(player, {painting}), 0);
+  EXPECT_TRUE(player.played);
+  EXPECT_NE(player.finalMode, kScriptPlaybackPaused) << "the script stopped on an error";
+
+  // Ten positions, the last 20 + 9 * 30 = 290 = 0x122, little-endian last.
+  std::ifstream in(scratch.Path("paintings/count.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string("COUNT=10\r\n0x00122\r\n\x22\x01", 21));
+  EXPECT_FALSE(fs::exists(home + "stray.txt"));
+  int refusals = 0;
+  for (const Asked& box : Boxes())
+    if (box.text.find(u"Refused: ../../home/stray.txt") != std::u16string::npos) ++refusals;
+  EXPECT_EQ(refusals, 1);
+}

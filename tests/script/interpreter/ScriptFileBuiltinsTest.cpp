@@ -1,73 +1,7 @@
 // The file built-ins inside a temporary home: the painting's folder and the
 // user's scripts folder are the roots, and a folder beside them must stay
 // as it was whatever a script asks.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "document/project/ProjectInfo.h"
-#include "script/interpreter/ScriptFileRoots.h"
-#include "tests/paint/MessageLog.h"
-#include "tests/platform/ScratchFolder.h"
-#include "tests/script/interpreter/ScriptEvalTesting.h"
-
-namespace {
-
-namespace fs = std::filesystem;
-
-std::string Content(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct FileCase {
-  std::u16string call;
-  std::string value;
-};
-
-class ScriptFileBuiltins : public ScriptEvalFixture {
- protected:
-  ScriptFileBuiltins() {
-    painting = scratch.Path("paintings/");
-    outside = scratch.Path("outside/");
-    scratch.WriteFile("paintings/a.txt", "a");
-    scratch.WriteFile("paintings/b.txt", "b");
-    scratch.WriteFile("paintings/sub/c.txt", "c");
-    scratch.WriteFile("outside/outside.txt", "outside");
-    fs::create_symlink(outside + "outside.txt", painting + "link-out");
-    project.file = tCFRef(tCString(fs::path(painting + "picture.ptg").u16string().c_str()));
-    backbone.answer = [this](uint32_t code, tCCmdTarget*, int64_t payload, int set) {
-      if (!set && code == CScriptManager::kQueryPaintingDescription)
-        *PointerOf<CProjectInfo*>(payload) = &project;
-      return 0;
-    };
-    scripts = fs::path(GetUserScriptFolder()).string() + "/";
-  }
-
-  void ExpectCases(const std::vector<FileCase>& cases) {
-    for (const FileCase& c : cases) {
-      const Evaluated got = Evaluate(c.call.c_str());
-      EXPECT_EQ(got.result, 0) << fs::path(c.call).string();
-      EXPECT_EQ(got.value, c.value) << fs::path(c.call).string();
-    }
-  }
-
-  void ExpectOutsideUntouched() {
-    EXPECT_EQ(Content(outside + "outside.txt"), "outside");
-    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
-  }
-
-  ScratchFolder scratch;
-  MessageLog backbone{MessageLog::Role::kBackbone};
-  CProjectInfo project;
-  std::string painting, outside, scripts;
-};
-
-std::u16string Wide(const std::string& text) { return fs::path(text).u16string(); }
-
-}  // namespace
+#include "tests/script/interpreter/ScriptFileRootsTesting.h"
 
 TEST_F(ScriptFileBuiltins, TheScriptsFolderIsMadePrivateInTheApplicationData) {
   EXPECT_EQ(scripts, scratch.Path("home/.local/share/tintora/Scripts/"));
@@ -82,8 +16,8 @@ TEST_F(ScriptFileBuiltins, OperationsInsideTheRootsSucceedAndNeverReplace) {
       {u"FileExists(s + \".txt\")", "flag false"},
       {u"FileCopy(\"a.txt\", \"copy.txt\")", "flag true"},
       {u"FileRename(\"copy.txt\", \"renamed.txt\")", "flag true"},
-      {u"FileMove(\"renamed.txt\", \"" + Wide(scripts) + u"moved.txt\")", "flag true"},
-      {u"FileDelete(\"" + Wide(scripts) + u"moved.txt\")", "flag true"},
+      {u"FileMove(\"renamed.txt\", \"" + WidePath(scripts) + u"moved.txt\")", "flag true"},
+      {u"FileDelete(\"" + WidePath(scripts) + u"moved.txt\")", "flag true"},
       {u"FileDelete(\"none.txt\")", "flag true"},
       {u"FileDelete(\"sub\")", "flag false"},
       // A destination that exists is never replaced.
@@ -92,9 +26,9 @@ TEST_F(ScriptFileBuiltins, OperationsInsideTheRootsSucceedAndNeverReplace) {
       {u"FileMove(\"a.txt\", \"sub/c.txt\")", "flag false"},
       {u"FileMove(\"none.txt\", \"b.txt\")", "flag false"},
   });
-  EXPECT_EQ(Content(painting + "a.txt"), "a");
-  EXPECT_EQ(Content(painting + "b.txt"), "b");
-  EXPECT_EQ(Content(painting + "sub/c.txt"), "c");
+  EXPECT_EQ(FileContent(painting + "a.txt"), "a");
+  EXPECT_EQ(FileContent(painting + "b.txt"), "b");
+  EXPECT_EQ(FileContent(painting + "sub/c.txt"), "c");
   EXPECT_FALSE(fs::exists(painting + "copy.txt"));
   EXPECT_FALSE(fs::exists(scripts + "moved.txt"));
   EXPECT_TRUE(box.boxes.empty());
@@ -103,11 +37,11 @@ TEST_F(ScriptFileBuiltins, OperationsInsideTheRootsSucceedAndNeverReplace) {
 TEST_F(ScriptFileBuiltins, PathsOutsideTheRootsFailAsMissingFilesAndAreToldOnce) {
   ExpectCases({
       {u"FileExists(\"../outside/outside.txt\")", "flag false"},
-      {u"FileDelete(\"" + Wide(outside) + u"outside.txt\")", "flag false"},
+      {u"FileDelete(\"" + WidePath(outside) + u"outside.txt\")", "flag false"},
       {u"FileCopy(\"link-out\", \"stolen.txt\")", "flag false"},
-      {u"FileCopy(\"a.txt\", \"" + Wide(outside) + u"planted.txt\")", "flag false"},
+      {u"FileCopy(\"a.txt\", \"" + WidePath(outside) + u"planted.txt\")", "flag false"},
       {u"FileMove(\"a.txt\", \"../outside/planted.txt\")", "flag false"},
-      {u"FileRename(\"" + Wide(outside) + u"outside.txt\", \"taken.txt\")", "flag false"},
+      {u"FileRename(\"" + WidePath(outside) + u"outside.txt\", \"taken.txt\")", "flag false"},
   });
   ExpectOutsideUntouched();
   EXPECT_FALSE(fs::exists(painting + "stolen.txt"));
@@ -134,7 +68,7 @@ TEST_F(ScriptFileBuiltins, AMalformedCallTouchesNoFile) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Evaluate(c.call).result, c.result) << fs::path(c.call).string();
-  EXPECT_EQ(Content(painting + "a.txt"), "a");
+  EXPECT_EQ(FileContent(painting + "a.txt"), "a");
   EXPECT_FALSE(fs::exists(painting + "copy.txt"));
   EXPECT_FALSE(fs::exists(painting + "renamed.txt"));
 }

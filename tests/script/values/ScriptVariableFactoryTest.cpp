@@ -75,9 +75,24 @@ TEST_F(ScriptVariableFactory, EachTypeStartsWithItsOwnValue) {
   EXPECT_EQ(list.GetCount(), 5);
 }
 
-// The array codes answer as refused until the arrays exist.
+TEST_F(ScriptVariableFactory, EachArrayKindStartsEmptyWithItsOwnCode) {
+  for (int type : {kScriptVarRealArray, kScriptVarIntArray, kScriptVarStringArray,
+                   kScriptVarFlagArray}) {
+    list.DeleteAll();
+    ASSERT_EQ(Create(type, u"a"), 0) << type;
+    CScriptVarDef::CVariable* array = list.Find(u"a");
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetType(), type);
+    CScriptVarDef::CVariable* size = nullptr;
+    tCString call(u"GetSize()");
+    EXPECT_EQ(array->CallMethod(&size, call, context), 0);
+    EXPECT_EQ(Describe(size), "int 0");
+    delete size;
+  }
+}
+
 TEST_F(ScriptVariableFactory, TypesNoScriptCanHoldAreRefused) {
-  for (int type : {-1, 0, 5, 7, 8, 9, 10, 11}) {
+  for (int type : {-1, 0, 5, 11}) {
     tCString text(u"x = 1");
     EXPECT_EQ(Create(type, text), 6) << type;
     EXPECT_EQ(list.GetCount(), 0);
