@@ -168,6 +168,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   const CTextLayerRichTextWidget& GetWidget() const { return m_widget; }
   // The document replaced, laid out again and re-rendered: 0 or a failure.
   int SetText(const CRichText& text);
+  // A recorded state of the layer replayed: the text, the box offset and
+  // the turn set as given, the box laid out from its new size. 0, 6 for a
+  // placement or rotation that is not finite, or a failure.
+  int SetTextAndPlacement(const CRichText& text, tCPointF placement, float rotation);
   // Owned from now on; deleted by DiscardRendering.
   void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
   int GetClearOldPaint() const { return m_clearOldPaint; }
@@ -179,6 +183,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   int BeginContentTransform() override;
   int TransformPaint(const SLayerXFormState& transform, int width, int height,
                      int ignoreSelection) override;
+  // A canvas resize: the text stays text. Scaling the content sizes the
+  // letters and the box offset; else the box keeps its place on the canvas,
+  // moved by the anchor offset. 0, or the cell map's failure.
+  int ResizePoint(const SResizeRequest& request) override;
   // The overlay's reports while it transforms the box.
   static int OnTransformOverlay(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
                                 XFormRecord* record, int code);

@@ -251,6 +251,10 @@ class CRichTextWidget : public CCoWidget {
   // The step shared by the editing operations: removes the selection;
   // index is where new characters go.
   int RemoveSelection(int& index);
+  // RemoveSelection for typing over it: a selection of the whole text
+  // leaves its style pending, as deleting everything empties the
+  // formatting and the font table with it.
+  int RemoveSelectionForTyping(int& index);
   // The style of the first run loaded (not put in force) as the pending
   // formatting.
   void LoadPendingFromText();
