@@ -8,6 +8,7 @@
 #include "paint/Layer.h"
 #include "paint/XFormRecord.h"
 #include "paint/layers/TextLayerAccess.h"
+#include "paint/textlayer/PsdTextRecord.h"
 #include "paint/textlayer/TextStyle.h"
 
 class CAppBase;
@@ -197,6 +198,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   void SendStyleToTool();
   // The widget's document replaced and shown: 0 or its failure; 6 for none.
   int SetRichText(const CRichText* text);
+  // This layer becomes the text a layered file carried: its fonts mapped
+  // to the installed ones, its anchor kept where the file put it, its
+  // rendering taken over. 0, 6 for none, or the widget's failure.
+  int ImportPsdText(SPsdTextRecord* record);
   // What the widget notes as an edit begins and ends.
   void NoteEditStart();
   void RecordEditForUndo();

@@ -222,6 +222,9 @@ class CRichTextWidget : public CCoWidget {
   int IsShadowDirty() const { return m_shadowDirty; }
   void SetListener(RichTextListener* listener) { m_listener = listener; }
   void SetAutoSize(int on) { m_autoSize = on; }
+  // The style at the caret comes from the document again, not from a
+  // typing style chosen before.
+  void ForgetPendingStyles() { m_pendingStyleOn = m_pendingRunOn = 0; }
   void SetMask(CImage8* mask);
   void SetInputScopeOnFocus(int on) { m_inputScopeOnFocus = on; }
   void SetCollapseOnFocusLoss(int on) { m_collapseOnFocusLoss = on; }

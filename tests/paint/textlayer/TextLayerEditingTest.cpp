@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/text/RichTextFontList.h"
 #include "framework/text/RtfParser.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
@@ -50,7 +52,9 @@ class CCanvasBackbone : public CLayerBackbone {
   void SetTransformShown(int, int) override {}
   void EndTransform(tCCmdTarget*, int) override {}
   CLayerCanvas* GetLayerCanvas() override { return &canvas; }
+  const CRichTextFontList* GetInstalledFonts() override { return &fonts; }
   CCellsCanvas canvas;
+  CRichTextFontList fonts;
 };
 
 // Stands in for the backbone: counts the layer's "about to change" notes
@@ -423,6 +427,42 @@ TEST_F(TextLayerEditingTest, AReplayedStateSetsTextPlacementAndTurnAsGiven) {
   const float nan = std::nanf("");
   EXPECT_NE(layer.SetTextAndPlacement(Text(u"Lost"), {nan, 0.0f}, 0.0f), 0);
   EXPECT_EQ(Content(), u"Replayed") << "a state that is not finite changes nothing";
+}
+
+// A layered file's text: its anchor is where the first baseline starts,
+// is centred or ends, by the alignment; its font names are mapped to the
+// installed families.
+TEST_F(TextLayerEditingTest, AnImportedTextKeepsItsAnchorAndMapsItsFonts) {
+  EXPECT_EQ(layer.ImportPsdText(nullptr), kResultBadParameter);
+  layers.fonts.AddFace(u"Box");
+  struct SCase {
+    const char* name;
+    int alignment;
+  };
+  for (const SCase c : {SCase{"left", 0}, SCase{"centred", 1}, SCase{"right", 2}}) {
+    SPsdTextRecord record;
+    record.text = Text(u"Imported");
+    CRichTextFont font;
+    font.Set(u"Box-Bold", -1, -1);
+    record.text.SetFontFace(font, 0, 7);
+    record.text.SetAlignment(c.alignment, 0, 7);
+    record.anchor = {80.0f, 40.0f};
+    record.rendering = std::make_unique<tCBaseObject>();
+    ASSERT_EQ(layer.ImportPsdText(&record), 0) << c.name;
+    EXPECT_EQ(record.rendering, nullptr) << c.name << ": the layer took the rendering";
+    EXPECT_EQ(Content(), u"Imported");
+    CRichTextFont mapped;
+    layer.GetWidget().SetCaretIndex(1, 0);
+    ASSERT_EQ(layer.GetWidget().GetFontFace(mapped), 0);
+    EXPECT_EQ(mapped.face, tCString(u"Box")) << c.name;
+    EXPECT_EQ(layer.GetWidget().GetStyleFlag(1), 1) << c.name << ": the style word made it bold";
+    const tCRectF bounds = layer.GetCanvasBounds();
+    const float anchorX = c.alignment == 0   ? bounds.left
+                          : c.alignment == 1 ? (bounds.left + bounds.right) / 2.0f
+                                             : bounds.right;
+    EXPECT_NEAR(anchorX, 80.0f, 0.5f) << c.name;
+    EXPECT_NEAR(bounds.top + std::fabs(layer.GetWidget().GetFirstBaseline()), 40.0f, 0.5f) << c.name;
+  }
 }
 
 }  // namespace
