@@ -465,4 +465,17 @@ TEST_F(TextLayerEditingTest, AnImportedTextKeepsItsAnchorAndMapsItsFonts) {
   }
 }
 
+// A cell samples the same box position whichever rectangle is rendered:
+// a drag renders many small rectangles, the overlay or undo others.
+TEST_F(TextLayerEditingTest, ATurnedTextRendersTheSameBytesWhateverRectangleIsAsked) {
+  ASSERT_EQ(layer.SetPlacement({3.3f, -2.7f}, 0.0731f), 0);
+  ASSERT_EQ(layer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+  const std::vector<uint32_t> whole = Cells();
+  ASSERT_GT(Ink(), 0);
+  layer.GetPaintCellMap()->ClearTiles();
+  for (int y = 0; y < 100; y += 7)
+    for (int x = 0; x < 200; x += 13) ASSERT_EQ(layer.RenderIntoPaint({x, y, x + 13, y + 7}, 0, 0), 0);
+  EXPECT_EQ(Cells(), whole);
+}
+
 }  // namespace
