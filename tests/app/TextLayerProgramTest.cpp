@@ -21,7 +21,9 @@
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextBoxGeometry.h"
 #include "paint/textlayer/TextLayer.h"
+#include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 
@@ -136,7 +138,8 @@ class TextApp : public CDWKApp {
 };
 
 // Opens the painting, picks the text tool and clicks into the text: the
-// click resumes editing, and a typed character goes into the opened text.
+// click resumes editing, a typed character goes into the opened text, and
+// the whole text selected and typed over keeps its style.
 class ClickApp : public CDWKApp {
  public:
   explicit ClickApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
@@ -172,6 +175,25 @@ class ClickApp : public CDWKApp {
       m_typedAt = ticks;
     } else if (m_typedAt && ticks == m_typedAt + 2) {
       typedText = text->GetWidget().GetRichText().text;
+      CRichTextFont font;
+      text->GetWidget().GetFontFace(font);
+      typedFace = font.face;
+      // Ctrl+A, then the whole text typed over.
+      backend.InjectKey(window, platform::kKeyControl, true);
+      backend.InjectChar(window, 1);
+    } else if (m_typedAt && ticks == m_typedAt + 3) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+      backend.InjectChar(window, u'W');
+    } else if (m_typedAt && ticks == m_typedAt + 5) {
+      overTypedText = text->GetWidget().GetRichText().text;
+      CRichTextFont font;
+      text->GetWidget().GetFontFace(font);
+      overTypedFace = font.face;
+      overTypedSize = text->GetWidget().GetFontSize();
+      CPaintCellMap& cells = *text->GetPaintCellMap();
+      for (int y = 0; y < canvas->GetHeight(); ++y)
+        for (int x = 0; x < canvas->GetWidth(); ++x)
+          if (const CPaintCell* cell = CellAt(cells, x, y)) overTypedInk += (cell->colour >> 24) != 0;
       QuitWithoutSaving(*this);
     }
     return result;
@@ -182,7 +204,9 @@ class ClickApp : public CDWKApp {
   int editingBefore = -1;
   bool editingAfterClick = false;
   int caretAfterClick = -1;
-  tCString textAfterClick, typedText;
+  tCString textAfterClick, typedText, typedFace, overTypedText, overTypedFace;
+  float overTypedSize = 0.0f;
+  int overTypedInk = 0;
 
  private:
   int m_clickedAt = 0;
@@ -244,6 +268,11 @@ TEST_F(TextLayerProgramTest, AClickIntoAnOpenedTextResumesEditingTheSameText) {
   const std::u16string typed = std::u16string(opened.typedText.View());
   EXPECT_EQ(typed.size(), 8u) << "one character typed into the opened text";
   EXPECT_NE(typed.find(u'!'), std::u16string::npos);
+  // Typed over whole, the opened text keeps its font and size.
+  EXPECT_EQ(opened.overTypedText, tCString(u"W"));
+  EXPECT_EQ(opened.overTypedFace, opened.typedFace);
+  EXPECT_FLOAT_EQ(opened.overTypedSize, 28.0f);
+  EXPECT_GT(opened.overTypedInk, 20) << "the letter shows in the cells";
 }
 
 }  // namespace
