@@ -3,7 +3,8 @@
 // degrees, with the scale tool it sizes the letters; the cells are the
 // text rendered again (never the old cells resampled), one undo gives the
 // layer's cells back bit for bit, and the transform overlay given the
-// record the drag reached makes the very same cells.
+// record the drag reached makes the very same cells. A painting resized
+// with its content sizes the letters the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/Widget.h"
+#include "paint/ResizeRequest.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/textlayer/TextLayer.h"
@@ -78,6 +80,8 @@ class DragApp : public CDWKApp {
       layers.SetCurrentIndex(1);
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks > 2 && resizeCheck) {
+      RunResize(canvas);
     } else if (ticks > 2 && m_case < 2) {
       RunCase(canvas, backend);
     } else if (ticks > 2) {
@@ -86,6 +90,39 @@ class DragApp : public CDWKApp {
     if (ticks >= kTickLimit) return Quit(result);
     return result;
   }
+
+  // The painting resized to twice its size with the content scaled, then
+  // the resize undone.
+  void RunResize(CCanvas* canvas) {
+    if (ticks == 3) {
+      text->SetPlacement({10.0f, -20.0f}, 0.0f);
+      text->RenderIntoPaint({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0, 0);
+      m_start = Cells(canvas);
+      SResizeRequest request;
+      request.width = canvas->GetWidth() * 2;
+      request.height = canvas->GetHeight() * 2;
+      request.resample = 1;
+      resized = canvas->Resize(request, 1);
+      resizedPlacement = text->GetTextPlacement();
+      resizedFontSize = FontSize();
+      resizedWidth = text->GetWidth();
+      SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+    } else if (ticks == 6) {
+      // Undo may bring the layer back as another object.
+      text = dynamic_cast<CTextLayer*>(canvas->GetLayerManager()->GetLayer(1));
+      if (!text) return QuitWithoutSaving(*this);
+      undonePlacement = text->GetTextPlacement();
+      undoneFontSize = FontSize();
+      undoneBitForBit = Same(Cells(canvas), m_start);
+      QuitWithoutSaving(*this);
+    }
+  }
+
+  bool resizeCheck = false;
+  int resized = -1, resizedWidth = 0;
+  tCPointF resizedPlacement, undonePlacement;
+  float resizedFontSize = 0.0f, undoneFontSize = 0.0f;
+  bool undoneBitForBit = false;
 
   CTextLayer* text = nullptr;
   int ticks = 0;
@@ -225,6 +262,21 @@ TEST_F(ProgramTextBoxDragCheck, RotateAndScaleDragsRenderTheTextAgainAndUndoGive
   // Crisp: the letters are set in a larger size, not the cells enlarged.
   EXPECT_NEAR(app.results[1].fontSize, kTextSize * (1.0f + kScaleDragCells * 0.005f), 0.3f);
   EXPECT_FLOAT_EQ(app.results[1].rotation, 0.0f);
+}
+
+TEST_F(ProgramTextBoxDragCheck, APaintingResizedWithItsContentSizesTheLettersAndUndoTakesItBack) {
+  DragApp app(headless);
+  app.resizeCheck = true;
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_NE(app.text, nullptr);
+  EXPECT_EQ(app.resized, 0);
+  EXPECT_GT(app.resizedWidth, 0);
+  EXPECT_EQ(app.resizedPlacement, tCPointF(20.0f, -40.0f));
+  EXPECT_FLOAT_EQ(app.resizedFontSize, 2.0f * kTextSize) << "the letters are set larger";
+  EXPECT_EQ(app.undonePlacement, tCPointF(10.0f, -20.0f));
+  EXPECT_FLOAT_EQ(app.undoneFontSize, kTextSize);
+  EXPECT_TRUE(app.undoneBitForBit);
 }
 
 }  // namespace
