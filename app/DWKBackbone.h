@@ -291,6 +291,7 @@ class CDWKBackbone : public tCCmdTarget {
     CImage16* GetActiveSelectionMask() override;
     int HasCanvasView() override;
     CLayerCanvas* GetLayerCanvas() override;
+    const CRichTextFontList* GetInstalledFonts() override { return &m_owner.m_fonts; }
     tCPoint GetCanvasSize() override;
     int IndexOfLayer(const CLayerBase* layer) override;
     tCCmdTarget* GetCurrentLayerTarget() override;

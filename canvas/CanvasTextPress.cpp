@@ -35,7 +35,9 @@ int CCanvas::PrepareTextLayer(CLayerBase* layer, tCPoint point) {
     CTextLayerAccess* text = candidate == layer ? nullptr : TextOf(candidate);
     if (!text || !candidate->IsVisible() || candidate->GetOpacity() <= 0.0f) continue;
     if (!text->HitTestBox(point)) continue;
-    SendToBackbone(kMessageSelectLayer, this, i);
+    // The layer stack takes the index by its address.
+    int32_t index = i;
+    SendToBackbone(kMessageSelectLayer, this, PayloadOf(&index));
     if (const int result = text->HandleCanvasPress(GetWidget(), &handled, point)) return result;
   }
   if (toolId != tool_id::kText) return kResultSuccess;

@@ -35,3 +35,5 @@ void CLayerBackbone::UpdateTransformHandles() {}
 void SetLayerBackbone(CLayerBackbone* backbone) { gLayerBackbone = backbone; }
 CLayerBackbone* GetLayerBackbone() { return gLayerBackbone; }
 CLayerCanvas* CLayerBackbone::GetLayerCanvas() { return nullptr; }
+
+const CRichTextFontList* CLayerBackbone::GetInstalledFonts() { return nullptr; }

@@ -10,6 +10,7 @@ class CImage8;
 class CLayerBase;
 class CLayerCanvas;
 class CLayerScriptRecorder;
+class CRichTextFontList;
 class CRegion;
 struct SLayerXFormState;
 class CTN3Renderer;
@@ -80,6 +81,8 @@ class CLayerBackbone : public tCBaseObject {
   virtual void UpdateTransformHandles();
   // The canvas of the open painting; null while there is none.
   virtual CLayerCanvas* GetLayerCanvas();
+  // The installed fonts the program offers; null while unknown.
+  virtual const CRichTextFontList* GetInstalledFonts();
 };
 
 // Null unregisters.

@@ -49,6 +49,15 @@ int CTextLayer::SetText(const CRichText& text) {
   return Reflow(oldSize, oldBounds, 1);
 }
 
+int CTextLayer::SetTextAndPlacement(const CRichText& text, tCPointF placement, float rotation) {
+  const tCRectF oldBounds = InflatedRect(GetCanvasBounds(), 1.0f);
+  if (const int result = SetPlacement(placement, rotation)) return result;
+  m_firstBaselineOffset = 0.0f;
+  if (const int result = m_widget.SetRichText(text, 1)) return result;
+  // The size after the text: the box is not moved for the new size.
+  return Reflow(tCPoint(m_widget.GetWidth(), m_widget.GetHeight()), oldBounds, 0);
+}
+
 void CTextLayer::SetEditing(int editing) {
   m_widget.SetEditing(editing);
   RedrawSelectedLines(1);

@@ -8,6 +8,7 @@
 #include "paint/Layer.h"
 #include "paint/XFormRecord.h"
 #include "paint/layers/TextLayerAccess.h"
+#include "paint/textlayer/PsdTextRecord.h"
 #include "paint/textlayer/TextStyle.h"
 
 class CAppBase;
@@ -168,6 +169,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   const CTextLayerRichTextWidget& GetWidget() const { return m_widget; }
   // The document replaced, laid out again and re-rendered: 0 or a failure.
   int SetText(const CRichText& text);
+  // A recorded state of the layer replayed: the text, the box offset and
+  // the turn set as given, the box laid out from its new size. 0, 6 for a
+  // placement or rotation that is not finite, or a failure.
+  int SetTextAndPlacement(const CRichText& text, tCPointF placement, float rotation);
   // Owned from now on; deleted by DiscardRendering.
   void SetImportedRendering(tCBaseObject* rendering) { m_importedRendering.reset(rendering); }
   int GetClearOldPaint() const { return m_clearOldPaint; }
@@ -179,6 +184,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   int BeginContentTransform() override;
   int TransformPaint(const SLayerXFormState& transform, int width, int height,
                      int ignoreSelection) override;
+  // A canvas resize: the text stays text. Scaling the content sizes the
+  // letters and the box offset; else the box keeps its place on the canvas,
+  // moved by the anchor offset. 0, or the cell map's failure.
+  int ResizePoint(const SResizeRequest& request) override;
   // The overlay's reports while it transforms the box.
   static int OnTransformOverlay(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
                                 XFormRecord* record, int code);
@@ -189,6 +198,10 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   void SendStyleToTool();
   // The widget's document replaced and shown: 0 or its failure; 6 for none.
   int SetRichText(const CRichText* text);
+  // This layer becomes the text a layered file carried: its fonts mapped
+  // to the installed ones, its anchor kept where the file put it, its
+  // rendering taken over. 0, 6 for none, or the widget's failure.
+  int ImportPsdText(SPsdTextRecord* record);
   // What the widget notes as an edit begins and ends.
   void NoteEditStart();
   void RecordEditForUndo();

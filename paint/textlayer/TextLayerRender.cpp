@@ -214,10 +214,14 @@ int CTextLayer::RenderIntoPaint(tCRect rect, int redraw, int notify) {
     const STextBoxStep step = TextBoxStep(m_widget.rotation, 1.0f);
     const tCPointF box(static_cast<float>(m_widget.GetWidth()) / 2.0f,
                        static_cast<float>(m_widget.GetHeight()) / 2.0f);
-    const tCPointF d = Centre(false) + m_widget.placement -
-                       tCPointF(static_cast<float>(rect.left), static_cast<float>(rect.top));
-    const int64_t x0 = std::llround((box.x - (step.c * d.x - step.s * d.y)) * 65536.0);
-    const int64_t y0 = std::llround((box.y - (step.s * d.x + step.c * d.y)) * 65536.0);
+    // From the layer's first cell in whole steps: a cell samples the same
+    // box position whatever rectangle is rendered, so the same text gives
+    // the same bytes.
+    const tCPointF d = Centre(false) + m_widget.placement;
+    const int64_t x0 = std::llround((box.x - (step.c * d.x - step.s * d.y)) * 65536.0) +
+                       rect.left * step.sc + rect.top * step.sn;
+    const int64_t y0 = std::llround((box.y - (step.s * d.x + step.c * d.y)) * 65536.0) +
+                       rect.left * step.ss + rect.top * step.sc;
     int rowHint = 0;
     const CPaintCell zero{};
     for (int j = 0; j < rect.bottom - rect.top; ++j) {

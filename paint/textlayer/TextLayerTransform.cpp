@@ -6,6 +6,7 @@
 #include "framework/base/Result.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
+#include "paint/ResizeRequest.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextBoxGeometry.h"
@@ -132,6 +133,31 @@ int CTextLayer::TransformPaint(const SLayerXFormState& transform, int, int, int)
   }
   placement = placement + transform.GetOffset();
   RenderIntoPaint(RoundedRect(UnionRect(InflatedRect(GetCanvasBounds(), 1.0f), oldBounds)), 1, 1);
+  SendStyleToTool();
+  return RefreshPreview(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
+}
+
+int CTextLayer::ResizePoint(const SResizeRequest& request) {
+  const tCRectF oldBounds = InflatedRect(GetCanvasBounds(), 1.0f);
+  const tCPointF oldSize(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
+  const tCPointF oldCentre = Centre(false);
+  if (const int result = CLayer::Resize(request.width, request.height)) return result;
+  CPaintCellMap* cells = GetPaintCellMap();
+  // The cells are rendered from the text again; nothing of the old size stays.
+  cells->ClearTiles();
+  tCPointF& placement = m_widget.placement;
+  if (request.resample) {
+    const float sx = oldSize.x > 0.0f ? static_cast<float>(request.width) / oldSize.x : 1.0f;
+    const float sy = oldSize.y > 0.0f ? static_cast<float>(request.height) / oldSize.y : 1.0f;
+    m_widget.ScaleFontSizes(sx, 0);
+    m_firstBaselineOffset = std::fabs(m_widget.GetFirstBaseline());
+    placement = {placement.x * sx, placement.y * sy};
+  } else {
+    const tCPointF anchor(static_cast<float>(request.offsetX), static_cast<float>(request.offsetY));
+    placement = placement + anchor + oldCentre - Centre(false);
+  }
+  AddDirtyRect(cells->GetBounds());
+  RenderIntoPaint(RoundedRect(UnionRect(InflatedRect(GetCanvasBounds(), 1.0f), oldBounds)), 0, 1);
   SendStyleToTool();
   return RefreshPreview(static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
 }

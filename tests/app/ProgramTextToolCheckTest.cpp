@@ -16,6 +16,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/textlayer/TextLayer.h"
+#include "tools/TextTool.h"
 #include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
@@ -53,6 +54,8 @@ class TypingApp : public CDWKApp {
       typedAt = ticks;
       editingAfterClick = Text(canvas) && Text(canvas)->IsEditing();
       for (const char16_t* c = kTyped; *c; ++c) backend.InjectChar(window, *c);
+    } else if (typedAt && overTyping) {
+      OverTypeAndChangeFont(canvas, backend, window);
     } else if (typedAt && ticks == typedAt + 2) {
       typedText = Text(canvas) ? Text(canvas)->GetWidget().GetRichText().text : tCString();
       // Ctrl+Enter comes as a line feed; Ctrl is let go a tick later.
@@ -88,6 +91,73 @@ class TypingApp : public CDWKApp {
     return {widget.x + static_cast<int>(std::floor(at.x)),
             widget.y + static_cast<int>(std::floor(at.y))};
   }
+
+  // Ctrl+A: the selection of everything.
+  void SelectAllKeys(platform::headless::HeadlessBackend& backend, platform::WindowHandle window) {
+    backend.InjectKey(window, platform::kKeyControl, true);
+    backend.InjectChar(window, 1);
+  }
+  int64_t Ink(CCanvas* canvas) {
+    int64_t sum = 0;
+    CPaintCellMap& cells = *Text(canvas)->GetPaintCellMap();
+    for (int y = 0; y < canvas->GetHeight(); ++y)
+      for (int x = 0; x < canvas->GetWidth(); ++x)
+        if (const CPaintCell* cell = CellAt(cells, x, y)) sum += cell->colour >> 24;
+    return sum;
+  }
+  float SizeAtCaret(CCanvas* canvas) { return Text(canvas)->GetWidget().GetFontSize(); }
+  tCString FaceAtCaret(CCanvas* canvas) {
+    CRichTextFont font;
+    Text(canvas)->GetWidget().GetFontFace(font);
+    return font.face;
+  }
+  // The typed text selected whole and typed over, then selected again and
+  // given another font by the tool.
+  void OverTypeAndChangeFont(CCanvas* canvas, platform::headless::HeadlessBackend& backend,
+                             platform::WindowHandle window) {
+    CTextLayer* text = Text(canvas);
+    if (!text) return QuitWithoutSaving(*this);
+    if (ticks == typedAt + 2) {
+      typedInk = Ink(canvas);
+      typedFace = FaceAtCaret(canvas);
+      typedSize = SizeAtCaret(canvas);
+      // A step of the caret: from here on the style at the caret is the
+      // text's own, as in a text opened from a file.
+      backend.InjectKey(window, platform::kKeyLeft, true);
+      backend.InjectKey(window, platform::kKeyLeft, false);
+    } else if (ticks == typedAt + 3) {
+      SelectAllKeys(backend, window);
+    } else if (ticks == typedAt + 4) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+      backend.InjectChar(window, u'Y');
+      backend.InjectChar(window, u'o');
+    } else if (ticks == typedAt + 6) {
+      typedText = text->GetWidget().GetRichText().text;
+      overTypedInk = Ink(canvas);
+      overTypedFace = FaceAtCaret(canvas);
+      overTypedSize = SizeAtCaret(canvas);
+      SelectAllKeys(backend, window);
+    } else if (ticks == typedAt + 7) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+      auto* tool = dynamic_cast<CTextTool*>(canvas->GetCurrentTool());
+      if (!tool) return QuitWithoutSaving(*this);
+      fontBefore = static_cast<int>(tool->GetProperty(CTextTool::kFontId));
+      // The last installed font: the first ones may stand in for the
+      // default face with the same shapes.
+      tool->SetProperty(CTextTool::kFontId, 1e6f);
+      fontShown = static_cast<int>(tool->GetProperty(CTextTool::kFontId));
+    } else if (ticks == typedAt + 9) {
+      changedFace = FaceAtCaret(canvas);
+      changedInk = Ink(canvas);
+      QuitWithoutSaving(*this);
+    }
+  }
+
+  bool overTyping = false;
+  int64_t typedInk = 0, overTypedInk = 0, changedInk = 0;
+  tCString typedFace, overTypedFace, changedFace;
+  float typedSize = 0.0f, overTypedSize = 0.0f;
+  int fontBefore = -1, fontShown = -1;
 
   int ticks = 0;
   int picked = -1;
@@ -154,6 +224,25 @@ TEST_F(ProgramTextToolCheck, AClickTypesAtThePointCtrlEnterCommitsAndUndoTakesIt
   // made a text layer): undo leaves no text, redo brings it back.
   EXPECT_EQ(app.undoneText, tCString());
   EXPECT_EQ(app.redoneText, tCString(kTyped));
+}
+
+// A new text is typed over whole, keeping the letters' font, and the font
+// chosen in the tool goes to the selected text.
+TEST_F(ProgramTextToolCheck, TypingOverTheWholeTextKeepsItsFontAndTheToolsFontGoesToTheText) {
+  TypingApp app(headless);
+  app.overTyping = true;
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit);
+  ASSERT_EQ(app.picked, 0);
+  EXPECT_EQ(app.typedText, tCString(u"Yo"));
+  EXPECT_GT(app.typedInk, 0);
+  EXPECT_GT(app.overTypedInk, 0) << "the typed-over letters show in the cells";
+  EXPECT_EQ(app.overTypedFace, app.typedFace);
+  EXPECT_EQ(app.overTypedSize, app.typedSize);
+  EXPECT_GT(app.fontShown, app.fontBefore) << "the tool shows the font it gave";
+  EXPECT_NE(app.changedFace, app.overTypedFace) << "the text took the tool's font";
+  EXPECT_GT(app.changedInk, 0);
+  EXPECT_NE(app.changedInk, app.overTypedInk) << "the cells show the other font";
 }
 
 }  // namespace

@@ -17,14 +17,18 @@
 #include "framework/base/File.h"
 #include "framework/widgets/Widget.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/ToolIds.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextBoxGeometry.h"
 #include "paint/textlayer/TextLayer.h"
+#include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
 
 namespace {
 
 using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+using Step = platform::headless::HeadlessBackend::InputStep;
 
 constexpr tCPointF kPlacement{-60.0f, -40.0f};
 
@@ -133,6 +137,83 @@ class TextApp : public CDWKApp {
   platform::headless::HeadlessPlatform& m_headless;
 };
 
+// Opens the painting, picks the text tool and clicks into the text: the
+// click resumes editing, a typed character goes into the opened text, and
+// the whole text selected and typed over keeps its style.
+class ClickApp : public CDWKApp {
+ public:
+  explicit ClickApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    auto* text = dynamic_cast<CTextLayer*>(canvas->GetLayerManager()->GetLayer(1));
+    auto& backend = m_headless.GetBackend();
+    const auto window = GetMainWindow()->GetHandle();
+    if (ticks > 400) RequestQuit();
+    if (!text) return result;
+    if (m_clickedAt == 0) {
+      picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kText);
+      editingBefore = text->IsEditing();
+      m_headless.GetClock().AdvanceMilliseconds(500);
+      // Between the second and third letters, on the first line.
+      tCPointF at(14.0f, static_cast<float>(text->GetWidget().GetLineTop(0) +
+                                            text->GetWidget().GetLineBottom(0)) / 2.0f);
+      text->BoxToWindow(&at);
+      const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+      const int x = widget.x + static_cast<int>(at.x);
+      const int y = widget.y + static_cast<int>(at.y);
+      backend.ScriptInput(window, {Step::Move(x, y), Step::Button(0, true, x, y),
+                                   Step::Button(0, false, x, y)});
+      m_clickedAt = ticks;
+    } else if (m_typedAt == 0 && backend.GetScriptedStepsLeft() == 0) {
+      editingAfterClick = text->IsEditing();
+      textAfterClick = text->GetWidget().GetRichText().text;
+      caretAfterClick = text->GetWidget().GetCaret().column;
+      backend.InjectChar(window, u'!');
+      m_typedAt = ticks;
+    } else if (m_typedAt && ticks == m_typedAt + 2) {
+      typedText = text->GetWidget().GetRichText().text;
+      CRichTextFont font;
+      text->GetWidget().GetFontFace(font);
+      typedFace = font.face;
+      // Ctrl+A, then the whole text typed over.
+      backend.InjectKey(window, platform::kKeyControl, true);
+      backend.InjectChar(window, 1);
+    } else if (m_typedAt && ticks == m_typedAt + 3) {
+      backend.InjectKey(window, platform::kKeyControl, false);
+      backend.InjectChar(window, u'W');
+    } else if (m_typedAt && ticks == m_typedAt + 5) {
+      overTypedText = text->GetWidget().GetRichText().text;
+      CRichTextFont font;
+      text->GetWidget().GetFontFace(font);
+      overTypedFace = font.face;
+      overTypedSize = text->GetWidget().GetFontSize();
+      CPaintCellMap& cells = *text->GetPaintCellMap();
+      for (int y = 0; y < canvas->GetHeight(); ++y)
+        for (int x = 0; x < canvas->GetWidth(); ++x)
+          if (const CPaintCell* cell = CellAt(cells, x, y)) overTypedInk += (cell->colour >> 24) != 0;
+      QuitWithoutSaving(*this);
+    }
+    return result;
+  }
+
+  int ticks = 0;
+  int picked = -1;
+  int editingBefore = -1;
+  bool editingAfterClick = false;
+  int caretAfterClick = -1;
+  tCString textAfterClick, typedText, typedFace, overTypedText, overTypedFace;
+  float overTypedSize = 0.0f;
+  int overTypedInk = 0;
+
+ private:
+  int m_clickedAt = 0;
+  int m_typedAt = 0;
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
 class TextLayerProgramTest
     : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
  protected:
@@ -167,6 +248,31 @@ TEST_F(TextLayerProgramTest, AnOpenedTextLayerShowsItsTextWhereItWasAndItsCaretB
   for (size_t i = 1; i < opened.caretPixels.size(); ++i)
     toggles += Inverse(opened.caretPixels[i], opened.caretPixels[i - 1]);
   EXPECT_GE(toggles, 2) << "the caret did not blink";
+}
+
+TEST_F(TextLayerProgramTest, AClickIntoAnOpenedTextResumesEditingTheSameText) {
+  const std::string path = scratch.Path("text.ptg");
+  TextApp writer(headless);
+  writer.writeTo = path;
+  ASSERT_EQ(RunWithArguments(writer, {}), 0);
+  ASSERT_EQ(writer.saved, 0);
+  ClickApp opened(headless);
+  ASSERT_EQ(RunWithArguments(opened, {path}), 0);
+  ASSERT_LT(opened.ticks, 400) << "the click never ended";
+  EXPECT_EQ(opened.picked, 0);
+  EXPECT_EQ(opened.editingBefore, 0);
+  EXPECT_TRUE(opened.editingAfterClick);
+  EXPECT_EQ(opened.textAfterClick, tCString(u"Tintora"));
+  EXPECT_GT(opened.caretAfterClick, 0) << "the caret stands where the click was";
+  EXPECT_LT(opened.caretAfterClick, 7);
+  const std::u16string typed = std::u16string(opened.typedText.View());
+  EXPECT_EQ(typed.size(), 8u) << "one character typed into the opened text";
+  EXPECT_NE(typed.find(u'!'), std::u16string::npos);
+  // Typed over whole, the opened text keeps its font and size.
+  EXPECT_EQ(opened.overTypedText, tCString(u"W"));
+  EXPECT_EQ(opened.overTypedFace, opened.typedFace);
+  EXPECT_FLOAT_EQ(opened.overTypedSize, 28.0f);
+  EXPECT_GT(opened.overTypedInk, 20) << "the letter shows in the cells";
 }
 
 }  // namespace

@@ -222,6 +222,9 @@ class CRichTextWidget : public CCoWidget {
   int IsShadowDirty() const { return m_shadowDirty; }
   void SetListener(RichTextListener* listener) { m_listener = listener; }
   void SetAutoSize(int on) { m_autoSize = on; }
+  // The style at the caret comes from the document again, not from a
+  // typing style chosen before.
+  void ForgetPendingStyles() { m_pendingStyleOn = m_pendingRunOn = 0; }
   void SetMask(CImage8* mask);
   void SetInputScopeOnFocus(int on) { m_inputScopeOnFocus = on; }
   void SetCollapseOnFocusLoss(int on) { m_collapseOnFocusLoss = on; }
@@ -251,6 +254,10 @@ class CRichTextWidget : public CCoWidget {
   // The step shared by the editing operations: removes the selection;
   // index is where new characters go.
   int RemoveSelection(int& index);
+  // RemoveSelection for typing over it: a selection of the whole text
+  // leaves its style pending, as deleting everything empties the
+  // formatting and the font table with it.
+  int RemoveSelectionForTyping(int& index);
   // The style of the first run loaded (not put in force) as the pending
   // formatting.
   void LoadPendingFromText();

@@ -112,6 +112,14 @@ int CRichTextWidget::RemoveSelection(int& index) {
   return m_text.DeleteRange(index, high - 1);
 }
 
+int CRichTextWidget::RemoveSelectionForTyping(int& index) {
+  const bool whole = HasSelection() && SelectionLow() == 0 && SelectionHigh() >= m_text.text.GetLength();
+  if (whole) LoadPendingFromText();
+  if (const int result = RemoveSelection(index)) return result;
+  if (whole && m_text.text.GetLength() == 0) m_pendingStyleOn = m_pendingRunOn = 1;
+  return kResultSuccess;
+}
+
 void CRichTextWidget::LoadPendingFromText() {
   if (m_text.text.GetLength() == 0) return;
   if (const CRichText::CCharProp* style = m_text.GetStyleAt(0)) {
@@ -177,7 +185,7 @@ int CRichTextWidget::ApplyPendingFormatting(int index, int count) {
 
 int CRichTextWidget::InsertChar(int character) {
   int index = 0;
-  if (const int result = RemoveSelection(index)) return result;
+  if (const int result = RemoveSelectionForTyping(index)) return result;
   if (const int result = m_text.InsertChar(static_cast<tChar>(character), index)) return result;
   if (const int result = ApplyPendingFormatting(index, 1)) return result;
   return CloseEdit(index + 1, 1);
@@ -186,7 +194,7 @@ int CRichTextWidget::InsertChar(int character) {
 int CRichTextWidget::InsertText(const tChar* string, int present) {
   if (!string) return DeleteSelection(0, present);
   int index = 0;
-  if (const int result = RemoveSelection(index)) return result;
+  if (const int result = RemoveSelectionForTyping(index)) return result;
   const int before = m_text.text.GetLength();
   if (const int result = m_text.InsertText(string, index)) return result;
   const int count = m_text.text.GetLength() - before;

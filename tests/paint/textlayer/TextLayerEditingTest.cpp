@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/text/RichTextFontList.h"
 #include "framework/text/RtfParser.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerXFormState.h"
+#include "paint/ResizeRequest.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
@@ -48,7 +52,9 @@ class CCanvasBackbone : public CLayerBackbone {
   void SetTransformShown(int, int) override {}
   void EndTransform(tCCmdTarget*, int) override {}
   CLayerCanvas* GetLayerCanvas() override { return &canvas; }
+  const CRichTextFontList* GetInstalledFonts() override { return &fonts; }
   CCellsCanvas canvas;
+  CRichTextFontList fonts;
 };
 
 // Stands in for the backbone: counts the layer's "about to change" notes
@@ -126,8 +132,9 @@ class TextLayerEditingTest : public RichTextWidgetTest {
   int64_t Ink() {
     int64_t sum = 0;
     CPaintCellMap* map = layer.GetPaintCellMap();
-    for (int y = 0; y < 100; ++y)
-      for (int x = 0; x < 200; ++x) {
+    const tCRect all = map->GetBounds();
+    for (int y = 0; y < all.bottom; ++y)
+      for (int x = 0; x < all.right; ++x) {
         auto* tile = map->GetTile(map->GetTileIndex(x, y), 1);
         if (tile && tile->GetCells()) sum += tile->GetCells()[((y & 127) << 7) + (x & 127)].colour >> 24;
       }
@@ -339,6 +346,136 @@ TEST_F(TextLayerEditingTest, RichTextCopiedFromOneTextLayerPastesIntoAnotherAndT
   EXPECT_NE(other.PasteText(), 0);
   EXPECT_EQ(std::u16string(other.GetWidget().GetRichText().text.View()), u"Hello");
   platform::SetClipboardBackend(nullptr);
+}
+
+// A new text layer's document names no default face: the typed letters
+// must keep the font of the text they replace.
+TEST_F(TextLayerEditingTest, TypingOverTheWholeTextKeepsItsStyleAndShows) {
+  CRichText text = Text(u"Hello");
+  text.defaultFace.Assign(u"");
+  ASSERT_EQ(layer.SetText(text), 0);
+  layer.SetEditing(1);
+  for (const char* how : {"typed", "inserted"}) {
+    ASSERT_EQ(layer.GetWidget().SelectAll(0), 0);
+    if (std::string(how) == "typed") {
+      Type(u"Yo");
+    } else {
+      ASSERT_EQ(layer.GetWidget().InsertText(u"Yo", 0), 0);
+      ASSERT_EQ(layer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+    }
+    EXPECT_EQ(Content(), u"Yo") << how;
+    CRichTextFont font;
+    ASSERT_EQ(layer.GetWidget().GetFontFace(font), 0) << how;
+    EXPECT_EQ(font.face, tCString(u"Box")) << how;
+    EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), 10.0f) << how;
+    uint32_t colour = 0;
+    layer.GetWidget().GetTextColour(colour);
+    EXPECT_EQ(colour, 0xFF204080u) << how;
+    EXPECT_GT(Ink(), 0) << how << ": the cells show the new letters";
+  }
+}
+
+TEST_F(TextLayerEditingTest, ACanvasResizeKeepsTheTextAndScalesOrPlacesTheBox) {
+  struct SCase {
+    const char* name;
+    int width, height, resample, offsetX, offsetY;
+    tCPointF placement;
+    float fontSize;
+  };
+  // From 200 x 100 at placement (10, -20), letters of size 10.
+  const SCase cases[] = {
+      {"scaled to twice", 400, 200, 1, 0, 0, {20.0f, -40.0f}, 20.0f},
+      {"placed at an anchor", 250, 100, 0, 50, 0, {35.0f, -20.0f}, 10.0f},
+      {"placed unmoved", 200, 100, 0, 0, 0, {10.0f, -20.0f}, 10.0f},
+  };
+  for (const SCase& c : cases) {
+    layer.Resize(200, 100);
+    ASSERT_EQ(layer.SetText(Text(u"Box")), 0);
+    ASSERT_EQ(layer.SetPlacement({10.0f, -20.0f}, 0.0f), 0);
+    const tCRectF before = layer.GetCanvasBounds();
+    SResizeRequest request;
+    request.width = c.width;
+    request.height = c.height;
+    request.resample = c.resample;
+    request.offsetX = c.offsetX;
+    request.offsetY = c.offsetY;
+    ASSERT_EQ(layer.ResizePoint(request), 0) << c.name;
+    EXPECT_EQ(layer.GetWidth(), c.width) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().x, c.placement.x, 1e-3f) << c.name;
+    EXPECT_NEAR(layer.GetTextPlacement().y, c.placement.y, 1e-3f) << c.name;
+    layer.GetWidget().SetCaretIndex(1, 0);
+    EXPECT_FLOAT_EQ(layer.GetWidget().GetFontSize(), c.fontSize) << c.name;
+    EXPECT_EQ(std::u16string(layer.GetWidget().GetRichText().text.View()), u"Box") << c.name;
+    if (!c.resample) {
+      // Unscaled, the text stays on the canvas where it was, moved by the
+      // anchor offset.
+      EXPECT_NEAR(layer.GetCanvasBounds().left, before.left + static_cast<float>(c.offsetX), 1e-3f)
+          << c.name;
+      EXPECT_NEAR(layer.GetCanvasBounds().top, before.top + static_cast<float>(c.offsetY), 1e-3f)
+          << c.name;
+    }
+    EXPECT_GT(Ink(), 0) << c.name << ": rendered again";
+  }
+}
+
+TEST_F(TextLayerEditingTest, AReplayedStateSetsTextPlacementAndTurnAsGiven) {
+  ASSERT_EQ(layer.SetTextAndPlacement(Text(u"Replayed"), {12.0f, -7.0f}, 0.25f), 0);
+  EXPECT_EQ(Content(), u"Replayed");
+  EXPECT_EQ(layer.GetTextPlacement(), tCPointF(12.0f, -7.0f)) << "no move for the new box size";
+  EXPECT_FLOAT_EQ(layer.GetTextRotation(), 0.25f);
+  EXPECT_GT(Ink(), 0);
+  const float nan = std::nanf("");
+  EXPECT_NE(layer.SetTextAndPlacement(Text(u"Lost"), {nan, 0.0f}, 0.0f), 0);
+  EXPECT_EQ(Content(), u"Replayed") << "a state that is not finite changes nothing";
+}
+
+// A layered file's text: its anchor is where the first baseline starts,
+// is centred or ends, by the alignment; its font names are mapped to the
+// installed families.
+TEST_F(TextLayerEditingTest, AnImportedTextKeepsItsAnchorAndMapsItsFonts) {
+  EXPECT_EQ(layer.ImportPsdText(nullptr), kResultBadParameter);
+  layers.fonts.AddFace(u"Box");
+  struct SCase {
+    const char* name;
+    int alignment;
+  };
+  for (const SCase c : {SCase{"left", 0}, SCase{"centred", 1}, SCase{"right", 2}}) {
+    SPsdTextRecord record;
+    record.text = Text(u"Imported");
+    CRichTextFont font;
+    font.Set(u"Box-Bold", -1, -1);
+    record.text.SetFontFace(font, 0, 7);
+    record.text.SetAlignment(c.alignment, 0, 7);
+    record.anchor = {80.0f, 40.0f};
+    record.rendering = std::make_unique<tCBaseObject>();
+    ASSERT_EQ(layer.ImportPsdText(&record), 0) << c.name;
+    EXPECT_EQ(record.rendering, nullptr) << c.name << ": the layer took the rendering";
+    EXPECT_EQ(Content(), u"Imported");
+    CRichTextFont mapped;
+    layer.GetWidget().SetCaretIndex(1, 0);
+    ASSERT_EQ(layer.GetWidget().GetFontFace(mapped), 0);
+    EXPECT_EQ(mapped.face, tCString(u"Box")) << c.name;
+    EXPECT_EQ(layer.GetWidget().GetStyleFlag(1), 1) << c.name << ": the style word made it bold";
+    const tCRectF bounds = layer.GetCanvasBounds();
+    const float anchorX = c.alignment == 0   ? bounds.left
+                          : c.alignment == 1 ? (bounds.left + bounds.right) / 2.0f
+                                             : bounds.right;
+    EXPECT_NEAR(anchorX, 80.0f, 0.5f) << c.name;
+    EXPECT_NEAR(bounds.top + std::fabs(layer.GetWidget().GetFirstBaseline()), 40.0f, 0.5f) << c.name;
+  }
+}
+
+// A cell samples the same box position whichever rectangle is rendered:
+// a drag renders many small rectangles, the overlay or undo others.
+TEST_F(TextLayerEditingTest, ATurnedTextRendersTheSameBytesWhateverRectangleIsAsked) {
+  ASSERT_EQ(layer.SetPlacement({3.3f, -2.7f}, 0.0731f), 0);
+  ASSERT_EQ(layer.RenderIntoPaint({0, 0, 200, 100}, 0, 0), 0);
+  const std::vector<uint32_t> whole = Cells();
+  ASSERT_GT(Ink(), 0);
+  layer.GetPaintCellMap()->ClearTiles();
+  for (int y = 0; y < 100; y += 7)
+    for (int x = 0; x < 200; x += 13) ASSERT_EQ(layer.RenderIntoPaint({x, y, x + 13, y + 7}, 0, 0), 0);
+  EXPECT_EQ(Cells(), whole);
 }
 
 }  // namespace
