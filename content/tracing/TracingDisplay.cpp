@@ -9,6 +9,7 @@
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
 #include "content/tracing/TracingVeil.h"
+#include "content/tracing/TracingVeilRows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/BilinearPixel.h"
 #include "framework/imaging/ImNav.h"
@@ -175,44 +176,74 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     }
   }
 
-  // Every row of the band meets the picture in the same columns.
-  std::vector<SAxisSample> columnSamples(static_cast<size_t>(std::max(columns, 0)));
+  // Every row of the band meets the picture in the same columns; those
+  // inside the picture form one run, x moving one way along the row.
+  const size_t n = static_cast<size_t>(std::max(columns, 0));
+  std::vector<SAxisSample> columnSamples(n);
+  std::vector<int32_t> leftColumns(n);
+  std::vector<int32_t> rightColumns(n);
+  std::vector<uint8_t> weights(n);
+  int insideFrom = columns;
+  int insideTo = 0;
   int64_t x = x0;
-  for (SAxisSample& column : columnSamples) {
+  for (int i = 0; i < columns; ++i) {
+    SAxisSample& column = columnSamples[static_cast<size_t>(i)];
     column = AxisAt(x, iw, tiled);
     x += sx;
     if (tiled && x >= pw) x -= pw;
+    if (column.part != SAxisSample::kInside) continue;
+    leftColumns[static_cast<size_t>(i)] = column.i0;
+    rightColumns[static_cast<size_t>(i)] = column.i1;
+    weights[static_cast<size_t>(i)] = static_cast<uint8_t>(column.f);
+    insideFrom = std::min(insideFrom, i);
+    insideTo = i + 1;
   }
+  // The tints of a row inside the picture, and the fringe columns that
+  // sample it one by one; columns beyond the fringes take tint 0, white.
+  std::vector<uint8_t> insideRowTints(n, 0);
+  std::vector<int> fringeColumns;
+  for (int i = 0; i < columns; ++i) {
+    const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
+    if (c.part == SAxisSample::kInside) {
+      insideRowTints[static_cast<size_t>(i)] = kFullTint;
+    } else if (c.part != SAxisSample::kOutside) {
+      SAxisSample middle;
+      middle.part = SAxisSample::kInside;
+      PixelARGB unused = 0;
+      uint32_t m = 0;
+      SampleAt(picture, middle, c, &unused, &m);
+      insideRowTints[static_cast<size_t>(i)] = static_cast<uint8_t>(m);
+      fringeColumns.push_back(i);
+    }
+  }
+  std::vector<PixelARGB> samples(n, 0);
+  std::vector<uint8_t> tints(n, 0);
+  const std::vector<uint8_t> noTints(n, 0);
   int64_t y = y0;
   for (int j = 0; j < rows; ++j) {
     const SAxisSample row = AxisAt(y, ih, tiled);
     PixelARGB* line = out.GetRow(j);
     if (row.part == SAxisSample::kOutside) {
-      for (int i = 0; i < columns; ++i) line[i] = Veiled(line[i], 0, 0, o);
+      VeilRow(line, samples.data(), noTints.data(), columns, o);
     } else if (row.part == SAxisSample::kInside) {
-      const PixelARGB* top = picture.GetRow(row.i0);
-      const PixelARGB* bottom = picture.GetRow(row.i1);
-      const int fy = static_cast<int>(row.f);
-      for (int i = 0; i < columns; ++i) {
-        const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
-        PixelARGB p = 0;
+      if (insideFrom < insideTo)
+        SampleBetweenRows(picture.GetRow(row.i0), picture.GetRow(row.i1), leftColumns.data() + insideFrom,
+                          rightColumns.data() + insideFrom, weights.data() + insideFrom, row.f,
+                          samples.data() + insideFrom, insideTo - insideFrom);
+      for (int i : fringeColumns) {
         uint32_t m = 0;
-        if (c.part == SAxisSample::kInside) {
-          p = BilinearPixel(top[c.i0], top[c.i1], bottom[c.i0], bottom[c.i1],
-                            static_cast<int>(c.f), fy);
-          m = kFullTint;
-        } else if (c.part != SAxisSample::kOutside) {
-          SampleAt(picture, row, c, &p, &m);
-        }
-        line[i] = Veiled(line[i], p, m, o);
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)],
+                 &samples[static_cast<size_t>(i)], &m);
       }
+      VeilRow(line, samples.data(), insideRowTints.data(), columns, o);
     } else {
       for (int i = 0; i < columns; ++i) {
-        PixelARGB p = 0;
         uint32_t m = 0;
-        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)], &p, &m);
-        line[i] = Veiled(line[i], p, m, o);
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)],
+                 &samples[static_cast<size_t>(i)], &m);
+        tints[static_cast<size_t>(i)] = static_cast<uint8_t>(m);
       }
+      VeilRow(line, samples.data(), tints.data(), columns, o);
     }
     y += sy;
     if (tiled && y >= ph) y -= ph;
@@ -267,17 +298,45 @@ int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
     if (u < -65536 || v < -65536 || u >= pw || v >= ph) return 0;
     return picture.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
   };
+  // Along a row the pixels on the canvas form one run, and within it those
+  // whose four picture neighbours lie inside the picture another: every
+  // bound is crossed once along a straight line.
+  const int width = std::max(out.GetWidth(), 0);
+  const int64_t innerW = pw - 65536;
+  const int64_t innerH = ph - 65536;
+  std::vector<PixelARGB> samples(static_cast<size_t>(width), 0);
+  std::vector<int32_t> us(static_cast<size_t>(width));
+  std::vector<int32_t> vs(static_cast<size_t>(width));
+  const std::vector<uint8_t> tints(static_cast<size_t>(width), kFullTint);
   for (int j = 0; j < out.GetHeight(); ++j) {
     int64_t x = 0;
     int64_t y = 0;
     rowStart(origin.y + j, &x, &y);
-    PixelARGB* line = out.GetRow(j);
-    for (int i = 0; i < out.GetWidth(); ++i, x += dx, y += dy) {
+    int first = width;
+    int last = -1;
+    int innerFrom = width;
+    int innerTo = 0;
+    for (int i = 0; i < width; ++i, x += dx, y += dy) {
       if (x < 0 || y < 0 || (y >> 16) >= H || (x >> 16) >= W) continue;
+      first = std::min(first, i);
+      last = i;
       const int64_t u = ((p.sx * x) >> 16) + p.ox;
       const int64_t v = ((p.sy * y) >> 16) + p.oy;
-      line[i] = Veiled(line[i], sample(u, v), kFullTint, o);
+      if (!tiled && u >= 0 && v >= 0 && u < innerW && v < innerH) {
+        us[static_cast<size_t>(i)] = static_cast<int32_t>(u);
+        vs[static_cast<size_t>(i)] = static_cast<int32_t>(v);
+        innerFrom = std::min(innerFrom, i);
+        innerTo = i + 1;
+      } else {
+        samples[static_cast<size_t>(i)] = sample(u, v);
+      }
     }
+    if (first > last) continue;
+    if (innerFrom < innerTo)
+      SampleInside(picture.GetRow(0), picture.GetStride(), us.data() + innerFrom,
+                   vs.data() + innerFrom, samples.data() + innerFrom, innerTo - innerFrom);
+    VeilRow(out.GetRow(j) + first, samples.data() + first, tints.data() + first, last - first + 1,
+            o);
   }
   return kResultSuccess;
 }
