@@ -4,6 +4,7 @@
 // edges folded into the tint; turned views sample it per pixel.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "canvas/Canvas.h"
@@ -12,6 +13,7 @@
 #include "content/tracing/TracingVeilRows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/BilinearPixel.h"
+#include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 
@@ -216,6 +218,20 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
       fringeColumns.push_back(i);
     }
   }
+  // Untiled, the inside run's right neighbours follow their left ones,
+  // and the rows' horizontal steps are made once for all band rows that
+  // read them.
+  std::unique_ptr<CBilinearRowPairs> rowPairs;
+  if (!tiled && insideFrom < insideTo) {
+    rowPairs = std::make_unique<CBilinearRowPairs>();
+    if (rowPairs->Begin(&picture, insideTo - insideFrom, true, false)) {
+      for (int i = insideFrom; i < insideTo; ++i)
+        rowPairs->SetColumn(i - insideFrom, leftColumns[static_cast<size_t>(i)],
+                            weights[static_cast<size_t>(i)]);
+    } else {
+      rowPairs.reset();
+    }
+  }
   std::vector<PixelARGB> samples(n, 0);
   std::vector<uint8_t> tints(n, 0);
   const std::vector<uint8_t> noTints(n, 0);
@@ -226,7 +242,9 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     if (row.part == SAxisSample::kOutside) {
       VeilRow(line, samples.data(), noTints.data(), columns, o);
     } else if (row.part == SAxisSample::kInside) {
-      if (insideFrom < insideTo)
+      if (rowPairs)
+        rowPairs->BlendRows(samples.data() + insideFrom, row.i0, row.i1, row.f);
+      else if (insideFrom < insideTo)
         SampleBetweenRows(picture.GetRow(row.i0), picture.GetRow(row.i1), leftColumns.data() + insideFrom,
                           rightColumns.data() + insideFrom, weights.data() + insideFrom, row.f,
                           samples.data() + insideFrom, insideTo - insideFrom);
@@ -248,6 +266,7 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     y += sy;
     if (tiled && y >= ph) y -= ph;
   }
+  if (rowPairs) rowPairs->EndRows();
   return kResultSuccess;
 }
 
