@@ -109,6 +109,39 @@ void SampleAt(const CImNav& picture, const SAxisSample& row, const SAxisSample& 
   }
 }
 
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// The indices i of 0..count-1, as [from, to), for which lo <= start + i
+// step < hi: a straight line crosses each bound once.
+struct SIndexRange {
+  int from = 0;
+  int to = 0;
+  SIndexRange Within(const SIndexRange& other) const {
+    SIndexRange both{std::max(from, other.from), std::min(to, other.to)};
+    if (both.to < both.from) both.to = both.from;
+    return both;
+  }
+};
+SIndexRange IndicesWithin(int64_t start, int64_t step, int64_t lo, int64_t hi, int count) {
+  int64_t from = 0;
+  int64_t to = count;
+  if (step > 0) {
+    from = CeilDiv(lo - start, step);
+    to = CeilDiv(hi - start, step);
+  } else if (step < 0) {
+    from = FloorDiv(start - hi, -step) + 1;
+    to = FloorDiv(start - lo, -step) + 1;
+  } else if (start < lo || start >= hi) {
+    to = 0;
+  }
+  SIndexRange range{static_cast<int>(std::clamp<int64_t>(from, 0, count)),
+                    static_cast<int>(std::clamp<int64_t>(to, 0, count))};
+  if (range.to < range.from) range.to = range.from;
+  return range;
+}
+
 }  // namespace
 
 int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
@@ -324,36 +357,54 @@ int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
   const int64_t innerW = pw - 65536;
   const int64_t innerH = ph - 65536;
   std::vector<PixelARGB> samples(static_cast<size_t>(width), 0);
-  std::vector<int32_t> us(static_cast<size_t>(width));
-  std::vector<int32_t> vs(static_cast<size_t>(width));
   const std::vector<uint8_t> tints(static_cast<size_t>(width), kFullTint);
   for (int j = 0; j < out.GetHeight(); ++j) {
     int64_t x = 0;
     int64_t y = 0;
     rowStart(origin.y + j, &x, &y);
-    int first = width;
-    int last = -1;
-    int innerFrom = width;
-    int innerTo = 0;
-    for (int i = 0; i < width; ++i, x += dx, y += dy) {
-      if (x < 0 || y < 0 || (y >> 16) >= H || (x >> 16) >= W) continue;
-      first = std::min(first, i);
-      last = i;
-      const int64_t u = ((p.sx * x) >> 16) + p.ox;
-      const int64_t v = ((p.sy * y) >> 16) + p.oy;
-      if (!tiled && u >= 0 && v >= 0 && u < innerW && v < innerH) {
-        us[static_cast<size_t>(i)] = static_cast<int32_t>(u);
-        vs[static_cast<size_t>(i)] = static_cast<int32_t>(v);
-        innerFrom = std::min(innerFrom, i);
-        innerTo = i + 1;
-      } else {
-        samples[static_cast<size_t>(i)] = sample(u, v);
+    // The run of the row on the canvas.
+    const SIndexRange onCanvas =
+        IndicesWithin(x, dx, 0, static_cast<int64_t>(W) << 16, width)
+            .Within(IndicesWithin(y, dy, 0, static_cast<int64_t>(H) << 16, width));
+    if (onCanvas.from >= onCanvas.to) continue;
+    const int first = onCanvas.from;
+    const int last = onCanvas.to - 1;
+    // The picture position of pixel k of the run, the products stepped
+    // along the row: p.sx * x grows by p.sx * dx from one pixel to the next.
+    const SPictureRun run{p.sx * (x + first * dx), p.sy * (y + first * dy), p.sx * dx,
+                          p.sy * dy, p.ox, p.oy};
+    const int count = last - first + 1;
+    if (tiled) {
+      for (int k = 0; k < count; ++k)
+        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
+                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
+    } else {
+      // Pixel k lies at u >= bound exactly when its product is at least
+      // (bound - ou) << 16. Beyond the picture's fading fringe the sample
+      // is transparent; inside, all four neighbours lie in the picture.
+      const auto between = [&](int64_t loU, int64_t hiU, int64_t loV, int64_t hiV) {
+        return IndicesWithin(run.su, run.du, (loU - run.ou) * 65536, (hiU - run.ou) * 65536,
+                             count)
+            .Within(IndicesWithin(run.sv, run.dv, (loV - run.ov) * 65536,
+                                  (hiV - run.ov) * 65536, count));
+      };
+      const SIndexRange fringe = between(-65536, pw, -65536, ph);
+      const SIndexRange inner = between(0, innerW, 0, innerH).Within(fringe);
+      std::fill(samples.begin() + first, samples.begin() + first + count, 0u);
+      for (int k = fringe.from; k < fringe.to; ++k) {
+        if (k == inner.from && inner.from < inner.to) k = inner.to;
+        if (k >= fringe.to) break;
+        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
+                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
+      }
+      if (inner.from < inner.to) {
+        SPictureRun innerRun = run;
+        innerRun.su += inner.from * run.du;
+        innerRun.sv += inner.from * run.dv;
+        SampleAlong(picture.GetRow(0), picture.GetStride(), innerRun,
+                    samples.data() + first + inner.from, inner.to - inner.from);
       }
     }
-    if (first > last) continue;
-    if (innerFrom < innerTo)
-      SampleInside(picture.GetRow(0), picture.GetStride(), us.data() + innerFrom,
-                   vs.data() + innerFrom, samples.data() + innerFrom, innerTo - innerFrom);
     VeilRow(out.GetRow(j) + first, samples.data() + first, tints.data() + first, last - first + 1,
             o);
   }

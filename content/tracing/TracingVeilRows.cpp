@@ -32,15 +32,18 @@ void SampleBetweenRows(const PixelARGB* top, const PixelARGB* bottom, const int3
                            weights[i], static_cast<int>(fy));
 }
 
-void SampleInside(const PixelARGB* pixels, int rowPixels, const int32_t* u, const int32_t* v,
-                  PixelARGB* out, int count) {
-  if (Wide()) return avx2::SampleInside(pixels, rowPixels, u, v, out, count);
-  for (int i = 0; i < count; ++i) {
-    const PixelARGB* top = pixels + static_cast<std::ptrdiff_t>(v[i] >> 16) * rowPixels + (u[i] >> 16);
+void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run, PixelARGB* out,
+                 int count) {
+  if (Wide()) return avx2::SampleAlong(pixels, rowPixels, run, out, count);
+  int64_t su = run.su;
+  int64_t sv = run.sv;
+  for (int i = 0; i < count; ++i, su += run.du, sv += run.dv) {
+    const int64_t u = (su >> 16) + run.ou;
+    const int64_t v = (sv >> 16) + run.ov;
+    const PixelARGB* top = pixels + static_cast<std::ptrdiff_t>(v >> 16) * rowPixels + (u >> 16);
     const PixelARGB* bottom = top + rowPixels;
-    out[i] = BilinearPixel(top[0], top[1], bottom[0], bottom[1],
-                           static_cast<int>((static_cast<uint32_t>(u[i]) >> 8) & 255),
-                           static_cast<int>((static_cast<uint32_t>(v[i]) >> 8) & 255));
+    out[i] = BilinearPixel(top[0], top[1], bottom[0], bottom[1], static_cast<int>((u >> 8) & 255),
+                           static_cast<int>((v >> 8) & 255));
   }
 }
 

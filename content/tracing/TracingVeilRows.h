@@ -20,10 +20,20 @@ void SampleBetweenRows(const PixelARGB* top, const PixelARGB* bottom, const int3
                        const int32_t* right, const uint8_t* weights, uint32_t fy,
                        PixelARGB* out, int count);
 
-// BilinearPixel at 16.16 picture positions u[i], v[i] whose four
-// neighbours all lie inside the picture (rowPixels pixels to a row).
-void SampleInside(const PixelARGB* pixels, int rowPixels, const int32_t* u, const int32_t* v,
-                  PixelARGB* out, int count);
+// A run of a turned view's row across the picture: pixel k lies at the
+// 16.16 picture position ((su + k du) >> 16) + ou, ((sv + k dv) >> 16) + ov,
+// whose four neighbours all lie inside the picture (rowPixels pixels to a
+// row); out[k] is BilinearPixel there.
+struct SPictureRun {
+  int64_t su = 0;
+  int64_t sv = 0;
+  int64_t du = 0;
+  int64_t dv = 0;
+  int64_t ou = 0;
+  int64_t ov = 0;
+};
+void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run, PixelARGB* out,
+                 int count);
 
 namespace avx2 {
 void VeilRow(PixelARGB* line, const PixelARGB* samples, const uint8_t* tints, int count,
@@ -31,8 +41,8 @@ void VeilRow(PixelARGB* line, const PixelARGB* samples, const uint8_t* tints, in
 void SampleBetweenRows(const PixelARGB* top, const PixelARGB* bottom, const int32_t* left,
                        const int32_t* right, const uint8_t* weights, uint32_t fy,
                        PixelARGB* out, int count);
-void SampleInside(const PixelARGB* pixels, int rowPixels, const int32_t* u, const int32_t* v,
-                  PixelARGB* out, int count);
+void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run, PixelARGB* out,
+                 int count);
 }  // namespace avx2
 
 }  // namespace tracing_veil

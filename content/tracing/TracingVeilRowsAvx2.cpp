@@ -15,7 +15,7 @@ constexpr int kLanes = 8;
 // Every 16-bit lane of p moved toward q by ((|q - p| x t + 127) >> 8), for
 // products below 65536: the channel step of the veil and of the bilinear
 // blend alike.
-__m256i Toward(__m256i p, __m256i q, __m256i t) {
+inline __attribute__((always_inline)) __m256i Toward(__m256i p, __m256i q, __m256i t) {
   const __m256i difference = _mm256_sub_epi16(q, p);
   const __m256i magnitude = _mm256_abs_epi16(difference);
   const __m256i step = _mm256_srli_epi16(
@@ -35,7 +35,7 @@ __m256i SpreadHigh(__m256i weights) {
 }
 
 // Eight pixels moved toward eight others by a weight per pixel, each byte.
-__m256i TowardBytes(__m256i p, __m256i q, __m256i weights) {
+inline __attribute__((always_inline)) __m256i TowardBytes(__m256i p, __m256i q, __m256i weights) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i low = Toward(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi8(q, zero),
                              SpreadLow(weights));
@@ -50,7 +50,7 @@ __m256i WidenedLanes(__m256i v) {
 
 // BilinearPixel on eight pixels. The plain step serves every pixel whose
 // four alphas are equal and not 0; the others take the per-pixel path.
-__m256i Bilinear(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i fx, __m256i fy) {
+inline __attribute__((always_inline)) __m256i Bilinear(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i fx, __m256i fy) {
   const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i alpha = _mm256_and_si256(tl, alphaMask);
   const __m256i same = _mm256_and_si256(
@@ -140,15 +140,41 @@ void SampleBetweenRows(const PixelARGB* top, const PixelARGB* bottom, const int3
                            weights[i], static_cast<int>(fy));
 }
 
-void SampleInside(const PixelARGB* pixels, int rowPixels, const int32_t* u, const int32_t* v,
-                  PixelARGB* out, int count) {
+void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run, PixelARGB* out,
+                 int count) {
   const __m256i stride = _mm256_set1_epi32(rowPixels);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
   const __m256i one = _mm256_set1_epi32(1);
+  const __m256i ou = _mm256_set1_epi32(static_cast<int32_t>(run.ou));
+  const __m256i ov = _mm256_set1_epi32(static_cast<int32_t>(run.ov));
+  const auto lanes = [](int64_t start, int64_t step, int64_t from) {
+    return _mm256_set_epi64x(start + (from + 3) * step, start + (from + 2) * step,
+                             start + (from + 1) * step, start + from * step);
+  };
+  __m256i u0 = lanes(run.su, run.du, 0);
+  __m256i u1 = lanes(run.su, run.du, 4);
+  __m256i v0 = lanes(run.sv, run.dv, 0);
+  __m256i v1 = lanes(run.sv, run.dv, 4);
+  const __m256i du = _mm256_set1_epi64x(run.du * kLanes);
+  const __m256i dv = _mm256_set1_epi64x(run.dv * kLanes);
+  // The low words of the shifted products of pixels 0..3 and 4..7, in
+  // pixel order: the low word of a shift by 16 is the same signed or not,
+  // and an inside position fits it.
+  const auto positions = [](__m256i first, __m256i second, __m256i offset) {
+    const __m256 words = _mm256_shuffle_ps(_mm256_castsi256_ps(_mm256_srli_epi64(first, 16)),
+                                           _mm256_castsi256_ps(_mm256_srli_epi64(second, 16)),
+                                           _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_add_epi32(
+        _mm256_permute4x64_epi64(_mm256_castps_si256(words), _MM_SHUFFLE(3, 1, 2, 0)), offset);
+  };
   int i = 0;
   for (; i + kLanes <= count; i += kLanes) {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(u + i));
-    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    const __m256i x = positions(u0, u1, ou);
+    const __m256i y = positions(v0, v1, ov);
+    u0 = _mm256_add_epi64(u0, du);
+    u1 = _mm256_add_epi64(u1, du);
+    v0 = _mm256_add_epi64(v0, dv);
+    v1 = _mm256_add_epi64(v1, dv);
     const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(y, 16), stride),
                                            _mm256_srai_epi32(x, 16));
     const __m256i below = _mm256_add_epi32(index, stride);
@@ -159,12 +185,15 @@ void SampleInside(const PixelARGB* pixels, int rowPixels, const int32_t* u, cons
         Bilinear(Gather(pixels, index), Gather(pixels, _mm256_add_epi32(index, one)),
                  Gather(pixels, below), Gather(pixels, _mm256_add_epi32(below, one)), fx, fy));
   }
-  for (; i < count; ++i) {
-    const PixelARGB* t = pixels + static_cast<std::ptrdiff_t>(v[i] >> 16) * rowPixels + (u[i] >> 16);
+  int64_t su = run.su + i * run.du;
+  int64_t sv = run.sv + i * run.dv;
+  for (; i < count; ++i, su += run.du, sv += run.dv) {
+    const int64_t u = (su >> 16) + run.ou;
+    const int64_t v = (sv >> 16) + run.ov;
+    const PixelARGB* t = pixels + static_cast<std::ptrdiff_t>(v >> 16) * rowPixels + (u >> 16);
     const PixelARGB* b = t + rowPixels;
-    out[i] = BilinearPixel(t[0], t[1], b[0], b[1],
-                           static_cast<int>((static_cast<uint32_t>(u[i]) >> 8) & 255),
-                           static_cast<int>((static_cast<uint32_t>(v[i]) >> 8) & 255));
+    out[i] = BilinearPixel(t[0], t[1], b[0], b[1], static_cast<int>((u >> 8) & 255),
+                           static_cast<int>((v >> 8) & 255));
   }
 }
 
