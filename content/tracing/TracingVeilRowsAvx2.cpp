@@ -85,6 +85,24 @@ __m256i Gather(const PixelARGB* base, __m256i index) {
   return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
 }
 
+// The pixel at each index and the one right of it, gathered as pairs: half
+// the loads of gathering each alone.
+inline __attribute__((always_inline)) void GatherPairs(const PixelARGB* base, __m256i index,
+                                                       __m256i* left, __m256i* right) {
+  const auto* words = reinterpret_cast<const long long*>(base);
+  const __m256 low = _mm256_castsi256_ps(
+      _mm256_i32gather_epi64(words, _mm256_castsi256_si128(index), 4));
+  const __m256 high = _mm256_castsi256_ps(
+      _mm256_i32gather_epi64(words, _mm256_extracti128_si256(index, 1), 4));
+  // Pairs 0..3 and 4..7 into pixel order: the shuffle gives 0 1 4 5 | 2 3 6 7.
+  *left = _mm256_permute4x64_epi64(
+      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+      _MM_SHUFFLE(3, 1, 2, 0));
+  *right = _mm256_permute4x64_epi64(
+      _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1))),
+      _MM_SHUFFLE(3, 1, 2, 0));
+}
+
 }  // namespace
 
 namespace tracing_veil::avx2 {
@@ -144,7 +162,6 @@ void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run,
                  int count) {
   const __m256i stride = _mm256_set1_epi32(rowPixels);
   const __m256i byteMask = _mm256_set1_epi32(0xFF);
-  const __m256i one = _mm256_set1_epi32(1);
   const __m256i ou = _mm256_set1_epi32(static_cast<int32_t>(run.ou));
   const __m256i ov = _mm256_set1_epi32(static_cast<int32_t>(run.ov));
   const auto lanes = [](int64_t start, int64_t step, int64_t from) {
@@ -180,10 +197,10 @@ void SampleAlong(const PixelARGB* pixels, int rowPixels, const SPictureRun& run,
     const __m256i below = _mm256_add_epi32(index, stride);
     const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(x, 8), byteMask);
     const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(y, 8), byteMask);
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i*>(out + i),
-        Bilinear(Gather(pixels, index), Gather(pixels, _mm256_add_epi32(index, one)),
-                 Gather(pixels, below), Gather(pixels, _mm256_add_epi32(below, one)), fx, fy));
+    __m256i tl, tr, bl, br;
+    GatherPairs(pixels, index, &tl, &tr);
+    GatherPairs(pixels, below, &bl, &br);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), Bilinear(tl, tr, bl, br, fx, fy));
   }
   int64_t su = run.su + i * run.du;
   int64_t sv = run.sv + i * run.dv;
