@@ -4,13 +4,16 @@
 // edges folded into the tint; turned views sample it per pixel.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "canvas/Canvas.h"
 #include "content/tracing/TracingManager.h"
 #include "content/tracing/TracingVeil.h"
+#include "content/tracing/TracingVeilRows.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/BilinearPixel.h"
+#include "framework/imaging/BilinearRowPairs.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 
@@ -106,6 +109,39 @@ void SampleAt(const CImNav& picture, const SAxisSample& row, const SAxisSample& 
   }
 }
 
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+
+// The indices i of 0..count-1, as [from, to), for which lo <= start + i
+// step < hi: a straight line crosses each bound once.
+struct SIndexRange {
+  int from = 0;
+  int to = 0;
+  SIndexRange Within(const SIndexRange& other) const {
+    SIndexRange both{std::max(from, other.from), std::min(to, other.to)};
+    if (both.to < both.from) both.to = both.from;
+    return both;
+  }
+};
+SIndexRange IndicesWithin(int64_t start, int64_t step, int64_t lo, int64_t hi, int count) {
+  int64_t from = 0;
+  int64_t to = count;
+  if (step > 0) {
+    from = CeilDiv(lo - start, step);
+    to = CeilDiv(hi - start, step);
+  } else if (step < 0) {
+    from = FloorDiv(start - hi, -step) + 1;
+    to = FloorDiv(start - lo, -step) + 1;
+  } else if (start < lo || start >= hi) {
+    to = 0;
+  }
+  SIndexRange range{static_cast<int>(std::clamp<int64_t>(from, 0, count)),
+                    static_cast<int>(std::clamp<int64_t>(to, 0, count))};
+  if (range.to < range.from) range.to = range.from;
+  return range;
+}
+
 }  // namespace
 
 int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
@@ -175,48 +211,95 @@ int CTracingManager::DrawAxisAligned(const tCRect& band, CImNav& out) const {
     }
   }
 
-  // Every row of the band meets the picture in the same columns.
-  std::vector<SAxisSample> columnSamples(static_cast<size_t>(std::max(columns, 0)));
+  // Every row of the band meets the picture in the same columns; those
+  // inside the picture form one run, x moving one way along the row.
+  const size_t n = static_cast<size_t>(std::max(columns, 0));
+  std::vector<SAxisSample> columnSamples(n);
+  std::vector<int32_t> leftColumns(n);
+  std::vector<int32_t> rightColumns(n);
+  std::vector<uint8_t> weights(n);
+  int insideFrom = columns;
+  int insideTo = 0;
   int64_t x = x0;
-  for (SAxisSample& column : columnSamples) {
+  for (int i = 0; i < columns; ++i) {
+    SAxisSample& column = columnSamples[static_cast<size_t>(i)];
     column = AxisAt(x, iw, tiled);
     x += sx;
     if (tiled && x >= pw) x -= pw;
+    if (column.part != SAxisSample::kInside) continue;
+    leftColumns[static_cast<size_t>(i)] = column.i0;
+    rightColumns[static_cast<size_t>(i)] = column.i1;
+    weights[static_cast<size_t>(i)] = static_cast<uint8_t>(column.f);
+    insideFrom = std::min(insideFrom, i);
+    insideTo = i + 1;
   }
+  // The tints of a row inside the picture, and the fringe columns that
+  // sample it one by one; columns beyond the fringes take tint 0, white.
+  std::vector<uint8_t> insideRowTints(n, 0);
+  std::vector<int> fringeColumns;
+  for (int i = 0; i < columns; ++i) {
+    const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
+    if (c.part == SAxisSample::kInside) {
+      insideRowTints[static_cast<size_t>(i)] = kFullTint;
+    } else if (c.part != SAxisSample::kOutside) {
+      SAxisSample middle;
+      middle.part = SAxisSample::kInside;
+      PixelARGB unused = 0;
+      uint32_t m = 0;
+      SampleAt(picture, middle, c, &unused, &m);
+      insideRowTints[static_cast<size_t>(i)] = static_cast<uint8_t>(m);
+      fringeColumns.push_back(i);
+    }
+  }
+  // Untiled, the inside run's right neighbours follow their left ones,
+  // and the rows' horizontal steps are made once for all band rows that
+  // read them.
+  std::unique_ptr<CBilinearRowPairs> rowPairs;
+  if (!tiled && insideFrom < insideTo) {
+    rowPairs = std::make_unique<CBilinearRowPairs>();
+    if (rowPairs->Begin(&picture, insideTo - insideFrom, true, false)) {
+      for (int i = insideFrom; i < insideTo; ++i)
+        rowPairs->SetColumn(i - insideFrom, leftColumns[static_cast<size_t>(i)],
+                            weights[static_cast<size_t>(i)]);
+    } else {
+      rowPairs.reset();
+    }
+  }
+  std::vector<PixelARGB> samples(n, 0);
+  std::vector<uint8_t> tints(n, 0);
+  const std::vector<uint8_t> noTints(n, 0);
   int64_t y = y0;
   for (int j = 0; j < rows; ++j) {
     const SAxisSample row = AxisAt(y, ih, tiled);
     PixelARGB* line = out.GetRow(j);
     if (row.part == SAxisSample::kOutside) {
-      for (int i = 0; i < columns; ++i) line[i] = Veiled(line[i], 0, 0, o);
+      VeilRow(line, samples.data(), noTints.data(), columns, o);
     } else if (row.part == SAxisSample::kInside) {
-      const PixelARGB* top = picture.GetRow(row.i0);
-      const PixelARGB* bottom = picture.GetRow(row.i1);
-      const int fy = static_cast<int>(row.f);
-      for (int i = 0; i < columns; ++i) {
-        const SAxisSample& c = columnSamples[static_cast<size_t>(i)];
-        PixelARGB p = 0;
+      if (rowPairs)
+        rowPairs->BlendRows(samples.data() + insideFrom, row.i0, row.i1, row.f);
+      else if (insideFrom < insideTo)
+        SampleBetweenRows(picture.GetRow(row.i0), picture.GetRow(row.i1), leftColumns.data() + insideFrom,
+                          rightColumns.data() + insideFrom, weights.data() + insideFrom, row.f,
+                          samples.data() + insideFrom, insideTo - insideFrom);
+      for (int i : fringeColumns) {
         uint32_t m = 0;
-        if (c.part == SAxisSample::kInside) {
-          p = BilinearPixel(top[c.i0], top[c.i1], bottom[c.i0], bottom[c.i1],
-                            static_cast<int>(c.f), fy);
-          m = kFullTint;
-        } else if (c.part != SAxisSample::kOutside) {
-          SampleAt(picture, row, c, &p, &m);
-        }
-        line[i] = Veiled(line[i], p, m, o);
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)],
+                 &samples[static_cast<size_t>(i)], &m);
       }
+      VeilRow(line, samples.data(), insideRowTints.data(), columns, o);
     } else {
       for (int i = 0; i < columns; ++i) {
-        PixelARGB p = 0;
         uint32_t m = 0;
-        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)], &p, &m);
-        line[i] = Veiled(line[i], p, m, o);
+        SampleAt(picture, row, columnSamples[static_cast<size_t>(i)],
+                 &samples[static_cast<size_t>(i)], &m);
+        tints[static_cast<size_t>(i)] = static_cast<uint8_t>(m);
       }
+      VeilRow(line, samples.data(), tints.data(), columns, o);
     }
     y += sy;
     if (tiled && y >= ph) y -= ph;
   }
+  if (rowPairs) rowPairs->EndRows();
   return kResultSuccess;
 }
 
@@ -267,17 +350,63 @@ int CTracingManager::DrawRotated(tCPoint origin, CImNav& out) const {
     if (u < -65536 || v < -65536 || u >= pw || v >= ph) return 0;
     return picture.SampleBilinear(static_cast<int>(u), static_cast<int>(v));
   };
+  // Along a row the pixels on the canvas form one run, and within it those
+  // whose four picture neighbours lie inside the picture another: every
+  // bound is crossed once along a straight line.
+  const int width = std::max(out.GetWidth(), 0);
+  const int64_t innerW = pw - 65536;
+  const int64_t innerH = ph - 65536;
+  std::vector<PixelARGB> samples(static_cast<size_t>(width), 0);
+  const std::vector<uint8_t> tints(static_cast<size_t>(width), kFullTint);
   for (int j = 0; j < out.GetHeight(); ++j) {
     int64_t x = 0;
     int64_t y = 0;
     rowStart(origin.y + j, &x, &y);
-    PixelARGB* line = out.GetRow(j);
-    for (int i = 0; i < out.GetWidth(); ++i, x += dx, y += dy) {
-      if (x < 0 || y < 0 || (y >> 16) >= H || (x >> 16) >= W) continue;
-      const int64_t u = ((p.sx * x) >> 16) + p.ox;
-      const int64_t v = ((p.sy * y) >> 16) + p.oy;
-      line[i] = Veiled(line[i], sample(u, v), kFullTint, o);
+    // The run of the row on the canvas.
+    const SIndexRange onCanvas =
+        IndicesWithin(x, dx, 0, static_cast<int64_t>(W) << 16, width)
+            .Within(IndicesWithin(y, dy, 0, static_cast<int64_t>(H) << 16, width));
+    if (onCanvas.from >= onCanvas.to) continue;
+    const int first = onCanvas.from;
+    const int last = onCanvas.to - 1;
+    // The picture position of pixel k of the run, the products stepped
+    // along the row: p.sx * x grows by p.sx * dx from one pixel to the next.
+    const SPictureRun run{p.sx * (x + first * dx), p.sy * (y + first * dy), p.sx * dx,
+                          p.sy * dy, p.ox, p.oy};
+    const int count = last - first + 1;
+    if (tiled) {
+      for (int k = 0; k < count; ++k)
+        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
+                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
+    } else {
+      // Pixel k lies at u >= bound exactly when its product is at least
+      // (bound - ou) << 16. Beyond the picture's fading fringe the sample
+      // is transparent; inside, all four neighbours lie in the picture.
+      const auto between = [&](int64_t loU, int64_t hiU, int64_t loV, int64_t hiV) {
+        return IndicesWithin(run.su, run.du, (loU - run.ou) * 65536, (hiU - run.ou) * 65536,
+                             count)
+            .Within(IndicesWithin(run.sv, run.dv, (loV - run.ov) * 65536,
+                                  (hiV - run.ov) * 65536, count));
+      };
+      const SIndexRange fringe = between(-65536, pw, -65536, ph);
+      const SIndexRange inner = between(0, innerW, 0, innerH).Within(fringe);
+      std::fill(samples.begin() + first, samples.begin() + first + count, 0u);
+      for (int k = fringe.from; k < fringe.to; ++k) {
+        if (k == inner.from && inner.from < inner.to) k = inner.to;
+        if (k >= fringe.to) break;
+        samples[static_cast<size_t>(first + k)] = sample(((run.su + k * run.du) >> 16) + run.ou,
+                                                         ((run.sv + k * run.dv) >> 16) + run.ov);
+      }
+      if (inner.from < inner.to) {
+        SPictureRun innerRun = run;
+        innerRun.su += inner.from * run.du;
+        innerRun.sv += inner.from * run.dv;
+        SampleAlong(picture.GetRow(0), picture.GetStride(), innerRun,
+                    samples.data() + first + inner.from, inner.to - inner.from);
+      }
     }
+    VeilRow(out.GetRow(j) + first, samples.data() + first, tints.data() + first, last - first + 1,
+            o);
   }
   return kResultSuccess;
 }

@@ -4,9 +4,11 @@
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolSettingsPane.h"
+#include "ui/panes/TracingPane.h"
 
 void RegisterContentPanes() {
   RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);
   RegisterPaneClass(CTN3CanvasMoverPane::kPaneId, ConstructPane<CTN3CanvasMoverPane>);
   RegisterPaneClass(CTN3ToolSettingsPane::kPaneId, ConstructPane<CTN3ToolSettingsPane>);
+  RegisterPaneClass(CTN3TracingPane::kPaneId, ConstructPane<CTN3TracingPane>);
 }
