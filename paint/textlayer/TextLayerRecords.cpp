@@ -11,6 +11,7 @@
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/text/RtfParser.h"
+#include "paint/ToolSizeScale.h"
 #include "paint/textlayer/TextBoxGeometry.h"
 #include "paint/textlayer/TextLayer.h"
 
@@ -137,7 +138,9 @@ int CTextLayer::ReadTextChunk(tCChunkWalker& walk) {
   }
   if (CPaintCellMap* cells = GetPaintCellMap()) cells->ClearTiles();
   if (const int result = CLayer::ResetPaint()) return result;
-  return m_widget.SetRichText(text, 0);
+  if (const int result = m_widget.SetRichText(text, 0)) return result;
+  // A painting opened at another size scales its letters with it.
+  return ToolSizeScale == 1.0f ? kResultSuccess : m_widget.ScaleFontSizes(ToolSizeScale, 0);
 }
 
 int CTextLayer::ReadTag(tCChunkWalker& walk, tCProgress* progress) {
@@ -147,7 +150,7 @@ int CTextLayer::ReadTag(tCChunkWalker& walk, tCProgress* progress) {
     case kTagPlacement: {
       tCPointF placement;
       if (const int result = walk.ReadPointF(&placement)) return result;
-      SetPlacement(placement, m_widget.rotation);
+      SetPlacement(placement * ToolSizeScale, m_widget.rotation);
       return kResultSuccess;
     }
     case kTagRotation: {

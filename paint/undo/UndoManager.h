@@ -261,6 +261,8 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   // The property records of one layer or of all layers exchanged with the
   // stack's; the record keeps the replaced ones when they are as long.
   void SwapLayerSnapshot(const SUndoRecordHeader& header, CUndoRecordBody& body);
+  int RewriteStreamedRecord(int64_t start, int64_t oldSize, const SUndoRecordHeader& header,
+                            tCMemFile& body);
   // The high bytes of the mask blocks in the record buffer exchanged with
   // the mask's, then the selection state of the direction shown: 0, 5 when
   // the mask has no pixels (nothing changes), 16 when the record cannot be

@@ -277,11 +277,50 @@ void CDWKUndoManager::SwapLayerSnapshot(const SUndoRecordHeader& header, CUndoRe
     }
     exchange(manager->GetLayer(at));
   }
-  // A record of another length than the state now cannot take it in
-  // place; it stays as it was.
-  if (current.GetDataSize() == storedSize && storedSize <= INT32_MAX &&
-      file->SetPosition(recordsAt) == kResultSuccess)
-    file->Write(current.GetData(), static_cast<int>(storedSize));
+  if (current.GetDataSize() == storedSize) {
+    if (file->SetPosition(recordsAt) == kResultSuccess)
+      file->Write(current.GetData(), static_cast<int>(storedSize));
+  } else {
+    // A text that crossed a step of its fixed form since the snapshot.
+    const int64_t start = recordsAt - 8 - static_cast<int64_t>(sizeof(SUndoRecordHeader));
+    tCMemFile replacement;
+    if (current.GetDataSize() > INT32_MAX || replacement.WriteInt32(count) != kResultSuccess ||
+        replacement.WriteInt32(index) != kResultSuccess ||
+        replacement.Write(current.GetData(), static_cast<int>(current.GetDataSize())) !=
+            kResultSuccess ||
+        RewriteStreamedRecord(start, int64_t{header.n} + 32, header, replacement) !=
+            kResultSuccess)
+      EndHistory();
+  }
   manager->RefreshLayerStates();
   AnnounceStackChange();
+}
+
+// Writes a streamed record again at another length in place of the one at
+// start, moving the records after it in this level by the difference.
+int CDWKUndoManager::RewriteStreamedRecord(int64_t start, int64_t oldSize,
+                                           const SUndoRecordHeader& header, tCMemFile& body) {
+  const int64_t bodySize = body.GetDataSize();
+  const int64_t end = GetLevelEnd(m_currentLevel);
+  const int64_t tailStart = start + oldSize;
+  if (bodySize > INT32_MAX - 32 || tailStart > end || end - tailStart > INT32_MAX)
+    return kResultOutOfMemory;
+  std::vector<uint8_t> tail(static_cast<size_t>(end - tailStart));
+  SUndoRecordHeader written = header;
+  written.n = static_cast<int32_t>(bodySize);
+  int result = m_levelFile.SetPosition(tailStart);
+  if (result == kResultSuccess && !tail.empty())
+    result = m_levelFile.ReadExact(tail.data(), static_cast<int64_t>(tail.size()));
+  if (result == kResultSuccess) result = m_levelFile.SetPosition(start);
+  if (result == kResultSuccess) result = m_levelFile.Write(&written, sizeof written);
+  if (result == kResultSuccess) result = m_levelFile.Write(body.GetData(), static_cast<int>(bodySize));
+  if (result == kResultSuccess) result = m_levelFile.Write(&written, sizeof written);
+  if (result == kResultSuccess && !tail.empty())
+    result = m_levelFile.Write(tail.data(), static_cast<int>(tail.size()));
+  if (result != kResultSuccess) return result;
+  const int64_t delta = bodySize + 32 - oldSize;
+  m_levelEnds[m_currentLevel] = end + delta;
+  // After a redo the position stands past the record.
+  if (m_position >= tailStart) m_position += delta;
+  return kResultSuccess;
 }

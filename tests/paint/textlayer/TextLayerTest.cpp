@@ -17,6 +17,7 @@
 #include "paint/LayerBackbone.h"
 #include "paint/LayerRecordTags.h"
 #include "paint/LayerXFormState.h"
+#include "paint/ToolSizeScale.h"
 #include "paint/cells/PaintCell.h"
 #include "paint/cells/PaintCellTile.h"
 #include "paint/layers/LayerCanvas.h"
@@ -297,6 +298,27 @@ TEST_F(TextLayerTest, ABoxThatIsNotANumberInARecordKeepsItsLastPlace) {
   ASSERT_EQ(layer->ReadRecord(&stream, stream.GetLength(), nullptr), 0);
   EXPECT_EQ(layer->GetTextPlacement(), tCPointF(3.0f, 4.0f));
   EXPECT_EQ(layer->GetTextRotation(), 0.25f);
+}
+
+// A painting opened at half its size halves the box's place and its letters
+// and keeps the turn.
+TEST_F(TextLayerTest, APaintingReadScaledScalesThePlacementAndTheFontSizes) {
+  ASSERT_EQ(layer->SetText(Text(u"Half", u"Sans", 20.0f, false)), 0);
+  ASSERT_EQ(layer->SetPlacement({100.0f, -40.0f}, 0.2f), 0);
+  tCMemFile stream;
+  ASSERT_EQ(layer->Write(&stream, 1, 0, nullptr, nullptr), 0);
+  CTextLayer copy;
+  copy.Resize(200, 100);
+  stream.SetPosition(0);
+  ToolSizeScale = 0.5f;
+  const int result = copy.ReadRecord(&stream, stream.GetLength(), nullptr);
+  ToolSizeScale = 1.0f;
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(copy.GetTextPlacement(), tCPointF(50.0f, -20.0f));
+  EXPECT_EQ(copy.GetTextRotation(), 0.2f);
+  const CRichText& text = copy.GetWidget().GetRichText();
+  ASSERT_GT(text.styles.GetCount(), 0);
+  for (int s = 0; s < text.styles.GetCount(); ++s) EXPECT_FLOAT_EQ(text.styles[s].size, 10.0f);
 }
 
 TEST_F(TextLayerTest, AtRotationZeroTheCellsAreTheLineImagesPlacedAroundTheCentre) {

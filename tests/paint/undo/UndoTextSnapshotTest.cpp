@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "paint/textlayer/TextLayer.h"
 #include "tests/paint/undo/ReplayTesting.h"
@@ -18,29 +19,38 @@ std::u16string TextOf(CLayerBase* layer) {
   return text ? std::u16string(text->GetWidget().GetRichText().text.View()) : u"<none>";
 }
 
-// A property snapshot of a text layer taken before its text changed: undo
-// gives the text back whether the text part took as many 10012-byte steps
-// then as now or not.
-TEST_F(ReplayTest, ATextSnapshotGivesTheTextBackAcrossTheFixedFormsSteps) {
+// Property snapshots of a text layer taken before each change of its text:
+// undo and redo give every text back whether the text part took as many
+// 10012-byte steps then as now or not, and the records after a snapshot
+// written again at another length stay readable.
+TEST_F(ReplayTest, TextSnapshotsGiveTheTextBackAndForthAcrossTheFixedFormsSteps) {
   const std::u16string shortText = u"short";
   const std::u16string longText(30000, u'x');
-  const struct {
-    std::u16string before;
-    std::u16string after;
-  } cases[] = {{shortText, u"other"}, {shortText, longText}, {longText, shortText}};
-  for (const auto& c : cases) {
+  const std::u16string longer(45000, u'y');
+  const std::vector<std::u16string> cases[] = {{shortText, u"other", u"third"},
+                                               {shortText, longText, u"third"},
+                                               {longText, shortText, longer},
+                                               {shortText, longText, longer}};
+  for (const auto& texts : cases) {
     Build({CLayerBase::kKindPaint, CLayerBase::kKindText});
     auto* text = dynamic_cast<CTextLayer*>(Stack().GetLayer(1));
     ASSERT_NE(text, nullptr);
-    ASSERT_EQ(text->SetText(PlainText(c.before)), 0);
-    Stack().RecordLayerSnapshot(1);
-    ASSERT_EQ(text->SetText(PlainText(c.after)), 0);
+    ASSERT_EQ(text->SetText(PlainText(texts[0])), 0);
+    for (size_t i = 1; i < texts.size(); ++i) {
+      Stack().RecordLayerSnapshot(1);
+      ASSERT_EQ(text->SetText(PlainText(texts[i])), 0);
+    }
+    for (size_t i = texts.size() - 1; i > 0; --i) {
+      undo.Replay(1);
+      EXPECT_EQ(TextOf(Stack().GetLayer(1)), texts[i - 1]) << texts[1].size();
+    }
+    for (size_t i = 1; i < texts.size(); ++i) {
+      undo.Replay(0);
+      EXPECT_EQ(TextOf(Stack().GetLayer(1)), texts[i]) << texts[1].size();
+    }
+    EXPECT_EQ(undo.CanRedo(), 0);
     undo.Replay(1);
-    EXPECT_EQ(TextOf(Stack().GetLayer(1)), c.before) << c.after.size();
-    // A record of the same length takes the text it replaced: redo brings
-    // it again. One of another length stays as it was (see the swap).
-    undo.Replay(0);
-    if (c.after.size() == c.before.size()) EXPECT_EQ(TextOf(Stack().GetLayer(1)), c.after);
+    EXPECT_EQ(TextOf(Stack().GetLayer(1)), texts[texts.size() - 2]);
     while (Stack().GetLayerCount() > 0) Stack().DeleteLayer(0);
   }
 }
