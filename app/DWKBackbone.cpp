@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/DWKBackdrop.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
 #include "content/stickers/StickerLayer.h"
@@ -120,6 +121,12 @@ int CDWKBackbone::CScriptServices::DescribePainting(SScriptPaintingDescription* 
 int CDWKBackbone::CScriptServices::WriteStartupFeatures(tCStream* stream, uint32_t sections) {
   if (!m_owner.m_canvas) return kResultResourceNotFound;
   return WritePaintingStream(&m_owner.m_paintingServices, stream, sections);
+}
+
+int CDWKBackbone::CScriptServices::EnsureOffscreenImage(int width, int height) {
+  CWinWindow* const window = GetMainWindow();
+  auto* const backdrop = window ? dynamic_cast<CDWKBackdrop*>(window->GetBackdrop()) : nullptr;
+  return backdrop ? backdrop->EnsureOffscreenImage(width, height, 0) : kResultNotImplemented;
 }
 
 int CDWKBackbone::Quitting() {

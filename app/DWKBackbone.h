@@ -346,6 +346,7 @@ class CDWKBackbone : public tCCmdTarget {
     }
     int DescribePainting(SScriptPaintingDescription* description) override;
     int WriteStartupFeatures(tCStream* stream, uint32_t sections) override;
+    int EnsureOffscreenImage(int width, int height) override;
 
    private:
     CDWKBackbone& m_owner;

@@ -1,5 +1,9 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "framework/base/WideString.h"
+#include "platform/ConfinedPath.h"
 
 class tCFile;
 
@@ -10,3 +14,9 @@ class tCFile;
 // files open. A path outside the roots fails as a missing file does, and
 // the first of a run is told. True when the file adopted the opened stream.
 bool OpenConfinedScriptFile(tCFile& file, const tCString& path, bool readOnly);
+
+// A file opened for reading beneath the given roots as above, told to no
+// one: kDone, kOutside for a path or link leading out, kMissing, or
+// kFailed (also for anything but a regular file).
+platform::ConfinedOutcome OpenConfinedFileForReading(tCFile& file, const tCString& path,
+                                                     const std::vector<std::u16string>& roots);

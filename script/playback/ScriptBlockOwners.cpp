@@ -6,16 +6,13 @@
 #include <string_view>
 
 #include "content/stencils/FrisketManager.h"
-#include "framework/app/AppBase.h"
 #include "framework/base/MemFile.h"
-#include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "ui/manager/ReferenceImageQuery.h"
 #include "framework/widgets/Backdrop.h"
 #include "paint/Layer.h"
-#include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
@@ -29,9 +26,6 @@ constexpr uint32_t kMessageReferenceFromStream = 0xFF0010A6u;
 // To the backdrop after a tool's settings were replaced from a record.
 constexpr uint32_t kNoticeToolSettingsReplaced = 0xFF0010EAu;
 // Interface strings of 3,000,000,000 and above are kept as their 32 bits.
-constexpr int kPaintingProgressTitle = static_cast<int>(3000000203u);
-constexpr int kProgressSteps = 100;
-constexpr int kNormalProgress = 1;
 // No settings record writes a size this far below the smallest.
 constexpr float kSizeUnset = -1000.0f;
 
@@ -113,31 +107,10 @@ int AddStencil(CScriptManager& manager, CMemBlock& bytes) {
                                         stencil.pin, &stream);
 }
 
-tCString InterfaceString(int id) {
-  tCString text;
-  if (CAppBase* app = GetApp()) app->GetString(text, id);
-  return text;
-}
-
-// Into the layer the event named, or as a new painting of its own.
 int ImportLayer(CScriptManager& manager, CMemBlock& bytes) {
-  CTN3UIManager* const ui = GetUIManager();
-  if (!ui) return kResultBadParameter;
   const ScriptBlockRecords& records = manager.GetBlockRecords();
   tCMemFile stream(&bytes);
-  if (records.layerImportIndex != -1) {
-    int32_t index = records.layerImportIndex;
-    manager.SendToBackbone(CLayerManager::kMessageMakeCurrent, &manager, PayloadOf(&index));
-    return ui->ExecuteCommand(CTN3UIManager::kLayerImportFromStream,
-                              CommandParameter::Record(static_cast<tCStream*>(&stream)),
-                              &manager);
-  }
-  tCProgress progress(kProgressSteps, InterfaceString(kPaintingProgressTitle), kNormalProgress);
-  CImage image;
-  ImageResolution resolution;
-  if (const int decoded = LoadImage(&stream, &image, &resolution)) return decoded;
-  return ui->NewPaintingFromImage(&image, records.layerImportName,
-                                  static_cast<float>(resolution.xResolution), &progress);
+  return manager.ImportPicture(stream, records.layerImportIndex, records.layerImportName);
 }
 
 // The painting as the recording began; the body of the script, from which

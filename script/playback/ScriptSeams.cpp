@@ -5,4 +5,3 @@
 // script holding such data stops with a script error at that line.
 int CScriptManager::ReadPointsLine() { return kResultBadParameter; }
 int CScriptManager::EndPointsArray() { return kResultBadParameter; }
-int CScriptManager::ReadCommandEvent() { return kResultBadParameter; }

@@ -5,17 +5,12 @@
 #include <string_view>
 
 #include "framework/base/Result.h"
+#include "script/playback/ScriptEventFields.h"
 #include "script/recorder/ScriptManager.h"
 
 namespace {
 
 constexpr float kFullTurn = 6.2831855f;
-
-// Where the value of the key's first occurrence in the line begins, or -1.
-int FindKeyValue(const tCString& line, std::u16string_view key) {
-  const size_t at = line.View().find(key);
-  return at == std::u16string_view::npos ? -1 : static_cast<int>(at + key.size());
-}
 
 // A NaN from a script would pass the clamps untouched.
 float ClampUnitValue(float value) {

@@ -38,6 +38,14 @@ class CScriptHost {
   // Writes the painting file of the sections the mask selects into the
   // stream, as a recording's startup state: 0 or the writer's code; 22
   // where there is no painting to write.
+  // Makes the main window's 8-bit image that stencil displays play into at
+  // least this large: 0, 6 for a side beyond its limits, 24 when it cannot
+  // be made; 10 where there is no main window.
+  virtual int EnsureOffscreenImage(int width, int height) {
+    (void)width;
+    (void)height;
+    return kResultNotImplemented;
+  }
   virtual int WriteStartupFeatures(tCStream* stream, uint32_t sections) {
     (void)stream;
     (void)sections;

@@ -330,8 +330,25 @@ class CScriptManager : public tCCmdTarget,
   // with another number of points than it declared is told of (4); else 2.
   int EndStrokeBlock();
   // Called after "EvType:" and "Command" were taken: reads and replays the
-  // command; 0 when it ran, which ends the step.
+  // command; 0 when it ran, which ends the step; 2 when a binary block
+  // opened for it; 4 after telling of a line it could not cut; 16 or 6 for
+  // a malformed event; else the dispatch's code.
   virtual int ReadCommandEvent();
+  // Replays one command event from its three texts: a setting, an event
+  // with its own fields in the name text, or a command of the command
+  // table run directly by its executor. 0 when replayed or skipped; 16 for
+  // a setting of the wrong type; else the reader's, event's or executor's
+  // code.
+  int DispatchCommand(const tCString& name, const tCString& type, const tCString& value);
+  // The event commands with a reader of their own; each takes the name
+  // text with the event's fields.
+  int ReplayTextLayer(const tCString& text);
+  int ReplayImportLayer(const tCString& text);
+  int ReplayFrisketLoaded(const tCString& text);
+  // A picture from the stream into the layer of that index (made current
+  // first), or as a new painting of that name for index -1: 0 or the
+  // import's code.
+  int ImportPicture(tCStream& stream, int32_t index, const tCString& name);
   // Hands the point to the current tool as a stroke on the painting:
   // begin (also whenever no stroke is open), continue or end. 0 when
   // replayed or nothing was to do; 4 without canvas, after a warning sign

@@ -16,6 +16,7 @@
 #include "paint/layers/LayerMessages.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolProperty.h"
+#include "ui/command/CommandTable.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/kit/YesNoDialogSetup.h"
 #include "ui/manager/AppString.h"
@@ -45,6 +46,9 @@ enum ParamFlags : int {
   kReturns = 4,
   // The pane docks in the main backdrop.
   kInMainBackdrop = 8,
+  // A playing script may not run it: it asks the user, names a file or
+  // installs.
+  kNotFromScript = 16,
 };
 
 struct SParamRow;
@@ -402,8 +406,8 @@ constexpr SParamRow kParamCommands[] = {
      kDuplicateLayer},
     {0xB2DFA14Bu, ShowPaneWithValue, NoRecord, nullptr, 0, 124600},
     {0xB2DFA14Cu, SendIndexAddress, RecordLayer, nullptr, kCurrentLayer},
-    {0xB2DFA14Du, OpenOpacityPrompt, NoRecord},
-    {0xB2DFA14Eu, OpenNamePrompt, NoRecord},
+    {0xB2DFA14Du, OpenOpacityPrompt, NoRecord, nullptr, 0, 0, kNotFromScript},
+    {0xB2DFA14Eu, OpenNamePrompt, NoRecord, nullptr, 0, 0, kNotFromScript},
     {0xB2DFA14Fu, SendVisibility, RecordLayerProp, Holds<LayerPropRecord>, kVisibility},
     {0xB2DFA150u, SendRecord<LayerPropRecord>, RecordLayerProp, Holds<LayerPropRecord>,
      kTransparencyLock},
@@ -420,21 +424,21 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA159u, SendReal, RecordReal, nullptr, 0xFF001054u},
     {0xB2DFA15Au, SetCanvasColour, RecordPixel},
     {0xB2DFA15Bu, SendRecord<int32_t>, RecordFlag, Holds<int32_t>, 0xFF0010AAu},
-    {0xB2DFA15Eu, LoadSpecificFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns},
+    {0xB2DFA15Eu, LoadSpecificFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns | kNotFromScript},
     {0xB2DFA162u, SetClearCanvas, RecordFlag, Holds<int32_t>, 0, 0, kReturns},
     // Panes and prompts. The panes that open with a setup record of their
     // own (the grain picker, the shadow, precise colour and drop dialogs,
     // the preset icon) come with their records.
-    {0xB2DFA15Fu, ShowSavePrompt, NoRecord, nullptr, 0, 1000, kReturns},
+    {0xB2DFA15Fu, ShowSavePrompt, NoRecord, nullptr, 0, 1000, kReturns | kNotFromScript},
     {0xB2DFA160u, ShowPromptWith<CTN3StringPromptSetup>, NoRecord, Holds<CTN3StringPromptSetup>, 0,
-     101000, kReturns},
+     101000, kReturns | kNotFromScript},
     {0xB2DFA161u, ShowPromptWith<CTN3StringPromptSetup>, NoRecord, Holds<CTN3StringPromptSetup>, 0,
-     129500, kReturns},
+     129500, kReturns | kNotFromScript},
     {0xB2DFA164u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
-     124800, kReturns},
+     124800, kReturns | kNotFromScript},
     // The assign shortcut dialog is the yes/no dialog with the key shown.
     {0xB2DFA165u, ShowPromptWith<CTN3YesNoDialogSetup>, NoRecord, Holds<CTN3YesNoDialogSetup>, 0,
-     124820, kReturns},
+     124820, kReturns | kNotFromScript},
     {0xB2DFA171u, ShowPaneWithValue, NoRecord, nullptr, 0, 122200},
     {0xB2DFA172u, ShowPaneWithValue, NoRecord, nullptr, 0, 104000, kInMainBackdrop},
     {0xB2DFA183u, ShowPaneWithValue, NoRecord, nullptr, 0, 128600},
@@ -447,14 +451,15 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA16Cu, SetPanelSolo, RecordInt},
     {0xB2DFA16Du, SetPickerMode, RecordInt, nullptr, 0xFF0010F6u, 0, kToBackdrop},
     {0xB2DFA16Eu, SendValue, NoRecord, nullptr, 0xFF001067u},
-    {0xB2DFA16Fu, SendRecord<CImage>, NoRecord, Holds<CImage>, 0xFF0010F5u, 0, kToBackdrop},
+    {0xB2DFA16Fu, SendRecord<CImage>, NoRecord, Holds<CImage>, 0xFF0010F5u, 0,
+     kToBackdrop | kNotFromScript},
     {0xB2DFA170u, SendRecord<int32_t>, RecordFlag, Holds<int32_t>, 0xFF00111Bu},
     {0xB2DFA173u, SetSwatchDisplayMode, RecordInt, nullptr, 0xFF0010F7u, 0, kToBackdrop},
     {0xB2DFA17Bu, SetInterfaceTint, NoRecord, nullptr, 0xFF001109u, 0, kToBackdrop | kReturns},
     {0xB2DFA180u, SendFlagCopy, NoRecord, Holds<int32_t>, 0xFF001064u},
     {0xB2DFA181u, SendFlagCopy, NoRecord, Holds<int32_t>, 0xFF001065u},
     // Tracing, stencils, references and packages.
-    {0xB2DFA13Cu, LoadReferenceImage, NoRecord, Holds<tCFRef>},
+    {0xB2DFA13Cu, LoadReferenceImage, NoRecord, Holds<tCFRef>, 0, 0, kNotFromScript},
     {0xB2DFA174u, SendRecord<int32_t>, RecordFlag, Holds<int32_t>, 0xFF00002Au, 0, kRequesterSends},
     {0xB2DFA175u, SendFlagAsValue, RecordFlag, Holds<int32_t>, kMessageTraceShown, 0,
      kRequesterSends},
@@ -462,20 +467,34 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA177u, SendReal, RecordReal, nullptr, 0xFF00002Eu},
     {0xB2DFA179u, SendValue, NoRecord, nullptr, 0xFF00108Au},
     {0xB2DFA17Au, CreateRuler, NoRecord},
-    {0xB2DFA184u, InstallPackageFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns},
-    {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns},
-    {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>},
+    {0xB2DFA184u, InstallPackageFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns | kNotFromScript},
+    {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns | kNotFromScript},
+    {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>, 0, 0,
+     kNotFromScript},
 };
+
+const SParamRow* FindParamRow(uint32_t id) {
+  for (const SParamRow& row : kParamCommands)
+    if (row.command == id) return &row;
+  return nullptr;
+}
 
 }  // namespace
 
+ScriptParamUse ScriptMayRunParamCommand(uint32_t id, const CommandParameter& parameter) {
+  const CommandRecord* record = FindCommandRecord(static_cast<int32_t>(id));
+  if (!record || !parameter.Fits(record->parameterKind)) return ScriptParamUse::kSkips;
+  const SParamRow* row = FindParamRow(id);
+  if (!row) return ScriptParamUse::kRuns;
+  if (row->flags & kNotFromScript) return ScriptParamUse::kRefused;
+  return row->holds && !row->holds(parameter) ? ScriptParamUse::kSkips : ScriptParamUse::kRuns;
+}
+
 int RunParamCommand(const SParamCall& call) {
-  for (const SParamRow& row : kParamCommands) {
-    if (row.command != call.id) continue;
-    if (row.holds && !row.holds(call.parameter)) return kResultBadParameter;
-    const int result = row.action(call, row);
-    row.record(call, row);
-    return row.flags & kReturns ? result : 0;
-  }
-  return 0;
+  const SParamRow* row = FindParamRow(call.id);
+  if (!row) return 0;
+  if (row->holds && !row->holds(call.parameter)) return kResultBadParameter;
+  const int result = row->action(call, *row);
+  row->record(call, *row);
+  return row->flags & kReturns ? result : 0;
 }

@@ -18,3 +18,10 @@ struct SParamCall {
 // be of the kind the command takes: its result, or 0 for an id without a
 // row.
 int RunParamCommand(const SParamCall& call);
+
+// Whether a playing script may run the command of that id with the
+// parameter: a command taking another kind of parameter, or a record of
+// another type, is skipped; one that would ask the user, name a file,
+// install a package or open a dialog from a setup record is refused.
+enum class ScriptParamUse { kRuns, kSkips, kRefused };
+ScriptParamUse ScriptMayRunParamCommand(uint32_t id, const CommandParameter& parameter);
