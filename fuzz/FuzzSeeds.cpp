@@ -915,6 +915,20 @@ void ScriptSeeds() {
     Put("ScriptStrokeEventFuzz", "recorded", ScriptText(rest, false));
   }
 
+  // The command target opens the events and the first event's head itself.
+  const std::u16string head = u"Wait: 0\tEvType: Command\t";
+  Put("ScriptCommandEventFuzz", "commands",
+      ScriptText({u"CommandID: Undo",
+                  head + u"CommandID: SetForeColour\tParamType: Pixel\tValue: { 0xFF102030 }",
+                  head + u"CommandID: CID_MoveSpecificLayer\tParamType: LayerTwoOp\tValue: { 0, 1 }",
+                  head + u"CommandID: CID_SetSpecificLayerOpacity\tParamType: LayerProp\tValue: "
+                         u"{ 1, 0.5 }",
+                  head + u"CommandID: FrisketLoaded\tIdx: 3\tType: 1 (Ruler)\tMode: 1\tScale: 2",
+                  head + u"CommandID: TextLayer\tIdx: 1\tLoc: (4, 5)\tRot: 0.2\tText: {",
+                  u"{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0\\fs24 Hi\\}\\par}",
+                  u"    }    // End of text layer text.", u"</Events>"},
+                 false));
+
   // Each line of the stroke, read from its start and from the fifth
   // character (where "Loc: " ends); the first byte gives the start + 2.
   for (size_t i = 0; i < stroke.size(); ++i) {
