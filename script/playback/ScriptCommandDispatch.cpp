@@ -126,10 +126,10 @@ struct EventCommand {
 
 constexpr EventCommand kEventCommands[] = {
     {u"LayerXForm", nullptr},
-    {u"LayerName", nullptr},
-    {u"PaperChange", nullptr},
-    {u"CanvasXForm", nullptr},
-    {u"ToolPreset", nullptr},
+    {u"LayerName", &CScriptManager::ReplayLayerName},
+    {u"PaperChange", &CScriptManager::ReplayPaperChange},
+    {u"CanvasXForm", &CScriptManager::ReplayCanvasXForm},
+    {u"ToolPreset", &CScriptManager::ReplayToolPreset},
     {u"StickerAdded", nullptr},
     {u"StickerXForm", nullptr},
     {u"StickerDelete", nullptr},
@@ -149,11 +149,11 @@ constexpr EventCommand kEventCommands[] = {
     {u"SelectionPolygon", nullptr},
     {u"SelectionMagicWand", nullptr},
     {u"SelectionPan", nullptr},
-    {u"TextLayerAutoAdded", nullptr},
+    {u"TextLayerAutoAdded", &CScriptManager::ReplayTextLayerAutoAdded},
     {u"TextLayer", &CScriptManager::ReplayTextLayer},
     {u"ExportLayer", nullptr},
     {u"ImportLayer", &CScriptManager::ReplayImportLayer},
-    {u"PaintingResize", nullptr},
+    {u"PaintingResize", &CScriptManager::ReplayPaintingResize},
 };
 
 // "first, second": the leading expression, a comma, then the second.

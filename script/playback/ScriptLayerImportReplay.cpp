@@ -22,10 +22,8 @@
 #include "framework/imaging/ImageImport.h"
 #include "paint/layers/LayerManager.h"
 #include "script/interpreter/ScriptConfinedFile.h"
-#include "script/interpreter/ScriptText.h"
 #include "script/playback/ScriptEventFields.h"
 #include "script/recorder/ScriptManager.h"
-#include "script/values/ScriptScopeStack.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/manager/UIManager.h"
 
@@ -107,10 +105,5 @@ int CScriptManager::ReplayImportLayer(const tCString& text) {
   const int imageAt = FindKeyValue(text, u"Image:");
   if (imageAt < 0) return kResultSuccess;
   m_blockRecords.layerImportIndex = index;
-  tCString opening = text.Tail(imageAt);
-  TrimScriptSpace(opening);
-  if (!BeginsWith(opening, u'{')) return kResultBadParameter;
-  ScriptScopeStack::Push(m_context.frame, tCString());
-  BeginBinaryBlock(u"Layer Import Image");
-  return kResultSuccess;
+  return OpenEventBlock(text, imageAt, u"Layer Import Image");
 }

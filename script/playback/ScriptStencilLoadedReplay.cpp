@@ -7,11 +7,9 @@
 
 #include "content/stencils/FrisketManager.h"
 #include "framework/base/Result.h"
-#include "script/interpreter/ScriptText.h"
 #include "script/playback/ScriptEventFields.h"
 #include "script/recorder/ScriptHost.h"
 #include "script/recorder/ScriptManager.h"
-#include "script/values/ScriptScopeStack.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -69,14 +67,8 @@ int CScriptManager::ReplayFrisketLoaded(const tCString& text) {
                                                       static_cast<int>(height)))
       return made;
   }
-  if (const int at = FindKeyValue(text, u"Frisket Image:"); at >= 0) {
-    tCString opening = text.Tail(at);
-    TrimScriptSpace(opening);
-    if (!BeginsWith(opening, u'{')) return kResultBadParameter;
-    ScriptScopeStack::Push(m_context.frame, tCString());
-    BeginBinaryBlock(u"Frisket Image");
-    return kResultSuccess;
-  }
+  if (const int at = FindKeyValue(text, u"Frisket Image:"); at >= 0)
+    return OpenEventBlock(text, at, u"Frisket Image");
   CTN3UIManager* const ui = GetUIManager();
   CTN3FrisketManager* const stencils = ui ? ui->GetFrisketManager() : nullptr;
   if (!stencils) return kResultBadParameter;

@@ -345,6 +345,15 @@ class CScriptManager : public tCCmdTarget,
   int ReplayTextLayer(const tCString& text);
   int ReplayImportLayer(const tCString& text);
   int ReplayFrisketLoaded(const tCString& text);
+  int ReplayPaintingResize(const tCString& text);
+  int ReplayTextLayerAutoAdded(const tCString& text);
+  int ReplayLayerName(const tCString& text);
+  int ReplayCanvasXForm(const tCString& text);
+  int ReplayPaperChange(const tCString& text);
+  int ReplayToolPreset(const tCString& text);
+  // The binary block of that name for the data after the key that ends at
+  // keyEnd, which must begin with "{": 0, else 6.
+  int OpenEventBlock(const tCString& text, int keyEnd, const tCString& name);
   // A picture from the stream into the layer of that index (made current
   // first), or as a new painting of that name for index -1: 0 or the
   // import's code.

@@ -10,7 +10,9 @@
 #include "framework/text/RtfParser.h"
 #include "paint/textlayer/TextLayer.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
+#include "document/project/PaintingResizeRequest.h"
 #include "paint/layers/LayerCreators.h"
+#include "paint/layers/LayerMessages.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -266,6 +268,123 @@ TEST_F(ScriptCommandReplayTest, ADisplayIntoTheOffscreenImageSizesItFromTheHeade
   EXPECT_EQ(PlayEvent({u"CommandID: FrisketLoaded\tType: 1\tMode: 2"}, {100.0f, 1.0f}, "b.txt"),
             kResultBadParameter);
   EXPECT_EQ(offscreen.sizes.size(), 1u);
+}
+
+// The view, paper, tool, resize and layer events, against a backbone that
+// keeps the paper it is sent and notes what is asked of it.
+class ScriptLayerEventReplayTest : public ScriptCommandReplayTest {
+ protected:
+  ScriptLayerEventReplayTest() {
+    backbone.answer = [this](uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
+      if (code == CScriptManager::kQueryCanvas) *PointerOf<CCanvas*>(payload) = &canvas;
+      if (code == layer_message::kPaperSettings) {
+        auto* record = reinterpret_cast<CCanvasInfo*>(sender);
+        if (set) {
+          paper = *record;
+          paperIndex = static_cast<int32_t>(payload);
+        } else {
+          *record = paper;
+        }
+      }
+      if (code == 0xFF001069u) resized = *PointerOf<SPaintingResizeRequest>(payload);
+      if (code == layer_message::kCurrentLayer) madeCurrent = *PointerOf<int32_t>(payload);
+      if (code == layer_message::kLayerName) {
+        const auto* request = PointerOf<SLayerValueArg>(payload);
+        renamed = {request->index, std::u16string(static_cast<tCString*>(request->pointer)->View())};
+      }
+      return 0;
+    };
+  }
+  std::vector<int64_t> Sent(uint32_t code) const {
+    std::vector<int64_t> values;
+    for (const MessageLog::Message& message : backbone.messages)
+      if (message.code == code) values.push_back(message.value);
+    return values;
+  }
+
+  CCanvasInfo paper;
+  int32_t paperIndex = -2;
+  SPaintingResizeRequest resized;
+  int32_t madeCurrent = -2;
+  std::pair<int32_t, std::u16string> renamed{-2, u""};
+};
+
+TEST_F(ScriptLayerEventReplayTest, TheViewZoomEasesOnALargerPaintingAndTheTurnWraps) {
+  EXPECT_EQ(PlayEvent({u"CommandID: CanvasXForm\tScale: 2\tRot: 1.25\tOff: (0, 0)"}), 0);
+  EXPECT_FLOAT_EQ(canvas.GetZoom(), 2.0f);
+  EXPECT_FLOAT_EQ(canvas.GetRotation(), 0.25f);
+  EXPECT_EQ(PlayEvent({u"CommandID: CanvasXForm\tScale: 2"}, {2.0f, 2.0f}, "b.txt"), 0);
+  EXPECT_FLOAT_EQ(canvas.GetZoom(), 1.0f);
+  EXPECT_EQ(PlayEvent({u"CommandID: CanvasXForm\tScale: 2\tRot: -0.25"}, {0.5f, 0.5f}, "c.txt"), 0);
+  EXPECT_FLOAT_EQ(canvas.GetZoom(), 2.0f);
+  EXPECT_FLOAT_EQ(canvas.GetRotation(), 0.75f);
+}
+
+TEST_F(ScriptLayerEventReplayTest, PaperValuesAreKeptInRange) {
+  CImage8 grain(2, 2);
+  paper.grainImage = &grain;
+  EXPECT_EQ(PlayEvent({u"CommandID: PaperChange\tIdx: 1\tColour: 0xFF112233\tOpac: 0.5\t"
+                       u"Scale: 0.75\tDepth: 3\tShine: -1\tReflect: 0.25"},
+                      {2.0f, 2.0f}),
+            0);
+  EXPECT_EQ(paperIndex, 1);
+  EXPECT_EQ(paper.colour, 0xFF112233u);
+  EXPECT_EQ(paper.opacity, 128);
+  EXPECT_FLOAT_EQ(paper.grainScale, 1.5f);
+  EXPECT_FLOAT_EQ(paper.grainDepth, 1.0f);
+  EXPECT_FLOAT_EQ(paper.shine, 0.0f);
+  EXPECT_FLOAT_EQ(paper.reflect, 0.25f);
+  EXPECT_EQ(paper.grainImage, &grain) << "no grain field keeps the grain";
+  EXPECT_EQ(PlayEvent({u"CommandID: PaperChange\tOpac: 1.2\tNoGrain: YES"}, {1, 1}, "b.txt"), 0);
+  EXPECT_EQ(paperIndex, -1);
+  EXPECT_EQ(paper.opacity, 255);
+  EXPECT_EQ(paper.grainImage, nullptr);
+  paperIndex = -2;
+  EXPECT_EQ(PlayEvent({u"CommandID: PaperChange\tNoGrain: YES\tGrain Image: {"}, {1, 1}, "c.txt"),
+            kResultBadParameter);
+  EXPECT_EQ(paperIndex, -2) << "nothing is sent";
+  EXPECT_EQ(PlayEvent({u"CommandID: PaperChange\tIdx: 0\tGrain Image: {"}, {1, 1}, "d.txt"), 0);
+  EXPECT_EQ(blockName, u"Grain Image");
+}
+
+TEST_F(ScriptLayerEventReplayTest, AToolPresetSelectsItsToolByIdOrCommand) {
+  EXPECT_EQ(PlayEvent({u"CommandID: ToolPreset\tToolID: 0xB2DFA06A (Pencil)"}), 0);
+  EXPECT_EQ(PlayEvent({u"CommandID: ToolPreset\tToolID: 4900 (Oil)\tTool Data: {"}, {1, 1},
+                      "b.txt"),
+            0);
+  EXPECT_EQ(blockName, u"Tool Data");
+  EXPECT_EQ(Sent(layer_message::kToolSelected), (std::vector<int64_t>{4901, 4900}));
+  EXPECT_EQ(PlayEvent({u"CommandID: ToolPreset\tToolID: 0xB2DFA051"}, {1, 1}, "c.txt"),
+            kResultBadParameter);
+}
+
+TEST_F(ScriptLayerEventReplayTest, AResizeIsScaledUnlessStretchedAndKeptToThePaintingLimits) {
+  const std::u16string head = u"CommandID: PaintingResize\tDPI: 150\tUnits: 0\tStretchType: 1\t";
+  EXPECT_EQ(PlayEvent({head + u"Width: 801\tHeight: 10\tStretch: NO\tOff: (3, 5)"}, {0.5f, 0.5f}),
+            0);
+  EXPECT_EQ(resized.width, 400);
+  EXPECT_EQ(resized.height, 50);
+  EXPECT_EQ(resized.offsetX, 2);
+  EXPECT_EQ(resized.offsetY, 2);
+  EXPECT_FLOAT_EQ(resized.resolution, 150.0f);
+  EXPECT_EQ(PlayEvent({head + u"Width: 40000\tHeight: 801\tStretch: YES"}, {0.5f, 0.5f}, "b.txt"),
+            0);
+  EXPECT_EQ(resized.width, 32000);
+  EXPECT_EQ(resized.height, 801);
+  EXPECT_EQ(resized.resample, 1);
+}
+
+TEST_F(ScriptLayerEventReplayTest, LayersAreNamedAndTextLayersAddedAtTheirPlace) {
+  EXPECT_EQ(PlayEvent({u"CommandID: TextLayerAutoAdded\tIdx: 3"}), 0);
+  EXPECT_EQ(madeCurrent, 2);
+  EXPECT_EQ(Sent(layer_message::kAddLayerForUser), (std::vector<int64_t>{CLayerBase::kKindText}));
+  EXPECT_EQ(PlayEvent({u"CommandID: LayerName\tIdx: 0\tName: \"Sky\tblue\""}, {1, 1}, "b.txt"),
+            0);
+  EXPECT_EQ(renamed, (std::pair<int32_t, std::u16string>{0, u"Sky\tblue"}));
+  EXPECT_EQ(PlayEvent({u"CommandID: LayerName\tIdx: 5\tName: \"None\""}, {1, 1}, "c.txt"),
+            kResultCancelled);
+  EXPECT_EQ(renamed.second, u"Sky\tblue") << "no other layer is renamed";
+  EXPECT_FALSE(boxes.boxes.empty());
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The painting and layer events played back: a resize (its sizes within
+// the painting's limits and, unless the paint was stretched, scaled to the
+// painting played on), a text layer added at its recorded place, and a
+// layer's new name.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "canvas/Canvas.h"
+#include "document/project/PaintingResizeRequest.h"
+#include "framework/base/Result.h"
+#include "paint/LayerBase.h"
+#include "paint/layers/LayerManager.h"
+#include "paint/layers/LayerMessages.h"
+#include "script/playback/ScriptEventFields.h"
+#include "script/recorder/ScriptManager.h"
+
+namespace {
+
+constexpr uint32_t kMessageResizePainting = 0xFF001069u;
+// The sides a painting file may have.
+constexpr int32_t kMinSide = 50;
+constexpr int32_t kMaxSide = 32000;
+
+int32_t ScaledRounded(int32_t value, float scale) {
+  const double scaled = std::nearbyint(static_cast<double>(static_cast<float>(value) * scale));
+  return static_cast<int32_t>(std::clamp(scaled, -2.0e9, 2.0e9));
+}
+
+}  // namespace
+
+int CScriptManager::ReplayPaintingResize(const tCString& text) {
+  SPaintingResizeRequest request;
+  // A key left out keeps the painting's own value.
+  CCanvas* canvas = nullptr;
+  QueryBackbone(kQueryCanvas, this, PayloadOf(&canvas));
+  if (canvas) {
+    request.width = canvas->GetWidth();
+    request.height = canvas->GetHeight();
+  }
+  QueryBackbone(layer_message::kResolution, this, PayloadOf(&request.resolution));
+  tCPoint offset{0, 0};
+  struct IntKey {
+    std::u16string_view key;
+    int32_t* field;
+  };
+  for (const IntKey& field : {IntKey{u"Width:", &request.width}, IntKey{u"Height:", &request.height}}) {
+    const int at = FindKeyValue(text, field.key);
+    if (at < 0) continue;
+    if (const int read = ReadIntField(*field.field, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"DPI:"); at >= 0) {
+    if (const int read = ReadRealField(request.resolution, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"Units:"); at >= 0) {
+    if (const int read = ReadIntField(request.sizeUnit, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"Stretch:"); at >= 0) {
+    if (const int read = ReadFlagField(request.resample, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"StretchType:"); at >= 0) {
+    if (const int read = ReadIntField(request.mode, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"Off:"); at >= 0) {
+    if (const int read = ReadPoint2DField(offset, text, at)) return read;
+  }
+  request.width = std::clamp(request.width, kMinSide, kMaxSide);
+  request.height = std::clamp(request.height, kMinSide, kMaxSide);
+  if (!request.resample) {
+    const float scale = m_drawState.PlaybackScale(m_playbackScale);
+    offset = {ScaledRounded(offset.x, scale), ScaledRounded(offset.y, scale)};
+    request.width = std::clamp(ScaledRounded(request.width, scale), kMinSide, kMaxSide);
+    request.height = std::clamp(ScaledRounded(request.height, scale), kMinSide, kMaxSide);
+  }
+  request.offsetX = offset.x;
+  request.offsetY = offset.y;
+  SendToBackbone(kMessageResizePainting, this, PayloadOf(&request));
+  return kResultSuccess;
+}
+
+int CScriptManager::ReplayTextLayerAutoAdded(const tCString& text) {
+  int32_t index = 0;
+  if (const int at = FindKeyValue(text, u"Idx:"); at >= 0) {
+    if (const int read = ReadIntField(index, text, at)) return read;
+  }
+  if (index > 0) --index;
+  if (const int made = SendToBackbone(layer_message::kCurrentLayer, this, PayloadOf(&index)))
+    return made;
+  return SendToBackbone(layer_message::kAddLayerForUser, this, CLayerBase::kKindText);
+}
+
+int CScriptManager::ReplayLayerName(const tCString& text) {
+  int32_t index = 0;
+  tCString name;
+  if (const int at = FindKeyValue(text, u"Idx:"); at >= 0) {
+    if (const int read = ReadIntField(index, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"Name:"); at >= 0) {
+    if (const int read = ReadStringField(name, text, at)) return read;
+  }
+  // The layer stack would take the nearest layer for an index it lacks.
+  CCanvas* canvas = nullptr;
+  QueryBackbone(kQueryCanvas, this, PayloadOf(&canvas));
+  CLayerManager* const layers = canvas ? canvas->GetLayerManager() : nullptr;
+  if (!layers) return kResultCancelled;
+  if (index < 0 || index >= layers->GetLayerCount()) {
+    ReportError(u"A LayerName event names no layer of this painting.");
+    return kResultCancelled;
+  }
+  SLayerValueArg request;
+  request.index = index;
+  request.pointer = &name;
+  return SendToBackbone(layer_message::kLayerName, this, PayloadOf(&request));
+}
