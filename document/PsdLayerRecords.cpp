@@ -6,6 +6,8 @@
 
 #include "document/PsdBytes.h"
 #include "document/PsdHeader.h"
+#include "document/PsdTypeTool.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/base/WideString.h"
@@ -56,6 +58,25 @@ int ReadSection(tCStream* stream, uint32_t length, tCPsdIO::CLayerRecord* record
   return kResultSuccess;
 }
 
+// A type-tool block, kept as it stands and read from the copy. A block
+// whose text cannot be read leaves the record without text: the layer
+// opens from its pixels.
+void ReadTypeTool(tCStream* stream, int64_t start, uint32_t length, uint32_t key,
+                  tCPsdIO::CLayerRecord* record) {
+  constexpr int64_t kBlockHeader = 12;
+  auto raw = std::unique_ptr<tCMemFile>(new (std::nothrow) tCMemFile);
+  bool read = raw && stream->SetPosition(start) == kResultSuccess &&
+              raw->CopyFrom(stream, start, kBlockHeader + int64_t{length}) == kResultSuccess &&
+              raw->GetDataSize() == kBlockHeader + int64_t{length} &&
+              raw->SetPosition(kBlockHeader) == kResultSuccess;
+  read = read && PsdReadTypeTool(raw.get(), record, key) == kResultSuccess;
+  if (read && record->textData && record->textData->text.text.GetLength() > 0) {
+    record->textData->rawBlock = std::move(raw);
+    return;
+  }
+  record->textData.reset();
+}
+
 // The additional blocks up to the end of the record's extra data. A block
 // that is not signed or does not fit ends them, as the format's readers do.
 int ReadBlocks(tCStream* stream, int64_t end, tCPsdIO::CLayerRecord* record) {
@@ -74,6 +95,8 @@ int ReadBlocks(tCStream* stream, int64_t end, tCPsdIO::CLayerRecord* record) {
     } else if (key == kUnicodeNameKey && length >= 4) {
       // A damaged name keeps the length-prefixed one.
       PsdReadUnicodeString(stream, &record->name, (length - 4) / 2);
+    } else if (key == kPsdTypeToolKey || key == kPsdOldTypeToolKey) {
+      ReadTypeTool(stream, start, length, key, record);
     }
     if (const int result = stream->SetPosition(start + kBlockHeader + length)) return result;
   }
