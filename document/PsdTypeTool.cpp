@@ -306,6 +306,21 @@ uint32_t ColourOf(uint16_t space, const uint16_t c[4]) {
   }
 }
 
+// The block names one face per style: styles of the same face share one
+// font entry.
+int MergeSameFonts(CRichText& text) {
+  for (int s = 0; s < text.styles.GetCount(); ++s) {
+    int& font = text.styles[s].font;
+    for (int e = 0; e < font && font < text.fonts.GetCount(); ++e) {
+      if (!text.fonts[e].SameFont(text.fonts[font])) continue;
+      font = e;
+      break;
+    }
+  }
+  if (const int result = text.RemoveUnusedFonts()) return result;
+  return text.Normalize();
+}
+
 // The older form, after its font-information version.
 int ReadOldForm(tCStream* stream, CRichText& text) {
   std::vector<SFace> faces;
@@ -323,7 +338,8 @@ int ReadOldForm(tCStream* stream, CRichText& text) {
   for (int s = 0; s < text.styles.GetCount(); ++s) text.styles[s].colour = colour;
   if (const int result = Skip(stream, 1)) return result;  // anti-alias byte
   text.Normalize();
-  return text.RemoveUnusedFonts();
+  if (const int result = text.RemoveUnusedFonts()) return result;
+  return MergeSameFonts(text);
 }
 
 int ReadTextDescriptor(tCStream* stream, tCPsdIO::CLayerRecord* record, bool* complete) {
