@@ -20,6 +20,7 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerKinds.h"
+#include "paint/textlayer/TextBoxGeometry.h"
 #include "paint/textlayer/TextLayer.h"
 
 namespace {
@@ -274,17 +275,35 @@ std::unique_ptr<CLayerBase> LayerFor(const tCPsdIO::CLayerRecord& record) {
   return layer;
 }
 
-// The text layer keeps the file's pixels until its text is edited, and the
+bool AnyVisibleCell(CPaintCellMap& map) {
+  const tCRect painted = TileRegionBounds(map);
+  if (painted.right <= painted.left || painted.bottom <= painted.top) return false;
+  CPaintCellNav cells(&map, &painted);
+  bool visible = false;
+  for (int y = 0; y < cells.GetHeight() && !visible; ++y) {
+    cells.Seek(0, y, 0);
+    for (int x = 0; x < cells.GetWidth() && !visible; ++x)
+      if (const CPaintCell* cell = cells.NextCell(0)) visible = (cell->colour >> 24) != 0;
+  }
+  cells.ReleaseTiles();
+  return visible;
+}
+
+// The text layer keeps the file's pixels until its text is edited (a
+// record without any shows the text as this program draws it), and the
 // file's block while text and box stay as they came.
 int ImportText(tCPsdIO::CLayerRecord& record, CTextLayer* layer) {
   PsdTextData& data = *record.textData;
+  const bool hasPixels = AnyVisibleCell(*layer->GetPaintCellMap());
   SPsdTextRecord text;
   text.text = data.text;
   text.anchor = {data.x, data.y};
   text.rotation = data.rotation;
-  text.rendering = std::make_unique<tCBaseObject>();
+  if (hasPixels) text.rendering = std::make_unique<tCBaseObject>();
   text.typeBlock = std::move(data.rawBlock);
-  return layer->ImportPsdText(&text);
+  if (const int result = layer->ImportPsdText(&text)) return result;
+  return hasPixels ? kResultSuccess
+                   : layer->RenderIntoPaint({0, 0, layer->GetWidth(), layer->GetHeight()}, 0, 0);
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(PsdTextLayerRoundTripTest, AnUneditedTextIsWrittenBackWithItsBlockAndAnEd
 }
 
 // A file's own 'TySh' text, with engine data, opens as a text layer and is
-// written back as it came.
+// written back as it came; without pixels of its own it shows the text as
+// drawn here.
 TEST_F(PsdTextLayerRoundTripTest, AFilesDescriptorTextOpensAsTextAndGoesBackAsItCame) {
   psd_engine::SEngineText engine;
   engine.text = u"Their words\r";
@@ -198,6 +199,11 @@ TEST_F(PsdTextLayerRoundTripTest, AFilesDescriptorTextOpensAsTextAndGoesBackAsIt
   const tCPointF anchor = text->GetPsdAnchor();
   EXPECT_NEAR(anchor.x, 90.0f, 0.01f);
   EXPECT_NEAR(anchor.y, 40.0f, 0.01f);
+  // Its pixels in the file are transparent: the layer shows the text drawn.
+  int ink = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 160; ++x) ink += (CellAt(text, x, y).colour >> 24) != 0;
+  EXPECT_GT(ink, 20);
   const std::vector<std::string> written = TypeBlocks(Exported(reader));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], block);
