@@ -8,6 +8,12 @@
 
 class tCStream;
 
+// Writes the text as engine data that the parser below reads back: its
+// characters (paragraphs ending with carriage returns), the style and run
+// length of each style run, the alignment of each paragraph, the font
+// names. 0, 5, or the stream's code.
+int PsdWriteEngineData(tCStream* stream, CRichText text);
+
 // Reads the engine data of a PSD text descriptor, a PostScript-like text of
 // "<<" ">>" dictionaries, "[" "]" arrays, "/" keys, numbers, true/false and
 // parenthesised strings (UTF-16 after a byte-order mark), into a rich text:

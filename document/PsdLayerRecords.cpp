@@ -58,23 +58,30 @@ int ReadSection(tCStream* stream, uint32_t length, tCPsdIO::CLayerRecord* record
   return kResultSuccess;
 }
 
-// A type-tool block, kept as it stands and read from the copy. A block
-// whose text cannot be read leaves the record without text: the layer
+// A type-tool block, kept as it stands and read from the copy. A record
+// may carry both forms: the text of the last one that reads wins, and the
+// kept copy holds every block that came with a text, in file order. A
+// block whose text cannot be read adds no text: without any the layer
 // opens from its pixels.
 void ReadTypeTool(tCStream* stream, int64_t start, uint32_t length, uint32_t key,
                   tCPsdIO::CLayerRecord* record) {
   constexpr int64_t kBlockHeader = 12;
-  auto raw = std::unique_ptr<tCMemFile>(new (std::nothrow) tCMemFile);
-  bool read = raw && stream->SetPosition(start) == kResultSuccess &&
-              raw->CopyFrom(stream, start, kBlockHeader + int64_t{length}) == kResultSuccess &&
-              raw->GetDataSize() == kBlockHeader + int64_t{length} &&
-              raw->SetPosition(kBlockHeader) == kResultSuccess;
-  read = read && PsdReadTypeTool(raw.get(), record, key) == kResultSuccess;
-  if (read && record->textData && record->textData->text.text.GetLength() > 0) {
-    record->textData->rawBlock = std::move(raw);
-    return;
+  const int64_t size = kBlockHeader + int64_t{length};
+  tCMemFile raw;
+  if (raw.CopyFrom(stream, start, size) != kResultSuccess || raw.GetDataSize() != size) return;
+  tCPsdIO::CLayerRecord scratch;
+  const bool read = raw.SetPosition(kBlockHeader) == kResultSuccess &&
+                    PsdReadTypeTool(&raw, &scratch, key) == kResultSuccess && scratch.textData &&
+                    scratch.textData->text.text.GetLength() > 0;
+  std::unique_ptr<tCMemFile> kept;
+  if (record->textData) kept = std::move(record->textData->rawBlock);
+  if (read) record->textData = std::move(scratch.textData);
+  if (!record->textData) return;
+  if (!kept) kept.reset(new (std::nothrow) tCMemFile);
+  if (!kept || kept->SeekToEnd() || kept->Write(raw.GetData(), static_cast<int>(size))) {
+    kept.reset();  // a copy short of a block would write back less than came
   }
-  record->textData.reset();
+  record->textData->rawBlock = std::move(kept);
 }
 
 // The additional blocks up to the end of the record's extra data. A block

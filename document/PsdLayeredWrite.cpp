@@ -90,6 +90,7 @@ int WriteTypeTool(tCStream* data, CTextLayer* text, int* textsAsPixels) {
   record.textData->x = anchor.x;
   record.textData->y = anchor.y;
   record.textData->rotation = text->GetTextRotation();
+  // Both forms: current readers show the descriptor form, older ones the other.
   tCMemFile block;
   const int result = PsdWriteTypeTool(&block, record);
   if (result == kResultBadParameter) {
@@ -97,6 +98,7 @@ int WriteTypeTool(tCStream* data, CTextLayer* text, int* textsAsPixels) {
     return kResultSuccess;
   }
   if (result) return result;
+  if (const int written = PsdWriteTypeToolDescriptor(data, record)) return written;
   return data->Write(block.GetData(), static_cast<int>(block.GetDataSize()));
 }
 

@@ -50,6 +50,11 @@ int PsdReadDescriptor(tCStream* stream, tCPsdIO::CLayerRecord* record, uint32_t 
 // skipped. Both start empty.
 int PsdReadDescriptorId(tCStream* stream, uint32_t* code, char* buffer);
 
+// Appends the record's text as a 'TySh' block: a text descriptor with the
+// characters and engine data, then the warp settings (none). Nothing
+// without text data or text; the stream's code.
+int PsdWriteTypeToolDescriptor(tCStream* stream, const tCPsdIO::CLayerRecord& record);
+
 // Appends the record's text as a 'tySh' block. Nothing without text data or
 // text; 6 (nothing written) for more than 65535 styles or lines, which the
 // block's counts cannot hold; the stream's code.

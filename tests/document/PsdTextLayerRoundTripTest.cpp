@@ -3,7 +3,11 @@
 // block its file carried.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -100,7 +104,11 @@ TEST_F(PsdTextLayerRoundTripTest, ExportedTextsReopenAsTheSameEditableTexts) {
   tCMemFile again;
   ASSERT_EQ(PsdWriteLayeredPainting(&again, &painter, &asPixels), 0);
   EXPECT_EQ(asPixels, 0);
-  ASSERT_EQ(TypeBlocks(file).size(), 2u);
+  // Each text in both forms, the descriptor form first.
+  const std::vector<std::string> blocks = TypeBlocks(file);
+  ASSERT_EQ(blocks.size(), 4u);
+  for (size_t b = 0; b < blocks.size(); ++b)
+    EXPECT_EQ(blocks[b].substr(4, 4), b % 2 ? "tySh" : "TySh") << b;
 
   CFakePaintingHost reader;
   ASSERT_EQ(Open(reader, file), 0);
@@ -134,7 +142,7 @@ TEST_F(PsdTextLayerRoundTripTest, AnUneditedTextIsWrittenBackWithItsBlockAndAnEd
   Paint(painter);
   const std::vector<uint8_t> first = Exported(painter);
   const std::vector<std::string> blocks = TypeBlocks(first);
-  ASSERT_EQ(blocks.size(), 2u);
+  ASSERT_EQ(blocks.size(), 4u);
   struct SCase {
     const char* name;
     void (*edit)(CTextLayer* layer);
@@ -160,9 +168,11 @@ TEST_F(PsdTextLayerRoundTripTest, AnUneditedTextIsWrittenBackWithItsBlockAndAnEd
     if (c.edit) c.edit(plain);
     EXPECT_EQ(plain->GetKeptPsdBlock() != nullptr, c.edit == nullptr) << c.name;
     const std::vector<std::string> second = TypeBlocks(Exported(reader));
-    ASSERT_EQ(second.size(), 2u) << c.name;
+    ASSERT_EQ(second.size(), 4u) << c.name;
     EXPECT_EQ(second[0] == blocks[0], c.edit == nullptr) << c.name;
-    EXPECT_EQ(second[1], blocks[1]) << c.name << ": the other text stays as it came";
+    EXPECT_EQ(second[1] == blocks[1], c.edit == nullptr) << c.name;
+    EXPECT_EQ(second[2], blocks[2]) << c.name << ": the other text stays as it came";
+    EXPECT_EQ(second[3], blocks[3]) << c.name << ": the other text stays as it came";
   }
 }
 
@@ -207,6 +217,40 @@ TEST_F(PsdTextLayerRoundTripTest, AFilesDescriptorTextOpensAsTextAndGoesBackAsIt
   const std::vector<std::string> written = TypeBlocks(Exported(reader));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], block);
+}
+
+// psd-tools, another program's reader (installed by scripts/install-deps),
+// lists our text layers as type layers with their text.
+TEST_F(PsdTextLayerRoundTripTest, AnotherReaderListsOurTextLayersWithTheirText) {
+  CFakePaintingHost painter;
+  Paint(painter);
+  char folder[] = "/tmp/psd-text-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/texts.psd";
+  WriteFile(file, Exported(painter));
+  const std::string script =
+      "import sys\nfrom psd_tools import PSDImage\n"
+      "for layer in PSDImage.open(sys.argv[1]).descendants():\n"
+      "    text = layer.text if layer.kind == 'type' else ''\n"
+      "    place = '(%.1f, %.1f)' % tuple(layer.transform[4:]) if text else '-'\n"
+      "    print(layer.kind, layer.name.strip() or '-', repr(text), place)\n";
+  WriteFile(std::string(folder) + "/list.py", std::vector<uint8_t>(script.begin(), script.end()));
+  std::string output;
+  FILE* pipe = popen(("/usr/bin/python3 " + std::string(folder) + "/list.py " + file + " 2>/dev/null").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[4096];
+  while (size_t read = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, read);
+  EXPECT_EQ(pclose(pipe), 0) << output;
+  std::filesystem::remove_all(folder);
+  auto* plain = dynamic_cast<CTextLayer*>(painter.layers.GetLayer(1));
+  auto* turned = dynamic_cast<CTextLayer*>(painter.layers.GetLayer(2));
+  const auto place = [](CTextLayer* layer) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f)", layer->GetPsdAnchor().x, layer->GetPsdAnchor().y);
+    return std::string(text);
+  };
+  EXPECT_EQ(output, "pixel - '' -\ntype Words 'Plain words' " + place(plain) +
+                        "\ntype Words 'Turned\\rBold here' " + place(turned) + "\n");
 }
 
 }  // namespace

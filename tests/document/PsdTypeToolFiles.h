@@ -90,6 +90,7 @@ inline std::string TySh(const STransform& t, const std::string& engineData, int 
   Id(b, "warpStyle").Text("enum");
   Id(b, "warpStyle");
   Id(b, "warpNone");
+  b.U32(0).U32(60).U32(200).U32(100);  // the text's bounds: left, top, right, bottom
   return b.bytes;
 }
 

@@ -153,7 +153,8 @@ TEST(PsdTypeToolTest, TheOlderFormsColourSpacesGiveOpaqueColours) {
 }
 
 // Ours, read back: lines split after each line end, the line feed written
-// as a carriage return, one face per style, the turn in the matrix.
+// as a carriage return, one face per style, the turn in the matrix; the
+// descriptor form of the same text too.
 TEST(PsdTypeToolTest, AWrittenBlockReadsBackWithItsLinesStylesAndTurn) {
   for (const float turns : {0.0f, 0.25f, 0.5f, 0.75f, 0.0833333f}) {
     tCPsdIO::CLayerRecord record;
@@ -195,7 +196,18 @@ TEST(PsdTypeToolTest, AWrittenBlockReadsBackWithItsLinesStylesAndTurn) {
     const std::string all(bytes.begin(), bytes.end());
     EXPECT_NE(all.find(line.bytes), std::string::npos) << turns;
 
-    const SRead read = ReadBlock(all.substr(12), kPsdOldTypeToolKey);
+    // The descriptor form of the same text reads back the same.
+    tCMemFile descriptor;
+    ASSERT_EQ(PsdWriteTypeToolDescriptor(&descriptor, record), 0);
+    const std::vector<uint8_t> descriptorBytes = BytesOf(descriptor);
+    ASSERT_GT(descriptorBytes.size(), 12u);
+    EXPECT_EQ(std::string(descriptorBytes.begin(), descriptorBytes.begin() + 8), "8BIMTySh");
+    EXPECT_EQ(psd_testing::U32At(descriptorBytes, 8), descriptorBytes.size() - 12);
+    const SRead described = ReadBlock(std::string(descriptorBytes.begin() + 12, descriptorBytes.end()),
+                                      kPsdTypeToolKey);
+    const SRead old = ReadBlock(all.substr(12), kPsdOldTypeToolKey);
+    for (const SRead* form : {&old, &described}) {
+    const SRead& read = *form;
     ASSERT_EQ(read.result, 0) << turns;
     EXPECT_EQ(read.Chars(), u"ab\ncd");
     EXPECT_LT(TurnDistance(read.Data().rotation, turns), 1e-4) << turns;
@@ -213,6 +225,7 @@ TEST(PsdTypeToolTest, AWrittenBlockReadsBackWithItsLinesStylesAndTurn) {
     EXPECT_EQ(back.fonts[back.styles[1].font].name, tCString(u"Serif"));
     ASSERT_GE(back.runs.GetCount(), 1);
     EXPECT_EQ(back.runs[0].alignment, 2);
+    }
   }
   tCPsdIO::CLayerRecord none;
   tCMemFile nothing;
