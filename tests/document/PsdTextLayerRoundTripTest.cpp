@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/PaintingCommands.h"
 #include "document/PsdLayeredRead.h"
 #include "framework/base/Result.h"
 #include "paint/layers/LayerCreators.h"
@@ -217,6 +218,42 @@ TEST_F(PsdTextLayerRoundTripTest, AFilesDescriptorTextOpensAsTextAndGoesBackAsIt
   const std::vector<std::string> written = TypeBlocks(Exported(reader));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], block);
+}
+
+// A text of more style runs than a type-tool block counts is saved as its
+// pixels alone, and the save says so.
+TEST_F(PsdTextLayerRoundTripTest, ATextTooLongForTheBlockIsSavedAsPixelsAndSaidSo) {
+  CFakePaintingHost painter;
+  ASSERT_EQ(painter.StartPainting(120, 60), 0);
+  SetPaperOpacity(painter.layers, 0);
+  CRichText many = BoxText(std::u16string(70000, u'x'), 0);
+  for (int s = 1; s < 70000; ++s) {
+    CRichText::CCharProp style = many.styles[0];
+    style.start = s;
+    style.size = s % 2 ? 11.0f : 10.0f;
+    ASSERT_EQ(many.AppendStyle(style, 0), 0);
+  }
+  AddText(painter, many, {0.0f, 0.0f}, 0.0f);
+  AddText(painter, BoxText(u"Short", 0), {0.0f, 10.0f}, 0.0f);
+  ASSERT_EQ(dynamic_cast<CTextLayer*>(painter.layers.GetLayer(1))->GetWidget().GetRichText().styles.GetCount(), 70000);
+  char folder[] = "/tmp/psd-long-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/long.psd";
+  tCString widePath;
+  widePath.AssignNarrow(path.c_str());
+  ASSERT_EQ(SavePainting(&painter, psd_testing::Text(u"Long"), widePath, kPsdFileType), 0);
+  EXPECT_EQ(painter.skipped, std::vector<tCString>{psd_testing::Text(
+                                 u"Text layer too long for a PSD text (saved as pixels)\n")});
+  const std::vector<uint8_t> file = ReadFile(path);
+  std::filesystem::remove_all(folder);
+  const std::vector<std::string> blocks = TypeBlocks(file);
+  ASSERT_EQ(blocks.size(), 2u) << "the short text goes as text";
+  EXPECT_NE(blocks[0].find(std::string("\0S\0h\0o\0r\0t", 10)), std::string::npos);
+  CFakePaintingHost reader;
+  ASSERT_EQ(Open(reader, file), 0);
+  ASSERT_EQ(reader.layers.GetLayerCount(), 3);
+  EXPECT_EQ(reader.layers.GetLayer(1)->GetKind(), CLayerBase::kKindPaint);
+  EXPECT_EQ(reader.layers.GetLayer(2)->GetKind(), CLayerBase::kKindText);
 }
 
 // psd-tools, another program's reader (installed by scripts/install-deps),
