@@ -3,6 +3,7 @@
 #include "document/PsdEngineData.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -64,6 +65,19 @@ constexpr SKey kKeys[] = {
     {u"/Rendered", kSkips, 0},
     {u"/StrokeColor", kSkips, 0},
 };
+
+// The keys of each length, by their place in the table; -1 ends a list.
+constexpr auto kKeysByLength = [] {
+  std::array<std::array<int, 10>, 20> byLength{};
+  for (auto& keys : byLength) keys.fill(-1);
+  for (int i = 0; i < static_cast<int>(std::size(kKeys)); ++i) {
+    auto& keys = byLength[kKeys[i].key.size()];
+    int k = 0;
+    while (keys[k] >= 0) ++k;
+    keys[k] = i;
+  }
+  return byLength;
+}();
 
 constexpr uint8_t kBackslash = 0x5C;
 
@@ -253,46 +267,101 @@ void PsdEngineDataParser::StepBack(int count) {
   Refill();
 }
 
+// The bytes a token of plain bytes does not simply take, as a table: the
+// tokenizer asks for every byte.
+struct SSpecialBytes {
+  constexpr SSpecialBytes() {
+    for (const int b : {0xFE, 0xFF, int{'\n'}, int{'\r'}, int{'/'}, int{'<'}, int{'>'}}) special[b] = true;
+  }
+  bool special[256] = {};
+};
+constexpr SSpecialBytes kSpecialBytes;
+
+inline bool IsSpecialByte(uint8_t b) { return kSpecialBytes.special[b]; }
+
 void PsdEngineDataParser::ReadToken() {
   m_token.clear();
   int mode = 0;
   char16_t ch = 0;
-  while (ReadChar(mode, &ch)) {
-    const bool bytes = mode == 0;
-    if (bytes && (ch == u'\n' || ch == u'\r')) break;
-    m_token.push_back(ch);
-    if (!bytes) continue;
-    const size_t n = m_token.size();
-    if (ch == u'/' && n > 2) {
-      m_token.pop_back();
-      StepBack(1);
-      break;
-    }
-    if ((ch == u'<' || ch == u'>') && n >= 2 && m_token[n - 2] == ch) {
-      if (n > 2) {
-        m_token.resize(n - 2);
-        StepBack(2);
+  for (;;) {
+    // Plain bytes, line ends, keys and brackets straight from the window;
+    // blanks in front of a token are trimmed off anyway.
+    if (mode == 0) {
+      if (AtEnd()) break;
+      const uint8_t b = m_buffer[m_position];
+      if (!IsSpecialByte(b)) {
+        if (m_token.empty() && (b == '\t' || b == ' ')) {
+          ++m_position;
+          continue;
+        }
+        int end = m_position + 1;
+        while (end < m_length && !IsSpecialByte(m_buffer[end])) ++end;
+        const size_t size = m_token.size();
+        m_token.resize(size + static_cast<size_t>(end - m_position));
+        std::copy(m_buffer + m_position, m_buffer + end,
+                  m_token.begin() + static_cast<std::ptrdiff_t>(size));
+        m_position = end;
+        continue;
       }
-      break;
+      if (b == '\n' || b == '\r') {
+        ++m_position;
+        break;
+      }
+      // A key after two characters or more begins the next token.
+      if (b == '/') {
+        if (m_token.size() >= 2) break;
+        m_token.push_back(u'/');
+        ++m_position;
+        continue;
+      }
+      // "<<" and ">>" are tokens of their own.
+      if (b == '<' || b == '>') {
+        ++m_position;
+        const size_t n = m_token.size();
+        if (n == 0 || m_token[n - 1] != b) {
+          m_token.push_back(b);
+          continue;
+        }
+        if (n == 1) {
+          m_token.push_back(b);
+        } else {
+          m_token.pop_back();
+          StepBack(2);
+        }
+        break;
+      }
     }
+    // Strings after their byte-order mark, and a mark that is broken.
+    if (!ReadChar(mode, &ch)) break;
+    m_token.push_back(ch);
   }
-  const std::u16string_view trimmed = TrimmedBlanks(m_token);
-  if (trimmed.size() != m_token.size())
-    m_token = std::u16string(trimmed);
+  // Trimmed in place: the token keeps its storage from one to the next.
+  size_t last = m_token.size();
+  while (last > 0 && IsBlank(m_token[last - 1])) --last;
+  m_token.resize(last);
+  size_t first = 0;
+  while (first < m_token.size() && IsBlank(m_token[first])) ++first;
+  if (first) m_token.erase(0, first);
 }
 
 int PsdEngineDataParser::HandleToken() {
   const std::u16string_view token = m_token;
-  if (token.substr(0, 2) == u"<<") {
+  const bool pair = token.size() >= 2 && token[0] == token[1];
+  if (pair && token[0] == u'<') {
     if (m_states.Add(m_state)) return kResultOutOfMemory;
     if (m_state == kFontSet) m_state = kFontDict;
     return kResultSuccess;
   }
-  if (token.substr(0, 2) == u">>") return CloseDictionary();
+  if (pair && token[0] == u'>') return CloseDictionary();
   if (token.front() != u'/') return kResultSuccess;
-  for (const SKey& key : kKeys) {
-    if (token.substr(0, key.key.size()) != key.key) continue;
-    if (token.size() > key.key.size() && token[key.key.size()] != u' ') continue;
+  // A key matches the token's first word exactly; only keys of its length
+  // are compared.
+  const std::u16string_view word = token.substr(0, token.find(u' '));
+  if (word.size() >= kKeysByLength.size()) return kResultSuccess;
+  for (const int index : kKeysByLength[word.size()]) {
+    if (index < 0) break;
+    const SKey& key = kKeys[index];
+    if (word != key.key) continue;
     const std::u16string_view rest =
         TrimmedBlanks(token.substr(std::min(token.size(), key.key.size() + 1)));
     switch (key.kind) {
@@ -325,8 +394,8 @@ void PsdEngineDataParser::SkipDictionary() {
     ReadToken();
     if (m_token.empty()) continue;
     const std::u16string_view token = m_token;
-    if (token.substr(0, 2) == u"<<") ++depth;
-    if (token.substr(0, 2) == u">>") {
+    if (token.substr(0, 2) == std::u16string_view(u"<<", 2)) ++depth;
+    if (token.substr(0, 2) == std::u16string_view(u">>", 2)) {
       if (depth <= 1) return;
       --depth;
     }

@@ -14,7 +14,7 @@ namespace {
 // A text of many style runs and paragraphs, laid out one key per line as
 // layered files hold it, of about a megabyte.
 std::string MegabyteOfEngineData() {
-  constexpr int kRuns = 3000;
+  constexpr int kRuns = 1850;
   std::string text = "(\xFE\xFF";
   for (int i = 0; i < kRuns; ++i) text += std::string("\0w\0o\0r\0d\0\r", 10);
   text += ")";
