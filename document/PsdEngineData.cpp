@@ -124,27 +124,20 @@ std::string NarrowNumber(std::u16string_view v) {
   return out;
 }
 
-// from_chars knows no leading '+', and reads in the C locale.
-double NumberOf(std::u16string_view v) {
+// from_chars knows no leading '+', and reads in the C locale; what does
+// not read is 0.
+template <class T>
+T NumberOf(std::u16string_view v) {
   const std::string s = NarrowNumber(v);
   const char* first = s.data();
   if (first != s.data() + s.size() && *first == '+') ++first;
-  double value = 0.0;
-  std::from_chars(first, s.data() + s.size(), value);
-  return value;
-}
-
-int64_t IntegerOf(std::u16string_view v) {
-  const std::string s = NarrowNumber(v);
-  const char* first = s.data();
-  if (first != s.data() + s.size() && *first == '+') ++first;
-  int64_t value = 0;
+  T value = 0;
   std::from_chars(first, s.data() + s.size(), value);
   return value;
 }
 
 uint32_t ColourByte(std::u16string_view piece) {
-  const double value = NumberOf(piece);
+  const double value = NumberOf<double>(piece);
   const double unit = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
   return static_cast<uint32_t>(RoundToInt(unit * 255.0)) & 0xFFu;
 }
@@ -155,7 +148,7 @@ std::vector<int32_t> StartsOf(const std::vector<std::u16string_view>& pieces, in
   int64_t sum = 0;
   for (const std::u16string_view piece : pieces) {
     starts.push_back(static_cast<int32_t>(std::min<int64_t>(sum, textLength)));
-    sum = std::clamp<int64_t>(sum + std::max<int64_t>(IntegerOf(piece), 0), 0, INT32_MAX);
+    sum = std::clamp<int64_t>(sum + std::max<int64_t>(NumberOf<int64_t>(piece), 0), 0, INT32_MAX);
   }
   return starts;
 }
@@ -182,6 +175,12 @@ int PsdEngineDataParser::Parse(tCStream* stream, CRichText* text, int64_t length
     result = HandleToken();
     if (result || m_states.GetCount() == 0) break;
   }
+  // A later, shorter text leaves no run starting beyond it.
+  const int characters = m_text->text.GetLength();
+  for (int i = 0; i < m_text->styles.GetCount(); ++i)
+    m_text->styles[i].start = std::clamp(m_text->styles[i].start, 0, characters);
+  for (int i = 0; i < m_text->runs.GetCount(); ++i)
+    m_text->runs[i].start = std::clamp(m_text->runs[i].start, 0, characters);
   m_text->Normalize();
   if (const int fonts = m_text->RemoveUnusedFonts(); fonts && !result) result = fonts;
   return result;
@@ -460,7 +459,7 @@ int PsdEngineDataParser::HandleValue(int type, std::u16string_view value) {
     case kParagraphRun:
     case kParagraphRunArray:
       if (type == kValueJustification) {
-        const int64_t j = IntegerOf(value);
+        const int64_t j = NumberOf<int64_t>(value);
         if (j == 0) m_paragraph.alignment = 0;
         if (j == 1) m_paragraph.alignment = 2;
         if (j == 2) m_paragraph.alignment = 1;
@@ -480,10 +479,10 @@ int PsdEngineDataParser::HandleValue(int type, std::u16string_view value) {
     case kStyleSheetData:
       switch (type) {
         case kValueFont:
-          m_style.font = static_cast<int32_t>(std::clamp<int64_t>(IntegerOf(value), 0, INT32_MAX));
+          m_style.font = static_cast<int32_t>(std::clamp<int64_t>(NumberOf<int64_t>(value), 0, INT32_MAX));
           break;
         case kValueFontSize: {
-          const double size = NumberOf(value);
+          const double size = NumberOf<double>(value);
           if (!std::isnan(size))
             m_style.size = static_cast<float>(
                 std::clamp<double>(size, CRichText::kMinFontSize, CRichText::kMaxFontSize));

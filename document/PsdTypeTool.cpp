@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,20 +32,13 @@ constexpr uint32_t kShortestEngineData = 10;
 // A determinant within this of zero is a transform that flattens the text.
 constexpr double kFlatDeterminant = 1e-3;
 constexpr double kTurn = 6.283185307179586;
+constexpr double kFarthestPlace = 1e6;
 
 int64_t Remaining(tCStream* stream) { return stream->GetLength() - stream->GetPosition(); }
 
 // count items of at least itemBytes each must fit in what is left.
 int CheckCount(tCStream* stream, int64_t count, int64_t itemBytes) {
   return count * itemBytes > Remaining(stream) ? kResultReadWriteFailed : kResultSuccess;
-}
-
-int ReadDouble(tCStream* stream, double* value) {
-  uint64_t bits = 0;
-  if (const int result = stream->ReadExactValue(&bits)) return result;
-  bits = __builtin_bswap64(bits);
-  std::memcpy(value, &bits, sizeof bits);
-  return kResultSuccess;
 }
 
 int Skip(tCStream* stream, int64_t count) {
@@ -405,9 +397,11 @@ int PsdReadTypeTool(tCStream* stream, tCPsdIO::CLayerRecord* record, uint32_t ke
   if (version != 1) return kResultSuccess;
   double m[6] = {};  // xx, xy, yx, yy, tx, ty
   for (double& value : m)
-    if (const int result = ReadDouble(stream, &value)) return result;
+    if (const int result = PsdReadDouble(stream, &value)) return result;
   for (const double value : m)
     if (!std::isfinite(value)) return kResultInvalidFile;
+  // A place far outside any document the format holds.
+  if (std::fabs(m[4]) > kFarthestPlace || std::fabs(m[5]) > kFarthestPlace) return kResultInvalidFile;
   const double scale = std::hypot(m[0], m[2]);
   if (!std::isfinite(scale) || scale <= 0.0) return kResultInvalidFile;
   for (int k = 0; k < 4; ++k) m[k] /= scale;

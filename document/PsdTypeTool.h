@@ -32,7 +32,8 @@ inline constexpr uint32_t kPsdOldTypeToolKey = PsdKey('t', 'y', 'S', 'h');
 // record's text data, made when there is none (5 when it cannot be). A
 // version the reader does not know ends it with 0 and the text read so far;
 // a text read whole gets its placement. 17 for a transform that is not
-// finite or not invertible, for descriptors nested deeper than 32 and for
+// finite or not invertible or places the text farther than a million
+// pixels, for descriptors nested deeper than 32 and for
 // counts the bytes left cannot hold; 10 for a mirrored transform, which a
 // text layer cannot show; 16 for data cut off or a string over its limit;
 // the engine data's failure.

@@ -2,7 +2,6 @@
 // which current readers of the format show as text.
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "document/PsdBytes.h"
@@ -23,11 +22,7 @@ class CBlockWriter {
 
   CBlockWriter& U16(uint16_t v) { return Keep(PsdWriteUInt16(m_stream, v)); }
   CBlockWriter& U32(uint32_t v) { return Keep(PsdWriteUInt32(m_stream, v)); }
-  CBlockWriter& Double(double value) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return U32(static_cast<uint32_t>(bits >> 32)).U32(static_cast<uint32_t>(bits));
-  }
+  CBlockWriter& Double(double value) { return Keep(PsdWriteDouble(m_stream, value)); }
   CBlockWriter& Bytes(const void* data, int64_t count) {
     return count ? Keep(m_stream->Write(data, static_cast<int>(count))) : *this;
   }
@@ -90,9 +85,5 @@ int PsdWriteTypeToolDescriptor(tCStream* stream, const tCPsdIO::CLayerRecord& re
   w.Enum("warpRotate", "Ornt", "Hrzn");
   w.U32(0).U32(0).U32(0).U32(0);  // the text's bounds, left to bottom: left to readers
   if (w.Result()) return w.Result();
-  const int64_t end = stream->GetPosition();
-  if (const int result = stream->SetPosition(lengthField)) return result;
-  if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(end - lengthField - 4)))
-    return result;
-  return stream->SetPosition(end);
+  return PsdPatchLength(stream, lengthField);
 }

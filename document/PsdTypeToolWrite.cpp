@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -17,13 +16,6 @@ namespace {
 
 constexpr size_t kMostCount = 0xFFFF;
 constexpr float kTurn = 6.2831855f;
-
-int WriteDouble(tCStream* stream, double value) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  bits = __builtin_bswap64(bits);
-  return stream->Write(&bits, sizeof bits);
-}
 
 // A length byte and the name's UTF-8, cut within 255 bytes at a
 // character's first byte.
@@ -184,12 +176,8 @@ int PsdWriteTypeTool(tCStream* stream, const tCPsdIO::CLayerRecord& record) {
   for (const int result : head)
     if (result) return result;
   for (const double value : transform)
-    if (const int result = WriteDouble(stream, value)) return result;
+    if (const int result = PsdWriteDouble(stream, value)) return result;
   if (const int result = stream->Write(body.GetData(), static_cast<int>(body.GetDataSize())))
     return result;
-  const int64_t end = stream->GetPosition();
-  if (const int result = stream->SetPosition(lengthField)) return result;
-  if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(end - lengthField - 4)))
-    return result;
-  return stream->SetPosition(end);
+  return PsdPatchLength(stream, lengthField);
 }

@@ -26,6 +26,7 @@
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
 #include "document/PsdBytes.h"
+#include "document/PsdEngineData.h"
 #include "document/PsdLayeredWrite.h"
 #include "document/PsdTypeTool.h"
 #include "framework/app/ClipboardBitmap.h"
@@ -1093,6 +1094,13 @@ void LayeredPsdSeeds() {
     const Bytes bytes = BytesOf(block);
     Put("PsdTypeToolFuzz", "old-form", Bytes(bytes.begin() + 12, bytes.end()), 1);
   }
+  tCMemFile descriptor;
+  if (PsdWriteTypeToolDescriptor(&descriptor, record) == 0) {
+    const Bytes bytes = BytesOf(descriptor);
+    Put("PsdTypeToolFuzz", "ours-descriptor", Bytes(bytes.begin() + 12, bytes.end()), 0);
+  }
+  tCMemFile engine;
+  if (PsdWriteEngineData(&engine, rich) == 0) Put("PsdEngineDataFuzz", "ours", BytesOf(engine), 0);
 }
 
 // Engine data as layered files hold it, and a 'TySh' block around it.

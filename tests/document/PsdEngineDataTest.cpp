@@ -171,7 +171,7 @@ constexpr char kUnclosed[] = "<<\n/EngineDict\n<<\n/Editor\n<<\n/Text (\xFE\xFF\
 TEST(PsdEngineDataTest, BrokenDataEndsWithWhatWasRead) {
   SEngineText t;
   t.text = u"Whole\r";
-  t.styles = {{.size = 10.0, .length = 6}};
+  t.styles = {{.size = 10.0, .length = 3}, {.size = 20.0, .length = 3}};
   const std::string whole = EngineData(t);
   struct SCase {
     const char* name;
@@ -189,6 +189,8 @@ TEST(PsdEngineDataTest, BrokenDataEndsWithWhatWasRead) {
       {"no closing parenthesis",
        std::string(kUnclosed, sizeof kUnclosed - 1), 0, 0,
        u"Hi"},
+      {"a second, shorter text", whole.substr(0, whole.size() - 3) + "/EngineDict\n/Text (Wh)\n>>\n", 0, 0,
+       u"Wh"},
       {"a broken byte-order mark", "<<\n/EngineDict\n<<\n/Editor\n<<\n/Text (\xFE\x41)\n>>\n>>\n>>\n", 0,
        0, std::u16string(1, u'\0')},  // the bad mark reads as one NUL
   };
@@ -196,6 +198,8 @@ TEST(PsdEngineDataTest, BrokenDataEndsWithWhatWasRead) {
     const SParsed parsed = Parse(c.bytes, c.length);
     EXPECT_EQ(parsed.result, c.result) << c.name;
     EXPECT_EQ(Chars(parsed.text), c.text) << c.name;
+    for (int i = 0; i < parsed.text.styles.GetCount(); ++i)
+      EXPECT_LE(parsed.text.styles[i].start, parsed.text.text.GetLength()) << c.name;
   }
 }
 

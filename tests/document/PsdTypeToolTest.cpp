@@ -284,6 +284,8 @@ TEST(PsdTypeToolTest, HostileBlocksAreRefused) {
        kResultInvalidFile, u""},
       {"an infinite translation", kPsdOldTypeToolKey,
        OldTySh({.raw = {1, 0, 0, 1, infinity, 0}}, OneLine(u"x")), kResultInvalidFile, u""},
+      {"a place a billion pixels away", kPsdTypeToolKey, TySh({.tx = 1e9}, engine),
+       kResultInvalidFile, u""},
       {"a flattening transform", kPsdOldTypeToolKey,
        OldTySh({.raw = {1, 1, 0, 0, 0, 0}}, OneLine(u"x")), kResultInvalidFile, u""},
       {"a zero transform", kPsdTypeToolKey, TySh({.raw = {0, 0, 0, 0, 5, 5}}, engine),
