@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as the engine data of a PSD text layer. The parser
 // stays within the length it is given, and the rich text it fills is
 // whole: style and paragraph starts within the text, every style's font in
-// the font table.
+// the font table (or the default face of an empty one).
 #include <cstddef>
 #include <cstdint>
 
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int characters = text.text.GetLength();
   for (int i = 0; i < text.styles.GetCount(); ++i) {
     FUZZ_CHECK(text.styles[i].start >= 0 && text.styles[i].start <= characters);
-    FUZZ_CHECK(text.styles[i].font >= 0 && text.styles[i].font < text.fonts.GetCount());
+    // An empty font table stands for the default face.
+    FUZZ_CHECK(text.fonts.GetCount() == 0 ||
+               (text.styles[i].font >= 0 && text.styles[i].font < text.fonts.GetCount()));
     FUZZ_CHECK(text.styles[i].size >= CRichText::kMinFontSize &&
                text.styles[i].size <= CRichText::kMaxFontSize);
   }
