@@ -1270,7 +1270,6 @@ int main(int argc, char** argv) {
   SurfaceSeeds();
   PaintingSeeds(png);
   LayeredPsdSeeds();
-  EngineDataSeeds();
   RecordingSeeds();
   ToolSettingsSeeds();
   ToolPresetSeeds();
@@ -1282,6 +1281,7 @@ int main(int argc, char** argv) {
   HttpSeeds();
   ScriptSeeds();
   StencilRecordSeeds();
+  EngineDataSeeds();
   PackageSeeds(png);
   return 0;
 }
