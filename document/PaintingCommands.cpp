@@ -51,11 +51,17 @@ int WriteWhole(CPaintingHost* host, const tCString& name, const tCString& path, 
   return result ? result : PutInPlace(path, data);
 }
 
-// A PSD file keeps no recording.
+// A PSD file keeps no recording. A text it cannot hold as text goes as
+// pixels, and the user is told once the file is written.
 int WritePsdWhole(CPaintingHost* host, const tCString& path) {
   tCMemFile data;
-  const int result = PsdWriteLayeredPainting(&data, host);
-  return result ? result : PutInPlace(path, data);
+  int textsAsPixels = 0;
+  if (const int result = PsdWriteLayeredPainting(&data, host, &textsAsPixels)) return result;
+  if (const int result = PutInPlace(path, data)) return result;
+  tCString lines;
+  for (int i = 0; i < textsAsPixels; ++i) lines.Append(u"Text layer too long for a PSD text (saved as pixels)\n");
+  if (textsAsPixels) host->ReportSkipped(lines);
+  return kResultSuccess;
 }
 
 }  // namespace

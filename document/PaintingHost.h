@@ -128,7 +128,7 @@ class CPaintingHost {
   // path, the modified flag cleared.
   virtual void FinishSave(const tCString& name, const tCString& path) = 0;
   // The records that were sound but could not be used, named once after a
-  // load; one line each.
+  // load, and the layers a save could not write as they are; one line each.
   virtual void ReportSkipped(const tCString& lines) = 0;
   // Shows a failed open or save: one message with the code's text.
   virtual void ReportFailure(int code, const tCString& detail) = 0;

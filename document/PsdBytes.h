@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "framework/base/ChunkHeader.h"
@@ -30,6 +31,31 @@ inline int PsdWriteUInt32(tCStream* stream, uint32_t value) {
 }
 inline int PsdWriteInt32(tCStream* stream, int32_t value) {
   return PsdWriteUInt32(stream, static_cast<uint32_t>(value));
+}
+
+// Doubles, as type-tool blocks hold their transform.
+inline int PsdWriteDouble(tCStream* stream, double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = __builtin_bswap64(bits);
+  return stream->Write(&bits, sizeof bits);
+}
+inline int PsdReadDouble(tCStream* stream, double* value) {
+  uint64_t bits = 0;
+  if (const int result = stream->ReadExactValue(&bits)) return result;
+  bits = __builtin_bswap64(bits);
+  std::memcpy(value, &bits, sizeof bits);
+  return 0;
+}
+
+// The 32-bit length field at field becomes the count of bytes written after
+// it; the stream ends where it was.
+inline int PsdPatchLength(tCStream* stream, int64_t field) {
+  const int64_t end = stream->GetPosition();
+  if (const int result = stream->SetPosition(field)) return result;
+  if (const int result = PsdWriteUInt32(stream, static_cast<uint32_t>(end - field - 4)))
+    return result;
+  return stream->SetPosition(end);
 }
 
 // Whole big-endian values: a value cut off by the end of the data is 16,

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "document/PsdBytes.h"
@@ -11,6 +12,7 @@
 
 class CImageBase;
 class tCStream;
+struct PsdTextData;
 
 // One channel of a layer record: its id (-1 transparency, 0, 1, 2 the
 // colours), the length of its data, and where the writer left the length
@@ -30,8 +32,8 @@ class tCPsdIO : public tCBaseObject {
   // One layer of a file's layer section.
   class CLayerRecord : public tCBaseObject {
    public:
-    CLayerRecord() = default;
-    ~CLayerRecord() override = default;
+    CLayerRecord();
+    ~CLayerRecord() override;
     CLayerRecord(const CLayerRecord&) = delete;
     CLayerRecord& operator=(const CLayerRecord&) = delete;
 
@@ -42,6 +44,8 @@ class tCPsdIO : public tCBaseObject {
     uint8_t opacity = 255;
     uint8_t flags = 0;
     tCString name;
+    // The text of a type-tool block; null for a record without one.
+    std::unique_ptr<PsdTextData> textData;
   };
 
   ~tCPsdIO() override = default;

@@ -6,6 +6,8 @@
 
 #include "document/PsdBytes.h"
 #include "document/PsdHeader.h"
+#include "document/PsdTypeTool.h"
+#include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/base/Stream.h"
 #include "framework/base/WideString.h"
@@ -56,6 +58,32 @@ int ReadSection(tCStream* stream, uint32_t length, tCPsdIO::CLayerRecord* record
   return kResultSuccess;
 }
 
+// A type-tool block, kept as it stands and read from the copy. A record
+// may carry both forms: the text of the last one that reads wins, and the
+// kept copy holds every block that came with a text, in file order. A
+// block whose text cannot be read adds no text: without any the layer
+// opens from its pixels.
+void ReadTypeTool(tCStream* stream, int64_t start, uint32_t length, uint32_t key,
+                  tCPsdIO::CLayerRecord* record) {
+  constexpr int64_t kBlockHeader = 12;
+  const int64_t size = kBlockHeader + int64_t{length};
+  tCMemFile raw;
+  if (raw.CopyFrom(stream, start, size) != kResultSuccess || raw.GetDataSize() != size) return;
+  tCPsdIO::CLayerRecord scratch;
+  const bool read = raw.SetPosition(kBlockHeader) == kResultSuccess &&
+                    PsdReadTypeTool(&raw, &scratch, key) == kResultSuccess && scratch.textData &&
+                    scratch.textData->text.text.GetLength() > 0;
+  std::unique_ptr<tCMemFile> kept;
+  if (record->textData) kept = std::move(record->textData->rawBlock);
+  if (read) record->textData = std::move(scratch.textData);
+  if (!record->textData) return;
+  if (!kept) kept.reset(new (std::nothrow) tCMemFile);
+  if (!kept || kept->SeekToEnd() || kept->Write(raw.GetData(), static_cast<int>(size))) {
+    kept.reset();  // a copy short of a block would write back less than came
+  }
+  record->textData->rawBlock = std::move(kept);
+}
+
 // The additional blocks up to the end of the record's extra data. A block
 // that is not signed or does not fit ends them, as the format's readers do.
 int ReadBlocks(tCStream* stream, int64_t end, tCPsdIO::CLayerRecord* record) {
@@ -74,6 +102,8 @@ int ReadBlocks(tCStream* stream, int64_t end, tCPsdIO::CLayerRecord* record) {
     } else if (key == kUnicodeNameKey && length >= 4) {
       // A damaged name keeps the length-prefixed one.
       PsdReadUnicodeString(stream, &record->name, (length - 4) / 2);
+    } else if (key == kPsdTypeToolKey || key == kPsdOldTypeToolKey) {
+      ReadTypeTool(stream, start, length, key, record);
     }
     if (const int result = stream->SetPosition(start + kBlockHeader + length)) return result;
   }

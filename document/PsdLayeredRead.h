@@ -9,7 +9,9 @@ struct SPaintingContents;
 // 50 to 30000 pixels a side, at most 24 channels. Every layer record
 // becomes a layer (a group entry for a section divider of type 1 to 3),
 // bottom first; a file whose layer records cannot be read opens with its
-// merged image in one layer. Text records open as paint from their pixels.
+// merged image in one layer. A record with a type-tool block whose text
+// reads becomes a text layer showing the file's pixels until its text is
+// edited; one whose text does not read opens as paint from its pixels.
 
 // Checks the whole file at the stream's position and decodes it into
 // contents, layers outside any stack, before anything reaches a document.

@@ -17,6 +17,7 @@
 #include "document/PsdHeader.h"
 #include "document/PsdIO.h"
 #include "document/PsdImageResources.h"
+#include "document/PsdTypeTool.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
@@ -25,6 +26,7 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/textlayer/TextLayer.h"
 
 namespace {
 
@@ -73,10 +75,37 @@ SRecordSource SourceOf(CLayerBase* layer) {
   return source;
 }
 
+// A text layer's type-tool block: the one its file carried while the text
+// is as it came, else a new one of its text, at its anchor and turn. A text
+// the block cannot hold is left to the pixels and counted.
+int WriteTypeTool(tCStream* data, CTextLayer* text, int* textsAsPixels) {
+  if (tCMemFile* kept = text->GetKeptPsdBlock())
+    return data->Write(kept->GetData(), static_cast<int>(kept->GetDataSize()));
+  CRichText& content = text->GetWidget().GetRichText();
+  if (content.text.GetLength() == 0) return kResultSuccess;
+  tCPsdIO::CLayerRecord record;
+  record.textData = std::make_unique<PsdTextData>();
+  record.textData->text = content;
+  const tCPointF anchor = text->GetPsdAnchor();
+  record.textData->x = anchor.x;
+  record.textData->y = anchor.y;
+  record.textData->rotation = text->GetTextRotation();
+  // Both forms: current readers show the descriptor form, older ones the other.
+  tCMemFile block;
+  const int result = PsdWriteTypeTool(&block, record);
+  if (result == kResultBadParameter) {
+    if (textsAsPixels) ++*textsAsPixels;
+    return kResultSuccess;
+  }
+  if (result) return result;
+  if (const int written = PsdWriteTypeToolDescriptor(data, record)) return written;
+  return data->Write(block.GetData(), static_cast<int>(block.GetDataSize()));
+}
+
 // Mask and blending ranges (both empty), the name padded to a multiple of
 // 4 bytes with its length byte, the Unicode name and, for group entries,
 // the section divider.
-int WriteExtraData(tCStream* data, const SRecordSource& source) {
+int WriteExtraData(tCStream* data, const SRecordSource& source, int* textsAsPixels) {
   const std::string bytes = NameBytes(source.name);
   const int n = static_cast<int>(bytes.size());
   const uint8_t zeros[3] = {};
@@ -96,6 +125,8 @@ int WriteExtraData(tCStream* data, const SRecordSource& source) {
     if (result) return result;
   for (const char16_t unit : units)
     if (const int result = PsdWriteUInt16(data, unit)) return result;
+  if (auto* text = dynamic_cast<CTextLayer*>(source.layer))
+    return WriteTypeTool(data, text, textsAsPixels);
   if (!source.sectionType) return kResultSuccess;
   const int section[] = {
       PsdWriteUInt32(data, kPsdBlockSignature), PsdWriteUInt32(data, kSectionKey),
@@ -110,7 +141,7 @@ int WriteExtraData(tCStream* data, const SRecordSource& source) {
 // The record over the whole canvas; its channel lengths are written as 0
 // and their places kept in the record for the data that follows.
 int WriteLayerRecord(tCStream* stream, const SRecordSource& source, tCPoint size,
-                     tCPsdIO::CLayerRecord* record) {
+                     tCPsdIO::CLayerRecord* record, int* textsAsPixels) {
   const int32_t bounds[] = {0, 0, size.y, size.x};  // top, left, bottom, right
   for (const int32_t side : bounds)
     if (const int result = PsdWriteInt32(stream, side)) return result;
@@ -125,7 +156,7 @@ int WriteLayerRecord(tCStream* stream, const SRecordSource& source, tCPoint size
   }
   const uint8_t fields[] = {source.opacity, 0, source.flags, 0};
   tCMemFile extra;
-  if (const int result = WriteExtraData(&extra, source)) return result;
+  if (const int result = WriteExtraData(&extra, source, textsAsPixels)) return result;
   const int64_t extraSize = extra.GetDataSize();
   const int results[] = {
       PsdWriteUInt32(stream, kPsdBlockSignature),
@@ -180,7 +211,7 @@ std::vector<SRecordSource> RecordSources(CLayerManager& layers) {
 }
 
 int WriteLayerSection(tCStream* stream, CLayerManager& layers, tCPoint size,
-                      const std::vector<SRecordSource>& sources) {
+                      const std::vector<SRecordSource>& sources, int* textsAsPixels) {
   const int64_t sectionField = stream->GetPosition();
   if (const int result = PsdWriteUInt32(stream, 0)) return result;
   const int64_t layerInfoField = stream->GetPosition();
@@ -188,7 +219,8 @@ int WriteLayerSection(tCStream* stream, CLayerManager& layers, tCPoint size,
   if (const int result = PsdWriteInt16(stream, static_cast<int16_t>(sources.size()))) return result;
   std::vector<tCPsdIO::CLayerRecord> records(sources.size());
   for (size_t i = 0; i < sources.size(); ++i)
-    if (const int result = WriteLayerRecord(stream, sources[i], size, &records[i])) return result;
+    if (const int result = WriteLayerRecord(stream, sources[i], size, &records[i], textsAsPixels))
+      return result;
   // One canvas-sized image serves every record in turn.
   CImage scratch(size.x, size.y);
   CImNav pixels(&scratch);
@@ -236,8 +268,9 @@ class CCompositeLoan {
 
 }  // namespace
 
-int PsdWriteLayeredPainting(tCStream* stream, CPaintingHost* host) {
+int PsdWriteLayeredPainting(tCStream* stream, CPaintingHost* host, int* textsAsPixels) {
   if (!stream || !host) return kResultBadParameter;
+  if (textsAsPixels) *textsAsPixels = 0;
   CLayerManager* layers = host->GetLayerManager();
   if (!layers) return kResultBadParameter;
   const tCPoint size = host->GetPaintingSize();
@@ -256,6 +289,7 @@ int PsdWriteLayeredPainting(tCStream* stream, CPaintingHost* host) {
   if (const int result = PsdWriteHeader(stream, header)) return result;
   if (const int result = PsdWriteUInt32(stream, 0)) return result;  // colour mode data
   if (const int result = PsdWriteImageResources(stream, image, &resolution)) return result;
-  if (const int result = WriteLayerSection(stream, *layers, size, sources)) return result;
+  if (const int result = WriteLayerSection(stream, *layers, size, sources, textsAsPixels))
+    return result;
   return WriteMergedImage(stream, merged);
 }

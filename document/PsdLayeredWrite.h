@@ -13,9 +13,13 @@ inline constexpr int kPsdMostLayers = 32767;
 // become section dividers with transparent pixels. Below them, when the
 // paper shows under a bottom layer of paint, a record named "Paper" in the
 // paper colour at the paper's opacity. The merged image is the rendered
-// composite, without alpha.
+// composite, without alpha. A text layer also carries its text as a
+// type-tool block: the block its file carried while the text and its box
+// are as they came, else one made of its text. A text of more styles or
+// lines than the block can count goes as pixels alone, counted in
+// textsAsPixels (may be null).
 // 0; 6 for a painting the format cannot hold (more than 32767 records, a
 // side above 30000, a section past 4 GiB), refused before anything is
 // written; 5 without a composite or when an image cannot be had; the
 // stream's or the thumbnail's code.
-int PsdWriteLayeredPainting(tCStream* stream, CPaintingHost* host);
+int PsdWriteLayeredPainting(tCStream* stream, CPaintingHost* host, int* textsAsPixels = nullptr);

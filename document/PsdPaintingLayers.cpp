@@ -9,6 +9,7 @@
 #include "document/PsdBytes.h"
 #include "document/PsdHeader.h"
 #include "document/PsdPackBits.h"
+#include "document/PsdTypeTool.h"
 #include "framework/base/JobGroup.h"
 #include "framework/base/MemBlock.h"
 #include "framework/base/MemFile.h"
@@ -19,6 +20,8 @@
 #include "paint/cells/PaintCellNav.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerKinds.h"
+#include "paint/textlayer/TextBoxGeometry.h"
+#include "paint/textlayer/TextLayer.h"
 
 namespace {
 
@@ -255,6 +258,54 @@ class CRecordBatch {
   int64_t m_bytes = 0;
 };
 
+// The layer a record becomes: a group entry for a divider, a text layer
+// for a record with text, else paint.
+std::unique_ptr<CLayerBase> LayerFor(const tCPsdIO::CLayerRecord& record) {
+  if (IsDivider(record.sectionType)) {
+    std::unique_ptr<CLayerBase> layer(CreateLayerObject(static_cast<int>(record.sectionType)));
+    if (layer) layer->SetKind(static_cast<int>(record.sectionType));
+    return layer;
+  }
+  if (record.textData) {
+    std::unique_ptr<CLayerBase> layer(CreateLayerObject(CLayerBase::kKindText));
+    if (dynamic_cast<CTextLayer*>(layer.get())) return layer;
+  }
+  std::unique_ptr<CLayerBase> layer(CreateLayerObject(CLayerBase::kKindPaint));
+  if (layer) layer->SetKind(CLayerBase::kKindPaint);
+  return layer;
+}
+
+bool AnyVisibleCell(CPaintCellMap& map) {
+  const tCRect painted = TileRegionBounds(map);
+  if (painted.right <= painted.left || painted.bottom <= painted.top) return false;
+  CPaintCellNav cells(&map, &painted);
+  bool visible = false;
+  for (int y = 0; y < cells.GetHeight() && !visible; ++y) {
+    cells.Seek(0, y, 0);
+    for (int x = 0; x < cells.GetWidth() && !visible; ++x)
+      if (const CPaintCell* cell = cells.NextCell(0)) visible = (cell->colour >> 24) != 0;
+  }
+  cells.ReleaseTiles();
+  return visible;
+}
+
+// The text layer keeps the file's pixels until its text is edited (a
+// record without any shows the text as this program draws it), and the
+// file's block while text and box stay as they came.
+int ImportText(tCPsdIO::CLayerRecord& record, CTextLayer* layer) {
+  PsdTextData& data = *record.textData;
+  const bool hasPixels = AnyVisibleCell(*layer->GetPaintCellMap());
+  SPsdTextRecord text;
+  text.text = data.text;
+  text.anchor = {data.x, data.y};
+  text.rotation = data.rotation;
+  if (hasPixels) text.rendering = std::make_unique<tCBaseObject>();
+  text.typeBlock = std::move(data.rawBlock);
+  if (const int result = layer->ImportPsdText(&text)) return result;
+  return hasPixels ? kResultSuccess
+                   : layer->RenderIntoPaint({0, 0, layer->GetWidth(), layer->GetHeight()}, 0, 0);
+}
+
 }  // namespace
 
 int64_t PsdLayerOverhead(int width, int height) {
@@ -268,13 +319,13 @@ int PsdReadPaintingLayers(tCStream* stream, const PsdPaintingShape& shape,
   for (const auto& record : records) cells += CellCost(shape, *record);
   if (cells > shape.cellBudget) return kResultOutOfMemory;
   CRecordBatch batch;
+  std::vector<std::pair<tCPsdIO::CLayerRecord*, CTextLayer*>> texts;
   for (const auto& record : records) {
     const bool divider = IsDivider(record->sectionType);
-    const int kind = divider ? static_cast<int>(record->sectionType) : CLayerBase::kKindPaint;
-    std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
+    std::unique_ptr<CLayerBase> layer = LayerFor(*record);
     if (!layer) return kResultOutOfMemory;
-    layer->SetKind(kind);
     if (const int result = layer->Resize(shape.width, shape.height)) return result;
+    if (auto* text = dynamic_cast<CTextLayer*>(layer.get())) texts.emplace_back(record.get(), text);
     TakeProperties(*record, layer.get());
     auto* paint = dynamic_cast<CLayer*>(layer.get());
     const int result = divider || !paint ? SkipChannels(stream, shape, *record)
@@ -282,5 +333,9 @@ int PsdReadPaintingLayers(tCStream* stream, const PsdPaintingShape& shape,
     if (result) return result;
     layers->push_back(std::move(layer));
   }
-  return batch.Run();
+  if (const int result = batch.Run()) return result;
+  // Once the pixels are in: the text layers lay out their text.
+  for (const auto& [record, layer] : texts)
+    if (const int result = ImportText(*record, layer)) return result;
+  return kResultSuccess;
 }

@@ -25,7 +25,10 @@
 #include "content/stickers/StickerSheet.h"
 #include "document/PaintingWriter.h"
 #include "document/PsdIO.h"
+#include "document/PsdBytes.h"
+#include "document/PsdEngineData.h"
 #include "document/PsdLayeredWrite.h"
+#include "document/PsdTypeTool.h"
 #include "framework/app/ClipboardBitmap.h"
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/File.h"
@@ -1076,6 +1079,97 @@ void LayeredPsdSeeds() {
   layers.RefreshLayerStates();
   tCMemFile file;
   if (PsdWriteLayeredPainting(&file, &host) == 0) Put("PsdLayeredReadFuzz", "layered", BytesOf(file), 0);
+
+  // With a text layer of two styles, turned: its record carries a 'tySh'
+  // block, which is also a seed of the type-tool reader without its head.
+  RegisterTextLayerCreator();
+  if (layers.CreateLayerOfKind(layers.GetLayerCount(), CLayerBase::kKindText) != 0) return;
+  auto* text = dynamic_cast<CTextLayer*>(layers.GetLayer(layers.GetLayerCount() - 1));
+  if (!text) return;
+  CRichText rich;
+  rich.AppendText(u"Harbour\nat dusk");
+  CRichText::CCharProp style;
+  style.size = 14.0f;
+  rich.AppendStyle(style, 0);
+  style.bold = 1;
+  style.start = 8;
+  rich.AppendStyle(style, 0);
+  text->SetText(rich);
+  text->SetPlacement({4.5f, -3.0f}, 0.1f);
+  tCMemFile withText;
+  if (PsdWriteLayeredPainting(&withText, &host) == 0)
+    Put("PsdLayeredReadFuzz", "layered-text", BytesOf(withText), 0);
+  tCPsdIO::CLayerRecord record;
+  record.textData = std::make_unique<PsdTextData>();
+  record.textData->text = rich;
+  record.textData->rotation = 0.1f;
+  tCMemFile block;
+  if (PsdWriteTypeTool(&block, record) == 0) {
+    const Bytes bytes = BytesOf(block);
+    Put("PsdTypeToolFuzz", "old-form", Bytes(bytes.begin() + 12, bytes.end()), 1);
+  }
+  tCMemFile descriptor;
+  if (PsdWriteTypeToolDescriptor(&descriptor, record) == 0) {
+    const Bytes bytes = BytesOf(descriptor);
+    Put("PsdTypeToolFuzz", "ours-descriptor", Bytes(bytes.begin() + 12, bytes.end()), 0);
+  }
+  tCMemFile engine;
+  if (PsdWriteEngineData(&engine, rich) == 0) Put("PsdEngineDataFuzz", "ours", BytesOf(engine), 0);
+}
+
+// Engine data as layered files hold it, and a 'TySh' block around it.
+void EngineDataSeeds() {
+  const auto utf16 = [](const std::u16string& text) {
+    std::string out = "(\xFE\xFF";
+    for (const char16_t unit : text)
+      for (const unsigned char byte : {static_cast<unsigned char>(unit >> 8), static_cast<unsigned char>(unit)}) {
+        if (byte == '(' || byte == ')' || byte == '\\') out.push_back('\\');
+        out.push_back(static_cast<char>(byte));
+      }
+    return out + ")";
+  };
+  const std::string engine =
+      "<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text " + utf16(u"Two (words)\rhere\r") +
+      "\n\t\t>>\n\t\t/ParagraphRun\n\t\t<<\n\t\t\t/RunArray [\n\t\t\t<<\n\t\t\t\t/ParagraphSheet\n"
+      "\t\t\t\t<<\n\t\t\t\t\t/Properties\n\t\t\t\t\t<<\n\t\t\t\t\t\t/Justification 2\n\t\t\t\t\t>>\n"
+      "\t\t\t\t>>\n\t\t\t>>\n\t\t\t]\n\t\t\t/RunLengthArray [ 17 ]\n\t\t>>\n"
+      "\t\t/StyleRun\n\t\t<<\n\t\t\t/RunArray [\n\t\t\t<<\n\t\t\t\t/StyleSheet\n\t\t\t\t<<\n"
+      "\t\t\t\t\t/StyleSheetData\n\t\t\t\t\t<<\n\t\t\t\t\t\t/Font 0\n\t\t\t\t\t\t/FontSize 24.0\n"
+      "\t\t\t\t\t\t/FauxBold true\n\t\t\t\t\t\t/FillColor\n\t\t\t\t\t\t<<\n\t\t\t\t\t\t\t/Values [ 1.0 0.5 0.25 0.0 ]\n"
+      "\t\t\t\t\t\t>>\n\t\t\t\t\t>>\n\t\t\t\t>>\n\t\t\t>>\n\t\t\t]\n\t\t\t/RunLengthArray [ 17 ]\n\t\t>>\n"
+      "\t\t/Rendered\n\t\t<<\n\t\t\t/Version 1\n\t\t>>\n\t>>\n\t/ResourceDict\n\t<<\n\t\t/FontSet [\n"
+      "\t\t\t<<\n\t\t\t\t/Name " + utf16(u"Serif") + "\n\t\t\t>>\n\t\t]\n\t>>\n>>\n";
+  Put("PsdEngineDataFuzz", "engine-data", BytesOf(engine), 0);
+  tCMemFile block;
+  const auto u16 = [&block](uint16_t v) { PsdWriteUInt16(&block, v); };
+  const auto u32 = [&block](uint32_t v) { PsdWriteUInt32(&block, v); };
+  const auto id = [&](const char* code) {
+    const std::string text(code);
+    u32(text.size() == 4 ? 0 : static_cast<uint32_t>(text.size()));
+    block.Write(text.data(), static_cast<int>(text.size()));
+  };
+  u16(1);
+  for (const double value : {1.0, 0.0, 0.0, 1.0, 20.0, 30.0}) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    u32(static_cast<uint32_t>(bits >> 32));
+    u32(static_cast<uint32_t>(bits));
+  }
+  u16(50);
+  u32(16);
+  u32(0);  // no name
+  id("TxLr");
+  u32(1);
+  id("EngineData");
+  id("tdta");
+  u32(static_cast<uint32_t>(engine.size()));
+  block.Write(engine.data(), static_cast<int>(engine.size()));
+  u16(1);
+  u32(16);
+  u32(0);
+  id("warp");
+  u32(0);
+  Put("PsdTypeToolFuzz", "descriptor", BytesOf(block), 0);
 }
 
 // A recording as the recorder embeds it in a painting: its container
@@ -1201,6 +1295,7 @@ int main(int argc, char** argv) {
   HttpSeeds();
   ScriptSeeds();
   StencilRecordSeeds();
+  EngineDataSeeds();
   PackageSeeds(png);
   return 0;
 }

@@ -10,8 +10,12 @@
 #include "fuzz/FuzzPaintingHost.h"
 #include "paint/Layer.h"
 #include "paint/cells/PaintCellMap.h"
+#include "paint/textlayer/TextLayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Records with text become text layers.
+  static const bool textLayers = (RegisterTextLayerCreator(), true);
+  (void)textLayers;
   tCFuzzInput input(data, size);
   const int64_t length = input.Stream().GetLength();
   tCFuzzPaintingHost host;

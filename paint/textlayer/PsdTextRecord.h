@@ -3,6 +3,7 @@
 
 #include "framework/base/BaseObject.h"
 #include "framework/base/Geometry.h"
+#include "framework/base/MemFile.h"
 #include "framework/text/RichText.h"
 
 // A text as the layered file reader hands it to a new text layer.
@@ -14,4 +15,6 @@ struct SPsdTextRecord {
   float rotation = 0.0f;  // turns
   // The file's own picture of the text; may be none.
   std::unique_ptr<tCBaseObject> rendering;
+  // The file's type-tool block as it stood; may be none.
+  std::unique_ptr<tCMemFile> typeBlock;
 };

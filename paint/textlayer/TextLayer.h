@@ -202,6 +202,13 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   // to the installed ones, its anchor kept where the file put it, its
   // rendering taken over. 0, 6 for none, or the widget's failure.
   int ImportPsdText(SPsdTextRecord* record);
+  // The type-tool block the layered file carried, to be written back as it
+  // came while the text, its styles and its box are as they came; null
+  // once any of them changed, the block dropped then.
+  tCMemFile* GetKeptPsdBlock();
+  // Where a layered file puts the text (canvas cells): the first
+  // baseline's start, middle or end, by the alignment.
+  tCPointF GetPsdAnchor();
   // What the widget notes as an edit begins and ends.
   void NoteEditStart();
   void RecordEditForUndo();
@@ -225,9 +232,20 @@ class CTextLayer : public CLayer, public CTextLayerAccess {
   // The centre of the layer in cells; the canvas's when the layer has no
   // size and canvasFallback is set.
   tCPointF Centre(bool canvasFallback) const;
+  // From the box centre to the PSD anchor, turned with the box.
+  tCPointF PsdAnchorOffset();
 
   CTextLayerRichTextWidget m_widget;
   std::unique_ptr<tCBaseObject> m_importedRendering;
+  // The imported type-tool block and the state it describes.
+  struct SKeptPsdBlock {
+    std::unique_ptr<tCMemFile> block;
+    CRichText text;
+    tCPointF placement;
+    float rotation = 0.0f;
+    tCPoint layerSize;
+  };
+  SKeptPsdBlock m_keptPsdBlock;
   int m_clearOldPaint = 0;
   float m_firstBaselineOffset = 0.0f;
   int m_unreadableText = 0;

@@ -319,6 +319,7 @@ int CTextLayer::RedrawCaretChange(const tCRect& oldRect, const tCRect& newRect) 
 }
 
 void CTextLayer::DiscardRendering() {
+  m_keptPsdBlock = SKeptPsdBlock();
   if (!m_importedRendering) return;
   m_importedRendering.reset();
   m_clearOldPaint = 1;

@@ -25,6 +25,7 @@ struct Record {
   uint8_t opacity = 255;
   std::string key = "norm";
   std::string signature = "8BIM";
+  std::string blocks;  // further additional blocks, whole, after the name
 };
 
 struct File {
@@ -69,6 +70,7 @@ inline std::string RecordBytes(const Record& r) {
   extra.U32(0).U32(0).U8(static_cast<uint8_t>(r.name.size())).Text(r.name);
   while ((extra.bytes.size() - 8) % 4) extra.U8(0);
   if (r.sectionType) extra.Text("8BIMlsct").U32(12).U32(r.sectionType).Text("8BIM").Text(r.key);
+  extra.Text(r.blocks);
   b.U32(static_cast<uint32_t>(extra.bytes.size())).Text(extra.bytes);
   return b.bytes;
 }
