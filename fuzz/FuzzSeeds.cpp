@@ -929,7 +929,15 @@ void ScriptSeeds() {
                   head + u"CommandID: FrisketLoaded\tIdx: 3\tType: 1 (Ruler)\tMode: 1\tScale: 2",
                   head + u"CommandID: TextLayer\tIdx: 1\tLoc: (4, 5)\tRot: 0.2\tText: {",
                   u"{\\rtf1\\ansi{\\fonttbl{\\f0 Sans;}}\\f0\\fs24 Hi\\}\\par}",
-                  u"    }    // End of text layer text.", u"</Events>"},
+                  u"    }    // End of text layer text.",
+                  head + u"CommandID: CanvasXForm\tScale: 2\tRot: 0.25\tOff: (10, 20)",
+                  head + u"CommandID: PaperChange\tIdx: -1\tColour: 0xFFEEDDCC\tOpac: 0.5\t"
+                         u"Scale: 1\tDepth: 0.5\tShine: 0.3\tReflect: 0\tNoGrain: NO",
+                  head + u"CommandID: ToolPreset\tToolID: 4901 (Pencil)",
+                  head + u"CommandID: PaintingResize\tWidth: 300\tHeight: 200\tDPI: 72\t"
+                         u"Units: 0\tStretch: NO\tStretchType: 1\tOff: (0, 0)",
+                  head + u"CommandID: TextLayerAutoAdded\tIdx: 1",
+                  head + u"CommandID: LayerName\tIdx: 0\tName: \"Sky\"", u"</Events>"},
                  false));
 
   // Each line of the stroke, read from its start and from the fifth
