@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "framework/app/AppBase.h"
+#include "framework/app/TickDemand.h"
 #include "framework/base/Result.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/textlayer/TextBoxGeometry.h"
@@ -120,6 +121,8 @@ int CTextLayer::CTextLayerRichTextWidget::RestartCaretBlink(int restart, int) {
 
 int CTextLayer::CTextLayerRichTextWidget::OnTick() {
   if (!editing) return kResultSuccess;
+  // A blinking caret wants every tick, also while nothing else moves.
+  TickDemand().RequestTick();
   if ((m_tickCount++ & 15) != 0) return kResultSuccess;
   int value = 0;
   if (m_blinkTrack.GetDuration() > 0)

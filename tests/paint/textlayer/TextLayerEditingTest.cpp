@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/app/TickDemand.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
 #include "framework/text/RichTextFontList.h"
@@ -145,6 +148,25 @@ class TextLayerEditingTest : public RichTextWidgetTest {
   CCanvasBackbone layers;
   CTextLayer layer;
 };
+
+// The caret blinks on the canvas, where no widget holds the focus, and
+// while it blinks the program goes on ticking though nothing else moves.
+TEST_F(TextLayerEditingTest, AnEditedTextsCaretBlinksAndKeepsTheTicksComing) {
+  layer.SetEditing(1);
+  const std::atomic<int> running{1};
+  TickDemand().RequestTick();
+  TickDemand().WaitUntilWanted(running);
+  ASSERT_EQ(layer.TickCaret(), 0);
+  // Returns only because the caret asked for the next tick.
+  TickDemand().WaitUntilWanted(running);
+  std::set<int> phases;
+  for (int i = 0; i < 160; ++i) {
+    headless.GetClock().AdvanceMilliseconds(20);
+    layer.TickCaret();
+    phases.insert(layer.GetWidget().GetCaretBlinkValue());
+  }
+  EXPECT_GE(phases.size(), 2u) << "the caret shows and hides";
+}
 
 TEST_F(TextLayerEditingTest, TypedTextMadeBoldInPartIsCommittedAsOneRecord) {
   EXPECT_EQ(Key('x'), 0) << "a key while not editing is left to the shortcuts";
