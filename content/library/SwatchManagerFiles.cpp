@@ -16,7 +16,6 @@
 #include "framework/base/Result.h"
 #include "platform/FileOperations.h"
 #include "settings/PersistencyManager.h"
-#include "ui/manager/AppString.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -25,7 +24,9 @@ constexpr int kBadListString = static_cast<int>(3000000247u);
 constexpr int kNotChosenString = static_cast<int>(3000000239u);
 constexpr int kNotReadOrWrittenString = static_cast<int>(3000000248u);
 
-void Report(int code, int stringId) { ReportError(code, AppString(stringId)); }
+void Report(const CTN3UIManager* ui, int code, int stringId) {
+  ReportError(code, ui ? ui->GetUIString(stringId) : tCString());
+}
 
 }  // namespace
 
@@ -112,23 +113,23 @@ int CTN3SwatchManager::SaveGlobalSwatches(tCStream* stream) {
 int CTN3SwatchManager::ImportSwatches(int list, int replace) {
   CTN3UIManager* ui = GetOwningUIManager();
   if (!GetList(list) || !ui) {
-    Report(kResultBadParameter, kBadListString);
+    Report(ui, kResultBadParameter, kBadListString);
     return kResultSuccess;
   }
   tCFRef file;
   const int chosen = ui->ChooseFile(kSwatchFileKind, 1, tCString(), &file);
   if (chosen == kResultHandled) return kResultSuccess;
   if (chosen) {
-    Report(kResultInvalidFile, kNotChosenString);
+    Report(ui, kResultInvalidFile, kNotChosenString);
     return kResultSuccess;
   }
   tCFile opened;
   if (OpenContentFile(&file, opened)) {
-    Report(kResultInvalidFile, kNotReadOrWrittenString);
+    Report(ui, kResultInvalidFile, kNotReadOrWrittenString);
     return kResultSuccess;
   }
   if (ReadSwatchFile(list, &opened, replace, nullptr))
-    Report(kResultReadWriteFailed, kNotReadOrWrittenString);
+    Report(ui, kResultReadWriteFailed, kNotReadOrWrittenString);
   return kResultSuccess;
 }
 
@@ -138,14 +139,14 @@ int CTN3SwatchManager::ExportSwatches(int list) {
   CTN3UIManager* ui = GetOwningUIManager();
   const SwatchList* swatches = GetList(list);
   if (!swatches || !ui) {
-    Report(kResultBadParameter, kBadListString);
+    Report(ui, kResultBadParameter, kBadListString);
     return kResultSuccess;
   }
   tCFRef file;
   const int chosen = ui->ChooseFile(kSwatchFileKind, 0, tCString(), &file);
   if (chosen == kResultHandled) return kResultSuccess;
   if (chosen) {
-    Report(kResultInvalidFile, kNotChosenString);
+    Report(ui, kResultInvalidFile, kNotChosenString);
     return kResultSuccess;
   }
   tCMemFile image;
@@ -155,6 +156,6 @@ int CTN3SwatchManager::ExportSwatches(int list) {
                                    static_cast<size_t>(image.GetDataSize())) !=
           platform::FileOutcome::kDone)
     result = kResultReadWriteFailed;
-  if (result) Report(result, kNotReadOrWrittenString);
+  if (result) Report(ui, result, kNotReadOrWrittenString);
   return kResultSuccess;
 }

@@ -6,12 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "content/library/FileLocationManager.h"
 #include "content/library/SwatchManager.h"
 #include "framework/base/AppResources.h"
 #include "framework/base/CmdTarget.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/StringFileWriter.h"
 #include "framework/base/StringTable.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/headless/HeadlessFileDialog.h"
+#include "platform/headless/ScriptedMessageBoxes.h"
 #include "settings/PersistencyManager.h"
 #include "tests/platform/ScratchFolder.h"
 #include "ui/manager/UIManager.h"
@@ -77,18 +82,24 @@ class SwatchManagerTest : public ScratchFolderTest {
     SetAppResources(&resources);
     tCCmdTarget::SetBackdropTarget(&backdrop);
     tCCmdTarget::SetBackboneTarget(&backbone);
+    platform::SetFileDialogBackend(&dialogs);
+    platform::SetMessageBoxBackend(&boxes);
     Start();
   }
   void TearDown() override {
     swatches.reset();
+    locations.reset();
     SetUIManager(nullptr);
     tCCmdTarget::SetBackdropTarget(nullptr);
     tCCmdTarget::SetBackboneTarget(nullptr);
+    platform::SetFileDialogBackend(nullptr);
+    platform::SetMessageBoxBackend(nullptr);
     SetAppResources(nullptr);
   }
 
   void Start() {
     swatches.reset();
+    locations.reset();
     SetUIManager(nullptr);
     ui = std::make_unique<CTN3UIManager>();
     SetUIManager(ui.get());
@@ -96,6 +107,9 @@ class SwatchManagerTest : public ScratchFolderTest {
     auto texts = std::make_unique<tCStringTable>();
     LoadTexts(*texts, kInterfaceTexts);
     ui->SetStringTable(std::move(texts));
+    locations = std::make_unique<CTN3FileLocationManager>();
+    ASSERT_EQ(locations->Init(), 0);
+    ui->SetFileChooser(locations.get());
     swatches = std::make_unique<CTN3SwatchManager>();
     ASSERT_EQ(swatches->Init(), 0);
     backdrop.messages.clear();
@@ -126,10 +140,20 @@ class SwatchManagerTest : public ScratchFolderTest {
     return names;
   }
 
+  // The texts of the boxes shown so far.
+  std::vector<std::u16string> Shown() const {
+    std::vector<std::u16string> texts;
+    for (const auto& asked : boxes.GetAsked()) texts.push_back(asked.text);
+    return texts;
+  }
+
   tCAppResources resources;
+  platform::headless::HeadlessFileDialog dialogs;
+  platform::headless::ScriptedMessageBoxes boxes;
   Receiver backdrop;
   Receiver backbone;
   std::unique_ptr<CTN3UIManager> ui;
+  std::unique_ptr<CTN3FileLocationManager> locations;
   std::unique_ptr<CTN3SwatchManager> swatches;
 };
 
