@@ -27,10 +27,12 @@ using Texts = std::vector<std::pair<int, std::u16string>>;
 
 inline constexpr char16_t kSignature[] = u"Test Swatches";
 inline constexpr char16_t kMarker[] = u"SetVersion";
+inline constexpr char16_t kSizeSignature[] = u"Test Size v";
 
 // The immutable texts the swatch files and folders are named by.
 inline const Texts kImmutableTexts = {
-    {200, u"Tintora 3"}, {227, u"Swatches"}, {211, u".tsw"}, {281, kSignature}, {266, kMarker},
+    {200, u"Tintora 3"}, {227, u"Swatches"},    {211, u".tsw"},     {281, kSignature},
+    {266, kMarker},      {226, u"Size Presets"}, {214, u".tsz"}, {267, kSizeSignature},
 };
 inline const Texts kInterfaceTexts = {
     {static_cast<int>(3000000533u), u"My Swatches"},
