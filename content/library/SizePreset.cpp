@@ -27,10 +27,13 @@ constexpr tChar kLineTrim[] = u"\t \n\r";
 constexpr int64_t kPayloadSize = 4;
 
 // A value outside the dialogs' limits is brought into them; one that is no
-// number at all leaves the field as it was.
-void TakeSide(float value, float& field) {
-  if (std::isfinite(value))
-    field = std::clamp(value, CTN3SizePreset::kMinSide, CTN3SizePreset::kMaxSide);
+// number at all leaves the field as it was. The unset mark stays unset, so
+// that a preset saved incomplete never becomes complete by reading.
+void TakeReal(float value, float low, float high, float& field) {
+  if (value == CTN3SizePreset::kUnset)
+    field = value;
+  else if (std::isfinite(value))
+    field = std::clamp(value, low, high);
 }
 
 void Report(int code) {
@@ -61,7 +64,7 @@ CTN3SizePreset::CTN3SizePreset() = default;
 CTN3SizePreset::~CTN3SizePreset() = default;
 
 int CTN3SizePreset::IsComplete() const {
-  return width != -1.0f && height != -1.0f && resolution != -1.0f && units != -1;
+  return width != kUnset && height != kUnset && resolution != kUnset && units != -1;
 }
 
 int CTN3SizePreset::LoadFromFile(tCFRef* file) {
@@ -83,8 +86,7 @@ int CTN3SizePreset::LoadFromStream(tCStream* stream) {
   if (const int result = ReadSignatureLine(stream, line))
     return result == kResultInvalidFile ? kResultBadParameter : result;
   line.Trim(kLineTrim);
-  if (signature.IsEmpty() || !line.View().starts_with(signature.View()))
-    return kResultBadParameter;
+  if (signature.IsEmpty() || !line.View().starts_with(signature.View())) return kResultBadParameter;
 
   const int64_t length = stream->GetLength();
   for (int64_t at = stream->GetPosition(); at >= 0 && at < length; at = stream->GetPosition()) {
@@ -104,14 +106,12 @@ int CTN3SizePreset::LoadFromStream(tCStream* stream) {
     } else if (known) {
       if (const int result = stream->ReadExactValue(&real)) return result;
     }
-    if (header.tag == kTagWidth) TakeSide(real, width);
-    if (header.tag == kTagHeight) TakeSide(real, height);
-    if (header.tag == kTagResolution && std::isfinite(real))
-      resolution = std::clamp(real, kMinResolution, kMaxResolution);
-    if (header.tag == kTagUnits) units = std::clamp(whole, 0, kMaxUnits);
+    if (header.tag == kTagWidth) TakeReal(real, kMinSide, kMaxSide, width);
+    if (header.tag == kTagHeight) TakeReal(real, kMinSide, kMaxSide, height);
+    if (header.tag == kTagResolution) TakeReal(real, kMinResolution, kMaxResolution, resolution);
+    if (header.tag == kTagUnits) units = whole == -1 ? whole : std::clamp(whole, 0, kMaxUnits);
     if (header.tag == kTagPaneMode) paneMode = whole;
-    if (const int result = stream->SetPosition(at + kChunkHeaderSize + header.size))
-      return result;
+    if (const int result = stream->SetPosition(at + kChunkHeaderSize + header.size)) return result;
   }
   return kResultSuccess;
 }

@@ -36,6 +36,8 @@ class CTN3SizePreset : public tCCmdTarget {
   static constexpr float kMinResolution = 10.0f;
   static constexpr float kMaxResolution = 6000.0f;
   static constexpr int kMaxUnits = 5;
+  // Width, height and resolution not given; units -1 likewise.
+  static constexpr float kUnset = -1.0f;
 
   CTN3SizePreset();
   ~CTN3SizePreset() override;
@@ -57,9 +59,9 @@ class CTN3SizePreset : public tCCmdTarget {
   // The file's bytes.
   int WriteToStream(tCStream* stream) const;
 
-  float width = -1.0f;
-  float height = -1.0f;
-  float resolution = -1.0f;
+  float width = kUnset;
+  float height = kUnset;
+  float resolution = kUnset;
   int32_t units = -1;
   tCString name;
   int32_t paneMode = 1;

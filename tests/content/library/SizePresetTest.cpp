@@ -122,13 +122,17 @@ TEST_F(SizePresetTest, ReadsEachKindOfFileAsItShould) {
   } cases[] = {
       {"wrong signature", SPresetFile(u"Other Size v2").Real(Preset::kTagWidth, 5), 6, -1, -1, -1,
        -1},
-      {"another version digit", SPresetFile(std::u16string(kSizeSignature) + u"7")
-           .Real(Preset::kTagWidth, 640).Whole(Preset::kTagUnits, 0), 0, 640, -1, -1, 0},
-      {"leading blanks", SPresetFile(std::u16string(u"  ") + kSizeSignature + u"2")
-           .Real(Preset::kTagHeight, 480), 0, -1, 480, -1, -1},
+      {"another version digit",
+       SPresetFile(std::u16string(kSizeSignature) + u"7")
+           .Real(Preset::kTagWidth, 640)
+           .Whole(Preset::kTagUnits, 0),
+       0, 640, -1, -1, 0},
+      {"leading blanks",
+       SPresetFile(std::u16string(u"  ") + kSizeSignature + u"2").Real(Preset::kTagHeight, 480), 0,
+       -1, 480, -1, -1},
       {"the skipped tag and an unknown one",
-       SPresetFile().Whole(kIgnoredTag, 9).Real(0x1234, 3).Real(Preset::kTagWidth, 100), 0, 100,
-       -1, -1, -1},
+       SPresetFile().Whole(kIgnoredTag, 9).Real(0x1234, 3).Real(Preset::kTagWidth, 100), 0, 100, -1,
+       -1, -1},
       {"length 0 after good chunks",
        SPresetFile().Real(Preset::kTagWidth, 100).Header(Preset::kTagHeight, 0), 17, 100, -1, -1,
        -1},
@@ -139,13 +143,19 @@ TEST_F(SizePresetTest, ReadsEachKindOfFileAsItShould) {
        SPresetFile().Real(Preset::kTagWidth, 0).Real(Preset::kTagHeight, 99999), 0, 1, 32000, -1,
        -1},
       {"resolution and unit clamped",
-       SPresetFile().Real(Preset::kTagResolution, 1).Whole(Preset::kTagUnits, 9), 0, -1, -1, 10,
-       5},
+       SPresetFile().Real(Preset::kTagResolution, 1).Whole(Preset::kTagUnits, 9), 0, -1, -1, 10, 5},
       {"a NaN width and an infinite resolution keep their values",
-       SPresetFile().Real(Preset::kTagWidth, nan).Real(Preset::kTagResolution, infinity), 0, -1,
-       -1, -1, -1},
-      {"a value shorter than its field", SPresetFile().Header(Preset::kTagUnits, 2).Whole(1, 0),
-       17, -1, -1, -1, -1},
+       SPresetFile().Real(Preset::kTagWidth, nan).Real(Preset::kTagResolution, infinity), 0, -1, -1,
+       -1, -1},
+      {"the unset marks stay unset",
+       SPresetFile()
+           .Real(Preset::kTagWidth, -1)
+           .Real(Preset::kTagHeight, 600)
+           .Real(Preset::kTagResolution, 72)
+           .Whole(Preset::kTagUnits, -1),
+       0, -1, 600, 72, -1},
+      {"a value shorter than its field", SPresetFile().Header(Preset::kTagUnits, 2).Whole(1, 0), 17,
+       -1, -1, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
