@@ -36,9 +36,8 @@ void CDWKBackbone::CPaintingServices::ApplyLocalSwatches(tCStream* data,
   if (!range || !data) return;
   tCMemFile payload;
   const int64_t size = range->end - range->begin;
-  const int copied = size >= 0 && size <= INT_MAX
-                         ? payload.CopyFrom(data, range->begin, size)
-                         : kResultOutOfMemory;
+  const int copied = size >= 0 && size <= INT_MAX ? payload.CopyFrom(data, range->begin, size)
+                                                  : kResultOutOfMemory;
   if (copied || payload.SeekToStart() ||
       swatches->ReadSwatchSet(CTN3SwatchManager::kListLocal, &payload, nullptr) != 0)
     if (skipped) *skipped += tCString(u"Local swatches\n");

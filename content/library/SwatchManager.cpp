@@ -170,9 +170,7 @@ int CTN3SwatchManager::ReadSwatchSetInto(tCStream* stream, int64_t end, int list
 }
 
 const tCArray<SwatchSortCriterion>* CTN3SwatchManager::GetSortCriteria(int list) const {
-  return list == kListGlobal  ? &m_globalCriteria
-         : list == kListLocal ? &m_localCriteria
-                              : nullptr;
+  return list == kListGlobal ? &m_globalCriteria : list == kListLocal ? &m_localCriteria : nullptr;
 }
 
 void CTN3SwatchManager::DeleteAll(SwatchList& swatches) {

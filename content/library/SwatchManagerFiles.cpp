@@ -49,8 +49,7 @@ int CTN3SwatchManager::WriteSwatchFile(int list, tCStream* stream, const SwatchL
   return WriteSwatchFileImage(stream, *swatches, stream->IsMemory());
 }
 
-int CTN3SwatchManager::ReadSwatchFile(int list, tCStream* stream, int replace,
-                                      SwatchList* target) {
+int CTN3SwatchManager::ReadSwatchFile(int list, tCStream* stream, int replace, SwatchList* target) {
   if (!stream) return kResultSuccess;
   SwatchList* own = GetList(list);
   if (!target) target = own;
@@ -151,10 +150,9 @@ int CTN3SwatchManager::ExportSwatches(int list) {
   }
   tCMemFile image;
   int result = WriteSwatchFileImage(&image, *swatches, 0);
-  if (!result &&
-      platform::WriteFileReplacing(file.GetPath().View(), image.GetData(),
-                                   static_cast<size_t>(image.GetDataSize())) !=
-          platform::FileOutcome::kDone)
+  if (!result && platform::WriteFileReplacing(file.GetPath().View(), image.GetData(),
+                                              static_cast<size_t>(image.GetDataSize())) !=
+                     platform::FileOutcome::kDone)
     result = kResultReadWriteFailed;
   if (result) Report(ui, result, kNotReadOrWrittenString);
   return kResultSuccess;

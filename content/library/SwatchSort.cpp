@@ -34,13 +34,18 @@ int CompareByKey(int key, const CTN3SwatchInfo& a, const CTN3SwatchInfo& b) {
       const int order = CompareContentNames(a.name, b.name);
       return order > 0 ? 1 : order < 0 ? -1 : 0;
     }
-    case CTN3SwatchManager::kSortByRed: return Sign(Channel(a.colour, 16) - Channel(b.colour, 16));
-    case CTN3SwatchManager::kSortByGreen: return Sign(Channel(a.colour, 8) - Channel(b.colour, 8));
-    case CTN3SwatchManager::kSortByBlue: return Sign(Channel(a.colour, 0) - Channel(b.colour, 0));
-    case CTN3SwatchManager::kSortByHue: return Sign(HslOf(a.colour).hue - HslOf(b.colour).hue);
+    case CTN3SwatchManager::kSortByRed:
+      return Sign(Channel(a.colour, 16) - Channel(b.colour, 16));
+    case CTN3SwatchManager::kSortByGreen:
+      return Sign(Channel(a.colour, 8) - Channel(b.colour, 8));
+    case CTN3SwatchManager::kSortByBlue:
+      return Sign(Channel(a.colour, 0) - Channel(b.colour, 0));
+    case CTN3SwatchManager::kSortByHue:
+      return Sign(HslOf(a.colour).hue - HslOf(b.colour).hue);
     case CTN3SwatchManager::kSortByLightness:
       return Sign(HslOf(a.colour).lightness - HslOf(b.colour).lightness);
-    default: return Sign(HslOf(a.colour).saturation - HslOf(b.colour).saturation);
+    default:
+      return Sign(HslOf(a.colour).saturation - HslOf(b.colour).saturation);
   }
 }
 

@@ -35,8 +35,7 @@ class SwatchApp : public CDWKApp {
     TickDemand().RequestTick();
     if (++ticks != 2) return result;
     CTN3UIManager* ui = GetUIManager();
-    auto* swatches =
-        dynamic_cast<CTN3SwatchManager*>(ui->GetManager(InterfaceManager::kSwatches));
+    auto* swatches = dynamic_cast<CTN3SwatchManager*>(ui->GetManager(InterfaceManager::kSwatches));
     if (!swatches) {
       RequestQuit();
       return result;
@@ -75,11 +74,20 @@ class SwatchRunTest : public ProgramRunTest<platform::headless::HeadlessPlatform
   // copy of the global list is a swatch file.
   void WriteSwatchStrings() {
     WriteProgramStrings();
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
-                  {227, u"Swatches"}, {266, u"SwatchSetVersion"}, {281, u"Swatch File"}});
+    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"},
+                                                    {203, u"Strings.tsf"},
+                                                    {207, u"Strings.tsf"},
+                                                    {208, u"system.trf"},
+                                                    {235, u"Key="},
+                                                    {236, u"Shift="},
+                                                    {237, u"Ctrl="},
+                                                    {238, u"Alt="},
+                                                    {239, u"On"},
+                                                    {240, u"Off"},
+                                                    {247, u"DELETE"},
+                                                    {227, u"Swatches"},
+                                                    {266, u"SwatchSetVersion"},
+                                                    {281, u"Swatch File"}});
   }
   int Start(SwatchApp& app, const std::vector<std::string>& paintings = {}) {
     WriteSwatchStrings();
@@ -117,8 +125,7 @@ TEST_F(SwatchRunTest, AGlobalSwatchIsThereAgainAtTheNextStart) {
 
   SwatchApp second;
   ASSERT_EQ(Start(second), 0);
-  EXPECT_EQ(second.colours[CTN3SwatchManager::kListGlobal],
-            (std::vector<uint32_t>{kOchre, kTeal}));
+  EXPECT_EQ(second.colours[CTN3SwatchManager::kListGlobal], (std::vector<uint32_t>{kOchre, kTeal}));
   EXPECT_TRUE(second.colours[CTN3SwatchManager::kListLocal].empty());
 }
 

@@ -291,8 +291,7 @@ int AddColourAsSwatch(const SPlainCall& call, const SPlainRow& row) {
   if (const int result = call.ui.QueryBackbone(kQueryCurrentColour, &call.ui, PayloadOf(&colour)))
     return result;
   CTN3SwatchCommands* swatches = Swatches(call);
-  return swatches ? swatches->AddSwatch(static_cast<int>(row.value), colour, u"%%", 1, nullptr)
-                  : 0;
+  return swatches ? swatches->AddSwatch(static_cast<int>(row.value), colour, u"%%", 1, nullptr) : 0;
 }
 int ImportSwatches(const SPlainCall& call, const SPlainRow& row) {
   CTN3SwatchCommands* swatches = Swatches(call);
@@ -313,9 +312,9 @@ int ClearSwatches(const SPlainCall& call, const SPlainRow& row) {
 }
 int SortSwatches(const SPlainCall& call, const SPlainRow& row) {
   CTN3SwatchCommands* swatches = Swatches(call);
-  return swatches ? swatches->SortSwatches(static_cast<int>(row.code), 1,
-                                           static_cast<int>(row.value), 1)
-                  : 0;
+  return swatches
+             ? swatches->SortSwatches(static_cast<int>(row.code), 1, static_cast<int>(row.value), 1)
+             : 0;
 }
 
 // The filter host repeats the last filter on the current layer. A failure

@@ -16,7 +16,7 @@ TEST_F(SwatchManagerTest, AddsToTheTwoListsOnlyWithIdsUniqueAcrossBoth) {
   const struct {
     int list;
     int expected;
-  } cases[] = {{Manager::kListGlobal, 0}, {Manager::kListLocal, 0}, {2, kResultBadParameter},
+  } cases[] = {{Manager::kListGlobal, 0}, {Manager::kListLocal, 0},  {2, kResultBadParameter},
                {-1, kResultBadParameter}, {Manager::kListGlobal, 0}, {Manager::kListLocal, 0}};
   std::set<int> ids;
   for (const auto& c : cases) {
@@ -105,10 +105,14 @@ TEST_F(SwatchManagerTest, SortsByEachKey) {
     int key;
     std::vector<uint32_t> ascending;
   } cases[] = {
-      {Manager::kSortByRed, {a, c, d, b}},       {Manager::kSortByGreen, {b, c, d, a}},
-      {Manager::kSortByBlue, {b, a, d, c}},      {Manager::kSortByHue, {d, a, c, b}},
-      {Manager::kSortByLightness, {a, d, b, c}}, {Manager::kSortBySaturation, {d, c, a, b}},
-      {Manager::kSortByName, {b, c, a, d}},      {0, {b, c, a, d}} /* clamped to the name */,
+      {Manager::kSortByRed, {a, c, d, b}},
+      {Manager::kSortByGreen, {b, c, d, a}},
+      {Manager::kSortByBlue, {b, a, d, c}},
+      {Manager::kSortByHue, {d, a, c, b}},
+      {Manager::kSortByLightness, {a, d, b, c}},
+      {Manager::kSortBySaturation, {d, c, a, b}},
+      {Manager::kSortByName, {b, c, a, d}},
+      {0, {b, c, a, d}} /* clamped to the name */,
       {99, {d, c, a, b}} /* clamped to the saturation */,
   };
   Add(Manager::kListGlobal, a, u"delta");
@@ -118,9 +122,9 @@ TEST_F(SwatchManagerTest, SortsByEachKey) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.key);
     // Another key first, so that this sort is not taken as a repeat.
-    ASSERT_EQ(swatches->SortSwatches(k.key == Manager::kSortByRed ? Manager::kSortByBlue
-                                                                  : Manager::kSortByRed,
-                                     1, Manager::kListGlobal, 0),
+    ASSERT_EQ(swatches->SortSwatches(
+                  k.key == Manager::kSortByRed ? Manager::kSortByBlue : Manager::kSortByRed, 1,
+                  Manager::kListGlobal, 0),
               0);
     ASSERT_EQ(swatches->SortSwatches(k.key, 1, Manager::kListGlobal, 0), 0);
     EXPECT_EQ(Colours(Manager::kListGlobal), k.ascending);

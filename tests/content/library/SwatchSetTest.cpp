@@ -113,19 +113,26 @@ TEST_F(SwatchSetTest, ReaderMeetsEachKindOfPayload) {
   } cases[] = {
       {"empty", SPayload(), 0, {}},
       {"version 1: colours only", SPayload().Int(2).Int(1).Int(2), 0, {u"%%", u"%%"}},
-      {"a later version's names", SPayload().Int(1).Int(1).Text(std::u16string(kMarker) + u"7")
-           .Text(u"Ink"), 0, {u"Ink"}},
-      {"fewer names than swatches", SPayload().Int(2).Int(1).Int(2).Text(marker2).Text(u"One"),
-       0, {u"One", u"%%"}},
+      {"a later version's names",
+       SPayload().Int(1).Int(1).Text(std::u16string(kMarker) + u"7").Text(u"Ink"),
+       0,
+       {u"Ink"}},
+      {"fewer names than swatches",
+       SPayload().Int(2).Int(1).Int(2).Text(marker2).Text(u"One"),
+       0,
+       {u"One", u"%%"}},
       {"an empty name stays empty", SPayload().Int(1).Int(1).Text(marker2).Text(u""), 0, {u""}},
       {"no marker after the colours, only other text",
-       SPayload().Int(1).Int(1).Text(u"Something").Text(u"Ink"), 0, {u"%%"}},
+       SPayload().Int(1).Int(1).Text(u"Something").Text(u"Ink"),
+       0,
+       {u"%%"}},
       {"count -1", SPayload().Int(-1).Int(1).Int(2), kResultInvalidFile, {}},
       {"count past the payload", SPayload().Int(3).Int(1).Int(2), kResultInvalidFile, {}},
       {"half a count", SPayload().Text(u"", true), kResultReadWriteFailed, {}},
       {"a name without its zero",
        SPayload().Int(3).Int(1).Int(2).Int(3).Text(marker2).Text(u"Kept").Text(u"Cut", false),
-       kResultReadWriteFailed, {u"Kept"}},
+       kResultReadWriteFailed,
+       {u"Kept"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -31,7 +31,7 @@ inline constexpr char16_t kSizeSignature[] = u"Test Size v";
 
 // The immutable texts the swatch files and folders are named by.
 inline const Texts kImmutableTexts = {
-    {200, u"Tintora 3"}, {227, u"Swatches"},    {211, u".tsw"},     {281, kSignature},
+    {200, u"Tintora 3"}, {227, u"Swatches"},     {211, u".tsw"}, {281, kSignature},
     {266, kMarker},      {226, u"Size Presets"}, {214, u".tsz"}, {267, kSizeSignature},
 };
 inline const Texts kInterfaceTexts = {
@@ -137,8 +137,7 @@ class SwatchManagerTest : public ScratchFolderTest {
   std::vector<std::u16string> Names(int list) {
     std::vector<std::u16string> names;
     const CTN3SwatchManager::SwatchList& swatches_ = *swatches->GetList(list);
-    for (int i = 0; i < swatches_.GetCount(); ++i)
-      names.emplace_back(swatches_[i]->name.View());
+    for (int i = 0; i < swatches_.GetCount(); ++i) names.emplace_back(swatches_[i]->name.View());
     return names;
   }
 
