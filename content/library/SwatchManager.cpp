@@ -23,20 +23,20 @@ CTN3SwatchManager::~CTN3SwatchManager() {
   DeleteAll(m_global);
 }
 
+// The lists do not need the collection: swatch folders that cannot be told
+// (their names unset) leave the manager without one, never the interface
+// without swatches.
 int CTN3SwatchManager::Init() {
   m_collection.reset(new (std::nothrow) CTN3ResourceCollection());
   if (!m_collection) return kResultCreateFailed;
   tCFolderRef builtIn;
   tCFolderRef user;
-  if (const int result = GetBuiltInContentFolder(kSwatchFileKind, &builtIn, 1)) {
+  if (GetBuiltInContentFolder(kSwatchFileKind, &builtIn, 1) ||
+      GetUserContentFolder(kSwatchFileKind, &user, 1)) {
     m_collection.reset();
-    return result;
-  }
-  GetUserContentFolder(kSwatchFileKind, &user, 1);
-  m_collection->SetFileFilter(&IsSwatchFile);
-  if (const int result = m_collection->Init(-1, this, &builtIn, &user, 0, -1)) {
-    m_collection.reset();
-    return result;
+  } else {
+    m_collection->SetFileFilter(&IsSwatchFile);
+    if (m_collection->Init(-1, this, &builtIn, &user, 0, -1)) m_collection.reset();
   }
   LoadGlobalSwatches();
   return kResultSuccess;

@@ -74,9 +74,9 @@ class CTN3SwatchManager : public CTN3UIBaseObject, public CTN3SwatchCommands {
   CTN3SwatchManager();
   ~CTN3SwatchManager() override;
 
-  // The collection over the swatch folders and the global swatches from
-  // the settings file: 0, 24 when the collection cannot be made, or the
-  // failure of the built-in folder or of the collection.
+  // The collection over the swatch folders (none when the folders cannot
+  // be told) and the global swatches from the settings file: 0, or 24 when
+  // the collection cannot be made.
   int Init();
   // The settings-save message appends the global swatches; the swatch
   // query is answered. 0 to every message, so that it goes on.
@@ -146,6 +146,7 @@ class CTN3SwatchManager : public CTN3UIBaseObject, public CTN3SwatchCommands {
   const tCArray<SwatchSortCriterion>* GetSortCriteria(int list) const;
   // The list the sort compares; 2 while none is being sorted.
   int GetListBeingSorted() const { return m_listBeingSorted; }
+  // Null when the swatch folders could not be told.
   CTN3ResourceCollection* GetCollection() const { return m_collection.get(); }
 
  private:

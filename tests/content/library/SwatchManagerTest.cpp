@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "framework/base/AppResources.h"
 #include "framework/base/Result.h"
 #include "tests/content/library/SwatchTesting.h"
 
@@ -166,6 +167,19 @@ TEST_F(SwatchManagerTest, SortingAgainByTheSameKeyReversesAndAnotherKeyStartsAne
   ASSERT_EQ(criteria->GetCount(), 1) << "only the last sort's criterion is kept";
   EXPECT_EQ((*criteria)[0].key, Manager::kSortByRed);
   EXPECT_EQ(swatches->GetListBeingSorted(), 2);
+}
+
+TEST_F(SwatchManagerTest, SwatchFoldersThatCannotBeNamedCostOnlyTheCollection) {
+  ASSERT_NE(swatches->GetCollection(), nullptr);
+  tCAppResources unnamed;
+  swatch_test::LoadTexts(unnamed.GetStringTable(), {{200, u"Tintora 3"}});
+  SetAppResources(&unnamed);
+  Manager manager;
+  EXPECT_EQ(manager.Init(), 0) << "the interface starts all the same";
+  EXPECT_EQ(manager.GetCollection(), nullptr);
+  EXPECT_EQ(manager.AddSwatch(Manager::kListLocal, 1, u"%%", 0, nullptr), 0);
+  EXPECT_EQ(manager.GetSwatchCount(Manager::kListBoth), 1);
+  SetAppResources(&resources);
 }
 
 TEST_F(SwatchManagerTest, TheSwatchQueryFindsASwatchOfEitherList) {
