@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBadListString = static_cast<int>(3000000247u);
+constexpr int kBadListString = static_cast<int>(3000000252u);
 constexpr int kNotChosenString = static_cast<int>(3000000239u);
 constexpr int kNotReadOrWrittenString = static_cast<int>(3000000248u);
 

@@ -93,6 +93,16 @@ TEST_F(SwatchFileTest, ExportReplacesAnOldFileWholeAndACancelDoesNothing) {
   EXPECT_EQ(swatches->GetSwatchCount(Manager::kListGlobal), 1);
 }
 
+TEST_F(SwatchFileTest, AListThereIsNotIsReportedWithoutAskingForAFile) {
+  EXPECT_EQ(swatches->ExportSwatches(2), 0);
+  EXPECT_EQ(swatches->ImportSwatches(-1, 1), 0);
+  const std::vector<std::u16string> shown = Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  for (const std::u16string& text : shown)
+    EXPECT_NE(text.find(u"No list"), std::u16string::npos);
+  EXPECT_TRUE(dialogs.GetAsked().empty());
+}
+
 TEST_F(SwatchFileTest, AFileThatIsNoSwatchFileIsReportedAndCostsTheListNothing) {
   Add(Manager::kListGlobal, 0xFF00FF00u, u"Kept");
   const std::string good = Export(Manager::kListGlobal, "good.tsw");

@@ -38,7 +38,7 @@ inline const Texts kInterfaceTexts = {
     {static_cast<int>(3000000533u), u"My Swatches"},
     {static_cast<int>(3000000239u), u"Not chosen"},
     {static_cast<int>(3000000248u), u"Not read or written"},
-    {static_cast<int>(3000000247u), u"No list"},
+    {static_cast<int>(3000000252u), u"No list"},
 };
 
 inline void LoadTexts(tCStringTable& table, const Texts& texts) {
