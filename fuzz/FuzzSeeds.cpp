@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "content/library/SizePreset.h"
+#include "content/library/SwatchManager.h"
 #include "content/packages/PackageFile.h"
 #include "content/packages/PackageGroup.h"
 #include "content/presets/ToolPreset.h"
@@ -30,6 +32,7 @@
 #include "document/PsdLayeredWrite.h"
 #include "document/PsdTypeTool.h"
 #include "framework/app/ClipboardBitmap.h"
+#include "framework/base/AppResources.h"
 #include "framework/base/ChunkHeader.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
@@ -48,6 +51,7 @@
 #include "framework/widgets/Light.h"
 #include "framework/widgets/WidgetBlockWriter.h"
 #include "fuzz/FuzzPaintingHost.h"
+#include "fuzz/FuzzShippedStrings.h"
 #include "paint/textlayer/TextLayer.h"
 #include "fuzz/FuzzSettingsBackbone.h"
 #include "fuzz/FuzzSilentMessageBox.h"
@@ -1232,6 +1236,36 @@ void StencilRecordSeeds() {
   }
 }
 
+// A swatch set and a swatch file with names of every sort, and a size
+// preset, written with the signatures the program ships.
+void SwatchAndSizePresetSeeds() {
+  tCAppResources* before = GetAppResources();
+  tCAppResources shipped;
+  LoadShippedStrings(shipped.GetStringTable());
+  SetAppResources(&shipped);
+  {
+    CTN3SwatchManager swatches;
+    for (const char16_t* name : {u"Sea", u"", u"%%"})
+      swatches.AddSwatch(CTN3SwatchManager::kListLocal, PixelAt(3, 2), name, 0, nullptr);
+    tCMemFile set;
+    if (swatches.WriteSwatchSet(CTN3SwatchManager::kListLocal, &set, nullptr) == 0) {
+      const Bytes chunk = BytesOf(set);
+      Put("SwatchSetFuzz", "set", Bytes(chunk.begin() + kChunkHeaderSize, chunk.end()), 0);
+    }
+    tCMemFile file;
+    if (swatches.WriteSwatchFile(CTN3SwatchManager::kListLocal, &file, nullptr) == 0)
+      Put("SwatchSetFuzz", "file", BytesOf(file), 1);
+  }
+  CTN3SizePreset preset;
+  preset.width = 1024.0f;
+  preset.height = 768.0f;
+  preset.resolution = 150.0f;
+  preset.units = 0;
+  tCMemFile presetFile;
+  if (preset.WriteToStream(&presetFile) == 0) Put("SizePresetFuzz", "preset", BytesOf(presetFile), 0);
+  SetAppResources(before);
+}
+
 // Packages of our writer, one with a preview and groups of two kinds, and
 // the install record of the same package.
 void PackageSeeds(const Bytes& png) {
@@ -1305,5 +1339,6 @@ int main(int argc, char** argv) {
   StencilRecordSeeds();
   EngineDataSeeds();
   PackageSeeds(png);
+  SwatchAndSizePresetSeeds();
   return 0;
 }

@@ -4,45 +4,24 @@
 // read is written and read back to the same records.
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include "framework/app/App.h"
 #include "framework/base/File.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/MemFile.h"
-#include "framework/base/StringFileWriter.h"
 #include "fuzz/FuzzFolder.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzShippedStrings.h"
 #include "fuzz/FuzzSilentMessageBox.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
 
-// The keywords and key names as they ship, from the immutable strings'
-// source: "id<TAB>key<TAB>text" lines.
-void LoadShippedStrings(CApp& app) {
-  std::ifstream source(TINTORA_IMMUTABLE_STRINGS);
-  tCMemFile file;
-  tCStringFileWriter writer(&file);
-  std::string line;
-  while (std::getline(source, line)) {
-    const size_t key = line.find('\t');
-    const size_t text = key == std::string::npos ? key : line.find('\t', key + 1);
-    if (line.empty() || line[0] == '#' || text == std::string::npos) continue;
-    tCString name, value;
-    name.AssignNarrow(line.substr(key + 1, text - key - 1).c_str());
-    value.AssignNarrow(line.substr(text + 1).c_str());
-    writer.WriteEntry(static_cast<int>(std::stoul(line.substr(0, key), nullptr, 0)), name, value);
-  }
-  file.SeekToStart();
-  app.GetResources().GetStringTable().Load(&file, 1);
-}
-
 struct SContext {
   SContext() {
-    LoadShippedStrings(app);
+    LoadShippedStrings(app.GetResources().GetStringTable());
     SetUIManager(&ui);
   }
   tCFuzzSilentMessageBox silent;
