@@ -106,7 +106,7 @@ TEST_F(ScriptCommandEventsTest, EventLinesAreCutIntoNameTypeAndValue) {
       // A plain command runs whatever type and value its line carries.
       {u"CommandID: Undo\tParamType: int32\tValue: { 7 }", 0, {{kUndo, Kind::kNone}}, u""},
       // An event's own fields travel with its name: no table command runs.
-      {u"CommandID: LayerName\tIdx: 1\tName: \"Sky\"", 0, {}, u""},
+      {u"CommandID: LayerAdjustment\tIdx: 1\tID: 0\tContrast: 0.5", 0, {}, u""},
       {u"CommandID: CID_SelectSpecificLayer\tParamType: int32\tValue: { 12 }  // note", 0,
        {{kSelectLayer, Kind::kInteger, 12}}, u"// note"},
       {u"CommandID: CID_SelectSpecificLayer ParamType: uint32 Value: {12}", 0,
