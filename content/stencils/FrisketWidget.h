@@ -93,6 +93,9 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   int IsDirty() const { return m_dirty; }
   int GetShownOpacity() const { return m_shownOpacity; }
   int GetStoredShown() const { return m_storedShown; }
+  void SetStoredShown(int shown) { m_storedShown = shown ? 1 : 0; }
+  // The manager places a new stencil shown or hidden before it joins.
+  void SetShownFlag(int shown) { SetVisibleFlag(shown); }
   // The unrotated size on the canvas; 0 by 0 for a stencil that has none.
   tCPointF GetCanvasSize() const;
   // The canvas point of the stencil centre; the canvas's own centre

@@ -5,12 +5,14 @@
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
+#include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/TickDemand.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -29,9 +31,11 @@ class StencilsApp : public CDWKApp {
     if (++ticks != 3) return 0;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     auto* backdrop = dynamic_cast<CBackdrop*>(canvas->GetWidget()->GetBackdrop());
-    for (int i = 0; backdrop && i < backdrop->GetChildCount(); ++i)
-      if (auto* stencil = dynamic_cast<CFrisketWidget*>(backdrop->GetChildAt(i)))
-        (stencil->shape == CFrisketWidget::kShapeRuler ? ruler : bitmap) = stencil->GetFrame();
+    CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
+    for (int i = 0; stencils && i < stencils->GetCount(); ++i) {
+      const CFrisketWidget* stencil = stencils->GetAt(i);
+      (stencil->shape == CFrisketWidget::kShapeRuler ? ruler : bitmap) = stencil->GetFrame();
+    }
     const tCPointF centre{canvas->GetWidth() / 2.0f, canvas->GetHeight() / 2.0f};
     const tCPointF disc = canvas->CanvasToWindow(centre + tCPointF(-120.0f, -60.0f));
     if (backdrop && backdrop->GetImage()) {
