@@ -109,3 +109,33 @@ TEST(RefineEdgePoint, AFlatNeighbourhoodGivesThePixelCentreAndAnEdgeMovesTheFrac
 }
 
 }  // namespace
+
+namespace {
+
+// A stroke that starts inside a turned ruler starts outside its nearer
+// side, stays outside while it is aimed into the ruler, and reaches a
+// point it is aimed at beyond it.
+TEST_F(EdgesTest, AStrokeStartingInATurnedRulerStaysOutsideUntilItIsFree) {
+  ASSERT_NE(Ruler(*this, {100.0f, 80.0f}, 0.95f), nullptr);
+  auto outside = [this](tCPointF p) {
+    return Edge(static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f)) < 128;
+  };
+  tCArray<tCPointF> points;
+  manager.BeginStroke();
+  ASSERT_EQ(manager.ConstrainPoint({110.0f, 70.0f}, &points), 0);
+  ASSERT_EQ(points.GetCount(), 1);
+  EXPECT_TRUE(outside(points[0]));
+  EXPECT_LT(points[0].y, 50.0f);
+  for (int step = 1; step <= 5; ++step) {
+    const tCPointF aim{110.0f, 70.0f - 8.0f * step};
+    ASSERT_EQ(manager.ConstrainPoint(aim, &points), 0);
+    ASSERT_GT(points.GetCount(), 0);
+    for (int i = 0; i < points.GetCount(); ++i) EXPECT_TRUE(outside(points[i])) << step;
+  }
+  // Away from the ruler the stroke goes straight to where it is aimed.
+  ASSERT_EQ(manager.ConstrainPoint({110.0f, 10.0f}, &points), 0);
+  ASSERT_EQ(points.GetCount(), 1);
+  EXPECT_EQ(points[0], (tCPointF{110.0f, 10.0f}));
+}
+
+}  // namespace
