@@ -64,7 +64,8 @@ struct StencilFromLayerRequest {
 class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public CCanvasStencils {
  public:
   static constexpr int kContainerId = 7;
-  static constexpr int kPinResource = 100901;
+  // The pin marker's widget resource (100901 is the reference handle's).
+  static constexpr int kPinResource = 100915;
   // Edge values from this up lie inside a ruler or guide.
   static constexpr int kInside = 128;
 

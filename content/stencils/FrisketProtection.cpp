@@ -84,6 +84,10 @@ int CTN3FrisketManager::RebuildProtectionMask(const tCRect& oldRect, const tCRec
       break;
     }
   }
+  // Changes other than strokes keep the cells they change while stencils
+  // protect paint; strokes are held back as they are laid.
+  if (CLayerManager* layers = m_canvas->GetLayerManager())
+    layers->SetProtectionBackupActive(m_canvas->GetStencilMaskActive());
   for (int a = 0; a < count; ++a) {
     const tCRect area = IntersectRects(areas[a], bounds);
     if (RectIsEmptyOrInverted(area)) continue;

@@ -35,9 +35,11 @@ class StencilsApp : public CDWKApp {
     for (int i = 0; stencils && i < stencils->GetCount(); ++i) {
       const CFrisketWidget* stencil = stencils->GetAt(i);
       (stencil->shape == CFrisketWidget::kShapeRuler ? ruler : bitmap) = stencil->GetFrame();
+      pins += stencil->GetPinWidget() != nullptr;
     }
     const tCPointF centre{canvas->GetWidth() / 2.0f, canvas->GetHeight() / 2.0f};
-    const tCPointF disc = canvas->CanvasToWindow(centre + tCPointF(-120.0f, -60.0f));
+    // Away from the pin marker, which stands on the disc's centre.
+    const tCPointF disc = canvas->CanvasToWindow(centre + tCPointF(-150.0f, -40.0f));
     if (backdrop && backdrop->GetImage()) {
       CImNav window(backdrop->GetImage());
       discMiddle = window.GetRow(static_cast<int>(disc.y))[static_cast<int>(disc.x)];
@@ -48,6 +50,7 @@ class StencilsApp : public CDWKApp {
     return 0;
   }
   int ticks = 0;
+  int pins = 0;
   tCRect bitmap, ruler;
   PixelARGB discMiddle = 0, discCorner = 0;
 };
@@ -62,6 +65,8 @@ TEST_F(TestStencilsRunTest, TheProgramShowsTheTintedStencilAndTheRulerOverTheCan
   // The disc of 160 pixels with 2 on each side and the shadow's margin.
   EXPECT_GE(app.bitmap.right - app.bitmap.left, 164);
   EXPECT_GT(app.ruler.right - app.ruler.left, 300);
+  // Each with its pin marker from the resource file.
+  EXPECT_EQ(app.pins, 2);
   EXPECT_GT(Red(app.discMiddle), Green(app.discMiddle) + 80) << std::hex << app.discMiddle;
   EXPECT_LT(std::abs(Red(app.discCorner) - Green(app.discCorner)), 30)
       << std::hex << app.discCorner;
