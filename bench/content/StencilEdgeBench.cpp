@@ -109,6 +109,8 @@ void BM_StencilEdgeFollowPerPoint(benchmark::State& state) {
   SPlainBed plain;
   std::vector<double> follow, stroke;
   tCArray<tCPointF> points;
+  double ledPoints = 0.0;
+  float lastX = 0.0f;
   for (auto _ : state) {
     ruler.manager.BeginStroke();
     ruler.manager.ConstrainPoint(ruler.Aim(0), &points);
@@ -118,7 +120,8 @@ void BM_StencilEdgeFollowPerPoint(benchmark::State& state) {
       double start = SecondsNow(Timing::kThread);
       ruler.manager.ConstrainPoint(aim, &points);
       follow.push_back(SecondsNow(Timing::kThread) - start);
-      benchmark::DoNotOptimize(points.GetCount());
+      ledPoints += points.GetCount();
+      if (points.GetCount() > 0) lastX = points[points.GetCount() - 1].x;
       plain.platform.GetClock().AdvanceMilliseconds(8);
       SStrokePoint p = Sample(aim);
       start = SecondsNow(Timing::kThread);
@@ -135,6 +138,10 @@ void BM_StencilEdgeFollowPerPoint(benchmark::State& state) {
   // At most 0.1 of the stroke-point figure.
   state.counters["follow_over_figure"] = followP99 / kStrokePointFigure;
   state.counters["follow_over_plain"] = strokeP99 > 0.0 ? followP99 / strokeP99 : 0.0;
+  // The walk kept to the side: points handed out per input point, and how
+  // far along the stroke ended (the aims end at 1049).
+  state.counters["points_per_input"] = ledPoints / static_cast<double>(follow.size());
+  state.counters["end_x"] = lastX;
 }
 BENCHMARK(BM_StencilEdgeFollowPerPoint)->Unit(benchmark::kMillisecond)->Iterations(5);
 
