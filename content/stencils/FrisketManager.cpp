@@ -74,6 +74,15 @@ int CTN3FrisketManager::IndexOf(const CFrisketWidget* stencil) const {
   return -1;
 }
 
+CFrisketWidget* CTN3FrisketManager::StencilOfPayload(int64_t payload) const {
+  for (int i = 0; i < m_stencils.GetCount(); ++i) {
+    CFrisketWidget* stencil = m_stencils[i];
+    if (payload == PayloadOf(stencil) || payload == PayloadOf(static_cast<CUndoStencil*>(stencil)))
+      return stencil;
+  }
+  return nullptr;
+}
+
 void CTN3FrisketManager::SyncCanvasStencils() {
   if (!m_canvas) return;
   m_canvas->SetStencils(m_stencils.GetCount() > 0 ? this : nullptr);

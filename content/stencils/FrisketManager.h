@@ -126,6 +126,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   CFrisketWidget* GetAt(int index) const;
   CFrisketWidget* FindById(int32_t id) const;
   int IndexOf(const CFrisketWidget* stencil) const;
+  // The listed stencil a message payload names, as a stencil or as the
+  // undo records name it; null for any other value.
+  CFrisketWidget* StencilOfPayload(int64_t payload) const;
 
   // Creation: each ends in AddStencil.
   CFrisketWidget* CreateStencil(StencilCreateRequest* request);

@@ -80,9 +80,9 @@ int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
       return 0;
     }
     case kMessageRefresh: {
-      if (auto* stencil = PointerOf<CFrisketWidget>(payload)) {
-        if (IndexOf(stencil) < 0) return 0;
-        return RefreshStencilAreas(stencil);
+      if (payload != 0) {
+        CFrisketWidget* stencil = StencilOfPayload(payload);
+        return stencil ? RefreshStencilAreas(stencil) : 0;
       }
       EnsureEdgeImage();
       for (int i = 0; i < GetCount(); ++i)
@@ -95,8 +95,8 @@ int CTN3FrisketManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
       return ReadStencil(creation->stream, creation->length);
     }
     case kMessageResetPin: {
-      CFrisketWidget* stencil = PointerOf<CFrisketWidget>(payload);
-      if (!stencil || IndexOf(stencil) < 0) return 0;
+      CFrisketWidget* stencil = StencilOfPayload(payload);
+      if (!stencil) return 0;
       if (!(stencil->GetPinOffset() == tCPointF{})) {
         SendToBackbone(kMessageWillChange, this, PayloadOf(stencil));
         stencil->SetPinOffset({}, 1);
@@ -202,8 +202,7 @@ int CTN3FrisketManager::OnRemoveMessage(int64_t payload) {
     for (int i = GetCount() - 1; i >= 0; --i)
       if (CFrisketWidget* stencil = GetAt(i)) stencil->RemoveFromParent(0);
     if (had) SendToBackbone(kMessagePaintingChanged, this, 0);
-  } else if (CFrisketWidget* stencil = PointerOf<CFrisketWidget>(payload);
-             IndexOf(stencil) >= 0) {
+  } else if (CFrisketWidget* stencil = StencilOfPayload(payload)) {
     stencil->RemoveFromParent(0);
     SendToBackbone(kMessagePaintingChanged, this, 0);
   }

@@ -91,6 +91,21 @@ TEST_F(ManagerTest, QueriesCheckTheirIndexAndAReadNeedsAStream) {
   EXPECT_EQ(manager.GetCount(), 1);
 }
 
+// The undo records name a stencil by its undo face, the stencils by
+// themselves: either refreshes it, anything else nothing.
+TEST_F(ManagerTest, ARefreshFindsTheStencilByEitherFaceAndIgnoresOtherPayloads) {
+  CFrisketWidget* stencil = Add(SolidMask(10, 10), 0, 0, {50, 50});
+  ASSERT_NE(stencil, nullptr);
+  CImage16 other(4, 4);
+  const int64_t payloads[] = {PayloadOf(static_cast<CUndoStencil*>(stencil)), PayloadOf(stencil),
+                              PayloadOf(&other)};
+  for (const int64_t payload : payloads) {
+    CImNav16(canvas.GetSelectionMask()).Fill(0);
+    ASSERT_EQ(Send(manager, CTN3FrisketManager::kMessageRefresh, payload), 0);
+    EXPECT_EQ(Low(50, 50), payload == PayloadOf(&other) ? 0 : 255);
+  }
+}
+
 TEST_F(ManagerTest, AStencilHiddenBeforeAViewChangeStaysHiddenAfterIt) {
   CFrisketWidget* shown = Add(SolidMask(10, 10), 0, 0, {50, 50});
   CFrisketWidget* hidden = Add(SolidMask(10, 10), 0, 0, {90, 50});
