@@ -58,15 +58,17 @@ void SetDefaultRulerUnit(tCCmdTarget* asker, CFrisketWidget* ruler) {
 }  // namespace
 
 CFrisketWidget* CTN3FrisketManager::CreateStencil(StencilCreateRequest* request) {
+  if (!request) return nullptr;
+  std::unique_ptr<CImage8> picture(request->image);
   CWidget* view = m_canvas ? m_canvas->GetWidget() : nullptr;
-  if (!request || !view) return nullptr;
+  if (!view) return nullptr;
   SStencilGuard guard{std::unique_ptr<CFrisketWidget>(new (std::nothrow) CFrisketWidget)};
   CFrisketWidget* stencil = guard.stencil.get();
   if (!stencil) return nullptr;
   stencil->SetHost(this);
-  if (request->image) {
+  if (picture) {
     // The stencil takes the picture whatever it answers.
-    if (stencil->SetMaskImage(request->image)) return nullptr;
+    if (stencil->SetMaskImage(picture.release())) return nullptr;
   } else {
     stencil->SetShape(request->shape);
   }

@@ -130,7 +130,8 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // undo records name it; null for any other value.
   CFrisketWidget* StencilOfPayload(int64_t payload) const;
 
-  // Creation: each ends in AddStencil.
+  // Creation: each ends in AddStencil. CreateStencil takes the request's
+  // picture in every case, also when it makes nothing (null).
   CFrisketWidget* CreateStencil(StencilCreateRequest* request);
   // Exactly one source: a stream with shape 0, or a generated shape
   // without one; 6 otherwise, nothing made.

@@ -246,6 +246,10 @@ int CreateRuler(const SParamCall& call, const SParamRow&) {
   return call.ui.CreateRulerAtPoint(call.parameter.GetInteger());
 }
 
+int SetStencilsVisibility(const SParamCall& call, const SParamRow&) {
+  return call.ui.SetStencilsVisibility(*call.parameter.GetRecord<int32_t>() ? 1 : 0);
+}
+
 int OpenOpacityPrompt(const SParamCall& call, const SParamRow&) {
   return call.ui.OpenLayerOpacityPrompt(Value(call));
 }
@@ -465,6 +469,7 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA184u, InstallPackageFile, NoRecord, Holds<tCFRef>, 0, 0, kReturns},
     {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns},
     {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>},
+    {0xB2DFA178u, SetStencilsVisibility, RecordFlag, Holds<int32_t>},
 };
 
 }  // namespace
