@@ -266,10 +266,10 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
   if (const int result = stencil->Update(1)) return detach(result);
   const tCRect frame = stencil->GetFrame();
   const tCRect bounds = stencil->GetCanvasBounds();
-  if (stencil->mode != CFrisketWidget::kModeStencil) {
+  if (stencil->GuidesStrokes()) {
     if (const int result = RebuildEdgeImage(frame, frame)) return detach(result);
   }
-  if (stencil->mode != CFrisketWidget::kModeGuide) {
+  if (stencil->ProtectsPaint()) {
     if (const int result = RebuildProtectionMask(bounds, bounds)) return detach(result);
   }
   stencil->StartShowAnimation(0);

@@ -24,8 +24,7 @@ tCPointF Turned(tCPointF v, float a) {
 }
 
 bool GuidesShown(const CFrisketWidget* stencil) {
-  return stencil->IsVisible() && (stencil->mode == CFrisketWidget::kModeRuler ||
-                                  stencil->mode == CFrisketWidget::kModeGuide);
+  return stencil->IsVisible() && stencil->GuidesStrokes();
 }
 
 float Distance2(tCPointF a, tCPointF b) {

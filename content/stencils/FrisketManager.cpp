@@ -16,16 +16,6 @@ tCRandom SeededFromTime() {
   return {static_cast<uint32_t>(now) | 1u, static_cast<uint32_t>(now >> 32) ^ 0x9E3779B9u};
 }
 
-bool Protects(const CFrisketWidget* stencil) {
-  return stencil->mode == CFrisketWidget::kModeStencil ||
-         stencil->mode == CFrisketWidget::kModeRuler;
-}
-
-bool Guides(const CFrisketWidget* stencil) {
-  return stencil->mode == CFrisketWidget::kModeRuler ||
-         stencil->mode == CFrisketWidget::kModeGuide;
-}
-
 }  // namespace
 
 CTN3FrisketManager::CTN3FrisketManager() : m_random(SeededFromTime()) {}
@@ -113,11 +103,11 @@ int CTN3FrisketManager::SetAllShown(int shown) {
 
 int CTN3FrisketManager::RefreshStencilAreas(CFrisketWidget* stencil) {
   if (!stencil) return kResultBadParameter;
-  if (Protects(stencil)) {
+  if (stencil->ProtectsPaint()) {
     const tCRect bounds = stencil->GetCanvasBounds();
     if (const int result = RebuildProtectionMask(bounds, bounds)) return result;
   }
-  if (Guides(stencil)) {
+  if (stencil->GuidesStrokes()) {
     const tCRect frame = stencil->GetFrame();
     if (const int result = RebuildEdgeImage(frame, frame)) return result;
   }
@@ -126,11 +116,11 @@ int CTN3FrisketManager::RefreshStencilAreas(CFrisketWidget* stencil) {
 
 int CTN3FrisketManager::RefreshChanged(CFrisketWidget* stencil, const tCRect& oldCanvas,
                                        const tCRect& oldWindow) {
-  if (Protects(stencil)) {
+  if (stencil->ProtectsPaint()) {
     if (const int result = RebuildProtectionMask(oldCanvas, stencil->GetCanvasBounds()))
       return result;
   }
-  if (Guides(stencil)) return RebuildEdgeImage(oldWindow, stencil->GetFrame());
+  if (stencil->GuidesStrokes()) return RebuildEdgeImage(oldWindow, stencil->GetFrame());
   return 0;
 }
 

@@ -14,9 +14,6 @@
 
 namespace {
 
-bool Protects(const CFrisketWidget* s) { return s->mode != CFrisketWidget::kModeGuide; }
-bool Guides(const CFrisketWidget* s) { return s->mode != CFrisketWidget::kModeStencil; }
-
 // Into [0, 1): the remainder of a division by one, plus one when negative.
 float IntoTurn(float value) {
   float turn = std::fmod(value, 1.0f);
@@ -139,7 +136,7 @@ int CTN3FrisketManager::OnPropertyMessage(uint32_t code, int64_t payload, int se
     if (valueOf(stencil) == value) continue;
     const tCRect oldCanvas = stencil->GetCanvasBounds();
     const tCRect oldWindow = stencil->GetFrame();
-    const int wasProtecting = Protects(stencil), wasGuiding = Guides(stencil);
+    const int wasProtecting = stencil->ProtectsPaint(), wasGuiding = stencil->GuidesStrokes();
     switch (code) {
       case kMessageMode: stencil->SetMode(value, 0); break;
       case kMessageFlipHorizontal: stencil->SetFlipHorizontal(value, 1); break;
@@ -147,11 +144,11 @@ int CTN3FrisketManager::OnPropertyMessage(uint32_t code, int64_t payload, int se
       default: stencil->SetInvert(value, 1); break;
     }
     // A mode change leaves one image and enters the other: both rebuilt.
-    if (wasProtecting || Protects(stencil)) {
+    if (wasProtecting || stencil->ProtectsPaint()) {
       if (const int result = RebuildProtectionMask(oldCanvas, stencil->GetCanvasBounds()))
         return result;
     }
-    if (wasGuiding || Guides(stencil)) {
+    if (wasGuiding || stencil->GuidesStrokes()) {
       if (const int result = RebuildEdgeImage(oldWindow, stencil->GetFrame())) return result;
     }
   }
@@ -230,7 +227,7 @@ int CTN3FrisketManager::OnViewChange(int64_t payload) {
   EnsureEdgeImage();
   for (int i = 0; i < GetCount(); ++i) {
     const tCRect frame = m_stencils[i]->GetFrame();
-    if (Guides(m_stencils[i]))
+    if (m_stencils[i]->GuidesStrokes())
       if (const int result = RebuildEdgeImage(frame, frame)) return result;
   }
   if (m_canvas && m_canvas->GetWidget()) m_canvas->GetWidget()->Present();
@@ -253,8 +250,8 @@ int CTN3FrisketManager::RebuildAll() {
   for (int i = 0; i < GetCount(); ++i) {
     CFrisketWidget* stencil = m_stencils[i];
     stencil->Update(0);
-    if (Protects(stencil)) canvasAreas.AddRect(stencil->GetCanvasBounds());
-    if (Guides(stencil)) windowAreas.AddRect(stencil->GetFrame());
+    if (stencil->ProtectsPaint()) canvasAreas.AddRect(stencil->GetCanvasBounds());
+    if (stencil->GuidesStrokes()) windowAreas.AddRect(stencil->GetFrame());
   }
   for (int i = 0; i < windowAreas.GetRectList().GetCount(); ++i) {
     const tCRect rect = windowAreas.GetRectList()[i];

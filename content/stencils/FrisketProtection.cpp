@@ -22,8 +22,7 @@ tCPointF Turned(tCPointF v, float a) {
 }
 
 bool Protects(const CFrisketWidget* stencil) {
-  return stencil->IsVisible() && (stencil->mode == CFrisketWidget::kModeStencil ||
-                                  stencil->mode == CFrisketWidget::kModeRuler);
+  return stencil->IsVisible() && stencil->ProtectsPaint();
 }
 
 bool Overlaps(const tCRect& a, const tCRect& b) {
