@@ -49,6 +49,34 @@ TEST_F(ManagerTest, ValuesAreClampedAndAValueAlreadySetChangesNothing) {
   }
 }
 
+// A stencil turned into a guide leaves the protection and enters the
+// edges, and back. The undo request goes out before the stencils are
+// looked at, so also for the mode a stencil already has.
+TEST_F(ManagerTest, AModeChangeMovesTheStencilBetweenTheTwoImages) {
+  CFrisketWidget* stencil = Add(SolidMask(30, 30), 0, CFrisketWidget::kModeStencil, {100, 80});
+  ASSERT_NE(stencil, nullptr);
+  const struct {
+    int mode;
+    int low;
+    bool edges;
+    int undoRequests;
+  } steps[] = {{CFrisketWidget::kModeGuide, 0, true, 1},
+               {CFrisketWidget::kModeGuide, 0, true, 1},
+               {CFrisketWidget::kModeRuler, 255, true, 1},
+               {CFrisketWidget::kModeStencil, 255, false, 1}};
+  for (const auto& step : steps) {
+    StencilValueRequest request;
+    request.stencil = stencil;
+    request.value.i = step.mode;
+    backbone.messages.clear();
+    ASSERT_EQ(Send(manager, CTN3FrisketManager::kMessageMode, PayloadOf(&request)), 0);
+    EXPECT_EQ(stencil->mode, step.mode);
+    EXPECT_EQ(Low(100, 80), step.low) << step.mode;
+    EXPECT_EQ(EdgeCount() > 0, step.edges) << step.mode;
+    EXPECT_EQ(backbone.Count(CTN3FrisketManager::kMessageWillChange), step.undoRequests);
+  }
+}
+
 TEST_F(ManagerTest, TheRemovalOfAnEmptyListAsksNoUndoYetAnnouncesIt) {
   ASSERT_EQ(Send(manager, CTN3FrisketManager::kMessageRemove, 0), 0);
   EXPECT_EQ(backbone.Count(CTN3FrisketManager::kMessageWillRemove), 0);
