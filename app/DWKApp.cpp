@@ -291,10 +291,7 @@ int CDWKApp::InitInstance(const tCString&) {
   // From here the session's end keeps the painting as at a desktop's end.
   platform::InstallTerminationSignals(GetMainWindow()->GetHandle());
   m_backdrop->SetReady();
-  if (CDWKTestStencils::IsRequested()) {
-    m_testStencils = std::make_unique<CDWKTestStencils>();
-    m_testStencils->Place(m_backdrop, m_backbone->GetCanvas());
-  }
+  if (CDWKTestStencils::IsRequested()) CDWKTestStencils::Place(m_uiManager->GetFrisketManager());
   m_backdrop->Present();
   SetTickReady();
   RunStartupPrompts();
@@ -493,7 +490,6 @@ int CDWKApp::TickHook() {
 
 int CDWKApp::ExitInstance() {
   platform::RemoveTerminationSignals();
-  if (m_testStencils) m_testStencils->Remove();
   SaveSettings();
   if (m_backbone) {
     if (CCanvas* canvas = m_backbone->GetCanvas()) canvas->SetWidget(nullptr);

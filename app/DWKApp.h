@@ -199,8 +199,6 @@ class CDWKApp : public CApp {
   // The main window's backdrop and its canvas widget, not owned: null once
   // the window is gone.
   CDWKBackdrop* m_backdrop = nullptr;
-  // The stencils a test of the running program asks for.
-  std::unique_ptr<CDWKTestStencils> m_testStencils;
   // The splash while the start runs, and its status line (the window's).
   CPaletteWindow* m_splash = nullptr;
   CTxWidget* m_splashStatus = nullptr;

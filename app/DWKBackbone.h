@@ -383,6 +383,9 @@ class CDWKBackbone : public tCCmdTarget {
     int WriteLocalSwatches(tCStream* stream) override;
     void ApplyLocalSwatches(tCStream* data, const SPaintingByteRange* swatches,
                             tCString* skipped) override;
+    int WriteStencils(tCStream* stream) override;
+    void ApplyStencils(tCStream* data, const std::vector<SPaintingByteRange>& records,
+                       tCString* skipped) override;
     int SelectTool(int toolId) override;
     void FinishLoad(const tCString& name, const tCString& path,
                     const SPaintingView* view) override;

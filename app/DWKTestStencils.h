@@ -1,32 +1,16 @@
 #pragma once
-#include "content/stencils/FrisketHost.h"
 
-class CCanvas;
-class CFrisketWidget;
-class CWidget;
+class CTN3FrisketManager;
 
-// For tests of the running program, until the stencil manager holds them:
-// a stencil cut from a disc and a ruler, laid over the canvas through the
-// widgets alone, each with its drop shadow. Asked for by TINTORA_TEST_STENCILS.
-class CDWKTestStencils : public CFrisketHost {
+// The test command that places stencils until the stencil pane and library
+// do: asked for by TINTORA_TEST_STENCILS, it gives the stencil manager a
+// stencil cut from a disc and a ruler ("1"), or only the disc ("disc") or
+// only the ruler ("ruler").
+class CDWKTestStencils {
  public:
   // Whether the environment asks for them.
   static bool IsRequested();
-  // Adds both to the backdrop over the canvas's view: 0, or 5 when the mask
-  // cannot be made.
-  int Place(CWidget* backdrop, CCanvas* canvas);
-  // Takes both off the backdrop again.
-  void Remove();
-
-  CLayerCanvas* GetStencilCanvas() override;
-  // Nothing is protected or edged without the manager; the widgets draw.
-  int RebuildProtection(const tCRect&) override { return 0; }
-  int RebuildEdges(const tCRect&) override { return 0; }
-  int AnnounceChange(CFrisketWidget*) override { return 0; }
-  void ForgetStencil(CFrisketWidget* stencil) override;
-
- private:
-  CCanvas* m_canvas = nullptr;
-  CFrisketWidget* m_stencil = nullptr;
-  CFrisketWidget* m_ruler = nullptr;
+  // Adds them through the manager: 0, 6 without a manager, 5 when the mask
+  // cannot be made, or the manager's failure.
+  static int Place(CTN3FrisketManager* manager);
 };

@@ -1,8 +1,14 @@
 #include "app/DWKUIManager.h"
 
+#include <new>
+
 #include "app/DWKApp.h"
 #include "app/DWKBackdrop.h"
 #include "content/references/ReferenceManager.h"
+#include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketWidget.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageImport.h"
 #include "ui/manager/InterfaceManagers.h"
 
 namespace {
@@ -31,4 +37,39 @@ int CDWKUIManager::LoadReferenceImage(const tCFRef* file) {
 int CDWKUIManager::SetReferenceVisibility(int visible) {
   CTN3ReferenceManager* references = References(*this);
   return references ? references->SetReferenceVisibility(visible, -1, 1) : 0;
+}
+
+int CDWKUIManager::LoadStencilFromFile(int mode, tCStream* stream) {
+  CTN3FrisketManager* stencils = GetFrisketManager();
+  if (!stencils || !stream) return kResultNotImplemented;
+  auto* image = new (std::nothrow) CImage8();
+  if (!image) return kResultOutOfMemory;
+  if (const int result = LoadImage(stream, image, nullptr)) {
+    delete image;
+    return result;
+  }
+  StencilCreateRequest request;
+  request.image = image;
+  request.mode = mode;
+  // The stencil owns the picture from here, made or not.
+  return stencils->CreateStencil(&request) ? 0 : kResultCreateFailed;
+}
+
+int CDWKUIManager::CreateRulerAtPoint(int64_t point) {
+  CTN3FrisketManager* stencils = GetFrisketManager();
+  if (!stencils) return kResultNotImplemented;
+  StencilCreateRequest request;
+  request.shape = CFrisketWidget::kShapeRuler;
+  request.mode = CFrisketWidget::kModeRuler;
+  request.x = static_cast<int32_t>(point & 0xFFFFFFFF);
+  request.y = static_cast<int32_t>(point >> 32);
+  CFrisketWidget* ruler = stencils->CreateStencil(&request);
+  if (!ruler) return kResultCreateFailed;
+  SendToBackbone(CTN3FrisketManager::kMessageCreatedFromData, ruler, PayloadOf(ruler));
+  return 0;
+}
+
+int CDWKUIManager::SetStencilsVisibility(int shown) {
+  CTN3FrisketManager* stencils = GetFrisketManager();
+  return stencils ? stencils->SetAllShown(shown) : kResultNotImplemented;
 }

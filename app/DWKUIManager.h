@@ -15,4 +15,10 @@ class CDWKUIManager : public CTN3UIManager {
   // (null asks for one), and every window shown or hidden.
   int LoadReferenceImage(const tCFRef* file) override;
   int SetReferenceVisibility(int visible) override;
+  // The stencil manager's: a stencil from the picture in the stream (a
+  // file to choose comes with the stencil library: 10 until then), a ruler
+  // at the window point, and every stencil shown or hidden.
+  int LoadStencilFromFile(int mode, tCStream* stream) override;
+  int CreateRulerAtPoint(int64_t point) override;
+  int SetStencilsVisibility(int shown) override;
 };

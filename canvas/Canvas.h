@@ -183,6 +183,9 @@ class CCanvas : public tCCmdTarget,
   // are active on a shown canvas, else the point alone. 0, or 5 when the
   // point cannot be added.
   int ConstrainPointToStencils(const tCPointF& point, tCArray<tCPointF>* points);
+  // A stroke's first point, pushed out of the rulers and guides it starts
+  // in: 0 or the failure.
+  int ConstrainStrokeStart(tCPointF* point);
   int GetSelectionOutlineEmpty() const { return selectionOutlineEmpty; }
   // While set no marching ants are drawn or refreshed.
   int GetSelectionOutlineSuppressed() const { return selectionOutlineSuppressed; }

@@ -5,3 +5,12 @@ int CCanvas::ConstrainPointToStencils(const tCPointF& point, tCArray<tCPointF>* 
   points->RemoveAll();
   return points->Add(point);
 }
+
+int CCanvas::ConstrainStrokeStart(tCPointF* point) {
+  if (!stencilsActive || !widget || !stencils) return 0;
+  stencils->BeginStroke();
+  tCArray<tCPointF> points;
+  if (const int result = stencils->ConstrainPoint(*point, &points)) return result;
+  if (points.GetCount() > 0) *point = points[points.GetCount() - 1];
+  return 0;
+}

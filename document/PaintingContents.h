@@ -57,6 +57,8 @@ struct SPaintingContents {
   std::vector<SPaintingByteRange> references;
   // The payload of the local swatch set.
   std::optional<SPaintingByteRange> localSwatches;
+  // The stencil records, each a payload a stencil read clean.
+  std::vector<SPaintingByteRange> stencils;
   // The canvas surface record, at its chunk header; -1 when absent.
   int64_t surfaceRecord = -1;
   // The payload of the script recording that travels with the painting.

@@ -74,6 +74,7 @@ inline constexpr uint32_t kTracingOffset = 0xFF003093u;
 inline constexpr uint32_t kReferenceRecord = 0xFF003500u;
 // The painting's local swatches, read by their owner.
 inline constexpr uint32_t kLocalSwatches = 0xFF00308Fu;
+inline constexpr uint32_t kStencilRecord = 0xFF003800u;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

@@ -131,6 +131,20 @@ class CPaintingHost {
     (void)swatches;
     (void)skipped;
   }
+
+  // The stencils, rulers and guides: each written as its record, and after
+  // the layers of a load those of the file in place of those before. A
+  // record that cannot make a stencil is named in the skipped lines.
+  virtual int WriteStencils(tCStream* stream) {
+    (void)stream;
+    return 0;
+  }
+  virtual void ApplyStencils(tCStream* data, const std::vector<SPaintingByteRange>& records,
+                             tCString* skipped) {
+    (void)data;
+    (void)records;
+    (void)skipped;
+  }
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
   // After the last record: the name and path of the document, the view the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "content/stencils/FrisketWidget.h"
 #include "document/PaintingContents.h"
 #include "document/PaintingFileFormat.h"
 #include "document/PaintingHeader.h"
@@ -284,6 +285,18 @@ int CPaintingParser::ReadChunk() {
     case kLocalSwatches:
       c.localSwatches = SPaintingByteRange{m_walk.PayloadStart(), m_walk.PayloadEnd()};
       return kResultSuccess;
+    // Read once into a stencil of no manager: a damaged record costs that
+    // stencil only.
+    case kStencilRecord: {
+      CFrisketWidget scratch;
+      tCStream* stream = m_walk.GetStream();
+      if (m_walk.Size() < 1 || stream->SetPosition(m_walk.PayloadStart()) ||
+          scratch.Read(stream, m_walk.Size()) != 0)
+        Skip(u"Stencil");
+      else
+        c.stencils.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
+      return kResultSuccess;
+    }
     // Its owner reads it once the painting has opened.
     case kRecording:
       c.recording = SPaintingContents::SSpan{m_walk.PayloadStart(), m_walk.PayloadEnd()};

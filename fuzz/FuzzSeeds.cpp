@@ -1038,6 +1038,34 @@ void PaintingSeeds(const Bytes& png) {
   host.hasTracing = 0;
   host.tracingImage = nullptr;
 
+  // With stencil groups behind the painting: a ruler and a stencil with its
+  // mask, then the same with a group cut short.
+  {
+    tCMemFile file;
+    WritePaintingStream(&host, &file, 0x00FFFFFFu);
+    CFrisketWidget ruler;
+    ruler.SetShape(CFrisketWidget::kShapeRuler);
+    ruler.SetMode(CFrisketWidget::kModeRuler, 0);
+    ruler.SetRotation(0.95f, 0, 0);
+    CFrisketWidget stencil;
+    auto* mask = new CImage8(kWidth, kHeight);
+    CImNav8(mask).Fill(0xC0);
+    stencil.SetMaskImage(mask);
+    stencil.SetCanvasPosition({-12.0f, 6.0f}, 0);
+    if (ruler.Write(&file, 1) == 0 && stencil.Write(&file, 1) == 0) {
+      Put("PaintingReadFuzz", "stencils", BytesOf(file), 0);
+      Bytes cut = BytesOf(file);
+      const uint32_t tag = 0xFF003800u;
+      const int64_t size = 5;
+      cut.insert(cut.end(), reinterpret_cast<const uint8_t*>(&tag),
+                 reinterpret_cast<const uint8_t*>(&tag) + 4);
+      cut.insert(cut.end(), reinterpret_cast<const uint8_t*>(&size),
+                 reinterpret_cast<const uint8_t*>(&size) + 8);
+      cut.insert(cut.end(), {1, 0, 0xFF, 0, 9});
+      Put("PaintingReadFuzz", "stencils-damaged", cut, 0);
+    }
+  }
+
   // With a text layer of styled, turned text: the painting, and its record
   // alone for the text layer's reader.
   RegisterTextLayerCreator();

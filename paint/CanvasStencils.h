@@ -7,6 +7,8 @@
 // it has stencils on it.
 class CCanvasStencils {
  public:
+  // A stroke begins: its next point is its first.
+  virtual void BeginStroke() {}
   // Fills the list with the point or points a stroke must use in place of
   // the point; 0, or a failure code.
   virtual int ConstrainPoint(const tCPointF& point, tCArray<tCPointF>* points) = 0;

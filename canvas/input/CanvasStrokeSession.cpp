@@ -127,6 +127,10 @@ int CStrokeSession::Run() {
   const TabletStrokeState strokeState(tablet);
   const int id = m_tool->GetToolId();
   SStrokePoint first = ReadCanvasSample(1);
+  tCPointF start{first.x, first.y};
+  if (const int pushed = m_canvas->ConstrainStrokeStart(&start)) return pushed;
+  first.x = start.x;
+  first.y = start.y;
   if (id == CCanvasPointerInput::kPencilId) m_tool->SetNibReversed(0);
   const int noticed =
       m_canvas->SendToBackdrop(CCanvasPointerInput::kNoticeStrokeStarting, m_canvas, 0);

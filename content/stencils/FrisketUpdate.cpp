@@ -185,8 +185,9 @@ int CFrisketWidget::RenderPlainDisplay() {
   for (int y = 0; y < target.GetHeight(); ++y) {
     PixelARGB* row = target.GetRow(y);
     for (int x = 0; x < target.GetWidth(); ++x) {
-      const tCPointF window{static_cast<float>(frame.left + x) + 0.5f,
-                            static_cast<float>(frame.top + y) + 0.5f};
+      // Sampled where the coverage samples the same cell, so that the drawn
+      // picture can stand in for the coverage at zoom 1.
+      const tCPointF window{static_cast<float>(frame.left + x), static_cast<float>(frame.top + y)};
       const tCPointF d = canvas->WindowToCanvas(window) - centre;
       // Into the stencil's own unrotated axes.
       const float lx = d.x * c + d.y * s;

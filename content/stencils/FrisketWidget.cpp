@@ -211,8 +211,8 @@ void CFrisketWidget::SetShown(int shown, int animate, int present) {
   if (shown != IsVisible() && m_host) {
     SetVisibleFlag(shown);
     InvalidateDrawnArea(0);
-    if (mode == kModeStencil || mode == kModeRuler) m_host->RebuildProtection(GetCanvasBounds());
-    if (mode == kModeRuler || mode == kModeGuide) m_host->RebuildEdges(GetFrame());
+    if (ProtectsPaint()) m_host->RebuildProtection(GetCanvasBounds());
+    if (GuidesStrokes()) m_host->RebuildEdges(GetFrame());
   }
   if (shown) {
     StartShowAnimation(animate);
@@ -279,8 +279,8 @@ int CFrisketWidget::ReadStencil(tCStream* stream, int64_t length, int* shown) {
 
 void CFrisketWidget::UpdateImaging() {
   if (!m_host) return;
-  if (mode == kModeStencil || mode == kModeRuler) m_host->RebuildProtection(GetCanvasBounds());
-  if (mode == kModeRuler || mode == kModeGuide) m_host->RebuildEdges(GetFrame());
+  if (ProtectsPaint()) m_host->RebuildProtection(GetCanvasBounds());
+  if (GuidesStrokes()) m_host->RebuildEdges(GetFrame());
 }
 
 const char* CFrisketWidget::Describe() const {

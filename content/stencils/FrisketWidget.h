@@ -92,7 +92,14 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   float GetLeastScale() const;
   int IsDirty() const { return m_dirty; }
   int GetShownOpacity() const { return m_shownOpacity; }
+  // What the mode makes of the stencil: stencils and rulers hold paint
+  // back, rulers and guides lead strokes.
+  bool ProtectsPaint() const { return mode == kModeStencil || mode == kModeRuler; }
+  bool GuidesStrokes() const { return mode == kModeRuler || mode == kModeGuide; }
   int GetStoredShown() const { return m_storedShown; }
+  void SetStoredShown(int shown) { m_storedShown = shown ? 1 : 0; }
+  // The manager places a new stencil shown or hidden before it joins.
+  void SetShownFlag(int shown) { SetVisibleFlag(shown); }
   // The unrotated size on the canvas; 0 by 0 for a stencil that has none.
   tCPointF GetCanvasSize() const;
   // The canvas point of the stencil centre; the canvas's own centre

@@ -33,6 +33,7 @@ CLayerManager::~CLayerManager() {
   for (int i = 0; i < layers.GetCount(); ++i) delete layers[i];
   layers.RemoveAll();
   delete scratchLayer;
+  delete protectionBackup;
   delete filterSourceImage;
   delete filterWorkImage;
   if (grainImage && !grainImage->IsPooled()) delete grainImage;

@@ -310,6 +310,21 @@ class CLayerManager : public tCCmdTarget {
   void SetAutoName(int on) { autoName = on; }
 
   CLayer* GetScratchLayer() { return scratchLayer; }
+  // The protection backup: while stencils protect paint, each tile of the
+  // current layer as it was before the layer first changed it since the
+  // stencils last took their paint back. Null until something is kept.
+  CLayer* GetProtectionBackupLayer() { return protectionBackup; }
+  void SetProtectionBackupActive(int active) { protectionBackupActive = active; }
+  int GetProtectionBackupActive() const { return protectionBackupActive; }
+  // Keeps the current paint layer's tiles over the cells that are about
+  // to change, those not kept yet: 0, or 5 when a tile cannot be made.
+  // Nothing while the backup is off or the current layer holds no paint.
+  int BackUpForProtection(const tCRect& cells);
+  // A new 8-bit image of the paint layer's coverage (each cell's alpha),
+  // owned by the caller, with its top-left on the canvas; null for a bad
+  // index, a layer that is no paint layer or one without paint. The mode
+  // (30) asks for plain coverage, the only kind there is.
+  CImage8* GetLayerCoverageImage(int index, int mode, tCPoint* topLeft);
   CLayerCanvas* GetCanvas() const { return canvas; }
   void SetCanvas(CLayerCanvas* owner) { canvas = owner; }
 
@@ -384,6 +399,8 @@ class CLayerManager : public tCCmdTarget {
 
   CLayerArray layers;
   CLayer* scratchLayer = nullptr;
+  CLayer* protectionBackup = nullptr;
+  int protectionBackupActive = 0;
   int currentIndex = 0;
   int autoName = 0;
   uint32_t canvasColour = 0xFFFFFFFAu;

@@ -152,6 +152,8 @@ int CLayerManager::ImportTracingImage(CImageBase* image, int mode, float scale,
   const int64_t pw = static_cast<int64_t>(iw) << 16;
   const int64_t ph = static_cast<int64_t>(ih) << 16;
 
+  // Kept for the stencils too, which take back what they cover.
+  if (const int result = BackUpForProtection(tCRect(0, 0, W, H))) return result;
   // The layer's cells as they were, so that one undo takes it all back.
   if (CLayerRecorder* recorder = canvas ? canvas->GetLayerRecorder() : nullptr) {
     CPaintCellNav before(map);

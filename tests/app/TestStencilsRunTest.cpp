@@ -5,12 +5,14 @@
 #include "app/DWKApp.h"
 #include "app/DWKBackbone.h"
 #include "canvas/Canvas.h"
+#include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
 #include "framework/app/TickDemand.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -29,11 +31,15 @@ class StencilsApp : public CDWKApp {
     if (++ticks != 3) return 0;
     CCanvas* canvas = GetBackbone()->GetCanvas();
     auto* backdrop = dynamic_cast<CBackdrop*>(canvas->GetWidget()->GetBackdrop());
-    for (int i = 0; backdrop && i < backdrop->GetChildCount(); ++i)
-      if (auto* stencil = dynamic_cast<CFrisketWidget*>(backdrop->GetChildAt(i)))
-        (stencil->shape == CFrisketWidget::kShapeRuler ? ruler : bitmap) = stencil->GetFrame();
+    CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
+    for (int i = 0; stencils && i < stencils->GetCount(); ++i) {
+      const CFrisketWidget* stencil = stencils->GetAt(i);
+      (stencil->shape == CFrisketWidget::kShapeRuler ? ruler : bitmap) = stencil->GetFrame();
+      pins += stencil->GetPinWidget() != nullptr;
+    }
     const tCPointF centre{canvas->GetWidth() / 2.0f, canvas->GetHeight() / 2.0f};
-    const tCPointF disc = canvas->CanvasToWindow(centre + tCPointF(-120.0f, -60.0f));
+    // Away from the pin marker, which stands on the disc's centre.
+    const tCPointF disc = canvas->CanvasToWindow(centre + tCPointF(-150.0f, -40.0f));
     if (backdrop && backdrop->GetImage()) {
       CImNav window(backdrop->GetImage());
       discMiddle = window.GetRow(static_cast<int>(disc.y))[static_cast<int>(disc.x)];
@@ -44,6 +50,7 @@ class StencilsApp : public CDWKApp {
     return 0;
   }
   int ticks = 0;
+  int pins = 0;
   tCRect bitmap, ruler;
   PixelARGB discMiddle = 0, discCorner = 0;
 };
@@ -58,6 +65,8 @@ TEST_F(TestStencilsRunTest, TheProgramShowsTheTintedStencilAndTheRulerOverTheCan
   // The disc of 160 pixels with 2 on each side and the shadow's margin.
   EXPECT_GE(app.bitmap.right - app.bitmap.left, 164);
   EXPECT_GT(app.ruler.right - app.ruler.left, 300);
+  // Each with its pin marker from the resource file.
+  EXPECT_EQ(app.pins, 2);
   EXPECT_GT(Red(app.discMiddle), Green(app.discMiddle) + 80) << std::hex << app.discMiddle;
   EXPECT_LT(std::abs(Red(app.discCorner) - Green(app.discCorner)), 30)
       << std::hex << app.discCorner;

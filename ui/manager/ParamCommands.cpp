@@ -250,6 +250,10 @@ int CreateRuler(const SParamCall& call, const SParamRow&) {
   return call.ui.CreateRulerAtPoint(call.parameter.GetInteger());
 }
 
+int SetStencilsVisibility(const SParamCall& call, const SParamRow&) {
+  return call.ui.SetStencilsVisibility(*call.parameter.GetRecord<int32_t>() ? 1 : 0);
+}
+
 int OpenOpacityPrompt(const SParamCall& call, const SParamRow&) {
   return call.ui.OpenLayerOpacityPrompt(Value(call));
 }
@@ -471,6 +475,7 @@ constexpr SParamRow kParamCommands[] = {
     {0xB2DFA185u, ShowNoteEditor, NoRecord, nullptr, 0, 0, kReturns | kNotFromScript},
     {0xB2DFA186u, ShowSpotlightEditor, NoRecord, Holds<CTN3SpotlightData>, 0, 0,
      kNotFromScript},
+    {0xB2DFA178u, SetStencilsVisibility, RecordFlag, Holds<int32_t>},
 };
 
 const SParamRow* FindParamRow(uint32_t id) {

@@ -340,9 +340,14 @@ class CTN3UIManager : public tCCmdTarget {
   // Asks for an image file and loads it as the tracing image: 0, also
   // when cancelled; a file that will not open or load is reported.
   virtual int LoadTracingImage();
-  virtual int LoadStencilFromFile(int, tCStream*) { return 0; }
+  // The stencil manager's, which the program's interface manager reaches:
+  // a stencil of the mode from the picture in the stream (null asks for a
+  // file), a ruler at the window point (x in the low, y in the high word),
+  // and every stencil shown or hidden. Without stencils: 10.
+  virtual int LoadStencilFromFile(int, tCStream*) { return kResultNotImplemented; }
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
-  virtual int CreateRulerAtPoint(int64_t) { return 0; }
+  virtual int CreateRulerAtPoint(int64_t) { return kResultNotImplemented; }
+  virtual int SetStencilsVisibility(int) { return kResultNotImplemented; }
   virtual int ImportPSBrush() { return 0; }
   // The package installer for the file, or one the user chooses when
   // null; a cancelled choice is silent, a file missing, unopened or of

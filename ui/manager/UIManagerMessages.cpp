@@ -22,6 +22,16 @@ constexpr int32_t kBlurKind = 2;
 // made, and no floating sheet is ever open.
 constexpr int kNoStickerImportDialog = kResultOutOfMemory;
 
+// The undo records' questions about the stencils (count, by index, by id)
+// and their request for a stencil made from a record: the stencil manager
+// answers them, once, and they go no further.
+constexpr uint32_t kStencilQuestions[] = {0xFF001093u, 0xFF001094u, 0xFF001095u, 0xFF001098u};
+
+bool IsStencilQuestion(uint32_t code) {
+  return std::find(std::begin(kStencilQuestions), std::end(kStencilQuestions), code) !=
+         std::end(kStencilQuestions);
+}
+
 }  // namespace
 
 int CTN3UIManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
@@ -57,6 +67,10 @@ int CTN3UIManager::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t&
   const int replied = RouteReply(code, sender, payload, answered);
   if (answered) return replied;
   answered = true;
+  if (IsStencilQuestion(code)) {
+    CTN3UIBaseObject* stencils = GetManager(InterfaceManager::kFriskets);
+    return stencils ? stencils->OnMessage(code, sender, payload, set) : 0;
+  }
   switch (code) {
     case kMessagePlaySound:
       return m_sound ? m_sound->OnMessage(code, sender, payload, set) : 0;
