@@ -11,6 +11,7 @@
 #include "content/library/CanvasPresetManager.h"
 #include "content/library/FileLocationManager.h"
 #include "content/library/SwatchManager.h"
+#include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "content/stencils/FrisketManager.h"
@@ -115,6 +116,8 @@ void CDWKApp::RegisterInterfaceManagers() {
                           auto& presets = static_cast<CTN3PresetManager&>(made);
                           if (const int result = presets.Init()) return result;
                           ui.SetPresetManager(&presets);
+                          RegisterPaneClass(CTN3AddPresetDialog::kPaneId,
+                                            &ConstructPane<CTN3AddPresetDialog>);
                           return 0;
                         }});
   ui.SetManagerFactory(InterfaceManager::kCustomPickers, StandIn<CTN3CustomPickerManager>());

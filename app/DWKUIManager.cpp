@@ -2,6 +2,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackdrop.h"
+#include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "ui/manager/InterfaceManagers.h"
 
@@ -31,4 +32,12 @@ int CDWKUIManager::LoadReferenceImage(const tCFRef* file) {
 int CDWKUIManager::SetReferenceVisibility(int visible) {
   CTN3ReferenceManager* references = References(*this);
   return references ? references->SetReferenceVisibility(visible, -1, 1) : 0;
+}
+
+int CDWKUIManager::CreateContentCategory(uint32_t command, const tCString& name) {
+  constexpr uint32_t kAddPresetCategory = 0xB2DFA0FDu;
+  CTN3PresetManager* presets = GetPresetManager();
+  if (command != kAddPresetCategory || !presets)
+    return CTN3UIManager::CreateContentCategory(command, name);
+  return presets->CreateCategory(name);
 }

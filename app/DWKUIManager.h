@@ -15,4 +15,6 @@ class CDWKUIManager : public CTN3UIManager {
   // (null asks for one), and every window shown or hidden.
   int LoadReferenceImage(const tCFRef* file) override;
   int SetReferenceVisibility(int visible) override;
+  // "Add Preset Category": the preset manager's, for the current tool.
+  int CreateContentCategory(uint32_t command, const tCString& name) override;
 };

@@ -5,10 +5,12 @@
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
+#include "ui/panes/ToolPresetsPane.h"
 
 void RegisterContentPanes() {
   RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);
   RegisterPaneClass(CTN3CanvasMoverPane::kPaneId, ConstructPane<CTN3CanvasMoverPane>);
   RegisterPaneClass(CTN3ToolSettingsPane::kPaneId, ConstructPane<CTN3ToolSettingsPane>);
   RegisterPaneClass(CTN3TracingPane::kPaneId, ConstructPane<CTN3TracingPane>);
+  RegisterPaneClass(CTN3ToolPresetsPane::kPaneId, ConstructPane<CTN3ToolPresetsPane>);
 }
