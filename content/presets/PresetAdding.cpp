@@ -20,6 +20,7 @@
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/Image.h"
 #include "platform/FileOperations.h"
 #include "settings/SettingsFolder.h"
 #include "ui/manager/FileChooser.h"
@@ -107,7 +108,9 @@ int CTN3PresetManager::AddPreset(const tCString& name, const tCString& categoryN
     Tell(kResultCreateFailed, kNotWrittenString);
     return 0;
   }
-  preset->SetThumbnail(thumbnail);
+  std::unique_ptr<CImage> made;
+  if (!thumbnail && m_thumbnailMaker) made = m_thumbnailMaker();
+  preset->SetThumbnail(thumbnail ? thumbnail : made.get());
   tCMemFile bytes;
   if (const int result = preset->Write(&bytes, nullptr)) {
     Tell(result, kNotWrittenString);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,9 +88,15 @@ class CTN3PresetManager : public CTN3UIBaseObject {
   // The presets of the current tool over all its categories.
   int GetCurrentToolPresetCount();
 
+  // Makes the picture of a new preset from the current tool as it is set;
+  // null leaves the preset without one.
+  using ThumbnailMaker = std::function<std::unique_ptr<CImage>()>;
+  void SetThumbnailMaker(ThumbnailMaker maker) { m_thumbnailMaker = std::move(maker); }
+
   // Keeps the current tool's settings as a preset of the name in the
   // category of the name, made in the user's folder when missing; with
-  // overwrite a preset of that name is replaced. The user is told of every
+  // overwrite a preset of that name is replaced. Without a thumbnail the
+  // maker's picture is kept. The user is told of every
   // failure; 0.
   int AddPreset(const tCString& name, const tCString& categoryName, CImage* thumbnail,
                 int overwrite);
@@ -130,4 +137,5 @@ class CTN3PresetManager : public CTN3UIBaseObject {
 
   std::vector<std::unique_ptr<CTN3ResourceCollection>> m_collections;
   std::unique_ptr<CTextList> m_menuList;
+  ThumbnailMaker m_thumbnailMaker;
 };
