@@ -151,7 +151,7 @@ int CTN3PresetManager::CheckImportedPreset(const tCFRef& file, int32_t toolComma
   if (preset.GetToolCommand() != toolCommand) {
     tCString text = AppText(kOtherToolImportString);
     if (const CTN3UIManager* ui = GetUIManager())
-      text.Append(ui->GetUIString(preset.GetToolCommand()));
+      text.Append(ui->GetCommandName(preset.GetToolCommand()));
     text.Append(u".");
     ReportError(kResultBadParameter, text);
     return kResultBadParameter;
