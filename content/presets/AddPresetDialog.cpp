@@ -298,9 +298,12 @@ int CTN3AddPresetDialog::Confirm() {
     Tell(kResultResourceNotFound, kMissingPartString);
     return 0;
   }
-  if (!category->FindItemByName(file.GetName())) return Close(1, 1, kOkId, 0);
+  const tCFRef* same = category->FindItemByName(file.GetName());
+  if (!same) return Close(1, 1, kOkId, 0);
   CTN3YesNoDialogSetup setup;
-  if (FileExists(file)) {
+  // The user's own preset is asked about by the name it has.
+  if (!Collection()->IsBuiltInFile(same)) {
+    file = *same;
     setup.captionId = kReplaceOwnTitle;
     setup.message = Around(kReplaceOwnText, file.GetName(), u"\r");
     setup.yesLabelId = kReplaceOwnButton;

@@ -97,6 +97,10 @@ int CTN3PresetManager::AddPreset(const tCString& name, const tCString& categoryN
   fileName.Append(extension);
   tCFRef target;
   folder->GetChild(fileName, target);
+  // A user's preset whose name differs only in letter case is the one
+  // replaced: a second file beside it would list the name twice.
+  const tCFRef* same = category->FindItemByName(cleaned);
+  if (overwrite && same && !collection->IsBuiltInFile(same)) target = *same;
   if (target.GetPath().IsEmpty() || (!overwrite && FileExists(target))) {
     TellNameRefused(target.GetName());
     return 0;
