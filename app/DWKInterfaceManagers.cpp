@@ -4,8 +4,8 @@
 #include <new>
 
 #include "app/DWKApp.h"
-#include "app/DWKBackdrop.h"
 #include "app/DWKBackbone.h"
+#include "app/DWKBackdrop.h"
 #include "app/DWKPresetThumbnail.h"
 #include "app/DWKSound.h"
 #include "canvas/Canvas.h"

@@ -41,3 +41,8 @@ int CDWKUIManager::CreateContentCategory(uint32_t command, const tCString& name)
     return CTN3UIManager::CreateContentCategory(command, name);
   return presets->CreateCategory(name);
 }
+
+int CDWKUIManager::OpenUserPresetFolder() {
+  CTN3PresetManager* presets = GetPresetManager();
+  return presets ? presets->OpenUserPresetFolder() : CTN3UIManager::OpenUserPresetFolder();
+}

@@ -17,4 +17,5 @@ class CDWKUIManager : public CTN3UIManager {
   int SetReferenceVisibility(int visible) override;
   // "Add Preset Category": the preset manager's, for the current tool.
   int CreateContentCategory(uint32_t command, const tCString& name) override;
+  int OpenUserPresetFolder() override;
 };

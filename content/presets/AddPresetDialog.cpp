@@ -26,6 +26,7 @@
 #include "ui/kit/MenuInfo.h"
 #include "ui/kit/MenuManager.h"
 #include "ui/kit/PopupListControl.h"
+#include "ui/kit/OwnImage.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/TextEdit.h"
 #include "ui/kit/YesNoDialogSetup.h"
@@ -57,21 +58,9 @@ tCString Around(int stringId, const tCString& text, const char16_t* lineBreak) {
 
 float ControlValue(CTN2Control* control) {
   float value = -1.0f;
-  if (control) control->OnMessage(CTN3AddPresetDialog::kMessageValue, nullptr, PayloadOf(&value), 0);
+  if (control)
+    control->OnMessage(CTN3AddPresetDialog::kMessageValue, nullptr, PayloadOf(&value), 0);
   return value;
-}
-
-
-// The widget's own picture of its size, made when it has none.
-CImage* OwnImage(CImWidget* widget) {
-  if (!widget) return nullptr;
-  if (CImage* image = widget->GetImage()) return image;
-  auto* image = new (std::nothrow) CImage(widget->GetWidth(), widget->GetHeight());
-  if (!image || !image->HasPixels() || widget->SetImage(image, 0, 0)) {
-    delete image;
-    return nullptr;
-  }
-  return image;
 }
 
 }  // namespace
@@ -204,7 +193,7 @@ int CTN3AddPresetDialog::FillCategoryList(int32_t categoryId, int update) {
 
 CImage* CTN3AddPresetDialog::ThumbnailImage() const {
   CTN2Control* button = FindControl(kThumbnailButtonId);
-  return OwnImage(button ? dynamic_cast<CImWidget*>(button->GetWidget()) : nullptr);
+  return EnsureOwnImage(button ? dynamic_cast<CImWidget*>(button->GetWidget()) : nullptr);
 }
 
 int CTN3AddPresetDialog::ResetThumbnail(int update) {

@@ -12,7 +12,6 @@
 #include "content/presets/PresetNames.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/base/AppResources.h"
-#include "framework/base/StringTable.h"
 #include "framework/base/BasePath.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
@@ -20,6 +19,7 @@
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/base/StringTable.h"
 #include "framework/imaging/Image.h"
 #include "platform/FileOperations.h"
 #include "settings/SettingsFolder.h"
@@ -127,7 +127,8 @@ int CTN3PresetManager::AddPreset(const tCString& name, const tCString& categoryN
     return 0;
   }
   category->ScanFiles(0);
-  SendToBackdrop(kMessagePresetAdded, collection, PresetAddedPayload(command, category->GetSerial()));
+  SendToBackdrop(kMessagePresetAdded, collection,
+                 PresetAddedPayload(command, category->GetSerial()));
   return 0;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "canvas/StrokeThumbnail.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
-#include "canvas/StrokeThumbnail.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"

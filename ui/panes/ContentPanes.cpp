@@ -3,9 +3,9 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/LayerPane.h"
+#include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
-#include "ui/panes/ToolPresetsPane.h"
 
 void RegisterContentPanes() {
   RegisterPaneClass(CTN3LayerPane::kPaneId, ConstructPane<CTN3LayerPane>);

@@ -2,20 +2,20 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "content/library/ContentNames.h"
 #include "content/library/ResourceCollection.h"
 #include "content/presets/PresetManager.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/app/App.h"
-#include "framework/base/Result.h"
-#include "framework/imaging/Image.h"
-#include "framework/imaging/ImageResourceLoad.h"
-#include "framework/imaging/ColourSpace.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
-#include <string>
+#include "framework/base/Result.h"
+#include "framework/imaging/ColourSpace.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageResourceLoad.h"
 #include "framework/imaging/Resampling.h"
 #include "framework/text/TextList.h"
 #include "framework/widgets/CoWidget.h"
@@ -24,6 +24,7 @@
 #include "tools/base/ToolBase.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/PopupListControl.h"
+#include "ui/kit/OwnImage.h"
 #include "ui/kit/PushButton.h"
 #include "ui/kit/ScrollBar.h"
 #include "ui/manager/UIManager.h"
@@ -32,7 +33,9 @@ namespace {
 
 // Cells of a tint too dark for their dark text are light grey.
 uint32_t CellColour(uint32_t tint) {
-  const auto channel = [tint](int shift) { return static_cast<float>((tint >> shift) & 0xFF) / 255.0f; };
+  const auto channel = [tint](int shift) {
+    return static_cast<float>((tint >> shift) & 0xFF) / 255.0f;
+  };
   float hue = 0.0f, lightness = 0.0f, saturation = 0.0f;
   RgbToHsl(channel(16), channel(8), channel(0), &hue, &lightness, &saturation);
   return lightness < 0.2f ? 0xFFD0D0D0u : tint;
@@ -51,19 +54,6 @@ CTN3PresetManager* Presets() {
 
 void SetPopupValue(CTN2Control* popup, float value) {
   if (popup) popup->OnMessage(CTN3ToolPresetsPane::kMessageValue, nullptr, PayloadOf(&value), 1);
-}
-
-
-// The widget's own picture of its size, made when it has none.
-CImage* OwnImage(CImWidget* widget) {
-  if (!widget) return nullptr;
-  if (CImage* image = widget->GetImage()) return image;
-  auto* image = new (std::nothrow) CImage(widget->GetWidth(), widget->GetHeight());
-  if (!image || !image->HasPixels() || widget->SetImage(image, 0, 0)) {
-    delete image;
-    return nullptr;
-  }
-  return image;
 }
 
 }  // namespace
@@ -268,9 +258,9 @@ void CTN3ToolPresetsPane::FillCell(CWidget* cell, CTN3ToolPreset& preset) {
   if (auto* label = dynamic_cast<CTxWidget*>(cell->FindChildById(kNameLabelId))) {
     label->SetText(preset.GetName(), 1, 0);
     // Too wide a name is set smaller, a point at a time, within limits.
-    for (int step = 0; step < kMostShrinkSteps &&
-                       label->GetWidth() > cell->GetWidth() - kNameMargin &&
-                       label->GetPointSize() >= kSmallestShrinkingSize;
+    for (int step = 0;
+         step < kMostShrinkSteps && label->GetWidth() > cell->GetWidth() - kNameMargin &&
+         label->GetPointSize() >= kSmallestShrinkingSize;
          ++step)
       label->SetPointSize(label->GetPointSize() - 1.0f, 1, 0);
     const int size = static_cast<int>(std::lround(label->GetPointSize()));
@@ -279,7 +269,7 @@ void CTN3ToolPresetsPane::FillCell(CWidget* cell, CTN3ToolPreset& preset) {
     if (size == 13) label->SetY(6.0f, 0);
   }
   auto* thumbnail = dynamic_cast<CImWidget*>(cell->FindChildById(kThumbnailId));
-  CImage* shown = OwnImage(thumbnail);
+  CImage* shown = EnsureOwnImage(thumbnail);
   if (!shown) return;
   CImage* picture = preset.GetThumbnail();
   if (!picture) {
@@ -420,9 +410,9 @@ int CTN3ToolPresetsPane::OnBodyResized() {
 
 int CTN3ToolPresetsPane::GetCurrentCategoryFolder(tCFolderRef& folder) {
   CTN3ResourceCollection* collection = ToolCollection();
-  CTN3ResourceCategory* category =
-      collection && m_currentCategory != -1 ? collection->FindCategoryById(m_currentCategory)
-                                            : nullptr;
+  CTN3ResourceCategory* category = collection && m_currentCategory != -1
+                                       ? collection->FindCategoryById(m_currentCategory)
+                                       : nullptr;
   tCFolderRef* user = category ? category->GetUserFolder(1) : nullptr;
   if (user) folder = *user;
   return 0;

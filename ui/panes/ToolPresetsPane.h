@@ -145,6 +145,8 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   void FillCell(CWidget* cell, CTN3ToolPreset& preset);
   void CentreNotice();
   void SetControlsEnabled(int enabled);
+  // The yes/no question about the preset of the index.
+  int AskAbout(int index, int captionId, tCString message, int yesLabelId);
   void AskToOpenFolder(int index);
   void DeleteCells();
   int HandleMenuChoice(int menu, int chosen);

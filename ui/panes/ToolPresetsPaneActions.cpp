@@ -2,6 +2,7 @@
 // the replies of its prompt and questions, deleting and renaming presets.
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "content/library/ResourceCollection.h"
 #include "content/presets/PresetManager.h"
@@ -161,7 +162,7 @@ int CTN3ToolPresetsPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, int6
     }
     case kMessageMenuChoice:
       return HandleMenuChoice(static_cast<int>(reinterpret_cast<intptr_t>(sender)),
-                          static_cast<int>(payload));
+                              static_cast<int>(payload));
     case kMessageAnswered:
       return HandleAnswer(dynamic_cast<CTN3Pane*>(sender), payload);
     case kMessageCategoryChanged: {
@@ -227,38 +228,31 @@ CTN3ToolPreset* CTN3ToolPresetsPane::ChangeablePreset(int index) {
   return m_presets[index].get();
 }
 
-void CTN3ToolPresetsPane::AskToOpenFolder(int index) {
+int CTN3ToolPresetsPane::AskAbout(int index, int captionId, tCString message, int yesLabelId) {
   CTN3YesNoDialogSetup setup;
-  setup.captionId = kOpenFolderQuestion;
-  setup.message = AppText(kOpenFolderText);
-  setup.message.Replace(tCString(u"@"), tCString(u"\n"));
-  setup.yesLabelId = kOpenFolderButton;
+  setup.captionId = captionId;
+  setup.message = std::move(message);
+  setup.yesLabelId = yesLabelId;
   setup.noLabelId = kCancelButton;
   setup.requester = this;
   CTN3YesNoCustomData request;
   request.key = kRequestKey;
   request.value = index;
   setup.customData.Add(request);
-  Run(kShowYesNoDialog, CommandParameter::Record(&setup), this);
+  return Run(kShowYesNoDialog, CommandParameter::Record(&setup), this);
+}
+
+void CTN3ToolPresetsPane::AskToOpenFolder(int index) {
+  tCString message = AppText(kOpenFolderText);
+  message.Replace(tCString(u"@"), tCString(u"\n"));
+  AskAbout(index, kOpenFolderQuestion, message, kOpenFolderButton);
 }
 
 int CTN3ToolPresetsPane::DeletePreset(int index, int confirmed) {
   CTN3ToolPreset* preset = ChangeablePreset(index);
   if (!preset) return 0;
   if (IsShiftDown()) confirmed = 1;
-  if (!confirmed) {
-    CTN3YesNoDialogSetup setup;
-    setup.captionId = kDeleteEntry;
-    setup.message = AppText(kDeleteQuestionString);
-    setup.yesLabelId = kDeleteButton;
-    setup.noLabelId = kCancelButton;
-    setup.requester = this;
-    CTN3YesNoCustomData request;
-    request.key = kRequestKey;
-    request.value = index;
-    setup.customData.Add(request);
-    return Run(kShowYesNoDialog, CommandParameter::Record(&setup), this);
-  }
+  if (!confirmed) return AskAbout(index, kDeleteEntry, AppText(kDeleteQuestionString), kDeleteButton);
   CTN3ResourceCollection* collection = ToolCollection();
   if (collection->DeleteItemByName(m_currentCategory, preset->GetName())) {
     AskToOpenFolder(index);

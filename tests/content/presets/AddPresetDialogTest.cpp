@@ -76,7 +76,9 @@ class AddPresetDialogTest : public DialogTest {
     ASSERT_EQ(pane->Open(0, 1, 0, 0, nullptr), 0);
   }
   void Type(const std::string& name) {
-    dialog->FindControl(CTN3AddPresetDialog::kNameFieldId)->GetTextWidget()->SetText(Text(name), 1, 0);
+    dialog->FindControl(CTN3AddPresetDialog::kNameFieldId)
+        ->GetTextWidget()
+        ->SetText(Text(name), 1, 0);
   }
   int ChosenIndex() {
     float value = -1.0f;
@@ -133,7 +135,10 @@ TEST_F(AddPresetDialogTest, TypedNamesAreTrimmedAndABlankNameKeepsTheDialogOpen)
     const char* typed;
     const char* file;  // null: refused, the dialog stays
   } cases[] = {
-      {" \t ", nullptr}, {"\\/:*", nullptr}, {"  Wet / Dry  ", nullptr}, {"  Thick \r\n", "Thick"},
+      {" \t ", nullptr},
+      {"\\/:*", nullptr},
+      {"  Wet / Dry  ", nullptr},
+      {"  Thick \r\n", "Thick"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

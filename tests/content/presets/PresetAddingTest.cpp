@@ -99,9 +99,15 @@ TEST_F(PresetAddingTest, TypedNamesAreTrimmedAndNamesThatAreNoFileNameAreRefused
     const char* typed;
     const char* stored;  // null: refused, nothing written
   } cases[] = {
-      {"  Thick \t\r\n", "Thick"},  {"/Soft:", "Soft"},     {"Wet / Dry", nullptr},
-      {"..", nullptr},              {".", nullptr},         {" \t ", nullptr},
-      {"", nullptr},                {"*?|", nullptr},       {"a:b", "a:b"},
+      {"  Thick \t\r\n", "Thick"},
+      {"/Soft:", "Soft"},
+      {"Wet / Dry", nullptr},
+      {"..", nullptr},
+      {".", nullptr},
+      {" \t ", nullptr},
+      {"", nullptr},
+      {"*?|", nullptr},
+      {"a:b", "a:b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -31,7 +31,8 @@ class ToolsBackbone : public tCCmdTarget {
     if (set) return 0;
     if (code == CTN3PresetManager::kQueryToolList)
       *PointerOf<const tCArray<CToolBase*>*>(payload) = &tools;
-    if (code == CTN3PresetManager::kQueryToolId) *PointerOf<int32_t>(payload) = current->GetToolId();
+    if (code == CTN3PresetManager::kQueryToolId)
+      *PointerOf<int32_t>(payload) = current->GetToolId();
     if (code == CTN3ToolPreset::kQueryCurrentTool) *PointerOf<CToolBase*>(payload) = current;
     return 0;
   }
@@ -52,7 +53,8 @@ inline std::string PresetBytes(CToolBase& tool) {
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace preset_test

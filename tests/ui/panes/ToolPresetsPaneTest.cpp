@@ -155,7 +155,8 @@ TEST_F(ToolPresetsPaneTest, ANameTooWideShrinksByWholePointsWithinItsLimits) {
     // Listed by name: the long one first.
     const auto& c = cases[1 - i];
     SCOPED_TRACE(c.name);
-    auto* label = dynamic_cast<CTxWidget*>(Cell(i)->FindChildById(CTN3ToolPresetsPane::kNameLabelId));
+    auto* label =
+        dynamic_cast<CTxWidget*>(Cell(i)->FindChildById(CTN3ToolPresetsPane::kNameLabelId));
     ASSERT_NE(label, nullptr);
     EXPECT_FLOAT_EQ(label->GetPointSize(), c.size);
     EXPECT_EQ(label->GetTopLeft().y, c.y);
@@ -222,11 +223,8 @@ TEST_F(ToolPresetsPaneTest, RenamingTrimsTheNameAndLeavesTheSameOrABlankNameAlon
     const char* typed;
     const char* file;
   } cases[] = {
-      {"  Heavy \t", "Heavy.prs"},
-      {"/Dense:", "Dense.prs"},
-      {"Dense", "Dense.prs"},
-      {" \t\r\n", "Dense.prs"},
-      {"DENSE", "DENSE.prs"},
+      {"  Heavy \t", "Heavy.prs"}, {"/Dense:", "Dense.prs"}, {"Dense", "Dense.prs"},
+      {" \t\r\n", "Dense.prs"},    {"DENSE", "DENSE.prs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
