@@ -119,6 +119,8 @@ class CTN3ToolPresetsPane : public CTN3ControlPane {
   int DeletePreset(int index, int confirmed);
   int RenamePreset(int index, const tCString& newName, int nameGiven);
   void SetCountLabel(int count);
+  // The import menu's list as it is shown now, or null.
+  CTextList* BuildImportMenu();
   void ShowImportMenu();
   int GetCurrentCategoryFolder(tCFolderRef& folder);
   void RememberCategoryName(int32_t toolCommand, const tCString& name);

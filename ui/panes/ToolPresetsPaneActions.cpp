@@ -77,11 +77,10 @@ int CTN3ToolPresetsPane::OnControlClicked(CTN2Control* control, int64_t) {
   }
 }
 
-void CTN3ToolPresetsPane::ShowImportMenu() {
+CTextList* CTN3ToolPresetsPane::BuildImportMenu() {
   CTextList* list = CTextList::FindOrLoad(kImportMenuId, nullptr, nullptr, nullptr);
-  CTN3UIManager* ui = GetUIManager();
-  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
-  if (!list || !menus) return;
+  const CTN3UIManager* ui = GetUIManager();
+  if (!list || !ui) return nullptr;
   // Made afresh: the sticker spray's entry comes and goes with the tool.
   list->Clear();
   list->LoadFromResourceId(kImportMenuId, nullptr, nullptr, nullptr);
@@ -91,6 +90,14 @@ void CTN3ToolPresetsPane::ShowImportMenu() {
   }
   if (CurrentToolCommand() == kStickerSprayCommand)
     list->Add(ui->GetUIString(kImportBrushEntry), kImportBrushEntry);
+  return list;
+}
+
+void CTN3ToolPresetsPane::ShowImportMenu() {
+  CTN3UIManager* ui = GetUIManager();
+  CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
+  CTextList* list = BuildImportMenu();
+  if (!list || !menus) return;
   CTN3MenuInfo request;
   request.prebuiltMenu = list;
   request.descriptionId = kImportMenuId;

@@ -293,4 +293,21 @@ TEST_F(ToolPresetsPaneTest, BuiltInPresetsAreMarkedAndNeverDeletedOrRenamed) {
   EXPECT_EQ(pane->GetPresetCount(), 1);
 }
 
+TEST_F(ToolPresetsPaneTest, TheImportMenuEndsWithItsImportEntryOnceHoweverOftenItOpens) {
+  Open();
+  int count = -1;
+  for (int opening = 0; opening < 2; ++opening) {
+    CTextList* menu = pane->BuildImportMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GE(menu->GetCount(), 2);
+    EXPECT_EQ(menu->GetValue(menu->GetCount() - 1), CTN3ToolPresetsPane::kImportEntry);
+    EXPECT_EQ(menu->GetValue(menu->GetCount() - 2), CTN3ToolPresetsPane::kSeparatorEntry);
+    // The entries of the menu's resource come first; no brush import for
+    // the oil brush.
+    EXPECT_EQ(menu->GetValue(0), static_cast<int>(0xB2DFA0FDu));
+    if (count != -1) EXPECT_EQ(menu->GetCount(), count);
+    count = menu->GetCount();
+  }
+}
+
 }  // namespace
