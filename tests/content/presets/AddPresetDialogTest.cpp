@@ -225,4 +225,25 @@ TEST_F(AddPresetDialogTest, AnAnswerToAQuestionOfAnOlderListOrAClosedDialogIsDro
   EXPECT_EQ(FileContent((UserRoot() / "Mine" / "Thick.prs").string()), old);
 }
 
+TEST_F(AddPresetDialogTest, TheShownPaneListsTheNewPresetInTheCategoryItWentInto) {
+  Category("Alpha");
+  Category("Beta");
+  Oil()->SetCurrentCategoryName(Text("Alpha"));
+  OpenPane();
+  ASSERT_EQ(pane->GetPresetCount(), 0);
+  OpenDialog();
+  float beta = static_cast<float>(
+      Oil()->IndexOfCategoryById(Oil()->FindCategoryByName(Text("Beta"))->GetSerial()));
+  dialog->FindControl(CTN3AddPresetDialog::kCategoryControlId)
+      ->OnMessage(CTN3AddPresetDialog::kMessageValue, nullptr, PayloadOf(&beta), 1);
+  Type("Thick");
+  ASSERT_EQ(dialog->Confirm(), 0);
+  EXPECT_FALSE(dialog->IsShown());
+  EXPECT_EQ(pane->GetCurrentCategory(), Oil()->FindCategoryByName(Text("Beta"))->GetSerial());
+  ASSERT_EQ(pane->GetPresetCount(), 1);
+  EXPECT_EQ(pane->GetPreset(0)->GetName().ToNarrow(), "Thick");
+  EXPECT_EQ(Oil()->GetCurrentCategoryName().ToNarrow(), "Beta");
+}
+
 }  // namespace
+
