@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/library/ResourceCollection.h"
 #include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
+#include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
+#include "framework/imaging/Image.h"
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "tests/content/presets/PresetTesting.h"
@@ -14,6 +18,7 @@
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/KitPanes.h"
 #include "ui/kit/YesNoDialog.h"
+#include "ui/manager/FileChooser.h"
 #include "ui/panes/ToolPresetsPane.h"
 
 namespace {
@@ -243,6 +248,58 @@ TEST_F(AddPresetDialogTest, TheShownPaneListsTheNewPresetInTheCategoryItWentInto
   ASSERT_EQ(pane->GetPresetCount(), 1);
   EXPECT_EQ(pane->GetPreset(0)->GetName().ToNarrow(), "Thick");
   EXPECT_EQ(Oil()->GetCurrentCategoryName().ToNarrow(), "Beta");
+}
+
+// Cancels every file dialog.
+class CancellingChooser : public CTN3FileChooser {
+ public:
+  int ChooseFile(SChooseFileRequest& request) override {
+    kinds.push_back(request.kind);
+    return kResultHandled;
+  }
+  std::vector<uint32_t> kinds;
+};
+
+TEST_F(AddPresetDialogTest, OnlyAPictureOfTheUsersOwnGoesWithThePreset) {
+  Category("Mine");
+  CancellingChooser chooser;
+  manager.SetFileChooser(&chooser);
+  int made = 0;
+  presets.SetThumbnailMaker([&made] {
+    ++made;
+    return std::make_unique<CImage>(6, 3);
+  });
+  OpenDialog();
+  // A cancelled file dialog changes nothing and tells nothing.
+  EXPECT_EQ(dialog->SetThumbnail(nullptr, 0), 0);
+  EXPECT_EQ(chooser.kinds, std::vector<uint32_t>{CTN3AddPresetDialog::kThumbnailKind});
+  EXPECT_EQ(dialog->HasCustomThumbnail(), 0);
+  EXPECT_TRUE(headless.GetMessageBoxes().GetAsked().empty());
+  // A picture, then the tool's icon again from the menu.
+  CImage picture(40, 20);
+  EXPECT_EQ(dialog->SetThumbnail(&picture, 0), 0);
+  EXPECT_EQ(dialog->HasCustomThumbnail(), 1);
+  dialog->OnUIMessage(
+      CTN3AddPresetDialog::kMessageMenuChoice,
+      reinterpret_cast<tCCmdTarget*>(static_cast<intptr_t>(CTN3AddPresetDialog::kThumbnailMenuId)),
+      CTN3AddPresetDialog::kUseIconEntry, 1);
+  EXPECT_EQ(dialog->HasCustomThumbnail(), 0);
+  Type("Plain");
+  ASSERT_EQ(dialog->Confirm(), 0);
+  EXPECT_EQ(made, 1);
+  // With a picture of the user's, the preset keeps it at the button's size.
+  ASSERT_EQ(dialog->Open(0, 1, 0, 0, nullptr), 0);
+  EXPECT_EQ(dialog->SetThumbnail(&picture, 0), 0);
+  Type("Pictured");
+  ASSERT_EQ(dialog->Confirm(), 0);
+  EXPECT_EQ(made, 1);
+  CTN3ToolPreset read;
+  const tCFRef file(Text((UserRoot() / "Mine" / "Pictured.prs").string()));
+  ASSERT_EQ(read.Read(&file, 1), 0);
+  ASSERT_NE(read.GetThumbnail(), nullptr);
+  EXPECT_EQ(read.GetThumbnail()->GetWidth(),
+            dialog->FindControl(CTN3AddPresetDialog::kThumbnailButtonId)->GetWidget()->GetWidth());
+  manager.SetFileChooser(nullptr);
 }
 
 }  // namespace
