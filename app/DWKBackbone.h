@@ -154,6 +154,9 @@ class CDWKBackbone : public tCCmdTarget {
   // Makes the tool of the id and appends it to the tool list; null for an
   // id without a tool or when it cannot be made.
   CToolBase* CreateTool(int id);
+  // A new tool of the id on its own, in no list, the caller's; null as
+  // above.
+  static CToolBase* MakeToolOfId(int id);
   // The listed tool of the id, made when missing and create is non-zero.
   CToolBase* GetTool(int id, int create);
   // A new renderer with its lighting; on failure none at all.

@@ -4,16 +4,20 @@
 #include <new>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
 #include "app/DWKBackdrop.h"
+#include "app/DWKPresetThumbnail.h"
 #include "app/DWKSound.h"
 #include "canvas/Canvas.h"
 #include "content/drop/DropManager.h"
 #include "content/library/CanvasPresetManager.h"
 #include "content/library/FileLocationManager.h"
 #include "content/library/SwatchManager.h"
+#include "content/presets/AddPresetDialog.h"
 #include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "content/stencils/FrisketManager.h"
+#include "framework/imaging/Image.h"
 #include "settings/shortcuts/AssignShortcutDialog.h"
 #include "settings/shortcuts/ShortcutManager.h"
 #include "ui/kit/CursorManager.h"
@@ -115,6 +119,14 @@ void CDWKApp::RegisterInterfaceManagers() {
                           auto& presets = static_cast<CTN3PresetManager&>(made);
                           if (const int result = presets.Init()) return result;
                           ui.SetPresetManager(&presets);
+                          presets.SetThumbnailMaker([&ui] {
+                            CToolBase* tool = nullptr;
+                            ui.QueryBackbone(CDWKBackbone::kMessageCurrentTool, &ui,
+                                             PayloadOf(&tool));
+                            return MakePresetThumbnail(tool);
+                          });
+                          RegisterPaneClass(CTN3AddPresetDialog::kPaneId,
+                                            &ConstructPane<CTN3AddPresetDialog>);
                           return 0;
                         }});
   ui.SetManagerFactory(InterfaceManager::kCustomPickers, StandIn<CTN3CustomPickerManager>());

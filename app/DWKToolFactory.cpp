@@ -74,20 +74,22 @@ static_assert(EveryRowIsATool(), "a class is made only for a tool of the tool ta
 
 }  // namespace
 
-CToolBase* CDWKBackbone::CreateTool(int id) {
-  for (const SToolFactoryRow& row : kToolFactory) {
-    if (row.id != id) continue;
-    CToolBase* const tool = row.make();
-    if (!tool) return nullptr;
-    if (auto* text = dynamic_cast<CTextTool*>(tool)) text->SetFontList(&m_fonts);
-    tool->SettingsChanged();
-    if (m_tools.Add(tool) != kResultSuccess) {
-      delete tool;
-      return nullptr;
-    }
-    return tool;
-  }
+CToolBase* CDWKBackbone::MakeToolOfId(int id) {
+  for (const SToolFactoryRow& row : kToolFactory)
+    if (row.id == id) return row.make();
   return nullptr;
+}
+
+CToolBase* CDWKBackbone::CreateTool(int id) {
+  CToolBase* const tool = MakeToolOfId(id);
+  if (!tool) return nullptr;
+  if (auto* text = dynamic_cast<CTextTool*>(tool)) text->SetFontList(&m_fonts);
+  tool->SettingsChanged();
+  if (m_tools.Add(tool) != kResultSuccess) {
+    delete tool;
+    return nullptr;
+  }
+  return tool;
 }
 
 CToolBase* FindToolById(const tCArray<CToolBase*>& tools, int id) {

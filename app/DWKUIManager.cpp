@@ -4,6 +4,7 @@
 
 #include "app/DWKApp.h"
 #include "app/DWKBackdrop.h"
+#include "content/presets/PresetManager.h"
 #include "content/references/ReferenceManager.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
@@ -72,4 +73,17 @@ int CDWKUIManager::CreateRulerAtPoint(int64_t point) {
 int CDWKUIManager::SetStencilsVisibility(int shown) {
   CTN3FrisketManager* stencils = GetFrisketManager();
   return stencils ? stencils->SetAllShown(shown) : kResultNotImplemented;
+}
+
+int CDWKUIManager::CreateContentCategory(uint32_t command, const tCString& name) {
+  constexpr uint32_t kAddPresetCategory = 0xB2DFA0FDu;
+  CTN3PresetManager* presets = GetPresetManager();
+  if (command != kAddPresetCategory || !presets)
+    return CTN3UIManager::CreateContentCategory(command, name);
+  return presets->CreateCategory(name);
+}
+
+int CDWKUIManager::OpenUserPresetFolder() {
+  CTN3PresetManager* presets = GetPresetManager();
+  return presets ? presets->OpenUserPresetFolder() : CTN3UIManager::OpenUserPresetFolder();
 }

@@ -21,4 +21,7 @@ class CDWKUIManager : public CTN3UIManager {
   int LoadStencilFromFile(int mode, tCStream* stream) override;
   int CreateRulerAtPoint(int64_t point) override;
   int SetStencilsVisibility(int shown) override;
+  // "Add Preset Category": the preset manager's, for the current tool.
+  int CreateContentCategory(uint32_t command, const tCString& name) override;
+  int OpenUserPresetFolder() override;
 };

@@ -541,6 +541,7 @@ void PutToolPreset(const char* name) {
   if (preset.Write(&file, &tool) != 0) return;
   Put("ToolPresetReadFuzz", std::string(name) + "-whole", BytesOf(file), 0);
   Put("ToolPresetReadFuzz", std::string(name) + "-header", BytesOf(file), 1);
+  Put("PresetImportFuzz", name, BytesOf(file));
 }
 
 void ToolPresetSeeds() {

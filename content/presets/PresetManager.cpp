@@ -124,7 +124,11 @@ CTN3ResourceCollection* CTN3PresetManager::GetToolPresetCollection(int32_t toolC
       user.AppendRelative(toolName))
     return nullptr;
   std::unique_ptr<CTN3ResourceCollection> made(new (std::nothrow) CTN3ResourceCollection());
-  if (!made || made->Init(toolCommand, this, &builtIn, &user, 0, -1)) return nullptr;
+  if (!made) return nullptr;
+  // A tool's categories are the sub-folders of its folders; the folder
+  // itself is none.
+  made->SetRootIsCategory(0);
+  if (made->Init(toolCommand, this, &builtIn, &user, 0, -1)) return nullptr;
   made->SetFileFilter(PresetFileFilter);
   made->SetSelectionCallback(OnPresetSelected);
   m_collections.push_back(std::move(made));

@@ -25,6 +25,9 @@ class CTN3ToolPreset : public tCCmdTarget {
   static constexpr int kTagSettings = 5;
   static constexpr int kVersion = 2;
   static constexpr const char16_t* kSignature = u"Tintora3ToolPreset";
+  // Far above a preset's settings and its small picture: a file larger
+  // than this is no preset.
+  static constexpr int64_t kMostFileBytes = 8 << 20;
   // Shown when a preset cannot be applied to the current tool.
   static constexpr int kOtherToolString = static_cast<int>(3000000222u);
   static constexpr int kUnreadableString = static_cast<int>(3000000236u);

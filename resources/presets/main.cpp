@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "canvas/StrokeThumbnail.h"
 #include "content/presets/ToolPreset.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
-#include "resources/presets/StrokeThumbnail.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "tools/AirBrushNew.h"
 #include "tools/ChalkNew.h"
 #include "tools/CrayonNew.h"
@@ -66,7 +67,9 @@ int WritePreset(CToolBase& tool, const SPresetLook& look, const std::filesystem:
     ground = std::make_unique<CChalkNew>();
     ground->SetSize(1.0f);
   }
-  const std::unique_ptr<CImage> thumbnail = RenderStrokeThumbnail(tool, ground.get());
+  platform::headless::HeadlessPlatform headless;
+  const std::unique_ptr<CImage> thumbnail = RenderStrokeThumbnail(
+      tool, ground.get(), [&headless] { headless.GetClock().AdvanceMilliseconds(8); });
   if (!thumbnail) return 10;
   CTN3ToolPreset preset;
   if (const int result = preset.SetThumbnail(thumbnail.get())) return result;

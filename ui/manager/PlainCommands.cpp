@@ -396,6 +396,9 @@ int SavePainting(const SPlainCall& call, const SPlainRow& row) {
   return 0;
 }
 int ImportFile(const SPlainCall& call, const SPlainRow&) { return call.ui.ImportFile(0, nullptr); }
+int ManagePresets(const SPlainCall& call, const SPlainRow&) {
+  return call.ui.OpenUserPresetFolder();
+}
 int ExportPainting(const SPlainCall& call, const SPlainRow&) { return call.ui.ExportPainting(); }
 int ImportImageToLayer(const SPlainCall& call, const SPlainRow&) {
   return call.ui.ImportImageToLayer(nullptr);
@@ -673,7 +676,7 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA122u, ManagerAbsent, R},
     {0xB2DFA123u, ManagerAbsent, R},
     {0xB2DFA13Au, ManagerAbsent, R},
-    {0xB2DFA121u, ManagerAbsent, R},
+    {0xB2DFA121u, ManagePresets, R},
     {0xB2DFA131u, ImportPSBrush, R},
     {0xB2DFA133u, InstallPackageFile, R},
     {0xB2DFA138u, LoadScript, R},

@@ -281,6 +281,9 @@ class CTN3UIManager : public tCCmdTarget {
   int RunNameCommand(uint32_t command, const SNameReply& reply);
   // The content collections the categories go into: 24 until they exist.
   virtual int CreateContentCategory(uint32_t, const tCString&) { return kResultCreateFailed; }
+  // "Manage Presets": the current tool's user preset folder in the file
+  // manager. 24 until the presets exist.
+  virtual int OpenUserPresetFolder() { return kResultCreateFailed; }
 
   // The layer prompts of "CID_SetSpecificLayerOpacity" and
   // "CID_SetSpecificLayerName", opened with the layer's opacity in percent

@@ -11,6 +11,7 @@
 #include "framework/text/TextList.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/content/library/CollectionFixture.h"
+#include "tests/content/presets/PresetTesting.h"
 #include "tools/OilPaintNew.h"
 #include "tools/PencilNew.h"
 #include "tools/TransTools.h"
@@ -20,32 +21,10 @@ namespace {
 using collection_test::CollectionTest;
 using collection_test::Text;
 
-constexpr int32_t kOilBrushCommand = static_cast<int32_t>(0xB2DFA069u);
-constexpr int32_t kPencilCommand = static_cast<int32_t>(0xB2DFA06Au);
-constexpr int32_t kMoveCommand = static_cast<int32_t>(0xB2DFA07Au);
-
-// The backbone's tools, the oil brush current.
-class ToolsBackbone : public tCCmdTarget {
- public:
-  ToolsBackbone() {
-    tools.Add(&oil);
-    tools.Add(&pencil);
-    tools.Add(&move);
-  }
-  int OnMessage(uint32_t code, tCCmdTarget*, int64_t payload, int set) override {
-    if (set) return 0;
-    if (code == CTN3PresetManager::kQueryToolList)
-      *PointerOf<const tCArray<CToolBase*>*>(payload) = &tools;
-    if (code == CTN3PresetManager::kQueryToolId) *PointerOf<int32_t>(payload) = current->GetToolId();
-    if (code == CTN3ToolPreset::kQueryCurrentTool) *PointerOf<CToolBase*>(payload) = current;
-    return 0;
-  }
-  COilPaintNew oil;
-  CPencilNew pencil;
-  CMoveTool move;
-  CToolBase* current = &oil;
-  tCArray<CToolBase*> tools{-1};
-};
+using preset_test::kMoveCommand;
+using preset_test::kOilBrushCommand;
+using preset_test::kPencilCommand;
+using preset_test::ToolsBackbone;
 
 class PresetManagerTest : public CollectionTest {
  protected:
@@ -61,16 +40,11 @@ class PresetManagerTest : public CollectionTest {
   // A preset of the tool's in a category of its user folder.
   void Preset(CTN3PresetManager& manager, int32_t command, CToolBase& tool,
               const std::string& path) {
-    tCMemFile bytes;
-    ASSERT_EQ(CTN3ToolPreset().Write(&bytes, &tool), 0);
     CTN3ResourceCollection* collection = manager.GetToolPresetCollection(command, 0);
     ASSERT_NE(collection, nullptr);
-    const std::filesystem::path file =
-        std::filesystem::path(collection->GetUserRoot()->GetPath().ToNarrow()) / path;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.GetData()),
-               static_cast<std::streamsize>(bytes.GetLength()));
+    preset_test::WriteBytes(
+        std::filesystem::path(collection->GetUserRoot()->GetPath().ToNarrow()) / path,
+        preset_test::PresetBytes(tool));
     collection->Rescan();
   }
 

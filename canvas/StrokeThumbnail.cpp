@@ -1,4 +1,4 @@
-#include "resources/presets/StrokeThumbnail.h"
+#include "canvas/StrokeThumbnail.h"
 
 #include <cmath>
 
@@ -12,7 +12,6 @@
 #include "paint/CanvasInfo.h"
 #include "paint/Layer.h"
 #include "paint/LayerBackbone.h"
-#include "platform/headless/HeadlessPlatform.h"
 #include "tools/base/StrokeFalloffTable.h"
 #include "tools/base/StrokeTarget.h"
 #include "tools/base/ToolBase.h"
@@ -34,13 +33,13 @@ constexpr int kSamples = 64;
 // and the tools.
 class CThumbnailBackbone : public CLayerBackbone, public CToolPaintSource {
  public:
-  CThumbnailBackbone() {
+  CThumbnailBackbone() : m_layers(GetLayerBackbone()), m_paint(GetToolPaintSource()) {
     SetLayerBackbone(this);
     SetToolPaintSource(this);
   }
   ~CThumbnailBackbone() {
-    SetToolPaintSource(nullptr);
-    SetLayerBackbone(nullptr);
+    SetToolPaintSource(m_paint);
+    SetLayerBackbone(m_layers);
   }
   tCCmdTarget* GetTransformTarget() override { return nullptr; }
   void SetTransformShown(int, int) override {}
@@ -55,6 +54,10 @@ class CThumbnailBackbone : public CLayerBackbone, public CToolPaintSource {
   void SetCurrentMetallic(float) override {}
 
   CTN3Renderer renderer;
+
+ private:
+  CLayerBackbone* m_layers;
+  CToolPaintSource* m_paint;
 };
 
 // A gentle wave across the picture, the pressure swelling to its middle
@@ -82,7 +85,7 @@ SStrokePoint BandAt(int i) {
 using StrokePath = SStrokePoint (*)(int);
 
 int LayStroke(CToolBase& tool, StrokePath path, CCanvas& canvas,
-              platform::headless::HeadlessPlatform& headless) {
+              const std::function<void()>& betweenSamples) {
   auto* layer = dynamic_cast<CLayer*>(canvas.GetLayerManager()->GetCurrentLayer());
   if (!layer) return 6;
   SStrokeTarget target;
@@ -93,7 +96,7 @@ int LayStroke(CToolBase& tool, StrokePath path, CCanvas& canvas,
   tool.SettingsChanged();
   if (const int result = tool.StrokeStart(&canvas, target, path(0))) return result;
   for (int i = 1; i < kSamples; ++i) {
-    headless.GetClock().AdvanceMilliseconds(8);
+    if (betweenSamples) betweenSamples();
     SStrokePoint p = path(i);
     if (const int result = tool.StrokePoint(&canvas, target, &p, 1)) return result;
   }
@@ -102,8 +105,8 @@ int LayStroke(CToolBase& tool, StrokePath path, CCanvas& canvas,
 
 }  // namespace
 
-std::unique_ptr<CImage> RenderStrokeThumbnail(CToolBase& tool, CToolBase* ground) {
-  platform::headless::HeadlessPlatform headless;
+std::unique_ptr<CImage> RenderStrokeThumbnail(CToolBase& tool, CToolBase* ground,
+                                              const std::function<void()>& betweenSamples) {
   BuildStrokeFalloffTable();
   CThumbnailBackbone backbone;
   if (backbone.renderer.SetUp() != 0) return nullptr;
@@ -117,8 +120,8 @@ std::unique_ptr<CImage> RenderStrokeThumbnail(CToolBase& tool, CToolBase* ground
   description.height = kHeight;
   description.canvasInfo = &paper;
   if (canvas.Init() != 0 || canvas.SetUpForSize(description) != 0) return nullptr;
-  if (ground && LayStroke(*ground, BandAt, canvas, headless) != 0) return nullptr;
-  if (LayStroke(tool, WaveAt, canvas, headless) != 0) return nullptr;
+  if (ground && LayStroke(*ground, BandAt, canvas, betweenSamples) != 0) return nullptr;
+  if (LayStroke(tool, WaveAt, canvas, betweenSamples) != 0) return nullptr;
   if (canvas.RenderLayerToComposite(-1, 1, 1) != 0) return nullptr;
   CImage* composite = canvas.GetCompositeImage();
   if (!composite || !composite->HasPixels()) return nullptr;
