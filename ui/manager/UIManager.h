@@ -550,6 +550,7 @@ class CTN3UIManager : public tCCmdTarget {
   // Set by the menu manager while one of its popup menus is open: no tool
   // tip shows then.
   void SetPopupMenuShown(int shown);
+  int IsPopupMenuShown() const { return m_popupMenuShown; }
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
   // Hears every message before the interface's receivers (the interface
   // sounds); not owned, null when absent.
