@@ -379,6 +379,9 @@ class CDWKBackbone : public tCCmdTarget {
     int WriteReferences(tCStream* stream) override;
     void ApplyReferences(tCStream* data, const std::vector<SPaintingByteRange>& records,
                          tCString* skipped) override;
+    int WriteLocalSwatches(tCStream* stream) override;
+    void ApplyLocalSwatches(tCStream* data, const SPaintingByteRange* swatches,
+                            tCString* skipped) override;
     int SelectTool(int toolId) override;
     void FinishLoad(const tCString& name, const tCString& path,
                     const SPaintingView* view) override;

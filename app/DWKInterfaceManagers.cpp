@@ -127,5 +127,8 @@ void CDWKApp::RegisterInterfaceManagers() {
                           ui.SetFileChooser(&locations);
                           return 0;
                         }});
-  ui.SetManagerFactory(InterfaceManager::kSwatches, StandIn<CTN3SwatchManager>());
+  ui.SetManagerFactory(InterfaceManager::kSwatches,
+                       {&Construct<CTN3SwatchManager>, [](CTN3UIBaseObject& made) {
+                          return static_cast<CTN3SwatchManager&>(made).Init();
+                        }});
 }

@@ -21,6 +21,9 @@ class CDWKMenuSources : public CTN3MenuSources {
   int FillFilterMenu(CTextList* list) override;
   int IsCommandShown(int32_t command) override;
   tCString GetShortcutText(int32_t command) override;
+  // The swatch manager's counts; absent without it.
+  std::optional<int> GetGlobalSwatchCount() override;
+  std::optional<int> GetLocalSwatchCount() override;
 
  private:
   CTN3ShortcutManager* m_shortcuts = nullptr;

@@ -121,6 +121,8 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
       return result;
   }
   host->ApplyReferences(data, contents->references, &contents->skipped);
+  host->ApplyLocalSwatches(data, contents->localSwatches ? &*contents->localSwatches : nullptr,
+                           &contents->skipped);
   ApplyTools(host, data, contents);
   if (contents->currentTool && host->SelectTool(*contents->currentTool) != 0)
     contents->skipped += ToolLine(u"Current tool ", *contents->currentTool);

@@ -72,6 +72,8 @@ inline constexpr uint32_t kTracingFurther = 0xFF003092u;
 inline constexpr uint32_t kTracingOffset = 0xFF003093u;
 // One reference window: its picture and placement, read by its owner.
 inline constexpr uint32_t kReferenceRecord = 0xFF003500u;
+// The painting's local swatches, read by their owner.
+inline constexpr uint32_t kLocalSwatches = 0xFF00308Fu;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

@@ -116,6 +116,21 @@ class CPaintingHost {
     (void)records;
     (void)skipped;
   }
+  // The painting's local swatches: written as their swatch set (nothing
+  // when there are none), and after the layers of a load the list the file
+  // brought in place of the one before, without announcement; a file
+  // without one leaves the painting none. A set that cannot be read whole
+  // is named in the skipped lines.
+  virtual int WriteLocalSwatches(tCStream* stream) {
+    (void)stream;
+    return 0;
+  }
+  virtual void ApplyLocalSwatches(tCStream* data, const SPaintingByteRange* swatches,
+                                  tCString* skipped) {
+    (void)data;
+    (void)swatches;
+    (void)skipped;
+  }
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
   // After the last record: the name and path of the document, the view the

@@ -281,6 +281,9 @@ int CPaintingParser::ReadChunk() {
         c.references.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
       return kResultSuccess;
     }
+    case kLocalSwatches:
+      c.localSwatches = SPaintingByteRange{m_walk.PayloadStart(), m_walk.PayloadEnd()};
+      return kResultSuccess;
     // Its owner reads it once the painting has opened.
     case kRecording:
       c.recording = SPaintingContents::SSpan{m_walk.PayloadStart(), m_walk.PayloadEnd()};

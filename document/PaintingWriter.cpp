@@ -213,6 +213,7 @@ int WritePaintingStream(CPaintingHost* host, tCStream* stream, uint32_t sections
   if (!result && (sections & kSectionLayers) && layers) result = WriteLayers(layers, stream, progress);
   if (!result && (sections & kSectionTracing)) result = WriteTracing(host, stream, scratch);
   if (!result && (sections & kSectionReferences)) result = host->WriteReferences(stream);
+  if (!result && (sections & kSectionSwatches)) result = host->WriteLocalSwatches(stream);
   if (!result && (sections & kSectionLighting) && settings.lighting >= 0)
     result = WriteChunkInt32(stream, Tag(kLighting), settings.lighting);
   return result;

@@ -2,27 +2,17 @@
 
 #include "content/library/ContentFolders.h"
 #include "content/library/FileKinds.h"
-#include "framework/base/AppResources.h"
+#include "content/library/ImmutableTexts.h"
 #include "framework/base/FileDialogs.h"
 #include "framework/base/FileRef.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
-#include "framework/base/StringTable.h"
 #include "settings/PersistencyManager.h"
 #include "settings/SettingsFolder.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
-
-// Extensions, like folder names, are texts that never change with the
-// interface language.
-tCString ImmutableText(int id) {
-  tCString text;
-  tCAppResources* resources = GetAppResources();
-  if (resources) resources->GetStringTable().GetString(text, id, 0);
-  return resources && !IsUnsetStringText(text) ? text : tCString();
-}
 
 // An extension text with its full stop; one given as a pattern ("*.ext")
 // loses its star.

@@ -281,6 +281,37 @@ TEST_F(PaintingFileTest, SectionMasksChooseTheRecordsAndRecordingAddsItsMark) {
   EXPECT_EQ(std::count(playing.begin(), playing.end(), kRecordingMark), 0);
 }
 
+TEST_F(PaintingFileTest, LocalSwatchesTravelAsTheirOwnersChunkAndOnlyWhenThereAreSome) {
+  CFakePaintingHost saved;
+  BuildPainting(saved);
+  const std::string bare = File("bare.ptg");
+  ASSERT_EQ(SavePainting(&saved, Text("Bare"), Text(bare), 12), 0);
+  const std::vector<uint32_t> bareTags = TopLevelTags(ReadFile(bare), kFirstChunk);
+  EXPECT_EQ(std::count(bareTags.begin(), bareTags.end(), kLocalSwatches), 0);
+
+  saved.localSwatches = {1, 0, 0, 0, 0x11, 0x22, 0x33, 0xFF};
+  const std::string path = File("swatches.ptg");
+  ASSERT_EQ(SavePainting(&saved, Text("Swatches"), Text(path), 12), 0);
+  const std::vector<uint32_t> tags = TopLevelTags(ReadFile(path), kFirstChunk);
+  ASSERT_EQ(std::count(tags.begin(), tags.end(), kLocalSwatches), 1);
+  EXPECT_LT(std::find(tags.begin(), tags.end(), kLocalSwatches) - tags.begin(),
+            std::find(tags.begin(), tags.end(), kLighting) - tags.begin());
+  const std::vector<uint32_t> masked =
+      TopLevelTags(Written(saved, kSectionSwatches ^ 0xFFFFu), kFirstChunk);
+  EXPECT_EQ(std::count(masked.begin(), masked.end(), kLocalSwatches), 0)
+      << "the section mask leaves them out";
+
+  CFakePaintingHost opened;
+  ASSERT_EQ(OpenPainting(&opened, Text("Swatches"), Text(path)), 0);
+  EXPECT_EQ(opened.swatchApplies, 1);
+  EXPECT_EQ(opened.appliedSwatches, saved.localSwatches);
+  // A painting without swatches hands over none, so that those of the
+  // painting open before do not stay with the next one.
+  ASSERT_EQ(OpenPainting(&opened, Text("Bare"), Text(bare)), 0);
+  EXPECT_EQ(opened.swatchApplies, 2);
+  EXPECT_FALSE(opened.appliedSwatches.has_value());
+}
+
 TEST_F(PaintingFileTest, PreviewsOfATransparentCanvasKeepTheirTransparency) {
   CFakePaintingHost host;
   BuildPainting(host);

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/PaintingHost.h"
+#include "framework/base/Chunks.h"
 #include "framework/base/MemFile.h"
 #include "framework/imaging/Image.h"
 #include "paint/Layer.h"
@@ -123,6 +125,21 @@ class CFakePaintingHost : public CPaintingHost {
   }
   void ReportSkipped(const tCString& lines) override { skipped.push_back(lines); }
   void ReportFailure(int code, const tCString&) override { failures.push_back(code); }
+  // The swatch set as its owner writes it: one chunk of the bytes given.
+  int WriteLocalSwatches(tCStream* stream) override {
+    if (localSwatches.empty()) return 0;
+    return WriteChunkData(stream, static_cast<int>(0xFF00308Fu), localSwatches.data(),
+                          static_cast<int>(localSwatches.size()));
+  }
+  void ApplyLocalSwatches(tCStream* data, const SPaintingByteRange* range, tCString*) override {
+    ++swatchApplies;
+    appliedSwatches.reset();
+    if (!range) return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(range->end - range->begin));
+    if (data->SetPosition(range->begin) == 0 &&
+        data->ReadExact(bytes.data(), static_cast<int64_t>(bytes.size())) == 0)
+      appliedSwatches = std::move(bytes);
+  }
 
   CSettingsTool& Tool(int index) { return static_cast<CSettingsTool&>(*tools[index]); }
 
@@ -150,6 +167,10 @@ class CFakePaintingHost : public CPaintingHost {
   int fitted = 0;
   std::vector<tCString> skipped;
   std::vector<int> failures;
+  std::vector<uint8_t> localSwatches;
+  // What the last load handed over; none when its file had no swatches.
+  std::optional<std::vector<uint8_t>> appliedSwatches;
+  int swatchApplies = 0;
 };
 
 inline std::vector<uint8_t> BytesOf(tCMemFile& file) {

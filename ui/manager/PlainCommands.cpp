@@ -17,7 +17,9 @@
 #include "paint/layers/LayerMessages.h"
 #include "tools/base/ToolBase.h"
 #include "tools/base/ToolProperty.h"
+#include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/PanelState.h"
+#include "ui/manager/SwatchCommands.h"
 #include "ui/manager/UIManager.h"
 // Only the pod manager's class: its commands reach it through its messages.
 #include "ui/pods/PodManager.h"
@@ -278,10 +280,42 @@ int ResetPosition(const SPlainCall& call, const SPlainRow&) {
   return result;
 }
 
-// Without a swatch manager the colour has nowhere to go.
-int AddColourAsSwatch(const SPlainCall& call, const SPlainRow&) {
+// The swatch commands: the row's value is the list, its code the sort key.
+// Without a swatch manager they do nothing.
+CTN3SwatchCommands* Swatches(const SPlainCall& call) {
+  return dynamic_cast<CTN3SwatchCommands*>(call.ui.GetManager(InterfaceManager::kSwatches));
+}
+
+int AddColourAsSwatch(const SPlainCall& call, const SPlainRow& row) {
   uint32_t colour = 0;
-  return call.ui.QueryBackbone(kQueryCurrentColour, &call.ui, PayloadOf(&colour));
+  if (const int result = call.ui.QueryBackbone(kQueryCurrentColour, &call.ui, PayloadOf(&colour)))
+    return result;
+  CTN3SwatchCommands* swatches = Swatches(call);
+  return swatches ? swatches->AddSwatch(static_cast<int>(row.value), colour, u"%%", 1, nullptr)
+                  : 0;
+}
+int ImportSwatches(const SPlainCall& call, const SPlainRow& row) {
+  CTN3SwatchCommands* swatches = Swatches(call);
+  return swatches ? swatches->ImportSwatches(static_cast<int>(row.value), 1) : 0;
+}
+int AppendSwatches(const SPlainCall& call, const SPlainRow& row) {
+  CTN3SwatchCommands* swatches = Swatches(call);
+  return swatches ? swatches->ImportSwatches(static_cast<int>(row.value), 0) : 0;
+}
+int ExportSwatches(const SPlainCall& call, const SPlainRow& row) {
+  CTN3SwatchCommands* swatches = Swatches(call);
+  const int list = static_cast<int>(row.value);
+  return swatches && swatches->GetSwatchCount(list) > 0 ? swatches->ExportSwatches(list) : 0;
+}
+int ClearSwatches(const SPlainCall& call, const SPlainRow& row) {
+  CTN3SwatchCommands* swatches = Swatches(call);
+  return swatches ? swatches->DeleteSwatch(-1, static_cast<int>(row.value), 1) : 0;
+}
+int SortSwatches(const SPlainCall& call, const SPlainRow& row) {
+  CTN3SwatchCommands* swatches = Swatches(call);
+  return swatches ? swatches->SortSwatches(static_cast<int>(row.code), 1,
+                                           static_cast<int>(row.value), 1)
+                  : 0;
 }
 
 // The filter host repeats the last filter on the current layer. A failure
@@ -558,32 +592,34 @@ constexpr SPlainRow kPlainCommands[] = {
     {0xB2DFA0C3u, CidWithValue, R, 0xB2DFA172u, 0},
     {0xB2DFA0C4u, ToggleState, R, 0xB2DFA170u, 0xFF00111B, 0, kManagerRequests},
     {0xB2DFA0C5u, NameCommand, R},
-    {0xB2DFA0C7u, AddColourAsSwatch, C},
-    {0xB2DFA0C8u, AddColourAsSwatch, C},
-    {0xB2DFA0C9u, ManagerAbsent, R},
-    {0xB2DFA0CAu, ManagerAbsent, R},
-    {0xB2DFA0CBu, ManagerAbsent, R},
-    {0xB2DFA0CCu, ManagerAbsent, R},
-    {0xB2DFA0CDu, ManagerAbsent, R},
-    {0xB2DFA0CEu, ManagerAbsent, R},
-    {0xB2DFA0CFu, ManagerAbsent, R},
-    {0xB2DFA0D0u, ManagerAbsent, R},
+    {0xB2DFA0C7u, AddColourAsSwatch, C, 0, 0},
+    {0xB2DFA0C8u, AddColourAsSwatch, C, 0, 1},
+    {0xB2DFA0C9u, ImportSwatches, R, 0, 0},
+    {0xB2DFA0CAu, ImportSwatches, R, 0, 1},
+    {0xB2DFA0CBu, ExportSwatches, R, 0, 0},
+    {0xB2DFA0CCu, ExportSwatches, R, 0, 1},
+    {0xB2DFA0CDu, AppendSwatches, R, 0, 0},
+    {0xB2DFA0CEu, AppendSwatches, R, 0, 1},
+    {0xB2DFA0CFu, ClearSwatches, R, 0, 0},
+    {0xB2DFA0D0u, ClearSwatches, R, 0, 1},
     {0xB2DFA0D1u, CidWithValue, R, 0xB2DFA173u, 1, 0, kNoRequester},
     {0xB2DFA0D2u, CidWithValue, R, 0xB2DFA173u, 0, 0, kNoRequester},
-    {0xB2DFA0D4u, ManagerAbsent, R},
-    {0xB2DFA0D5u, ManagerAbsent, R},
-    {0xB2DFA0D6u, ManagerAbsent, R},
-    {0xB2DFA0D7u, ManagerAbsent, R},
-    {0xB2DFA0D8u, ManagerAbsent, R},
-    {0xB2DFA0D9u, ManagerAbsent, R},
-    {0xB2DFA0DAu, ManagerAbsent, R},
-    {0xB2DFA0DCu, ManagerAbsent, R},
-    {0xB2DFA0DDu, ManagerAbsent, R},
-    {0xB2DFA0DEu, ManagerAbsent, R},
-    {0xB2DFA0DFu, ManagerAbsent, R},
-    {0xB2DFA0E0u, ManagerAbsent, R},
-    {0xB2DFA0E1u, ManagerAbsent, R},
-    {0xB2DFA0E2u, ManagerAbsent, R},
+    // By name, red, blue, green, hue, lightness and saturation: the "B"
+    // command sorts by the blue byte, the "G" command by the green one.
+    {0xB2DFA0D4u, SortSwatches, R, 1, 0},
+    {0xB2DFA0D5u, SortSwatches, R, 2, 0},
+    {0xB2DFA0D6u, SortSwatches, R, 4, 0},
+    {0xB2DFA0D7u, SortSwatches, R, 3, 0},
+    {0xB2DFA0D8u, SortSwatches, R, 5, 0},
+    {0xB2DFA0D9u, SortSwatches, R, 6, 0},
+    {0xB2DFA0DAu, SortSwatches, R, 7, 0},
+    {0xB2DFA0DCu, SortSwatches, R, 1, 1},
+    {0xB2DFA0DDu, SortSwatches, R, 2, 1},
+    {0xB2DFA0DEu, SortSwatches, R, 4, 1},
+    {0xB2DFA0DFu, SortSwatches, R, 3, 1},
+    {0xB2DFA0E0u, SortSwatches, R, 5, 1},
+    {0xB2DFA0E1u, SortSwatches, R, 6, 1},
+    {0xB2DFA0E2u, SortSwatches, R, 7, 1},
     // Tracing, stencils, stickers and presets.
     {0xB2DFA0E4u, ToggleState, R, 0xB2DFA174u, 0xFF00002A, 0, kKeepResult},
     {0xB2DFA0E5u, ToggleState, R, 0xB2DFA175u, 0xFF000029, 0, kKeepResult},
