@@ -286,6 +286,7 @@ int CTN3PodMenuBar::UpdateUndoRedo(int updateNow) {
 int CTN3PodMenuBar::OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
   switch (code) {
     case kMessagePaintingSetUp:
+    case kMessagePaintingOpened:
       UpdateZoomDisplay(0, kAskZoom);
       UpdateUndoRedo(0);
       return 0;

@@ -52,6 +52,7 @@ class CTN3PodMenuBar : public CTN3Pane {
   static constexpr uint32_t kQueryCanRedo = 0xFF00106Du;
   static constexpr uint32_t kMessageUndoRecord = 0xFF00106Eu;
   static constexpr uint32_t kMessagePaintingSetUp = 0xFF000002u;
+  static constexpr uint32_t kMessagePaintingOpened = 0xFF000004u;
   static constexpr uint32_t kMessagePaintingResized = 0xFF001069u;
   static constexpr uint32_t kMessageViewChange = 0xFF001087u;
   static constexpr uint32_t kMessageOverlayHidden = 0xFF00111Eu;

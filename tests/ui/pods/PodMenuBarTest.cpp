@@ -258,10 +258,13 @@ TEST_F(PodMenuBarTest, UndoAndRedoFollowTheHistoryOnEveryUndoRecord) {
   EXPECT_EQ(undoIcon->GetOpacity(), 48);
   EXPECT_EQ(Control(Bar::kRedoId)->IsActive(), 1);
   EXPECT_EQ(redoIcon->GetOpacity(), 255);
-  // A new painting asks again.
+  // A new or an opened painting asks again.
   history.canRedo = 0;
   bar->OnMessage(Bar::kMessagePaintingSetUp, nullptr, 0, 1);
   EXPECT_EQ(Control(Bar::kRedoId)->IsActive(), 0);
+  history.canUndo = 1;
+  bar->OnMessage(Bar::kMessagePaintingOpened, nullptr, 0, 1);
+  EXPECT_EQ(Control(Bar::kUndoId)->IsActive(), 1);
 }
 
 TEST_F(PodMenuBarTest, TheButtonsRunTheirCommandsAndCloseGoesThroughTheQuitCommand) {
