@@ -8,6 +8,7 @@
 #include "framework/text/TextList.h"
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/PanePlacement.h"
 #include "platform/VirtualKeys.h"
 #include "ui/kit/Button.h"
@@ -31,6 +32,8 @@ CTN3SwatchPane::~CTN3SwatchPane() {
 }
 
 int CTN3SwatchPane::DestroyWidgets() {
+  // A rename under way gives the input back before its field goes.
+  if (CTxEdWidget* text = m_renaming ? GetRenameText() : nullptr) RemoveModalWidget(text);
   // The swatch controls go before the widgets they point into.
   m_globalControls.clear();
   m_localControls.clear();
@@ -96,6 +99,12 @@ int CTN3SwatchPane::GetDefaultPlacement(PanePlacement& placement, int& kind) {
   placement.y = static_cast<float>(cursor.y);
   kind = kPlacementMonitorAtPoint;
   return kResultHandled;
+}
+
+// A rename under way keeps what was typed.
+int CTN3SwatchPane::OnClosing(int, int, int64_t, int64_t) {
+  EndRename(1, 0);
+  return 0;
 }
 
 int CTN3SwatchPane::Refresh(int, int, int64_t, int64_t) {

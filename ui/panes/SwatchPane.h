@@ -64,6 +64,7 @@ class CTN3SwatchPane : public CTN3ControlPane {
 
   int GetDefaultPlacement(PanePlacement& placement, int& kind) override;
   int Refresh(int, int, int64_t, int64_t) override;
+  int OnClosing(int, int, int64_t, int64_t) override;
   int BuildControls(int64_t, int64_t) override;
   int OnControlEvent(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int OnControlClicked(CTN2Control* control, int64_t) override;
@@ -101,6 +102,7 @@ class CTN3SwatchPane : public CTN3ControlPane {
 
   int GetDisplayMode() const { return m_displayMode; }
   int GetMenuTarget() const { return m_menuTarget; }
+  const CTN3ControlList& GetControls() const { return m_controls; }
   CWidget* GetView() const { return m_view; }
   CWidget* GetContent() const { return m_content; }
   CTxEdWidget* GetRenameText() const;

@@ -12,6 +12,7 @@
 #include "framework/text/widgets/TxEdWidget.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/widgets/ModalWidgetStack.h"
 #include "framework/widgets/PanePlacement.h"
 #include "framework/widgets/TxWidget.h"
 #include "framework/widgets/XFormWidget.h"
@@ -61,10 +62,18 @@ CTN3PodMenuBar::CTN3PodMenuBar() : CTN3Pane(kPaneId) {
 CTN3PodMenuBar::~CTN3PodMenuBar() { m_controls.Clear(); }
 
 int CTN3PodMenuBar::DestroyWidgets() {
+  // Typing cut short gives the input back before the field goes.
+  if (CTxEdWidget* field = m_editingZoom ? GetZoomField() : nullptr) RemoveModalWidget(field);
   m_controls.Clear();
   m_openTitle = -1;
   m_editingZoom = false;
   return CTN3Pane::DestroyWidgets();
+}
+
+// Typing cut short by the closing changes nothing.
+int CTN3PodMenuBar::OnClosing(int, int, int64_t, int64_t) {
+  if (m_editingZoom) FinishZoomEdit(0);
+  return 0;
 }
 
 int CTN3PodMenuBar::Build(int64_t, int64_t) {

@@ -72,6 +72,7 @@ class CTN3PodMenuBar : public CTN3Pane {
   int Build(int64_t first, int64_t second) override;
   int OnUIMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
   int DestroyWidgets() override;
+  int OnClosing(int, int, int64_t, int64_t) override;
   int RefreshGrip() override;
   void ApplyTint(uint32_t colour, int updateNow) override;
   void OnTransformChanged() override;

@@ -243,6 +243,13 @@ TEST_F(SwatchPaneTest, ARenameKeepsTheTypedNameAndAnEmptyOrDefaultOneStoresNoNam
     EXPECT_EQ(Name(id)->GetText(), tCString(c.shown));
     EXPECT_EQ(Name(id)->GetOpacity(), c.stored == std::u16string(u"%%") ? 80 : 200);
   }
+  // Closing the pane keeps what was typed and gives the input back.
+  pane->OnMessage(Pane::kMessageRenameSwatch, nullptr, id, 1);
+  Type(u"Fern");
+  ASSERT_EQ(pane->Close(0, 0, 0, 0), 0);
+  EXPECT_EQ(GetTopModalWidget(), nullptr);
+  EXPECT_EQ(swatches->GetSwatch(id)->name, tCString(u"Fern"));
+  ASSERT_EQ(pane->Open(0, 0, 0, 0, nullptr), 0);
   // A swatch that went is not renamed.
   pane->OnMessage(Pane::kMessageRenameSwatch, nullptr, id + 100, 1);
   EXPECT_EQ(pane->GetRenamedSwatch(), -1);
@@ -295,10 +302,24 @@ TEST_F(SwatchPaneTest, ThePaneFollowsTheManagersNotices) {
   swatches->DeleteSwatch(id, CTN3SwatchManager::kOneSwatch, 1);
   EXPECT_EQ(pane->FindSwatchControl(id), nullptr);
   EXPECT_EQ(pane->GetContent()->GetHeight(), 0);
-  // The add buttons run their commands.
-  pane->OnMessage(CTN3ControlPane::kMessageControlClicked, pane->FindControl(Pane::kAddButtonId), 0,
-                  1);
-  EXPECT_EQ(ui.ran, std::vector<uint32_t>{Pane::kAddLocalCommand});
+  // The add buttons run their commands: the pane's own adds to the
+  // painting, each header's to its list.
+  Add(kLocal, 0xFF000000u);
+  Add(kGlobal, 0xFF000000u);
+  pane->RebuildLists(2, 0);
+  const auto click = [&](CTN2Control* control) {
+    ASSERT_NE(control, nullptr);
+    pane->OnMessage(CTN3ControlPane::kMessageControlClicked, control, 0, 1);
+  };
+  click(pane->FindControl(Pane::kAddButtonId));
+  for (const int headerId : {Pane::kLocalHeaderId, Pane::kGlobalHeaderId}) {
+    CWidget* add = Header(headerId)->FindChildById(Pane::kHeaderAddId);
+    const CTN3ControlList& controls = pane->GetControls();
+    for (int i = 0; i < controls.GetCount(); ++i)
+      if (controls.GetAt(i)->GetWidget() == add) click(controls.GetAt(i));
+  }
+  EXPECT_EQ(ui.ran, (std::vector<uint32_t>{Pane::kAddLocalCommand, Pane::kAddLocalCommand,
+                                           Pane::kAddGlobalCommand}));
 }
 
 }  // namespace

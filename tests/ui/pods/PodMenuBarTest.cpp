@@ -11,6 +11,7 @@
 #include "framework/widgets/TxWidget.h"
 #include "tests/ui/pods/PodTesting.h"
 #include "ui/kit/MenuManager.h"
+#include "ui/manager/PaneFrameMenuOpener.h"
 #include "ui/pods/PodMenuBar.h"
 
 namespace {
@@ -224,6 +225,14 @@ TEST_F(PodMenuBarTest, APressElsewhereEndsTheTypingAndKeepsTheZoom) {
   EXPECT_EQ(bar->GetZoomField()->IsVisible(), 0);
   EXPECT_TRUE(ZoomsSet().empty());
   EXPECT_EQ(history.zoom, 1.0f);
+  // Closing the bar while typing is no commit either, and gives the input
+  // back.
+  Click(Bar::kZoomButtonId);
+  Type(u"300");
+  ASSERT_EQ(bar->Close(0, 0, 0, 0), 0);
+  EXPECT_FALSE(bar->IsEditingZoom());
+  EXPECT_EQ(GetTopModalWidget(), nullptr);
+  EXPECT_TRUE(ZoomsSet().empty());
 }
 
 TEST_F(PodMenuBarTest, TypedTextIsReadAsAPercentageInTheCLocale) {
@@ -281,6 +290,16 @@ TEST_F(PodMenuBarTest, TheButtonsRunTheirCommandsAndCloseGoesThroughTheQuitComma
   EXPECT_EQ(Control(Bar::kCloseId)->GetCommandId(), -1);
   EXPECT_EQ(Click(Bar::kCloseId), 2);
   EXPECT_EQ(manager.ran, std::vector<uint32_t>{Bar::kCloseApplication});
+  // The grip's right click shows the frame menu of a docked corner pane.
+  static std::vector<int> disabled;
+  SetPaneFrameMenuOpener([](CTN3Pane*, tCArray<int>& ids) {
+    disabled.clear();
+    for (int i = 0; i < ids.GetCount(); ++i) disabled.push_back(ids[i]);
+  });
+  bar->OnMessage(CTN2Control::kMessageRightClicked, Control(Bar::kGripId), 0, 1);
+  SetPaneFrameMenuOpener(nullptr);
+  EXPECT_EQ(disabled, (std::vector<int>{CTN3Pane::kFrameMenuReset, CTN3Pane::kFrameMenuDock,
+                                        CTN3Pane::kFrameMenuRandomTilt}));
   // The docked bar's grip closes it.
   Click(Bar::kGripId);
   EXPECT_EQ(bar->IsShown(), 0);
