@@ -374,6 +374,9 @@ class CTN3UIManager : public tCCmdTarget {
     m_reals[1] = saturation;
   }
   int GetSwatchNames() const { return m_swatchNames; }
+  // The interface's texture setting (chunk 0xFF003F8B): swatch chips show
+  // a paper texture while it is on.
+  int GetSetting3F8B() const { return m_setting3F8B; }
   void SetSwatchNames(int withNames) { m_swatchNames = withNames; }
   const tCString& GetPendingScriptPath() const { return m_pendingScriptPath; }
 

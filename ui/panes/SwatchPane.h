@@ -34,6 +34,7 @@ class CTN3SwatchPane : public CTN3ControlPane {
   static constexpr int kSwatchId = 119030;
   static constexpr int kChipId = 119031;
   static constexpr int kNameId = 119032;
+  static constexpr int kChipTexture = 130040;
   static constexpr int kLocalHeaderId = 119035;
   static constexpr int kGlobalHeaderId = 119037;
   static constexpr int kHeaderAddId = 119039;

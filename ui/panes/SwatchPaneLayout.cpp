@@ -8,6 +8,8 @@
 #include "framework/widgets/TxWidget.h"
 #include "ui/kit/Button.h"
 #include "ui/kit/ScrollBar.h"
+#include "ui/kit/WidgetDecorations.h"
+#include "ui/manager/UIManager.h"
 #include "ui/panes/PaneText.h"
 #include "ui/panes/SwatchPane.h"
 
@@ -107,6 +109,9 @@ int CTN3SwatchPane::AddSwatchWidget(const CTN3SwatchInfo* swatch) {
   widget->SetUserValue(1, swatch->list);
   std::unique_ptr<CTN2Button> control(new (std::nothrow) CTN2Button());
   if (!control || control->Create(widget.get(), this, 0, -1)) return kResultCreateFailed;
+  CTN3UIManager* manager = GetUIManager();
+  if (manager && manager->GetSetting3F8B())
+    AddTextureEffect(widget->FindChildById(kChipId), kChipTexture, 0);
   if (m_content->AddChild(widget.get(), 0)) return kResultCreateFailed;
   widget.release();
   UpdateSwatchWidget(swatch, control.get());
