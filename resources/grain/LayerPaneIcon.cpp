@@ -1,12 +1,8 @@
 #include "resources/grain/LayerPaneIcon.h"
 
-#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <new>
 
-#include "framework/imaging/ImNav.h"
-#include "framework/imaging/Image.h"
+#include "resources/grain/ShapeRaster.h"
 
 namespace {
 
@@ -15,12 +11,6 @@ constexpr int kDialSize = 22;
 constexpr int kBadgeWidth = 12;
 constexpr int kBadgeHeight = 12;
 constexpr uint32_t kInk = 0x303030u;
-// Samples per pixel side, for soft edges.
-constexpr int kSamples = 4;
-
-// Whether a point, in pixels from the image's centre, is inked.
-using Shape = std::function<bool(float x, float y)>;
-
 bool InRing(float x, float y, float inner, float outer) {
   const float r = std::sqrt(x * x + y * y);
   return r >= inner && r <= outer;
@@ -54,7 +44,7 @@ bool InStar(float x, float y) {
   return r <= limit;
 }
 
-Shape ShapeOf(int id) {
+InkShape ShapeOf(int id) {
   switch (id) {
     case 113060:
       return InEye;
@@ -95,35 +85,11 @@ Shape ShapeOf(int id) {
 }  // namespace
 
 CImage* MakeLayerPaneIcon(int id) {
-  const Shape shape = ShapeOf(id);
+  const InkShape shape = ShapeOf(id);
   if (!shape) return nullptr;
   const bool badge = id >= 113070 && id <= 113073;
   const int width = id == 130079 ? kDialSize : badge ? kBadgeWidth : kIconSize;
   const int height = id == 130079 ? kDialSize : badge ? kBadgeHeight : kIconSize;
-  auto* icon = new (std::nothrow) CImage(width, height);
-  if (!icon || !icon->HasPixels()) {
-    delete icon;
-    return nullptr;
-  }
   // The dial is a light disc, tinted by the pane; the icons are ink.
-  const uint32_t colour = id == 130079 ? 0x707070u : kInk;
-  CImNav nav(icon);
-  for (int y = 0; y < height; ++y) {
-    PixelARGB* row = nav.GetRow(y);
-    for (int x = 0; x < width; ++x) {
-      int covered = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const float px = static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples -
-                           static_cast<float>(width) / 2.0f;
-          const float py = static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples -
-                           static_cast<float>(height) / 2.0f;
-          if (shape(px, py)) ++covered;
-        }
-      }
-      const uint32_t alpha = static_cast<uint32_t>(covered * 255 / (kSamples * kSamples));
-      row[x] = (alpha << 24) | colour;
-    }
-  }
-  return icon;
+  return DrawInkShape(width, height, id == 130079 ? 0x707070u : kInk, shape);
 }

@@ -78,7 +78,8 @@ class FilterMenuRunTest : public ProgramRunTest<platform::headless::HeadlessPlat
                                                     {239, u"On"},
                                                     {240, u"Off"},
                                                     {247, u"DELETE"},
-                                                    {286, u"Filter Plug-ins"}});
+                                                    {286, u"Filter Plug-ins"},
+                                                    {227, u"Swatches"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();

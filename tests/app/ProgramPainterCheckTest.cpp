@@ -286,12 +286,13 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   const int row = app.pathRow;
   ASSERT_EQ(app.hundredth, tCPoint(100, 100)) << "the view shows the painting at its size";
   ASSERT_EQ(app.endOrigin, app.origin);
-  // The grained paper: away from the path, and from the panes that stand
-  // in the bottom corners, the window shows before the stroke what the
-  // painting renders to after it.
-  const uint32_t paper = Pixel(app.before, app.At(10, 10));
+  // The grained paper: away from the path, from the menu bar in the
+  // top-left corner and from the panes that stand in the bottom corners,
+  // the window shows before the stroke what the painting renders to after
+  // it.
+  const uint32_t paper = Pixel(app.before, app.At(10, 60));
   for (const tCPoint cell :
-       {tCPoint{10, 10}, tCPoint{10, row}, tCPoint{app.paintingWidth - 10, 10}})
+       {tCPoint{10, 60}, tCPoint{10, row}, tCPoint{app.paintingWidth - 10, 10}})
     EXPECT_EQ(Pixel(app.before, app.At(cell.x, cell.y)), Pixel(app.composite.get(), cell.x, cell.y))
         << cell.x << "," << cell.y;
 
@@ -332,7 +333,7 @@ TEST_F(ProgramPainterCheck, APenDragWithTheOilBrushLeavesLitPaintWithDepthAlongI
   }
   EXPECT_GT(stroke, 0);
   EXPECT_GT(shaded, 0);
-  EXPECT_EQ(Pixel(app.after, app.At(10, 10)), paper);
+  EXPECT_EQ(Pixel(app.after, app.At(10, 60)), paper);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ class ProgramRunTest : public ScratchFolderTest {
   // The least the program needs to start: its string files, the
   // interface's string file, the built resource file with the main
   // window's widgets, which the interface takes as its resource file too,
-  // and the shipped keyboard shortcuts with their file's keywords.
+  // and the shipped keyboard shortcuts with their file's keywords; the
+  // swatches' folder name, without which the swatch manager ends the start.
   void WriteProgramStrings() {
     WriteImmutableStrings();
     WriteStrings("version.tsf", {{5, u"3.0"}});
@@ -93,7 +94,8 @@ class ProgramRunTest : public ScratchFolderTest {
     WriteStrings("Languages/ImmutableStrings.tsf",
                  {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
                   {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"}});
+                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
+                  {227, u"Swatches"}});
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.

@@ -4,6 +4,7 @@
 // the stroke again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -17,13 +18,16 @@
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/app/StrokeWatch.h"
+#include "ui/manager/Pane.h"
 #include "ui/manager/UIBaseObject.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
 using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 
 constexpr int kOilBrush = 4900;
+constexpr int kMenuBarPane = 109100;
 constexpr int kTickLimit = 400;
 // Ticks between a step and the look at the window, for it to be shown.
 constexpr int kSettle = 3;
@@ -88,8 +92,20 @@ class UndoingApp : public CDWKApp {
     ++phase;
     phaseTick = ticks;
   }
+  // The menu bar shows whether there is something to undo or redo: it is
+  // left out of the windows compared.
   void Read(WindowImage& image) {
     m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
+    CTN3Pane* bar = GetUIManager()->FindPane(kMenuBarPane, nullptr, 0, nullptr);
+    CWidget* frame = bar && bar->IsShown() ? bar->GetMainWidget() : nullptr;
+    if (!frame) return;
+    tCPoint topLeft(0, 0);
+    tCPoint bottomRight(frame->GetWidth(), frame->GetHeight());
+    frame->LocalToRootPoint(topLeft);
+    frame->LocalToRootPoint(bottomRight);
+    for (int y = std::max(0, topLeft.y); y < std::min(image.height, bottomRight.y); ++y)
+      for (int x = std::max(0, topLeft.x); x < std::min(image.width, bottomRight.x); ++x)
+        image.pixels[static_cast<size_t>(y) * image.width + x] = 0;
   }
   void StartDrag(CCanvas* canvas) {
     const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();

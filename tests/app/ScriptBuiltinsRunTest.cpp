@@ -68,11 +68,19 @@ class ScriptBuiltinsRunTest : public ProgramRunTest<platform::headless::Headless
   void SetUp() override {
     ProgramRunTest::SetUp();
     // The script file pattern, so that the named file opens as a script.
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
-                  {292, u"*.tnscript"}});
+    WriteStrings("Languages/ImmutableStrings.tsf", {{201, u"Languages"},
+                                                    {203, u"Strings.tsf"},
+                                                    {207, u"Strings.tsf"},
+                                                    {208, u"system.trf"},
+                                                    {235, u"Key="},
+                                                    {236, u"Shift="},
+                                                    {237, u"Ctrl="},
+                                                    {238, u"Alt="},
+                                                    {239, u"On"},
+                                                    {240, u"Off"},
+                                                    {247, u"DELETE"},
+                                                    {292, u"*.tnscript"},
+                                                    {227, u"Swatches"}});
     // The program's version, which the script's is not newer than.
     WriteStrings("Languages/EN/Strings.tsf",
                  {{100, u"3.0"}, {static_cast<int>(3000000634u), u"Question"}});

@@ -382,6 +382,9 @@ class CTN3UIManager : public tCCmdTarget {
     m_reals[1] = saturation;
   }
   int GetSwatchNames() const { return m_swatchNames; }
+  // The interface's texture setting (chunk 0xFF003F8B): swatch chips show
+  // a paper texture while it is on.
+  int GetSetting3F8B() const { return m_setting3F8B; }
   void SetSwatchNames(int withNames) { m_swatchNames = withNames; }
   const tCString& GetPendingScriptPath() const { return m_pendingScriptPath; }
 
@@ -558,6 +561,7 @@ class CTN3UIManager : public tCCmdTarget {
   // Set by the menu manager while one of its popup menus is open: no tool
   // tip shows then.
   void SetPopupMenuShown(int shown);
+  int IsPopupMenuShown() const { return m_popupMenuShown; }
   void SetMenuManager(CTN3MenuManager* manager) { m_menuManager = manager; }
   // Hears every message before the interface's receivers (the interface
   // sounds); not owned, null when absent.

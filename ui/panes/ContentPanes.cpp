@@ -4,6 +4,7 @@
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
+#include "ui/panes/SwatchPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -13,4 +14,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3ToolSettingsPane::kPaneId, ConstructPane<CTN3ToolSettingsPane>);
   RegisterPaneClass(CTN3TracingPane::kPaneId, ConstructPane<CTN3TracingPane>);
   RegisterPaneClass(CTN3ToolPresetsPane::kPaneId, ConstructPane<CTN3ToolPresetsPane>);
+  RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
 }

@@ -18,6 +18,7 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pods/PodManager.h"
+#include "ui/pods/PodMenuBar.h"
 #include "ui/pods/PodMessages.h"
 
 namespace {
@@ -253,4 +254,5 @@ int CTN3PodToolPicker::OnControlRightClick(tCCmdTarget* sender) {
 
 void RegisterPodPanes() {
   RegisterPaneClass(CTN3PodToolPicker::kPaneId, ConstructPane<CTN3PodToolPicker>);
+  RegisterPaneClass(CTN3PodMenuBar::kPaneId, ConstructPane<CTN3PodMenuBar>);
 }

@@ -1,13 +1,12 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string>
 
 #include "framework/app/AppBase.h"
 #include "framework/widgets/ImWidget.h"
 #include "ui/kit/ModalPointerLoop.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/manager/UIManager.h"
+#include "ui/pods/PercentText.h"
 #include "ui/pods/PodManager.h"
 #include "ui/pods/PodMessages.h"
 #include "ui/pods/PodToolPicker.h"
@@ -40,24 +39,8 @@ tCPoint CursorIn(CWidget* widget) {
 
 bool CTN3PodToolPicker::SizeFromReply(const tCString& text, float minimum, float maximum,
                                       float* size) {
-  std::string narrow;
-  for (char16_t unit : text.View()) {
-    if (unit > 0x7F) return false;
-    narrow.push_back(static_cast<char>(unit));
-  }
-  const size_t first = narrow.find_first_not_of(" \t");
-  const size_t last = narrow.find_last_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const char* begin = narrow.data() + first;
-  const char* end = narrow.data() + last + 1;
   double percent = 0.0;
-  // from_chars reads as the "C" locale does, whatever the user's is.
-  const std::from_chars_result read = std::from_chars(begin, end, percent);
-  if (read.ec == std::errc::result_out_of_range) {
-    percent = *begin == '-' ? -HUGE_VAL : HUGE_VAL;
-  } else if (read.ec != std::errc() || read.ptr != end || std::isnan(percent)) {
-    return false;
-  }
+  if (!ReadPercentText(text, &percent)) return false;
   *size = static_cast<float>(
       std::clamp(percent / 100.0, static_cast<double>(minimum), static_cast<double>(maximum)));
   return true;

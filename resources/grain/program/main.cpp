@@ -12,13 +12,14 @@
 #include "framework/imaging/ImageExport.h"
 #include "platform/DiskPath.h"
 #include "resources/grain/CursorImages.h"
-#include "resources/grain/Footprint.h"
 #include "resources/grain/DialPictures.h"
+#include "resources/grain/Footprint.h"
 #include "resources/grain/InterfaceSounds.h"
+#include "resources/grain/LayerPaneIcon.h"
+#include "resources/grain/MenuBarIcon.h"
 #include "resources/grain/PaneGrip.h"
 #include "resources/grain/PaperGrain.h"
 #include "resources/grain/PickerShapes.h"
-#include "resources/grain/LayerPaneIcon.h"
 #include "resources/grain/PodIcon.h"
 #include "resources/grain/PushButtonSkin.h"
 #include "resources/grain/ReflectionMap.h"
@@ -39,6 +40,7 @@
 // footprint walk's print and colour pictures (Footprint.png,
 // FootprintColours<id>.png), the colour picker pod's shapes
 // (Picker<part>.png), the layer pane's pictures (LayerPaneIcon<id>.png), the
+// menu bar's pictures (MenuBarIcon<id>.png), the
 // transform overlay's handles (XFormCorner.png, XFormSide.png) and the dials'
 // background and sign pictures (DialBackground.png, DialSignPlus.png,
 // DialSignMinus.png), as PNGs for the resource compiler to embed.
@@ -209,6 +211,10 @@ int main(int argc, char** argv) {
   for (int id : kLayerPaneIconIds) {
     std::unique_ptr<CImage> icon(MakeLayerPaneIcon(id));
     if (!Save(icon.get(), folder + "/LayerPaneIcon" + std::to_string(id) + ".png")) return 1;
+  }
+  for (int id : kMenuBarIconIds) {
+    std::unique_ptr<CImage> icon(MakeMenuBarIcon(id));
+    if (!Save(icon.get(), folder + "/MenuBarIcon" + std::to_string(id) + ".png")) return 1;
   }
   for (const SSkin& skin : kTextEditSkins) {
     std::unique_ptr<CImage8> image(MakeTextEditSkin(skin.width, skin.height));
