@@ -55,6 +55,8 @@ struct SPaintingContents {
   std::vector<SSpan> tools;
   // The reference window records, each a payload that walked clean.
   std::vector<SPaintingByteRange> references;
+  // The payload of the sticker sheets' record, when one walked clean.
+  std::optional<SPaintingByteRange> stickerSheets;
   // The canvas surface record, at its chunk header; -1 when absent.
   int64_t surfaceRecord = -1;
   // The payload of the script recording that travels with the painting.

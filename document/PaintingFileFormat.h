@@ -72,6 +72,9 @@ inline constexpr uint32_t kTracingFurther = 0xFF003092u;
 inline constexpr uint32_t kTracingOffset = 0xFF003093u;
 // One reference window: its picture and placement, read by its owner.
 inline constexpr uint32_t kReferenceRecord = 0xFF003500u;
+// The sticker sheets the painting uses, each embedded whole; read by the
+// sticker library before the layers.
+inline constexpr uint32_t kStickerSheets = 0xFF003B80u;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

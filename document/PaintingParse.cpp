@@ -281,6 +281,16 @@ int CPaintingParser::ReadChunk() {
         c.references.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
       return kResultSuccess;
     }
+    case kStickerSheets: {
+      tCChunkWalker inner = m_walk.Inner();
+      while (inner.Next()) {
+      }
+      if (inner.Error())
+        Skip(u"Sticker sheets");
+      else
+        c.stickerSheets = SPaintingByteRange{m_walk.PayloadStart(), m_walk.PayloadEnd()};
+      return kResultSuccess;
+    }
     // Its owner reads it once the painting has opened.
     case kRecording:
       c.recording = SPaintingContents::SSpan{m_walk.PayloadStart(), m_walk.PayloadEnd()};

@@ -253,8 +253,7 @@ TEST_F(StickerLayerTest, ResizingMovesOrScalesTheStickers) {
     ASSERT_EQ(layer.ResizePoint(c.request), 0) << c.name;
     ASSERT_EQ(layer.GetStickerCount(), c.count) << c.name;
     EXPECT_EQ(layer.GetStickerParams(0)->scale, c.scale0) << c.name;
-    if (c.count == 2) EXPECT_EQ(layer.GetStickerParams(0)->x, c.x0) << c.name;
-    else EXPECT_EQ(layer.GetStickerParams(0)->x, 30.0f) << c.name;
+    EXPECT_EQ(layer.GetStickerParams(0)->x, c.count == 2 ? c.x0 : 30.0f) << c.name;
     EXPECT_EQ(layer.GetWidth(), c.request.width) << c.name;
   }
 }
