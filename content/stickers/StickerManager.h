@@ -9,6 +9,7 @@
 class CImageBase;
 class CStickerLayer;
 class CStickerSheet;
+class CTextList;
 class tCBasePath;
 class tCFRef;
 class tCStream;
@@ -134,6 +135,9 @@ class CStickerManager : public tCCmdTarget {
   // The sticker menu on one placed sticker, and a choice from it (menu
   // 128750; -1 indices come from the menu's custom data).
   int ShowStickerMenu(const SStickerRef* ref);
+  // The menu's entries for the sticker and those shown disabled: the
+  // stacking entries only on a layer of two stickers or more.
+  static void FillStickerMenu(const SStickerRef& ref, CTextList* list, tCArray<int>* disabled);
   int OnMenuCommand(int menuId, int itemId, int stickerIndex, int layerIndex);
 
  private:

@@ -55,28 +55,32 @@ CTextList* StickerMenuList() {
 
 }  // namespace
 
-int CStickerManager::ShowStickerMenu(const SStickerRef* ref) {
-  if (!ref) return kResultSuccess;
-  CTextList* list = StickerMenuList();
+void CStickerManager::FillStickerMenu(const SStickerRef& ref, CTextList* list,
+                                      tCArray<int>* disabled) {
   list->Clear();
   for (const uint32_t id : {kEntryTransform, kEntrySeparator, kEntryColour, kEntryShadow,
                             kEntryOpacity, kEntrySeparator, kEntryDelete})
     AddEntry(list, id);
-  tCArray<int> disabled;
-  CStickerLayer* layer = StickerLayerAt(ref->layerIndex);
-  if (layer && layer->GetStickerCount() > 1) {
-    for (const uint32_t id : {kEntrySeparator, kEntryToTop, kEntryUp, kEntrySeparator,
-                              kEntryToBottom, kEntryDown})
-      AddEntry(list, id);
-    if (ref->newIndex <= 0) {
-      disabled.Add(static_cast<int>(kEntryToBottom));
-      disabled.Add(static_cast<int>(kEntryDown));
-    }
-    if (ref->newIndex >= layer->GetStickerCount() - 1) {
-      disabled.Add(static_cast<int>(kEntryToTop));
-      disabled.Add(static_cast<int>(kEntryUp));
-    }
+  CStickerLayer* layer = StickerLayerAt(ref.layerIndex);
+  if (!layer || layer->GetStickerCount() < 2) return;
+  for (const uint32_t id : {kEntrySeparator, kEntryToTop, kEntryUp, kEntrySeparator,
+                            kEntryToBottom, kEntryDown})
+    AddEntry(list, id);
+  if (ref.newIndex <= 0) {
+    disabled->Add(static_cast<int>(kEntryToBottom));
+    disabled->Add(static_cast<int>(kEntryDown));
   }
+  if (ref.newIndex >= layer->GetStickerCount() - 1) {
+    disabled->Add(static_cast<int>(kEntryToTop));
+    disabled->Add(static_cast<int>(kEntryUp));
+  }
+}
+
+int CStickerManager::ShowStickerMenu(const SStickerRef* ref) {
+  if (!ref) return kResultSuccess;
+  CTextList* list = StickerMenuList();
+  tCArray<int> disabled;
+  FillStickerMenu(*ref, list, &disabled);
   CTN3UIManager* ui = GetUIManager();
   CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
   if (!menus) return kResultSuccess;
