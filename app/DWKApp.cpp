@@ -9,6 +9,7 @@
 #include "app/DWKSettingsWriter.h"
 #include "app/DWKSound.h"
 #include "app/DWKTestStencils.h"
+#include "app/DWKTestStickers.h"
 #include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
@@ -295,6 +296,7 @@ int CDWKApp::InitInstance(const tCString&) {
     m_testStencils = std::make_unique<CDWKTestStencils>();
     m_testStencils->Place(m_backdrop, m_backbone->GetCanvas());
   }
+  if (CDWKTestStickers::IsRequested()) CDWKTestStickers::Place(m_backbone->GetStickerManager());
   m_backdrop->Present();
   SetTickReady();
   RunStartupPrompts();

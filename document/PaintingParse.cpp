@@ -96,7 +96,10 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   if (const int result = RequireSize()) return result;
   const int count = static_cast<int>(m_contents->layers.size());
   if (count >= kMaxLayers) return kResultInvalidFile;
-  std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
+  // A sticker layer's record does not bring its stickers back yet: its
+  // paint copy stands in, so that what the file shows is kept.
+  std::unique_ptr<CLayerBase> layer(kind == CLayerBase::kKindSticker ? nullptr
+                                                                      : CreateLayerObject(kind));
   if (!layer) {
     // A kind this program does not make (text and sticker layers come from
     // libraries it may lack): its paint copy that follows stands in.

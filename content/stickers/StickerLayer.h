@@ -81,7 +81,8 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // The cells inside the region cleared and composited again from every
   // sticker that overlaps it, then redrawn.
   int RecompositeRegion(const CRegion& region, tCProgress* progress);
-  // Every tile dropped and every sticker composited again.
+  // Every tile dropped and every sticker composited again; a layer without
+  // stickers keeps its cells.
   int RecompositeAll(tCProgress* progress);
   int RenderAllStickers(tCProgress* progress) override { return RecompositeAll(progress); }
   int RenderRegion(const CRegion& region, tCProgress* progress) override {

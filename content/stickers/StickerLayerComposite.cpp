@@ -206,6 +206,9 @@ int CStickerLayer::RecompositeRegion(const CRegion& region, tCProgress* progress
 }
 
 int CStickerLayer::RecompositeAll(tCProgress* progress) {
+  // Without stickers the cells are clear already, unless they came from a
+  // record whose sticker list is not read: those are kept.
+  if (m_stickers.GetCount() == 0) return kResultSuccess;
   GetPaintCellMap()->ClearTiles();
   const tCRect whole = LayerRect();
   for (int i = 0; i < m_stickers.GetCount(); ++i) {

@@ -36,6 +36,9 @@ int CStickerManager::ReadPaintingRecord(tCStream* stream, int64_t length) {
   if (!stream || length < 0) return kResultBadParameter;
   const int64_t begin = stream->GetPosition();
   if (length > stream->GetLength() - begin) return kResultInvalidFile;
+  // The library first, so that its sheets are preferred at once.
+  if (const int loaded = EnsureLibrary()) return loaded;
+  if (const int moved = stream->SetPosition(begin)) return moved;
   tCChunkWalker walk(stream, begin, begin + length);
   int taken = 0;
   while (taken < kMaxPaintingSheets && walk.Next()) {
