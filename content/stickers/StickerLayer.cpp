@@ -23,6 +23,24 @@ CStickerSheet* SheetOf(const SStickerParams& params) {
   return table ? table->Resolve(params.sheet) : nullptr;
 }
 
+// The placement a sticker reference shows and changes: the same fields
+// under the same names in both records.
+template <class From, class To>
+void CopyPlacement(const From& from, To& to) {
+  to.x = from.x;
+  to.y = from.y;
+  to.scale = from.scale;
+  to.rotation = from.rotation;
+  to.hueShift = from.hueShift;
+  to.lightnessShift = from.lightnessShift;
+  to.saturationShift = from.saturationShift;
+  to.opacity = from.opacity;
+  to.shadowColour = from.shadowColour;
+  to.shadowBlur = from.shadowBlur;
+  to.shadowOffsetX = from.shadowOffsetX;
+  to.shadowOffsetY = from.shadowOffsetY;
+}
+
 CLayerRecorder* Recorder() {
   CLayerBackbone* backbone = GetLayerBackbone();
   CLayerCanvas* canvas = backbone ? backbone->GetLayerCanvas() : nullptr;
@@ -106,6 +124,8 @@ int CStickerLayer::InsertSticker(const SStickerParams& params, int index, tCRect
   if (const int composited = CompositeSticker(index, LayerRect(), &changed)) return composited;
   AddDirtyRect(changed);
   if (dirty) *dirty = changed;
+  // A layer that holds stickers is in use: no tool may take it for another kind.
+  SetFresh(0);
   if (record == 1) {
     if (CLayerRecorder* recorder = Recorder()) recorder->RecordStickerAdded(OwnIndex(), index, sticker.params);
   }
@@ -172,18 +192,7 @@ int CStickerLayer::ExchangeStickerRef(SStickerRef* ref, int set) {
     ref->sheet = SheetOf(params);
     ref->bounds = sticker->bounds;
     ref->sheetStickerIndex = params.stickerIndex;
-    ref->x = params.x;
-    ref->y = params.y;
-    ref->scale = params.scale;
-    ref->rotation = params.rotation;
-    ref->hueShift = params.hueShift;
-    ref->lightnessShift = params.lightnessShift;
-    ref->saturationShift = params.saturationShift;
-    ref->opacity = params.opacity;
-    ref->shadowColour = params.shadowColour;
-    ref->shadowBlur = params.shadowBlur;
-    ref->shadowOffsetX = params.shadowOffsetX;
-    ref->shadowOffsetY = params.shadowOffsetY;
+    CopyPlacement(params, *ref);
     ref->newIndex = ref->stickerIndex;
     return kResultSuccess;
   }
@@ -203,18 +212,7 @@ int CStickerLayer::ExchangeStickerRef(SStickerRef* ref, int set) {
   region.AddRect(placed.bounds);
   if (!moved && recorder) recorder->RecordStickerChanged(layerIndex, ref->stickerIndex, placed.params);
   SStickerParams next = placed.params;
-  next.x = ref->x;
-  next.y = ref->y;
-  next.scale = ref->scale;
-  next.rotation = ref->rotation;
-  next.hueShift = ref->hueShift;
-  next.lightnessShift = ref->lightnessShift;
-  next.saturationShift = ref->saturationShift;
-  next.opacity = ref->opacity;
-  next.shadowColour = ref->shadowColour;
-  next.shadowBlur = ref->shadowBlur;
-  next.shadowOffsetX = ref->shadowOffsetX;
-  next.shadowOffsetY = ref->shadowOffsetY;
+  CopyPlacement(*ref, next);
   if (const int rendered = placed.SetParams(next, 1, 1)) return rendered;
   region.AddRect(placed.bounds);
   tCProgress progress(100, tCString(), kProgressBusy);

@@ -16,6 +16,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ToolIds.h"
+#include "paint/layers/CanvasCursor.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerRecorder.h"
 
@@ -32,16 +33,6 @@ int gUndoRecorded = 0;
 
 CLayerRecorder* Recorder(CLayerCanvas* canvas) {
   return canvas ? canvas->GetLayerRecorder() : nullptr;
-}
-
-// The pointer on the canvas, in cells; the fallback without an application.
-tCPointF CursorOnCanvas(CLayerCanvas* canvas, tCPointF fallback) {
-  CAppBase* app = GetApp();
-  if (!app || !canvas || !canvas->GetWidget()) return fallback;
-  tCPoint point;
-  app->GetCursorPos(point);
-  canvas->GetWidget()->RootToLocalPoint(point);
-  return canvas->WindowToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)});
 }
 
 bool BoxesOverlap(const tCRect& a, const tCRect& b) {

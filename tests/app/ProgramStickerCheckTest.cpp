@@ -27,6 +27,7 @@
 #include "document/project/ProjectInfo.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/WindowPixmap.h"
 #include "tests/paint/PaintMapTesting.h"
 
 namespace {
@@ -195,21 +196,6 @@ class ProgramStickerCheck : public ProgramRunTest<platform::headless::HeadlessPl
     const tCString line;
     return app.Run(&line, 1);
   }
-  // The window as a portable pixmap in the build's test results.
-  static void SaveWindow(const WindowImage& image, const std::string& name) {
-    const std::string folder = std::string(TINTORA_BUILD_FOLDER) + "test-results/";
-    std::filesystem::create_directories(folder);
-    std::FILE* file = std::fopen((folder + name + ".ppm").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
-    for (uint32_t pixel : image.pixels) {
-      const unsigned char rgb[3] = {static_cast<unsigned char>(Red(pixel)),
-                                    static_cast<unsigned char>(Green(pixel)),
-                                    static_cast<unsigned char>(Blue(pixel))};
-      std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
-  }
 };
 
 TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
@@ -220,7 +206,7 @@ TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
   headless.GetBackend().AttachPen(false);
   ASSERT_EQ(ran, 0);
   ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
-  for (int i = 0; i < 3; ++i) SaveWindow(app.windows[i], std::string("stickers-") + "abc"[i]);
+  for (int i = 0; i < 3; ++i) SaveWindowPixmap(app.windows[i], std::string("stickers-") + "abc"[i]);
   EXPECT_EQ(app.layerCount, 2);
   EXPECT_EQ(app.picked, 0);
   // The star followed the pointer, and so did its pixels: yellow where it

@@ -2,11 +2,12 @@
 // sticker folder.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "content/stickers/StickerSheet.h"
-#include "framework/base/MemFile.h"
+#include "framework/base/File.h"
+#include "framework/base/FileRef.h"
+#include "framework/base/WideString.h"
 #include "resources/stickers/StickerArt.h"
 
 namespace {
@@ -14,16 +15,19 @@ namespace {
 constexpr char kCategory[] = "Basics";
 constexpr char kExtension[] = ".tsk";
 
-int WriteSheet(int which, const std::filesystem::path& file) {
+int WriteSheet(int which, const std::filesystem::path& path) {
   CStickerSheet sheet;
   if (const int drawn = DrawBuiltInStickerSheet(which, &sheet)) return drawn;
-  tCMemFile bytes;
-  if (const int written = sheet.Write(&bytes, 1)) return written;
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.GetData()),
-            static_cast<std::streamsize>(bytes.GetLength()));
-  return out ? 0 : 14;
+  std::filesystem::create_directories(path.parent_path());
+  tCString name;
+  name.AssignNarrow(path.c_str());
+  const tCFRef reference(name);
+  tCFile file;
+  if (const int opened = file.Open(&reference, kFileReadWrite)) return opened;
+  // A sheet written before may have been longer.
+  if (const int emptied = file.SetLength(0)) return emptied;
+  if (const int written = sheet.Write(&file, 1)) return written;
+  return file.Close();
 }
 
 }  // namespace
