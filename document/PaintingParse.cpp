@@ -98,15 +98,18 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   if (count >= kMaxLayers) return kResultInvalidFile;
   // A sticker layer's record does not bring its stickers back yet: its
   // paint copy stands in, so that what the file shows is kept.
-  std::unique_ptr<CLayerBase> layer(kind == CLayerBase::kKindSticker ? nullptr
-                                                                      : CreateLayerObject(kind));
+  if (kind == CLayerBase::kKindSticker) {
+    m_lastWasStandIn = 0;
+    m_lastWasMissing = 1;
+    return kResultSuccess;
+  }
+  std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
   if (!layer) {
     // A kind this program does not make (text and sticker layers come from
     // libraries it may lack): its paint copy that follows stands in.
     m_lastWasStandIn = 0;
     m_lastWasMissing = 1;
     if (kind == CLayerBase::kKindText) Skip(u"Text layer (kept as paint)");
-    if (kind == CLayerBase::kKindSticker) Skip(u"Sticker layer (kept as paint)");
     return kResultSuccess;
   }
   layer->SetKind(kind);
