@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kSide = 1024;
 constexpr int kStickers = 50;
-constexpr int kStickerSide = 160;
+constexpr int kStickerSide = 128;
 
 // A 1024 x 1024 sticker layer holding 50 stickers of a soft-edged disc
 // spread over it, turned and scaled, with their shadows; and a paint layer

@@ -3,6 +3,7 @@
 // footprint erased.
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RLE.h"
+#include "framework/imaging/RLECoding.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/Region.h"
 #include "paint/cells/PaintCellNav.h"
@@ -27,7 +29,44 @@ bool Overlaps(const tCRect& a, const tCRect& b) {
   return !RectIsEmptyOrInverted(IntersectRects(a, b));
 }
 
-// Reads a row of a rendered image, compressed or not, into a buffer.
+// A rendered image's run-length form read a row at a time, run by run,
+// with a cursor of its own (bands read one image at once).
+class CStickerRowReader : public CRLEWrapper {
+ public:
+  using CRLEWrapper::CRLEWrapper;
+
+  // count pixels of row y from column x; what the data does not hold reads 0.
+  void ReadRow(int x, int y, PixelARGB* out, int count) const {
+    const RLEReader<RLEWordFormat> reader = Reader();
+    CRLECursor cursor;
+    int i = 0;
+    if (reader.Seek(x, y, cursor) == kResultSuccess) {
+      if (!reader.coded) {
+        i = static_cast<int>(std::min<int64_t>(count, reader.size - cursor.index));
+        std::memcpy(out, reader.block + cursor.index, sizeof(PixelARGB) * i);
+      }
+      while (reader.coded && i < count && cursor.index < reader.size && cursor.left > 0) {
+        const int n = std::min(cursor.left, count - i);
+        if (cursor.literal) {
+          if (cursor.index + int64_t{n} > reader.size) break;
+          std::memcpy(out + i, reader.block + cursor.index, sizeof(PixelARGB) * n);
+          cursor.index += n;
+        } else {
+          std::fill(out + i, out + i + n, reader.block[cursor.index]);
+        }
+        i += n;
+        cursor.left -= n;
+        if (cursor.left == 0) {
+          if (!cursor.literal) ++cursor.index;
+          reader.EnterRun(cursor);
+        }
+      }
+    }
+    std::fill(out + i, out + count, 0u);
+  }
+};
+
+// Reads a row of a rendered image, compressed or not.
 class CStickerRowSource {
  public:
   CStickerRowSource(CImage* image, const tCRect& imageRect) : m_rect(imageRect) {
@@ -45,17 +84,13 @@ class CStickerRowSource {
   const PixelARGB* Row(int y, std::vector<PixelARGB>& buffer) {
     if (m_nav) return m_nav->GetRow(y);
     buffer.resize(static_cast<size_t>(Width()));
-    if (m_reader->SeekPixel(m_rect.left, m_rect.top + y) != kResultSuccess) {
-      std::fill(buffer.begin(), buffer.end(), 0u);
-    } else {
-      for (PixelARGB& pixel : buffer) pixel = m_reader->Read();
-    }
+    m_reader->ReadRow(m_rect.left, m_rect.top + y, buffer.data(), Width());
     return buffer.data();
   }
 
  private:
   tCRect m_rect;
-  std::optional<CRLEWrapper> m_reader;
+  std::optional<CStickerRowReader> m_reader;
   std::optional<CImNav> m_nav;
 };
 
@@ -106,10 +141,16 @@ int CStickerLayer::CompositeRows(StickerInstance& sticker, const tCRect& work, t
   tCRect touched{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (int y = firstRow; y < endRow; ++y) {
     const PixelARGB* row = source.Row(y, buffer);
+    // The rows of a turned sticker are mostly clear at both ends.
+    int begin = 0;
+    int end = width;
+    while (begin < end && (row[begin] >> 24) == 0) ++begin;
+    while (end > begin && (row[end - 1] >> 24) == 0) --end;
+    if (begin == end) continue;
     int first = INT_MAX;
     int last = -1;
-    cells.Seek(0, y, 0);
-    for (int x = 0; x < width; ++x) {
+    cells.Seek(begin, y, 0);
+    for (int x = begin; x < end; ++x) {
       const PixelARGB pixel = row[x];
       CPaintCell* cell = cells.NextCell(0);
       if ((pixel >> 24) == 0) continue;
@@ -119,7 +160,9 @@ int CStickerLayer::CompositeRows(StickerInstance& sticker, const tCRect& work, t
         cell = cells.NextCell(1);
         if (!cell) return kResultOutOfMemory;
       }
-      cell->colour = sticker_blend::Over(cell->colour, pixel);
+      // Most pixels are opaque or land on clear cells: they are copied.
+      const bool copied = (pixel >> 24) == 0xFFu || (cell->colour >> 24) == 0;
+      cell->colour = copied ? pixel : sticker_blend::Over(cell->colour, pixel);
       first = std::min(first, x);
       last = x;
     }
@@ -145,10 +188,15 @@ void CStickerLayer::ClearCells(const tCRect& rect) {
   if (RectIsEmptyOrInverted(clipped)) return;
   CPaintCellNav cells(GetPaintCellMap(), &clipped);
   const int width = cells.GetWidth();
+  constexpr int kTileSize = CPaintCellMap::kTileSize;
   for (int y = 0; y < cells.GetHeight(); ++y) {
-    cells.Seek(0, y, 0);
-    for (int x = 0; x < width; ++x)
-      if (CPaintCell* cell = cells.NextCell(0)) *cell = CPaintCell{};
+    // Within a tile the cells of a row lie side by side.
+    for (int x = 0; x < width;) {
+      const int run = std::min(width - x, kTileSize - ((clipped.left + x) & (kTileSize - 1)));
+      cells.Seek(x, y, 0);
+      if (CPaintCell* cell = cells.NextCell(0)) std::memset(cell, 0, sizeof(CPaintCell) * run);
+      x += run;
+    }
   }
   cells.ReleaseTiles();
   // What was there must be drawn away as well.

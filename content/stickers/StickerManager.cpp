@@ -307,8 +307,12 @@ int CStickerManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
       return 0;
     case kMessageStickerMenu:
       return payload ? ShowStickerMenu(PointerOf<SStickerRef>(payload)) : 0;
-    case kMessageMenuChoice:
-      return OnMenuCommand(CTN3MenuManager::MenuIdOfSender(sender), static_cast<int>(payload), -1, -1);
+    case kMessageMenuChoice: {
+      // Other menus' choices may pass by on their way to their requesters.
+      const int menu = CTN3MenuManager::MenuIdOfSender(sender);
+      if (menu != kStickerMenu && menu != kLibraryMenu) return 0;
+      return OnMenuCommand(menu, static_cast<int>(payload), -1, -1);
+    }
     case kMessageOpacityReply:
       return payload ? OnOpacityReply(sender, PointerOf<tCString>(payload)) : 0;
     case kMessageShadowReply:

@@ -79,6 +79,7 @@ class CStickerManager : public tCCmdTarget {
   static constexpr int kMaxPaintingSheets = 1000;
   // The sticker menu, its entries and the custom data keys.
   static constexpr int kStickerMenu = 128750;
+  static constexpr int kLibraryMenu = 100026;
   static constexpr int32_t kKeyLayer = static_cast<int32_t>(0xB2DFA197u);
   static constexpr int32_t kKeySticker = static_cast<int32_t>(0xB2DFA198u);
   static constexpr int32_t kKeyPrompt = static_cast<int32_t>(0xB2DFA19Cu);
@@ -132,8 +133,15 @@ class CStickerManager : public tCCmdTarget {
   // given: 16 for a length past the stream or a chunk past the payload.
   int ReadPaintingRecord(tCStream* stream, int64_t length);
 
+  // A sheet file copied into a library category, and the library's
+  // category menu: both need the sticker collection, which the library
+  // does not have yet (24, nothing asked or shown).
+  int ImportSheet(int categoryId);
+  int ShowLibraryMenu();
+
   // The sticker menu on one placed sticker, and a choice from it (menu
-  // 128750; -1 indices come from the menu's custom data).
+  // 128750; -1 indices come from the menu's custom data; menu 100026 runs
+  // its entry as a command).
   int ShowStickerMenu(const SStickerRef* ref);
   // The menu's entries for the sticker and those shown disabled: the
   // stacking entries only on a layer of two stickers or more.

@@ -113,9 +113,21 @@ int CStickerManager::ApplyToMenuSticker(SStickerRef* ref) {
   return layer ? layer->ExchangeStickerRef(ref, 1) : kResultSuccess;
 }
 
+int CStickerManager::ImportSheet(int categoryId) {
+  (void)categoryId;
+  return kResultCreateFailed;
+}
+
+int CStickerManager::ShowLibraryMenu() { return kResultCreateFailed; }
+
 int CStickerManager::OnMenuCommand(int menuId, int itemId, int stickerIndex, int layerIndex) {
-  if (menuId != kStickerMenu) return kResultSuccess;
   CTN3UIManager* ui = GetUIManager();
+  if (menuId == kLibraryMenu) {
+    if (ui) ui->ExecuteCommand(static_cast<uint32_t>(itemId), CommandParameter::Integer(0), this);
+    return kResultHandled;
+  }
+  // A category of the library's menu: there is none without the collection.
+  if (menuId != kStickerMenu) return kResultHandled;
   CTN3MenuManager* menus = ui ? ui->GetMenuManager() : nullptr;
   if (layerIndex == -1 && menus)
     if (const CTN3MenuCustomData* data = menus->FindCustomData(kKeyLayer))

@@ -19,6 +19,7 @@
 #include "resources/stickers/StickerArt.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
 #include "ui/dialogs/ShadowEditSetup.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PromptPane.h"
 #include "ui/kit/StringPromptSetup.h"
 #include "ui/manager/UIManager.h"
@@ -362,6 +363,18 @@ TEST_F(StickerManagerTest, TheEditorsAnswersChangeTheStickerTheyWereOpenedFor) {
   tCString text(u"10");
   stickers.OnMessage(M::kMessageOpacityReply, &stranger, PayloadOf(&text), 1);
   EXPECT_FLOAT_EQ(Current()->GetStickerParams(0)->opacity, 0.0f);
+}
+
+TEST_F(StickerManagerTest, OtherMenusChoicesPassByAndTheCollectionsSeamsRefuse) {
+  using M = CStickerManager;
+  EXPECT_EQ(stickers.OnMessage(M::kMessageMenuChoice, CTN3MenuManager::MenuIdAsSender(121002), 7, 1), 0);
+  EXPECT_EQ(stickers.OnMessage(M::kMessageMenuChoice, CTN3MenuManager::MenuIdAsSender(M::kLibraryMenu),
+                               0x1234, 1),
+            kResultHandled);
+  ASSERT_EQ(ui.run.size(), 1u);
+  EXPECT_EQ(ui.run[0].first, 0x1234u);
+  EXPECT_EQ(stickers.ImportSheet(1), kResultCreateFailed);
+  EXPECT_EQ(stickers.ShowLibraryMenu(), kResultCreateFailed);
 }
 
 }  // namespace
