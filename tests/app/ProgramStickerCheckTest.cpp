@@ -98,6 +98,16 @@ class StickerApp : public CDWKApp {
       const CPaintCell* cell = CellAt(*layer->GetPaintCellMap(), disc.x, disc.y);
       discCell = cell ? cell->colour : 0;
       backend.GetWindowImage(GetMainWindow()->GetHandle(), windows[2]);
+      // Undo puts the disc back in its place, redo takes it away again.
+      SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+      layer = Stickers();
+      undoneCount = layer ? layer->GetStickerCount() : -1;
+      const CPaintCell* back = layer ? CellAt(*layer->GetPaintCellMap(), disc.x, disc.y) : nullptr;
+      undoneCell = back ? back->colour : 0;
+      SendToBackbone(CDWKBackbone::kMessageRedo, this, 0);
+      layer = Stickers();
+      if (!layer) return Quit(result);
+      redoneCount = layer->GetStickerCount();
       saved = Cells(layer);
       saveResult = FileMessage(CDWKBackbone::kMessageSavePainting);
       NewPaintingMessage();
@@ -131,7 +141,8 @@ class StickerApp : public CDWKApp {
   tCPointF moved;
   // Where the window shows the star before and after, and the disc.
   tCPoint starFrom, starTo, discAt;
-  uint32_t discCell = 0xFFFFFFFFu;
+  uint32_t discCell = 0xFFFFFFFFu, undoneCell = 0;
+  int undoneCount = -1, redoneCount = -1;
   WindowImage windows[3];
   std::vector<uint32_t> saved, reopened;
   int saveResult = -1, openResult = -1, reopenedLayers = 0, reopenedKind = -1, paintingSheets = -1;
@@ -236,6 +247,9 @@ TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
   const uint32_t discAfter = StickerApp::Pixel(app.windows[2], app.discAt);
   EXPECT_GT(Red(discBefore), Green(discBefore) + 100) << std::hex << discBefore;
   EXPECT_LT(Red(discAfter), Green(discAfter) + 40) << std::hex << discAfter;
+  EXPECT_EQ(app.undoneCount, 3);
+  EXPECT_EQ(app.undoneCell >> 24, 0xFFu) << std::hex << app.undoneCell;
+  EXPECT_EQ(app.redoneCount, 2);
   // Saved and opened again: the layer's cells and the painting's sheet.
   EXPECT_EQ(app.saveResult, 0);
   EXPECT_EQ(app.openResult, 0);
