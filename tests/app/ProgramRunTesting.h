@@ -84,16 +84,20 @@ class ProgramRunTest : public ScratchFolderTest {
   // interface's string file, the built resource file with the main
   // window's widgets, which the interface takes as its resource file too,
   // and the shipped keyboard shortcuts with their file's keywords.
-  void WriteProgramStrings() {
-    WriteImmutableStrings();
+  void WriteProgramStrings(const std::vector<std::pair<int, const char16_t*>>& moreStrings = {}) {
+    WriteImmutableStrings(moreStrings);
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();
   }
-  void WriteImmutableStrings() {
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"}});
+  // The immutable strings the program starts with, and further ones a test
+  // needs (the name of a content folder, say).
+  void WriteImmutableStrings(const std::vector<std::pair<int, const char16_t*>>& more = {}) {
+    std::vector<std::pair<int, const char16_t*>> entries{
+        {201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
+        {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
+        {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    WriteStrings("Languages/ImmutableStrings.tsf", entries);
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.
@@ -105,8 +109,8 @@ class ProgramRunTest : public ScratchFolderTest {
           scratch.Path("program/Resources/") + name, linkedBefore);
     }
   }
-  int Run(CDWKApp& app) {
-    WriteProgramStrings();
+  int Run(CDWKApp& app, const std::vector<std::pair<int, const char16_t*>>& moreStrings = {}) {
+    WriteProgramStrings(moreStrings);
     app.SetArguments(tCArray<tCString>());
     const tCString line;
     return app.Run(&line, 1);

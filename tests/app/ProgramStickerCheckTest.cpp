@@ -194,26 +194,14 @@ class ProgramStickerCheck : public ProgramRunTest<platform::headless::HeadlessPl
     std::filesystem::create_directory_symlink(std::filesystem::path(TINTORA_BUILD_FOLDER) / "Stickers",
                                               scratch.Path("program/Stickers"), linkedBefore);
   }
-  // The program's strings with the name of the sticker folder.
-  int RunWithStickerFolder(CDWKApp& app) {
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}, {233, u"Stickers"}, {235, u"Key="}, {236, u"Shift="},
-                  {237, u"Ctrl="}, {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"}});
-    WriteStrings("Languages/EN/Strings.tsf", {});
-    WriteStrings("version.tsf", {{5, u"3.0"}});
-    LinkResourceFile();
-    app.SetArguments(tCArray<tCString>());
-    const tCString line;
-    return app.Run(&line, 1);
-  }
 };
 
 TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
   LinkStickerFolder();
   headless.GetBackend().AttachPen(true);
   StickerApp app(headless, scratch.Path("stickers.ptg"));
-  const int ran = RunWithStickerFolder(app);
+  // With the name of the sticker folder.
+  const int ran = Run(app, {{233, u"Stickers"}});
   headless.GetBackend().AttachPen(false);
   ASSERT_EQ(ran, 0);
   ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
