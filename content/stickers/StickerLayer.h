@@ -101,6 +101,9 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // from the cursor: 2 when a sticker was dragged, 0 when none was there.
   int DragSticker(int toolId);
   int BeginStickerTransform(int index) override;
+  // The stickers are moved one by one: a transform of the layer's cells as
+  // a whole would leave them behind, so none starts while it holds any.
+  int BeginContentTransform() override;
   // The overlay's callback; target is the layer, user the sticker index.
   static int OnStickerTransform(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
                                 XFormRecord* record, int code);

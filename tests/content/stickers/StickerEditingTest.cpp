@@ -161,4 +161,12 @@ TEST_F(StickerEditingTest, TheEraserBudgetGrowsWithPressure) {
   EXPECT_EQ(layer.EraseAt({5, 5}, 3.0f, 0.0f, 1.0f, &dirty), kResultBadParameter);
 }
 
+TEST_F(StickerEditingTest, TheLayersCellsAreNeverTransformedAsAWholeUnderItsStickers) {
+  Add(Params(0, 20, 20));
+  Add(Params(1, 40, 40));
+  EXPECT_EQ(layer.BeginContentTransform(), 0);
+  EXPECT_TRUE(backbone.opened.empty());
+  EXPECT_EQ(backbone.target, nullptr);
+}
+
 }  // namespace
