@@ -280,6 +280,12 @@ int CStickerManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
         query->displayName = sheet->GetFileTitle().IsEmpty() ? sheet->GetName() : sheet->GetFileTitle();
       }
       return 0;
+    case kQueryThumbnail:
+      if (auto* query = PointerOf<StickerThumbnailQuery>(payload); query && !set) {
+        if (const int loaded = EnsureLibrary()) return loaded;
+        return DrawThumbnail(query);
+      }
+      return 0;
     case kQuerySheetObject:
       if (auto* lookup = PointerOf<StickerSheetLookup>(payload)) {
         if (const int loaded = EnsureLibrary()) return loaded;

@@ -6,6 +6,7 @@
 #include "framework/base/CmdTarget.h"
 #include "framework/base/WideString.h"
 
+class CImage;
 class CImageBase;
 class CStickerLayer;
 class CStickerSheet;
@@ -39,6 +40,16 @@ struct StickerSheetQuery {
   tCString categoryName;
   tCString displayName;
 };
+struct StickerThumbnailQuery {
+  int32_t index = 0;
+  uint8_t sheetId[16] = {};
+  // -1 the sheet's preview, -2 its first sticker.
+  int32_t stickerIndex = -1;
+  int32_t rendered = 0;
+  CImage* target = nullptr;
+  // With a non-zero alpha the thumbnail is flattened onto it.
+  uint32_t background = 0;
+};
 struct StickerSheetLookup {
   int32_t index = 0;
   uint8_t sheetId[16] = {};
@@ -56,6 +67,7 @@ class CStickerManager : public tCCmdTarget {
   static constexpr uint32_t kMessageOpacityReply = 0xFF00104Eu;
   static constexpr uint32_t kQuerySheetCount = 0xFF0010D6u;
   static constexpr uint32_t kQuerySheet = 0xFF0010D7u;
+  static constexpr uint32_t kQueryThumbnail = 0xFF0010D9u;
   static constexpr uint32_t kQuerySheetObject = 0xFF0010DAu;
   static constexpr uint32_t kMessageUseSheet = 0xFF0010DBu;
   static constexpr uint32_t kMessageReloadLibrary = 0xFF0010DCu;
@@ -150,6 +162,7 @@ class CStickerManager : public tCCmdTarget {
 
  private:
   int EnsureLibrary();
+  int DrawThumbnail(StickerThumbnailQuery* query);
   // The sheet a query names: by id in both lists, else by library index.
   CStickerSheet* FindQueried(const uint8_t* id, int index) const;
   // Deletes the sheet unless the other list still holds it.

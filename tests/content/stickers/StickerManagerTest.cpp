@@ -89,6 +89,8 @@ class StickerManagerTest : public ::testing::Test {
              ("sticker-manager-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder / "Basics");
+    // Read once (there is no built-in folder here): the test adds its files.
+    stickers.LoadLibrary();
   }
   ~StickerManagerTest() override {
     SetUIManager(nullptr);
@@ -375,6 +377,34 @@ TEST_F(StickerManagerTest, OtherMenusChoicesPassByAndTheCollectionsSeamsRefuse) 
   EXPECT_EQ(ui.run[0].first, 0x1234u);
   EXPECT_EQ(stickers.ImportSheet(1), kResultCreateFailed);
   EXPECT_EQ(stickers.ShowLibraryMenu(), kResultCreateFailed);
+}
+
+TEST_F(StickerManagerTest, AThumbnailKeepsItsTransparencyOrIsFlattenedOntoItsBackground) {
+  ASSERT_EQ(AddLibraryFile(0, "Shapes"), 0);
+  struct SCase {
+    uint32_t background;
+    bool opaque;
+  };
+  for (const SCase& c : {SCase{0x00FFFFFFu, false}, SCase{0xFFFFFFFFu, true}}) {
+    CImage target(40, 40);
+    StickerThumbnailQuery query;
+    query.index = 0;
+    query.stickerIndex = 0;
+    query.target = &target;
+    query.background = c.background;
+    ASSERT_EQ(stickers.OnMessage(CStickerManager::kQueryThumbnail, nullptr, PayloadOf(&query), 0), 0);
+    EXPECT_EQ(PixelAt(&target, 0, 0), c.opaque ? 0xFFFFFFFFu : 0u) << std::hex << c.background;
+    EXPECT_EQ(PixelAt(&target, 20, 20) >> 24, 0xFFu) << std::hex << PixelAt(&target, 20, 20) << " " << c.background;
+    EXPECT_EQ(std::memcmp(query.sheetId, stickers.GetLibrarySheet(0)->GetId(), 16), 0);
+  }
+  // A sheet the library lacks clears the target.
+  CImage target(8, 8);
+  CImNav(&target).Fill(0xFF123456u);
+  StickerThumbnailQuery query;
+  query.index = 5;
+  query.target = &target;
+  ASSERT_EQ(stickers.OnMessage(CStickerManager::kQueryThumbnail, nullptr, PayloadOf(&query), 0), 0);
+  EXPECT_EQ(PixelAt(&target, 3, 3), 0u);
 }
 
 }  // namespace
