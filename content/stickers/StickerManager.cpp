@@ -16,6 +16,8 @@
 #include "framework/base/FolderListing.h"
 #include "framework/base/FolderRef.h"
 #include "framework/base/Random.h"
+#include "framework/imaging/Image.h"
+#include "framework/imaging/ImageImport.h"
 #include "framework/base/Result.h"
 #include "paint/LayerBackbone.h"
 #include "paint/layers/LayerCanvas.h"
@@ -38,6 +40,13 @@ bool Holds(const tCArray<CStickerSheet*>& list, const CStickerSheet* sheet) {
   for (int i = 0; i < list.GetCount(); ++i)
     if (list[i] == sheet) return true;
   return false;
+}
+
+// A fraction in [0, 1) from a generator seeded by the clock.
+float RandomFraction() {
+  static tCRandom random(
+      static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()), 0x9E3779B9u);
+  return std::min(random.NextFloat(), 0.999f);
 }
 
 CLayerManager* Layers() {
@@ -208,25 +217,31 @@ int CStickerManager::PlaceSticker(const StickerPlacement* request) {
   CStickerLayer* layer = CurrentStickerLayer(&layerIndex);
   if (!layer) return kResultOutOfMemory;
   if (const int used = UseSheet(sheet)) return used;
-  SStickerParams params;
-  params.sheet = m_table.Add(sheet);
-  params.stickerIndex = request->stickerIndex;
+  tCPointF at{request->x, request->y};
+  if (request->x == StickerPlacement::kChoosePosition) {
+    const float r1 = RandomFraction();
+    const float r2 = RandomFraction();
+    at = {(r1 / 4.0f + 0.7f) * static_cast<float>(layer->GetWidth()),
+          (r2 / 4.0f + 0.2f) * static_cast<float>(layer->GetHeight())};
+  }
+  SStickerParams params = ParamsFor(sheet, request->stickerIndex, at, request->shadow);
   if (request->x != StickerPlacement::kChoosePosition) {
-    params.x = request->x;
-    params.y = request->y;
     params.scale = request->scale;
     params.rotation = request->rotation;
-  } else {
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    tCRandom random(static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32) | 1u);
-    const float r1 = std::min(random.NextFloat(), 0.999f);
-    const float r2 = std::min(random.NextFloat(), 0.999f);
-    params.x = (r1 / 4.0f + 0.7f) * static_cast<float>(layer->GetWidth());
-    params.y = (r2 / 4.0f + 0.2f) * static_cast<float>(layer->GetHeight());
   }
+  return AddAndShow(layer, layerIndex, params);
+}
+
+SStickerParams CStickerManager::ParamsFor(CStickerSheet* sheet, int stickerIndex, tCPointF at,
+                                          int shadow) {
+  SStickerParams params;
+  params.sheet = m_table.Add(sheet);
+  params.stickerIndex = stickerIndex;
+  params.x = at.x;
+  params.y = at.y;
   const tCPoint largest = sheet->GetMaxStickerSize();
   params.size = std::min(kMaxPlacedSize, static_cast<float>(std::max(largest.x, largest.y)));
-  if (request->shadow) {
+  if (shadow) {
     params.shadowColour = 0x80000000u;
     params.shadowBlur = 4.0f;
     params.shadowOffsetX = params.shadowOffsetY = 2;
@@ -235,6 +250,10 @@ int CStickerManager::PlaceSticker(const StickerPlacement* request) {
     params.shadowBlur = 0.0f;
     params.shadowOffsetX = params.shadowOffsetY = 0;
   }
+  return params;
+}
+
+int CStickerManager::AddAndShow(CStickerLayer* layer, int layerIndex, const SStickerParams& params) {
   tCRect dirty;
   if (const int added = layer->AddSticker(params, &dirty, 1)) return added;
   CLayerBackbone* backbone = GetLayerBackbone();
@@ -246,6 +265,51 @@ int CStickerManager::PlaceSticker(const StickerPlacement* request) {
   }
   SendToBackbone(CStickerLayer::kMessageLayerChanged, this, layerIndex);
   return kResultSuccess;
+}
+
+int CStickerManager::PlaceImageStream(tCStream* stream) {
+  if (!stream || !IsLoadableImage(stream)) return kResultInvalidFile;
+  auto* image = new (std::nothrow) CImage();
+  if (!image) return kResultOutOfMemory;
+  if (const int loaded = LoadImageFromStream(stream, image, nullptr)) {
+    delete image;
+    return loaded;
+  }
+  return PlaceImage(image);
+}
+
+int CStickerManager::PlaceImage(CImageBase* image) {
+  if (!image || !image->HasPixels()) {
+    delete image;
+    return kResultOutOfMemory;
+  }
+  auto* sheet = new (std::nothrow) CStickerSheet();
+  if (!sheet) {
+    delete image;
+    return kResultOutOfMemory;
+  }
+  // From here the image is the sheet's, and goes with it.
+  if (const int made = sheet->MakeFromImage(image)) {
+    delete image;
+    delete sheet;
+    return made;
+  }
+  if (m_paintingSheets.Add(sheet) != kResultSuccess) {
+    delete sheet;
+    return kResultOutOfMemory;
+  }
+  if (const int added = SendToBackbone(kMessageAddLayerOfKind, this, CLayerBase::kKindSticker))
+    return added;
+  SendToBackdrop(kNoticePlacing, this, 6);
+  int layerIndex = -1;
+  if (!Layers()) return kResultSuccess;
+  CStickerLayer* layer = CurrentStickerLayer(&layerIndex);
+  if (!layer) return kResultOutOfMemory;
+  const float r1 = RandomFraction();
+  const float r2 = RandomFraction();
+  const tCPointF at{(r1 / 5.0f + 0.2f) * static_cast<float>(layer->GetWidth()),
+                    (r2 / 5.0f + 0.4f) * static_cast<float>(layer->GetHeight())};
+  return AddAndShow(layer, layerIndex, ParamsFor(sheet, 0, at, 1));
 }
 
 int CStickerManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) {
@@ -306,6 +370,14 @@ int CStickerManager::OnMessage(uint32_t code, tCCmdTarget* sender, int64_t paylo
       if (auto* request = PointerOf<StickerPlacement>(payload)) {
         if (const int loaded = EnsureLibrary()) return loaded;
         if (const int placed = PlaceSticker(request)) return placed;
+        CStickerLayer* layer = CurrentStickerLayer(nullptr);
+        if (!layer) return kResultOutOfMemory;
+        return layer->BeginStickerTransform(layer->GetStickerCount() - 1);
+      }
+      return 0;
+    case kMessagePlaceImage:
+      if (auto* stream = PointerOf<tCStream>(payload); stream && set) {
+        if (const int placed = PlaceImageStream(stream)) return placed;
         CStickerLayer* layer = CurrentStickerLayer(nullptr);
         if (!layer) return kResultOutOfMemory;
         return layer->BeginStickerTransform(layer->GetStickerCount() - 1);

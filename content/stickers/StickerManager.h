@@ -14,7 +14,9 @@ class CTextList;
 class tCBasePath;
 class tCFRef;
 class tCStream;
+struct SStickerParams;
 struct SStickerRef;
+struct tCPointF;
 
 // A request to put one sticker of a sheet on the current sticker layer.
 struct StickerPlacement {
@@ -74,6 +76,9 @@ class CStickerManager : public tCCmdTarget {
   static constexpr uint32_t kMessagePlaceSticker = 0xFF0010DDu;
   static constexpr uint32_t kMessageStickerMenu = 0xFF0010DEu;
   static constexpr uint32_t kQueryManager = 0xFF0010E1u;
+  static constexpr uint32_t kMessagePlaceImage = 0xFF0010E3u;
+  // Sent to the backdrop before an image is placed.
+  static constexpr uint32_t kNoticePlacing = 0xFF00001Fu;
   static constexpr uint32_t kMessageMenuChoice = 0xFF00110Du;
   static constexpr uint32_t kMessageShadowReply = 0xFF001133u;
   static constexpr uint32_t kMessageColourReply = 0xFF001135u;
@@ -137,6 +142,12 @@ class CStickerManager : public tCCmdTarget {
   // Puts a sticker of a sheet on the current sticker layer, made when the
   // current layer is of another kind.
   int PlaceSticker(const StickerPlacement* request);
+  // A dropped or pasted image becomes a one-sticker sheet of the painting,
+  // placed with its shadow on a new sticker layer: 5 for an image without
+  // pixels, 16 for a stream that holds no image. The image is the
+  // manager's from the call on, placed or not.
+  int PlaceImage(CImageBase* image);
+  int PlaceImageStream(tCStream* stream);
 
   // The painting file's record of the painting's sheets, embedded whole:
   // nothing at all without sheets.
@@ -170,6 +181,10 @@ class CStickerManager : public tCCmdTarget {
   void DropPaintingSheets();
   int ReadPaintingSheet(tCStream* stream, uint32_t tag, int64_t length);
   int AddCategory(const tCBasePath& folder);
+  // Parameters of a sticker of the sheet at a place, at most 300 a side.
+  SStickerParams ParamsFor(CStickerSheet* sheet, int stickerIndex, tCPointF at, int shadow);
+  // Adds the sticker on top of the layer and shows it.
+  int AddAndShow(CStickerLayer* layer, int layerIndex, const SStickerParams& params);
   // The current layer as a sticker layer, null when it is another kind.
   static CStickerLayer* CurrentStickerLayer(int* index);
   // The sticker the menu's editors act on, read: 0 when it exists.

@@ -13,6 +13,7 @@
 #include "framework/base/FolderRef.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Result.h"
+#include "framework/imaging/ImageExport.h"
 #include "framework/text/TextList.h"
 #include "paint/layers/LayerCreators.h"
 #include "paint/layers/LayerManager.h"
@@ -405,6 +406,38 @@ TEST_F(StickerManagerTest, AThumbnailKeepsItsTransparencyOrIsFlattenedOntoItsBac
   query.target = &target;
   ASSERT_EQ(stickers.OnMessage(CStickerManager::kQueryThumbnail, nullptr, PayloadOf(&query), 0), 0);
   EXPECT_EQ(PixelAt(&target, 3, 3), 0u);
+}
+
+TEST_F(StickerManagerTest, ADroppedImageBecomesAStickerOfItsOwnSheetOnANewLayer) {
+  CImage picture(50, 30);
+  CImNav(&picture).Fill(0xFF20A040u);
+  tCMemFile encoded;
+  ASSERT_EQ(SaveImageToStream(&encoded, &picture, tCString(u"PNG"), ImageSaveOptions()), 0);
+  encoded.SetPosition(0);
+  ASSERT_EQ(stickers.OnMessage(CStickerManager::kMessagePlaceImage, nullptr, PayloadOf(&encoded), 1), 0);
+  ASSERT_EQ(layers.GetLayerCount(), 2);
+  ASSERT_EQ(Current()->GetStickerCount(), 1);
+  const SStickerParams& p = *Current()->GetStickerParams(0);
+  EXPECT_GE(p.x, 0.2f * 400);
+  EXPECT_LT(p.x, 0.4f * 400);
+  EXPECT_GE(p.y, 0.4f * 300);
+  EXPECT_LT(p.y, 0.6f * 300);
+  EXPECT_EQ(p.size, 50.0f);
+  EXPECT_EQ(p.shadowColour, 0x80000000u);
+  ASSERT_EQ(stickers.GetPaintingSheetCount(), 1);
+  EXPECT_TRUE(stickers.GetPaintingSheet(0)->HasId());
+  // The new sticker gets the transform frame.
+  EXPECT_EQ(backbone.opened, std::vector<int>{0});
+  // A second one makes a layer of its own again; bytes that are no image place nothing.
+  encoded.SetPosition(0);
+  ASSERT_EQ(stickers.OnMessage(CStickerManager::kMessagePlaceImage, nullptr, PayloadOf(&encoded), 1), 0);
+  EXPECT_EQ(layers.GetLayerCount(), 3);
+  tCMemFile junk;
+  junk.Write("not an image", 12);
+  junk.SetPosition(0);
+  EXPECT_EQ(stickers.OnMessage(CStickerManager::kMessagePlaceImage, nullptr, PayloadOf(&junk), 1),
+            kResultInvalidFile);
+  EXPECT_EQ(layers.GetLayerCount(), 3);
 }
 
 }  // namespace
