@@ -19,6 +19,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/imaging/ImageImport.h"
 #include "framework/base/Result.h"
+#include "framework/base/WideChar.h"
 #include "paint/LayerBackbone.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerManager.h"
@@ -102,6 +103,43 @@ CStickerSheet* CStickerManager::GetPaintingSheet(int index) const {
 
 CStickerSheet* CStickerManager::FindQueried(const uint8_t* id, int index) const {
   return IsZeroId(id) ? GetLibrarySheet(index) : FindSheetById(id);
+}
+
+namespace {
+
+bool SameFile(const CStickerSheet* sheet, const tCFRef* file) {
+  return sheet && file &&
+         WideCompareNoCase(sheet->GetFileRef().GetPath().GetText(), file->GetPath().GetText()) == 0;
+}
+
+}  // namespace
+
+CStickerSheet* CStickerManager::FindSheetByFile(const tCFRef* file) const {
+  for (int i = 0; i < m_librarySheets.GetCount(); ++i)
+    if (SameFile(m_librarySheets[i], file)) return m_librarySheets[i];
+  return nullptr;
+}
+
+int CStickerManager::RemoveSheetByFile(const tCFRef* file) {
+  for (int i = 0; i < m_librarySheets.GetCount(); ++i) {
+    CStickerSheet* sheet = m_librarySheets[i];
+    if (!SameFile(sheet, file)) continue;
+    m_librarySheets.RemoveAt(i, 1);
+    Release(sheet, m_paintingSheets);
+    break;
+  }
+  return kResultSuccess;
+}
+
+int CStickerManager::RenameSheetFile(const tCFRef* file, const tCString& name) {
+  for (int i = 0; i < m_librarySheets.GetCount(); ++i) {
+    CStickerSheet* sheet = m_librarySheets[i];
+    if (!SameFile(sheet, file)) continue;
+    tCFRef renamed(sheet->GetFileRef());
+    renamed.SetName(name);
+    sheet->SetFileRef(renamed);
+  }
+  return kResultSuccess;
 }
 
 int CStickerManager::UseSheet(CStickerSheet* sheet) {

@@ -130,6 +130,12 @@ class CStickerManager : public tCCmdTarget {
   int GetLibrarySheetCount() const { return m_librarySheets.GetCount(); }
   int GetPaintingSheetCount() const { return m_paintingSheets.GetCount(); }
   CStickerSheetTable& GetSheetTable() { return m_table; }
+  // The library's sheets by their file's path, letter case aside: the
+  // first one found (null for none), the first one taken out (and deleted
+  // unless the painting uses it), and every one given a new file name.
+  CStickerSheet* FindSheetByFile(const tCFRef* file) const;
+  int RemoveSheetByFile(const tCFRef* file);
+  int RenameSheetFile(const tCFRef* file, const tCString& name);
   // The painting uses the sheet (loaded first): 0, 6 for null, 5.
   int UseSheet(CStickerSheet* sheet);
   // One library sheet from the header of its file, its category the

@@ -440,4 +440,24 @@ TEST_F(StickerManagerTest, ADroppedImageBecomesAStickerOfItsOwnSheetOnANewLayer)
   EXPECT_EQ(layers.GetLayerCount(), 3);
 }
 
+TEST_F(StickerManagerTest, LibrarySheetsAreFoundRenamedAndRemovedByTheirFile) {
+  ASSERT_EQ(AddLibraryFile(0, "Shapes"), 0);
+  ASSERT_EQ(AddLibraryFile(1, "Sweets"), 0);
+  std::u16string path = (folder / "Basics" / "SWEETS.tsk").u16string();
+  const tCFRef shouted(tCString(path.c_str()));
+  CStickerSheet* sweets = stickers.FindSheetByFile(&shouted);
+  ASSERT_EQ(sweets, stickers.GetLibrarySheet(1));
+  EXPECT_EQ(stickers.FindSheetByFile(nullptr), nullptr);
+  ASSERT_EQ(stickers.UseSheet(sweets), 0);
+  ASSERT_EQ(stickers.RenameSheetFile(&shouted, u"Candy"), 0);
+  EXPECT_EQ(sweets->GetFileRef().GetFileName(), tCString(u"Candy.tsk"));
+  EXPECT_EQ(sweets->GetFileTitle(), tCString(u"Sweets"));  // the title stays
+  EXPECT_EQ(stickers.FindSheetByFile(&shouted), nullptr);
+  const tCFRef candy(sweets->GetFileRef());
+  // In use by the painting, the sheet outlives its place in the library.
+  ASSERT_EQ(stickers.RemoveSheetByFile(&candy), 0);
+  EXPECT_EQ(stickers.GetLibrarySheetCount(), 1);
+  EXPECT_EQ(stickers.GetPaintingSheet(0), sweets);
+}
+
 }  // namespace
