@@ -1,6 +1,7 @@
 // Stickers in the running program on the headless display: the test
 // command places three stickers of a built-in sheet on a new sticker
 // layer; the move tool drags one, and the window's pixels follow it; the
+// rotate tool turns another; the
 // pen's eraser end takes another away, leaving the cells under it clear so
 // that the paper shows; a save and an open bring the layer's cells and the
 // painting's sheet back.
@@ -44,7 +45,7 @@ uint32_t Red(uint32_t c) { return (c >> 16) & 0xFFu; }
 uint32_t Green(uint32_t c) { return (c >> 8) & 0xFFu; }
 uint32_t Blue(uint32_t c) { return c & 0xFFu; }
 
-enum class EPhase { kStart, kMoving, kErasing, kDone };
+enum class EPhase { kStart, kMoving, kTurning, kErasing, kDone };
 
 class StickerApp : public CDWKApp {
  public:
@@ -83,6 +84,26 @@ class StickerApp : public CDWKApp {
       starTo = WindowPixelOf(moved);
       discAt = WindowPixelOf(placed[0]);
       backend.GetWindowImage(GetMainWindow()->GetHandle(), windows[1]);
+      // The rotate tool turns the heart by a quarter: from the right of its
+      // centre round to below it.
+      SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kRotate);
+      const tCPointF heart = placed[2];
+      std::vector<Step> steps;
+      for (int i = 0; i <= 8; ++i) {
+        const float turn = 1.5707964f * static_cast<float>(i) / 8.0f;
+        const tCPoint p = WindowPixelOf(heart + tCPointF(30.0f * std::cos(turn), 30.0f * std::sin(turn)));
+        if (i == 0) {
+          steps.push_back(Step::Move(p.x, p.y));
+          steps.push_back(Step::Button(0, true, p.x, p.y));
+        }
+        steps.push_back(Step::Move(p.x, p.y));
+        if (i == 8) steps.push_back(Step::Button(0, false, p.x, p.y));
+      }
+      backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
+      phase = EPhase::kTurning;
+    } else if (phase == EPhase::kTurning && settled && ++m_idle > 2) {
+      m_idle = 0;
+      heartTurn = Stickers()->GetSticker(2)->params.rotation;
       // Another tool closes the frame the press may have opened; the pen's
       // eraser end then takes the disc away.
       SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kPen);
@@ -139,6 +160,7 @@ class StickerApp : public CDWKApp {
   int ticks = 0, picked = -1, layerCount = 0, left = -1;
   std::vector<tCPointF> placed;
   tCPointF moved;
+  float heartTurn = -1.0f;
   // Where the window shows the star before and after, and the disc.
   tCPoint starFrom, starTo, discAt;
   uint32_t discCell = 0xFFFFFFFFu, undoneCell = 0;
@@ -228,6 +250,8 @@ TEST_F(ProgramStickerCheck, StickersArePlacedDraggedErasedSavedAndOpenedAgain) {
       << " from " << app.starFrom.x << "," << app.starFrom.y << " moved " << app.moved.x << ","
       << app.moved.y;
   EXPECT_LT(Red(starLeft), Blue(starLeft) + 40) << std::hex << starLeft;
+  // The heart turned by the quarter the pointer went round it.
+  EXPECT_NEAR(app.heartTurn, 0.75f, 0.02f);
   // The disc is gone from the layer and its cells are clear: the paper shows.
   EXPECT_EQ(app.left, 2);
   EXPECT_EQ(app.discCell >> 24, 0u) << std::hex << app.discCell;
