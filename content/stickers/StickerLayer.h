@@ -12,6 +12,7 @@
 #include "tools/StickerEraser.h"
 
 class CLayerCanvas;
+struct SLayerXFormState;
 class CRegion;
 class CStickerSheet;
 class tCProgress;
@@ -101,9 +102,12 @@ class CStickerLayer : public CLayer, public CStickerLayerAccess, public CSticker
   // from the cursor: 2 when a sticker was dragged, 0 when none was there.
   int DragSticker(int toolId);
   int BeginStickerTransform(int index) override;
-  // The stickers are moved one by one: a transform of the layer's cells as
-  // a whole would leave them behind, so none starts while it holds any.
-  int BeginContentTransform() override;
+  // The layer transformed as a whole: every sticker is moved, turned,
+  // scaled (by the x scale) and mirrored where the paint kernel takes a
+  // cell, then the cells are composited again at the new size. The
+  // selection does not limit it.
+  int TransformPaint(const SLayerXFormState& transform, int width, int height,
+                     int ignoreSelection) override;
   // The overlay's callback; target is the layer, user the sticker index.
   static int OnStickerTransform(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
                                 XFormRecord* record, int code);

@@ -109,10 +109,6 @@ int CStickerLayer::BeginStickerTransform(int index) {
                                   static_cast<uint32_t>(index), 0);
 }
 
-int CStickerLayer::BeginContentTransform() {
-  return GetStickerCount() > 0 ? kResultSuccess : CLayer::BeginContentTransform();
-}
-
 int CStickerLayer::OnStickerTransform(tCCmdTarget* target, uint32_t userLow, uint32_t userHigh,
                                       XFormRecord* record, int code) {
   auto* layer = dynamic_cast<CStickerLayer*>(target);

@@ -1,11 +1,16 @@
 // A sticker layer as a whole: resized with or without its stickers scaled,
 // copied, emptied, and shown in its preview by its only sticker.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "content/stickers/StickerLayer.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/ImNav.h"
 #include "framework/imaging/Image.h"
 #include "framework/imaging/RectHelpers.h"
 #include "framework/imaging/Resampling.h"
+#include "paint/LayerXFormState.h"
 #include "paint/ResizeRequest.h"
 
 int CStickerLayer::ResizePoint(const SResizeRequest& request) {
@@ -41,6 +46,54 @@ int CStickerLayer::ResizePoint(const SResizeRequest& request) {
     }
   }
   return RecompositeAll(nullptr);
+}
+
+int CStickerLayer::TransformPaint(const SLayerXFormState& transform, int width, int height,
+                                  int ignoreSelection) {
+  (void)ignoreSelection;
+  if (width < 0 || height < 0) return kResultBadParameter;
+  // The kernel turns cells about the corner point of the middle cell, which
+  // is half a cell on from the middle of the layer.
+  const tCPointF from{GetWidth() / 2.0f + 0.5f, GetHeight() / 2.0f + 0.5f};
+  const tCPointF to{width / 2.0f + 0.5f, height / 2.0f + 0.5f};
+  if (const int sized = GetPaintCellMap()->SetSize(width, height)) return sized;
+  GetPaintCellMap()->ClearTiles();
+  // As the kernel maps a cell: mirrored about the old centre, scaled,
+  // turned by -angle (on the screen the other way round), then placed
+  // about the new centre with the offset.
+  const double turn = static_cast<double>(transform.angle) * 2.0 * std::numbers::pi;
+  const double c = std::cos(turn);
+  const double s = std::sin(turn);
+  for (int i = 0; i < m_stickers.GetCount(); ++i) {
+    SStickerParams& p = m_stickers[i].params;
+    double x = p.x - from.x;
+    double y = p.y - from.y;
+    float rotation = p.rotation;
+    if (transform.flipX) {
+      x = -x;
+      rotation = -rotation;
+      p.flipHorizontal = !p.flipHorizontal;
+    }
+    if (transform.flipY) {
+      y = -y;
+      rotation = -rotation;
+      p.flipVertical = !p.flipVertical;
+    }
+    x *= transform.scaleX;
+    y *= transform.scaleY;
+    p.x = static_cast<float>(c * x + s * y) + to.x + transform.offsetX;
+    p.y = static_cast<float>(c * y - s * x) + to.y + transform.offsetY;
+    p.rotation = NormalisedTurn(rotation + transform.angle);
+    p.scale = std::clamp(p.scale * transform.scaleX, 0.001f, 1000.0f);
+    if (const int rendered = m_stickers[i].Render(1)) return rendered;
+  }
+  const tCRect whole = LayerRect();
+  for (int i = 0; i < m_stickers.GetCount(); ++i) {
+    tCRect changed;
+    if (const int composited = CompositeSticker(i, whole, &changed)) return composited;
+  }
+  AddDirtyRect(whole);
+  return kResultSuccess;
 }
 
 int CStickerLayer::CopyFrom(const CLayerBase& other) {

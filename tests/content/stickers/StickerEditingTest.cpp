@@ -7,6 +7,7 @@
 
 #include "framework/base/Result.h"
 #include "framework/widgets/Widget.h"
+#include "paint/LayerXFormState.h"
 #include "paint/ToolIds.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
@@ -161,12 +162,60 @@ TEST_F(StickerEditingTest, TheEraserBudgetGrowsWithPressure) {
   EXPECT_EQ(layer.EraseAt({5, 5}, 3.0f, 0.0f, 1.0f, &dirty), kResultBadParameter);
 }
 
-TEST_F(StickerEditingTest, TheLayersCellsAreNeverTransformedAsAWholeUnderItsStickers) {
-  Add(Params(0, 20, 20));
-  Add(Params(1, 40, 40));
-  EXPECT_EQ(layer.BeginContentTransform(), 0);
-  EXPECT_TRUE(backbone.opened.empty());
-  EXPECT_EQ(backbone.target, nullptr);
+TEST_F(StickerLayerTest, AWholeLayerTransformTakesEveryStickerWhereThePaintKernelTakesACell) {
+  struct SCase {
+    float angle, scaleX, scaleY, offsetX, offsetY;
+    int flipX, flipY;
+  };
+  const SCase cases[] = {{0.25f, 1.0f, 1.0f, 5.0f, -3.0f, 0, 0}, {0.1f, 1.5f, 0.75f, 0.0f, 4.0f, 0, 0},
+                         {0.125f, 1.0f, 1.0f, 6.0f, 2.0f, 1, 0}, {-0.2f, 1.0f, 1.0f, -4.0f, 3.0f, 0, 1},
+                         {0.3f, 1.2f, 1.2f, 2.0f, 2.0f, 1, 1}};
+  for (const SCase& c : cases) {
+    layer.ResetPaint();
+    ASSERT_EQ(layer.Resize(kSize, kSize), 0);
+    Add(Params(3, 22, 26));
+    SLayerXFormState t;
+    t.angle = c.angle;
+    t.scaleX = c.scaleX;
+    t.scaleY = c.scaleY;
+    t.offsetX = c.offsetX;
+    t.offsetY = c.offsetY;
+    t.flipX = c.flipX;
+    t.flipY = c.flipY;
+    // One painted cell under the sticker's centre, moved by the kernel.
+    CPaintCellMap dot(kSize, kSize);
+    {
+      const tCRect one{21, 25, 23, 27};
+      CPaintCellNav nav(&dot, &one);
+      for (int y = 0; y < 2; ++y) {
+        nav.Seek(0, y, 1);
+        for (int x = 0; x < 2; ++x) nav.NextCell(1)->colour = 0xFFFFFFFFu;
+      }
+    }
+    ASSERT_EQ(dot.TransformInto(t, kSize, kSize, nullptr), 0);
+    double sx = 0, sy = 0, weight = 0;
+    CPaintCellNav read(&dot);
+    for (int y = 0; y < kSize; ++y) {
+      read.Seek(0, y, 0);
+      for (int x = 0; x < kSize; ++x)
+        if (const CPaintCell* cell = read.NextCell(0)) {
+          const double a = cell->colour >> 24;
+          sx += a * (x + 0.5);
+          sy += a * (y + 0.5);
+          weight += a;
+        }
+    }
+    read.ReleaseTiles();
+    ASSERT_GT(weight, 0.0);
+    ASSERT_EQ(layer.TransformPaint(t, kSize, kSize, 0), 0);
+    const SStickerParams& p = *layer.GetStickerParams(0);
+    EXPECT_NEAR(p.x, sx / weight, 0.75) << c.angle;
+    EXPECT_NEAR(p.y, sy / weight, 0.75) << c.angle;
+    EXPECT_EQ(p.flipHorizontal, c.flipX);
+    EXPECT_EQ(p.flipVertical, c.flipY);
+    EXPECT_FLOAT_EQ(p.scale, c.scaleX);
+    EXPECT_EQ(Cells(), FromScratch()) << c.angle;
+  }
 }
 
 }  // namespace
