@@ -9,6 +9,7 @@
 #include "app/DWKSettingsWriter.h"
 #include "app/DWKSound.h"
 #include "app/DWKTestStencils.h"
+#include "app/DWKTestStickers.h"
 #include "app/DWKUIManager.h"
 #include "app/MainWindowPlacement.h"
 #include "canvas/Canvas.h"
@@ -292,6 +293,7 @@ int CDWKApp::InitInstance(const tCString&) {
   platform::InstallTerminationSignals(GetMainWindow()->GetHandle());
   m_backdrop->SetReady();
   if (CDWKTestStencils::IsRequested()) CDWKTestStencils::Place(m_uiManager->GetFrisketManager());
+  if (CDWKTestStickers::IsRequested()) CDWKTestStickers::Place(m_backbone->GetStickerManager());
   m_backdrop->Present();
   SetTickReady();
   RunStartupPrompts();

@@ -34,6 +34,7 @@ CDWKBackbone::CDWKBackbone() {
   RegisterTracingManagerCreator();
   SetBackboneTarget(this);
   SetLayerBackbone(&m_layerServices);
+  m_pointerInput.SetStickerPressHandler(&PressOnStickerLayer);
   SetToolPaintSource(&m_paintSource);
   m_script.SetHost(&m_scriptServices);
   SetApplicationScriptManager(&m_script);

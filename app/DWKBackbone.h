@@ -381,6 +381,9 @@ class CDWKBackbone : public tCCmdTarget {
     int ApplySettings(const SPaintingSettings& settings) override;
     int ApplyTracing(const SPaintingTracing& tracing, CImage* image) override;
     int WriteReferences(tCStream* stream) override;
+    int WriteStickerSheets(tCStream* stream) override;
+    void ApplyStickerSheets(tCStream* data, const SPaintingByteRange& record,
+                            tCString* skipped) override;
     void ApplyReferences(tCStream* data, const std::vector<SPaintingByteRange>& records,
                          tCString* skipped) override;
     int WriteLocalSwatches(tCStream* stream) override;

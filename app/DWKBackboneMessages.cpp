@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/DWKBackbone.h"
+#include "content/stickers/StickerManager.h"
 #include "app/PenSettings.h"
 #include "canvas/Canvas.h"
 #include "canvas/Renderer.h"
@@ -211,6 +212,8 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::NewPainting(CProjectInfo* request) {
   }
   TakeResolution(request->resolution);
   TakeSizeUnit(request->sizeUnit);
+  // The sheets of the painting before are no longer used.
+  if (m_stickers) m_stickers->OnMessage(kMessageNewPainting, this, 0, 1);
   for (int i = 0; i < m_tools.GetCount(); ++i) {
     if (m_tools[i]) m_tools[i]->ResetStrokeCount();
   }

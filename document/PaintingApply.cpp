@@ -75,6 +75,9 @@ int ApplyPaintingContents(CPaintingHost* host, tCMemFile* data, SPaintingContent
   if (contents->hasDocument) {
     if (const int result = host->StartPainting(contents->width, contents->height)) return result;
   }
+  // Placed stickers find their sheets as their layers are read.
+  if (contents->stickerSheets)
+    host->ApplyStickerSheets(data, *contents->stickerSheets, &contents->skipped);
   if (CLayerManager* layers = host->GetLayerManager()) {
     if (contents->paperSurface && !contents->layers.empty()) {
       // The bottom layer's grain goes to the canvas; the layer keeps none.

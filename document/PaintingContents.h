@@ -59,6 +59,8 @@ struct SPaintingContents {
   std::optional<SPaintingByteRange> localSwatches;
   // The stencil records, each a payload a stencil read clean.
   std::vector<SPaintingByteRange> stencils;
+  // The payload of the sticker sheets' record, when one walked clean.
+  std::optional<SPaintingByteRange> stickerSheets;
   // The canvas surface record, at its chunk header; -1 when absent.
   int64_t surfaceRecord = -1;
   // The payload of the script recording that travels with the painting.

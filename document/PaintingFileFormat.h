@@ -75,6 +75,9 @@ inline constexpr uint32_t kReferenceRecord = 0xFF003500u;
 // The painting's local swatches, read by their owner.
 inline constexpr uint32_t kLocalSwatches = 0xFF00308Fu;
 inline constexpr uint32_t kStencilRecord = 0xFF003800u;
+// The sticker sheets the painting uses, each embedded whole; read by the
+// sticker library before the layers.
+inline constexpr uint32_t kStickerSheets = 0xFF003B80u;
 
 // Format 1 only.
 inline constexpr uint32_t kLegacyToolSize = 0xFF003005u;

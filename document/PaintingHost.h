@@ -145,6 +145,20 @@ class CPaintingHost {
     (void)records;
     (void)skipped;
   }
+
+  // The sticker sheets the painting uses, as one record (nothing without
+  // sheets); after a load has started and before its layers, the record's
+  // payload hands them back, a damaged one costing its sheets only.
+  virtual int WriteStickerSheets(tCStream* stream) {
+    (void)stream;
+    return 0;
+  }
+  virtual void ApplyStickerSheets(tCStream* data, const SPaintingByteRange& record,
+                                  tCString* skipped) {
+    (void)data;
+    (void)record;
+    (void)skipped;
+  }
   // Selects the tool; 0 or the tool's failure.
   virtual int SelectTool(int toolId) = 0;
   // After the last record: the name and path of the document, the view the

@@ -97,6 +97,13 @@ int CPaintingParser::ReadLayerRecord(int kind) {
   if (const int result = RequireSize()) return result;
   const int count = static_cast<int>(m_contents->layers.size());
   if (count >= kMaxLayers) return kResultInvalidFile;
+  // A sticker layer's record does not bring its stickers back yet: its
+  // paint copy stands in, so that what the file shows is kept.
+  if (kind == CLayerBase::kKindSticker) {
+    m_lastWasStandIn = 0;
+    m_lastWasMissing = 1;
+    return kResultSuccess;
+  }
   std::unique_ptr<CLayerBase> layer(CreateLayerObject(kind));
   if (!layer) {
     // A kind this program does not make (text and sticker layers come from
@@ -104,7 +111,6 @@ int CPaintingParser::ReadLayerRecord(int kind) {
     m_lastWasStandIn = 0;
     m_lastWasMissing = 1;
     if (kind == CLayerBase::kKindText) Skip(u"Text layer (kept as paint)");
-    if (kind == CLayerBase::kKindSticker) Skip(u"Sticker layer (kept as paint)");
     return kResultSuccess;
   }
   layer->SetKind(kind);
@@ -295,6 +301,16 @@ int CPaintingParser::ReadChunk() {
         Skip(u"Stencil");
       else
         c.stencils.push_back({m_walk.PayloadStart(), m_walk.PayloadEnd()});
+      return kResultSuccess;
+    }
+    case kStickerSheets: {
+      tCChunkWalker inner = m_walk.Inner();
+      while (inner.Next()) {
+      }
+      if (inner.Error())
+        Skip(u"Sticker sheets");
+      else
+        c.stickerSheets = SPaintingByteRange{m_walk.PayloadStart(), m_walk.PayloadEnd()};
       return kResultSuccess;
     }
     // Its owner reads it once the painting has opened.

@@ -210,6 +210,7 @@ int WritePaintingStream(CPaintingHost* host, tCStream* stream, uint32_t sections
     result = WriteChunkFloat(stream, Tag(kResolution), settings.resolution);
     if (!result) result = WriteChunkInt32(stream, Tag(kSizeUnit), settings.sizeUnit);
   }
+  if (!result && (sections & kSectionStickers)) result = host->WriteStickerSheets(stream);
   if (!result && (sections & kSectionLayers) && layers) result = WriteLayers(layers, stream, progress);
   if (!result && (sections & kSectionTracing)) result = WriteTracing(host, stream, scratch);
   if (!result && (sections & kSectionReferences)) result = host->WriteReferences(stream);

@@ -580,6 +580,14 @@ void StickerSeeds() {
   tCMemFile group;
   if (sheet.Write(&group, 0) != 0) return;
   Put("StickerSheetFuzz", "group", BytesOf(group), 0);
+  // Two sheets as a painting embeds them, the second with another id.
+  tCMemFile painting;
+  if (group.SetPosition(0) != 0 || painting.Write(group.GetData(), static_cast<int>(group.GetLength())) != 0)
+    return;
+  const uint8_t other[CStickerSheet::kIdSize] = {1, 2, 3};
+  sheet.SetId(other);
+  if (sheet.Write(&painting, 0) != 0) return;
+  Put("StickerSheetFuzz", "painting-record", BytesOf(painting), 2);
   tCMemFile record;
   if (sheet.GetSticker(1)->WriteRecord(&record) != 0) return;
   Put("StickerRecordFuzz", "lit", BytesOf(record), 0);

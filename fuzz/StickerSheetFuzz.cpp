@@ -1,5 +1,7 @@
 // Reads arbitrary bytes as a sticker sheet file: its header alone (first
-// byte's bit 0 set) or whole, as the library lists and loads sheets. The
+// byte's bit 0 set) or whole, as the library lists and loads sheets; or,
+// with bit 1 set, as the payload of a painting's sticker sheets record,
+// read into a scratch library that must stay within its bounds. The
 // read ends with a result, leaves the stream within its data and a sheet
 // whose grid, sizes and list lie in their bounds; a sheet that reads
 // cleanly writes and reads again, and renders each of its stickers.
@@ -8,6 +10,7 @@
 
 #include "content/stickers/Sticker.h"
 #include "content/stickers/StickerInstance.h"
+#include "content/stickers/StickerManager.h"
 #include "content/stickers/StickerSheet.h"
 #include "content/stickers/StickerSheetHeader.h"
 #include "framework/base/FileTypeList.h"
@@ -33,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)codecs;
   tCFuzzInput input(data, size);
   tCMemFile& stream = input.Stream();
+  if (input.Option(1)) {
+    CStickerManager scratch;
+    const int64_t start = stream.GetPosition();
+    scratch.ReadPaintingRecord(&stream, stream.GetLength() - start);
+    FUZZ_CHECK(stream.GetPosition() >= start && stream.GetPosition() <= stream.GetLength());
+    FUZZ_CHECK(scratch.GetPaintingSheetCount() <= CStickerManager::kMaxPaintingSheets);
+    for (int i = 0; i < scratch.GetPaintingSheetCount(); ++i) CheckSheet(*scratch.GetPaintingSheet(i));
+    return 0;
+  }
   if (input.Option(0)) {
     StickerSheetHeader header;
     ReadStickerSheetHeader(&stream, &header);

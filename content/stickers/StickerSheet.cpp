@@ -25,6 +25,12 @@ void CStickerSheet::Clear() {
 
 void CStickerSheet::SetId(const uint8_t (&id)[kIdSize]) { std::memcpy(sheetId, id, kIdSize); }
 
+void CStickerSheet::TakePreview(CImage* image) {
+  if (image == preview) return;
+  delete preview;
+  preview = image;
+}
+
 void CStickerSheet::SetImageSize(tCPoint size) {
   imageSize = {std::clamp(size.x, 0, kMaxImageSide), std::clamp(size.y, 0, kMaxImageSide)};
 }

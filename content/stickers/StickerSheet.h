@@ -66,6 +66,8 @@ class CStickerSheet : public tCBaseObject {
   const tCFRef& GetFileRef() const { return fileRef; }
   void SetFileRef(const tCFRef& file) { fileRef = file; }
   CImage* GetPreview() const { return preview; }
+  // The sheet owns the image from now on (null for none).
+  void TakePreview(CImage* image);
   int IsLoaded() const { return loaded; }
   int GetShadow() const { return shadow; }
   void SetShadow(int on) { shadow = on ? 1 : 0; }

@@ -70,6 +70,21 @@ class CLayerRecorder {
   // Forgets the newest record: a change that was recorded did not happen.
   virtual void DropLastRecord() = 0;
 
+  // Single stickers of a sticker layer: one added, its parameters before a
+  // change, and a move in the stacking order from one index to another.
+  // They join a record being assembled for the layer, else make their own.
+  virtual void RecordStickerAdded(int layerIndex, int stickerIndex, const SStickerParams& sticker) {
+    (void)layerIndex, (void)stickerIndex, (void)sticker;
+  }
+  virtual void RecordStickerChanged(int layerIndex, int stickerIndex,
+                                    const SStickerParams& sticker) {
+    (void)layerIndex, (void)stickerIndex, (void)sticker;
+  }
+  virtual void RecordStickerReorder(int layerIndex, int stickerIndex, int otherIndex,
+                                    const SStickerParams& sticker) {
+    (void)layerIndex, (void)stickerIndex, (void)otherIndex, (void)sticker;
+  }
+
  protected:
   ~CLayerRecorder() = default;
 };

@@ -18,13 +18,15 @@ class CStickerLayerAccess {
   // outside the sticker array, else the overlay's result.
   virtual int BeginStickerTransform(int index) = 0;
   // Clears the layer's paint and draws every sticker again: 0. A layer
-  // that cannot draw its stickers keeps its paint.
+  // without stickers keeps its paint.
   virtual int RenderAllStickers(tCProgress* progress) {
     (void)progress;
     return 0;
   }
-  // A sticker placed at the index, the ones from there on moving up; area
-  // receives the cells it covers. flags 0 draws nothing yet.
+  // A sticker placed at the index, the ones from there on moving up, drawn
+  // over the cells; area receives the cells it covers, which the caller
+  // rebuilds when the sticker is not the top one. flags 1 writes an undo
+  // step.
   virtual int InsertSticker(const SStickerParams& params, int index, tCRect* area, int flags) {
     (void)params;
     (void)index;

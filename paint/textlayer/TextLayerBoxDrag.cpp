@@ -12,6 +12,7 @@
 #include "framework/widgets/Widget.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ToolIds.h"
+#include "paint/layers/CanvasCursor.h"
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerMessages.h"
 #include "paint/textlayer/TextBoxGeometry.h"
@@ -27,17 +28,6 @@ constexpr float kOutsideClickSlack = 4.0f;
 constexpr float kScalePerCell = 0.005f;
 
 enum class EDrag { kNone, kMove, kRotate, kScale };
-
-// The pointer on the canvas, in cells; the press point when there is no
-// application to ask.
-tCPointF CursorOnCanvas(CLayerCanvas* canvas, tCPointF fallback) {
-  CAppBase* app = GetApp();
-  if (!app || !canvas || !canvas->GetWidget()) return fallback;
-  tCPoint point;
-  app->GetCursorPos(point);
-  canvas->GetWidget()->RootToLocalPoint(point);
-  return canvas->WindowToCanvas({static_cast<float>(point.x), static_cast<float>(point.y)});
-}
 
 float Distance(tCPointF a, tCPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

@@ -150,11 +150,13 @@ class CDWKUndoManager : public tCCmdTarget, public CLayerRecorder {
   void RecordLayerAdjustment(int index, CLayerBase* layer, uint32_t messageId,
                              const void* parameters, int size);
   void RecordLayerRasterize(int index) override;
-  void RecordStickerAdded(int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void RecordStickerAdded(int layerIndex, int stickerIndex,
+                          const SStickerParams& sticker) override;
   void RecordStickerParams(int layerIndex, int stickerIndex, const SStickerParams& sticker);
-  void RecordStickerChanged(int layerIndex, int stickerIndex, const SStickerParams& sticker);
+  void RecordStickerChanged(int layerIndex, int stickerIndex,
+                            const SStickerParams& sticker) override;
   void RecordStickerReorder(int layerIndex, int stickerIndex, int otherIndex,
-                            const SStickerParams& sticker);
+                            const SStickerParams& sticker) override;
 
   // State the replay and its tests read.
   int GetCurrentLevel() const { return m_currentLevel; }

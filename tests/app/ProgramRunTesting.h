@@ -85,17 +85,21 @@ class ProgramRunTest : public ScratchFolderTest {
   // window's widgets, which the interface takes as its resource file too,
   // and the shipped keyboard shortcuts with their file's keywords; the
   // swatches' folder name, without which the swatch manager ends the start.
-  void WriteProgramStrings() {
-    WriteImmutableStrings();
+  void WriteProgramStrings(const std::vector<std::pair<int, const char16_t*>>& moreStrings = {}) {
+    WriteImmutableStrings(moreStrings);
     WriteStrings("version.tsf", {{5, u"3.0"}});
     LinkResourceFile();
   }
-  void WriteImmutableStrings() {
-    WriteStrings("Languages/ImmutableStrings.tsf",
-                 {{201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
-                  {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
-                  {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
-                  {227, u"Swatches"}});
+  // The immutable strings the program starts with, and further ones a test
+  // needs (the name of a content folder, say).
+  void WriteImmutableStrings(const std::vector<std::pair<int, const char16_t*>>& more = {}) {
+    std::vector<std::pair<int, const char16_t*>> entries{
+        {201, u"Languages"}, {203, u"Strings.tsf"}, {207, u"Strings.tsf"},
+        {208, u"system.trf"}, {235, u"Key="}, {236, u"Shift="}, {237, u"Ctrl="},
+        {238, u"Alt="}, {239, u"On"}, {240, u"Off"}, {247, u"DELETE"},
+        {227, u"Swatches"}};
+    entries.insert(entries.end(), more.begin(), more.end());
+    WriteStrings("Languages/ImmutableStrings.tsf", entries);
     WriteStrings("Languages/EN/Strings.tsf", {});
   }
   // Linked once, however often a test asks.
@@ -107,8 +111,8 @@ class ProgramRunTest : public ScratchFolderTest {
           scratch.Path("program/Resources/") + name, linkedBefore);
     }
   }
-  int Run(CDWKApp& app) {
-    WriteProgramStrings();
+  int Run(CDWKApp& app, const std::vector<std::pair<int, const char16_t*>>& moreStrings = {}) {
+    WriteProgramStrings(moreStrings);
     app.SetArguments(tCArray<tCString>());
     const tCString line;
     return app.Run(&line, 1);

@@ -22,6 +22,7 @@
 #include "paint/ToolIds.h"
 #include "tests/app/PenDragSteps.h"
 #include "tests/app/ProgramRunTesting.h"
+#include "tests/app/WindowPixmap.h"
 #include "tests/paint/PaintMapTesting.h"
 #include "tools/GloopPen.h"
 #include "tools/InkPen.h"
@@ -186,23 +187,8 @@ class ProgramWetAndInkCheck
   static uint32_t Pixel(const WindowImage& image, tCPoint p) {
     return image.pixels[static_cast<size_t>(p.y * image.width + p.x)] & 0xFFFFFFu;
   }
-  // The window as a binary portable pixmap in the build's test results,
-  // to be looked at.
   static void SaveWindow(const WindowImage& image, const std::string& name) {
-    const std::string folder = std::string(TINTORA_BUILD_FOLDER) + "test-results/";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::string path = folder + name + ".ppm";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fprintf(file, "P6\n%d %d\n255\n", image.width, image.height);
-    for (uint32_t pixel : image.pixels) {
-      const unsigned char rgb[3] = {static_cast<unsigned char>(Red(pixel)),
-                                    static_cast<unsigned char>(Green(pixel)),
-                                    static_cast<unsigned char>(Blue(pixel))};
-      std::fwrite(rgb, 1, 3, file);
-    }
-    std::fclose(file);
+    SaveWindowPixmap(image, name);
   }
 };
 
