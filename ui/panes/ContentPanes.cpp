@@ -3,6 +3,7 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/LayerPane.h"
+#include "ui/panes/RefsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -11,4 +12,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3CanvasMoverPane::kPaneId, ConstructPane<CTN3CanvasMoverPane>);
   RegisterPaneClass(CTN3ToolSettingsPane::kPaneId, ConstructPane<CTN3ToolSettingsPane>);
   RegisterPaneClass(CTN3TracingPane::kPaneId, ConstructPane<CTN3TracingPane>);
+  RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
 }
