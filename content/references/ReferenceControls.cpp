@@ -6,6 +6,7 @@
 #include <new>
 #include <numbers>
 
+#include "content/references/ReferenceDragLoop.h"
 #include "content/references/ReferenceWindow.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/GestureRecord.h"
@@ -59,11 +60,15 @@ int CTN2Reference::BindControls() {
     handle->SetLeftDownHandler(OnHandlePressed, self);
     handle->SetRightDownHandler(OnRightPressed, self);
     handle->SetMiddleDownHandler(OnRightPressed, self);
+    // The presses reach the handle through the container and the pane.
+    handle->EnableEvents(kEventLeftButton | kEventRightButton | kEventMiddleButton, 1);
   }
   if (CWidget* strip = m_widget->FindChildById(kStripId)) {
     for (const int id : {kZoomHandleId, kPanHandleId})
-      if (CWidget* handle = strip->FindChildById(id))
+      if (CWidget* handle = strip->FindChildById(id)) {
         handle->SetLeftDownHandler(OnStripHandlePressed, self);
+        handle->EnableEvents(kEventLeftButton, 1);
+      }
     if (!strip->GetUserObject(0)) {
       auto* fade = new (std::nothrow) CTimeStep(0.0f, 0.0f, 1.0f, 1.0f, 1);
       if (fade) {
@@ -73,6 +78,7 @@ int CTN2Reference::BindControls() {
     }
   }
   m_widget->SetTickHandler(OnStripTick, self);
+  m_widget->EnableEvents(kEventTick, 1);
   return 0;
 }
 
@@ -83,7 +89,8 @@ void CTN2Reference::InstallImageHandlers() {
   m_imageWidget->SetRightDownHandler(OnRightPressed, self);
   m_imageWidget->SetWheelHandler(OnImageWheel, self);
   m_imageWidget->SetGestureHandler(OnManipulation, self);
-  m_imageWidget->EnableEvents(kEventGesture | kEventWheel, 1);
+  m_imageWidget->EnableEvents(kEventLeftButton | kEventRightButton | kEventGesture | kEventWheel,
+                              1);
 }
 
 int CTN2Reference::PreviewMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int) {
@@ -144,7 +151,9 @@ int CTN2Reference::OnMenuCommand(int ownerId, int itemId) {
       SendToBackbone(kMessageViewChanged, this, 0);
       RecordTransform();
       break;
-    case kMenuHide: SetVisible(0, 1); break;
+    // Checked while hidden, as the reference list shows it: the choice
+    // shows the picture again.
+    case kMenuHide: SetVisible(IsVisible() ? 0 : 1, 1); break;
     default: return 0;
   }
   CTN3UIManager* ui = GetOwningUIManager();
@@ -214,8 +223,7 @@ int CTN2Reference::OnRightPressed(intptr_t data, CWidget* widget, CWidget** hand
     d.last = now;
     return 0;
   };
-  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
-      widget, CModalPointerLoop::kRightButton, step, reinterpret_cast<intptr_t>(&drag));
+  const CModalPointerLoop::SEnd end = RunDrag(widget, CModalPointerLoop::kRightButton, step, drag);
   if (!pane.IsAlive()) return end.result;
   window->ShowChrome(1, 0);
   if (drag.dragging)

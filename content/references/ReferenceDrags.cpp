@@ -5,6 +5,7 @@
 // lost release ends the drag where the pointer last was.
 #include <cmath>
 
+#include "content/references/ReferenceDragLoop.h"
 #include "content/references/ReferenceWindow.h"
 #include "framework/app/AppBase.h"
 #include "framework/app/TabletManager.h"
@@ -28,6 +29,7 @@ tCPoint ScreenPointer() {
 float Length(tCPointF v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 }  // namespace
+
 
 // One drag, from the press to the release.
 struct CTN2Reference::SDrag {
@@ -166,9 +168,7 @@ int CTN2Reference::DragImage(CWidget* widget, SDrag& drag) {
     w.m_widget->MoveBy(now.x - was.x, now.y - was.y, 1);
     return 0;
   };
-  const CModalPointerLoop::SEnd end =
-      CModalPointerLoop::Run(widget, CModalPointerLoop::kLeftButton, step,
-                             reinterpret_cast<intptr_t>(&drag));
+  const CModalPointerLoop::SEnd end = RunDrag(widget, CModalPointerLoop::kLeftButton, step, drag);
   if (resizing) cursors.Restore();
   // Gone with the painting meanwhile: nothing of the window is left.
   if (!pane.IsAlive()) return end.result;
@@ -218,8 +218,7 @@ int CTN2Reference::OnHandlePressed(intptr_t data, CWidget* widget, CWidget** han
     d.last = now;
     return 0;
   };
-  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
-      widget, CModalPointerLoop::kLeftButton, step, reinterpret_cast<intptr_t>(&drag));
+  const CModalPointerLoop::SEnd end = RunDrag(widget, CModalPointerLoop::kLeftButton, step, drag);
   cursors.Restore();
   if (pane.IsAlive()) window->EndDrag(drag, 0);
   return end.result;
@@ -252,8 +251,7 @@ int CTN2Reference::OnStripHandlePressed(intptr_t data, CWidget* widget, CWidget*
     d.last = now;
     return w.RedrawView();
   };
-  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
-      widget, CModalPointerLoop::kLeftButton, step, reinterpret_cast<intptr_t>(&drag));
+  const CModalPointerLoop::SEnd end = RunDrag(widget, CModalPointerLoop::kLeftButton, step, drag);
   cursors.Restore();
   if (pane.IsAlive()) {
     window->SendToBackbone(kMessageViewChanged, window, 0);
@@ -295,8 +293,7 @@ int CTN2Reference::SampleColours(CWidget* widget) {
   };
   // The press itself samples too, before the first round.
   step(reinterpret_cast<intptr_t>(&drag), widget);
-  const CModalPointerLoop::SEnd end = CModalPointerLoop::Run(
-      widget, CModalPointerLoop::kLeftButton, step, reinterpret_cast<intptr_t>(&drag));
+  const CModalPointerLoop::SEnd end = RunDrag(widget, CModalPointerLoop::kLeftButton, step, drag);
   if (tablet) tablet->SetStrokeActive(0);
   return end.result;
 }
