@@ -186,6 +186,14 @@ int CTN2Reference::BuildContent(int, int, int, int reload) {
     m_strip->SetOpacity(0, 0);
     m_strip->SetVisible(1, 0);
   }
+  // The handle and the strip lie on the picture's upper edge, over it.
+  // The handle shows with the window: one shown at once, as a painting's
+  // are, hears no OnShown.
+  if (CWidget* handle = m_widget->FindChildById(kHandleId)) {
+    handle->SetVisible(1, 0);
+    handle->BringToFront(0);
+  }
+  if (m_strip) m_strip->BringToFront(0);
   Layout(0);
   const tCPoint backdrop = BackdropSize();
   m_widget->SetPosition(

@@ -476,3 +476,30 @@ TEST_F(ReferenceInteractionTest, TheContextMenuResetsFitsHidesAndRemoves) {
   EXPECT_EQ(choose(CTN2Reference::kMenuRemove), 2);
   EXPECT_EQ(references->GetCount(), 0);
 }
+
+// The handle sits on the picture's upper edge, in front of the picture so
+// that it can be seen and pressed.
+TEST_F(ReferenceInteractionTest, TheHandleLiesOnThePicturesUpperEdgeInFront) {
+  CTN2Reference* window = AddLevelWindow();
+  ASSERT_NE(window, nullptr);
+  CWidget* pane = window->GetWidget();
+  CWidget* handle = pane->FindChildById(CTN2Reference::kHandleId);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_TRUE(handle->IsVisible());
+  // The first child is the front one.
+  EXPECT_LT(pane->IndexOfChild(handle), pane->IndexOfChild(window->GetImageWidget()));
+  const tCPoint top = ClientOfDisplay(window, {200, 0});
+  const tCRect& frame = handle->GetFrame();
+  tCPoint handleTop(frame.left, frame.top);
+  pane->LocalToRootPoint(handleTop);
+  backdrop->ScreenToLocalPoint(handleTop);
+  EXPECT_NEAR(handleTop.x + frame.right - frame.left, top.x + 34, 40)
+      << "handle " << frame.left << "," << frame.top << " " << frame.right << "," << frame.bottom
+      << " picture top " << top.x << "," << top.y << " handle top " << handleTop.x << ","
+      << handleTop.y;
+  EXPECT_NEAR(handleTop.y, top.y, 20);
+  CWidget* hit = nullptr;
+  const tCPoint middle = CentreOf(handle);
+  backdrop->FindWidgetAt(&hit, middle);
+  EXPECT_EQ(hit, handle);
+}
