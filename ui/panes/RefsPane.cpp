@@ -30,6 +30,7 @@ namespace {
 // strip fades out: the visibility button of a hidden picture.
 constexpr int kAlwaysShownValue = 5;
 constexpr int kStripShown = 255;
+constexpr int kHiddenThumbnailOpacity = 80;
 
 }  // namespace
 
@@ -381,7 +382,11 @@ void CTN3RefsPane::UpdateThumbnail(CTN2Reference* reference, int present) {
 
 void CTN3RefsPane::UpdateVisibilityButton(const CTN2Reference* reference, int present) {
   SRow* row = reference ? FindRow(reference) : nullptr;
-  if (!row || !row->visibility) return;
+  if (!row) return;
+  // The row shows a hidden picture faded.
+  if (CWidget* thumbnail = row->widget->FindChildById(kThumbnailId))
+    thumbnail->SetOpacity(reference->IsVisible() ? 255 : kHiddenThumbnailOpacity, present);
+  if (!row->visibility) return;
   CWidget* widget = row->visibility->GetWidget();
   if (!widget) return;
   if (reference->IsVisible()) {

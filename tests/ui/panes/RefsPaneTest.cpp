@@ -170,9 +170,12 @@ TEST_F(RefsPaneTest, TheVisibilityButtonHidesAndShowsTheWindow) {
   EXPECT_EQ(references->GetCount(), 1) << "hidden, still listed";
   EXPECT_EQ(button->GetWidget()->GetUserValue(5), 1);
   EXPECT_EQ(button->GetWidget()->GetOpacity(), 255);
+  CWidget* thumbnail = refs.GetRowWidget(0)->FindChildById(CTN3RefsPane::kThumbnailId);
+  EXPECT_LT(thumbnail->GetOpacity(), 255) << "the row shows the picture hidden";
   EXPECT_EQ(refs.OnControlClicked(button, 0), 2);
   EXPECT_TRUE(window->IsVisible());
   EXPECT_EQ(button->GetWidget()->GetUserValue(5), 0);
+  EXPECT_EQ(thumbnail->GetOpacity(), 255);
 }
 
 // The window's own menu removes it; its row goes with the notice.
