@@ -226,6 +226,13 @@ TEST_F(ReferenceInteractionTest, AnEdgeDragAlongAQuarterCircleTurnsAQuarterTurn)
   EXPECT_GE(image->GetAngle(), 0.0f);
   EXPECT_LT(Turns(image->GetAngle()), 1.0f);
   EXPECT_TRUE(std::isfinite(image->GetAngle()));
+  const float kept = image->GetAngle();
+  for (const float angle : {std::nanf(""), std::numeric_limits<float>::infinity()}) {
+    window->SetTurn(angle);
+    EXPECT_EQ(image->GetAngle(), kept) << "a turn that is no number changes nothing";
+  }
+  window->SetTurn(-std::numbers::pi_v<float> / 2.0f);
+  EXPECT_NEAR(Turns(image->GetAngle()), 0.75f, 1e-5f);
 }
 
 // The source point under the pointer stays there, within a pixel, as the
