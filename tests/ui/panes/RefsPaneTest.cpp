@@ -18,7 +18,13 @@
 #include "ui/kit/PushButton.h"
 #include "ui/manager/InterfaceManagers.h"
 #include "ui/manager/ReferenceImageQuery.h"
+#include "ui/manager/PaneFactory.h"
+#include "ui/panes/CanvasMoverPane.h"
+#include "ui/panes/ContentPanes.h"
+#include "ui/panes/LayerPane.h"
 #include "ui/panes/RefsPane.h"
+#include "ui/panes/ToolSettingsPane.h"
+#include "ui/panes/TracingPane.h"
 
 namespace {
 
@@ -124,6 +130,18 @@ TEST(RefsPaneThumbnailTest, TheThumbnailIsARowLessTwentyUpToAHundred) {
     int side;
   } const cases[] = {{100, 80}, {90, 70}, {120, 100}, {300, 100}, {10, 0}};
   for (const Case& c : cases) EXPECT_EQ(CTN3RefsPane::ThumbnailSide(c.row), c.side) << c.row;
+}
+
+TEST(RefsPaneFactoryTest, TheProgramsPanesGiveTheFactoryTheReferenceImagesPane) {
+  RegisterContentPanes();
+  PaneConstructor construct = FindPaneConstructor(CTN3RefsPane::kPaneId);
+  ASSERT_NE(construct, nullptr);
+  std::unique_ptr<CTN3Pane> made(construct());
+  EXPECT_NE(dynamic_cast<CTN3RefsPane*>(made.get()), nullptr);
+  for (const int id : {CTN3LayerPane::kPaneId, CTN3CanvasMoverPane::kPaneId,
+                       CTN3ToolSettingsPane::kPaneId, CTN3TracingPane::kPaneId,
+                       CTN3RefsPane::kPaneId})
+    UnregisterPaneClass(id);
 }
 
 TEST_F(RefsPaneTest, ThreeWindowsGiveThreeRowsInListOrderWithTheirPictures) {
