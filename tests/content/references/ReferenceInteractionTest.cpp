@@ -510,3 +510,35 @@ TEST_F(ReferenceInteractionTest, TheHandleLiesOnThePicturesUpperEdgeInFront) {
   backdrop->FindWidgetAt(&hit, middle);
   EXPECT_EQ(hit, handle);
 }
+
+// The strip with the zoom and pan handles fades in while the pointer is
+// over the picture, stays a moment after it left, then fades out.
+TEST_F(ReferenceInteractionTest, TheStripFadesInOverThePictureAndOutAfterwards) {
+  CTN2Reference* window = AddLevelWindow();
+  ASSERT_NE(window, nullptr);
+  CWidget* strip = window->GetWidget()->FindChildById(CTN2Reference::kStripId);
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetOpacity(), 0);
+  // As the program's main window does.
+  backdrop->SetHoverTracking(1);
+  const auto pointAt = [&](tCPoint client) {
+    headless.GetBackend().InjectMouseMove(GetMainWindow()->GetHandle(), client.x, client.y);
+    platform::headless::RunUntilIdle(100);
+    backdrop->UpdateHover();
+  };
+  const auto ticksFor = [&](int milliseconds) {
+    for (int t = 0; t < milliseconds; t += 5) {
+      headless.GetClock().AdvanceMilliseconds(5);
+      backdrop->DispatchTick();
+    }
+  };
+  CImage* display = window->GetDisplayImage();
+  pointAt(ClientOfDisplay(window, {display->GetWidth() / 2, display->GetHeight() / 2}));
+  ticksFor(400);
+  EXPECT_EQ(strip->GetOpacity(), 200);
+  pointAt({790, 590});
+  ticksFor(100);
+  EXPECT_EQ(strip->GetOpacity(), 200) << "it stays a moment";
+  ticksFor(600);
+  EXPECT_EQ(strip->GetOpacity(), 0);
+}

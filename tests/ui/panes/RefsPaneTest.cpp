@@ -254,3 +254,21 @@ TEST_F(RefsPaneTest, NoticesClearAllRowsOrMakeAMissingRow) {
   refs.Refresh(0, 0, 0, 0);
   EXPECT_EQ(RowReferences(), Listed());
 }
+
+// A list shorter than its viewport sits at the top; a scrolled list that
+// loses a row keeps its bottom at the viewport's bottom.
+TEST_F(RefsPaneTest, TheListKeepsToTheTopOrToTheViewportsBottom) {
+  for (int i = 0; i < 6; ++i) ASSERT_NE(AddPicture(200, 200, 0xFF000000u | (40u * i)), nullptr);
+  CTN3RefsPane& refs = Open();
+  CWidget* list = refs.GetList();
+  CWidget* viewport = list->GetParent();
+  ASSERT_GT(list->GetHeight(), viewport->GetHeight()) << "six rows scroll";
+  list->SetY(static_cast<float>(viewport->GetHeight() - list->GetHeight()), 0);
+  ASSERT_EQ(references->Remove(references->GetReference(5), 0), 0);
+  EXPECT_EQ(refs.GetRowCount(), 5);
+  ASSERT_GT(list->GetHeight(), viewport->GetHeight());
+  EXPECT_EQ(list->GetFrame().bottom, viewport->GetHeight());
+  while (references->GetCount() > 1) references->Remove(references->GetReference(0), 0);
+  EXPECT_EQ(refs.GetRowCount(), 1);
+  EXPECT_EQ(list->GetFrame().top, 0);
+}
