@@ -100,9 +100,9 @@ int CTN2Reference::PreviewMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
       OnMenuCommand(kContextMenuId, static_cast<int>(payload));
       return 2;
     case kMessageCursorQuery: {
-      auto* code = reinterpret_cast<int32_t*>(payload);
+      auto* answer = reinterpret_cast<int32_t*>(payload);
       CImage* display = GetDisplayImage();
-      if (!code || !m_imageWidget || !display ||
+      if (!answer || !m_imageWidget || !display ||
           sender != static_cast<tCCmdTarget*>(m_imageWidget))
         return 0;
       tCPoint local = ScreenPointer();
@@ -115,9 +115,9 @@ int CTN2Reference::PreviewMessage(uint32_t code, tCCmdTarget* sender, int64_t pa
         auto* cursors = ui ? dynamic_cast<CTN2CursorManager*>(
                                  ui->GetManager(InterfaceManager::kCursors))
                            : nullptr;
-        *code = cursors ? cursors->PreciseCode() : cursor_code::kPrecise;
+        *answer = cursors ? cursors->PreciseCode() : cursor_code::kPrecise;
       } else {
-        *code = CursorOfZone(zone);
+        *answer = CursorOfZone(zone);
       }
       return 0;
     }

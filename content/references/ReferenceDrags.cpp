@@ -53,14 +53,14 @@ struct CTN2Reference::SDrag {
   bool sampledOnce = false;
 };
 
-bool CTN2Reference::SamplingMode() const {
+bool CTN2Reference::SamplingMode() {
   CAppBase* app = GetApp();
   return (app && app->IsAltDown()) || CurrentTool() == kSamplerTool;
 }
 
-int CTN2Reference::CurrentTool() const {
+int CTN2Reference::CurrentTool() {
   int32_t tool = -1;
-  const_cast<CTN2Reference*>(this)->QueryBackbone(kMessageToolId, nullptr, PayloadOf(&tool));
+  QueryBackbone(kMessageToolId, nullptr, PayloadOf(&tool));
   return tool;
 }
 

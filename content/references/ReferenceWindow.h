@@ -15,7 +15,10 @@ class tCStream;
 // One floating reference picture: a light pane (layout 100900) in the
 // reference container, whose picture widget shows the source picture
 // fitted, zoomed and panned inside a light frame and turned by any angle,
-// with a soft shadow under it and a small handle on its upper edge.
+// with a soft shadow under it and a small handle on its upper edge. The
+// user moves it by the handle, the picture or the right button, resizes it
+// from the picture's corners, turns it from the edges, zooms and pans the
+// view, samples paint colours from it and opens its menu.
 class CTN2Reference : public CTN2Pane {
  public:
   static constexpr int kLayoutId = 100900;
@@ -190,8 +193,8 @@ class CTN2Reference : public CTN2Pane {
   int RedrawView();
   void ShowContextMenu();
   int UseAsTracingImage();
-  int CurrentTool() const;
-  bool SamplingMode() const;
+  int CurrentTool();
+  bool SamplingMode();
   void SetLifted(int lifted);
   void ShowChrome(int visible, int present);
   tCPoint BackdropSize() const;
