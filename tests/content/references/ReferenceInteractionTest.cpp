@@ -26,11 +26,15 @@ class ColourLog : public tCCmdTarget {
     }
     if (set && code == CTN2Reference::kMessagePaintColour)
       colours.push_back(static_cast<PixelARGB>(payload));
+    if (set && (code == CTN2Reference::kMessageTracingImage ||
+                code == CTN2Reference::kMessageTracingShown))
+      tracing.push_back({code, payload});
     if (set && code == CTN3ReferenceManager::kMessageRemove && references)
       references->OnMessage(code, this, payload, set);
     return 0;
   }
   std::vector<PixelARGB> colours;
+  std::vector<std::pair<uint32_t, int64_t>> tracing;
   int32_t tool = 4900;
   CTN3ReferenceManager* references = nullptr;
 };
@@ -541,4 +545,22 @@ TEST_F(ReferenceInteractionTest, TheStripFadesInOverThePictureAndOutAfterwards) 
   EXPECT_EQ(strip->GetOpacity(), 200) << "it stays a moment";
   ticksFor(600);
   EXPECT_EQ(strip->GetOpacity(), 0);
+}
+
+// The picture becomes the tracing image as well: the pool keeps it for
+// both, and the tracing image is shown.
+TEST_F(ReferenceInteractionTest, UseAsTracingImageHandsThePictureOverAndKeepsIt) {
+  CTN2Reference* window = AddLevelWindow();
+  ASSERT_NE(window, nullptr);
+  CImageBase* picture = window->GetSourceImage();
+  EXPECT_EQ(window->OnMessage(CTN2Reference::kMessageMenuChoice,
+                              CTN3MenuManager::MenuIdAsSender(CTN2Reference::kContextMenuId),
+                              CTN2Reference::kMenuUseAsTracing, 1),
+            2);
+  const std::vector<std::pair<uint32_t, int64_t>> expected{
+      {CTN2Reference::kMessageTracingImage, PayloadOf(picture)},
+      {CTN2Reference::kMessageTracingShown, 1}};
+  EXPECT_EQ(log.tracing, expected);
+  EXPECT_TRUE(picture->IsPooled()) << "neither owner deletes it";
+  EXPECT_EQ(window->GetSourceImage(), picture);
 }
