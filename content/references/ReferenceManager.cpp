@@ -39,6 +39,11 @@ CTN2Reference* CTN3ReferenceManager::GetReference(int index) const {
   return index >= 0 && index < GetCount() ? m_windows[static_cast<size_t>(index)] : nullptr;
 }
 
+int CTN3ReferenceManager::IndexOf(const CTN2Reference* window) const {
+  const auto found = std::find(m_windows.begin(), m_windows.end(), window);
+  return window && found != m_windows.end() ? static_cast<int>(found - m_windows.begin()) : -1;
+}
+
 void CTN3ReferenceManager::Discard(CTN2Reference* window) { delete window; }
 
 int CTN3ReferenceManager::AddFromRecord(tCStream* stream, int64_t limit) {

@@ -49,6 +49,8 @@ class CTN3ReferenceManager : public CTN3UIBaseObject {
 
   int GetCount() const { return static_cast<int>(m_windows.size()); }
   CTN2Reference* GetReference(int index) const;
+  // -1 for a window not listed (removed meanwhile, or never added).
+  int IndexOf(const CTN2Reference* window) const;
 
   int AddFromRecord(tCStream* stream, int64_t limit);
   int AddFromQuery(ReferenceImageQuery* query);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "content/references/ReferenceManager.h"
 #include "content/references/ReferenceRecorder.h"
 #include "content/references/ReferenceShadow.h"
 #include "framework/base/Random.h"
@@ -19,6 +20,8 @@
 #include "framework/widgets/RotaterWidget.h"
 #include "framework/widgets/Widget.h"
 #include "ui/kit/DeferredDeletion.h"
+#include "ui/manager/InterfaceManagers.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -175,8 +178,22 @@ int CTN2Reference::BuildContent(int, int, int, int reload) {
   picture->RenderRotated();
   if (const int result = m_widget->AddChild(picture.get(), 0)) return result;
   m_imageWidget = picture.release();
+  InstallImageHandlers();
   m_imageWidget->BringToFront(0);
   m_strip = m_widget->FindChildById(kStripId);
+  // The strip fades in over the picture; it is there from the start.
+  if (m_strip) {
+    m_strip->SetOpacity(0, 0);
+    m_strip->SetVisible(1, 0);
+  }
+  // The handle and the strip lie on the picture's upper edge, over it.
+  // The handle shows with the window: one shown at once, as a painting's
+  // are, hears no OnShown.
+  if (CWidget* handle = m_widget->FindChildById(kHandleId)) {
+    handle->SetVisible(1, 0);
+    handle->BringToFront(0);
+  }
+  if (m_strip) m_strip->BringToFront(0);
   Layout(0);
   const tCPoint backdrop = BackdropSize();
   m_widget->SetPosition(
@@ -214,38 +231,12 @@ int CTN2Reference::RenderView(CImage* display, CImageBase* source) {
     return kResultOutOfMemory;
   const int dw = display->GetWidth();
   const int dh = display->GetHeight();
-  const int sw = source->GetWidth();
-  const int sh = source->GetHeight();
-  const int mx = Margin(dw);
-  const int my = Margin(dh);
-  const tCRect inset(mx, my, dw - mx, dh - my);
+  const SViewGeometry view =
+      ViewGeometry({dw, dh}, {source->GetWidth(), source->GetHeight()}, m_zoom, m_pan);
   FillRect(display, tCRect(0, 0, dw, dh), kFrameColour);
-  FillRect(display, inset, kEmptyColour);
-  const float fx = static_cast<float>(inset.right) / sw * m_zoom;
-  const float fy = static_cast<float>(inset.bottom) / sh * m_zoom;
-  const float ex = ((inset.right - inset.left) / 3) / fx;
-  const float ey = ((inset.bottom - inset.top) / 3) / fy;
-  const float cx = std::min(std::max(m_pan.x, -ex), sw - 2.0f * ex);
-  const float cy = std::min(std::max(m_pan.y, -ey), sh - 2.0f * ey);
-  tCRect from(0, 0, Round(sw / m_zoom), Round(sh / m_zoom));
-  from = from + tCPoint(Round(cx), Round(cy));
-  tCRect to = inset;
-  if (from.top < 0) {
-    to.top += Round(-from.top * fy);
-    from.top = 0;
-  }
-  if (from.left < 0) {
-    to.left += Round(-from.left * fx);
-    from.left = 0;
-  }
-  if (from.bottom > sh) {
-    to.bottom -= Round((from.bottom - sh) * fy);
-    from.bottom = sh;
-  }
-  if (from.right > sw) {
-    to.right -= Round((from.right - sw) * fx);
-    from.right = sw;
-  }
+  FillRect(display, view.inset, kEmptyColour);
+  const tCRect& to = view.to;
+  const tCRect& from = view.from;
   if (to.left >= to.right || to.top >= to.bottom || from.left >= from.right ||
       from.top >= from.bottom)
     return 0;
@@ -381,6 +372,15 @@ int CTN2Reference::OnHidden() {
     delete this;
   });
   return 0;
+}
+
+void CTN2Reference::RecordTransform() {
+  CTN3UIManager* ui = GetOwningUIManager();
+  auto* references =
+      ui ? dynamic_cast<CTN3ReferenceManager*>(ui->GetManager(InterfaceManager::kReferences))
+         : nullptr;
+  const int index = references ? references->IndexOf(this) : -1;
+  if (index >= 0) RecordTransform(index);
 }
 
 void CTN2Reference::RecordTransform(int index) {

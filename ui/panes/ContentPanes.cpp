@@ -5,6 +5,7 @@
 #include "ui/panes/LayerPane.h"
 #include "ui/panes/ToolPresetsPane.h"
 #include "ui/panes/SwatchPane.h"
+#include "ui/panes/RefsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -15,4 +16,5 @@ void RegisterContentPanes() {
   RegisterPaneClass(CTN3TracingPane::kPaneId, ConstructPane<CTN3TracingPane>);
   RegisterPaneClass(CTN3ToolPresetsPane::kPaneId, ConstructPane<CTN3ToolPresetsPane>);
   RegisterPaneClass(CTN3SwatchPane::kPaneId, ConstructPane<CTN3SwatchPane>);
+  RegisterPaneClass(CTN3RefsPane::kPaneId, ConstructPane<CTN3RefsPane>);
 }

@@ -15,6 +15,7 @@
 #include "ui/panes/CanvasMoverPane.h"
 #include "ui/panes/ContentPanes.h"
 #include "ui/panes/LayerPane.h"
+#include "ui/panes/RefsPane.h"
 #include "ui/panes/ToolSettingsPane.h"
 #include "ui/panes/TracingPane.h"
 
@@ -131,6 +132,7 @@ TEST_F(TracingPaneTest, TheProgramsPanesGiveTheFactoryTheTracingPane) {
   std::unique_ptr<CTN3Pane> made(construct());
   EXPECT_NE(dynamic_cast<CTN3TracingPane*>(made.get()), nullptr);
   for (const int id : {CTN3LayerPane::kPaneId, CTN3CanvasMoverPane::kPaneId,
-                       CTN3ToolSettingsPane::kPaneId, CTN3TracingPane::kPaneId})
+                       CTN3ToolSettingsPane::kPaneId, CTN3TracingPane::kPaneId,
+                       CTN3RefsPane::kPaneId})
     UnregisterPaneClass(id);
 }
