@@ -312,6 +312,13 @@ TEST_F(ImportExportJourneyTest, ImportedPsdOpensAsAModifiedPainting) {
   int32_t modified = 0;
   backbone.QueryBackbone(kModifiedFlag, nullptr, PayloadOf(&modified));
   EXPECT_EQ(modified, 1);
+  // A damaged one opens nothing and leaves the painting as it was.
+  Unmodify();
+  const std::string damaged = scratch.WriteFile("damaged.psd", "8BPS but nothing after it");
+  EXPECT_EQ(Run(kFileImport, damaged), 0);
+  EXPECT_EQ(canvas->GetWidth(), 64);
+  backbone.QueryBackbone(kModifiedFlag, nullptr, PayloadOf(&modified));
+  EXPECT_EQ(modified, 0);
 }
 
 // While a script records, a new painting from a file would end the

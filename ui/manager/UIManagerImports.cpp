@@ -5,6 +5,7 @@
 // script replays the same work with a stream of its own.
 #include <new>
 
+#include "document/project/ProjectInfo.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/ErrorReporter.h"
 #include "framework/base/File.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr uint32_t kQueryModified = 0xFF00000Eu;
 constexpr uint32_t kMessageModified = 0xFF00000Du;
+constexpr uint32_t kMessageProject = 0xFF000005u;
 constexpr uint32_t kMessageLayersChanged = 0xFF001001u;
 constexpr uint32_t kMessageImportImageLayer = 0xFF00101Au;
 constexpr uint32_t kKindStencils = 0xFF004108u;
@@ -111,7 +113,11 @@ int CTN3UIManager::ImportFile(int unchecked, const tCFRef* file) {
   }
   if (chosen.GetFileType() == kPsdFileType) {
     if (const int opened = OpenFile(&chosen, 1)) return opened;
-    // Not kept as a painting file yet.
+    // The open shows its own failure; a layered picture that opened is
+    // not kept as a painting file yet.
+    CProjectInfo* painting = nullptr;
+    QueryBackbone(kMessageProject, this, PayloadOf(&painting));
+    if (!painting || !(painting->file.GetPath() == chosen.GetPath())) return 0;
     return SendToBackbone(kMessageModified, this, 1);
   }
   tCProgress progress(100, AppString(kImportProgressTitle), kProgressBar);
