@@ -4,8 +4,10 @@
 #include <new>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/AppResources.h"
+#include "framework/base/FileRef.h"
 #include "framework/text/TextList.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "plugins/PluginMenuRecords.h"
@@ -23,6 +25,12 @@ constexpr int kFirstFilterCategoryList = 0x17000000;
 constexpr int kCategoryListPrefixString = 280;
 constexpr int kSeparatorString = static_cast<int>(0xB2DFA190u);
 constexpr int kRedoLastFilterCommand = static_cast<int>(0xB2DFA113u);
+constexpr int kClearRecentFilesCommand = static_cast<int>(0xB2DFA04Au);
+constexpr uint32_t kMessageRecentCount = 0xFF0010ADu;
+constexpr uint32_t kMessageRecentEntry = 0xFF0010AEu;
+// The menu opens the recent file of a value 268 to 277.
+constexpr int kFirstRecentFileValue = 268;
+constexpr int kRecentFileValues = 10;
 
 tCString AppText(int id, const tChar* fallback) {
   tCString text;
@@ -68,6 +76,24 @@ int CDWKMenuSources::FillLanguageMenu(CTextList* list) {
   const int count = list->GetCount();
   const bool detect = count > 0 && list->GetValue(0) == kDetectLanguageCommand;
   return detect ? std::max(count - 2, 0) : count;
+}
+
+int CDWKMenuSources::FillRecentFilesMenu(CTextList* list) {
+  tCCmdTarget* backbone = tCCmdTarget::GetBackboneTarget();
+  if (!list) return 0;
+  list->Clear();
+  int32_t count = 0;
+  if (backbone) backbone->QueryBackbone(kMessageRecentCount, nullptr, PayloadOf(&count));
+  for (int i = 0; i < std::min<int>(count, kRecentFileValues); ++i) {
+    CDWKBackbone::RecentFileRequest entry;
+    entry.position = i;
+    backbone->QueryBackbone(kMessageRecentEntry, nullptr, PayloadOf(&entry));
+    const tCString name = tCFRef(entry.path).GetFileName().Trimmed(tCString(u"\t \n\r"));
+    if (!name.IsEmpty()) list->Add(name, kFirstRecentFileValue + i);
+  }
+  if (count > 0) list->Add(AppText(kSeparatorString, u"-"), kNoCommand);
+  list->Add(AppText(kClearRecentFilesCommand, u"Clear Recent File list"), kClearRecentFilesCommand);
+  return count;
 }
 
 int CDWKMenuSources::FillFilterMenu(CTextList* list) {

@@ -16,6 +16,10 @@ class CDWKMenuSources : public CTN3MenuSources {
   int FillLanguageMenu(CTextList* list) override;
   // The language chosen in that menu, for the next start.
   int SwitchLanguage(int value) override;
+  // The recent files by name, their values 268 on by their place, then
+  // the clear command; the count the backbone holds. At most ten are
+  // offered, all the menu opens.
+  int FillRecentFilesMenu(CTextList* list) override;
   // The filter categories, each a submenu of its filters (the value of an
   // item is the filter's id); the count of categories.
   int FillFilterMenu(CTextList* list) override;

@@ -5,6 +5,10 @@
 
 int CDWKScriptControl::GetMode() const { return m_script.GetMode(); }
 
+void CDWKScriptControl::RecordCommandFields(const tCString& fields) {
+  m_script.RecordCommandFields(fields);
+}
+
 void CDWKScriptControl::RecordGenericCommand(const tCString& name, const tCString& type,
                                              const tCString& value) {
   m_script.RecordGenericCommand(name, type, value);

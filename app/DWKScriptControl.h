@@ -12,6 +12,7 @@ class CDWKScriptControl : public CTN3ScriptControl {
   void RecordGenericCommand(const tCString& name, const tCString& type,
                             const tCString& value) override;
   void RecordCommandId(const tCString& name) override;
+  void RecordCommandFields(const tCString& fields) override;
   int OpenScriptForPlayback(const tCFRef* file) override;
   int HasStartupState() const override;
   tCString GetScriptVersion() const override;

@@ -42,10 +42,13 @@ int CDWKUIManager::SetReferenceVisibility(int visible) {
 
 int CDWKUIManager::LoadStencilFromFile(int mode, tCStream* stream) {
   CTN3FrisketManager* stencils = GetFrisketManager();
-  if (!stencils || !stream) return kResultNotImplemented;
+  if (!stencils) return kResultNotImplemented;
+  // The file is chosen and comes back here as the stream command's.
+  if (!stream) return CTN3UIManager::LoadStencilFromFile(mode, nullptr);
   auto* image = new (std::nothrow) CImage8();
   if (!image) return kResultOutOfMemory;
-  if (const int result = LoadImage(stream, image, nullptr)) {
+  // A stencil is no larger than a painting may be.
+  if (const int result = LoadImageWithin(stream, image, nullptr, ImageSideBounds{1, 32000})) {
     delete image;
     return result;
   }

@@ -2,14 +2,19 @@
 // header and chunk scan, the PNG decoding and the scaling. The first byte
 // picks the requested size (up to 510), so both the stored thumbnail and
 // the larger preview are asked for. The provider must answer, never crash,
-// and hand out only bitmaps of the size it fitted.
+// and hand out only bitmaps of the size it fitted. The extractor reads the
+// same bytes from a file and must hand out exactly the size asked.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "shell/thumbreader/Streamer.h"
 #include "shell/tn3thumb/TN3Thumb.h"
+#include "shell/tn3thumb/ThumbExtractor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -37,5 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   static_cast<IThumbnailProvider*>(provider)->Release();
   thumb->Release();
+
+  char path[] = "/tmp/thumbfuzz-XXXXXX";
+  const int descriptor = mkstemp(path);
+  if (descriptor < 0) return 0;
+  const bool written =
+      write(descriptor, painting.data(), painting.size()) == static_cast<ssize_t>(painting.size());
+  close(descriptor);
+  if (written) {
+    const int side = 1 + data[0] / 2;
+    if (SThumbBitmap* exact = ExtractPaintingThumbnail(path, side, side)) {
+      if (exact->width != side || exact->height != side) std::abort();
+      std::free(exact);
+    }
+  }
+  unlink(path);
   return 0;
 }

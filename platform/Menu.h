@@ -35,7 +35,8 @@ struct MenuItem {
   bool radio = false;
   bool checked = false;
   bool disabled = false;
-  // A tab splits it into the text and the shortcut text drawn at the right.
+  // The last tab splits it into the text and the shortcut text drawn at the
+  // right.
   std::u16string label;
   uint32_t id = 0;
   // What the item stands for, for whoever built it.

@@ -1,5 +1,6 @@
 #include "framework/imaging/ImageImport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "framework/base/File.h"
@@ -71,7 +72,8 @@ class ImageRows : public platform::RowDestination {
   bool m_locked = false;
 };
 
-int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* resolution,
+                       const ImageSideBounds& bounds) {
   platform::PixelFormat target = platform::PixelFormat::kGrey8;
   switch (image->GetBitsPerElement()) {
     case 32: target = platform::PixelFormat::kArgb32; break;
@@ -82,6 +84,8 @@ int DecodeThroughCodec(tCStream* stream, CImageBase* image, ImageResolution* res
   ImageRows rows(image, target);
   platform::DecodedImage decoded;
   decoded.destination = &rows;
+  decoded.smallestSide = bounds.smallest;
+  decoded.largestSide = bounds.largest;
   {
     CStreamer streamer(stream);
     if (const int result = ResultOfDecoder(platform::DecodeImage(&streamer, &decoded))) {
@@ -133,16 +137,30 @@ FileTypeId DetectImageType(tCStream* stream) {
 
 int IsLoadableImage(tCStream* stream) { return DetectImageType(stream) != kFileTypeNone ? 1 : 0; }
 
-int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+int LoadImageWithin(tCStream* stream, CImageBase* image, ImageResolution* resolution,
+                    const ImageSideBounds& bounds) {
   if (!stream || !image) return kResultBadParameter;
   const FileTypeId kind = DetectImageType(stream);
   if (kind == kFileTypeNone) return kResultBadParameter;
-  if (kind == kFileTypePsd) return ReadThroughPsdCodec(stream, image, resolution);
-  if (kind == kFileTypePainting) {
+  if (kind != kFileTypePsd && kind != kFileTypePainting)
+    return DecodeThroughCodec(stream, image, resolution, bounds);
+  int result = kResultSuccess;
+  if (kind == kFileTypePsd) {
+    result = ReadThroughPsdCodec(stream, image, resolution);
+  } else {
     tCTNPtgIO painting;
-    return painting.Read(stream, image);
+    result = painting.Read(stream, image);
   }
-  return DecodeThroughCodec(stream, image, resolution);
+  if (result != kResultSuccess) return result;
+  const int smallest = std::min(image->GetWidth(), image->GetHeight());
+  const int largest = std::max(image->GetWidth(), image->GetHeight());
+  if (smallest >= bounds.smallest && largest <= bounds.largest) return kResultSuccess;
+  image->Clear();
+  return kResultBadParameter;
+}
+
+int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* resolution) {
+  return LoadImageWithin(stream, image, resolution, ImageSideBounds{});
 }
 
 int LoadImage(tCStream* stream, CImageBase* image, ImageResolution* resolution) {

@@ -27,5 +27,14 @@ int LoadImageFromStream(tCStream* stream, CImageBase* image, ImageResolution* re
 // The same entry point under its second name.
 int LoadImage(tCStream* stream, CImageBase* image, ImageResolution* resolution);
 int LoadImageFromFile(const tCFRef* file, CImageBase* image, ImageResolution* resolution);
+// The sides an importer takes: a picture outside them is refused with 6
+// from its header, before its pixels are decoded (a PSD or painting file,
+// read whole, is measured after reading and then not kept).
+struct ImageSideBounds {
+  int smallest = 1;
+  int largest = 65535;
+};
+int LoadImageWithin(tCStream* stream, CImageBase* image, ImageResolution* resolution,
+                    const ImageSideBounds& bounds);
 // Reads the caller's block in place.
 int LoadImageFromMemory(CMemBlock* block, CImageBase* image, ImageResolution* resolution);

@@ -27,6 +27,7 @@
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
+#include "paint/layers/LayerPicture.h"
 #include "paint/layers/LayerRecorder.h"
 #include "paint/layers/TextLayerAccess.h"
 #include "platform/Clipboard.h"
@@ -41,41 +42,12 @@ constexpr uint32_t kNothingTransferred = 0xFF0010B4u;
 // Begins the on-canvas transform of the layer its parameter names.
 constexpr uint32_t kTransformSpecificLayerCommand = 0xB2DFA13Eu;
 constexpr int kCopySteps = 12;
-// The high byte of a mask value: 255 not selected.
-constexpr int kUnselected = 255;
 // Layer blocks this short hold no record.
 constexpr size_t kSmallestLayerBlock = 16;
 
 platform::WindowHandle MainWindowHandle() {
   CWinWindow* main = GetMainWindow();
   return main ? main->GetHandle() : 0;
-}
-
-// The layer's colours over the box (the selection's box with a selection,
-// else the whole layer), each cell's alpha scaled by how strongly it is
-// selected. Null when memory runs out.
-std::unique_ptr<CImage> LayerPicture(CLayer& layer, CImage16* mask) {
-  tCRect box(0, 0, layer.GetWidth(), layer.GetHeight());
-  if (mask) box = SelectedCellsBox(mask, box);
-  if (box.right <= box.left || box.bottom <= box.top) return nullptr;
-  auto image = std::make_unique<CImage>(box.right - box.left, box.bottom - box.top);
-  if (!image->HasPixels()) return nullptr;
-  CImNav pixels(image.get());
-  CPaintCellNav cells(layer.GetPaintCellMap(), &box);
-  if (!pixels.IsValid() || cells.CopyColoursTo(pixels)) return nullptr;
-  cells.ReleaseTiles();
-  CImNav16 selection(mask, &box);
-  if (!mask || !selection.IsValid()) return image;
-  for (int y = 0; y < pixels.GetHeight(); ++y) {
-    PixelARGB* row = pixels.GetRow(y);
-    const uint16_t* amounts = selection.GetRow(y);
-    for (int x = 0; x < pixels.GetWidth(); ++x) {
-      const uint32_t alpha = row[x] >> 24;
-      const uint32_t selected = kUnselected - (amounts[x] >> 8);
-      row[x] = (row[x] & 0x00FFFFFFu) | (((alpha * selected + 127) / 255) << 24);
-    }
-  }
-  return image;
 }
 
 bool PlaceEncoded(CImage& picture, const tChar* encoder, const char* format) {

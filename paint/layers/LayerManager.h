@@ -185,6 +185,9 @@ class CLayerManager : public tCCmdTarget {
   // for a layer without paint or a missing image, 5 when an image cannot
   // be locked, or an image's sizing failure.
   int MakeChannelImages(struct SChannelImageRequest* request);
+  // The layer of the request (clamped) as one picture handed out in it:
+  // none for a layer without paint or with nothing selected. 0.
+  int MakeLayerImage(struct SLayerImageRequest* request);
   // Every layer, from the bottom, then the scratch layer: the first failure.
   int ResizeAllLayers(const SResizeRequest& request);
   int ResizeScratchLayer(int width, int height);

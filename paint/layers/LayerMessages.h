@@ -84,7 +84,10 @@ inline constexpr uint32_t kMoveLayer = 0xFF001014u;
 inline constexpr uint32_t kDuplicateLayer = 0xFF001015u;
 inline constexpr uint32_t kMergeAll = 0xFF001016u;
 inline constexpr uint32_t kMergeGroup = 0xFF001017u;
+inline constexpr uint32_t kLayerImage = 0xFF001018u;
 inline constexpr uint32_t kChannelImages = 0xFF001019u;
+// An image added as a new layer, offered for moving; the stack takes it.
+inline constexpr uint32_t kImportImageLayer = 0xFF00101Au;
 inline constexpr uint32_t kBlendMode = 0xFF00101Bu;
 inline constexpr uint32_t kBumpBlendMode = 0xFF00101Cu;
 inline constexpr uint32_t kLayerName = 0xFF00101Du;

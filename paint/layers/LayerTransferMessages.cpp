@@ -1,6 +1,8 @@
 // The messages that move content in and out of the stack: the clipboard,
 // image import, filter plug-ins, channel images, paper settings and
 // thumbnails.
+#include <memory>
+
 #include "framework/base/Progress.h"
 #include "framework/imaging/Image.h"
 #include "framework/text/RichText.h"
@@ -12,6 +14,7 @@
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
 #include "paint/layers/LayerMessages.h"
+#include "paint/layers/LayerPicture.h"
 #include "paint/layers/LayerRecorder.h"
 #include "paint/layers/LayerScriptRecorder.h"
 #include "paint/layers/TextLayerAccess.h"
@@ -93,12 +96,38 @@ int CLayerManager::TransferMessage(uint32_t code, tCCmdTarget* object, int64_t p
       auto* request = PointerOf<SChannelImageRequest>(payload);
       return set && request ? MakeChannelImages(request) : 0;
     }
+    case kLayerImage: {
+      auto* request = PointerOf<SLayerImageRequest>(payload);
+      return set && request ? MakeLayerImage(request) : 0;
+    }
+    case kImportImageLayer: {
+      auto* image = PointerOf<CImageBase>(payload);
+      if (!set || !image) return kResultBadParameter;
+      SendModified(this);
+      if (const int result = AddImageLayer(image)) return result;
+      return OfferPastedLayer(currentIndex);
+    }
     case kPaperSettings:
       return PaperMessage(reinterpret_cast<CCanvasInfo*>(object), payload, set);
     default:
       handled = false;
       return 0;
   }
+}
+
+int CLayerManager::MakeLayerImage(SLayerImageRequest* request) {
+  request->image = nullptr;
+  const int count = layers.GetCount();
+  if (count == 0) return kResultSuccess;
+  request->layer = ClampUnsigned(request->layer, count);
+  auto* paint = dynamic_cast<CLayer*>(layers[request->layer]);
+  if (!paint || !paint->HasPaint()) return kResultSuccess;
+  CImage16* mask = canvas && canvas->GetSelectionMode() ? canvas->GetSelectionMask() : nullptr;
+  std::unique_ptr<CImage> picture = LayerPicture(*paint, mask);
+  if (!picture) return kResultSuccess;
+  if (request->flatten) FlattenOntoPaper(*picture, paperColour);
+  request->image = picture.release();
+  return kResultSuccess;
 }
 
 int CLayerManager::PasteMessage() {

@@ -21,8 +21,17 @@ int CheckDecodedSize(int64_t width, int64_t height, int bytesPerPixel, uint64_t 
   return kCodecOk;
 }
 
+int CheckCallerSides(const DecodedImage& image, int64_t width, int64_t height) {
+  const int64_t smallest = image.smallestSide;
+  const int64_t largest = image.largestSide;
+  if (smallest > 0 && (width < smallest || height < smallest)) return kCodecTooLarge;
+  if (largest > 0 && (width > largest || height > largest)) return kCodecTooLarge;
+  return kCodecOk;
+}
+
 int AllocateDecoded(DecodedImage* image, int64_t width, int64_t height, PixelFormat format,
                     uint64_t dataBytes, int64_t maxRatio) {
+  if (const int result = CheckCallerSides(*image, width, height)) return result;
   const int bytesPerPixel = BytesPerPixel(format);
   if (const int result = CheckDecodedSize(width, height, bytesPerPixel, dataBytes, maxRatio))
     return result;

@@ -57,14 +57,20 @@ int DecodeImage(IStream* stream, DecodedImage* image) {
   const int codec = DetectImageCodec(stream);
   if (codec < 0) return kCodecUnrecognised;
   StreamReference hold(stream);
-  RowDestination* const destination = image->destination;
-  *image = DecodedImage{};
-  image->destination = destination;
-  const int result = kFunctions[codec].decode(stream, BytesLeft(stream), image);
-  if (result != kCodecOk) {
+  // What the caller set stays, also when decoding fails.
+  DecodedImage asked;
+  asked.destination = image->destination;
+  asked.smallestSide = image->smallestSide;
+  asked.largestSide = image->largestSide;
+  const auto restart = [&] {
     *image = DecodedImage{};
-    image->destination = destination;
-  }
+    image->destination = asked.destination;
+    image->smallestSide = asked.smallestSide;
+    image->largestSide = asked.largestSide;
+  };
+  restart();
+  const int result = kFunctions[codec].decode(stream, BytesLeft(stream), image);
+  if (result != kCodecOk) restart();
   return result;
 }
 

@@ -55,6 +55,11 @@ struct DecodedImage {
   // sets written and leaves pixels empty; the others ignore it.
   RowDestination* destination = nullptr;
   bool written = false;
+  // Sides the caller takes, set before decoding: a picture outside them is
+  // refused as too large from its header, before a pixel is decoded. 0
+  // leaves the codec's own bounds.
+  int smallestSide = 0;
+  int largestSide = 0;
 
   ptrdiff_t Stride() const { return static_cast<ptrdiff_t>(width) * BytesPerPixel(format); }
   uint8_t* Row(int y) const { return pixels.get() + y * Stride(); }

@@ -168,6 +168,7 @@ int DecodePng(IStream* stream, uint64_t dataBytes, DecodedImage* image) {
   if (const int result = CheckDecodedSize(header.width, header.height, BytesPerPixel(format),
                                           dataBytes, kMaxCompressionRatio))
     return result;
+  if (const int result = CheckCallerSides(*image, header.width, header.height)) return result;
   const int width = static_cast<int>(header.width);
   const int height = static_cast<int>(header.height);
   // libpng fills every row, so the caller's own pixels take them without a

@@ -8,6 +8,7 @@
 #include "platform/gtk/GtkInputState.h"
 #include "platform/gtk/GtkKeyCharacter.h"
 #include "platform/gtk/GtkPenInput.h"
+#include "platform/gtk/GtkPrinter.h"
 
 namespace platform::gtk {
 
@@ -34,12 +35,15 @@ GtkDesktopBackend::GtkDesktopBackend(GdkDisplay* display)
       m_previousClipboard(GetClipboardBackend()),
       m_fileDialogs(MakeGtkFileDialog([this](uint64_t owner) { return FindGtkWindow(owner); })),
       m_previousFileDialogs(GetFileDialogBackend()),
+      m_printer(MakeGtkPrinter([this](uint64_t owner) { return FindGtkWindow(owner); })),
+      m_previousPrinter(GetPrintBackend()),
       m_menus([this](uint64_t owner) { return FindGtkWindow(owner); }, m_shared.lastInput),
       m_previousMenus(GetMenuTracker()) {
   SetMessageBoxBackend(&m_messageBoxes);
   SetMenuTracker(&m_menus);
   SetClipboardBackend(&m_clipboard);
   SetFileDialogBackend(m_fileDialogs.get());
+  SetPrintBackend(m_printer.get());
   g_signal_connect_swapped(display, "monitor-added", G_CALLBACK(OnMonitorsChanged), this);
   g_signal_connect_swapped(display, "monitor-removed", G_CALLBACK(OnMonitorsChanged), this);
   g_signal_connect_swapped(gdk_display_get_default_screen(display), "size-changed",
@@ -52,6 +56,7 @@ GtkDesktopBackend::~GtkDesktopBackend() {
   g_signal_handlers_disconnect_by_data(gdk_display_get_default_screen(m_display), this);
   if (GetMenuTracker() == &m_menus) SetMenuTracker(m_previousMenus);
   if (GetFileDialogBackend() == m_fileDialogs.get()) SetFileDialogBackend(m_previousFileDialogs);
+  if (GetPrintBackend() == m_printer.get()) SetPrintBackend(m_previousPrinter);
   if (GetClipboardBackend() == &m_clipboard) SetClipboardBackend(m_previousClipboard);
   if (GetMessageBoxBackend() == &m_messageBoxes) SetMessageBoxBackend(m_previousMessageBoxes);
   m_windows.clear();

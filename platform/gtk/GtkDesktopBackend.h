@@ -9,6 +9,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Printing.h"
 #include "platform/gtk/GtkClipboardBackend.h"
 #include "platform/gtk/GtkMenus.h"
 #include "platform/gtk/GtkMessageBoxes.h"
@@ -22,7 +23,7 @@ namespace platform::gtk {
 // the backend; waits on other threads sleep on their queue alone, and their
 // requests of the display answer as a display that cannot do them. While
 // the backend lives, it also serves the message boxes, the file dialogs,
-// the clipboard and the popup menus.
+// the clipboard, the popup menus and printing.
 class GtkDesktopBackend final : public Backend {
  public:
   // GTK must have been initialised on this thread.
@@ -97,6 +98,8 @@ class GtkDesktopBackend final : public Backend {
   ClipboardBackend* m_previousClipboard;
   std::unique_ptr<FileDialogBackend> m_fileDialogs;
   FileDialogBackend* m_previousFileDialogs;
+  std::unique_ptr<PrintBackend> m_printer;
+  PrintBackend* m_previousPrinter;
   GtkMenus m_menus;
   MenuTracker* m_previousMenus;
 };

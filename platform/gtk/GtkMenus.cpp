@@ -37,7 +37,8 @@ void OnDeactivate(GtkMenuShell* shell, gpointer data) {
 
 // The text, and the shortcut text after the tab at the right.
 GtkWidget* LabelOf(const std::u16string& label) {
-  const size_t tab = label.find(u'\t');
+  // The shortcut follows the last tab; a text may hold tabs of its own.
+  const size_t tab = label.rfind(u'\t');
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
   GtkWidget* text = gtk_label_new(Utf16ToNarrow(label.substr(0, tab)).c_str());
   gtk_label_set_xalign(GTK_LABEL(text), 0.0f);

@@ -10,11 +10,13 @@ HeadlessPlatform::HeadlessPlatform(ClockKind clock)
       m_previousBoxes(GetMessageBoxBackend()),
       m_previousClipboard(GetClipboardBackend()),
       m_previousMenus(GetMenuTracker()),
+      m_previousPrinter(GetPrintBackend()),
       m_ownsClock(clock == kFakeClock) {
   SetBackend(&m_backend);
   SetMessageBoxBackend(&m_boxes);
   SetClipboardBackend(&m_clipboard);
   SetMenuTracker(&m_menus);
+  SetPrintBackend(&m_printer);
   if (m_ownsClock) SetClock(&m_clock);
 }
 
@@ -22,6 +24,7 @@ HeadlessPlatform::~HeadlessPlatform() {
   // A pen attached by a test leaves with it.
   SetTabletDevice(nullptr);
   if (m_ownsClock) SetClock(nullptr);
+  SetPrintBackend(m_previousPrinter);
   SetMenuTracker(m_previousMenus);
   SetClipboardBackend(m_previousClipboard);
   SetMessageBoxBackend(m_previousBoxes);

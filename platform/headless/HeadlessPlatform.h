@@ -2,15 +2,16 @@
 #include "platform/headless/FakeClock.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/MemoryClipboard.h"
+#include "platform/headless/RecordingPrinter.h"
 #include "platform/headless/ScriptedMenus.h"
 #include "platform/headless/ScriptedMessageBoxes.h"
 
 namespace platform::headless {
 
 // Installs the headless backend, scripted message boxes, scripted popup
-// menus and the memory clipboard for its lifetime, the previous ones coming
-// back when it ends, and the fake clock when asked (the program keeps the
-// system clock; the system clock is back when it ends).
+// menus, the memory clipboard and a recording printer for its lifetime, the
+// previous ones coming back when it ends, and the fake clock when asked (the
+// program keeps the system clock; the system clock is back when it ends).
 class HeadlessPlatform {
  public:
   enum ClockKind { kSystemClock, kFakeClock };
@@ -25,6 +26,7 @@ class HeadlessPlatform {
   ScriptedMessageBoxes& GetMessageBoxes() { return m_boxes; }
   MemoryClipboard& GetClipboard() { return m_clipboard; }
   ScriptedMenus& GetMenus() { return m_menus; }
+  RecordingPrinter& GetPrinter() { return m_printer; }
 
  private:
   HeadlessBackend m_backend;
@@ -32,6 +34,8 @@ class HeadlessPlatform {
   ScriptedMessageBoxes m_boxes;
   MemoryClipboard m_clipboard;
   ScriptedMenus m_menus;
+  RecordingPrinter m_printer;
+  PrintBackend* m_previousPrinter;
   Backend* m_previousBackend;
   MessageBoxBackend* m_previousBoxes;
   ClipboardBackend* m_previousClipboard;

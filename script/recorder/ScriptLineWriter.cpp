@@ -59,6 +59,13 @@ void CScriptManager::RecordGenericCommand(const tCString& name, const tCString& 
   WriteLine(line);
 }
 
+void CScriptManager::RecordCommandFields(const tCString& fields) {
+  tCString line;
+  BeginCommandEvent(line);
+  line += fields;
+  WriteLine(line);
+}
+
 void CScriptManager::RecordCommandId(const tCString& name) {
   tCString line;
   BeginCommandEvent(line);

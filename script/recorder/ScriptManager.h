@@ -456,6 +456,8 @@ class CScriptManager : public tCCmdTarget,
   tCString& RecordWait(tCString& out);
   void RecordGenericCommand(const tCString& name, const tCString& type, const tCString& value);
   void RecordCommandId(const tCString& name);
+  // A command event whose fields the command wrote, each led by a tab.
+  void RecordCommandFields(const tCString& fields);
   static tCString FormatWaitTime(uint64_t milliseconds);
   static void EscapeQuotedText(tCString& text);
 

@@ -1,6 +1,8 @@
 // Makes the thumbnail of a painting for the desktop's file managers:
 //
 //   tintora-thumbnailer -s SIZE INPUT OUTPUT   the thumbnail as a PNG
+//   tintora-thumbnailer -x SIZE INPUT OUTPUT   one of exactly SIZE x SIZE,
+//                                              white around it, with the badge
 //   tintora-thumbnailer --register             file managers start using it
 //   tintora-thumbnailer --unregister           and stop again
 //
@@ -22,6 +24,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: tintora-thumbnailer -s SIZE INPUT OUTPUT\n"
+               "       tintora-thumbnailer -x SIZE INPUT OUTPUT\n"
                "       tintora-thumbnailer --register | --unregister\n");
   return 2;
 }
@@ -60,6 +63,23 @@ int MakeThumbnail(uint32_t size, const char* input, const std::string& output) {
   return status;
 }
 
+// The extractor's bitmap of exactly that size.
+int MakeExactThumbnail(uint32_t size, const char* input, const std::string& output) {
+  void* extractor = TN3Thumb_CreateExtractor();
+  if (!extractor) return 1;
+  int status = 1;
+  SThumbBitmap* bitmap = nullptr;
+  const int side = static_cast<int>(size);
+  if (TN3Thumb_ExtractorLoad(extractor, input) == kThumbOk &&
+      TN3Thumb_ExtractorGetLocation(extractor, side, side) == kThumbOk &&
+      TN3Thumb_ExtractorExtract(extractor, &bitmap) == kThumbOk) {
+    status = WriteThumbnailPng(*bitmap, output) ? 0 : 1;
+    std::free(bitmap);
+  }
+  TN3Thumb_DestroyExtractor(extractor);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,10 +87,12 @@ int main(int argc, char** argv) {
     return Registration(TN3Thumb_Register(), "registering");
   if (argc == 2 && std::strcmp(argv[1], "--unregister") == 0)
     return Registration(TN3Thumb_Unregister(), "unregistering");
-  if (argc != 5 || std::strcmp(argv[1], "-s") != 0) return Usage();
+  const bool exact = argc == 5 && std::strcmp(argv[1], "-x") == 0;
+  if (argc != 5 || (!exact && std::strcmp(argv[1], "-s") != 0)) return Usage();
   char* end = nullptr;
   errno = 0;
   const unsigned long size = std::strtoul(argv[2], &end, 10);
   if (errno || end == argv[2] || *end || size == 0 || size > 100000) return Usage();
+  if (exact) return MakeExactThumbnail(static_cast<uint32_t>(size), argv[3], argv[4]);
   return MakeThumbnail(static_cast<uint32_t>(size), argv[3], argv[4]);
 }

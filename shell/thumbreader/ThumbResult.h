@@ -10,6 +10,7 @@ inline constexpr int32_t kThumbNotImplemented = static_cast<int32_t>(0x80004001u
 inline constexpr int32_t kThumbNoInterface = static_cast<int32_t>(0x80004002u);
 inline constexpr int32_t kThumbFail = static_cast<int32_t>(0x80004005u);
 inline constexpr int32_t kThumbUnexpected = static_cast<int32_t>(0x8000FFFFu);
+inline constexpr int32_t kThumbInvalidArgument = static_cast<int32_t>(0x80070057u);
 inline constexpr int32_t kThumbOutOfMemory = static_cast<int32_t>(0x8007000Eu);
 inline constexpr int32_t kThumbNoAggregation = static_cast<int32_t>(0x80040110u);
 inline constexpr int32_t kThumbClassNotAvailable = static_cast<int32_t>(0x80040111u);

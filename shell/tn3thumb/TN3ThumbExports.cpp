@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "shell/tn3thumb/ClassFactory.h"
 #include "shell/tn3thumb/TN3Thumb.h"
+#include "shell/tn3thumb/ThumbExtractor.h"
 #include "shell/tn3thumb/ThumbModule.h"
 #include "shell/tn3thumb/ThumbnailerRegistration.h"
 
@@ -55,3 +57,30 @@ extern "C" int32_t TN3Thumb_Register() {
 }
 
 extern "C" int32_t TN3Thumb_Unregister() { return UnregisterThumbnailer(); }
+
+extern "C" void* TN3Thumb_CreateExtractor() {
+  auto* extractor = new (std::nothrow) CTNThumbExtractor;
+  if (extractor) DllAddRef();
+  return extractor;
+}
+
+extern "C" int32_t TN3Thumb_ExtractorLoad(void* extractor, const char* path) {
+  return extractor ? static_cast<CTNThumbExtractor*>(extractor)->Load(path) : kThumbFail;
+}
+
+extern "C" int32_t TN3Thumb_ExtractorGetLocation(void* extractor, int32_t width, int32_t height) {
+  if (!extractor) return kThumbFail;
+  static_cast<CTNThumbExtractor*>(extractor)->GetLocation(width, height);
+  return kThumbOk;
+}
+
+extern "C" int32_t TN3Thumb_ExtractorExtract(void* extractor, SThumbBitmap** bitmap) {
+  if (bitmap) *bitmap = nullptr;
+  return extractor ? static_cast<CTNThumbExtractor*>(extractor)->Extract(bitmap) : kThumbFail;
+}
+
+extern "C" void TN3Thumb_DestroyExtractor(void* extractor) {
+  if (!extractor) return;
+  delete static_cast<CTNThumbExtractor*>(extractor);
+  DllRelease();
+}

@@ -316,7 +316,7 @@ TEST_F(DWKBackboneHubTest, PrintingUsesTheResolutionUpTo3000) {
   ASSERT_EQ(NewPainting(request), 0);
   ASSERT_EQ(Set<float>(CDWKBackbone::kMessageResolution, 4500.0f), 0);
   EXPECT_EQ(Modified(), 1);
-  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePrint, nullptr, 0), kResultCreateFailed);
+  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePrint, nullptr, 0), 0);
   EXPECT_EQ(backbone->GetPrintManager().PrintResolution, 3000.0f);
 }
 

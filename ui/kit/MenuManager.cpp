@@ -202,8 +202,15 @@ bool CTN3MenuManager::BuildItem(CTextList* list, int entry, tCArray<int>* checke
                                 tCArray<int>* disabled, tCCmdTarget* requester,
                                 platform::MenuItem& item) {
   const int value = list->GetValue(entry);
-  const SMenuEntryText text =
-      ReadMenuEntryText(list->GetString(entry).View(), GetText(kSeparatorString).View());
+  // A recent file's name is shown as it is: its marks ("*", "+", ">") are
+  // the file's own.
+  const bool fileName =
+      list->GetId() == kRecentFilesMenu && value >= kFirstRecentFile && value <= kLastRecentFile;
+  SMenuEntryText text;
+  if (fileName)
+    text.label = std::u16string(list->GetString(entry).View());
+  else
+    text = ReadMenuEntryText(list->GetString(entry).View(), GetText(kSeparatorString).View());
   if (text.separator) {
     item.separator = true;
     return true;
@@ -219,6 +226,9 @@ bool CTN3MenuManager::BuildItem(CTextList* list, int entry, tCArray<int>* checke
       item.label += shortcut.View();
     }
   }
+  // The shortcut column begins after the last tab: a text with tabs of its
+  // own gets an empty one.
+  if (fileName && item.label.find(u'\t') != std::u16string::npos) item.label += u'\t';
   if (text.submenuName.empty()) return true;
   CTextList* sublist = nullptr;
   const tCString name(text.submenuName.c_str(), static_cast<int>(text.submenuName.size()));

@@ -20,6 +20,8 @@ class CTN3ScriptControl {
   // type text and value text.
   virtual void RecordGenericCommand(const tCString& name, const tCString& type,
                                     const tCString& value) = 0;
+  // A command event of its own fields, each led by a tab ("\tCommandID: ...").
+  virtual void RecordCommandFields(const tCString&) {}
   // A command event without a parameter.
   virtual void RecordCommandId(const tCString& name) = 0;
   // Opens the file, or one the user chooses when null, for playback: 0; 2

@@ -326,7 +326,14 @@ class CTN3UIManager : public tCCmdTarget {
   virtual int NewFile(int unchecked);
   virtual int OpenFile(const tCFRef* file, int unchecked);
   virtual int SavePaintingCommand(int saveAs, const tCFRef* file);
-  virtual int ImportFile(int, const tCFRef*) { return 0; }
+  // Import (UIManagerImports.cpp): a picture as a new painting (a PSD file
+  // opens as a layered painting, then counts as modified), as a new layer
+  // offered for moving, as a stencil or custom picker. Pictures are
+  // measured before their pixels are read: a new painting's sides 50 to
+  // 32000, a layer's or stencil's at most 32000, else refused. A menu
+  // command reports its failure and answers 0; a stream command answers
+  // the loading's failure, for the dispatcher to show.
+  virtual int ImportFile(int unchecked, const tCFRef* file);
   virtual int ExportPainting();
   // Asks the question in the yes/no dialog: the show command's result.
   int AskYesNo(const tCString& question);
@@ -334,24 +341,32 @@ class CTN3UIManager : public tCCmdTarget {
   // cancelled, or when there is no chooser (reported here); else its
   // failure.
   int ChooseFile(uint32_t kind, int open, const tCString& name, tCFRef* file);
-  virtual int ExportLayer(int, const tCFRef*, int) { return 0; }
-  virtual int ImportImageToLayer(tCStream*) { return 0; }
+  // One layer as a picture, or with channels as its colour and the maps
+  // "_bm", "_sh", "_rf" beside it (UIManagerLayerExport.cpp); only PNG,
+  // PSD, TIFF and JPEG 2000 files keep transparency, the others get the
+  // opaque paper. 0, also when cancelled or the layer shows nothing (said
+  // to the user); 6 for a name of no format we write, before any file is
+  // touched; else the failing step's code, each file written whole or not.
+  virtual int ExportLayer(int layer, const tCFRef* file, int channels);
+  virtual int ImportImageToLayer(tCStream* stream);
   virtual int LoadReferenceImage(const tCFRef*) { return 0; }
   // "Show All References" (1) and "Hide All References" (0).
   virtual int SetReferenceVisibility(int) { return 0; }
-  virtual int LoadCustomPicker(tCStream*) { return 0; }
+  virtual int LoadCustomPicker(tCStream* stream);
   // Asks for an image file and loads it as the tracing image: 0, also
   // when cancelled; a file that will not open or load is reported.
   virtual int LoadTracingImage();
   // The stencil manager's, which the program's interface manager reaches:
   // a stencil of the mode from the picture in the stream (null asks for a
-  // file), a ruler at the window point (x in the low, y in the high word),
-  // and every stencil shown or hidden. Without stencils: 10.
-  virtual int LoadStencilFromFile(int, tCStream*) { return kResultNotImplemented; }
+  // file and issues the stream command with it), a ruler at the window
+  // point (x in the low, y in the high word), and every stencil shown or
+  // hidden. Without stencils: a stream's picture 24, the others 10.
+  virtual int LoadStencilFromFile(int kind, tCStream* stream);
   virtual int LoadCanvasGrain(tCStream*) { return 0; }
   virtual int CreateRulerAtPoint(int64_t) { return kResultNotImplemented; }
   virtual int SetStencilsVisibility(int) { return kResultNotImplemented; }
-  virtual int ImportPSBrush() { return 0; }
+  // Asks for a brush file for the brush import pane.
+  virtual int ImportPSBrush();
   // The package installer for the file, or one the user chooses when
   // null; a cancelled choice is silent, a file missing, unopened or of
   // another kind is reported and opens nothing. 0.
@@ -611,6 +626,9 @@ class CTN3UIManager : public tCCmdTarget {
   int HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t& payload, int set,
                        bool& answered);
   void AnnounceToolGroup(int64_t payload);
+  // The menu import commands' road to their stream command: 0 whatever
+  // became of it, the failure shown.
+  int ChooseImageForCommand(uint32_t kind, uint32_t streamCommand);
   // The settings that messages read (query) and write (set).
   void ExchangeSetting(uint32_t code, int64_t payload, int set);
   void OpenAdjustmentPane(int64_t payload, int set);

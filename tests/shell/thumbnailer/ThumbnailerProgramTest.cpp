@@ -100,6 +100,31 @@ TEST_F(ThumbnailerProgram, WritesTheStoredThumbnailFittedToEachSize) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 4);
 }
 
+// Asked for an exact size, the thumbnailer writes a square of that size:
+// the thumbnail fitted on white, the badge in its corner.
+TEST_F(ThumbnailerProgram, WritesAnExactSquareWhenAskedForOne) {
+  const fs::path painting = folder_ / "wide.ptg";
+  WriteFile(painting, PaintingFile("Tintora 2")
+                          .Chunk(kPaintingThumbnail, EncodePng(SolidPicture(300, 100, 0xFF2050A0u)))
+                          .bytes);
+  const fs::path out = folder_ / "exact.png";
+  ASSERT_EQ(RunThumbnailer("-x 96 '" + painting.string() + "' '" + out.string() + "'"), 0);
+  const std::string png = ReadFile(out);
+  uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  CPNGReader().Decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), &pixels, &width,
+                      &height);
+  ASSERT_EQ(width, 96);
+  ASSERT_EQ(height, 96);
+  EXPECT_EQ(pixels[0], 0xFFFFFFFFu) << "white above the picture";
+  EXPECT_EQ(pixels[48 * 96 + 48], 0xFF2050A0u) << "the picture in the middle";
+  EXPECT_NE(pixels[90 * 96 + 84], 0xFFFFFFFFu) << "the badge";
+  std::free(pixels);
+  EXPECT_EQ(
+      RunThumbnailer("-x 96 '" + (folder_ / "missing.ptg").string() + "' '" + out.string() + "'"),
+      1);
+}
+
 TEST_F(ThumbnailerProgram, AnswersOneWithoutAThumbnailAndTwoForAWrongCommandLine) {
   const fs::path text = folder_ / "notes.ptg";
   WriteFile(text, "just some notes");

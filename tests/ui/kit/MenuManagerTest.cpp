@@ -267,3 +267,16 @@ TEST_F(MenuTest, ThePreferencesHoldTheMenuFlag) {
 }
 
 }  // namespace
+
+// A recent file's name is its own: its marks open no submenu and make no
+// radio item, and a tab in it is no shortcut column.
+TEST_F(MenuTest, RecentFileNamesAreShownAsTheyAre) {
+  AddDescription(kMainMenu, u"Main", {{u"Open>Recent files", 6}});
+  AddDescription(CTN3MenuManager::kRecentFilesMenu, u"Recent files", {{u"(none)", 268}});
+  sources.recentFiles = {u"a>b.tnt", u"*star & co.tnt", u"tab\there.tnt", u"+plus.tnt"};
+  Show(kMainMenu);
+  ASSERT_NE(menus->GetPopupMenu(), 0u);
+  EXPECT_EQ(Render(menus->GetPopupMenu()),
+            "Open=6{a>b.tnt=10C|*star & co.tnt=10D|tab\there.tnt\t=10E|+plus.tnt=10F}");
+  EXPECT_TRUE(Reports().empty());
+}
