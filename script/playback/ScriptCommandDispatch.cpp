@@ -151,7 +151,7 @@ constexpr EventCommand kEventCommands[] = {
     {u"SelectionPan", nullptr},
     {u"TextLayerAutoAdded", &CScriptManager::ReplayTextLayerAutoAdded},
     {u"TextLayer", &CScriptManager::ReplayTextLayer},
-    {u"ExportLayer", nullptr},
+    {u"ExportLayer", &CScriptManager::ReplayExportLayer},
     {u"ImportLayer", &CScriptManager::ReplayImportLayer},
     {u"PaintingResize", &CScriptManager::ReplayPaintingResize},
 };

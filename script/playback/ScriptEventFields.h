@@ -9,3 +9,10 @@ inline int FindKeyValue(const tCString& text, std::u16string_view key) {
   const size_t at = text.View().find(key);
   return at == std::u16string_view::npos ? -1 : static_cast<int>(at + key.size());
 }
+
+// What follows the last '/' or '\' of a recorded path, which may be
+// another system's.
+inline tCString LastPathComponent(const tCString& path) {
+  const size_t slash = path.View().find_last_of(u"/\\");
+  return slash == std::u16string_view::npos ? path : path.Tail(static_cast<int>(slash) + 1);
+}

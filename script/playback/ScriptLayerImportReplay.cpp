@@ -41,19 +41,12 @@ tCString InterfaceString(int id) {
   return text;
 }
 
-// What follows the last '/' or '\': a recorded path may be another
-// system's.
-tCString LastComponent(const tCString& path) {
-  const size_t slash = path.View().find_last_of(u"/\\");
-  return slash == std::u16string_view::npos ? path : path.Tail(static_cast<int>(slash) + 1);
-}
-
 // The file as written beneath the folder, else by its name alone there.
 bool OpenBesideScript(tCFile& file, const tCString& path, const std::u16string& folder) {
   const std::vector<std::u16string> roots{folder};
   if (OpenConfinedFileForReading(file, path, roots) == platform::ConfinedOutcome::kDone)
     return true;
-  const tCString name = LastComponent(path);
+  const tCString name = LastPathComponent(path);
   return !name.IsEmpty() && name != path &&
          OpenConfinedFileForReading(file, name, roots) == platform::ConfinedOutcome::kDone;
 }
@@ -95,7 +88,7 @@ int CScriptManager::ReplayImportLayer(const tCString& text) {
       return kResultCancelled;
     }
     file.SeekToStart();
-    return ImportPicture(file, index, tCFRef(LastComponent(path)).GetName());
+    return ImportPicture(file, index, tCFRef(LastPathComponent(path)).GetName());
   }
   tCString& name = m_blockRecords.layerImportName;
   name = InterfaceString(kImportedImageName);

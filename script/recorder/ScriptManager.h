@@ -348,6 +348,7 @@ class CScriptManager : public tCCmdTarget,
   int ReplayPaintingResize(const tCString& text);
   int ReplayTextLayerAutoAdded(const tCString& text);
   int ReplayLayerName(const tCString& text);
+  int ReplayExportLayer(const tCString& text);
   int ReplayCanvasXForm(const tCString& text);
   int ReplayPaperChange(const tCString& text);
   int ReplayToolPreset(const tCString& text);

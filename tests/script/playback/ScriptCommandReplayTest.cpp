@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "framework/text/RichText.h"
 #include "framework/text/RtfParser.h"
 #include "paint/textlayer/TextLayer.h"
+#include "script/interpreter/ScriptFileRoots.h"
 #include "tests/script/playback/ScriptStrokeReplayTesting.h"
 #include "document/project/PaintingResizeRequest.h"
 #include "paint/layers/LayerCreators.h"
@@ -28,8 +30,21 @@ class ImportsDouble : public CTN3UIManager {
     paintings.push_back({image->GetWidth(), std::u16string(name.View())});
     return 0;
   }
+  int ExportLayer(int layer, const tCFRef* file, int channels) override {
+    exported.push_back({layer, std::u16string(file->GetFileName().View()), channels});
+    folders.insert(std::u16string(file->GetFolder().View()));
+    return 0;
+  }
+  struct Export {
+    int layer;
+    std::u16string name;
+    int channels;
+    bool operator==(const Export&) const = default;
+  };
   std::vector<std::pair<uint32_t, int64_t>> imported;
   std::vector<std::pair<int, std::u16string>> paintings;
+  std::vector<Export> exported;
+  std::set<std::u16string> folders;
 };
 
 // Refuses a picture stencil without its picture, as the manager does.
@@ -385,6 +400,32 @@ TEST_F(ScriptLayerEventReplayTest, LayersAreNamedAndTextLayersAddedAtTheirPlace)
             kResultCancelled);
   EXPECT_EQ(renamed.second, u"Sky\tblue") << "no other layer is renamed";
   EXPECT_FALSE(boxes.boxes.empty());
+}
+
+// Whatever path was recorded, the export lands in the scripts folder under
+// its file name, and a taken name is numbered instead of replaced.
+TEST_F(ScriptLayerEventReplayTest, ExportsGoIntoTheScriptsFolderAndReplaceNothing) {
+  const std::u16string folder = GetUserScriptFolder();
+  ASSERT_FALSE(folder.empty());
+  for (const std::u16string path : {u"/srv/x/out.png", u"C:\\\\art\\\\out.png", u"../../out.png"})
+    EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 1\tChannels: NO\tPath: \"" + path + u"\""}),
+              0);
+  using Export = ImportsDouble::Export;
+  EXPECT_EQ(ui.exported, (std::vector<Export>{{1, u"out.png", 0}, {1, u"out (2).png", 0},
+                                              {1, u"out (3).png", 0}}));
+  ASSERT_EQ(ui.folders.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(*ui.folders.begin()), std::filesystem::path(folder + u"/"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path("out.png")));
+  // A map of the next free name taken moves the whole export on.
+  std::ofstream(std::filesystem::path(folder) / "out (4)_sh.png") << "taken";
+  EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tChannels: YES\tPath: \"out.png\""}, {1, 1},
+                      "b.txt"),
+            0);
+  EXPECT_EQ(ui.exported.back(), (Export{0, u"out (5).png", 1}));
+  EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tPath: \"dir/\""}, {1, 1}, "c.txt"), 0);
+  EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tPath: \"\""}, {1, 1}, "d.txt"),
+            kResultBadParameter);
+  EXPECT_EQ(ui.exported.size(), 4u);
 }
 
 }  // namespace
