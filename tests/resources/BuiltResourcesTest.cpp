@@ -169,6 +169,11 @@ TEST(BuiltResources, EveryFileLoadsWithTheProgramsLoaders) {
       EXPECT_EQ(picture->GetHeight(), 64) << path;
       EXPECT_GT(InkedPixels(*picture), 40) << path;
       EXPECT_LT(InkedPixels(*picture), 128 * 64) << path;
+    } else if (path.extension() == ".png" && path.parent_path().parent_path().filename() == "Stencils") {
+      // A built-in stencil is its 8-bit mask.
+      CImage8 mask;
+      EXPECT_EQ(LoadImage(&file, &mask, nullptr), kResultSuccess) << path;
+      EXPECT_GT(mask.GetWidth(), 0) << path;
     } else if (path.filename() == "IncompatibleFilterList.txt") {
       // Every line that is no comment names a filter of this platform.
       const std::string text = FileContent(path.string());
