@@ -889,12 +889,13 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
       << ChangeAround(first, painting, 204, 201, 60).count << " pixels changed, from "
       << ChangeAround(first, painting, 204, 201, 60).nearest << " to "
       << ChangeAround(first, painting, 204, 201, 60).farthest << " away";
-  // Upper right, clear of the colour picker in the bottom-right corner and
-  // of the stroke below.
+  // Upper right, clear of the colour picker in the bottom-right corner, of
+  // the stroke below and of the menu bar above, whose undo button wakes
+  // with the stroke.
   XwdImage second;
-  ASSERT_EQ(moveTo(400, 60), 0);
-  ASSERT_EQ(moveTo(404, 61), 0);
-  EXPECT_TRUE(showsRingAt(404, 61, second));
+  ASSERT_EQ(moveTo(400, 89), 0);
+  ASSERT_EQ(moveTo(404, 90), 0);
+  EXPECT_TRUE(showsRingAt(404, 90, second));
   EXPECT_EQ(ChangeAround(second, painting, 204, 201, 35).count, 0)
       << "the first outline was left behind";
 
@@ -923,7 +924,7 @@ TEST_F(GtkSmokeTest, TheProgramsOutlineCursorFollowsThePointerAndLeavesNothingBe
       },
       20s))
       << "no outline beside the stroke";
-  EXPECT_EQ(ChangeAround(painted, painting, 404, 61, 35).count, 0)
+  EXPECT_EQ(ChangeAround(painted, painting, 404, 90, 35).count, 0)
       << "the second outline was left behind";
 
   ASSERT_TRUE(tintora_test::SendCloseRequest(m_displayName, std::stoul(window)));
