@@ -71,6 +71,5 @@ int CallFileProcedure(int id, const tCString& path, tCString& text) {
   const std::u16string found = FindAllowed(path, roots, &outcome);
   if (found.empty()) return OpenFailure(outcome, path, *manager);
   if (id == kProcScriptFile) return manager->PushScriptFile(tCString(found.c_str()));
-  // Sound output of scripts is not part of the program yet.
-  return kResultNotImplemented;
+  return manager->GetAnnotations().PlaySoundFile(tCString(found.c_str()));
 }

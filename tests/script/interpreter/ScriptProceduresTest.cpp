@@ -167,14 +167,22 @@ TEST_F(ScriptProceduresTest, ScriptFileOpensOnlyAllowedPathsAndTellsOnce) {
   fs::create_symlink(outside + "evil.txt", scratch.Path("playing/link-out.txt"));
   Script("playing/inside.txt", {u"global_depth = 1;"});
   const std::u16string absolute = fs::path(outside + "evil.txt").u16string();
-  const std::u16string calls[] = {u"ScriptFile(\"../outside/evil.txt\");",
-                                  u"ScriptFile(\"" + absolute + u"\");",
-                                  u"ScriptFile(\"link-out.txt\");", u"ScriptFile(\"none.txt\");"};
+  std::vector<std::u16string> calls;
+  for (const std::u16string procedure : {u"ScriptFile", u"PlaySoundFile"})
+    for (const std::u16string& path : {std::u16string(u"../outside/evil.txt"), absolute,
+                                       std::u16string(u"link-out.txt"), std::u16string(u"none.txt")})
+      calls.push_back(procedure + u"(\"" + path + u"\");");
   for (const std::u16string& call : calls) {
     SCOPED_TRACE(tCString(call.c_str()).ToNarrow());
     PlayProgram({u"int global_depth = 0;", call}, "playing/program.txt");
     EXPECT_FALSE(Resting());
     EXPECT_EQ(Captions().back(), u"ScriptError");
+    int refusals = 0;
+    for (const auto& box : boxes.boxes) refusals += box.text.find(u"Refused: ") != std::u16string::npos;
+    // A sound is not looked for beside the script: the link is not found.
+    const bool missing = call.find(u"none.txt") != std::u16string::npos ||
+                         call == u"PlaySoundFile(\"link-out.txt\");";
+    EXPECT_EQ(refusals, missing ? 0 : 1);
   }
   PlayProgram({u"int global_depth = 0;", u"ScriptFile(\"inside.txt\");"}, "playing/program.txt");
   EXPECT_TRUE(Resting());
