@@ -10,6 +10,7 @@
 #include "script/recorder/ScriptManager.h"
 #include "tools/base/ApplicationHighlight.h"
 #include "tools/base/CanvasHighlight.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
@@ -87,7 +88,9 @@ int CallNoteProcedure(int id, const tCString& argument, tCString& text,
     }
     case kProcDismissNoteBox: {
       int32_t note = -1;
-      return EvaluateToInt(&note, text, context);
+      if (const int read = EvaluateToInt(&note, text, context)) return read;
+      if (CTN3UIManager* ui = GetUIManager()) ui->CloseBubbleAnnotations(note);
+      return kResultSuccess;
     }
     case kProcCanvasHighlight: return ShowHighlight(text, context, manager);
     default:
