@@ -31,8 +31,10 @@ constexpr float kSizeUnset = -1000.0f;
 
 using Owner = int (*)(CScriptManager&, CMemBlock&);
 
-// The sound of an audio annotation cannot be played yet: it is dropped.
-int DropAudio(CScriptManager&, CMemBlock&) { return kResultSuccess; }
+// The note starts at once; reading goes on while it plays.
+int PlayAudio(CScriptManager& manager, CMemBlock& bytes) {
+  return manager.GetAnnotations().PlayAnnotationBlock(bytes);
+}
 
 int TakePreview(CScriptManager& manager, CMemBlock& bytes) {
   std::unique_ptr<CImage> image(new (std::nothrow) CImage());
@@ -136,7 +138,7 @@ struct NamedOwner {
 
 // Names compare with exact characters.
 constexpr NamedOwner kOwners[] = {
-    {u"Audio Annotation", DropAudio},
+    {u"Audio Annotation", PlayAudio},
     {u"Preview Image", TakePreview},
     {u"Grain Image", ApplyGrain},
     {u"Tool Data", ApplyToolData},

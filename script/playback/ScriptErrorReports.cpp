@@ -55,6 +55,13 @@ int CScriptManager::ReportRefusedPath(const tCString& path) {
   return ReportError(message);
 }
 
+int CScriptManager::ReportSkippedNote() {
+  if (m_skippedNoteReported) return kResultSuccess;
+  m_skippedNoteReported = 1;
+  return ReportError(u"This script shows speech-bubble notes, which this version cannot show. "
+                     u"The script goes on without them.");
+}
+
 int CScriptManager::ReportErrorAt(const tCString& message, int line, const tCString& lineText) {
   ShowMessage(ErrorText(m_context, message, line, lineText), u"Script Error");
   FinishReplayedStroke();

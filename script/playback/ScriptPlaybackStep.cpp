@@ -19,6 +19,9 @@ constexpr int64_t kStepMicroseconds = 4000;
 }  // namespace
 
 int CScriptManager::Tick() {
+  // Escape gives up a wait for the user: the run ends.
+  const bool waitsForUser = m_mode >= kScriptWaitingForPane && m_mode <= kScriptWaitingForSample;
+  if (waitsForUser && m_host && m_host->IsEscapeHeld()) return EndRun(0);
   if (m_mode != kScriptPlaying && m_mode != kScriptPlaybackPaused) m_annotations.Stop();
   if (m_mode != kScriptPlaying) return kResultSuccess;
   // The clock is read only where the wait matters: a stroke replayed

@@ -1,8 +1,37 @@
 #pragma once
+#include <memory>
 
-// Plays the audio annotations a script carries. No annotation plays yet, so
-// there is nothing to stop.
+#include "framework/app/Sound.h"
+#include "framework/base/WideString.h"
+
+class CMemBlock;
+class tCFile;
+
+// Plays the sounds a script carries: the WAVE file of an "Audio Annotation"
+// block, held in memory, and a WAVE file a running script names, streamed
+// from disk. Both stop when the run ends or waits for the user, on Escape
+// and when the manager goes.
 class CScriptAnnotationManager {
  public:
-  void Stop() {}
+  CScriptAnnotationManager();
+  ~CScriptAnnotationManager();
+  CScriptAnnotationManager(const CScriptAnnotationManager&) = delete;
+  CScriptAnnotationManager& operator=(const CScriptAnnotationManager&) = delete;
+
+  // Plays the block's WAVE file once, replacing the block sound before it:
+  // 0; the WAVE reader's code; 16 when the sound cannot be played.
+  int PlayAnnotationBlock(CMemBlock& block);
+  // Stops what plays, then streams the WAVE file at the path (already
+  // checked against the folders a script may use): 0; 24 without a file
+  // object; the open's (14) or the WAVE reader's code, nothing then playing.
+  int PlaySoundFile(const tCString& path);
+  // Stops both sounds and closes the sound file.
+  void Stop();
+  bool IsPlayingFile() const { return !m_idle; }
+
+ private:
+  CSound m_fileSound;
+  CSound m_blockSound;
+  int m_idle = 1;
+  std::unique_ptr<tCFile> m_soundFile;
 };

@@ -204,6 +204,9 @@ class CScriptManager : public tCCmdTarget,
   int DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource) override;
   int DeliverPickedSample(const SPenSample& sample, int32_t pointerSource,
                           int32_t eventCode) override;
+  // The sample the Mouse system variables read, with its source and event
+  // code (-1 or 1 for a sample taken at once, button up or down).
+  void StoreMouseSample(const SPenSample& sample, int32_t pointerSource, int32_t eventCode);
   tCPointF GetPickedPoint() const { return m_pickedPoint; }
   int IsPointPicked() const { return m_pointPicked; }
   const SStylusPoint& GetRequestedPoint() const { return m_requestedPoint; }
@@ -303,6 +306,9 @@ class CScriptManager : public tCCmdTarget,
   // may use: the first of a run is told in the error box, so that authors
   // learn the rule; the run goes on. 0.
   int ReportRefusedPath(const tCString& path);
+  // A speech-bubble note the program cannot show yet: the first of a run is
+  // told, the run goes on without it. 0.
+  int ReportSkippedNote();
 
   // Readers of recorded data that the statement loop hands lines to.
   // A binary block: one data character per byte, U+2500 + byte. Begin
@@ -667,6 +673,7 @@ class CScriptManager : public tCCmdTarget,
   ScriptStrokeReplay m_replay;
   int m_savedMode = kScriptIdle;
   int m_refusedPathReported = 0;
+  int m_skippedNoteReported = 0;
   CScriptAnnotationManager m_annotations;
   CScriptStatementLoop* m_statements = nullptr;
   CScriptHost* m_host = nullptr;

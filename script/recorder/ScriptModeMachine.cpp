@@ -101,6 +101,7 @@ int CScriptManager::StartPlayback(int realTime) {
   SetMode(kScriptPlaying);
   m_realTime = realTime;
   m_refusedPathReported = 0;
+  m_skippedNoteReported = 0;
   SetCurrentBlockId(kBlockNeutral);
   ResetContextStack();
   return kResultSuccess;

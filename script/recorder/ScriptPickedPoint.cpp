@@ -15,15 +15,26 @@ int64_t StylusWords(int32_t pointerSource, int32_t eventCode) {
 
 }  // namespace
 
+void CScriptManager::StoreMouseSample(const SPenSample& sample, int32_t pointerSource,
+                                      int32_t eventCode) {
+  m_requestedPoint = SStylusPoint(sample, StylusWords(pointerSource, eventCode));
+}
+
+// A press that comes after the run stopped waiting is dropped: it must not
+// restore a mode the run has left. The pressed point is where the next
+// replayed stroke begins.
 int CScriptManager::DeliverPickedPoint(const SPenSample& sample, int32_t pointerSource) {
+  if (m_mode != kScriptWaitingToBePlaced) return kResultSuccess;
   m_pickedPoint = {sample.x, sample.y};
   m_pointPicked = 1;
-  m_requestedPoint = SStylusPoint(sample, StylusWords(pointerSource, 0));
+  SetPlacement(m_pickedPoint, 1);
+  StoreMouseSample(sample, pointerSource, CCanvasPickWaiter::kSampleOfPress);
   return EndRun(1);
 }
 
 int CScriptManager::DeliverPickedSample(const SPenSample& sample, int32_t pointerSource,
                                         int32_t eventCode) {
-  m_requestedPoint = SStylusPoint(sample, StylusWords(pointerSource, eventCode));
+  if (m_mode != kScriptWaitingForSample) return kResultSuccess;
+  StoreMouseSample(sample, pointerSource, eventCode);
   return EndRun(1);
 }

@@ -17,6 +17,8 @@
 #include "platform/MessageBox.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
+#include "tools/base/ApplicationHighlight.h"
+#include "tools/base/CanvasHighlight.h"
 #include "ui/manager/UIManager.h"
 
 namespace {
@@ -47,6 +49,12 @@ class ScriptRunApp : public CDWKApp {
     if (saveTo.empty() && script.GetMode() == kScriptPlaying) played = true;
     if (saveTo.empty() && m_ticks > 3 && script.GetMode() != kScriptPlaying) {
       finalMode = script.GetMode();
+      script.QueryBackbone(CScriptManager::kQueryCurrentColour, &script, PayloadOf(&colourAtEnd));
+      if (const CCanvasHighlightOverlayManager* highlight = GetApplicationCanvasHighlight()) {
+        highlightCentre = highlight->GetCentre();
+        highlightRadius = highlight->GetRadius();
+        highlightColour = highlight->GetColour();
+      }
       QuitWithoutSaving(*this);
     }
     if (m_ticks > 5000) QuitWithoutSaving(*this);
@@ -58,6 +66,10 @@ class ScriptRunApp : public CDWKApp {
   int saved = -1;
   bool played = false;
   int finalMode = -1;
+  uint32_t colourAtEnd = 0;
+  tCPointF highlightCentre;
+  float highlightRadius = 0.0f;
+  uint32_t highlightColour = 0;
 
  private:
   int m_ticks = 0;
@@ -206,4 +218,51 @@ TEST_F(ScriptBuiltinsRunTest, AScriptWritesWhatItsArraysAndStringsHoldIntoThePai
   for (const Asked& box : Boxes())
     if (box.text.find(u"Refused: ../../home/stray.txt") != std::u16string::npos) ++refusals;
   EXPECT_EQ(refusals, 1);
+}
+
+// A hand-written script talks to the painter, paints in a colour it saves
+// and restores around a passage, shows a highlight, checks itself and runs
+// a script beside it; a script out of its folders is refused.
+TEST_F(ScriptBuiltinsRunTest, AScriptShowsMessagesKeepsItsColourAndRunsAScriptBesideIt) {
+  {
+    ScriptRunApp first;
+    first.saveTo = painting;
+    ASSERT_EQ(RunWithArguments(first, {}), 0);
+    ASSERT_EQ(first.saved, 0);
+  }
+  const std::vector<std::u16string> head{u"<Version>", u"    Tintora Version: 1.0",
+                                         u"</Version>", u"<Header>", u"</Header>", u"<Events>"};
+  fs::create_directories(scratch.Path("scripts"));
+  std::vector<std::u16string> nested = head;
+  nested.push_back(u"MessageBox(\"nested \" + LayerCount());");
+  WriteScriptFile(scratch.Path("scripts/nested.tnscript"), nested);
+  std::vector<std::u16string> outside = head;
+  outside.push_back(u"MessageBox(\"outside\");");
+  WriteScriptFile(scratch.Path("outside.tnscript"), outside);
+  std::vector<std::u16string> lines = head;
+  lines.insert(lines.end(),
+               {u"MessageBox(\"Painting in red\");", u"SetColourRGB(1, 0, 0);", u"PushState();",
+                u"SetColourHLS(0.6667, 0.5, 1);", u"SetTransScale(2, 2);", u"PopState();",
+                u"CanvasHighlight(100, 80, 30, 0xFF00FF00);", u"Assert(LayerCount() == 1);",
+                u"ScriptFile(\"nested.tnscript\");", u"ScriptFile(\"../outside.tnscript\");"});
+  const std::string script = scratch.Path("scripts/procedures.tnscript");
+  WriteScriptFile(script, lines);
+
+  ScriptRunApp player;
+  player.scriptPath = script;
+  ASSERT_EQ(RunWithArguments(player, {painting}), 0);
+  EXPECT_TRUE(player.played);
+  EXPECT_EQ(player.colourAtEnd & 0xFFFFFFu, 0xFF0000u) << "the red before PushState came back";
+  EXPECT_EQ(player.highlightCentre, tCPointF(100.0f, 80.0f));
+  EXPECT_FLOAT_EQ(player.highlightRadius, 30.0f);
+  EXPECT_EQ(player.highlightColour, 0xFF00FF00u);
+
+  const std::vector<Asked> boxes = Boxes();
+  std::vector<std::u16string> texts;
+  for (const Asked& box : boxes) texts.push_back(box.text);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], u"Painting in red");
+  EXPECT_EQ(texts[1], u"nested 1");
+  EXPECT_NE(texts[2].find(u"Refused: ../outside.tnscript"), std::u16string::npos) << "no Assert box";
+  for (const std::u16string& text : texts) EXPECT_NE(text, u"outside");
 }

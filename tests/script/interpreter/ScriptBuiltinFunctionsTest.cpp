@@ -122,7 +122,7 @@ TEST_F(ScriptBuiltinFunctions, SystemVariablesReadTheDrawStateThePaintingAndTheM
   state.scaleX = 2.0f;
   state.rotation = 0.5f;
   state.metal = 0.25f;
-  manager.DeliverPickedSample(SPenSample(12.5f, 30.0f, 0.75f, 0.5f, 0.125f, 0, 0, 1), 1, 2);
+  manager.StoreMouseSample(SPenSample(12.5f, 30.0f, 0.75f, 0.5f, 0.125f, 0, 0, 1), 1, 2);
   CProjectInfo painting;
   painting.width = 640;
   painting.height = 480;

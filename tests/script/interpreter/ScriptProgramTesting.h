@@ -19,11 +19,12 @@ class ScriptProgramTest : public ScriptManagerTest {
   ~ScriptProgramTest() override { SetApplicationScriptManager(nullptr); }
 
   // Ticks until the run rests at its final wait, ends or pauses on an
-  // error; the number of ticks.
-  int PlayProgram(std::vector<std::u16string> lines) {
+  // error; the number of ticks. The program lies at the name in the
+  // scratch folder.
+  int PlayProgram(std::vector<std::u16string> lines, const std::string& name = "program.txt") {
     lines.push_back(u"Wait: 999");
     boxes.boxes.clear();
-    EXPECT_EQ(Play(Script("program.txt", lines)), kResultSuccess);
+    EXPECT_EQ(Play(Script(name, lines)), kResultSuccess);
     backdrop.messages.clear();
     int ticks = 0;
     while (ticks < 10000 && manager->GetMode() == kScriptPlaying && !Resting()) {

@@ -7,6 +7,7 @@
 #include "framework/imaging/ImageExport.h"
 #include "script/interpreter/ScriptText.h"
 #include "script/values/ScriptScopeStack.h"
+#include "tests/framework/app/WaveFiles.h"
 #include "tests/script/recorder/ScriptManagerTesting.h"
 #include "tools/base/ToolBase.h"
 #include "ui/manager/ReferenceImageQuery.h"
@@ -287,9 +288,14 @@ TEST_F(ScriptBinaryBlocksTest, AnImportedPictureGoesToItsLayerOrANewPainting) {
   EXPECT_TRUE(ui.hadProgress);
 }
 
-TEST_F(ScriptBinaryBlocksTest, AnAudioAnnotationIsReadAndDropped) {
-  EXPECT_EQ(Block(u"Audio Annotation", {DataLine({1, 2}), u"}"}), 0);
-  EXPECT_FALSE(BlockOpen());
+// The block goes to the checked WAVE reader; without the application there
+// is no audio device to hold even a good one (the sounds' own tests play
+// them).
+TEST_F(ScriptBinaryBlocksTest, AnAudioAnnotationIsReadAsAWaveFile) {
+  EXPECT_NE(Block(u"Audio Annotation", {DataLine({1, 2}), u"}"}), 0);
+  SWaveFields fields;
+  fields.samples = SineSamples(440.0, 44100, 441, 8000);
+  EXPECT_EQ(Block(u"Audio Annotation", {DataLine(BuildWave(fields)), u"}"}), kResultCreateFailed);
 }
 
 // The start state as the real loop meets it during playback: applied with

@@ -170,4 +170,29 @@ TEST_F(ScriptStrokeEventsReadTest, PointLinesReadTheirFieldsInAnyOrder) {
   EXPECT_EQ(pencil.calls[3].point.x, 30.0f) << "the end takes the last point line";
 }
 
+
+// The canvas press a script waited for places the next recorded stroke.
+TEST_F(ScriptStrokeEventsReadTest, AStrokeAfterWaitResumeAtMouseStartsAtThePressedPoint) {
+  struct Registered {
+    explicit Registered(CScriptManager* m) { SetApplicationScriptManager(m); }
+    ~Registered() { SetApplicationScriptManager(nullptr); }
+  } registered(manager.get());
+  std::vector<std::u16string> lines{u"<Events>", u"WaitResumeAtMouse();"};
+  const auto event = StrokeEvent({EventPt(u"40, 30")}, {PointLine(u"50, 30")});
+  lines.insert(lines.end(), event.begin(), event.end());
+  lines.push_back(u"</Events>");
+  ASSERT_EQ(Play(Script("strokes.txt", lines)), kResultSuccess);
+  for (int i = 0; i < 20 && manager->GetMode() == kScriptPlaying; ++i) manager->Tick();
+  ASSERT_EQ(manager->GetMode(), kScriptWaitingToBePlaced);
+  EXPECT_EQ(pencil.Ops(), "");
+  manager->DeliverPickedPoint(SPenSample(150.0f, 120.0f, 0.5f, 1.0f, 0.0f, 0, 0.0f, 1.0f), 0);
+  TickUntilStopped(100);
+  ASSERT_GE(pencil.calls.size(), 2u);
+  EXPECT_EQ(pencil.calls[0].op, 'S');
+  EXPECT_EQ(pencil.calls[0].point.x, 150.0f);
+  EXPECT_EQ(pencil.calls[0].point.y, 120.0f);
+  EXPECT_EQ(pencil.calls[1].point.x, 160.0f) << "the offset (110, 90) goes on";
+  EXPECT_EQ(pencil.calls[1].point.y, 120.0f);
+}
+
 }  // namespace
