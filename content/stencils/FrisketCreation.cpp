@@ -25,9 +25,14 @@ constexpr float kRulerLengthFactor = 1.219f;
 constexpr int kHitThreshold = 10;
 constexpr int kShadowOpacity = 148;
 
-// The press, right-press and touch handling of stencils comes with their
-// interaction; until then a press on one is left to the canvas.
+// The right-press and touch handling of stencils comes with their context
+// menu; until then such a press on one is left to the canvas.
 int IgnorePress(intptr_t, CWidget*, CWidget**, tCPoint) { return 0; }
+
+int OnLeftPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint point) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilLeftDown(
+      static_cast<CFrisketWidget*>(widget), receiver, point);
+}
 
 // A stencil the creation still owns: freed on every failure.
 struct SStencilGuard {
@@ -233,7 +238,7 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
   shadow->SetOpacity(kShadowOpacity, 0);
   stencil->SetUnderEffect(shadow, 0, 0);
 
-  stencil->SetLeftDownHandler(&IgnorePress, reinterpret_cast<intptr_t>(this));
+  stencil->SetLeftDownHandler(&OnLeftPress, reinterpret_cast<intptr_t>(this));
   stencil->SetRightDownHandler(&IgnorePress, reinterpret_cast<intptr_t>(this));
   stencil->SetFocusable(0);
   stencil->EnableEvents(kEventGesture | kEventTick, 0);

@@ -184,6 +184,61 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
+  // The pointer handling AddStencil installs. Each writes the stencil into
+  // the receiver when it takes the press.
+  static constexpr int kMoveTool = 4910;
+  static constexpr int kRotateTool = 4911;
+  static constexpr int kScaleTool = 4912;
+  // A left press: a drag on a ruler's end or with a key held; 0 without
+  // taking the press otherwise.
+  int OnStencilLeftDown(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
+  // Moves, turns, scales or stretches the stencil until the left button
+  // comes up (or its release is lost); 0 without a drag, else 0 or a
+  // rebuild's failure.
+  int DragStencil(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
+
+  // What a drag starts from, and how it goes on: one pass per pointer
+  // point in window pixels, with the keys and the tool at that moment.
+  struct SDragKeys {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool space = false;
+  };
+  struct SStencilStart {
+    tCPointF position;
+    tCPointF pinOffset;
+    float scale = 1.0f;
+    float rotation = 0.0f;
+    float aspect = 1.0f;
+    float rulerLength = 0.0f;
+    tCRect canvasBounds;
+    tCRect window;
+  };
+  struct SStencilDrag {
+    CFrisketWidget* stencil = nullptr;
+    int tool = 0;
+    // -1 the body, 0 or 1 a ruler's end.
+    int end = -1;
+    tCPointF press;
+    // The pin point in the window, and the press's direction from it.
+    tCPointF pin;
+    float pressAngle = 0.0f;
+    SStencilStart start;
+    bool changed = false;
+    // From the pointer to the grabbed end of a ruler, in the window.
+    bool gripped = false;
+    tCPointF grabOffset;
+  };
+  // The start state and the handled look; false for a stencil not listed.
+  bool BeginStencilDrag(SStencilDrag& drag, CFrisketWidget* stencil, tCPointF press, int end,
+                        int tool);
+  int DragPass(SStencilDrag& drag, tCPointF point, const SDragKeys& keys);
+  // Pending protection, the look at rest and the rebuilds over the start
+  // and the new areas: 0 or the rebuild's failure.
+  int EndStencilDrag(SStencilDrag& drag);
+  int CurrentTool();
+
  private:
   int OnPropertyMessage(uint32_t code, int64_t payload, int set);
   int OnRealMessage(uint32_t code, StencilValueRequest* request, int set);

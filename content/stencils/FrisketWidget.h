@@ -106,6 +106,10 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // without a canvas.
   tCPointF GetCanvasCentre() const;
 
+  // Which end zone of a ruler the point (in own coordinates) lies in: 0 or
+  // 1, and -1 off the ends and for any other shape.
+  int HitRulerEnd(tCPoint point);
+
   // Brings the frame, the picture and the repainted areas in line with the
   // values: 0 or the change announcement's failure.
   int Update(int present);
