@@ -252,6 +252,8 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
     m_stencils.RemoveAt(GetCount() - 1, 1);
     return result;
   }
+  // The container passes presses on to its stencils.
+  stencil->EnableEvents(kEventLeftButton, 1);
   SyncCanvasStencils();
   // Without its marker the stencil still works.
   if (CImWidget* pin = CImWidget::CreateFromResource(kPinResource, nullptr, nullptr)) {

@@ -1,0 +1,186 @@
+// The painter's check of dragging a stencil in the program on the headless
+// display: with Space held a drag moves the disc by the pointer's travel in
+// canvas units, its shadow lifted meanwhile and at rest after, and one undo
+// puts it back; a drag whose release is lost (the grab broken) ends where
+// the pointer last was, and the later release moves nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "content/stencils/FrisketManager.h"
+#include "content/stencils/FrisketWidget.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/WidgetEffectFrisketShadow.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+using Step = platform::headless::HeadlessBackend::InputStep;
+
+constexpr int kTickLimit = 600;
+constexpr int kSpace = 32;
+
+struct SDragOutcome {
+  tCPointF moved;
+  // Once the button has come up for the display as well.
+  tCPointF later;
+  tCPointF afterUndo;
+  bool liftedDuring = false;
+  bool liftedAfter = true;
+};
+
+class StencilDragApp : public CDWKApp {
+ public:
+  explicit StencilDragApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    TickDemand().RequestTick();
+    const int result = CDWKApp::TickHook();
+    ++ticks;
+    CCanvas* canvas = GetBackbone()->GetCanvas();
+    if (!disc) disc = FindDisc();
+    if (ticks == 2) {
+      if (!disc) return Quit(result);
+      zoom = canvas->GetZoom();
+      // Presses right after the window came up are ignored.
+      m_headless.GetClock().AdvanceMilliseconds(500);
+    } else if (ticks > 2 && m_case < 2) {
+      RunCase(canvas);
+    } else if (ticks > 2) {
+      return Quit(result);
+    }
+    if (ticks >= kTickLimit) return Quit(result);
+    return result;
+  }
+
+  CFrisketWidget* disc = nullptr;
+  float zoom = 0.0f;
+  int ticks = 0;
+  SDragOutcome outcomes[2];
+
+ private:
+  int Quit(int result) {
+    QuitWithoutSaving(*this);
+    return result;
+  }
+  CFrisketWidget* FindDisc() {
+    CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
+    for (int i = 0; stencils && i < stencils->GetCount(); ++i)
+      if (stencils->GetAt(i)->shape == CFrisketWidget::kShapeBitmap) return stencils->GetAt(i);
+    return nullptr;
+  }
+  static bool IsLifted(CFrisketWidget* stencil) {
+    auto* shadow = dynamic_cast<CWidgetEffectFrisketShadow*>(stencil->GetUnderEffect(0));
+    return shadow && shadow->IsLifted();
+  }
+  tCPoint WindowPixelOf(CCanvas* canvas, tCPointF cell) const {
+    const tCPointF at = canvas->CanvasToWindow(cell);
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    return {widget.x + static_cast<int>(std::lround(at.x)),
+            widget.y + static_cast<int>(std::lround(at.y))};
+  }
+  // Each point given for as many looks ahead as a round of the drag takes.
+  static void Rest(std::vector<Step>& steps, tCPoint at) {
+    for (int look = 0; look < 4; ++look) steps.push_back(Step::Move(at.x, at.y));
+  }
+
+  // Case 0: a Space drag by (30, -10) and its release. Case 1: a Space
+  // drag by (20, 0), the grab lost, and the release 40 pixels further on.
+  void RunCase(CCanvas* canvas) {
+    SDragOutcome& outcome = outcomes[m_case];
+    auto& backend = m_headless.GetBackend();
+    if (m_step == 0) {
+      m_start = disc->position;
+      // Off the disc's centre, where its pin marker stands.
+      const tCPointF centre = disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f};
+      const tCPoint press = WindowPixelOf(canvas, centre);
+      std::vector<Step> steps{Step::Move(press.x, press.y), Step::Key(kSpace, true),
+                              Step::Button(0, true, press.x, press.y)};
+      Rest(steps, press);
+      const tCPoint last = m_case == 0 ? press + tCPoint(30, -10) : press + tCPoint(20, 0);
+      Rest(steps, press + tCPoint(10, -3));
+      Rest(steps, last);
+      if (m_case == 1) {
+        steps.push_back(Step::CaptureLost());
+      } else {
+        steps.push_back(Step::Button(0, false, last.x, last.y));
+        steps.push_back(Step::Key(kSpace, false));
+      }
+      backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
+      m_last = last;
+      m_step = 1;
+    } else if (m_step == 1) {
+      outcome.liftedDuring = outcome.liftedDuring || IsLifted(disc);
+      if (backend.GetScriptedStepsLeft() != 0) return;
+      outcome.moved = disc->position - m_start;
+      outcome.liftedAfter = IsLifted(disc);
+      if (m_case == 1) {
+        // The button is still down for the display; the pointer goes on.
+        std::vector<Step> steps;
+        const tCPoint further = m_last + tCPoint(40, 0);
+        Rest(steps, further);
+        steps.push_back(Step::Button(0, false, further.x, further.y));
+        steps.push_back(Step::Key(kSpace, false));
+        backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
+      }
+      m_step = 3;
+    } else if (m_step == 3) {
+      if (backend.GetScriptedStepsLeft() != 0) return;
+      outcome.later = disc->position - m_start;
+      SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+      m_step = 2;
+      m_wait = ticks + 2;
+    } else if (m_step == 2 && ticks >= m_wait) {
+      // Undo may bring the stencil back as another object.
+      disc = FindDisc();
+      if (!disc) return;
+      outcome.afterUndo = disc->position - m_start;
+      ++m_case;
+      m_step = 0;
+    }
+  }
+
+  int m_case = 0;
+  int m_step = 0;
+  int m_wait = 0;
+  tCPointF m_start;
+  tCPoint m_last;
+  platform::headless::HeadlessPlatform& m_headless;
+};
+
+class ProgramStencilDragCheck
+    : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
+ protected:
+  ProgramStencilDragCheck() { setenv("TINTORA_TEST_STENCILS", "disc", 1); }
+  ~ProgramStencilDragCheck() override { unsetenv("TINTORA_TEST_STENCILS"); }
+};
+
+TEST_F(ProgramStencilDragCheck, ASpaceDragMovesTheStencilAndALostReleaseEndsItWhereThePointerWas) {
+  StencilDragApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_LT(app.ticks, kTickLimit) << "a drag never ended";
+  ASSERT_NE(app.disc, nullptr);
+  ASSERT_GT(app.zoom, 0.0f);
+  const tCPointF expected[2] = {{30.0f / app.zoom, -10.0f / app.zoom}, {20.0f / app.zoom, 0.0f}};
+  const char* names[] = {"released", "release lost"};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(names[i]);
+    const SDragOutcome& outcome = app.outcomes[i];
+    EXPECT_NEAR(outcome.moved.x, expected[i].x, 1e-3f);
+    EXPECT_NEAR(outcome.moved.y, expected[i].y, 1e-3f);
+    EXPECT_EQ(outcome.later, outcome.moved) << "nothing moves it after the drag";
+    EXPECT_TRUE(outcome.liftedDuring) << "the shadow lifts while the stencil is dragged";
+    EXPECT_FALSE(outcome.liftedAfter);
+    EXPECT_NEAR(outcome.afterUndo.x, 0.0f, 1e-3f) << "one undo step per drag";
+    EXPECT_NEAR(outcome.afterUndo.y, 0.0f, 1e-3f);
+  }
+}
+
+}  // namespace
