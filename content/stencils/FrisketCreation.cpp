@@ -25,9 +25,10 @@ constexpr float kRulerLengthFactor = 1.219f;
 constexpr int kHitThreshold = 10;
 constexpr int kShadowOpacity = 148;
 
-// The right-press and touch handling of stencils comes with their context
-// menu; until then such a press on one is left to the canvas.
-int IgnorePress(intptr_t, CWidget*, CWidget**, tCPoint) { return 0; }
+int OnRightPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilRightDown(
+      static_cast<CFrisketWidget*>(widget), receiver);
+}
 
 int OnLeftPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint point) {
   return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilLeftDown(
@@ -239,7 +240,7 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
   stencil->SetUnderEffect(shadow, 0, 0);
 
   stencil->SetLeftDownHandler(&OnLeftPress, reinterpret_cast<intptr_t>(this));
-  stencil->SetRightDownHandler(&IgnorePress, reinterpret_cast<intptr_t>(this));
+  stencil->SetRightDownHandler(&OnRightPress, reinterpret_cast<intptr_t>(this));
   stencil->SetFocusable(0);
   stencil->EnableEvents(kEventGesture | kEventTick, 0);
 
@@ -253,7 +254,7 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
     return result;
   }
   // The container passes presses on to its stencils.
-  stencil->EnableEvents(kEventLeftButton, 1);
+  stencil->EnableEvents(kEventLeftButton | kEventRightButton, 1);
   SyncCanvasStencils();
   // Without its marker the stencil still works.
   if (CImWidget* pin = CImWidget::CreateFromResource(kPinResource, nullptr, nullptr)) {

@@ -197,6 +197,12 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // rebuild's failure.
   int DragStencil(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
 
+  // A right press: a drag once the pointer has travelled more than four
+  // pixels, else the stencil's context menu. 0.
+  int OnStencilRightDown(CFrisketWidget* stencil, CWidget** receiver);
+  // So far answers 10: the menu lists are not there yet.
+  int ShowStencilMenu(CFrisketWidget* stencil);
+
   // What a drag starts from, and how it goes on: one pass per pointer
   // point in window pixels, with the keys and the tool at that moment.
   struct SDragKeys {

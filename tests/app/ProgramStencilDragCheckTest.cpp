@@ -2,7 +2,9 @@
 // display: with Space held a drag moves the disc by the pointer's travel in
 // canvas units, its shadow lifted meanwhile and at rest after, and one undo
 // puts it back; a drag whose release is lost (the grab broken) ends where
-// the pointer last was, and the later release moves nothing.
+// the pointer last was, and the later release moves nothing. A right drag
+// moves it from where its travel passed four pixels; a right click moves
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +38,24 @@ struct SDragOutcome {
   bool liftedAfter = true;
 };
 
+// Each drag from a point of the disc through the offsets from there.
+struct SDragCase {
+  const char* what;
+  int button;
+  bool space;
+  std::vector<tCPoint> path;
+  // The grab is broken after the last point; the button comes up later.
+  bool loseGrab;
+};
+const SDragCase kCases[] = {
+    {"space drag", 0, true, {{10, -3}, {30, -10}}, false},
+    {"release lost", 0, true, {{10, -3}, {20, 0}}, true},
+    // The drag starts where the pointer passes four pixels of travel.
+    {"right drag", 1, false, {{2, 0}, {10, 0}, {40, -10}}, false},
+    {"right click", 1, false, {{3, -3}}, false},
+};
+constexpr int kCaseCount = 4;
+
 class StencilDragApp : public CDWKApp {
  public:
   explicit StencilDragApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
@@ -51,7 +71,7 @@ class StencilDragApp : public CDWKApp {
       zoom = canvas->GetZoom();
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
-    } else if (ticks > 2 && m_case < 2) {
+    } else if (ticks > 2 && m_case < kCaseCount) {
       RunCase(canvas);
     } else if (ticks > 2) {
       return Quit(result);
@@ -63,7 +83,7 @@ class StencilDragApp : public CDWKApp {
   CFrisketWidget* disc = nullptr;
   float zoom = 0.0f;
   int ticks = 0;
-  SDragOutcome outcomes[2];
+  SDragOutcome outcomes[kCaseCount];
 
  private:
   int Quit(int result) {
@@ -91,49 +111,48 @@ class StencilDragApp : public CDWKApp {
     for (int look = 0; look < 4; ++look) steps.push_back(Step::Move(at.x, at.y));
   }
 
-  // Case 0: a Space drag by (30, -10) and its release. Case 1: a Space
-  // drag by (20, 0), the grab lost, and the release 40 pixels further on.
   void RunCase(CCanvas* canvas) {
-    SDragOutcome& outcome = outcomes[m_case];
+    const SDragCase& c = kCases[m_case];
     auto& backend = m_headless.GetBackend();
     if (m_step == 0) {
       m_start = disc->position;
       // Off the disc's centre, where its pin marker stands.
       const tCPointF centre = disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f};
       const tCPoint press = WindowPixelOf(canvas, centre);
-      std::vector<Step> steps{Step::Move(press.x, press.y), Step::Key(kSpace, true),
-                              Step::Button(0, true, press.x, press.y)};
+      std::vector<Step> steps{Step::Move(press.x, press.y)};
+      if (c.space) steps.push_back(Step::Key(kSpace, true));
+      steps.push_back(Step::Button(c.button, true, press.x, press.y));
       Rest(steps, press);
-      const tCPoint last = m_case == 0 ? press + tCPoint(30, -10) : press + tCPoint(20, 0);
-      Rest(steps, press + tCPoint(10, -3));
-      Rest(steps, last);
-      if (m_case == 1) {
+      tCPoint last = press;
+      for (tCPoint offset : c.path) Rest(steps, last = press + offset);
+      if (c.loseGrab) {
         steps.push_back(Step::CaptureLost());
       } else {
-        steps.push_back(Step::Button(0, false, last.x, last.y));
-        steps.push_back(Step::Key(kSpace, false));
+        steps.push_back(Step::Button(c.button, false, last.x, last.y));
+        if (c.space) steps.push_back(Step::Key(kSpace, false));
       }
       backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
       m_last = last;
       m_step = 1;
     } else if (m_step == 1) {
+      SDragOutcome& outcome = outcomes[m_case];
       outcome.liftedDuring = outcome.liftedDuring || IsLifted(disc);
       if (backend.GetScriptedStepsLeft() != 0) return;
       outcome.moved = disc->position - m_start;
       outcome.liftedAfter = IsLifted(disc);
-      if (m_case == 1) {
+      if (c.loseGrab) {
         // The button is still down for the display; the pointer goes on.
         std::vector<Step> steps;
         const tCPoint further = m_last + tCPoint(40, 0);
         Rest(steps, further);
-        steps.push_back(Step::Button(0, false, further.x, further.y));
-        steps.push_back(Step::Key(kSpace, false));
+        steps.push_back(Step::Button(c.button, false, further.x, further.y));
+        if (c.space) steps.push_back(Step::Key(kSpace, false));
         backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
       }
       m_step = 3;
     } else if (m_step == 3) {
       if (backend.GetScriptedStepsLeft() != 0) return;
-      outcome.later = disc->position - m_start;
+      outcomes[m_case].later = disc->position - m_start;
       SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
       m_step = 2;
       m_wait = ticks + 2;
@@ -141,7 +160,7 @@ class StencilDragApp : public CDWKApp {
       // Undo may bring the stencil back as another object.
       disc = FindDisc();
       if (!disc) return;
-      outcome.afterUndo = disc->position - m_start;
+      outcomes[m_case].afterUndo = disc->position - m_start;
       ++m_case;
       m_step = 0;
     }
@@ -162,16 +181,18 @@ class ProgramStencilDragCheck
   ~ProgramStencilDragCheck() override { unsetenv("TINTORA_TEST_STENCILS"); }
 };
 
-TEST_F(ProgramStencilDragCheck, ASpaceDragMovesTheStencilAndALostReleaseEndsItWhereThePointerWas) {
+TEST_F(ProgramStencilDragCheck, SpaceAndRightDragsMoveTheStencilAndALostReleaseEndsTheDrag) {
   StencilDragApp app(headless);
   ASSERT_EQ(Run(app), 0);
   ASSERT_LT(app.ticks, kTickLimit) << "a drag never ended";
   ASSERT_NE(app.disc, nullptr);
   ASSERT_GT(app.zoom, 0.0f);
-  const tCPointF expected[2] = {{30.0f / app.zoom, -10.0f / app.zoom}, {20.0f / app.zoom, 0.0f}};
-  const char* names[] = {"released", "release lost"};
-  for (int i = 0; i < 2; ++i) {
-    SCOPED_TRACE(names[i]);
+  const tCPointF expected[kCaseCount] = {{30.0f / app.zoom, -10.0f / app.zoom},
+                                         {20.0f / app.zoom, 0.0f},
+                                         {30.0f / app.zoom, -10.0f / app.zoom},
+                                         {0.0f, 0.0f}};
+  for (int i = 0; i < kCaseCount; ++i) {
+    SCOPED_TRACE(kCases[i].what);
     const SDragOutcome& outcome = app.outcomes[i];
     EXPECT_NEAR(outcome.moved.x, expected[i].x, 1e-3f);
     EXPECT_NEAR(outcome.moved.y, expected[i].y, 1e-3f);
