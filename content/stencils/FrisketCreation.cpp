@@ -30,6 +30,12 @@ int OnRightPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint) {
       static_cast<CFrisketWidget*>(widget), receiver);
 }
 
+int OnManipulation(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint,
+                   const SGestureRecord& record, int phase) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilManipulation(
+      static_cast<CFrisketWidget*>(widget), receiver, record, phase);
+}
+
 int OnLeftPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint point) {
   return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilLeftDown(
       static_cast<CFrisketWidget*>(widget), receiver, point);
@@ -241,6 +247,7 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
 
   stencil->SetLeftDownHandler(&OnLeftPress, reinterpret_cast<intptr_t>(this));
   stencil->SetRightDownHandler(&OnRightPress, reinterpret_cast<intptr_t>(this));
+  stencil->SetGestureHandler(&OnManipulation, reinterpret_cast<intptr_t>(this));
   stencil->SetFocusable(0);
   stencil->EnableEvents(kEventGesture | kEventTick, 0);
 

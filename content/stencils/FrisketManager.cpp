@@ -87,6 +87,7 @@ int CTN3FrisketManager::RemoveStencil(CFrisketWidget* stencil) {
   if (index < 0) return 0;
   // Out of the list first: the rebuilds then leave it out.
   m_stencils.RemoveAt(index, 1);
+  if (m_touch.stencil == stencil) m_touch = SStencilDrag{};
   const int result = RefreshStencilAreas(stencil);
   SyncCanvasStencils();
   return result;

@@ -15,6 +15,7 @@ class CFrisketWidget;
 class CImage8;
 class CImageBase;
 class CWidget;
+struct SGestureRecord;
 class tCStream;
 
 // What the stencil messages carry.
@@ -203,6 +204,12 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // So far answers 10: the menu lists are not there yet.
   int ShowStencilMenu(CFrisketWidget* stencil);
 
+  // Two fingers: the values {scale factor, rotation in turns, translation}
+  // relative to the gesture's start; phase 0 start, 1 change, 2 end. 0, or
+  // a rebuild's failure at the end.
+  int OnStencilManipulation(CFrisketWidget* stencil, CWidget** receiver, const SGestureRecord& m,
+                            int phase);
+
   // What a drag starts from, and how it goes on: one pass per pointer
   // point in window pixels, with the keys and the tool at that moment.
   struct SDragKeys {
@@ -265,6 +272,8 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   tCRandom m_random;
   CWidget* m_container = nullptr;
   std::unique_ptr<CImage8> m_edgeImage;
+  // The one touch gesture that can run at a time.
+  SStencilDrag m_touch;
   int m_strokeStarting = 0;
   int m_removingAll = 0;
 };

@@ -1,12 +1,13 @@
 // Left drags of stencils, pass by pass as the drag loop runs them: moving,
 // turning about the pin, scaling and stretching, and a ruler stretched by
 // its ends; one undo request per drag, the shadow lifted meanwhile and the
-// protection rebuilt at the end.
+// protection rebuilt at the end; two-finger gestures.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "framework/app/GestureRecord.h"
 #include "framework/widgets/WidgetEffectFrisketShadow.h"
 #include "tests/content/stencils/ManagerTesting.h"
 
@@ -240,6 +241,52 @@ TEST_F(DragTest, ARulerEndDragStretchesWithinItsLimits) {
     EXPECT_NEAR(PinPoint(ruler).x, pin.x, 1e-3f);
     EXPECT_NEAR(ruler->rotation, 0.0f, 1e-4f);
     delete ruler;
+  }
+}
+
+// Two fingers, relative to the gesture's start: the pinch scales about the
+// pin, the twist turns the other way round from the view's and the pan
+// moves in canvas units. A gesture that changes nothing leaves no undo
+// step, and a reading that is no number changes nothing.
+TEST_F(DragTest, ATwoFingerGestureScalesTurnsAndMovesTheStencil) {
+  const float nan = std::nanf("");
+  const struct {
+    const char* what;
+    SGestureRecord m;
+    float zoom;
+    float scale;
+    float rotation;
+    tCPointF moved;
+    int undo;
+  } cases[] = {
+      {"pinch", {2.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 2.0f, 0.0f, {0, 0}, 1},
+      {"twist", {1.0f, 0.25f, 0.0f, 0.0f}, 1.0f, 1.0f, 0.75f, {0, 0}, 1},
+      {"pan", {1.0f, 0.0f, 40.0f, 20.0f}, 2.0f, 1.0f, 0.0f, {20, 10}, 1},
+      {"still", {1.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 1.0f, 0.0f, {0, 0}, 0},
+      {"no number", {nan, 0.0f, nan, 0.0f}, 1.0f, 1.0f, 0.0f, {0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(canvas.SetZoom(c.zoom, 0), 0);
+    CFrisketWidget* stencil = Add(SolidMask(64, 64), 0, CFrisketWidget::kModeStencil, {300, 200});
+    ASSERT_NE(stencil, nullptr);
+    const tCPointF start = stencil->position;
+    backbone.messages.clear();
+    CWidget* receiver = nullptr;
+    ASSERT_EQ(manager.OnStencilManipulation(stencil, &receiver, {}, 0), 0);
+    EXPECT_EQ(receiver, stencil);
+    EXPECT_TRUE(IsLifted(stencil));
+    SGestureRecord half = c.m;
+    half.translationX /= 2.0f;
+    ASSERT_EQ(manager.OnStencilManipulation(stencil, &receiver, half, 1), 0);
+    ASSERT_EQ(manager.OnStencilManipulation(stencil, &receiver, c.m, 2), 0);
+    EXPECT_FALSE(IsLifted(stencil));
+    EXPECT_NEAR(stencil->scale, c.scale, 1e-5f);
+    EXPECT_NEAR(stencil->rotation, c.rotation, 1e-5f);
+    EXPECT_NEAR(stencil->position.x - start.x, c.moved.x, 1e-3f);
+    EXPECT_NEAR(stencil->position.y - start.y, c.moved.y, 1e-3f);
+    EXPECT_EQ(backbone.Count(CTN3FrisketManager::kMessageWillChange), c.undo);
+    delete stencil;
   }
 }
 
