@@ -9,6 +9,8 @@
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilPointer.h"
+#include "content/stencils/StencilTurns.h"
 #include "framework/app/AppBase.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetEffectFrisketShadow.h"
@@ -17,25 +19,12 @@
 
 namespace {
 
-constexpr float kTurn = 6.2831855f;
 constexpr float kSnapSteps = 24.0f;
 constexpr float kScalePerPixel = 0.001f;
 constexpr float kAspectPerPixel = 0.005f;
 constexpr float kLeastRulerLength = 10.0f;
 constexpr float kLargestRulerLength = 10000.0f;
 constexpr int kSpaceKey = 32;
-
-float IntoTurn(float turns) {
-  float value = turns - std::floor(turns);
-  if (!(value < 1.0f)) value = 0.0f;
-  return value;
-}
-
-tCPointF Turned(tCPointF p, float radians) {
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
 
 float Length(tCPointF v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -50,14 +39,6 @@ CTN3FrisketManager::SDragKeys ReadKeys() {
     keys.space = app->IsKeyDown(kSpaceKey) != 0;
   }
   return keys;
-}
-
-// The pointer in the stencil's backdrop.
-tCPointF PointerInWindow(CWidget* widget) {
-  tCPoint point;
-  if (CAppBase* app = GetApp()) app->GetCursorPos(point);
-  if (CWidget* root = widget->GetBackdrop()) static_cast<CBackdrop*>(root)->ScreenToLocalPoint(point);
-  return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
 void SetHandledLook(CFrisketWidget* stencil, int handled) {
@@ -82,10 +63,17 @@ struct SLoop {
 int LoopStep(intptr_t data, CWidget* widget) {
   auto& loop = *reinterpret_cast<SLoop*>(data);
   loop.drag->stencil->RestartPinFade();
-  return loop.manager->DragPass(*loop.drag, PointerInWindow(widget), ReadKeys());
+  return loop.manager->DragPass(*loop.drag, StencilPointerInWindow(widget), ReadKeys());
 }
 
 }  // namespace
+
+tCPointF StencilPointerInWindow(CWidget* widget) {
+  tCPoint point;
+  if (CAppBase* app = GetApp()) app->GetCursorPos(point);
+  if (CWidget* root = widget->GetBackdrop()) static_cast<CBackdrop*>(root)->ScreenToLocalPoint(point);
+  return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
 
 int CTN3FrisketManager::CurrentTool() {
   int32_t tool = 0;
@@ -114,7 +102,7 @@ int CTN3FrisketManager::DragStencil(CFrisketWidget* stencil, CWidget** receiver,
   if (receiver) *receiver = stencil;
 
   SStencilDrag drag;
-  if (!BeginStencilDrag(drag, stencil, PointerInWindow(stencil), end, tool)) return 0;
+  if (!BeginStencilDrag(drag, stencil, StencilPointerInWindow(stencil), end, tool)) return 0;
   const CWidgetWatch watch(stencil);
   SLoop loop{this, &drag};
   const auto data = reinterpret_cast<intptr_t>(&loop);
@@ -152,12 +140,12 @@ int CTN3FrisketManager::DragPass(SStencilDrag& drag, tCPointF point, const SDrag
   if (!stencil || !m_canvas) return 0;
   const SStencilStart& start = drag.start;
   const float zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0f;
-  const float turned = (AngleFrom(drag.pin, point) - drag.pressAngle) / kTurn + start.rotation;
-  const float rotation = IntoTurn(keys.shift ? std::round(turned * kSnapSteps) / kSnapSteps : turned);
+  const float turned = (AngleFrom(drag.pin, point) - drag.pressAngle) / kTurnRadians + start.rotation;
+  const float rotation = IntoOneTurn(keys.shift ? std::round(turned * kSnapSteps) / kSnapSteps : turned);
 
   if (drag.end < 0) {
     if (keys.space || drag.tool == kMoveTool) {
-      tCPointF d = Turned((point - drag.press) * (1.0f / zoom), -m_canvas->GetRotation() * kTurn);
+      tCPointF d = TurnByRadians((point - drag.press) * (1.0f / zoom), -m_canvas->GetRotation() * kTurnRadians);
       if (keys.shift) (std::fabs(d.x) < std::fabs(d.y) ? d.x : d.y) = 0.0f;
       const tCPointF next = start.position + d;
       if (next == stencil->position) return 0;
@@ -193,7 +181,7 @@ int CTN3FrisketManager::DragPass(SStencilDrag& drag, tCPointF point, const SDrag
     stencil->SetRotation(rotation, 1, 0);
   }
   if (!keys.control) {
-    const float phi = stencil->rotation * kTurn;
+    const float phi = stencil->rotation * kTurnRadians;
     const tCPointF along{std::cos(phi), std::sin(phi)};
     const float length = stencil->rulerLength * stencil->scale;
     const tCPointF centre =

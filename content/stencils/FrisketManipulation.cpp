@@ -5,23 +5,10 @@
 #include "canvas/Canvas.h"
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilTurns.h"
 #include "framework/app/GestureRecord.h"
 
 namespace {
-
-constexpr float kTurn = 6.2831855f;
-
-tCPointF Turned(tCPointF p, float radians) {
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  return {p.x * c - p.y * s, p.x * s + p.y * c};
-}
-
-float IntoTurn(float turns) {
-  float value = std::fmod(turns, 1.0f);
-  if (value < 0.0f) value += 1.0f;
-  return value < 1.0f ? value : 0.0f;
-}
 
 bool IsReadable(const SGestureRecord& m) {
   return std::isfinite(m.scale) && std::isfinite(m.rotation) && std::isfinite(m.translationX) &&
@@ -44,7 +31,7 @@ int CTN3FrisketManager::OnStencilManipulation(CFrisketWidget* stencil, CWidget**
   // A reading that is not a number changes nothing; the gesture still ends.
   if (IsReadable(m)) {
     const float zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0f;
-    const tCPointF d = Turned({m.translationX, m.translationY}, -m_canvas->GetRotation() * kTurn) *
+    const tCPointF d = TurnByRadians({m.translationX, m.translationY}, -m_canvas->GetRotation() * kTurnRadians) *
                        (1.0f / zoom);
     const auto noteChange = [&] {
       if (touch.changed) return;
@@ -56,7 +43,7 @@ int CTN3FrisketManager::OnStencilManipulation(CFrisketWidget* stencil, CWidget**
       noteChange();
       stencil->SetScale(scale, 1, 0);
     }
-    const float rotation = IntoTurn(touch.start.rotation - m.rotation);
+    const float rotation = IntoOneTurn(touch.start.rotation - m.rotation);
     if (rotation != stencil->rotation) {
       noteChange();
       stencil->SetRotation(rotation, 1, 0);

@@ -5,10 +5,10 @@
 
 #include "content/stencils/FrisketManager.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilPointer.h"
 #include "framework/app/AppBase.h"
 #include "framework/base/ModalGuards.h"
 #include "framework/base/Result.h"
-#include "framework/widgets/Backdrop.h"
 #include "framework/widgets/WidgetWatch.h"
 #include "ui/command/CommandParameter.h"
 #include "ui/kit/ModalPointerLoop.h"
@@ -18,16 +18,8 @@ namespace {
 
 constexpr float kDragThreshold = 4.0f;
 constexpr uint32_t kCommandRemoveSpecificStencil = 0xB2DFA179u;
-constexpr int kSpaceKey = 32;
 // Ends the loop for the removal; never a result of its own.
 constexpr int kStopForRemoval = -1;
-
-tCPointF PointerInWindow(CWidget* widget) {
-  tCPoint point;
-  if (CAppBase* app = GetApp()) app->GetCursorPos(point);
-  if (CWidget* root = widget->GetBackdrop()) static_cast<CBackdrop*>(root)->ScreenToLocalPoint(point);
-  return {static_cast<float>(point.x), static_cast<float>(point.y)};
-}
 
 struct SRightLoop {
   CTN3FrisketManager* manager;
@@ -40,7 +32,7 @@ int RightStep(intptr_t data, CWidget* widget) {
   auto& loop = *reinterpret_cast<SRightLoop*>(data);
   CTN3FrisketManager::SStencilDrag& drag = *loop.drag;
   drag.stencil->RestartPinFade();
-  const tCPointF point = PointerInWindow(widget);
+  const tCPointF point = StencilPointerInWindow(widget);
   if (!loop.dragging) {
     if (std::abs(point.x - drag.press.x) <= kDragThreshold &&
         std::abs(point.y - drag.press.y) <= kDragThreshold)
@@ -87,7 +79,7 @@ int CTN3FrisketManager::OnStencilRightDown(CFrisketWidget* stencil, CWidget** re
   shown.Begin();
   if (receiver) *receiver = stencil;
   SStencilDrag drag;
-  if (!BeginStencilDrag(drag, stencil, PointerInWindow(stencil), -1, 0)) {
+  if (!BeginStencilDrag(drag, stencil, StencilPointerInWindow(stencil), -1, 0)) {
     shown.End();
     return finish(0);
   }

@@ -5,11 +5,11 @@
 
 #include "content/stencils/FrisketHost.h"
 #include "content/stencils/FrisketWidget.h"
+#include "content/stencils/StencilTurns.h"
 #include "paint/layers/LayerCanvas.h"
 
 namespace {
 
-constexpr float kTurn = 6.2831855f;
 constexpr float kZoneAcross = 19.0f;
 constexpr float kZoneAlong = 12.0f;
 
@@ -24,7 +24,7 @@ int CFrisketWidget::HitRulerEnd(tCPoint point) {
   const tCPoint topLeft = GetFrame().TopLeft();
   const float x = static_cast<float>(point.x + topLeft.x) - centre.x;
   const float y = static_cast<float>(point.y + topLeft.y) - centre.y;
-  const float alpha = -kTurn * (rotation + canvas->GetRotation());
+  const float alpha = -kTurnRadians * (rotation + canvas->GetRotation());
   const float along = x * std::cos(alpha) - y * std::sin(alpha);
   const float across = x * std::sin(alpha) + y * std::cos(alpha);
   if (std::fabs(across) > kZoneAcross || std::fabs(along) < length / 2.0f - kZoneAlong) return -1;
