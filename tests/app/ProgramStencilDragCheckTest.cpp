@@ -4,7 +4,7 @@
 // puts it back; a drag whose release is lost (the grab broken) ends where
 // the pointer last was, and the later release moves nothing. A right drag
 // moves it from where its travel passed four pixels; a right click moves
-// nothing.
+// nothing; with Alt and Shift held a right drag removes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/WidgetEffectFrisketShadow.h"
+#include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/UIManager.h"
 
@@ -65,7 +66,8 @@ class StencilDragApp : public CDWKApp {
     const int result = CDWKApp::TickHook();
     ++ticks;
     CCanvas* canvas = GetBackbone()->GetCanvas();
-    if (!disc) disc = FindDisc();
+    // Once the drags are done the disc may go: it is looked for anew.
+    if (!disc || m_case >= kCaseCount) disc = FindDisc();
     if (ticks == 2) {
       if (!disc) return Quit(result);
       zoom = canvas->GetZoom();
@@ -73,6 +75,8 @@ class StencilDragApp : public CDWKApp {
       m_headless.GetClock().AdvanceMilliseconds(500);
     } else if (ticks > 2 && m_case < kCaseCount) {
       RunCase(canvas);
+    } else if (ticks > 2 && m_removal < 3) {
+      RunRemoval(canvas);
     } else if (ticks > 2) {
       return Quit(result);
     }
@@ -83,6 +87,8 @@ class StencilDragApp : public CDWKApp {
   CFrisketWidget* disc = nullptr;
   float zoom = 0.0f;
   int ticks = 0;
+  int countRemoved = -1;
+  int countUndone = -1;
   SDragOutcome outcomes[kCaseCount];
 
  private:
@@ -166,6 +172,37 @@ class StencilDragApp : public CDWKApp {
     }
   }
 
+  // Alt and Shift held in a right drag remove the stencil; undo brings it
+  // back.
+  void RunRemoval(CCanvas* canvas) {
+    auto& backend = m_headless.GetBackend();
+    CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
+    if (m_removal == 0) {
+      if (!disc) return;
+      const tCPoint press = WindowPixelOf(canvas, disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f});
+      std::vector<Step> steps{Step::Move(press.x, press.y), Step::Key(platform::kKeyShift, true),
+                              Step::Key(platform::kKeyMenu, true),
+                              Step::Button(1, true, press.x, press.y)};
+      Rest(steps, press);
+      Rest(steps, press + tCPoint(10, 0));
+      Rest(steps, press + tCPoint(20, 0));
+      steps.push_back(Step::Button(1, false, press.x + 20, press.y));
+      steps.push_back(Step::Key(platform::kKeyMenu, false));
+      steps.push_back(Step::Key(platform::kKeyShift, false));
+      backend.ScriptInput(GetMainWindow()->GetHandle(), steps);
+      m_removal = 1;
+    } else if (m_removal == 1 && backend.GetScriptedStepsLeft() == 0) {
+      countRemoved = stencils->GetCount();
+      SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+      m_wait = ticks + 2;
+      m_removal = 2;
+    } else if (m_removal == 2 && ticks >= m_wait) {
+      countUndone = stencils->GetCount();
+      m_removal = 3;
+    }
+  }
+
+  int m_removal = 0;
   int m_case = 0;
   int m_step = 0;
   int m_wait = 0;
@@ -202,6 +239,8 @@ TEST_F(ProgramStencilDragCheck, SpaceAndRightDragsMoveTheStencilAndALostReleaseE
     EXPECT_NEAR(outcome.afterUndo.x, 0.0f, 1e-3f) << "one undo step per drag";
     EXPECT_NEAR(outcome.afterUndo.y, 0.0f, 1e-3f);
   }
+  EXPECT_EQ(app.countRemoved, 0) << "Alt and Shift in a right drag remove the stencil";
+  EXPECT_EQ(app.countUndone, 1) << "and undo brings it back";
 }
 
 }  // namespace
