@@ -28,7 +28,9 @@ constexpr int kSpaceKey = 32;
 
 float Length(tCPointF v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-float AngleFrom(tCPointF pin, tCPointF point) { return std::atan2(pin.y - point.y, pin.x - point.x); }
+float AngleFrom(tCPointF pin, tCPointF point) {
+  return std::atan2(pin.y - point.y, pin.x - point.x);
+}
 
 CTN3FrisketManager::SDragKeys ReadKeys() {
   CTN3FrisketManager::SDragKeys keys;
@@ -51,8 +53,7 @@ void SetHandledLook(CFrisketWidget* stencil, int handled) {
 void NoteChange(CTN3FrisketManager& manager, CTN3FrisketManager::SStencilDrag& drag) {
   if (drag.changed) return;
   drag.changed = true;
-  manager.SendToBackbone(CTN3FrisketManager::kMessageWillChange, &manager,
-                         PayloadOf(drag.stencil));
+  manager.SendToBackbone(CTN3FrisketManager::kMessageWillChange, &manager, PayloadOf(drag.stencil));
 }
 
 struct SLoop {
@@ -71,7 +72,8 @@ int LoopStep(intptr_t data, CWidget* widget) {
 tCPointF StencilPointerInWindow(CWidget* widget) {
   tCPoint point;
   if (CAppBase* app = GetApp()) app->GetCursorPos(point);
-  if (CWidget* root = widget->GetBackdrop()) static_cast<CBackdrop*>(root)->ScreenToLocalPoint(point);
+  if (CWidget* root = widget->GetBackdrop())
+    static_cast<CBackdrop*>(root)->ScreenToLocalPoint(point);
   return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
@@ -106,8 +108,8 @@ int CTN3FrisketManager::DragStencil(CFrisketWidget* stencil, CWidget** receiver,
   const CWidgetWatch watch(stencil);
   SLoop loop{this, &drag};
   const auto data = reinterpret_cast<intptr_t>(&loop);
-  CModalPointerLoop::SEnd ended = CModalPointerLoop::Run(stencil, CModalPointerLoop::kLeftButton,
-                                                         &LoopStep, data);
+  CModalPointerLoop::SEnd ended =
+      CModalPointerLoop::Run(stencil, CModalPointerLoop::kLeftButton, &LoopStep, data);
   // Gone meanwhile (removed with its painting): nothing of it is touched.
   if (!watch.IsAlive()) return ended.result;
   // The release, or its loss, counts where the pointer is now.
@@ -124,8 +126,8 @@ bool CTN3FrisketManager::BeginStencilDrag(SStencilDrag& drag, CFrisketWidget* st
   drag.tool = tool;
   drag.end = end;
   drag.press = press;
-  drag.start = {stencil->position,     stencil->pinOffset,         stencil->scale,
-                stencil->rotation,     stencil->aspect,            stencil->rulerLength,
+  drag.start = {stencil->position,          stencil->pinOffset, stencil->scale,
+                stencil->rotation,          stencil->aspect,    stencil->rulerLength,
                 stencil->GetCanvasBounds(), stencil->GetFrame()};
   stencil->StartShowAnimation(0);
   SetHandledLook(stencil, 1);
@@ -140,12 +142,15 @@ int CTN3FrisketManager::DragPass(SStencilDrag& drag, tCPointF point, const SDrag
   if (!stencil || !m_canvas) return 0;
   const SStencilStart& start = drag.start;
   const float zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0f;
-  const float turned = (AngleFrom(drag.pin, point) - drag.pressAngle) / kTurnRadians + start.rotation;
-  const float rotation = IntoOneTurn(keys.shift ? std::round(turned * kSnapSteps) / kSnapSteps : turned);
+  const float turned =
+      (AngleFrom(drag.pin, point) - drag.pressAngle) / kTurnRadians + start.rotation;
+  const float rotation =
+      IntoOneTurn(keys.shift ? std::round(turned * kSnapSteps) / kSnapSteps : turned);
 
   if (drag.end < 0) {
     if (keys.space || drag.tool == kMoveTool) {
-      tCPointF d = TurnByRadians((point - drag.press) * (1.0f / zoom), -m_canvas->GetRotation() * kTurnRadians);
+      tCPointF d = TurnByRadians((point - drag.press) * (1.0f / zoom),
+                                 -m_canvas->GetRotation() * kTurnRadians);
       if (keys.shift) (std::fabs(d.x) < std::fabs(d.y) ? d.x : d.y) = 0.0f;
       const tCPointF next = start.position + d;
       if (next == stencil->position) return 0;

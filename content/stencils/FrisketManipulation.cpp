@@ -31,8 +31,9 @@ int CTN3FrisketManager::OnStencilManipulation(CFrisketWidget* stencil, CWidget**
   // A reading that is not a number changes nothing; the gesture still ends.
   if (IsReadable(m)) {
     const float zoom = m_canvas->GetZoom() > 0.0f ? m_canvas->GetZoom() : 1.0f;
-    const tCPointF d = TurnByRadians({m.translationX, m.translationY}, -m_canvas->GetRotation() * kTurnRadians) *
-                       (1.0f / zoom);
+    const tCPointF d =
+        TurnByRadians({m.translationX, m.translationY}, -m_canvas->GetRotation() * kTurnRadians) *
+        (1.0f / zoom);
     const auto noteChange = [&] {
       if (touch.changed) return;
       touch.changed = true;

@@ -179,7 +179,8 @@ class StencilDragApp : public CDWKApp {
     CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
     if (m_removal == 0) {
       if (!disc) return;
-      const tCPoint press = WindowPixelOf(canvas, disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f});
+      const tCPoint press =
+          WindowPixelOf(canvas, disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f});
       std::vector<Step> steps{Step::Move(press.x, press.y), Step::Key(platform::kKeyShift, true),
                               Step::Key(platform::kKeyMenu, true),
                               Step::Button(1, true, press.x, press.y)};

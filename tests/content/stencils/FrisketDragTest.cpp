@@ -21,8 +21,8 @@ class DragTest : public StencilManagerTest {
   DragTest() : StencilManagerTest(600, 400) {}
 
   // A drag from the press through the window points, ended after the last.
-  void Drag(CFrisketWidget* stencil, tCPointF press, const std::vector<tCPointF>& points,
-            Keys keys, int end = -1, int tool = 0) {
+  void Drag(CFrisketWidget* stencil, tCPointF press, const std::vector<tCPointF>& points, Keys keys,
+            int end = -1, int tool = 0) {
     CTN3FrisketManager::SStencilDrag drag;
     ASSERT_TRUE(manager.BeginStencilDrag(drag, stencil, press, end, tool));
     lifted = IsLifted(stencil);
@@ -38,8 +38,8 @@ class DragTest : public StencilManagerTest {
     return s->position + s->pinOffset + tCPointF{width / 2.0f, height / 2.0f};
   }
   CFrisketWidget* Ruler(float length, float scale = 1.0f) {
-    CFrisketWidget* ruler = Add(nullptr, CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler,
-                                {300, 200});
+    CFrisketWidget* ruler =
+        Add(nullptr, CFrisketWidget::kShapeRuler, CFrisketWidget::kModeRuler, {300, 200});
     if (!ruler) return nullptr;
     ruler->SetScale(scale, 0, 0);
     ruler->SetRulerLength(length, 1);
@@ -202,7 +202,7 @@ TEST_F(DragTest, TheEndZonesOfARulerAreItsLastTwelvePixels) {
     tCPointF at;
     int end;
   } cases[] = {
-      {ruler, {395, 200}, 1}, {ruler, {205, 205}, 0},  {ruler, {300, 200}, -1},
+      {ruler, {395, 200}, 1},  {ruler, {205, 205}, 0},  {ruler, {300, 200}, -1},
       {ruler, {380, 200}, -1}, {ruler, {395, 225}, -1}, {bitmap, {300, 200}, -1},
   };
   for (const auto& c : cases) {
