@@ -43,12 +43,6 @@ CTN3FrisketManager::SDragKeys ReadKeys() {
   return keys;
 }
 
-void SetHandledLook(CFrisketWidget* stencil, int handled) {
-  if (auto* shadow = dynamic_cast<CWidgetEffectFrisketShadow*>(stencil->GetUnderEffect(0)))
-    shadow->SetLifted(handled, 0);
-  stencil->SetInteractive(handled, handled ? 0 : 1);
-}
-
 // The undo step goes out once, before the first value changes.
 void NoteChange(CTN3FrisketManager& manager, CTN3FrisketManager::SStencilDrag& drag) {
   if (drag.changed) return;
@@ -77,6 +71,12 @@ tCPointF StencilPointerInWindow(CWidget* widget) {
   return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
+void CTN3FrisketManager::SetHandledLook(CFrisketWidget* stencil, int handled) {
+  if (auto* shadow = dynamic_cast<CWidgetEffectFrisketShadow*>(stencil->GetUnderEffect(0)))
+    shadow->SetLifted(handled, 0);
+  stencil->SetInteractive(handled, handled ? 0 : 1);
+}
+
 int CTN3FrisketManager::CurrentTool() {
   int32_t tool = 0;
   QueryBackbone(CCanvas::kMessageToolId, this, PayloadOf(&tool));
@@ -89,9 +89,9 @@ int CTN3FrisketManager::OnStencilLeftDown(CFrisketWidget* stencil, CWidget** rec
   const SDragKeys keys = ReadKeys();
   if (stencil->HitRulerEnd(point) >= 0 || keys.alt || keys.control || keys.space)
     return DragStencil(stencil, receiver, point);
-  // The Move tool's overlay transform comes with the transform overlay's
-  // binding; until then the press is left to the canvas.
-  return 0;
+  if (CurrentTool() != kMoveTool) return 0;
+  if (receiver) *receiver = stencil;
+  return BeginOverlayTransform(IndexOf(stencil));
 }
 
 int CTN3FrisketManager::DragStencil(CFrisketWidget* stencil, CWidget** receiver, tCPoint point) {

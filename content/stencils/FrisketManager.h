@@ -16,6 +16,7 @@ class CImage8;
 class CImageBase;
 class CWidget;
 struct SGestureRecord;
+struct XFormRecord;
 class tCStream;
 
 // What the stencil messages carry.
@@ -190,8 +191,9 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   static constexpr int kMoveTool = 4910;
   static constexpr int kRotateTool = 4911;
   static constexpr int kScaleTool = 4912;
-  // A left press: a drag on a ruler's end or with a key held; 0 without
-  // taking the press otherwise.
+  // A left press: a drag on a ruler's end or with a key held, the
+  // transform overlay with the Move tool; 0 without taking the press
+  // otherwise.
   int OnStencilLeftDown(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
   // Moves, turns, scales or stretches the stencil until the left button
   // comes up (or its release is lost); 0 without a drag, else 0 or a
@@ -209,6 +211,12 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // a rebuild's failure at the end.
   int OnStencilManipulation(CFrisketWidget* stencil, CWidget** receiver, const SGestureRecord& m,
                             int phase);
+
+  // The transform overlay on the stencil at the index: 6 for an index out
+  // of range, else what the overlay answers. The overlay reports back to
+  // OnOverlayTransform with the index and its codes.
+  int BeginOverlayTransform(int index);
+  int OnOverlayTransform(int index, const XFormRecord& record, int code);
 
   // What a drag starts from, and how it goes on: one pass per pointer
   // point in window pixels, with the keys and the tool at that moment.
@@ -251,6 +259,8 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   // and the new areas: 0 or the rebuild's failure.
   int EndStencilDrag(SStencilDrag& drag);
   int CurrentTool();
+  // Lifts the shadow and shows the quick picture while handled.
+  static void SetHandledLook(CFrisketWidget* stencil, int handled);
 
  private:
   int OnPropertyMessage(uint32_t code, int64_t payload, int set);
@@ -272,8 +282,10 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   tCRandom m_random;
   CWidget* m_container = nullptr;
   std::unique_ptr<CImage8> m_edgeImage;
-  // The one touch gesture that can run at a time.
+  // The one touch gesture and the one overlay interaction that can run at
+  // a time.
   SStencilDrag m_touch;
+  SStencilDrag m_overlay;
   int m_strokeStarting = 0;
   int m_removingAll = 0;
 };
