@@ -19,6 +19,7 @@
 #include "framework/app/TickDemand.h"
 #include "framework/app/WinWindow.h"
 #include "framework/widgets/WidgetEffectFrisketShadow.h"
+#include "paint/ToolIds.h"
 #include "platform/VirtualKeys.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "ui/manager/UIManager.h"
@@ -47,6 +48,7 @@ struct SDragCase {
   std::vector<tCPoint> path;
   // The grab is broken after the last point; the button comes up later.
   bool loseGrab;
+  int tool = 0;
 };
 const SDragCase kCases[] = {
     {"space drag", 0, true, {{10, -3}, {30, -10}}, false},
@@ -54,8 +56,10 @@ const SDragCase kCases[] = {
     // The drag starts where the pointer passes four pixels of travel.
     {"right drag", 1, false, {{2, 0}, {10, 0}, {40, -10}}, false},
     {"right click", 1, false, {{3, -3}}, false},
+    // The transform overlay opens on the stencil and drags it at once.
+    {"move tool", 0, false, {{10, -3}, {30, -10}}, false, tool_id::kMove},
 };
-constexpr int kCaseCount = 4;
+constexpr int kCaseCount = 5;
 
 class StencilDragApp : public CDWKApp {
  public:
@@ -71,6 +75,7 @@ class StencilDragApp : public CDWKApp {
     if (ticks == 2) {
       if (!disc) return Quit(result);
       zoom = canvas->GetZoom();
+      QueryBackbone(CCanvas::kMessageToolId, this, PayloadOf(&m_paintingTool));
       // Presses right after the window came up are ignored.
       m_headless.GetClock().AdvanceMilliseconds(500);
     } else if (ticks > 2 && m_case < kCaseCount) {
@@ -121,6 +126,7 @@ class StencilDragApp : public CDWKApp {
     const SDragCase& c = kCases[m_case];
     auto& backend = m_headless.GetBackend();
     if (m_step == 0) {
+      if (c.tool) SendToBackbone(CDWKBackbone::kMessagePickTool, this, c.tool);
       m_start = disc->position;
       // Off the disc's centre, where its pin marker stands.
       const tCPointF centre = disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f};
@@ -179,6 +185,8 @@ class StencilDragApp : public CDWKApp {
     CTN3FrisketManager* stencils = GetUIManager()->GetFrisketManager();
     if (m_removal == 0) {
       if (!disc) return;
+      // Off the Move tool, whose overlay takes presses of its own.
+      SendToBackbone(CDWKBackbone::kMessagePickTool, this, m_paintingTool);
       const tCPoint press =
           WindowPixelOf(canvas, disc->GetCanvasCentre() + tCPointF{-30.0f, 20.0f});
       std::vector<Step> steps{Step::Move(press.x, press.y), Step::Key(platform::kKeyShift, true),
@@ -203,6 +211,7 @@ class StencilDragApp : public CDWKApp {
     }
   }
 
+  int32_t m_paintingTool = 0;
   int m_removal = 0;
   int m_case = 0;
   int m_step = 0;
@@ -228,14 +237,17 @@ TEST_F(ProgramStencilDragCheck, SpaceAndRightDragsMoveTheStencilAndALostReleaseE
   const tCPointF expected[kCaseCount] = {{30.0f / app.zoom, -10.0f / app.zoom},
                                          {20.0f / app.zoom, 0.0f},
                                          {30.0f / app.zoom, -10.0f / app.zoom},
-                                         {0.0f, 0.0f}};
+                                         {0.0f, 0.0f},
+                                         {30.0f / app.zoom, -10.0f / app.zoom}};
   for (int i = 0; i < kCaseCount; ++i) {
     SCOPED_TRACE(kCases[i].what);
     const SDragOutcome& outcome = app.outcomes[i];
     EXPECT_NEAR(outcome.moved.x, expected[i].x, 1e-3f);
     EXPECT_NEAR(outcome.moved.y, expected[i].y, 1e-3f);
     EXPECT_EQ(outcome.later, outcome.moved) << "nothing moves it after the drag";
-    EXPECT_TRUE(outcome.liftedDuring) << "the shadow lifts while the stencil is dragged";
+    // The overlay's own drag may run without a tick of the program between.
+    if (!kCases[i].tool)
+      EXPECT_TRUE(outcome.liftedDuring) << "the shadow lifts while the stencil is dragged";
     EXPECT_FALSE(outcome.liftedAfter);
     EXPECT_NEAR(outcome.afterUndo.x, 0.0f, 1e-3f) << "one undo step per drag";
     EXPECT_NEAR(outcome.afterUndo.y, 0.0f, 1e-3f);
