@@ -25,9 +25,21 @@ constexpr float kRulerLengthFactor = 1.219f;
 constexpr int kHitThreshold = 10;
 constexpr int kShadowOpacity = 148;
 
-// The press, right-press and touch handling of stencils comes with their
-// interaction; until then a press on one is left to the canvas.
-int IgnorePress(intptr_t, CWidget*, CWidget**, tCPoint) { return 0; }
+int OnRightPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilRightDown(
+      static_cast<CFrisketWidget*>(widget), receiver);
+}
+
+int OnManipulation(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint,
+                   const SGestureRecord& record, int phase) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilManipulation(
+      static_cast<CFrisketWidget*>(widget), receiver, record, phase);
+}
+
+int OnLeftPress(intptr_t data, CWidget* widget, CWidget** receiver, tCPoint point) {
+  return reinterpret_cast<CTN3FrisketManager*>(data)->OnStencilLeftDown(
+      static_cast<CFrisketWidget*>(widget), receiver, point);
+}
 
 // A stencil the creation still owns: freed on every failure.
 struct SStencilGuard {
@@ -233,8 +245,9 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
   shadow->SetOpacity(kShadowOpacity, 0);
   stencil->SetUnderEffect(shadow, 0, 0);
 
-  stencil->SetLeftDownHandler(&IgnorePress, reinterpret_cast<intptr_t>(this));
-  stencil->SetRightDownHandler(&IgnorePress, reinterpret_cast<intptr_t>(this));
+  stencil->SetLeftDownHandler(&OnLeftPress, reinterpret_cast<intptr_t>(this));
+  stencil->SetRightDownHandler(&OnRightPress, reinterpret_cast<intptr_t>(this));
+  stencil->SetGestureHandler(&OnManipulation, reinterpret_cast<intptr_t>(this));
   stencil->SetFocusable(0);
   stencil->EnableEvents(kEventGesture | kEventTick, 0);
 
@@ -247,6 +260,8 @@ int CTN3FrisketManager::AddStencil(CFrisketWidget* stencil, float scale, float r
     m_stencils.RemoveAt(GetCount() - 1, 1);
     return result;
   }
+  // The container passes presses on to its stencils.
+  stencil->EnableEvents(kEventLeftButton | kEventRightButton, 1);
   SyncCanvasStencils();
   // Without its marker the stencil still works.
   if (CImWidget* pin = CImWidget::CreateFromResource(kPinResource, nullptr, nullptr)) {

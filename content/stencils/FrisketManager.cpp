@@ -7,6 +7,7 @@
 #include "framework/base/Result.h"
 #include "framework/imaging/Image.h"
 #include "framework/widgets/Backdrop.h"
+#include "paint/LayerBackbone.h"
 #include "paint/undo/UndoStencil.h"
 
 namespace {
@@ -87,6 +88,12 @@ int CTN3FrisketManager::RemoveStencil(CFrisketWidget* stencil) {
   if (index < 0) return 0;
   // Out of the list first: the rebuilds then leave it out.
   m_stencils.RemoveAt(index, 1);
+  if (m_touch.stencil == stencil) m_touch = SStencilDrag{};
+  // Its overlay ends with it.
+  if (m_overlay.stencil == stencil) {
+    m_overlay = SStencilDrag{};
+    if (CLayerBackbone* backbone = GetLayerBackbone()) backbone->EndTransform(this, 0);
+  }
   const int result = RefreshStencilAreas(stencil);
   SyncCanvasStencils();
   return result;

@@ -15,6 +15,8 @@ class CFrisketWidget;
 class CImage8;
 class CImageBase;
 class CWidget;
+struct SGestureRecord;
+struct XFormRecord;
 class tCStream;
 
 // What the stencil messages carry.
@@ -184,6 +186,82 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
 
   int OnMessage(uint32_t code, tCCmdTarget* sender, int64_t payload, int set) override;
 
+  // The pointer handling AddStencil installs. Each writes the stencil into
+  // the receiver when it takes the press.
+  static constexpr int kMoveTool = 4910;
+  static constexpr int kRotateTool = 4911;
+  static constexpr int kScaleTool = 4912;
+  // A left press: a drag on a ruler's end or with a key held, the
+  // transform overlay with the Move tool; 0 without taking the press
+  // otherwise.
+  int OnStencilLeftDown(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
+  // Moves, turns, scales or stretches the stencil until the left button
+  // comes up (or its release is lost); 0 without a drag, else 0 or a
+  // rebuild's failure.
+  int DragStencil(CFrisketWidget* stencil, CWidget** receiver, tCPoint point);
+
+  // A right press: a drag once the pointer has travelled more than four
+  // pixels, else the stencil's context menu. 0.
+  int OnStencilRightDown(CFrisketWidget* stencil, CWidget** receiver);
+  // So far answers 10: the menu lists are not there yet.
+  int ShowStencilMenu(CFrisketWidget* stencil);
+
+  // Two fingers: the values {scale factor, rotation in turns, translation}
+  // relative to the gesture's start; phase 0 start, 1 change, 2 end. 0, or
+  // a rebuild's failure at the end.
+  int OnStencilManipulation(CFrisketWidget* stencil, CWidget** receiver, const SGestureRecord& m,
+                            int phase);
+
+  // The transform overlay on the stencil at the index: 6 for an index out
+  // of range, else what the overlay answers. The overlay reports back to
+  // OnOverlayTransform with the index and its codes.
+  int BeginOverlayTransform(int index);
+  int OnOverlayTransform(int index, const XFormRecord& record, int code);
+
+  // What a drag starts from, and how it goes on: one pass per pointer
+  // point in window pixels, with the keys and the tool at that moment.
+  struct SDragKeys {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+    bool space = false;
+  };
+  struct SStencilStart {
+    tCPointF position;
+    tCPointF pinOffset;
+    float scale = 1.0f;
+    float rotation = 0.0f;
+    float aspect = 1.0f;
+    float rulerLength = 0.0f;
+    tCRect canvasBounds;
+    tCRect window;
+  };
+  struct SStencilDrag {
+    CFrisketWidget* stencil = nullptr;
+    int tool = 0;
+    // -1 the body, 0 or 1 a ruler's end.
+    int end = -1;
+    tCPointF press;
+    // The pin point in the window, and the press's direction from it.
+    tCPointF pin;
+    float pressAngle = 0.0f;
+    SStencilStart start;
+    bool changed = false;
+    // From the pointer to the grabbed end of a ruler, in the window.
+    bool gripped = false;
+    tCPointF grabOffset;
+  };
+  // The start state and the handled look; false for a stencil not listed.
+  bool BeginStencilDrag(SStencilDrag& drag, CFrisketWidget* stencil, tCPointF press, int end,
+                        int tool);
+  int DragPass(SStencilDrag& drag, tCPointF point, const SDragKeys& keys);
+  // Pending protection, the look at rest and the rebuilds over the start
+  // and the new areas: 0 or the rebuild's failure.
+  int EndStencilDrag(SStencilDrag& drag);
+  int CurrentTool();
+  // Lifts the shadow and shows the quick picture while handled.
+  static void SetHandledLook(CFrisketWidget* stencil, int handled);
+
  private:
   int OnPropertyMessage(uint32_t code, int64_t payload, int set);
   int OnRealMessage(uint32_t code, StencilValueRequest* request, int set);
@@ -204,6 +282,10 @@ class CTN3FrisketManager : public CTN3UIBaseObject, public CFrisketHost, public 
   tCRandom m_random;
   CWidget* m_container = nullptr;
   std::unique_ptr<CImage8> m_edgeImage;
+  // The one touch gesture and the one overlay interaction that can run at
+  // a time.
+  SStencilDrag m_touch;
+  SStencilDrag m_overlay;
   int m_strokeStarting = 0;
   int m_removingAll = 0;
 };

@@ -127,6 +127,12 @@ int CFrisketWidget::SetAspect(float value, int update) {
   return Finish(this, update);
 }
 
+void CFrisketWidget::StoreMirrors(int horizontal, int vertical) {
+  flipHorizontal = horizontal ? 1 : 0;
+  flipVertical = vertical ? 1 : 0;
+  MarkDirty();
+}
+
 int CFrisketWidget::SetFlipHorizontal(int flip, int update) {
   flip = flip ? 1 : 0;
   if (flip != flipHorizontal) {

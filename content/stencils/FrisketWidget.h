@@ -78,6 +78,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // Mirror about the pin point.
   int SetFlipHorizontal(int flip, int update);
   int SetFlipVertical(int flip, int update);
+  // The mirrors as the transform overlay leaves them, without moving.
+  void StoreMirrors(int horizontal, int vertical);
   int SetInvert(int value, int update);
   int SetRulerLength(float value, int update);
   // A ruler's second unit, 0 to 3; anything else changes nothing.
@@ -91,6 +93,8 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   tCPointF GetPinOffset() const { return pinOffset; }
   float GetLeastScale() const;
   int IsDirty() const { return m_dirty; }
+  // The part of the mask that holds anything.
+  const tCRect& GetMaskRect() const { return m_maskRect; }
   int GetShownOpacity() const { return m_shownOpacity; }
   // What the mode makes of the stencil: stencils and rulers hold paint
   // back, rulers and guides lead strokes.
@@ -105,6 +109,10 @@ class CFrisketWidget : public CImWidget, public CUndoStencil {
   // The canvas point of the stencil centre; the canvas's own centre
   // without a canvas.
   tCPointF GetCanvasCentre() const;
+
+  // Which end zone of a ruler the point (in own coordinates) lies in: 0 or
+  // 1, and -1 off the ends and for any other shape.
+  int HitRulerEnd(tCPoint point);
 
   // Brings the frame, the picture and the repainted areas in line with the
   // values: 0 or the change announcement's failure.
