@@ -97,7 +97,9 @@ void CStickerGun::UseSheet(CStickerSheet* sheet) {
 }
 
 int CStickerGun::RefreshSheetList() {
-  const int count = QueryBackbone(CStickerManager::kQuerySheetCount, this, 0);
+  int count = 0;
+  if (const int asked = QueryBackbone(CStickerManager::kQuerySheetCount, this, PayloadOf(&count)))
+    return asked;
   if (count < 1) {
     std::fill(std::begin(sheetId), std::end(sheetId), uint8_t{0});
     currentSheet = nullptr;
