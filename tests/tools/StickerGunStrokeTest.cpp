@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/stickers/StickerManager.h"
+#include "paint/textlayer/TextLayer.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
 #include "tools/StickerGun.h"
 #include "tools/base/StrokeTarget.h"
@@ -99,6 +100,14 @@ TEST_F(StickerGunStroke, AGridIndexBeyondTheStickersWrapsRoundThem) {
   ASSERT_EQ(gun.Step(&layer, 20.0f, 20.0f, true), 2);
   ASSERT_EQ(layer.GetStickerCount(), 1);
   EXPECT_EQ(layer.GetStickerParams(0)->stickerIndex, 1) << "row 2 column 3 is 11, which wraps to 1";
+}
+
+TEST_F(StickerGunStroke, AStrokeOnATextLayerPlacesNothingAndAnswersNothingDone) {
+  CTextLayer text;
+  text.Resize(kSize, kSize);
+  EXPECT_EQ(gun.Step(&text, 20.0f, 20.0f, true), 0);
+  EXPECT_EQ(gun.Step(&text, 30.0f, 20.0f, false), 0);
+  EXPECT_EQ(layer.GetStickerCount(), 0);
 }
 
 TEST_F(StickerGunStroke, WithoutASheetTheFirstStepSpraysNothing) {
