@@ -38,8 +38,9 @@ enum class EPhase { kStart, kSpraying, kDone };
 
 class SprayApp : public CDWKApp {
  public:
-  SprayApp(platform::headless::HeadlessPlatform& headless, std::string file)
-      : m_headless(headless), m_file(std::move(file)) {}
+  // paperUsed: the layer under the stroke is no longer untouched.
+  SprayApp(platform::headless::HeadlessPlatform& headless, std::string file, bool paperUsed)
+      : m_headless(headless), m_file(std::move(file)), m_paperUsed(paperUsed) {}
 
   int TickHook() override {
     TickDemand().RequestTick();
@@ -50,6 +51,7 @@ class SprayApp : public CDWKApp {
     const bool settled = backend.GetScriptedStepsLeft() == 0 && !canvas->GetStrokeActive();
     if (phase == EPhase::kStart && ticks == 2) {
       picked = SendToBackbone(CDWKBackbone::kMessagePickTool, this, tool_id::kStickerSpray);
+      if (m_paperUsed) canvas->GetLayerManager()->GetCurrentLayer()->SetFresh(0);
       // Across the middle of the view, in window pixels.
       const tCRect frame = canvas->GetWidget()->GetFrame();
       const float middle = static_cast<float>(frame.bottom - frame.top) / 2.0f;
@@ -138,6 +140,7 @@ class SprayApp : public CDWKApp {
 
   platform::headless::HeadlessPlatform& m_headless;
   std::string m_file;
+  bool m_paperUsed;
   int m_idle = 0;
 };
 
@@ -162,7 +165,7 @@ size_t Painted(const std::vector<uint32_t>& cells) {
 TEST_F(ProgramStickerSprayCheck, AStrokeSpraysStickersAlongItInOneUndoStep) {
   LinkStickerFolder();
   headless.GetBackend().AttachPen(true);
-  SprayApp app(headless, scratch.Path("spray.ptg"));
+  SprayApp app(headless, scratch.Path("spray.ptg"), false);
   const int ran = Run(app, {{233, u"Stickers"}});
   headless.GetBackend().AttachPen(false);
   ASSERT_EQ(ran, 0);
@@ -192,6 +195,19 @@ TEST_F(ProgramStickerSprayCheck, AStrokeSpraysStickersAlongItInOneUndoStep) {
   EXPECT_EQ(app.saveResult, 0);
   EXPECT_EQ(app.openResult, 0);
   EXPECT_TRUE(app.reopened == app.sprayed) << Painted(app.reopened) << " painted after opening";
+}
+
+TEST_F(ProgramStickerSprayCheck, AStrokeOverAUsedLayerMakesAStickerLayerAboveIt) {
+  LinkStickerFolder();
+  headless.GetBackend().AttachPen(true);
+  SprayApp app(headless, scratch.Path("spray.ptg"), true);
+  const int ran = Run(app, {{233, u"Stickers"}});
+  headless.GetBackend().AttachPen(false);
+  ASSERT_EQ(ran, 0);
+  ASSERT_EQ(app.phase, EPhase::kDone) << "stopped after tick " << app.ticks;
+  EXPECT_EQ(app.layerCount, 2);
+  EXPECT_GE(app.placed.size(), 3u);
+  EXPECT_EQ(app.redoneCount, static_cast<int>(app.placed.size()));
 }
 
 }  // namespace
