@@ -23,6 +23,7 @@
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
 #include "paint/ResizeRequest.h"
+#include "paint/ToolIds.h"
 #include "plugins/PSFilterPluginManager.h"
 #include "settings/PersistencyManager.h"
 #include "tools/base/ToolBase.h"
@@ -465,6 +466,9 @@ CDWKBackbone::SOwnAnswer CDWKBackbone::PickTool(int id) {
     return Stop(0);
   }
   m_currentTool = picked;
+  // The sticker spray finds its sheet again: the library may have changed
+  // since it was current.
+  if (id == tool_id::kStickerSpray) picked->OnToolMessage(CStickerManager::kMessageReloadLibrary, this, 0, 1);
   // The cursor and the next stroke go on from the same pen state.
   picked->SetCurrentSample(sample);
   return Forward();

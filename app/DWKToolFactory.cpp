@@ -19,6 +19,7 @@
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
 #include "tools/SampleTool.h"
+#include "tools/StickerGun.h"
 #include "tools/TextTool.h"
 #include "tools/TransTools.h"
 #include "tools/TubeNew.h"
@@ -60,6 +61,7 @@ constexpr SToolFactoryRow kToolFactory[] = {
     {tool_id::kGloopPen, MakeTool<CGloopPen>},
     {tool_id::kFill, MakeTool<CFillTool>},
     {tool_id::kText, MakeTool<CTextTool>},
+    {tool_id::kStickerSpray, MakeTool<CStickerGun>},
 };
 
 constexpr bool EveryRowIsATool() {

@@ -15,6 +15,8 @@ namespace {
 
 // The move tool's setting that picks the layer under the pointer.
 constexpr int kPickLayerId = static_cast<int>(0xB2D05E66u);
+// The sticker spray's setting that paints into the current layer instead.
+constexpr int kPaintIntoLayerId = static_cast<int>(3000000144u);
 
 }  // namespace
 
@@ -38,6 +40,13 @@ int CCanvas::PrepareLayerForTool(CToolBase* tool, int* prepared, tCPoint windowP
   if (current->GetKind() == CLayerBase::kKindText)
     return PrepareTextLayer(current, windowPoint);
   if (tool->GetToolId() == tool_id::kText) return PrepareTextLayer(nullptr, windowPoint);
+  if (tool->GetToolId() == tool_id::kStickerSpray && tool->GetProperty(kPaintIntoLayerId) == 0.0f &&
+      current->GetKind() != CLayerBase::kKindSticker) {
+    // The spray places its stickers on a sticker layer of their own, made
+    // above the current layer.
+    const int index = layers.ClampCurrentIndex() + 1;
+    if (const int added = layers.AddLayer(1, 1, CLayerBase::kKindSticker, index, 0)) return added;
+  }
   return kResultSuccess;
 }
 

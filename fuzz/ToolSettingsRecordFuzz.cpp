@@ -24,6 +24,7 @@
 #include "tools/PaletteKnifeNew.h"
 #include "tools/PenNew.h"
 #include "tools/PencilNew.h"
+#include "tools/StickerGun.h"
 #include "tools/WaterColour.h"
 #include "tools/base/SelectionTool.h"
 
@@ -59,11 +60,13 @@ std::unique_ptr<CToolBase> MakeTool(int which) {
       return std::make_unique<CGloopPen>();
     case 14:
       return std::make_unique<CFillTool>();
+    case 15:
+      return std::make_unique<CStickerGun>();
     default:
       return std::make_unique<CSelectionTool>();
   }
 }
-constexpr int kToolKinds = 15;
+constexpr int kToolKinds = 16;
 
 // The tool's settings that a record holds, as properties: those in 0..1
 // and the toggles.
@@ -114,6 +117,9 @@ SRecordedSettings RecordedSettings(int which) {
     case 14:
       return {{CFillTool::kToleranceId, CFillTool::kStrengthId},
               {CFillTool::kAntiAliasId, CFillTool::kCurrentLayerOnlyId}};
+    case 15:
+      return {{CStickerGun::kDensityId},
+              {CStickerGun::kTimedStepsId, CStickerGun::kShadowId, CStickerGun::kPaintIntoLayerId}};
     default:
       return {};
   }

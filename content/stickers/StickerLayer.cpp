@@ -10,6 +10,7 @@
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
 #include "framework/imaging/Region.h"
+#include "paint/layers/LayerScriptRecorder.h"
 #include "paint/LayerBackbone.h"
 #include "paint/LayerRecordTags.h"
 #include "paint/layers/LayerCanvas.h"
@@ -235,6 +236,8 @@ int CStickerLayer::DeleteByRef(const SStickerRef& ref) {
   } else {
     m_stickers.RemoveAt(ref.stickerIndex, 1);
   }
+  if (CLayerScriptRecorder* script = RecordingLayerScript())
+    script->RecordStickerDelete(ref.layerIndex, ref.stickerIndex);
   if (region.GetRectList().GetCount() == 0) return kResultSuccess;
   tCProgress progress(100, tCString(), kProgressBusy);
   return RecompositeRegion(region, &progress);

@@ -14,6 +14,7 @@
 #include "framework/imaging/Region.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/Widget.h"
+#include "paint/layers/LayerScriptRecorder.h"
 #include "paint/LayerBackbone.h"
 #include "paint/ToolIds.h"
 #include "paint/layers/CanvasCursor.h"
@@ -135,6 +136,7 @@ int CStickerLayer::OnStickerTransform(tCCmdTarget* target, uint32_t userLow, uin
     case 11: {
       const int applied = layer->ApplyRecord(index, *record, true);
       layer->AnnounceChange();
+      if (CLayerScriptRecorder* script = RecordingLayerScript()) script->RecordStickerXForm(index, *record);
       return applied;
     }
     default:

@@ -3,6 +3,7 @@
 
 struct CCanvasInfo;
 struct SLayerXFormState;
+struct XFormRecord;
 
 // The script recorder's events about the layer stack. The stack asks the
 // backbone for it and calls it only while a script is being recorded.
@@ -14,6 +15,10 @@ class CLayerScriptRecorder {
   // index -1: the painting's paper.
   virtual void RecordPaperChange(int index, const CCanvasInfo* info, int grainChanged) = 0;
   virtual void RecordLayerXForm(int index, SLayerXFormState state) = 0;
+  // A sticker deleted from a sticker layer, after the deletion; a
+  // sticker's transform committed on the canvas overlay.
+  virtual void RecordStickerDelete(int layerIndex, int stickerIndex) = 0;
+  virtual void RecordStickerXForm(int stickerIndex, const XFormRecord& record) = 0;
   // The event just written may be taken back: the after-event position
   // becomes the file's current position.
   virtual void MarkDroppableEventEnd() = 0;

@@ -100,14 +100,14 @@ TEST_F(DWKBackboneHubTest, InitMakesTheCanvasRendererAndTheBuiltToolsInTheirOrde
 
   EXPECT_EQ(ToolIds(), (std::vector<int>{4900, 4901, 4902, 4903, 4904, 4905, 4906, 4913, 4908,
                                          4910, 4911, 4912, 4909, 4914, 4915, 4916, 4917, 4918,
-                                         4919, 4921, 4922}));
+                                         4919, 4920, 4921, 4922}));
   CToolBase* const oil = backbone->GetTool(4900, 0);
   ASSERT_NE(oil, nullptr);
   EXPECT_EQ(backbone->GetTool(4900, 0), oil);
   EXPECT_EQ(backbone->GetTool(4900, 1), oil);
   EXPECT_EQ(backbone->GetTool(4907, 1), nullptr);
-  EXPECT_EQ(backbone->GetTool(4920, 1), nullptr) << "a tool not built yet";
-  EXPECT_EQ(ToolIds().size(), 21u);
+  EXPECT_NE(backbone->GetTool(4920, 1), nullptr) << "the sticker spray";
+  EXPECT_EQ(ToolIds().size(), 22u);
   EXPECT_EQ(canvas->GetEraserTool(), backbone->GetTool(4906, 0));
 
   // The list the readers search, and a request that may make the tool.
@@ -141,7 +141,7 @@ TEST_F(DWKBackboneHubTest, AnUnknownToolIsReportedAndTheToolBeforeStaysCurrent) 
   EXPECT_EQ(ToolId(), 0);
   ASSERT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4900), 0);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePickTool), 1);
-  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4920), 0);
+  EXPECT_EQ(backbone->SendToBackbone(CDWKBackbone::kMessagePickTool, nullptr, 4999), 0);
   EXPECT_EQ(ToolId(), 4900);
   EXPECT_EQ(backdrop.Count(CDWKBackbone::kMessagePickTool), 1) << "a failed pick is not passed on";
   const ReportingApp::Report failed{kResultCreateFailed,

@@ -8,7 +8,9 @@
 
 #include "framework/base/Result.h"
 #include "framework/imaging/Region.h"
+#include "paint/LayerXFormState.h"
 #include "paint/ResizeRequest.h"
+#include "paint/layers/LayerScriptRecorder.h"
 #include "tests/content/stickers/StickerLayerTesting.h"
 
 namespace {
@@ -157,6 +159,36 @@ TEST_F(StickerLayerTest, OutOfRangeIndicesChangeNothing) {
   EXPECT_EQ(layer.GetStickerCount(), 1);
   EXPECT_EQ(region.GetRectList().GetCount(), 0);
   EXPECT_EQ(Cells(), before);
+}
+
+// The sticker events a recording script is handed.
+class StickerScriptLog : public CLayerScriptRecorder {
+ public:
+  int IsRecording() const override { return recording; }
+  void RecordLayerName(int, tCString) override {}
+  void RecordPaperChange(int, const CCanvasInfo*, int) override {}
+  void RecordLayerXForm(int, SLayerXFormState) override {}
+  void RecordStickerDelete(int layer, int sticker) override { deleted.push_back({layer, sticker}); }
+  void RecordStickerXForm(int, const XFormRecord&) override {}
+  void MarkDroppableEventEnd() override {}
+  int DropLastEvent() override { return 0; }
+  int recording = 1;
+  std::vector<std::pair<int, int>> deleted;
+};
+
+TEST_F(StickerLayerTest, ADeletionByMessageIsRecordedWhileAScriptRecords) {
+  StickerScriptLog script;
+  backbone.script = &script;
+  for (int i = 0; i < 3; ++i) Add(Params(i, 10.0f + 15.0f * i, 20));
+  SStickerRef ref;
+  ref.layerIndex = 0;
+  ref.stickerIndex = 1;
+  EXPECT_EQ(layer.OnMessage(CStickerLayer::kMessageDeleteSticker, nullptr, PayloadOf(&ref), 1), 0);
+  script.recording = 0;
+  EXPECT_EQ(layer.OnMessage(CStickerLayer::kMessageDeleteSticker, nullptr, PayloadOf(&ref), 1), 0);
+  EXPECT_EQ(layer.GetStickerCount(), 1);
+  EXPECT_EQ(script.deleted, (std::vector<std::pair<int, int>>{{0, 1}})) << "nothing while paused";
+  backbone.script = nullptr;
 }
 
 TEST_F(StickerLayerTest, AStickerThatWasNeverDrawnCanStillBeRemoved) {

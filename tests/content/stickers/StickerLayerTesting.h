@@ -103,6 +103,7 @@ class StickerTestBackbone : public CLayerBackbone {
     if (ended == target) target = nullptr;
   }
   CLayerCanvas* GetLayerCanvas() override { return canvas; }
+  CLayerScriptRecorder* GetLayerScriptRecorder() override { return script; }
   int IndexOfLayer(const CLayerBase* layer) override { return layer == current ? 0 : -1; }
   tCCmdTarget* GetCurrentLayerTarget() override { return current; }
   int HasCanvasView() override { return 1; }
@@ -116,6 +117,7 @@ class StickerTestBackbone : public CLayerBackbone {
   }
 
   CLayerCanvas* canvas = nullptr;
+  CLayerScriptRecorder* script = nullptr;
   CLayerBase* current = nullptr;
   tCCmdTarget* target = nullptr;
   XFormCallback callback = nullptr;

@@ -43,6 +43,12 @@ class FakeScript : public CLayerScriptRecorder {
   void RecordLayerXForm(int index, SLayerXFormState) override {
     events.push_back("xform " + std::to_string(index));
   }
+  void RecordStickerDelete(int layer, int sticker) override {
+    events.push_back("sticker delete " + std::to_string(layer) + " " + std::to_string(sticker));
+  }
+  void RecordStickerXForm(int sticker, const XFormRecord&) override {
+    events.push_back("sticker xform " + std::to_string(sticker));
+  }
   void MarkDroppableEventEnd() override { events.push_back("mark"); }
   int DropLastEvent() override {
     events.push_back("drop");
