@@ -13,6 +13,8 @@
 #include "framework/widgets/XFormWidget.h"
 #include "ui/kit/BlockSlider.h"
 #include "ui/kit/Button.h"
+#include "ui/kit/MenuInfo.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/kit/PushButton.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pickers/PickerColour.h"
@@ -66,9 +68,13 @@ int CTN3PreciseColourPane::BuildControls(int64_t, int64_t) {
   if (CWidget* modeButton = m_body->FindChildById(kModeButtonId)) {
     auto button = std::unique_ptr<CTN3PushButton>(new (std::nothrow) CTN3PushButton());
     if (!button) return kResultCreateFailed;
+    CTN3PushButton* made = button.get();
     if (!button->Create(modeButton, this, kModeButtonPicture, kModeButtonId) &&
-        !m_controls.Add(std::move(button)))
+        !m_controls.Add(std::move(button))) {
       CTN3ControlList::LetEventsThrough(modeButton);
+      if (CTN3UIManager* manager = GetUIManager())
+        made->SetLabelTextAndFit(manager->GetUIString(kModeButtonString), 0);
+    }
   }
   BindSliders();
   UpdateSliders(0);
@@ -182,12 +188,11 @@ int CTN3PreciseColourPane::OnControlEvent(uint32_t code, tCCmdTarget* sender, in
       OnSliderChanged(slider->GetControlId(), *value, 1);
       return 2;
     }
-    case kMessageMenuChoice: {
-      auto* menu = dynamic_cast<CTN2Control*>(sender);
-      if (!menu || menu->GetControlId() != kModeMenu) return 0;
+    case kMessageMenuChoice:
+      // The sender stands for the menu's id: it is no object.
+      if (CTN3MenuManager::MenuIdOfSender(sender) != kModeMenu) return 0;
       SetMode(CTN3UIManager::PickerModeFromCommand(static_cast<int32_t>(payload)));
       return 3;
-    }
     default:
       return 0;
   }
@@ -211,6 +216,9 @@ int CTN3PreciseColourPane::OnControlPressed(CTN2Control* control, int64_t) {
 int CTN3PreciseColourPane::OnControlClicked(CTN2Control* control, int64_t) {
   if (!control) return 0;
   switch (control->GetControlId()) {
+    case kModeButtonId:
+      ShowModeMenu();
+      return 0;
     case kAutoTraceButtonId:
       if (CTN3UIManager* manager = GetUIManager()) {
         int32_t off = 0;
@@ -223,6 +231,24 @@ int CTN3PreciseColourPane::OnControlClicked(CTN2Control* control, int64_t) {
     default:
       return 0;
   }
+}
+
+int CTN3PreciseColourPane::ShowModeMenu() {
+  CTN3UIManager* manager = GetUIManager();
+  CTN3MenuManager* menus = manager ? manager->GetMenuManager() : nullptr;
+  if (!menus) return kResultCreateFailed;
+  tCArray<int> checked;
+  checked.Add(CTN3UIManager::CommandFromPickerMode(m_mode));
+  CTN3MenuInfo request;
+  request.descriptionId = kModeMenu;
+  request.checkedIds = &checked;
+  request.keepCheckedIds = 1;
+  if (CTN2Control* button = FindControl(kModeButtonId)) {
+    request.anchorWidget = button->GetWidget();
+    request.anchorPlacement = CTN3MenuInfo::kBottomLeft;
+  }
+  menus->ShowPopupMenu(&request, this);
+  return 0;
 }
 
 int CTN3PreciseColourPane::Refresh(int, int, int64_t first, int64_t) {

@@ -31,6 +31,7 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   static constexpr int kFirstLabelString = static_cast<int>(3000000018u);
   static constexpr int kModeButtonPicture = 130050;
   static constexpr int kModeMenu = 100031;
+  static constexpr int kModeButtonString = static_cast<int>(3001310001u);
   static constexpr int kDefaultMode = 2;
   static constexpr int kModeCount = 7;
   static constexpr uint32_t kMessageCurrentColour = 0xFF000014u;
@@ -64,6 +65,9 @@ class CTN3PreciseColourPane : public CTN3ControlPane {
   int PaintStrip(int repaint);
   int PlaceMarkers(int present);
   int UpdateSliders(int present);
+  // Pops up the picker modes under the mode button, the current one
+  // checked; the choice comes back as a menu message.
+  int ShowModeMenu();
   // The fraction is clamped to 0..1; one that is no finite number changes
   // nothing.
   int OnSliderChanged(int sliderId, float value, int present);

@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "tests/ui/kit/DialogTesting.h"
 #include "ui/kit/BlockSlider.h"
+#include "ui/kit/MenuManager.h"
 #include "ui/pickers/FloatingPreciseColourPane.h"
 #include "ui/pickers/PickerColour.h"
 #include "ui/pickers/PodColourPicker.h"
@@ -173,7 +174,11 @@ TEST_F(PreciseColourPaneTest, EachModePaintsItsFieldAndStripFromGeometry) {
   uint32_t colour = 0xFF3366CCu;
   HeardInterfaceObject requester;
   CTN3PreciseColourPane& pane = OpenModal(&colour, &requester);
-  ASSERT_EQ(pane.SetMode(3), 0);
+  // The mode menu's choice, its id standing in the sender's place.
+  pane.OnMessage(CTN3PreciseColourPane::kMessageMenuChoice,
+                 CTN3MenuManager::MenuIdAsSender(CTN3PreciseColourPane::kModeMenu), 0xB2DFA0BEu, 1);
+  ASSERT_EQ(pane.GetMode(), 3);
+  EXPECT_EQ(manager.GetPickerMode(), 3) << "the next pane opens in it";
   CImWidget* field = pane.GetField();
   CImWidget* strip = pane.GetStrip();
   const int right = field->GetWidth() - 1, bottom = field->GetHeight() - 1;
