@@ -10,6 +10,7 @@
 #include "framework/imaging/Image.h"
 #include "framework/widgets/CoWidget.h"
 #include "framework/widgets/ImWidget.h"
+#include "framework/app/WinWindow.h"
 #include "framework/widgets/Backdrop.h"
 #include "platform/VirtualKeys.h"
 #include "tests/ui/kit/DialogTesting.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using Step = platform::headless::HeadlessBackend::InputStep;
 constexpr uint32_t kPaintColour = CTN3PreciseColourPane::kMessagePaintColour;
 
 // Keeps the paint colour, answers it, and logs every colour set.
@@ -203,6 +205,40 @@ TEST_F(PreciseColourPaneTest, EachModePaintsItsFieldAndStripFromGeometry) {
   // The tint and tone picker is not in this pane.
   EXPECT_EQ(pane.SetMode(6), kResultNotImplemented);
   EXPECT_EQ(pane.GetMode(), 0);
+  pane.Accept(0);
+}
+
+TEST_F(PreciseColourPaneTest, APressOnTheFieldOrStripCountsAtItsFirstPixel) {
+  uint32_t colour = 0xFF3366CCu;
+  HeardInterfaceObject requester;
+  CTN3PreciseColourPane& pane = OpenModal(&colour, &requester);
+  ASSERT_EQ(pane.SetMode(3), 0);
+  const platform::WindowHandle window =
+      dynamic_cast<CWinWindow*>(pane.GetFloatingWindow())->GetHandle();
+  auto* own = dynamic_cast<CBackdrop*>(pane.GetFrame()->GetBackdrop());
+  // A press and release without moving, on the widget's pixel.
+  const auto click = [&](CWidget* widget, int x, int y) {
+    // Apart enough not to make a double click.
+    headless.GetClock().AdvanceMilliseconds(1000);
+    tCPoint point(x, y);
+    widget->LocalToRootPoint(point);
+    own->ScreenToLocalPoint(point);
+    headless.GetBackend().ScriptInput(
+        window, {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
+    headless.GetBackend().ScriptInput(window, {Step::Button(0, false, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
+  };
+  // The field's top-left pixel: red 0, green 255, blue kept.
+  click(pane.GetField(), 0, 0);
+  EXPECT_EQ(pane.GetColour(), 0xFF00FFCCu);
+  // The strip's bottom row: blue 0.
+  click(pane.GetStrip(), 5, pane.GetStrip()->GetHeight() - 1);
+  EXPECT_EQ(pane.GetColour(), 0xFF00FF00u);
+  click(pane.GetStrip(), 5, 0);
+  EXPECT_EQ(pane.GetColour(), 0xFF00FFFFu);
+  click(pane.GetField(), 149, 149);
+  EXPECT_EQ(pane.GetColour(), 0xFFFF00FFu);
   pane.Accept(0);
 }
 
