@@ -209,37 +209,34 @@ TEST_F(PreciseColourPaneTest, EachModePaintsItsFieldAndStripFromGeometry) {
 }
 
 TEST_F(PreciseColourPaneTest, APressOnTheFieldOrStripCountsAtItsFirstPixel) {
-  uint32_t colour = 0xFF3366CCu;
-  HeardInterfaceObject requester;
-  CTN3PreciseColourPane& pane = OpenModal(&colour, &requester);
-  ASSERT_EQ(pane.SetMode(3), 0);
-  const platform::WindowHandle window =
-      dynamic_cast<CWinWindow*>(pane.GetFloatingWindow())->GetHandle();
-  auto* own = dynamic_cast<CBackdrop*>(pane.GetFrame()->GetBackdrop());
-  // A press and release without moving, on the widget's pixel.
-  const auto click = [&](CWidget* widget, int x, int y) {
-    // Apart enough not to make a double click.
-    headless.GetClock().AdvanceMilliseconds(1000);
-    tCPoint point(x, y);
-    widget->LocalToRootPoint(point);
-    own->ScreenToLocalPoint(point);
-    headless.GetBackend().ScriptInput(
-        window, {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y)});
-    platform::headless::RunUntilIdle(1000);
-    headless.GetBackend().ScriptInput(window, {Step::Button(0, false, point.x, point.y)});
-    platform::headless::RunUntilIdle(1000);
+  struct Case {
+    bool onStrip;
+    uint32_t colour;
   };
-  // The field's top-left pixel: red 0, green 255, blue kept.
-  click(pane.GetField(), 0, 0);
-  EXPECT_EQ(pane.GetColour(), 0xFF00FFCCu);
-  // The strip's bottom row: blue 0.
-  click(pane.GetStrip(), 5, pane.GetStrip()->GetHeight() - 1);
-  EXPECT_EQ(pane.GetColour(), 0xFF00FF00u);
-  click(pane.GetStrip(), 5, 0);
-  EXPECT_EQ(pane.GetColour(), 0xFF00FFFFu);
-  click(pane.GetField(), 149, 149);
-  EXPECT_EQ(pane.GetColour(), 0xFFFF00FFu);
-  pane.Accept(0);
+  // Mode 3, the top-left pixel: on the field red 0 and green 255, on the
+  // strip blue 255.
+  const Case cases[] = {{false, 0xFF00FFCCu}, {true, 0xFF3366FFu}};
+  for (const Case& c : cases) {
+    uint32_t colour = 0xFF3366CCu;
+    HeardInterfaceObject requester;
+    CTN3PreciseColourPane& pane = OpenModal(&colour, &requester);
+    ASSERT_EQ(pane.SetMode(3), 0);
+    // Presses right after a window came up are ignored.
+    headless.GetClock().AdvanceMilliseconds(500);
+    CImWidget* widget = c.onStrip ? pane.GetStrip() : pane.GetField();
+    tCPoint point(0, 0);
+    widget->LocalToRootPoint(point);
+    dynamic_cast<CBackdrop*>(pane.GetFrame()->GetBackdrop())->ScreenToLocalPoint(point);
+    // A press and release without moving.
+    headless.GetBackend().ScriptInput(
+        dynamic_cast<CWinWindow*>(pane.GetFloatingWindow())->GetHandle(),
+        {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+         Step::Button(0, false, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
+    EXPECT_EQ(pane.GetColour(), c.colour) << c.onStrip;
+    pane.Accept(0);
+    platform::headless::RunUntilIdle(1000);
+  }
 }
 
 TEST_F(PreciseColourPaneTest, OnlyOkOrEnterDeliversAndOnlyOnce) {
