@@ -18,6 +18,7 @@
 #include "ui/manager/PaneFactory.h"
 #include "ui/manager/UIManager.h"
 #include "ui/pickers/DiamondPicker.h"
+#include "ui/pickers/FloatingPreciseColourPane.h"
 #include "ui/pickers/PickerColour.h"
 
 namespace {
@@ -374,4 +375,7 @@ int CTN3PodColourPicker::OnControlRightClick(tCCmdTarget* sender) {
 
 void RegisterPickerPanes() {
   RegisterPaneClass(CTN3PodColourPicker::kPaneId, ConstructPane<CTN3PodColourPicker>);
+  RegisterPaneClass(CTN3PreciseColourPane::kPaneId, ConstructPane<CTN3PreciseColourPane>);
+  RegisterPaneClass(CTN3FloatingPreciseColourPane::kPaneId,
+                    ConstructPane<CTN3FloatingPreciseColourPane>);
 }
