@@ -108,7 +108,7 @@ int CAdjustmentDlgBase::PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRe
     if (!result) {
       canvas.ResetDirtySpans();
       canvas.MarkDirtyRect(rect.left, rect.top, rect.right, rect.bottom);
-      result = canvas.RenderAndInvalidate(rect, 0);
+      result = canvas.RenderAndInvalidate(rect, 1);
     }
   }
   m_previewLayer->ResetPaint();
@@ -151,7 +151,7 @@ int CAdjustmentDlgBase::RenderWholePainting(CCanvas& canvas) {
   const tCRect whole{0, 0, canvas.GetWidth(), canvas.GetHeight()};
   canvas.ResetDirtySpans();
   canvas.MarkDirtyRect(whole.left, whole.top, whole.right, whole.bottom);
-  return canvas.RenderAndInvalidate(whole, 0);
+  return canvas.RenderAndInvalidate(whole, 1);
 }
 
 int CAdjustmentDlgBase::RecordUndo(int index, uint32_t message, const void* record, int size) {

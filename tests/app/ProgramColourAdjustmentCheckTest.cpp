@@ -1,0 +1,166 @@
+// The program itself, run on the headless display: a painting with red and
+// blue paint opens the colour adjustment dialog by its command, the hue
+// slider moves half a turn, and the window shows the new colours while the
+// layer keeps its cells; OK changes the layer with one undo step, which
+// undo takes back and redo brings again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "paint/layers/LayerManager.h"
+#include "tests/app/CurrentLayerCells.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "ui/dialogs/ContrastDlg.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr uint32_t kShowColourAdjustment = 0xB2DFA0A2u;
+constexpr uint32_t kMessageValueChosen = 0xFF001039u;
+constexpr int kTickLimit = 200;
+constexpr int kSettle = 3;
+
+class AdjustingApp : public CDWKApp {
+ public:
+  explicit AdjustingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    m_headless.GetClock().AdvanceMilliseconds(20);
+    if (++ticks % kSettle == 0) Step();
+    if (ticks >= kTickLimit) Quit();
+    return result;
+  }
+
+  int ticks = 0;
+  int finished = 0;
+  int shown = 0;
+  int undone = -1, redone = -1, previewResult = -1;
+  std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
+  uint32_t redBefore = 0, redPreviewed = 0, redApplied = 0;
+
+ private:
+  CCanvas* Canvas() { return GetBackbone()->GetCanvas(); }
+
+  // Red in the left third of the middle band, blue in the right third.
+  void Paint() {
+    CCanvas* canvas = Canvas();
+    auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    if (!layer) return;
+    const int w = canvas->GetWidth();
+    const int h = canvas->GetHeight();
+    for (int y = h / 3; y < h * 2 / 3; ++y) {
+      for (int x = w / 8; x < w * 3 / 8; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, {0xFFE01010u, 200, 0, 0});
+      for (int x = w * 5 / 8; x < w * 7 / 8; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, {0xFF1020E0u, 200, 0, 0});
+    }
+    canvas->ResetDirtySpans();
+    canvas->MarkDirtyRect(0, 0, w, h);
+    canvas->RenderAndInvalidate({0, 0, w, h}, 1);
+  }
+
+  // The window's pixel over the middle of the red paint.
+  uint32_t RedOnScreen() {
+    CCanvas* canvas = Canvas();
+    WindowImage image;
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    const tCPointF at = canvas->CanvasToWindow(
+        {static_cast<float>(canvas->GetWidth() / 4), static_cast<float>(canvas->GetHeight() / 2)});
+    const int x = widget.x + static_cast<int>(at.x);
+    const int y = widget.y + static_cast<int>(at.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+    return image.pixels[static_cast<size_t>(y) * image.width + x];
+  }
+
+  CContrastDlg* Dialog() {
+    return dynamic_cast<CContrastDlg*>(
+        GetUIManager()->FindPane(CContrastDlg::kPaneId, nullptr, 0, nullptr));
+  }
+
+  void Step() {
+    switch (phase++) {
+      case 0:
+        Paint();
+        break;
+      case 1:
+        original = CurrentLayerCellBytes(Canvas());
+        redBefore = RedOnScreen();
+        GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
+        break;
+      case 2: {
+        CContrastDlg* dialog = Dialog();
+        shown = dialog && dialog->IsShown();
+        CTN2Control* hue = dialog ? dialog->FindControl(CContrastDlg::kHueSlider) : nullptr;
+        if (!hue) return Quit();
+        float halfTurn = 0.75f;
+        previewResult = dialog->OnUIMessage(kMessageValueChosen, hue, PayloadOf(&halfTurn), 1);
+        break;
+      }
+      case 3:
+        previewed = CurrentLayerCellBytes(Canvas());
+        redPreviewed = RedOnScreen();
+        Dialog()->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
+        break;
+      case 4:
+        applied = CurrentLayerCellBytes(Canvas());
+        redApplied = RedOnScreen();
+        undone = SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 5:
+        afterUndo = CurrentLayerCellBytes(Canvas());
+        redone = SendToBackbone(CDWKBackbone::kMessageRedo, this, 0);
+        break;
+      default:
+        afterRedo = CurrentLayerCellBytes(Canvas());
+        finished = 1;
+        Quit();
+    }
+  }
+
+  void Quit() {
+    if (!IsQuitting()) QuitWithoutSaving(*this);
+  }
+
+  platform::headless::HeadlessPlatform& m_headless;
+  int phase = 0;
+};
+
+using ProgramColourAdjustmentCheck =
+    ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+uint32_t Red(uint32_t argb) { return (argb >> 16) & 0xFFu; }
+uint32_t Green(uint32_t argb) { return (argb >> 8) & 0xFFu; }
+
+TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWithOneUndoStep) {
+  AdjustingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_EQ(app.finished, 1) << "a step never came";
+  EXPECT_EQ(app.shown, 1) << "the command opened no dialog";
+  ASSERT_FALSE(app.original.empty());
+  EXPECT_GT(Red(app.redBefore), Green(app.redBefore)) << "red paint on screen";
+  EXPECT_EQ(app.previewResult, 0);
+  EXPECT_EQ(app.previewed, app.original) << "the preview changed the layer";
+  EXPECT_LT(Red(app.redPreviewed), Green(app.redPreviewed)) << "the preview shows no new hue";
+  EXPECT_NE(app.applied, app.original);
+  EXPECT_LT(Red(app.redApplied), Green(app.redApplied)) << "OK shows no new hue";
+  EXPECT_EQ(app.undone, 0);
+  EXPECT_EQ(app.afterUndo, app.original);
+  EXPECT_EQ(app.redone, 0);
+  EXPECT_EQ(app.afterRedo, app.applied);
+}
+
+}  // namespace
