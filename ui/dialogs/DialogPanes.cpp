@@ -1,5 +1,6 @@
 #include "ui/dialogs/DialogPanes.h"
 
+#include "ui/dialogs/BlurDlg.h"
 #include "ui/dialogs/ContrastDlg.h"
 #include "ui/dialogs/NewFile.h"
 #include "ui/dialogs/ResizePane.h"
@@ -9,4 +10,5 @@ void RegisterDialogPanes() {
   RegisterPaneClass(CTN2ResizePane::kPaneId, ConstructPane<CTN2ResizePane>);
   RegisterPaneClass(CTN3NewFile::kPaneId, ConstructPane<CTN3NewFile>);
   RegisterPaneClass(CContrastDlg::kPaneId, ConstructPane<CContrastDlg>);
+  RegisterPaneClass(CBlurDlg::kPaneId, ConstructPane<CBlurDlg>);
 }
