@@ -2,7 +2,9 @@
 // blue paint opens the colour adjustment dialog by its command, the hue
 // slider moves half a turn, and the window shows the new colours while the
 // layer keeps its cells; OK changes the layer with one undo step, which
-// undo takes back and redo brings again.
+// undo takes back and redo brings again. The script player's form of the
+// same adjustment gives the same cells, and the blur dialog at radius 10
+// softens the paint's edge on screen.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,6 +20,7 @@
 #include "tests/app/CurrentLayerCells.h"
 #include "tests/app/ProgramRunTesting.h"
 #include "tests/paint/PaintMapTesting.h"
+#include "ui/dialogs/BlurDlg.h"
 #include "ui/dialogs/ContrastDlg.h"
 #include "ui/manager/Pane.h"
 #include "ui/manager/UIManager.h"
@@ -27,6 +30,7 @@ namespace {
 using WindowImage = platform::headless::HeadlessBackend::WindowImage;
 
 constexpr uint32_t kShowColourAdjustment = 0xB2DFA0A2u;
+constexpr uint32_t kShowBlur = 0xB2DFA0A1u;
 constexpr uint32_t kMessageValueChosen = 0xFF001039u;
 constexpr int kTickLimit = 200;
 constexpr int kSettle = 3;
@@ -49,7 +53,10 @@ class AdjustingApp : public CDWKApp {
   int shown = 0;
   int undone = -1, redone = -1, previewResult = -1;
   std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
+  std::vector<unsigned char> replayed;
   uint32_t redBefore = 0, redPreviewed = 0, redApplied = 0;
+  // Window pixels across the red paint's left edge.
+  std::vector<uint32_t> edgeBefore, edgeBlurred;
 
  private:
   CCanvas* Canvas() { return GetBackbone()->GetCanvas(); }
@@ -72,18 +79,26 @@ class AdjustingApp : public CDWKApp {
     canvas->RenderAndInvalidate({0, 0, w, h}, 1);
   }
 
-  // The window's pixel over the middle of the red paint.
-  uint32_t RedOnScreen() {
+  // The window's pixel over a canvas point.
+  uint32_t OnScreen(int canvasX, int canvasY) {
     CCanvas* canvas = Canvas();
     WindowImage image;
     m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
     const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
-    const tCPointF at = canvas->CanvasToWindow(
-        {static_cast<float>(canvas->GetWidth() / 4), static_cast<float>(canvas->GetHeight() / 2)});
+    const tCPointF at =
+        canvas->CanvasToWindow({static_cast<float>(canvasX), static_cast<float>(canvasY)});
     const int x = widget.x + static_cast<int>(at.x);
     const int y = widget.y + static_cast<int>(at.y);
     if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
     return image.pixels[static_cast<size_t>(y) * image.width + x];
+  }
+  uint32_t RedOnScreen() { return OnScreen(Canvas()->GetWidth() / 4, Canvas()->GetHeight() / 2); }
+  std::vector<uint32_t> EdgeOnScreen() {
+    std::vector<uint32_t> edge;
+    const int x0 = Canvas()->GetWidth() / 8;
+    for (int x = x0 - 12; x <= x0 + 12; x += 3)
+      edge.push_back(OnScreen(x, Canvas()->GetHeight() / 2));
+    return edge;
   }
 
   CContrastDlg* Dialog() {
@@ -124,8 +139,39 @@ class AdjustingApp : public CDWKApp {
         afterUndo = CurrentLayerCellBytes(Canvas());
         redone = SendToBackbone(CDWKBackbone::kMessageRedo, this, 0);
         break;
-      default:
+      case 6:
         afterRedo = CurrentLayerCellBytes(Canvas());
+        SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 7: {
+        // The script player's form of the same adjustment.
+        CAdjustmentReplay record(Canvas()->GetLayerManager()->GetCurrentIndex(), 0);
+        const tCString text(u"CommandID: LayerAdjustment\tID: 00000000\tIdx: 0\tHue Shift: 0.5");
+        GetUIManager()->OnMessage(CTN3UIManager::kMessageLayerAdjustment, &record,
+                                  PayloadOf(&text), 1);
+        break;
+      }
+      case 8:
+        replayed = CurrentLayerCellBytes(Canvas());
+        // The blur dialog at radius 10 over the unchanged paint.
+        SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 9:
+        edgeBefore = EdgeOnScreen();
+        GetUIManager()->ExecuteCommand(kShowBlur, {}, this);
+        break;
+      case 10: {
+        auto* blur = dynamic_cast<CBlurDlg*>(
+            GetUIManager()->FindPane(CBlurDlg::kPaneId, nullptr, 0, nullptr));
+        CTN2Control* radius = blur ? blur->FindControl(CBlurDlg::kRadiusSlider) : nullptr;
+        if (!radius) return Quit();
+        float ten = 0.1f;
+        blur->OnUIMessage(kMessageValueChosen, radius, PayloadOf(&ten), 1);
+        blur->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
+        break;
+      }
+      default:
+        edgeBlurred = EdgeOnScreen();
         finished = 1;
         Quit();
     }
@@ -161,6 +207,14 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   EXPECT_EQ(app.afterUndo, app.original);
   EXPECT_EQ(app.redone, 0);
   EXPECT_EQ(app.afterRedo, app.applied);
+  EXPECT_EQ(app.replayed, app.applied) << "the replayed event differs from OK";
+  ASSERT_EQ(app.edgeBefore.size(), app.edgeBlurred.size());
+  EXPECT_NE(app.edgeBlurred, app.edgeBefore) << "the blur left the edge as it was";
+  // The hard step from paper to red becomes a ramp: some pixel lies between.
+  int between = 0;
+  for (uint32_t pixel : app.edgeBlurred)
+    between += Green(pixel) > 0x30 && Green(pixel) < 0xD0 ? 1 : 0;
+  EXPECT_GT(between, 0) << "no softened pixel at the edge";
 }
 
 }  // namespace
