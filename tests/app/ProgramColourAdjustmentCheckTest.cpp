@@ -51,6 +51,7 @@ class AdjustingApp : public CDWKApp {
   int ticks = 0;
   int finished = 0;
   int shown = 0;
+  int blurShown = 0;
   int undone = -1, redone = -1, previewResult = -1;
   std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
   std::vector<unsigned char> replayed;
@@ -165,6 +166,7 @@ class AdjustingApp : public CDWKApp {
             GetUIManager()->FindPane(CBlurDlg::kPaneId, nullptr, 0, nullptr));
         CTN2Control* radius = blur ? blur->FindControl(CBlurDlg::kRadiusSlider) : nullptr;
         if (!radius) return Quit();
+        blurShown = blur->IsShown();
         float ten = 0.1f;
         blur->OnUIMessage(kMessageValueChosen, radius, PayloadOf(&ten), 1);
         blur->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
@@ -209,6 +211,7 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   EXPECT_EQ(app.afterRedo, app.applied);
   EXPECT_EQ(app.replayed, app.applied) << "the replayed event differs from OK";
   ASSERT_EQ(app.edgeBefore.size(), app.edgeBlurred.size());
+  EXPECT_EQ(app.blurShown, 1) << "the blur command showed no dialog";
   EXPECT_NE(app.edgeBlurred, app.edgeBefore) << "the blur left the edge as it was";
   // The hard step from paper to red becomes a ramp: some pixel lies between.
   int between = 0;
