@@ -5,6 +5,7 @@
 #include <new>
 
 #include "canvas/Canvas.h"
+#include "canvas/SelectionMask.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "framework/base/Result.h"
@@ -13,6 +14,7 @@
 #include "paint/layers/LayerManager.h"
 #include "paint/undo/UndoManager.h"
 #include "ui/dialogs/AdjustmentDlgBase.h"
+#include "ui/dialogs/RestoreUnselected.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ CLayer* CAdjustmentDlgBase::GetPaintLayer() {
 }
 
 void CAdjustmentDlgBase::DropWorkCopies() {
+  m_backup.reset();
   m_snapshot.reset();
   m_previewLayer.reset();
 }
@@ -60,7 +63,24 @@ int CAdjustmentDlgBase::PrepareWorkArea() {
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;
   m_workRect = {0, 0, canvas->GetWidth(), canvas->GetHeight()};
+  m_backup.reset();
+  const tCRect selected = SelectionMaskBounds(canvas);
+  if (selected.right < 0 || selected.right <= selected.left || selected.bottom <= selected.top)
+    return kResultSuccess;
+  CLayer* layer = GetPaintLayer();
+  if (!layer) return kResultSuccess;
+  auto backup = std::make_unique<CPaintCellMap>();
+  if (const int result = BackUpCells(*layer, selected, *backup)) return result;
+  m_workRect = selected;
+  m_backup = std::move(backup);
   return kResultSuccess;
+}
+
+// Only while a selection exists: the cells outside it go back.
+int CAdjustmentDlgBase::ConfineToSelection(CCanvas& canvas, CLayer& layer, const tCRect& rect) {
+  CImage16* mask = canvas.GetSelectionMask();
+  if (!m_backup || !mask) return kResultSuccess;
+  return RestoreUnselected(layer, *m_backup, m_workRect.TopLeft(), *mask, rect);
 }
 
 int CAdjustmentDlgBase::MakeSnapshot(CCanvas& canvas) {
@@ -105,6 +125,7 @@ int CAdjustmentDlgBase::PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRe
   {
     CStandIn standIn(canvas.GetLayerManager()->GetLayers(), m_layerIndex, m_previewLayer.get());
     result = AdjustRegion(m_previewLayer.get(), &layer, rect, 1);
+    if (!result) result = ConfineToSelection(canvas, *m_previewLayer, rect);
     if (!result) {
       canvas.ResetDirtySpans();
       canvas.MarkDirtyRect(rect.left, rect.top, rect.right, rect.bottom);
@@ -128,6 +149,7 @@ int CAdjustmentDlgBase::ApplyToRegion(tCRect rect, int preview) {
   if (preview) return PreviewRegion(*canvas, *layer, rect);
   m_previewLayer.reset();
   if (const int result = AdjustRegion(layer, layer, rect, 0)) return result;
+  if (const int result = ConfineToSelection(*canvas, *layer, rect)) return result;
   SendToBackbone(kMessageRedraw, this, 1);
   return kResultSuccess;
 }
@@ -136,7 +158,10 @@ int CAdjustmentDlgBase::ApplyToLayer() {
   CCanvas* canvas = GetCanvas();
   if (!canvas) return kResultSuccess;
   tCProgress progress(100, tCString(), 1);
-  if (m_workRect.right <= m_workRect.left) m_workRect = {0, 0, canvas->GetWidth(), canvas->GetHeight()};
+  // A selection made since the opening gets its backup now.
+  if (!m_backup || m_workRect.right <= m_workRect.left) {
+    if (const int result = PrepareWorkArea()) return result;
+  }
   if (const int result = ApplyToRegion({0, 0, canvas->GetWidth(), canvas->GetHeight()}, 0))
     return result;
   return RenderWholePainting(*canvas);

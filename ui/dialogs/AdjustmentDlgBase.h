@@ -97,11 +97,14 @@ class CAdjustmentDlgBase : public CTN3Pane {
   int ClonePreviewLayer(CLayer& layer);
   int PreviewRegion(CCanvas& canvas, CLayer& layer, const tCRect& rect);
   int RenderWholePainting(CCanvas& canvas);
+  int ConfineToSelection(CCanvas& canvas, CLayer& layer, const tCRect& rect);
   void DropWorkCopies();
   void CloseWith(int result);
   static int OnKey(intptr_t data, CWidget* widget, CWidget** handled, int key);
 
   tCRect m_workRect;
+  // The layer's cells under the selection's bounds, while there is one.
+  std::unique_ptr<CPaintCellMap> m_backup;
   std::unique_ptr<CImage> m_snapshot;
   std::unique_ptr<CLayer> m_previewLayer;
   CTN3ControlList m_buttons;
