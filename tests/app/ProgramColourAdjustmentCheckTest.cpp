@@ -52,6 +52,7 @@ class AdjustingApp : public CDWKApp {
   int finished = 0;
   int shown = 0;
   int blurShown = 0;
+  bool cloneMade = false, cloneInStack = true;
   int undone = -1, redone = -1, previewResult = -1;
   std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
   std::vector<unsigned char> replayed;
@@ -129,6 +130,9 @@ class AdjustingApp : public CDWKApp {
       case 3:
         previewed = CurrentLayerCellBytes(Canvas());
         redPreviewed = RedOnScreen();
+        cloneMade = Dialog()->GetPreviewLayer() != nullptr;
+        cloneInStack = Canvas()->GetLayerManager()->GetLayer(Dialog()->GetLayerIndex()) ==
+                       Dialog()->GetPreviewLayer();
         Dialog()->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
         break;
       case 4:
@@ -202,6 +206,8 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   EXPECT_GT(Red(app.redBefore), Green(app.redBefore)) << "red paint on screen";
   EXPECT_EQ(app.previewResult, 0);
   EXPECT_EQ(app.previewed, app.original) << "the preview changed the layer";
+  EXPECT_TRUE(app.cloneMade);
+  EXPECT_FALSE(app.cloneInStack) << "the preview's clone stayed in the stack";
   EXPECT_LT(Red(app.redPreviewed), Green(app.redPreviewed)) << "the preview shows no new hue";
   EXPECT_NE(app.applied, app.original);
   EXPECT_LT(Red(app.redApplied), Green(app.redApplied)) << "OK shows no new hue";
