@@ -52,6 +52,8 @@ class AdjustingApp : public CDWKApp {
   int finished = 0;
   int shown = 0;
   int blurShown = 0;
+  int failedPreview = 0;
+  bool layerBack = false;
   bool cloneMade = false, cloneInStack = true;
   int undone = -1, redone = -1, previewResult = -1;
   std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
@@ -176,8 +178,32 @@ class AdjustingApp : public CDWKApp {
         blur->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
         break;
       }
-      default:
+      case 11: {
         edgeBlurred = EdgeOnScreen();
+        // A layer whose record cannot be copied stands in the stack.
+        CLayerArray& layers = Canvas()->GetLayerManager()->GetLayers();
+        const int index = Canvas()->GetLayerManager()->GetCurrentIndex();
+        failing.Resize(Canvas()->GetWidth(), Canvas()->GetHeight());
+        real = layers[index];
+        layers[index] = &failing;
+        GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
+        break;
+      }
+      case 12: {
+        CContrastDlg* dialog = Dialog();
+        CTN2Control* hue = dialog ? dialog->FindControl(CContrastDlg::kHueSlider) : nullptr;
+        CLayerArray& layers = Canvas()->GetLayerManager()->GetLayers();
+        const int index = Canvas()->GetLayerManager()->GetCurrentIndex();
+        if (hue) {
+          float halfTurn = 0.75f;
+          failedPreview = dialog->OnUIMessage(kMessageValueChosen, hue, PayloadOf(&halfTurn), 1);
+          layerBack = layers[index] == &failing;
+          dialog->Close(1, 1, 0, 0);
+        }
+        layers[index] = real;
+        break;
+      }
+      default:
         finished = 1;
         Quit();
     }
@@ -187,8 +213,16 @@ class AdjustingApp : public CDWKApp {
     if (!IsQuitting()) QuitWithoutSaving(*this);
   }
 
+  // Its record cannot be written, so no clone of it can be made.
+  class CUncopiedLayer : public CLayer {
+   public:
+    int WriteRecord(tCStream*) override { return 5; }
+  };
+
   platform::headless::HeadlessPlatform& m_headless;
   int phase = 0;
+  CUncopiedLayer failing;
+  CLayerBase* real = nullptr;
 };
 
 using ProgramColourAdjustmentCheck =
@@ -224,6 +258,8 @@ TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWit
   for (uint32_t pixel : app.edgeBlurred)
     between += Green(pixel) > 0x30 && Green(pixel) < 0xD0 ? 1 : 0;
   EXPECT_GT(between, 0) << "no softened pixel at the edge";
+  EXPECT_EQ(app.failedPreview, 5) << "a clone that cannot be made is reported";
+  EXPECT_TRUE(app.layerBack) << "the layer left the stack";
 }
 
 }  // namespace
