@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "framework/base/MemBlock.h"
+#include "framework/base/Result.h"
 #include "framework/base/MemFile.h"
 #include "framework/base/Progress.h"
 #include "paint/Layer.h"
@@ -9,6 +10,7 @@
 #include "paint/layers/LayerCanvas.h"
 #include "paint/layers/LayerKinds.h"
 #include "paint/layers/LayerManager.h"
+#include "paint/undo/LayerAdjustmentSize.h"
 #include "paint/undo/UndoManager.h"
 #include "paint/undo/UndoRecordBody.h"
 
@@ -206,6 +208,9 @@ void CDWKUndoManager::ReplayLayerAdjusted(const SUndoRecordHeader& header, CUndo
   uint32_t message = 0;
   int32_t size = 0;
   if (!body.Read(&message) || !body.Read(&size) || size < 0 || size > body.Left()) return;
+  // An apply message of the adjustment dialogs carries exactly its own
+  // record: any other size comes from a damaged file and is refused.
+  if (CheckLayerAdjustmentSize(message, size) != kResultSuccess) return;
   if (undo) {
     if (!body.Skip(size)) return;
     tCProgress progress(100, tCString(), 1);

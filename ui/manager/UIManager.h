@@ -52,6 +52,16 @@ struct SReplayedAdjustment {
   int64_t data = 0;
 };
 
+// The same event as the script player sends it: the layer and the kind
+// travel as the sender, the event's text as the payload.
+class CAdjustmentReplay : public tCCmdTarget {
+ public:
+  CAdjustmentReplay(int32_t layer, int32_t adjustmentKind)
+      : layerIndex(layer), kind(adjustmentKind) {}
+  int32_t layerIndex = -1;
+  int32_t kind = -1;
+};
+
 // The hub of the interface and the backdrop target of every message: it
 // holds the main backdrop, the interface objects that hear broadcasts, the
 // open panes, the interface settings, and runs every command by id. The
@@ -631,7 +641,7 @@ class CTN3UIManager : public tCCmdTarget {
   int ChooseImageForCommand(uint32_t kind, uint32_t streamCommand);
   // The settings that messages read (query) and write (set).
   void ExchangeSetting(uint32_t code, int64_t payload, int set);
-  void OpenAdjustmentPane(int64_t payload, int set);
+  void OpenAdjustmentPane(tCCmdTarget* sender, int64_t payload, int set);
   bool OpenSingleFile(const tCFRef& file);
   void OpenDroppedImages(const tCArray<tCFRef>& files);
   bool OpenImageFile(const tCFRef& file, bool painting);

@@ -107,7 +107,7 @@ int CTN3UIManager::HandleOwnMessage(uint32_t code, tCCmdTarget* sender, int64_t&
       m_reals[0] = m_reals[1] = -1.0f;
       break;
     case kMessageLayerAdjustment:
-      OpenAdjustmentPane(payload, set);
+      OpenAdjustmentPane(sender, payload, set);
       break;
     case kMessageColourChosen:
       if (sender == this)
@@ -137,13 +137,22 @@ void CTN3UIManager::ExchangeSetting(uint32_t code, int64_t payload, int set) {
     *value = *setting;
 }
 
-// The pane opens before the broadcast, so that it hears the adjustment.
-void CTN3UIManager::OpenAdjustmentPane(int64_t payload, int set) {
-  const SReplayedAdjustment* adjustment = PointerOf<const SReplayedAdjustment>(payload);
-  if (!set || !adjustment || !adjustment->data) return;
-  if (adjustment->kind == kColourAdjustmentKind)
+// The pane opens before the broadcast, so that it hears the adjustment. A
+// replay record as sender carries the kind and its payload is text, never
+// read here; without one the payload is the address of the kind and data.
+void CTN3UIManager::OpenAdjustmentPane(tCCmdTarget* sender, int64_t payload, int set) {
+  if (!set || !payload) return;
+  int32_t kind = -1;
+  if (const auto* replay = dynamic_cast<const CAdjustmentReplay*>(sender)) {
+    kind = replay->kind;
+  } else if (!sender) {
+    const SReplayedAdjustment* adjustment = PointerOf<const SReplayedAdjustment>(payload);
+    if (!adjustment->data) return;
+    kind = adjustment->kind;
+  }
+  if (kind == kColourAdjustmentKind)
     FindPane(kColourAdjustmentPane, this, 1, nullptr);
-  else if (adjustment->kind == kBlurKind)
+  else if (kind == kBlurKind)
     FindPane(kBlurPane, this, 1, nullptr);
 }
 

@@ -607,3 +607,38 @@ TEST_F(ReplayTest, ALayerChunkMustEndWithItsRecord) {
 }
 
 }  // namespace
+
+// The adjustment dialogs' apply messages carry exactly their own record:
+// a body from a damaged file with another size is refused both ways, and
+// no record reaches the dialogs; the right sizes are sent on.
+TEST_F(ReplayTest, AnAdjustmentRecordOfAnotherSizeIsRefused) {
+  constexpr uint32_t kApplyColour = 0xFF0010F0u;
+  constexpr uint32_t kApplyBlur = 0xFF0010F2u;
+  struct SSizeCase {
+    uint32_t message;
+    int32_t size;
+    bool sent;
+  };
+  const SSizeCase cases[] = {{kApplyColour, 32, true}, {kApplyColour, 12, false},
+                             {kApplyColour, 33, false}, {kApplyBlur, 12, true},
+                             {kApplyBlur, 32, false},  {kApplyBlur, 0, false}};
+  for (const SSizeCase& c : cases) {
+    SCOPED_TRACE(c.size);
+    Build({kPaint, kPaint});
+    std::vector<uint32_t> sent;
+    onMessage = [&sent](uint32_t code, int64_t) {
+      sent.push_back(code);
+      return 0;
+    };
+    const uint8_t record[40] = {};
+    Put(1, 3, 3, 0xFF102030u);
+    const auto before = Look();
+    undo.RecordLayerAdjustment(1, Stack().GetLayer(1), c.message, record, c.size);
+    Put(1, 3, 3, 0xFF405060u);
+    undo.Replay(1);
+    EXPECT_EQ(Look() == before, c.sent) << "undo restores only a sound record";
+    undo.Replay(0);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), c.message), c.sent ? 1 : 0);
+    onMessage = nullptr;
+  }
+}

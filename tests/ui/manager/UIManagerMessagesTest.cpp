@@ -228,6 +228,19 @@ TEST_F(UIManagerMessagesTest, TheStickerImportAnswersAsADialogThatCannotBeMade) 
   EXPECT_EQ(manager.GetOpenPaneCount(), 0);
 }
 
+// The script player's form: the record is the sender and the payload is
+// the event's text, which the manager never reads as a record.
+TEST_F(UIManagerMessagesTest, AReplayRecordAsSenderIsReadForItsKindAndTheTextGoesRound) {
+  LoggingReceiver receiver(log);
+  const char16_t text[] = u"CommandID: LayerAdjustment";
+  CAdjustmentReplay unknownKind(0, 77);
+  manager.OnMessage(CTN3UIManager::kMessageLayerAdjustment, &unknownKind, PayloadOf(text), 1);
+  LoggingReceiver otherSender(log);
+  manager.OnMessage(CTN3UIManager::kMessageLayerAdjustment, &otherSender, PayloadOf(text), 1);
+  EXPECT_EQ(CodesOf(&receiver), std::vector<uint32_t>(2, CTN3UIManager::kMessageLayerAdjustment));
+  EXPECT_EQ(manager.GetOpenPaneCount(), 0);
+}
+
 TEST_F(UIManagerMessagesTest, TheBroadcastStopsAtTheFirstReceiverThatTakesIt) {
   LoggingReceiver first(log);
   LoggingReceiver second(log);

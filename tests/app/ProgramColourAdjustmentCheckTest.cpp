@@ -1,0 +1,265 @@
+// The program itself, run on the headless display: a painting with red and
+// blue paint opens the colour adjustment dialog by its command, the hue
+// slider moves half a turn, and the window shows the new colours while the
+// layer keeps its cells; OK changes the layer with one undo step, which
+// undo takes back and redo brings again. The script player's form of the
+// same adjustment gives the same cells, and the blur dialog at radius 10
+// softens the paint's edge on screen.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "canvas/Canvas.h"
+#include "framework/app/TickDemand.h"
+#include "framework/app/WinWindow.h"
+#include "framework/widgets/Widget.h"
+#include "paint/Layer.h"
+#include "paint/layers/LayerManager.h"
+#include "tests/app/CurrentLayerCells.h"
+#include "tests/app/ProgramRunTesting.h"
+#include "tests/paint/PaintMapTesting.h"
+#include "ui/dialogs/BlurDlg.h"
+#include "ui/dialogs/ContrastDlg.h"
+#include "ui/manager/Pane.h"
+#include "ui/manager/UIManager.h"
+
+namespace {
+
+using WindowImage = platform::headless::HeadlessBackend::WindowImage;
+
+constexpr uint32_t kShowColourAdjustment = 0xB2DFA0A2u;
+constexpr uint32_t kShowBlur = 0xB2DFA0A1u;
+constexpr uint32_t kMessageValueChosen = 0xFF001039u;
+constexpr int kTickLimit = 200;
+constexpr int kSettle = 3;
+
+class AdjustingApp : public CDWKApp {
+ public:
+  explicit AdjustingApp(platform::headless::HeadlessPlatform& headless) : m_headless(headless) {}
+
+  int TickHook() override {
+    const int result = CDWKApp::TickHook();
+    TickDemand().RequestTick();
+    m_headless.GetClock().AdvanceMilliseconds(20);
+    if (++ticks % kSettle == 0) Step();
+    if (ticks >= kTickLimit) Quit();
+    return result;
+  }
+
+  int ticks = 0;
+  int finished = 0;
+  int shown = 0;
+  int blurShown = 0;
+  int failedPreview = 0;
+  bool layerBack = false;
+  bool cloneMade = false, cloneInStack = true;
+  int undone = -1, redone = -1, previewResult = -1;
+  std::vector<unsigned char> original, previewed, applied, afterUndo, afterRedo;
+  std::vector<unsigned char> replayed;
+  uint32_t redBefore = 0, redPreviewed = 0, redApplied = 0;
+  // Window pixels across the red paint's left edge.
+  std::vector<uint32_t> edgeBefore, edgeBlurred;
+
+ private:
+  CCanvas* Canvas() { return GetBackbone()->GetCanvas(); }
+
+  // Red in the left third of the middle band, blue in the right third.
+  void Paint() {
+    CCanvas* canvas = Canvas();
+    auto* layer = dynamic_cast<CLayer*>(canvas->GetLayerManager()->GetCurrentLayer());
+    if (!layer) return;
+    const int w = canvas->GetWidth();
+    const int h = canvas->GetHeight();
+    for (int y = h / 3; y < h * 2 / 3; ++y) {
+      for (int x = w / 8; x < w * 3 / 8; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, {0xFFE01010u, 200, 0, 0});
+      for (int x = w * 5 / 8; x < w * 7 / 8; ++x)
+        PutCell(*layer->GetPaintCellMap(), x, y, {0xFF1020E0u, 200, 0, 0});
+    }
+    canvas->ResetDirtySpans();
+    canvas->MarkDirtyRect(0, 0, w, h);
+    canvas->RenderAndInvalidate({0, 0, w, h}, 1);
+  }
+
+  // The window's pixel over a canvas point.
+  uint32_t OnScreen(int canvasX, int canvasY) {
+    CCanvas* canvas = Canvas();
+    WindowImage image;
+    m_headless.GetBackend().GetWindowImage(GetMainWindow()->GetHandle(), image);
+    const tCPoint widget = canvas->GetWidget()->GetFrame().TopLeft();
+    const tCPointF at =
+        canvas->CanvasToWindow({static_cast<float>(canvasX), static_cast<float>(canvasY)});
+    const int x = widget.x + static_cast<int>(at.x);
+    const int y = widget.y + static_cast<int>(at.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+    return image.pixels[static_cast<size_t>(y) * image.width + x];
+  }
+  uint32_t RedOnScreen() { return OnScreen(Canvas()->GetWidth() / 4, Canvas()->GetHeight() / 2); }
+  std::vector<uint32_t> EdgeOnScreen() {
+    std::vector<uint32_t> edge;
+    const int x0 = Canvas()->GetWidth() / 8;
+    for (int x = x0 - 12; x <= x0 + 12; x += 3)
+      edge.push_back(OnScreen(x, Canvas()->GetHeight() / 2));
+    return edge;
+  }
+
+  CContrastDlg* Dialog() {
+    return dynamic_cast<CContrastDlg*>(
+        GetUIManager()->FindPane(CContrastDlg::kPaneId, nullptr, 0, nullptr));
+  }
+
+  void Step() {
+    switch (phase++) {
+      case 0:
+        Paint();
+        break;
+      case 1:
+        original = CurrentLayerCellBytes(Canvas());
+        redBefore = RedOnScreen();
+        GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
+        break;
+      case 2: {
+        CContrastDlg* dialog = Dialog();
+        shown = dialog && dialog->IsShown();
+        CTN2Control* hue = dialog ? dialog->FindControl(CContrastDlg::kHueSlider) : nullptr;
+        if (!hue) return Quit();
+        float halfTurn = 0.75f;
+        previewResult = dialog->OnUIMessage(kMessageValueChosen, hue, PayloadOf(&halfTurn), 1);
+        break;
+      }
+      case 3:
+        previewed = CurrentLayerCellBytes(Canvas());
+        redPreviewed = RedOnScreen();
+        cloneMade = Dialog()->GetPreviewLayer() != nullptr;
+        cloneInStack = Canvas()->GetLayerManager()->GetLayer(Dialog()->GetLayerIndex()) ==
+                       Dialog()->GetPreviewLayer();
+        Dialog()->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
+        break;
+      case 4:
+        applied = CurrentLayerCellBytes(Canvas());
+        redApplied = RedOnScreen();
+        undone = SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 5:
+        afterUndo = CurrentLayerCellBytes(Canvas());
+        redone = SendToBackbone(CDWKBackbone::kMessageRedo, this, 0);
+        break;
+      case 6:
+        afterRedo = CurrentLayerCellBytes(Canvas());
+        SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 7: {
+        // The script player's form of the same adjustment.
+        CAdjustmentReplay record(Canvas()->GetLayerManager()->GetCurrentIndex(), 0);
+        const tCString text(u"CommandID: LayerAdjustment\tID: 00000000\tIdx: 0\tHue Shift: 0.5");
+        GetUIManager()->OnMessage(CTN3UIManager::kMessageLayerAdjustment, &record,
+                                  PayloadOf(&text), 1);
+        break;
+      }
+      case 8:
+        replayed = CurrentLayerCellBytes(Canvas());
+        // The blur dialog at radius 10 over the unchanged paint.
+        SendToBackbone(CDWKBackbone::kMessageUndo, this, 0);
+        break;
+      case 9:
+        edgeBefore = EdgeOnScreen();
+        GetUIManager()->ExecuteCommand(kShowBlur, {}, this);
+        break;
+      case 10: {
+        auto* blur = dynamic_cast<CBlurDlg*>(
+            GetUIManager()->FindPane(CBlurDlg::kPaneId, nullptr, 0, nullptr));
+        CTN2Control* radius = blur ? blur->FindControl(CBlurDlg::kRadiusSlider) : nullptr;
+        if (!radius) return Quit();
+        blurShown = blur->IsShown();
+        float ten = 0.1f;
+        blur->OnUIMessage(kMessageValueChosen, radius, PayloadOf(&ten), 1);
+        blur->Close(1, 1, CAdjustmentDlgBase::kOkButton, 0);
+        break;
+      }
+      case 11: {
+        edgeBlurred = EdgeOnScreen();
+        // A layer whose record cannot be copied stands in the stack.
+        CLayerArray& layers = Canvas()->GetLayerManager()->GetLayers();
+        const int index = Canvas()->GetLayerManager()->GetCurrentIndex();
+        failing.Resize(Canvas()->GetWidth(), Canvas()->GetHeight());
+        real = layers[index];
+        layers[index] = &failing;
+        GetUIManager()->ExecuteCommand(kShowColourAdjustment, {}, this);
+        break;
+      }
+      case 12: {
+        CContrastDlg* dialog = Dialog();
+        CTN2Control* hue = dialog ? dialog->FindControl(CContrastDlg::kHueSlider) : nullptr;
+        CLayerArray& layers = Canvas()->GetLayerManager()->GetLayers();
+        const int index = Canvas()->GetLayerManager()->GetCurrentIndex();
+        if (hue) {
+          float halfTurn = 0.75f;
+          failedPreview = dialog->OnUIMessage(kMessageValueChosen, hue, PayloadOf(&halfTurn), 1);
+          layerBack = layers[index] == &failing;
+          dialog->Close(1, 1, 0, 0);
+        }
+        layers[index] = real;
+        break;
+      }
+      default:
+        finished = 1;
+        Quit();
+    }
+  }
+
+  void Quit() {
+    if (!IsQuitting()) QuitWithoutSaving(*this);
+  }
+
+  // Its record cannot be written, so no clone of it can be made.
+  class CUncopiedLayer : public CLayer {
+   public:
+    int WriteRecord(tCStream*) override { return 5; }
+  };
+
+  platform::headless::HeadlessPlatform& m_headless;
+  int phase = 0;
+  CUncopiedLayer failing;
+  CLayerBase* real = nullptr;
+};
+
+using ProgramColourAdjustmentCheck =
+    ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock>;
+
+uint32_t Red(uint32_t argb) { return (argb >> 16) & 0xFFu; }
+uint32_t Green(uint32_t argb) { return (argb >> 8) & 0xFFu; }
+
+TEST_F(ProgramColourAdjustmentCheck, TheHueSliderPreviewsOnScreenAndOkAppliesWithOneUndoStep) {
+  AdjustingApp app(headless);
+  ASSERT_EQ(Run(app), 0);
+  ASSERT_EQ(app.finished, 1) << "a step never came";
+  EXPECT_EQ(app.shown, 1) << "the command opened no dialog";
+  ASSERT_FALSE(app.original.empty());
+  EXPECT_GT(Red(app.redBefore), Green(app.redBefore)) << "red paint on screen";
+  EXPECT_EQ(app.previewResult, 0);
+  EXPECT_EQ(app.previewed, app.original) << "the preview changed the layer";
+  EXPECT_TRUE(app.cloneMade);
+  EXPECT_FALSE(app.cloneInStack) << "the preview's clone stayed in the stack";
+  EXPECT_LT(Red(app.redPreviewed), Green(app.redPreviewed)) << "the preview shows no new hue";
+  EXPECT_NE(app.applied, app.original);
+  EXPECT_LT(Red(app.redApplied), Green(app.redApplied)) << "OK shows no new hue";
+  EXPECT_EQ(app.undone, 0);
+  EXPECT_EQ(app.afterUndo, app.original);
+  EXPECT_EQ(app.redone, 0);
+  EXPECT_EQ(app.afterRedo, app.applied);
+  EXPECT_EQ(app.replayed, app.applied) << "the replayed event differs from OK";
+  ASSERT_EQ(app.edgeBefore.size(), app.edgeBlurred.size());
+  EXPECT_EQ(app.blurShown, 1) << "the blur command showed no dialog";
+  EXPECT_NE(app.edgeBlurred, app.edgeBefore) << "the blur left the edge as it was";
+  // The hard step from paper to red becomes a ramp: some pixel lies between.
+  int between = 0;
+  for (uint32_t pixel : app.edgeBlurred)
+    between += Green(pixel) > 0x30 && Green(pixel) < 0xD0 ? 1 : 0;
+  EXPECT_GT(between, 0) << "no softened pixel at the edge";
+  EXPECT_EQ(app.failedPreview, 5) << "a clone that cannot be made is reported";
+  EXPECT_TRUE(app.layerBack) << "the layer left the stack";
+}
+
+}  // namespace
