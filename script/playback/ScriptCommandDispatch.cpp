@@ -139,7 +139,7 @@ constexpr EventCommand kEventCommands[] = {
     {u"DeleteReferenceImage", nullptr},
     {u"ShowReferenceImage", nullptr},
     {u"ReferenceImageXForm", nullptr},
-    {u"LayerAdjustment", nullptr},
+    {u"LayerAdjustment", &CScriptManager::ReplayLayerAdjustment},
     {u"FrisketLoaded", &CScriptManager::ReplayFrisketLoaded},
     {u"ShowFrisket", nullptr},
     {u"DeleteFrisket", nullptr},

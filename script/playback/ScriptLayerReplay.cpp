@@ -14,10 +14,12 @@
 #include "paint/layers/LayerMessages.h"
 #include "script/playback/ScriptEventFields.h"
 #include "script/recorder/ScriptManager.h"
+#include "ui/manager/UIManager.h"
 
 namespace {
 
 constexpr uint32_t kMessageResizePainting = 0xFF001069u;
+constexpr uint32_t kMessageLayerAdjustment = 0xFF0010F3u;
 // The sides a painting file may have.
 constexpr int32_t kMinSide = 50;
 constexpr int32_t kMaxSide = 32000;
@@ -111,4 +113,22 @@ int CScriptManager::ReplayLayerName(const tCString& text) {
   request.index = index;
   request.pointer = &name;
   return SendToBackbone(layer_message::kLayerName, this, PayloadOf(&request));
+}
+
+// The adjustment dialogs read their own values from the event's text; the
+// layer and the kind travel as the sender. A kind no dialog takes changes
+// nothing.
+int CScriptManager::ReplayLayerAdjustment(const tCString& text) {
+  uint32_t kind = 0xFFFFFFFFu;
+  int32_t index = -1;
+  if (const int at = FindKeyValue(text, u"ID:"); at >= 0) {
+    if (const int read = ReadUIntField(kind, text, at)) return read;
+  }
+  if (const int at = FindKeyValue(text, u"Idx:"); at >= 0) {
+    if (const int read = ReadIntField(index, text, at)) return read;
+  }
+  CAdjustmentReplay replay(index, static_cast<int32_t>(kind));
+  tCString eventText = text;
+  replay.SendToBackbone(kMessageLayerAdjustment, &replay, PayloadOf(&eventText));
+  return kResultSuccess;
 }

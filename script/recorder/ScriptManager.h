@@ -355,6 +355,7 @@ class CScriptManager : public tCCmdTarget,
   int ReplayTextLayerAutoAdded(const tCString& text);
   int ReplayLayerName(const tCString& text);
   int ReplayExportLayer(const tCString& text);
+  int ReplayLayerAdjustment(const tCString& text);
   int ReplayCanvasXForm(const tCString& text);
   int ReplayPaperChange(const tCString& text);
   int ReplayToolPreset(const tCString& text);

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -302,6 +303,10 @@ class ScriptLayerEventReplayTest : public ScriptCommandReplayTest {
         }
       }
       if (code == 0xFF001069u) resized = *PointerOf<SPaintingResizeRequest>(payload);
+      if (code == 0xFF0010F3u)
+        if (const auto* replay = dynamic_cast<const CAdjustmentReplay*>(sender))
+          adjusted = {replay->layerIndex, replay->kind,
+                      std::u16string(PointerOf<tCString>(payload)->View())};
       if (code == layer_message::kCurrentLayer) madeCurrent = *PointerOf<int32_t>(payload);
       if (code == layer_message::kLayerName) {
         const auto* request = PointerOf<SLayerValueArg>(payload);
@@ -322,6 +327,7 @@ class ScriptLayerEventReplayTest : public ScriptCommandReplayTest {
   SPaintingResizeRequest resized;
   int32_t madeCurrent = -2;
   std::pair<int32_t, std::u16string> renamed{-2, u""};
+  std::tuple<int32_t, int32_t, std::u16string> adjusted{-2, -2, u""};
 };
 
 TEST_F(ScriptLayerEventReplayTest, TheViewZoomEasesOnALargerPaintingAndTheTurnWraps) {
@@ -426,6 +432,18 @@ TEST_F(ScriptLayerEventReplayTest, ExportsGoIntoTheScriptsFolderAndReplaceNothin
   EXPECT_EQ(PlayEvent({u"CommandID: ExportLayer\tIdx: 0\tPath: \"\""}, {1, 1}, "d.txt"),
             kResultBadParameter);
   EXPECT_EQ(ui.exported.size(), 4u);
+}
+
+// The dialogs read their own values from the text; the layer and the kind
+// travel with it.
+TEST_F(ScriptLayerEventReplayTest, AnAdjustmentGoesToTheDialogsWithItsText) {
+  const std::u16string event = u"CommandID: LayerAdjustment\tID: 2\tIdx: 1\tBlur Radius: 6";
+  EXPECT_EQ(PlayEvent({event}), 0);
+  EXPECT_EQ(adjusted, (std::tuple<int32_t, int32_t, std::u16string>{
+                          1, 2, u"LayerAdjustment\tID: 2\tIdx: 1\tBlur Radius: 6"}));
+  EXPECT_EQ(PlayEvent({u"CommandID: LayerAdjustment\tContrast: 0.5"}, {1, 1}, "b.txt"), 0);
+  EXPECT_EQ(std::get<0>(adjusted), -1);
+  EXPECT_EQ(std::get<1>(adjusted), -1) << "no kind reaches no dialog";
 }
 
 }  // namespace
