@@ -76,6 +76,10 @@ int CTN3PreferenceEntry::Create(CWidget* container, CTN3PreferencesPane* pane, i
     DropFrame();
     return kResultCreateFailed;
   }
+  // Bound before the frame joined the pane's tree: the pane's widgets
+  // above it now let the controls' events through too.
+  for (int i = 0; i < m_controls.GetCount(); ++i)
+    CTN3ControlList::LetEventsThrough(m_controls.GetAt(i)->GetWidget());
   return 0;
 }
 
@@ -88,7 +92,8 @@ int CTN3PreferenceEntry::SetCollapsed(int collapsed, int relayout) {
     arrow->SelectImage(collapsed ? 0 : 1, 0, 0);
   m_frameWidget->SetHeight(static_cast<float>(height), 0);
   m_collapsed = collapsed ? 1 : 0;
-  if (relayout && m_pane) m_pane->LayoutPages(m_pane->FindPageIndex(m_pageId), 0);
+  // A header click is seen at once.
+  if (relayout && m_pane) m_pane->LayoutPages(m_pane->FindPageIndex(m_pageId), 1);
   return 0;
 }
 

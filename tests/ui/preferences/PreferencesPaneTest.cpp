@@ -12,6 +12,7 @@
 #include "framework/text/FontLibrary.h"
 #include "framework/widgets/Backdrop.h"
 #include "framework/widgets/CoWidget.h"
+#include "framework/widgets/XFormWidget.h"
 #include "platform/InstalledFonts.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/platform/ScratchFolder.h"
@@ -176,6 +177,24 @@ class PreferencesPaneTest : public testing::Test {
     page->OnMessage(CTN3PreferenceEntry::kMessageClicked, header, 0, 1);
   }
   void SetPenPath(uint32_t code, int32_t on) { manager.OnMessage(code, nullptr, PayloadOf(&on), 1); }
+  // A click on the widget as the painter makes it: the pointer moves onto
+  // its centre, is pressed and released, through the pane's own window.
+  void ClickWidget(CTN3Pane* pane, CWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    tCPoint point(widget->GetWidth() / 2, widget->GetHeight() / 2);
+    widget->LocalToRootPoint(point);
+    auto* backdrop = dynamic_cast<CBackdrop*>(pane->GetFrame()->GetBackdrop());
+    ASSERT_NE(backdrop, nullptr);
+    backdrop->ScreenToLocalPoint(point);
+    using Step = platform::headless::HeadlessBackend::InputStep;
+    auto* window = dynamic_cast<CWinWindow*>(pane->GetFloatingWindow());
+    ASSERT_NE(window, nullptr);
+    headless.GetBackend().ScriptInput(
+        window->GetHandle(),
+        {Step::Move(point.x, point.y), Step::Button(0, true, point.x, point.y),
+         Step::Button(0, false, point.x, point.y)});
+    platform::headless::RunUntilIdle(1000);
+  }
   static int TopOf(CTN3PreferenceEntry* page) { return page->GetFrame()->GetFrame().top; }
 
   platform::headless::HeadlessPlatform headless;
@@ -226,6 +245,14 @@ TEST_F(PreferencesPaneTest, ExpandingAPageMovesTheLaterOnesByItsContentAndOnePix
   EXPECT_EQ(TopOf(pane->GetPage(2)), thirdTop + moved);
   ClickHeader(first);
   EXPECT_EQ(TopOf(pane->GetPage(1)), secondTop);
+}
+
+TEST_F(PreferencesPaneTest, AClickOnAHeaderExpandsItsPage) {
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  CTN3PreferenceEntry* page = pane->GetPage(0);
+  ClickWidget(pane, page->FindControl(CTN3PreferenceEntry::kHeaderId)->GetWidget());
+  EXPECT_FALSE(page->IsCollapsed());
 }
 
 TEST_F(PreferencesPaneTest, TheMenuExpandsAndCollapsesAllAndCollapsingReturnsToTheTop) {
