@@ -3,10 +3,15 @@
 // the next start use; a confirmed reset leaves no settings file behind.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/DWKApp.h"
+#include "app/DWKBackbone.h"
+#include "framework/base/FileRef.h"
 #include "framework/app/TickDemand.h"
 #include "framework/base/CmdTarget.h"
 #include "tests/app/ProgramRunTesting.h"
@@ -42,10 +47,36 @@ class PaneApp : public CDWKApp {
     return nullptr;
   }
   void (*steps)(PaneApp&) = nullptr;
+  // What the steps use.
+  float quality = 0.0f;
+  std::string exportPath;
   CTN3PreferencesPane* pane = nullptr;
   int ticks = 0;
   float seenQuality = -1.0f;
 };
+
+// The quality a JPEG file was written with, estimated as libjpeg does from
+// the first entry of its luminance table (16 in the table of quality 50);
+// -1 without a table.
+int EstimatedJpegQuality(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t table = bytes.find("\xFF\xDB");
+  if (table == std::string::npos || table + 6 > bytes.size()) return -1;
+  const int first = static_cast<unsigned char>(bytes[table + 5]);
+  if (first == 0) return -1;
+  const double scale = first * 100.0 / 16.0;
+  return static_cast<int>(scale <= 100.0 ? (200.0 - scale) / 2.0 + 0.5 : 5000.0 / scale + 0.5);
+}
+
+// Sets the export page's slider as a drag does, then OK.
+void ConfirmQuality(PaneApp& app, float quality) {
+  CTN3PreferenceEntry* page = app.Page(CTN3PrefExportEntry::kPageId);
+  ASSERT_NE(page, nullptr);
+  page->OnMessage(CTN3PreferenceEntry::kMessageValueChanged,
+                  page->FindControl(CTN3PrefExportEntry::kSliderId), PayloadOf(&quality), 1);
+  app.pane->Accept(CTN3ControlPane::kOkId);
+}
 
 class PreferencesPaneRunTest
     : public ProgramRunTest<platform::headless::HeadlessPlatform::kFakeClock> {
@@ -57,14 +88,8 @@ class PreferencesPaneRunTest
 
 TEST_F(PreferencesPaneRunTest, AnExportQualityConfirmedWithOkIsKeptAtTheNextStart) {
   PaneApp first;
-  first.steps = [](PaneApp& app) {
-    CTN3PreferenceEntry* page = app.Page(CTN3PrefExportEntry::kPageId);
-    ASSERT_NE(page, nullptr);
-    float half = 0.5f;
-    page->OnMessage(CTN3PreferenceEntry::kMessageValueChanged,
-                    page->FindControl(CTN3PrefExportEntry::kSliderId), PayloadOf(&half), 1);
-    app.pane->Accept(CTN3ControlPane::kOkId);
-  };
+  first.quality = 0.5f;
+  first.steps = [](PaneApp& app) { ConfirmQuality(app, app.quality); };
   ASSERT_EQ(Run(first), 0);
   ASSERT_NE(first.pane, nullptr);
   EXPECT_FLOAT_EQ(first.seenQuality, 0.5f);
@@ -72,6 +97,31 @@ TEST_F(PreferencesPaneRunTest, AnExportQualityConfirmedWithOkIsKeptAtTheNextStar
   PaneApp second;
   ASSERT_EQ(Run(second), 0);
   EXPECT_FLOAT_EQ(second.seenQuality, 0.5f);
+}
+
+TEST_F(PreferencesPaneRunTest, TheNextJpegExportIsWrittenWithTheConfirmedQuality) {
+  const struct {
+    float quality;
+    const char* file;
+    int estimate;
+  } cases[] = {{0.5f, "half.jpg", 50}, {0.95f, "fine.jpg", 95}};
+  for (const auto& one : cases) {
+    const std::string target = scratch.Path(one.file);
+    PaneApp app;
+    app.quality = one.quality;
+    app.exportPath = target;
+    app.steps = [](PaneApp& running) {
+      ConfirmQuality(running, running.quality);
+      const std::u16string path(running.exportPath.begin(), running.exportPath.end());
+      tCFRef file{tCString(path.c_str())};
+      ASSERT_EQ(running.SendToBackbone(CDWKBackbone::kMessageExportPainting, nullptr,
+                                       PayloadOf(&file)),
+                0);
+    };
+    ASSERT_EQ(Run(app), 0);
+    ASSERT_TRUE(std::filesystem::exists(target)) << one.file;
+    EXPECT_NEAR(EstimatedJpegQuality(target), one.estimate, 2) << one.file;
+  }
 }
 
 TEST_F(PreferencesPaneRunTest, CancelKeepsTheQualityAsItWas) {
