@@ -6,6 +6,7 @@
 #include "ui/preferences/PrefAutoUpdateEntry.h"
 #include "ui/preferences/PrefExportEntry.h"
 #include "ui/preferences/PrefMultithreadingEntry.h"
+#include "ui/preferences/PrefPanelEntry.h"
 #include "ui/preferences/PrefTabletEntry.h"
 
 namespace {
@@ -18,6 +19,7 @@ CTN3PreferenceEntry* MakePage() {
 constexpr SPreferencesPage kPages[] = {
     {CTN3PrefAutoUpdateEntry::kPageId, MakePage<CTN3PrefAutoUpdateEntry>, 0},
     {CTN3PrefTabletEntry::kPageId, MakePage<CTN3PrefTabletEntry>, 0},
+    {CTN3PrefPanelEntry::kPageId, MakePage<CTN3PrefPanelEntry>, 0},
     {CTN3PrefExportEntry::kPageId, MakePage<CTN3PrefExportEntry>, 0},
     {CTN3PrefMultithreadingEntry::kPageId, MakePage<CTN3PrefMultithreadingEntry>, 1},
 };

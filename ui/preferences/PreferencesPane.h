@@ -71,6 +71,9 @@ class CTN3PreferencesPane : public CTN3ControlPane {
   int BuildPages(int update);
 
   void SetRestartNeeded() { m_restartNeeded = 1; }
+  // The notice that a change waits for the next start; its answer is not
+  // acted on.
+  void ShowRestartNotice();
   int IsRestartNeeded() const { return m_restartNeeded; }
   int GetPageCount() const { return m_pages.GetCount(); }
   CTN3PreferenceEntry* GetPage(int index) const { return m_pages[index]; }
@@ -81,7 +84,6 @@ class CTN3PreferencesPane : public CTN3ControlPane {
  private:
   void DeletePages();
   void AskToReset();
-  void ShowRestartNotice();
   void ResetPreferences();
 
   tCArray<CTN3PreferenceEntry*> m_pages;

@@ -23,6 +23,7 @@
 #include "ui/preferences/PrefAutoUpdateEntry.h"
 #include "ui/preferences/PrefExportEntry.h"
 #include "ui/preferences/PrefMultithreadingEntry.h"
+#include "ui/preferences/PrefPanelEntry.h"
 #include "ui/preferences/PrefTabletEntry.h"
 #include "ui/preferences/PreferenceEntry.h"
 #include "ui/preferences/PreferencesPane.h"
@@ -213,8 +214,8 @@ TEST_F(PreferencesPaneTest, TheMultithreadingPageNeedsMoreThanOneProcessor) {
     int processors;
     std::vector<int> pages;
   } cases[] = {
-      {1, {126020, 124988, 126050}},
-      {2, {126020, 124988, 126050, 129600}},
+      {1, {126020, 124988, 126000, 126050}},
+      {2, {126020, 124988, 126000, 126050, 129600}},
   };
   for (const auto& one : cases) {
     ProcessorCount = one.processors;
@@ -400,3 +401,60 @@ TEST_F(PreferencesPaneTest, TheResetItemAsksFirst) {
   EXPECT_TRUE(backbone.sent.empty());
 }
 }  // namespace
+
+TEST_F(PreferencesPaneTest, PanelScaleAndRotationWaitForOk) {
+  const struct {
+    const char* name;
+    float scaleSlider;  // -1: untouched
+    int resetScale;
+    int button;
+    float scale;
+    float rotation;
+  } cases[] = {
+      {"slider middle", 0.5f, 0, CTN3ControlPane::kOkId, 1.125f, 0.0f},
+      {"slider middle cancelled", 0.5f, 0, CTN3ControlPane::kCancelId, 1.5f, 0.0f},
+      {"reset then cancel", -1.0f, 1, CTN3ControlPane::kCancelId, 1.5f, 0.0f},
+      {"reset then OK", -1.0f, 1, CTN3ControlPane::kOkId, 1.0f, 0.0f},
+  };
+  for (const auto& one : cases) {
+    manager.GetPanelStateManager().SetGlobalPanelScale(1.5f);
+    manager.GetPanelStateManager().SetGlobalPanelRotation(0.0f);
+    CTN3PreferencesPane* pane = Open();
+    ASSERT_NE(pane, nullptr);
+    auto* page = PageOf<CTN3PrefPanelEntry>(pane);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FLOAT_EQ(ValueOf(page, CTN3PrefPanelEntry::kScaleSlider), (1.5f - 0.25f) / 1.75f);
+    if (one.scaleSlider >= 0.0f) {
+      float moved = one.scaleSlider;
+      page->OnMessage(CTN3PreferenceEntry::kMessageValueChanged,
+                      page->FindControl(CTN3PrefPanelEntry::kScaleSlider), PayloadOf(&moved), 1);
+    }
+    if (one.resetScale)
+      page->OnMessage(CTN3PreferenceEntry::kMessageClicked,
+                      page->FindControl(CTN3PrefPanelEntry::kResetScaleButton), 0, 1);
+    Close(one.button);
+    EXPECT_FLOAT_EQ(manager.GetPanelStateManager().GetPanelScale(), one.scale) << one.name;
+    EXPECT_FLOAT_EQ(manager.GetPanelStateManager().GetPanelRotation(), one.rotation) << one.name;
+  }
+}
+
+TEST_F(PreferencesPaneTest, AFullTurnShowsTheRotationSliderAtItsStart) {
+  manager.GetPanelStateManager().SetGlobalPanelRotation(1.0f);
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_FLOAT_EQ(ValueOf(PageOf<CTN3PrefPanelEntry>(pane), CTN3PrefPanelEntry::kRotationSlider),
+                  0.0f);
+}
+
+TEST_F(PreferencesPaneTest, ForgettingPanelPlacesActsAtOnceEvenWhenCancelled) {
+  manager.GetPanelStateManager().FindState(4711, 1);
+  ASSERT_EQ(manager.GetPanelStateManager().GetStateCount(), 1);
+  CTN3PreferencesPane* pane = Open();
+  ASSERT_NE(pane, nullptr);
+  auto* page = PageOf<CTN3PrefPanelEntry>(pane);
+  page->OnMessage(CTN3PreferenceEntry::kMessageClicked,
+                  page->FindControl(CTN3PrefPanelEntry::kForgetPlacesButton), 0, 1);
+  EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), 1);
+  Close(CTN3ControlPane::kCancelId);
+  EXPECT_EQ(manager.GetPanelStateManager().FindState(4711, 0), nullptr);
+}
