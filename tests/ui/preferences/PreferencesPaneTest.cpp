@@ -350,6 +350,9 @@ TEST_F(PreferencesPaneTest, TabletChangesRaiseTheRestartNoticeOnce) {
     Close(CTN3ControlPane::kOkId);
     EXPECT_EQ(manager.Count(CTN3PreferencesPane::kRestartNotice), one.notices) << one.name;
     EXPECT_EQ(backbone.Sent(CTN3PrefTabletEntry::kMessageWheelPansCanvas), 1) << one.name;
+    // The pen paths in use change only at the next start.
+    EXPECT_EQ(GetPenInputSettings().wintabInput, 1) << one.name;
+    EXPECT_EQ(GetPenInputSettings().tabletPcInput, 1) << one.name;
   }
 }
 
